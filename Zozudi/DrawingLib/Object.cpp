@@ -1,0 +1,182 @@
+#include "DrawingLib/Object.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "DrawingLib/Assert.h"
+#include "DrawingLib/MissingValuePropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptor.h"
+
+namespace Drawing {
+
+DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Object");
+
+const Type Object::StaticType(u"Object", nullptr, nullptr, nullptr, nullptr, 0);
+
+namespace {
+
+// Kept outside the objects: few objects have Missing descriptors. Kept in the order they were added, so
+// that unknown attributes are written back in the order they were read. GUI thread only.
+using MissingPDs = std::unordered_map<const Object*, std::vector<MissingValuePropertyDescriptor*>>;
+
+MissingPDs& GetMissingPDs()
+{
+    static auto* missing = new MissingPDs();
+    return *missing;
+}
+
+bool NameEquals(const PropertyDescriptor* descriptor, std::u16string_view name)
+{
+    return descriptor->GetName().View() == name;
+}
+
+void CollectDescriptors(const Object* object, const Type* type, std::vector<PropertyDescriptor*>& out)
+{
+    if (type == nullptr)
+        return;
+    CollectDescriptors(object, type->base, out);
+    out.insert(out.end(), type->descriptors, type->descriptors + type->descriptorCount);
+    if (type->instanceDescriptors != nullptr)
+        type->instanceDescriptors(object, out);
+}
+
+} // namespace
+
+void Object::AddRef()
+{
+    DRAWING_ASSERT(_refCount > 0, u"_refCount > 0");
+    ++_refCount;
+}
+
+void Object::Release()
+{
+    DRAWING_ASSERT(_refCount > 0, u"_refCount > 0");
+    if (_refCount == 0)
+        return;
+    if (--_refCount == 0)
+        delete this;
+}
+
+Object::~Object()
+{
+    DRAWING_ASSERT(_refCount == 0, u"_refCount == 0");
+    MissingPDs& missing = GetMissingPDs();
+    const auto it = missing.find(this);
+    if (it != missing.end()) {
+        for (MissingValuePropertyDescriptor* descriptor : it->second)
+            delete descriptor;
+        missing.erase(it);
+    }
+}
+
+void Object::GetDisplayName(StringBuffer& out) const
+{
+    const std::u16string_view name = GetType().GetDisplayName();
+    out.Assign(name.data(), static_cast<uint32_t>(name.size()));
+}
+
+void Object::OnPDInserting(PropertyDescriptor* descriptor)
+{
+    RaiseEvent<PDInsertingEvent>(this, this, descriptor);
+}
+
+void Object::OnPDInserted(PropertyDescriptor* descriptor)
+{
+    RaiseEvent<PDInsertedEvent>(this, this, descriptor);
+}
+
+void Object::OnPDRemoving(PropertyDescriptor* descriptor)
+{
+    RaiseEvent<PDRemovingEvent>(this, this, descriptor);
+}
+
+void Object::OnPDRemoved(PropertyDescriptor* descriptor)
+{
+    RaiseEvent<PDRemovedEvent>(this, this, descriptor);
+}
+
+void Object::OnPropertyChanging(const EventArgs& args)
+{
+    RaiseEvent<PropertyChangingEvent>(this, this, args);
+}
+
+void Object::OnPropertyChanged(const EventArgs& args)
+{
+    RaiseEvent<PropertyChangedEvent>(this, this, args);
+}
+
+PropertyDescriptor* Object::GetPropertyDescriptor(std::u16string_view name) const
+{
+    std::vector<PropertyDescriptor*> instance;
+    for (const Type* type = &GetType(); type != nullptr; type = type->base) {
+        for (uint32_t i = 0; i < type->descriptorCount; ++i) {
+            if (NameEquals(type->descriptors[i], name))
+                return type->descriptors[i];
+        }
+        if (type->instanceDescriptors != nullptr) {
+            instance.clear();
+            type->instanceDescriptors(this, instance);
+            for (PropertyDescriptor* descriptor : instance) {
+                if (NameEquals(descriptor, name))
+                    return descriptor;
+            }
+        }
+    }
+    if (const auto* missing = GetMissingPropertyDescriptors()) {
+        for (MissingValuePropertyDescriptor* descriptor : *missing) {
+            if (NameEquals(descriptor, name))
+                return descriptor;
+        }
+    }
+    return nullptr;
+}
+
+bool Object::IsIgnoredElement(std::u16string_view) const
+{
+    return false;
+}
+
+void Object::PrepareAttributesForReading(std::vector<XmlAttribute>&) {}
+
+void Object::GetPropertyDescriptors(std::vector<PropertyDescriptor*>& out) const
+{
+    CollectDescriptors(this, &GetType(), out);
+    if (const auto* missing = GetMissingPropertyDescriptors())
+        out.insert(out.end(), missing->begin(), missing->end());
+}
+
+void Object::AddMissingPropertyDescriptor(MissingValuePropertyDescriptor* descriptor)
+{
+    OnPDInserting(descriptor);
+    GetMissingPDs()[this].push_back(descriptor);
+    OnPDInserted(descriptor);
+}
+
+void Object::RemoveMissingPropertyDescriptor(MissingValuePropertyDescriptor* descriptor)
+{
+    MissingPDs& missing = GetMissingPDs();
+    const auto it = missing.find(this);
+    DRAWING_ASSERT(it != missing.end(), u"it != _missingPDs.end()");
+    if (it == missing.end())
+        return;
+    const auto it1 = std::find(it->second.begin(), it->second.end(), descriptor);
+    DRAWING_ASSERT(it1 != it->second.end(), u"it1 != it->second.end()");
+    if (it1 == it->second.end())
+        return;
+    OnPDRemoving(descriptor);
+    // Looked up again: a handler may have added or removed descriptors meanwhile.
+    auto& list = missing[this];
+    list.erase(std::remove(list.begin(), list.end(), descriptor), list.end());
+    if (list.empty())
+        missing.erase(this);
+    OnPDRemoved(descriptor);
+}
+
+const std::vector<MissingValuePropertyDescriptor*>* Object::GetMissingPropertyDescriptors() const
+{
+    const MissingPDs& missing = GetMissingPDs();
+    const auto it = missing.find(this);
+    return it == missing.end() ? nullptr : &it->second;
+}
+
+} // namespace Drawing

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "DrawingLib/Event.h"
+#include "DrawingLib/IRefCounted.h"
+#include "DrawingLib/StringBuffer.h"
+#include "DrawingLib/Type.h"
+
+namespace Drawing {
+
+class MissingValuePropertyDescriptor;
+class PropertyDescriptor;
+struct XmlAttribute;
+
+// Base of everything a drawing file can hold: an intrusive reference count, reflection through the class's
+// Type record and its property descriptors, and change notifications through the event registry.
+// Attributes of a file that no descriptor matched are kept per object as Missing descriptors.
+class Object : public IRefCounted {
+public:
+    static const Type StaticType;
+
+    // Every object starts with one reference, owned by its creator; a copy starts with one too.
+    Object() noexcept = default;
+    Object(const Object&) noexcept : _refCount(1) {}
+    Object& operator=(const Object&) noexcept { return *this; }
+
+    void AddRef() override;
+    void Release() override;
+    virtual ~Object();
+
+    virtual const Type& GetType() const { return StaticType; }
+    virtual void GetDisplayName(StringBuffer& out) const;
+
+    virtual void OnPDInserting(PropertyDescriptor* descriptor);
+    virtual void OnPDInserted(PropertyDescriptor* descriptor);
+    virtual void OnPDRemoving(PropertyDescriptor* descriptor);
+    virtual void OnPDRemoved(PropertyDescriptor* descriptor);
+    virtual void OnPropertyChanging(const EventArgs& args);
+    virtual void OnPropertyChanged(const EventArgs& args);
+
+    // Exact, case-sensitive lookup from the most derived class down, then the Missing descriptors.
+    virtual PropertyDescriptor* GetPropertyDescriptor(std::u16string_view name) const;
+
+    // The object reader skips a child element of the file for which this answers true.
+    virtual bool IsIgnoredElement(std::u16string_view name) const;
+
+    // Handed the attribute list of the object's file element before any value is set, so a class may
+    // reorder it.
+    virtual void PrepareAttributesForReading(std::vector<XmlAttribute>& attributes);
+
+    // Base classes first, each with its static table then its per-instance list, then the Missing ones.
+    void GetPropertyDescriptors(std::vector<PropertyDescriptor*>& out) const;
+
+    // The object takes ownership of an added descriptor; removing hands it back to the caller.
+    void AddMissingPropertyDescriptor(MissingValuePropertyDescriptor* descriptor);
+    void RemoveMissingPropertyDescriptor(MissingValuePropertyDescriptor* descriptor);
+    const std::vector<MissingValuePropertyDescriptor*>* GetMissingPropertyDescriptors() const;
+
+    uint32_t GetRefCount() const noexcept { return _refCount; }
+
+private:
+    uint32_t _refCount = 1;
+};
+
+// Registers the drawing library's classes, in the system's registration order. Called once at start-up.
+void RegisterLibraryTypes();
+
+} // namespace Drawing

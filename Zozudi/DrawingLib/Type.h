@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace Drawing {
+
+class Object;
+class PropertyDescriptor;
+
+// The static record of a class: the name in files, the name shown to users, the base record, the factory
+// and the class's own property table. Records are registered explicitly at start-up, in a fixed order.
+class Type {
+public:
+    using Factory = Object* (*)();
+    using InstanceDescriptorsFunction = void (*)(const Object* object, std::vector<PropertyDescriptor*>& out);
+
+    constexpr Type(const char16_t* typeName, const char16_t* displayName, const Type* base, Factory factory,
+                   PropertyDescriptor* const* descriptors, uint32_t descriptorCount,
+                   InstanceDescriptorsFunction instanceDescriptors = nullptr,
+                   const char16_t* const* legacyNames = nullptr) noexcept
+        : typeName(typeName),
+          displayName(displayName),
+          base(base),
+          factory(factory),
+          descriptors(descriptors),
+          descriptorCount(descriptorCount),
+          instanceDescriptors(instanceDescriptors),
+          legacyNames(legacyNames)
+    {
+    }
+
+    Type(const Type&) = delete;
+    Type& operator=(const Type&) = delete;
+
+    const char16_t* const typeName;    // null: abstract intermediate class, never registered
+    const char16_t* const displayName; // null: show typeName
+    const Type* const base;            // null only for Object
+    const Factory factory;             // null for abstract classes
+    PropertyDescriptor* const* const descriptors;
+    const uint32_t descriptorCount;
+    const InstanceDescriptorsFunction instanceDescriptors;
+    const char16_t* const* const legacyNames; // null-terminated
+
+    // Registers the record under its type name; a name registered twice is a broken invariant.
+    static void Register(const Type& type);
+    static void Unregister(const Type& type);
+
+    // Type names first, then legacy names; exact match.
+    static const Type* FindByName(std::u16string_view name);
+
+    bool IsDerivedFrom(const Type& other) const noexcept;
+
+    // Every registered record with a factory that is this record or derives from it, in registration order.
+    void GetCreatableTypes(std::vector<const Type*>& out) const;
+
+    // Every registered record, in registration order.
+    static const std::vector<const Type*>& GetRegisteredTypes();
+
+    std::u16string_view GetTypeName() const noexcept { return typeName ? typeName : u""; }
+    std::u16string_view GetDisplayName() const noexcept { return displayName ? displayName : GetTypeName(); }
+};
+
+} // namespace Drawing
