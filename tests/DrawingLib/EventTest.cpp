@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "DrawingLib/Event.h"
+#include "support/FatalErrors.h"
+
+namespace {
+
+struct TestEvent {
+    using Sender = void;
+    using Argument = int;
+};
+struct OtherEvent {
+    using Sender = void;
+    using Argument = int;
+};
+
+// A subscriber whose handler logs its name and then runs an optional action (which may subscribe,
+// unsubscribe or raise again).
+struct Recorder {
+    std::string name;
+    std::vector<std::string>* log;
+    std::function<void()> action;
+
+    static void Handle(void* context, void*, const int&)
+    {
+        auto* self = static_cast<Recorder*>(context);
+        self->log->push_back(self->name);
+        if (self->action)
+            self->action();
+    }
+};
+
+class EventRegistryTest : public testing::Test {
+public:
+    void TearDown() override
+    {
+        // Leave no handlers behind for the other tests.
+        for (Recorder* r : subscribed)
+            Drawing::UnsubscribeEvent<TestEvent>(&source, &Recorder::Handle, r);
+    }
+
+    Recorder* Add(std::string name)
+    {
+        recorders.push_back(std::make_unique<Recorder>(Recorder{std::move(name), &log, nullptr}));
+        return recorders.back().get();
+    }
+    void Subscribe(Recorder* r)
+    {
+        Drawing::SubscribeEvent<TestEvent>(&source, &Recorder::Handle, r);
+        subscribed.push_back(r);
+    }
+    void Unsubscribe(Recorder* r)
+    {
+        Drawing::UnsubscribeEvent<TestEvent>(&source, &Recorder::Handle, r);
+        subscribed.erase(std::find(subscribed.begin(), subscribed.end(), r));
+    }
+    void Raise() { Drawing::RaiseEvent<TestEvent>(&source, nullptr, 0); }
+
+protected:
+    int source = 0;
+    std::vector<std::string> log;
+    std::vector<std::unique_ptr<Recorder>> recorders;
+    std::vector<Recorder*> subscribed;
+};
+
+} // namespace
+
+TEST_F(EventRegistryTest, HandlersRunInSubscriptionOrderIncludingMoreThanEight)
+{
+    std::vector<std::string> expected;
+    for (int i = 0; i < 11; ++i) {
+        Subscribe(Add("h" + std::to_string(i)));
+        expected.push_back("h" + std::to_string(i));
+    }
+    Raise();
+    EXPECT_EQ(log, expected);
+}
+
+TEST_F(EventRegistryTest, OtherEventTypesAndSourcesAreNotCalled)
+{
+    Subscribe(Add("a"));
+    int otherSource = 0;
+    Drawing::RaiseEvent<TestEvent>(&otherSource, nullptr, 0);
+    Drawing::RaiseEvent<OtherEvent>(&source, nullptr, 0);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(EventRegistryTest, ChangesDuringARaise)
+{
+    struct Case {
+        const char* behaviour;
+        std::function<void(EventRegistryTest&, Recorder*, Recorder*)> arrange; // gets the first and second handler
+        std::vector<std::string> firstRaise;
+        std::vector<std::string> secondRaise;
+    };
+    const Case cases[] = {
+        {"a handler subscribed during a raise is first called by the next raise",
+         [](EventRegistryTest& t, Recorder* a, Recorder*) {
+             Recorder* late = t.Add("late");
+             a->action = [&t, late, a] {
+                 t.Subscribe(late);
+                 a->action = nullptr;
+             };
+         },
+         {"a", "b"},
+         {"a", "b", "late"}},
+        {"unsubscribing a later handler of the same raise prevents its call",
+         [](EventRegistryTest& t, Recorder* a, Recorder* b) {
+             a->action = [&t, a, b] {
+                 t.Unsubscribe(b);
+                 a->action = nullptr;
+             };
+         },
+         {"a"},
+         {"a"}},
+        {"a handler that unsubscribes itself is not called again in nested raises",
+         [](EventRegistryTest& t, Recorder* a, Recorder*) {
+             a->action = [&t, a] {
+                 t.Unsubscribe(a);
+                 t.Raise();
+             };
+         },
+         {"a", "b", "b"},
+         {"b"}},
+        {"a pair unsubscribed and subscribed again during a raise is skipped by that raise",
+         [](EventRegistryTest& t, Recorder* a, Recorder* b) {
+             a->action = [&t, a, b] {
+                 t.Unsubscribe(b);
+                 t.Subscribe(b);
+                 a->action = nullptr;
+             };
+         },
+         {"a"},
+         {"a", "b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        Recorder* a = Add("a");
+        Recorder* b = Add("b");
+        Subscribe(a);
+        Subscribe(b);
+        c.arrange(*this, a, b);
+        Raise();
+        EXPECT_EQ(log, c.firstRaise);
+        log.clear();
+        Raise();
+        EXPECT_EQ(log, c.secondRaise);
+        log.clear();
+        TearDown();
+        subscribed.clear();
+    }
+}
+
+TEST_F(EventRegistryTest, DoubleSubscriptionIsCalledTwiceAndUnsubscribedOnceAtATime)
+{
+    Recorder* a = Add("a");
+    Subscribe(a);
+    Subscribe(a);
+    Raise();
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "a"}));
+    Unsubscribe(a);
+    log.clear();
+    Raise();
+    EXPECT_EQ(log, (std::vector<std::string>{"a"}));
+}
+
+TEST_F(EventRegistryTest, SourceEntryExistsOnlyWhileItHasHandlers)
+{
+    Recorder* a = Add("a");
+    EXPECT_FALSE(Drawing::EventRegistry::HasHandlers(&source));
+    Subscribe(a);
+    EXPECT_TRUE(Drawing::EventRegistry::HasHandlers(&source));
+    Unsubscribe(a);
+    EXPECT_FALSE(Drawing::EventRegistry::HasHandlers(&source));
+}
+
+TEST_F(EventRegistryTest, UnsubscribingWhatWasNeverSubscribedIsABrokenInvariant)
+{
+    Recorder* a = Add("a");
+    EXPECT_BROKEN_INVARIANT(Drawing::UnsubscribeEvent<TestEvent>(&source, &Recorder::Handle, a),
+                            u"it1 != eventHandlers.end()");
+    Subscribe(a);
+    Recorder* b = Add("b");
+    EXPECT_BROKEN_INVARIANT(Drawing::UnsubscribeEvent<TestEvent>(&source, &Recorder::Handle, b), u"it != range.second");
+    EXPECT_BROKEN_INVARIANT(Drawing::UnsubscribeEvent<OtherEvent>(&source, &Recorder::Handle, a),
+                            u"it != range.second");
+}
+
+TEST_F(EventRegistryTest, AThrowingHandlerRestoresTheRaiseDepth)
+{
+    Recorder* a = Add("a");
+    Recorder* b = Add("b");
+    Subscribe(a);
+    Subscribe(b);
+    a->action = [] { throw std::runtime_error("handler failed"); };
+    EXPECT_THROW(Raise(), std::runtime_error);
+    a->action = nullptr;
+
+    // Had the depth stayed raised, the removed list would never be emptied and a re-subscribed b would
+    // be skipped for ever.
+    Unsubscribe(b);
+    Subscribe(b);
+    log.clear();
+    Raise();
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
+}
