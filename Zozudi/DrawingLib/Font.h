@@ -1,0 +1,19 @@
+#pragma once
+
+#include "DrawingLib/StringBuffer.h"
+
+namespace Drawing {
+
+// A font as elements store it: family name, size in points and the three style flags.
+struct Font {
+    StringBuffer _name;
+    float _size = 0;
+    bool _bold = false;
+    bool _italic = false;
+    bool _underline = false;
+};
+
+// Names compare exactly and sizes as floats, so a NaN size never equals.
+bool operator==(const Font& a, const Font& b);
+
+} // namespace Drawing

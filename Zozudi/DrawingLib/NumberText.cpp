@@ -1,0 +1,317 @@
+#include "DrawingLib/NumberText.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace Drawing {
+
+namespace {
+
+bool IsSpace(char16_t c)
+{
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+// The value of an ASCII digit or letter in bases up to 36; 36 for anything else.
+int DigitValue(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'z')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'Z')
+        return c - u'A' + 10;
+    return 36;
+}
+
+char16_t LowerAscii(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+}
+
+bool MatchesIgnoringCase(std::u16string_view text, size_t position, std::u16string_view word)
+{
+    if (text.size() - position < word.size())
+        return false;
+    for (size_t i = 0; i < word.size(); ++i) {
+        if (LowerAscii(text[position + i]) != word[i])
+            return false;
+    }
+    return true;
+}
+
+size_t SkipSpaceAndSign(std::u16string_view text, bool& negative)
+{
+    size_t i = 0;
+    while (i < text.size() && IsSpace(text[i]))
+        ++i;
+    negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    return i;
+}
+
+// Blanks, sign, digits of the base; the magnitude saturates above 2^32 so it never overflows.
+size_t ScanInteger(std::u16string_view text, int base, bool& negative, uint64_t& magnitude)
+{
+    magnitude = 0;
+    size_t i = SkipSpaceAndSign(text, negative);
+    // "0x" is a prefix only where a hexadecimal digit follows; otherwise the '0' alone is the number.
+    if (base == 16 && text.size() - i >= 3 && text[i] == u'0' && LowerAscii(text[i + 1]) == u'x' &&
+        DigitValue(text[i + 2]) < 16)
+        i += 2;
+    const size_t start = i;
+    constexpr uint64_t saturated = uint64_t(1) << 33;
+    for (; i < text.size(); ++i) {
+        const int digit = DigitValue(text[i]);
+        if (digit >= base)
+            break;
+        if (magnitude < saturated)
+            magnitude = magnitude * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
+    }
+    if (i == start) {
+        negative = false;
+        return 0;
+    }
+    return i;
+}
+
+template <typename F>
+size_t ScanFloating(std::u16string_view text, F& value)
+{
+    value = 0;
+    bool negative = false;
+    size_t i = SkipSpaceAndSign(text, negative);
+
+    if (MatchesIgnoringCase(text, i, u"inf")) {
+        const size_t end = MatchesIgnoringCase(text, i + 3, u"inity") ? i + 8 : i + 3;
+        value = negative ? -std::numeric_limits<F>::infinity() : std::numeric_limits<F>::infinity();
+        return end;
+    }
+    if (MatchesIgnoringCase(text, i, u"nan")) {
+        size_t end = i + 3;
+        if (end < text.size() && text[end] == u'(') {
+            size_t j = end + 1;
+            while (j < text.size() && (DigitValue(text[j]) < 36 || text[j] == u'_'))
+                ++j;
+            if (j < text.size() && text[j] == u')')
+                end = j + 1;
+        }
+        value = std::copysign(std::numeric_limits<F>::quiet_NaN(), negative ? F(-1) : F(1));
+        return end;
+    }
+
+    int base = 10;
+    if (text.size() - i >= 3 && text[i] == u'0' && LowerAscii(text[i + 1]) == u'x') {
+        const size_t j = i + 2;
+        const bool digitFollows = DigitValue(text[j]) < 16;
+        const bool pointAndDigitFollow = text[j] == u'.' && j + 1 < text.size() && DigitValue(text[j + 1]) < 16;
+        if (digitFollows || pointAndDigitFollow) {
+            base = 16;
+            i = j;
+        }
+    }
+
+    // The accepted part is copied as ASCII for from_chars, which is locale-independent and exact.
+    std::string number = negative ? "-" : "";
+    std::string integerDigits;
+    std::string fractionDigits;
+    for (; i < text.size() && DigitValue(text[i]) < base; ++i)
+        integerDigits.push_back(static_cast<char>(text[i]));
+    if (i < text.size() && text[i] == u'.') {
+        size_t j = i + 1;
+        for (; j < text.size() && DigitValue(text[j]) < base; ++j)
+            fractionDigits.push_back(static_cast<char>(text[j]));
+        if (!integerDigits.empty() || !fractionDigits.empty())
+            i = j;
+    }
+    if (integerDigits.empty() && fractionDigits.empty())
+        return 0;
+    number += integerDigits.empty() ? "0" : integerDigits;
+    if (!fractionDigits.empty())
+        number += "." + fractionDigits;
+
+    // The exponent belongs to the number only when at least one digit follows its letter and sign.
+    int64_t exponent = 0;
+    const char16_t exponentLetter = base == 16 ? u'p' : u'e';
+    if (i < text.size() && LowerAscii(text[i]) == exponentLetter) {
+        size_t j = i + 1;
+        bool exponentNegative = false;
+        if (j < text.size() && (text[j] == u'+' || text[j] == u'-')) {
+            exponentNegative = text[j] == u'-';
+            ++j;
+        }
+        if (j < text.size() && text[j] >= u'0' && text[j] <= u'9') {
+            for (; j < text.size() && text[j] >= u'0' && text[j] <= u'9'; ++j) {
+                if (exponent < 1000000000)
+                    exponent = exponent * 10 + (text[j] - u'0');
+            }
+            if (exponentNegative)
+                exponent = -exponent;
+            number += base == 16 ? "p" : "e";
+            number += std::to_string(exponent);
+            i = j;
+        }
+    }
+
+    const auto format = base == 16 ? std::chars_format::hex : std::chars_format::general;
+    F converted = 0;
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), converted, format);
+    if (result.ec == std::errc::result_out_of_range) {
+        // from_chars leaves the value alone when the number does not fit: tell overflow from underflow by
+        // where the first significant digit stands.
+        const size_t leadingIntegerZeros = integerDigits.find_first_not_of('0');
+        int64_t position = 0;
+        if (leadingIntegerZeros != std::string::npos)
+            position = static_cast<int64_t>(integerDigits.size() - leadingIntegerZeros);
+        else
+            position = -static_cast<int64_t>(std::min(fractionDigits.find_first_not_of('0'), fractionDigits.size()));
+        const int64_t magnitude = base == 16 ? position * 4 + exponent : position + exponent;
+        converted = magnitude > 0 ? std::numeric_limits<F>::infinity() : F(0);
+        if (negative)
+            converted = -converted;
+    }
+    value = converted;
+    return i;
+}
+
+template <typename F>
+bool ParseWholeFloating(std::u16string_view text, F& value)
+{
+    F parsed = 0;
+    if (text.empty() || ScanFloating(text, parsed) != text.size())
+        return false;
+    value = parsed;
+    return true;
+}
+
+template <typename F>
+void FormatShortest(F value, StringBuffer& text, int maxPrecision)
+{
+    if (!std::isfinite(value)) {
+        text.Format(u"%g", value);
+        return;
+    }
+    for (int precision = 6; precision < maxPrecision; ++precision) {
+        text.Format(u"%.*g", precision, value);
+        F back = 0;
+        if (ParseWholeFloating(text.View(), back) && back == value)
+            return;
+    }
+    text.Format(u"%.*g", maxPrecision, value);
+}
+
+} // namespace
+
+size_t ScanUInt32(std::u16string_view text, uint32_t& value, int base)
+{
+    bool negative = false;
+    uint64_t magnitude = 0;
+    const size_t end = ScanInteger(text, base, negative, magnitude);
+    if (magnitude > 0xFFFFFFFFu)
+        value = 0xFFFFFFFFu;
+    else
+        value = negative ? static_cast<uint32_t>(0 - magnitude) : static_cast<uint32_t>(magnitude);
+    return end;
+}
+
+size_t ScanInt32(std::u16string_view text, int32_t& value)
+{
+    bool negative = false;
+    uint64_t magnitude = 0;
+    const size_t end = ScanInteger(text, 10, negative, magnitude);
+    constexpr uint64_t limit = uint64_t(1) << 31;
+    if (negative)
+        value = magnitude >= limit ? std::numeric_limits<int32_t>::min() : -static_cast<int32_t>(magnitude);
+    else
+        value = magnitude >= limit ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(magnitude);
+    return end;
+}
+
+size_t ScanFloat(std::u16string_view text, float& value)
+{
+    return ScanFloating(text, value);
+}
+
+size_t ScanDouble(std::u16string_view text, double& value)
+{
+    return ScanFloating(text, value);
+}
+
+bool ParseNumber(std::u16string_view text, uint32_t& value)
+{
+    uint32_t parsed = 0;
+    if (text.empty() || ScanUInt32(text, parsed) != text.size())
+        return false;
+    value = parsed;
+    return true;
+}
+
+bool ParseNumber(std::u16string_view text, int32_t& value)
+{
+    int32_t parsed = 0;
+    if (text.empty() || ScanInt32(text, parsed) != text.size())
+        return false;
+    value = parsed;
+    return true;
+}
+
+bool ParseNumber(std::u16string_view text, float& value)
+{
+    return ParseWholeFloating(text, value);
+}
+
+bool ParseNumber(std::u16string_view text, double& value)
+{
+    return ParseWholeFloating(text, value);
+}
+
+void FormatFloat(float value, StringBuffer& text)
+{
+    FormatShortest(value, text, 9);
+}
+
+void FormatDouble(double value, StringBuffer& text)
+{
+    FormatShortest(value, text, 17);
+}
+
+void FloatToText(float value, StringBuffer& text)
+{
+    if (std::isnan(value))
+        text.Assign(NaNText.data(), static_cast<uint32_t>(NaNText.size()));
+    else
+        FormatFloat(value, text);
+}
+
+void DoubleToText(double value, StringBuffer& text)
+{
+    if (std::isnan(value))
+        text.Assign(NaNText.data(), static_cast<uint32_t>(NaNText.size()));
+    else
+        FormatDouble(value, text);
+}
+
+bool ParseFloat(std::u16string_view text, float& value)
+{
+    if (text == NaNText) {
+        value = std::numeric_limits<float>::quiet_NaN();
+        return true;
+    }
+    return ParseNumber(text, value);
+}
+
+bool ParseDouble(std::u16string_view text, double& value)
+{
+    if (text == NaNText) {
+        value = std::numeric_limits<double>::quiet_NaN();
+        return true;
+    }
+    return ParseNumber(text, value);
+}
+
+} // namespace Drawing

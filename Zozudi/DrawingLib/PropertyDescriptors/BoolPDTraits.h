@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string_view>
+
+#include "DrawingLib/StringBuffer.h"
+
+namespace Drawing {
+
+// "True" or "False".
+void BoolToText(bool value, StringBuffer& text);
+
+// Read as "True" or "False" over the whole text, ignoring the case of ASCII letters; nothing else.
+struct BoolPDTraits {
+    using ValueType = bool;
+    static const char16_t* GetDataTypeName() { return u"Bool"; }
+    static void ToString(bool value, StringBuffer& text) { BoolToText(value, text); }
+    static bool FromString(std::u16string_view text, bool& value);
+    static bool Equals(bool a, bool b) { return a == b; }
+};
+
+} // namespace Drawing

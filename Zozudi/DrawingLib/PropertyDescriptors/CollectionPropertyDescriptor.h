@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+#include "DrawingLib/PropertyDescriptor.h"
+
+namespace Drawing {
+
+// An ordered list of child objects or of values.
+class CollectionPropertyDescriptor : public PropertyDescriptor {
+public:
+    using PropertyDescriptor::PropertyDescriptor;
+
+    virtual uint32_t GetCount(const Object* object) const = 0;
+};
+
+} // namespace Drawing

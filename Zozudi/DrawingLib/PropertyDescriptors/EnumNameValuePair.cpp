@@ -1,0 +1,52 @@
+#include "DrawingLib/PropertyDescriptors/EnumNameValuePair.h"
+
+#include "DrawingLib/Assert.h"
+
+namespace Drawing {
+
+DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/PropertyDescriptors");
+
+namespace {
+
+// The C library's single-character lower-casing in the C locale: only A to Z change.
+char16_t FoldAscii(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+}
+
+bool NameEqualsIgnoringAsciiCase(const char16_t* name, std::u16string_view text)
+{
+    size_t i = 0;
+    for (; i < text.size(); ++i) {
+        if (name[i] == 0 || FoldAscii(name[i]) != FoldAscii(text[i]))
+            return false;
+    }
+    return name[i] == 0;
+}
+
+} // namespace
+
+bool FindEnumValueByName(const EnumNameValuePair* table, std::u16string_view text, int32_t& value)
+{
+    for (const EnumNameValuePair* row = table; row->name != nullptr; ++row) {
+        if (NameEqualsIgnoringAsciiCase(row->name, text)) {
+            value = row->value;
+            return true;
+        }
+    }
+    return false;
+}
+
+void GetEnumNameByValue(const EnumNameValuePair* table, int32_t value, StringBuffer& text)
+{
+    for (const EnumNameValuePair* row = table; row->name != nullptr; ++row) {
+        if (row->value == value) {
+            text = row->name;
+            return;
+        }
+    }
+    DRAWING_ASSERT(false, u"false");
+    text.Clear();
+}
+
+} // namespace Drawing

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "DrawingLib/StringBuffer.h"
+
+namespace Drawing {
+
+// One row of an enum's name/value table. A table ends with a row whose name is null; values need be
+// neither contiguous nor ordered.
+struct EnumNameValuePair {
+    const char16_t* name;
+    int32_t value;
+};
+
+// The enum reader: the value of the first row whose name equals the whole text, ignoring the case of the
+// ASCII letters only. False, with the value untouched, when no row matches.
+bool FindEnumValueByName(const EnumNameValuePair* table, std::u16string_view text, int32_t& value);
+
+// The enum writer: the name of the first row holding the value. A value in no row is a broken invariant;
+// enum values come only from their tables.
+void GetEnumNameByValue(const EnumNameValuePair* table, int32_t value, StringBuffer& text);
+
+} // namespace Drawing

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "DrawingLib/PropertyDescriptors/CollectionPropertyDescriptor.h"
+
+namespace Drawing {
+
+class Type;
+
+// An ordered list of child objects (children of a container, action lists, chart points), reached through
+// five functions of the owner. The owner's functions notify and check their own preconditions.
+class ObjectCollectionPropertyDescriptor : public CollectionPropertyDescriptor {
+public:
+    using InsertFunction = void (*)(Object* object, uint32_t index, Object* child);
+    using RemoveAtFunction = void (*)(Object* object, uint32_t index);
+    using CountFunction = uint32_t (*)(const Object* object);
+    using ItemAtFunction = Object* (*)(const Object* object, uint32_t index);
+    // The Type records that may be inserted; null when the caller decides.
+    using InsertableTypesFunction = void (*)(const Object* object, std::vector<const Type*>& types);
+
+    ObjectCollectionPropertyDescriptor(const char16_t* name, const char16_t* helpText, const char16_t* category,
+                                       bool browsable, bool serializable, InsertFunction insert,
+                                       RemoveAtFunction removeAt, CountFunction count, ItemAtFunction itemAt,
+                                       InsertableTypesFunction insertableTypes)
+        : CollectionPropertyDescriptor(StringBuffer(name), helpText, category, browsable, serializable),
+          _insert(insert),
+          _removeAt(removeAt),
+          _count(count),
+          _itemAt(itemAt),
+          _insertableTypes(insertableTypes)
+    {
+    }
+
+    ObjectCollectionPropertyDescriptor* AsObjectCollectionPD() override { return this; }
+
+    uint32_t GetCount(const Object* object) const override { return _count(object); }
+    Object* GetItem(const Object* object, uint32_t index) const { return _itemAt(object, index); }
+    void Insert(Object* object, uint32_t index, Object* child) const { _insert(object, index, child); }
+    void RemoveAt(Object* object, uint32_t index) const { _removeAt(object, index); }
+
+    // False when the descriptor has no list (the caller decides).
+    bool ListInsertableTypes(const Object* object, std::vector<const Type*>& types) const
+    {
+        types.clear();
+        if (_insertableTypes == nullptr)
+            return false;
+        _insertableTypes(object, types);
+        return true;
+    }
+
+private:
+    InsertFunction _insert;
+    RemoveAtFunction _removeAt;
+    CountFunction _count;
+    ItemAtFunction _itemAt;
+    InsertableTypesFunction _insertableTypes;
+};
+
+} // namespace Drawing

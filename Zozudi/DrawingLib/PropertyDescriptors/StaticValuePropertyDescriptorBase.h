@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <stdexcept>
+
+#include "DrawingLib/Assert.h"
+#include "DrawingLib/Object.h"
+#include "DrawingLib/PropertyDescriptors/TypedValuePropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/ValueAccessor.h"
+#include "DrawingLib/PropertyDescriptors/VisibilityCondition.h"
+
+namespace Drawing {
+
+// A property of a class, built once at start-up and listed in the class's Type record. Reading and
+// writing cost one call through the accessor. Member and free setters compare and notify themselves; a
+// field is written between the changing and changed notifications on every write, also when the value
+// is unchanged, and without repainting.
+template <typename T>
+class StaticValuePropertyDescriptorBase : public TypedValuePropertyDescriptor<T> {
+public:
+    using ValueType = typename T::ValueType;
+
+    StaticValuePropertyDescriptorBase(const char16_t* name, const char16_t* helpText, const char16_t* category,
+                                      bool browsable, bool serializable, std::optional<ValueType> defaultValue,
+                                      ValueAccessor<ValueType> accessor,
+                                      std::span<const VisibilityCondition> conditions = {})
+        : TypedValuePropertyDescriptor<T>(StringBuffer(name), helpText, category, browsable, serializable,
+                                          std::move(defaultValue)),
+          _accessor(accessor),
+          _conditions(conditions.data()),
+          _conditionCount(static_cast<uint32_t>(conditions.size()))
+    {
+    }
+
+    ValueType GetValue(const Object* object) const override
+    {
+        switch (_accessor.GetKind()) {
+        case ValueAccessor<ValueType>::Kind::MemberFunctions:
+        case ValueAccessor<ValueType>::Kind::FreeFunctions:
+            return _accessor.Get(object);
+        case ValueAccessor<ValueType>::Kind::Field:
+            return object->*_accessor.GetField();
+        }
+        DRAWING_ASSERT(false, u"Not implemented.");
+        throw std::runtime_error("Not implemented.");
+    }
+
+    void SetValue(Object* object, const ValueType& value) const override
+    {
+        switch (_accessor.GetKind()) {
+        case ValueAccessor<ValueType>::Kind::MemberFunctions:
+        case ValueAccessor<ValueType>::Kind::FreeFunctions:
+            _accessor.Set(object, value);
+            return;
+        case ValueAccessor<ValueType>::Kind::Field:
+            this->RaiseValueChanging(object);
+            object->*_accessor.GetField() = value;
+            this->RaiseValueChanged(object);
+            return;
+        }
+        DRAWING_ASSERT(false, u"Not implemented.");
+    }
+
+    // Not browsable with the flag clear; otherwise browsable while every condition holds.
+    bool IsBrowsable(const Object* object) const override
+    {
+        if (!this->_browsable)
+            return false;
+        return AreVisibilityConditionsMet(object, {_conditions, _conditionCount});
+    }
+
+protected:
+    static constexpr const char16_t* kDrawingAssertSource = PropertyDescriptorsHeaderSource;
+
+private:
+    ValueAccessor<ValueType> _accessor;
+    const VisibilityCondition* _conditions;
+    uint32_t _conditionCount;
+};
+
+} // namespace Drawing

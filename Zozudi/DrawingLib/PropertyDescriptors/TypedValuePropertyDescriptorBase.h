@@ -1,0 +1,93 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "DrawingLib/Assert.h"
+#include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
+
+namespace Drawing {
+
+// A value descriptor over the traits T (BoolPDTraits, CoordPDTraits, an EnumPDTraits ...): the type's
+// name, text form and equality come from T, the value from GetValue and SetValue.
+template <typename T>
+class TypedValuePropertyDescriptorBase : public ValuePropertyDescriptor {
+public:
+    using Traits = T;
+    using ValueType = typename T::ValueType;
+
+    // No default value: std::nullopt.
+    TypedValuePropertyDescriptorBase(StringBuffer name, const char16_t* helpText, const char16_t* category,
+                                     bool browsable, bool serializable, std::optional<ValueType> defaultValue)
+        : ValuePropertyDescriptor(std::move(name), helpText, category, browsable, serializable,
+                                  defaultValue.has_value()),
+          _defaultValue(defaultValue ? std::move(*defaultValue) : ValueType())
+    {
+    }
+
+    virtual ValueType GetValue(const Object* object) const = 0;
+    virtual void SetValue(Object* object, const ValueType& value) const = 0;
+
+    const char16_t* GetDataTypeName() const override { return T::GetDataTypeName(); }
+
+    const EnumNameValuePair* GetEnumNameValuePairs() const override
+    {
+        if constexpr (requires { T::GetEnumNameValuePairs(); })
+            return T::GetEnumNameValuePairs();
+        else
+            return nullptr;
+    }
+
+    bool IsNonDefault(const Object* object) const override
+    {
+        DRAWING_ASSERT(_hasDefaultValue, u"_hasDefaultValue");
+        return !T::Equals(GetValue(object), _defaultValue);
+    }
+
+    void ResetToDefault(Object* object) const override
+    {
+        DRAWING_ASSERT(_hasDefaultValue, u"_hasDefaultValue");
+        if (_hasDefaultValue)
+            SetValue(object, _defaultValue);
+    }
+
+    bool SetValueFromText(Object* object, std::u16string_view text) const override
+    {
+        ValueType value{};
+        if (!T::FromString(text, value))
+            return false;
+        SetValue(object, value);
+        return true;
+    }
+
+    void GetValueText(const Object* object, StringBuffer& text) const override { T::ToString(GetValue(object), text); }
+
+    // Until exported descriptors exist, no property can be exported.
+    ValuePropertyDescriptor* CreateExportedDescriptor(std::u16string_view, Object*) const override
+    {
+        DRAWING_ASSERT(false, u"Not implemented.");
+        return nullptr;
+    }
+
+    const ValueType& GetDefaultValue() const noexcept { return _defaultValue; }
+
+    // The body of a property setter: nothing when the value is unchanged by the type's equality (so a NaN
+    // always changes); otherwise the changing notification, the store and the changed notification.
+    // True when it stored, so that an element can repaint afterwards.
+    bool SetIfChanged(Object* object, ValueType& field, const ValueType& value) const
+    {
+        if (T::Equals(field, value))
+            return false;
+        RaiseValueChanging(object);
+        field = value;
+        RaiseValueChanged(object);
+        return true;
+    }
+
+protected:
+    static constexpr const char16_t* kDrawingAssertSource = PropertyDescriptorsHeaderSource;
+
+    ValueType _defaultValue;
+};
+
+} // namespace Drawing

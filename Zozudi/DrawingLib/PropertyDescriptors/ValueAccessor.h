@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+#include "DrawingLib/Object.h"
+
+namespace Drawing {
+
+namespace ValueAccessorDetail {
+
+template <typename M>
+struct MemberOf;
+template <typename C, typename M>
+struct MemberOf<M C::*> {
+    using Class = C;
+};
+
+template <typename F>
+struct FirstParameterOf;
+template <typename R, typename P, typename... Rest, bool NoExcept>
+struct FirstParameterOf<R (*)(P, Rest...) noexcept(NoExcept)> {
+    using Class = std::remove_cv_t<std::remove_pointer_t<P>>;
+};
+
+} // namespace ValueAccessorDetail
+
+// How a static descriptor reaches its value in an object of its class, over the value type V:
+//   kind 0, member functions:  {&Rectangle::GetWidth, &Rectangle::SetWidth}
+//   kind 1, free functions taking the object:  {&GetWidth, &SetWidth}  with  float GetWidth(const Rectangle*)
+//   kind 2, a field, named by a member pointer:  {&Rectangle::_width}
+// The class must derive from Object (not virtually). Getters may return V or const V&; setters may take V
+// or const V&. The pointers are kept in a class-independent form and turned back into their own type
+// before every call.
+template <typename V>
+class ValueAccessor {
+public:
+    enum class Kind : uint8_t { MemberFunctions = 0, FreeFunctions = 1, Field = 2 };
+
+    template <typename Getter, typename Setter>
+        requires std::is_member_function_pointer_v<Getter> && std::is_member_function_pointer_v<Setter>
+    ValueAccessor(Getter getter, Setter setter)
+        : _kind(Kind::MemberFunctions),
+          _memberGetter(reinterpret_cast<ErasedMember>(getter)),
+          _memberSetter(reinterpret_cast<ErasedMember>(setter)),
+          _get(&CallMemberGetter<Getter>),
+          _set(&CallMemberSetter<Setter>)
+    {
+    }
+
+    template <typename Getter, typename Setter>
+        requires std::is_pointer_v<Getter> && std::is_function_v<std::remove_pointer_t<Getter>> &&
+                 std::is_pointer_v<Setter> && std::is_function_v<std::remove_pointer_t<Setter>>
+    ValueAccessor(Getter getter, Setter setter)
+        : _kind(Kind::FreeFunctions),
+          _freeGetter(reinterpret_cast<ErasedFunction>(getter)),
+          _freeSetter(reinterpret_cast<ErasedFunction>(setter)),
+          _get(&CallFreeGetter<Getter>),
+          _set(&CallFreeSetter<Setter>)
+    {
+    }
+
+    template <typename C>
+    ValueAccessor(V C::*field) : _kind(Kind::Field), _field(static_cast<V Object::*>(field))
+    {
+    }
+
+    Kind GetKind() const noexcept { return _kind; }
+
+    // Kinds 0 and 1.
+    V Get(const Object* object) const { return _get(*this, object); }
+    void Set(Object* object, const V& value) const { _set(*this, object, value); }
+
+    // Kind 2.
+    V Object::*GetField() const noexcept { return _field; }
+
+private:
+    using ErasedMember = void (Object::*)();
+    using ErasedFunction = void (*)();
+
+    template <typename Getter>
+    static V CallMemberGetter(const ValueAccessor& self, const Object* object)
+    {
+        using C = typename ValueAccessorDetail::MemberOf<Getter>::Class;
+        const auto getter = reinterpret_cast<Getter>(self._memberGetter);
+        return (static_cast<const C*>(object)->*getter)();
+    }
+
+    template <typename Setter>
+    static void CallMemberSetter(const ValueAccessor& self, Object* object, const V& value)
+    {
+        using C = typename ValueAccessorDetail::MemberOf<Setter>::Class;
+        const auto setter = reinterpret_cast<Setter>(self._memberSetter);
+        (static_cast<C*>(object)->*setter)(value);
+    }
+
+    template <typename Getter>
+    static V CallFreeGetter(const ValueAccessor& self, const Object* object)
+    {
+        using C = typename ValueAccessorDetail::FirstParameterOf<Getter>::Class;
+        return reinterpret_cast<Getter>(self._freeGetter)(static_cast<const C*>(object));
+    }
+
+    template <typename Setter>
+    static void CallFreeSetter(const ValueAccessor& self, Object* object, const V& value)
+    {
+        using C = typename ValueAccessorDetail::FirstParameterOf<Setter>::Class;
+        reinterpret_cast<Setter>(self._freeSetter)(static_cast<C*>(object), value);
+    }
+
+    Kind _kind;
+    ErasedMember _memberGetter = nullptr;
+    ErasedMember _memberSetter = nullptr;
+    ErasedFunction _freeGetter = nullptr;
+    ErasedFunction _freeSetter = nullptr;
+    V Object::*_field = nullptr;
+    V (*_get)(const ValueAccessor&, const Object*) = nullptr;
+    void (*_set)(const ValueAccessor&, Object*, const V&) = nullptr;
+};
+
+} // namespace Drawing

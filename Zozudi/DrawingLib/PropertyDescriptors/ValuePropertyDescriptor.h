@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string_view>
+
+#include "DrawingLib/PropertyDescriptor.h"
+#include "DrawingLib/StringBuffer.h"
+
+namespace Drawing {
+
+struct EnumNameValuePair;
+
+// The source the descriptor templates report broken invariants under.
+inline constexpr char16_t PropertyDescriptorsHeaderSource[] = u"Zozudi/DrawingLib/PropertyDescriptors.h";
+
+// A property whose value is an attribute in the file: read and written as text, compared with a default.
+class ValuePropertyDescriptor : public PropertyDescriptor {
+public:
+    ValuePropertyDescriptor(StringBuffer name, const char16_t* helpText, const char16_t* category, bool browsable,
+                            bool serializable, bool hasDefaultValue)
+        : PropertyDescriptor(std::move(name), helpText, category, browsable, serializable),
+          _hasDefaultValue(hasDefaultValue)
+    {
+    }
+
+    ValuePropertyDescriptor* AsValuePD() override { return this; }
+
+    // The names the property grid offers; null unless the value is an enum.
+    virtual const EnumNameValuePair* GetEnumNameValuePairs() const { return nullptr; }
+
+    // Both require a default (test HasDefaultValue first): whether the object's value differs from it, and
+    // setting it.
+    virtual bool IsNonDefault(const Object* object) const = 0;
+    virtual void ResetToDefault(Object* object) const = 0;
+
+    // Parses and sets; false, with the property unchanged, when the text does not parse.
+    virtual bool SetValueFromText(Object* object, std::u16string_view text) const = 0;
+    virtual void GetValueText(const Object* object, StringBuffer& text) const = 0;
+
+    // A new descriptor of the same value type for a property that a frame exports under the given name.
+    // The owner (the frame) deletes it.
+    virtual ValuePropertyDescriptor* CreateExportedDescriptor(std::u16string_view name, Object* owner) const = 0;
+
+    bool HasDefaultValue() const noexcept { return _hasDefaultValue; }
+
+protected:
+    // The notifications of a plain value change, {this, -1, -1}.
+    void RaiseValueChanging(Object* object) const;
+    void RaiseValueChanged(Object* object) const;
+
+    bool _hasDefaultValue;
+};
+
+} // namespace Drawing

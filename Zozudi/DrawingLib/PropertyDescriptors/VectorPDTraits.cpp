@@ -1,0 +1,29 @@
+#include "DrawingLib/PropertyDescriptors/VectorPDTraits.h"
+
+#include "DrawingLib/NumberText.h"
+
+namespace Drawing {
+
+void VectorPDTraits::ToString(const PointF& value, StringBuffer& text)
+{
+    StringBuffer y;
+    FormatFloat(value.x, text);
+    FormatFloat(value.y, y);
+    text.Append(u";", 1);
+    text.Append(y);
+}
+
+bool VectorPDTraits::FromString(std::u16string_view text, PointF& value)
+{
+    float x = 0;
+    const size_t end = ScanFloat(text, x);
+    if (end == 0 || end >= text.size() || text[end] != u';')
+        return false;
+    float y = 0;
+    if (!ParseNumber(text.substr(end + 1), y))
+        return false;
+    value = {x, y};
+    return true;
+}
+
+} // namespace Drawing
