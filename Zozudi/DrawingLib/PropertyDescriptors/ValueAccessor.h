@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "DrawingLib/Object.h"
@@ -30,8 +31,8 @@ struct FirstParameterOf<R (*)(P, Rest...) noexcept(NoExcept)> {
 //   kind 1, free functions taking the object:  {&GetWidth, &SetWidth}  with  float GetWidth(const Rectangle*)
 //   kind 2, a field, named by a member pointer:  {&Rectangle::_width}
 // The class must derive from Object (not virtually). Getters may return V or const V&; setters may take V
-// or const V&. The pointers are kept in a class-independent form and turned back into their own type
-// before every call.
+// or const V&. The function pointers are kept as bytes and copied back into their own type before every
+// call, so that one descriptor type serves every class.
 template <typename V>
 class ValueAccessor {
 public:
@@ -41,8 +42,8 @@ public:
         requires std::is_member_function_pointer_v<Getter> && std::is_member_function_pointer_v<Setter>
     ValueAccessor(Getter getter, Setter setter)
         : _kind(Kind::MemberFunctions),
-          _memberGetter(reinterpret_cast<ErasedMember>(getter)),
-          _memberSetter(reinterpret_cast<ErasedMember>(setter)),
+          _getter(Erase(getter)),
+          _setter(Erase(setter)),
           _get(&CallMemberGetter<Getter>),
           _set(&CallMemberSetter<Setter>)
     {
@@ -53,8 +54,8 @@ public:
                  std::is_pointer_v<Setter> && std::is_function_v<std::remove_pointer_t<Setter>>
     ValueAccessor(Getter getter, Setter setter)
         : _kind(Kind::FreeFunctions),
-          _freeGetter(reinterpret_cast<ErasedFunction>(getter)),
-          _freeSetter(reinterpret_cast<ErasedFunction>(setter)),
+          _getter(Erase(getter)),
+          _setter(Erase(setter)),
           _get(&CallFreeGetter<Getter>),
           _set(&CallFreeSetter<Setter>)
     {
@@ -75,14 +76,33 @@ public:
     V Object::*GetField() const noexcept { return _field; }
 
 private:
-    using ErasedMember = void (Object::*)();
-    using ErasedFunction = void (*)();
+    // Large enough for any pointer to member function (two words in the Itanium and Windows ABIs).
+    struct ErasedPointer {
+        alignas(void*) unsigned char bytes[2 * sizeof(void*)] = {};
+    };
+
+    template <typename Pointer>
+    static ErasedPointer Erase(Pointer pointer)
+    {
+        static_assert(std::is_trivially_copyable_v<Pointer> && sizeof(Pointer) <= sizeof(ErasedPointer::bytes));
+        ErasedPointer erased;
+        std::memcpy(erased.bytes, &pointer, sizeof(Pointer));
+        return erased;
+    }
+
+    template <typename Pointer>
+    static Pointer Restore(const ErasedPointer& erased)
+    {
+        Pointer pointer;
+        std::memcpy(&pointer, erased.bytes, sizeof(Pointer));
+        return pointer;
+    }
 
     template <typename Getter>
     static V CallMemberGetter(const ValueAccessor& self, const Object* object)
     {
         using C = typename ValueAccessorDetail::MemberOf<Getter>::Class;
-        const auto getter = reinterpret_cast<Getter>(self._memberGetter);
+        const auto getter = Restore<Getter>(self._getter);
         return (static_cast<const C*>(object)->*getter)();
     }
 
@@ -90,7 +110,7 @@ private:
     static void CallMemberSetter(const ValueAccessor& self, Object* object, const V& value)
     {
         using C = typename ValueAccessorDetail::MemberOf<Setter>::Class;
-        const auto setter = reinterpret_cast<Setter>(self._memberSetter);
+        const auto setter = Restore<Setter>(self._setter);
         (static_cast<C*>(object)->*setter)(value);
     }
 
@@ -98,21 +118,19 @@ private:
     static V CallFreeGetter(const ValueAccessor& self, const Object* object)
     {
         using C = typename ValueAccessorDetail::FirstParameterOf<Getter>::Class;
-        return reinterpret_cast<Getter>(self._freeGetter)(static_cast<const C*>(object));
+        return Restore<Getter>(self._getter)(static_cast<const C*>(object));
     }
 
     template <typename Setter>
     static void CallFreeSetter(const ValueAccessor& self, Object* object, const V& value)
     {
         using C = typename ValueAccessorDetail::FirstParameterOf<Setter>::Class;
-        reinterpret_cast<Setter>(self._freeSetter)(static_cast<C*>(object), value);
+        Restore<Setter>(self._setter)(static_cast<C*>(object), value);
     }
 
     Kind _kind;
-    ErasedMember _memberGetter = nullptr;
-    ErasedMember _memberSetter = nullptr;
-    ErasedFunction _freeGetter = nullptr;
-    ErasedFunction _freeSetter = nullptr;
+    ErasedPointer _getter;
+    ErasedPointer _setter;
     V Object::*_field = nullptr;
     V (*_get)(const ValueAccessor&, const Object*) = nullptr;
     void (*_set)(const ValueAccessor&, Object*, const V&) = nullptr;

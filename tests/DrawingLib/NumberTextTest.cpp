@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "DrawingLib/FloatToInteger.h"
+#include "DrawingLib/NumberText.h"
+#include "DrawingLib/Utf.h"
+
+using namespace Drawing;
+
+TEST(NumberText, ScannersStopWhereTheCLibraryStops)
+{
+    struct Case {
+        std::u16string text;
+        int base;
+        size_t consumed;
+        uint32_t value;
+    };
+    const Case cases[] = {
+        {u"  42 rest", 10, 4, 42},
+        {u"0x2A", 10, 1, 0},
+        {u"0xFF00FF00;", 16, 10, 0xFF00FF00u},
+        {u"ff00ff00", 16, 8, 0xFF00FF00u},
+        {u"0x", 16, 1, 0},
+        {u"0xg", 16, 1, 0},
+        {u"1FFFFFFFF", 16, 9, 0xFFFFFFFFu},
+        {u"-0x1", 16, 4, 0xFFFFFFFFu},
+        {u"+", 10, 0, 0},
+        {u"x1", 10, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.text));
+        uint32_t value = 99;
+        EXPECT_EQ(ScanUInt32(c.text, value, c.base), c.consumed);
+        EXPECT_EQ(value, c.value);
+    }
+
+    struct FloatCase {
+        std::u16string text;
+        size_t consumed;
+        float value;
+    };
+    const FloatCase floatCases[] = {
+        {u"12.5;B", 4, 12.5f}, {u" -3e2x", 5, -300.0f}, {u"1e+;", 1, 1.0f}, {u"infinit", 3, INFINITY},
+        {u"0x1p4", 5, 16.0f},  {u"0x;", 1, 0.0f},       {u".;", 0, 0.0f},   {u";", 0, 0.0f},
+    };
+    for (const FloatCase& c : floatCases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.text));
+        float value = 99;
+        EXPECT_EQ(ScanFloat(c.text, value), c.consumed);
+        EXPECT_EQ(value, c.value);
+    }
+    float nan = 0;
+    EXPECT_EQ(ScanFloat(u"NaN(ind)x", nan), 8u);
+    EXPECT_TRUE(std::isnan(nan));
+}
+
+TEST(FloatToInteger, NaNGivesZeroOutOfRangeClampsAndHalvesRoundUp)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double value;
+        int32_t asInt32;
+        uint32_t asUInt32;
+    };
+    const Case cases[] = {
+        {nan, 0, 0},
+        {inf, INT32_MAX, UINT32_MAX},
+        {-inf, INT32_MIN, 0},
+        {1e10, INT32_MAX, UINT32_MAX},
+        {-1e10, INT32_MIN, 0},
+        {2.5, 3, 3},
+        {-2.5, -2, 0},
+        {-0.5, 0, 0},
+        {0.49999999999999994, 0, 0},
+        {2147483646.5, INT32_MAX, 2147483647u},
+        {2147483647.5, INT32_MAX, 2147483648u},
+        {-2147483648.5, INT32_MIN, 0},
+        {4294967294.5, INT32_MAX, UINT32_MAX},
+        {4294967295.5, INT32_MAX, UINT32_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(FloatToInteger<int32_t>(c.value), c.asInt32);
+        EXPECT_EQ(FloatToInteger<uint32_t>(c.value), c.asUInt32);
+    }
+    EXPECT_EQ(FloatToInteger<int64_t>(9.3e18), INT64_MAX);
+    EXPECT_EQ(FloatToInteger<uint8_t>(255.5), 255);
+}
