@@ -205,6 +205,25 @@ void FormatShortest(F value, StringBuffer& text, int maxPrecision)
     text.Format(u"%.*g", maxPrecision, value);
 }
 
+template <typename F>
+void WriteWithNaNText(F value, StringBuffer& text, void (*format)(F, StringBuffer&))
+{
+    if (std::isnan(value))
+        text.Assign(NaNText.data(), static_cast<uint32_t>(NaNText.size()));
+    else
+        format(value, text);
+}
+
+template <typename F>
+bool ReadWithNaNText(std::u16string_view text, F& value)
+{
+    if (text == NaNText) {
+        value = std::numeric_limits<F>::quiet_NaN();
+        return true;
+    }
+    return ParseWholeFloating(text, value);
+}
+
 } // namespace
 
 size_t ScanUInt32(std::u16string_view text, uint32_t& value, int base)
@@ -282,36 +301,22 @@ void FormatDouble(double value, StringBuffer& text)
 
 void FloatToText(float value, StringBuffer& text)
 {
-    if (std::isnan(value))
-        text.Assign(NaNText.data(), static_cast<uint32_t>(NaNText.size()));
-    else
-        FormatFloat(value, text);
+    WriteWithNaNText(value, text, &FormatFloat);
 }
 
 void DoubleToText(double value, StringBuffer& text)
 {
-    if (std::isnan(value))
-        text.Assign(NaNText.data(), static_cast<uint32_t>(NaNText.size()));
-    else
-        FormatDouble(value, text);
+    WriteWithNaNText(value, text, &FormatDouble);
 }
 
 bool ParseFloat(std::u16string_view text, float& value)
 {
-    if (text == NaNText) {
-        value = std::numeric_limits<float>::quiet_NaN();
-        return true;
-    }
-    return ParseNumber(text, value);
+    return ReadWithNaNText(text, value);
 }
 
 bool ParseDouble(std::u16string_view text, double& value)
 {
-    if (text == NaNText) {
-        value = std::numeric_limits<double>::quiet_NaN();
-        return true;
-    }
-    return ParseNumber(text, value);
+    return ReadWithNaNText(text, value);
 }
 
 } // namespace Drawing

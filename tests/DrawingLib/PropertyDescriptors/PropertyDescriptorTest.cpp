@@ -24,15 +24,14 @@
 #include "DrawingLib/PropertyDescriptors/VectorPDTraits.h"
 #include "DrawingLib/RefCountedPtr.h"
 #include "support/FatalErrors.h"
+#include "support/TestFlashState.h"
 
 using namespace Drawing;
 
 namespace {
 
-enum class FlashState : uint8_t { Off = 0, Flashing = 1, SteadyOn = 2 };
-constexpr char16_t flashStateTypeName[] = u"FlashState";
-constexpr EnumNameValuePair flashStateNVPs[] = {{u"Off", 0}, {u"Flashing", 1}, {u"SteadyOn", 2}, {nullptr, 0}};
-using FlashStatePDTraits = EnumPDTraits<FlashState, flashStateTypeName, flashStateNVPs>;
+using FlashState = TestSupport::TestFlashState;
+using FlashStatePDTraits = TestSupport::TestFlashStatePDTraits;
 
 constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 
@@ -281,7 +280,7 @@ TEST_F(PropertyDescriptorTest, KindQueriesAndDataTypeNamesTellTheDescriptorsApar
     }
 
     EXPECT_EQ(std::u16string(statePD.GetDataTypeName()), u"FlashState");
-    EXPECT_EQ(statePD.GetEnumNameValuePairs(), flashStateNVPs);
+    EXPECT_EQ(statePD.GetEnumNameValuePairs(), TestSupport::testFlashStateNVPs);
     EXPECT_EQ(countPD.GetEnumNameValuePairs(), nullptr);
     EXPECT_EQ(std::u16string(channelPD.GetDataTypeName()), u"ChannelNumber");
     EXPECT_EQ(std::u16string(pointsPD.GetEntryDataTypeName()), u"Vector");

@@ -21,15 +21,14 @@
 #include "DrawingLib/PropertyDescriptors/VectorPDTraits.h"
 #include "DrawingLib/Utf.h"
 #include "support/FatalErrors.h"
+#include "support/TestFlashState.h"
 
 using namespace Drawing;
 
 namespace {
 
-enum class FlashState : uint8_t { Off = 0, Flashing = 1, SteadyOn = 2 };
-constexpr char16_t flashStateTypeName[] = u"FlashState";
-constexpr EnumNameValuePair flashStateNVPs[] = {{u"Off", 0}, {u"Flashing", 1}, {u"SteadyOn", 2}, {nullptr, 0}};
-using FlashStatePDTraits = EnumPDTraits<FlashState, flashStateTypeName, flashStateNVPs>;
+using FlashState = TestSupport::TestFlashState;
+using FlashStatePDTraits = TestSupport::TestFlashStatePDTraits;
 
 // Values not contiguous, and a name that differs from another only in case.
 enum class Gap : int32_t { Low = -5, High = 1000 };
