@@ -26,8 +26,9 @@ TEST(Dictionary, HashAndTranslatability)
     };
     for (const Case& c : cases) {
         const Dictionary::PhraseHash h = Dictionary::HashPhrase(StringBuffer(c.text));
-        if (c.hash != 0)
+        if (c.hash != 0) {
             EXPECT_EQ(h.hash, c.hash) << StringBuffer(c.text).ToUtf8();
+        }
         EXPECT_EQ(h.translatable, c.translatable) << StringBuffer(c.text).ToUtf8();
     }
 }

@@ -100,8 +100,9 @@ TEST(Paths, RelativePathToFromDrawingFile)
         StringBuffer out;
         const bool ok = Paths::RelativePathTo(StringBuffer(c.from), StringBuffer(c.to), out);
         EXPECT_EQ(ok, c.expected != nullptr) << Utf8(StringBuffer(c.to));
-        if (ok && c.expected)
+        if (ok && c.expected) {
             EXPECT_EQ(Utf8(out), Utf8(StringBuffer(c.expected)));
+        }
     }
 }
 

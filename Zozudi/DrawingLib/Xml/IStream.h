@@ -1,13 +1,11 @@
 #pragma once
 
+#include "DrawingLib/IRefCounted.h"
+
 namespace Drawing {
 
 // A stream is shared through an intrusive reference count: Release destroys it when the count reaches 0.
-class IStream {
-public:
-    virtual void AddRef() = 0;
-    virtual void Release() = 0;
-
+class IStream : public IRefCounted {
 protected:
     virtual ~IStream() = default;
 };

@@ -11,19 +11,6 @@ UTF8Encoder* CreateUTF8Encoder(WriteBuffer& buffer)
     return new UTF8Encoder(buffer);
 }
 
-void UTF8Encoder::AddRef()
-{
-    DRAWING_ASSERT(_refCount > 0, u"_refCount > 0");
-    ++_refCount;
-}
-
-void UTF8Encoder::Release()
-{
-    DRAWING_ASSERT(_refCount > 0, u"_refCount > 0");
-    if (--_refCount == 0)
-        delete this;
-}
-
 void UTF8Encoder::Write(char16_t unit)
 {
     uint8_t bytes[3];

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "DrawingLib/RefCountedImpl.h"
 #include "DrawingLib/Xml/ICharWriteStream.h"
 #include "DrawingLib/Xml/WriteBuffer.h"
 
@@ -9,10 +10,8 @@ namespace Drawing {
 
 // Writes UTF-16 units as UTF-8, one unit at a time: a surrogate is written as its own three-byte form,
 // never paired into four bytes, which the reader decodes back unit for unit.
-class UTF8Encoder final : public ICharWriteStream {
+class UTF8Encoder final : public RefCountedImpl<ICharWriteStream> {
 public:
-    void AddRef() override;
-    void Release() override;
     void Write(char16_t unit) override;
 
 private:
@@ -20,7 +19,6 @@ private:
     explicit UTF8Encoder(WriteBuffer& buffer) : _buffer(buffer) {}
     ~UTF8Encoder() override = default;
 
-    uint32_t _refCount = 1;
     WriteBuffer& _buffer; // not counted: whoever made both keeps the buffer alive longer
 };
 

@@ -13,19 +13,6 @@ WriteBuffer* CreateWriteBuffer()
     return new WriteBuffer();
 }
 
-void WriteBuffer::AddRef()
-{
-    DRAWING_ASSERT(_refCount > 0, u"_refCount > 0");
-    ++_refCount;
-}
-
-void WriteBuffer::Release()
-{
-    DRAWING_ASSERT(_refCount > 0, u"_refCount > 0");
-    if (--_refCount == 0)
-        delete this;
-}
-
 void WriteBuffer::Write(const uint8_t* bytes, size_t count)
 {
     // At least 16 KB more each time, and doubling, so a large drawing costs few copies.

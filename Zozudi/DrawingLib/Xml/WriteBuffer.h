@@ -4,15 +4,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "DrawingLib/RefCountedImpl.h"
 #include "DrawingLib/Xml/IByteWriteStream.h"
 
 namespace Drawing {
 
 // Collects a whole document in memory, so that it reaches the disk in one write.
-class WriteBuffer final : public IByteWriteStream {
+class WriteBuffer final : public RefCountedImpl<IByteWriteStream> {
 public:
-    void AddRef() override;
-    void Release() override;
     void Write(const uint8_t* bytes, size_t count) override;
 
     const uint8_t* GetData() const noexcept { return _bytes.data(); }
@@ -23,7 +22,6 @@ private:
     WriteBuffer() = default;
     ~WriteBuffer() override = default;
 
-    uint32_t _refCount = 1;
     std::vector<uint8_t> _bytes;
 };
 

@@ -89,7 +89,7 @@ TEST(XmlReaderFiles, EachMalformedFileFailsAtTheLineInItsName)
 {
     const std::regex pattern("fails-at-line-([0-9]+)-.*\\.xml");
     int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("fixtures/xml")) {
+    for (const auto& entry : std::filesystem::directory_iterator(KOVA_FIXTURES_DIR "/xml")) {
         const std::string name = entry.path().filename().string();
         std::smatch match;
         if (!std::regex_match(name, match, pattern))
