@@ -1,26 +1,15 @@
 #include "DrawingLib/Dictionary.h"
 
-#include <locale.h>
 #include <memory>
 #include <stdexcept>
-#include <wctype.h>
+
+#include "DrawingLib/LetterTable.h"
 
 namespace Drawing {
 
 namespace {
 
 std::unique_ptr<Dictionary> g_dictionary;
-
-// Letters are classified by the wide-character classes of a UTF-8 locale, fixed once, so that the
-// process locale (which Qt changes) does not decide what is translatable.
-bool IsLetter(char16_t unit)
-{
-    static const locale_t locale = [] {
-        locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-        return l ? l : newlocale(LC_CTYPE_MASK, "C", static_cast<locale_t>(0));
-    }();
-    return iswalpha_l(static_cast<wint_t>(unit), locale) != 0;
-}
 
 const StringBuffer& EnglishName()
 {

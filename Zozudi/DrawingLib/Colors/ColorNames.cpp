@@ -103,10 +103,17 @@ ColorId ColorNames::GetColorIdByName(std::u16string_view name)
             return static_cast<ColorId>(id);
     }
     if (registry.names.size() > 0xFFFF)
-        return 0; // every id is taken
+        return ColorNames::MissingColorId;
     const ColorId id = static_cast<ColorId>(registry.names.size());
     registry.names.emplace_back(StringBuffer(name));
     return id;
+}
+
+bool ColorNames::IsExhausted()
+{
+    Registry& registry = GetRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    return registry.names.size() > 0xFFFF;
 }
 
 StringBuffer ColorNames::GetColorName(ColorId id)

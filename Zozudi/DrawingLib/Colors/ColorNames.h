@@ -23,12 +23,14 @@ struct PredefinedColor {
 class ColorNames {
 public:
     static constexpr ColorId FirstUserId = 1024;
+    static constexpr ColorId MissingColorId = 14; // the predefined "MissingColor"
     static constexpr uint32_t PredefinedCount = 50;
 
     // The predefined colours in table order (which is not id order).
     static const PredefinedColor* GetPredefined() noexcept;
 
-    // Registers a name not seen before. Returns 0 only when every id is taken.
+    // Registers a name not seen before. When every id is taken, further names get MissingColorId
+    // (IsExhausted then tells the reader to report it) rather than wrapping onto existing colours.
     static ColorId GetColorIdByName(std::u16string_view name);
 
     // The name of an id that the registry gave out; an unknown id is a broken invariant.
@@ -36,6 +38,8 @@ public:
 
     // Renames for the whole process; the id must be registered.
     static void RenameColor(ColorId id, const StringBuffer& newName);
+
+    static bool IsExhausted();
 
     static bool IsPredefined(ColorId id) noexcept { return id >= 1 && id <= PredefinedCount; }
 
