@@ -16,4 +16,9 @@ void SetDrawingApplication(IDrawingApplication* application) noexcept
     g_application = application;
 }
 
+uint32_t GetSelectedThemeOrDay() noexcept
+{
+    return g_application ? g_application->GetSelectedTheme() : 1;
+}
+
 } // namespace Drawing

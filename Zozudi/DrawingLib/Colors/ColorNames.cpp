@@ -1,0 +1,151 @@
+#include "DrawingLib/Colors/ColorNames.h"
+
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "DrawingLib/Assert.h"
+
+namespace Drawing {
+
+DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/ColorTable");
+
+namespace {
+
+// Name, id, Day, Dawn, Dusk, Night.
+constexpr PredefinedColor kPredefined[ColorNames::PredefinedCount] = {
+    {u"Background", 1, {0xFFFFFFFF, 0xFF606060, 0xFF202020, 0xFF000000}},
+    {u"Foreground", 2, {0xFF000000, 0xFFC0C0C0, 0xFFC0C0C0, 0xFFC0C0C0}},
+    {u"Grid", 3, {0x20000000, 0x20555555, 0x20AAAAAA, 0x20FFFFFF}},
+    {u"AlarmRed", 4, {0xFFFF0000, 0xFFC00000, 0xFF800000, 0xFF330000}},
+    {u"NoAlarmGreen", 16, {0xFF008000, 0xFF006000, 0xFF004000, 0xFF002000}},
+    {u"PanelFace", 5, {0xFFE8E8E8, 0xFF686868, 0xFF282828, 0xFF171717}},
+    {u"ButtonFill", 6, {0xFFC4D4F4, 0xFFA4B4C4, 0xFF647484, 0xFF141414}},
+    {u"ButtonFillActionRunning", 7, {0xFF008000, 0xFF006000, 0xFF004000, 0xFF002000}},
+    {u"ButtonOutline", 8, {0xFF808C98, 0xFF818181, 0xFF818181, 0xFF1A1A1A}},
+    {u"Comment", 9, {0xFF008000, 0xFF008000, 0xFF008000, 0xFF008000}},
+    {u"PanelFaceBorder", 10, {0xFFE7E7E7, 0xFF808080, 0xFF1A1A1A, 0xFF000B00}},
+    {u"Intensity3DEffect", 11, {0xFFFFFFFF, 0xFF666666, 0xFF999999, 0xFF1A1A1A}},
+    {u"Transparent", 12, {0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF}},
+    {u"SelectedTextBackground", 13, {0xFF8DC6FF, 0xFF6890C0, 0xFF446080, 0xFF202040}},
+    {u"MissingColor", 14, {0xFFFF00FF, 0xFFFF00FF, 0xFFFF00FF, 0xFF1A001A}},
+    {u"InactivePanelFace", 15, {0xFFC0C0C0, 0xFF4C4C4C, 0xFF141414, 0xFF000000}},
+    {u"OldAlarm", 17, {0xFFFFFF00, 0xFFD5D500, 0xFFAAAA00, 0xFF1A1A00}},
+    {u"KeyboardInputBackground", 18, {0xFFFF8000, 0xFFD66A00, 0xFFAA5500, 0xFF804000}},
+    {u"ShadowColor", 50, {0xFFC0C0C0, 0xFF4C4C4C, 0xFF141414, 0xFF000000}},
+    {u"Red", 19, {0xFFFF0000, 0xFFD50000, 0xFFAA0000, 0xFF1A0000}},
+    {u"Green", 20, {0xFF00FF00, 0xFF00D500, 0xFF00AA00, 0xFF001A00}},
+    {u"Blue", 21, {0xFF0000FF, 0xFF0000D5, 0xFF0000AA, 0xFF00001A}},
+    {u"Yellow", 22, {0xFFFFFF00, 0xFFD5D500, 0xFFAAAA00, 0xFF1A1A00}},
+    {u"Magenta", 23, {0xFFFF00FF, 0xFFD500D5, 0xFFAA00AA, 0xFF1A001A}},
+    {u"Cyan", 24, {0xFF00FFFF, 0xFF00D5D5, 0xFF00AAAA, 0xFF001A1A}},
+    {u"Gray", 25, {0xFF808080, 0xFF6A6A6A, 0xFF555555, 0xFF0B0B0B}},
+    {u"Orange", 26, {0xFFFF8000, 0xFFD66A00, 0xFFAA5500, 0xFF804000}},
+    {u"White", 27, {0xFFFFFFFF, 0xFFD5D5D5, 0xFFAAAAAA, 0xFF1A1A1A}},
+    {u"Black", 28, {0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000}},
+    {u"ActiveEASButton", 29, {0xFF008000, 0xFF006000, 0xFF004000, 0xFF002000}},
+    {u"PageInfoLine", 30, {0xFFC0C0C0, 0xFF999999, 0xFF7F7F7F, 0xFF606060}},
+    {u"PageInfoLineShaded", 31, {0xFFACACAC, 0xFF898989, 0xFF727272, 0xFF565656}},
+    {u"LockOverlay", 32, {0xFFFF8000, 0xFFFF8000, 0xFFFF8000, 0xFF1A0D00}},
+    {u"FloatingFrameBorder", 33, {0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000}},
+    {u"FloatingFrameBackground", 34, {0xFFFFFFFF, 0xFF606060, 0xFF202020, 0xFF000000}},
+    {u"ColorTrendLine01", 35, {0xFFFF0000, 0xFFD50000, 0xFFAA0000, 0xFF800000}},
+    {u"ColorTrendLine02", 36, {0xFF00FF00, 0xFF00D500, 0xFF00AA00, 0xFF008000}},
+    {u"ColorTrendLine03", 37, {0xFF0000FF, 0xFF0000D5, 0xFF0000AA, 0xFF000080}},
+    {u"ColorTrendLine04", 38, {0xFFFF8000, 0xFFD66A00, 0xFFAA5500, 0xFF804000}},
+    {u"ColorTrendLine05", 39, {0xFFFF00FF, 0xFFD500D5, 0xFFAA00AA, 0xFF800080}},
+    {u"ColorTrendLine06", 40, {0xFF00FFFF, 0xFF00D5D5, 0xFF00AAAA, 0xFF008080}},
+    {u"ColorTrendLine07", 41, {0xFF7F0000, 0xFF6A0000, 0xFF550000, 0xFF400000}},
+    {u"ColorTrendLine08", 42, {0xFF007F00, 0xFF006A00, 0xFF005500, 0xFF004000}},
+    {u"ColorTrendLine09", 43, {0xFF00007F, 0xFF00006A, 0xFF000055, 0xFF000040}},
+    {u"ColorTrendLine10", 44, {0xFF7F7C00, 0xFF6B3500, 0xFF552A00, 0xFF402000}},
+    {u"ColorTrendLine11", 45, {0xFF7F007F, 0xFF6A006A, 0xFF550055, 0xFF400040}},
+    {u"ColorTrendLine12", 46, {0xFF007F7F, 0xFF006A6A, 0xFF005555, 0xFF004040}},
+    {u"ColorTrendBackGround", 47, {0xFFFFFFFF, 0xFF606060, 0xFF202020, 0xFF000000}},
+    {u"ColorVerticalTrendLines", 48, {0xFF000000, 0xFFC0C0C0, 0xFFC0C0C0, 0xFFC0C0C0}},
+    {u"ColorTrendBorderLine", 49, {0xFF000000, 0xFFC0C0C0, 0xFFC0C0C0, 0xFFC0C0C0}},
+};
+
+// Ids index the names directly; the export thread registers names too, hence the lock.
+struct Registry {
+    std::mutex mutex;
+    std::vector<StringBuffer> names; // index = id; empty = not given out
+    ColorId nextUserId = ColorNames::FirstUserId;
+
+    Registry()
+    {
+        names.resize(ColorNames::FirstUserId);
+        for (const PredefinedColor& color : kPredefined)
+            names[color.id] = StringBuffer(color.name);
+    }
+};
+
+Registry& GetRegistry()
+{
+    static auto* registry = new Registry();
+    return *registry;
+}
+
+} // namespace
+
+const PredefinedColor* ColorNames::GetPredefined() noexcept
+{
+    return kPredefined;
+}
+
+ColorId ColorNames::GetColorIdByName(std::u16string_view name)
+{
+    Registry& registry = GetRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    for (size_t id = 1; id < registry.names.size(); ++id) {
+        const StringBuffer& known = registry.names[id];
+        if (!known.IsEmpty() && known.View() == name)
+            return static_cast<ColorId>(id);
+    }
+    if (registry.names.size() > 0xFFFF)
+        return ColorNames::MissingColorId;
+    const ColorId id = static_cast<ColorId>(registry.names.size());
+    registry.names.emplace_back(StringBuffer(name));
+    return id;
+}
+
+bool ColorNames::IsExhausted()
+{
+    Registry& registry = GetRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    return registry.names.size() > 0xFFFF;
+}
+
+StringBuffer ColorNames::GetColorName(ColorId id)
+{
+    Registry& registry = GetRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    const bool known = id < registry.names.size() && !registry.names[id].IsEmpty();
+    DRAWING_ASSERT(known, u"it != colorNames.end()");
+    return known ? registry.names[id] : StringBuffer();
+}
+
+void ColorNames::RenameColor(ColorId id, const StringBuffer& newName)
+{
+    Registry& registry = GetRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    const bool known = id < registry.names.size() && !registry.names[id].IsEmpty();
+    DRAWING_ASSERT(known, u"it != colorNames.end()");
+    if (known)
+        registry.names[id] = newName;
+}
+
+std::optional<StringBuffer> ColorNames::LegacyColorName(std::u16string_view name)
+{
+    if (name == u"Theme Background")
+        return StringBuffer(u"Background");
+    if (name == u"Theme Foreground")
+        return StringBuffer(u"Foreground");
+    if (name == u"FillBarLow" || name == u"FillBarHigh")
+        return StringBuffer(u"AlarmRed");
+    if (name == u"FillBarNormal")
+        return StringBuffer(u"NoAlarmGreen");
+    return std::nullopt;
+}
+
+} // namespace Drawing

@@ -1,0 +1,114 @@
+#include "DrawingLib/Xml/XmlWriter.h"
+
+#include "DrawingLib/Assert.h"
+#include "DrawingLib/Xml/XmlName.h"
+
+DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/XmlWriter");
+
+namespace Drawing {
+
+namespace {
+
+// ">" is left out on purpose: stored files never contain "&gt;".
+constexpr const char16_t* kAttributeEscapes = u"\"'<&";
+
+const char16_t* FindReference(char16_t unit)
+{
+    switch (unit) {
+    case u'"': return u"&quot;";
+    case u'\'': return u"&apos;";
+    case u'<': return u"&lt;";
+    case u'>': return u"&gt;";
+    case u'&': return u"&amp;";
+    default: return nullptr;
+    }
+}
+
+bool Contains(const char16_t* set, char16_t unit)
+{
+    for (; *set != 0; ++set) {
+        if (*set == unit)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void XmlWriter::WriteEscapedText(const char16_t* text, const char16_t* escapeSet)
+{
+    for (; *text != 0; ++text) {
+        if (escapeSet != nullptr && Contains(escapeSet, *text)) {
+            const char16_t* reference = FindReference(*text);
+            DRAWING_ASSERT(reference != nullptr, u"reference != nullptr");
+            if (reference != nullptr) {
+                for (; *reference != 0; ++reference)
+                    _encoder.Write(*reference);
+                continue;
+            }
+        }
+        _encoder.Write(*text);
+    }
+}
+
+void XmlWriter::WriteIndent()
+{
+    for (int32_t i = 0; i < _indent; ++i)
+        _encoder.Write(u'\t');
+}
+
+void XmlWriter::WriteXmlDeclaration()
+{
+    DRAWING_ASSERT(_state == WritingXmlDeclaration, u"_state == WritingXmlDeclaration");
+    DRAWING_ASSERT(_indent == 0, u"_indent == 0");
+    WriteEscapedText(u"<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n");
+    _state = WritingElement;
+}
+
+void XmlWriter::WriteStartElement(const char16_t* name)
+{
+    DRAWING_ASSERT(_state == WritingElement, u"_state == WritingElement");
+    DRAWING_ASSERT(IsValidXmlName(name), u"IsValidXmlName(name)");
+    WriteIndent();
+    WriteEscapedText(u"<");
+    WriteEscapedText(name);
+    _state = WritingAttributes;
+}
+
+void XmlWriter::WriteAttribute(const char16_t* name, const char16_t* value)
+{
+    DRAWING_ASSERT(_state == WritingAttributes, u"_state == WritingAttributes");
+    DRAWING_ASSERT(IsValidXmlName(name), u"IsValidXmlName(name)");
+    WriteEscapedText(u" ");
+    WriteEscapedText(name);
+    WriteEscapedText(u"=\"");
+    WriteEscapedText(value, kAttributeEscapes);
+    WriteEscapedText(u"\"");
+}
+
+void XmlWriter::CloseStartTag()
+{
+    DRAWING_ASSERT(_state == WritingAttributes, u"_state == WritingAttributes");
+    WriteEscapedText(u">\r\n");
+    ++_indent;
+    _state = WritingElement;
+}
+
+void XmlWriter::WriteEndElement(const char16_t* name)
+{
+    DRAWING_ASSERT(_state == WritingAttributes || _state == WritingElement,
+                   u"_state == WritingAttributes || _state == WritingElement");
+    if (_state == WritingAttributes) {
+        WriteEscapedText(u"/>\r\n");
+        _state = WritingElement;
+        return;
+    }
+    DRAWING_ASSERT(_indent > 0, u"_indent > 0");
+    --_indent;
+    WriteIndent();
+    WriteEscapedText(u"</");
+    WriteEscapedText(name);
+    WriteEscapedText(u">\r\n");
+}
+
+} // namespace Drawing

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+
+#include "DrawingLib/Xml/UTF8Encoder.h"
+
+namespace Drawing {
+
+// Writes elements and attributes in the layout of the system's files: UTF-8 without a byte-order mark, one
+// element per line, TAB indentation, CR LF line ends, values in double quotes. Order of calls:
+// WriteXmlDeclaration; per element WriteStartElement, its WriteAttribute calls, CloseStartTag only
+// before its first child, then WriteEndElement.
+class XmlWriter {
+public:
+    enum State : int32_t {
+        WritingXmlDeclaration = 0,
+        WritingElement = 1,    // between tags
+        WritingAttributes = 2, // inside a start tag whose ">" is not written yet
+    };
+
+    explicit XmlWriter(UTF8Encoder& encoder) : _encoder(encoder) {}
+    XmlWriter(const XmlWriter&) = delete;
+    XmlWriter& operator=(const XmlWriter&) = delete;
+
+    void WriteXmlDeclaration();
+    void WriteStartElement(const char16_t* name);
+    void WriteAttribute(const char16_t* name, const char16_t* value);
+    void CloseStartTag();
+    void WriteEndElement(const char16_t* name);
+
+    // Writes the text up to its terminating null, replacing each unit of escapeSet (when given) by its
+    // entity reference.
+    void WriteEscapedText(const char16_t* text, const char16_t* escapeSet = nullptr);
+
+protected:
+    UTF8Encoder& _encoder;
+    int32_t _indent = 0;
+    State _state = WritingXmlDeclaration;
+
+private:
+    void WriteIndent();
+};
+
+} // namespace Drawing

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "DrawingLib/Colors/ColorTable.h"
+#include "DrawingLib/Colors/Themes.h"
+#include "DrawingLib/RefCountedPtr.h"
+#include "support/FakeApplication.h"
+
+using Drawing::ColorId;
+using Drawing::ColorNames;
+using Drawing::ColorTable;
+using Drawing::SerializedColorInfo;
+using Drawing::StringBuffer;
+
+namespace {
+
+// A table owned by a colour-table file is writable; the owner is only compared with null here.
+Drawing::SharedColorTableFile* const kSomeOwner = reinterpret_cast<Drawing::SharedColorTableFile*>(0x10);
+
+std::string Text(const ColorTable& table, ColorId id)
+{
+    StringBuffer text;
+    table.GetColorText(id, text);
+    return text.ToUtf8();
+}
+
+struct EventLog {
+    std::vector<std::string> lines;
+    static void Inserted(void* c, ColorTable*, const Drawing::ColorTableEventArgs& a)
+    {
+        static_cast<EventLog*>(c)->lines.push_back("inserted " + std::to_string(a.index));
+    }
+    static void Changed(void* c, ColorTable*, const Drawing::ColorTableEventArgs& a)
+    {
+        static_cast<EventLog*>(c)->lines.push_back("changed " + std::to_string(a.index));
+    }
+    static void Removing(void* c, ColorTable*, const Drawing::ColorTableEventArgs& a)
+    {
+        static_cast<EventLog*>(c)->lines.push_back("removing " + std::to_string(a.index));
+    }
+};
+
+} // namespace
+
+TEST(ColorNames, PredefinedIdsAndUserIdsInOrderOfFirstUse)
+{
+    EXPECT_EQ(ColorNames::GetColorIdByName(u"Background"), 1);
+    EXPECT_EQ(ColorNames::GetColorIdByName(u"NoAlarmGreen"), 16);
+    EXPECT_EQ(ColorNames::GetColorIdByName(u"ShadowColor"), 50);
+    const ColorId first = ColorNames::GetColorIdByName(u"TestOnlyColorA");
+    const ColorId second = ColorNames::GetColorIdByName(u"TestOnlyColorB");
+    EXPECT_GE(first, ColorNames::FirstUserId);
+    EXPECT_EQ(second, first + 1);
+    EXPECT_EQ(ColorNames::GetColorIdByName(u"TestOnlyColorA"), first);
+    EXPECT_NE(ColorNames::GetColorIdByName(u"background"), 1); // names match exactly
+    EXPECT_EQ(ColorNames::GetColorName(4), u"AlarmRed");
+    EXPECT_EQ(*ColorNames::LegacyColorName(u"FillBarHigh"), u"AlarmRed");
+    EXPECT_FALSE(ColorNames::LegacyColorName(u"AlarmRed").has_value());
+}
+
+TEST(ColorTable, NewTableHoldsPredefinedColoursInTableOrder)
+{
+    TestSupport::FakeApplication app;
+    Drawing::RefCountedPtr<ColorTable> table(new ColorTable(), Drawing::adoptRef);
+    const std::vector<ColorId>& colors = table->GetColors();
+    ASSERT_EQ(colors.size(), 50u);
+    EXPECT_EQ((std::vector<ColorId>(colors.begin(), colors.begin() + 6)), (std::vector<ColorId>{1, 2, 3, 4, 16, 5}));
+    EXPECT_EQ(colors[18], 50);
+    EXPECT_EQ(Text(*table, 1), "Background;Day=#FFFFFFFF;Dawn=#FF606060;Dusk=#FF202020;Night=#FF000000");
+}
+
+TEST(ColorTable, ArgbFollowsTheSelectedThemeWithFallbacks)
+{
+    TestSupport::FakeApplication app;
+    ColorTable* table = new ColorTable(kSomeOwner);
+    Drawing::RefCountedPtr<ColorTable> hold(table, Drawing::adoptRef);
+    const ColorId fresh = ColorNames::GetColorIdByName(u"TestOnlyFresh");
+    table->InsertColor(fresh);
+
+    struct Case {
+        uint32_t theme;
+        ColorId id;
+        uint32_t argb;
+    };
+    const Case cases[] = {
+        {Drawing::Themes::Day, 1, 0xFFFFFFFF},
+        {Drawing::Themes::Night, 1, 0xFF000000},
+        {Drawing::Themes::Day, 999, ColorTable::MissingColorArgb}, // not in the table
+        {Drawing::Themes::Day, fresh, ColorTable::MissingThemeArgb}, // no value for the theme
+    };
+    for (const Case& c : cases) {
+        app.selectedTheme = c.theme;
+        EXPECT_EQ(table->GetArgb(c.id), c.argb) << c.id;
+    }
+    app.selectedTheme = Drawing::Themes::Day;
+    EXPECT_EQ(table->GetDisplayArgb(4, true), 0x3FFF0000u);
+    EXPECT_EQ(table->GetLuminance(1), 255u);
+    EXPECT_EQ(Text(*table, fresh), "TestOnlyFresh");
+}
+
+TEST(ColorTable, ReadOnlyAndMissingColoursAreRefused)
+{
+    Drawing::RefCountedPtr<ColorTable> readOnly(new ColorTable(), Drawing::adoptRef);
+    EXPECT_THROW(readOnly->SetArgb(1, 1, 0), std::runtime_error);
+    EXPECT_THROW(readOnly->InsertColor(ColorNames::GetColorIdByName(u"TestOnlyX")), std::runtime_error);
+
+    Drawing::RefCountedPtr<ColorTable> table(new ColorTable(kSomeOwner), Drawing::adoptRef);
+    try {
+        table->RemoveColor(999);
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Table does not contain the specified color.");
+    }
+    try {
+        table->InsertColor(1);
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "The table already contains the specified color.");
+    }
+    EXPECT_EQ(table->GetColors().size(), 50u);
+}
+
+TEST(ColorTable, ChangesRaiseTheirEvents)
+{
+    TestSupport::FakeApplication app;
+    Drawing::RefCountedPtr<ColorTable> table(new ColorTable(kSomeOwner), Drawing::adoptRef);
+    EventLog log;
+    Drawing::SubscribeEvent<ColorTable::ColorInsertedEvent>(table.Get(), &EventLog::Inserted, &log);
+    Drawing::SubscribeEvent<ColorTable::ColorArgbChangedEvent>(table.Get(), &EventLog::Changed, &log);
+    Drawing::SubscribeEvent<ColorTable::ColorRemovingEvent>(table.Get(), &EventLog::Removing, &log);
+
+    const ColorId id = ColorNames::GetColorIdByName(u"TestOnlyEvents");
+    table->InsertColor(id);
+    table->SetArgbAllThemes(id, 0xFF123456);
+    table->RemoveColor(id);
+    SerializedColorInfo legacy;
+    legacy.name = StringBuffer(u"FillBarLow");
+    table->SetColorFromInfo(0, legacy); // an older name changes nothing
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"inserted 50", "changed 50", "removing 50"}));
+    EXPECT_FALSE(table->Contains(id));
+
+    Drawing::UnsubscribeEvent<ColorTable::ColorInsertedEvent>(table.Get(), &EventLog::Inserted, &log);
+    Drawing::UnsubscribeEvent<ColorTable::ColorArgbChangedEvent>(table.Get(), &EventLog::Changed, &log);
+    Drawing::UnsubscribeEvent<ColorTable::ColorRemovingEvent>(table.Get(), &EventLog::Removing, &log);
+}
+
+TEST(ColorTable, ColourTextParsing)
+{
+    struct Case {
+        std::u16string text;
+        bool ok;
+        std::string roundTrip; // what the parsed colour writes back
+    };
+    const Case cases[] = {
+        {u"Pump;Day=#FF00FF00;Night=#FF001100", true, "Pump;Day=#FF00FF00;Night=#FF001100"},
+        {u"Pump", true, "Pump"},
+        {u"Pump;Day=#FF00FF00 trailing", true, "Pump;Day=#FF00FF00"},
+        {u"Pump;Day=#1;Day=#2", true, "Pump;Day=#00000002"},
+        {u"Pump;Day=#1FFFFFFFF", true, "Pump;Day=#FFFFFFFF"},
+        {u"Pump;Noon=#FF000000", false, ""},
+        {u"Pump;Day=FF000000", false, ""},
+        {u"Pump;Day", false, ""},
+    };
+    for (const Case& c : cases) {
+        SerializedColorInfo info;
+        EXPECT_EQ(SerializedColorInfo::Parse(c.text, info), c.ok) << StringBuffer(c.text).ToUtf8();
+        if (c.ok) {
+            StringBuffer out;
+            ASSERT_TRUE(info.ToText(out));
+            EXPECT_EQ(out.ToUtf8(), c.roundTrip);
+        }
+    }
+}
+
+TEST(ColorTable, BindingColoursAreAddedOncePerValue)
+{
+    TestSupport::FakeApplication app;
+    Drawing::RefCountedPtr<ColorTable> table(new ColorTable(), Drawing::adoptRef);
+    const ColorId a = table->GetOrAddColorForArgb(0xFF010203);
+    EXPECT_EQ(table->GetOrAddColorForArgb(0xFF010203), a);
+    EXPECT_EQ(ColorNames::GetColorName(a), u"BindingColor1");
+    const ColorId b = table->GetOrAddColorForArgb(0xFF040506);
+    EXPECT_EQ(ColorNames::GetColorName(b), u"BindingColor2");
+    EXPECT_EQ(table->GetOrAddColorForArgb(0xFFFFFFFF), 1); // an existing colour with that value
+}
+
+TEST(ColorTable, PastedColourKeepsExistingValues)
+{
+    TestSupport::FakeApplication app;
+    Drawing::RefCountedPtr<ColorTable> table(new ColorTable(kSomeOwner), Drawing::adoptRef);
+    ColorId id = 0;
+    bool added = false;
+    ASSERT_TRUE(table->AddColorFromText(u"Background;Day=#FF111111", id, added));
+    EXPECT_EQ(id, 1);
+    EXPECT_FALSE(added);
+    EXPECT_EQ(table->GetArgb(1), 0xFFFFFFFFu);
+    ASSERT_TRUE(table->AddColorFromText(u"TestOnlyPasted;Day=#FF222222", id, added));
+    EXPECT_TRUE(added);
+    EXPECT_EQ(table->GetArgb(id), 0xFF222222u);
+    EXPECT_FALSE(table->AddColorFromText(u"Broken;Day", id, added));
+}

@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "DrawingLib/Utf.h"
+#include "DrawingLib/Xml/XmlName.h"
+#include "DrawingLib/Xml/XmlReader.h"
+#include "support/FatalErrors.h"
+
+using Drawing::CharRange;
+using Drawing::StringBuffer;
+using Drawing::XmlAttribute;
+using Drawing::XmlReader;
+using Drawing::XmlReadError;
+
+namespace {
+
+constexpr char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
+
+// Reads an element the way the system's readers do and describes it: name, " attribute=value" per
+// attribute, then "/" when empty, otherwise "{" children "}" with character data in apostrophes.
+// Content that is neither text nor an element goes to SkipElement, which refuses it.
+void Describe(XmlReader& reader, CharRange name, std::u16string& out)
+{
+    std::vector<XmlAttribute> attributes;
+    reader.ReadAttributes(&attributes);
+    out += name.View();
+    for (const XmlAttribute& attribute : attributes)
+        out += u" " + std::u16string(attribute.name.View()) + u"=" + std::u16string(attribute.value.View());
+    bool isEmptyElement = false;
+    reader.ReadStartTagEnd(isEmptyElement);
+    if (isEmptyElement) {
+        out += u"/";
+        return;
+    }
+    out += u"{";
+    while (!reader.ReadEndElement(name)) {
+        StringBuffer text;
+        if (reader.ReadText(text)) {
+            out += u"'" + std::u16string(text.View()) + u"'";
+            continue;
+        }
+        const CharRange child = reader.ReadStartElement(nullptr);
+        if (child.IsEmpty())
+            reader.SkipElement();
+        else
+            Describe(reader, child, out);
+    }
+    out += u"}";
+}
+
+std::u16string DescribeDocument(std::string_view bytes)
+{
+    XmlReader reader(bytes, StringBuffer(u"test.xml"));
+    reader.ReadXmlDeclaration(nullptr);
+    const CharRange root = reader.ReadStartElement(nullptr);
+    if (root.IsEmpty())
+        reader.SkipElement();
+    std::u16string out;
+    Describe(reader, root, out);
+    return out;
+}
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Nested elements, one start tag per line after the declaration: the k-th opens on line k + 1.
+std::string Nested(uint32_t depth)
+{
+    std::string text = kDeclaration;
+    for (uint32_t i = 0; i < depth; ++i)
+        text += "<a>\r\n";
+    for (uint32_t i = 0; i < depth; ++i)
+        text += "</a>";
+    return text;
+}
+
+} // namespace
+
+TEST(XmlReaderFiles, EachMalformedFileFailsAtTheLineInItsName)
+{
+    const std::regex pattern("fails-at-line-([0-9]+)-.*\\.xml");
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(KOVA_FIXTURES_DIR "/xml")) {
+        const std::string name = entry.path().filename().string();
+        std::smatch match;
+        if (!std::regex_match(name, match, pattern))
+            continue;
+        ++files;
+        SCOPED_TRACE(name);
+        try {
+            DescribeDocument(ReadFile(entry.path()));
+            ADD_FAILURE() << "read without error";
+        } catch (const XmlReadError& error) {
+            EXPECT_EQ(error.line, std::stoul(match[1]));
+        }
+    }
+    EXPECT_GE(files, 15);
+}
+
+TEST(XmlReaderDocuments, AcceptedFormsReadAsExpected)
+{
+    const std::string d = kDeclaration;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {"byte-order mark", "\xEF\xBB\xBF" + d + "<a/>", u"a/"},
+        {"apostrophe written as a reference", d + "<a v=\"it&apos;s\"/>", u"a v=it's/"},
+        {"all five references", d + "<a v=\"&quot;&apos;&lt;&gt;&amp;\"/>", u"a v=\"'<>&/"},
+        {"no whitespace between attributes", d + "<a x=\"1\"y=\"2\"/>", u"a x=1 y=2/"},
+        {"repeated attribute kept twice", d + "<a x=\"1\" x=\"2\"/>", u"a x=1 x=2/"},
+        {"comments between declaration, root and children",
+         d + "<!-- c --><a><!-- d --><b/>\r\n<!-- e --></a>", u"a{b/}"},
+        {"unterminated comment after the root", d + "<a/>\r\n<!-- open", u"a/"},
+        {"text with references and a line break", d + "<a>x &lt; y\r\nz</a>", u"a{'x < y\r\nz'}"},
+        {"nothing after the root is looked at", d + "<a/>junk & <", u"a/"},
+        {"four-byte sequence as a surrogate pair", d + "<a v=\"\xF0\x9F\x98\x80\"/>", u"a v=\U0001F600/"},
+        {"surrogates written as two three-byte sequences", d + "<a v=\"\xED\xA0\xBD\xED\xB8\x80\"/>",
+         u"a v=\U0001F600/"},
+        {"two- and three-byte sequences", d + "<a v=\"\xC3\xA9\xE2\x82\xAC\"/>", u"a v=\u00E9\u20AC/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            EXPECT_EQ(DescribeDocument(c.bytes), c.expected);
+        } catch (const XmlReadError& error) {
+            ADD_FAILURE() << "read error at line " << error.line;
+        }
+    }
+}
+
+TEST(XmlReaderDocuments, DeclarationAttributesAreKeptWhenAsked)
+{
+    XmlReader reader(std::string(kDeclaration) + "<a/>", StringBuffer(u"test.xml"));
+    std::vector<XmlAttribute> attributes;
+    reader.ReadXmlDeclaration(&attributes);
+    ASSERT_EQ(attributes.size(), 2u);
+    EXPECT_EQ(attributes[1].name.View(), u"encoding");
+    EXPECT_EQ(attributes[1].value.View(), u"utf-8");
+    EXPECT_EQ(reader.GetLine(), 2u);
+}
+
+TEST(XmlReaderTokens, PlainValuesStayInTheTextAndDecodedValuesSurviveMoves)
+{
+    // Many short decoded values live inline in their tokens; the growing list moves them all.
+    std::string text = std::string(kDeclaration) + "<a plain=\"text\"";
+    for (int i = 0; i < 40; ++i)
+        text += " v" + std::to_string(i) + "=\"&lt;" + std::to_string(i) + "\"";
+    text += "/>";
+    XmlReader reader(text, StringBuffer(u"test.xml"));
+    reader.ReadXmlDeclaration(nullptr);
+    ASSERT_FALSE(reader.ReadStartElement(u"a").IsEmpty());
+    std::vector<XmlAttribute> attributes;
+    ASSERT_TRUE(reader.ReadAttributes(&attributes));
+    ASSERT_EQ(attributes.size(), 41u);
+    EXPECT_FALSE(attributes[0].value.IsDecoded());
+    EXPECT_EQ(attributes[0].value.View(), u"text");
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_TRUE(attributes[i + 1].value.IsDecoded());
+        EXPECT_EQ(std::u16string(attributes[i + 1].value.View()),
+                  u"<" + Drawing::Utf8ToUtf16(std::to_string(i)));
+    }
+}
+
+TEST(XmlReaderElements, ExpectedNameMatchesOnlyTheWholeNameAndSkipPassesOverContent)
+{
+    const std::string text = std::string(kDeclaration) +
+                             "<root>\r\n\t<skip a=\"1\"><x>t<y/></x>text</skip>\r\n\t<keep/>\r\n</root>";
+    XmlReader reader(text, StringBuffer(u"test.xml"));
+    reader.ReadXmlDeclaration(nullptr);
+    const CharRange root = reader.ReadStartElement(u"root");
+    ASSERT_EQ(root.View(), u"root");
+    bool isEmptyElement = true;
+    EXPECT_TRUE(reader.ReadStartTagEnd(isEmptyElement));
+    EXPECT_FALSE(isEmptyElement);
+
+    reader.SkipElement();
+    EXPECT_TRUE(reader.ReadStartElement(u"kee").IsEmpty());
+    EXPECT_TRUE(reader.ReadStartElement(u"keeps").IsEmpty());
+    const CharRange keep = reader.ReadStartElement(u"keep");
+    EXPECT_EQ(keep.View(), u"keep");
+    reader.SkipElementContent(keep);
+    EXPECT_TRUE(reader.ReadEndElement(root));
+}
+
+TEST(XmlReaderElements, NestingBeyondTheLimitFailsWithTheLineOfTheRefusedTag)
+{
+    for (bool skip : {false, true}) {
+        SCOPED_TRACE(skip ? "skipped" : "read");
+        auto read = [skip](const std::string& text) {
+            if (!skip)
+                return void(DescribeDocument(text));
+            XmlReader reader(text, StringBuffer(u"test.xml"));
+            reader.ReadXmlDeclaration(nullptr);
+            reader.SkipElement();
+        };
+        EXPECT_NO_THROW(read(Nested(XmlReader::MaxDepth)));
+        for (uint32_t depth : {XmlReader::MaxDepth + 1, 200000u}) {
+            try {
+                read(Nested(depth));
+                ADD_FAILURE() << "depth " << depth << " read without error";
+            } catch (const XmlReadError& error) {
+                EXPECT_EQ(error.line, XmlReader::MaxDepth + 2);
+            }
+        }
+    }
+}
+
+TEST(XmlReaderElements, AttributeNamedWithXmlIsReadSoTheCallerCanRefuseIt)
+{
+    XmlReader reader(std::string(kDeclaration) + "<a xmlns=\"urn:x\" XmlThing=\"1\" Width=\"2\"/>",
+                     StringBuffer(u"test.xml"));
+    reader.ReadXmlDeclaration(nullptr);
+    ASSERT_FALSE(reader.ReadStartElement(u"a").IsEmpty());
+    std::vector<XmlAttribute> attributes;
+    reader.ReadAttributes(&attributes);
+    ASSERT_EQ(attributes.size(), 3u);
+    EXPECT_FALSE(Drawing::IsValidXmlName(attributes[0].name.View()));
+    EXPECT_FALSE(Drawing::IsValidXmlName(attributes[1].name.View()));
+    EXPECT_TRUE(Drawing::IsValidXmlName(attributes[2].name.View()));
+}
+
+TEST(XmlNames, ValidNamesExcludeReservedPrefixAndBadCharacters)
+{
+    const struct {
+        std::u16string_view name;
+        bool valid;
+    } cases[] = {
+        {u"", false},    {u"1a", false},  {u"-a", false},  {u"xml", false}, {u"XmlThing", false},
+        {u"xMLa", false}, {u"a b", false}, {u"Xm", true},    {u"_x", true},   {u"a.b-c", true},
+        {u"\u00E9t\u00E9", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Drawing::IsValidXmlName(c.name), c.valid) << Drawing::Utf16ToUtf8(c.name);
+}
+
+TEST(XmlParser, LinesAndColumnsFollowEveryKindOfLineBreak)
+{
+    Drawing::Parser parser("ab\rc\nd\r\ne\tf", StringBuffer(u"test.xml"));
+    parser.Advance(2);
+    EXPECT_EQ(parser.GetLine(), 1u);
+    EXPECT_EQ(parser.GetColumn(), 3u);
+    parser.Advance(1); // lone CR
+    EXPECT_EQ(parser.GetLine(), 2u);
+    EXPECT_EQ(parser.GetColumn(), 1u);
+    parser.Advance(2); // c, lone LF
+    EXPECT_EQ(parser.GetLine(), 3u);
+    EXPECT_EQ(parser.GetColumn(), 1u);
+    parser.Advance(3); // d, CR LF
+    EXPECT_EQ(parser.GetLine(), 4u);
+    EXPECT_EQ(parser.GetColumn(), 1u);
+    EXPECT_EQ(parser.Match(u"e\t").View(), u"e\t");
+    EXPECT_TRUE(parser.Match(u"g").IsEmpty());
+    EXPECT_EQ(parser.GetColumn(), 3u);
+
+    parser.Advance(1);
+    EXPECT_BROKEN_INVARIANT(parser.Advance(1), u"*_position != 0");
+    Drawing::Parser split("\r\n", StringBuffer(u"test.xml"));
+    EXPECT_BROKEN_INVARIANT(split.Advance(1), u"!(_position[-1] == '\\r' && _position[0] == '\\n')");
+}
