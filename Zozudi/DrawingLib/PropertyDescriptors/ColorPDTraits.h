@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "DrawingLib/ColorNames.h"
+#include "DrawingLib/Colors/ColorNames.h"
 #include "DrawingLib/StringBuffer.h"
 
 namespace Drawing {
@@ -11,15 +11,15 @@ namespace Drawing {
 // A colour id, written as the colour's registered name. Any text reads: a name not seen before is
 // registered with the next free id.
 struct ColorPDTraits {
-    using ValueType = uint16_t;
+    using ValueType = ColorId;
     static const char16_t* GetDataTypeName() { return u"Color"; }
-    static void ToString(uint16_t value, StringBuffer& text) { text.Format(u"%s", GetColorName(value)); }
-    static bool FromString(std::u16string_view text, uint16_t& value)
+    static void ToString(ColorId value, StringBuffer& text) { text.Format(u"%s", ColorNames::GetColorName(value)); }
+    static bool FromString(std::u16string_view text, ColorId& value)
     {
-        value = GetColorIdByName(text);
+        value = ColorNames::GetColorIdByName(text);
         return true;
     }
-    static bool Equals(uint16_t a, uint16_t b) { return a == b; }
+    static bool Equals(ColorId a, ColorId b) { return a == b; }
 };
 
 } // namespace Drawing

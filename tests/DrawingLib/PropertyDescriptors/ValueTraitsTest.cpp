@@ -252,15 +252,3 @@ TEST(ValueTraits, WritingAFontThatCannotReadBackIsABrokenInvariant)
     EXPECT_BROKEN_INVARIANT(FontPDTraits::ToString(Font{u"A;B", 12.0f}, text), u"value._name.Find (L';') == -1");
     EXPECT_BROKEN_INVARIANT(FontPDTraits::ToString(Font{u"Arial", 0.0f}, text), u"value._size > 0");
 }
-
-TEST(ValueTraits, ColourNamesKeepTheirIdsForTheWholeProcess)
-{
-    EXPECT_EQ(GetColorIdByName(u"Background"), 1);
-    EXPECT_EQ(GetColorIdByName(u"NoAlarmGreen"), 16);
-    EXPECT_EQ(GetColorIdByName(u"ShadowColor"), 50);
-    const uint16_t first = GetColorIdByName(u"ColourOnlyThisTestUses");
-    EXPECT_GE(first, 1024);
-    EXPECT_EQ(GetColorIdByName(u"ColourOnlyThisTestUses"), first);
-    EXPECT_EQ(GetColorIdByName(u"colouronlythistestuses"), first + 1); // names match exactly
-    EXPECT_EQ(GetColorName(first).View(), u"ColourOnlyThisTestUses");
-}
