@@ -1,61 +1,9 @@
 #include "DrawingLib/Colors/SerializedColorInfo.h"
 
 #include "DrawingLib/Colors/Themes.h"
+#include "DrawingLib/NumberText.h"
 
 namespace Drawing {
-
-namespace {
-
-int HexDigit(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
-
-// Reads a base-16 number the way the system's C library does for a 32-bit unsigned long: blanks, a sign,
-// an optional 0x, digits saturating at 0xFFFFFFFF. Returns the position after the digits (the start when
-// there are none).
-size_t ReadHex(std::u16string_view text, size_t start, uint32_t& value)
-{
-    size_t i = start;
-    while (i < text.size() && (text[i] == u' ' || (text[i] >= u'\t' && text[i] <= u'\r')))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    if (i + 2 < text.size() && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X') &&
-        HexDigit(text[i + 2]) >= 0)
-        i += 2;
-    const size_t digitsStart = i;
-    uint64_t result = 0;
-    bool overflow = false;
-    while (i < text.size() && HexDigit(text[i]) >= 0) {
-        result = result * 16 + static_cast<uint64_t>(HexDigit(text[i]));
-        if (result > 0xFFFFFFFFull) {
-            overflow = true;
-            result = 0xFFFFFFFFull;
-        }
-        ++i;
-    }
-    if (i == digitsStart) {
-        value = 0;
-        return start;
-    }
-    uint32_t v = static_cast<uint32_t>(result);
-    if (!overflow && negative)
-        v = static_cast<uint32_t>(0u - v);
-    value = v;
-    return i;
-}
-
-} // namespace
 
 void SerializedColorInfo::SetValue(uint32_t theme, uint32_t argb)
 {
@@ -94,10 +42,12 @@ bool SerializedColorInfo::Parse(std::u16string_view text, SerializedColorInfo& o
         const ThemeInfo* theme = Themes::FindByName(text.substr(i + 1, equals - i - 1));
         if (theme == nullptr || equals + 1 >= text.size() || text[equals + 1] != u'#')
             return false;
+        // The value reads as the C library reads base 16; parsing goes on only at a ";" right after it.
         uint32_t argb = 0;
-        const size_t end = ReadHex(text, equals + 2, argb);
+        const size_t start = equals + 2;
+        const size_t read = ScanUInt32(text.substr(start), argb, 16);
         out.SetValue(theme->id, argb);
-        i = end;
+        i = start + read;
     }
     return true;
 }
