@@ -35,7 +35,8 @@ public:
 
     ObjectCollectionPropertyDescriptor* AsObjectCollectionPD() override { return this; }
 
-    uint32_t GetCount(const Object* object) const override { return _count(object); }
+    // A descriptor without a count function holds nothing.
+    uint32_t GetCount(const Object* object) const override { return _count != nullptr ? _count(object) : 0; }
     Object* GetItem(const Object* object, uint32_t index) const { return _itemAt(object, index); }
     void Insert(Object* object, uint32_t index, Object* child) const { _insert(object, index, child); }
     void RemoveAt(Object* object, uint32_t index) const { _removeAt(object, index); }

@@ -28,6 +28,8 @@ public:
     virtual Object* GetObject(const Object* object) const = 0;
     // Accepts null; a child must be of the descriptor's class.
     virtual void SetObject(Object* object, Object* child) const = 0;
+    // Whether SetObject takes this child: readers ask first, so that a file cannot break the invariant.
+    virtual bool AcceptsObject(const Object* child) const = 0;
 
     // False when the property has no list (the caller decides).
     bool ListChildTypes(const Object* object, std::vector<const Type*>& types) const;

@@ -29,6 +29,11 @@ public:
         return _getter != nullptr ? _getter(object) : nullptr;
     }
 
+    bool AcceptsObject(const Object* child) const override
+    {
+        return child == nullptr || dynamic_cast<const C*>(child) != nullptr;
+    }
+
     void SetObject(Object* object, Object* child) const override
     {
         C* typedValue = nullptr;

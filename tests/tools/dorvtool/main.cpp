@@ -1,10 +1,15 @@
 // dorvtool: the command-line driver that tests use to exercise drawings end to end.
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string_view>
 
 #include "DrawingLib/Dictionary.h"
+#include "DrawingLib/Object.h"
 #include "DrawingLib/StringBuffer.h"
+#include "DrawingLib/Xml/XmlReadError.h"
+#include "support/ObjectXml.h"
+#include "support/TestObjects.h"
 
 namespace {
 
@@ -12,7 +17,8 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: dorvtool COMMAND [ARGUMENTS...]\n"
-                 "  hash TEXT    print the phrase hash of TEXT (hex) and whether it is translatable\n");
+                 "  hash TEXT                print the phrase hash of TEXT (hex) and whether it is translatable\n"
+                 "  xml-roundtrip IN OUT     read an object tree of test classes and write it back\n");
     return 2;
 }
 
@@ -25,6 +31,37 @@ int Hash(int argc, char** argv)
     return 0;
 }
 
+void PrintLoadMessages(const std::vector<Drawing::LoadMessage>& messages)
+{
+    for (const Drawing::LoadMessage& message : messages)
+        std::fprintf(stderr, "line %u: %s\n", message.line, message.text.ToUtf8().c_str());
+}
+
+int XmlRoundTrip(int argc, char** argv)
+{
+    if (argc != 4)
+        return Usage();
+    Drawing::RegisterLibraryTypes();
+    TestSupport::RegisterTestObjectTypes();
+    const std::string bytes = TestSupport::ReadFileBytes(argv[2]);
+    std::vector<Drawing::LoadMessage> messages;
+    Drawing::RefCountedPtr<Drawing::Object> root;
+    try {
+        root = TestSupport::ReadObjectDocument(bytes, &messages);
+    } catch (const Drawing::XmlReadError& error) {
+        std::fprintf(stderr, "line %u\n", error.line);
+        return 2;
+    }
+    PrintLoadMessages(messages);
+    std::ofstream out(argv[3], std::ios::binary);
+    out << TestSupport::WriteObjectDocument(root.Get());
+    if (!out) {
+        std::fprintf(stderr, "dorvtool: cannot write %s\n", argv[3]);
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -34,6 +71,8 @@ int main(int argc, char** argv)
     const std::string_view command = argv[1];
     if (command == "hash")
         return Hash(argc, argv);
+    if (command == "xml-roundtrip")
+        return XmlRoundTrip(argc, argv);
     std::fprintf(stderr, "dorvtool: unknown command '%s'\n", argv[1]);
     return Usage();
 }

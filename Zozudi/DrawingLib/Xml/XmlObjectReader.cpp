@@ -1,0 +1,241 @@
+#include "DrawingLib/Xml/XmlObjectReader.h"
+
+#include <algorithm>
+
+#include "DrawingLib/MissingValuePropertyDescriptor.h"
+#include "DrawingLib/Object.h"
+#include "DrawingLib/PropertyDescriptors/ObjectCollectionPropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/ObjectPropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/ValueCollectionPropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
+#include "DrawingLib/Type.h"
+#include "DrawingLib/Xml/XmlName.h"
+
+namespace Drawing {
+
+namespace {
+
+StringBuffer DisplayName(const Object* object)
+{
+    StringBuffer name;
+    object->GetDisplayName(name);
+    return name;
+}
+
+StringBuffer Text(std::u16string_view view)
+{
+    return StringBuffer(view.data(), static_cast<uint32_t>(view.size()));
+}
+
+} // namespace
+
+void XmlObjectReader::ThrowReadError() const
+{
+    throw XmlReadError{GetLine()};
+}
+
+void XmlObjectReader::AddLoadMessage(StringBuffer text)
+{
+    _loadMessages.push_back(LoadMessage{GetLine(), GetColumn(), std::move(text)});
+}
+
+XmlObjectReader::ReadResult XmlObjectReader::ReadNextObject(Object* existing)
+{
+    const CharRange name = ReadStartElement(nullptr);
+    const Type* type = name.IsEmpty() ? nullptr : FindType(name.View());
+    RefCountedPtr<Object> object;
+    if (existing == nullptr) {
+        if (type == nullptr || type->factory == nullptr)
+            ThrowReadError();
+        object = RefCountedPtr<Object>(type->factory(), adoptRef);
+    } else {
+        // An element named after a base class reads into an object of a derived class (a drawing's root).
+        if (type == nullptr || !existing->GetType().IsDerivedFrom(*type))
+            ThrowReadError();
+        object = RefCountedPtr<Object>(existing, addRef);
+    }
+    ReadObject(object.Get(), name);
+    return ReadResult{std::move(object), name};
+}
+
+void XmlObjectReader::ReadObject(Object* object, CharRange elementName)
+{
+    ReadAttributeValues(object);
+
+    bool isEmpty = false;
+    ReadStartTagEnd(isEmpty);
+    if (isEmpty)
+        return;
+
+    while (!ReadEndElement(elementName)) {
+        const CharRange childName = ReadStartElement(nullptr);
+        if (childName.IsEmpty())
+            ThrowReadError();
+        if (object->IsIgnoredElement(childName.View())) {
+            SkipElementContent(childName);
+            continue;
+        }
+        PropertyDescriptor* descriptor = object->GetPropertyDescriptor(childName.View());
+        if (descriptor == nullptr)
+            ThrowReadError();
+        if (descriptor->AsObjectPD() != nullptr)
+            ReadObjectProperty(object, descriptor, childName);
+        else if (ObjectCollectionPropertyDescriptor* collection = descriptor->AsObjectCollectionPD())
+            ReadObjectCollection(object, collection, childName);
+        else if (ValueCollectionPropertyDescriptor* values = descriptor->AsValueCollectionPD())
+            ReadValueCollection(object, values, childName);
+        else
+            ThrowReadError(); // a value property written as an element
+    }
+}
+
+void XmlObjectReader::ReadAttributeValues(Object* object)
+{
+    ReadAttributes(&_attributes);
+    object->PrepareAttributesForReading(_attributes);
+
+    for (const XmlAttribute& attribute : _attributes) {
+        const std::u16string_view name = attribute.name.View();
+        const std::u16string_view value = attribute.value.View();
+        PropertyDescriptor* descriptor = FindPropertyDescriptor(object, name);
+        if (descriptor == nullptr) {
+            // Names beginning with "xml" could never be written back: refuse them now, not at the next save.
+            if (!IsValidXmlName(name)) {
+                AddLoadMessage(StringBuffer::Formatted(u"Can't keep attribute '%s' on object '%s': the name is reserved",
+                                                       Text(name), DisplayName(object)));
+                continue;
+            }
+            auto* missing = new MissingValuePropertyDescriptor(name, StringBuffer());
+            object->AddMissingPropertyDescriptor(missing);
+            descriptor = missing;
+        }
+        ValuePropertyDescriptor* valueDescriptor = descriptor->AsValuePD();
+        if (valueDescriptor == nullptr)
+            ThrowReadError(); // an object or collection property given as an attribute
+        if (!SetPropertyValue(object, valueDescriptor, value)) {
+            AddLoadMessage(StringBuffer::Formatted(u"Can't set value '%.*s' to property '%s' of type '%s' on object '%s'",
+                                                   static_cast<int>(value.size()), Text(value),
+                                                   valueDescriptor->GetName(), valueDescriptor->GetDataTypeName(),
+                                                   DisplayName(object)));
+        }
+    }
+}
+
+void XmlObjectReader::ReadObjectProperty(Object* object, PropertyDescriptor* descriptor, CharRange childName)
+{
+    ObjectPropertyDescriptor* objectDescriptor = descriptor->AsObjectPD();
+    ReadAttributes(nullptr);
+    bool isEmpty = false;
+    ReadStartTagEnd(isEmpty);
+    if (isEmpty)
+        ThrowReadError(); // an object property holds exactly one object element
+
+    Object* held = objectDescriptor->GetObject(object);
+    if (held != nullptr) {
+        ReadNextObject(held);
+    } else {
+        ReadResult child = ReadNextObject(nullptr);
+        if (objectDescriptor->AcceptsObject(child.object.Get())) {
+            objectDescriptor->SetObject(object, child.object.Get());
+        } else {
+            AddLoadMessage(StringBuffer::Formatted(u"Can't set object '%s' to property '%s' on object '%s'",
+                                                   DisplayName(child.object.Get()), objectDescriptor->GetName(),
+                                                   DisplayName(object)));
+        }
+    }
+    if (!ReadEndElement(childName))
+        ThrowReadError();
+}
+
+bool XmlObjectReader::AcceptsCollectionItem(Object* object, ObjectCollectionPropertyDescriptor* descriptor,
+                                            const Object* child)
+{
+    std::vector<const Type*> types;
+    if (!descriptor->ListInsertableTypes(object, types))
+        return true;
+    return std::any_of(types.begin(), types.end(),
+                       [child](const Type* type) { return type && child->GetType().IsDerivedFrom(*type); });
+}
+
+void XmlObjectReader::ReadObjectCollection(Object* object, ObjectCollectionPropertyDescriptor* descriptor,
+                                           CharRange childName)
+{
+    ReadAttributes(nullptr);
+    bool isEmpty = false;
+    ReadStartTagEnd(isEmpty);
+    if (isEmpty)
+        return;
+    while (!ReadEndElement(childName)) {
+        ReadResult item = ReadNextObject(nullptr);
+        if (!AcceptsCollectionItem(object, descriptor, item.object.Get())) {
+            AddLoadMessage(StringBuffer::Formatted(u"Can't insert object '%s' into property '%s' on object '%s'",
+                                                   DisplayName(item.object.Get()), descriptor->GetName(),
+                                                   DisplayName(object)));
+            continue;
+        }
+        InsertCollectionObject(object, descriptor, GetCollectionCount(object, descriptor), item.object.Get(),
+                               item.elementName.View());
+    }
+}
+
+void XmlObjectReader::ReadValueCollection(Object* object, ValueCollectionPropertyDescriptor* descriptor,
+                                          CharRange childName)
+{
+    ReadAttributes(nullptr);
+    bool isEmpty = false;
+    ReadStartTagEnd(isEmpty);
+    if (isEmpty)
+        return;
+    const std::u16string_view attributeName = descriptor->GetEntryAttributeName();
+    while (!ReadEndElement(childName)) {
+        if (ReadStartElement(descriptor->GetEntryElementName()).IsEmpty())
+            ThrowReadError();
+        ReadAttributes(&_attributes);
+        if (descriptor->IsSerializable()) {
+            for (const XmlAttribute& attribute : _attributes) {
+                if (attribute.name.View() != attributeName)
+                    ThrowReadError();
+                if (!ReadCollectionEntry(object, descriptor, attribute.value.View()))
+                    ThrowReadError();
+            }
+        }
+        bool entryIsEmpty = false;
+        ReadStartTagEnd(entryIsEmpty);
+        if (!entryIsEmpty)
+            ThrowReadError(); // entries carry no content
+    }
+}
+
+bool XmlObjectReader::SetPropertyValue(Object* object, ValuePropertyDescriptor* descriptor, std::u16string_view value)
+{
+    return descriptor->SetValueFromText(object, value);
+}
+
+bool XmlObjectReader::ReadCollectionEntry(Object* object, ValueCollectionPropertyDescriptor* descriptor,
+                                          std::u16string_view value)
+{
+    return descriptor->InsertFromText(object, descriptor->GetCount(object), value);
+}
+
+const Type* XmlObjectReader::FindType(std::u16string_view name)
+{
+    return Type::FindByName(name);
+}
+
+uint32_t XmlObjectReader::GetCollectionCount(Object* object, ObjectCollectionPropertyDescriptor* descriptor)
+{
+    return descriptor->GetCount(object);
+}
+
+void XmlObjectReader::InsertCollectionObject(Object* object, ObjectCollectionPropertyDescriptor* descriptor,
+                                             uint32_t index, Object* child, std::u16string_view)
+{
+    descriptor->Insert(object, index, child);
+}
+
+PropertyDescriptor* XmlObjectReader::FindPropertyDescriptor(Object* object, std::u16string_view name)
+{
+    return object->GetPropertyDescriptor(name);
+}
+
+} // namespace Drawing

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "DrawingLib/RefCountedPtr.h"
+#include "DrawingLib/Xml/LoadMessage.h"
+#include "DrawingLib/Xml/XmlReader.h"
+
+namespace Drawing {
+
+class Object;
+class ObjectCollectionPropertyDescriptor;
+class PropertyDescriptor;
+class Type;
+class ValueCollectionPropertyDescriptor;
+class ValuePropertyDescriptor;
+
+// Reads any object tree by reflection: element names are registered type names, attributes are value
+// properties, child elements are object, object-collection and value-collection properties. Syntax errors
+// and elements that fit nothing throw XmlReadError; values a property refuses become load messages.
+// The project, frame and clipboard readers change only the virtual hooks.
+class XmlObjectReader : public XmlReader {
+public:
+    struct ReadResult {
+        RefCountedPtr<Object> object;
+        CharRange elementName;
+    };
+
+    XmlObjectReader(std::string_view bytes, StringBuffer sourceName) : XmlReader(bytes, std::move(sourceName)) {}
+    virtual ~XmlObjectReader() = default;
+
+    // Reads one element and everything inside it, into `existing` when given (its element may name the
+    // object's class or a base class), otherwise into a new object of the element's type.
+    ReadResult ReadNextObject(Object* existing);
+
+    const std::vector<LoadMessage>& GetLoadMessages() const noexcept { return _loadMessages; }
+
+protected:
+    virtual bool SetPropertyValue(Object* object, ValuePropertyDescriptor* descriptor, std::u16string_view value);
+    virtual bool ReadCollectionEntry(Object* object, ValueCollectionPropertyDescriptor* descriptor,
+                                     std::u16string_view value);
+    virtual const Type* FindType(std::u16string_view name);
+    virtual uint32_t GetCollectionCount(Object* object, ObjectCollectionPropertyDescriptor* descriptor);
+    virtual void InsertCollectionObject(Object* object, ObjectCollectionPropertyDescriptor* descriptor,
+                                        uint32_t index, Object* child, std::u16string_view childElementName);
+    virtual PropertyDescriptor* FindPropertyDescriptor(Object* object, std::u16string_view name);
+
+    void AddLoadMessage(StringBuffer text);
+    [[noreturn]] void ThrowReadError() const;
+
+private:
+    void ReadObject(Object* object, CharRange elementName);
+    void ReadAttributeValues(Object* object);
+    void ReadObjectProperty(Object* object, PropertyDescriptor* descriptor, CharRange childName);
+    void ReadObjectCollection(Object* object, ObjectCollectionPropertyDescriptor* descriptor, CharRange childName);
+    void ReadValueCollection(Object* object, ValueCollectionPropertyDescriptor* descriptor, CharRange childName);
+    bool AcceptsCollectionItem(Object* object, ObjectCollectionPropertyDescriptor* descriptor, const Object* child);
+
+    std::vector<LoadMessage> _loadMessages;
+    std::vector<XmlAttribute> _attributes; // reused for every start tag
+};
+
+} // namespace Drawing

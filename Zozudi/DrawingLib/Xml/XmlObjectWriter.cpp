@@ -1,0 +1,100 @@
+#include "DrawingLib/Xml/XmlObjectWriter.h"
+
+#include <vector>
+
+#include "DrawingLib/Object.h"
+#include "DrawingLib/PropertyDescriptors/ObjectCollectionPropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/ObjectPropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/ValueCollectionPropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
+#include "DrawingLib/Xml/XmlName.h"
+
+namespace Drawing {
+
+namespace {
+
+bool HasContent(const Object* object, PropertyDescriptor* descriptor)
+{
+    if (ObjectPropertyDescriptor* objectDescriptor = descriptor->AsObjectPD())
+        return objectDescriptor->GetObject(object) != nullptr;
+    if (ObjectCollectionPropertyDescriptor* collection = descriptor->AsObjectCollectionPD())
+        return collection->GetCount(object) != 0;
+    if (ValueCollectionPropertyDescriptor* values = descriptor->AsValueCollectionPD())
+        return values->GetCount(object) != 0;
+    return false;
+}
+
+} // namespace
+
+void XmlObjectWriter::WriteObject(Object* object, const char16_t* elementName)
+{
+    StringBuffer typeName;
+    if (elementName == nullptr) {
+        const std::u16string_view name = object->GetType().GetTypeName();
+        typeName.Assign(name.data(), static_cast<uint32_t>(name.size()));
+        elementName = typeName.GetText();
+    }
+    WriteStartElement(elementName);
+
+    std::vector<PropertyDescriptor*> descriptors;
+    object->GetPropertyDescriptors(descriptors);
+
+    bool hasChildren = false;
+    for (PropertyDescriptor* descriptor : descriptors) {
+        if (!descriptor->IsSerializable())
+            continue;
+        ValuePropertyDescriptor* value = descriptor->AsValuePD();
+        if (value == nullptr) {
+            hasChildren = hasChildren || HasContent(object, descriptor);
+            continue;
+        }
+        if (value->HasDefaultValue() && !value->IsNonDefault(object))
+            continue;
+        // A name that could not be read back is never written (the reader refuses such names too).
+        if (!IsValidXmlName(value->GetName().View()))
+            continue;
+        GetValueText(object, value, _valueText);
+        WriteAttribute(value->GetName().GetText(), _valueText.GetText());
+    }
+
+    if (hasChildren) {
+        CloseStartTag();
+        for (PropertyDescriptor* descriptor : descriptors) {
+            if (!descriptor->IsSerializable() || descriptor->AsValuePD() != nullptr || !HasContent(object, descriptor))
+                continue;
+            const char16_t* name = descriptor->GetName().GetText();
+            WriteStartElement(name);
+            CloseStartTag();
+            if (ObjectPropertyDescriptor* objectDescriptor = descriptor->AsObjectPD()) {
+                WriteObject(objectDescriptor->GetObject(object));
+            } else if (ObjectCollectionPropertyDescriptor* collection = descriptor->AsObjectCollectionPD()) {
+                const uint32_t count = collection->GetCount(object);
+                for (uint32_t i = 0; i < count; ++i)
+                    WriteObject(collection->GetItem(object, i));
+            } else if (ValueCollectionPropertyDescriptor* values = descriptor->AsValueCollectionPD()) {
+                const uint32_t count = values->GetCount(object);
+                for (uint32_t i = 0; i < count; ++i) {
+                    WriteStartElement(values->GetEntryElementName());
+                    GetCollectionEntryText(object, values, i, _valueText);
+                    WriteAttribute(values->GetEntryAttributeName(), _valueText.GetText());
+                    WriteEndElement(values->GetEntryElementName());
+                }
+            }
+            WriteEndElement(name);
+        }
+    }
+    WriteEndElement(elementName);
+}
+
+void XmlObjectWriter::GetCollectionEntryText(const Object* object, ValueCollectionPropertyDescriptor* descriptor,
+                                             uint32_t index, StringBuffer& text)
+{
+    descriptor->GetEntryText(object, index, text);
+}
+
+void XmlObjectWriter::GetValueText(const Object* object, ValuePropertyDescriptor* descriptor, StringBuffer& text)
+{
+    descriptor->GetValueText(object, text);
+}
+
+} // namespace Drawing

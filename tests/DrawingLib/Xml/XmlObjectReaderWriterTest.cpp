@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+#include <vector>
+
+#include "DrawingLib/MissingValuePropertyDescriptor.h"
+#include "DrawingLib/Xml/XmlObjectReader.h"
+#include "DrawingLib/Xml/XmlReadError.h"
+#include "support/ObjectXml.h"
+#include "support/TestObjects.h"
+
+using Drawing::LoadMessage;
+using Drawing::RefCountedPtr;
+using Drawing::XmlReadError;
+using TestSupport::ReadObjectDocument;
+using TestSupport::TestNode;
+using TestSupport::WriteObjectDocument;
+
+namespace {
+
+std::string Document(const std::string& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n" + body;
+}
+
+TestNode* AsNode(const RefCountedPtr<Drawing::Object>& object)
+{
+    return static_cast<TestNode*>(object.Get());
+}
+
+} // namespace
+
+TEST(XmlObjectRoundTrip, TreeWithUnknownAttributesIsWrittenBackByteForByte)
+{
+    const std::string original = TestSupport::ReadFileBytes(KOVA_FIXTURES_DIR "/objects/round-trip-unknown-attributes.xml");
+    ASSERT_FALSE(original.empty());
+    std::vector<LoadMessage> messages;
+    RefCountedPtr<Drawing::Object> root = ReadObjectDocument(original, &messages);
+    EXPECT_TRUE(messages.empty());
+
+    TestNode* node = AsNode(root);
+    EXPECT_EQ(node->name, u"Deck & Pumps");
+    EXPECT_FALSE(node->visible);
+    ASSERT_EQ(node->children.size(), 2u);
+    EXPECT_EQ(node->children[1]->GetType().GetTypeName(), u"TestDerivedNode");
+    EXPECT_EQ(node->children[1]->points.size(), 2u);
+    ASSERT_NE(node->leaf.Get(), nullptr);
+    EXPECT_EQ(node->leaf->factor, 2.5);
+
+    EXPECT_EQ(WriteObjectDocument(root.Get()), original);
+}
+
+TEST(XmlObjectRoundTrip, SameBytesUnderAGermanLocale)
+{
+    const std::string original = TestSupport::ReadFileBytes(KOVA_FIXTURES_DIR "/objects/round-trip-unknown-attributes.xml");
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        GTEST_SKIP() << "no German locale installed";
+    const std::string written = WriteObjectDocument(ReadObjectDocument(original).Get());
+    std::setlocale(LC_ALL, "C");
+    EXPECT_EQ(written, original);
+}
+
+TEST(XmlObjectWriter, DefaultsAreLeftOutAndPropertiesWithoutDefaultAlwaysWritten)
+{
+    RefCountedPtr<TestNode> node(new TestNode(), Drawing::adoptRef);
+    EXPECT_EQ(WriteObjectDocument(node.Get()), Document("<TestNode Width=\"0\"/>\r\n"));
+
+    // Empty collections and an empty object property write nothing either.
+    node->children.push_back(RefCountedPtr<TestNode>(new TestNode(), Drawing::adoptRef));
+    node->points.push_back({1, 2});
+    EXPECT_EQ(WriteObjectDocument(node.Get()),
+              Document("<TestNode Width=\"0\">\r\n\t<Children>\r\n\t\t<TestNode Width=\"0\"/>\r\n\t</Children>\r\n"
+                       "\t<Points>\r\n\t\t<Point Coord=\"1;2\"/>\r\n\t</Points>\r\n</TestNode>\r\n"));
+}
+
+TEST(XmlObjectReader, RefusedValuesBecomeLoadMessagesAndReadingGoesOn)
+{
+    std::vector<LoadMessage> messages;
+    RefCountedPtr<Drawing::Object> root = ReadObjectDocument(
+        Document("<TestNode Width=\"wide\" Visible=\"maybe\" Name=\"kept\"/>\r\n"), &messages);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].text, u"Can't set value 'wide' to property 'Width' of type 'Coord' on object 'Test node'");
+    EXPECT_EQ(messages[0].line, 2u);
+    EXPECT_EQ(AsNode(root)->width, 0.0f);
+    EXPECT_EQ(AsNode(root)->name, u"kept");
+}
+
+TEST(XmlObjectReader, ReservedAttributeNamesAreRefusedWithALoadMessage)
+{
+    std::vector<LoadMessage> messages;
+    RefCountedPtr<Drawing::Object> root =
+        ReadObjectDocument(Document("<TestNode Width=\"1\" xmlns=\"urn:x\" XMLdata=\"1\"/>\r\n"), &messages);
+    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_EQ(root->GetMissingPropertyDescriptors(), nullptr);
+    EXPECT_EQ(WriteObjectDocument(root.Get()), Document("<TestNode Width=\"1\"/>\r\n"));
+}
+
+TEST(XmlObjectReader, ElementTypeMustFitTheExistingObject)
+{
+    // A file element named after a base class reads into the derived object.
+    RefCountedPtr<TestSupport::TestDerivedNode> derived(new TestSupport::TestDerivedNode(), Drawing::adoptRef);
+    const std::string bytes = Document("<TestNode Name=\"x\" Width=\"1\"/>\r\n");
+    {
+        Drawing::XmlObjectReader reader(bytes, Drawing::StringBuffer(u"test"));
+        reader.ReadXmlDeclaration(nullptr);
+        reader.ReadNextObject(derived.Get());
+    }
+    EXPECT_EQ(derived->name, u"x");
+
+    RefCountedPtr<TestNode> plain(new TestNode(), Drawing::adoptRef);
+    const std::string derivedBytes = Document("<TestDerivedNode/>\r\n");
+    Drawing::XmlObjectReader reader(derivedBytes, Drawing::StringBuffer(u"test"));
+    reader.ReadXmlDeclaration(nullptr);
+    EXPECT_THROW(reader.ReadNextObject(plain.Get()), XmlReadError);
+}
+
+TEST(XmlObjectReader, MalformedTreesFailAtTheirLine)
+{
+    struct Case {
+        const char* what;
+        std::string body;
+        uint32_t line;
+    };
+    const Case cases[] = {
+        {"unregistered element", "<NoSuchType/>\r\n", 2},
+        {"abstract element", "<Object/>\r\n", 2},
+        {"child without descriptor", "<TestNode>\r\n\t<Nothing/>\r\n</TestNode>\r\n", 3},
+        {"value property as element", "<TestNode>\r\n\t<Name/>\r\n</TestNode>\r\n", 3},
+        {"collection as attribute", "<TestNode Children=\"1\"/>\r\n", 2},
+        // Reading stops after the whitespace that follows a tag's end.
+        {"empty object property", "<TestNode>\r\n\t<Leaf/>\r\n</TestNode>\r\n", 4},
+        {"two objects in one property",
+         "<TestNode>\r\n\t<Leaf>\r\n\t\t<TestLeaf/>\r\n\t\t<TestLeaf/>\r\n\t</Leaf>\r\n</TestNode>\r\n", 5},
+        {"wrong entry attribute", "<TestNode>\r\n\t<Points>\r\n\t\t<Point X=\"1;2\"/>\r\n\t</Points>\r\n</TestNode>\r\n", 4},
+        {"unreadable entry", "<TestNode>\r\n\t<Points>\r\n\t\t<Point Coord=\"a\"/>\r\n\t</Points>\r\n</TestNode>\r\n", 4},
+        {"entry with content",
+         "<TestNode>\r\n\t<Points>\r\n\t\t<Point Coord=\"1;2\">\r\n\t\t</Point>\r\n\t</Points>\r\n</TestNode>\r\n", 5},
+        {"text inside an object", "<TestNode>\r\nhello\r\n</TestNode>\r\n", 3},
+    };
+    for (const Case& c : cases) {
+        try {
+            ReadObjectDocument(Document(c.body));
+            ADD_FAILURE() << c.what << ": no read error";
+        } catch (const XmlReadError& e) {
+            EXPECT_EQ(e.line, c.line) << c.what;
+        }
+    }
+}
+
+TEST(XmlObjectReader, ObjectsOfTheWrongClassAreRefusedWithALoadMessage)
+{
+    std::vector<LoadMessage> messages;
+    RefCountedPtr<Drawing::Object> root = ReadObjectDocument(
+        Document("<TestNode>\r\n\t<Leaf>\r\n\t\t<TestNode/>\r\n\t</Leaf>\r\n\t<Children>\r\n\t\t<TestLeaf/>\r\n"
+                 "\t</Children>\r\n</TestNode>\r\n"),
+        &messages);
+    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_EQ(AsNode(root)->leaf.Get(), nullptr);
+    EXPECT_TRUE(AsNode(root)->children.empty());
+}
+
+TEST(XmlObjectReader, ExistingChildObjectIsReadIntoNotReplaced)
+{
+    RefCountedPtr<TestNode> node(new TestNode(), Drawing::adoptRef);
+    node->leaf = RefCountedPtr<TestSupport::TestLeaf>(new TestSupport::TestLeaf(), Drawing::adoptRef);
+    TestSupport::TestLeaf* before = node->leaf.Get();
+    const std::string bytes = Document("<TestNode>\r\n\t<Leaf>\r\n\t\t<TestLeaf Factor=\"3\"/>\r\n\t</Leaf>\r\n</TestNode>\r\n");
+    Drawing::XmlObjectReader reader(bytes, Drawing::StringBuffer(u"test"));
+    reader.ReadXmlDeclaration(nullptr);
+    reader.ReadNextObject(node.Get());
+    EXPECT_EQ(node->leaf.Get(), before);
+    EXPECT_EQ(before->factor, 3.0);
+}
