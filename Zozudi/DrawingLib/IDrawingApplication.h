@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
+
+#include "DrawingLib/StringBuffer.h"
 
 namespace Drawing {
 
@@ -13,6 +17,12 @@ public:
 
     // The selected theme: 1 Day, 2 Dawn, 3 Dusk, 4 Night.
     virtual uint32_t GetSelectedTheme() const = 0;
+
+    // Whole-file read and write of a stored path. On failure the error text (when wanted) is the system's
+    // message for the failure.
+    virtual bool ReadWholeFile(const StringBuffer& path, std::vector<uint8_t>& bytes, StringBuffer* errorText) = 0;
+    virtual bool WriteWholeFile(const StringBuffer& path, const uint8_t* bytes, size_t count,
+                                StringBuffer* errorText) = 0;
 };
 
 // The one application object of the process; null until the host installs it.

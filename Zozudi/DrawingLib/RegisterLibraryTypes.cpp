@@ -1,3 +1,4 @@
+#include "DrawingLib/Colors/ColorTable.h"
 #include "DrawingLib/Object.h"
 
 namespace Drawing {
@@ -11,6 +12,7 @@ void RegisterLibraryTypes()
     registered = true;
 
     Type::Register(Object::StaticType);
+    Type::Register(ColorTable::StaticType);
 }
 
 } // namespace Drawing

@@ -1,20 +1,31 @@
 #pragma once
 
+#include <map>
+#include <string>
+
 #include "DrawingLib/IDrawingApplication.h"
 
 namespace TestSupport {
 
-// An application object for library tests; installed as the process's application while it lives.
+// An application object for library tests, with files kept in memory; installed as the process's
+// application while it lives.
 class FakeApplication : public Drawing::IDrawingApplication {
 public:
-    FakeApplication() : _previous(Drawing::GetDrawingApplication()) { Drawing::SetDrawingApplication(this); }
-    ~FakeApplication() override { Drawing::SetDrawingApplication(_previous); }
+    FakeApplication();
+    ~FakeApplication() override;
     FakeApplication(const FakeApplication&) = delete;
     FakeApplication& operator=(const FakeApplication&) = delete;
 
     uint32_t GetSelectedTheme() const override { return selectedTheme; }
+    bool ReadWholeFile(const Drawing::StringBuffer& path, std::vector<uint8_t>& bytes,
+                       Drawing::StringBuffer* errorText) override;
+    bool WriteWholeFile(const Drawing::StringBuffer& path, const uint8_t* bytes, size_t count,
+                        Drawing::StringBuffer* errorText) override;
 
     uint32_t selectedTheme = 1;
+    std::map<std::u16string, std::string> files; // by exact path
+    bool failWrites = false;
+    int reads = 0;
 
 private:
     Drawing::IDrawingApplication* _previous;

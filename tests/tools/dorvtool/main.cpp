@@ -4,12 +4,15 @@
 #include <fstream>
 #include <string_view>
 
+#include "DrawingLib/Colors/ColorTable.h"
+#include "DrawingLib/Colors/SharedColorTableFile.h"
 #include "DrawingLib/Dictionary.h"
 #include "DrawingLib/Object.h"
 #include "DrawingLib/StringBuffer.h"
 #include "DrawingLib/Xml/XmlReadError.h"
 #include "support/ObjectXml.h"
 #include "support/TestObjects.h"
+#include "ToolApplication.h"
 
 namespace {
 
@@ -18,7 +21,8 @@ int Usage()
     std::fprintf(stderr,
                  "usage: dorvtool COMMAND [ARGUMENTS...]\n"
                  "  hash TEXT                print the phrase hash of TEXT (hex) and whether it is translatable\n"
-                 "  xml-roundtrip IN OUT     read an object tree of test classes and write it back\n");
+                 "  xml-roundtrip IN OUT     read an object tree of test classes and write it back\n"
+                 "  colortable-fresh OUT     write a colour-table file holding the predefined colours\n");
     return 2;
 }
 
@@ -62,10 +66,26 @@ int XmlRoundTrip(int argc, char** argv)
     return 0;
 }
 
+int ColorTableFresh(int argc, char** argv)
+{
+    if (argc != 3)
+        return Usage();
+    Drawing::RegisterLibraryTypes();
+    Drawing::RefCountedPtr<Drawing::ColorTable> table(new Drawing::ColorTable(), Drawing::adoptRef);
+    Drawing::StringBuffer error;
+    if (!Drawing::WriteColorTableFile(Drawing::StringBuffer::FromUtf8(argv[2]), table.Get(), &error)) {
+        std::fprintf(stderr, "dorvtool: cannot write %s: %s\n", argv[2], error.ToUtf8().c_str());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    ToolApplication application;
+    Drawing::SetDrawingApplication(&application);
     if (argc < 2)
         return Usage();
     const std::string_view command = argv[1];
@@ -73,6 +93,8 @@ int main(int argc, char** argv)
         return Hash(argc, argv);
     if (command == "xml-roundtrip")
         return XmlRoundTrip(argc, argv);
+    if (command == "colortable-fresh")
+        return ColorTableFresh(argc, argv);
     std::fprintf(stderr, "dorvtool: unknown command '%s'\n", argv[1]);
     return Usage();
 }

@@ -1,0 +1,41 @@
+#include "support/FakeApplication.h"
+
+namespace TestSupport {
+
+FakeApplication::FakeApplication() : _previous(Drawing::GetDrawingApplication())
+{
+    Drawing::SetDrawingApplication(this);
+}
+
+FakeApplication::~FakeApplication()
+{
+    Drawing::SetDrawingApplication(_previous);
+}
+
+bool FakeApplication::ReadWholeFile(const Drawing::StringBuffer& path, std::vector<uint8_t>& bytes,
+                                    Drawing::StringBuffer* errorText)
+{
+    ++reads;
+    const auto it = files.find(std::u16string(path.View()));
+    if (it == files.end()) {
+        if (errorText)
+            *errorText = Drawing::StringBuffer(u"The system cannot find the file specified.");
+        return false;
+    }
+    bytes.assign(it->second.begin(), it->second.end());
+    return true;
+}
+
+bool FakeApplication::WriteWholeFile(const Drawing::StringBuffer& path, const uint8_t* bytes, size_t count,
+                                     Drawing::StringBuffer* errorText)
+{
+    if (failWrites) {
+        if (errorText)
+            *errorText = Drawing::StringBuffer(u"Access is denied.");
+        return false;
+    }
+    files[std::u16string(path.View())] = std::string(reinterpret_cast<const char*>(bytes), count);
+    return true;
+}
+
+} // namespace TestSupport

@@ -1,0 +1,51 @@
+#include "ToolApplication.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+// Stored paths may use backslashes; the tool runs on native paths.
+std::string NativePath(const Drawing::StringBuffer& path)
+{
+    std::string native = path.ToUtf8();
+    for (char& c : native) {
+        if (c == '\\')
+            c = '/';
+    }
+    return native;
+}
+
+void SetError(Drawing::StringBuffer* errorText)
+{
+    if (errorText)
+        *errorText = Drawing::StringBuffer::FromUtf8(std::strerror(errno));
+}
+
+} // namespace
+
+bool ToolApplication::ReadWholeFile(const Drawing::StringBuffer& path, std::vector<uint8_t>& bytes,
+                                    Drawing::StringBuffer* errorText)
+{
+    std::ifstream in(NativePath(path), std::ios::binary);
+    if (!in) {
+        SetError(errorText);
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+bool ToolApplication::WriteWholeFile(const Drawing::StringBuffer& path, const uint8_t* bytes, size_t count,
+                                     Drawing::StringBuffer* errorText)
+{
+    std::ofstream out(NativePath(path), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(count));
+    if (!out) {
+        SetError(errorText);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "DrawingLib/IDrawingApplication.h"
+
+// The application object of the test driver: plain files, the Day theme (or the one asked for).
+class ToolApplication : public Drawing::IDrawingApplication {
+public:
+    uint32_t GetSelectedTheme() const override { return selectedTheme; }
+    bool ReadWholeFile(const Drawing::StringBuffer& path, std::vector<uint8_t>& bytes,
+                       Drawing::StringBuffer* errorText) override;
+    bool WriteWholeFile(const Drawing::StringBuffer& path, const uint8_t* bytes, size_t count,
+                        Drawing::StringBuffer* errorText) override;
+
+    uint32_t selectedTheme = 1;
+};
