@@ -57,6 +57,17 @@ uint32_t FindThemeValue(const std::vector<std::pair<uint32_t, uint32_t>>& values
     return 0;
 }
 
+void SetThemeValue(std::vector<std::pair<uint32_t, uint32_t>>& values, uint32_t theme, uint32_t argb)
+{
+    for (auto& [id, value] : values) {
+        if (id == theme) {
+            value = argb;
+            return;
+        }
+    }
+    values.emplace_back(theme, argb);
+}
+
 } // namespace
 
 ColorTable::ColorTable(SharedColorTableFile* owner) : _owner(owner)
@@ -126,16 +137,7 @@ uint32_t ColorTable::GetLuminance(ColorId id) const
 void ColorTable::SetArgb(ColorId id, uint32_t theme, uint32_t argb)
 {
     CheckWritable();
-    ThemeValues& values = FindOrThrow(id);
-    bool found = false;
-    for (auto& [themeId, value] : values) {
-        if (themeId == theme) {
-            value = argb;
-            found = true;
-        }
-    }
-    if (!found)
-        values.emplace_back(theme, argb);
+    SetThemeValue(FindOrThrow(id), theme, argb);
     RaiseEvent<ColorArgbChangedEvent>(this, this, ColorTableEventArgs{IndexOf(id), id});
 }
 
@@ -143,17 +145,8 @@ void ColorTable::SetArgbAllThemes(ColorId id, uint32_t argb)
 {
     CheckWritable();
     ThemeValues& values = FindOrThrow(id);
-    for (uint32_t theme = 1; theme <= Themes::Count; ++theme) {
-        bool found = false;
-        for (auto& [themeId, value] : values) {
-            if (themeId == theme) {
-                value = argb;
-                found = true;
-            }
-        }
-        if (!found)
-            values.emplace_back(theme, argb);
-    }
+    for (uint32_t theme = 1; theme <= Themes::Count; ++theme)
+        SetThemeValue(values, theme, argb);
     RaiseEvent<ColorArgbChangedEvent>(this, this, ColorTableEventArgs{IndexOf(id), id});
 }
 

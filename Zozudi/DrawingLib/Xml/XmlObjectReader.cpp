@@ -121,13 +121,19 @@ void XmlObjectReader::ReadAttributeValues(Object* object)
     }
 }
 
-void XmlObjectReader::ReadObjectProperty(Object* object, PropertyDescriptor* descriptor, CharRange childName)
+bool XmlObjectReader::ReadWrapperStart()
 {
-    ObjectPropertyDescriptor* objectDescriptor = descriptor->AsObjectPD();
+    // A property's wrapper element carries no values of its own.
     ReadAttributes(nullptr);
     bool isEmpty = false;
     ReadStartTagEnd(isEmpty);
-    if (isEmpty)
+    return isEmpty;
+}
+
+void XmlObjectReader::ReadObjectProperty(Object* object, PropertyDescriptor* descriptor, CharRange childName)
+{
+    ObjectPropertyDescriptor* objectDescriptor = descriptor->AsObjectPD();
+    if (ReadWrapperStart())
         ThrowReadError(); // an object property holds exactly one object element
 
     Object* held = objectDescriptor->GetObject(object);
@@ -160,10 +166,7 @@ bool XmlObjectReader::AcceptsCollectionItem(Object* object, ObjectCollectionProp
 void XmlObjectReader::ReadObjectCollection(Object* object, ObjectCollectionPropertyDescriptor* descriptor,
                                            CharRange childName)
 {
-    ReadAttributes(nullptr);
-    bool isEmpty = false;
-    ReadStartTagEnd(isEmpty);
-    if (isEmpty)
+    if (ReadWrapperStart())
         return;
     while (!ReadEndElement(childName)) {
         ReadResult item = ReadNextObject(nullptr);
@@ -181,10 +184,7 @@ void XmlObjectReader::ReadObjectCollection(Object* object, ObjectCollectionPrope
 void XmlObjectReader::ReadValueCollection(Object* object, ValueCollectionPropertyDescriptor* descriptor,
                                           CharRange childName)
 {
-    ReadAttributes(nullptr);
-    bool isEmpty = false;
-    ReadStartTagEnd(isEmpty);
-    if (isEmpty)
+    if (ReadWrapperStart())
         return;
     const std::u16string_view attributeName = descriptor->GetEntryAttributeName();
     while (!ReadEndElement(childName)) {

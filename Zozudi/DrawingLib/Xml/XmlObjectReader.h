@@ -52,6 +52,7 @@ protected:
 private:
     void ReadObject(Object* object, CharRange elementName);
     void ReadAttributeValues(Object* object);
+    bool ReadWrapperStart(); // true when the wrapper element is empty
     void ReadObjectProperty(Object* object, PropertyDescriptor* descriptor, CharRange childName);
     void ReadObjectCollection(Object* object, ObjectCollectionPropertyDescriptor* descriptor, CharRange childName);
     void ReadValueCollection(Object* object, ValueCollectionPropertyDescriptor* descriptor, CharRange childName);
