@@ -1,0 +1,86 @@
+// fatalprobe: reports fatal errors and answers the reporter's dialog as told.
+//
+//   fatalprobe ANSWER KIND CODE [KIND CODE ...]
+//
+// ANSWER is a button id given to every dialog by the scripted dialogs, "none" for a dialog that cannot be
+// shown, or "qt:TEXT" to show the real dialog and click the button whose text begins with TEXT.
+// Each report that returns prints "returned"; "Save Changes" prints "saved"; at the end the clipboard's text
+// is printed after "clipboard:". The executable's version is 1.2.3.4, its product version 1.2.0.0.
+#include <QApplication>
+#include <QClipboard>
+#include <QCommandLinkButton>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "Dialogs/QtDialogService.h"
+#include "DrawingD2D/ExecutableVersion.h"
+#include "DrawingD2D/FatalErrorReporter.h"
+#include "DrawingLib/Assert.h"
+#include "support/ScriptedDialogs.h"
+
+namespace {
+
+void PrintSaved()
+{
+    std::printf("saved\n");
+    std::fflush(stdout);
+}
+
+// Clicks the button of the modal dialog once it is up.
+void ClickWhenShown(const QString& text)
+{
+    QTimer::singleShot(50, [text] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (dialog == nullptr) {
+            ClickWhenShown(text);
+            return;
+        }
+        for (QCommandLinkButton* button : dialog->findChildren<QCommandLinkButton*>()) {
+            if (button->text().startsWith(text)) {
+                button->click();
+                return;
+            }
+        }
+        std::fprintf(stderr, "fatalprobe: no button '%s'\n", qPrintable(text));
+        std::_Exit(3);
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 4 || (argc - 2) % 2 != 0) {
+        std::fprintf(stderr, "usage: fatalprobe ANSWER KIND CODE [KIND CODE ...]\n");
+        return 2;
+    }
+    QApplication application(argc, argv);
+    Drawing::Windows::SetExecutableVersion(0x00010002, 0x00030004, 0x00010002, 0x00000000);
+    Drawing::Windows::SetSaveAllOpenProjectsFunction(PrintSaved);
+    Drawing::Windows::InstallFatalErrorReporter();
+
+    const std::string answer = argv[1];
+    TestSupport::ScriptedDialogs scripted;
+    Platform::QtDialogService qtDialogs;
+    if (answer.rfind("qt:", 0) == 0) {
+        Platform::SetDialogService(&qtDialogs);
+    } else if (answer != "none") {
+        for (int i = 2; i < argc; i += 2)
+            scripted.AnswerTaskDialog(std::atoi(answer.c_str()));
+    }
+
+    for (int i = 2; i < argc; i += 2) {
+        if (answer.rfind("qt:", 0) == 0)
+            ClickWhenShown(QString::fromStdString(answer.substr(3)));
+        Drawing::ReportFatalError(u"probe->_expression > 0", u"Zozudi/DrawingD2D/Probe", 42,
+                                  static_cast<Drawing::FatalErrorKind>(std::atoi(argv[i])),
+                                  static_cast<uint32_t>(std::strtoul(argv[i + 1], nullptr, 0)));
+        std::printf("returned\n");
+        std::fflush(stdout);
+    }
+    std::printf("clipboard:%s", QGuiApplication::clipboard()->text().toUtf8().constData());
+    return 0;
+}
