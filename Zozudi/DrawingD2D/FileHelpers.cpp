@@ -199,7 +199,9 @@ bool ReadWholeFile(const char16_t* path, std::vector<uint8_t>& data, StringBuffe
         }
     }
     ::close(fd);
-    return error == 0 || Fail(errorText, error);
+    if (error != 0)
+        return Fail(errorText, error);
+    return true;
 }
 
 bool ExtractFromZip(const char16_t* archivePath, const char16_t* entryPath, std::vector<uint8_t>& data,

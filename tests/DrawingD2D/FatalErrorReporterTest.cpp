@@ -224,6 +224,27 @@ TEST_F(FatalProbe, ProgramWithoutExtensionGetsErrorLogAppended)
     EXPECT_EQ(Entries(ReadLog(_dir.filePath("v1.2/fatalprobe.error.log"))).size(), 1);
 }
 
+TEST_F(FatalProbe, ReportFromAWorkerThreadIsLoggedAndAnswered)
+{
+    const QString program = PlaceProbe("fatalprobe.exe");
+    const Run run = RunProbe(program, {"--worker", "11", "1", "5"});
+
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.output, "returned\n");
+    const QStringList entries = Entries(ReadLog(_dir.filePath("fatalprobe.error.log")));
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0], Report(program + " --worker 11 1 5", "GetLastError() = 5 - Access is denied.\r\n"));
+}
+
+// Qt widgets live on the GUI thread only; waiting there for a thread that the GUI thread may be joining
+// could hang the process, so the report ends it instead.
+TEST_F(FatalProbe, RealDialogCannotBeShownFromAWorkerThreadSoTheProcessEnds)
+{
+    const Run run = RunProbe(PlaceProbe("fatalprobe.exe"), {"--worker", "qt:Ignore Error", "0", "0"});
+    EXPECT_EQ(run.exitStatus, 156);
+    EXPECT_EQ(run.output, "");
+}
+
 struct QtAnswer {
     const char* name;
     const char* button;

@@ -145,6 +145,19 @@ TEST_F(FileWatcherTest, ChangesToOtherFilesOfTheFolderAreNotDelivered)
     EXPECT_TRUE(_log.empty());
 }
 
+TEST_F(FileWatcherTest, FileRemovedBeforeItSettledIsNotDelivered)
+{
+    Subscriber subscriber{&_log, "s", {}};
+    auto token = Watch(subscriber);
+
+    Write("watched.dorv", "changed");
+    // Let the change be seen first, so that the file goes while the change settles.
+    WaitForCalls(1, 300);
+    ASSERT_TRUE(QFile::remove(Path("watched.dorv")));
+    WaitForCalls(1, 1500);
+    EXPECT_TRUE(_log.empty());
+}
+
 TEST_F(FileWatcherTest, ReleasedTokenIsNotCalledAndLastReleaseEndsTheWatch)
 {
     Subscriber kept{&_log, "kept", {}};

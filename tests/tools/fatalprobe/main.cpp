@@ -1,7 +1,8 @@
 // fatalprobe: reports fatal errors and answers the reporter's dialog as told.
 //
-//   fatalprobe ANSWER KIND CODE [KIND CODE ...]
+//   fatalprobe [--worker] ANSWER KIND CODE [KIND CODE ...]
 //
+// With --worker the reports come from a worker thread while the GUI thread runs its event loop.
 // ANSWER is a button id given to every dialog by the scripted dialogs, "none" for a dialog that cannot be
 // shown, or "qt:TEXT" to show the real dialog and click the button whose text begins with TEXT.
 // Each report that returns prints "returned"; "Save Changes" prints "saved"; at the end the clipboard's text
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "Dialogs/QtDialogService.h"
 #include "DrawingD2D/ExecutableVersion.h"
@@ -51,13 +53,28 @@ void ClickWhenShown(const QString& text)
 
 } // namespace
 
+void Report(const char* kind, const char* code)
+{
+    Drawing::ReportFatalError(u"probe->_expression > 0", u"Zozudi/DrawingD2D/Probe", 42,
+                              static_cast<Drawing::FatalErrorKind>(std::atoi(kind)),
+                              static_cast<uint32_t>(std::strtoul(code, nullptr, 0)));
+    std::printf("returned\n");
+    std::fflush(stdout);
+}
+
 int main(int argc, char** argv)
 {
+    int qtArgc = argc;
+    QApplication application(qtArgc, argv);
+    const bool onWorker = argc > 1 && std::string(argv[1]) == "--worker";
+    if (onWorker) {
+        --argc;
+        ++argv;
+    }
     if (argc < 4 || (argc - 2) % 2 != 0) {
-        std::fprintf(stderr, "usage: fatalprobe ANSWER KIND CODE [KIND CODE ...]\n");
+        std::fprintf(stderr, "usage: fatalprobe [--worker] ANSWER KIND CODE [KIND CODE ...]\n");
         return 2;
     }
-    QApplication application(argc, argv);
     Drawing::Windows::SetExecutableVersion(0x00010002, 0x00030004, 0x00010002, 0x00000000);
     Drawing::Windows::SetSaveAllOpenProjectsFunction(PrintSaved);
     Drawing::Windows::InstallFatalErrorReporter();
@@ -72,14 +89,20 @@ int main(int argc, char** argv)
             scripted.AnswerTaskDialog(std::atoi(answer.c_str()));
     }
 
+    if (onWorker) {
+        std::thread worker([&] {
+            for (int i = 2; i < argc; i += 2)
+                Report(argv[i], argv[i + 1]);
+            QMetaObject::invokeMethod(&application, &QCoreApplication::quit, Qt::QueuedConnection);
+        });
+        QApplication::exec();
+        worker.join();
+        return 0;
+    }
     for (int i = 2; i < argc; i += 2) {
         if (answer.rfind("qt:", 0) == 0)
             ClickWhenShown(QString::fromStdString(answer.substr(3)));
-        Drawing::ReportFatalError(u"probe->_expression > 0", u"Zozudi/DrawingD2D/Probe", 42,
-                                  static_cast<Drawing::FatalErrorKind>(std::atoi(argv[i])),
-                                  static_cast<uint32_t>(std::strtoul(argv[i + 1], nullptr, 0)));
-        std::printf("returned\n");
-        std::fflush(stdout);
+        Report(argv[i], argv[i + 1]);
     }
     std::printf("clipboard:%s", QGuiApplication::clipboard()->text().toUtf8().constData());
     return 0;
