@@ -91,16 +91,18 @@ struct FileInfo {
     bool _changed = false;
     bool _settling = false;
     std::vector<CallbackPair> _callbacks;
+    // The native path that the name found when last looked at, and what was there.
+    std::string _actualPath;
     FileSignature _seen;
-    // The file watch: its native path and the inode it was set on, so a replaced file is watched anew.
-    std::string _armedPath;
-    ino_t _armedInode = 0;
 };
 
 struct DirInfo {
     // With its trailing slash; compared exactly.
     std::string _directoryPath;
     std::map<std::string, std::unique_ptr<FileInfo>> _fileInfos;
+    // The file watches: native path -> the inode each was set on, so that a replaced file is watched anew.
+    // Two names that differ only in case share one watch.
+    std::map<std::string, ino_t> _armed;
 };
 
 class FileWatcher : public QObject {
@@ -114,8 +116,9 @@ public:
 private:
     FileInfo* FindFile(const std::string& directoryPath, const std::string& fileName) const;
     void OnChanged(const QString& path, bool isFile);
-    void Scan(DirInfo& dirInfo, FileInfo* modified);
-    void Arm(FileInfo& fileInfo, const std::string& actualPath, const FileSignature& signature);
+    void Scan(DirInfo& dirInfo, const std::string& modifiedPath);
+    void Look(DirInfo& dirInfo, FileInfo& fileInfo);
+    void Arm(DirInfo& dirInfo);
     void Settled(const std::string& directoryPath, const std::string& fileName, int attempt);
 
     std::map<std::string, std::unique_ptr<DirInfo>> _dirInfos;
@@ -193,10 +196,9 @@ RefCountedPtr<IFileChangeNotificationToken> FileWatcher::Watch(const char16_t* f
         fileInfo->_dirInfo = &dirInfo;
         fileInfo->_fileName = fileName;
         fileInfo->_waitUntilReadable = waitUntilReadable;
-        const std::string actualPath = ToNativePath(Utf8ToUtf16(native));
-        fileInfo->_seen = ReadSignature(actualPath);
-        Arm(*fileInfo, actualPath, fileInfo->_seen);
         fileIt = dirInfo._fileInfos.emplace(fileName, std::move(fileInfo)).first;
+        Look(dirInfo, *fileIt->second);
+        Arm(dirInfo);
     } else if (!waitUntilReadable) {
         fileIt->second->_waitUntilReadable = false;
     }
@@ -226,9 +228,8 @@ void FileWatcher::Unsubscribe(FileInfo* fileInfo, CallbackPair pair)
     DRAWING_ASSERT(fileInfoIt != dirInfo->_fileInfos.end(), u"fileInfoIt != dirInfo->_fileInfos.end()");
     if (fileInfoIt == dirInfo->_fileInfos.end())
         return;
-    if (!fileInfo->_armedPath.empty())
-        _watcher->removePath(ToQString(fileInfo->_armedPath));
     dirInfo->_fileInfos.erase(fileInfoIt);
+    Arm(*dirInfo);
     if (!dirInfo->_fileInfos.empty())
         return;
 
@@ -261,29 +262,20 @@ void FileWatcher::OnChanged(const QString& path, bool isFile)
     const auto dirIt = _dirInfos.find(directoryPath);
     if (dirIt == _dirInfos.end())
         return;
-    FileInfo* modified = nullptr;
-    if (isFile) {
-        for (auto& [name, fileInfo] : dirIt->second->_fileInfos) {
-            if (fileInfo->_armedPath == native)
-                modified = fileInfo.get();
-        }
-    }
-    Scan(*dirIt->second, modified);
+    Scan(*dirIt->second, isFile ? native : std::string());
 }
 
 // A folder event may concern any file in it: each watched file is compared with what was seen last. A file
 // event is a write to that file even when its times did not move.
-void FileWatcher::Scan(DirInfo& dirInfo, FileInfo* modified)
+void FileWatcher::Scan(DirInfo& dirInfo, const std::string& modifiedPath)
 {
     for (auto& [name, fileInfo] : dirInfo._fileInfos) {
-        // The name as subscribed, or the entry that differs from it only in case.
-        const std::string actualPath = ToNativePath(Utf8ToUtf16(dirInfo._directoryPath + name));
-        const FileSignature signature = ReadSignature(actualPath);
-        if (signature.exists && (fileInfo.get() == modified || !(signature == fileInfo->_seen)))
+        const FileSignature before = fileInfo->_seen;
+        Look(dirInfo, *fileInfo);
+        if (fileInfo->_seen.exists && (fileInfo->_actualPath == modifiedPath || !(fileInfo->_seen == before)))
             fileInfo->_changed = true;
-        fileInfo->_seen = signature;
-        Arm(*fileInfo, actualPath, signature);
     }
+    Arm(dirInfo);
     for (auto& [name, fileInfo] : dirInfo._fileInfos) {
         if (!fileInfo->_changed)
             continue;
@@ -299,19 +291,35 @@ void FileWatcher::Scan(DirInfo& dirInfo, FileInfo* modified)
     }
 }
 
-void FileWatcher::Arm(FileInfo& fileInfo, const std::string& actualPath, const FileSignature& signature)
+// The name as subscribed, or the entry that differs from it only in case.
+void FileWatcher::Look(DirInfo& dirInfo, FileInfo& fileInfo)
 {
-    const bool armed = !fileInfo._armedPath.empty();
-    if (signature.exists && armed && fileInfo._armedPath == actualPath && fileInfo._armedInode == signature.inode &&
-        _watcher->files().contains(ToQString(actualPath)))
-        return;
-    if (armed)
-        _watcher->removePath(ToQString(fileInfo._armedPath));
-    fileInfo._armedPath.clear();
-    fileInfo._armedInode = 0;
-    if (signature.exists && _watcher->addPath(ToQString(actualPath))) {
-        fileInfo._armedPath = actualPath;
-        fileInfo._armedInode = signature.inode;
+    fileInfo._actualPath = ToNativePath(Utf8ToUtf16(dirInfo._directoryPath + fileInfo._fileName));
+    fileInfo._seen = ReadSignature(fileInfo._actualPath);
+}
+
+// Watches each existing file of the folder once, on the inode that is there now.
+void FileWatcher::Arm(DirInfo& dirInfo)
+{
+    std::map<std::string, ino_t> wanted;
+    for (const auto& [name, fileInfo] : dirInfo._fileInfos) {
+        if (fileInfo->_seen.exists)
+            wanted.emplace(fileInfo->_actualPath, fileInfo->_seen.inode);
+    }
+    const QStringList watched = _watcher->files();
+    for (auto it = dirInfo._armed.begin(); it != dirInfo._armed.end();) {
+        const auto want = wanted.find(it->first);
+        // Qt drops the watch of a file that was removed or renamed over.
+        if (want == wanted.end() || want->second != it->second || !watched.contains(ToQString(it->first))) {
+            _watcher->removePath(ToQString(it->first));
+            it = dirInfo._armed.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const auto& [path, inode] : wanted) {
+        if (!dirInfo._armed.contains(path) && _watcher->addPath(ToQString(path)))
+            dirInfo._armed.emplace(path, inode);
     }
 }
 

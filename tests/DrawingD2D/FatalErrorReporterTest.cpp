@@ -268,6 +268,13 @@ INSTANTIATE_TEST_SUITE_P(Buttons, FatalProbeQtDialog,
                                          QtAnswer{"Save", "Save Changes", 156, "saved\n"}),
                          [](const testing::TestParamInfo<QtAnswer>& info) { return std::string(info.param.name); });
 
+TEST_F(FatalProbe, RealDialogIgnoresEscapeAndTheCloseBox)
+{
+    const Run run = RunProbe(PlaceProbe("fatalprobe"), {"qt-escape:Close Application", "0", "0"});
+    EXPECT_EQ(run.exitStatus, 156);
+    EXPECT_EQ(run.output, "");
+}
+
 class FatalErrorReporterTest : public testing::Test {
 protected:
     void SetUp() override { TestSupport::EnsureQtApplication(); }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -132,6 +133,25 @@ TEST_F(FileWatcherTest, FileWhoseNameDiffersOnlyInCaseIsDelivered)
     Write("watched.dorv", "changed");
     WaitForCalls(1);
     EXPECT_EQ(_log.size(), 1u);
+}
+
+TEST_F(FileWatcherTest, TwoSpellingsOfOneFileShareItsWatch)
+{
+    Subscriber lower{&_log, "lower", {}};
+    Subscriber upper{&_log, "upper", {}};
+    auto lowerToken = Watch(lower, "watched.dorv");
+    auto upperToken = Watch(upper, "WATCHED.DORV");
+
+    Write("watched.dorv", "changed");
+    WaitForCalls(2);
+    std::sort(_log.begin(), _log.end());
+    EXPECT_EQ(_log, (std::vector<std::string>{"lower", "upper"}));
+
+    // Ending one spelling's subscription leaves the other's watch in place.
+    upperToken.Reset();
+    Write("watched.dorv", "changed again");
+    WaitForCalls(3);
+    EXPECT_EQ(_log, (std::vector<std::string>{"lower", "upper", "lower"}));
 }
 
 TEST_F(FileWatcherTest, ChangesToOtherFilesOfTheFolderAreNotDelivered)

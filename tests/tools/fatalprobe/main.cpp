@@ -4,12 +4,14 @@
 //
 // With --worker the reports come from a worker thread while the GUI thread runs its event loop.
 // ANSWER is a button id given to every dialog by the scripted dialogs, "none" for a dialog that cannot be
-// shown, or "qt:TEXT" to show the real dialog and click the button whose text begins with TEXT.
+// shown, or "qt:TEXT" to show the real dialog and click the button whose text begins with TEXT;
+// "qt-escape:TEXT" first tries Escape and the close box, which this dialog must ignore.
 // Each report that returns prints "returned"; "Save Changes" prints "saved"; at the end the clipboard's text
 // is printed after "clipboard:". The executable's version is 1.2.3.4, its product version 1.2.0.0.
 #include <QApplication>
 #include <QClipboard>
 #include <QCommandLinkButton>
+#include <QKeyEvent>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -32,13 +34,23 @@ void PrintSaved()
 }
 
 // Clicks the button of the modal dialog once it is up.
-void ClickWhenShown(const QString& text)
+void ClickWhenShown(const QString& text, bool escapeFirst)
 {
-    QTimer::singleShot(50, [text] {
+    QTimer::singleShot(50, [text, escapeFirst] {
         QWidget* dialog = QApplication::activeModalWidget();
         if (dialog == nullptr) {
-            ClickWhenShown(text);
+            ClickWhenShown(text, escapeFirst);
             return;
+        }
+        if (escapeFirst) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(dialog, &escape);
+            dialog->close();
+            if (!dialog->isVisible()) {
+                std::printf("closed\n");
+                std::fflush(stdout);
+                return;
+            }
         }
         for (QCommandLinkButton* button : dialog->findChildren<QCommandLinkButton*>()) {
             if (button->text().startsWith(text)) {
@@ -82,7 +94,10 @@ int main(int argc, char** argv)
     const std::string answer = argv[1];
     TestSupport::ScriptedDialogs scripted;
     Platform::QtDialogService qtDialogs;
-    if (answer.rfind("qt:", 0) == 0) {
+    const bool escapeFirst = answer.rfind("qt-escape:", 0) == 0;
+    const bool real = escapeFirst || answer.rfind("qt:", 0) == 0;
+    const QString button = QString::fromStdString(answer.substr(answer.find(':') + 1));
+    if (real) {
         Platform::SetDialogService(&qtDialogs);
     } else if (answer != "none") {
         for (int i = 2; i < argc; i += 2)
@@ -100,8 +115,8 @@ int main(int argc, char** argv)
         return 0;
     }
     for (int i = 2; i < argc; i += 2) {
-        if (answer.rfind("qt:", 0) == 0)
-            ClickWhenShown(QString::fromStdString(answer.substr(3)));
+        if (real)
+            ClickWhenShown(button, escapeFirst);
         Report(argv[i], argv[i + 1]);
     }
     std::printf("clipboard:%s", QGuiApplication::clipboard()->text().toUtf8().constData());
