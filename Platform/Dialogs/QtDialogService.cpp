@@ -17,11 +17,6 @@ namespace Platform {
 
 namespace {
 
-QString ToQString(const std::u16string& text)
-{
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 bool CanShowDialogs()
 {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr &&
@@ -31,7 +26,7 @@ bool CanShowDialogs()
 QString WindowTitle(const std::u16string& title)
 {
     if (!title.empty())
-        return ToQString(title);
+        return QString::fromStdU16String(title);
     return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
 }
 
@@ -84,14 +79,14 @@ bool QtDialogService::ShowTaskDialog(const TaskDialogConfig& config, int32_t& pr
         icon->setAlignment(Qt::AlignTop);
         header->addWidget(icon);
     }
-    auto* instruction = new QLabel(ToQString(config.mainInstruction), &dialog);
+    auto* instruction = new QLabel(QString::fromStdU16String(config.mainInstruction), &dialog);
     QFont bigger = instruction->font();
     bigger.setPointSizeF(bigger.pointSizeF() * 1.25);
     instruction->setFont(bigger);
     header->addWidget(instruction, 1);
     layout->addLayout(header);
 
-    auto* content = new QLabel(ToQString(config.content), &dialog);
+    auto* content = new QLabel(QString::fromStdU16String(config.content), &dialog);
     content->setTextFormat(Qt::PlainText);
     content->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(content);
@@ -99,7 +94,7 @@ bool QtDialogService::ShowTaskDialog(const TaskDialogConfig& config, int32_t& pr
     auto* plainButtons = new QHBoxLayout();
     plainButtons->addStretch(1);
     for (const TaskDialogButton& button : config.buttons) {
-        const QString text = ToQString(button.text);
+        const QString text = QString::fromStdU16String(button.text);
         const qsizetype lineBreak = text.indexOf(u'\n');
         const QString label = lineBreak < 0 ? text : text.left(lineBreak);
         QPushButton* widget = nullptr;
@@ -137,7 +132,7 @@ int32_t QtDialogService::ShowMessageBox(WindowHandle owner, const std::u16string
 
     QMessageBox box(static_cast<QWidget*>(owner));
     box.setWindowTitle(WindowTitle(caption));
-    box.setText(ToQString(text));
+    box.setText(QString::fromStdU16String(text));
     switch (type & 0xF0) {
     case MB_ICONERROR:
         box.setIcon(QMessageBox::Critical);

@@ -124,15 +124,29 @@ bool IsDebuggerAttached()
 // exit code, so the whole code goes into the log first.
 [[noreturn]] void Terminate(const StringBuffer& logPath, uint32_t exitCode)
 {
-    AppendErrorLogText(logPath.View(), StringBuffer::Formatted(u"Exit Code: %u (0x%08X)\r\n", exitCode, exitCode).View());
+    const StringBuffer line = StringBuffer::Formatted(u"Exit Code: %u (0x%08X)\r\n", exitCode, exitCode);
+    AppendErrorLogText(logPath.View(), line.View());
     ::_exit(static_cast<int>(exitCode));
 }
 
+// The process ends next whatever the saves did.
 void SaveAllOpenProjects()
 {
-    if (SaveAllOpenProjectsFunction save = g_saveAllOpenProjects.load())
-        save();
+    if (SaveAllOpenProjectsFunction save = g_saveAllOpenProjects.load()) {
+        try {
+            save();
+        } catch (...) {
+        }
+    }
 }
+
+// Clears the flag when the report returns, after a held-back quit has been posted again.
+struct ReportInProgressScope {
+    ReportInProgressScope() = default;
+    ReportInProgressScope(const ReportInProgressScope&) = delete;
+    ReportInProgressScope& operator=(const ReportInProgressScope&) = delete;
+    ~ReportInProgressScope() { fatalErrorReportInProgress = false; }
+};
 
 void ShowReport(const StringBuffer& content, const StringBuffer& logPath, uint32_t exitCode)
 {
@@ -173,6 +187,40 @@ void ShowReport(const StringBuffer& content, const StringBuffer& logPath, uint32
     }
 }
 
+// The report's last line and the exit code for a kind. The text explains the exit code, so a code of 0
+// shows as 0 but reads as the assertion failure it ends with.
+StringBuffer BuildExtraLine(FatalErrorKind kind, uint32_t code, uint32_t& exitCode)
+{
+    StringBuffer extraLine;
+    exitCode = code;
+    switch (kind) {
+    case FatalErrorKind::Assertion:
+        exitCode = ERROR_ASSERTION_FAILURE;
+        break;
+    case FatalErrorKind::Win32: {
+        exitCode = code != 0 ? code : ERROR_ASSERTION_FAILURE;
+        extraLine.Format(u"GetLastError() = %d", static_cast<int32_t>(code));
+        const StringBuffer text = Win32Exception::GetErrorMessage(exitCode);
+        if (!text.IsEmpty()) {
+            extraLine.Append(u" - ");
+            extraLine.Append(text);
+        } else {
+            extraLine.Append(u"\r\n");
+        }
+        break;
+    }
+    case FatalErrorKind::Com:
+        exitCode = code != 0 ? code : kAssertionHResult;
+        extraLine.Format(u"HRESULT = 0x%08x", code);
+        extraLine.AppendFormat(u" - %s\r\n", ComException::GetErrorMessage(exitCode));
+        break;
+    default:
+        // Other kinds come with their own exit code and no extra line.
+        break;
+    }
+    return extraLine;
+}
+
 } // namespace
 
 void ReportFatalErrorToUser(const char16_t* expression, const char16_t* sourceFile, int32_t line,
@@ -181,64 +229,34 @@ void ReportFatalErrorToUser(const char16_t* expression, const char16_t* sourceFi
     // A report asked for while another is on screen is dropped; its caller goes on.
     if (fatalErrorReportInProgress.exchange(true))
         return;
+    ReportInProgressScope inProgress;
+    QuitHoldBack quitHoldBack;
 
-    {
-        QuitHoldBack quitHoldBack;
+    uint32_t exitCode = 0;
+    const StringBuffer extraLine = BuildExtraLine(kind, code, exitCode);
 
-        uint32_t exitCode = code;
-        StringBuffer extraLine;
-        switch (kind) {
-        case FatalErrorKind::Assertion:
-            exitCode = ERROR_ASSERTION_FAILURE;
-            break;
-        case FatalErrorKind::Win32: {
-            exitCode = code != 0 ? code : ERROR_ASSERTION_FAILURE;
-            extraLine.Format(u"GetLastError() = %d", static_cast<int32_t>(code));
-            const StringBuffer text = Win32Exception::GetErrorMessage(exitCode);
-            if (!text.IsEmpty()) {
-                extraLine.Append(u" - ");
-                extraLine.Append(text);
-            } else {
-                extraLine.Append(u"\r\n");
-            }
-            break;
-        }
-        case FatalErrorKind::Com:
-            exitCode = code != 0 ? code : kAssertionHResult;
-            extraLine.Format(u"HRESULT = 0x%08x", code);
-            extraLine.AppendFormat(u" - %s\r\n", ComException::GetErrorMessage(exitCode));
-            break;
-        default:
-            // Other kinds come with their own exit code and no extra line.
-            break;
-        }
+    uint32_t fileMS = 0;
+    uint32_t fileLS = 0;
+    uint32_t productMS = 0;
+    uint32_t productLS = 0;
+    GetExecutableVersion(fileMS, fileLS, productMS, productLS);
 
-        uint32_t fileMS = 0;
-        uint32_t fileLS = 0;
-        uint32_t productMS = 0;
-        uint32_t productLS = 0;
-        GetExecutableVersion(fileMS, fileLS, productMS, productLS);
+    const StringBuffer commandLine = GetProcessCommandLine();
+    StringBuffer report;
+    report.Format(u"Assertion Failed.\r\nCommand Line: %s\r\nFile Version: %d.%d.%d.%d\r\n"
+                  u"Product Version: %d.%d.%d.%d\r\nFile: %s\r\nLine: %d\r\nExpression: %s\r\n%s",
+                  commandLine, HighPart(fileMS), LowPart(fileMS), HighPart(fileLS), LowPart(fileLS),
+                  HighPart(productMS), LowPart(productMS), HighPart(productLS), LowPart(productLS),
+                  sourceFile != nullptr ? sourceFile : u"", line, expression != nullptr ? expression : u"", extraLine);
 
-        const StringBuffer commandLine = GetProcessCommandLine();
-        StringBuffer report;
-        report.Format(u"Assertion Failed.\r\nCommand Line: %s\r\nFile Version: %d.%d.%d.%d\r\n"
-                      u"Product Version: %d.%d.%d.%d\r\nFile: %s\r\nLine: %d\r\nExpression: %s\r\n%s",
-                      commandLine, HighPart(fileMS), LowPart(fileMS), HighPart(fileLS), LowPart(fileLS),
-                      HighPart(productMS), LowPart(productMS), HighPart(productLS), LowPart(productLS),
-                      sourceFile != nullptr ? sourceFile : u"", line, expression != nullptr ? expression : u"",
-                      extraLine);
+    CopyToClipboard(report);
+    const StringBuffer logPath = GetErrorLogPath(GetProgramPath(commandLine.View()).View());
+    AppendErrorLogEntry(logPath.View(), report.View(), std::time(nullptr));
 
-        CopyToClipboard(report);
-        const StringBuffer logPath = GetErrorLogPath(GetProgramPath(commandLine.View()).View());
-        AppendErrorLogEntry(logPath.View(), report.View(), std::time(nullptr));
-
-        StringBuffer content(u"A copy of this error message has been placed to clipboard. Please paste it in an "
-                             u"email and send it to the application developers.\r\n\r\n");
-        content.Append(report);
-        ShowReport(content, logPath, exitCode);
-    }
-
-    fatalErrorReportInProgress = false;
+    StringBuffer content(u"A copy of this error message has been placed to clipboard. Please paste it in an "
+                         u"email and send it to the application developers.\r\n\r\n");
+    content.Append(report);
+    ShowReport(content, logPath, exitCode);
 }
 
 void InstallFatalErrorReporter()

@@ -89,11 +89,6 @@ int ReadChunk(int fd, uint8_t* buffer, size_t size)
     }
 }
 
-QString ToQString(std::string_view utf8)
-{
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
 // Zip entry names use slashes; stored entry paths use backslashes.
 QString NormalizeEntryName(QString name)
 {
@@ -239,7 +234,7 @@ bool ExtractFromZip(const char16_t* archivePath, const char16_t* entryPath, std:
     zip_int64_t index = -1;
     for (zip_int64_t i = 0; i < count && index < 0; ++i) {
         const char* name = zip_get_name(zip.archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
-        if (name != nullptr && NormalizeEntryName(ToQString(name)).compare(wanted, Qt::CaseInsensitive) == 0)
+        if (name != nullptr && NormalizeEntryName(QString::fromUtf8(name)).compare(wanted, Qt::CaseInsensitive) == 0)
             index = i;
     }
     if (index < 0)

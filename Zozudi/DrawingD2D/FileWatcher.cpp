@@ -68,11 +68,6 @@ bool CanRead(const std::string& path)
     return true;
 }
 
-QString ToQString(const std::string& utf8)
-{
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
 // PathIsRelative: a drive letter, a leading slash or backslash make a path absolute.
 bool IsRelativeStoredPath(std::u16string_view path)
 {
@@ -159,7 +154,7 @@ RefCountedPtr<IFileChangeNotificationToken> FileWatcher::Watch(const char16_t* f
 {
     const std::u16string_view stored(filePath);
     DRAWING_ASSERT(!IsRelativeStoredPath(stored), u"!PathIsRelative(filePath)");
-    const std::string native = QDir::cleanPath(ToQString(ToNativePath(stored))).toStdString();
+    const std::string native = QDir::cleanPath(QString::fromStdString(ToNativePath(stored))).toStdString();
     // A drive letter names nothing here.
     if (native.empty() || native.front() != '/')
         return nullptr;
@@ -179,7 +174,7 @@ RefCountedPtr<IFileChangeNotificationToken> FileWatcher::Watch(const char16_t* f
                              [this](const QString& path) { OnChanged(path, true); });
         }
         const std::string folder = slash == 0 ? std::string("/") : native.substr(0, slash);
-        if (!_watcher->addPath(ToQString(folder))) {
+        if (!_watcher->addPath(QString::fromStdString(folder))) {
             if (_dirInfos.empty())
                 _watcher.reset();
             return nullptr;
@@ -238,7 +233,7 @@ void FileWatcher::Unsubscribe(FileInfo* fileInfo, CallbackPair pair)
     if (dirInfoIt == _dirInfos.end())
         return;
     const std::string& path = dirInfo->_directoryPath;
-    _watcher->removePath(ToQString(path.size() > 1 ? path.substr(0, path.size() - 1) : path));
+    _watcher->removePath(QString::fromStdString(path.size() > 1 ? path.substr(0, path.size() - 1) : path));
     _dirInfos.erase(dirInfoIt);
     // The last folder gone: the watch ends and its inotify descriptor with it.
     if (_dirInfos.empty())
@@ -310,15 +305,16 @@ void FileWatcher::Arm(DirInfo& dirInfo)
     for (auto it = dirInfo._armed.begin(); it != dirInfo._armed.end();) {
         const auto want = wanted.find(it->first);
         // Qt drops the watch of a file that was removed or renamed over.
-        if (want == wanted.end() || want->second != it->second || !watched.contains(ToQString(it->first))) {
-            _watcher->removePath(ToQString(it->first));
+        const bool dropped = !watched.contains(QString::fromStdString(it->first));
+        if (want == wanted.end() || want->second != it->second || dropped) {
+            _watcher->removePath(QString::fromStdString(it->first));
             it = dirInfo._armed.erase(it);
         } else {
             ++it;
         }
     }
     for (const auto& [path, inode] : wanted) {
-        if (!dirInfo._armed.contains(path) && _watcher->addPath(ToQString(path)))
+        if (!dirInfo._armed.contains(path) && _watcher->addPath(QString::fromStdString(path)))
             dirInfo._armed.emplace(path, inode);
     }
 }

@@ -26,11 +26,6 @@ using Drawing::Windows::ReportFatalErrorToUser;
 constexpr char16_t kClipboardSentence[] = u"A copy of this error message has been placed to clipboard. Please paste it "
                                           u"in an email and send it to the application developers.\r\n\r\n";
 
-QString FromUtf16(std::u16string_view text)
-{
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // Runs the probe as a child process and reads what it leaves behind.
 class FatalProbe : public testing::Test {
 protected:
@@ -141,8 +136,8 @@ TEST_P(FatalProbeCases, EndsWithTheKindsExitCodeAndLogsTheReport)
     EXPECT_FALSE(run.output.contains("returned"));
     const QStringList entries = Entries(ReadLog(_dir.filePath("fatalprobe.error.log")));
     ASSERT_EQ(entries.size(), 1);
-    EXPECT_EQ(entries[0], Report(program + " " + arguments.join(' '), FromUtf16(c.extraLine)) +
-                              FromUtf16(c.exitCodeLine));
+    EXPECT_EQ(entries[0], Report(program + " " + arguments.join(' '), QString::fromStdU16String(c.extraLine)) +
+                              QString::fromStdU16String(c.exitCodeLine));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -311,7 +306,7 @@ TEST_F(FatalErrorReporterTest, DialogShowsTheReportUnderApplicationError)
     const std::u16string report = dialog.content.substr(sentence.size());
     EXPECT_TRUE(report.starts_with(u"Assertion Failed.\r\nCommand Line: "));
     EXPECT_TRUE(report.ends_with(u"\r\nFile: Zozudi/DrawingD2D/Test\r\nLine: 7\r\nExpression: count > 0\r\n"));
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), FromUtf16(report));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromStdU16String(report));
 }
 
 TEST_F(FatalErrorReporterTest, ReportWhileOneIsShownIsDroppedAndItsCallerGoesOn)
@@ -401,7 +396,8 @@ TEST_P(ErrorLogPathOfProgram, ReplacesTheExtensionOfTheLastComponent)
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, ErrorLogPathOfProgram,
-    testing::Values(PathCase{u"C:\\Program Files\\KOVA\\GraphicEditor.exe", u"C:\\Program Files\\KOVA\\GraphicEditor.error.log"},
+    testing::Values(PathCase{u"C:\\Program Files\\KOVA\\GraphicEditor.exe",
+                             u"C:\\Program Files\\KOVA\\GraphicEditor.error.log"},
                     PathCase{u"/opt/kova/GraphicEditor", u"/opt/kova/GraphicEditor.error.log"},
                     PathCase{u"/opt/kova.d/GraphicEditor", u"/opt/kova.d/GraphicEditor.error.log"},
                     PathCase{u"./editor", u"./editor.error.log"},
