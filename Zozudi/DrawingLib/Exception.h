@@ -1,34 +1,33 @@
 #pragma once
 
 #include <exception>
-#include <string>
 
 #include "DrawingLib/StringBuffer.h"
 
 namespace Drawing {
 
-// A recoverable failure with a message the user can read.
+// A recoverable failure with a message the user can read. Handlers read the wide message; the standard
+// narrow text stays the library's default.
 class Exception : public std::exception {
 public:
-    explicit Exception(StringBuffer message) : _message(std::move(message)), _utf8(_message.ToUtf8()) {}
+    explicit Exception(const char16_t* message) : _message(message) {}
+    explicit Exception(StringBuffer&& message) : _message(std::move(message)) {}
+    explicit Exception(const StringBuffer& message) : _message(message) {}
 
     const StringBuffer& GetMessage() const noexcept { return _message; }
-    const char* what() const noexcept override { return _utf8.c_str(); }
 
 private:
     StringBuffer _message;
-    std::string _utf8;
 };
 
-// An operation this host does not provide: "Not Implemented", or the operation's name followed by
-// "Not implemented in KOVA".
+// An operation this host does not provide: "Not Implemented", or the text given, such as
+// "Set Channel Value Not implemented in KOVA".
 class NotImplementedException : public Exception {
 public:
-    NotImplementedException() : Exception(StringBuffer(u"Not Implemented")) {}
-    explicit NotImplementedException(const StringBuffer& operationName)
-        : Exception(StringBuffer::Formatted(u"%s Not implemented in KOVA", operationName))
-    {
-    }
+    NotImplementedException() : Exception(u"Not Implemented") {}
+    explicit NotImplementedException(const char16_t* message) : Exception(message) {}
+    explicit NotImplementedException(StringBuffer&& message) : Exception(std::move(message)) {}
+    explicit NotImplementedException(const StringBuffer& message) : Exception(message) {}
 };
 
 } // namespace Drawing

@@ -1,0 +1,71 @@
+#pragma once
+
+// Stands in for Windows task dialogs and message boxes: every dialog and message of the system goes through
+// the one service installed here, so that tests can script the answers and never block on a modal window.
+// Button, icon and result values are the Windows ones.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Platform {
+
+// Results of a dialog: the Windows IDOK ... IDNO values.
+constexpr int32_t IDOK = 1;
+constexpr int32_t IDCANCEL = 2;
+constexpr int32_t IDYES = 6;
+constexpr int32_t IDNO = 7;
+
+// Message box types: buttons in the low four bits, the icon in the next four.
+constexpr uint32_t MB_OK = 0x00;
+constexpr uint32_t MB_OKCANCEL = 0x01;
+constexpr uint32_t MB_YESNOCANCEL = 0x03;
+constexpr uint32_t MB_YESNO = 0x04;
+constexpr uint32_t MB_ICONERROR = 0x10;
+constexpr uint32_t MB_ICONQUESTION = 0x20;
+constexpr uint32_t MB_ICONWARNING = 0x30;
+constexpr uint32_t MB_ICONINFORMATION = 0x40;
+
+// An opaque window handle: a QWidget* under the Qt service.
+using WindowHandle = void*;
+
+enum class TaskDialogIcon { None, Warning, Error, Information };
+
+struct TaskDialogButton {
+    int32_t id = 0;
+    // The first line is the button's text; with command links the rest is the link's note.
+    std::u16string text;
+};
+
+struct TaskDialogConfig {
+    WindowHandle owner = nullptr;
+    // Empty: the program's name, as Windows shows it.
+    std::u16string windowTitle;
+    TaskDialogIcon mainIcon = TaskDialogIcon::None;
+    std::u16string mainInstruction;
+    std::u16string content;
+    std::vector<TaskDialogButton> buttons;
+    int32_t defaultButton = 0;
+    bool useCommandLinks = false;
+    // Escape and the close box give IDCANCEL only when set.
+    bool allowCancel = false;
+};
+
+class IDialogService {
+public:
+    virtual ~IDialogService() = default;
+
+    // Shows the dialog modally and puts the id of the chosen button in pressedButton. Returns false when
+    // the dialog could not be shown.
+    virtual bool ShowTaskDialog(const TaskDialogConfig& config, int32_t& pressedButton) = 0;
+
+    // A message box of the given MB_ type; returns the IDOK ... IDNO result, or 0 when it could not be shown.
+    virtual int32_t ShowMessageBox(WindowHandle owner, const std::u16string& text, const std::u16string& caption,
+                                   uint32_t type) = 0;
+};
+
+// The process's dialog service; null until start-up installs one. Returns the previous service.
+IDialogService* GetDialogService() noexcept;
+IDialogService* SetDialogService(IDialogService* service) noexcept;
+
+} // namespace Platform

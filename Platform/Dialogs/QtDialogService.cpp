@@ -1,0 +1,178 @@
+#include "Dialogs/QtDialogService.h"
+
+#include <QApplication>
+#include <QCommandLinkButton>
+#include <QDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyle>
+#include <QThread>
+#include <QVBoxLayout>
+
+namespace Platform {
+
+namespace {
+
+bool CanShowDialogs()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr &&
+           QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+QString WindowTitle(const std::u16string& title)
+{
+    if (!title.empty())
+        return QString::fromStdU16String(title);
+    return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+}
+
+QStyle::StandardPixmap StandardIcon(TaskDialogIcon icon)
+{
+    switch (icon) {
+    case TaskDialogIcon::Warning:
+        return QStyle::SP_MessageBoxWarning;
+    case TaskDialogIcon::Error:
+        return QStyle::SP_MessageBoxCritical;
+    case TaskDialogIcon::Information:
+        return QStyle::SP_MessageBoxInformation;
+    case TaskDialogIcon::None:
+        break;
+    }
+    return QStyle::SP_CustomBase;
+}
+
+// A task dialog that cannot be cancelled ignores Escape and the close box.
+class TaskDialog : public QDialog {
+public:
+    TaskDialog(QWidget* owner, bool allowCancel) : QDialog(owner), _allowCancel(allowCancel) {}
+
+    void reject() override
+    {
+        if (_allowCancel)
+            done(IDCANCEL);
+    }
+
+private:
+    bool _allowCancel;
+};
+
+} // namespace
+
+bool QtDialogService::ShowTaskDialog(const TaskDialogConfig& config, int32_t& pressedButton)
+{
+    if (!CanShowDialogs())
+        return false;
+
+    TaskDialog dialog(static_cast<QWidget*>(config.owner), config.allowCancel);
+    dialog.setWindowTitle(WindowTitle(config.windowTitle));
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    auto* header = new QHBoxLayout();
+    if (config.mainIcon != TaskDialogIcon::None) {
+        auto* icon = new QLabel(&dialog);
+        icon->setPixmap(dialog.style()->standardIcon(StandardIcon(config.mainIcon)).pixmap(32, 32));
+        icon->setAlignment(Qt::AlignTop);
+        header->addWidget(icon);
+    }
+    auto* instruction = new QLabel(QString::fromStdU16String(config.mainInstruction), &dialog);
+    QFont bigger = instruction->font();
+    bigger.setPointSizeF(bigger.pointSizeF() * 1.25);
+    instruction->setFont(bigger);
+    header->addWidget(instruction, 1);
+    layout->addLayout(header);
+
+    auto* content = new QLabel(QString::fromStdU16String(config.content), &dialog);
+    content->setTextFormat(Qt::PlainText);
+    content->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(content);
+
+    auto* plainButtons = new QHBoxLayout();
+    plainButtons->addStretch(1);
+    for (const TaskDialogButton& button : config.buttons) {
+        const QString text = QString::fromStdU16String(button.text);
+        const qsizetype lineBreak = text.indexOf(u'\n');
+        const QString label = lineBreak < 0 ? text : text.left(lineBreak);
+        QPushButton* widget = nullptr;
+        if (config.useCommandLinks) {
+            auto* link = new QCommandLinkButton(label, &dialog);
+            if (lineBreak >= 0)
+                link->setDescription(text.mid(lineBreak + 1));
+            layout->addWidget(link);
+            widget = link;
+        } else {
+            widget = new QPushButton(label, &dialog);
+            plainButtons->addWidget(widget);
+        }
+        const int32_t id = button.id;
+        QObject::connect(widget, &QPushButton::clicked, &dialog, [&dialog, id] { dialog.done(id); });
+        if (button.id == config.defaultButton || (config.defaultButton == 0 && &button == &config.buttons.front())) {
+            widget->setDefault(true);
+            widget->setFocus();
+        }
+    }
+    if (!config.useCommandLinks)
+        layout->addLayout(plainButtons);
+    else
+        delete plainButtons;
+
+    pressedButton = dialog.exec();
+    return true;
+}
+
+int32_t QtDialogService::ShowMessageBox(WindowHandle owner, const std::u16string& text, const std::u16string& caption,
+                                        uint32_t type)
+{
+    if (!CanShowDialogs())
+        return 0;
+
+    QMessageBox box(static_cast<QWidget*>(owner));
+    box.setWindowTitle(WindowTitle(caption));
+    box.setText(QString::fromStdU16String(text));
+    switch (type & 0xF0) {
+    case MB_ICONERROR:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MB_ICONQUESTION:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MB_ICONWARNING:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MB_ICONINFORMATION:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        break;
+    }
+    switch (type & 0x0F) {
+    case MB_OKCANCEL:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    case MB_YESNOCANCEL:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    case MB_YESNO:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
+    default:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Ok:
+        return IDOK;
+    case QMessageBox::Yes:
+        return IDYES;
+    case QMessageBox::No:
+        return IDNO;
+    default:
+        return IDCANCEL;
+    }
+}
+
+} // namespace Platform

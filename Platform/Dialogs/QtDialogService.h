@@ -1,0 +1,16 @@
+#pragma once
+
+#include "Dialogs/DialogService.h"
+
+namespace Platform {
+
+// The dialog service of the running program, over Qt Widgets. Dialogs are shown only on the GUI thread of a
+// QApplication; elsewhere they count as dialogs that could not be shown.
+class QtDialogService : public IDialogService {
+public:
+    bool ShowTaskDialog(const TaskDialogConfig& config, int32_t& pressedButton) override;
+    int32_t ShowMessageBox(WindowHandle owner, const std::u16string& text, const std::u16string& caption,
+                           uint32_t type) override;
+};
+
+} // namespace Platform

@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <string>
+#include <vector>
+
+#include "DrawingD2D/FileHelpers.h"
+#include "DrawingD2D/NativePath.h"
+#include "QtTestApplication.h"
+
+namespace {
+
+using Drawing::StringBuffer;
+using Drawing::Windows::ExtractFromZip;
+using Drawing::Windows::ReadWholeFile;
+using Drawing::Windows::ToNativePath;
+using Drawing::Windows::WriteWholeFile;
+
+std::u16string Stored(const QString& path)
+{
+    return path.toStdU16String();
+}
+
+std::vector<uint8_t> Bytes(const std::string& text)
+{
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+class FileHelpersTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestSupport::EnsureQtApplication();
+        ASSERT_TRUE(_dir.isValid());
+    }
+
+    QString Path(const QString& relative) const { return _dir.filePath(relative); }
+
+    void MakeFile(const QString& relative, const QByteArray& content)
+    {
+        QDir().mkpath(QFileInfo(Path(relative)).path());
+        QFile file(Path(relative));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    QStringList Entries() const
+    {
+        return QDir(_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir _dir;
+};
+
+TEST_F(FileHelpersTest, WrittenBytesReadBack)
+{
+    const std::u16string path = Stored(Path("drawing.dorv"));
+    const std::vector<uint8_t> content = Bytes("<RootElement/>\r\n\0tail");
+    StringBuffer error;
+    ASSERT_TRUE(WriteWholeFile(path.c_str(), content.data(), content.size(), &error)) << error.ToUtf8();
+
+    std::vector<uint8_t> read;
+    ASSERT_TRUE(ReadWholeFile(path.c_str(), read, &error)) << error.ToUtf8();
+    EXPECT_EQ(read, content);
+}
+
+TEST_F(FileHelpersTest, EmptyBufferMakesAnEmptyFileThatReadsAsEmpty)
+{
+    const std::u16string path = Stored(Path("empty.dorv"));
+    ASSERT_TRUE(WriteWholeFile(path.c_str(), nullptr, 0, nullptr));
+    EXPECT_EQ(QFileInfo(Path("empty.dorv")).size(), 0);
+
+    std::vector<uint8_t> read = Bytes("stale");
+    EXPECT_TRUE(ReadWholeFile(path.c_str(), read, nullptr));
+    EXPECT_TRUE(read.empty());
+}
+
+TEST_F(FileHelpersTest, OverwriteReplacesTheFileAndLeavesNoTemporaryFile)
+{
+    MakeFile("drawing.dorv", "old content that is longer than the new one");
+    QFile::setPermissions(Path("drawing.dorv"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadGroup);
+    const QFileDevice::Permissions permissions = QFile::permissions(Path("drawing.dorv"));
+    const std::u16string path = Stored(Path("drawing.dorv"));
+    const std::vector<uint8_t> content = Bytes("new");
+    ASSERT_TRUE(WriteWholeFile(path.c_str(), content.data(), content.size(), nullptr));
+
+    EXPECT_EQ(Entries(), QStringList{"drawing.dorv"});
+    QFile file(Path("drawing.dorv"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("new"));
+    // The replacement keeps the permissions of the file it replaced.
+    EXPECT_EQ(QFile::permissions(Path("drawing.dorv")), permissions);
+}
+
+TEST_F(FileHelpersTest, WriteThroughALinkReplacesItsTargetAndKeepsTheLink)
+{
+    MakeFile("target.dorv", "old");
+    ASSERT_TRUE(QFile::link(Path("target.dorv"), Path("link.dorv")));
+    const std::u16string path = Stored(Path("link.dorv"));
+    ASSERT_TRUE(WriteWholeFile(path.c_str(), "new", 3, nullptr));
+
+    EXPECT_TRUE(QFileInfo(Path("link.dorv")).isSymLink());
+    QFile file(Path("target.dorv"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("new"));
+}
+
+struct FailureCase {
+    const char* name;
+    const char* path;
+    const char16_t* errorText;
+};
+
+class WriteFailure : public FileHelpersTest, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(WriteFailure, ReturnsFalseWithTheSystemText)
+{
+    MakeFile("folder/inside.txt", "x");
+    const std::u16string path = Stored(Path(GetParam().path));
+    StringBuffer error;
+    EXPECT_FALSE(WriteWholeFile(path.c_str(), "abc", 3, &error));
+    EXPECT_EQ(error.View(), GetParam().errorText);
+    EXPECT_EQ(QDir(Path("folder")).entryList(QDir::Files | QDir::Hidden), QStringList{"inside.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, WriteFailure,
+    testing::Values(FailureCase{"MissingFolder", "missing/new.txt", u"The system cannot find the path specified."},
+                    FailureCase{"Folder", "folder", u"Access is denied."}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FileHelpersTest, WriteRefusesAReadOnlyFile)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write any file";
+    MakeFile("locked.dorv", "keep");
+    QFile::setPermissions(Path("locked.dorv"), QFileDevice::ReadOwner);
+    const std::u16string path = Stored(Path("locked.dorv"));
+    StringBuffer error;
+    EXPECT_FALSE(WriteWholeFile(path.c_str(), "new", 3, &error));
+    EXPECT_EQ(error.View(), u"Access is denied.");
+}
+
+class ReadFailure : public FileHelpersTest, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ReadFailure, ReturnsFalseWithTheSystemText)
+{
+    MakeFile("folder/inside.txt", "x");
+    ASSERT_EQ(::mkfifo(Path("pipe").toUtf8().constData(), 0600), 0);
+    const std::u16string path = Stored(Path(GetParam().path));
+    StringBuffer error;
+    std::vector<uint8_t> data;
+    EXPECT_FALSE(ReadWholeFile(path.c_str(), data, &error));
+    EXPECT_EQ(error.View(), GetParam().errorText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ReadFailure,
+    testing::Values(FailureCase{"MissingFile", "folder/missing.txt", u"The system cannot find the file specified."},
+                    FailureCase{"MissingFolder", "missing/inside.txt", u"The system cannot find the path specified."},
+                    FailureCase{"Folder", "folder", u"Access is denied."},
+                    // A pipe would block the reader until someone writes to it.
+                    FailureCase{"Pipe", "pipe", u"Access is denied."}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FileHelpersTest, ReadRefusesAFileOfFourGigabytes)
+{
+    const QByteArray native = Path("huge.bin").toUtf8();
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    const bool sized = ::ftruncate(fd, 0x100000000ll) == 0;
+    ::close(fd);
+    if (!sized)
+        GTEST_SKIP() << "no sparse files here";
+
+    const std::u16string path = Stored(Path("huge.bin"));
+    StringBuffer error;
+    std::vector<uint8_t> data;
+    EXPECT_FALSE(ReadWholeFile(path.c_str(), data, &error));
+    EXPECT_EQ(error.View(), u"The file size exceeds the limit allowed and cannot be saved.");
+}
+
+TEST_F(FileHelpersTest, StoredPathWithBackslashesAndOtherCaseFindsTheFile)
+{
+    MakeFile("Mimics/Deck 2/Pumps.dorv", "pumps");
+    const std::u16string path = Stored(_dir.path() + "\\mimics\\DECK 2\\pumps.DORV");
+    std::vector<uint8_t> data;
+    StringBuffer error;
+    ASSERT_TRUE(ReadWholeFile(path.c_str(), data, &error)) << error.ToUtf8();
+    EXPECT_EQ(data, Bytes("pumps"));
+
+    // Saving under the other spelling replaces the same file instead of making a second one.
+    ASSERT_TRUE(WriteWholeFile(path.c_str(), "saved", 5, &error)) << error.ToUtf8();
+    EXPECT_EQ(QDir(Path("Mimics/Deck 2")).entryList(QDir::Files | QDir::Hidden), QStringList{"Pumps.dorv"});
+}
+
+struct NativePathCase {
+    const char* name;
+    const char16_t* stored;
+    const char* native;
+};
+
+class NativePathOfStoredPath : public FileHelpersTest, public testing::WithParamInterface<NativePathCase> {};
+
+TEST_P(NativePathOfStoredPath, MatchesExistingComponentsWithoutRegardToCase)
+{
+    MakeFile("Alpha/beta/Gamma.txt", "");
+    MakeFile("Alpha/beta/gamma.TXT", "");
+    MakeFile("Ärger/Öl.txt", "");
+    const QString root = _dir.path();
+    const std::string native = ToNativePath(Stored(root) + GetParam().stored);
+    EXPECT_EQ(native, root.toStdString() + GetParam().native);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, NativePathOfStoredPath,
+    testing::Values(NativePathCase{"Exact", u"/Alpha/beta/Gamma.txt", "/Alpha/beta/Gamma.txt"},
+                    NativePathCase{"Backslashes", u"\\Alpha\\beta\\Gamma.txt", "/Alpha/beta/Gamma.txt"},
+                    // Two entries match: the first in name order is taken.
+                    NativePathCase{"OtherCase", u"\\ALPHA\\Beta\\GAMMA.txt", "/Alpha/beta/Gamma.txt"},
+                    NativePathCase{"NonAscii", u"\\ärger\\öL.TXT", "/Ärger/Öl.txt"},
+                    NativePathCase{"MissingTailKeptAsWritten", u"\\alpha\\New\\File.txt", "/Alpha/New/File.txt"},
+                    NativePathCase{"DotDot", u"\\alpha\\BETA\\..\\beta\\gamma.txt", "/Alpha/beta/../beta/Gamma.txt"}),
+    [](const testing::TestParamInfo<NativePathCase>& info) { return std::string(info.param.name); });
+
+class ZipTest : public FileHelpersTest {
+protected:
+    void SetUp() override
+    {
+        FileHelpersTest::SetUp();
+        QByteArray strings;
+        for (int i = 0; i < 2000; ++i)
+            strings += "<si><t>Channel " + QByteArray::number(i) + "</t></si>\n";
+        MakeFile("book/xl/sharedStrings.xml", strings);
+        MakeFile("book/xl/worksheets/sheet1.xml", "<worksheet/>");
+        MakeFile("book/[Content_Types].xml", "<Types/>");
+        QProcess zip;
+        zip.setWorkingDirectory(Path("book"));
+        zip.start("zip", {"-q", "-r", "-9", Path("book.xlsx"), "."});
+        ASSERT_TRUE(zip.waitForFinished(30000));
+        ASSERT_EQ(zip.exitCode(), 0);
+    }
+
+    QByteArray Unzip(const QString& entry)
+    {
+        QProcess unzip;
+        unzip.start("unzip", {"-p", Path("book.xlsx"), entry});
+        EXPECT_TRUE(unzip.waitForFinished(30000));
+        return unzip.readAllStandardOutput();
+    }
+};
+
+TEST_F(ZipTest, ExtractsTheEntryNamedWithBackslashesWithoutRegardToCase)
+{
+    const std::u16string archive = Stored(Path("book.xlsx"));
+    for (const char16_t* entry : {u"xl\\sharedStrings.xml", u"XL\\SHAREDSTRINGS.XML", u"xl/sharedStrings.xml"}) {
+        std::vector<uint8_t> data;
+        StringBuffer error;
+        ASSERT_TRUE(ExtractFromZip(archive.c_str(), entry, data, &error)) << error.ToUtf8();
+        const QByteArray expected = Unzip("xl/sharedStrings.xml");
+        ASSERT_GT(expected.size(), 0);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size())),
+                  expected);
+    }
+    std::vector<uint8_t> sheet;
+    ASSERT_TRUE(ExtractFromZip(archive.c_str(), u"xl\\worksheets\\sheet1.xml", sheet, nullptr));
+    EXPECT_EQ(sheet, Bytes("<worksheet/>"));
+}
+
+TEST_F(ZipTest, MissingEntryNamesTheArchiveAndTheEntry)
+{
+    const std::u16string archive = Stored(Path("book.xlsx"));
+    std::vector<uint8_t> data;
+    StringBuffer error;
+    EXPECT_FALSE(ExtractFromZip(archive.c_str(), u"xl\\styles.xml", data, &error));
+    EXPECT_EQ(error.View(), u"The system cannot find the file specified.\r\n(SHCreateItemFromParsingName " + archive +
+                                u"\\xl\\styles.xml)");
+}
+
+TEST_F(ZipTest, MissingArchiveGivesTheFileNotFoundText)
+{
+    const std::u16string archive = Stored(Path("missing.xlsx"));
+    std::vector<uint8_t> data;
+    StringBuffer error;
+    EXPECT_FALSE(ExtractFromZip(archive.c_str(), u"xl\\sharedStrings.xml", data, &error));
+    EXPECT_EQ(error.View(), u"The system cannot find the file specified.");
+}
+
+TEST_F(ZipTest, DamagedArchiveIsRefused)
+{
+    QFile file(Path("book.xlsx"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    MakeFile("truncated.xlsx", bytes.left(bytes.size() / 2));
+    // A flipped byte inside the compressed data fails the entry's checksum.
+    const qsizetype dataOffset = bytes.indexOf("xl/sharedStrings.xml") + 40;
+    bytes[dataOffset + 100] = static_cast<char>(bytes[dataOffset + 100] ^ 0x55);
+    MakeFile("flipped.xlsx", bytes);
+    MakeFile("garbage.xlsx", "this is not a zip archive");
+
+    for (const char* name : {"truncated.xlsx", "flipped.xlsx", "garbage.xlsx"}) {
+        const std::u16string archive = Stored(Path(name));
+        std::vector<uint8_t> data;
+        StringBuffer error;
+        EXPECT_FALSE(ExtractFromZip(archive.c_str(), u"xl\\sharedStrings.xml", data, &error)) << name;
+        EXPECT_FALSE(error.IsEmpty()) << name;
+    }
+}
+
+} // namespace

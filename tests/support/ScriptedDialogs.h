@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Dialogs/DialogService.h"
+
+namespace TestSupport {
+
+// A dialog service that answers from a script and records every dialog it was asked to show. While alive
+// it is the process's dialog service. A dialog without a scripted answer counts as one that could not be
+// shown, so a test never waits on a modal window.
+class ScriptedDialogs : public Platform::IDialogService {
+public:
+    struct MessageBoxCall {
+        std::u16string text;
+        std::u16string caption;
+        uint32_t type = 0;
+    };
+
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
+    ScriptedDialogs(const ScriptedDialogs&) = delete;
+    ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
+
+    void AnswerTaskDialog(int32_t buttonId) { _taskDialogAnswers.push_back(buttonId); }
+    void AnswerMessageBox(int32_t result) { _messageBoxAnswers.push_back(result); }
+    // Runs while a dialog is on screen, before it answers.
+    void WhileShown(std::function<void()> action) { _whileShown = std::move(action); }
+
+    const std::vector<Platform::TaskDialogConfig>& TaskDialogs() const { return _taskDialogs; }
+    const std::vector<MessageBoxCall>& MessageBoxes() const { return _messageBoxes; }
+
+    bool ShowTaskDialog(const Platform::TaskDialogConfig& config, int32_t& pressedButton) override;
+    int32_t ShowMessageBox(Platform::WindowHandle owner, const std::u16string& text, const std::u16string& caption,
+                           uint32_t type) override;
+
+private:
+    Platform::IDialogService* _previous;
+    std::deque<int32_t> _taskDialogAnswers;
+    std::deque<int32_t> _messageBoxAnswers;
+    std::function<void()> _whileShown;
+    std::vector<Platform::TaskDialogConfig> _taskDialogs;
+    std::vector<MessageBoxCall> _messageBoxes;
+};
+
+} // namespace TestSupport
