@@ -296,6 +296,8 @@ void QtRenderer::ApplyClip()
 {
     if (!_painter)
         return;
+    // Rectangles clip with aliased edges; Qt softens the edges of other clip shapes, which is as close as it
+    // gets to an aliased layer.
     _painter->setWorldTransform(QTransform());
     if (_hasClip)
         _painter->setClipPath(_clip, Qt::ReplaceClip);
