@@ -69,3 +69,9 @@ double RendererCanvas::RowCoverage(int y, int fromX, int toX)
 }
 
 } // namespace TestSupport
+
+// Fontconfig keeps a cache that it never frees; under the leak checker that is not ours to report.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
