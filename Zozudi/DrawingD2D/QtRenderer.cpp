@@ -394,8 +394,15 @@ QtRenderer::PreparedBrush QtRenderer::MakeBrush(const BrushDescription& d) const
     return result;
 }
 
+QtRenderer::StrokeStyle QtRenderer::StrokeStyleFor(LineStyle style, bool joinedWhenFlat)
+{
+    if (style == LineStyle::Dashed)
+        return StrokeStyle::Dashed;
+    return style == LineStyle::Flat && joinedWhenFlat ? StrokeStyle::Joined : StrokeStyle::None;
+}
+
 // width 0 is a hairline and a negative width |width| device pixels; caps are flat.
-QPen QtRenderer::MakePen(const QBrush& brush, float width, LineStyle style, bool joined) const
+QPen QtRenderer::MakePen(const QBrush& brush, float width, StrokeStyle style)
 {
     QPen pen(brush, 0);
     pen.setCapStyle(Qt::FlatCap);
@@ -406,11 +413,9 @@ QPen QtRenderer::MakePen(const QBrush& brush, float width, LineStyle style, bool
         pen.setWidthF(width);
     }
     pen.setMiterLimit(miterLimit);
-    pen.setJoinStyle(Qt::MiterJoin);
-    if (style == LineStyle::Dashed)
+    pen.setJoinStyle(style == StrokeStyle::Joined ? Qt::SvgMiterJoin : Qt::MiterJoin);
+    if (style == StrokeStyle::Dashed)
         pen.setDashPattern({dashLength, gapLength});
-    else if (joined && style == LineStyle::Flat)
-        pen.setJoinStyle(Qt::SvgMiterJoin); // miter, or bevel beyond the limit
     return pen;
 }
 
@@ -438,7 +443,7 @@ void QtRenderer::DrawLine(uint32_t color, float x0, float y0, float x1, float y1
     QPainterPath path;
     path.moveTo(x0, y0);
     path.lineTo(x1, y1);
-    StrokePath(path, MakePen(QBrush(ToQColor(color)), width, LineStyle::Flat, false));
+    StrokePath(path, MakePen(QBrush(ToQColor(color)), width, StrokeStyle::None));
 }
 
 void QtRenderer::FillTriangle(const QBrush& brush, float tipX, float x1, float y1, float x2, float y2)
@@ -458,7 +463,7 @@ void QtRenderer::StrokeChevron(const QBrush& brush, float width, float tipX, flo
     path.moveTo(armX, -armY);
     path.lineTo(tipX, 0);
     path.lineTo(armX, armY);
-    StrokePath(path, MakePen(brush, width, LineStyle::Sunken, false));
+    StrokePath(path, MakePen(brush, width, StrokeStyle::None));
 }
 
 namespace {
@@ -498,7 +503,7 @@ void QtRenderer::DrawLineWithEnds(uint32_t color, LineStyle style, float width, 
         if (scale > 0 && scale < 1)
             w /= scale;
     }
-    const QPen pen = MakePen(brush, w, style == LineStyle::Dashed ? LineStyle::Dashed : LineStyle::Sunken, false);
+    const QPen pen = MakePen(brush, w, StrokeStyleFor(style, false));
     if (startCap == CapStyle::Flat && endCap == CapStyle::Flat) {
         QPainterPath path;
         path.moveTo(x0, y0);
@@ -601,7 +606,7 @@ void QtRenderer::DrawRectangle(uint32_t color, LineStyle style, float width, con
             const float radius = cornerRadius > half ? cornerRadius - half : 0;
             path.addRoundedRect(box, radius, radius);
         }
-        StrokePath(path, MakePen(QBrush(ToQColor(color)), width, style, false));
+        StrokePath(path, MakePen(QBrush(ToQColor(color)), width, StrokeStyleFor(style, false)));
         break;
     }
     case LineStyle::Sunken:
@@ -678,7 +683,7 @@ void QtRenderer::DrawPolyline(uint32_t color, LineStyle style, float width, cons
     path.lineTo(last.x, last.y);
     if (closed)
         path.closeSubpath();
-    QPen pen = MakePen(brush, width, style, true);
+    QPen pen = MakePen(brush, width, StrokeStyleFor(style, true));
     pen.setJoinStyle(Qt::RoundJoin); // every segment of a polyline joins round
     StrokePath(path, pen);
 }
@@ -692,7 +697,7 @@ void QtRenderer::DrawBezier(uint32_t color, LineStyle style, float width, const 
     AddBezierFigure(path, points, count);
     if (closed)
         path.closeSubpath();
-    StrokePath(path, MakePen(QBrush(ToQColor(color)), width, style, true));
+    StrokePath(path, MakePen(QBrush(ToQColor(color)), width, StrokeStyleFor(style, true)));
 }
 
 void QtRenderer::StrokeGeometry(const PathGeometry& geometry, const BrushDescription& brush, float width,
@@ -706,7 +711,7 @@ void QtRenderer::StrokeGeometry(const PathGeometry& geometry, const BrushDescrip
     const qreal opacity = _painter->opacity();
     _painter->setOpacity(opacity * prepared.opacity);
     StrokePath(ToQPainterPath(geometry, false),
-               MakePen(prepared.brush, width, style == LineStyle::Dashed ? style : LineStyle::Sunken, false));
+               MakePen(prepared.brush, width, StrokeStyleFor(style, false)));
     _painter->setOpacity(opacity);
 }
 
@@ -830,14 +835,20 @@ void QtRenderer::DrawShadow(const Rect* rect, float, float, ShadowStyle style, f
     }
     QPainterPath shape;
     for (const QRectF& s : strips)
-        if (s.width() > 0 && s.height() > 0)
+        if (s.width() > 0 && s.height() > 0 && std::isfinite(s.right()) && std::isfinite(s.bottom()) &&
+            std::isfinite(s.left()) && std::isfinite(s.top()))
             shape.addRect(s);
-    if (shape.isEmpty())
+    const QTransform t = CurrentTransform();
+    const qreal m[] = {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()};
+    if (shape.isEmpty() || !std::all_of(std::begin(m), std::end(m), [](qreal v) { return std::isfinite(v); }))
         return;
 
-    // Rendered and blurred in device pixels over the visible part only; the blur scales with the transform.
-    const QTransform t = CurrentTransform();
-    const double sigma = shadowDeviation * CurrentScale();
+    // Rendered and blurred in device pixels over the visible part only; the blur scales with the transform,
+    // up to a width beyond which a shadow is only a wash.
+    double sigma = shadowDeviation * CurrentScale();
+    if (!(sigma > 0))
+        return;
+    sigma = std::min(sigma, 64.0);
     const int margin = static_cast<int>(std::ceil(3 * sigma)) + 1;
     const QRect area = t.map(shape).boundingRect().toAlignedRect().adjusted(-margin, -margin, margin, margin)
                            .intersected(_deviceRect.adjusted(-margin, -margin, margin, margin));

@@ -129,7 +129,10 @@ private:
 
     QBrush MakeFillBrush(uint32_t color, FillPattern pattern, uint32_t patternColor) const;
     PreparedBrush MakeBrush(const BrushDescription& brush) const;
-    QPen MakePen(const QBrush& brush, float width, LineStyle style, bool joined) const;
+    // The stroke styles of the system: none (miter joins), joined (miter, bevelled beyond the limit), dashed.
+    enum class StrokeStyle { None, Joined, Dashed };
+    static StrokeStyle StrokeStyleFor(LineStyle style, bool joinedWhenFlat);
+    static QPen MakePen(const QBrush& brush, float width, StrokeStyle style);
     void StrokePath(const QPainterPath& path, const QPen& pen);
     void FillPathWith(const QPainterPath& path, const PreparedBrush& brush);
     void FillTriangle(const QBrush& brush, float tipX, float x1, float y1, float x2, float y2);

@@ -75,17 +75,21 @@ void PathGeometry::ArcToBeziers(PointF start, const Segment& arc, std::vector<Se
     const double x0 = start.x, y0 = start.y, x1 = arc.end.x, y1 = arc.end.y;
     if (x0 == x1 && y0 == y1)
         return;
-    double rx = std::fabs(arc.radiusX), ry = std::fabs(arc.radiusY);
-    if (rx == 0 || ry == 0 || !std::isfinite(rx) || !std::isfinite(ry)) {
+    auto straight = [&] {
         Segment line;
         line.kind = SegmentKind::Bezier;
         line.control1 = start;
         line.control2 = arc.end;
         line.end = arc.end;
         out.push_back(line);
+    };
+    double rx = std::fabs(arc.radiusX), ry = std::fabs(arc.radiusY);
+    const bool finite = std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1);
+    if (rx == 0 || ry == 0 || !std::isfinite(rx) || !std::isfinite(ry) || !finite) {
+        straight();
         return;
     }
-    const double phi = arc.rotation * 3.14159265358979323846 / 180.0;
+    const double phi = std::isfinite(arc.rotation) ? arc.rotation * 3.14159265358979323846 / 180.0 : 0;
     const double cosPhi = std::cos(phi), sinPhi = std::sin(phi);
     const double hx = (x0 - x1) / 2, hy = (y0 - y1) / 2;
     const double xp = cosPhi * hx + sinPhi * hy;
@@ -114,6 +118,10 @@ void PathGeometry::ArcToBeziers(PointF start, const Segment& arc, std::vector<Se
     const double theta1 = angle(1, 0, ux, uy);
     double delta = angle(ux, uy, vx, vy);
     const double twoPi = 2 * 3.14159265358979323846;
+    if (!std::isfinite(theta1) || !std::isfinite(delta)) {
+        straight();
+        return;
+    }
     if (arc.clockwise && delta < 0)
         delta += twoPi;
     else if (!arc.clockwise && delta > 0)

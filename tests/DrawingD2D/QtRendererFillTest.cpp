@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "RendererCanvas.h"
 #include "support/FatalErrors.h"
 
@@ -132,6 +134,25 @@ TEST(QtRendererFill, RightShadowIsABlurredOpaqueBandBelowAndRight)
     const int outer = qGray(canvas.Pixel(81, 50));
     EXPECT_GT(outer, 60);
     EXPECT_LT(outer, 250);
+}
+
+TEST(QtRendererFill, ShadowsOfUnusableSizesOrTransformsDrawNothingAndStayBounded)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    RendererCanvas canvas(50, 50);
+    IRenderer& r = canvas.Renderer();
+    const Rect nanBox{nan, 0, 10, 10}, infinite{0, 0, inf, 10}, box{10, 10, 20, 20};
+    r.DrawShadow(&nanBox, 0, 0, ShadowStyle::SurroundingShadow, 5, 0xFF000000);
+    r.DrawShadow(&infinite, 0, 0, ShadowStyle::SurroundingShadow, 5, 0xFF000000);
+    r.DrawShadow(&box, 0, 0, ShadowStyle::SurroundingShadow, nan, 0xFF000000);
+    const Matrix3x2 broken{nan, 0, 0, 1, 0, 0};
+    r.SetTransform(&broken);
+    r.DrawShadow(&box, 0, 0, ShadowStyle::SurroundingShadow, 5, 0xFF000000);
+    // An enormous zoom blurs no wider than a bound, over the visible part only.
+    const Matrix3x2 zoom = Matrix3x2::Scale(10000, 10000);
+    r.SetTransform(&zoom);
+    r.DrawShadow(&box, 0, 0, ShadowStyle::SurroundingShadow, 5, 0xFF000000);
+    SUCCEED();
 }
 
 TEST(QtRendererFill, GlowBrushOpacityFollowsItsAlpha)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "DrawingLib/PathGeometry.h"
 #include "support/FatalErrors.h"
@@ -88,6 +89,24 @@ TEST(PathGeometry, DegenerateArcsBecomeALineOrNothing)
     EXPECT_EQ(curves[0].end, (PointF{8, 6}));
     EXPECT_NEAR(BezierPoint({0, 0}, curves[0], 0.5f).x, 4, 1e-4f);
     EXPECT_NEAR(BezierPoint({0, 0}, curves[0], 0.5f).y, 3, 1e-4f);
+}
+
+// Coordinates come from files: whatever they hold, the arc stays a finite, connected path.
+TEST(PathGeometry, ArcOfNonFiniteValuesBecomesALine)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const PathGeometry::Segment arcs[] = {Arc({nan, 10}, 10, 10, true, false), Arc({10, 10}, nan, 10, true, false),
+                                          Arc({10, 10}, 10, inf, true, false), Arc({inf, 10}, 1, 1, true, true)};
+    for (const PathGeometry::Segment& arc : arcs) {
+        std::vector<PathGeometry::Segment> curves;
+        PathGeometry::ArcToBeziers({0, 0}, arc, curves);
+        ASSERT_EQ(curves.size(), 1u);
+        EXPECT_EQ(curves[0].control1, (PointF{0, 0}));
+    }
+    std::vector<PathGeometry::Segment> curves;
+    PathGeometry::ArcToBeziers({10, 0}, Arc({0, 10}, 10, 10, true, false, nan), curves);
+    ASSERT_EQ(curves.size(), 1u) << "a rotation that is not a number counts as none";
+    ExpectOnCircle({10, 0}, curves, {0, 0}, 10);
 }
 
 TEST(PathGeometry, RotatedEllipseArcFollowsTheTurnedAxes)
