@@ -39,6 +39,12 @@ uint32_t Alpha(uint32_t argb)
     return argb >> 24;
 }
 
+// A fill shows when its colour does, or a pattern in a visible pattern colour.
+bool IsFillVisible(uint32_t color, FillPattern pattern, uint32_t patternColor)
+{
+    return Alpha(color) != 0 || (pattern != FillPattern::Solid && Alpha(patternColor) != 0);
+}
+
 QTransform ToQTransform(const Matrix3x2& m)
 {
     return QTransform(m.m11, m.m12, m.m21, m.m22, m.dx, m.dy);
@@ -487,6 +493,31 @@ bool ArrowHead(float at, float size, float w, PointF& tip, PointF& arm)
 
 } // namespace
 
+// A cap at x = at of a segment along the x axis of the cap frame: size > 0 reaches towards +x (a start),
+// size < 0 towards −x (an end).
+void QtRenderer::DrawCap(const QBrush& brush, CapStyle cap, float at, float size, float shapeWidth, float strokeWidth)
+{
+    switch (cap) {
+    case CapStyle::FilledArrow:
+        FillTriangle(brush, at, at + size, -size / 2, at + size, size / 2);
+        break;
+    case CapStyle::Arrow: {
+        PointF tip, arm;
+        if (ArrowHead(at, size, shapeWidth, tip, arm))
+            StrokeChevron(brush, strokeWidth, tip.x, arm.x, arm.y);
+        break;
+    }
+    case CapStyle::Round: {
+        QPainterPath dot;
+        dot.addEllipse(QPointF(at + size / 2, 0), std::fabs(size / 2), std::fabs(size / 2));
+        _painter->fillPath(dot, brush);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 void QtRenderer::DrawLineWithEnds(uint32_t color, LineStyle style, float width, float x0, float y0,
                                   CapStyle startCap, float startSize, float x1, float y1, CapStyle endCap,
                                   float endSize)
@@ -516,49 +547,18 @@ void QtRenderer::DrawLineWithEnds(uint32_t color, LineStyle style, float width, 
     // The arrow shape follows the width as given; a negative one is taken by its size.
     const float shapeWidth = std::fabs(width);
     _painter->setWorldTransform(CapFrame(p0, p1) * CurrentTransform());
-    float a = 0, b = length;
-    const float s = startSize, e = endSize;
-    PointF tip, arm;
-    switch (startCap) {
-    case CapStyle::FilledArrow:
-        FillTriangle(brush, 0, s, -s / 2, s, s / 2);
-        a = 0.99f * s;
-        break;
-    case CapStyle::Arrow:
-        if (ArrowHead(0, s, shapeWidth, tip, arm))
-            StrokeChevron(brush, w, tip.x, arm.x, arm.y);
-        a = 0.99f * shapeWidth;
-        break;
-    case CapStyle::Round: {
-        QPainterPath dot;
-        dot.addEllipse(QPointF(s / 2, 0), std::fabs(s / 2), std::fabs(s / 2));
-        _painter->fillPath(dot, brush);
-        a = 0.99f * s / 2;
-        break;
-    }
-    default:
-        break;
-    }
-    switch (endCap) {
-    case CapStyle::FilledArrow:
-        FillTriangle(brush, length, length - e, -e / 2, length - e, e / 2);
-        b = length - 0.99f * e;
-        break;
-    case CapStyle::Arrow:
-        if (ArrowHead(length, -e, shapeWidth, tip, arm))
-            StrokeChevron(brush, w, tip.x, arm.x, arm.y);
-        b = length - 0.99f * shapeWidth;
-        break;
-    case CapStyle::Round: {
-        QPainterPath dot;
-        dot.addEllipse(QPointF(length - e / 2, 0), std::fabs(e / 2), std::fabs(e / 2));
-        _painter->fillPath(dot, brush);
-        b = length - 0.99f * e / 2;
-        break;
-    }
-    default:
-        break;
-    }
+    DrawCap(brush, startCap, 0, startSize, shapeWidth, w);
+    DrawCap(brush, endCap, length, -endSize, shapeWidth, w);
+    // The line stops just inside the cap.
+    auto inset = [&](CapStyle cap, float size) {
+        switch (cap) {
+        case CapStyle::FilledArrow: return 0.99f * size;
+        case CapStyle::Arrow: return 0.99f * shapeWidth;
+        case CapStyle::Round: return 0.99f * size / 2;
+        default: return 0.0f;
+        }
+    };
+    const float a = inset(startCap, startSize), b = length - inset(endCap, endSize);
     QPainterPath line;
     line.moveTo(a, 0);
     line.lineTo(b, 0);
@@ -627,53 +627,24 @@ void QtRenderer::DrawPolyline(uint32_t color, LineStyle style, float width, cons
     PointF first = points[0], last = points[count - 1];
     if (!closed && (startCap != CapStyle::Flat || endCap != CapStyle::Flat)) {
         const float shapeWidth = std::fabs(width);
-        const float s = startSize, e = endSize;
-        PointF tip, arm;
+        // The stroke ends at the base of an arrow head, past an open arrow, or at the centre of a dot.
+        auto inset = [&](CapStyle cap, float size) {
+            switch (cap) {
+            case CapStyle::FilledArrow: return 0.99f * size;
+            case CapStyle::Arrow: return 1.1f * shapeWidth;
+            case CapStyle::Round: return size / 2;
+            default: return 0.0f;
+            }
+        };
         const PointF p0 = points[0], p1 = points[1];
         _painter->setWorldTransform(CapFrame(p0, p1) * CurrentTransform());
-        switch (startCap) {
-        case CapStyle::FilledArrow:
-            FillTriangle(brush, 0, s, -s / 2, s, s / 2);
-            first = Along(p0, p1, 0.99f * s);
-            break;
-        case CapStyle::Arrow:
-            if (ArrowHead(0, s, shapeWidth, tip, arm))
-                StrokeChevron(brush, width, tip.x, arm.x, arm.y);
-            first = Along(p0, p1, 1.1f * shapeWidth);
-            break;
-        case CapStyle::Round: {
-            QPainterPath dot;
-            dot.addEllipse(QPointF(s / 2, 0), std::fabs(s / 2), std::fabs(s / 2));
-            _painter->fillPath(dot, brush);
-            first = Along(p0, p1, s / 2);
-            break;
-        }
-        default:
-            break;
-        }
+        DrawCap(brush, startCap, 0, startSize, shapeWidth, width);
+        first = Along(p0, p1, inset(startCap, startSize));
         const PointF q0 = points[count - 2], q1 = points[count - 1];
         const float length = SegmentLength(q0, q1);
         _painter->setWorldTransform(CapFrame(q0, q1) * CurrentTransform());
-        switch (endCap) {
-        case CapStyle::FilledArrow:
-            FillTriangle(brush, length, length - e, -e / 2, length - e, e / 2);
-            last = Along(q0, q1, length - 0.99f * e);
-            break;
-        case CapStyle::Arrow:
-            if (ArrowHead(length, -e, shapeWidth, tip, arm))
-                StrokeChevron(brush, width, tip.x, arm.x, arm.y);
-            last = Along(q0, q1, length - 1.1f * shapeWidth);
-            break;
-        case CapStyle::Round: {
-            QPainterPath dot;
-            dot.addEllipse(QPointF(length - e / 2, 0), std::fabs(e / 2), std::fabs(e / 2));
-            _painter->fillPath(dot, brush);
-            last = Along(q0, q1, length - e / 2);
-            break;
-        }
-        default:
-            break;
-        }
+        DrawCap(brush, endCap, length, -endSize, shapeWidth, width);
+        last = Along(q0, q1, length - inset(endCap, endSize));
         ApplyTransform();
     }
     QPainterPath path;
@@ -722,7 +693,7 @@ void QtRenderer::FillRectangle(uint32_t color, LightingStyle lighting, uint8_t l
 {
     if (!Active() || !rect || rect->width == 0 || rect->height == 0)
         return;
-    if (Alpha(color) == 0 && !(pattern != FillPattern::Solid && Alpha(patternColor) != 0))
+    if (!IsFillVisible(color, pattern, patternColor))
         return;
     const QRectF box = Normalized(*rect);
     const QPainterPath shape = RoundedRectPath(box, cornerRadius);
@@ -774,9 +745,7 @@ void QtRenderer::FillRectangleWithBrush(const GradientDescription* gradient, con
 void QtRenderer::FillPath(uint32_t color, uint8_t, FillPattern pattern, uint32_t patternColor,
                           const PointF* points, uint32_t count)
 {
-    if (!Active() || !points || count < 1)
-        return;
-    if (Alpha(color) == 0 && !(pattern != FillPattern::Solid && Alpha(patternColor) != 0))
+    if (!Active() || !points || count < 1 || !IsFillVisible(color, pattern, patternColor))
         return;
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
@@ -788,9 +757,7 @@ void QtRenderer::FillPath(uint32_t color, uint8_t, FillPattern pattern, uint32_t
 void QtRenderer::FillPolygon(uint32_t color, uint8_t, FillPattern pattern, uint32_t patternColor,
                              const PointF* points, uint32_t count)
 {
-    if (!Active() || !points || count < 1)
-        return;
-    if (Alpha(color) == 0 && !(pattern != FillPattern::Solid && Alpha(patternColor) != 0))
+    if (!Active() || !points || count < 1 || !IsFillVisible(color, pattern, patternColor))
         return;
     QPainterPath path;
     path.setFillRule(Qt::OddEvenFill);

@@ -137,6 +137,7 @@ private:
     void FillPathWith(const QPainterPath& path, const PreparedBrush& brush);
     void FillTriangle(const QBrush& brush, float tipX, float x1, float y1, float x2, float y2);
     void StrokeChevron(const QBrush& brush, float width, float tipX, float armX, float armY);
+    void DrawCap(const QBrush& brush, CapStyle cap, float at, float size, float shapeWidth, float strokeWidth);
     void FillBevel(uint32_t color, LineStyle style, float width, const Rect& rect);
 
     const AppGraphicObjects& _graphics;
