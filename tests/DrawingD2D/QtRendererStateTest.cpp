@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include "DrawingD2D/RendererWidget.h"
@@ -314,6 +316,32 @@ TEST(QtRendererWindow, WidgetPaintsThroughTheRenderer)
     EXPECT_GE(paints, 1);
     EXPECT_EQ(image.pixel(10, 10), qRgb(0, 0, 255));
     EXPECT_EQ(image.pixel(60, 10), white);
+}
+
+TEST(QtRendererWindow, InvalidateRectRepaintsThatPartOfTheWidget)
+{
+    TestSupport::EnsureQtApplication();
+    std::vector<bool> dirtyAnswers;
+    Windows::RendererWidget widget(TestSupport::SharedGraphics(), [&](IRenderer& r) {
+        const PointF inside[] = {{12, 12}, {18, 18}}, outside[] = {{50, 50}, {60, 60}};
+        dirtyAnswers = {r.IsRectDirty(inside, 2), r.IsRectDirty(outside, 2)};
+    });
+    auto waitForPaint = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        while (dirtyAnswers.empty() && timer.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return !dirtyAnswers.empty();
+    };
+    widget.resize(80, 80);
+    widget.show();
+    ASSERT_TRUE(waitForPaint());
+    EXPECT_EQ(dirtyAnswers, (std::vector<bool>{true, true})) << "the first paint covers the whole widget";
+    dirtyAnswers.clear();
+    const RectF part{10, 10, 20.5f, 20};
+    widget.GetRenderer().InvalidateRect(&part);
+    ASSERT_TRUE(waitForPaint());
+    EXPECT_EQ(dirtyAnswers, (std::vector<bool>{true, false}));
 }
 
 } // namespace
