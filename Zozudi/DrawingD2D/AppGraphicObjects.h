@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+
+#include <QFont>
+#include <QImage>
+#include <QString>
+
+namespace Drawing::Windows {
+
+// Stands in for the process-wide graphics devices: what every renderer and window of the process shares.
+// The application object makes exactly one, before anything draws. Direct3D, DXGI and the video device
+// managers have no counterpart here: QPainter needs no device.
+class AppGraphicObjects {
+public:
+    AppGraphicObjects();
+
+    // Pictures made at start-up, by id; id 0 holds the padlock picture.
+    std::unordered_map<int32_t, QImage> textures;
+
+    const QImage& GetLockImage() const;
+    // 50 x 50, alpha 64 throughout: the shading that glow brushes stretch over an ellipse.
+    const QImage& GetGlowImage() const { return _glowImage; }
+
+    // Drawings name Windows font families; they are drawn with the pinned fonts that stand in for them.
+    static QString SubstituteFontFamily(std::u16string_view family);
+    // A font of the substituted family; size in DIPs.
+    static QFont MakeFont(std::u16string_view family, float size, int weight = 400, bool italic = false);
+
+private:
+    QImage _glowImage;
+};
+
+} // namespace Drawing::Windows

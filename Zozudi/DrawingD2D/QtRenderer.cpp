@@ -1,0 +1,1182 @@
+#include "DrawingD2D/QtRenderer.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPen>
+#include <QRadialGradient>
+#include <QWidget>
+
+#include "DrawingD2D/AppGraphicObjects.h"
+#include "DrawingD2D/GaussianBlur.h"
+#include "DrawingD2D/GradientStops.h"
+#include "DrawingD2D/PngResources.h"
+#include "DrawingLib/Assert.h"
+
+namespace Drawing::Windows {
+
+DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingD2D/QtRenderer");
+
+namespace {
+
+constexpr float dashLength = 6;
+constexpr float gapLength = 6;
+// Direct2D's default miter limit, 10, counts half widths; Qt's counts whole widths.
+constexpr qreal miterLimit = 10.0 / 2;
+constexpr float tileSize = 8;
+constexpr double shadowDeviation = 3; // DIPs, the blur of the system's shadow effect
+
+QColor ToQColor(uint32_t argb)
+{
+    return QColor::fromRgba(argb);
+}
+
+uint32_t Alpha(uint32_t argb)
+{
+    return argb >> 24;
+}
+
+// A fill shows when its colour does, or a pattern in a visible pattern colour.
+bool IsFillVisible(uint32_t color, FillPattern pattern, uint32_t patternColor)
+{
+    return Alpha(color) != 0 || (pattern != FillPattern::Solid && Alpha(patternColor) != 0);
+}
+
+QTransform ToQTransform(const Matrix3x2& m)
+{
+    return QTransform(m.m11, m.m12, m.m21, m.m22, m.dx, m.dy);
+}
+
+// Float to pixel conversions that never meet undefined behaviour: NaN gives 0, the rest clamps.
+int32_t ClampToInt(double v)
+{
+    if (v != v)
+        return 0;
+    return static_cast<int32_t>(std::clamp(v, double(INT32_MIN), double(INT32_MAX)));
+}
+
+QRectF Normalized(const Rect& r)
+{
+    return QRectF(r.x, r.y, r.width, r.height).normalized();
+}
+
+QPainterPath RoundedRectPath(const QRectF& box, float radius)
+{
+    QPainterPath path;
+    if (radius > 0)
+        path.addRoundedRect(box, radius, radius);
+    else
+        path.addRect(box);
+    return path;
+}
+
+uint32_t WhiteAlpha(float a)
+{
+    return (uint32_t(std::lround(a * 255)) << 24) | 0xFFFFFF;
+}
+
+uint32_t BlackAlpha(float a)
+{
+    return uint32_t(std::lround(a * 255)) << 24;
+}
+
+QGradientStops GlossStops()
+{
+    return ToQtGradientStops({{WhiteAlpha(0), 0}, {WhiteAlpha(0.15f), 0.2f}, {WhiteAlpha(0.45f), 0.35f},
+                              {WhiteAlpha(0.15f), 0.6f}, {WhiteAlpha(0), 1}});
+}
+
+QGradientStops RadialGlossStops()
+{
+    return ToQtGradientStops({{WhiteAlpha(0.25f), 0}, {WhiteAlpha(0), 0.65f}, {BlackAlpha(0), 0.65f},
+                              {BlackAlpha(0.12f), 0.8f}, {BlackAlpha(0.25f), 1}});
+}
+
+QGradientStops BevelStops()
+{
+    return ToQtGradientStops(
+        {{WhiteAlpha(0.45f), 0}, {WhiteAlpha(0), 0.5f}, {BlackAlpha(0), 0.5f}, {BlackAlpha(0.45f), 1}});
+}
+
+QBrush GradientBrush(const GradientDescription& g)
+{
+    QLinearGradient qg(g.start.x, g.start.y, g.end.x, g.end.y);
+    qg.setStops(ToQtGradientStops(g.stops));
+    return QBrush(qg);
+}
+
+struct Hsl {
+    double h, s, l;
+};
+
+Hsl ToHsl(uint32_t argb)
+{
+    const double r = ((argb >> 16) & 0xFF) / 255.0, g = ((argb >> 8) & 0xFF) / 255.0, b = (argb & 0xFF) / 255.0;
+    const double mx = std::max({r, g, b}), mn = std::min({r, g, b});
+    Hsl hsl{0, 0, (mx + mn) / 2};
+    const double d = mx - mn;
+    if (d == 0)
+        return hsl;
+    hsl.s = hsl.l > 0.5 ? d / (2 - mx - mn) : d / (mx + mn);
+    if (mx == r)
+        hsl.h = 60 * std::fmod((g - b) / d + 6, 6.0);
+    else if (mx == g)
+        hsl.h = 60 * ((b - r) / d + 2);
+    else
+        hsl.h = 60 * ((r - g) / d + 4);
+    return hsl;
+}
+
+uint32_t FromHsl(const Hsl& hsl, uint32_t alpha)
+{
+    const double c = (1 - std::fabs(2 * hsl.l - 1)) * hsl.s;
+    const double hp = hsl.h / 60;
+    const double x = c * (1 - std::fabs(std::fmod(hp, 2.0) - 1));
+    double r = 0, g = 0, b = 0;
+    if (hp < 1)
+        r = c, g = x;
+    else if (hp < 2)
+        r = x, g = c;
+    else if (hp < 3)
+        g = c, b = x;
+    else if (hp < 4)
+        g = x, b = c;
+    else if (hp < 5)
+        r = x, b = c;
+    else
+        r = c, b = x;
+    const double m = hsl.l - c / 2;
+    auto byte = [](double v) { return uint32_t(std::clamp(std::lround(v * 255), 0L, 255L)); };
+    return (alpha << 24) | (byte(r + m) << 16) | (byte(g + m) << 8) | byte(b + m);
+}
+
+// A figure of Bézier segments from points[0]: three points a cubic, one left a line, two a quadratic.
+void AddBezierFigure(QPainterPath& path, const PointF* points, uint32_t count)
+{
+    path.moveTo(points[0].x, points[0].y);
+    uint32_t i = 1;
+    for (; count - i >= 3; i += 3)
+        path.cubicTo(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, points[i + 2].x, points[i + 2].y);
+    if (count - i == 1)
+        path.lineTo(points[i].x, points[i].y);
+    else if (count - i == 2)
+        path.quadTo(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y);
+}
+
+QPainterPath ToQPainterPath(const PathGeometry& geometry, bool filledOnly)
+{
+    QPainterPath path;
+    path.setFillRule(geometry.GetFillMode() == PathGeometry::FillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
+    std::vector<PathGeometry::Segment> curves;
+    for (const PathGeometry::Figure& figure : geometry.GetFigures()) {
+        if (filledOnly && !figure.filled)
+            continue;
+        path.moveTo(figure.start.x, figure.start.y);
+        PointF at = figure.start;
+        for (const PathGeometry::Segment& s : figure.segments) {
+            switch (s.kind) {
+            case PathGeometry::SegmentKind::Line:
+                path.lineTo(s.end.x, s.end.y);
+                break;
+            case PathGeometry::SegmentKind::Bezier:
+                path.cubicTo(s.control1.x, s.control1.y, s.control2.x, s.control2.y, s.end.x, s.end.y);
+                break;
+            case PathGeometry::SegmentKind::Arc:
+                curves.clear();
+                PathGeometry::ArcToBeziers(at, s, curves);
+                for (const PathGeometry::Segment& c : curves)
+                    path.cubicTo(c.control1.x, c.control1.y, c.control2.x, c.control2.y, c.end.x, c.end.y);
+                break;
+            }
+            at = s.end;
+        }
+        if (figure.closed)
+            path.closeSubpath();
+    }
+    return path;
+}
+
+// The point at distance d from a towards b; a itself when the two coincide.
+PointF Along(PointF a, PointF b, float d)
+{
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    if (!(length > 0))
+        return a;
+    return {a.x + dx * d / length, a.y + dy * d / length};
+}
+
+// The frame of a capped segment: origin at from, x axis towards to.
+QTransform CapFrame(PointF from, PointF to)
+{
+    const double angle = std::atan2(double(to.y - from.y), double(to.x - from.x));
+    const double c = std::cos(angle), s = std::sin(angle);
+    return QTransform(c, s, -s, c, from.x, from.y);
+}
+
+float SegmentLength(PointF a, PointF b)
+{
+    return std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
+}
+
+} // namespace
+
+QtRenderer::QtRenderer(const AppGraphicObjects& graphics, QWidget* window) : _graphics(graphics), _window(window)
+{
+    SetOverlayPattern(FillPattern::DescendingDiagonalStripes);
+    _pendingInvalidation = QRegion();
+}
+
+QtRenderer::~QtRenderer() = default;
+
+// Painting -------------------------------------------------------------------------------------------------
+
+void QtRenderer::BeginDraw(QPainter& painter, const QRegion& dirty)
+{
+    DRAWING_ASSERT(_painter == nullptr, u"!_painting");
+    _basePainter = _painter = &painter;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    _dirty = dirty;
+    QPaintDevice* device = painter.device();
+    _deviceRect = device ? QRect(0, 0, device->width(), device->height()) : QRect();
+    _hasClip = painter.hasClipping();
+    _clip = _hasClip ? painter.worldTransform().map(painter.clipPath()) : QPainterPath();
+    _transform = Matrix3x2::Identity();
+    ApplyTransform();
+}
+
+void QtRenderer::EndDraw()
+{
+    if (!_painter)
+        return;
+    DRAWING_ASSERT(_clips.empty(), u"_clips.empty()");
+    while (!_clips.empty()) {
+        PopClipEntry(_clips.back());
+        _clips.pop_back();
+    }
+    if (!_overlayMessage.IsEmpty()) {
+        _transform = Matrix3x2::Identity();
+        ApplyTransform();
+        const Rect box{0, 0, 1024, 768};
+        DrawMessageBox(_overlayMessage, &box);
+    }
+    QPainter* painter = _basePainter;
+    painter->restore();
+    if (!_snapshotPath.IsEmpty() && painter->device() && painter->device()->devType() == QInternal::Image) {
+        WritePngSnapshot(*static_cast<QImage*>(painter->device()), _snapshotPath);
+        _snapshotPath = StringBuffer();
+    }
+    _painter = _basePainter = nullptr;
+}
+
+bool QtRenderer::Active()
+{
+    DRAWING_ASSERT(_painter != nullptr, u"_painting");
+    return _painter != nullptr;
+}
+
+QTransform QtRenderer::CurrentTransform() const
+{
+    return ToQTransform(_transform);
+}
+
+void QtRenderer::ApplyTransform()
+{
+    if (_painter)
+        _painter->setWorldTransform(CurrentTransform());
+}
+
+void QtRenderer::SetClip(bool hasClip, const QPainterPath& clip)
+{
+    _hasClip = hasClip;
+    _clip = clip;
+    ApplyClip();
+}
+
+void QtRenderer::ApplyClip()
+{
+    if (!_painter)
+        return;
+    // Rectangles clip with aliased edges; Qt softens the edges of other clip shapes, which is as close as it
+    // gets to an aliased layer.
+    _painter->setWorldTransform(QTransform());
+    if (_hasClip)
+        _painter->setClipPath(_clip, Qt::ReplaceClip);
+    else
+        _painter->setClipping(false);
+    ApplyTransform();
+}
+
+float QtRenderer::CurrentScale() const
+{
+    return std::sqrt(std::fabs(_transform.Determinant()));
+}
+
+// Brushes and pens -----------------------------------------------------------------------------------------
+
+QBrush QtRenderer::MakeFillBrush(uint32_t color, FillPattern pattern, uint32_t patternColor) const
+{
+    if (pattern == FillPattern::Solid)
+        return QBrush(ToQColor(color));
+    QImage tile(static_cast<int>(tileSize), static_cast<int>(tileSize), QImage::Format_ARGB32_Premultiplied);
+    tile.fill(ToQColor(color));
+    QPainter p(&tile);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink = ToQColor(patternColor);
+    QPen pen(ink, 1);
+    pen.setCapStyle(Qt::FlatCap);
+    switch (pattern) {
+    case FillPattern::AscendingDiagonalStripes:
+        p.setPen(pen);
+        p.drawLine(QPointF(-1, 4), QPointF(9, -6));
+        p.drawLine(QPointF(-1, 12), QPointF(9, 2));
+        break;
+    case FillPattern::DescendingDiagonalStripes:
+        p.setPen(pen);
+        p.drawLine(QPointF(-1, 4), QPointF(9, 14));
+        p.drawLine(QPointF(-1, -4), QPointF(9, 6));
+        break;
+    case FillPattern::SmallCheckerboard:
+        for (int y = 0; y < 8; y += 2)
+            for (int x = (y / 2) % 2 * 2; x < 8; x += 4)
+                p.fillRect(QRectF(x, y, 2, 2), ink);
+        break;
+    case FillPattern::LargeCheckerboard:
+        p.fillRect(QRectF(0, 0, 4, 4), ink);
+        p.fillRect(QRectF(4, 4, 4, 4), ink);
+        break;
+    case FillPattern::SmallWaves:
+        p.setPen(pen);
+        p.drawEllipse(QPointF(4, 0), 5, 5);
+        break;
+    default:
+        break; // an unknown pattern leaves the plain colour
+    }
+    p.end();
+    return QBrush(tile);
+}
+
+QtRenderer::PreparedBrush QtRenderer::MakeBrush(const BrushDescription& d) const
+{
+    PreparedBrush result;
+    switch (d.kind) {
+    case BrushDescription::Kind::Pattern:
+        result.brush = MakeFillBrush(d.color, d.pattern, d.patternColor);
+        break;
+    case BrushDescription::Kind::Glow: {
+        const QImage& glow = _graphics.GetGlowImage();
+        if (glow.isNull()) {
+            result.valid = false;
+            break;
+        }
+        result.brush = QBrush(glow);
+        result.brush.setTransform(QTransform(2 * d.radiusX / glow.width(), 0, 0, 2 * d.radiusY / glow.height(),
+                                             d.centerX - d.radiusX, d.centerY - d.radiusY));
+        result.opacity = d.alpha / 255.0;
+        break;
+    }
+    case BrushDescription::Kind::Bevel: {
+        if (d.bevelStyle != LineStyle::Raised && d.bevelStyle != LineStyle::Sunken) {
+            DRAWING_ASSERT(false, u"false");
+            result.valid = false;
+            break;
+        }
+        QLinearGradient g(-1, -1, 1, 1);
+        g.setStops(BevelStops());
+        result.brush = QBrush(g);
+        const float sign = d.bevelStyle == LineStyle::Raised ? 1.0f : -1.0f;
+        result.brush.setTransform(QTransform(sign * d.radiusX, 0, 0, sign * d.radiusY, d.centerX, d.centerY));
+        break;
+    }
+    case BrushDescription::Kind::Gradient:
+        result.brush = GradientBrush(d.gradient);
+        break;
+    }
+    return result;
+}
+
+QtRenderer::StrokeStyle QtRenderer::StrokeStyleFor(LineStyle style, bool joinedWhenFlat)
+{
+    if (style == LineStyle::Dashed)
+        return StrokeStyle::Dashed;
+    return style == LineStyle::Flat && joinedWhenFlat ? StrokeStyle::Joined : StrokeStyle::None;
+}
+
+// width 0 is a hairline and a negative width |width| device pixels; caps are flat.
+QPen QtRenderer::MakePen(const QBrush& brush, float width, StrokeStyle style)
+{
+    QPen pen(brush, 0);
+    pen.setCapStyle(Qt::FlatCap);
+    if (width < 0) {
+        pen.setWidthF(-width);
+        pen.setCosmetic(true);
+    } else {
+        pen.setWidthF(width);
+    }
+    pen.setMiterLimit(miterLimit);
+    pen.setJoinStyle(style == StrokeStyle::Joined ? Qt::SvgMiterJoin : Qt::MiterJoin);
+    if (style == StrokeStyle::Dashed)
+        pen.setDashPattern({dashLength, gapLength});
+    return pen;
+}
+
+void QtRenderer::StrokePath(const QPainterPath& path, const QPen& pen)
+{
+    _painter->strokePath(path, pen);
+}
+
+void QtRenderer::FillPathWith(const QPainterPath& path, const PreparedBrush& brush)
+{
+    if (!brush.valid)
+        return;
+    const qreal opacity = _painter->opacity();
+    _painter->setOpacity(opacity * brush.opacity);
+    _painter->fillPath(path, brush.brush);
+    _painter->setOpacity(opacity);
+}
+
+// Strokes --------------------------------------------------------------------------------------------------
+
+void QtRenderer::DrawLine(uint32_t color, float x0, float y0, float x1, float y1, float width)
+{
+    if (!Active())
+        return;
+    QPainterPath path;
+    path.moveTo(x0, y0);
+    path.lineTo(x1, y1);
+    StrokePath(path, MakePen(QBrush(ToQColor(color)), width, StrokeStyle::None));
+}
+
+void QtRenderer::FillTriangle(const QBrush& brush, float tipX, float x1, float y1, float x2, float y2)
+{
+    QPainterPath path;
+    path.moveTo(tipX, 0);
+    path.lineTo(x1, y1);
+    path.lineTo(x2, y2);
+    path.closeSubpath();
+    _painter->fillPath(path, brush);
+}
+
+// A two-armed arrow head: arms from (armX, ∓armY) to the tip (tipX, 0), in the cap frame.
+void QtRenderer::StrokeChevron(const QBrush& brush, float width, float tipX, float armX, float armY)
+{
+    QPainterPath path;
+    path.moveTo(armX, -armY);
+    path.lineTo(tipX, 0);
+    path.lineTo(armX, armY);
+    StrokePath(path, MakePen(brush, width, StrokeStyle::None));
+}
+
+namespace {
+
+// The arrow head of an Arrow cap of the given size (negative at the end of a segment of length at),
+// for a line of width w: its tip and the end of its lower arm; false when it has no shape.
+bool ArrowHead(float at, float size, float w, PointF& tip, PointF& arm)
+{
+    if (size == 0 || w == 0)
+        return false;
+    const float k = 1.07f * w / std::fabs(size);
+    tip = {at + k * size, 0};
+    const PointF q{at + w * size, w * std::fabs(size) / 2};
+    const float dx = q.x - tip.x, dy = q.y - tip.y;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    if (!(length > 0))
+        return false;
+    arm = {tip.x + std::fabs(size) * dx / length, tip.y + std::fabs(size) * dy / length};
+    return true;
+}
+
+} // namespace
+
+// A cap at x = at of a segment along the x axis of the cap frame: size > 0 reaches towards +x (a start),
+// size < 0 towards −x (an end).
+void QtRenderer::DrawCap(const QBrush& brush, CapStyle cap, float at, float size, float shapeWidth, float strokeWidth)
+{
+    switch (cap) {
+    case CapStyle::FilledArrow:
+        FillTriangle(brush, at, at + size, -size / 2, at + size, size / 2);
+        break;
+    case CapStyle::Arrow: {
+        PointF tip, arm;
+        if (ArrowHead(at, size, shapeWidth, tip, arm))
+            StrokeChevron(brush, strokeWidth, tip.x, arm.x, arm.y);
+        break;
+    }
+    case CapStyle::Round: {
+        QPainterPath dot;
+        dot.addEllipse(QPointF(at + size / 2, 0), std::fabs(size / 2), std::fabs(size / 2));
+        _painter->fillPath(dot, brush);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void QtRenderer::DrawLineWithEnds(uint32_t color, LineStyle style, float width, float x0, float y0,
+                                  CapStyle startCap, float startSize, float x1, float y1, CapStyle endCap,
+                                  float endSize)
+{
+    if (!Active())
+        return;
+    const QBrush brush(ToQColor(color));
+    float w = width;
+    if (width < 0) {
+        // Stays |width| pixels when zoomed out and grows when zoomed in. The scale is that of the whole
+        // transform, so a rotated or unevenly scaled container neither divides by zero nor reports.
+        w = -width;
+        const float scale = CurrentScale();
+        if (scale > 0 && scale < 1)
+            w /= scale;
+    }
+    const QPen pen = MakePen(brush, w, StrokeStyleFor(style, false));
+    if (startCap == CapStyle::Flat && endCap == CapStyle::Flat) {
+        QPainterPath path;
+        path.moveTo(x0, y0);
+        path.lineTo(x1, y1);
+        StrokePath(path, pen);
+        return;
+    }
+    const PointF p0{x0, y0}, p1{x1, y1};
+    const float length = SegmentLength(p0, p1);
+    // The arrow shape follows the width as given; a negative one is taken by its size.
+    const float shapeWidth = std::fabs(width);
+    _painter->setWorldTransform(CapFrame(p0, p1) * CurrentTransform());
+    DrawCap(brush, startCap, 0, startSize, shapeWidth, w);
+    DrawCap(brush, endCap, length, -endSize, shapeWidth, w);
+    // The line stops just inside the cap.
+    auto inset = [&](CapStyle cap, float size) {
+        switch (cap) {
+        case CapStyle::FilledArrow: return 0.99f * size;
+        case CapStyle::Arrow: return 0.99f * shapeWidth;
+        case CapStyle::Round: return 0.99f * size / 2;
+        default: return 0.0f;
+        }
+    };
+    const float a = inset(startCap, startSize), b = length - inset(endCap, endSize);
+    QPainterPath line;
+    line.moveTo(a, 0);
+    line.lineTo(b, 0);
+    StrokePath(line, pen);
+    ApplyTransform();
+}
+
+void QtRenderer::FillBevel(uint32_t color, LineStyle style, float width, const Rect& r)
+{
+    const Hsl hsl = ToHsl(color);
+    const uint32_t alpha = Alpha(color);
+    auto shade = [&](double lightness) { return FromHsl({hsl.h, hsl.s, lightness}, alpha); };
+    const double light = std::min(2 * hsl.l, 0.95);
+    const double dark = std::max(hsl.l - 0.35, 0.05);
+    const uint32_t lightColor = shade(light), midLight = shade((light + hsl.l) / 2);
+    const uint32_t darkColor = shade(dark), midDark = shade((dark + hsl.l) / 2);
+    const bool raised = style == LineStyle::Raised;
+    const float x = r.x, y = r.y, right = r.x + r.width, bottom = r.y + r.height, W = width;
+    auto fill = [&](std::initializer_list<QPointF> corners, uint32_t c) {
+        QPainterPath path;
+        path.addPolygon(QPolygonF(corners));
+        path.closeSubpath();
+        _painter->fillPath(path, ToQColor(c));
+    };
+    fill({{x, y}, {x, bottom}, {x + W, bottom - W}, {x + W, y + W}}, raised ? midLight : midDark);
+    fill({{x, y}, {x + W, y + W}, {right - W, y + W}, {right, y}}, raised ? lightColor : darkColor);
+    fill({{right, y}, {right - W, y + W}, {right - W, bottom - W}, {right, bottom}}, raised ? midDark : midLight);
+    fill({{x, bottom}, {right, bottom}, {right - W, bottom - W}, {x + W, bottom - W}}, raised ? darkColor : lightColor);
+}
+
+void QtRenderer::DrawRectangle(uint32_t color, LineStyle style, float width, const Rect* rect, float cornerRadius)
+{
+    if (!Active() || !rect || Alpha(color) == 0 || width == 0)
+        return;
+    const Rect& r = *rect;
+    switch (style) {
+    case LineStyle::Flat:
+    case LineStyle::Dashed: {
+        const float half = width / 2;
+        const QRectF box(QPointF(r.x + half, r.y + half), QPointF(r.x + r.width - half, r.y + r.height - half));
+        QPainterPath path;
+        if (cornerRadius == 0)
+            path.addRect(box);
+        else {
+            const float radius = cornerRadius > half ? cornerRadius - half : 0;
+            path.addRoundedRect(box, radius, radius);
+        }
+        StrokePath(path, MakePen(QBrush(ToQColor(color)), width, StrokeStyleFor(style, false)));
+        break;
+    }
+    case LineStyle::Sunken:
+    case LineStyle::Raised:
+        FillBevel(color, style, width, r);
+        break;
+    default:
+        break;
+    }
+}
+
+void QtRenderer::DrawPolyline(uint32_t color, LineStyle style, float width, const PointF* points, uint32_t count,
+                              bool closed, CapStyle startCap, float startSize, CapStyle endCap, float endSize)
+{
+    if (!Active() || !points || count < 2 || Alpha(color) == 0)
+        return;
+    const QBrush brush(ToQColor(color));
+    PointF first = points[0], last = points[count - 1];
+    if (!closed && (startCap != CapStyle::Flat || endCap != CapStyle::Flat)) {
+        const float shapeWidth = std::fabs(width);
+        // The stroke ends at the base of an arrow head, past an open arrow, or at the centre of a dot.
+        auto inset = [&](CapStyle cap, float size) {
+            switch (cap) {
+            case CapStyle::FilledArrow: return 0.99f * size;
+            case CapStyle::Arrow: return 1.1f * shapeWidth;
+            case CapStyle::Round: return size / 2;
+            default: return 0.0f;
+            }
+        };
+        const PointF p0 = points[0], p1 = points[1];
+        _painter->setWorldTransform(CapFrame(p0, p1) * CurrentTransform());
+        DrawCap(brush, startCap, 0, startSize, shapeWidth, width);
+        first = Along(p0, p1, inset(startCap, startSize));
+        const PointF q0 = points[count - 2], q1 = points[count - 1];
+        const float length = SegmentLength(q0, q1);
+        _painter->setWorldTransform(CapFrame(q0, q1) * CurrentTransform());
+        DrawCap(brush, endCap, length, -endSize, shapeWidth, width);
+        last = Along(q0, q1, length - inset(endCap, endSize));
+        ApplyTransform();
+    }
+    QPainterPath path;
+    path.moveTo(first.x, first.y);
+    for (uint32_t i = 1; i + 1 < count; ++i)
+        path.lineTo(points[i].x, points[i].y);
+    path.lineTo(last.x, last.y);
+    if (closed)
+        path.closeSubpath();
+    QPen pen = MakePen(brush, width, StrokeStyleFor(style, true));
+    pen.setJoinStyle(Qt::RoundJoin); // every segment of a polyline joins round
+    StrokePath(path, pen);
+}
+
+void QtRenderer::DrawBezier(uint32_t color, LineStyle style, float width, const PointF* points, uint32_t count,
+                            bool closed)
+{
+    if (!Active() || !points || count < 1)
+        return;
+    QPainterPath path;
+    AddBezierFigure(path, points, count);
+    if (closed)
+        path.closeSubpath();
+    StrokePath(path, MakePen(QBrush(ToQColor(color)), width, StrokeStyleFor(style, true)));
+}
+
+void QtRenderer::StrokeGeometry(const PathGeometry& geometry, const BrushDescription& brush, float width,
+                                LineStyle style)
+{
+    if (!Active())
+        return;
+    const PreparedBrush prepared = MakeBrush(brush);
+    if (!prepared.valid)
+        return;
+    const qreal opacity = _painter->opacity();
+    _painter->setOpacity(opacity * prepared.opacity);
+    StrokePath(ToQPainterPath(geometry, false),
+               MakePen(prepared.brush, width, StrokeStyleFor(style, false)));
+    _painter->setOpacity(opacity);
+}
+
+// Fills ----------------------------------------------------------------------------------------------------
+
+void QtRenderer::FillRectangle(uint32_t color, LightingStyle lighting, uint8_t lightingIntensity,
+                               FillPattern pattern, uint32_t patternColor, const Rect* rect, float cornerRadius)
+{
+    if (!Active() || !rect || rect->width == 0 || rect->height == 0)
+        return;
+    if (!IsFillVisible(color, pattern, patternColor))
+        return;
+    const QRectF box = Normalized(*rect);
+    const QPainterPath shape = RoundedRectPath(box, cornerRadius);
+    FillPathWith(shape, {MakeFillBrush(color, pattern, patternColor)});
+
+    const qreal opacity = Alpha(color) * lightingIntensity / 65025.0;
+    const qreal left = box.left(), top = box.top(), w = box.width(), h = box.height();
+    switch (lighting) {
+    case LightingStyle::Horizontal:
+    case LightingStyle::Vertical: {
+        QLinearGradient g(0, 0, 1, 0);
+        g.setStops(GlossStops());
+        QBrush gloss(g);
+        // The band runs across the height (Horizontal) or across the width (Vertical).
+        gloss.setTransform(lighting == LightingStyle::Horizontal ? QTransform(0, h, -1, 0, left, top)
+                                                                  : QTransform(w, 0, 0, 1, left, top));
+        FillPathWith(shape, {gloss, opacity});
+        break;
+    }
+    case LightingStyle::Radial: {
+        QRadialGradient g(QPointF(0, 0), 1, QPointF(-0.2, -0.2));
+        g.setStops(RadialGlossStops());
+        QBrush gloss(g);
+        gloss.setTransform(QTransform(w / 2, 0, 0, h / 2, left + w / 2, top + h / 2));
+        FillPathWith(shape, {gloss, opacity});
+        break;
+    }
+    case LightingStyle::LinearGradient: {
+        // Bottom to top, from the colour to the colour brightened by half, over the rectangle as given.
+        auto brighten = [](uint32_t c, int shift) { return std::min(255u, ((c >> shift) & 0xFF) * 3 / 2) << shift; };
+        const uint32_t bright = (color & 0xFF000000) | brighten(color, 16) | brighten(color, 8) | brighten(color, 0);
+        const Rect& r = *rect;
+        GradientDescription g{{{color, 0}, {bright, 1}}, {r.x + r.width / 2, r.y + r.height}, {r.x + r.width / 2, r.y}};
+        FillPathWith(shape, {GradientBrush(g)});
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void QtRenderer::FillRectangleWithBrush(const GradientDescription* gradient, const Rect* rect, float cornerRadius)
+{
+    if (!Active() || !gradient || !rect || rect->width == 0 || rect->height == 0)
+        return;
+    FillPathWith(RoundedRectPath(Normalized(*rect), cornerRadius), {GradientBrush(*gradient)});
+}
+
+void QtRenderer::FillPath(uint32_t color, uint8_t, FillPattern pattern, uint32_t patternColor,
+                          const PointF* points, uint32_t count)
+{
+    if (!Active() || !points || count < 1 || !IsFillVisible(color, pattern, patternColor))
+        return;
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    AddBezierFigure(path, points, count);
+    path.closeSubpath();
+    FillPathWith(path, {MakeFillBrush(color, pattern, patternColor)});
+}
+
+void QtRenderer::FillPolygon(uint32_t color, uint8_t, FillPattern pattern, uint32_t patternColor,
+                             const PointF* points, uint32_t count)
+{
+    if (!Active() || !points || count < 1 || !IsFillVisible(color, pattern, patternColor))
+        return;
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    path.moveTo(points[0].x, points[0].y);
+    for (uint32_t i = 1; i < count; ++i)
+        path.lineTo(points[i].x, points[i].y);
+    path.closeSubpath();
+    FillPathWith(path, {MakeFillBrush(color, pattern, patternColor)});
+}
+
+void QtRenderer::FillGeometry(const PathGeometry& geometry, const BrushDescription& brush)
+{
+    if (!Active())
+        return;
+    FillPathWith(ToQPainterPath(geometry, true), MakeBrush(brush));
+}
+
+void QtRenderer::DrawShadow(const Rect* rect, float, float, ShadowStyle style, float radius, uint32_t color)
+{
+    if (!Active() || !rect)
+        return;
+    const float x = rect->x, y = rect->y, w = rect->width, h = rect->height, R = radius;
+    std::vector<QRectF> strips;
+    auto strip = [&](float l, float r, float t, float b) { strips.emplace_back(QPointF(l, t), QPointF(r, b)); };
+    switch (style) {
+    case ShadowStyle::RightShadow:
+        strip(x + w, x + w + R, y + 5, y + h);
+        strip(x + 5, x + w + R, y + h, y + h + R);
+        break;
+    case ShadowStyle::LeftShadow:
+        strip(x - R, x, y + 5, y + h);
+        strip(x - R, x + w - 5, y + h, y + h + R);
+        break;
+    case ShadowStyle::SurroundingShadow:
+        strip(x - R, x, y, y + h);
+        strip(x + w, x + w + R, y, y + h);
+        strip(x - R, x + w + R, y + h, y + h + R);
+        strip(x - R, x + w + R, y - R, y);
+        break;
+    default:
+        break;
+    }
+    QPainterPath shape;
+    for (const QRectF& s : strips)
+        if (s.width() > 0 && s.height() > 0 && std::isfinite(s.right()) && std::isfinite(s.bottom()) &&
+            std::isfinite(s.left()) && std::isfinite(s.top()))
+            shape.addRect(s);
+    const QTransform t = CurrentTransform();
+    const qreal m[] = {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()};
+    if (shape.isEmpty() || !std::all_of(std::begin(m), std::end(m), [](qreal v) { return std::isfinite(v); }))
+        return;
+
+    // Rendered and blurred in device pixels over the visible part only; the blur scales with the transform,
+    // up to a width beyond which a shadow is only a wash.
+    double sigma = shadowDeviation * CurrentScale();
+    if (!(sigma > 0))
+        return;
+    sigma = std::min(sigma, 64.0);
+    const int margin = static_cast<int>(std::ceil(3 * sigma)) + 1;
+    const QRect area = t.map(shape).boundingRect().toAlignedRect().adjusted(-margin, -margin, margin, margin)
+                           .intersected(_deviceRect.adjusted(-margin, -margin, margin, margin));
+    if (area.isEmpty())
+        return;
+    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setWorldTransform(t * QTransform::fromTranslate(-area.x(), -area.y()));
+        p.fillPath(shape, QColor::fromRgb(color & 0xFFFFFF));
+    }
+    GaussianBlur(image, sigma);
+    _painter->setWorldTransform(QTransform());
+    _painter->drawImage(area.topLeft(), image);
+    ApplyTransform();
+}
+
+// Text and images ------------------------------------------------------------------------------------------
+
+// Text layouts and images get their Qt faces with their own classes; until then nothing can hand one in.
+void QtRenderer::DrawTextLayout(ITextLayout*, float, float, uint32_t color, Matrix3x2, const Rect*, HorzAlignment)
+{
+    if (Alpha(color) == 0)
+        return;
+    DRAWING_ASSERT(false, u"Not implemented.");
+}
+
+void QtRenderer::DrawImageFrame(IImage*, uint32_t, Rect, float)
+{
+    DRAWING_ASSERT(false, u"Not implemented.");
+}
+
+void QtRenderer::DrawImage(IImage*, Rect, float)
+{
+    DRAWING_ASSERT(false, u"Not implemented.");
+}
+
+void QtRenderer::DrawMessageBox(StringBuffer text, const Rect* rect)
+{
+    if (!Active() || !rect)
+        return;
+    const QRectF frame(rect->x, rect->y, rect->width, rect->height);
+    QPen grey(QColor(96, 96, 96), 1);
+    grey.setCapStyle(Qt::FlatCap);
+    grey.setJoinStyle(Qt::MiterJoin);
+    QPainterPath path;
+    path.addRect(frame);
+    StrokePath(path, grey);
+    // Wraps at the box's width and may run past its bottom: nothing clips it.
+    _painter->save();
+    _painter->setFont(AppGraphicObjects::MakeFont(u"Microsoft Sans Serif", 13));
+    _painter->setPen(QColor(255, 0, 0));
+    _painter->drawText(QRectF(rect->x, rect->y, std::max(1.0f, rect->width), 1e6),
+                       Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextDontClip,
+                       QString::fromUtf16(text.GetText(), text.GetLength()));
+    _painter->restore();
+}
+
+void QtRenderer::DrawToolTip(const char16_t* text, float x, float y, float alpha)
+{
+    if (!Active() || !text)
+        return;
+    const QFont font = AppGraphicObjects::MakeFont(u"Segoe UI", 11);
+    const QString s = QString::fromUtf16(text);
+    const QRectF extent = QFontMetricsF(font).boundingRect(QRectF(0, 0, 10000, 10000), Qt::AlignLeft | Qt::AlignTop, s);
+    _painter->save();
+    _painter->setWorldTransform(QTransform());
+    const qreal left = std::floor(x) + 0.5, top = std::floor(y) + 0.5;
+    const QRectF box(QPointF(left, top), QPointF(left + std::ceil(extent.width() + 6), top + std::ceil(extent.height())));
+    QColor black(0, 0, 0), yellow(255, 255, 224);
+    black.setAlphaF(std::clamp(alpha, 0.0f, 1.0f));
+    yellow.setAlphaF(std::clamp(alpha, 0.0f, 1.0f));
+    QPainterPath path;
+    path.addRoundedRect(box, 4, 4);
+    _painter->fillPath(path, yellow);
+    _painter->strokePath(path, QPen(black, 1));
+    _painter->setFont(font);
+    _painter->setPen(black);
+    _painter->drawText(QRectF(x + 3, y, 10000, 10000), Qt::AlignLeft | Qt::AlignTop, s);
+    _painter->restore();
+}
+
+// Transform and clipping -----------------------------------------------------------------------------------
+
+void QtRenderer::GetTransform(Matrix3x2* transform)
+{
+    if (transform)
+        *transform = _transform;
+}
+
+void QtRenderer::SetTransform(const Matrix3x2* transform)
+{
+    if (!transform)
+        return;
+    _transform = *transform;
+    ApplyTransform();
+}
+
+void QtRenderer::PushTransform(const Matrix3x2* transform)
+{
+    if (!transform)
+        return;
+    _transform = *transform * _transform;
+    ApplyTransform();
+}
+
+void QtRenderer::PushClipRect(const Rect* rect, bool* axisAlignedOut)
+{
+    bool axisAligned = false;
+    if (axisAlignedOut) {
+        // Multiples of 90° keep a rectangle a rectangle: the cheap clip.
+        const float angle = std::atan2(-_transform.m21, _transform.m11) * (180.0f / 3.14159265f);
+        const float a = std::fabs(angle);
+        axisAligned = a < 1e-4f || std::fabs(a - 90) < 1e-4f || std::fabs(a - 180) < 1e-4f;
+        *axisAlignedOut = axisAligned;
+    }
+    if (!Active() || !rect)
+        return;
+    QPainterPath local;
+    local.addRect(Normalized(*rect));
+    QPainterPath device = CurrentTransform().map(local);
+    if (axisAligned) {
+        QPainterPath bounds;
+        bounds.addRect(device.boundingRect());
+        device = bounds;
+    }
+    ClipEntry entry;
+    entry.axisAligned = axisAligned;
+    entry.hadClip = _hasClip;
+    entry.previousClip = _clip;
+    _clips.push_back(std::move(entry));
+    SetClip(true, _hasClip ? _clip.intersected(device) : device);
+}
+
+void QtRenderer::PushClipGeometry(const Rect* rect)
+{
+    if (!Active() || !rect)
+        return;
+    ClipEntry entry;
+    entry.hadClip = _hasClip;
+    entry.previousClip = _clip;
+    entry.parentPainter = _painter;
+    entry.transformAtPush = CurrentTransform();
+    QPainterPath local;
+    local.addRect(Normalized(*rect));
+    entry.excluded = entry.transformAtPush.map(local);
+    const QSize size = _deviceRect.size().expandedTo(QSize(1, 1));
+    entry.layer = std::make_unique<QImage>(size, QImage::Format_ARGB32_Premultiplied);
+    entry.layer->fill(Qt::transparent);
+    entry.layerPainter = std::make_unique<QPainter>(entry.layer.get());
+    entry.layerPainter->setRenderHints(_painter->renderHints());
+    _painter = entry.layerPainter.get();
+    _clips.push_back(std::move(entry));
+    ApplyClip();
+}
+
+void QtRenderer::PopClipEntry(ClipEntry& entry)
+{
+    if (entry.layer) {
+        entry.layerPainter->end();
+        // The layer shows outside the rectangle only, through the alpha of the overlay brush.
+        QImage mask(entry.layer->size(), QImage::Format_ARGB32_Premultiplied);
+        if (_hasInvertedClipBrush) {
+            mask.fill(Qt::transparent);
+        } else {
+            mask.fill(QColor(0, 0, 0, 64));
+        }
+        {
+            QPainter p(&mask);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            bool invertible = false;
+            const QTransform inverse = entry.transformAtPush.inverted(&invertible);
+            if (_hasInvertedClipBrush && invertible) {
+                p.setWorldTransform(entry.transformAtPush);
+                p.fillRect(inverse.mapRect(QRectF(mask.rect())), _invertedClipBrush);
+                p.setWorldTransform(QTransform());
+            }
+            p.setCompositionMode(QPainter::CompositionMode_Clear);
+            p.fillPath(entry.excluded, Qt::black);
+        }
+        {
+            QPainter p(entry.layer.get());
+            p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            p.drawImage(0, 0, mask);
+        }
+        _painter = entry.parentPainter;
+        SetClip(entry.hadClip, entry.previousClip);
+        _painter->setWorldTransform(QTransform());
+        _painter->drawImage(0, 0, *entry.layer);
+        ApplyTransform();
+        entry.layerPainter.reset();
+        entry.layer.reset();
+        return;
+    }
+    SetClip(entry.hadClip, entry.previousClip);
+}
+
+void QtRenderer::PopClip(bool axisAligned)
+{
+    DRAWING_ASSERT(!_clips.empty(), u"!_clips.empty()");
+    if (_clips.empty())
+        return;
+    DRAWING_ASSERT(_clips.back().axisAligned == axisAligned, u"axisAligned == _clips.back().axisAligned");
+    PopClipEntry(_clips.back());
+    _clips.pop_back();
+}
+
+bool QtRenderer::IsRectDirty(const PointF* points, uint32_t count)
+{
+    if (!points || count < 2)
+        return false;
+    double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
+    for (uint32_t i = 0; i < count; ++i) {
+        const PointF p = _transform.TransformPoint(points[i]);
+        if (p.x != p.x || p.y != p.y)
+            return false; // no place to repaint
+        left = std::min(left, double(p.x));
+        right = std::max(right, double(p.x));
+        top = std::min(top, double(p.y));
+        bottom = std::max(bottom, double(p.y));
+    }
+    const RectF box{float(left), float(top), float(right), float(bottom)};
+    const PixelRect r = DipsRectToPixels(&box);
+    // Touching counts only with overlap; a box of no width or height counts where it lies inside.
+    for (const QRect& d : _dirty) {
+        const int64_t dl = d.left(), dt = d.top(), dr = dl + d.width(), db = dt + d.height();
+        if (dr > r.left && dl < r.right && db > r.top && dt < r.bottom)
+            return true;
+    }
+    return false;
+}
+
+// Window state ---------------------------------------------------------------------------------------------
+
+void QtRenderer::SetOverlayMessage(StringBuffer text)
+{
+    if (text.View() != _overlayMessage.View())
+        _overlayMessage = std::move(text);
+}
+
+void QtRenderer::SetRenderFlag(bool on)
+{
+    if (on == _renderFlag)
+        return;
+    _renderFlag = on;
+    InvalidateRect(nullptr);
+}
+
+void QtRenderer::SetOverlayPattern(FillPattern pattern)
+{
+    if (pattern == _overlayPattern)
+        return;
+    _overlayPattern = pattern;
+    _hasInvertedClipBrush = pattern != FillPattern::Solid;
+    _invertedClipBrush = _hasInvertedClipBrush ? MakeFillBrush(0x40FFFFFF, pattern, 0x40000000) : QBrush();
+    InvalidateRect(nullptr);
+}
+
+void QtRenderer::SaveSnapshot(const StringBuffer& path)
+{
+    if (&path != &_snapshotPath)
+        _snapshotPath = path;
+}
+
+NativeWindow* QtRenderer::GetWindowHandle()
+{
+    return reinterpret_cast<NativeWindow*>(_window);
+}
+
+// The renderer draws at 96 DPI: a DIP is a pixel, so the conversions only round.
+PointF QtRenderer::PixelsToDips(int32_t x, int32_t y)
+{
+    return {float(x), float(y)};
+}
+
+SizeF QtRenderer::PixelSizeToDips(int32_t width, int32_t height)
+{
+    return {float(width), float(height)};
+}
+
+PixelPoint QtRenderer::DipsToPixels(float x, float y)
+{
+    return {ClampToInt(std::trunc(double(x))), ClampToInt(std::trunc(double(y)))};
+}
+
+RectF QtRenderer::PixelRectToDips(const PixelRect* rect)
+{
+    if (!rect)
+        return {};
+    return {float(rect->left), float(rect->top), float(rect->right), float(rect->bottom)};
+}
+
+PixelRect QtRenderer::DipsRectToPixels(const RectF* rect)
+{
+    if (!rect)
+        return {};
+    return {ClampToInt(std::floor(double(rect->left))), ClampToInt(std::floor(double(rect->top))),
+            ClampToInt(std::ceil(double(rect->right))), ClampToInt(std::ceil(double(rect->bottom)))};
+}
+
+void QtRenderer::InvalidateRect(const RectF* rect)
+{
+    QRect pixels = _deviceRect;
+    if (rect) {
+        RectF r = *rect;
+        if (r.left > r.right)
+            std::swap(r.left, r.right);
+        if (r.top > r.bottom)
+            std::swap(r.top, r.bottom);
+        const PixelRect p = DipsRectToPixels(&r);
+        pixels = QRect(QPoint(p.left, p.top), QPoint(p.right - 1, p.bottom - 1));
+    }
+    if (_window) {
+        if (rect)
+            _window->update(pixels);
+        else
+            _window->update();
+        return;
+    }
+    _pendingInvalidation += pixels;
+}
+
+QRegion QtRenderer::TakePendingInvalidation()
+{
+    return std::exchange(_pendingInvalidation, QRegion());
+}
+
+// The caret is drawn by the window; the renderer keeps where it is and whether it is on.
+void QtRenderer::UpdateCaretVisibility(uint32_t)
+{
+}
+
+void QtRenderer::SetCaretRect(const RectF* bounds)
+{
+    DRAWING_ASSERT(_painter == nullptr, u"!_painting");
+    if (!bounds)
+        return;
+    const RectF& b = *bounds;
+    DRAWING_ASSERT((b.right >= b.left) && (b.bottom >= b.top), u"(bounds.right >= bounds.left) && (bounds.bottom >= bounds.top)");
+    DRAWING_ASSERT((b.right == b.left) || (b.bottom == b.top), u"(bounds.right == bounds.left) || (bounds.bottom == bounds.top)");
+    _caretBounds = b;
+}
+
+void QtRenderer::ShowCaret()
+{
+    DRAWING_ASSERT(_painter == nullptr, u"!_painting");
+    _caretEnabled = true;
+}
+
+void QtRenderer::HideCaret()
+{
+    DRAWING_ASSERT(_painter == nullptr, u"!_painting");
+    _caretEnabled = false;
+}
+
+void QtRenderer::SetDebugFlag(uint32_t mask, bool on)
+{
+    _debugFlags = on ? (_debugFlags | mask) : (_debugFlags & ~mask);
+    InvalidateRect(nullptr);
+}
+
+} // namespace Drawing::Windows

@@ -1,0 +1,166 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QBrush>
+#include <QImage>
+#include <QPainterPath>
+#include <QRegion>
+#include <QTransform>
+
+#include "DrawingLib/IRenderer.h"
+
+class QPainter;
+class QPen;
+class QWidget;
+
+namespace Drawing::Windows {
+
+class AppGraphicObjects;
+
+// The renderer on any QPainter: the same class paints a window and an offscreen QImage. It outlives its
+// paints: each paint is bracketed by BeginDraw and EndDraw, and what the renderer keeps between calls (the
+// overlay message and pattern, the render flag, a pending snapshot, the debug flags, the caret) stays.
+class QtRenderer : public IRenderer {
+public:
+    // window, when given, is the widget this renderer paints; invalidation then reaches it.
+    explicit QtRenderer(const AppGraphicObjects& graphics, QWidget* window = nullptr);
+    QtRenderer(const QtRenderer&) = delete;
+    QtRenderer& operator=(const QtRenderer&) = delete;
+    virtual ~QtRenderer();
+
+    // dirty is the region being repainted, in device pixels. The transform starts as the identity.
+    void BeginDraw(QPainter& painter, const QRegion& dirty);
+    // Draws a pending overlay message over everything and writes a pending snapshot of an image target.
+    void EndDraw();
+    bool IsDrawing() const { return _painter != nullptr; }
+
+    // What InvalidateRect asked for since the last call, in window pixels (a renderer without a window).
+    QRegion TakePendingInvalidation();
+    RectF GetCaretRect() const { return _caretBounds; }
+    bool IsCaretEnabled() const { return _caretEnabled; }
+
+    void DrawLineWithEnds(uint32_t color, LineStyle style, float width, float x0, float y0, CapStyle startCap,
+                          float startSize, float x1, float y1, CapStyle endCap, float endSize) override;
+    void DrawLine(uint32_t color, float x0, float y0, float x1, float y1, float width) override;
+    void DrawRectangle(uint32_t color, LineStyle style, float width, const Rect* rect, float cornerRadius) override;
+    void DrawPolyline(uint32_t color, LineStyle style, float width, const PointF* points, uint32_t count,
+                      bool closed, CapStyle startCap, float startSize, CapStyle endCap, float endSize) override;
+    void DrawBezier(uint32_t color, LineStyle style, float width, const PointF* points, uint32_t count,
+                    bool closed) override;
+
+    void FillRectangle(uint32_t color, LightingStyle lighting, uint8_t lightingIntensity, FillPattern pattern,
+                       uint32_t patternColor, const Rect* rect, float cornerRadius) override;
+    void FillRectangleWithBrush(const GradientDescription* gradient, const Rect* rect, float cornerRadius) override;
+    void FillPath(uint32_t color, uint8_t reserved, FillPattern pattern, uint32_t patternColor,
+                  const PointF* points, uint32_t count) override;
+    void FillPolygon(uint32_t color, uint8_t reserved, FillPattern pattern, uint32_t patternColor,
+                     const PointF* points, uint32_t count) override;
+    void FillGeometry(const PathGeometry& geometry, const BrushDescription& brush) override;
+    void StrokeGeometry(const PathGeometry& geometry, const BrushDescription& brush, float width,
+                        LineStyle style) override;
+
+    void DrawTextLayout(ITextLayout* layout, float x, float y, uint32_t color, Matrix3x2 transform,
+                        const Rect* clip, HorzAlignment alignment) override;
+    void DrawImageFrame(IImage* image, uint32_t frameIndex, Rect rect, float opacity) override;
+    void DrawImage(IImage* image, Rect rect, float opacity) override;
+    void DrawShadow(const Rect* rect, float ownerX, float ownerY, ShadowStyle style, float radius,
+                    uint32_t color) override;
+
+    void GetTransform(Matrix3x2* transform) override;
+    void SetTransform(const Matrix3x2* transform) override;
+    void PushTransform(const Matrix3x2* transform) override;
+    void PushClipRect(const Rect* rect, bool* axisAlignedOut) override;
+    void PopClip(bool axisAligned) override;
+    void PushClipGeometry(const Rect* rect) override;
+    bool IsRectDirty(const PointF* points, uint32_t count) override;
+
+    void DrawMessageBox(StringBuffer text, const Rect* rect) override;
+    void SetOverlayMessage(StringBuffer text) override;
+    bool GetRenderFlag() override { return _renderFlag; }
+    void SetRenderFlag(bool on) override;
+    FillPattern GetOverlayPattern() override { return _overlayPattern; }
+    void SetOverlayPattern(FillPattern pattern) override;
+    void SaveSnapshot(const StringBuffer& path) override;
+
+    NativeWindow* GetWindowHandle() override;
+    void DrawToolTip(const char16_t* text, float x, float y, float alpha) override;
+    PointF PixelsToDips(int32_t x, int32_t y) override;
+    SizeF PixelSizeToDips(int32_t width, int32_t height) override;
+    PixelPoint DipsToPixels(float x, float y) override;
+    RectF PixelRectToDips(const PixelRect* rect) override;
+    PixelRect DipsRectToPixels(const RectF* rect) override;
+    void UpdateCaretVisibility(uint32_t phase) override;
+    void InvalidateRect(const RectF* rect) override;
+    void SetCaretRect(const RectF* bounds) override;
+    void ShowCaret() override;
+    void HideCaret() override;
+    bool IsDebugFlagSet(uint32_t mask) override { return (_debugFlags & mask) != 0; }
+    void SetDebugFlag(uint32_t mask, bool on) override;
+
+private:
+    // A brush and the opacity it is painted with (Qt brushes carry none).
+    struct PreparedBrush {
+        QBrush brush;
+        qreal opacity = 1;
+        bool valid = true;
+    };
+
+    // One pushed clip. An inverted clip also redirects drawing into a layer of its own until it is popped.
+    struct ClipEntry {
+        bool axisAligned = false;
+        bool hadClip = false;
+        QPainterPath previousClip;
+        std::unique_ptr<QImage> layer;
+        std::unique_ptr<QPainter> layerPainter;
+        QPainter* parentPainter = nullptr;
+        QPainterPath excluded;       // device pixels
+        QTransform transformAtPush;
+    };
+
+    bool Active();
+    QTransform CurrentTransform() const;
+    void ApplyTransform();
+    void ApplyClip();
+    void SetClip(bool hasClip, const QPainterPath& clip);
+    void PopClipEntry(ClipEntry& entry);
+    float CurrentScale() const;
+
+    QBrush MakeFillBrush(uint32_t color, FillPattern pattern, uint32_t patternColor) const;
+    PreparedBrush MakeBrush(const BrushDescription& brush) const;
+    // The stroke styles of the system: none (miter joins), joined (miter, bevelled beyond the limit), dashed.
+    enum class StrokeStyle { None, Joined, Dashed };
+    static StrokeStyle StrokeStyleFor(LineStyle style, bool joinedWhenFlat);
+    static QPen MakePen(const QBrush& brush, float width, StrokeStyle style);
+    void StrokePath(const QPainterPath& path, const QPen& pen);
+    void FillPathWith(const QPainterPath& path, const PreparedBrush& brush);
+    void FillTriangle(const QBrush& brush, float tipX, float x1, float y1, float x2, float y2);
+    void StrokeChevron(const QBrush& brush, float width, float tipX, float armX, float armY);
+    void DrawCap(const QBrush& brush, CapStyle cap, float at, float size, float shapeWidth, float strokeWidth);
+    void FillBevel(uint32_t color, LineStyle style, float width, const Rect& rect);
+
+    const AppGraphicObjects& _graphics;
+    QWidget* _window;
+    QPainter* _painter = nullptr;
+    QPainter* _basePainter = nullptr;
+    QRegion _dirty;
+    QRect _deviceRect;
+    Matrix3x2 _transform;
+    bool _hasClip = false;
+    QPainterPath _clip; // device pixels
+    std::vector<ClipEntry> _clips;
+
+    StringBuffer _overlayMessage;
+    StringBuffer _snapshotPath;
+    bool _renderFlag = true;
+    FillPattern _overlayPattern = FillPattern::Solid;
+    bool _hasInvertedClipBrush = false;
+    QBrush _invertedClipBrush;
+    uint32_t _debugFlags = 0;
+    bool _caretEnabled = false;
+    RectF _caretBounds;
+    QRegion _pendingInvalidation;
+};
+
+} // namespace Drawing::Windows

@@ -1,0 +1,347 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include <QDir>
+#include <QFile>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include "DrawingD2D/RendererWidget.h"
+#include "RendererCanvas.h"
+#include "support/FatalErrors.h"
+
+namespace {
+
+using namespace Drawing;
+using TestSupport::RendererCanvas;
+
+constexpr QRgb white = 0xFFFFFFFF;
+
+struct DirtyCase {
+    const char* name;
+    std::vector<PointF> points;
+    Matrix3x2 transform;
+    bool dirty;
+};
+
+// The region being repainted is the pixels 10 to 29 on both axes.
+TEST(QtRendererDirty, IsRectDirtyTestsTheRoundedOutBoxAgainstTheRegion)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const DirtyCase cases[] = {
+        {"no points", {}, {}, false},
+        {"one point inside", {{15, 15}}, {}, false},
+        {"box inside", {{12, 12}, {20, 20}}, {}, true},
+        {"box covering the region", {{0, 0}, {100, 100}}, {}, true},
+        {"box ending on the left edge", {{0, 12}, {10, 20}}, {}, false},
+        {"box rounded out over the left edge", {{0, 12}, {9.2f, 20}}, {}, false},
+        {"box reaching into the left edge", {{0, 12}, {10.2f, 20}}, {}, true},
+        {"box starting on the right edge", {{30, 12}, {40, 20}}, {}, false},
+        {"box starting just inside the right edge", {{29.9f, 12}, {40, 20}}, {}, true},
+        {"box below", {{12, 31}, {20, 40}}, {}, false},
+        {"corners in any order", {{20, 20}, {12, 25}, {25, 12}, {14, 14}}, {}, true},
+        {"line of no width inside", {{15, 12}, {15, 20}}, {}, true},
+        {"line of no width on the left edge", {{10, 12}, {10, 20}}, {}, false},
+        {"moved into the region", {{0, 0}, {5, 5}}, Matrix3x2::Translation(12, 12), true},
+        {"moved out of the region", {{12, 12}, {20, 20}}, Matrix3x2::Translation(100, 0), false},
+        {"scaled into the region", {{1, 1}, {2, 2}}, Matrix3x2::Scale(10, 10), true},
+        {"turned into the region", {{0, 0}, {10, 5}}, Matrix3x2::Rotation(90) * Matrix3x2::Translation(20, 12), true},
+        {"huge box", {{-1e30f, -1e30f}, {1e30f, 1e30f}}, {}, true},
+        {"infinite box (not a number once transformed)", {{-inf, -inf}, {inf, inf}}, {}, false},
+        {"not a number", {{nan, 12}, {20, 20}}, {}, false},
+    };
+    for (const DirtyCase& c : cases) {
+        RendererCanvas canvas(40, 40, QRegion(10, 10, 20, 20));
+        canvas.Renderer().SetTransform(&c.transform);
+        EXPECT_EQ(canvas.Renderer().IsRectDirty(c.points.data(), uint32_t(c.points.size())), c.dirty) << c.name;
+    }
+}
+
+TEST(QtRendererDirty, IsRectDirtyLooksAtEachRectangleOfTheRegion)
+{
+    RendererCanvas canvas(100, 100, QRegion(0, 0, 10, 10) + QRegion(90, 90, 10, 10));
+    const PointF between[] = {{20, 20}, {80, 80}};
+    const PointF corner[] = {{85, 85}, {95, 95}};
+    EXPECT_FALSE(canvas.Renderer().IsRectDirty(between, 2));
+    EXPECT_TRUE(canvas.Renderer().IsRectDirty(corner, 2));
+}
+
+TEST(QtRendererClip, PushClipRectReportsWhichKindOfClipItPushed)
+{
+    struct Case {
+        const char* name;
+        Matrix3x2 transform;
+        bool axisAligned;
+    } const cases[] = {
+        {"identity", {}, true},
+        {"zoom", Matrix3x2::Scale(2.5f, 2.5f), true},
+        {"quarter turn", Matrix3x2::Rotation(90), true},
+        {"half turn", Matrix3x2::Rotation(180), true},
+        {"mirror", Matrix3x2::Scale(-1, 1), true},
+        {"45 degrees", Matrix3x2::Rotation(45), false},
+        {"30 degrees", Matrix3x2::Rotation(-30), false},
+    };
+    for (const Case& c : cases) {
+        RendererCanvas canvas(20, 20);
+        canvas.Renderer().SetTransform(&c.transform);
+        const Rect box{0, 0, 5, 5};
+        bool axisAligned = !c.axisAligned;
+        canvas.Renderer().PushClipRect(&box, &axisAligned);
+        EXPECT_EQ(axisAligned, c.axisAligned) << c.name;
+        canvas.Renderer().PopClip(axisAligned);
+    }
+}
+
+TEST(QtRendererClip, PopClipOfTheOtherKindIsABrokenInvariant)
+{
+    TestSupport::RecordFatalErrors recorded;
+    RendererCanvas canvas(20, 20);
+    const Rect box{0, 0, 5, 5};
+    canvas.Renderer().PushClipRect(&box, nullptr); // always a layer
+    canvas.Renderer().PopClip(true);
+    canvas.Renderer().PopClip(false); // nothing left to pop
+    ASSERT_EQ(recorded.Expressions().size(), 2u);
+    EXPECT_EQ(recorded.Expressions()[0], u"axisAligned == _clips.back().axisAligned");
+    EXPECT_EQ(recorded.Expressions()[1], u"!_clips.empty()");
+}
+
+TEST(QtRendererClip, PopClipRestoresTheOuterClip)
+{
+    RendererCanvas canvas(40, 40);
+    IRenderer& r = canvas.Renderer();
+    const Rect outer{0, 0, 20, 40}, inner{0, 0, 40, 10}, all{0, 0, 40, 40};
+    bool a = false, b = false;
+    r.PushClipRect(&outer, &a);
+    r.PushClipRect(&inner, &b);
+    r.FillRectangle(0xFF0000FF, LightingStyle::None, 0, FillPattern::Solid, 0, &all, 0);
+    r.PopClip(b);
+    r.FillRectangle(0xFFFF0000, LightingStyle::None, 0, FillPattern::Solid, 0, &all, 0);
+    r.PopClip(a);
+    EXPECT_EQ(canvas.Pixel(5, 5), qRgb(255, 0, 0));
+    EXPECT_EQ(canvas.Pixel(30, 5), white);
+    EXPECT_EQ(canvas.Pixel(5, 30), qRgb(255, 0, 0));
+    EXPECT_EQ(canvas.Pixel(30, 30), white);
+}
+
+TEST(QtRendererClip, RotatedClipStaysWithTheTransform)
+{
+    RendererCanvas canvas(60, 60);
+    IRenderer& r = canvas.Renderer();
+    const Matrix3x2 turn = Matrix3x2::Rotation(45) * Matrix3x2::Translation(30, 30);
+    r.SetTransform(&turn);
+    const Rect diamond{-10, -10, 20, 20}, big{-50, -50, 100, 100};
+    bool aligned = true;
+    r.PushClipRect(&diamond, &aligned);
+    r.FillRectangle(0xFF000000, LightingStyle::None, 0, FillPattern::Solid, 0, &big, 0);
+    r.PopClip(aligned);
+    EXPECT_EQ(canvas.Pixel(30, 30), qRgb(0, 0, 0));
+    EXPECT_EQ(canvas.Pixel(30, 42), qRgb(0, 0, 0)) << "near a corner of the diamond";
+    EXPECT_EQ(canvas.Pixel(21, 21), white) << "inside the unrotated square, outside the diamond";
+}
+
+struct InvertedCase {
+    FillPattern pattern;
+    int minAlpha, maxAlpha; // of the drawing let through, over 255
+};
+
+TEST(QtRendererClip, InvertedClipLetsDrawingThroughFaintlyAndOnlyOutside)
+{
+    const InvertedCase cases[] = {
+        {FillPattern::Solid, 63, 65},                      // no overlay brush: a uniform quarter
+        {FillPattern::LargeCheckerboard, 63, 113},          // 25 %, or about 44 % under the pattern
+        {FillPattern::DescendingDiagonalStripes, 63, 113},
+    };
+    for (const InvertedCase& c : cases) {
+        RendererCanvas canvas(64, 64);
+        canvas.Renderer().SetOverlayPattern(c.pattern);
+        const Rect frame{16, 16, 32, 32}, all{0, 0, 64, 64};
+        canvas.Renderer().PushClipGeometry(&frame);
+        canvas.Renderer().FillRectangle(0xFF000000, LightingStyle::None, 0, FillPattern::Solid, 0, &all, 0);
+        canvas.Renderer().PopClip(false);
+        const QImage& image = canvas.Finish();
+        int darkest = 255, lightest = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const int through = 255 - qGray(image.pixel(x, y));
+                if (x >= 16 && x < 48 && y >= 16 && y < 48) {
+                    ASSERT_EQ(through, 0) << x << "," << y;
+                    continue;
+                }
+                darkest = std::max(darkest == 255 ? 0 : darkest, through);
+                lightest = std::min(lightest == 0 ? 255 : lightest, through);
+            }
+        EXPECT_GE(lightest, c.minAlpha) << int(c.pattern);
+        EXPECT_LE(darkest, c.maxAlpha) << int(c.pattern);
+        if (c.pattern != FillPattern::Solid) {
+            EXPECT_GT(darkest, lightest + 30) << "the pattern shows";
+        }
+    }
+}
+
+TEST(QtRendererState, RenderFlagAndOverlayPatternRepaintOnlyWhenChanged)
+{
+    TestSupport::EnsureQtApplication();
+    Windows::QtRenderer renderer(TestSupport::SharedGraphics());
+    EXPECT_TRUE(renderer.GetRenderFlag());
+    EXPECT_EQ(renderer.GetOverlayPattern(), FillPattern::DescendingDiagonalStripes);
+    {
+        QImage image(30, 20, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        renderer.BeginDraw(painter, QRegion(image.rect()));
+        renderer.EndDraw();
+    }
+    renderer.TakePendingInvalidation();
+
+    renderer.SetRenderFlag(true);
+    renderer.SetOverlayPattern(FillPattern::DescendingDiagonalStripes);
+    EXPECT_TRUE(renderer.TakePendingInvalidation().isEmpty());
+
+    renderer.SetRenderFlag(false);
+    EXPECT_EQ(renderer.TakePendingInvalidation(), QRegion(0, 0, 30, 20));
+    renderer.SetRenderFlag(true);
+    EXPECT_EQ(renderer.TakePendingInvalidation(), QRegion(0, 0, 30, 20));
+    renderer.SetOverlayPattern(FillPattern::Solid);
+    EXPECT_EQ(renderer.TakePendingInvalidation(), QRegion(0, 0, 30, 20));
+}
+
+TEST(QtRendererState, InvalidateRectNormalisesAndRoundsOut)
+{
+    TestSupport::EnsureQtApplication();
+    Windows::QtRenderer renderer(TestSupport::SharedGraphics());
+    renderer.TakePendingInvalidation();
+    const RectF reversed{20.5f, 10.2f, 10.5f, 5.9f};
+    renderer.InvalidateRect(&reversed);
+    EXPECT_EQ(renderer.TakePendingInvalidation(), QRegion(10, 5, 11, 6));
+}
+
+TEST(QtRendererState, ConversionsRoundAsPixelsNeed)
+{
+    TestSupport::EnsureQtApplication();
+    Windows::QtRenderer r(TestSupport::SharedGraphics());
+    EXPECT_EQ(r.DipsToPixels(-2.7f, 3.9f), (PixelPoint{-2, 3}));
+    const RectF dips{-0.5f, 0.5f, 10.1f, 10};
+    EXPECT_EQ(r.DipsRectToPixels(&dips), (PixelRect{-1, 0, 11, 10}));
+    EXPECT_EQ(r.DipsToPixels(std::numeric_limits<float>::quiet_NaN(), 1e20f), (PixelPoint{0, INT32_MAX}));
+    const PixelRect pixels{1, 2, 3, 4};
+    EXPECT_EQ(r.PixelRectToDips(&pixels), (RectF{1, 2, 3, 4}));
+    EXPECT_EQ(r.PixelSizeToDips(640, 480), (SizeF{640, 480}));
+}
+
+TEST(QtRendererState, CaretRectMustBeALine)
+{
+    TestSupport::EnsureQtApplication();
+    Windows::QtRenderer r(TestSupport::SharedGraphics());
+    const RectF vertical{5, 5, 5, 20}, box{5, 5, 10, 20}, reversed{5, 20, 5, 5};
+    r.SetCaretRect(&vertical);
+    EXPECT_EQ(r.GetCaretRect(), vertical);
+    EXPECT_BROKEN_INVARIANT(r.SetCaretRect(&box), u"(bounds.right == bounds.left) || (bounds.bottom == bounds.top)");
+    EXPECT_BROKEN_INVARIANT(r.SetCaretRect(&reversed),
+                            u"(bounds.right >= bounds.left) && (bounds.bottom >= bounds.top)");
+}
+
+TEST(QtRendererState, OnlyTheLastSnapshotPathIsWrittenAtTheNextPaint)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString first = dir.filePath(QStringLiteral("first.png")), second = dir.filePath(QStringLiteral("second.png"));
+    {
+        RendererCanvas canvas(20, 10);
+        canvas.Renderer().SaveSnapshot(StringBuffer(reinterpret_cast<const char16_t*>(first.utf16())));
+        canvas.Renderer().SaveSnapshot(StringBuffer(reinterpret_cast<const char16_t*>(second.utf16())));
+        const Rect box{0, 0, 10, 10};
+        canvas.Renderer().FillRectangle(0xFF00FF00, LightingStyle::None, 0, FillPattern::Solid, 0, &box, 0);
+        EXPECT_FALSE(QFile::exists(second)) << "written only when the paint ends";
+    }
+    EXPECT_FALSE(QFile::exists(first));
+    const QImage written(second);
+    ASSERT_FALSE(written.isNull());
+    EXPECT_EQ(written.pixel(5, 5), qRgb(0, 255, 0));
+    EXPECT_EQ(written.pixel(15, 5), white);
+}
+
+int RedPixels(const QImage& image, QRect area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            count += qRed(p) > 200 && qGreen(p) < 120 && qBlue(p) < 120;
+        }
+    return count;
+}
+
+TEST(QtRendererState, MessageBoxWrapsAtItsWidthAndRunsPastItsFrame)
+{
+    RendererCanvas canvas(200, 200);
+    const Rect box{10, 10, 120, 20};
+    canvas.Renderer().DrawMessageBox(u"The drawing could not be shown because its frame file is missing", &box);
+    const QImage& image = canvas.Finish();
+    EXPECT_GT(RedPixels(image, QRect(10, 10, 120, 20)), 20);
+    EXPECT_GT(RedPixels(image, QRect(10, 31, 120, 60)), 20) << "wrapped lines continue below the frame";
+    EXPECT_EQ(RedPixels(image, QRect(131, 0, 69, 200)), 0) << "nothing past the box's width";
+    const QRgb frame = image.pixel(10, 20);
+    EXPECT_LT(qRed(frame), 200) << "grey frame";
+    EXPECT_EQ(qRed(frame), qBlue(frame)) << "grey frame";
+}
+
+TEST(QtRendererState, OverlayMessageIsDrawnOverEverythingAtTheEndOfEachPaint)
+{
+    RendererCanvas canvas(200, 60);
+    canvas.Renderer().SetOverlayMessage(u"Offline");
+    const Rect all{0, 0, 200, 60};
+    canvas.Renderer().FillRectangle(0xFF000000, LightingStyle::None, 0, FillPattern::Solid, 0, &all, 0);
+    EXPECT_GT(RedPixels(canvas.Finish(), QRect(0, 0, 100, 30)), 10);
+}
+
+TEST(QtRendererWindow, WidgetPaintsThroughTheRenderer)
+{
+    TestSupport::EnsureQtApplication();
+    int paints = 0;
+    Windows::RendererWidget widget(TestSupport::SharedGraphics(), [&](IRenderer& r) {
+        ++paints;
+        const Rect all{0, 0, 80, 40}, left{0, 0, 40, 40};
+        const PointF corners[] = {{0, 0}, {80, 40}};
+        if (!r.IsRectDirty(corners, 2))
+            return;
+        r.FillRectangle(0xFFFFFFFF, LightingStyle::None, 0, FillPattern::Solid, 0, &all, 0);
+        r.FillRectangle(0xFF0000FF, LightingStyle::None, 0, FillPattern::Solid, 0, &left, 0);
+    });
+    widget.resize(80, 40);
+    EXPECT_NE(widget.GetRenderer().GetWindowHandle(), nullptr);
+    const QImage image = widget.grab().toImage();
+    EXPECT_GE(paints, 1);
+    EXPECT_EQ(image.pixel(10, 10), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(60, 10), white);
+}
+
+TEST(QtRendererWindow, InvalidateRectRepaintsThatPartOfTheWidget)
+{
+    TestSupport::EnsureQtApplication();
+    std::vector<bool> dirtyAnswers;
+    Windows::RendererWidget widget(TestSupport::SharedGraphics(), [&](IRenderer& r) {
+        const PointF inside[] = {{12, 12}, {18, 18}}, outside[] = {{50, 50}, {60, 60}};
+        dirtyAnswers = {r.IsRectDirty(inside, 2), r.IsRectDirty(outside, 2)};
+    });
+    auto waitForPaint = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        while (dirtyAnswers.empty() && timer.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return !dirtyAnswers.empty();
+    };
+    widget.resize(80, 80);
+    widget.show();
+    ASSERT_TRUE(waitForPaint());
+    EXPECT_EQ(dirtyAnswers, (std::vector<bool>{true, true})) << "the first paint covers the whole widget";
+    dirtyAnswers.clear();
+    const RectF part{10, 10, 20.5f, 20};
+    widget.GetRenderer().InvalidateRect(&part);
+    ASSERT_TRUE(waitForPaint());
+    EXPECT_EQ(dirtyAnswers, (std::vector<bool>{true, false}));
+}
+
+} // namespace

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "RendererCanvas.h"
+#include "support/FatalErrors.h"
+
+namespace {
+
+using namespace Drawing;
+using TestSupport::RendererCanvas;
+
+constexpr uint32_t black = 0xFF000000;
+
+int Lightness255(QRgb p)
+{
+    return (std::max({qRed(p), qGreen(p), qBlue(p)}) + std::min({qRed(p), qGreen(p), qBlue(p)})) / 2;
+}
+
+struct BevelCase {
+    LineStyle style;
+    double top, left, right, bottom; // expected lightness of each side
+};
+
+// Mid-grey (lightness 0.5): light 0.95, mid-light 0.725, mid-dark 0.325, dark 0.15.
+TEST(QtRendererStroke, BevelSidesTakeTheLightnessOfTheirSide)
+{
+    const BevelCase cases[] = {
+        {LineStyle::Raised, 0.95, 0.725, 0.325, 0.15},
+        {LineStyle::Sunken, 0.15, 0.325, 0.725, 0.95},
+    };
+    for (const BevelCase& c : cases) {
+        RendererCanvas canvas(100, 100);
+        const Rect box{10, 10, 80, 80};
+        canvas.Renderer().DrawRectangle(0xFF808080, c.style, 10, &box, 0);
+        SCOPED_TRACE(c.style == LineStyle::Raised ? "Raised" : "Sunken");
+        // The middle of each side, well inside its trapezoid.
+        EXPECT_NEAR(Lightness255(canvas.Pixel(50, 14)), c.top * 255, 1.5);
+        EXPECT_NEAR(Lightness255(canvas.Pixel(14, 50)), c.left * 255, 1.5);
+        EXPECT_NEAR(Lightness255(canvas.Pixel(85, 50)), c.right * 255, 1.5);
+        EXPECT_NEAR(Lightness255(canvas.Pixel(50, 85)), c.bottom * 255, 1.5);
+        EXPECT_EQ(canvas.Pixel(50, 50), qRgb(255, 255, 255)) << "a bevel is an outline, not a fill";
+    }
+}
+
+TEST(QtRendererStroke, BevelKeepsHueAndSaturation)
+{
+    RendererCanvas canvas(100, 100);
+    const Rect box{10, 10, 80, 80};
+    canvas.Renderer().DrawRectangle(0xFF3366CC, LineStyle::Raised, 10, &box, 0);
+    const QColor base(0x33, 0x66, 0xCC);
+    for (QPoint p : {QPoint(50, 14), QPoint(14, 50), QPoint(85, 50), QPoint(50, 85)}) {
+        const QColor side = QColor::fromRgb(canvas.Pixel(p.x(), p.y()));
+        EXPECT_NEAR(side.hslHueF(), base.hslHueF(), 0.01) << p.x() << "," << p.y();
+        EXPECT_NEAR(side.hslSaturationF(), base.hslSaturationF(), 0.03) << p.x() << "," << p.y();
+    }
+}
+
+struct WidthCase {
+    const char* name;
+    float zoom;
+    float width;
+    bool withEnds; // DrawLineWithEnds (caps Flat) instead of DrawLine
+    double pixels; // stroke width on screen
+};
+
+// Horizontal lines at pixel-centre height; the darkness of a column adds up to the stroke width in pixels.
+TEST(QtRendererStroke, LineWidthsOnScreenFollowTheWidthRules)
+{
+    const WidthCase cases[] = {
+        {"DrawLine 2 at zoom 2 scales", 2, 2, false, 4},
+        {"DrawLine 0 is a hairline", 2, 0, false, 1},
+        {"DrawLine 0 is a hairline zoomed out", 0.5f, 0, false, 1},
+        {"DrawLine -2 is fixed zoomed in", 2, -2, false, 2},
+        {"DrawLine -2 is fixed zoomed out", 0.5f, -2, false, 2},
+        {"ends 4 at zoom 0.5 scales", 0.5f, 4, true, 2},
+        {"ends -2 at zoom 0.5 keeps its pixels", 0.5f, -2, true, 2},
+        {"ends -2 at zoom 1", 1, -2, true, 2},
+        {"ends -2 at zoom 2 grows", 2, -2, true, 4},
+    };
+    for (const WidthCase& c : cases) {
+        RendererCanvas canvas(120, 60);
+        const Matrix3x2 zoom = Matrix3x2::Scale(c.zoom, c.zoom);
+        canvas.Renderer().SetTransform(&zoom);
+        const float y = 30 / c.zoom, x0 = 10 / c.zoom, x1 = 110 / c.zoom;
+        if (c.withEnds)
+            canvas.Renderer().DrawLineWithEnds(black, LineStyle::Flat, c.width, x0, y, CapStyle::Flat, 0, x1, y,
+                                               CapStyle::Flat, 0);
+        else
+            canvas.Renderer().DrawLine(black, x0, y, x1, y, c.width);
+        EXPECT_NEAR(canvas.ColumnCoverage(60, 0, 59), c.pixels, 0.1) << c.name;
+    }
+}
+
+// A quarter turn has no x scale in m11; the width must still come out of the whole transform.
+TEST(QtRendererStroke, FixedWidthLineWithEndsUnderQuarterTurnKeepsItsWidth)
+{
+    RendererCanvas canvas(60, 120);
+    const Matrix3x2 turn = Matrix3x2::Rotation(90) * Matrix3x2::Translation(30, 0);
+    canvas.Renderer().SetTransform(&turn);
+    canvas.Renderer().DrawLineWithEnds(black, LineStyle::Flat, -2, 10, 0, CapStyle::Flat, 0, 110, 0,
+                                       CapStyle::FilledArrow, 10);
+    EXPECT_NEAR(canvas.RowCoverage(40, 0, 59), 2, 0.1);
+}
+
+TEST(QtRendererStroke, DashedRectangleOfWidthTwoHasTwelveDipDashes)
+{
+    RendererCanvas canvas(130, 60);
+    const Rect box{10, 10, 110, 40};
+    canvas.Renderer().DrawRectangle(black, LineStyle::Dashed, 2, &box, 0);
+    // The top edge runs from x = 11 (the outline is inset by half the width): on 11–23, off 23–35, on 35–47, off 47–59.
+    for (int x : {13, 21, 37, 45})
+        EXPECT_LT(qGray(canvas.Pixel(x, 11)), 20) << x;
+    for (int x : {25, 33, 53})
+        EXPECT_GT(qGray(canvas.Pixel(x, 11)), 235) << x;
+}
+
+TEST(QtRendererStroke, RectangleOutlineLiesInsideTheRectangle)
+{
+    RendererCanvas canvas(60, 60);
+    const Rect box{10, 10, 40, 40};
+    canvas.Renderer().DrawRectangle(black, LineStyle::Flat, 4, &box, 0);
+    EXPECT_EQ(canvas.Pixel(9, 30), qRgb(255, 255, 255));
+    EXPECT_EQ(canvas.Pixel(10, 30), qRgb(0, 0, 0));
+    EXPECT_EQ(canvas.Pixel(13, 30), qRgb(0, 0, 0));
+    EXPECT_EQ(canvas.Pixel(14, 30), qRgb(255, 255, 255));
+    EXPECT_EQ(canvas.Pixel(49, 49), qRgb(0, 0, 0)) << "square corner";
+    EXPECT_EQ(canvas.Pixel(50, 30), qRgb(255, 255, 255));
+}
+
+TEST(QtRendererStroke, CornerRadiusUpToHalfTheWidthKeepsCornersSquare)
+{
+    for (float radius : {0.0f, 2.0f}) {
+        RendererCanvas canvas(60, 60);
+        const Rect box{10, 10, 40, 40};
+        canvas.Renderer().DrawRectangle(black, LineStyle::Flat, 4, &box, radius);
+        EXPECT_EQ(canvas.Pixel(10, 10), qRgb(0, 0, 0)) << radius;
+    }
+    RendererCanvas rounded(60, 60);
+    const Rect box{10, 10, 40, 40};
+    rounded.Renderer().DrawRectangle(black, LineStyle::Flat, 4, &box, 12);
+    EXPECT_EQ(rounded.Pixel(10, 10), qRgb(255, 255, 255));
+}
+
+TEST(QtRendererStroke, InvisibleOutlinesDrawNothing)
+{
+    RendererCanvas canvas(60, 60);
+    const Rect box{10, 10, 40, 40};
+    const PointF points[] = {{10, 10}, {50, 50}};
+    canvas.Renderer().DrawRectangle(black, LineStyle::Flat, 0, &box, 0);
+    canvas.Renderer().DrawRectangle(0x00000000, LineStyle::Flat, 4, &box, 0);
+    canvas.Renderer().DrawPolyline(0x00FF0000, LineStyle::Flat, 4, points, 2, false, CapStyle::Round, 8,
+                                   CapStyle::Round, 8);
+    canvas.Renderer().DrawRectangle(black, static_cast<LineStyle>(7), 4, &box, 0);
+    const QImage& image = canvas.Finish();
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x)
+            ASSERT_EQ(image.pixel(x, y), qRgb(255, 255, 255)) << x << "," << y;
+}
+
+TEST(QtRendererStroke, ClosedPolylineNeverGetsCaps)
+{
+    RendererCanvas open(100, 100), closed(100, 100);
+    const PointF points[] = {{20, 50}, {80, 50}, {50, 80}};
+    open.Renderer().DrawPolyline(black, LineStyle::Flat, 2, points, 3, false, CapStyle::Round, 16, CapStyle::Flat, 0);
+    closed.Renderer().DrawPolyline(black, LineStyle::Flat, 2, points, 3, true, CapStyle::Round, 16, CapStyle::Flat, 0);
+    // The start dot (centre (28, 50), radius 8) reaches up to y = 42.
+    EXPECT_LT(qGray(open.Pixel(28, 44)), 20);
+    EXPECT_EQ(closed.Pixel(28, 44), qRgb(255, 255, 255));
+}
+
+TEST(QtRendererStroke, RoundCapPolylineStartsAtTheDotCentre)
+{
+    RendererCanvas canvas(100, 60);
+    const PointF points[] = {{10, 30}, {90, 30}};
+    canvas.Renderer().DrawPolyline(0x80000000, LineStyle::Flat, 2, points, 2, false, CapStyle::Round, 20,
+                                   CapStyle::Flat, 0);
+    // Half-transparent: where line and dot overlap, the pixel is darker. The dot spans x 10–30, the line
+    // starts at its centre (x 20).
+    EXPECT_EQ(canvas.Pixel(15, 30), canvas.Pixel(15, 26)) << "only the dot left of the centre";
+    EXPECT_LT(qGray(canvas.Pixel(25, 30)), qGray(canvas.Pixel(25, 24))) << "dot and line right of the centre";
+}
+
+TEST(QtRendererStroke, BezierLeftoversBecomeLineOrQuadratic)
+{
+    // Five points: a cubic and a straight segment to the fifth.
+    RendererCanvas five(140, 80);
+    const PointF p5[] = {{10, 70}, {10, 10}, {50, 10}, {50, 70}, {130, 70}};
+    five.Renderer().DrawBezier(black, LineStyle::Flat, 2, p5, 5, false);
+    EXPECT_LT(qGray(five.Pixel(90, 70)), 40);
+    // Six points: a cubic and a quadratic; the quadratic bulges up between 50 and 130.
+    RendererCanvas six(140, 80);
+    const PointF p6[] = {{10, 70}, {10, 10}, {50, 10}, {50, 70}, {90, 10}, {130, 70}};
+    six.Renderer().DrawBezier(black, LineStyle::Flat, 2, p6, 6, false);
+    EXPECT_EQ(six.Pixel(90, 70), qRgb(255, 255, 255));
+    EXPECT_LT(six.ColumnCoverage(90, 30, 50), 2.5);
+    EXPECT_GT(six.ColumnCoverage(90, 30, 50), 1.5);
+}
+
+} // namespace

@@ -1,0 +1,77 @@
+#include "RendererCanvas.h"
+
+#include <QApplication>
+
+namespace TestSupport {
+
+void EnsureQtApplication()
+{
+    static QApplication* application = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "DrawingD2DTests";
+        static char* argv[] = {name, nullptr};
+        return new QApplication(argc, argv);
+    }();
+    (void)application;
+}
+
+const Drawing::Windows::AppGraphicObjects& SharedGraphics()
+{
+    EnsureQtApplication();
+    static const Drawing::Windows::AppGraphicObjects graphics;
+    return graphics;
+}
+
+RendererCanvas::RendererCanvas(int width, int height) : RendererCanvas(width, height, QRegion(0, 0, width, height))
+{
+}
+
+RendererCanvas::RendererCanvas(int width, int height, const QRegion& dirty)
+    : _image(width, height, QImage::Format_ARGB32_Premultiplied)
+{
+    _image.fill(Qt::white);
+    _painter = std::make_unique<QPainter>(&_image);
+    _renderer = std::make_unique<Drawing::Windows::QtRenderer>(SharedGraphics());
+    _renderer->BeginDraw(*_painter, dirty);
+}
+
+RendererCanvas::~RendererCanvas()
+{
+    Finish();
+}
+
+const QImage& RendererCanvas::Finish()
+{
+    if (_painter) {
+        _renderer->EndDraw();
+        _painter->end();
+        _painter.reset();
+    }
+    return _image;
+}
+
+double RendererCanvas::ColumnCoverage(int x, int fromY, int toY)
+{
+    double sum = 0;
+    for (int y = fromY; y <= toY; ++y)
+        sum += (255 - qGray(Pixel(x, y))) / 255.0;
+    return sum;
+}
+
+double RendererCanvas::RowCoverage(int y, int fromX, int toX)
+{
+    double sum = 0;
+    for (int x = fromX; x <= toX; ++x)
+        sum += (255 - qGray(Pixel(x, y))) / 255.0;
+    return sum;
+}
+
+} // namespace TestSupport
+
+// Fontconfig keeps a cache that it never frees; under the leak checker that is not ours to report.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}

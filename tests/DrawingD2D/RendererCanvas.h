@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
+
+#include "DrawingD2D/AppGraphicObjects.h"
+#include "DrawingD2D/QtRenderer.h"
+
+namespace TestSupport {
+
+// Qt needs its application object for fonts and widgets; made once, on the offscreen platform.
+void EnsureQtApplication();
+const Drawing::Windows::AppGraphicObjects& SharedGraphics();
+
+// An offscreen white image with a renderer painting on it, repainting the whole image unless told otherwise.
+class RendererCanvas {
+public:
+    RendererCanvas(int width, int height);
+    RendererCanvas(int width, int height, const QRegion& dirty);
+    ~RendererCanvas();
+
+    Drawing::Windows::QtRenderer& Renderer() { return *_renderer; }
+    // Ends the paint (once) and gives the image.
+    const QImage& Finish();
+    QRgb Pixel(int x, int y) { return Finish().pixel(x, y); }
+    // The darkness of a column of pixels summed: for black on white, the stroke width in pixels there.
+    double ColumnCoverage(int x, int fromY, int toY);
+    double RowCoverage(int y, int fromX, int toX);
+
+private:
+    QImage _image;
+    std::unique_ptr<QPainter> _painter;
+    std::unique_ptr<Drawing::Windows::QtRenderer> _renderer;
+};
+
+} // namespace TestSupport
