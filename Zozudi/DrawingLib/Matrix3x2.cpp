@@ -17,15 +17,23 @@ bool Matrix3x2::Invert()
     const float det = Determinant();
     if (det == 0 || !std::isfinite(det))
         return false;
-    const float inv = 1 / det;
-    const Matrix3x2 m = *this;
-    m11 = m.m22 * inv;
-    m12 = -m.m12 * inv;
-    m21 = -m.m21 * inv;
-    m22 = m.m11 * inv;
-    dx = (m.m21 * m.dy - m.m22 * m.dx) * inv;
-    dy = (m.m12 * m.dx - m.m11 * m.dy) * inv;
+    *this = Invert(*this);
     return true;
+}
+
+Matrix3x2 Matrix3x2::Invert(const Matrix3x2& m)
+{
+    if (m.m11 == 1 && m.m12 == 0 && m.m21 == 0 && m.m22 == 1)
+        return {1, 0, 0, 1, -m.dx, -m.dy};
+    const float r = 1 / (m.m22 * m.m11 - m.m21 * m.m12);
+    return {m.m22 * r, -(m.m12 * r), -(m.m21 * r), m.m11 * r, (m.m21 * m.dy - m.dx * m.m22) * r,
+            (m.dx * m.m12 - m.dy * m.m11) * r};
+}
+
+void Matrix3x2::TransformPoints(const Matrix3x2& matrix, PointF* points, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        points[i] = matrix.TransformPoint(points[i]);
 }
 
 Matrix3x2 operator*(const Matrix3x2& a, const Matrix3x2& b)

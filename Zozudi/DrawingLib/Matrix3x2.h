@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "DrawingLib/PointF.h"
 
 namespace Drawing {
@@ -23,6 +25,14 @@ struct Matrix3x2 {
     float Determinant() const { return m11 * m22 - m12 * m21; }
     // False (and the matrix unchanged) when it cannot be inverted.
     bool Invert();
+
+    // A·B: applies A first, then B.
+    static Matrix3x2 Multiply(const Matrix3x2& a, const Matrix3x2& b) { return a * b; }
+    // Maps (x, y) pairs in place.
+    static void TransformPoints(const Matrix3x2& matrix, PointF* points, uint32_t count);
+    // The inverse; a translation-only matrix takes the exact fast path. A singular matrix gives
+    // non-finite values, as callers pass invertible transforms.
+    static Matrix3x2 Invert(const Matrix3x2& matrix);
     PointF TransformPoint(PointF p) const { return {p.x * m11 + p.y * m21 + dx, p.x * m12 + p.y * m22 + dy}; }
 
     // a * b applies a first, then b.
