@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "DrawingLib/Bindings/BindableObject.h"
+#include "DrawingLib/Bindings/TypedBinding.h"
+#include "DrawingLib/Colors/ColorNames.h"
+#include "DrawingLib/ConvertParams/TypedConvertParams.h"
+#include "DrawingLib/FlashState.h"
+#include "DrawingLib/PropertyDescriptors/ColorPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/FloatPDTraits.h"
+
+namespace TestSupport {
+
+// A bindable object with one property of each value type a binding can write.
+class TestGauge : public Drawing::BindableObject {
+public:
+    static const Drawing::Type StaticType;
+    const Drawing::Type& GetType() const override { return StaticType; }
+
+    TestGauge() = default;
+    TestGauge(const TestGauge&) = default;
+
+    // Set to take bindings over instead of listing them.
+    bool cancelInserts = false;
+    void OnInsertingBinding(uint32_t index, Drawing::Binding* binding, bool& cancel) override
+    {
+        BindableObject::OnInsertingBinding(index, binding, cancel);
+        cancel = cancelInserts;
+    }
+
+    float level = 0;                       // "Level", Float
+    float width = 0;                       // "Width", Coord
+    int32_t count = 0;                     // "Count", Int32
+    uint32_t limit = 0;                    // "Limit", UInt32
+    bool alarm = false;                    // "Alarm", Bool
+    Drawing::ColorId fill = 0;             // "Fill", Color
+    uint32_t channel = 0;                  // "Channel", ChannelNumber
+    Drawing::FlashState flashState{};      // "FlashState"
+    Drawing::StringBuffer text;            // "Text", TranslatableString
+    Drawing::StringBuffer note;            // "Note", String
+
+    // Per-instance descriptors, as a frame lists the properties its drawing exports; not owned.
+    std::vector<Drawing::PropertyDescriptor*> exported;
+};
+
+// A Float to Color converter: AlarmRed from Threshold up, NoAlarmGreen below.
+class TestFloatToColorConvertParams
+    : public Drawing::TypedConvertParams<Drawing::FloatPDTraits, Drawing::ColorPDTraits> {
+public:
+    static const Drawing::Type StaticType;
+    const Drawing::Type& GetType() const override { return StaticType; }
+
+    TestFloatToColorConvertParams* Clone() const override { return new TestFloatToColorConvertParams(*this); }
+    Drawing::ColorId Convert(const float& value) const override;
+    void ConvertBack(const Drawing::ColorId& value, float& source) const override;
+
+    float threshold = 0.5f; // "Threshold"
+};
+
+// The stand-in of a live-data binding: whoever holds it writes values with SetValue.
+template <typename T>
+class TestValueBinding : public Drawing::TypedBinding<T> {
+public:
+    TestValueBinding* Clone() const override { return new TestValueBinding(*this); }
+    const char16_t* GetDescription() const override { return u"Test value."; }
+};
+
+// Registers TestGauge and the converter once.
+void RegisterBindingTestTypes();
+
+} // namespace TestSupport
