@@ -20,7 +20,7 @@ StaticValuePropertyDescriptor<CoordPDTraits> widthPD(u"Width", nullptr, nullptr,
 StaticValuePropertyDescriptor<Int32PDTraits> countPD(u"Count", nullptr, nullptr, true, true, 0, {&TestGauge::count});
 StaticValuePropertyDescriptor<UInt32PDTraits> limitPD(u"Limit", nullptr, nullptr, true, true, 0u, {&TestGauge::limit});
 StaticValuePropertyDescriptor<BoolPDTraits> alarmPD(u"Alarm", nullptr, nullptr, true, true, false, {&TestGauge::alarm});
-StaticValuePropertyDescriptor<ColorPDTraits> fillPD(u"Fill", nullptr, nullptr, true, true, std::nullopt,
+StaticValuePropertyDescriptor<ColorPDTraits> fillPD(u"Fill", nullptr, nullptr, true, true, ColorNames::MissingColorId,
                                                     {&TestGauge::fill});
 StaticValuePropertyDescriptor<ChannelNumberPDTraits> channelPD(u"Channel", nullptr, nullptr, true, true, 0u,
                                                                {&TestGauge::channel});

@@ -35,7 +35,7 @@ public:
     int32_t count = 0;                     // "Count", Int32
     uint32_t limit = 0;                    // "Limit", UInt32
     bool alarm = false;                    // "Alarm", Bool
-    Drawing::ColorId fill = 0;             // "Fill", Color
+    Drawing::ColorId fill = Drawing::ColorNames::MissingColorId; // "Fill", Color
     uint32_t channel = 0;                  // "Channel", ChannelNumber
     Drawing::FlashState flashState{};      // "FlashState"
     Drawing::StringBuffer text;            // "Text", TranslatableString

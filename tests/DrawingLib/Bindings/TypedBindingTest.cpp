@@ -89,7 +89,6 @@ TEST_F(TypedBindingTest, WritesEachValueTypeIntoTheTargetsItFits)
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(c.what);
         gauge = MakeRefCounted<TestGauge>();
-        gauge->fill = ColorNames::MissingColorId;
         c.write(*this, c.target);
         EXPECT_EQ(ValueText(c.target), c.expected);
     }
