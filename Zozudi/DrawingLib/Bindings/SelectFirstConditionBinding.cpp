@@ -84,6 +84,28 @@ void SelectFirstConditionBinding<M>::GetInstanceDescriptors(const Object* object
     out.push_back(binding->_defaultValue.get());
 }
 
+RefCountedPtr<Binding> UpgradeSelectFirstBinding(const Object* object, Binding* binding)
+{
+    auto* old = dynamic_cast<SelectFirstUInt32Binding*>(binding);
+    if (old == nullptr)
+        return nullptr;
+    const PropertyDescriptor* target = object->GetPropertyDescriptor(old->GetTargetPropertyName().View());
+    if (dynamic_cast<const TypedValuePropertyDescriptor<ChannelNumberPDTraits>*>(target) == nullptr)
+        return nullptr;
+    auto upgraded = MakeRefCounted<SelectFirstChannelNumberBinding>();
+    upgraded->SetTargetPropertyName(old->GetTargetPropertyName());
+    for (uint32_t i = 0; i < SelectFirstUInt32Binding::ConditionCount; ++i) {
+        upgraded->SetConditionValue(i, old->GetConditionValue(i));
+        upgraded->SetSelectedValue(i, old->GetSelectedValue(i));
+    }
+    upgraded->SetDefaultValue(old->GetDefaultValue());
+    for (uint32_t i = 0; i < old->GetBindingCount(); ++i) {
+        RefCountedPtr<Binding> nested(old->GetBinding(i)->Clone(), adoptRef);
+        upgraded->InsertBinding(upgraded->GetBindingCount(), nested.Get());
+    }
+    return upgraded;
+}
+
 // The members' records: each lists its seventeen inputs per instance.
 template <>
 const Type SelectFirstColorBinding::StaticType(u"SelectFirstColorBinding", displayName, &Binding::StaticType, &Create<SelectFirstColorMember>, nullptr, 0,

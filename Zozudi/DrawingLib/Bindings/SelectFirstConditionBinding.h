@@ -121,6 +121,12 @@ using SelectFirstInt32Binding = SelectFirstConditionBinding<SelectFirstInt32Memb
 using SelectFirstUInt32Binding = SelectFirstConditionBinding<SelectFirstUInt32Member>;
 using SelectFirstChannelNumberBinding = SelectFirstConditionBinding<SelectFirstChannelNumberMember>;
 
+// Older files hold channel numbers in "SelectFirstUInt32Binding"s. For such a binding read for a ChannelNumber
+// property of the object, a new "SelectFirstChannelNumberBinding" with the same target property, conditions,
+// values, default value and (cloned) nested bindings, to be inserted instead; otherwise null. A converter,
+// which a select-first binding never uses, is not carried over.
+RefCountedPtr<Binding> UpgradeSelectFirstBinding(const Object* object, Binding* binding);
+
 template <> const Type SelectFirstColorBinding::StaticType;
 template <> const Type SelectFirstTextBinding::StaticType;
 template <> const Type SelectFirstFloatBinding::StaticType;

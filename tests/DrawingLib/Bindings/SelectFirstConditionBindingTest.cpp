@@ -184,3 +184,48 @@ TEST_F(SelectFirstConditionBindingTest, BoundConditionSwitchesTheTargetWhilePlay
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SelectFirstConditionBindingTest, UInt32BindingOnChannelNumberIsUpgradedWithEverything)
+{
+    auto old = MakeRefCounted<SelectFirstUInt32Binding>();
+    old->SetTargetPropertyName(StringBuffer(u"Channel"));
+    old->SetConditionValue(4, true);
+    old->SetSelectedValue(4, 4000000000u);
+    old->SetDefaultValue(77);
+    auto alarm = MakeRefCounted<TestValueBinding<BoolPDTraits>>();
+    alarm->SetTargetPropertyName(StringBuffer(u"ConditionValue2"));
+    old->InsertBinding(0, alarm.Get());
+    old->SetConvertParams(MakeRefCounted<TestFloatToColorConvertParams>().Get());
+
+    RefCountedPtr<Binding> upgraded = UpgradeSelectFirstBinding(gauge.Get(), old.Get());
+    auto* channel = dynamic_cast<SelectFirstChannelNumberBinding*>(upgraded.Get());
+    ASSERT_NE(channel, nullptr);
+    EXPECT_EQ(channel->GetTargetPropertyName(), u"Channel");
+    EXPECT_EQ(channel->GetTargetObject(), nullptr);
+    EXPECT_EQ(channel->GetConvertParams(), nullptr);
+    EXPECT_TRUE(channel->GetConditionValue(4));
+    EXPECT_FALSE(channel->GetConditionValue(2));
+    EXPECT_EQ(channel->GetSelectedValue(4), 4000000000u);
+    EXPECT_EQ(channel->GetDefaultValue(), 77u);
+    ASSERT_EQ(channel->GetBindingCount(), 1u);
+    EXPECT_EQ(channel->GetBinding(0)->GetTargetPropertyName(), u"ConditionValue2");
+    EXPECT_NE(channel->GetBinding(0), alarm.Get());
+
+    gauge->InsertBinding(0, channel);
+    channel->Start();
+    EXPECT_EQ(gauge->channel, 4000000000u);
+}
+
+TEST_F(SelectFirstConditionBindingTest, UInt32BindingOnOtherPropertiesStaysAsItIs)
+{
+    auto onLimit = MakeRefCounted<SelectFirstUInt32Binding>();
+    onLimit->SetTargetPropertyName(StringBuffer(u"Limit"));
+    EXPECT_EQ(UpgradeSelectFirstBinding(gauge.Get(), onLimit.Get()), nullptr);
+    auto onChannel = MakeRefCounted<SelectFirstInt32Binding>();
+    onChannel->SetTargetPropertyName(StringBuffer(u"Channel"));
+    EXPECT_EQ(UpgradeSelectFirstBinding(gauge.Get(), onChannel.Get()), nullptr);
+}
+
+} // namespace
