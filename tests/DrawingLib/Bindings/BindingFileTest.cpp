@@ -137,8 +137,9 @@ TEST_F(BindingFileTest, MalformedBindingsAreRefusedWithLoadMessages)
         EXPECT_EQ(gauge->GetBindingCount(), c.bindingCount);
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].text, c.message);
-        if (gauge->GetBindingCount() != 0)
+        if (gauge->GetBindingCount() != 0) {
             EXPECT_EQ(gauge->GetBinding(0)->GetConvertParams(), nullptr);
+        }
     }
 }
 
