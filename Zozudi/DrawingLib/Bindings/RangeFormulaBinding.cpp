@@ -1,5 +1,8 @@
 #include "DrawingLib/Bindings/RangeFormulaBinding.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
 
 namespace Drawing {
@@ -42,11 +45,7 @@ float RangeFormulaBinding::Compute() const
 
 bool RangeFormulaBinding::IsInputProperty(const PropertyDescriptor* descriptor) const
 {
-    for (const PropertyDescriptor* input : rangeFormulaTable) {
-        if (input == descriptor)
-            return true;
-    }
-    return false;
+    return std::find(std::begin(rangeFormulaTable), std::end(rangeFormulaTable), descriptor) != std::end(rangeFormulaTable);
 }
 
 void RangeFormulaBinding::SetInputValue(float value)

@@ -1,6 +1,8 @@
 #include "DrawingLib/Bindings/ValueCompareBinding.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/PropertyDescriptors/FloatPDTraits.h"
@@ -74,11 +76,7 @@ bool ValueCompareBinding::Compute() const
 
 bool ValueCompareBinding::IsInputProperty(const PropertyDescriptor* descriptor) const
 {
-    for (const PropertyDescriptor* input : valueCompareTable) {
-        if (input == descriptor)
-            return true;
-    }
-    return false;
+    return std::find(std::begin(valueCompareTable), std::end(valueCompareTable), descriptor) != std::end(valueCompareTable);
 }
 
 void ValueCompareBinding::GetDisplayName(StringBuffer& out) const

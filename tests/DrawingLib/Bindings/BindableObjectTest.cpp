@@ -14,20 +14,13 @@
 #include "support/RecordingDataProvider.h"
 
 using namespace Drawing;
+using TestSupport::MakeBinding;
 using TestSupport::RecordingDataProvider;
 using TestSupport::TestFloatToColorConvertParams;
 using TestSupport::TestGauge;
 using TestSupport::TestValueBinding;
 
 namespace {
-
-template <typename B>
-RefCountedPtr<B> MakeBinding(const char16_t* target)
-{
-    auto binding = MakeRefCounted<B>();
-    binding->SetTargetPropertyName(StringBuffer(target));
-    return binding;
-}
 
 using FloatBinding = TestValueBinding<FloatPDTraits>;
 

@@ -14,18 +14,11 @@
 #include "support/RecordingDataProvider.h"
 
 using namespace Drawing;
+using TestSupport::MakeBinding;
 using TestSupport::TestFloatToColorConvertParams;
 using TestSupport::TestGauge;
 
 namespace {
-
-template <typename B>
-RefCountedPtr<B> MakeBinding(const char16_t* target)
-{
-    auto binding = MakeRefCounted<B>();
-    binding->SetTargetPropertyName(StringBuffer(target));
-    return binding;
-}
 
 class BindingFileTest : public testing::Test {
 protected:

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "DrawingLib/Bindings/BindableObject.h"
 #include "DrawingLib/Bindings/TypedBinding.h"
 #include "DrawingLib/Colors/ColorNames.h"
@@ -67,7 +69,38 @@ public:
     const char16_t* GetDescription() const override { return u"Test value."; }
 };
 
+template <typename B>
+Drawing::RefCountedPtr<B> MakeBinding(const char16_t* target)
+{
+    auto binding = Drawing::MakeRefCounted<B>();
+    binding->SetTargetPropertyName(Drawing::StringBuffer(target));
+    return binding;
+}
+
+// Appends a new binding over B to the object's list; the list holds the only reference.
+template <typename B>
+B* Bind(Drawing::BindableObject* object, const char16_t* target)
+{
+    auto binding = MakeBinding<B>(target);
+    object->InsertBinding(object->GetBindingCount(), binding.Get());
+    return binding.Get();
+}
+
 // Registers TestGauge and the converter once.
 void RegisterBindingTestTypes();
+
+// A test with a fresh gauge to bind.
+class GaugeTest : public testing::Test {
+protected:
+    void SetUp() override { RegisterBindingTestTypes(); }
+
+    template <typename B>
+    B* Bind(const char16_t* target)
+    {
+        return TestSupport::Bind<B>(gauge.Get(), target);
+    }
+
+    Drawing::RefCountedPtr<TestGauge> gauge = Drawing::MakeRefCounted<TestGauge>();
+};
 
 } // namespace TestSupport

@@ -20,21 +20,7 @@ namespace {
 
 constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 
-class FormulaBindingTest : public testing::Test {
-protected:
-    void SetUp() override { TestSupport::RegisterBindingTestTypes(); }
-
-    template <typename B>
-    B* Bind(const char16_t* target)
-    {
-        auto binding = MakeRefCounted<B>();
-        binding->SetTargetPropertyName(StringBuffer(target));
-        gauge->InsertBinding(gauge->GetBindingCount(), binding.Get());
-        return binding.Get();
-    }
-
-    RefCountedPtr<TestGauge> gauge = MakeRefCounted<TestGauge>();
-};
+class FormulaBindingTest : public TestSupport::GaugeTest {};
 
 TEST_F(FormulaBindingTest, RangeFormulaMapsLinearlyWithoutClamping)
 {

@@ -17,21 +17,7 @@ using TestSupport::TestValueBinding;
 
 namespace {
 
-class SelectFirstConditionBindingTest : public testing::Test {
-protected:
-    void SetUp() override { TestSupport::RegisterBindingTestTypes(); }
-
-    template <typename B>
-    B* Bind(const char16_t* target)
-    {
-        auto binding = MakeRefCounted<B>();
-        binding->SetTargetPropertyName(StringBuffer(target));
-        gauge->InsertBinding(gauge->GetBindingCount(), binding.Get());
-        return binding.Get();
-    }
-
-    RefCountedPtr<TestGauge> gauge = MakeRefCounted<TestGauge>();
-};
+class SelectFirstConditionBindingTest : public TestSupport::GaugeTest {};
 
 TEST_F(SelectFirstConditionBindingTest, FirstTrueConditionSelectsItsValue)
 {

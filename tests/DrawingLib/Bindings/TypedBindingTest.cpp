@@ -25,10 +25,7 @@ public:
     template <typename T>
     TestValueBinding<T>* Bind(const char16_t* target)
     {
-        auto binding = MakeRefCounted<TestValueBinding<T>>();
-        binding->SetTargetPropertyName(StringBuffer(target));
-        gauge->InsertBinding(gauge->GetBindingCount(), binding.Get());
-        return binding.Get();
+        return TestSupport::Bind<TestValueBinding<T>>(gauge.Get(), target);
     }
 
     std::string ValueText(const char16_t* property)
