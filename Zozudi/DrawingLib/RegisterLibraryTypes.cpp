@@ -1,4 +1,10 @@
+#include "DrawingLib/Bindings/BindableObject.h"
+#include "DrawingLib/Bindings/RangeFormulaBinding.h"
+#include "DrawingLib/Bindings/SelectFirstConditionBinding.h"
+#include "DrawingLib/Bindings/UnitConversionBinding.h"
+#include "DrawingLib/Bindings/ValueCompareBinding.h"
 #include "DrawingLib/Colors/ColorTable.h"
+#include "DrawingLib/ConvertParams/ConvertParams.h"
 #include "DrawingLib/Object.h"
 
 namespace Drawing {
@@ -12,6 +18,23 @@ void RegisterLibraryTypes()
     registered = true;
 
     Type::Register(Object::StaticType);
+    Type::Register(BindableObject::StaticType);
+
+    // The binding base has no type name and is not registered; its kinds name it as their base.
+    Type::Register(RangeFormulaBinding::StaticType);
+    Type::Register(UnitConversionBinding::StaticType);
+    Type::Register(ValueCompareBinding::StaticType);
+    Type::Register(SelectFirstColorBinding::StaticType);
+    Type::Register(SelectFirstTextBinding::StaticType);
+    Type::Register(SelectFirstFloatBinding::StaticType);
+    Type::Register(SelectFirstCoordBinding::StaticType);
+    Type::Register(SelectFirstBoolBinding::StaticType);
+    Type::Register(SelectFirstFlashStateBinding::StaticType);
+    Type::Register(SelectFirstInt32Binding::StaticType);
+    Type::Register(SelectFirstUInt32Binding::StaticType);
+    Type::Register(SelectFirstChannelNumberBinding::StaticType);
+
+    Type::Register(ConvertParams::StaticType);
     Type::Register(ColorTable::StaticType);
 }
 

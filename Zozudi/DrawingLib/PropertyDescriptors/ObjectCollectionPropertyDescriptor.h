@@ -19,17 +19,21 @@ public:
     using ItemAtFunction = Object* (*)(const Object* object, uint32_t index);
     // The Type records that may be inserted; null when the caller decides.
     using InsertableTypesFunction = void (*)(const Object* object, std::vector<const Type*>& types);
+    // Whether this child may go into this object's list; null accepts any child of an insertable type.
+    using AcceptsItemFunction = bool (*)(const Object* object, const Object* child);
 
     ObjectCollectionPropertyDescriptor(const char16_t* name, const char16_t* helpText, const char16_t* category,
                                        bool browsable, bool serializable, InsertFunction insert,
                                        RemoveAtFunction removeAt, CountFunction count, ItemAtFunction itemAt,
-                                       InsertableTypesFunction insertableTypes)
+                                       InsertableTypesFunction insertableTypes,
+                                       AcceptsItemFunction acceptsItem = nullptr)
         : CollectionPropertyDescriptor(StringBuffer(name), helpText, category, browsable, serializable),
           _insert(insert),
           _removeAt(removeAt),
           _count(count),
           _itemAt(itemAt),
-          _insertableTypes(insertableTypes)
+          _insertableTypes(insertableTypes),
+          _acceptsItem(acceptsItem)
     {
     }
 
@@ -51,12 +55,19 @@ public:
         return true;
     }
 
+    // Readers ask first, so that a file cannot break the owner's invariants.
+    bool AcceptsItem(const Object* object, const Object* child) const
+    {
+        return _acceptsItem == nullptr || _acceptsItem(object, child);
+    }
+
 private:
     InsertFunction _insert;
     RemoveAtFunction _removeAt;
     CountFunction _count;
     ItemAtFunction _itemAt;
     InsertableTypesFunction _insertableTypes;
+    AcceptsItemFunction _acceptsItem;
 };
 
 } // namespace Drawing

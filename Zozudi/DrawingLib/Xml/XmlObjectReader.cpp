@@ -157,10 +157,11 @@ bool XmlObjectReader::AcceptsCollectionItem(Object* object, ObjectCollectionProp
                                             const Object* child)
 {
     std::vector<const Type*> types;
-    if (!descriptor->ListInsertableTypes(object, types))
-        return true;
-    return std::any_of(types.begin(), types.end(),
-                       [child](const Type* type) { return type && child->GetType().IsDerivedFrom(*type); });
+    if (descriptor->ListInsertableTypes(object, types) &&
+        std::none_of(types.begin(), types.end(),
+                     [child](const Type* type) { return type && child->GetType().IsDerivedFrom(*type); }))
+        return false;
+    return descriptor->AcceptsItem(object, child);
 }
 
 void XmlObjectReader::ReadObjectCollection(Object* object, ObjectCollectionPropertyDescriptor* descriptor,

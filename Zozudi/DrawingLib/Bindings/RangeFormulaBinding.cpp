@@ -1,0 +1,76 @@
+#include "DrawingLib/Bindings/RangeFormulaBinding.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
+
+namespace Drawing {
+
+namespace {
+
+using FloatPD = StaticValuePropertyDescriptor<FloatPDTraits>;
+using B = RangeFormulaBinding;
+
+FloatPD valuePD(u"Value", u"Input value.", nullptr, true, true, 0.0f, {&B::GetInputValue, &B::SetInputValue});
+FloatPD inRangeBeginPD(u"InRangeBegin", u"Begin of the input range.", nullptr, true, true, -100.0f,
+                       {&B::GetInRangeBegin, &B::SetInRangeBegin});
+FloatPD inRangeEndPD(u"InRangeEnd", u"End of the input range.", nullptr, true, true, 100.0f,
+                     {&B::GetInRangeEnd, &B::SetInRangeEnd});
+FloatPD outRangeBeginPD(u"OutRangeBegin", u"Beginning of the range of the converted value.", nullptr, true, true,
+                        -100.0f, {&B::GetOutRangeBegin, &B::SetOutRangeBegin});
+FloatPD outRangeEndPD(u"OutRangeEnd", u"End of the range of the converted value.", nullptr, true, true, 100.0f,
+                      {&B::GetOutRangeEnd, &B::SetOutRangeEnd});
+
+PropertyDescriptor* const rangeFormulaTable[] = {&valuePD, &inRangeBeginPD, &inRangeEndPD, &outRangeBeginPD,
+                                                 &outRangeEndPD};
+
+} // namespace
+
+const Type RangeFormulaBinding::StaticType(u"RangeFormulaBinding", u"Range Formula", &Binding::StaticType,
+                                           [] { return static_cast<Object*>(new RangeFormulaBinding()); },
+                                           rangeFormulaTable, 5);
+
+const char16_t* RangeFormulaBinding::GetDescription() const
+{
+    return u"Binds the property to a value converted from an \"input\" range to an \"output\" range.";
+}
+
+// Single precision, unclamped; equal input bounds give an infinite or undefined value, written as it is.
+float RangeFormulaBinding::Compute() const
+{
+    return (_value - _inRangeBegin) * (_outRangeEnd - _outRangeBegin) / (_inRangeEnd - _inRangeBegin) +
+           _outRangeBegin;
+}
+
+bool RangeFormulaBinding::IsInputProperty(const PropertyDescriptor* descriptor) const
+{
+    return std::find(std::begin(rangeFormulaTable), std::end(rangeFormulaTable), descriptor) != std::end(rangeFormulaTable);
+}
+
+void RangeFormulaBinding::SetInputValue(float value)
+{
+    valuePD.SetIfChanged(this, _value, value);
+}
+
+void RangeFormulaBinding::SetInRangeBegin(float value)
+{
+    inRangeBeginPD.SetIfChanged(this, _inRangeBegin, value);
+}
+
+void RangeFormulaBinding::SetInRangeEnd(float value)
+{
+    inRangeEndPD.SetIfChanged(this, _inRangeEnd, value);
+}
+
+void RangeFormulaBinding::SetOutRangeBegin(float value)
+{
+    outRangeBeginPD.SetIfChanged(this, _outRangeBegin, value);
+}
+
+void RangeFormulaBinding::SetOutRangeEnd(float value)
+{
+    outRangeEndPD.SetIfChanged(this, _outRangeEnd, value);
+}
+
+} // namespace Drawing

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <type_traits>
+#include <vector>
+
+#include "DrawingLib/Assert.h"
+#include "DrawingLib/Bindings/NonFrameBinding.h"
+#include "DrawingLib/ConvertParams/ConvertParams.h"
+#include "DrawingLib/ConvertParams/ITypedSourceConvertParams.h"
+#include "DrawingLib/PropertyDescriptors/BoolPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/FloatPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/NumericPDConversions.h"
+#include "DrawingLib/PropertyDescriptors/TypedValuePropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/UInt32PDTraits.h"
+#include "DrawingLib/RefCountedPtr.h"
+
+namespace Drawing {
+
+// A binding that produces values of the value traits T and writes them into its target, directly or
+// through a converter whose source is T. Without a converter Float, Bool and UInt32 values also reach the
+// other numeric types; every other type writes only into a descriptor of its own type.
+template <typename T>
+class TypedBinding : public NonFrameBinding {
+public:
+    using Traits = T;
+    using ValueType = typename T::ValueType;
+
+    const char16_t* GetValueTypeName() const override { return T::GetDataTypeName(); }
+
+    virtual bool AcceptsConvertParams(ConvertParams* convertParams) const
+    {
+        return dynamic_cast<ITypedSourceConvertParams<T>*>(convertParams) != nullptr;
+    }
+
+    virtual bool CanWriteDirectly(const PropertyDescriptor* descriptor) const
+    {
+        if constexpr (std::is_same_v<T, FloatPDTraits>)
+            return IsFloatCompatiblePD(descriptor);
+        else if constexpr (std::is_same_v<T, BoolPDTraits>)
+            return IsBoolCompatiblePD(descriptor);
+        else if constexpr (std::is_same_v<T, UInt32PDTraits>)
+            return IsUInt32CompatiblePD(descriptor);
+        else
+            return dynamic_cast<const TypedValuePropertyDescriptor<T>*>(descriptor) != nullptr;
+    }
+
+    bool IsActive() const override
+    {
+        const PropertyDescriptor* target = GetTargetPropertyDescriptor();
+        ConvertParams* convertParams = GetConvertParams();
+        if (convertParams == nullptr)
+            return CanWriteDirectly(target);
+        return AcceptsConvertParams(convertParams) && convertParams->CanConvertTo(target);
+    }
+
+    void GetSuitableConvertParamsTypes(std::vector<const Type*>& out,
+                                       const PropertyDescriptor* descriptor) const override
+    {
+        out.clear();
+        if (CanWriteDirectly(descriptor))
+            out.push_back(nullptr);
+        std::vector<const Type*> creatable;
+        ConvertParams::StaticType.GetCreatableTypes(creatable);
+        for (const Type* type : creatable) {
+            RefCountedPtr<Object> instance(type->factory(), adoptRef);
+            auto* convertParams = dynamic_cast<ConvertParams*>(instance.Get());
+            if (convertParams != nullptr && AcceptsConvertParams(convertParams) &&
+                convertParams->CanConvertTo(descriptor))
+                out.push_back(type);
+        }
+    }
+
+    // The write path of every source of values; a value that does not fit the target is dropped.
+    void SetValue(const ValueType& value)
+    {
+        static constexpr const char16_t* kDrawingAssertSource = u"Zozudi/DrawingLib/Bindings/Binding";
+        if (!IsActive())
+            return;
+        PropertyDescriptor* target = GetTargetPropertyDescriptor();
+        Object* object = GetTargetObject();
+        if (ConvertParams* convertParams = GetConvertParams()) {
+            auto* tscp = dynamic_cast<ITypedSourceConvertParams<T>*>(convertParams);
+            DRAWING_ASSERT(tscp != nullptr, u"tscp != nullptr");
+            if (tscp != nullptr)
+                tscp->WriteToTarget(target, object, value);
+            return;
+        }
+        if constexpr (std::is_same_v<T, FloatPDTraits>)
+            WriteFloatToNumericPD(target, object, value);
+        else if constexpr (std::is_same_v<T, BoolPDTraits>)
+            WriteBoolToNumericPD(target, object, value);
+        else if constexpr (std::is_same_v<T, UInt32PDTraits>)
+            WriteUInt32ToNumericPD(target, object, value);
+        else
+            static_cast<const TypedValuePropertyDescriptor<T>*>(target)->SetValue(object, value);
+    }
+
+protected:
+    TypedBinding() = default;
+    TypedBinding(const TypedBinding&) = default;
+};
+
+} // namespace Drawing

@@ -1,0 +1,132 @@
+#include "DrawingLib/Bindings/ValueCompareBinding.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "DrawingLib/Assert.h"
+#include "DrawingLib/PropertyDescriptors/FloatPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
+
+namespace Drawing {
+
+DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Bindings/ValueCompareBinding");
+
+namespace {
+
+using FloatPD = StaticValuePropertyDescriptor<FloatPDTraits>;
+using B = ValueCompareBinding;
+
+FloatPD firstValuePD(u"FirstValue",
+                     u"The first value to compare. You would usually bind this to another thing, for example to a channel value.",
+                     nullptr, true, true, 0.0f, {&B::GetFirstValue, &B::SetFirstValue});
+FloatPD secondValuePD(u"SecondValue",
+                      u"The second value to compare. You can set this property to a fixed value, and you can also bind it to something else.",
+                      nullptr, true, true, 1.0f, {&B::GetSecondValue, &B::SetSecondValue});
+StaticValuePropertyDescriptor<ComparisonOperatorPDTraits> compareOperatorPD(
+    u"CompareOperator",
+    u"Select how the two values will be compared with each other. The CompareTolerance will be added to the second value when '<' is selected, when '>' is selected the tolerance will be subtracted.",
+    nullptr, true, true, ComparisonEqual, {&B::GetCompareOperator, &B::SetCompareOperator});
+FloatPD compareTolerancePD(u"CompareTolerance",
+                           u"If the difference between the two values is lower than CompareTolerance, the outcome of the comparison is True.",
+                           nullptr, true, true, 0.5f, {&B::GetCompareTolerance, &B::SetCompareTolerance});
+StaticValuePropertyDescriptor<BoolPDTraits> invertConditionPD(
+    u"InvertCondition", u"If this is True, the outcome of the comparison is inverted.", nullptr, true, true, false,
+    {&B::GetInvertCondition, &B::SetInvertCondition});
+
+PropertyDescriptor* const valueCompareTable[] = {&firstValuePD, &secondValuePD, &compareOperatorPD,
+                                                 &compareTolerancePD, &invertConditionPD};
+
+} // namespace
+
+const Type ValueCompareBinding::StaticType(u"ValueCompareBinding", u"Values Compare", &Binding::StaticType,
+                                           [] { return static_cast<Object*>(new ValueCompareBinding()); },
+                                           valueCompareTable, 5);
+
+const char16_t* ValueCompareBinding::GetDescription() const
+{
+    return u"Binds the property to the Bool outcome of a comparison.";
+}
+
+// Every comparison with a NaN operand is false before the inversion.
+bool ValueCompareBinding::Compute() const
+{
+    bool outcome = false;
+    switch (_compareOperator) {
+    case ComparisonEqual: {
+        const double difference = static_cast<double>(_firstValue) - _secondValue;
+        if (_compareTolerance == 0.0f)
+            outcome = std::fabs(difference) < 0.001;
+        else
+            outcome = std::fabs(static_cast<double>(_compareTolerance)) >= std::fabs(difference);
+        break;
+    }
+    case ComparisonLess:
+        outcome = _firstValue < _secondValue + _compareTolerance;
+        break;
+    case ComparisonGreater:
+        outcome = _firstValue > _secondValue - _compareTolerance;
+        break;
+    default:
+        DRAWING_ASSERT(false, u"Not implemented.");
+        break;
+    }
+    return _invertCondition ? !outcome : outcome;
+}
+
+bool ValueCompareBinding::IsInputProperty(const PropertyDescriptor* descriptor) const
+{
+    return std::find(std::begin(valueCompareTable), std::end(valueCompareTable), descriptor) != std::end(valueCompareTable);
+}
+
+void ValueCompareBinding::GetDisplayName(StringBuffer& out) const
+{
+    out.Clear();
+    if (_invertCondition)
+        out.Append(u"!(");
+    AppendOperand(u"FirstValue", _firstValue, out);
+    StringBuffer name;
+    ComparisonOperatorPDTraits::ToString(_compareOperator, name);
+    out.AppendFormat(u" %s ", name);
+    AppendOperand(u"SecondValue", _secondValue, out);
+    if (_invertCondition)
+        out.Append(u")");
+}
+
+void ValueCompareBinding::AppendOperand(const char16_t* propertyName, float value, StringBuffer& out) const
+{
+    if (const Binding* operand = FindBinding(std::u16string_view(propertyName))) {
+        StringBuffer name;
+        operand->GetDisplayName(name);
+        out.AppendFormat(u"{%s}", name);
+    } else {
+        out.AppendFormat(u"%g", static_cast<double>(value));
+    }
+}
+
+void ValueCompareBinding::SetFirstValue(float value)
+{
+    firstValuePD.SetIfChanged(this, _firstValue, value);
+}
+
+void ValueCompareBinding::SetSecondValue(float value)
+{
+    secondValuePD.SetIfChanged(this, _secondValue, value);
+}
+
+void ValueCompareBinding::SetCompareOperator(ENUM_COMPARISON_OPERATOR value)
+{
+    compareOperatorPD.SetIfChanged(this, _compareOperator, value);
+}
+
+void ValueCompareBinding::SetCompareTolerance(float value)
+{
+    compareTolerancePD.SetIfChanged(this, _compareTolerance, value);
+}
+
+void ValueCompareBinding::SetInvertCondition(bool value)
+{
+    invertConditionPD.SetIfChanged(this, _invertCondition, value);
+}
+
+} // namespace Drawing
