@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "DrawingLib/Bindings/BindableObject.h"
+#include "DrawingLib/Bindings/Binding.h"
 #include "DrawingLib/Object.h"
 #include "DrawingLib/PropertyDescriptors/ObjectCollectionPropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/ObjectPropertyDescriptor.h"
@@ -12,6 +14,12 @@
 namespace Drawing {
 
 namespace {
+
+// The runtime's list of texts: its value properties are written as SubString0, SubString1 ...
+bool WritesSubStrings(const Object* object)
+{
+    return object->GetType().GetTypeName() == u"StringPropertyCollectionObject";
+}
 
 bool HasContent(const Object* object, PropertyDescriptor* descriptor)
 {
@@ -39,6 +47,7 @@ void XmlObjectWriter::WriteObject(Object* object, const char16_t* elementName)
     std::vector<PropertyDescriptor*> descriptors;
     object->GetPropertyDescriptors(descriptors);
 
+    const bool subStrings = WritesSubStrings(object);
     bool hasChildren = false;
     for (PropertyDescriptor* descriptor : descriptors) {
         if (!descriptor->IsSerializable())
@@ -48,13 +57,22 @@ void XmlObjectWriter::WriteObject(Object* object, const char16_t* elementName)
             hasChildren = hasChildren || HasContent(object, descriptor);
             continue;
         }
+        StringBuffer attributeName = value->GetName();
+        if (subStrings && attributeName != u"SubStringCount") {
+            attributeName = StringBuffer::Formatted(u"SubString%d", _subStringCounter++);
+            // The binding follows its property to the name the file gives it.
+            if (auto* bindable = dynamic_cast<BindableObject*>(object)) {
+                if (Binding* binding = bindable->FindBinding(value->GetName().View()))
+                    binding->SetTargetPropertyName(attributeName);
+            }
+        }
         if (value->HasDefaultValue() && !value->IsNonDefault(object))
             continue;
         // A name that could not be read back is never written (the reader refuses such names too).
-        if (!IsValidXmlName(value->GetName().View()))
+        if (!IsValidXmlName(attributeName.View()))
             continue;
         GetValueText(object, value, _valueText);
-        WriteAttribute(value->GetName().GetText(), _valueText.GetText());
+        WriteAttribute(attributeName.GetText(), _valueText.GetText());
     }
 
     if (hasChildren) {
@@ -69,8 +87,10 @@ void XmlObjectWriter::WriteObject(Object* object, const char16_t* elementName)
                 WriteObject(objectDescriptor->GetObject(object));
             } else if (ObjectCollectionPropertyDescriptor* collection = descriptor->AsObjectCollectionPD()) {
                 const uint32_t count = collection->GetCount(object);
-                for (uint32_t i = 0; i < count; ++i)
+                for (uint32_t i = 0; i < count; ++i) {
+                    _subStringCounter = 0;
                     WriteObject(collection->GetItem(object, i));
+                }
             } else if (ValueCollectionPropertyDescriptor* values = descriptor->AsValueCollectionPD()) {
                 const uint32_t count = values->GetCount(object);
                 for (uint32_t i = 0; i < count; ++i) {

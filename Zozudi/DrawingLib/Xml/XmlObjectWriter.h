@@ -29,6 +29,7 @@ protected:
 
 private:
     StringBuffer _valueText; // reused for every attribute
+    uint32_t _subStringCounter = 0;
 };
 
 } // namespace Drawing
