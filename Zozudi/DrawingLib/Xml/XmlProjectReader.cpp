@@ -1,0 +1,187 @@
+#include "DrawingLib/Xml/XmlProjectReader.h"
+
+#include <array>
+
+#include "DrawingLib/Bindings/Binding.h"
+#include "DrawingLib/Bindings/SelectFirstConditionBinding.h"
+#include "DrawingLib/Colors/ColorNames.h"
+#include "DrawingLib/Object.h"
+#include "DrawingLib/Paths.h"
+#include "DrawingLib/PropertyDescriptors/EnumNameValuePair.h"
+#include "DrawingLib/PropertyDescriptors/ObjectCollectionPropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/ValueCollectionPropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
+
+namespace Drawing {
+
+namespace {
+
+bool IsPathType(const char16_t* dataTypeName)
+{
+    return std::u16string_view(dataTypeName) == u"Path";
+}
+
+// Older files name frame bindings after their value type.
+bool IsTypedFrameBindingName(std::u16string_view name)
+{
+    static constexpr std::array<std::u16string_view, 5> names = {
+        u"CoordFrameBinding", u"FloatFrameBinding", u"UInt32FrameBinding", u"StringFrameBinding", u"BoolFrameBinding"};
+    for (std::u16string_view known : names) {
+        if (name == known)
+            return true;
+    }
+    return false;
+}
+
+// The classes whose older files call their fill pattern "FillStyle".
+bool ReadsFillStyle(const Object* object)
+{
+    static constexpr std::array<std::u16string_view, 7> names = {u"Bezier", u"Button",   u"Ellipse", u"Map",
+                                                                  u"Panel",  u"Polyline", u"Rectangle"};
+    const std::u16string_view typeName = object->GetType().GetTypeName();
+    for (std::u16string_view known : names) {
+        if (typeName == known)
+            return true;
+    }
+    return false;
+}
+
+// The lighting that an older fill-pattern value stood for; 0 for an ordinary pattern.
+int32_t LightingOfFillPattern(std::u16string_view text)
+{
+    if (text == u"HorizontalLighting")
+        return 1;
+    if (text == u"VerticalLighting")
+        return 2;
+    if (text == u"RadialLighting")
+        return 3;
+    return 0;
+}
+
+} // namespace
+
+XmlProjectReader::XmlProjectReader(std::string_view bytes, const StringBuffer& drawingPath, Object* rootElement,
+                                   uint32_t flag)
+    : XmlObjectReader(bytes, drawingPath), _drawingPath(drawingPath), _rootElement(rootElement), _flag(flag)
+{
+}
+
+void XmlProjectReader::Read()
+{
+    ReadXmlDeclaration(nullptr);
+    ReadNextObject(_rootElement);
+}
+
+bool XmlProjectReader::MakeAbsolute(std::u16string_view text, StringBuffer& path)
+{
+    const StringBuffer stored(text);
+    if (!Paths::IsRelative(stored)) {
+        path = stored;
+        return true;
+    }
+    if (!_drawingFolderKnown) {
+        _drawingFolder = _drawingPath;
+        if (!Paths::RemoveFileSpec(_drawingFolder))
+            return false;
+        _drawingFolderKnown = true;
+    }
+    return Paths::Combine(_drawingFolder, stored, path);
+}
+
+bool XmlProjectReader::SetColor(Object* object, ValuePropertyDescriptor* descriptor, std::u16string_view value)
+{
+    StringBuffer name;
+    if (!value.empty() && value[0] == u'#') {
+        name = StringBuffer(u"Color_");
+        name.Append(value.data() + 1, static_cast<uint32_t>(value.size() - 1));
+    } else if (auto current = ColorNames::LegacyColorName(value)) {
+        name = *current;
+    } else {
+        name = StringBuffer(value);
+    }
+    const bool set = descriptor->SetValueFromText(object, name.View());
+    // Past the last colour id, further names show as MissingColor instead of taking another colour's id.
+    if (set && ColorNames::IsExhausted() && name != u"MissingColor" &&
+        ColorNames::GetColorIdByName(name.View()) == ColorNames::MissingColorId) {
+        AddLoadMessage(StringBuffer::Formatted(u"Too many colour names: '%s' is shown as MissingColor", name));
+    }
+    return set;
+}
+
+bool XmlProjectReader::SetLightingFillPattern(Object* object, std::u16string_view value)
+{
+    const int32_t lighting = LightingOfFillPattern(value);
+    if (lighting == 0)
+        return false;
+    PropertyDescriptor* descriptor = object->GetPropertyDescriptor(u"LightingStyle");
+    ValuePropertyDescriptor* lightingStyle = descriptor ? descriptor->AsValuePD() : nullptr;
+    const EnumNameValuePair* names = lightingStyle ? lightingStyle->GetEnumNameValuePairs() : nullptr;
+    if (names == nullptr)
+        return false;
+    for (const EnumNameValuePair* row = names; row->name != nullptr; ++row) {
+        if (row->value == lighting)
+            return lightingStyle->SetValueFromText(object, row->name);
+    }
+    return false;
+}
+
+bool XmlProjectReader::SetPropertyValue(Object* object, ValuePropertyDescriptor* descriptor, std::u16string_view value)
+{
+    const std::u16string_view type = descriptor->GetDataTypeName();
+    if (IsPathType(descriptor->GetDataTypeName())) {
+        StringBuffer path;
+        return MakeAbsolute(value, path) && descriptor->SetValueFromText(object, path.View());
+    }
+    if (type == u"Color")
+        return SetColor(object, descriptor, value);
+    // Older files wrote the lighting as a fill pattern: it becomes the element's lighting style.
+    if (type == u"FillPattern" && SetLightingFillPattern(object, value))
+        return true;
+    return XmlObjectReader::SetPropertyValue(object, descriptor, value);
+}
+
+bool XmlProjectReader::ReadCollectionEntry(Object* object, ValueCollectionPropertyDescriptor* descriptor,
+                                           std::u16string_view value)
+{
+    if (!IsPathType(descriptor->GetEntryDataTypeName()))
+        return XmlObjectReader::ReadCollectionEntry(object, descriptor, value);
+    StringBuffer path;
+    return MakeAbsolute(value, path) && XmlObjectReader::ReadCollectionEntry(object, descriptor, path.View());
+}
+
+const Type* XmlProjectReader::FindType(std::u16string_view name)
+{
+    if (name.empty())
+        ThrowReadError();
+    if (IsTypedFrameBindingName(name))
+        return Type::FindByName(u"FrameBinding");
+    return XmlObjectReader::FindType(name);
+}
+
+void XmlProjectReader::InsertCollectionObject(Object* object, ObjectCollectionPropertyDescriptor* descriptor,
+                                              uint32_t index, Object* child, std::u16string_view childElementName)
+{
+    if (IsTypedFrameBindingName(childElementName)) {
+        // Typed frame bindings carried a converter that frame bindings no longer use.
+        if (auto* binding = dynamic_cast<Binding*>(child))
+            binding->SetConvertParams(nullptr);
+    } else if (childElementName == SelectFirstUInt32Binding::StaticType.GetTypeName()) {
+        if (auto* binding = dynamic_cast<Binding*>(child)) {
+            RefCountedPtr<Binding> upgraded = UpgradeSelectFirstBinding(object, binding);
+            if (upgraded) {
+                XmlObjectReader::InsertCollectionObject(object, descriptor, index, upgraded.Get(), childElementName);
+                return;
+            }
+        }
+    }
+    XmlObjectReader::InsertCollectionObject(object, descriptor, index, child, childElementName);
+}
+
+PropertyDescriptor* XmlProjectReader::FindPropertyDescriptor(Object* object, std::u16string_view name)
+{
+    if (name == u"FillStyle" && ReadsFillStyle(object))
+        return object->GetPropertyDescriptor(u"FillPattern");
+    return XmlObjectReader::FindPropertyDescriptor(object, name);
+}
+
+} // namespace Drawing

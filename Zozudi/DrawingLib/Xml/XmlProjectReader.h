@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string_view>
+
+#include "DrawingLib/Xml/XmlObjectReader.h"
+
+namespace Drawing {
+
+// Reads a drawing file: the object reader plus the drawing-file rules. Paths are stored relative to the
+// drawing file, colours by name ("#AARRGGBB" reads as the colour "Color_AARRGGBB"), and older attribute
+// names, fill styles, typed frame bindings and select-first bindings are upgraded as they are read.
+class XmlProjectReader : public XmlObjectReader {
+public:
+    // The drawing path is absolute; it is also the reader's source name. The flag is kept for subclasses.
+    XmlProjectReader(std::string_view bytes, const StringBuffer& drawingPath, Object* rootElement, uint32_t flag);
+
+    Object* GetRootElement() const noexcept { return _rootElement; }
+    uint32_t GetFlag() const noexcept { return _flag; }
+    const StringBuffer& GetDrawingPath() const noexcept { return _drawingPath; }
+
+    // The declaration, then the root element into the root object.
+    void Read();
+
+protected:
+    bool SetPropertyValue(Object* object, ValuePropertyDescriptor* descriptor, std::u16string_view value) override;
+    bool ReadCollectionEntry(Object* object, ValueCollectionPropertyDescriptor* descriptor,
+                             std::u16string_view value) override;
+    const Type* FindType(std::u16string_view name) override;
+    void InsertCollectionObject(Object* object, ObjectCollectionPropertyDescriptor* descriptor, uint32_t index,
+                                Object* child, std::u16string_view childElementName) override;
+    PropertyDescriptor* FindPropertyDescriptor(Object* object, std::u16string_view name) override;
+
+private:
+    // The absolute form of a stored path; false when it cannot be formed (too long, no folder).
+    bool MakeAbsolute(std::u16string_view text, StringBuffer& path);
+    bool SetColor(Object* object, ValuePropertyDescriptor* descriptor, std::u16string_view value);
+    bool SetLightingFillPattern(Object* object, std::u16string_view value);
+
+    StringBuffer _drawingPath;
+    StringBuffer _drawingFolder; // worked out on first need
+    bool _drawingFolderKnown = false;
+    Object* _rootElement;
+    uint32_t _flag;
+};
+
+} // namespace Drawing

@@ -1,0 +1,42 @@
+#include "DrawingLib/Xml/XmlProjectWriter.h"
+
+#include "DrawingLib/Assert.h"
+#include "DrawingLib/Paths.h"
+#include "DrawingLib/PropertyDescriptors/ValueCollectionPropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
+
+namespace Drawing {
+
+DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/XmlProjectWriter");
+
+void XmlProjectWriter::Write(Object* rootElement)
+{
+    DRAWING_ASSERT(!Paths::IsRelative(_drawingPath), u"!PathIsRelative(drawingPath)");
+    WriteXmlDeclaration();
+    WriteObject(rootElement, u"RootElement");
+}
+
+void XmlProjectWriter::MakeRelative(StringBuffer& text) const
+{
+    StringBuffer relative;
+    if (Paths::RelativePathTo(_drawingPath, text, relative))
+        text = relative;
+}
+
+void XmlProjectWriter::GetCollectionEntryText(const Object* object, ValueCollectionPropertyDescriptor* descriptor,
+                                              uint32_t index, StringBuffer& text)
+{
+    XmlObjectWriter::GetCollectionEntryText(object, descriptor, index, text);
+    if (std::u16string_view(descriptor->GetEntryDataTypeName()) == u"Path")
+        MakeRelative(text);
+}
+
+void XmlProjectWriter::GetValueText(const Object* object, ValuePropertyDescriptor* descriptor, StringBuffer& text)
+{
+    // Colours are written by name, which is already their text form.
+    XmlObjectWriter::GetValueText(object, descriptor, text);
+    if (std::u16string_view(descriptor->GetDataTypeName()) == u"Path")
+        MakeRelative(text);
+}
+
+} // namespace Drawing

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DrawingLib/Colors/ColorNames.h"
+#include "DrawingLib/PropertyDescriptors/ColorPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/TypedValueCollectionPropertyDescriptor.h"
+#include "DrawingLib/Xml/UTF8Encoder.h"
+#include "DrawingLib/Xml/WriteBuffer.h"
+#include "DrawingLib/Xml/XmlProjectReader.h"
+#include "DrawingLib/Xml/XmlProjectWriter.h"
+#include "DrawingLib/Xml/XmlReadError.h"
+#include "support/FatalErrors.h"
+
+using namespace Drawing;
+
+namespace {
+
+// A drawing-like root with a path, a list of paths and a colour.
+class TestDrawing : public Object {
+public:
+    static const Type StaticType;
+    const Type& GetType() const override { return StaticType; }
+
+    StringBuffer image;
+    std::vector<StringBuffer> addresses;
+    ColorId fill = 2; // Foreground
+};
+
+StaticValuePropertyDescriptor<PathPDTraits> imagePD(u"Image", nullptr, nullptr, true, true, u"", {&TestDrawing::image},
+                                                    nullptr);
+TypedValueCollectionPropertyDescriptor<PathPDTraits> addressesPD(
+    u"Addresses", nullptr, nullptr, true, true, false,
+    [](const Object* o) { return static_cast<uint32_t>(static_cast<const TestDrawing*>(o)->addresses.size()); },
+    nullptr, u"Address", u"Value",
+    [](Object* o, uint32_t i, const StringBuffer& v) {
+        auto& list = static_cast<TestDrawing*>(o)->addresses;
+        list.insert(list.begin() + i, v);
+    },
+    [](const Object* o, uint32_t i) { return static_cast<const TestDrawing*>(o)->addresses[i]; });
+StaticValuePropertyDescriptor<ColorPDTraits> fillPD(u"Fill", nullptr, nullptr, true, true, ColorId(2),
+                                                    {&TestDrawing::fill});
+PropertyDescriptor* const drawingTable[] = {&imagePD, &fillPD, &addressesPD};
+const Type TestDrawing::StaticType(u"TestDrawing", nullptr, &Object::StaticType,
+                                   [] { return static_cast<Object*>(new TestDrawing()); }, drawingTable, 3);
+
+void RegisterOnce()
+{
+    static const bool done = [] {
+        Type::Register(TestDrawing::StaticType);
+        return true;
+    }();
+    (void)done;
+}
+
+// The writer names the root "RootElement", a base of every real root; the test drawing reads back under
+// its own name.
+std::string AsTestDrawing(std::string text)
+{
+    for (size_t at = text.find("RootElement"); at != std::string::npos; at = text.find("RootElement"))
+        text.replace(at, 11, "TestDrawing");
+    return text;
+}
+
+const char16_t* const kDrawingPath = u"C:\\Zozudi\\Plant\\Deck.dorv";
+
+std::string Write(TestDrawing* drawing, const char16_t* path = kDrawingPath)
+{
+    RefCountedPtr<WriteBuffer> buffer(CreateWriteBuffer(), adoptRef);
+    RefCountedPtr<UTF8Encoder> encoder(CreateUTF8Encoder(*buffer), adoptRef);
+    XmlProjectWriter writer(*encoder, StringBuffer(path));
+    writer.Write(drawing);
+    return std::string(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetSize());
+}
+
+RefCountedPtr<TestDrawing> Read(const std::string& bytes, std::vector<LoadMessage>* messages = nullptr,
+                                const char16_t* path = kDrawingPath)
+{
+    auto drawing = MakeRefCounted<TestDrawing>();
+    XmlProjectReader reader(AsTestDrawing(bytes), StringBuffer(path), drawing.Get(), 0);
+    reader.Read();
+    if (messages)
+        *messages = reader.GetLoadMessages();
+    return drawing;
+}
+
+std::string File(const std::string& attributes, const std::string& body = "")
+{
+    const std::string head = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<RootElement" + attributes;
+    return body.empty() ? head + "/>\r\n" : head + ">\r\n" + body + "</RootElement>\r\n";
+}
+
+} // namespace
+
+TEST(XmlProjectFile, PathsAreStoredRelativeToTheDrawing)
+{
+    RegisterOnce();
+    auto drawing = MakeRefCounted<TestDrawing>();
+    drawing->image = StringBuffer(u"C:\\Zozudi\\Plant\\img\\pump.png");
+    drawing->addresses = {StringBuffer(u"C:\\Zozudi\\Common\\a.dorv"), StringBuffer(u"D:\\Other\\b.dorv")};
+    const std::string written = Write(drawing.Get());
+    EXPECT_EQ(written, File(" Image=\".\\img\\pump.png\"",
+                            "\t<Addresses>\r\n\t\t<Address Value=\"..\\Common\\a.dorv\"/>\r\n"
+                            "\t\t<Address Value=\"D:\\Other\\b.dorv\"/>\r\n\t</Addresses>\r\n"));
+
+    auto back = Read(written);
+    EXPECT_EQ(back->image, u"C:\\Zozudi\\Plant\\img\\pump.png");
+    ASSERT_EQ(back->addresses.size(), 2u);
+    EXPECT_EQ(back->addresses[0], u"C:\\Zozudi\\Common\\a.dorv");
+    EXPECT_EQ(back->addresses[1], u"D:\\Other\\b.dorv");
+    EXPECT_EQ(Write(back.Get()), written);
+}
+
+TEST(XmlProjectFile, ColoursAreReadByNameWithUpgrades)
+{
+    RegisterOnce();
+    struct Case {
+        std::string text;
+        std::u16string name;
+    };
+    const Case cases[] = {
+        {"AlarmRed", u"AlarmRed"},
+        {"#FF102030", u"Color_FF102030"},
+        {"Theme Background", u"Background"},
+        {"FillBarNormal", u"NoAlarmGreen"},
+        {"TestOnlyProjectColour", u"TestOnlyProjectColour"},
+    };
+    for (const Case& c : cases) {
+        auto drawing = Read(File(" Fill=\"" + c.text + "\""));
+        EXPECT_EQ(ColorNames::GetColorName(drawing->fill).View(), c.name) << c.text;
+        // Saved back under the current name.
+        const std::string written = Write(drawing.Get());
+        EXPECT_NE(written.find("Fill=\"" + StringBuffer(c.name).ToUtf8() + "\""), std::string::npos) << written;
+    }
+}
+
+TEST(XmlProjectFile, PathsThatCannotBeMadeAbsoluteAreRefusedWithALoadMessage)
+{
+    RegisterOnce();
+    std::vector<LoadMessage> messages;
+    auto drawing = Read(File(" Image=\"" + std::string(250, 'a') + "\""), &messages);
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(drawing->image.IsEmpty());
+}
+
+TEST(XmlProjectFile, RootIsAlwaysWrittenAsRootElementFromAnAbsolutePath)
+{
+    RegisterOnce();
+    auto drawing = MakeRefCounted<TestDrawing>();
+    EXPECT_EQ(Write(drawing.Get()), File(""));
+    EXPECT_BROKEN_INVARIANT(Write(drawing.Get(), u"relative\\Deck.dorv"), u"!PathIsRelative(drawingPath)");
+
+    auto own = Read("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<TestDrawing Image=\"x.png\"/>\r\n");
+    EXPECT_EQ(own->image, u"C:\\Zozudi\\Plant\\x.png");
+}
+
+TEST(XmlProjectFile, EmptyOrUnknownElementNamesAreReadErrors)
+{
+    RegisterOnce();
+    EXPECT_THROW(Read("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"), XmlReadError);
+    EXPECT_THROW(Read(File("", "\t<Addresses>\r\n\t\t<NoSuchThing/>\r\n\t</Addresses>\r\n")), XmlReadError);
+}
