@@ -1,5 +1,7 @@
 #include "support/FakeApplication.h"
 
+#include "support/ZipArchive.h"
+
 namespace TestSupport {
 
 FakeApplication::FakeApplication() : _previous(Drawing::GetDrawingApplication())
@@ -36,6 +38,21 @@ bool FakeApplication::WriteWholeFile(const Drawing::StringBuffer& path, const ui
     }
     files[std::u16string(path.View())] = std::string(reinterpret_cast<const char*>(bytes), count);
     return true;
+}
+
+bool FakeApplication::ReadFileFromZip(const Drawing::StringBuffer& archivePath, const Drawing::StringBuffer& innerPath,
+                                      std::vector<uint8_t>& bytes, Drawing::StringBuffer* errorText)
+{
+    std::vector<uint8_t> archive;
+    if (!ReadWholeFile(archivePath, archive, errorText))
+        return false;
+    std::string error;
+    if (ReadZipEntry(std::string_view(reinterpret_cast<const char*>(archive.data()), archive.size()), innerPath.View(),
+                     bytes, error))
+        return true;
+    if (errorText)
+        *errorText = Drawing::StringBuffer::FromUtf8(error);
+    return false;
 }
 
 } // namespace TestSupport
