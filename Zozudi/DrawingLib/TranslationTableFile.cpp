@@ -52,6 +52,18 @@ void ReadChildren(XmlReader& reader, CharRange name, Visit visit)
     }
 }
 
+// As ReadChildren, for the children of one name; the others are skipped whole.
+template <typename Visit>
+void ReadNamedChildren(XmlReader& reader, CharRange name, std::u16string_view wanted, Visit visit)
+{
+    ReadChildren(reader, name, [&](CharRange child) {
+        if (child.View() == wanted)
+            visit(child);
+        else
+            reader.SkipElementContent(child);
+    });
+}
+
 void SkipChildren(XmlReader& reader, CharRange name)
 {
     ReadChildren(reader, name, [&](CharRange child) { reader.SkipElementContent(child); });
@@ -125,12 +137,7 @@ StringBuffer ReadStringItem(XmlReader& reader, CharRange name)
             ReadTextRun(reader, child, text);
         } else if (child.View() == u"r") {
             if (OpenElement(reader)) {
-                ReadChildren(reader, child, [&](CharRange part) {
-                    if (part.View() == u"t")
-                        ReadTextRun(reader, part, text);
-                    else
-                        reader.SkipElementContent(part);
-                });
+                ReadNamedChildren(reader, child, u"t", [&](CharRange part) { ReadTextRun(reader, part, text); });
             }
         } else {
             reader.SkipElementContent(child);
@@ -168,15 +175,17 @@ bool TranslationTableFile::Read()
 {
     if (!ReadSharedStrings())
         return false;
-    return ReadPart(u"xl\\worksheets\\sheet1.xml", &TranslationTableFile::ReadWorksheet);
+    return ReadPart(u"xl\\worksheets\\sheet1.xml", u"worksheet", u"XML <worksheet> not found",
+                    &TranslationTableFile::ReadWorksheet);
 }
 
 bool TranslationTableFile::ReadSharedStrings()
 {
-    return ReadPart(u"xl\\sharedStrings.xml", &TranslationTableFile::ReadSharedStringItems);
+    return ReadPart(u"xl\\sharedStrings.xml", u"sst", u"sst", &TranslationTableFile::ReadSharedStringItems);
 }
 
-bool TranslationTableFile::ReadPart(const char16_t* partPath, RootReader readRoot)
+bool TranslationTableFile::ReadPart(const char16_t* partPath, const char16_t* rootName,
+                                    const char16_t* missingRootText, ContentReader readContent)
 {
     IDrawingApplication* application = GetDrawingApplication();
     std::vector<uint8_t> bytes;
@@ -196,22 +205,20 @@ bool TranslationTableFile::ReadPart(const char16_t* partPath, RootReader readRoo
             _errorText = StringBuffer(u"XML declaration encoding");
             return false;
         }
-        return (this->*readRoot)(reader);
+        const CharRange root = reader.ReadStartElement(rootName);
+        if (root.IsEmpty()) {
+            _errorText = StringBuffer(missingRootText);
+            return false;
+        }
+        return !OpenElement(reader) || (this->*readContent)(reader, root);
     } catch (const XmlReadError& error) {
         _errorText.Format(u"%s(%u)", sourceName, error.line);
         return false;
     }
 }
 
-bool TranslationTableFile::ReadSharedStringItems(XmlReader& reader)
+bool TranslationTableFile::ReadSharedStringItems(XmlReader& reader, CharRange root)
 {
-    const CharRange root = reader.ReadStartElement(u"sst");
-    if (root.IsEmpty()) {
-        _errorText = StringBuffer(u"sst");
-        return false;
-    }
-    if (!OpenElement(reader))
-        return true;
     while (!reader.ReadEndElement(root)) {
         const CharRange item = reader.ReadStartElement(u"si");
         if (item.IsEmpty()) {
@@ -224,35 +231,14 @@ bool TranslationTableFile::ReadSharedStringItems(XmlReader& reader)
     return true;
 }
 
-bool TranslationTableFile::ReadWorksheet(XmlReader& reader)
+bool TranslationTableFile::ReadWorksheet(XmlReader& reader, CharRange root)
 {
-    const CharRange root = reader.ReadStartElement(u"worksheet");
-    if (root.IsEmpty()) {
-        _errorText = StringBuffer(u"XML <worksheet> not found");
-        return false;
-    }
-    if (!OpenElement(reader))
-        return true;
-    ReadChildren(reader, root, [&](CharRange child) {
-        if (child.View() != u"sheetData") {
-            reader.SkipElementContent(child);
-            return;
-        }
+    ReadNamedChildren(reader, root, u"sheetData", [&](CharRange sheetData) {
         if (!OpenElement(reader))
             return;
-        ReadChildren(reader, child, [&](CharRange row) {
-            if (row.View() != u"row") {
-                reader.SkipElementContent(row);
-                return;
-            }
-            if (!OpenElement(reader))
-                return;
-            ReadChildren(reader, row, [&](CharRange cell) {
-                if (cell.View() == u"c")
-                    ReadCell(reader, cell);
-                else
-                    reader.SkipElementContent(cell);
-            });
+        ReadNamedChildren(reader, sheetData, u"row", [&](CharRange row) {
+            if (OpenElement(reader))
+                ReadNamedChildren(reader, row, u"c", [&](CharRange cell) { ReadCell(reader, cell); });
         });
     });
     return true;

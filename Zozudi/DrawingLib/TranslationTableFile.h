@@ -29,11 +29,13 @@ public:
     const StringBuffer& GetErrorText() const { return _errorText; }
 
 private:
-    using RootReader = bool (TranslationTableFile::*)(XmlReader& reader);
+    // Reads what lies inside the root element of a part, up to and with its end tag.
+    using ContentReader = bool (TranslationTableFile::*)(XmlReader& reader, CharRange root);
 
-    bool ReadPart(const char16_t* partPath, RootReader readRoot);
-    bool ReadSharedStringItems(XmlReader& reader);
-    bool ReadWorksheet(XmlReader& reader);
+    bool ReadPart(const char16_t* partPath, const char16_t* rootName, const char16_t* missingRootText,
+                  ContentReader readContent);
+    bool ReadSharedStringItems(XmlReader& reader, CharRange root);
+    bool ReadWorksheet(XmlReader& reader, CharRange root);
     void ReadCell(XmlReader& reader, CharRange name);
 
     Dictionary* _dictionary;

@@ -44,15 +44,8 @@ bool FakeApplication::ReadFileFromZip(const Drawing::StringBuffer& archivePath, 
                                       std::vector<uint8_t>& bytes, Drawing::StringBuffer* errorText)
 {
     std::vector<uint8_t> archive;
-    if (!ReadWholeFile(archivePath, archive, errorText))
-        return false;
-    std::string error;
-    if (ReadZipEntry(std::string_view(reinterpret_cast<const char*>(archive.data()), archive.size()), innerPath.View(),
-                     bytes, error))
-        return true;
-    if (errorText)
-        *errorText = Drawing::StringBuffer::FromUtf8(error);
-    return false;
+    return ReadWholeFile(archivePath, archive, errorText) &&
+           ReadZipEntry(archive, innerPath.View(), bytes, errorText);
 }
 
 } // namespace TestSupport

@@ -56,8 +56,13 @@ std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& entr
 }
 
 bool ReadZipEntry(std::string_view archiveBytes, std::u16string_view entryPath, std::vector<uint8_t>& bytes,
-                  std::string& errorText)
+                  Drawing::StringBuffer* errorText)
 {
+    const auto fail = [&](const char16_t* text) {
+        if (errorText != nullptr)
+            *errorText = Drawing::StringBuffer(text);
+        return false;
+    };
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(archiveBytes.data(), archiveBytes.size(), 0, &error);
@@ -65,25 +70,27 @@ bool ReadZipEntry(std::string_view archiveBytes, std::u16string_view entryPath, 
     zip_error_fini(&error);
     if (archive == nullptr) {
         zip_source_free(source);
-        errorText = "The file or directory is corrupted and unreadable.";
-        return false;
+        return fail(u"The file or directory is corrupted and unreadable.");
     }
     const zip_int64_t index = zip_name_locate(archive.get(), ToEntryName(entryPath).c_str(), ZIP_FL_NOCASE);
-    if (index < 0) {
-        errorText = "The system cannot find the file specified.";
-        return false;
-    }
+    if (index < 0)
+        return fail(u"The system cannot find the file specified.");
     std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(index), 0));
     bytes.clear();
     char buffer[16384];
     zip_int64_t n = 0;
     while (entry != nullptr && (n = zip_fread(entry.get(), buffer, sizeof buffer)) > 0)
         bytes.insert(bytes.end(), buffer, buffer + n);
-    if (entry == nullptr || n < 0) {
-        errorText = "The file or directory is corrupted and unreadable.";
-        return false;
-    }
+    if (entry == nullptr || n < 0)
+        return fail(u"The file or directory is corrupted and unreadable.");
     return true;
+}
+
+bool ReadZipEntry(const std::vector<uint8_t>& archive, std::u16string_view entryPath, std::vector<uint8_t>& bytes,
+                  Drawing::StringBuffer* errorText)
+{
+    return ReadZipEntry(std::string_view(reinterpret_cast<const char*>(archive.data()), archive.size()), entryPath,
+                        bytes, errorText);
 }
 
 } // namespace TestSupport

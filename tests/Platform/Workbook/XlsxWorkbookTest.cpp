@@ -59,8 +59,7 @@ protected:
     std::string Part(const char16_t* name)
     {
         std::vector<uint8_t> bytes;
-        std::string error;
-        TestSupport::ReadZipEntry(app.files.begin()->second, name, bytes, error);
+        TestSupport::ReadZipEntry(app.files.begin()->second, name, bytes, nullptr);
         return std::string(bytes.begin(), bytes.end());
     }
 

@@ -56,13 +56,6 @@ bool ToolApplication::ReadFileFromZip(const Drawing::StringBuffer& archivePath, 
                                       std::vector<uint8_t>& bytes, Drawing::StringBuffer* errorText)
 {
     std::vector<uint8_t> archive;
-    if (!ReadWholeFile(archivePath, archive, errorText))
-        return false;
-    std::string error;
-    if (TestSupport::ReadZipEntry(std::string_view(reinterpret_cast<const char*>(archive.data()), archive.size()),
-                                  innerPath.View(), bytes, error))
-        return true;
-    if (errorText)
-        *errorText = Drawing::StringBuffer::FromUtf8(error);
-    return false;
+    return ReadWholeFile(archivePath, archive, errorText) &&
+           TestSupport::ReadZipEntry(archive, innerPath.View(), bytes, errorText);
 }
