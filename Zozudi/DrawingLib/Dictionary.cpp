@@ -4,6 +4,8 @@
 #include <stdexcept>
 
 #include "DrawingLib/LetterTable.h"
+#include "DrawingLib/Paths.h"
+#include "DrawingLib/TranslationTableFile.h"
 
 namespace Drawing {
 
@@ -137,6 +139,19 @@ std::vector<PhraseEntry> Dictionary::CopyEntries() const
 void Dictionary::ClearPhrases()
 {
     _phrases.clear();
+}
+
+bool Dictionary::LoadTranslationTableFile(const StringBuffer& path)
+{
+    for (const StringBuffer& loaded : _loadedFiles) {
+        if (Paths::EqualNoCase(loaded, path))
+            return true;
+    }
+    TranslationTableFile file(this, path);
+    if (!file.Read())
+        return false;
+    _loadedFiles.push_back(path);
+    return true;
 }
 
 Dictionary* GetDictionary() noexcept

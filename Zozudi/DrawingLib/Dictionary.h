@@ -48,6 +48,10 @@ public:
     std::vector<PhraseEntry> CopyEntries() const;
     void ClearPhrases();
 
+    // Reads a translation-table workbook into the dictionary. A path read before (whatever its letter case)
+    // is not read again; a failed read is not remembered, and what it merged stays.
+    bool LoadTranslationTableFile(const StringBuffer& path);
+
     const std::vector<StringBuffer>& GetLanguages() const { return _languages; }
     uint32_t GetCurrentLanguage() const { return _currentLanguage; }
     void SetCurrentLanguage(uint32_t language) { _currentLanguage = language; }
@@ -56,6 +60,7 @@ private:
     uint32_t _currentLanguage = 0;
     std::vector<StringBuffer> _languages;
     std::map<uint32_t, PhraseEntry> _phrases;
+    std::vector<StringBuffer> _loadedFiles;
 };
 
 // The one dictionary of the process, made by CreateDictionary at start-up.

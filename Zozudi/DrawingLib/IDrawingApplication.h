@@ -23,6 +23,10 @@ public:
     virtual bool ReadWholeFile(const StringBuffer& path, std::vector<uint8_t>& bytes, StringBuffer* errorText) = 0;
     virtual bool WriteWholeFile(const StringBuffer& path, const uint8_t* bytes, size_t count,
                                 StringBuffer* errorText) = 0;
+    // The bytes of one file inside a zip archive; the inner path uses backslashes. On failure the error text
+    // (when wanted) says why, in words for the user.
+    virtual bool ReadFileFromZip(const StringBuffer& archivePath, const StringBuffer& innerPath,
+                                 std::vector<uint8_t>& bytes, StringBuffer* errorText) = 0;
 };
 
 // The one application object of the process; null until the host installs it.

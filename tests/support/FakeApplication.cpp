@@ -1,5 +1,7 @@
 #include "support/FakeApplication.h"
 
+#include "support/ZipArchive.h"
+
 namespace TestSupport {
 
 FakeApplication::FakeApplication() : _previous(Drawing::GetDrawingApplication())
@@ -36,6 +38,14 @@ bool FakeApplication::WriteWholeFile(const Drawing::StringBuffer& path, const ui
     }
     files[std::u16string(path.View())] = std::string(reinterpret_cast<const char*>(bytes), count);
     return true;
+}
+
+bool FakeApplication::ReadFileFromZip(const Drawing::StringBuffer& archivePath, const Drawing::StringBuffer& innerPath,
+                                      std::vector<uint8_t>& bytes, Drawing::StringBuffer* errorText)
+{
+    std::vector<uint8_t> archive;
+    return ReadWholeFile(archivePath, archive, errorText) &&
+           ReadZipEntry(archive, innerPath.View(), bytes, errorText);
 }
 
 } // namespace TestSupport

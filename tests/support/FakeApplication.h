@@ -21,6 +21,9 @@ public:
                        Drawing::StringBuffer* errorText) override;
     bool WriteWholeFile(const Drawing::StringBuffer& path, const uint8_t* bytes, size_t count,
                         Drawing::StringBuffer* errorText) override;
+    // Archives are taken from the files in memory.
+    bool ReadFileFromZip(const Drawing::StringBuffer& archivePath, const Drawing::StringBuffer& innerPath,
+                         std::vector<uint8_t>& bytes, Drawing::StringBuffer* errorText) override;
 
     uint32_t selectedTheme = 1;
     std::map<std::u16string, std::string> files; // by exact path

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/ZipArchive.h"
+
 namespace {
 
 // Stored paths may use backslashes; the tool runs on native paths.
@@ -48,4 +50,12 @@ bool ToolApplication::WriteWholeFile(const Drawing::StringBuffer& path, const ui
         return false;
     }
     return true;
+}
+
+bool ToolApplication::ReadFileFromZip(const Drawing::StringBuffer& archivePath, const Drawing::StringBuffer& innerPath,
+                                      std::vector<uint8_t>& bytes, Drawing::StringBuffer* errorText)
+{
+    std::vector<uint8_t> archive;
+    return ReadWholeFile(archivePath, archive, errorText) &&
+           TestSupport::ReadZipEntry(archive, innerPath.View(), bytes, errorText);
 }

@@ -2,7 +2,8 @@
 
 #include "DrawingLib/IDrawingApplication.h"
 
-// The application object of the test driver: plain files, the Day theme (or the one asked for).
+// The application object of the test driver: plain files, the Day theme (or the one asked for). Zip archives
+// are read with the test support's reader, which needs no Qt, like the tool.
 class ToolApplication : public Drawing::IDrawingApplication {
 public:
     uint32_t GetSelectedTheme() const override { return selectedTheme; }
@@ -10,6 +11,8 @@ public:
                        Drawing::StringBuffer* errorText) override;
     bool WriteWholeFile(const Drawing::StringBuffer& path, const uint8_t* bytes, size_t count,
                         Drawing::StringBuffer* errorText) override;
+    bool ReadFileFromZip(const Drawing::StringBuffer& archivePath, const Drawing::StringBuffer& innerPath,
+                         std::vector<uint8_t>& bytes, Drawing::StringBuffer* errorText) override;
 
     uint32_t selectedTheme = 1;
 };

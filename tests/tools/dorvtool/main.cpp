@@ -1,7 +1,9 @@
 // dorvtool: the command-line driver that tests use to exercise drawings end to end.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <string>
 #include <string_view>
 
 #include "DrawingLib/Colors/ColorTable.h"
@@ -9,6 +11,7 @@
 #include "DrawingLib/Dictionary.h"
 #include "DrawingLib/Object.h"
 #include "DrawingLib/StringBuffer.h"
+#include "DrawingLib/TranslationTableFile.h"
 #include "DrawingLib/Xml/XmlReadError.h"
 #include "support/ObjectXml.h"
 #include "support/TestObjects.h"
@@ -22,7 +25,8 @@ int Usage()
                  "usage: dorvtool COMMAND [ARGUMENTS...]\n"
                  "  hash TEXT                print the phrase hash of TEXT (hex) and whether it is translatable\n"
                  "  xml-roundtrip IN OUT     read an object tree of test classes and write it back\n"
-                 "  colortable-fresh OUT     write a colour-table file holding the predefined colours\n");
+                 "  colortable-fresh OUT     write a colour-table file holding the predefined colours\n"
+                 "  xlsx-read FILE           print the translation table read from FILE as tab-separated text\n");
     return 2;
 }
 
@@ -80,6 +84,54 @@ int ColorTableFresh(int argc, char** argv)
     return 0;
 }
 
+// Tabs, CR and LF inside a text would break the table apart.
+std::string TableField(const Drawing::StringBuffer& text)
+{
+    std::string field;
+    for (const char c : text.ToUtf8()) {
+        if (c == '\r')
+            field += "\\r";
+        else if (c == '\n')
+            field += "\\n";
+        else if (c == '\t')
+            field += "\\t";
+        else
+            field += c;
+    }
+    return field;
+}
+
+// The languages, then one line per phrase (in code-unit order) with its text in each language.
+int XlsxRead(int argc, char** argv)
+{
+    if (argc != 3)
+        return Usage();
+    Drawing::Dictionary dictionary;
+    Drawing::TranslationTableFile file(&dictionary, Drawing::StringBuffer::FromUtf8(argv[2]));
+    if (!file.Read()) {
+        std::fprintf(stderr, "dorvtool: cannot read %s: %s\n", argv[2], file.GetErrorText().ToUtf8().c_str());
+        return 1;
+    }
+    const std::vector<Drawing::StringBuffer>& languages = dictionary.GetLanguages();
+    std::string out;
+    for (size_t i = 0; i < languages.size(); ++i)
+        out += (i == 0 ? "" : "\t") + TableField(languages[i]);
+    out += '\n';
+    std::vector<Drawing::PhraseEntry> entries = dictionary.CopyEntries();
+    std::sort(entries.begin(), entries.end(), [](const Drawing::PhraseEntry& a, const Drawing::PhraseEntry& b) {
+        return a.GetPhrase() < b.GetPhrase();
+    });
+    for (const Drawing::PhraseEntry& entry : entries) {
+        for (uint32_t i = 0; i < languages.size(); ++i) {
+            const Drawing::StringBuffer* text = entry.Find(i);
+            out += (i == 0 ? "" : "\t") + (text != nullptr ? TableField(*text) : std::string());
+        }
+        out += '\n';
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -95,6 +147,8 @@ int main(int argc, char** argv)
         return XmlRoundTrip(argc, argv);
     if (command == "colortable-fresh")
         return ColorTableFresh(argc, argv);
+    if (command == "xlsx-read")
+        return XlsxRead(argc, argv);
     std::fprintf(stderr, "dorvtool: unknown command '%s'\n", argv[1]);
     return Usage();
 }
