@@ -54,7 +54,6 @@ D2DWindow::D2DWindow(const AppGraphicObjects& graphics, QWidget* parent) : QWidg
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
-    setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
 }
 

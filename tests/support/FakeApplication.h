@@ -3,13 +3,13 @@
 #include <map>
 #include <string>
 
-#include "DrawingLib/IDrawingApplication.h"
+#include "support/NoGraphicsApplication.h"
 
 namespace TestSupport {
 
 // An application object for library tests, with files kept in memory; installed as the process's
 // application while it lives.
-class FakeApplication : public Drawing::IDrawingApplication {
+class FakeApplication : public NoGraphicsApplication {
 public:
     FakeApplication();
     ~FakeApplication() override;
@@ -21,22 +21,6 @@ public:
                        Drawing::StringBuffer* errorText) override;
     bool WriteWholeFile(const Drawing::StringBuffer& path, const uint8_t* bytes, size_t count,
                         Drawing::StringBuffer* errorText) override;
-    // No text or pictures here: no layout, and images fail with E_NOTIMPL.
-    Drawing::RefCountedPtr<Drawing::ITextLayout> CreateTextLayout(const char16_t*, int32_t, const Drawing::Font&, float,
-                                                                  bool) override
-    {
-        return nullptr;
-    }
-    int32_t LoadImageFile(const Drawing::StringBuffer&, Drawing::RefCountedPtr<Drawing::IImage>& image) override
-    {
-        image.Reset();
-        return int32_t(0x80004001);
-    }
-    int32_t CreateLockImage(int32_t, Drawing::RefCountedPtr<Drawing::IImage>& image) override
-    {
-        image.Reset();
-        return int32_t(0x80004001);
-    }
 
     uint32_t selectedTheme = 1;
     std::map<std::u16string, std::string> files; // by exact path
