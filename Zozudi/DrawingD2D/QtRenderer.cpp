@@ -11,6 +11,8 @@
 #include <QWidget>
 
 #include "DrawingD2D/AppGraphicObjects.h"
+#include "DrawingD2D/D2DBitmap.h"
+#include "DrawingD2D/D2DTextLayout.h"
 #include "DrawingD2D/GaussianBlur.h"
 #include "DrawingD2D/GradientStops.h"
 #include "DrawingD2D/PngResources.h"
@@ -260,9 +262,12 @@ void QtRenderer::EndDraw()
         _clips.pop_back();
     }
     if (!_overlayMessage.IsEmpty()) {
+        // Over the whole box at every paint, outside the region being repainted too.
+        SetClip(false, QPainterPath());
         _transform = Matrix3x2::Identity();
         ApplyTransform();
-        const Rect box{0, 0, 1024, 768};
+        const PointF origin = GetOverlayMessageOrigin();
+        const Rect box{origin.x, origin.y, 1024, 768};
         DrawMessageBox(_overlayMessage, &box);
     }
     QPainter* painter = _basePainter;
@@ -837,43 +842,76 @@ void QtRenderer::DrawShadow(const Rect* rect, float, float, ShadowStyle style, f
 
 // Text and images ------------------------------------------------------------------------------------------
 
-// Text layouts and images get their Qt faces with their own classes; until then nothing can hand one in.
-void QtRenderer::DrawTextLayout(ITextLayout*, float, float, uint32_t color, Matrix3x2, const Rect*, HorzAlignment)
+void QtRenderer::DrawTextLayout(ITextLayout* layout, float x, float y, uint32_t color, Matrix3x2 transform,
+                                const Rect* clip, HorzAlignment alignment)
 {
-    if (Alpha(color) == 0)
+    if (Alpha(color) == 0 || !Active())
         return;
-    DRAWING_ASSERT(false, u"Not implemented.");
+    // Only layouts made by the application object can be drawn; others have no glyphs to give.
+    auto* textLayout = dynamic_cast<D2DTextLayout*>(layout);
+    if (!textLayout)
+        return;
+    switch (alignment) {
+    case HorzAlignment::Left:
+    case HorzAlignment::Center:
+    case HorzAlignment::Right:
+        textLayout->SetAlignment(alignment);
+        break;
+    default:
+        break; // any other value keeps the layout's alignment
+    }
+    Matrix3x2 saved;
+    GetTransform(&saved);
+    bool axisAligned = false;
+    if (clip)
+        PushClipRect(clip, &axisAligned);
+    const bool transformed = !transform.IsIdentity();
+    if (transformed)
+        PushTransform(&transform);
+    textLayout->Draw(*_painter, QPointF(x, y), ToQColor(color));
+    if (transformed)
+        SetTransform(&saved);
+    if (clip)
+        PopClip(axisAligned);
 }
 
-void QtRenderer::DrawImageFrame(IImage*, uint32_t, Rect, float)
+void QtRenderer::DrawFrame(const QImage& frame, const Rect& rect, float opacity)
 {
-    DRAWING_ASSERT(false, u"Not implemented.");
+    const qreal previous = _painter->opacity();
+    _painter->setOpacity(previous * std::clamp(opacity, 0.0f, 1.0f));
+    _painter->drawImage(QRectF(rect.x, rect.y, rect.width, rect.height), frame);
+    _painter->setOpacity(previous);
 }
 
-void QtRenderer::DrawImage(IImage*, Rect, float)
+void QtRenderer::DrawImageFrame(IImage* image, uint32_t frameIndex, Rect rect, float opacity)
 {
-    DRAWING_ASSERT(false, u"Not implemented.");
+    if (!Active())
+        return;
+    auto* bitmap = dynamic_cast<D2DBitmap*>(image);
+    if (const QImage* frame = bitmap ? bitmap->GetFrame(frameIndex) : nullptr)
+        DrawFrame(*frame, rect, opacity);
+}
+
+void QtRenderer::DrawImage(IImage* image, Rect rect, float opacity)
+{
+    DrawImageFrame(image, 0, rect, opacity);
 }
 
 void QtRenderer::DrawMessageBox(StringBuffer text, const Rect* rect)
 {
     if (!Active() || !rect)
         return;
-    const QRectF frame(rect->x, rect->y, rect->width, rect->height);
     QPen grey(QColor(96, 96, 96), 1);
     grey.setCapStyle(Qt::FlatCap);
     grey.setJoinStyle(Qt::MiterJoin);
     QPainterPath path;
-    path.addRect(frame);
+    path.addRect(QRectF(rect->x, rect->y, rect->width, rect->height));
     StrokePath(path, grey);
     // Wraps at the box's width and may run past its bottom: nothing clips it.
-    _painter->save();
-    _painter->setFont(AppGraphicObjects::MakeFont(u"Microsoft Sans Serif", 13));
-    _painter->setPen(QColor(255, 0, 0));
-    _painter->drawText(QRectF(rect->x, rect->y, std::max(1.0f, rect->width), 1e6),
-                       Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextDontClip,
-                       QString::fromUtf16(text.GetText(), text.GetLength()));
-    _painter->restore();
+    const RefCountedPtr<D2DTextLayout> layout =
+        CreateD2DTextLayout(text.GetText(), int32_t(text.GetLength()), Font{u"Microsoft Sans Serif", 13}, rect->width,
+                            true);
+    layout->Draw(*_painter, QPointF(rect->x, rect->y), QColor(255, 0, 0));
 }
 
 void QtRenderer::DrawToolTip(const char16_t* text, float x, float y, float alpha)

@@ -99,6 +99,10 @@ public:
     bool IsDebugFlagSet(uint32_t mask) override { return (_debugFlags & mask) != 0; }
     void SetDebugFlag(uint32_t mask, bool on) override;
 
+protected:
+    // Where the overlay message box goes: the drawing origin of a zoomable window.
+    virtual PointF GetOverlayMessageOrigin() { return {}; }
+
 private:
     // A brush and the opacity it is painted with (Qt brushes carry none).
     struct PreparedBrush {
@@ -139,6 +143,7 @@ private:
     void StrokeChevron(const QBrush& brush, float width, float tipX, float armX, float armY);
     void DrawCap(const QBrush& brush, CapStyle cap, float at, float size, float shapeWidth, float strokeWidth);
     void FillBevel(uint32_t color, LineStyle style, float width, const Rect& rect);
+    void DrawFrame(const QImage& frame, const Rect& rect, float opacity);
 
     const AppGraphicObjects& _graphics;
     QWidget* _window;

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "DrawingLib/Font.h"
+#include "DrawingLib/IImage.h"
+#include "DrawingLib/ITextLayout.h"
+#include "DrawingLib/RefCountedPtr.h"
 #include "DrawingLib/StringBuffer.h"
 
 namespace Drawing {
@@ -27,6 +31,15 @@ public:
     // (when wanted) says why, in words for the user.
     virtual bool ReadFileFromZip(const StringBuffer& archivePath, const StringBuffer& innerPath,
                                  std::vector<uint8_t>& bytes, StringBuffer* errorText) = 0;
+
+    // A new text layout (length -1: the text up to its first null; maxWidth 0: no limit; a single-line
+    // layout shows its first line only).
+    virtual RefCountedPtr<ITextLayout> CreateTextLayout(const char16_t* text, int32_t length, const Font& font,
+                                                        float maxWidth, bool multiLine) = 0;
+    // The image of a picture file, shared while it lives: 0 with the image, or a negative HRESULT without.
+    virtual int32_t LoadImageFile(const StringBuffer& path, RefCountedPtr<IImage>& image) = 0;
+    // The padlock picture of locked elements; the first argument is not used.
+    virtual int32_t CreateLockImage(int32_t unused, RefCountedPtr<IImage>& image) = 0;
 };
 
 // The one application object of the process; null until the host installs it.

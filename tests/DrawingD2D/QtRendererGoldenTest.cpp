@@ -9,59 +9,20 @@
 #include <QDir>
 #include <QImage>
 
+#include "GoldenImage.h"
 #include "RendererCanvas.h"
 #include "DrawingLib/PathGeometry.h"
 
 namespace {
 
 using namespace Drawing;
+using TestSupport::CompareWithGolden;
 using TestSupport::RendererCanvas;
-
-// Anti-aliasing may differ by a few levels between Qt builds; nothing else may.
-constexpr int channelTolerance = 8;
 
 constexpr uint32_t black = 0xFF000000;
 constexpr uint32_t navy = 0xFF1F3F8F;
 constexpr uint32_t orange = 0xFFE08020;
 constexpr uint32_t grey = 0xFF808080;
-
-QString GoldenPath(const char* name)
-{
-    return QStringLiteral("fixtures/renderer/%1.png").arg(QLatin1String(name));
-}
-
-void CompareWithGolden(const char* name, int width, int height, const std::function<void(IRenderer&)>& draw)
-{
-    RendererCanvas canvas(width, height);
-    draw(canvas.Renderer());
-    const QImage actual = canvas.Finish().convertToFormat(QImage::Format_ARGB32);
-    const QString path = GoldenPath(name);
-    if (qEnvironmentVariableIntValue("KOVA_UPDATE_GOLDENS") == 1) {
-        ASSERT_TRUE(actual.save(path, "png")) << path.toStdString();
-        return;
-    }
-    const QImage golden = QImage(path).convertToFormat(QImage::Format_ARGB32);
-    ASSERT_FALSE(golden.isNull()) << "missing golden " << path.toStdString();
-    ASSERT_EQ(golden.size(), actual.size());
-    int worst = 0, worstX = 0, worstY = 0, bad = 0;
-    for (int y = 0; y < actual.height(); ++y)
-        for (int x = 0; x < actual.width(); ++x) {
-            const QRgb a = actual.pixel(x, y), g = golden.pixel(x, y);
-            const int d = std::max({std::abs(qRed(a) - qRed(g)), std::abs(qGreen(a) - qGreen(g)),
-                                    std::abs(qBlue(a) - qBlue(g)), std::abs(qAlpha(a) - qAlpha(g))});
-            if (d > channelTolerance)
-                ++bad;
-            if (d > worst)
-                worst = d, worstX = x, worstY = y;
-        }
-    if (bad > 0) {
-        const QString out = QDir::temp().filePath(QStringLiteral("%1.actual.png").arg(QLatin1String(name)));
-        actual.save(out, "png");
-        ADD_FAILURE() << name << ": " << bad << " pixels differ by more than " << channelTolerance
-                      << ", worst " << worst << " at (" << worstX << "," << worstY << "); actual written to "
-                      << out.toStdString();
-    }
-}
 
 void Cell(IRenderer& r, float x, float y, float zoom, const std::function<void()>& draw)
 {

@@ -3,13 +3,13 @@
 #include <map>
 #include <string>
 
-#include "DrawingLib/IDrawingApplication.h"
+#include "support/NoGraphicsApplication.h"
 
 namespace TestSupport {
 
 // An application object for library tests, with files kept in memory; installed as the process's
 // application while it lives.
-class FakeApplication : public Drawing::IDrawingApplication {
+class FakeApplication : public NoGraphicsApplication {
 public:
     FakeApplication();
     ~FakeApplication() override;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "DrawingLib/IDrawingApplication.h"
+#include "support/NoGraphicsApplication.h"
 
 // The application object of the test driver: plain files, the Day theme (or the one asked for). Zip archives
 // are read with the test support's reader, which needs no Qt, like the tool.
-class ToolApplication : public Drawing::IDrawingApplication {
+class ToolApplication : public TestSupport::NoGraphicsApplication {
 public:
     uint32_t GetSelectedTheme() const override { return selectedTheme; }
     bool ReadWholeFile(const Drawing::StringBuffer& path, std::vector<uint8_t>& bytes,

@@ -1,0 +1,158 @@
+#include "DrawingD2D/D2DBitmap.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include <QFile>
+#include <QImageReader>
+
+#include "DrawingD2D/AppGraphicObjects.h"
+#include "DrawingD2D/NativePath.h"
+#include "DrawingD2D/Win32Error.h"
+
+namespace Drawing::Windows {
+
+namespace {
+
+// The largest texture side of the graphics devices the system asks for.
+constexpr int largestFrameSide = 16384;
+
+struct FileEntry {
+    StringBuffer path;
+    int32_t result;
+    D2DBitmap* image; // not counted: the entry lives exactly as long as its image
+};
+
+struct LockEntry {
+    const AppGraphicObjects* graphics;
+    RefCountedPtr<IImage> image;
+};
+
+// Both caches in one object, so that the lock images released at exit still find the file cache.
+struct ImageCaches {
+    std::vector<FileEntry> files;
+    std::vector<LockEntry> locks;
+};
+
+ImageCaches& Caches()
+{
+    static ImageCaches caches;
+    return caches;
+}
+
+int32_t HResult(uint32_t code)
+{
+    return static_cast<int32_t>(code);
+}
+
+int32_t DecodeFrames(const StringBuffer& path, std::vector<QImage>& frames)
+{
+    const std::string native = ToNativePath(path.View());
+    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return HResult(HResultFromWin32(Win32ErrorFromErrno(errno)));
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return HResult(HResultFromWin32(ERROR_READ_FAULT));
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode))
+        return HResult(HResultFromWin32(ERROR_ACCESS_DENIED));
+
+    QImageReader reader(&file);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(false);
+    if (!reader.canRead())
+        return HResult(reader.error() == QImageReader::InvalidDataError ? WINCODEC_ERR_BADIMAGE
+                                                                        : WINCODEC_ERR_COMPONENTNOTFOUND);
+    // Decoders that cannot count their frames read on until there are no more.
+    const int count = reader.imageCount();
+    for (int i = 0; count > 0 ? i < count : (i == 0 || reader.canRead()); ++i) {
+        const QSize size = reader.size();
+        if (size.width() > largestFrameSide || size.height() > largestFrameSide)
+            return HResult(E_INVALIDARG);
+        QImage frame;
+        if (!reader.read(&frame))
+            return HResult(WINCODEC_ERR_BADIMAGE);
+        if (frame.width() > largestFrameSide || frame.height() > largestFrameSide)
+            return HResult(E_INVALIDARG);
+        frames.push_back(frame.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+    return 0;
+}
+
+} // namespace
+
+D2DBitmap::D2DBitmap(std::vector<QImage> frames) : _frames(std::move(frames))
+{
+}
+
+D2DBitmap::~D2DBitmap()
+{
+    std::vector<FileEntry>& files = Caches().files;
+    const auto it = std::find_if(files.begin(), files.end(), [this](const FileEntry& e) { return e.image == this; });
+    if (it != files.end())
+        files.erase(it);
+}
+
+SizeF D2DBitmap::GetSize()
+{
+    return {float(GetWidth()), float(GetHeight())};
+}
+
+uint32_t D2DBitmap::GetWidth()
+{
+    return _frames.empty() ? 0 : static_cast<uint32_t>(_frames.front().width());
+}
+
+uint32_t D2DBitmap::GetHeight()
+{
+    return _frames.empty() ? 0 : static_cast<uint32_t>(_frames.front().height());
+}
+
+const QImage* D2DBitmap::GetFrame(uint32_t index) const
+{
+    return index < _frames.size() ? &_frames[index] : nullptr;
+}
+
+int32_t LoadImageFile(const StringBuffer& path, RefCountedPtr<IImage>& image)
+{
+    image.Reset();
+    for (const FileEntry& entry : Caches().files)
+        if (entry.path.View() == path.View()) {
+            image = RefCountedPtr<IImage>(entry.image, addRef);
+            return entry.result;
+        }
+    std::vector<QImage> frames;
+    const int32_t result = DecodeFrames(path, frames);
+    if (result < 0)
+        return result;
+    auto* bitmap = new D2DBitmap(std::move(frames));
+    Caches().files.push_back({path, result, bitmap});
+    image = RefCountedPtr<IImage>(bitmap, adoptRef);
+    return 0;
+}
+
+int32_t LoadLockImage(const AppGraphicObjects& graphics, RefCountedPtr<IImage>& image)
+{
+    image.Reset();
+    std::vector<LockEntry>& locks = Caches().locks;
+    for (const LockEntry& entry : locks)
+        if (entry.graphics == &graphics) {
+            image = entry.image;
+            return 0;
+        }
+    const QImage& lock = graphics.GetLockImage();
+    if (lock.isNull())
+        return HResult(WINCODEC_ERR_BADIMAGE); // the broken build has been reported already
+    locks.push_back({&graphics, RefCountedPtr<IImage>(new D2DBitmap({lock}), adoptRef)});
+    image = locks.back().image;
+    return 0;
+}
+
+} // namespace Drawing::Windows

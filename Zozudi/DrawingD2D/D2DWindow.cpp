@@ -1,0 +1,347 @@
+#include "DrawingD2D/D2DWindow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <utility>
+
+#include <QApplication>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include "DrawingD2D/D2DTextLayout.h"
+#include "DrawingD2D/FatalErrorReporter.h"
+#include "DrawingLib/FloatToInteger.h"
+
+namespace Drawing::Windows {
+
+namespace {
+
+constexpr int smallestBuffer = 8;
+constexpr size_t frameSamples = 16;
+
+// The blinking caret of the whole process: the window that had the focus when last seen, and whether its
+// caret shows.
+struct CaretBlink {
+    const QWidget* focusWindow = nullptr;
+    bool shown = true;
+};
+
+CaretBlink& Blink()
+{
+    static CaretBlink blink;
+    return blink;
+}
+
+QRect ToQRect(const PixelRect& r)
+{
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+// The pixels a rectangle of window DIPs touches, its edges in either order.
+QRect PixelsOf(D2DWindow& window, RectF r)
+{
+    if (r.left > r.right)
+        std::swap(r.left, r.right);
+    if (r.top > r.bottom)
+        std::swap(r.top, r.bottom);
+    return ToQRect(window.DipsRectToPixels(&r));
+}
+
+} // namespace
+
+D2DWindow::D2DWindow(const AppGraphicObjects& graphics, QWidget* parent) : QWidget(parent), QtRenderer(graphics, this)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+}
+
+D2DWindow::~D2DWindow() = default;
+
+std::vector<PixelRect> D2DWindow::MergeDirtyRects(std::vector<PixelRect> banded)
+{
+    std::vector<PixelRect> merged;
+    for (size_t i = 0; i < banded.size(); ++i) {
+        PixelRect& r = banded[i];
+        if (r.left == r.right)
+            continue;
+        for (size_t j = i + 1; j < banded.size(); ++j) {
+            PixelRect& below = banded[j];
+            if (below.top == r.bottom) {
+                if (below.left == r.left && below.right == r.right) {
+                    r.bottom = below.bottom;
+                    below.right = below.left;
+                }
+                continue;
+            }
+            if (r.bottom < below.top)
+                break;
+        }
+        merged.push_back(r);
+    }
+    return merged;
+}
+
+// Invalidation ---------------------------------------------------------------------------------------------
+
+void D2DWindow::InvalidateRect(const RectF* rect)
+{
+    if (!rect) {
+        _pending += QRect(0, 0, width(), height());
+        update();
+        return;
+    }
+    const QRect pixels = PixelsOf(*this, *rect);
+    _pending += pixels;
+    update(pixels);
+}
+
+// The paint cycle ----------------------------------------------------------------------------------------------
+
+bool D2DWindow::event(QEvent* event)
+{
+    if (!fatalErrorReportInProgress.load())
+        return QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Paint:
+        // Nothing is rendered; the screen keeps what the back buffer holds.
+        CopyToScreen(static_cast<QPaintEvent*>(event)->region());
+        return true;
+    case QEvent::Resize:
+    case QEvent::Wheel:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        event->ignore();
+        return false;
+    default:
+        return QWidget::event(event);
+    }
+}
+
+void D2DWindow::paintEvent(QPaintEvent* event)
+{
+    // A paint inside a paint (a modal loop run from Render) renders nothing.
+    if (!IsDrawing())
+        PaintCycle();
+    CopyToScreen(event->region());
+}
+
+// A new back buffer after a resize, or at the first paint; true when it was made, so all of it is invalid.
+bool D2DWindow::EnsureBackBuffer()
+{
+    _clientRect = {0, 0, width(), height()};
+    const qreal ratio = devicePixelRatioF();
+    const QSize size = (QSizeF(std::max(smallestBuffer, width()), std::max(smallestBuffer, height())) * ratio).toSize();
+    if (_backBuffer.size() == size && _backBuffer.devicePixelRatio() == ratio)
+        return false;
+    _backBuffer = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    _backBuffer.setDevicePixelRatio(ratio);
+    _backBuffer.fill(Qt::white);
+    return true;
+}
+
+void D2DWindow::PaintCycle()
+{
+    OnBeforePaint();
+    const auto start = std::chrono::steady_clock::now();
+    if (EnsureBackBuffer())
+        _pending += ToQRect(_clientRect);
+    const QRectF frameRateBox = FrameRateBox();
+    if (IsDebugFlagSet(1)) {
+        // Part of this paint: no further paint is asked for.
+        const RectF box{float(frameRateBox.left()), float(frameRateBox.top()), float(frameRateBox.right()),
+                        float(frameRateBox.bottom())};
+        _pending += PixelsOf(*this, box);
+    }
+
+    // Qt's rectangles have inclusive right and bottom edges; the merge works on exclusive ones.
+    const QRegion region = std::exchange(_pending, QRegion()) & ToQRect(_clientRect);
+    std::vector<PixelRect> banded;
+    for (const QRect& r : region)
+        banded.push_back({r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
+    _dirtyRects = MergeDirtyRects(std::move(banded));
+    const bool fullRedraw = _dirtyRects.size() == 1 && _dirtyRects.front() == _clientRect;
+    QRegion dirty;
+    for (const PixelRect& r : _dirtyRects)
+        dirty += ToQRect(r);
+
+    {
+        QPainter painter(&_backBuffer);
+        // "Full Clear" draws without the mask.
+        if (!fullRedraw && !IsDebugFlagSet(4))
+            painter.setClipRegion(dirty);
+        BeginDraw(painter, dirty);
+        if (!dirty.isEmpty()) {
+            Render();
+            painter.save();
+            painter.setWorldTransform(QTransform());
+            if (IsDebugFlagSet(2))
+                DrawUpdateRects(painter);
+            if (IsDebugFlagSet(1))
+                DrawFrameRate(painter, frameRateBox);
+            painter.restore();
+        }
+        // The overlay message over everything, and a pending snapshot from the back buffer.
+        EndDraw();
+    }
+
+    const auto end = std::chrono::steady_clock::now();
+    _frames.push_back({start, std::chrono::duration<float, std::milli>(end - start).count()});
+    if (_frames.size() > frameSamples)
+        _frames.pop_front();
+    OnAfterPaint();
+}
+
+void D2DWindow::CopyToScreen(const QRegion& region)
+{
+    QPainter painter(this);
+    painter.setClipRegion(region);
+    if (!_backBuffer.isNull())
+        painter.drawImage(QPoint(0, 0), _backBuffer);
+    const CaretBlink& blink = Blink();
+    const bool blinkedOff = blink.focusWindow == this && !blink.shown;
+    if (IsCaretEnabled() && hasFocus() && !blinkedOff) {
+        // Inverted, as the system caret is.
+        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        painter.fillRect(CaretPixels(), Qt::white);
+    }
+}
+
+// Debug overlays -----------------------------------------------------------------------------------------------
+
+// 150 × 20 DIPs at the lower right corner, on half pixels so that its outline is sharp.
+QRectF D2DWindow::FrameRateBox() const
+{
+    const double w = width(), h = height();
+    return QRectF(QPointF(std::round(w - 150) + 0.5, std::round(h - 20) + 0.5),
+                  QPointF(std::round(w) - 0.5, std::round(h) - 0.5));
+}
+
+void D2DWindow::DrawUpdateRects(QPainter& painter)
+{
+    static std::minstd_rand random;
+    std::uniform_int_distribution<int> channel(0, 32767);
+    QColor tint;
+    tint.setRgbF(channel(random) / 32767.0f, channel(random) / 32767.0f, channel(random) / 32767.0f, 0.25f);
+    QPen red(QColor(255, 0, 0), 1);
+    red.setJoinStyle(Qt::MiterJoin);
+    std::vector<QRectF> insets;
+    for (const PixelRect& r : _dirtyRects)
+        insets.emplace_back(QPointF(r.left + 0.5, r.top + 0.5), QPointF(r.right - 0.5, r.bottom - 0.5));
+    painter.setPen(red);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRects(insets.data(), int(insets.size()));
+    for (const QRectF& inset : insets)
+        painter.fillRect(inset, tint);
+}
+
+void D2DWindow::DrawFrameRate(QPainter& painter, const QRectF& box)
+{
+    painter.fillRect(box, QColor::fromRgbF(1, 1, 0, 0.5f));
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(box);
+    double rate = 0, milliseconds = 0;
+    if (!_frames.empty()) {
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - _frames.front().start).count();
+        rate = seconds > 0 ? _frames.size() / seconds : 0;
+        for (const FrameSample& f : _frames)
+            milliseconds += f.milliseconds;
+        milliseconds /= double(_frames.size());
+    }
+    const StringBuffer text = StringBuffer::Formatted(u"%.1f FPS, %2d ms", rate, int(milliseconds));
+    const auto layout = CreateD2DTextLayout(text.GetText(), int32_t(text.GetLength()), Font{u"Courier New", 14, true},
+                                            0, true);
+    const double x = box.right() - 4 - layout->GetWidth();
+    const double y = box.top() + box.height() / 2 - layout->GetHeight() / 2;
+    layout->Draw(painter, QPointF(x, y), Qt::black);
+}
+
+// The caret ------------------------------------------------------------------------------------------------------
+
+// A line 2 pixels thick.
+QRect D2DWindow::CaretPixels() const
+{
+    const RectF b = GetCaretRect();
+    const int left = FloatToInteger<int>(b.left), top = FloatToInteger<int>(b.top);
+    if (b.left == b.right)
+        return QRect(left, top, 2, FloatToInteger<int>(b.bottom - b.top));
+    return QRect(left, top, FloatToInteger<int>(b.right - b.left), 2);
+}
+
+void D2DWindow::SetCaretRect(const RectF* bounds)
+{
+    const QRect before = CaretPixels();
+    QtRenderer::SetCaretRect(bounds);
+    if (IsCaretEnabled() && hasFocus())
+        update(QRegion(before) + CaretPixels());
+}
+
+void D2DWindow::ShowCaret()
+{
+    QtRenderer::ShowCaret();
+    if (hasFocus()) {
+        Blink() = {this, true};
+        update(CaretPixels());
+    }
+}
+
+void D2DWindow::HideCaret()
+{
+    if (!IsCaretEnabled())
+        return;
+    QtRenderer::HideCaret();
+    update(CaretPixels());
+}
+
+void D2DWindow::UpdateCaretVisibility(uint32_t phase)
+{
+    if (!IsCaretEnabled())
+        return;
+    CaretBlink& blink = Blink();
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus != blink.focusWindow)
+        blink = {focus, true};
+    const bool show = (phase & 2) == 0;
+    if (show == blink.shown)
+        return;
+    blink.shown = show;
+    // The caret belongs to the window that has the focus.
+    if (auto* window = dynamic_cast<D2DWindow*>(const_cast<QWidget*>(focus)))
+        window->update(window->CaretPixels());
+}
+
+void D2DWindow::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    if (IsCaretEnabled())
+        update(CaretPixels());
+}
+
+// Losing the focus switches the caret off until it is shown again.
+void D2DWindow::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    HideCaret();
+}
+
+void D2DWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // Qt repeats the resize of a hidden window whenever it is drawn.
+    const PixelRect client{0, 0, width(), height()};
+    if (client == _clientRect)
+        return;
+    _clientRect = client;
+    InvalidateRect(nullptr);
+}
+
+} // namespace Drawing::Windows

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <vector>
+
+#include <QImage>
+#include <QRegion>
+#include <QWidget>
+
+#include "DrawingD2D/QtRenderer.h"
+
+namespace Drawing::Windows {
+
+class AppGraphicObjects;
+
+// Stands in for the Direct2D child window: a widget that keeps a persistent back buffer of its client size
+// and repaints only what was invalidated. Invalidation adds to a pending region; a paint merges its
+// rectangles, renders them into the back buffer (clipped to them unless the paint covers the whole window),
+// draws the debug overlays and the overlay message, copies to the screen and writes a pending snapshot.
+// What Qt itself asks to be repainted (an uncovered window) is copied from the back buffer, not rendered.
+// A DIP is a logical pixel; at a higher device-pixel ratio the back buffer has more pixels than DIPs.
+class D2DWindow : public QWidget, public QtRenderer {
+public:
+    explicit D2DWindow(const AppGraphicObjects& graphics, QWidget* parent = nullptr);
+    ~D2DWindow() override;
+
+    void InvalidateRect(const RectF* rect) override;
+    void SetCaretRect(const RectF* bounds) override;
+    void ShowCaret() override;
+    void HideCaret() override;
+    // Blinks the caret of the window that has the focus: bit 1 of the phase clear shows it, set hides it.
+    void UpdateCaretVisibility(uint32_t phase) override;
+
+    const QImage& GetBackBuffer() const { return _backBuffer; }
+    // The merged rectangles of the last paint, right and bottom exclusive.
+    const std::vector<PixelRect>& GetDirtyRects() const { return _dirtyRects; }
+    PixelRect GetClientRect() const { return _clientRect; }
+
+    // Joins vertical runs of bands with the same left and right edges into single rectangles. The
+    // rectangles come banded: by top edge, then by left edge; right and bottom are exclusive.
+    static std::vector<PixelRect> MergeDirtyRects(std::vector<PixelRect> banded);
+
+protected:
+    virtual void OnBeforePaint() {}
+    // Draws the window's content through the renderer.
+    virtual void Render() {}
+    virtual void OnAfterPaint() {}
+
+    // Nothing of the window's own runs while a fatal-error report is on screen.
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    struct FrameSample {
+        std::chrono::steady_clock::time_point start;
+        float milliseconds;
+    };
+
+    void PaintCycle();
+    bool EnsureBackBuffer();
+    void DrawUpdateRects(QPainter& painter);
+    void DrawFrameRate(QPainter& painter, const QRectF& box);
+    QRectF FrameRateBox() const;
+    void CopyToScreen(const QRegion& region);
+    QRect CaretPixels() const;
+
+    QImage _backBuffer;
+    QRegion _pending; // DIPs
+    std::vector<PixelRect> _dirtyRects;
+    std::deque<FrameSample> _frames;
+    PixelRect _clientRect;
+};
+
+} // namespace Drawing::Windows

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "DrawingD2D/D2DBitmap.h"
+#include "RendererCanvas.h"
+
+namespace {
+
+using namespace Drawing;
+using namespace Drawing::Windows;
+
+// A 1 × 1 GIF of three frames: red, blue, red.
+QByteArray ThreeFrameGif()
+{
+    const char header[] = "GIF89a\x01\x00\x01\x00\x80\x00\x00"
+                          "\xFF\x00\x00\x00\x00\xFF";
+    QByteArray gif(header, sizeof header - 1);
+    for (const char pixelCodes : {'\x44', '\x4C', '\x44'}) {
+        const char frame[] = "\x21\xF9\x04\x00\x0A\x00\x00\x00"
+                             "\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00"
+                             "\x02\x02_\x01\x00";
+        QByteArray bytes(frame, sizeof frame - 1);
+        bytes[bytes.indexOf('_')] = pixelCodes;
+        gif += bytes;
+    }
+    return gif + ';';
+}
+
+class D2DBitmapTest : public testing::Test {
+protected:
+    void SetUp() override { TestSupport::EnsureQtApplication(); }
+
+    StringBuffer Path(const char* name) const { return StringBuffer(_dir.filePath(QString::fromUtf8(name)).toStdU16String()); }
+
+    StringBuffer WritePng(const char* name, int width, int height)
+    {
+        QImage image(width, height, QImage::Format_ARGB32);
+        image.fill(Qt::green);
+        EXPECT_TRUE(image.save(_dir.filePath(QString::fromUtf8(name)), "png"));
+        return Path(name);
+    }
+
+    StringBuffer WriteBytes(const char* name, const QByteArray& bytes)
+    {
+        QFile file(_dir.filePath(QString::fromUtf8(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return Path(name);
+    }
+
+    QTemporaryDir _dir;
+};
+
+TEST_F(D2DBitmapTest, SamePathSharesOneImageWhileItLives)
+{
+    const StringBuffer path = WritePng("shared.png", 4, 3);
+    RefCountedPtr<IImage> first, second;
+    ASSERT_EQ(LoadImageFile(path, first), 0);
+    WritePng("shared.png", 8, 5);
+    ASSERT_EQ(LoadImageFile(path, second), 0);
+    EXPECT_EQ(first.Get(), second.Get());
+    EXPECT_EQ(second->GetSize(), (SizeF{4, 3})) << "no second decode";
+    EXPECT_EQ(second->GetFrameCount(), 1u);
+
+    first.Reset();
+    second.Reset();
+    RefCountedPtr<IImage> third;
+    ASSERT_EQ(LoadImageFile(path, third), 0);
+    EXPECT_EQ(third->GetSize(), (SizeF{8, 5})) << "the entry died with its image; the changed file is read";
+}
+
+TEST_F(D2DBitmapTest, PathsDifferingInCaseOrSeparatorAreSeparateImages)
+{
+    const StringBuffer path = WritePng("case.png", 2, 2);
+    const QString upper = _dir.filePath(QStringLiteral("CASE.png"));
+    QString backslashed = _dir.filePath(QStringLiteral("case.png"));
+    backslashed.replace(backslashed.lastIndexOf(u'/'), 1, u'\\');
+    RefCountedPtr<IImage> plain, otherCase, otherSeparator;
+    ASSERT_EQ(LoadImageFile(path, plain), 0);
+    ASSERT_EQ(LoadImageFile(StringBuffer(upper.toStdU16String()), otherCase), 0);
+    ASSERT_EQ(LoadImageFile(StringBuffer(backslashed.toStdU16String()), otherSeparator), 0);
+    EXPECT_NE(plain.Get(), otherCase.Get());
+    EXPECT_NE(plain.Get(), otherSeparator.Get());
+    EXPECT_NE(otherCase.Get(), otherSeparator.Get());
+}
+
+TEST_F(D2DBitmapTest, FailuresReturnTheirCodeAndAreNotRemembered)
+{
+    QByteArray png;
+    {
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "png");
+    }
+    ASSERT_TRUE(QDir(_dir.path()).mkdir(QStringLiteral("folder.png")));
+    struct Case {
+        const char* name;
+        StringBuffer path;
+        uint32_t result;
+    } const cases[] = {
+        {"missing file", Path("missing.png"), 0x80070002},
+        {"not a picture", WriteBytes("text.png", "just some text, no picture"), WINCODEC_ERR_COMPONENTNOTFOUND},
+        {"cut short", WriteBytes("cut.png", png.left(png.size() / 2)), WINCODEC_ERR_BADIMAGE},
+        {"a folder", Path("folder.png"), 0x80070005},
+    };
+    for (const Case& c : cases) {
+        RefCountedPtr<IImage> image = RefCountedPtr<IImage>(new D2DBitmap({}), adoptRef);
+        EXPECT_EQ(uint32_t(LoadImageFile(c.path, image)), c.result) << c.name;
+        EXPECT_FALSE(image) << c.name;
+    }
+    WriteBytes("missing.png", png);
+    RefCountedPtr<IImage> image;
+    EXPECT_EQ(LoadImageFile(Path("missing.png"), image), 0) << "the failure was not cached";
+    EXPECT_EQ(image->GetSize(), (SizeF{16, 16}));
+}
+
+TEST_F(D2DBitmapTest, AnimatedGifHasOneFramePerPicture)
+{
+    RefCountedPtr<IImage> image;
+    ASSERT_EQ(LoadImageFile(WriteBytes("three.gif", ThreeFrameGif()), image), 0);
+    ASSERT_EQ(image->GetFrameCount(), 3u);
+    EXPECT_EQ(image->GetSize(), (SizeF{1, 1}));
+    auto* bitmap = static_cast<D2DBitmap*>(image.Get());
+    EXPECT_EQ(bitmap->GetFrame(0)->pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(bitmap->GetFrame(1)->pixel(0, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(bitmap->GetFrame(2)->pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(bitmap->GetFrame(3), nullptr);
+
+    // The renderer stretches the frame asked for, at the opacity asked for; a frame beyond the last draws
+    // nothing.
+    TestSupport::RendererCanvas canvas(30, 10);
+    canvas.Renderer().DrawImageFrame(image.Get(), 1, Rect{0, 0, 10, 10}, 1);
+    canvas.Renderer().DrawImageFrame(image.Get(), 1, Rect{10, 0, 10, 10}, 0.5f);
+    canvas.Renderer().DrawImageFrame(image.Get(), 3, Rect{20, 0, 10, 10}, 1);
+    EXPECT_EQ(canvas.Pixel(5, 5), qRgb(0, 0, 255));
+    EXPECT_NEAR(qRed(canvas.Pixel(15, 5)), 128, 2);
+    EXPECT_EQ(qBlue(canvas.Pixel(15, 5)), 255);
+    EXPECT_EQ(canvas.Pixel(25, 5), qRgb(255, 255, 255));
+}
+
+TEST_F(D2DBitmapTest, LockImageIsMadeOnceAndKept)
+{
+    const AppGraphicObjects& graphics = TestSupport::SharedGraphics();
+    RefCountedPtr<IImage> first, second;
+    ASSERT_EQ(LoadLockImage(graphics, first), 0);
+    first.Reset();
+    ASSERT_EQ(LoadLockImage(graphics, second), 0);
+    EXPECT_EQ(second->GetSize(), (SizeF{32, 32}));
+    RefCountedPtr<IImage> third;
+    LoadLockImage(graphics, third);
+    EXPECT_EQ(second.Get(), third.Get());
+}
+
+} // namespace

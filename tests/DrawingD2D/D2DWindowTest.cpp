@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "DrawingD2D/D2DWindow.h"
+#include "DrawingD2D/FatalErrorReporter.h"
+#include "RendererCanvas.h"
+#include "support/FatalErrors.h"
+
+namespace {
+
+using namespace Drawing;
+using Drawing::Windows::D2DWindow;
+
+// A window whose content is a fill of the whole window in a colour that changes at every paint.
+class TestWindow : public D2DWindow {
+public:
+    TestWindow(int width, int height) : D2DWindow(TestSupport::SharedGraphics())
+    {
+        resize(width, height);
+    }
+
+    // Runs one paint now, as the next paint message would.
+    void Paint() { (void)grab(); }
+
+    int renders = 0;
+    std::function<void(IRenderer&)> content;
+
+protected:
+    void Render() override
+    {
+        ++renders;
+        const Rect all{0, 0, float(width()), float(height())};
+        const uint32_t colour = 0xFF000000 | uint32_t(renders * 40 % 256) << 8 | 0x40;
+        FillRectangle(colour, LightingStyle::None, 0, FillPattern::Solid, 0, &all, 0);
+        if (content)
+            content(*this);
+    }
+};
+
+struct MergeCase {
+    const char* name;
+    std::vector<PixelRect> banded, merged;
+};
+
+TEST(D2DWindow, MergeDirtyRectsJoinsRunsOfBandsWithTheSameEdges)
+{
+    const MergeCase cases[] = {
+        {"nothing", {}, {}},
+        {"one rectangle", {{1, 2, 3, 4}}, {{1, 2, 3, 4}}},
+        {"three bands of one width", {{0, 0, 10, 5}, {0, 5, 10, 9}, {0, 9, 10, 20}}, {{0, 0, 10, 20}}},
+        {"an L stays two", {{0, 0, 10, 5}, {0, 5, 20, 10}}, {{0, 0, 10, 5}, {0, 5, 20, 10}}},
+        {"two columns", {{0, 0, 5, 5}, {10, 0, 15, 5}, {0, 5, 5, 10}, {10, 5, 15, 10}},
+         {{0, 0, 5, 10}, {10, 0, 15, 10}}},
+        {"a gap between bands", {{0, 0, 10, 5}, {0, 6, 10, 10}}, {{0, 0, 10, 5}, {0, 6, 10, 10}}},
+        {"the run goes on past a band of other edges", {{0, 0, 10, 5}, {0, 5, 10, 8}, {20, 5, 30, 8}, {0, 8, 10, 9}},
+         {{0, 0, 10, 9}, {20, 5, 30, 8}}},
+        {"empty rectangles are skipped", {{3, 0, 3, 5}, {0, 6, 4, 7}}, {{0, 6, 4, 7}}},
+    };
+    for (const MergeCase& c : cases)
+        EXPECT_EQ(D2DWindow::MergeDirtyRects(c.banded), c.merged) << c.name;
+}
+
+struct InvalidateCase {
+    const char* name;
+    RectF rect;
+    std::vector<PixelRect> dirty;
+};
+
+TEST(D2DWindow, InvalidatedDipsBecomeTheWholePixelsTheyTouch)
+{
+    const InvalidateCase cases[] = {
+        {"whole pixels", {10, 10, 30, 20}, {{10, 10, 30, 20}}},
+        {"rounded outwards", {10.5f, 10.2f, 29.5f, 19.9f}, {{10, 10, 30, 20}}},
+        {"reversed edges", {30, 20, 10, 10}, {{10, 10, 30, 20}}},
+        {"clipped to the window", {-10, 90, 20, 200}, {{0, 90, 20, 100}}},
+    };
+    for (const InvalidateCase& c : cases) {
+        TestWindow window(100, 100);
+        window.Paint();
+        window.InvalidateRect(&c.rect);
+        window.Paint();
+        EXPECT_EQ(window.GetDirtyRects(), c.dirty) << c.name;
+    }
+}
+
+TEST(D2DWindow, FirstPaintAndAResizeRedrawEverything)
+{
+    TestWindow window(60, 40);
+    window.Paint();
+    EXPECT_EQ(window.GetDirtyRects(), (std::vector<PixelRect>{{0, 0, 60, 40}}));
+    window.resize(90, 30);
+    window.Paint();
+    EXPECT_EQ(window.GetDirtyRects(), (std::vector<PixelRect>{{0, 0, 90, 30}}));
+    EXPECT_EQ(window.GetBackBuffer().size(), QSize(90, 30));
+    window.resize(3, 2);
+    window.Paint();
+    EXPECT_EQ(window.GetBackBuffer().size(), QSize(8, 8)) << "never below 8 × 8";
+}
+
+TEST(D2DWindow, PaintWithNothingInvalidCopiesWithoutRendering)
+{
+    TestWindow window(50, 50);
+    window.Paint();
+    const int renders = window.renders;
+    window.Paint();
+    EXPECT_EQ(window.renders, renders);
+    EXPECT_TRUE(window.GetDirtyRects().empty());
+}
+
+TEST(D2DWindow, OnlyTheInvalidatedPixelsChangeBetweenTwoSnapshots)
+{
+    QTemporaryDir dir;
+    const QString before = dir.filePath(QStringLiteral("before.png")), after = dir.filePath(QStringLiteral("after.png"));
+    TestWindow window(80, 60);
+    window.SaveSnapshot(StringBuffer(before.toStdU16String()));
+    window.Paint();
+    const RectF part{20.5f, 10, 50, 30};
+    window.InvalidateRect(&part);
+    window.SaveSnapshot(StringBuffer(after.toStdU16String()));
+    window.Paint();
+
+    const QImage a(before), b(after);
+    ASSERT_EQ(a.size(), QSize(80, 60));
+    ASSERT_EQ(b.size(), QSize(80, 60));
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 80; ++x) {
+            const bool invalidated = x >= 20 && x < 50 && y >= 10 && y < 30;
+            ASSERT_EQ(a.pixel(x, y) != b.pixel(x, y), invalidated) << x << "," << y;
+        }
+}
+
+TEST(D2DWindow, SnapshotIsWrittenAtTheNextPaintAndTheLastPathWins)
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("first.png")), last = dir.filePath(QStringLiteral("last.png"));
+    TestWindow window(40, 30);
+    window.Paint();
+    window.SaveSnapshot(StringBuffer(first.toStdU16String()));
+    window.SaveSnapshot(StringBuffer(last.toStdU16String()));
+    EXPECT_FALSE(QFile::exists(last)) << "asking paints nothing";
+    window.Paint(); // nothing is invalid: the paint still writes it
+    EXPECT_FALSE(QFile::exists(first));
+    EXPECT_EQ(QImage(last).size(), QSize(40, 30));
+    QFile::remove(last);
+    window.Paint();
+    EXPECT_FALSE(QFile::exists(last)) << "written once";
+}
+
+TEST(D2DWindow, OverlayMessageCoversItsWholeBoxAtEveryPaint)
+{
+    TestWindow window(100, 60);
+    window.Paint();
+    window.SetOverlayMessage(u"Message");
+    const RectF corner{90, 50, 100, 60};
+    window.InvalidateRect(&corner);
+    window.Paint();
+    const QImage& buffer = window.GetBackBuffer();
+    const QRgb frame = buffer.pixel(0, 40);
+    EXPECT_NE(frame, buffer.pixel(50, 40)) << "the frame's left edge, outside the repainted corner";
+
+    window.SetOverlayMessage(u"");
+    window.InvalidateRect(&corner);
+    window.Paint();
+    EXPECT_EQ(buffer.pixel(0, 40), frame) << "gone only where the window is repainted";
+    window.InvalidateRect(nullptr);
+    window.Paint();
+    EXPECT_EQ(window.GetBackBuffer().pixel(0, 40), window.GetBackBuffer().pixel(50, 40));
+}
+
+TEST(D2DWindow, DebugOverlaysStayInsideTheDirtyRegion)
+{
+    TestWindow window(200, 100);
+    window.SetDebugFlag(2, true);
+    window.Paint();
+    const QRgb outside = window.GetBackBuffer().pixel(5, 5);
+    const RectF part{40, 40, 80, 60};
+    window.InvalidateRect(&part);
+    window.Paint();
+    EXPECT_GE(qRed(window.GetBackBuffer().pixel(40, 50)), 190) << "red outline, lightly tinted";
+    EXPECT_EQ(window.GetBackBuffer().pixel(5, 5), outside);
+
+    window.SetDebugFlag(2, false);
+    window.SetDebugFlag(1, true);
+    window.Paint();
+    window.InvalidateRect(&part);
+    window.Paint();
+    const std::vector<PixelRect> dirty = window.GetDirtyRects();
+    ASSERT_EQ(dirty.size(), 2u) << "the frame-rate box is part of every paint";
+    EXPECT_EQ(dirty[1], (PixelRect{50, 80, 200, 100}));
+}
+
+TEST(D2DWindow, CaretIsAnInvertedLineBlinkedByThePhaseAndSwitchedOffByLosingTheFocus)
+{
+    TestWindow window(60, 40);
+    window.show();
+    window.activateWindow();
+    window.setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window.hasFocus());
+    const RectF line{10, 5, 10, 25};
+    window.SetCaretRect(&line);
+    window.ShowCaret();
+    auto caretShows = [&] {
+        const QImage screen = window.grab().toImage();
+        return screen.pixel(10, 10) != screen.pixel(30, 10) && screen.pixel(11, 24) != screen.pixel(30, 24) &&
+               screen.pixel(12, 10) == screen.pixel(30, 10) && screen.pixel(10, 25) == screen.pixel(30, 25);
+    };
+    EXPECT_TRUE(caretShows());
+    window.UpdateCaretVisibility(2);
+    EXPECT_FALSE(caretShows());
+    window.UpdateCaretVisibility(4);
+    EXPECT_TRUE(caretShows());
+
+    window.clearFocus();
+    EXPECT_FALSE(window.IsCaretEnabled());
+    window.setFocus();
+    EXPECT_FALSE(caretShows()) << "back only after ShowCaret";
+    const RectF square{0, 0, 5, 5};
+    EXPECT_BROKEN_INVARIANT(window.SetCaretRect(&square),
+                            u"(bounds.right == bounds.left) || (bounds.bottom == bounds.top)");
+}
+
+TEST(D2DWindow, NothingOfItsOwnRunsWhileAFatalErrorReportIsShown)
+{
+    TestWindow window(50, 50);
+    window.Paint();
+    const QImage before = window.GetBackBuffer();
+    const int renders = window.renders;
+    Windows::fatalErrorReportInProgress = true;
+    window.InvalidateRect(nullptr);
+    window.Paint();
+    Windows::fatalErrorReportInProgress = false;
+    EXPECT_EQ(window.renders, renders);
+    EXPECT_EQ(window.GetBackBuffer(), before);
+    window.Paint();
+    EXPECT_EQ(window.renders, renders + 1) << "the invalid region waited";
+}
+
+} // namespace
