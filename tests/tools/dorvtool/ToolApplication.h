@@ -10,6 +10,7 @@ public:
                        Drawing::StringBuffer* errorText) override;
     bool WriteWholeFile(const Drawing::StringBuffer& path, const uint8_t* bytes, size_t count,
                         Drawing::StringBuffer* errorText) override;
+    bool GetLocalTime(int64_t secondsSince1970, Drawing::LocalTime& out) const override;
 
     uint32_t selectedTheme = 1;
 };
