@@ -18,7 +18,7 @@ void FormatDecimalText(double value, uint32_t decimalPlaces, const StringBuffer&
                        StringBuffer& text)
 {
     if (std::isnan(value)) {
-        text.Assign(NaNText.data(), static_cast<uint32_t>(NaNText.size()));
+        text = StringBuffer(NaNText);
         return;
     }
     int32_t precision = static_cast<int32_t>(decimalPlaces);

@@ -32,10 +32,8 @@ StringBuffer DateTimeToStringConvertParams::Convert(const int64_t& value) const
     // A time the platform cannot convert has no date to show.
     LocalTime local{};
     IDrawingApplication* application = GetDrawingApplication();
-    if (application == nullptr || !application->GetLocalTime(value, local)) {
-        text.Assign(NaNText.data(), static_cast<uint32_t>(NaNText.size()));
-        return text;
-    }
+    if (application == nullptr || !application->GetLocalTime(value, local))
+        return StringBuffer(NaNText);
     switch (_format) {
     case DateTimeFormat::Time:
         text.Format(u"%02d:%02d:%02d", local.hour, local.minute, local.second);

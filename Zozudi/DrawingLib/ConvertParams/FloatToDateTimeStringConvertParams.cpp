@@ -33,10 +33,8 @@ StringBuffer FloatToDateTimeStringConvertParams::Convert(const float& value) con
         return text;
     }
     // A channel without a value (NaN) or an infinity carries no date.
-    if (!std::isfinite(value)) {
-        text.Assign(NaNText.data(), static_cast<uint32_t>(NaNText.size()));
-        return text;
-    }
+    if (!std::isfinite(value))
+        return StringBuffer(NaNText);
     // Rounded to a 64-bit integer of which only the low 32 bits count.
     const auto n = static_cast<uint32_t>(FloatToInteger<int64_t>(value));
     if (_dateTimeFormat == TextInputType::Time) {

@@ -225,6 +225,9 @@ TEST(PackedDateTextConverterTest, FormatsPackedDatesAndSeconds)
         {TextInputType::Time, 3725.4f, u"01:02:05"},
         {TextInputType::Time, 3725.5f, u"01:02:06"},
         {TextInputType::Time, 90000, u"25:00:00"},
+        // Rounded from the float's exact value: x + 0.5 in single precision would round these up.
+        {TextInputType::Time, 0.49999997f, u"00:00:00"},
+        {TextInputType::Time, 8388609.0f, u"2330:10:09"},
         {TextInputType::DateDayMonthYear, (5 << 9) + (15 << 5), u"00-15-0005"}, // no calendar check
         {TextInputType::Time, -1, u"1193046:28:15"},                          // low 32 bits, unsigned
         {TextInputType::DateDayMonthYear, std::numeric_limits<float>::quiet_NaN(), u"----"},
