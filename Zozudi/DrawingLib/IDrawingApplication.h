@@ -12,6 +12,16 @@
 
 namespace Drawing {
 
+// A calendar time of the computer's time zone, as the C library's local-time conversion gives it.
+struct LocalTime {
+    int32_t year;   // e.g. 1970
+    int32_t month;  // 1-12
+    int32_t day;    // 1-31
+    int32_t hour;   // 0-23
+    int32_t minute; // 0-59
+    int32_t second; // 0-60
+};
+
 // What the drawing library asks of its host: the operating system, files, time and the user interface
 // all go through here, so the library itself makes no system call. The editor implements it; operations
 // are added as the library comes to need them.
@@ -40,6 +50,10 @@ public:
     virtual int32_t LoadImageFile(const StringBuffer& path, RefCountedPtr<IImage>& image) = 0;
     // The padlock picture of locked elements; the first argument is not used.
     virtual int32_t CreateLockImage(int32_t unused, RefCountedPtr<IImage>& image) = 0;
+
+    // Seconds since 1970-01-01 00:00:00 UTC in the computer's time zone and daylight-saving rules; false
+    // when the platform cannot convert the time.
+    virtual bool GetLocalTime(int64_t secondsSince1970, LocalTime& out) const = 0;
 };
 
 // The one application object of the process; null until the host installs it.

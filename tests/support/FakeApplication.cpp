@@ -48,4 +48,34 @@ bool FakeApplication::ReadFileFromZip(const Drawing::StringBuffer& archivePath, 
            ReadZipEntry(archive, innerPath.View(), bytes, errorText);
 }
 
+bool FakeApplication::GetLocalTime(int64_t secondsSince1970, Drawing::LocalTime& out) const
+{
+    // Keeps days and years far inside int64 and int32; the C library also refuses such times.
+    constexpr int64_t limit = int64_t{1} << 50;
+    if (localTimeFails || secondsSince1970 > limit || secondsSince1970 < -limit)
+        return false;
+    const int64_t local = secondsSince1970 + localTimeOffsetSeconds;
+    int64_t days = local / 86400;
+    int64_t secondOfDay = local % 86400;
+    if (secondOfDay < 0) {
+        secondOfDay += 86400;
+        --days;
+    }
+    // Civil date from days since 1970-01-01, over 400-year eras that start on 1 March.
+    days += 719468;
+    const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const int64_t dayOfEra = days - era * 146097;
+    const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;
+    const int64_t month = shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9;
+    out.year = static_cast<int32_t>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
+    out.month = static_cast<int32_t>(month);
+    out.day = static_cast<int32_t>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
+    out.hour = static_cast<int32_t>(secondOfDay / 3600);
+    out.minute = static_cast<int32_t>(secondOfDay / 60 % 60);
+    out.second = static_cast<int32_t>(secondOfDay % 60);
+    return true;
+}
+
 } // namespace TestSupport

@@ -24,8 +24,12 @@ public:
     // Archives are taken from the files in memory.
     bool ReadFileFromZip(const Drawing::StringBuffer& archivePath, const Drawing::StringBuffer& innerPath,
                          std::vector<uint8_t>& bytes, Drawing::StringBuffer* errorText) override;
+    // A fixed zone east of UTC by localTimeOffsetSeconds, without daylight saving.
+    bool GetLocalTime(int64_t secondsSince1970, Drawing::LocalTime& out) const override;
 
     uint32_t selectedTheme = 1;
+    int64_t localTimeOffsetSeconds = 0;
+    bool localTimeFails = false;
     std::map<std::u16string, std::string> files; // by exact path
     bool failWrites = false;
     int reads = 0;

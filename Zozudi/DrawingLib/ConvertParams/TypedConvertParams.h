@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DrawingLib/Assert.h"
+#include "DrawingLib/Bindings/Binding.h"
 #include "DrawingLib/ConvertParams/ConvertParams.h"
 #include "DrawingLib/ConvertParams/ITypedSourceConvertParams.h"
 #include "DrawingLib/PropertyDescriptors/TypedValuePropertyDescriptor.h"
@@ -28,7 +29,7 @@ public:
     {
         static constexpr const char16_t* kDrawingAssertSource = u"Zozudi/DrawingLib/ConvertParams";
         const auto* target = AsTarget(targetDescriptor);
-        DRAWING_ASSERT(target != nullptr, u"tpd != nullptr");
+        DRAWING_ASSERT(target != nullptr, u"typedPD != nullptr");
         if (target != nullptr)
             target->SetValue(targetObject, Convert(value));
     }
@@ -38,7 +39,7 @@ public:
     {
         static constexpr const char16_t* kDrawingAssertSource = u"Zozudi/DrawingLib/ConvertParams";
         const auto* target = AsTarget(targetDescriptor);
-        DRAWING_ASSERT(target != nullptr, u"tpd != nullptr");
+        DRAWING_ASSERT(target != nullptr, u"typedPD != nullptr");
         if (target != nullptr)
             ConvertBack(target->GetValue(targetObject), value);
     }

@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "support/ZipArchive.h"
 
@@ -58,4 +60,15 @@ bool ToolApplication::ReadFileFromZip(const Drawing::StringBuffer& archivePath, 
     std::vector<uint8_t> archive;
     return ReadWholeFile(archivePath, archive, errorText) &&
            TestSupport::ReadZipEntry(archive, innerPath.View(), bytes, errorText);
+}
+
+bool ToolApplication::GetLocalTime(int64_t secondsSince1970, Drawing::LocalTime& out) const
+{
+    const time_t time = static_cast<time_t>(secondsSince1970);
+    std::tm local{};
+    // The year field counts from 1900 and may not hold the calendar year.
+    if (localtime_r(&time, &local) == nullptr || local.tm_year > std::numeric_limits<int>::max() - 1900)
+        return false;
+    out = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+    return true;
 }

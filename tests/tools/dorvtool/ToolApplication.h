@@ -13,6 +13,7 @@ public:
                         Drawing::StringBuffer* errorText) override;
     bool ReadFileFromZip(const Drawing::StringBuffer& archivePath, const Drawing::StringBuffer& innerPath,
                          std::vector<uint8_t>& bytes, Drawing::StringBuffer* errorText) override;
+    bool GetLocalTime(int64_t secondsSince1970, Drawing::LocalTime& out) const override;
 
     uint32_t selectedTheme = 1;
 };

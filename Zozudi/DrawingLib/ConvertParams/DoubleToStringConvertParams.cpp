@@ -1,0 +1,10 @@
+#include "DrawingLib/ConvertParams/DoubleToStringConvertParams.h"
+
+namespace Drawing {
+
+const Type DoubleToStringConvertParams::StaticType(u"DoubleToStringConvertParams", u"DoubleToStringConvertParams",
+                                                  &ConvertParams::StaticType,
+                                                  [] { return static_cast<Object*>(new DoubleToStringConvertParams()); },
+                                                  rows, std::size(rows));
+
+} // namespace Drawing

@@ -1,0 +1,10 @@
+#include "DrawingLib/ConvertParams/FloatToStringConvertParams.h"
+
+namespace Drawing {
+
+const Type FloatToStringConvertParams::StaticType(u"FloatToStringConvertParams", u"FloatToStringConvertParams",
+                                                  &ConvertParams::StaticType,
+                                                  [] { return static_cast<Object*>(new FloatToStringConvertParams()); },
+                                                  rows, std::size(rows));
+
+} // namespace Drawing
