@@ -19,7 +19,7 @@ public:
     void SetValueType(int32_t valueType) { _valueType = valueType; }
 
 protected:
-    explicit Symbol(int32_t valueType) : _valueType(valueType) {}
+    explicit Symbol(int32_t valueType) : _valueType(valueType) { }
     Symbol(const Symbol&) = default;
 
 private:

@@ -14,8 +14,7 @@ StaticValuePropertyDescriptor<StringPDTraits> symbolPD(u"Symbol", u"The name of 
                                                        true, true, StringBuffer(u"Name"),
                                                        {&A::GetSymbol, &A::SetSymbol});
 StaticValuePropertyDescriptor<StringPDTraits> aliasPD(u"Alias", u"The alias of Symbol, that must be unique", nullptr,
-                                                      true, true, StringBuffer(u"Alias"),
-                                                      {&A::GetAlias, &A::SetAlias});
+                                                      true, true, StringBuffer(u"Alias"), {&A::GetAlias, &A::SetAlias});
 StaticValuePropertyDescriptor<UInt32PDTraits> processorNumberPD(u"ProcessorNumber", u"Processor number", nullptr, true,
                                                                 true, 0u,
                                                                 {&A::GetProcessorNumber, &A::SetProcessorNumber});
@@ -24,8 +23,9 @@ PropertyDescriptor* const symbolAliasTable[] = {&symbolPD, &aliasPD, &processorN
 
 } // namespace
 
-const Type SymbolAlias::StaticType(u"SymbolAlias", u"SymbolAlias", &Object::StaticType,
-                                   [] { return static_cast<Object*>(new SymbolAlias()); }, symbolAliasTable, 3);
+const Type SymbolAlias::StaticType(
+    u"SymbolAlias", u"SymbolAlias", &Object::StaticType, [] { return static_cast<Object*>(new SymbolAlias()); },
+    symbolAliasTable, 3);
 
 // A new alias holds the defaults, so it writes no attributes.
 SymbolAlias::SymbolAlias() : _symbol(symbolPD.GetDefaultValue()), _alias(aliasPD.GetDefaultValue())

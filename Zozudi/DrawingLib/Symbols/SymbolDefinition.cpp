@@ -1,12 +1,6 @@
 #include "DrawingLib/Symbols/SymbolDefinition.h"
 
-#include "DrawingLib/Assert.h"
-#include "DrawingLib/PropertyDescriptors/ObjectCollectionPropertyDescriptor.h"
-#include "DrawingLib/Symbols/SymbolAlias.h"
-
 namespace Drawing {
-
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Symbols/SymbolDefinition");
 
 namespace {
 
@@ -48,25 +42,6 @@ PropertyDescriptor* const symbolDefinitionTable[] = {&SymbolDefinition::GetAlias
 } // namespace
 
 const Type SymbolDefinition::StaticType(u"SymbolDefinition", nullptr, &Object::StaticType, nullptr,
-                                          symbolDefinitionTable, 1);
-
-void SymbolDefinition::InsertAlias(uint32_t index, SymbolAlias* alias)
-{
-    DRAWING_ASSERT(index <= _aliases.size(), u"index <= _aliases.size()");
-    DRAWING_ASSERT(alias != nullptr, u"alias != nullptr");
-    const EventArgs args{&GetAliasDefinitionPD(), 0, static_cast<int32_t>(index)};
-    OnPropertyChanging(args);
-    _aliases.insert(_aliases.begin() + index, RefCountedPtr<SymbolAlias>(alias, addRef));
-    OnPropertyChanged(args);
-}
-
-void SymbolDefinition::RemoveAliasAt(uint32_t index)
-{
-    DRAWING_ASSERT(index < _aliases.size(), u"index < _aliases.size()");
-    const EventArgs args{&GetAliasDefinitionPD(), 1, static_cast<int32_t>(index)};
-    OnPropertyChanging(args);
-    _aliases.erase(_aliases.begin() + index);
-    OnPropertyChanged(args);
-}
+                                        symbolDefinitionTable, 1);
 
 } // namespace Drawing

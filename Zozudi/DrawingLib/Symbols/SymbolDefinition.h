@@ -1,15 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "DrawingLib/Object.h"
-#include "DrawingLib/RefCountedPtr.h"
+#include "DrawingLib/PropertyDescriptors/ObjectCollectionPropertyDescriptor.h"
+#include "DrawingLib/Symbols/SymbolAlias.h"
+#include "DrawingLib/Variables/OwnedObjectList.h"
 
 namespace Drawing {
-
-class ObjectCollectionPropertyDescriptor;
-class SymbolAlias;
 
 // The symbol collection's aliases, in file order ("SymbolDefinition"). The record has no factory: a file
 // is read into an existing definition.
@@ -20,14 +18,17 @@ public:
 
     static ObjectCollectionPropertyDescriptor& GetAliasDefinitionPD();
 
-    uint32_t GetAliasCount() const noexcept { return static_cast<uint32_t>(_aliases.size()); }
-    SymbolAlias* GetAlias(uint32_t index) const { return _aliases[index].Get(); }
+    uint32_t GetAliasCount() const noexcept { return _aliases.GetCount(); }
+    SymbolAlias* GetAlias(uint32_t index) const { return _aliases.GetAt(index); }
     // The list takes a reference; both notify with {AliasDefinition, 0 or 1, index}.
-    void InsertAlias(uint32_t index, SymbolAlias* alias);
-    void RemoveAliasAt(uint32_t index);
+    void InsertAlias(uint32_t index, SymbolAlias* alias)
+    {
+        _aliases.Insert(this, &GetAliasDefinitionPD(), index, alias);
+    }
+    void RemoveAliasAt(uint32_t index) { _aliases.RemoveAt(this, &GetAliasDefinitionPD(), index); }
 
 private:
-    std::vector<RefCountedPtr<SymbolAlias>> _aliases;
+    OwnedObjectList<SymbolAlias> _aliases;
 };
 
 } // namespace Drawing

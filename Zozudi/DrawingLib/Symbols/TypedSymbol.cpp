@@ -17,21 +17,19 @@ constexpr int32_t NumberSymbolValueType = 4;
 template <typename T>
 struct SymbolDescriptors {
     using S = TypedSymbol<T>;
-    inline static StaticValuePropertyDescriptor<T> valuePD{u"Value", nullptr, nullptr, true, true,
-                                                           std::numeric_limits<typename T::ValueType>::quiet_NaN(),
-                                                           {&S::GetValue, &S::SetValue}};
+    inline static StaticValuePropertyDescriptor<T> valuePD = StaticValuePropertyDescriptor<T>(
+        u"Value", nullptr, nullptr, true, true, std::numeric_limits<typename T::ValueType>::quiet_NaN(),
+        {&S::GetValue, &S::SetValue});
 };
 
 } // namespace
 
 template <>
-const Type TypedSymbol<DoublePDTraits>::StaticType(u"DoubleSymbol", nullptr, &Symbol::StaticType,
-                                                   [] { return static_cast<Object*>(new DoubleSymbol()); }, nullptr,
-                                                   0);
+const Type TypedSymbol<DoublePDTraits>::StaticType(
+    u"DoubleSymbol", nullptr, &Symbol::StaticType, [] { return static_cast<Object*>(new DoubleSymbol()); }, nullptr, 0);
 
 template <typename T>
-TypedSymbol<T>::TypedSymbol()
-    : Symbol(NumberSymbolValueType), _value(std::numeric_limits<ValueType>::quiet_NaN())
+TypedSymbol<T>::TypedSymbol() : Symbol(NumberSymbolValueType), _value(std::numeric_limits<ValueType>::quiet_NaN())
 {
 }
 
@@ -56,17 +54,13 @@ bool TypedSymbol<T>::CanWriteDirectly(const PropertyDescriptor* descriptor) cons
 template <typename T>
 void TypedSymbol<T>::GetValueText(StringBuffer& out) const
 {
-    T::ToString(_value, out);
+    GetValuePD().GetValueText(this, out);
 }
 
 template <typename T>
 bool TypedSymbol<T>::SetValueFromText(std::u16string_view text)
 {
-    ValueType value{};
-    if (!T::FromString(text, value))
-        return false;
-    SetValue(value);
-    return true;
+    return GetValuePD().SetValueFromText(this, text);
 }
 
 template <typename T>

@@ -2,8 +2,9 @@
 
 namespace Drawing::Windows {
 
-const Type ChangeLanguageUserAction::StaticType(u"ChangeLanguageUserAction", u"Change Language", &UserAction::StaticType,
-                          [] { return static_cast<Object*>(new ChangeLanguageUserAction()); }, nullptr, 0);
+const Type ChangeLanguageUserAction::StaticType(
+    u"ChangeLanguageUserAction", u"Change Language", &UserAction::StaticType,
+    [] { return static_cast<Object*>(new ChangeLanguageUserAction()); }, nullptr, 0);
 
 void ChangeLanguageUserAction::Execute(IDrawingApplication*, IPlayWindow*, IProject*)
 {

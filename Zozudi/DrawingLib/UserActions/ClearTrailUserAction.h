@@ -1,14 +1,11 @@
 #pragma once
 
-#include <cstdint>
-
-#include "DrawingLib/UserActions/IButtonUserAction.h"
-#include "DrawingLib/UserActions/UserAction.h"
+#include "DrawingLib/UserActions/MapUserAction.h"
 
 namespace Drawing {
 
-// Clears the recorded trails of the elements on a map. MapIdentifier picks the map.
-class ClearTrailUserAction : public UserAction, public IButtonUserAction {
+// Clears the recorded trails of the elements on a map.
+class ClearTrailUserAction : public MapUserAction {
 public:
     static const Type StaticType;
     const Type& GetType() const override { return StaticType; }
@@ -18,12 +15,6 @@ public:
     ClearTrailUserAction* Clone() const override { return new ClearTrailUserAction(*this); }
 
     void Execute(IDrawingApplication* application, IPlayWindow* playWindow, IProject* project) override;
-
-    int32_t GetMapIdentifier() const noexcept { return _mapIdentifier; }
-    void SetMapIdentifier(int32_t mapIdentifier);
-
-private:
-    int32_t _mapIdentifier = -1;
 };
 
 } // namespace Drawing

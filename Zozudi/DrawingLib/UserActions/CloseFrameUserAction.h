@@ -8,7 +8,10 @@
 namespace Drawing {
 
 // Closes the floating frame that shows the acting element, and with it that element's drawing.
-class CloseFrameUserAction : public UserAction, public IButtonUserAction, public ITextBoxUserAction, public IActionUnloadsProject {
+class CloseFrameUserAction : public UserAction,
+                             public IButtonUserAction,
+                             public ITextBoxUserAction,
+                             public IActionUnloadsProject {
 public:
     static const Type StaticType;
     const Type& GetType() const override { return StaticType; }

@@ -3,8 +3,7 @@
 #include <cstdint>
 
 #include "DrawingLib/PropertyDescriptors/EnumPDTraits.h"
-#include "DrawingLib/UserActions/IButtonUserAction.h"
-#include "DrawingLib/UserActions/UserAction.h"
+#include "DrawingLib/UserActions/MapUserAction.h"
 
 namespace Drawing {
 
@@ -29,7 +28,7 @@ inline constexpr EnumNameValuePair MapPZActionTypeNVPs[] = {
 using MapPZActionTypePDTraits = EnumPDTraits<MAP_PZR, MapPZActionTypeName, MapPZActionTypeNVPs>;
 
 // Pans, zooms or rotates the camera of a map by Step steps.
-class MapPZRUserAction : public UserAction, public IButtonUserAction {
+class MapPZRUserAction : public MapUserAction {
 public:
     static const Type StaticType;
     const Type& GetType() const override { return StaticType; }
@@ -40,15 +39,12 @@ public:
 
     void Execute(IDrawingApplication* application, IPlayWindow* playWindow, IProject* project) override;
 
-    int32_t GetMapIdentifier() const noexcept { return _mapIdentifier; }
-    void SetMapIdentifier(int32_t mapIdentifier);
     uint32_t GetStep() const noexcept { return _step; }
     void SetStep(uint32_t step);
     MAP_PZR GetActionType() const noexcept { return _actionType; }
     void SetActionType(MAP_PZR actionType);
 
 private:
-    int32_t _mapIdentifier = -1;
     uint32_t _step = 1;
     MAP_PZR _actionType = MapZoomIn;
 };

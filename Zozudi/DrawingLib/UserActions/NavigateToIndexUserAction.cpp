@@ -6,16 +6,16 @@
 namespace Drawing {
 
 struct NavigateToIndexUserActionTable {
-    inline static StaticValuePropertyDescriptor<UInt32PDTraits> addressIndexPD{
+    inline static StaticValuePropertyDescriptor<UInt32PDTraits> addressIndexPD = StaticValuePropertyDescriptor<
+        UInt32PDTraits>(
         u"AddressIndex",
         u"The index in the AddressList property of the NavFrame. You can bind this for example to a channel value, and add to the button's ClickActionTrigger a ValueChangedEvent that looks at the same channel value.",
-        nullptr, true, true, 0u, {&NavigateToIndexUserAction::_addressIndex}};
+        nullptr, true, true, 0u, {&NavigateToIndexUserAction::_addressIndex});
     inline static PropertyDescriptor* const table[] = {&addressIndexPD};
 };
 
-const Type NavigateToIndexUserAction::StaticType(u"NavigateToIndexUserAction", u"Navigate To Index",
-                                                 &NavigateUserAction::StaticType,
-                                                 [] { return static_cast<Object*>(new NavigateToIndexUserAction()); },
-                                                 NavigateToIndexUserActionTable::table, 1);
+const Type NavigateToIndexUserAction::StaticType(
+    u"NavigateToIndexUserAction", u"Navigate To Index", &NavigateUserAction::StaticType,
+    [] { return static_cast<Object*>(new NavigateToIndexUserAction()); }, NavigateToIndexUserActionTable::table, 1);
 
 } // namespace Drawing

@@ -2,7 +2,8 @@
 
 namespace Drawing {
 
-const Type NavigateToPreviousUserAction::StaticType(u"NavigateToPreviousUserAction", u"Navigate To Previous", &NavigateUserAction::StaticType,
-                          [] { return static_cast<Object*>(new NavigateToPreviousUserAction()); }, nullptr, 0);
+const Type NavigateToPreviousUserAction::StaticType(
+    u"NavigateToPreviousUserAction", u"Navigate To Previous", &NavigateUserAction::StaticType,
+    [] { return static_cast<Object*>(new NavigateToPreviousUserAction()); }, nullptr, 0);
 
 } // namespace Drawing

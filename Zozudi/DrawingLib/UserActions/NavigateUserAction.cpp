@@ -7,8 +7,9 @@ namespace Drawing {
 
 // The default is the NavFrame element's own default name.
 struct NavigateUserActionTable {
-    inline static StaticValuePropertyDescriptor<StringPDTraits> navFrameNamePD{
-        u"NavFrameName", nullptr, nullptr, true, true, StringBuffer(u"NAVFRAME"), {&NavigateUserAction::_navFrameName}};
+    inline static StaticValuePropertyDescriptor<StringPDTraits> navFrameNamePD =
+        StaticValuePropertyDescriptor<StringPDTraits>(u"NavFrameName", nullptr, nullptr, true, true,
+                                                      StringBuffer(u"NAVFRAME"), {&NavigateUserAction::_navFrameName});
     inline static PropertyDescriptor* const table[] = {&navFrameNamePD};
 };
 

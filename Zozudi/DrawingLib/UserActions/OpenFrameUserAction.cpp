@@ -14,6 +14,12 @@ namespace Drawing {
 namespace {
 
 using A = OpenFrameUserAction;
+using BoolPD = StaticValuePropertyDescriptor<BoolPDTraits>;
+using CoordPD = StaticValuePropertyDescriptor<CoordPDTraits>;
+using PathPD = StaticValuePropertyDescriptor<PathPDTraits>;
+using UInt32PD = StaticValuePropertyDescriptor<UInt32PDTraits>;
+// The floating frame, known here only by its registered name.
+using FramePD = TypedObjectPropertyDescriptor<Object>;
 
 A* AsAction(Object* object)
 {
@@ -25,6 +31,11 @@ void SavedPropertyTypes(const Object*, std::vector<const Type*>& types)
     SavedProperty::StaticType.GetCreatableTypes(types);
 }
 
+Object* GetFrameOf(const Object* object)
+{
+    return static_cast<const A*>(object)->GetFrame();
+}
+
 ValuePropertyDescriptor* FramePathPD(const Object* frame)
 {
     PropertyDescriptor* descriptor = frame != nullptr ? frame->GetPropertyDescriptor(u"Path") : nullptr;
@@ -34,45 +45,40 @@ ValuePropertyDescriptor* FramePathPD(const Object* frame)
 } // namespace
 
 struct OpenFrameUserActionTable {
-    inline static StaticValuePropertyDescriptor<PathPDTraits> fileNamePD{
-        u"FileName", nullptr, nullptr, true, false, StringBuffer(), {&A::GetFileName, &A::SetFileName},
-        &GetDrawingFileFilter};
-    inline static StaticValuePropertyDescriptor<BoolPDTraits> movableByUserPD{
-        u"MovableByUser", nullptr, nullptr, true, true, true, {&A::GetMovableByUser, &A::SetMovableByUser}};
-    inline static StaticValuePropertyDescriptor<UInt32PDTraits> autoCloseTimeoutPD{
+    inline static PathPD fileNamePD = PathPD(u"FileName", nullptr, nullptr, true, false, StringBuffer(),
+                                             {&A::GetFileName, &A::SetFileName}, &GetDrawingFileFilter);
+    inline static BoolPD movableByUserPD =
+        BoolPD(u"MovableByUser", nullptr, nullptr, true, true, true, {&A::GetMovableByUser, &A::SetMovableByUser});
+    inline static UInt32PD autoCloseTimeoutPD = UInt32PD(
         u"AutoCloseTimeout", u"The number of seconds until the frame closes itself. Zero disables auto-closing.",
-        nullptr, true, true, 0u, {&A::_autoCloseTimeout}};
-    inline static StaticValuePropertyDescriptor<CoordPDTraits> xOffsetPD{u"XOffset", nullptr, nullptr, false, true,
-                                                                         0.0f, {&A::_xOffset}};
-    inline static StaticValuePropertyDescriptor<CoordPDTraits> yOffsetPD{u"YOffset", nullptr, nullptr, false, true,
-                                                                         0.0f, {&A::_yOffset}};
-    inline static StaticValuePropertyDescriptor<UInt32PDTraits> openAnimationDurationPD{
-        u"OpenAnimationDuration", u"In milliseconds.", nullptr, true, true, 120u, {&A::_openAnimationDuration}};
+        nullptr, true, true, 0u, {&A::_autoCloseTimeout});
+    inline static CoordPD xOffsetPD = CoordPD(u"XOffset", nullptr, nullptr, false, true, 0.0f, {&A::_xOffset});
+    inline static CoordPD yOffsetPD = CoordPD(u"YOffset", nullptr, nullptr, false, true, 0.0f, {&A::_yOffset});
+    inline static UInt32PD openAnimationDurationPD = UInt32PD(u"OpenAnimationDuration", u"In milliseconds.", nullptr,
+                                                              true, true, 120u, {&A::_openAnimationDuration});
     // Reports no entries, so it is read from files and never written.
     inline static ObjectCollectionPropertyDescriptor savedPropertiesPD{
         u"SavedProperties", nullptr, nullptr, false, true,
-        // Every index the reader can give is the end of the (apparently empty) list: keep file order.
-        [](Object* object, uint32_t, Object* child) { AsAction(object)->AppendSavedProperty(static_cast<SavedProperty*>(child)); },
-        [](Object*, uint32_t) {},
-        [](const Object*) { return 0u; },
-        [](const Object*, uint32_t) -> Object* { return nullptr; },
-        &SavedPropertyTypes};
+        // The list shows itself empty, so every index it is given is its end: appending keeps file order.
+        [](Object* object, uint32_t, Object* child) {
+            AsAction(object)->AppendSavedProperty(static_cast<SavedProperty*>(child));
+        },
+        [](Object*, uint32_t) {}, [](const Object*) { return 0u; },
+        [](const Object*, uint32_t) -> Object* { return nullptr; }, &SavedPropertyTypes};
     // No setter: a file's "Frame" child is read into the action's own frame.
-    inline static TypedObjectPropertyDescriptor<Object> framePD{
-        u"Frame", nullptr, nullptr, false, true, nullptr,
-        [](const Object* object) { return static_cast<const A*>(object)->GetFrame(); }, nullptr};
-    inline static StaticValuePropertyDescriptor<BoolPDTraits> closeOnDeselectPD{
-        u"CloseOnDeselect", u"When true, clicking outside FloatingFrame will close it.", nullptr, true, true, false,
-        {&A::GetCloseOnDeselect, &A::SetCloseOnDeselect}};
+    inline static FramePD framePD = FramePD(u"Frame", nullptr, nullptr, false, true, nullptr, &GetFrameOf, nullptr);
+    inline static BoolPD closeOnDeselectPD =
+        BoolPD(u"CloseOnDeselect", u"When true, clicking outside FloatingFrame will close it.", nullptr, true, true,
+               false, {&A::GetCloseOnDeselect, &A::SetCloseOnDeselect});
 
-    inline static PropertyDescriptor* const table[] = {&fileNamePD,    &movableByUserPD,         &autoCloseTimeoutPD,
-                                                       &xOffsetPD,     &yOffsetPD,               &openAnimationDurationPD,
-                                                       &savedPropertiesPD, &framePD,             &closeOnDeselectPD};
+    inline static PropertyDescriptor* const table[] = {&fileNamePD,        &movableByUserPD, &autoCloseTimeoutPD,
+                                                       &xOffsetPD,         &yOffsetPD,       &openAnimationDurationPD,
+                                                       &savedPropertiesPD, &framePD,         &closeOnDeselectPD};
 };
 
-const Type OpenFrameUserAction::StaticType(u"OpenFrameUserAction", u"Open Frame", &UserAction::StaticType,
-                                           [] { return static_cast<Object*>(new OpenFrameUserAction()); },
-                                           OpenFrameUserActionTable::table, 9);
+const Type OpenFrameUserAction::StaticType(
+    u"OpenFrameUserAction", u"Open Frame", &UserAction::StaticType,
+    [] { return static_cast<Object*>(new OpenFrameUserAction()); }, OpenFrameUserActionTable::table, 9);
 
 // The frame is found by its registered name, so that the action does not depend on the element classes.
 OpenFrameUserAction::OpenFrameUserAction()

@@ -1,14 +1,11 @@
 #pragma once
 
-#include <cstdint>
-
-#include "DrawingLib/UserActions/IButtonUserAction.h"
-#include "DrawingLib/UserActions/UserAction.h"
+#include "DrawingLib/UserActions/MapUserAction.h"
 
 namespace Drawing {
 
-// Turns a map's camera back to north up. MapIdentifier picks the map.
-class ResetMapCameraRotationUserAction : public UserAction, public IButtonUserAction {
+// Turns a map's camera back to north up.
+class ResetMapCameraRotationUserAction : public MapUserAction {
 public:
     static const Type StaticType;
     const Type& GetType() const override { return StaticType; }
@@ -18,12 +15,6 @@ public:
     ResetMapCameraRotationUserAction* Clone() const override { return new ResetMapCameraRotationUserAction(*this); }
 
     void Execute(IDrawingApplication* application, IPlayWindow* playWindow, IProject* project) override;
-
-    int32_t GetMapIdentifier() const noexcept { return _mapIdentifier; }
-    void SetMapIdentifier(int32_t mapIdentifier);
-
-private:
-    int32_t _mapIdentifier = -1;
 };
 
 } // namespace Drawing

@@ -1,14 +1,11 @@
 #pragma once
 
-#include <cstdint>
-
-#include "DrawingLib/UserActions/IButtonUserAction.h"
-#include "DrawingLib/UserActions/UserAction.h"
+#include "DrawingLib/UserActions/MapUserAction.h"
 
 namespace Drawing {
 
-// Moves a map's camera back to its start position and zoom. MapIdentifier picks the map.
-class ResetMapCameraUserAction : public UserAction, public IButtonUserAction {
+// Moves a map's camera back to its start position and zoom.
+class ResetMapCameraUserAction : public MapUserAction {
 public:
     static const Type StaticType;
     const Type& GetType() const override { return StaticType; }
@@ -18,12 +15,6 @@ public:
     ResetMapCameraUserAction* Clone() const override { return new ResetMapCameraUserAction(*this); }
 
     void Execute(IDrawingApplication* application, IPlayWindow* playWindow, IProject* project) override;
-
-    int32_t GetMapIdentifier() const noexcept { return _mapIdentifier; }
-    void SetMapIdentifier(int32_t mapIdentifier);
-
-private:
-    int32_t _mapIdentifier = -1;
 };
 
 } // namespace Drawing

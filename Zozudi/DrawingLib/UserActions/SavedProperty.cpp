@@ -30,8 +30,9 @@ PropertyDescriptor* const savedPropertyTable[] = {&namePD, &valuePD, &bindingPD}
 
 } // namespace
 
-const Type SavedProperty::StaticType(u"SavedProperty", nullptr, &Object::StaticType,
-                                     [] { return static_cast<Object*>(new SavedProperty()); }, savedPropertyTable, 3);
+const Type SavedProperty::StaticType(
+    u"SavedProperty", nullptr, &Object::StaticType, [] { return static_cast<Object*>(new SavedProperty()); },
+    savedPropertyTable, 3);
 
 SavedProperty::SavedProperty() = default;
 SavedProperty::~SavedProperty() = default;

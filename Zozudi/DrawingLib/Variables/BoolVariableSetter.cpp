@@ -6,16 +6,17 @@ namespace Drawing {
 
 namespace {
 
-StaticValuePropertyDescriptor<SetBoolValueTypePDTraits> setValueTypePD(u"SetValueType", u"Select the desired operation", nullptr, true,
-                                                 true, SetVariableValue,
-                                                 {&BoolVariableSetter::GetSetValueType, &BoolVariableSetter::SetSetValueType});
+StaticValuePropertyDescriptor<SetBoolValueTypePDTraits>
+    setValueTypePD(u"SetValueType", u"Select the desired operation", nullptr, true, true, SetVariableValue,
+                   {&BoolVariableSetter::GetSetValueType, &BoolVariableSetter::SetSetValueType});
 
 PropertyDescriptor* const setterTable[] = {&setValueTypePD};
 
 } // namespace
 
-const Type BoolVariableSetter::StaticType(u"BoolVariableSetter", u"Bool Variable Setter", &TypedVariableSeter<BoolPDTraits>::StaticType,
-                          [] { return static_cast<Object*>(new BoolVariableSetter()); }, setterTable, 1);
+const Type BoolVariableSetter::StaticType(
+    u"BoolVariableSetter", u"Bool Variable Setter", &TypedVariableSeter<BoolPDTraits>::StaticType,
+    [] { return static_cast<Object*>(new BoolVariableSetter()); }, setterTable, 1);
 
 void BoolVariableSetter::SetSetValueType(_ENUM_SET_VARIABLE value)
 {

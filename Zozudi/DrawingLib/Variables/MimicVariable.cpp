@@ -12,14 +12,13 @@ namespace {
 using V = MimicVariable;
 
 StaticValuePropertyDescriptor<StringPDTraits> namePD(u"Name", u"The name of variable, that must be unique", nullptr,
-                                                     true, true, StringBuffer(u"Variable"),
-                                                     {&V::GetName, &V::SetName});
+                                                     true, true, StringBuffer(u"Variable"), {&V::GetName, &V::SetName});
 StaticValuePropertyDescriptor<StringPDTraits> groupNamePD(u"GroupName", u"The group name of mimic variable", nullptr,
                                                           false, true, StringBuffer(),
                                                           {&V::GetGroupName, &V::SetGroupName});
-StaticValuePropertyDescriptor<BoolPDTraits> isLocalPD(
-    u"IsLocal", u"If true, the variable is local, only available for current workstation", nullptr, true, true, true,
-    {&V::IsLocal, &V::SetIsLocal});
+StaticValuePropertyDescriptor<BoolPDTraits>
+    isLocalPD(u"IsLocal", u"If true, the variable is local, only available for current workstation", nullptr, true,
+              true, true, {&V::IsLocal, &V::SetIsLocal});
 StaticValuePropertyDescriptor<BoolPDTraits> isRetainPD(
     u"IsRetain",
     u"If true, the latest value will be saved on runtime and default value on startup will be overwritten by that",

@@ -27,7 +27,7 @@ public:
     StringBuffer GetNameWithGroupName() const override;
 
 protected:
-    explicit MimicVariable(int32_t valueType) : _valueType(valueType) {}
+    explicit MimicVariable(int32_t valueType) : _valueType(valueType) { }
     MimicVariable(const MimicVariable&) = default;
 
 private:

@@ -17,13 +17,22 @@ enum _ENUM_SET_VARIABLE : int32_t {
     SetVariableToggle = 5,
 };
 
-enum _ENUM_SET_STRING : int32_t { SetString = 0, SetStringClear = 1, SetStringAppend = 2, SetStringInsertAtBeginning = 3 };
+enum _ENUM_SET_STRING : int32_t {
+    SetString = 0,
+    SetStringClear = 1,
+    SetStringAppend = 2,
+    SetStringInsertAtBeginning = 3
+};
 
 inline constexpr char16_t SetValueTypeName[] = u"SetValueType";
 
-inline constexpr EnumNameValuePair SetFloatValueTypeIDNVPS[] = {
-    {u"Set Value", 0},      {u"Increment by value", 1}, {u"Decrement by value", 2}, {u"Increment by %", 3},
-    {u"Decrement by %", 4}, {u"Toggle Digital", 5},     {nullptr, 0}};
+inline constexpr EnumNameValuePair SetFloatValueTypeIDNVPS[] = {{u"Set Value", 0},
+                                                                {u"Increment by value", 1},
+                                                                {u"Decrement by value", 2},
+                                                                {u"Increment by %", 3},
+                                                                {u"Decrement by %", 4},
+                                                                {u"Toggle Digital", 5},
+                                                                {nullptr, 0}};
 inline constexpr EnumNameValuePair SetBoolValueTypeIDNVPS[] = {{u"Set Value", 0}, {u"Toggle", 5}, {nullptr, 0}};
 inline constexpr EnumNameValuePair SetStringValueTypeIDNVPS[] = {
     {u"Set String", 0}, {u"Clear", 1}, {u"Append", 2}, {u"Insert at beginning", 3}, {nullptr, 0}};

@@ -6,16 +6,17 @@ namespace Drawing {
 
 namespace {
 
-StaticValuePropertyDescriptor<SetStringValueTypePDTraits> setValueTypePD(u"SetValueType", u"Select the desired operation", nullptr, true,
-                                                 true, SetString,
-                                                 {&StringVariableSetter::GetSetValueType, &StringVariableSetter::SetSetValueType});
+StaticValuePropertyDescriptor<SetStringValueTypePDTraits>
+    setValueTypePD(u"SetValueType", u"Select the desired operation", nullptr, true, true, SetString,
+                   {&StringVariableSetter::GetSetValueType, &StringVariableSetter::SetSetValueType});
 
 PropertyDescriptor* const setterTable[] = {&setValueTypePD};
 
 } // namespace
 
-const Type StringVariableSetter::StaticType(u"StringVariableSetter", u"String Variable Setter", &TypedVariableSeter<StringPDTraits>::StaticType,
-                          [] { return static_cast<Object*>(new StringVariableSetter()); }, setterTable, 1);
+const Type StringVariableSetter::StaticType(
+    u"StringVariableSetter", u"String Variable Setter", &TypedVariableSeter<StringPDTraits>::StaticType,
+    [] { return static_cast<Object*>(new StringVariableSetter()); }, setterTable, 1);
 
 void StringVariableSetter::SetSetValueType(_ENUM_SET_STRING value)
 {

@@ -4,8 +4,9 @@
 
 namespace Drawing {
 
-const Type SystemVariable::StaticType(u"SystemVariable", nullptr, &TypedVariable<StringPDTraits>::StaticType,
-                                      [] { return static_cast<Object*>(new SystemVariable()); }, nullptr, 0);
+const Type SystemVariable::StaticType(
+    u"SystemVariable", nullptr, &TypedVariable<StringPDTraits>::StaticType,
+    [] { return static_cast<Object*>(new SystemVariable()); }, nullptr, 0);
 
 SystemVariable::SystemVariable() : TypedVariable<StringPDTraits>(SystemVariableValueType)
 {

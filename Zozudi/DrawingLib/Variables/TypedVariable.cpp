@@ -1,5 +1,8 @@
 #include "DrawingLib/Variables/TypedVariable.h"
 
+#include <type_traits>
+#include <vector>
+
 #include "DrawingLib/Bindings/TypedBinding.h"
 #include "DrawingLib/PropertyDescriptors/NumericPDConversions.h"
 #include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
@@ -11,34 +14,26 @@ namespace Drawing {
 
 namespace {
 
+// A new variable's value, default and retained value alike.
 template <typename T>
-typename T::ValueType InitialValue();
-template <>
-bool InitialValue<BoolPDTraits>()
+typename T::ValueType InitialValue()
 {
-    return true;
-}
-template <>
-float InitialValue<FloatPDTraits>()
-{
-    return 0.0f;
-}
-template <>
-StringBuffer InitialValue<StringPDTraits>()
-{
-    return StringBuffer();
+    if constexpr (std::is_same_v<T, BoolPDTraits>)
+        return true;
+    else
+        return typename T::ValueType();
 }
 
 // Value is in no table: it is never listed nor written, and only names the value in notifications.
 template <typename T>
 struct VariableDescriptors {
     using V = TypedVariable<T>;
-    inline static StaticValuePropertyDescriptor<T> valuePD{u"Value", nullptr, nullptr, true, true, InitialValue<T>(),
-                                                           {&V::GetValue, &V::SetValue}};
-    inline static StaticValuePropertyDescriptor<T> defaultValuePD{
-        u"DefaultValue", nullptr, nullptr, true, true, InitialValue<T>(), {&V::GetDefaultValue, &V::SetDefaultValue}};
-    inline static StaticValuePropertyDescriptor<T> retainValuePD{
-        u"RetainValue", nullptr, nullptr, false, true, InitialValue<T>(), {&V::GetRetainValue, &V::SetRetainValue}};
+    inline static StaticValuePropertyDescriptor<T> valuePD = StaticValuePropertyDescriptor<T>(
+        u"Value", nullptr, nullptr, true, true, InitialValue<T>(), {&V::GetValue, &V::SetValue});
+    inline static StaticValuePropertyDescriptor<T> defaultValuePD = StaticValuePropertyDescriptor<T>(
+        u"DefaultValue", nullptr, nullptr, true, true, InitialValue<T>(), {&V::GetDefaultValue, &V::SetDefaultValue});
+    inline static StaticValuePropertyDescriptor<T> retainValuePD = StaticValuePropertyDescriptor<T>(
+        u"RetainValue", nullptr, nullptr, false, true, InitialValue<T>(), {&V::GetRetainValue, &V::SetRetainValue});
     inline static PropertyDescriptor* const table[] = {&defaultValuePD, &retainValuePD};
 };
 
@@ -65,21 +60,14 @@ const Type TypedVariable<StringPDTraits>::StaticType(u"StringVariable", nullptr,
 namespace {
 
 template <typename T>
-int32_t ValueTypeCode();
-template <>
-int32_t ValueTypeCode<BoolPDTraits>()
+int32_t ValueTypeCode()
 {
-    return VariableValueTypeBool;
-}
-template <>
-int32_t ValueTypeCode<FloatPDTraits>()
-{
-    return VariableValueTypeFloat;
-}
-template <>
-int32_t ValueTypeCode<StringPDTraits>()
-{
-    return VariableValueTypeString;
+    if constexpr (std::is_same_v<T, BoolPDTraits>)
+        return VariableValueTypeBool;
+    else if constexpr (std::is_same_v<T, FloatPDTraits>)
+        return VariableValueTypeFloat;
+    else
+        return VariableValueTypeString;
 }
 
 } // namespace
@@ -107,7 +95,7 @@ TypedValuePropertyDescriptor<T>& TypedVariable<T>::GetValuePD()
 template <typename T>
 void TypedVariable<T>::GetValueText(StringBuffer& out) const
 {
-    T::ToString(_value, out);
+    GetValuePD().GetValueText(this, out);
 }
 
 template <typename T>
@@ -119,11 +107,7 @@ void TypedVariable<T>::GetDefaultValueText(StringBuffer& out) const
 template <typename T>
 bool TypedVariable<T>::SetValueFromText(std::u16string_view text)
 {
-    ValueType value{};
-    if (!T::FromString(text, value))
-        return false;
-    SetValue(value);
-    return true;
+    return GetValuePD().SetValueFromText(this, text);
 }
 
 template <typename T>

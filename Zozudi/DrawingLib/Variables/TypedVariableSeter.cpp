@@ -1,5 +1,7 @@
 #include "DrawingLib/Variables/TypedVariableSeter.h"
 
+#include <type_traits>
+
 #include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
 
 namespace Drawing {
@@ -7,28 +9,19 @@ namespace Drawing {
 namespace {
 
 template <typename T>
-typename T::ValueType InitialValue();
-template <>
-bool InitialValue<BoolPDTraits>()
+typename T::ValueType InitialValue()
 {
-    return false;
-}
-template <>
-float InitialValue<FloatPDTraits>()
-{
-    return 0.0f;
-}
-template <>
-StringBuffer InitialValue<StringPDTraits>()
-{
-    return StringBuffer(u"(Text)");
+    if constexpr (std::is_same_v<T, StringPDTraits>)
+        return StringBuffer(u"(Text)");
+    else
+        return typename T::ValueType();
 }
 
 template <typename T>
 struct SetterDescriptors {
     using S = TypedVariableSeter<T>;
-    inline static StaticValuePropertyDescriptor<T> valuePD{u"Value", nullptr, nullptr, true, true, InitialValue<T>(),
-                                                           {&S::GetValue, &S::SetValue}};
+    inline static StaticValuePropertyDescriptor<T> valuePD = StaticValuePropertyDescriptor<T>(
+        u"Value", nullptr, nullptr, true, true, InitialValue<T>(), {&S::GetValue, &S::SetValue});
     inline static PropertyDescriptor* const table[] = {&valuePD};
 };
 

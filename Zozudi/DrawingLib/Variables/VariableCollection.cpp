@@ -1,12 +1,6 @@
 #include "DrawingLib/Variables/VariableCollection.h"
 
-#include "DrawingLib/Assert.h"
-#include "DrawingLib/PropertyDescriptors/ObjectCollectionPropertyDescriptor.h"
-#include "DrawingLib/Variables/MimicVariable.h"
-
 namespace Drawing {
-
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Variables/VariableCollection");
 
 namespace {
 
@@ -49,24 +43,5 @@ PropertyDescriptor* const variableCollectionTable[] = {&VariableCollection::GetV
 
 const Type VariableCollection::StaticType(u"VariableCollection", nullptr, &Object::StaticType, nullptr,
                                           variableCollectionTable, 1);
-
-void VariableCollection::InsertVariable(uint32_t index, MimicVariable* variable)
-{
-    DRAWING_ASSERT(index <= _variables.size(), u"index <= _variables.size()");
-    DRAWING_ASSERT(variable != nullptr, u"variable != nullptr");
-    const EventArgs args{&GetVariablesPD(), 0, static_cast<int32_t>(index)};
-    OnPropertyChanging(args);
-    _variables.insert(_variables.begin() + index, RefCountedPtr<MimicVariable>(variable, addRef));
-    OnPropertyChanged(args);
-}
-
-void VariableCollection::RemoveVariableAt(uint32_t index)
-{
-    DRAWING_ASSERT(index < _variables.size(), u"index < _variables.size()");
-    const EventArgs args{&GetVariablesPD(), 1, static_cast<int32_t>(index)};
-    OnPropertyChanging(args);
-    _variables.erase(_variables.begin() + index);
-    OnPropertyChanged(args);
-}
 
 } // namespace Drawing

@@ -1,15 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "DrawingLib/Object.h"
-#include "DrawingLib/RefCountedPtr.h"
+#include "DrawingLib/PropertyDescriptors/ObjectCollectionPropertyDescriptor.h"
+#include "DrawingLib/Variables/MimicVariable.h"
+#include "DrawingLib/Variables/OwnedObjectList.h"
 
 namespace Drawing {
-
-class MimicVariable;
-class ObjectCollectionPropertyDescriptor;
 
 // The defined mimic variables, in the order of the variable collection file ("VariableCollection").
 // The record has no factory: a file is read into an existing collection.
@@ -20,14 +18,17 @@ public:
 
     static ObjectCollectionPropertyDescriptor& GetVariablesPD();
 
-    uint32_t GetVariableCount() const noexcept { return static_cast<uint32_t>(_variables.size()); }
-    MimicVariable* GetVariable(uint32_t index) const { return _variables[index].Get(); }
+    uint32_t GetVariableCount() const noexcept { return _variables.GetCount(); }
+    MimicVariable* GetVariable(uint32_t index) const { return _variables.GetAt(index); }
     // The list takes a reference; both notify with {Variables, 0 or 1, index}.
-    void InsertVariable(uint32_t index, MimicVariable* variable);
-    void RemoveVariableAt(uint32_t index);
+    void InsertVariable(uint32_t index, MimicVariable* variable)
+    {
+        _variables.Insert(this, &GetVariablesPD(), index, variable);
+    }
+    void RemoveVariableAt(uint32_t index) { _variables.RemoveAt(this, &GetVariablesPD(), index); }
 
 private:
-    std::vector<RefCountedPtr<MimicVariable>> _variables;
+    OwnedObjectList<MimicVariable> _variables;
 };
 
 } // namespace Drawing

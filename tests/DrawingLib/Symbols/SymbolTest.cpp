@@ -13,7 +13,7 @@
 #include "DrawingLib/Xml/XmlReadError.h"
 #include "support/FatalErrors.h"
 #include "support/ObjectXml.h"
-#include "support/PropertyNotifications.h"
+#include "support/PropertyChecks.h"
 
 using namespace Drawing;
 using TestSupport::GaugeTest;
@@ -111,12 +111,7 @@ namespace {
 
 class SymbolBindingTest : public GaugeTest {
 protected:
-    std::string GaugeText(const char16_t* property)
-    {
-        StringBuffer text;
-        gauge->GetPropertyDescriptor(property)->AsValuePD()->GetValueText(gauge.Get(), text);
-        return text.ToUtf8();
-    }
+    std::string GaugeText(const char16_t* property) { return TestSupport::PropertyText(gauge.Get(), property); }
 };
 
 } // namespace
@@ -151,8 +146,8 @@ TEST_F(SymbolBindingTest, SymbolTypesTellWhichTargetsAndConvertersASymbolCanFeed
         const char16_t* property;
         bool accepted;
     };
-    const Case cases[] = {{u"Level", true}, {u"Width", true}, {u"Count", true},   {u"Limit", true},
-                          {u"Alarm", true}, {u"Note", false}, {u"Fill", false},   {u"Channel", false}};
+    const Case cases[] = {{u"Level", true}, {u"Width", true}, {u"Count", true}, {u"Limit", true},
+                          {u"Alarm", true}, {u"Note", false}, {u"Fill", false}, {u"Channel", false}};
     for (const Case& c : cases)
         EXPECT_EQ(SymbolTypesAcceptTargetPD(gauge->GetPropertyDescriptor(c.property)), c.accepted)
             << StringBuffer(c.property).ToUtf8();

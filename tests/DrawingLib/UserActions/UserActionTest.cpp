@@ -23,7 +23,7 @@
 #include "DrawingLib/Variables/MimicVariable.h"
 #include "DrawingLib/Variables/TypedVariableSeter.h"
 #include "support/ObjectXml.h"
-#include "support/PropertyNotifications.h"
+#include "support/PropertyChecks.h"
 
 using namespace Drawing;
 
@@ -33,7 +33,8 @@ std::vector<std::string> Names(const std::vector<const Type*>& types)
 {
     std::vector<std::string> names;
     for (const Type* type : types)
-        names.push_back(StringBuffer(type->GetTypeName().data(), static_cast<uint32_t>(type->GetTypeName().size())).ToUtf8());
+        names.push_back(
+            StringBuffer(type->GetTypeName().data(), static_cast<uint32_t>(type->GetTypeName().size())).ToUtf8());
     return names;
 }
 
@@ -77,7 +78,11 @@ std::vector<Record> ExpectedRecords()
         {"DoubleSymbol", "DoubleSymbol", &Symbol::StaticType, true, {}},
         {"SymbolAlias", "SymbolAlias", &Object::StaticType, true, {"Symbol", "Alias", "ProcessorNumber"}},
         {"SymbolDefinition", "SymbolDefinition", &Object::StaticType, false, {"AliasDefinition"}},
-        {"Variable", "Variable", &Object::StaticType, false, {"Name", "GroupName", "IsLocal", "IsRetain", "GroupNumber"}},
+        {"Variable",
+         "Variable",
+         &Object::StaticType,
+         false,
+         {"Name", "GroupName", "IsLocal", "IsRetain", "GroupNumber"}},
         {"BoolVariable", "BoolVariable", &MimicVariable::StaticType, true, {"DefaultValue", "RetainValue"}},
         {"FloatVariable", "FloatVariable", &MimicVariable::StaticType, true, {"DefaultValue", "RetainValue"}},
         {"StringVariable", "StringVariable", &MimicVariable::StaticType, true, {"DefaultValue", "RetainValue"}},
@@ -87,7 +92,11 @@ std::vector<Record> ExpectedRecords()
         {"ChangeLanguageUserAction", "Change Language", userAction, true, {}},
         {"ClearTrailUserAction", "Clear Trail on Map", userAction, true, {"MapIdentifier"}},
         {"CloseFrameUserAction", "Close Frame (the one the button is in)", userAction, true, {}},
-        {"MapPZUserAction", "Map Pan, Zoom or Rotate action", userAction, true, {"MapIdentifier", "Step", "ActionType"}},
+        {"MapPZUserAction",
+         "Map Pan, Zoom or Rotate action",
+         userAction,
+         true,
+         {"MapIdentifier", "Step", "ActionType"}},
         {"ResetMapCameraUserAction", "Reset Map Camera Position", userAction, true, {"MapIdentifier"}},
         {"ResetMapCameraRotationUserAction", "Reset Map Camera Rotation", userAction, true, {"MapIdentifier"}},
         {"NavigateToAddressUserAction", "Navigate to Address", navigate, true, {"Address"}},
@@ -96,12 +105,27 @@ std::vector<Record> ExpectedRecords()
         {"NavigateToNextUserAction", "Navigate To Next", navigate, true, {}},
         {"NavigateToPreviousUserAction", "Navigate To Previous", navigate, true, {}},
         {"NavigateToIndexUserAction", "Navigate To Index", navigate, true, {"AddressIndex"}},
-        {"OpenFrameUserAction", "Open Frame", userAction, true,
+        {"OpenFrameUserAction",
+         "Open Frame",
+         userAction,
+         true,
          {"FileName", "MovableByUser", "AutoCloseTimeout", "XOffset", "YOffset", "OpenAnimationDuration",
           "SavedProperties", "Frame", "CloseOnDeselect"}},
-        {"FloatVariableSetter", "Float Variable Setter", &TypedVariableSeter<FloatPDTraits>::StaticType, true, {"SetValueType"}},
-        {"BoolVariableSetter", "Bool Variable Setter", &TypedVariableSeter<BoolPDTraits>::StaticType, true, {"SetValueType"}},
-        {"StringVariableSetter", "String Variable Setter", &TypedVariableSeter<StringPDTraits>::StaticType, true, {"SetValueType"}},
+        {"FloatVariableSetter",
+         "Float Variable Setter",
+         &TypedVariableSeter<FloatPDTraits>::StaticType,
+         true,
+         {"SetValueType"}},
+        {"BoolVariableSetter",
+         "Bool Variable Setter",
+         &TypedVariableSeter<BoolPDTraits>::StaticType,
+         true,
+         {"SetValueType"}},
+        {"StringVariableSetter",
+         "String Variable Setter",
+         &TypedVariableSeter<StringPDTraits>::StaticType,
+         true,
+         {"SetValueType"}},
     };
 }
 
@@ -148,12 +172,11 @@ TEST(LibraryRegistrations, UnnamedBasesStayOutOfTheRegistryButKeepTheirDescripto
 TEST(LibraryRegistrations, CreatableListsFollowRegistrationOrder)
 {
     EXPECT_EQ(CreatableNames(UserAction::StaticType),
-              (std::vector<std::string>{"ChangeLanguageUserAction", "ClearTrailUserAction", "CloseFrameUserAction",
-                                        "MapPZUserAction", "ResetMapCameraUserAction", "ResetMapCameraRotationUserAction",
-                                        "NavigateToAddressUserAction", "NavigateBackwardUserAction",
-                                        "NavigateForwardUserAction", "NavigateToNextUserAction",
-                                        "NavigateToPreviousUserAction", "NavigateToIndexUserAction",
-                                        "OpenFrameUserAction"}));
+              (std::vector<std::string>{
+                  "ChangeLanguageUserAction", "ClearTrailUserAction", "CloseFrameUserAction", "MapPZUserAction",
+                  "ResetMapCameraUserAction", "ResetMapCameraRotationUserAction", "NavigateToAddressUserAction",
+                  "NavigateBackwardUserAction", "NavigateForwardUserAction", "NavigateToNextUserAction",
+                  "NavigateToPreviousUserAction", "NavigateToIndexUserAction", "OpenFrameUserAction"}));
     EXPECT_EQ(CreatableNames(NavigateUserAction::StaticType),
               (std::vector<std::string>{"NavigateToAddressUserAction", "NavigateBackwardUserAction",
                                         "NavigateForwardUserAction", "NavigateToNextUserAction",
@@ -214,7 +237,8 @@ TEST(LibraryUserActions, NewActionsHoldTheirDefaultsAndWriteNoAttributes)
 
 TEST(LibraryUserActions, MapActionReadsItsSettingsAndWritesOnlyThoseOffDefault)
 {
-    const std::string document = Document("<MapPZUserAction MapIdentifier=\"2\" ActionType=\"rotate anti-clockwise\"/>\r\n");
+    const std::string document =
+        Document("<MapPZUserAction MapIdentifier=\"2\" ActionType=\"rotate anti-clockwise\"/>\r\n");
     RefCountedPtr<Object> object = TestSupport::ReadObjectDocument(document);
     auto* action = dynamic_cast<MapPZRUserAction*>(object.Get());
     ASSERT_NE(action, nullptr);

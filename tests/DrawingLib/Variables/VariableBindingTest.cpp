@@ -6,6 +6,7 @@
 #include "DrawingLib/Variables/IVariable.h"
 #include "DrawingLib/Variables/SystemVariable.h"
 #include "DrawingLib/Variables/TypedVariable.h"
+#include "support/PropertyChecks.h"
 
 using namespace Drawing;
 using TestSupport::GaugeTest;
@@ -16,12 +17,7 @@ namespace {
 
 class VariableBindingTest : public GaugeTest {
 protected:
-    std::string GaugeText(const char16_t* property)
-    {
-        StringBuffer text;
-        gauge->GetPropertyDescriptor(property)->AsValuePD()->GetValueText(gauge.Get(), text);
-        return text.ToUtf8();
-    }
+    std::string GaugeText(const char16_t* property) { return TestSupport::PropertyText(gauge.Get(), property); }
 };
 
 } // namespace
@@ -69,8 +65,8 @@ TEST_F(VariableBindingTest, VariableTypesTellWhichTargetsAndConvertersAVariableC
         bool accepted;
     };
     const Case cases[] = {
-        {u"Level", true}, {u"Width", true},  {u"Count", true},    {u"Limit", true},
-        {u"Alarm", true}, {u"Note", true},   {u"Fill", false},    {u"Channel", false},
+        {u"Level", true}, {u"Width", true}, {u"Count", true}, {u"Limit", true},
+        {u"Alarm", true}, {u"Note", true},  {u"Fill", false}, {u"Channel", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(StringBuffer(c.property).ToUtf8());

@@ -10,7 +10,7 @@
 #include "DrawingLib/Xml/XmlObjectReader.h"
 #include "DrawingLib/Xml/XmlReadError.h"
 #include "support/ObjectXml.h"
-#include "support/PropertyNotifications.h"
+#include "support/PropertyChecks.h"
 
 using namespace Drawing;
 
@@ -82,9 +82,9 @@ TEST(VariableCollection, InsertAndRemoveAnnounceTheIndex)
     collection->InsertVariable(0, MakeRefCounted<BoolVariable>().Get());
     collection->InsertVariable(0, MakeRefCounted<StringVariable>().Get());
     collection->RemoveVariableAt(1);
-    EXPECT_EQ(log.Take(), (std::vector<std::string>{"changing Variables 0 0", "changed Variables 0 0",
-                                                    "changing Variables 0 0", "changed Variables 0 0",
-                                                    "changing Variables 1 1", "changed Variables 1 1"}));
+    EXPECT_EQ(log.Take(),
+              (std::vector<std::string>{"changing Variables 0 0", "changed Variables 0 0", "changing Variables 0 0",
+                                        "changed Variables 0 0", "changing Variables 1 1", "changed Variables 1 1"}));
     ASSERT_EQ(collection->GetVariableCount(), 1u);
     EXPECT_EQ(collection->GetVariable(0)->GetValueType(), 2);
 }

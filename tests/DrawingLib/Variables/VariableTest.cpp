@@ -12,10 +12,11 @@
 #include "DrawingLib/Variables/StringVariableSetter.h"
 #include "DrawingLib/Variables/SystemVariable.h"
 #include "DrawingLib/Variables/TypedVariable.h"
-#include "support/PropertyNotifications.h"
+#include "support/PropertyChecks.h"
 
 using namespace Drawing;
 using TestSupport::PropertyNotificationLog;
+using TestSupport::PropertyText;
 
 namespace {
 
@@ -37,13 +38,6 @@ std::string DefaultValueText(const IVariable& variable)
 {
     StringBuffer text;
     variable.GetDefaultValueText(text);
-    return text.ToUtf8();
-}
-
-std::string PropertyText(Object* object, const char16_t* name)
-{
-    StringBuffer text;
-    object->GetPropertyDescriptor(name)->AsValuePD()->GetValueText(object, text);
     return text.ToUtf8();
 }
 
@@ -141,8 +135,9 @@ TEST(Variable, DefaultAndRetainedValuesNotifyWithTheirOwnDescriptors)
     variable->SetDefaultValue(StringBuffer(u"a"));
     variable->SetRetainValue(StringBuffer(u"b"));
     variable->SetRetainValue(StringBuffer(u"b"));
-    EXPECT_EQ(log.Take(), (std::vector<std::string>{"changing DefaultValue -1 -1", "changed DefaultValue -1 -1",
-                                                    "changing RetainValue -1 -1", "changed RetainValue -1 -1"}));
+    EXPECT_EQ(log.Take(),
+              (std::vector<std::string>{"changing DefaultValue -1 -1", "changed DefaultValue -1 -1",
+                                        "changing RetainValue -1 -1", "changed RetainValue -1 -1"}));
     EXPECT_EQ(DefaultValueText(*variable), "a");
     EXPECT_EQ(ValueText(*variable), "");
 }

@@ -7,8 +7,17 @@
 #include "DrawingLib/Event.h"
 #include "DrawingLib/Object.h"
 #include "DrawingLib/PropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
 
 namespace TestSupport {
+
+// The text of the object's value property, as files and the property grid show it.
+inline std::string PropertyText(const Drawing::Object* object, const char16_t* name)
+{
+    Drawing::StringBuffer text;
+    object->GetPropertyDescriptor(name)->AsValuePD()->GetValueText(object, text);
+    return text.ToUtf8();
+}
 
 // Records the property notifications an object raises while it lives, as "changing Value -1 -1".
 class PropertyNotificationLog {
