@@ -21,6 +21,28 @@
 #include "DrawingLib/ConvertParams/UInt32ToColorConvertParams.h"
 #include "DrawingLib/ConvertParams/UInt32ToStringConvertParams.h"
 #include "DrawingLib/Object.h"
+#include "DrawingLib/Symbols/SymbolAlias.h"
+#include "DrawingLib/Symbols/SymbolDefinition.h"
+#include "DrawingLib/Symbols/TypedSymbol.h"
+#include "DrawingLib/UserActions/ChangeLanguageUserAction.h"
+#include "DrawingLib/UserActions/ClearTrailUserAction.h"
+#include "DrawingLib/UserActions/CloseFrameUserAction.h"
+#include "DrawingLib/UserActions/MapPZRUserAction.h"
+#include "DrawingLib/UserActions/NavigateBackwardUserAction.h"
+#include "DrawingLib/UserActions/NavigateForwardUserAction.h"
+#include "DrawingLib/UserActions/NavigateToAddressUserAction.h"
+#include "DrawingLib/UserActions/NavigateToIndexUserAction.h"
+#include "DrawingLib/UserActions/NavigateToNextUserAction.h"
+#include "DrawingLib/UserActions/NavigateToPreviousUserAction.h"
+#include "DrawingLib/UserActions/OpenFrameUserAction.h"
+#include "DrawingLib/UserActions/ResetMapCameraRotationUserAction.h"
+#include "DrawingLib/UserActions/ResetMapCameraUserAction.h"
+#include "DrawingLib/UserActions/SavedProperty.h"
+#include "DrawingLib/Variables/BoolVariableSetter.h"
+#include "DrawingLib/Variables/FloatVariableSetter.h"
+#include "DrawingLib/Variables/StringVariableSetter.h"
+#include "DrawingLib/Variables/SystemVariable.h"
+#include "DrawingLib/Variables/VariableCollection.h"
 
 namespace Drawing {
 
@@ -68,6 +90,36 @@ void RegisterLibraryTypes()
     Type::Register(UInt32ToColorConvertParams::StaticType);
     Type::Register(UInt32ToStringConvertParams::StaticType);
     Type::Register(ColorTable::StaticType);
+
+    // Symbols, variables and the library's own user actions. The user-action base, the navigate base and
+    // the three typed setter bases have no type name and are not registered.
+    Type::Register(Symbol::StaticType);
+    Type::Register(DoubleSymbol::StaticType);
+    Type::Register(SymbolAlias::StaticType);
+    Type::Register(SymbolDefinition::StaticType);
+    Type::Register(MimicVariable::StaticType);
+    Type::Register(BoolVariable::StaticType);
+    Type::Register(FloatVariable::StaticType);
+    Type::Register(StringVariable::StaticType);
+    Type::Register(SystemVariable::StaticType);
+    Type::Register(VariableCollection::StaticType);
+    Type::Register(SavedProperty::StaticType);
+    Type::Register(Windows::ChangeLanguageUserAction::StaticType);
+    Type::Register(ClearTrailUserAction::StaticType);
+    Type::Register(CloseFrameUserAction::StaticType);
+    Type::Register(MapPZRUserAction::StaticType);
+    Type::Register(ResetMapCameraUserAction::StaticType);
+    Type::Register(ResetMapCameraRotationUserAction::StaticType);
+    Type::Register(NavigateToAddressUserAction::StaticType);
+    Type::Register(NavigateBackwardUserAction::StaticType);
+    Type::Register(NavigateForwardUserAction::StaticType);
+    Type::Register(NavigateToNextUserAction::StaticType);
+    Type::Register(NavigateToPreviousUserAction::StaticType);
+    Type::Register(NavigateToIndexUserAction::StaticType);
+    Type::Register(OpenFrameUserAction::StaticType);
+    Type::Register(FloatVariableSetter::StaticType);
+    Type::Register(BoolVariableSetter::StaticType);
+    Type::Register(StringVariableSetter::StaticType);
 }
 
 } // namespace Drawing

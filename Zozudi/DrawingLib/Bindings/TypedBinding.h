@@ -8,6 +8,7 @@
 #include "DrawingLib/ConvertParams/ConvertParams.h"
 #include "DrawingLib/ConvertParams/ITypedSourceConvertParams.h"
 #include "DrawingLib/PropertyDescriptors/BoolPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/DoublePDTraits.h"
 #include "DrawingLib/PropertyDescriptors/FloatPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/NumericPDConversions.h"
 #include "DrawingLib/PropertyDescriptors/TypedValuePropertyDescriptor.h"
@@ -15,6 +16,36 @@
 #include "DrawingLib/RefCountedPtr.h"
 
 namespace Drawing {
+
+// The typed write path of a binding: nothing unless the binding is active; through the converter's source
+// face over T when it has a converter, otherwise straight into the target. Typed bindings write through it,
+// and so do the symbols and variables that the runtime's bindings ask to write their value.
+template <typename T>
+void WriteToBindingTarget(const IBinding& binding, const typename T::ValueType& value)
+{
+    static constexpr const char16_t* kDrawingAssertSource = u"Zozudi/DrawingLib/Bindings/Binding";
+    if (!binding.IsActive())
+        return;
+    PropertyDescriptor* target = binding.GetTargetPropertyDescriptor();
+    Object* object = binding.GetTargetObject();
+    if (ConvertParams* convertParams = binding.GetConvertParams()) {
+        auto* tscp = dynamic_cast<ITypedSourceConvertParams<T>*>(convertParams);
+        DRAWING_ASSERT(tscp != nullptr, u"tscp != nullptr");
+        if (tscp != nullptr)
+            tscp->WriteToTarget(target, object, value);
+        return;
+    }
+    if constexpr (std::is_same_v<T, FloatPDTraits>)
+        WriteFloatToNumericPD(target, object, value);
+    else if constexpr (std::is_same_v<T, BoolPDTraits>)
+        WriteBoolToNumericPD(target, object, value);
+    else if constexpr (std::is_same_v<T, UInt32PDTraits>)
+        WriteUInt32ToNumericPD(target, object, value);
+    else if constexpr (std::is_same_v<T, DoublePDTraits>)
+        WriteDoubleToNumericPD(target, object, value);
+    else if (auto* typed = dynamic_cast<const TypedValuePropertyDescriptor<T>*>(target))
+        typed->SetValue(object, value);
+}
 
 // A binding that produces values of the value traits T and writes them into its target, directly or
 // through a converter whose source is T. Without a converter Float, Bool and UInt32 values also reach the
@@ -71,29 +102,7 @@ public:
     }
 
     // The write path of every source of values; a value that does not fit the target is dropped.
-    void SetValue(const ValueType& value)
-    {
-        static constexpr const char16_t* kDrawingAssertSource = u"Zozudi/DrawingLib/Bindings/Binding";
-        if (!IsActive())
-            return;
-        PropertyDescriptor* target = GetTargetPropertyDescriptor();
-        Object* object = GetTargetObject();
-        if (ConvertParams* convertParams = GetConvertParams()) {
-            auto* tscp = dynamic_cast<ITypedSourceConvertParams<T>*>(convertParams);
-            DRAWING_ASSERT(tscp != nullptr, u"tscp != nullptr");
-            if (tscp != nullptr)
-                tscp->WriteToTarget(target, object, value);
-            return;
-        }
-        if constexpr (std::is_same_v<T, FloatPDTraits>)
-            WriteFloatToNumericPD(target, object, value);
-        else if constexpr (std::is_same_v<T, BoolPDTraits>)
-            WriteBoolToNumericPD(target, object, value);
-        else if constexpr (std::is_same_v<T, UInt32PDTraits>)
-            WriteUInt32ToNumericPD(target, object, value);
-        else
-            static_cast<const TypedValuePropertyDescriptor<T>*>(target)->SetValue(object, value);
-    }
+    void SetValue(const ValueType& value) { WriteToBindingTarget<T>(*this, value); }
 
 protected:
     TypedBinding() = default;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "DrawingLib/UserActions/NavigateUserAction.h"
+
+namespace Drawing {
+
+// Shows the drawing file at Address in the NavFrame.
+class NavigateToAddressUserAction : public NavigateUserAction {
+public:
+    static const Type StaticType;
+    const Type& GetType() const override { return StaticType; }
+
+    NavigateToAddressUserAction() = default;
+    NavigateToAddressUserAction(const NavigateToAddressUserAction&) = default;
+    NavigateToAddressUserAction* Clone() const override { return new NavigateToAddressUserAction(*this); }
+
+    const StringBuffer& GetAddress() const noexcept { return _address; }
+
+private:
+    friend struct NavigateToAddressUserActionTable;
+
+    // Written relative to the drawing file.
+    StringBuffer _address;
+};
+
+} // namespace Drawing

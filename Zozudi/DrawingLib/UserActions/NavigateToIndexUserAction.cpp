@@ -1,0 +1,21 @@
+#include "DrawingLib/UserActions/NavigateToIndexUserAction.h"
+
+#include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/UInt32PDTraits.h"
+
+namespace Drawing {
+
+struct NavigateToIndexUserActionTable {
+    inline static StaticValuePropertyDescriptor<UInt32PDTraits> addressIndexPD = StaticValuePropertyDescriptor<
+        UInt32PDTraits>(
+        u"AddressIndex",
+        u"The index in the AddressList property of the NavFrame. You can bind this for example to a channel value, and add to the button's ClickActionTrigger a ValueChangedEvent that looks at the same channel value.",
+        nullptr, true, true, 0u, {&NavigateToIndexUserAction::_addressIndex});
+    inline static PropertyDescriptor* const table[] = {&addressIndexPD};
+};
+
+const Type NavigateToIndexUserAction::StaticType(
+    u"NavigateToIndexUserAction", u"Navigate To Index", &NavigateUserAction::StaticType,
+    [] { return static_cast<Object*>(new NavigateToIndexUserAction()); }, NavigateToIndexUserActionTable::table, 1);
+
+} // namespace Drawing

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+#include "DrawingLib/UserActions/NavigateUserAction.h"
+
+namespace Drawing {
+
+// Shows the entry AddressIndex of the NavFrame's address list.
+class NavigateToIndexUserAction : public NavigateUserAction {
+public:
+    static const Type StaticType;
+    const Type& GetType() const override { return StaticType; }
+
+    NavigateToIndexUserAction() = default;
+    NavigateToIndexUserAction(const NavigateToIndexUserAction&) = default;
+    NavigateToIndexUserAction* Clone() const override { return new NavigateToIndexUserAction(*this); }
+
+    uint32_t GetAddressIndex() const noexcept { return _addressIndex; }
+
+private:
+    friend struct NavigateToIndexUserActionTable;
+
+    uint32_t _addressIndex = 0;
+};
+
+} // namespace Drawing

@@ -1,0 +1,9 @@
+#include "DrawingLib/UserActions/NavigateToPreviousUserAction.h"
+
+namespace Drawing {
+
+const Type NavigateToPreviousUserAction::StaticType(
+    u"NavigateToPreviousUserAction", u"Navigate To Previous", &NavigateUserAction::StaticType,
+    [] { return static_cast<Object*>(new NavigateToPreviousUserAction()); }, nullptr, 0);
+
+} // namespace Drawing

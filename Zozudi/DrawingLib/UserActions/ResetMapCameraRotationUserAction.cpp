@@ -1,0 +1,20 @@
+#include "DrawingLib/UserActions/ResetMapCameraRotationUserAction.h"
+
+namespace Drawing {
+
+namespace {
+
+PropertyDescriptor* const table[] = {&MapUserAction::GetMapIdentifierPD()};
+
+} // namespace
+
+const Type ResetMapCameraRotationUserAction::StaticType(
+    u"ResetMapCameraRotationUserAction", u"Reset Map Camera Rotation", &UserAction::StaticType,
+    [] { return static_cast<Object*>(new ResetMapCameraRotationUserAction()); }, table, 1);
+
+void ResetMapCameraRotationUserAction::Execute(IDrawingApplication*, IPlayWindow*, IProject*)
+{
+    ThrowNotImplemented();
+}
+
+} // namespace Drawing

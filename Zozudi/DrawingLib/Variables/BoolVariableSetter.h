@@ -1,0 +1,24 @@
+#pragma once
+
+#include "DrawingLib/Variables/SetValueType.h"
+#include "DrawingLib/Variables/TypedVariableSeter.h"
+
+namespace Drawing {
+
+// The setter of Bool variables; SetValueType says what it does with its value.
+class BoolVariableSetter : public TypedVariableSeter<BoolPDTraits> {
+public:
+    static const Type StaticType;
+    const Type& GetType() const override { return StaticType; }
+
+    BoolVariableSetter() = default;
+    BoolVariableSetter(const BoolVariableSetter&) = default;
+
+    _ENUM_SET_VARIABLE GetSetValueType() const noexcept { return _setValueType; }
+    void SetSetValueType(_ENUM_SET_VARIABLE value);
+
+private:
+    _ENUM_SET_VARIABLE _setValueType = SetVariableValue;
+};
+
+} // namespace Drawing
