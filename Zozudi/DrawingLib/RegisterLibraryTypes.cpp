@@ -1,4 +1,5 @@
 #include "DrawingLib/Bindings/BindableObject.h"
+#include "DrawingLib/Bindings/FrameBinding.h"
 #include "DrawingLib/Bindings/RangeFormulaBinding.h"
 #include "DrawingLib/Bindings/SelectFirstConditionBinding.h"
 #include "DrawingLib/Bindings/UnitConversionBinding.h"
@@ -70,6 +71,7 @@ void RegisterLibraryTypes()
     Type::Register(SelectFirstInt32Binding::StaticType);
     Type::Register(SelectFirstUInt32Binding::StaticType);
     Type::Register(SelectFirstChannelNumberBinding::StaticType);
+    Type::Register(FrameBinding::StaticType);
 
     Type::Register(ConvertParams::StaticType);
     Type::Register(BoolToColorConvertParams::StaticType);
