@@ -4,9 +4,21 @@
 #include <cstdint>
 #include <vector>
 
+#include "DrawingLib/RefCountedPtr.h"
 #include "DrawingLib/StringBuffer.h"
 
 namespace Drawing {
+
+class Element;
+class IImage;
+class IProject;
+class IScheduler;
+
+// Raised on the application object every 500 ms with a counter incremented at each tick.
+struct FlashEvent {
+    using Sender = void;
+    using Argument = uint32_t;
+};
 
 // What the drawing library asks of its host: the operating system, files, time and the user interface
 // all go through here, so the library itself makes no system call. The editor implements it; operations
@@ -17,6 +29,28 @@ public:
 
     // The selected theme: 1 Day, 2 Dawn, 3 Dusk, 4 Night.
     virtual uint32_t GetSelectedTheme() const = 0;
+    // Stores a different theme and announces the change.
+    virtual void SetSelectedTheme(uint32_t theme) = 0;
+
+    // The process's timers; not owned by the caller.
+    virtual IScheduler* GetScheduler() = 0;
+
+    // The images the application draws itself; the image is left as it is when the application has none.
+    static constexpr uint32_t LockImage = 0;
+    virtual void GetBuiltInImage(RefCountedPtr<IImage>& image, uint32_t which) = 0;
+
+    // The task dialog "Error setting property" (error icon, the product name as title) with the content
+    // text, over the window that shows the project.
+    virtual void ShowErrorSettingProperty(IProject* project, const StringBuffer& content) = 0;
+
+    // The asynchronous state of the left mouse button.
+    virtual bool IsLeftMouseButtonDown() const = 0;
+
+    // Registers the clipboard format of the given name and answers its id.
+    virtual uint32_t RegisterClipboardFormat(const StringBuffer& name) = 0;
+
+    // The element's set of descriptors changed: an editor shows its properties again.
+    virtual void OnElementDescriptorsChanged(Element* element) = 0;
 
     // Whole-file read and write of a stored path. On failure the error text (when wanted) is the system's
     // message for the failure.

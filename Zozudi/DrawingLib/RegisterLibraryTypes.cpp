@@ -5,6 +5,9 @@
 #include "DrawingLib/Bindings/ValueCompareBinding.h"
 #include "DrawingLib/Colors/ColorTable.h"
 #include "DrawingLib/ConvertParams/ConvertParams.h"
+#include "DrawingLib/Elements/FrameRootElement.h"
+#include "DrawingLib/Elements/ProjectRootElement.h"
+#include "DrawingLib/Elements/RotatableRectangularElement.h"
 #include "DrawingLib/Object.h"
 
 namespace Drawing {
@@ -19,6 +22,7 @@ void RegisterLibraryTypes()
 
     Type::Register(Object::StaticType);
     Type::Register(BindableObject::StaticType);
+    Type::Register(Element::StaticType);
 
     // The binding base has no type name and is not registered; its kinds name it as their base.
     Type::Register(RangeFormulaBinding::StaticType);
@@ -36,6 +40,15 @@ void RegisterLibraryTypes()
 
     Type::Register(ConvertParams::StaticType);
     Type::Register(ColorTable::StaticType);
+
+    // The rectangular family and the roots register in one group, after the elements.
+    Type::Register(RectangularElement::StaticType);
+    Type::Register(SizableRectangularElement::StaticType);
+    Type::Register(MovableSizableRectangularElement::StaticType);
+    Type::Register(RotatableRectangularElement::StaticType);
+    Type::Register(RootElement::StaticType);
+    Type::Register(FrameRootElement::StaticType);
+    Type::Register(ProjectRootElement::StaticType);
 }
 
 } // namespace Drawing

@@ -1,5 +1,7 @@
 #include "support/FakeApplication.h"
 
+#include "DrawingLib/Elements/Element.h"
+
 namespace TestSupport {
 
 FakeApplication::FakeApplication() : _previous(Drawing::GetDrawingApplication())
@@ -36,6 +38,28 @@ bool FakeApplication::WriteWholeFile(const Drawing::StringBuffer& path, const ui
     }
     files[std::u16string(path.View())] = std::string(reinterpret_cast<const char*>(bytes), count);
     return true;
+}
+
+void FakeApplication::GetBuiltInImage(Drawing::RefCountedPtr<Drawing::IImage>& image, uint32_t which)
+{
+    if (which == Drawing::IDrawingApplication::LockImage && lockImage)
+        image = lockImage;
+}
+
+void FakeApplication::ShowErrorSettingProperty(Drawing::IProject*, const Drawing::StringBuffer& content)
+{
+    notices.push_back(u"error " + std::u16string(content.View()));
+}
+
+uint32_t FakeApplication::RegisterClipboardFormat(const Drawing::StringBuffer& name)
+{
+    notices.push_back(u"clipboard " + std::u16string(name.View()));
+    return 0xC000;
+}
+
+void FakeApplication::OnElementDescriptorsChanged(Drawing::Element* element)
+{
+    notices.push_back(u"descriptors " + std::u16string(element->GetType().GetTypeName()));
 }
 
 } // namespace TestSupport
