@@ -116,6 +116,7 @@ void TestRectangle::OnMouseButtonDown(IPlayWindow* window, bool playing, float x
                                       RefCountedPtr<Element>& capturingElementOut)
 {
     Log("press " + Point(x, y));
+    lastPress = {x, y};
     if (capturesPress) {
         capturingElementOut = RefCountedPtr<Element>(this, addRef);
         return;

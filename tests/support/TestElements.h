@@ -49,6 +49,7 @@ public:
     bool capturesPress = false;
     bool handlesWheel = false;
     int invalidations = 0;
+    Drawing::PointF lastPress{-1, -1}; // where the last press reached the element
 };
 
 // A rotatable container whose children's coordinates start at its top-left corner (or follow
