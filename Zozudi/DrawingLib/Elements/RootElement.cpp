@@ -133,8 +133,10 @@ void RootElement::DetachFromProjectOrFrame(IProjectOrFrame* projectOrFrame)
         OnRemovingFromPlayWindow(window);
     if (projectOrFrame->IsPlaying())
         OnPlayStopped();
-    DRAWING_ASSERT(!_projectOrFrame->AnyBindingRegistered(), u"!_projectOrFrame->AnyBindingRegistered()");
+    // Detached either way, so that an ignored report leaves no half-detached root.
+    const bool anyLeft = _projectOrFrame->AnyBindingRegistered();
     _projectOrFrame = nullptr;
+    DRAWING_ASSERT(!anyLeft, u"!_projectOrFrame->AnyBindingRegistered()");
 }
 
 bool RootElement::IsIgnoredElement(std::u16string_view name) const
