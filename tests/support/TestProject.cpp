@@ -13,7 +13,7 @@ TestProject::TestProject(std::vector<std::string>* log) : root(Drawing::MakeRefC
 
 TestProject::~TestProject()
 {
-    if (root->GetProjectOrFrame() == this)
+    if (root && root->GetProjectOrFrame() == this)
         Detach();
 }
 
