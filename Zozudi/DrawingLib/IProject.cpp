@@ -41,7 +41,8 @@ void IProject::InvalidateRegion(const PointF* points, uint32_t count, float line
         window->InvalidateArea(points, count, lineWidth);
         return;
     }
-    for (IPlayWindow* pw : _pws)
+    const std::vector<IPlayWindow*> windows = _pws;
+    for (IPlayWindow* pw : windows)
         pw->InvalidateArea(points, count, lineWidth);
 }
 

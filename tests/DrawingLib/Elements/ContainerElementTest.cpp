@@ -5,6 +5,8 @@
 #include "../Bindings/BindingTestObjects.h"
 #include "DrawingLib/Bindings/RangeFormulaBinding.h"
 #include "DrawingLib/Elements/ContainerElement.h"
+#include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/TranslatableStringPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
 #include "ElementTestFixture.h"
 #include "support/FatalErrors.h"
@@ -320,6 +322,51 @@ TEST_F(ElementTest, ChildrenReadFromAFile)
     EXPECT_EQ(panel->GetChild(1)->GetContainer(), panel);
     EXPECT_TRUE(panel->GetClipToBounds());
     EXPECT_EQ(messages.size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// An element with one translatable text whose setter counts how often the text is set.
+class TestLabel : public TestRectangle {
+public:
+    static const Type StaticType;
+    const Type& GetType() const override { return StaticType; }
+    using TestRectangle::TestRectangle;
+
+    StringBuffer GetText() const { return text; }
+    void SetText(const StringBuffer& value)
+    {
+        text = value;
+        log->push_back(name + " text " + value.ToUtf8());
+    }
+
+    StringBuffer text;
+};
+
+StaticValuePropertyDescriptor<TranslatableStringPDTraits> labelTextPD(u"Text", nullptr, nullptr, true, true,
+                                                                     StringBuffer(),
+                                                                     {&TestLabel::GetText, &TestLabel::SetText});
+PropertyDescriptor* const labelTable[] = {&labelTextPD};
+const Type TestLabel::StaticType(u"TestLabel", nullptr, &TestRectangle::StaticType, nullptr, labelTable, 1);
+
+TEST_F(ElementTest, RetranslationSetsEveryTextAgainParentsBeforeChildren)
+{
+    auto panel = MakePanel("panel");
+    auto inner = MakePanel("inner");
+    auto first = MakeRefCounted<TestLabel>("first", &log);
+    auto second = MakeRefCounted<TestLabel>("second", &log);
+    first->text = StringBuffer(u"Pump");
+    second->text = StringBuffer(u"Valve");
+    panel->AppendChild(first.Get());
+    panel->AppendChild(inner.Get());
+    inner->AppendChild(second.Get());
+    log.clear();
+
+    panel->RetranslateChildren();
+
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"first text Pump", "second text Valve"}));
 }
 
 } // namespace
