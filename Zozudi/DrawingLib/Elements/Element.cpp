@@ -478,36 +478,33 @@ void Element::InvalidatePolygon(PointF* points, uint32_t count, float lineWidth)
     }
 }
 
-void Element::TransformPointsToRoot(PointF* points, uint32_t count) const
+void Element::TransformToRoot(PointF* points, uint32_t count, bool vectors) const
 {
+    const auto map = [&](const Matrix3x2& matrix) {
+        Matrix3x2::TransformPoints(vectors ? LinearPart(matrix) : matrix, points, count);
+    };
     const Element* e = this;
     for (;;) {
-        Matrix3x2::TransformPoints(e->GetLocalTransform(), points, count);
+        map(e->GetLocalTransform());
         if (e->AsRootElement() != nullptr)
             return;
         if (e->_container == nullptr) {
             DRAWING_ASSERT(IsElementOfType(e, u"FloatingFrame"), u"dynamic_cast<const FloatingFrame*>(this) != nullptr");
             return;
         }
-        Matrix3x2::TransformPoints(e->_container->GetTransform(), points, count);
+        map(e->_container->GetTransform());
         e = e->_container->GetOwnerElement();
     }
 }
 
+void Element::TransformPointsToRoot(PointF* points, uint32_t count) const
+{
+    TransformToRoot(points, count, false);
+}
+
 void Element::TransformVectorsToRoot(PointF* vectors, uint32_t count) const
 {
-    const Element* e = this;
-    for (;;) {
-        Matrix3x2::TransformPoints(LinearPart(e->GetLocalTransform()), vectors, count);
-        if (e->AsRootElement() != nullptr)
-            return;
-        if (e->_container == nullptr) {
-            DRAWING_ASSERT(IsElementOfType(e, u"FloatingFrame"), u"dynamic_cast<const FloatingFrame*>(this) != nullptr");
-            return;
-        }
-        Matrix3x2::TransformPoints(LinearPart(e->_container->GetTransform()), vectors, count);
-        e = e->_container->GetOwnerElement();
-    }
+    TransformToRoot(vectors, count, true);
 }
 
 PointF Element::TransformPointFromRoot(float x, float y) const

@@ -266,6 +266,8 @@ private:
     void DispatchToChildren(bool playing, float x, float y, const RefCountedPtr<Element>& capturing,
                             Deliver deliver);
     bool FlashesNow(const DrawContext& context, FlashArea first, FlashArea second) const;
+    // Vectors take only the linear parts of the transforms.
+    void TransformToRoot(PointF* points, uint32_t count, bool vectors) const;
 
     IContainer* _container = nullptr;
     bool _visible;

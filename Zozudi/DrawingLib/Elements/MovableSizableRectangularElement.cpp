@@ -34,30 +34,8 @@ void MovableSizableRectangularElement::AttachDataProvider(IDataProvider* provide
 
 void MovableSizableRectangularElement::SetLocation(bool notify, float x, float y)
 {
-    // A NaN counts as a change.
-    const bool xChanged = !(x == _x);
-    const bool yChanged = !(y == _y);
-    if (!xChanged && !yChanged)
+    if (!ChangeBoundsPair(notify, _x, _y, x, y, &D::xPD, &D::yPD))
         return;
-    if (!notify) {
-        _x = x;
-        _y = y;
-        return;
-    }
-    Invalidate();
-    OnBoundsChanging();
-    if (xChanged)
-        OnPropertyChanging(EventArgs{&D::xPD, -1, -1});
-    if (yChanged)
-        OnPropertyChanging(EventArgs{&D::yPD, -1, -1});
-    _x = x;
-    _y = y;
-    if (yChanged)
-        OnPropertyChanged(EventArgs{&D::yPD, -1, -1});
-    if (xChanged)
-        OnPropertyChanged(EventArgs{&D::xPD, -1, -1});
-    OnBoundsChanged();
-    Invalidate();
     _trailToggle = !_trailToggle;
     if (_trailToggle)
         AdvanceTrail();

@@ -159,32 +159,64 @@ PointF RectangularElement::GetAnchorPoint(const Rect& r, uint32_t handle)
     }
 }
 
+namespace {
+
+// One axis of an anchor move: the near side (left or top) moves with the point and the far side stays, or
+// the far side (right or bottom) moves and the near one stays.
+void MoveSide(float& position, float& size, bool nearSide, bool farSide, float to, float minimum)
+{
+    if (nearSide) {
+        const float farEdge = position + size;
+        if (minimum > 0 && to > farEdge - minimum) {
+            position = farEdge - minimum;
+            size = minimum;
+        } else {
+            size = farEdge - to;
+            position = farEdge - size;
+        }
+    } else if (farSide) {
+        size = minimum > 0 && position + minimum > to ? minimum : to - position;
+    }
+}
+
+} // namespace
+
 void RectangularElement::MoveAnchor(Rect& r, uint32_t handle, float px, float py, float minWidth, float minHeight)
 {
-    if (handle == 0 || handle == 6 || handle == 7) {
-        const float right = r.x + r.width;
-        if (minWidth > 0 && px > right - minWidth) {
-            r.x = right - minWidth;
-            r.width = minWidth;
-        } else {
-            r.width = right - px;
-            r.x = right - r.width;
-        }
-    } else if (handle == 2 || handle == 3 || handle == 4) {
-        r.width = minWidth > 0 && r.x + minWidth > px ? minWidth : px - r.x;
+    MoveSide(r.x, r.width, handle == 0 || handle == 6 || handle == 7, handle == 2 || handle == 3 || handle == 4, px,
+             minWidth);
+    MoveSide(r.y, r.height, handle == 0 || handle == 1 || handle == 2, handle == 4 || handle == 5 || handle == 6, py,
+             minHeight);
+}
+
+bool RectangularElement::ChangeBoundsPair(bool notify, float& first, float& second, float newFirst, float newSecond,
+                                          PropertyDescriptor* firstPD, PropertyDescriptor* secondPD)
+{
+    // A NaN counts as a change.
+    const bool firstChanged = !(newFirst == first);
+    const bool secondChanged = !(newSecond == second);
+    if (!firstChanged && !secondChanged)
+        return false;
+    if (!notify) {
+        first = newFirst;
+        second = newSecond;
+        return false;
     }
-    if (handle == 0 || handle == 1 || handle == 2) {
-        const float bottom = r.y + r.height;
-        if (minHeight > 0 && py > bottom - minHeight) {
-            r.y = bottom - minHeight;
-            r.height = minHeight;
-        } else {
-            r.height = bottom - py;
-            r.y = bottom - r.height;
-        }
-    } else if (handle == 4 || handle == 5 || handle == 6) {
-        r.height = minHeight > 0 && r.y + minHeight > py ? minHeight : py - r.y;
-    }
+    Invalidate();
+    OnBoundsChanging();
+    if (firstChanged)
+        OnPropertyChanging(EventArgs{firstPD, -1, -1});
+    if (secondChanged)
+        OnPropertyChanging(EventArgs{secondPD, -1, -1});
+    first = newFirst;
+    second = newSecond;
+    if (secondChanged)
+        OnPropertyChanged(EventArgs{secondPD, -1, -1});
+    if (firstChanged)
+        OnPropertyChanged(EventArgs{firstPD, -1, -1});
+    OnBoundsChanged();
+    Invalidate();
+    return true;
 }
 
 bool RectangularElement::HitTestOutline(const IZoomable* hitTransform, const DrawContext& context, ColorId lineColor,

@@ -53,6 +53,12 @@ public:
                   FillPattern pattern, ColorId patternColor, LightingStyle lighting, float cornerRadius) const;
 
 protected:
+    // Changes one pair of coordinates (X and Y, or Width and Height): with notify, one pair of repaints and
+    // bounds hooks around the changing notifications (first, second) and the changed ones (second, first).
+    // True when a notified change was made.
+    bool ChangeBoundsPair(bool notify, float& first, float& second, float newFirst, float newSecond,
+                          PropertyDescriptor* firstPD, PropertyDescriptor* secondPD);
+
     // The corners of the rectangle (top-left, top-right, bottom-right, bottom-left) in root coordinates.
     void GetRootCorners(const Rect& rect, PointF corners[4]) const;
 };

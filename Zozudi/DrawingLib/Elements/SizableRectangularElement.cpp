@@ -43,30 +43,7 @@ void SizableRectangularElement::MoveGrabHandle(uint32_t handle, float x, float y
 
 void SizableRectangularElement::SetSize(bool notify, float width, float height)
 {
-    // A NaN counts as a change.
-    const bool widthChanged = !(width == _width);
-    const bool heightChanged = !(height == _height);
-    if (!widthChanged && !heightChanged)
-        return;
-    if (!notify) {
-        _width = width;
-        _height = height;
-        return;
-    }
-    Invalidate();
-    OnBoundsChanging();
-    if (widthChanged)
-        OnPropertyChanging(EventArgs{&D::widthPD, -1, -1});
-    if (heightChanged)
-        OnPropertyChanging(EventArgs{&D::heightPD, -1, -1});
-    _width = width;
-    _height = height;
-    if (heightChanged)
-        OnPropertyChanged(EventArgs{&D::heightPD, -1, -1});
-    if (widthChanged)
-        OnPropertyChanged(EventArgs{&D::widthPD, -1, -1});
-    OnBoundsChanged();
-    Invalidate();
+    ChangeBoundsPair(notify, _width, _height, width, height, &D::widthPD, &D::heightPD);
 }
 
 } // namespace Drawing
