@@ -36,8 +36,8 @@ void ManualScheduler::FireAll(bool cancelled)
 
 uint32_t ManualScheduler::RunningCount() const
 {
-    return static_cast<uint32_t>(
-        std::count_if(timers.begin(), timers.end(), [](const std::shared_ptr<Timer>& timer) { return timer->running; }));
+    return static_cast<uint32_t>(std::count_if(timers.begin(), timers.end(),
+                                               [](const std::shared_ptr<Timer>& timer) { return timer->running; }));
 }
 
 } // namespace TestSupport

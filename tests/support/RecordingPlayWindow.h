@@ -21,7 +21,8 @@ public:
     };
 
     explicit RecordingPlayWindow(std::string name = "window", std::vector<std::string>* log = nullptr)
-        : name(std::move(name)), log(log)
+        : name(std::move(name)),
+          log(log)
     {
     }
 

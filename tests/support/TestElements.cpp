@@ -13,9 +13,9 @@ namespace {
 
 PropertyDescriptor* const* PanelTable()
 {
-    static PropertyDescriptor* const table[] = {&ContainerElement::GetChildrenPD(), &ContainerElement::GetGridSpacingPD(),
-                                                &ContainerElement::GetClipToBoundsPD(),
-                                                &ContainerElement::GetCoordSysPlacementPD()};
+    static PropertyDescriptor* const table[] = {
+        &ContainerElement::GetChildrenPD(), &ContainerElement::GetGridSpacingPD(),
+        &ContainerElement::GetClipToBoundsPD(), &ContainerElement::GetCoordSysPlacementPD()};
     return table;
 }
 
@@ -28,10 +28,12 @@ std::string Point(float x, float y)
 
 } // namespace
 
-const Type TestRectangle::StaticType(u"TestRectangle", nullptr, &RotatableRectangularElement::StaticType,
-                                     [] { return static_cast<Object*>(new TestRectangle()); }, nullptr, 0);
-const Type TestPanel::StaticType(u"TestPanel", nullptr, &TestRectangle::StaticType,
-                                 [] { return static_cast<Object*>(new TestPanel()); }, PanelTable(), 4);
+const Type TestRectangle::StaticType(
+    u"TestRectangle", nullptr, &RotatableRectangularElement::StaticType,
+    [] { return static_cast<Object*>(new TestRectangle()); }, nullptr, 0);
+const Type TestPanel::StaticType(
+    u"TestPanel", nullptr, &TestRectangle::StaticType, [] { return static_cast<Object*>(new TestPanel()); },
+    PanelTable(), 4);
 const Type TestMap::StaticType(u"Map", nullptr, &TestPanel::StaticType, nullptr, nullptr, 0);
 const Type TestFloatingFrame::StaticType(u"FloatingFrame", nullptr, &TestRectangle::StaticType, nullptr, nullptr, 0);
 

@@ -60,7 +60,9 @@ public:
     const Drawing::Type& GetType() const override { return StaticType; }
 
     TestPanel() : _container(this) {}
-    TestPanel(std::string name, std::vector<std::string>* log) : TestRectangle(std::move(name), log), _container(this) {}
+    TestPanel(std::string name, std::vector<std::string>* log) : TestRectangle(std::move(name), log), _container(this)
+    {
+    }
 
     using Drawing::Element::AsContainer;
     Drawing::IContainer* AsContainer() override { return this; }

@@ -6,7 +6,9 @@
 
 namespace TestSupport {
 
-TestProject::TestProject(std::vector<std::string>* log) : root(Drawing::MakeRefCounted<Drawing::ProjectRootElement>()), log(log)
+TestProject::TestProject(std::vector<std::string>* log)
+    : root(Drawing::MakeRefCounted<Drawing::ProjectRootElement>()),
+      log(log)
 {
     root->SetSize(false, 1024, 768);
 }

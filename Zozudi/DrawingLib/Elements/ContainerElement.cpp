@@ -120,7 +120,7 @@ constexpr const char16_t* PermissionHelp =
     u"The permission level needed by the end user for interacting with this mimic or this frame.";
 constexpr const char16_t* TimeoutHelp = u"Number of seconds of user inactivity before an entered password expires.";
 
-//  Name, help text, category, browsable, saved, default, accessors
+// Name, help text, category, browsable, saved, default, accessors.
 StaticValuePropertyDescriptor<CoordPDTraits>& GridSpacingPD()
 {
     static StaticValuePropertyDescriptor<CoordPDTraits> pd(u"GridSpacing", nullptr, u"LAYOUT", true, true, 5.0f,
@@ -141,9 +141,9 @@ StaticValuePropertyDescriptor<BoolPDTraits>& BackgroundProcessingPD()
 }
 StaticValuePropertyDescriptor<CoordSysPlacementPDTraits>& CoordSysPlacementPD()
 {
-    static StaticValuePropertyDescriptor<CoordSysPlacementPDTraits> pd(
-        u"CoordSysPlacement", nullptr, nullptr, false, true, CoordSysPlacement::TopLeft,
-        {&GetCoordSysPlacement, &SetCoordSysPlacement});
+    static StaticValuePropertyDescriptor<CoordSysPlacementPDTraits> pd(u"CoordSysPlacement", nullptr, nullptr, false,
+                                                                       true, CoordSysPlacement::TopLeft,
+                                                                       {&GetCoordSysPlacement, &SetCoordSysPlacement});
     return pd;
 }
 StaticValuePropertyDescriptor<PermissionLevelRequestedPDTraits>& PermissionLevelRequestedPD()
@@ -155,9 +155,9 @@ StaticValuePropertyDescriptor<PermissionLevelRequestedPDTraits>& PermissionLevel
 }
 StaticValuePropertyDescriptor<UInt32PDTraits>& UserActionPasswordTimeoutPD()
 {
-    static StaticValuePropertyDescriptor<UInt32PDTraits> pd(u"UserActionPasswordTimeout", TimeoutHelp, u"MISC", true,
-                                                            true, 600u,
-                                                            {&GetUserActionPasswordTimeout, &SetUserActionPasswordTimeout});
+    static StaticValuePropertyDescriptor<UInt32PDTraits> pd(
+        u"UserActionPasswordTimeout", TimeoutHelp, u"MISC", true, true, 600u,
+        {&GetUserActionPasswordTimeout, &SetUserActionPasswordTimeout});
     return pd;
 }
 

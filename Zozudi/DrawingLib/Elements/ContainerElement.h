@@ -21,7 +21,14 @@ inline constexpr EnumNameValuePair CoordSysPlacementNVPs[] = {{u"TopLeft", 0}, {
 using CoordSysPlacementPDTraits = EnumPDTraits<CoordSysPlacement, CoordSysPlacementName, CoordSysPlacementNVPs>;
 
 // The permission level an end user needs to interact with a drawing or frame.
-enum class PermissionLevelRequested : int32_t { Master = -1, Level0 = 0, Level1 = 1, Level2 = 2, Level3 = 3, None = 100 };
+enum class PermissionLevelRequested : int32_t {
+    Master = -1,
+    Level0 = 0,
+    Level1 = 1,
+    Level2 = 2,
+    Level3 = 3,
+    None = 100
+};
 
 inline constexpr char16_t PermissionLevelRequestedName[] = u"PermissionLevelRequested";
 inline constexpr EnumNameValuePair PermissionLevelRequestedNVPs[] = {

@@ -35,14 +35,14 @@ StringBuffer GetNoName(const Element*)
 
 void SetNoName(Element*, const StringBuffer&) {}
 
-//  Name                 Type        Category    Browsable Saved Default       Help text
 BoolPD visiblePD(u"Visible",
                  u"Whether the element, including any children, is visible. (While in design mode, KOVA still "
                  u"displays hidden elements, though nearly transparent.)",
                  u"LAYOUT", true, true, true, {&Element::GetVisible, &Element::SetVisible});
 BoolPD userActionsLockedPD(u"UserActionsLocked",
                            u"True to prevent end-user actions such as clicks on this element and its child elements.",
-                           u"MISC", true, true, false, {&Element::GetUserActionsLocked, &Element::SetUserActionsLocked});
+                           u"MISC", true, true, false,
+                           {&Element::GetUserActionsLocked, &Element::SetUserActionsLocked});
 StaticValuePropertyDescriptor<FlashStatePDTraits> flashStatePD(u"FlashState", nullptr, u"FLASHING", false, true,
                                                                FlashState::Off,
                                                                {&Element::GetFlashState, &Element::SetFlashState});
@@ -60,9 +60,10 @@ BoolPD flashFastPD(u"FlashFast",
                    u"When True, the element will flash at twice the speed. Applies only when Flash=True and "
                    u"FlashSteadyOn=False.",
                    u"FLASHING", true, true, false, {&Element::GetFlashFast, &Element::SetFlashFast}, whenFlashing);
-StaticValuePropertyDescriptor<FlashAreaPDTraits> flashAreaPD(
-    u"FlashArea", u"Specifies which part of the element to flash. Applies only when Flash=True.", u"FLASHING", true,
-    true, FlashArea::FillOnly, {&Element::GetFlashArea, &Element::SetFlashArea}, whenFlashing);
+StaticValuePropertyDescriptor<FlashAreaPDTraits>
+    flashAreaPD(u"FlashArea", u"Specifies which part of the element to flash. Applies only when Flash=True.",
+                u"FLASHING", true, true, FlashArea::FillOnly, {&Element::GetFlashArea, &Element::SetFlashArea},
+                whenFlashing);
 ColorPD flashColorPD(u"FlashColor", u"Specifies the FlashColor of an Element", u"FLASHING", true, true,
                      Element::GetPredefinedColorId(u"AlarmRed"), {&Element::GetFlashColor, &Element::SetFlashColor},
                      whenFlashing);
@@ -74,13 +75,13 @@ BoolPD lockOverlayVisiblePD(u"LockOverlayVisible",
 ColorPD lockOverlayColorPD(u"LockOverlayColor", u"Specifies the Overlay Color of a User Action Locked Element", u"MISC",
                            true, true, Element::GetPredefinedColorId(u"LockOverlay"),
                            {&Element::GetLockOverlayColor, &Element::SetLockOverlayColor});
-StaticValuePropertyDescriptor<StringPDTraits> namePD(
-    u"Name", u"An optional human-readable name for this element. This is only used in the editor.", u"MISC", false,
-    false, StringBuffer(), {&GetNoName, &SetNoName});
+StaticValuePropertyDescriptor<StringPDTraits>
+    namePD(u"Name", u"An optional human-readable name for this element. This is only used in the editor.", u"MISC",
+           false, false, StringBuffer(), {&GetNoName, &SetNoName});
 
-PropertyDescriptor* const elementTable[] = {&visiblePD,   &userActionsLockedPD, &flashStatePD,         &flashPD,
-                                            &flashSteadyOnPD, &flashFastPD,     &flashAreaPD,          &flashColorPD,
-                                            &lockOverlayVisiblePD, &lockOverlayColorPD, &namePD};
+PropertyDescriptor* const elementTable[] = {
+    &visiblePD,    &userActionsLockedPD,  &flashStatePD,       &flashPD, &flashSteadyOnPD, &flashFastPD, &flashAreaPD,
+    &flashColorPD, &lockOverlayVisiblePD, &lockOverlayColorPD, &namePD};
 
 constexpr std::u16string_view TranslatableString = u"TranslatableString";
 
@@ -489,7 +490,8 @@ void Element::TransformToRoot(PointF* points, uint32_t count, bool vectors) cons
         if (e->AsRootElement() != nullptr)
             return;
         if (e->_container == nullptr) {
-            DRAWING_ASSERT(IsElementOfType(e, u"FloatingFrame"), u"dynamic_cast<const FloatingFrame*>(this) != nullptr");
+            DRAWING_ASSERT(IsElementOfType(e, u"FloatingFrame"),
+                           u"dynamic_cast<const FloatingFrame*>(this) != nullptr");
             return;
         }
         map(e->_container->GetTransform());
@@ -519,7 +521,8 @@ PointF Element::TransformPointFromRoot(float x, float y) const
 
 uint32_t Element::ResolveColor(const DrawContext& context, ColorId color, bool fade)
 {
-    const uint32_t argb = context.colorTable != nullptr ? context.colorTable->GetArgb(color) : ColorTable::MissingColorArgb;
+    const uint32_t argb =
+        context.colorTable != nullptr ? context.colorTable->GetArgb(color) : ColorTable::MissingColorArgb;
     return fade && context.faded ? FadeColor(argb) : argb;
 }
 

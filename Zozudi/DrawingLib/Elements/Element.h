@@ -208,8 +208,8 @@ public:
     // The colour rules: flashing, fading and the design-view substitutes. Nothing means nothing is drawn.
     std::optional<LineColorForDraw> GetLineColorForDraw(const DrawContext& context, ColorId color, LineStyle style,
                                                         float width) const;
-    std::optional<FillColorForDraw> GetFillColorForDraw(const DrawContext& context, ColorId color,
-                                                        FillPattern pattern, ColorId patternColor) const;
+    std::optional<FillColorForDraw> GetFillColorForDraw(const DrawContext& context, ColorId color, FillPattern pattern,
+                                                        ColorId patternColor) const;
     std::optional<uint32_t> GetTextColorForDraw(const DrawContext& context, ColorId color) const;
 
     // Repaints the element (and its children) when asked, then raises the changing notification; for
@@ -263,8 +263,7 @@ private:
 
     // Dispatch shared by presses and gestures: topmost child first, stopping at the first that captures.
     template <typename Deliver>
-    void DispatchToChildren(bool playing, float x, float y, const RefCountedPtr<Element>& capturing,
-                            Deliver deliver);
+    void DispatchToChildren(bool playing, float x, float y, const RefCountedPtr<Element>& capturing, Deliver deliver);
     bool FlashesNow(const DrawContext& context, FlashArea first, FlashArea second) const;
     // Vectors take only the linear parts of the transforms.
     void TransformToRoot(PointF* points, uint32_t count, bool vectors) const;

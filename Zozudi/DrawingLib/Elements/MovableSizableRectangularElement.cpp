@@ -9,10 +9,10 @@ struct MovableSizableRectangularElementDescriptors {
     using E = MovableSizableRectangularElement;
     using CoordPD = StaticValuePropertyDescriptor<CoordPDTraits>;
 
-    static inline CoordPD xPD{u"X", u"X location of this element within its container.", u"LAYOUT", true, true, 0.0f,
-                              {&E::GetX, &E::SetX}};
-    static inline CoordPD yPD{u"Y", u"Y location of this element within its container.", u"LAYOUT", true, true, 0.0f,
-                              {&E::GetY, &E::SetY}};
+    static inline CoordPD xPD{
+        u"X", u"X location of this element within its container.", u"LAYOUT", true, true, 0.0f, {&E::GetX, &E::SetX}};
+    static inline CoordPD yPD{
+        u"Y", u"Y location of this element within its container.", u"LAYOUT", true, true, 0.0f, {&E::GetY, &E::SetY}};
     static inline PropertyDescriptor* const table[] = {&xPD, &yPD};
 };
 
@@ -22,7 +22,8 @@ const Type MovableSizableRectangularElement::StaticType(u"MovableSizableRectangu
                                                         &SizableRectangularElement::StaticType, nullptr, D::table, 2);
 
 MovableSizableRectangularElement::MovableSizableRectangularElement()
-    : _x(D::xPD.GetDefaultValue()), _y(D::yPD.GetDefaultValue())
+    : _x(D::xPD.GetDefaultValue()),
+      _y(D::yPD.GetDefaultValue())
 {
 }
 

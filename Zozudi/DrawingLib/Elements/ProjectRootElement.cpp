@@ -81,8 +81,10 @@ void ProjectRootElement::SetSelectedThemeTest(float value)
     IDrawingApplication* application = GetDrawingApplication();
     if (application == nullptr || !(value >= -0.5f && value < 3.5f))
         return;
-    const uint32_t theme = value < 0.5f ? Themes::Day : value < 1.5f ? Themes::Dawn : value < 2.5f ? Themes::Dusk
-                                                                                                 : Themes::Night;
+    const uint32_t theme = value < 0.5f   ? Themes::Day
+                           : value < 1.5f ? Themes::Dawn
+                           : value < 2.5f ? Themes::Dusk
+                                          : Themes::Night;
     application->SetSelectedTheme(theme);
 }
 

@@ -54,8 +54,8 @@ void RectangularElement::DrawLockOverlay(IRenderer* renderer, const DrawContext&
         application->GetBuiltInImage(image, IDrawingApplication::LockImage);
     if (!image)
         return;
-    const float side = std::min({static_cast<float>(image->GetWidth()), static_cast<float>(image->GetHeight()),
-                                 b.width, b.height});
+    const float side =
+        std::min({static_cast<float>(image->GetWidth()), static_cast<float>(image->GetHeight()), b.width, b.height});
     renderer->DrawImage(image.Get(), Rect{b.x, b.y, side, side}, 0.8f);
 }
 

@@ -15,8 +15,7 @@ DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/RootElement");
 
 namespace {
 
-constexpr FileFilterEntry translationTableFilter[] = {{u"Translation Table Files", u"*.xlsx"},
-                                                      {u"All Files", u"*.*"}};
+constexpr FileFilterEntry translationTableFilter[] = {{u"Translation Table Files", u"*.xlsx"}, {u"All Files", u"*.*"}};
 
 void GetTranslationTableFilter(FileFilter& filter)
 {
@@ -42,20 +41,38 @@ struct RootElementDescriptors {
         u"TranslationTableFile",
         u"The path to the file containing the foreign language translations, or empty if this drawing doesn't use a "
         u"translation table.",
-        u"COMMON", true, false, StringBuffer(),
-        {&E::GetTranslationTableFile, &E::SetTranslationTableFile}, &GetTranslationTableFilter};
+        u"COMMON",
+        true,
+        false,
+        StringBuffer(),
+        {&E::GetTranslationTableFile, &E::SetTranslationTableFile},
+        &GetTranslationTableFilter};
     static inline PathPD onScreenNumpadFramePathPD{
         u"OnScreenNumpadFramePath",
-        u"Path to the frame file containing the On-Screen Keyboard (\"OSK\") with numeric keys only.", u"COMMON",
-        true, true, StringBuffer(), {&E::GetOnScreenNumpadFramePath, &E::SetOnScreenNumpadFramePath},
+        u"Path to the frame file containing the On-Screen Keyboard (\"OSK\") with numeric keys only.",
+        u"COMMON",
+        true,
+        true,
+        StringBuffer(),
+        {&E::GetOnScreenNumpadFramePath, &E::SetOnScreenNumpadFramePath},
         &GetDrawingFileFilter};
     static inline PathPD onScreenKeyboardFramePathPD{
-        u"OnScreenKeyboardFramePath", u"Path to the frame file containing the On-Screen Keyboard (\"OSK\").",
-        u"COMMON", true, true, StringBuffer(), {&E::GetOnScreenKeyboardFramePath, &E::SetOnScreenKeyboardFramePath},
+        u"OnScreenKeyboardFramePath",
+        u"Path to the frame file containing the On-Screen Keyboard (\"OSK\").",
+        u"COMMON",
+        true,
+        true,
+        StringBuffer(),
+        {&E::GetOnScreenKeyboardFramePath, &E::SetOnScreenKeyboardFramePath},
         &GetDrawingFileFilter};
     static inline StaticValuePropertyDescriptor<StringPDTraits> dorvGraphVersionPD{
-        u"DorvGraphVersion", u"Determines the graphical version where this file was last saved in", u"COMMON", false,
-        true, StringBuffer(u"0.0"), {&E::GetDorvGraphVersion, &E::SetDorvGraphVersion}};
+        u"DorvGraphVersion",
+        u"Determines the graphical version where this file was last saved in",
+        u"COMMON",
+        false,
+        true,
+        StringBuffer(u"0.0"),
+        {&E::GetDorvGraphVersion, &E::SetDorvGraphVersion}};
     static inline CoordPD xPD{u"X", nullptr, nullptr, false, false, std::nullopt, {&GetNoPosition, &SetNoPosition}};
     static inline CoordPD yPD{u"Y", nullptr, nullptr, false, false, std::nullopt, {&GetNoPosition, &SetNoPosition}};
 
@@ -82,8 +99,7 @@ using D = RootElementDescriptors;
 const Type RootElement::StaticType(u"RootElement", nullptr, &SizableRectangularElement::StaticType, nullptr, D::Table(),
                                    12);
 
-RootElement::RootElement()
-    : _containerElement(this), _dorvGraphVersion(D::dorvGraphVersionPD.GetDefaultValue())
+RootElement::RootElement() : _containerElement(this), _dorvGraphVersion(D::dorvGraphVersionPD.GetDefaultValue())
 {
     // Roots follow the flash tick whether or not they are attached.
     _flashSource = GetDrawingApplication();

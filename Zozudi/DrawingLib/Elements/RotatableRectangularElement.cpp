@@ -26,49 +26,80 @@ struct RotatableRectangularElementDescriptors {
     static constexpr const char16_t* Layout = u"LAYOUT";
     static constexpr const char16_t* Trail = u"SNAIL TRAIL";
 
-    static inline FloatPD originOffsetXPD{u"OriginOffsetX", nullptr, Layout, true, true, 0.5f,
-                                          {&E::GetOriginOffsetX, &E::SetOriginOffsetX}};
-    static inline FloatPD originOffsetYPD{u"OriginOffsetY", nullptr, Layout, true, true, 0.5f,
-                                          {&E::GetOriginOffsetY, &E::SetOriginOffsetY}};
-    static inline CoordPD originXPD{u"OriginX", nullptr, Layout, true, false, std::nullopt,
-                                    {&E::GetOriginX, &E::SetOriginX}};
-    static inline CoordPD originYPD{u"OriginY", nullptr, Layout, true, false, std::nullopt,
-                                    {&E::GetOriginY, &E::SetOriginY}};
-    static inline CoordPD rotationPD{u"Rotation", nullptr, Layout, true, true, 0.0f,
-                                     {&E::GetRotation, &E::SetRotation}};
-    static inline BoolPD revertContainerRotationPD{u"RevertContainerRotation", nullptr, Layout, true, true, false,
+    static inline FloatPD originOffsetXPD{
+        u"OriginOffsetX", nullptr, Layout, true, true, 0.5f, {&E::GetOriginOffsetX, &E::SetOriginOffsetX}};
+    static inline FloatPD originOffsetYPD{
+        u"OriginOffsetY", nullptr, Layout, true, true, 0.5f, {&E::GetOriginOffsetY, &E::SetOriginOffsetY}};
+    static inline CoordPD originXPD{
+        u"OriginX", nullptr, Layout, true, false, std::nullopt, {&E::GetOriginX, &E::SetOriginX}};
+    static inline CoordPD originYPD{
+        u"OriginY", nullptr, Layout, true, false, std::nullopt, {&E::GetOriginY, &E::SetOriginY}};
+    static inline CoordPD rotationPD{
+        u"Rotation", nullptr, Layout, true, true, 0.0f, {&E::GetRotation, &E::SetRotation}};
+    static inline BoolPD revertContainerRotationPD{u"RevertContainerRotation",
+                                                   nullptr,
+                                                   Layout,
+                                                   true,
+                                                   true,
+                                                   false,
                                                    {&E::GetRevertContainerRotation, &E::SetRevertContainerRotation}};
-    static inline BoolPD revertContainerScalingPD{u"RevertContainerScaling", nullptr, Layout, true, true, false,
+    static inline BoolPD revertContainerScalingPD{u"RevertContainerScaling",
+                                                  nullptr,
+                                                  Layout,
+                                                  true,
+                                                  true,
+                                                  false,
                                                   {&E::GetRevertContainerScaling, &E::SetRevertContainerScaling}};
 
     static inline UInt32PD trailPeriodPD{
-        u"TrailPeriod", u"Trail sampling period. One is fastest (every location update). Zero disables it.", Trail,
-        true, true, 0u, {&E::GetTrailPeriod, &E::SetTrailPeriod}};
-    static inline UInt32PD trailLengthPD{u"TrailLength", u"Trail length in seconds.", Trail, true, true, 30u,
-                                         {&E::GetTrailLength, &E::SetTrailLength}};
+        u"TrailPeriod",
+        u"Trail sampling period. One is fastest (every location update). Zero disables it.",
+        Trail,
+        true,
+        true,
+        0u,
+        {&E::GetTrailPeriod, &E::SetTrailPeriod}};
+    static inline UInt32PD trailLengthPD{
+        u"TrailLength", u"Trail length in seconds.", Trail, true, true, 30u, {&E::GetTrailLength, &E::SetTrailLength}};
     static inline StaticValuePropertyDescriptor<TrailTypePDTraits> trailTypePD{
         u"TrailType",
         u"Type of trail. (To see the trail for an element on the map, you must set that element's TrailColor "
         u"property.)",
-        Trail, true, true, TrailType::LinesWithDot, {&E::GetTrailType, &E::SetTrailType}};
-    static inline StaticValuePropertyDescriptor<ColorPDTraits> trailColorPD{
-        u"TrailColor", nullptr, Trail, true, true, Element::GetPredefinedColorId(u"Red"),
-        {&E::GetTrailColor, &E::SetTrailColor}};
-    static inline BoolPD trailHiddenPD{u"TrailHidden", u"Trail positions are collected even if it's hidden.", Trail,
-                                       true, true, false, {&E::GetTrailHidden, &E::SetTrailHidden}};
+        Trail,
+        true,
+        true,
+        TrailType::LinesWithDot,
+        {&E::GetTrailType, &E::SetTrailType}};
+    static inline StaticValuePropertyDescriptor<ColorPDTraits> trailColorPD{u"TrailColor",
+                                                                            nullptr,
+                                                                            Trail,
+                                                                            true,
+                                                                            true,
+                                                                            Element::GetPredefinedColorId(u"Red"),
+                                                                            {&E::GetTrailColor, &E::SetTrailColor}};
+    static inline BoolPD trailHiddenPD{u"TrailHidden",
+                                       u"Trail positions are collected even if it's hidden.",
+                                       Trail,
+                                       true,
+                                       true,
+                                       false,
+                                       {&E::GetTrailHidden, &E::SetTrailHidden}};
     static inline BoolPD trailResetPD{u"TrailReset",
                                       u"Trail is cleared only when value goes from False to True (edge triggered).",
-                                      Trail, true, false, false, {&E::GetTrailReset, &E::SetTrailReset}};
-    static inline BoolPD trailOnTopPD{u"TrailOnTop", nullptr, Trail, true, true, true,
-                                      {&E::GetTrailOnTop, &E::SetTrailOnTop}};
+                                      Trail,
+                                      true,
+                                      false,
+                                      false,
+                                      {&E::GetTrailReset, &E::SetTrailReset}};
+    static inline BoolPD trailOnTopPD{
+        u"TrailOnTop", nullptr, Trail, true, true, true, {&E::GetTrailOnTop, &E::SetTrailOnTop}};
 
-    static inline PropertyDescriptor* const table[] = {&originOffsetXPD, &originOffsetYPD,           &originXPD,
-                                                       &originYPD,       &rotationPD,                &revertContainerRotationPD,
-                                                       &revertContainerScalingPD};
+    static inline PropertyDescriptor* const table[] = {
+        &originOffsetXPD,           &originOffsetYPD,         &originXPD, &originYPD, &rotationPD,
+        &revertContainerRotationPD, &revertContainerScalingPD};
     // The instance descriptors of an element inside a map, in this order.
-    static inline PropertyDescriptor* const trailTable[] = {&trailPeriodPD, &trailLengthPD, &trailTypePD,
-                                                            &trailColorPD,  &trailHiddenPD, &trailResetPD,
-                                                            &trailOnTopPD};
+    static inline PropertyDescriptor* const trailTable[] = {&trailPeriodPD, &trailLengthPD, &trailTypePD, &trailColorPD,
+                                                            &trailHiddenPD, &trailResetPD,  &trailOnTopPD};
 
     static void GetInstanceDescriptors(const Object* object, std::vector<PropertyDescriptor*>& out)
     {

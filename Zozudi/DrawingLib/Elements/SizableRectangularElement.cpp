@@ -9,10 +9,10 @@ struct SizableRectangularElementDescriptors {
     using E = SizableRectangularElement;
     using CoordPD = StaticValuePropertyDescriptor<CoordPDTraits>;
 
-    static inline CoordPD widthPD{u"Width", u"Width of this element.", u"LAYOUT", true, true, 100.0f,
-                                  {&E::GetWidth, &E::SetWidth}};
-    static inline CoordPD heightPD{u"Height", u"Height of this element.", u"LAYOUT", true, true, 100.0f,
-                                   {&E::GetHeight, &E::SetHeight}};
+    static inline CoordPD widthPD{u"Width", u"Width of this element.",   u"LAYOUT", true, true,
+                                  100.0f,   {&E::GetWidth, &E::SetWidth}};
+    static inline CoordPD heightPD{u"Height", u"Height of this element.",    u"LAYOUT", true, true,
+                                   100.0f,    {&E::GetHeight, &E::SetHeight}};
     static inline PropertyDescriptor* const table[] = {&widthPD, &heightPD};
 };
 
@@ -22,7 +22,8 @@ const Type SizableRectangularElement::StaticType(u"SizableRectangularElement", n
                                                  nullptr, D::table, 2);
 
 SizableRectangularElement::SizableRectangularElement()
-    : _width(D::widthPD.GetDefaultValue()), _height(D::heightPD.GetDefaultValue())
+    : _width(D::widthPD.GetDefaultValue()),
+      _height(D::heightPD.GetDefaultValue())
 {
 }
 

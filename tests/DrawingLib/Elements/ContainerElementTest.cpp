@@ -41,8 +41,8 @@ TEST_F(ContainerElementTest, InsertChangesTheListFirstAndAttachesLast)
     panel->AppendChild(rectangle.Get());
 
     EXPECT_EQ(TakeLog(), Lines({"panel changing Children 0 0", "panel child inserted at 0", "rect inserted at 0",
-                                       "panel changed Children 0 0", "rect play started", "rect added to window",
-                                       "rect attach", "register X", "invalidate drawing", "window invalidate"}));
+                                "panel changed Children 0 0", "rect play started", "rect added to window",
+                                "rect attach", "register X", "invalidate drawing", "window invalidate"}));
     EXPECT_EQ(rectangle->GetContainer(), panel.Get());
     EXPECT_TRUE(rectangle->IsPlaying());
 }
@@ -58,9 +58,8 @@ TEST_F(ContainerElementTest, RemoveDetachesFirstAndChangesTheListLast)
     panel->RemoveChildElement(rectangle.Get());
 
     EXPECT_EQ(TakeLog(), Lines({"invalidate drawing", "window invalidate", "unregister X", "rect detach",
-                                       "rect removing from window", "rect play stopped", "panel changing Children 1 0",
-                                       "rect removing from 0", "panel child removed from 0",
-                                       "panel changed Children 1 0"}));
+                                "rect removing from window", "rect play stopped", "panel changing Children 1 0",
+                                "rect removing from 0", "panel child removed from 0", "panel changed Children 1 0"}));
     EXPECT_EQ(rectangle->GetContainer(), nullptr);
     EXPECT_FALSE(rectangle->IsPlaying());
     EXPECT_EQ(rectangle->GetRefCount(), 1u);
@@ -94,10 +93,9 @@ TEST_F(ContainerElementTest, MoveChildHereKeepsTheChildAttached)
 
     other->MoveChildHere(0, rectangle.Get());
 
-    EXPECT_EQ(TakeLog(), Lines({"panel changing Children 1 0", "rect removing from 0",
-                                       "panel child removed from 0", "panel changed Children 1 0",
-                                       "other changing Children 0 0", "other child inserted at 0", "rect inserted at 0",
-                                       "other changed Children 0 0"}));
+    EXPECT_EQ(TakeLog(), Lines({"panel changing Children 1 0", "rect removing from 0", "panel child removed from 0",
+                                "panel changed Children 1 0", "other changing Children 0 0",
+                                "other child inserted at 0", "rect inserted at 0", "other changed Children 0 0"}));
     EXPECT_EQ(rectangle->GetContainer(), other.Get());
     EXPECT_TRUE(rectangle->IsPlaying());
     EXPECT_EQ(project.registered.size(), 1u);
@@ -161,8 +159,8 @@ TEST_F(ContainerElementTest, ReorderingRepaintsOnlyWhenTheChildMoves)
     EXPECT_EQ(panel->GetChild(1), b.Get());
     EXPECT_EQ(panel->GetChild(2), a.Get());
     // Reordering raises no property notifications.
-    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.rfind("panel", 0) == 0; }),
-              0);
+    EXPECT_EQ(
+        std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.rfind("panel", 0) == 0; }), 0);
 }
 
 TEST_F(ContainerElementTest, ForEachChildVisitsTopmostFirstAndStopsEverywhere)
@@ -180,8 +178,8 @@ TEST_F(ContainerElementTest, ForEachChildVisitsTopmostFirstAndStopsEverywhere)
 
     std::vector<std::string> visited;
     bool stop = false;
-    panel->ForEachChild(false, [&](Element* e, bool*) { visited.push_back(static_cast<TestRectangle*>(e)->name); },
-                        &stop);
+    panel->ForEachChild(
+        false, [&](Element* e, bool*) { visited.push_back(static_cast<TestRectangle*>(e)->name); }, &stop);
     EXPECT_EQ(visited, Lines({"d", "inner", "c", "b", "a"}));
 
     visited.clear();
@@ -206,8 +204,8 @@ TEST_F(ContainerElementTest, ForEachChildEntersFramesOnlyWhenAsked)
     for (const bool enterFrames : {false, true}) {
         std::vector<std::string> visited;
         bool stop = false;
-        panel->ForEachChild(enterFrames, [&](Element* e, bool*) { visited.push_back(static_cast<TestRectangle*>(e)->name); },
-                            &stop);
+        panel->ForEachChild(
+            enterFrames, [&](Element* e, bool*) { visited.push_back(static_cast<TestRectangle*>(e)->name); }, &stop);
         if (enterFrames)
             EXPECT_EQ(visited, Lines({"frame", "shown"}));
         else
@@ -264,9 +262,9 @@ TEST_F(ContainerElementTest, PropertySettersNotifyOnlyOnChange)
 
     container.SetGridSpacing(10.0f);
     container.SetPermissionLevelRequested(PermissionLevelRequested::Master);
-    EXPECT_EQ(TakeLog(), Lines({"panel changing GridSpacing -1 -1", "panel changed GridSpacing -1 -1",
-                                       "window invalidate", "panel changing PermissionLevelRequested -1 -1",
-                                       "panel changed PermissionLevelRequested -1 -1"}));
+    EXPECT_EQ(TakeLog(),
+              Lines({"panel changing GridSpacing -1 -1", "panel changed GridSpacing -1 -1", "window invalidate",
+                     "panel changing PermissionLevelRequested -1 -1", "panel changed PermissionLevelRequested -1 -1"}));
 }
 
 TEST_F(ContainerElementTest, ClipToBoundsRepaintsTheContainerAndItsChildren)
@@ -288,8 +286,10 @@ TEST_F(ContainerElementTest, PermissionLevelTexts)
     const struct {
         const char16_t* text;
         PermissionLevelRequested value;
-    } cases[] = {{u"Master", PermissionLevelRequested::Master}, {u"0", PermissionLevelRequested::Level0},
-                 {u"3", PermissionLevelRequested::Level3},      {u"none", PermissionLevelRequested::None},
+    } cases[] = {{u"Master", PermissionLevelRequested::Master},
+                 {u"0", PermissionLevelRequested::Level0},
+                 {u"3", PermissionLevelRequested::Level3},
+                 {u"none", PermissionLevelRequested::None},
                  {u"None", PermissionLevelRequested::None}};
     for (const auto& c : cases) {
         panel->GetContainerElement().SetPermissionLevelRequested(PermissionLevelRequested::Level1);
@@ -305,16 +305,15 @@ TEST_F(ContainerElementTest, PermissionLevelTexts)
 TEST_F(ElementTest, ChildrenReadFromAFile)
 {
     std::vector<LoadMessage> messages;
-    const RefCountedPtr<Object> object = ReadObjectDocument(
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
-        "<TestPanel ClipToBounds=\"True\">\r\n"
-        "\t<Children>\r\n"
-        "\t\t<TestRectangle X=\"5\" />\r\n"
-        "\t\t<TestNode />\r\n"
-        "\t\t<TestPanel />\r\n"
-        "\t</Children>\r\n"
-        "</TestPanel>\r\n",
-        &messages);
+    const RefCountedPtr<Object> object = ReadObjectDocument("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+                                                            "<TestPanel ClipToBounds=\"True\">\r\n"
+                                                            "\t<Children>\r\n"
+                                                            "\t\t<TestRectangle X=\"5\" />\r\n"
+                                                            "\t\t<TestNode />\r\n"
+                                                            "\t\t<TestPanel />\r\n"
+                                                            "\t</Children>\r\n"
+                                                            "</TestPanel>\r\n",
+                                                            &messages);
     auto* panel = dynamic_cast<TestPanel*>(object.Get());
     ASSERT_NE(panel, nullptr);
     ASSERT_EQ(panel->GetChildCount(), 2u);
@@ -345,9 +344,8 @@ public:
     StringBuffer text;
 };
 
-StaticValuePropertyDescriptor<TranslatableStringPDTraits> labelTextPD(u"Text", nullptr, nullptr, true, true,
-                                                                     StringBuffer(),
-                                                                     {&TestLabel::GetText, &TestLabel::SetText});
+StaticValuePropertyDescriptor<TranslatableStringPDTraits>
+    labelTextPD(u"Text", nullptr, nullptr, true, true, StringBuffer(), {&TestLabel::GetText, &TestLabel::SetText});
 PropertyDescriptor* const labelTable[] = {&labelTextPD};
 const Type TestLabel::StaticType(u"TestLabel", nullptr, &TestRectangle::StaticType, nullptr, labelTable, 1);
 

@@ -24,8 +24,8 @@ TEST(DrawingHelpers, PointInPolygonByTheEvenOddRule)
         PointF point;
         bool inside;
     } cases[] = {
-        {square, 4, {5, 5}, true},    {square, 4, {11, 5}, false}, {square, 4, {-1, 5}, false},
-        {square, 4, {5, 10.5f}, false}, {bowTie, 4, {5, 2}, false}, {bowTie, 4, {2, 5}, true},
+        {square, 4, {5, 5}, true},      {square, 4, {11, 5}, false}, {square, 4, {-1, 5}, false},
+        {square, 4, {5, 10.5f}, false}, {bowTie, 4, {5, 2}, false},  {bowTie, 4, {2, 5}, true},
         {square, 0, {5, 5}, false},
     };
     for (const auto& c : cases)
@@ -38,8 +38,8 @@ TEST(DrawingHelpers, ThinSegmentsStayClickableBesideButNotBeyondTheirEnds)
     const struct {
         PointF point;
         bool hit;
-    } cases[] = {{{50, 2.9f}, true}, {{50, -2.9f}, true}, {{50, 3.1f}, false}, {{-0.5f, 0}, false},
-                 {{100.5f, 0}, false}, {{0.5f, 1}, true}};
+    } cases[] = {{{50, 2.9f}, true},  {{50, -2.9f}, true},  {{50, 3.1f}, false},
+                 {{-0.5f, 0}, false}, {{100.5f, 0}, false}, {{0.5f, 1}, true}};
     for (const auto& c : cases)
         EXPECT_EQ(HitTestSegment(nullptr, c.point.x, c.point.y, 0, 0, 100, 0, 0, 3), c.hit)
             << c.point.x << "," << c.point.y;

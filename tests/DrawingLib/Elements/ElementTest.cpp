@@ -44,10 +44,17 @@ TEST_F(ElementTest, PropertyTableAndDefaults)
     std::vector<std::u16string> names;
     for (PropertyDescriptor* descriptor : descriptors)
         names.emplace_back(descriptor->GetName().View());
-    const std::vector<std::u16string> elementNames{u"Visible",   u"UserActionsLocked", u"FlashState",
-                                                   u"Flash",     u"FlashSteadyOn",     u"FlashFast",
-                                                   u"FlashArea", u"FlashColor",        u"LockOverlayVisible",
-                                                   u"LockOverlayColor", u"Name"};
+    const std::vector<std::u16string> elementNames{u"Visible",
+                                                   u"UserActionsLocked",
+                                                   u"FlashState",
+                                                   u"Flash",
+                                                   u"FlashSteadyOn",
+                                                   u"FlashFast",
+                                                   u"FlashArea",
+                                                   u"FlashColor",
+                                                   u"LockOverlayVisible",
+                                                   u"LockOverlayColor",
+                                                   u"Name"};
     ASSERT_GE(names.size(), 12u);
     EXPECT_EQ(std::vector<std::u16string>(names.begin() + 1, names.begin() + 12), elementNames);
 

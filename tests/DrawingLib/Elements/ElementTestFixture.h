@@ -21,7 +21,8 @@ class ElementTest : public testing::Test {
 protected:
     void SetUp() override { RegisterTestElementTypes(); }
 
-    Drawing::RefCountedPtr<TestRectangle> MakeRectangle(const std::string& name, Drawing::Rect bounds = {0, 0, 100, 100})
+    Drawing::RefCountedPtr<TestRectangle> MakeRectangle(const std::string& name,
+                                                        Drawing::Rect bounds = {0, 0, 100, 100})
     {
         auto rectangle = Drawing::MakeRefCounted<TestRectangle>(name, &log);
         Place(rectangle.Get(), bounds);

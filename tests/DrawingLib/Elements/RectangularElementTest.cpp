@@ -376,8 +376,7 @@ TEST_F(RectangleDrawingTest, HitTestsOfTheRectangleItsOutlineAndItsFill)
 
     EXPECT_TRUE(element->HitTestFill(&zoom, context, 4, Id(u"Red"), FillPattern::Solid, Id(u"Red"), 30, 50));
     EXPECT_FALSE(element->HitTestFill(&zoom, context, 4, Id(u"Red"), FillPattern::Solid, Id(u"Red"), 22, 50));
-    EXPECT_FALSE(
-        element->HitTestFill(&zoom, context, 4, Id(u"Transparent"), FillPattern::Solid, Id(u"Red"), 30, 50));
+    EXPECT_FALSE(element->HitTestFill(&zoom, context, 4, Id(u"Transparent"), FillPattern::Solid, Id(u"Red"), 30, 50));
 }
 
 TEST_F(RectangleDrawingTest, FillsReachUnderTheStroke)

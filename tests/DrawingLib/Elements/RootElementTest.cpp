@@ -129,13 +129,12 @@ TEST_F(ElementTest, ALoadErrorShowsAnOverlayMessage)
 TEST_F(ElementTest, RootSettingsReadFromAFile)
 {
     auto root = MakeRefCounted<FrameRootElement>();
-    const std::string bytes =
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
-        "<RootElement X=\"5\" Y=\"7\" Width=\"640\" CoordSysPlacement=\"Center\" "
-        "OnScreenKeyboardFramePath=\"Keys.dorv\" DorvGraphVersion=\"1.0\">\r\n"
-        "\t<Themes>\r\n\t\t<Theme Name=\"Day\" />\r\n\t</Themes>\r\n"
-        "\t<Children>\r\n\t\t<TestRectangle />\r\n\t</Children>\r\n"
-        "</RootElement>\r\n";
+    const std::string bytes = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+                              "<RootElement X=\"5\" Y=\"7\" Width=\"640\" CoordSysPlacement=\"Center\" "
+                              "OnScreenKeyboardFramePath=\"Keys.dorv\" DorvGraphVersion=\"1.0\">\r\n"
+                              "\t<Themes>\r\n\t\t<Theme Name=\"Day\" />\r\n\t</Themes>\r\n"
+                              "\t<Children>\r\n\t\t<TestRectangle />\r\n\t</Children>\r\n"
+                              "</RootElement>\r\n";
     // As the project reader reads a drawing: into the root it already has.
     XmlObjectReader reader(bytes, StringBuffer(u"test"));
     reader.ReadXmlDeclaration(nullptr);
@@ -160,7 +159,8 @@ TEST_F(ElementTest, TranslationTableFileNotifiesOnlyOnChange)
     LogPropertyNotifications(project.root.Get(), "root");
     project.root->SetTranslationTableFile(StringBuffer(u"Table.xlsx"));
     project.root->SetTranslationTableFile(StringBuffer(u"Table.xlsx"));
-    EXPECT_EQ(TakeLog(), (Lines{"root changing TranslationTableFile -1 -1", "root changed TranslationTableFile -1 -1"}));
+    EXPECT_EQ(TakeLog(),
+              (Lines{"root changing TranslationTableFile -1 -1", "root changed TranslationTableFile -1 -1"}));
 }
 
 TEST_F(ElementTest, SelectedThemeTestPicksTheNearestTheme)
