@@ -22,33 +22,33 @@ ZoomableWindow::ZoomableWindow(const AppGraphicObjects& graphics, QWidget* paren
 
 // Mapping -------------------------------------------------------------------------------------------------------
 
-void ZoomableWindow::DrawingToScreenPoints(const PointF* in, PointF* out, uint32_t count)
+void ZoomableWindow::DrawingToScreenPoints(const PointF* in, PointF* out, uint32_t count) const
 {
     for (uint32_t i = 0; i < count; ++i)
         out[i] = DrawingToScreen(in[i].x, in[i].y);
 }
 
-PointF ZoomableWindow::DrawingToScreen(float x, float y)
+PointF ZoomableWindow::DrawingToScreen(float x, float y) const
 {
     return {x * _zoom + _origin.x, y * _zoom + _origin.y};
 }
 
-SizeF ZoomableWindow::ScaleSize(float width, float height)
+SizeF ZoomableWindow::ScaleSize(float width, float height) const
 {
     return {width * _zoom, height * _zoom};
 }
 
-float ZoomableWindow::ScaleLength(float length)
+float ZoomableWindow::ScaleLength(float length) const
 {
     return length * _zoom;
 }
 
-PointF ZoomableWindow::ScreenToDrawing(float x, float y)
+PointF ZoomableWindow::ScreenToDrawing(float x, float y) const
 {
     return {(x - _origin.x) * (1 / _zoom), (y - _origin.y) * (1 / _zoom)};
 }
 
-Matrix3x2 ZoomableWindow::GetDrawingTransform()
+Matrix3x2 ZoomableWindow::GetDrawingTransform() const
 {
     return {_zoom, 0, 0, _zoom, _origin.x, _origin.y};
 }

@@ -17,14 +17,14 @@ public:
 
     explicit ZoomableWindow(const AppGraphicObjects& graphics, QWidget* parent = nullptr);
 
-    void DrawingToScreenPoints(const PointF* in, PointF* out, uint32_t count) override;
-    PointF DrawingToScreen(float x, float y) override;
-    SizeF ScaleSize(float width, float height) override;
-    float ScaleLength(float length) override;
-    PointF ScreenToDrawing(float x, float y) override;
+    void DrawingToScreenPoints(const PointF* in, PointF* out, uint32_t count) const override;
+    PointF DrawingToScreen(float x, float y) const override;
+    SizeF ScaleSize(float width, float height) const override;
+    float ScaleLength(float length) const override;
+    PointF ScreenToDrawing(float x, float y) const override;
     // A rectangle without a positive, finite size is refused (0): a drawing's size comes from its file.
     int32_t ZoomToRect(const Rect* rect, float margin, float maxZoom, bool animate) override;
-    Matrix3x2 GetDrawingTransform() override;
+    Matrix3x2 GetDrawingTransform() const override;
     Rect GetVisibleDrawingRect() override;
     ZoomableWindow* GetWindowObject() override { return this; }
     void InvalidateDrawingRect(const Rect* rect) override;

@@ -22,6 +22,17 @@ struct LocalTime {
     int32_t second; // 0-60
 };
 
+class Element;
+class IImage;
+class IProject;
+class IScheduler;
+
+// Raised on the application object every 500 ms with a counter incremented at each tick.
+struct FlashEvent {
+    using Sender = void;
+    using Argument = uint32_t;
+};
+
 // What the drawing library asks of its host: the operating system, files, time and the user interface
 // all go through here, so the library itself makes no system call. The editor implements it; operations
 // are added as the library comes to need them.
@@ -31,6 +42,28 @@ public:
 
     // The selected theme: 1 Day, 2 Dawn, 3 Dusk, 4 Night.
     virtual uint32_t GetSelectedTheme() const = 0;
+    // Stores a different theme and announces the change.
+    virtual void SetSelectedTheme(uint32_t theme) = 0;
+
+    // The process's timers; not owned by the caller.
+    virtual IScheduler* GetScheduler() = 0;
+
+    // The images the application draws itself; the image is left as it is when the application has none.
+    static constexpr uint32_t LockImage = 0;
+    virtual void GetBuiltInImage(RefCountedPtr<IImage>& image, uint32_t which) = 0;
+
+    // The task dialog "Error setting property" (error icon, the product name as title) with the content
+    // text, over the window that shows the project.
+    virtual void ShowErrorSettingProperty(IProject* project, const StringBuffer& content) = 0;
+
+    // The asynchronous state of the left mouse button.
+    virtual bool IsLeftMouseButtonDown() const = 0;
+
+    // Registers the clipboard format of the given name and answers its id.
+    virtual uint32_t RegisterClipboardFormat(const StringBuffer& name) = 0;
+
+    // The element's set of descriptors changed: an editor shows its properties again.
+    virtual void OnElementDescriptorsChanged(Element* element) = 0;
 
     // Whole-file read and write of a stored path. On failure the error text (when wanted) is the system's
     // message for the failure.
@@ -48,8 +81,6 @@ public:
                                                         float maxWidth, bool multiLine) = 0;
     // The image of a picture file, shared while it lives: 0 with the image, or a negative HRESULT without.
     virtual int32_t LoadImageFile(const StringBuffer& path, RefCountedPtr<IImage>& image) = 0;
-    // The padlock picture of locked elements; the first argument is not used.
-    virtual int32_t CreateLockImage(int32_t unused, RefCountedPtr<IImage>& image) = 0;
 
     // Seconds since 1970-01-01 00:00:00 UTC in the computer's time zone and daylight-saving rules; false
     // when the platform cannot convert the time.

@@ -21,6 +21,9 @@
 #include "DrawingLib/ConvertParams/UInt32ToBoolConvertParams.h"
 #include "DrawingLib/ConvertParams/UInt32ToColorConvertParams.h"
 #include "DrawingLib/ConvertParams/UInt32ToStringConvertParams.h"
+#include "DrawingLib/Elements/FrameRootElement.h"
+#include "DrawingLib/Elements/ProjectRootElement.h"
+#include "DrawingLib/Elements/RotatableRectangularElement.h"
 #include "DrawingLib/Object.h"
 #include "DrawingLib/Symbols/SymbolAlias.h"
 #include "DrawingLib/Symbols/SymbolDefinition.h"
@@ -57,6 +60,7 @@ void RegisterLibraryTypes()
 
     Type::Register(Object::StaticType);
     Type::Register(BindableObject::StaticType);
+    Type::Register(Element::StaticType);
 
     // The binding base has no type name and is not registered; its kinds name it as their base.
     Type::Register(RangeFormulaBinding::StaticType);
@@ -122,6 +126,14 @@ void RegisterLibraryTypes()
     Type::Register(FloatVariableSetter::StaticType);
     Type::Register(BoolVariableSetter::StaticType);
     Type::Register(StringVariableSetter::StaticType);
+    // The rectangular family and the roots register in one group, after the elements.
+    Type::Register(RectangularElement::StaticType);
+    Type::Register(SizableRectangularElement::StaticType);
+    Type::Register(MovableSizableRectangularElement::StaticType);
+    Type::Register(RotatableRectangularElement::StaticType);
+    Type::Register(RootElement::StaticType);
+    Type::Register(FrameRootElement::StaticType);
+    Type::Register(ProjectRootElement::StaticType);
 }
 
 } // namespace Drawing

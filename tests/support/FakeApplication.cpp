@@ -1,5 +1,6 @@
 #include "support/FakeApplication.h"
 
+#include "DrawingLib/Elements/Element.h"
 #include "support/ZipArchive.h"
 
 namespace TestSupport {
@@ -76,6 +77,28 @@ bool FakeApplication::GetLocalTime(int64_t secondsSince1970, Drawing::LocalTime&
     out.minute = static_cast<int32_t>(secondOfDay / 60 % 60);
     out.second = static_cast<int32_t>(secondOfDay % 60);
     return true;
+}
+
+void FakeApplication::GetBuiltInImage(Drawing::RefCountedPtr<Drawing::IImage>& image, uint32_t which)
+{
+    if (which == Drawing::IDrawingApplication::LockImage && lockImage)
+        image = lockImage;
+}
+
+void FakeApplication::ShowErrorSettingProperty(Drawing::IProject*, const Drawing::StringBuffer& content)
+{
+    notices.push_back(u"error " + std::u16string(content.View()));
+}
+
+uint32_t FakeApplication::RegisterClipboardFormat(const Drawing::StringBuffer& name)
+{
+    notices.push_back(u"clipboard " + std::u16string(name.View()));
+    return 0xC000;
+}
+
+void FakeApplication::OnElementDescriptorsChanged(Drawing::Element* element)
+{
+    notices.push_back(u"descriptors " + std::u16string(element->GetType().GetTypeName()));
 }
 
 } // namespace TestSupport

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "support/NoGraphicsApplication.h"
+#include "DrawingLib/IDrawingApplication.h"
+#include "DrawingLib/IImage.h"
 
 namespace TestSupport {
 
@@ -17,6 +19,13 @@ public:
     FakeApplication& operator=(const FakeApplication&) = delete;
 
     uint32_t GetSelectedTheme() const override { return selectedTheme; }
+    void SetSelectedTheme(uint32_t theme) override { selectedTheme = theme; }
+    Drawing::IScheduler* GetScheduler() override { return scheduler; }
+    void GetBuiltInImage(Drawing::RefCountedPtr<Drawing::IImage>& image, uint32_t which) override;
+    void ShowErrorSettingProperty(Drawing::IProject* project, const Drawing::StringBuffer& content) override;
+    bool IsLeftMouseButtonDown() const override { return leftMouseButtonDown; }
+    uint32_t RegisterClipboardFormat(const Drawing::StringBuffer& name) override;
+    void OnElementDescriptorsChanged(Drawing::Element* element) override;
     bool ReadWholeFile(const Drawing::StringBuffer& path, std::vector<uint8_t>& bytes,
                        Drawing::StringBuffer* errorText) override;
     bool WriteWholeFile(const Drawing::StringBuffer& path, const uint8_t* bytes, size_t count,
@@ -33,6 +42,13 @@ public:
     std::map<std::u16string, std::string> files; // by exact path
     bool failWrites = false;
     int reads = 0;
+
+    Drawing::IScheduler* scheduler = nullptr;
+    Drawing::RefCountedPtr<Drawing::IImage> lockImage; // handed out as the lock symbol
+    bool leftMouseButtonDown = false;
+    // What the application was told, one line each: "error <content>", "clipboard <name>",
+    // "descriptors <type name>".
+    std::vector<std::u16string> notices;
 
 private:
     Drawing::IDrawingApplication* _previous;

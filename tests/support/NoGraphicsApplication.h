@@ -4,7 +4,7 @@
 
 namespace TestSupport {
 
-// The graphics operations of an application object that has no renderer: no text layouts, and images
+// The graphics operations of an application object that has no renderer: no text layouts, and image files
 // fail with E_NOTIMPL.
 class NoGraphicsApplication : public Drawing::IDrawingApplication {
 public:
@@ -14,11 +14,6 @@ public:
         return nullptr;
     }
     int32_t LoadImageFile(const Drawing::StringBuffer&, Drawing::RefCountedPtr<Drawing::IImage>& image) override
-    {
-        image.Reset();
-        return notImplemented;
-    }
-    int32_t CreateLockImage(int32_t, Drawing::RefCountedPtr<Drawing::IImage>& image) override
     {
         image.Reset();
         return notImplemented;

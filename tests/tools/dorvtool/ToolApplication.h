@@ -7,6 +7,14 @@
 class ToolApplication : public TestSupport::NoGraphicsApplication {
 public:
     uint32_t GetSelectedTheme() const override { return selectedTheme; }
+    void SetSelectedTheme(uint32_t theme) override { selectedTheme = theme; }
+    // The tool plays nothing: no timers, no images, no dialogs, no clipboard.
+    Drawing::IScheduler* GetScheduler() override { return nullptr; }
+    void GetBuiltInImage(Drawing::RefCountedPtr<Drawing::IImage>&, uint32_t) override {}
+    void ShowErrorSettingProperty(Drawing::IProject*, const Drawing::StringBuffer&) override {}
+    bool IsLeftMouseButtonDown() const override { return false; }
+    uint32_t RegisterClipboardFormat(const Drawing::StringBuffer&) override { return 0; }
+    void OnElementDescriptorsChanged(Drawing::Element*) override {}
     bool ReadWholeFile(const Drawing::StringBuffer& path, std::vector<uint8_t>& bytes,
                        Drawing::StringBuffer* errorText) override;
     bool WriteWholeFile(const Drawing::StringBuffer& path, const uint8_t* bytes, size_t count,

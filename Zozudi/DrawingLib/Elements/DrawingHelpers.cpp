@@ -1,0 +1,129 @@
+#include "DrawingLib/Elements/DrawingHelpers.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "DrawingLib/Assert.h"
+#include "DrawingLib/Elements/IContainer.h"
+#include "DrawingLib/Elements/RootElement.h"
+#include "DrawingLib/IKeyboardInputElement.h"
+#include "DrawingLib/IProjectOrFrame.h"
+#include "DrawingLib/IZoomable.h"
+
+namespace Drawing {
+
+DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Drawing");
+
+bool IsPointInPolygon(const PointF* points, uint32_t count, float x, float y)
+{
+    bool inside = false;
+    for (uint32_t i = 0, j = count - 1; i < count; j = i++) {
+        const PointF& a = points[j];
+        const PointF& b = points[i];
+        if ((a.y > y) != (b.y > y) && (y - a.y) * (b.x - a.x) / (b.y - a.y) + a.x > x)
+            inside = !inside;
+    }
+    return inside;
+}
+
+bool HitTestSegment(const IZoomable* hitTransform, float px, float py, float x1, float y1, float x2, float y2,
+                    float width, float minHalfWidth)
+{
+    PointF a{x1, y1};
+    PointF b{x2, y2};
+    float mappedWidth = width;
+    if (hitTransform != nullptr) {
+        a = hitTransform->DrawingToScreen(x1, y1);
+        b = hitTransform->DrawingToScreen(x2, y2);
+        mappedWidth = hitTransform->ScaleLength(width);
+    }
+    const float half = std::max(mappedWidth * 0.5f, minHalfWidth);
+    const float angle = std::atan2(b.y - a.y, b.x - a.x);
+    const float s = std::sin(angle) * half;
+    const float c = std::cos(angle) * half;
+    const PointF quad[4] = {{a.x + s, a.y - c}, {a.x - s, a.y + c}, {b.x - s, b.y + c}, {b.x + s, b.y - c}};
+    return IsPointInPolygon(quad, 4, px, py);
+}
+
+uint32_t BlendColor(uint32_t a, uint32_t b, uint32_t percent)
+{
+    uint32_t result = 0;
+    for (uint32_t shift = 0; shift < 32; shift += 8) {
+        const uint32_t ca = (a >> shift) & 0xFF;
+        const uint32_t cb = (b >> shift) & 0xFF;
+        result |= ((ca * percent + cb * (100 - percent)) / 100 & 0xFF) << shift;
+    }
+    return result;
+}
+
+Matrix3x2 GetElementToRootTransform(const Element* element)
+{
+    Matrix3x2 r = Matrix3x2::Identity();
+    const Element* e = element;
+    for (;;) {
+        r = r * e->GetLocalTransform();
+        if (const IContainer* container = e->GetContainer()) {
+            r = r * container->GetTransform();
+            e = container->GetOwnerElement();
+            continue;
+        }
+        if (IsElementOfType(e, u"FloatingFrame"))
+            return r;
+        const RootElement* re = e->AsRootElement();
+        DRAWING_ASSERT(re != nullptr, u"re != nullptr");
+        if (re == nullptr)
+            return r;
+        IProjectOrFrame* projectOrFrame = re->GetProjectOrFrame();
+        if (projectOrFrame == nullptr || projectOrFrame->AsProject() != nullptr)
+            return r;
+        const auto* frame = dynamic_cast<const RectangularElement*>(projectOrFrame->AsElement());
+        DRAWING_ASSERT(frame != nullptr, u"frame != nullptr");
+        if (frame == nullptr)
+            return r;
+        // The shown drawing is scaled to fill the frame's rectangle.
+        const Rect bounds = frame->GetBounds();
+        const float sx = bounds.width / re->GetWidth();
+        const float sy = bounds.height / re->GetHeight();
+        r = r * Matrix3x2{sx, 0, 0, sy, bounds.x, bounds.y};
+        e = frame;
+    }
+}
+
+Element* FindNextKeyboardInputElement(IProjectOrFrame* projectOrFrame, Element* current)
+{
+    RootElement* root = projectOrFrame != nullptr ? projectOrFrame->GetRootElement() : nullptr;
+    if (root == nullptr)
+        return current;
+    const auto tabIndexOf = [](Element* element) {
+        const auto* input = dynamic_cast<IKeyboardInputElement*>(element);
+        return input != nullptr ? input->GetTabIndexDescriptor()->GetValue(element) : -1;
+    };
+    Element* result = current;
+    bool stop = false;
+    root->ForEachChild(
+        false,
+        [&](Element* candidate, bool*) {
+            const auto* input = dynamic_cast<IKeyboardInputElement*>(candidate);
+            if (input == nullptr || !input->CanTakeKeyboardInput())
+                return;
+            const int32_t t = tabIndexOf(candidate);
+            if (t < 0)
+                return;
+            if (result == nullptr || result == current) {
+                result = candidate;
+            } else if (current == nullptr) {
+                if (t < tabIndexOf(result))
+                    result = candidate;
+            } else if (tabIndexOf(result) < tabIndexOf(current)) {
+                // The best so far lies before current.
+                if (t < tabIndexOf(result) || t > tabIndexOf(current))
+                    result = candidate;
+            } else if (t > tabIndexOf(current) && t < tabIndexOf(result)) {
+                result = candidate;
+            }
+        },
+        &stop);
+    return result;
+}
+
+} // namespace Drawing

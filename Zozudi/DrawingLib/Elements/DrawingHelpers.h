@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+#include "DrawingLib/Matrix3x2.h"
+#include "DrawingLib/PointF.h"
+
+namespace Drawing {
+
+class Element;
+class IProjectOrFrame;
+class IZoomable;
+
+// The even-odd test that every hit test of the system uses: a ray from the point towards +x crosses an odd
+// number of the polygon's edges (the last vertex joined to the first). No points contain nothing.
+bool IsPointInPolygon(const PointF* points, uint32_t count, float x, float y);
+
+// Whether (px, py), in the hit transform's output coordinates, lies on the segment (root coordinates)
+// drawn with the width; the half width is at least minHalfWidth, so thin lines stay clickable. No caps.
+bool HitTestSegment(const IZoomable* hitTransform, float px, float py, float x1, float y1, float x2, float y2,
+                    float width, float minHalfWidth);
+
+// Per channel of two 0xAARRGGBB colours, (a·percent + b·(100 − percent)) / 100, truncated.
+uint32_t BlendColor(uint32_t a, uint32_t b, uint32_t percent);
+
+// From the element's coordinates to those of the drawing the play window shows, through frames (each
+// shown drawing scaled to fill its frame's rectangle); stops at a floating frame, whose coordinates are
+// the window's.
+Matrix3x2 GetElementToRootTransform(const Element* element);
+
+// The element keyboard input moves on to from current (null: none yet): the eligible element with the
+// smallest TabIndex above current's, wrapping around to the smallest overall; frames are not entered.
+Element* FindNextKeyboardInputElement(IProjectOrFrame* projectOrFrame, Element* current);
+
+} // namespace Drawing

@@ -1,0 +1,288 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "DrawingLib/Bindings/BindableObject.h"
+#include "DrawingLib/Colors/ColorNames.h"
+#include "DrawingLib/Elements/FlashArea.h"
+#include "DrawingLib/FillPattern.h"
+#include "DrawingLib/FlashState.h"
+#include "DrawingLib/LineStyle.h"
+#include "DrawingLib/Matrix3x2.h"
+#include "DrawingLib/PointF.h"
+#include "DrawingLib/Rect.h"
+#include "DrawingLib/RefCountedPtr.h"
+
+namespace Drawing {
+
+class ContainerElement;
+class IContainer;
+class IPlayWindow;
+class IProjectOrFrame;
+class IRenderer;
+class IZoomable;
+class RootElement;
+struct DrawContext;
+struct GestureArgs;
+
+// The argument of an element's container events.
+struct ContainerEventArgs {
+    IContainer* container = nullptr;
+    uint32_t index = 0;
+    bool keepAttached = false;
+};
+
+// What the colour rules hand back when an outline or a fill is to be drawn.
+struct LineColorForDraw {
+    uint32_t color;
+    LineStyle style;
+    float width;
+};
+
+struct FillColorForDraw {
+    uint32_t color;
+    uint32_t patternColor;
+};
+
+// The abstract base of every drawing element: its place in the element tree, the properties every element
+// has (visibility, user-action lock, flashing, lock overlay), the colour rules, pointer dispatch with
+// capture, and the invalidation of its area up through the containers to the play windows.
+class Element : public BindableObject {
+public:
+    static const Type StaticType;
+    const Type& GetType() const override { return StaticType; }
+
+    static constexpr uint32_t HitNothing = 0;
+    static constexpr uint32_t HitOutline = 1;
+    static constexpr uint32_t HitInside = 2;
+
+    struct AddedToPlayWindowEvent {
+        using Sender = Element;
+        using Argument = IPlayWindow*;
+    };
+    struct RemovingFromPlayWindowEvent {
+        using Sender = Element;
+        using Argument = IPlayWindow*;
+    };
+    struct InsertedIntoContainerEvent {
+        using Sender = Element;
+        using Argument = ContainerEventArgs;
+    };
+    struct RemovingFromContainerEvent {
+        using Sender = Element;
+        using Argument = ContainerEventArgs;
+    };
+    struct VisibleInLayoutChangedEvent {
+        using Sender = Element;
+        using Argument = NoEventArgument;
+    };
+
+    Element();
+    Element(const Element&) = delete;
+    Element& operator=(const Element&) = delete;
+    // The element must be in no container and not playing.
+    ~Element() override;
+
+    // Own bindings first, then the children; detaching mirrors it.
+    void AttachDataProvider(IDataProvider* provider) override;
+    void DetachDataProvider(IDataProvider* provider) override;
+
+    // Children first, then the event; removing raises the event first.
+    virtual void OnAddedToPlayWindow(IPlayWindow* window);
+    virtual void OnRemovingFromPlayWindow(IPlayWindow* window);
+
+    virtual void Draw(IRenderer* renderer, const DrawContext& context) = 0;
+    virtual void DrawLockOverlay(IRenderer* renderer, const DrawContext& context) = 0;
+    // Repaints the element's own area through InvalidatePolygon.
+    virtual void Invalidate() = 0;
+
+    // Pointer input in the element's container's child coordinates. An element that takes a press stores
+    // itself in capturingElementOut; the play window then sends the moves and the release to it alone.
+    virtual void OnMouseMove(IPlayWindow* window, bool playing, float x, float y);
+    virtual void OnMouseButtonDown(IPlayWindow* window, bool playing, float x, float y,
+                                   RefCountedPtr<Element>& capturingElementOut);
+    virtual void OnMouseButtonUp(IPlayWindow* window, bool playing, float x, float y);
+    virtual bool OnMouseWheel(IPlayWindow* window, bool playing, float x, float y, int32_t delta);
+    virtual bool OnKeyDown(IPlayWindow* window, uint32_t virtualKey, uint32_t flags);
+    virtual bool OnKeyUp(IPlayWindow* window, uint32_t virtualKey, uint32_t flags);
+    virtual bool OnChar(IPlayWindow* window, char16_t character);
+    virtual void OnGesture(IPlayWindow* window, bool playing, const GestureArgs& gesture, float x, float y,
+                           RefCountedPtr<Element>& capturingElementOut);
+
+    virtual RootElement* AsRootElement() { return nullptr; }
+    virtual IContainer* AsContainer() { return nullptr; }
+    const RootElement* AsRootElement() const { return const_cast<Element*>(this)->AsRootElement(); }
+    const IContainer* AsContainer() const { return const_cast<Element*>(this)->AsContainer(); }
+    // Maps the element's coordinates into its container's child coordinates.
+    virtual Matrix3x2 GetLocalTransform() const { return Matrix3x2::Identity(); }
+
+    // Sets every translatable text again from its own text, so the dictionary is asked anew.
+    virtual void Retranslate();
+    virtual void OnFlash(uint32_t counter);
+    virtual void OnPlayStarted();
+    virtual void OnPlayStopped();
+    virtual void OnInsertedIntoContainer(IContainer* container, uint32_t index, bool keepAttached);
+    virtual void OnRemovingFromContainer(IContainer* container, uint32_t index, bool keepAttached);
+    virtual void SetUserActionsLocked(bool locked);
+    // Whether the element's container shows it (one level only; see IsVisibleInLayout).
+    virtual bool GetVisibleInLayout() const { return true; }
+    virtual void OnVisibleInLayoutChanged();
+
+    // 0 not hit, 1 on the outline, 2 inside. The hit transform maps root coordinates to those of (x, y).
+    virtual uint32_t HitTest(const IZoomable* hitTransform, const DrawContext& context, float x, float y,
+                             float tolerance) = 0;
+
+    // Editing.
+    virtual PointF GetLocation() const = 0;
+    virtual void SetLocation(float x, float y) = 0;
+    virtual uint32_t GetGrabHandleCount() const = 0;
+    virtual PointF GetGrabHandlePosition(uint32_t handle) const = 0;
+    virtual bool IsGrabHandleEnabled(uint32_t handle) const = 0;
+    virtual void MoveGrabHandle(uint32_t handle, float x, float y, float minWidth, float minHeight) = 0;
+    virtual void InsertGrabHandle(uint32_t handle, float x, float y);
+    virtual void RemoveGrabHandle(uint32_t handle);
+    virtual PointF GetCenter() const = 0;
+    virtual bool CanFlip() const { return false; }
+    virtual bool CanRotate() const { return false; }
+    virtual bool CanRotate90() const { return false; }
+    // Only for elements whose CanFlip, CanRotate or CanRotate90 answers true.
+    virtual void FlipHorizontal(float axisX);
+    virtual void FlipVertical(float axisY);
+    virtual void Rotate(float centerX, float centerY, float degrees);
+    virtual void Rotate90(float centerX, float centerY);
+    virtual bool IsMovable() const = 0;
+    // which: 0 top, 1 middle, anything else bottom (vertical); 0 left, 1 centre, anything else right.
+    virtual void SetVerticalEdge(uint32_t which, float value) = 0;
+    virtual void SetHorizontalEdge(uint32_t which, float value) = 0;
+    virtual float GetVerticalEdge(uint32_t which) const = 0;
+    virtual float GetHorizontalEdge(uint32_t which) const = 0;
+
+    // The formatting commands find the matching property of any element through these; null when the
+    // element has no such property.
+    virtual PropertyDescriptor* GetLineColorPD() { return nullptr; }
+    virtual PropertyDescriptor* GetFillColorPD() { return nullptr; }
+    virtual PropertyDescriptor* GetTextColorPD() { return nullptr; }
+    virtual PropertyDescriptor* GetFillPatternColorPD() { return nullptr; }
+    virtual PropertyDescriptor* GetLinePositionPD() { return nullptr; }
+    virtual PropertyDescriptor* GetLineWidthPD() { return nullptr; }
+    virtual PropertyDescriptor* GetStartCapStylePD() { return nullptr; }
+    virtual PropertyDescriptor* GetEndCapStylePD() { return nullptr; }
+    virtual PropertyDescriptor* GetStartCapSizePD() { return nullptr; }
+    virtual PropertyDescriptor* GetEndCapSizePD() { return nullptr; }
+    virtual PropertyDescriptor* GetCornerRadiusPD() { return nullptr; }
+    virtual PropertyDescriptor* GetLineStylePD() { return nullptr; }
+    virtual PropertyDescriptor* GetFillPatternPD() { return nullptr; }
+    virtual PropertyDescriptor* GetLightingStylePD() { return nullptr; }
+    virtual PropertyDescriptor* GetHorzAlignmentPD() { return nullptr; }
+    virtual PropertyDescriptor* GetVertAlignmentPD() { return nullptr; }
+    virtual PropertyDescriptor* GetMultilinePD() { return nullptr; }
+    virtual PropertyDescriptor* GetKeepHorizontalPD() { return nullptr; }
+    virtual PropertyDescriptor* GetFontPD() { return nullptr; }
+    virtual PropertyDescriptor* GetTextPD() { return nullptr; }
+    virtual PropertyDescriptor* GetObfuscateTextsPD() { return nullptr; }
+
+    // Leaves the rectangle as it is unless the element has a text box of its own.
+    virtual void GetTextRect(Rect& rect) const;
+
+    IContainer* GetContainer() const noexcept { return _container; }
+    // The project or frame of the drawing the element belongs to, found through its root; null when the
+    // element is in no attached drawing.
+    IProjectOrFrame* TryGetProjectOrFrame() const;
+    // Locked by its own property, an ancestor's, or the frame that shows its drawing.
+    bool AreUserActionsLocked() const;
+    // Shown by every container up to the project.
+    bool IsVisibleInLayout() const;
+    bool IsPlaying() const noexcept { return _playing; }
+
+    // Repaints a polygon given in the element's coordinates, enlarged by the line width, in every play
+    // window that shows it. The points may be changed.
+    void InvalidatePolygon(PointF* points, uint32_t count, float lineWidth);
+
+    // In place, up to the element's own drawing root (frames are not crossed).
+    void TransformPointsToRoot(PointF* points, uint32_t count) const;
+    void TransformVectorsToRoot(PointF* vectors, uint32_t count) const;
+    PointF TransformPointFromRoot(float x, float y) const;
+
+    // The colour rules: flashing, fading and the design-view substitutes. Nothing means nothing is drawn.
+    std::optional<LineColorForDraw> GetLineColorForDraw(const DrawContext& context, ColorId color, LineStyle style,
+                                                        float width) const;
+    std::optional<FillColorForDraw> GetFillColorForDraw(const DrawContext& context, ColorId color, FillPattern pattern,
+                                                        ColorId patternColor) const;
+    std::optional<uint32_t> GetTextColorForDraw(const DrawContext& context, ColorId color) const;
+
+    // Repaints the element (and its children) when asked, then raises the changing notification; for
+    // setters that store and raise the changed notification themselves.
+    void NotifyPropertyChanging(bool invalidate, PropertyDescriptor* descriptor);
+
+    // Properties.
+    bool GetVisible() const noexcept { return _visible; }
+    void SetVisible(bool visible);
+    bool GetUserActionsLocked() const noexcept { return _userActionsLocked; }
+    FlashState GetFlashState() const noexcept;
+    void SetFlashState(FlashState state);
+    bool GetFlash() const noexcept { return _flash; }
+    void SetFlash(bool flash);
+    bool GetFlashSteadyOn() const noexcept { return _flashSteadyOn; }
+    void SetFlashSteadyOn(bool steadyOn);
+    bool GetFlashFast() const noexcept { return _flashFast; }
+    void SetFlashFast(bool fast);
+    FlashArea GetFlashArea() const noexcept { return _flashArea; }
+    void SetFlashArea(FlashArea area);
+    ColorId GetFlashColor() const noexcept { return _flashColor; }
+    void SetFlashColor(ColorId color);
+    bool GetLockOverlayVisible() const noexcept { return _lockOverlayVisible; }
+    void SetLockOverlayVisible(bool visible);
+    ColorId GetLockOverlayColor() const noexcept { return _lockOverlayColor; }
+    void SetLockOverlayColor(ColorId color);
+
+    // Resolves a colour id through the context's colour table, faded when the context says so.
+    static uint32_t ResolveColor(const DrawContext& context, ColorId color, bool fade);
+    // The alpha divided by four, the colour channels kept.
+    static uint32_t FadeColor(uint32_t argb) noexcept { return (argb & 0x00FFFFFFu) + ((argb >> 2) & 0x3F000000u); }
+    static bool IsTransparent(uint32_t argb) noexcept { return argb <= 0x00FFFFFFu; }
+    // The id of a predefined colour by its name in the predefined table (renaming does not change it).
+    static ColorId GetPredefinedColorId(std::u16string_view name);
+
+protected:
+    // Invalidate, and InvalidateChildren when the element is a container.
+    void InvalidateSelfAndChildren();
+
+    // Sets a plain element property: nothing when unchanged; otherwise the notifications around the store,
+    // then a repaint.
+    template <typename PD, typename V>
+    void SetAndInvalidate(const PD& descriptor, V& field, const V& value)
+    {
+        if (descriptor.SetIfChanged(this, field, value))
+            Invalidate();
+    }
+
+private:
+    friend class ContainerElement;
+
+    // Dispatch shared by presses and gestures: topmost child first, stopping at the first that captures.
+    template <typename Deliver>
+    void DispatchToChildren(bool playing, float x, float y, const RefCountedPtr<Element>& capturing, Deliver deliver);
+    bool FlashesNow(const DrawContext& context, FlashArea first, FlashArea second) const;
+    // Vectors take only the linear parts of the transforms.
+    void TransformToRoot(PointF* points, uint32_t count, bool vectors) const;
+
+    IContainer* _container = nullptr;
+    bool _visible;
+    bool _userActionsLocked;
+    bool _flash;
+    bool _flashSteadyOn;
+    bool _flashFast;
+    FlashArea _flashArea;
+    ColorId _flashColor;
+    bool _lockOverlayVisible;
+    ColorId _lockOverlayColor;
+    bool _playing = false;
+};
+
+// Whether the element's class is, or derives from, the class registered under the type name. Used for the
+// element classes that the tree treats specially but that are defined elsewhere (floating frames, maps).
+bool IsElementOfType(const Element* element, std::u16string_view typeName);
+
+} // namespace Drawing

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <set>
+
+#include "DrawingLib/Matrix3x2.h"
+#include "DrawingLib/Rect.h"
+
+namespace Drawing {
+
+class ContainerElement;
+class Element;
+class IRenderer;
+class Type;
+struct DrawContext;
+
+// An element that holds child elements. Every container embeds one ContainerElement, which owns the
+// children and carries out every change of the list; the operations here are the same for all containers.
+class IContainer {
+public:
+    // Called with each element and the stop flag; setting the flag ends the whole traversal.
+    using ChildCallback = std::function<void(Element* child, bool* stop)>;
+
+    virtual ContainerElement& GetContainerElement() = 0;
+    const ContainerElement& GetContainerElement() const { return const_cast<IContainer*>(this)->GetContainerElement(); }
+
+    // Topmost child first, each element before its descendants; with enterFrames the drawings that
+    // frames show are traversed too.
+    virtual void ForEachChild(bool enterFrames, const ChildCallback& callback, bool* stop);
+    virtual void RetranslateChildren();
+    virtual bool CanInsert(const Type& type);
+    virtual void DrawUnderChildren(IRenderer* renderer, const DrawContext& context);
+    virtual void DrawOverChildren(IRenderer* renderer, const DrawContext& context);
+    virtual Element* GetOwnerElement() const = 0;
+    virtual void SetBackgroundProcessing(bool value);
+    // From the children's coordinates to the owner's.
+    virtual Matrix3x2 GetTransform() const = 0;
+    virtual bool GetClipToBounds() const;
+    // Only containers that clip answer it.
+    virtual Rect GetClientRect() const;
+    virtual void OnChildTrailChanged(Element* child);
+    virtual void OnChildInserted(uint32_t index, Element* child);
+    virtual void OnChildRemoved(uint32_t index, Element* child);
+
+    void AppendChild(Element* child);
+    void RemoveChildElement(Element* child);
+    // Moves a child of another container here, keeping it attached to its drawing and play windows.
+    void MoveChildHere(uint32_t index, Element* child);
+    uint32_t IndexOfChild(const Element* child) const;
+    bool ContainsDirectOrIndirectChild(const Element* element) const;
+    void CollectContainers(std::set<IContainer*>& containers);
+    // Reorder without notifications; the moved child repaints.
+    void BringToFront(Element* child);
+    void SendToBack(Element* child);
+    void InvalidateChildren();
+    uint32_t GetChildCount() const;
+    Element* GetChild(uint32_t index) const;
+    bool GetBackgroundProcessing() const;
+
+protected:
+    ~IContainer() = default;
+};
+
+} // namespace Drawing

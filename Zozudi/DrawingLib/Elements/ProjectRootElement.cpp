@@ -1,0 +1,91 @@
+#include "DrawingLib/Elements/ProjectRootElement.h"
+
+#include "DrawingLib/Colors/Themes.h"
+#include "DrawingLib/IDrawingApplication.h"
+#include "DrawingLib/IProjectOrFrame.h"
+#include "DrawingLib/PropertyDescriptors/FloatPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
+#include "DrawingLib/Xml/XmlReadError.h"
+
+namespace Drawing {
+
+namespace {
+
+constexpr FileFilterEntry colorTableFilter[] = {{u"Color Table Files", u"*.colortable"}, {u"All Files", u"*.*"}};
+
+void GetColorTableFilter(FileFilter& filter)
+{
+    filter = {colorTableFilter, 2, u"colortable"};
+}
+
+using E = ProjectRootElement;
+
+StaticValuePropertyDescriptor<PathPDTraits> colorTableFilePD(
+    u"ColorTableFile",
+    u"The path to the color set file, or empty if this drawing doesn't use a color set file. (When this file is used "
+    u"as a frame in a larger drawing, all color-related properties are read from that drawing instead.)",
+    u"COMMON", true, true, StringBuffer(), {&E::GetColorTableFile, &E::SetColorTableFile}, &GetColorTableFilter);
+StaticValuePropertyDescriptor<FloatPDTraits> selectedThemeTestPD(u"SelectedThemeTest", nullptr, u"COMMON", true, false,
+                                                                 std::nullopt,
+                                                                 {&E::GetSelectedThemeTest, &E::SetSelectedThemeTest});
+
+PropertyDescriptor* const projectRootTable[] = {&colorTableFilePD, &selectedThemeTestPD};
+
+} // namespace
+
+const Type ProjectRootElement::StaticType(u"ProjectRootElement", nullptr, &RootElement::StaticType, nullptr,
+                                          projectRootTable, 2);
+
+StringBuffer ProjectRootElement::GetColorTableFile() const
+{
+    return _colorTableFile ? _colorTableFile->GetPath() : StringBuffer();
+}
+
+void ProjectRootElement::SetColorTableFile(const StringBuffer& path)
+{
+    if (path.IsEmpty() ? !_colorTableFile : (_colorTableFile && _colorTableFile->GetPath() == path))
+        return;
+    const EventArgs args{&colorTableFilePD, -1, -1};
+    OnPropertyChanging(args);
+    bool failed = false;
+    if (path.IsEmpty()) {
+        _colorTableFile.Reset();
+    } else {
+        try {
+            // The new file is obtained before the old one is let go, so a file named again is not reread.
+            RefCountedPtr<SharedColorTableFile> file = SharedColorTableFile::Load(path);
+            _colorTableFile = std::move(file);
+        } catch (const XmlReadError&) {
+            failed = true;
+        }
+    }
+    OnPropertyChanged(args);
+    if (!failed)
+        return;
+    // Only a project's window shows the error; a frame's drawing says nothing.
+    IProjectOrFrame* projectOrFrame = GetProjectOrFrame();
+    IProject* project = projectOrFrame != nullptr ? projectOrFrame->AsProject() : nullptr;
+    IDrawingApplication* application = GetDrawingApplication();
+    if (project != nullptr && application != nullptr)
+        application->ShowErrorSettingProperty(project,
+                                              StringBuffer(u"Plese select a valid file with .colortable extension"));
+}
+
+float ProjectRootElement::GetSelectedThemeTest() const
+{
+    return static_cast<float>(GetSelectedThemeOrDay()) - 1;
+}
+
+void ProjectRootElement::SetSelectedThemeTest(float value)
+{
+    IDrawingApplication* application = GetDrawingApplication();
+    if (application == nullptr || !(value >= -0.5f && value < 3.5f))
+        return;
+    const uint32_t theme = value < 0.5f   ? Themes::Day
+                           : value < 1.5f ? Themes::Dawn
+                           : value < 2.5f ? Themes::Dusk
+                                          : Themes::Night;
+    application->SetSelectedTheme(theme);
+}
+
+} // namespace Drawing

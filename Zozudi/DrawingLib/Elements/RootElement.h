@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+
+#include "DrawingLib/Elements/ContainerElement.h"
+#include "DrawingLib/Elements/IContainer.h"
+#include "DrawingLib/Elements/SizableRectangularElement.h"
+#include "DrawingLib/StringBuffer.h"
+
+namespace Drawing {
+
+class IProjectOrFrame;
+
+// The top of a drawing's element tree and the holder of the settings of the whole drawing. It is the one
+// element that knows what it belongs to: the project that shows the drawing, or the frame that embeds it.
+// Attaching it connects the whole tree to the play windows and to live data.
+class RootElement : public SizableRectangularElement, public IContainer {
+public:
+    static const Type StaticType;
+    const Type& GetType() const override { return StaticType; }
+
+    RootElement();
+    ~RootElement() override;
+
+    // Called by the project or frame once the tree is built, and before it is torn down; no binding of
+    // the drawing may stay registered after detaching.
+    void AttachToProjectOrFrame(IProjectOrFrame* projectOrFrame);
+    void DetachFromProjectOrFrame(IProjectOrFrame* projectOrFrame);
+    IProjectOrFrame* GetProjectOrFrame() const noexcept { return _projectOrFrame; }
+
+    // A child element "Themes" of an older file is skipped whole.
+    bool IsIgnoredElement(std::u16string_view name) const override;
+    // Shows the load-error message over a drawing that was not read completely.
+    void Draw(IRenderer* renderer, const DrawContext& context) override;
+    void Invalidate() override;
+    using Element::AsContainer;
+    using Element::AsRootElement;
+    RootElement* AsRootElement() override { return this; }
+    IContainer* AsContainer() override { return this; }
+    void OnBoundsChanging() override;
+    void OnBoundsChanged() override;
+
+    ContainerElement& GetContainerElement() override { return _containerElement; }
+    using IContainer::GetContainerElement;
+    Element* GetOwnerElement() const override { return const_cast<RootElement*>(this); }
+    // With CoordSysPlacement Center, the children's origin is the centre of the drawing.
+    Matrix3x2 GetTransform() const override;
+    bool GetClipToBounds() const override { return _containerElement.GetClipToBounds(); }
+    Rect GetClientRect() const override { return GetBounds(); }
+
+    const StringBuffer& GetTranslationTableFile() const noexcept { return _translationTableFile; }
+    void SetTranslationTableFile(const StringBuffer& path);
+    const StringBuffer& GetOnScreenNumpadFramePath() const noexcept { return _onScreenNumpadFramePath; }
+    void SetOnScreenNumpadFramePath(const StringBuffer& path);
+    const StringBuffer& GetOnScreenKeyboardFramePath() const noexcept { return _onScreenKeyboardFramePath; }
+    void SetOnScreenKeyboardFramePath(const StringBuffer& path);
+    const StringBuffer& GetDorvGraphVersion() const noexcept { return _dorvGraphVersion; }
+    void SetDorvGraphVersion(const StringBuffer& version);
+    // 0 when the drawing was read completely; otherwise the line at which reading stopped.
+    uint32_t GetLoadErrorLine() const noexcept { return _loadErrorLine; }
+    void SetLoadErrorLine(uint32_t line) noexcept { _loadErrorLine = line; }
+
+private:
+    friend struct RootElementDescriptors;
+
+    static void OnFlashEvent(void* context, void* sender, const uint32_t& counter);
+    void InvalidateWholeDrawing();
+
+    IProjectOrFrame* _projectOrFrame = nullptr;
+    ContainerElement _containerElement;
+    StringBuffer _translationTableFile;
+    StringBuffer _onScreenNumpadFramePath;
+    StringBuffer _onScreenKeyboardFramePath;
+    StringBuffer _dorvGraphVersion;
+    uint32_t _loadErrorLine = 0;
+    // The application whose flash event the root follows; null when none was installed.
+    const void* _flashSource = nullptr;
+};
+
+} // namespace Drawing

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "DrawingLib/IProjectOrFrame.h"
+
+namespace Drawing {
+
+// A top-level drawing shown in project windows: it keeps the play windows that show it and fans region
+// invalidations out to them.
+class IProject : public IProjectOrFrame {
+public:
+    IProject* AsProject() override { return this; }
+    Element* AsElement() override { return nullptr; }
+
+    // A window appears in the list once; the root element's tree hears of it after it is listed and
+    // before it is removed.
+    void AddPlayWindow(IPlayWindow* window);
+    void RemovePlayWindow(IPlayWindow* window);
+
+    void GetPlayWindows(std::vector<IPlayWindow*>& out) const override { out = _pws; }
+    void InvalidateRegion(const PointF* points, uint32_t count, float lineWidth, IPlayWindow* window) override;
+
+protected:
+    ~IProject() = default;
+
+    std::vector<IPlayWindow*> _pws;
+};
+
+} // namespace Drawing

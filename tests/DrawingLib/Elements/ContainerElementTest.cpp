@@ -1,0 +1,370 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "../Bindings/BindingTestObjects.h"
+#include "DrawingLib/Bindings/RangeFormulaBinding.h"
+#include "DrawingLib/Elements/ContainerElement.h"
+#include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/TranslatableStringPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
+#include "ElementTestFixture.h"
+#include "support/FatalErrors.h"
+#include "support/ObjectXml.h"
+
+using namespace Drawing;
+using namespace TestSupport;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class ContainerElementTest : public ElementTest {
+protected:
+    // A playing drawing with one window whose root holds the panel.
+    void SetUp() override
+    {
+        ElementTest::SetUp();
+        project.root->AppendChild(panel.Get());
+        AttachProject(true);
+    }
+
+    RefCountedPtr<TestPanel> panel = MakePanel("panel");
+};
+
+TEST_F(ContainerElementTest, InsertChangesTheListFirstAndAttachesLast)
+{
+    auto rectangle = MakeRectangle("rect");
+    Bind<RangeFormulaBinding>(rectangle.Get(), u"X");
+    LogPropertyNotifications(panel.Get(), "panel");
+
+    panel->AppendChild(rectangle.Get());
+
+    EXPECT_EQ(TakeLog(), Lines({"panel changing Children 0 0", "panel child inserted at 0", "rect inserted at 0",
+                                "panel changed Children 0 0", "rect play started", "rect added to window",
+                                "rect attach", "register X", "invalidate drawing", "window invalidate"}));
+    EXPECT_EQ(rectangle->GetContainer(), panel.Get());
+    EXPECT_TRUE(rectangle->IsPlaying());
+}
+
+TEST_F(ContainerElementTest, RemoveDetachesFirstAndChangesTheListLast)
+{
+    auto rectangle = MakeRectangle("rect");
+    Bind<RangeFormulaBinding>(rectangle.Get(), u"X");
+    panel->AppendChild(rectangle.Get());
+    LogPropertyNotifications(panel.Get(), "panel");
+    log.clear();
+
+    panel->RemoveChildElement(rectangle.Get());
+
+    EXPECT_EQ(TakeLog(), Lines({"invalidate drawing", "window invalidate", "unregister X", "rect detach",
+                                "rect removing from window", "rect play stopped", "panel changing Children 1 0",
+                                "rect removing from 0", "panel child removed from 0", "panel changed Children 1 0"}));
+    EXPECT_EQ(rectangle->GetContainer(), nullptr);
+    EXPECT_FALSE(rectangle->IsPlaying());
+    EXPECT_EQ(rectangle->GetRefCount(), 1u);
+}
+
+TEST_F(ContainerElementTest, InsertAtAnIndexMovesTheOthersUp)
+{
+    auto a = MakeRectangle("a");
+    auto b = MakeRectangle("b");
+    auto c = MakeRectangle("c");
+    panel->AppendChild(a.Get());
+    panel->AppendChild(b.Get());
+    panel->GetContainerElement().InsertChild(0, c.Get(), false);
+
+    EXPECT_EQ(panel->GetChild(0), c.Get());
+    EXPECT_EQ(panel->GetChild(1), a.Get());
+    EXPECT_EQ(panel->GetChild(2), b.Get());
+    EXPECT_EQ(panel->IndexOfChild(b.Get()), 2u);
+}
+
+TEST_F(ContainerElementTest, MoveChildHereKeepsTheChildAttached)
+{
+    auto other = MakePanel("other");
+    project.root->AppendChild(other.Get());
+    auto rectangle = MakeRectangle("rect");
+    Bind<RangeFormulaBinding>(rectangle.Get(), u"X");
+    panel->AppendChild(rectangle.Get());
+    LogPropertyNotifications(panel.Get(), "panel");
+    LogPropertyNotifications(other.Get(), "other");
+    log.clear();
+
+    other->MoveChildHere(0, rectangle.Get());
+
+    EXPECT_EQ(TakeLog(), Lines({"panel changing Children 1 0", "rect removing from 0", "panel child removed from 0",
+                                "panel changed Children 1 0", "other changing Children 0 0",
+                                "other child inserted at 0", "rect inserted at 0", "other changed Children 0 0"}));
+    EXPECT_EQ(rectangle->GetContainer(), other.Get());
+    EXPECT_TRUE(rectangle->IsPlaying());
+    EXPECT_EQ(project.registered.size(), 1u);
+    EXPECT_EQ(rectangle->GetRefCount(), 2u);
+}
+
+TEST_F(ContainerElementTest, InsertRefusesWhatWouldBreakTheTree)
+{
+    auto inner = MakePanel("inner");
+    panel->AppendChild(inner.Get());
+    auto loose = MakeRectangle("loose");
+
+    EXPECT_BROKEN_INVARIANT(panel->GetContainerElement().InsertChild(0, nullptr, false), u"child != nullptr");
+    EXPECT_BROKEN_INVARIANT(project.root->AppendChild(inner.Get()), u"child->_container == nullptr");
+    EXPECT_BROKEN_INVARIANT(panel->GetContainerElement().InsertChild(5, loose.Get(), false),
+                            u"index <= _children.size()");
+    // A container inside itself, or above one of its own descendants.
+    auto top = MakePanel("top");
+    EXPECT_BROKEN_INVARIANT(top->AppendChild(top.Get()), u"childAsContainer != _containerElement");
+    auto middle = MakePanel("middle");
+    auto bottom = MakePanel("bottom");
+    top->AppendChild(middle.Get());
+    middle->AppendChild(bottom.Get());
+    EXPECT_BROKEN_INVARIANT(bottom->AppendChild(top.Get()),
+                            u"childAsContainer->ContainsDirectOrIndirectChild (child) == false");
+    EXPECT_EQ(top->GetContainer(), nullptr);
+    EXPECT_EQ(bottom->GetChildCount(), 0u);
+    EXPECT_EQ(loose->GetContainer(), nullptr);
+}
+
+TEST_F(ContainerElementTest, RemoveRefusesAnIndexOutsideTheList)
+{
+    EXPECT_BROKEN_INVARIANT(panel->GetContainerElement().RemoveChild(0, false), u"index < _children.size()");
+    auto stranger = MakeRectangle("stranger");
+    EXPECT_BROKEN_INVARIANT(panel->IndexOfChild(stranger.Get()), u"false");
+}
+
+TEST_F(ContainerElementTest, ReorderingRepaintsOnlyWhenTheChildMoves)
+{
+    auto a = MakeRectangle("a");
+    auto b = MakeRectangle("b");
+    auto c = MakeRectangle("c");
+    for (auto* child : {a.Get(), b.Get(), c.Get()})
+        panel->AppendChild(child);
+    LogPropertyNotifications(panel.Get(), "panel");
+    a->invalidations = b->invalidations = c->invalidations = 0;
+    log.clear();
+
+    panel->BringToFront(c.Get());
+    panel->SendToBack(a.Get());
+    EXPECT_EQ(a->invalidations + c->invalidations, 0);
+
+    panel->BringToFront(a.Get());
+    EXPECT_EQ(a->invalidations, 1);
+    EXPECT_EQ(panel->GetChild(0), b.Get());
+    EXPECT_EQ(panel->GetChild(1), c.Get());
+    EXPECT_EQ(panel->GetChild(2), a.Get());
+
+    panel->SendToBack(c.Get());
+    EXPECT_EQ(panel->GetChild(0), c.Get());
+    EXPECT_EQ(panel->GetChild(1), b.Get());
+    EXPECT_EQ(panel->GetChild(2), a.Get());
+    // Reordering raises no property notifications.
+    EXPECT_EQ(
+        std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.rfind("panel", 0) == 0; }), 0);
+}
+
+TEST_F(ContainerElementTest, ForEachChildVisitsTopmostFirstAndStopsEverywhere)
+{
+    auto a = MakeRectangle("a");
+    auto inner = MakePanel("inner");
+    auto b = MakeRectangle("b");
+    auto c = MakeRectangle("c");
+    auto d = MakeRectangle("d");
+    panel->AppendChild(a.Get());
+    panel->AppendChild(inner.Get());
+    inner->AppendChild(b.Get());
+    inner->AppendChild(c.Get());
+    panel->AppendChild(d.Get());
+
+    std::vector<std::string> visited;
+    bool stop = false;
+    panel->ForEachChild(
+        false, [&](Element* e, bool*) { visited.push_back(static_cast<TestRectangle*>(e)->name); }, &stop);
+    EXPECT_EQ(visited, Lines({"d", "inner", "c", "b", "a"}));
+
+    visited.clear();
+    panel->ForEachChild(
+        false,
+        [&](Element* e, bool* stopFlag) {
+            visited.push_back(static_cast<TestRectangle*>(e)->name);
+            *stopFlag = e == c.Get();
+        },
+        &stop);
+    EXPECT_EQ(visited, Lines({"d", "inner", "c"}));
+}
+
+TEST_F(ContainerElementTest, ForEachChildEntersFramesOnlyWhenAsked)
+{
+    auto frame = MakeRefCounted<TestFrame>();
+    frame->name = "frame";
+    auto shownChild = MakeRectangle("shown");
+    frame->shown->AppendChild(shownChild.Get());
+    panel->AppendChild(frame.Get());
+
+    for (const bool enterFrames : {false, true}) {
+        std::vector<std::string> visited;
+        bool stop = false;
+        panel->ForEachChild(
+            enterFrames, [&](Element* e, bool*) { visited.push_back(static_cast<TestRectangle*>(e)->name); }, &stop);
+        if (enterFrames)
+            EXPECT_EQ(visited, Lines({"frame", "shown"}));
+        else
+            EXPECT_EQ(visited, Lines({"frame"}));
+    }
+    panel->RemoveChildElement(frame.Get());
+}
+
+TEST_F(ContainerElementTest, ContainmentAndCollectedContainers)
+{
+    auto inner = MakePanel("inner");
+    auto leaf = MakeRectangle("leaf");
+    panel->AppendChild(inner.Get());
+    inner->AppendChild(leaf.Get());
+
+    EXPECT_TRUE(project.root->ContainsDirectOrIndirectChild(leaf.Get()));
+    EXPECT_FALSE(inner->ContainsDirectOrIndirectChild(panel.Get()));
+    std::set<IContainer*> containers;
+    project.root->CollectContainers(containers);
+    EXPECT_EQ(containers, (std::set<IContainer*>{project.root.Get(), panel.Get(), inner.Get()}));
+}
+
+TEST_F(ContainerElementTest, ADestroyedContainerLetsGoOfItsChildrenQuietly)
+{
+    auto loose = MakePanel("loose");
+    auto kept = MakeRectangle("kept");
+    auto dropped = MakeRectangle("dropped");
+    loose->AppendChild(kept.Get());
+    loose->AppendChild(dropped.Get());
+    TestRectangle* droppedRaw = dropped.Get();
+    dropped.Reset();
+    LogPropertyNotifications(loose.Get(), "loose");
+    log.clear();
+    (void)droppedRaw;
+
+    loose.Reset();
+
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(kept->GetContainer(), nullptr);
+    EXPECT_EQ(kept->GetRefCount(), 1u);
+    // The survivor can go into another container.
+    panel->AppendChild(kept.Get());
+    EXPECT_EQ(kept->GetContainer(), panel.Get());
+}
+
+TEST_F(ContainerElementTest, PropertySettersNotifyOnlyOnChange)
+{
+    LogPropertyNotifications(panel.Get(), "panel");
+    ContainerElement& container = panel->GetContainerElement();
+
+    container.SetGridSpacing(5.0f);
+    container.SetCoordSysPlacement(CoordSysPlacement::Center);
+    EXPECT_TRUE(log.empty());
+
+    container.SetGridSpacing(10.0f);
+    container.SetPermissionLevelRequested(PermissionLevelRequested::Master);
+    EXPECT_EQ(TakeLog(),
+              Lines({"panel changing GridSpacing -1 -1", "panel changed GridSpacing -1 -1", "window invalidate",
+                     "panel changing PermissionLevelRequested -1 -1", "panel changed PermissionLevelRequested -1 -1"}));
+}
+
+TEST_F(ContainerElementTest, ClipToBoundsRepaintsTheContainerAndItsChildren)
+{
+    auto child = MakeRectangle("child");
+    panel->AppendChild(child.Get());
+    panel->invalidations = child->invalidations = 0;
+
+    panel->GetContainerElement().SetClipToBounds(true);
+
+    EXPECT_EQ(panel->invalidations, 1);
+    EXPECT_EQ(child->invalidations, 1);
+    EXPECT_TRUE(panel->GetClipToBounds());
+}
+
+TEST_F(ContainerElementTest, PermissionLevelTexts)
+{
+    const ValuePropertyDescriptor& pd = ContainerElement::GetPermissionLevelRequestedPD();
+    const struct {
+        const char16_t* text;
+        PermissionLevelRequested value;
+    } cases[] = {{u"Master", PermissionLevelRequested::Master},
+                 {u"0", PermissionLevelRequested::Level0},
+                 {u"3", PermissionLevelRequested::Level3},
+                 {u"none", PermissionLevelRequested::None},
+                 {u"None", PermissionLevelRequested::None}};
+    for (const auto& c : cases) {
+        panel->GetContainerElement().SetPermissionLevelRequested(PermissionLevelRequested::Level1);
+        EXPECT_TRUE(pd.SetValueFromText(panel.Get(), c.text));
+        EXPECT_EQ(panel->GetContainerElement().GetPermissionLevelRequested(), c.value);
+    }
+    StringBuffer text;
+    pd.GetValueText(panel.Get(), text);
+    EXPECT_EQ(text, u"None");
+    EXPECT_FALSE(pd.SetValueFromText(panel.Get(), u"4"));
+}
+
+TEST_F(ElementTest, ChildrenReadFromAFile)
+{
+    std::vector<LoadMessage> messages;
+    const RefCountedPtr<Object> object = ReadObjectDocument("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+                                                            "<TestPanel ClipToBounds=\"True\">\r\n"
+                                                            "\t<Children>\r\n"
+                                                            "\t\t<TestRectangle X=\"5\" />\r\n"
+                                                            "\t\t<TestNode />\r\n"
+                                                            "\t\t<TestPanel />\r\n"
+                                                            "\t</Children>\r\n"
+                                                            "</TestPanel>\r\n",
+                                                            &messages);
+    auto* panel = dynamic_cast<TestPanel*>(object.Get());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->GetChildCount(), 2u);
+    EXPECT_EQ(static_cast<TestRectangle*>(panel->GetChild(0))->GetX(), 5.0f);
+    EXPECT_EQ(panel->GetChild(1)->GetContainer(), panel);
+    EXPECT_TRUE(panel->GetClipToBounds());
+    EXPECT_EQ(messages.size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// An element with one translatable text whose setter counts how often the text is set.
+class TestLabel : public TestRectangle {
+public:
+    static const Type StaticType;
+    const Type& GetType() const override { return StaticType; }
+    using TestRectangle::TestRectangle;
+
+    StringBuffer GetText() const { return text; }
+    void SetText(const StringBuffer& value)
+    {
+        text = value;
+        log->push_back(name + " text " + value.ToUtf8());
+    }
+
+    StringBuffer text;
+};
+
+StaticValuePropertyDescriptor<TranslatableStringPDTraits>
+    labelTextPD(u"Text", nullptr, nullptr, true, true, StringBuffer(), {&TestLabel::GetText, &TestLabel::SetText});
+PropertyDescriptor* const labelTable[] = {&labelTextPD};
+const Type TestLabel::StaticType(u"TestLabel", nullptr, &TestRectangle::StaticType, nullptr, labelTable, 1);
+
+TEST_F(ElementTest, RetranslationSetsEveryTextAgainParentsBeforeChildren)
+{
+    auto panel = MakePanel("panel");
+    auto inner = MakePanel("inner");
+    auto first = MakeRefCounted<TestLabel>("first", &log);
+    auto second = MakeRefCounted<TestLabel>("second", &log);
+    first->text = StringBuffer(u"Pump");
+    second->text = StringBuffer(u"Valve");
+    panel->AppendChild(first.Get());
+    panel->AppendChild(inner.Get());
+    inner->AppendChild(second.Get());
+    log.clear();
+
+    panel->RetranslateChildren();
+
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"first text Pump", "second text Valve"}));
+}
+
+} // namespace

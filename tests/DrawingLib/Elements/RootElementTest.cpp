@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "../Bindings/BindingTestObjects.h"
+#include "DrawingLib/Bindings/RangeFormulaBinding.h"
+#include "DrawingLib/Colors/SharedColorTableFile.h"
+#include "DrawingLib/DrawContext.h"
+#include "DrawingLib/Elements/FrameRootElement.h"
+#include "DrawingLib/Elements/ProjectRootElement.h"
+#include "DrawingLib/IDrawingApplication.h"
+#include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
+#include "DrawingLib/Xml/XmlObjectReader.h"
+#include "ElementTestFixture.h"
+#include "support/FatalErrors.h"
+#include "support/ObjectXml.h"
+#include "support/RecordingRenderer.h"
+
+using namespace Drawing;
+using namespace TestSupport;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST_F(ElementTest, RootRecordsAndTable)
+{
+    EXPECT_EQ(Type::FindByName(u"RootElement"), &RootElement::StaticType);
+    EXPECT_EQ(Type::FindByName(u"FrameRootElement"), &FrameRootElement::StaticType);
+    EXPECT_EQ(Type::FindByName(u"ProjectRootElement"), &ProjectRootElement::StaticType);
+    EXPECT_EQ(RootElement::StaticType.factory, nullptr);
+    EXPECT_EQ(RootElement::StaticType.descriptorCount, 12u);
+    EXPECT_EQ(project.root->GetDorvGraphVersion(), u"0.0");
+    EXPECT_TRUE(project.root->IsIgnoredElement(u"Themes"));
+    EXPECT_FALSE(project.root->IsIgnoredElement(u"themes"));
+    EXPECT_EQ(project.root->AsRootElement(), project.root.Get());
+}
+
+TEST_F(ElementTest, AttachingStartsPlayBeforeBindingsAndDetachingStopsAfter)
+{
+    auto element = MakeRectangle("e");
+    Bind<RangeFormulaBinding>(element.Get(), u"X");
+    project.root->AppendChild(element.Get());
+    project.AddPlayWindow(&window);
+    project.playing = true;
+    log.clear();
+
+    project.Attach();
+    EXPECT_EQ(TakeLog(), (Lines{"e play started", "e added to window", "e attach", "register X", "invalidate drawing",
+                                "window invalidate"}));
+    project.Detach();
+    EXPECT_EQ(TakeLog(), (Lines{"invalidate drawing", "window invalidate", "unregister X", "e detach",
+                                "e removing from window", "e play stopped"}));
+    EXPECT_EQ(project.root->GetProjectOrFrame(), nullptr);
+}
+
+TEST_F(ElementTest, AttachingTwiceOrDetachingFromAnotherIsABrokenInvariant)
+{
+    project.Attach();
+    EXPECT_BROKEN_INVARIANT(project.Attach(), u"_projectOrFrame == nullptr");
+    TestProject other;
+    EXPECT_BROKEN_INVARIANT(project.root->DetachFromProjectOrFrame(&other), u"_projectOrFrame == projectOrFrame");
+    EXPECT_BROKEN_INVARIANT(project.root->AttachToProjectOrFrame(nullptr), u"projectOrFrame != nullptr");
+}
+
+TEST_F(ElementTest, DetachingWithABindingStillRegisteredIsABrokenInvariant)
+{
+    project.Attach();
+    auto stray = MakeBinding<RangeFormulaBinding>(u"Stray");
+    project.RegisterBinding(stray.Get());
+    EXPECT_BROKEN_INVARIANT(project.Detach(), u"!_projectOrFrame->AnyBindingRegistered()");
+    EXPECT_EQ(project.root->GetProjectOrFrame(), nullptr);
+    project.UnregisterBinding(stray.Get());
+}
+
+TEST_F(ElementTest, ACentredRootPutsItsChildrensOriginInTheMiddle)
+{
+    auto element = MakeRectangle("e", {0, 0, 10, 10});
+    project.root->AppendChild(element.Get());
+    EXPECT_TRUE(project.root->GetTransform().IsIdentity());
+    project.root->GetContainerElement().SetCoordSysPlacement(CoordSysPlacement::Center);
+    PointF origin{0, 0};
+    element->TransformPointsToRoot(&origin, 1);
+    EXPECT_EQ(origin, (PointF{512, 384}));
+    EXPECT_EQ(project.root->GetClientRect(), (Rect{0, 0, 1024, 768}));
+}
+
+TEST_F(ElementTest, ResizingARootRepaintsTheWholeDrawing)
+{
+    AttachProject(false);
+    project.root->SetSize(true, 800, 600);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "invalidate drawing"), 2);
+    EXPECT_TRUE(window.WholeWindowInvalidated());
+}
+
+TEST_F(ElementTest, TheFlashTickReachesEveryElementOfAnyRoot)
+{
+    auto root = MakeRefCounted<FrameRootElement>();
+    auto element = MakeRectangle("e");
+    root->AppendChild(element.Get());
+    element->SetFlash(true);
+    element->invalidations = 0;
+
+    RaiseEvent<FlashEvent>(&application, nullptr, 1u);
+    EXPECT_EQ(element->invalidations, 1);
+    root->RemoveChildElement(element.Get());
+}
+
+TEST_F(ElementTest, ALoadErrorShowsAnOverlayMessage)
+{
+    project.filePath = StringBuffer(u"C:\\Mimics\\Deck.dorv");
+    AttachProject(false);
+    RecordingRenderer renderer;
+    DrawContext context;
+    project.root->Draw(&renderer, context);
+    EXPECT_TRUE(renderer.TakeCalls().empty());
+
+    project.root->SetLoadErrorLine(17);
+    project.root->Draw(&renderer, context);
+    const std::vector<std::string> calls = renderer.TakeCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_NE(calls[0].find("Could not completely load (Unknown XML)"), std::string::npos) << calls[0];
+    EXPECT_NE(calls[0].find("Line : 17"), std::string::npos) << calls[0];
+    EXPECT_NE(calls[0].find("Deck.dorv"), std::string::npos) << calls[0];
+}
+
+TEST_F(ElementTest, RootSettingsReadFromAFile)
+{
+    auto root = MakeRefCounted<FrameRootElement>();
+    const std::string bytes = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+                              "<RootElement X=\"5\" Y=\"7\" Width=\"640\" CoordSysPlacement=\"Center\" "
+                              "OnScreenKeyboardFramePath=\"Keys.dorv\" DorvGraphVersion=\"1.0\">\r\n"
+                              "\t<Themes>\r\n\t\t<Theme Name=\"Day\" />\r\n\t</Themes>\r\n"
+                              "\t<Children>\r\n\t\t<TestRectangle />\r\n\t</Children>\r\n"
+                              "</RootElement>\r\n";
+    // As the project reader reads a drawing: into the root it already has.
+    XmlObjectReader reader(bytes, StringBuffer(u"test"));
+    reader.ReadXmlDeclaration(nullptr);
+    reader.ReadNextObject(root.Get());
+
+    EXPECT_TRUE(reader.GetLoadMessages().empty());
+    EXPECT_EQ(root->GetBounds(), (Rect{0, 0, 640, 100}));
+    EXPECT_EQ(root->GetContainerElement().GetCoordSysPlacement(), CoordSysPlacement::Center);
+    EXPECT_EQ(root->GetOnScreenKeyboardFramePath(), u"Keys.dorv");
+    EXPECT_EQ(root->GetDorvGraphVersion(), u"1.0");
+    EXPECT_EQ(root->GetChildCount(), 1u);
+
+    const std::string written = WriteObjectDocument(root.Get());
+    EXPECT_EQ(written.find(" X="), std::string::npos);
+    EXPECT_EQ(written.find("Themes"), std::string::npos);
+    EXPECT_EQ(written.find("TranslationTableFile"), std::string::npos);
+    root->RemoveChildElement(root->GetChild(0));
+}
+
+TEST_F(ElementTest, TranslationTableFileNotifiesOnlyOnChange)
+{
+    LogPropertyNotifications(project.root.Get(), "root");
+    project.root->SetTranslationTableFile(StringBuffer(u"Table.xlsx"));
+    project.root->SetTranslationTableFile(StringBuffer(u"Table.xlsx"));
+    EXPECT_EQ(TakeLog(),
+              (Lines{"root changing TranslationTableFile -1 -1", "root changed TranslationTableFile -1 -1"}));
+}
+
+TEST_F(ElementTest, SelectedThemeTestPicksTheNearestTheme)
+{
+    const struct {
+        float value;
+        uint32_t theme;
+    } cases[] = {{-0.5f, 1}, {0.49f, 1}, {0.5f, 2}, {2.0f, 3}, {3.49f, 4}, {3.5f, 4}, {-0.6f, 4}};
+    application.selectedTheme = 3;
+    for (const auto& c : cases) {
+        project.root->SetSelectedThemeTest(c.value);
+        EXPECT_EQ(application.selectedTheme, c.theme) << c.value;
+    }
+    EXPECT_EQ(project.root->GetSelectedThemeTest(), 3.0f);
+}
+
+TEST_F(ElementTest, AnUnreadableColourTableFileLeavesTheReferenceAndIsReported)
+{
+    application.files[u"Good.colortable"] =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ThemeCollection>\r\n\t<Colors>\r\n\t</Colors>\r\n"
+        "</ThemeCollection>\r\n";
+    application.files[u"Bad.colortable"] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ThemeCollection>\r\n<<\r\n";
+    AttachProject(false);
+    LogPropertyNotifications(project.root.Get(), "root");
+
+    project.root->SetColorTableFile(StringBuffer(u"Good.colortable"));
+    ASSERT_NE(project.root->GetSharedColorTableFile(), nullptr);
+    project.root->SetColorTableFile(StringBuffer(u"Good.colortable"));
+    EXPECT_EQ(log.size(), 2u);
+
+    project.root->SetColorTableFile(StringBuffer(u"Bad.colortable"));
+    EXPECT_EQ(project.root->GetColorTableFile(), u"Good.colortable");
+    EXPECT_EQ(log.size(), 4u);
+    EXPECT_EQ(application.notices,
+              (std::vector<std::u16string>{u"error Plese select a valid file with .colortable extension"}));
+
+    project.root->SetColorTableFile(StringBuffer());
+    EXPECT_EQ(project.root->GetSharedColorTableFile(), nullptr);
+    EXPECT_EQ(project.root->GetColorTableFile(), u"");
+}
+
+} // namespace

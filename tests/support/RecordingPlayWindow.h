@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "DrawingLib/IPlayWindow.h"
+#include "DrawingLib/Rect.h"
+
+namespace TestSupport {
+
+// A play window that keeps every area it is asked to repaint and, when given a log, writes
+// "<name> invalidate" lines into it (shared with other doubles to check orders).
+class RecordingPlayWindow : public Drawing::IPlayWindow {
+public:
+    struct Area {
+        std::vector<Drawing::PointF> points; // empty: the whole window
+        float lineWidth;
+
+        // The bounding box of the points.
+        Drawing::Rect Bounds() const;
+    };
+
+    explicit RecordingPlayWindow(std::string name = "window", std::vector<std::string>* log = nullptr)
+        : name(std::move(name)),
+          log(log)
+    {
+    }
+
+    void InvalidateArea(const Drawing::PointF* points, uint32_t count, float lineWidth) override;
+
+    // Whether any area was asked for since the last Clear.
+    bool AnyInvalidated() const { return !areas.empty(); }
+    bool WholeWindowInvalidated() const;
+    void Clear() { areas.clear(); }
+
+    std::string name;
+    std::vector<std::string>* log;
+    std::vector<Area> areas;
+};
+
+} // namespace TestSupport
