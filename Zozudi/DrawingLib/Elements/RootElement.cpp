@@ -1,5 +1,7 @@
 #include "DrawingLib/Elements/RootElement.h"
 
+#include "DrawingLib/Dictionary.h"
+
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/IDrawingApplication.h"
 #include "DrawingLib/IProjectOrFrame.h"
@@ -207,6 +209,9 @@ void RootElement::SetTranslationTableFile(const StringBuffer& path)
         return;
     OnPropertyChanging(EventArgs{&D::translationTableFilePD, -1, -1});
     _translationTableFile = path;
+    // A table already loaded is not read again; a failed load is not reported.
+    if (Dictionary* dictionary = GetDictionary(); dictionary != nullptr && !path.IsEmpty())
+        dictionary->LoadTranslationTableFile(path);
     OnPropertyChanged(EventArgs{&D::translationTableFilePD, -1, -1});
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "DrawingLib/Dictionary.h"
+#include "support/ObjectXml.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -161,6 +164,23 @@ TEST_F(ElementTest, TranslationTableFileNotifiesOnlyOnChange)
     project.root->SetTranslationTableFile(StringBuffer(u"Table.xlsx"));
     EXPECT_EQ(TakeLog(),
               (Lines{"root changing TranslationTableFile -1 -1", "root changed TranslationTableFile -1 -1"}));
+}
+
+TEST_F(ElementTest, TranslationTableFileLoadsEachTableOnce)
+{
+    Drawing::CreateDictionary();
+    const std::string table = TestSupport::ReadFileBytes(KOVA_FIXTURES_DIR "/translation/table.xlsx");
+    ASSERT_FALSE(table.empty());
+    application.files[u"C:\\Tables\\Table.xlsx"] = table;
+    project.root->SetTranslationTableFile(StringBuffer(u"C:\\Tables\\Table.xlsx"));
+    const int readsOfOneLoad = application.reads;
+    EXPECT_GT(readsOfOneLoad, 0);
+    EXPECT_FALSE(Drawing::GetDictionary()->CopyEntries().empty());
+
+    project.root->SetTranslationTableFile(StringBuffer(u"C:\\Tables\\Other.xlsx")); // missing: not remembered
+    project.root->SetTranslationTableFile(StringBuffer(u"c:\\tables\\TABLE.xlsx"));
+    EXPECT_EQ(application.reads, readsOfOneLoad + 1); // only the failed attempt read anything
+    Drawing::CreateDictionary();
 }
 
 TEST_F(ElementTest, SelectedThemeTestPicksTheNearestTheme)
