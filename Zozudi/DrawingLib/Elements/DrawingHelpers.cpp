@@ -8,6 +8,7 @@
 #include "DrawingLib/Elements/RootElement.h"
 #include "DrawingLib/IKeyboardInputElement.h"
 #include "DrawingLib/IProjectOrFrame.h"
+#include "DrawingLib/ITextLayout.h"
 #include "DrawingLib/IZoomable.h"
 
 namespace Drawing {
@@ -43,6 +44,45 @@ bool HitTestSegment(const IZoomable* hitTransform, float px, float py, float x1,
     const float c = std::cos(angle) * half;
     const PointF quad[4] = {{a.x + s, a.y - c}, {a.x - s, a.y + c}, {b.x - s, b.y + c}, {b.x + s, b.y - c}};
     return IsPointInPolygon(quad, 4, px, py);
+}
+
+Rect AlignTextLayout(const Rect& box, int32_t horizontal, int32_t vertical, float horizontalMargin,
+                     float verticalMargin, ITextLayout* layout)
+{
+    const float lw = layout->GetWidth();
+    const float lh = layout->GetHeight();
+    float x = 0;
+    switch (horizontal) {
+    case 0:
+        x = box.x + horizontalMargin;
+        break;
+    case 1:
+        x = box.x + box.width / 2 - lw / 2;
+        break;
+    case 2:
+        x = box.x + box.width - lw - horizontalMargin;
+        break;
+    default:
+        break;
+    }
+    float y = 0;
+    switch (vertical) {
+    case 0:
+        y = box.y + verticalMargin;
+        break;
+    case 1:
+        y = box.y + box.height / 2 - lh / 2;
+        break;
+    case 2:
+        y = box.y + box.height - lh - verticalMargin;
+        break;
+    case 3:
+        y = box.y + box.height - layout->GetFirstLineBaseline();
+        break;
+    default:
+        break;
+    }
+    return {x, y, lw, lh};
 }
 
 uint32_t BlendColor(uint32_t a, uint32_t b, uint32_t percent)

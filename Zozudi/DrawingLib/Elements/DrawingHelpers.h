@@ -4,11 +4,13 @@
 
 #include "DrawingLib/Matrix3x2.h"
 #include "DrawingLib/PointF.h"
+#include "DrawingLib/Rect.h"
 
 namespace Drawing {
 
 class Element;
 class IProjectOrFrame;
+class ITextLayout;
 class IZoomable;
 
 // The even-odd test that every hit test of the system uses: a ray from the point towards +x crosses an odd
@@ -19,6 +21,12 @@ bool IsPointInPolygon(const PointF* points, uint32_t count, float x, float y);
 // drawn with the width; the half width is at least minHalfWidth, so thin lines stay clickable. No caps.
 bool HitTestSegment(const IZoomable* hitTransform, float px, float py, float x1, float y1, float x2, float y2,
                     float width, float minHalfWidth);
+
+// Where a text layout goes inside a box: horizontal 0 Left, 1 Center, 2 Right; vertical 0 Top, 1 Center,
+// 2 Bottom, 3 Baseline (the text's first baseline on the box's bottom edge). Other values place it at 0.
+// The result is the layout's position and size.
+Rect AlignTextLayout(const Rect& box, int32_t horizontal, int32_t vertical, float horizontalMargin,
+                     float verticalMargin, ITextLayout* layout);
 
 // Per channel of two 0xAARRGGBB colours, (a·percent + b·(100 − percent)) / 100, truncated.
 uint32_t BlendColor(uint32_t a, uint32_t b, uint32_t percent);

@@ -7,6 +7,7 @@
 #include "DrawingLib/IKeyboardInputElement.h"
 #include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
 #include "ElementTestFixture.h"
+#include "support/FixedTextLayout.h"
 
 using namespace Drawing;
 using namespace TestSupport;
@@ -142,3 +143,30 @@ TEST_F(TabOrderTest, TheOnlyEligibleElementIsItsOwnNext)
 }
 
 } // namespace
+
+TEST(DrawingHelpers, AlignTextLayoutPlacesTheTextInItsBox)
+{
+    Drawing::RefCountedPtr<TestSupport::FixedTextLayout> layout(new TestSupport::FixedTextLayout(40, 20, 15),
+                                                                Drawing::adoptRef);
+    const Drawing::Rect box{10, 100, 200, 60};
+    struct Case {
+        int32_t horizontal;
+        int32_t vertical;
+        float x;
+        float y;
+    };
+    const Case cases[] = {
+        {0, 0, 10 + 4, 100 + 2},        // left, top: the margins
+        {1, 1, 10 + 100 - 20, 130 - 10}, // centred both ways
+        {2, 2, 210 - 40 - 4, 160 - 20 - 2},
+        {0, 3, 14, 160 - 15}, // the first baseline on the bottom edge
+        {7, 9, 0, 0},         // unknown alignments
+    };
+    for (const Case& c : cases) {
+        const Drawing::Rect r = Drawing::AlignTextLayout(box, c.horizontal, c.vertical, 4, 2, layout.Get());
+        EXPECT_FLOAT_EQ(r.x, c.x) << c.horizontal << "/" << c.vertical;
+        EXPECT_FLOAT_EQ(r.y, c.y) << c.horizontal << "/" << c.vertical;
+        EXPECT_FLOAT_EQ(r.width, 40);
+        EXPECT_FLOAT_EQ(r.height, 20);
+    }
+}
