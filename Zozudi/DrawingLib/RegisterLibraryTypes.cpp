@@ -21,6 +21,7 @@
 #include "DrawingLib/ConvertParams/UInt32ToBoolConvertParams.h"
 #include "DrawingLib/ConvertParams/UInt32ToColorConvertParams.h"
 #include "DrawingLib/ConvertParams/UInt32ToStringConvertParams.h"
+#include "DrawingLib/Elements/ChannelListInputBox.h"
 #include "DrawingLib/Elements/Ellipse.h"
 #include "DrawingLib/Elements/FrameRootElement.h"
 #include "DrawingLib/Elements/Line.h"
@@ -144,6 +145,7 @@ void RegisterLibraryTypes()
     Type::Register(Ellipse::StaticType);
     Type::Register(PolyLine::StaticType);
     Type::Register(Point::StaticType);
+    Type::Register(ChannelListInputBox::StaticType);
     Type::Register(ProjectRootElement::StaticType);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "DrawingLib/Elements/Ellipse.h"
 #include "DrawingLib/Exception.h"
 #include "ShapeTestFixture.h"
@@ -134,6 +136,22 @@ TEST_F(EllipseTest, HitTestsAtTwoZooms)
     TestZoom zoom;
     EXPECT_EQ(ellipse->HitTest(&zoom, context, 120, 120, 3), Element::HitInside);
     EXPECT_EQ(ellipse->HitTest(&zoom, context, 120, 80, 3), Element::HitNothing);
+}
+
+TEST_F(EllipseTest, NonFiniteGeometryIsDrawnAndHitTestedSafely)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float huge = std::numeric_limits<float>::max();
+    const struct {
+        float rx, length;
+    } cases[] = {{50, nan}, {nan, 90}, {huge, 90}, {huge, 360}, {50, huge}};
+    for (const auto& c : cases) {
+        ellipse->SetRadiusX(c.rx);
+        ellipse->SetArcLength(c.length);
+        TestZoom zoom(Matrix3x2::Scale(2, 2));
+        EXPECT_LE(ellipse->HitTest(&zoom, context, 500, 500, 3), Element::HitInside);
+        ellipse->Draw(&renderer, context);
+    }
 }
 
 TEST_F(EllipseTest, GrabHandlesAndEditing)

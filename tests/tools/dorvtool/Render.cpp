@@ -75,8 +75,8 @@ int Render(int argc, char** argv)
                 return RenderUsage();
             theme = info->id;
         } else if (option == "--size") {
-            if (std::sscanf(value, "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0 || width > 16384 ||
-                height > 16384)
+            if (std::sscanf(value, "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0 || width > 8192 ||
+                height > 8192)
                 return RenderUsage();
         } else {
             return RenderUsage();
@@ -94,11 +94,14 @@ int Render(int argc, char** argv)
         return 2;
     }
     if (width == 0) {
+        // A drawing's size comes from the file: keep it to a sane image, whatever it says.
+        const auto pixels = [zoom](float length) {
+            const float scaled = std::ceil(length * zoom);
+            return scaled >= 1 ? static_cast<int>(std::min(scaled, 8192.0f)) : 1;
+        };
         const Drawing::Rect bounds = drawing.root->GetBounds();
-        width = std::max(1, static_cast<int>(std::ceil(bounds.width * zoom)));
-        height = std::max(1, static_cast<int>(std::ceil(bounds.height * zoom)));
-        width = std::min(width, 16384);
-        height = std::min(height, 16384);
+        width = pixels(bounds.width);
+        height = pixels(bounds.height);
     }
 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
