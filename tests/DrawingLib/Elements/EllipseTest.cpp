@@ -117,20 +117,11 @@ TEST_F(EllipseTest, DrawsFillGlowBorderBevelAndGuide)
 TEST_F(EllipseTest, HitTestsAtTwoZooms)
 {
     ellipse->SetBorderWidth(4);
-    const struct {
-        float zoom;
-        PointF at;
-        uint32_t expected;
-    } cases[] = {
+    ExpectHits(*ellipse, {
         {1, {100, 100}, Element::HitInside}, {1, {149, 100}, Element::HitOutline}, {1, {155, 100}, Element::HitNothing},
         {1, {140, 140}, Element::HitNothing}, {2, {200, 200}, Element::HitInside}, {2, {297, 200}, Element::HitOutline},
         {2, {306, 200}, Element::HitNothing}, {2, {280, 280}, Element::HitNothing},
-    };
-    for (const auto& c : cases) {
-        TestZoom zoom(Matrix3x2::Scale(c.zoom, c.zoom));
-        EXPECT_EQ(ellipse->HitTest(&zoom, context, c.at.x, c.at.y, 3), c.expected)
-            << "zoom " << c.zoom << " at " << c.at.x << "," << c.at.y;
-    }
+    });
     // A quarter sector from the right to the bottom: the upper half is empty.
     ellipse->SetArcLength(90);
     TestZoom zoom;

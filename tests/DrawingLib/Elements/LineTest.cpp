@@ -124,20 +124,11 @@ TEST_F(LineTest, HitTestsAtTwoZooms)
 {
     line->SetEndPoints(10, 10, 110, 10);
     line->SetWidth(4);
-    const struct {
-        float zoom;
-        PointF at;
-        uint32_t expected;
-    } cases[] = {
+    ExpectHits(*line, {
         {1, {50, 10}, Element::HitOutline}, {1, {50, 12.5f}, Element::HitOutline}, {1, {50, 14}, Element::HitNothing},
         {1, {5, 10}, Element::HitNothing},  {2, {100, 20}, Element::HitOutline}, {2, {100, 23.5f}, Element::HitOutline},
         {2, {100, 25}, Element::HitNothing}, {2, {230, 20}, Element::HitNothing},
-    };
-    for (const auto& c : cases) {
-        TestZoom zoom(Matrix3x2::Scale(c.zoom, c.zoom));
-        EXPECT_EQ(line->HitTest(&zoom, context, c.at.x, c.at.y, 3), c.expected)
-            << "zoom " << c.zoom << " at " << c.at.x << "," << c.at.y;
-    }
+    });
     TestZoom zoom;
     line->SetVisible(false);
     EXPECT_EQ(line->HitTest(&zoom, context, 50, 10, 3), Element::HitNothing);

@@ -93,20 +93,11 @@ TEST_F(RectangleTest, SettersRepaintBeforeOnlyWhenTheAreaMayShrink)
 TEST_F(RectangleTest, HitTestsAtTwoZooms)
 {
     rect->SetBorderWidth(4);
-    const struct {
-        float zoom;
-        PointF at;
-        uint32_t expected;
-    } cases[] = {
+    ExpectHits(*rect, {
         {1, {12, 40}, Element::HitOutline}, {1, {60, 40}, Element::HitInside}, {1, {5, 40}, Element::HitNothing},
         {1, {60, 80}, Element::HitNothing}, {2, {24, 80}, Element::HitOutline}, {2, {120, 80}, Element::HitInside},
         {2, {12, 80}, Element::HitNothing}, {2, {120, 150}, Element::HitNothing},
-    };
-    for (const auto& c : cases) {
-        TestZoom zoom(Matrix3x2::Scale(c.zoom, c.zoom));
-        EXPECT_EQ(rect->HitTest(&zoom, context, c.at.x, c.at.y, 3), c.expected)
-            << "zoom " << c.zoom << " at " << c.at.x << "," << c.at.y;
-    }
+    });
 }
 
 TEST_F(RectangleTest, AnUnknownLinePositionIsNotImplemented)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,22 @@ protected:
     static Drawing::ColorId Id(const char16_t* name) { return Drawing::Element::GetPredefinedColorId(name); }
 
     using Lines = std::vector<std::string>;
+
+    struct HitCase {
+        float zoom;
+        Drawing::PointF at;
+        uint32_t expected;
+    };
+
+    // Each point, in window coordinates of a view zoomed by the case's factor, with the editor's tolerance.
+    void ExpectHits(Drawing::Element& element, std::initializer_list<HitCase> cases)
+    {
+        for (const HitCase& c : cases) {
+            TestZoom zoom(Drawing::Matrix3x2::Scale(c.zoom, c.zoom));
+            EXPECT_EQ(element.HitTest(&zoom, context, c.at.x, c.at.y, 3), c.expected)
+                << "zoom " << c.zoom << " at " << c.at.x << "," << c.at.y;
+        }
+    }
 
     // The renderer's calls without its dirty tests.
     Lines DrawCalls()

@@ -12,6 +12,9 @@ Drawing::StringBuffer AbsoluteDrawingPath(const std::string& path)
     return Drawing::StringBuffer::FromUtf8(std::filesystem::absolute(path).lexically_normal().string().c_str());
 }
 
+namespace {
+
+// False (with a message on stderr) when the file cannot be opened.
 bool ReadDrawingFile(const std::string& path, DrawingFile& out)
 {
     std::error_code error;
@@ -31,8 +34,22 @@ bool ReadDrawingFile(const std::string& path, DrawingFile& out)
     return true;
 }
 
+} // namespace
+
 void PrintLoadMessages(const std::vector<Drawing::LoadMessage>& messages)
 {
     for (const Drawing::LoadMessage& message : messages)
         std::fprintf(stderr, "line %u: %s\n", message.line, message.text.ToUtf8().c_str());
+}
+
+int LoadDrawing(const std::string& path, DrawingFile& out)
+{
+    if (!ReadDrawingFile(path, out))
+        return 1;
+    PrintLoadMessages(out.messages);
+    if (out.errorLine != 0) {
+        std::fprintf(stderr, "line %u\n", out.errorLine);
+        return 2;
+    }
+    return 0;
 }

@@ -14,8 +14,9 @@ struct DrawingFile {
     unsigned errorLine = 0; // the line of a read error; 0 when the file was read
 };
 
-// False (with a message on stderr) when the file cannot be opened.
-bool ReadDrawingFile(const std::string& path, DrawingFile& out);
+// Reads the file with its load messages on stderr: 0 when read, 1 when it cannot be opened, 2 (with "line N"
+// on stderr) on a read error.
+int LoadDrawing(const std::string& path, DrawingFile& out);
 
 // Load messages to stderr, one per line.
 void PrintLoadMessages(const std::vector<Drawing::LoadMessage>& messages);

@@ -86,13 +86,8 @@ int Render(int argc, char** argv)
     Drawing::RegisterLibraryTypes();
     Drawing::GetDrawingApplication()->SetSelectedTheme(theme);
     DrawingFile drawing;
-    if (!ReadDrawingFile(argv[2], drawing))
-        return 1;
-    PrintLoadMessages(drawing.messages);
-    if (drawing.errorLine != 0) {
-        std::fprintf(stderr, "line %u\n", drawing.errorLine);
-        return 2;
-    }
+    if (const int status = LoadDrawing(argv[2], drawing); status != 0)
+        return status;
     if (width == 0) {
         // A drawing's size comes from the file: keep it to a sane image, whatever it says.
         const auto pixels = [zoom](float length) {

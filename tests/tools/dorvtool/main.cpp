@@ -143,13 +143,8 @@ int RoundTrip(int argc, char** argv)
         return Usage();
     Drawing::RegisterLibraryTypes();
     DrawingFile drawing;
-    if (!ReadDrawingFile(argv[2], drawing))
-        return 1;
-    PrintLoadMessages(drawing.messages);
-    if (drawing.errorLine != 0) {
-        std::fprintf(stderr, "line %u\n", drawing.errorLine);
-        return 2;
-    }
+    if (const int status = LoadDrawing(argv[2], drawing); status != 0)
+        return status;
     Drawing::RefCountedPtr<Drawing::WriteBuffer> buffer(Drawing::CreateWriteBuffer(), Drawing::adoptRef);
     Drawing::RefCountedPtr<Drawing::UTF8Encoder> encoder(Drawing::CreateUTF8Encoder(*buffer), Drawing::adoptRef);
     Drawing::XmlProjectWriter writer(*encoder, AbsoluteDrawingPath(argv[3]));
