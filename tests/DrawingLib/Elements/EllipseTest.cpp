@@ -73,7 +73,8 @@ TEST_F(EllipseTest, ArcFlagsFollowLengthAndRadiusSigns)
         ellipse->SetArcLength(c.length);
         ellipse->SetRadiusX(c.rx);
         ellipse->SetLinePosition(LinePosition::Centered);
-        const PathGeometry::Segment& arc = FirstArc(ellipse->BuildOutlineGeometry(1));
+        const PathGeometry outline = ellipse->BuildOutlineGeometry(1);
+        const PathGeometry::Segment& arc = FirstArc(outline);
         EXPECT_EQ(arc.clockwise, c.clockwise) << c.length << " " << c.rx;
         EXPECT_EQ(arc.largeArc, c.largeArc) << c.length;
         EXPECT_NEAR(arc.end.x, c.end.x, 0.01f);
