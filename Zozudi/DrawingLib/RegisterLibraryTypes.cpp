@@ -21,7 +21,13 @@
 #include "DrawingLib/ConvertParams/UInt32ToBoolConvertParams.h"
 #include "DrawingLib/ConvertParams/UInt32ToColorConvertParams.h"
 #include "DrawingLib/ConvertParams/UInt32ToStringConvertParams.h"
+#include "DrawingLib/Elements/ChannelListInputBox.h"
+#include "DrawingLib/Elements/Ellipse.h"
 #include "DrawingLib/Elements/FrameRootElement.h"
+#include "DrawingLib/Elements/Line.h"
+#include "DrawingLib/Elements/Point.h"
+#include "DrawingLib/Elements/PolyLine.h"
+#include "DrawingLib/Elements/Rectangle.h"
 #include "DrawingLib/Elements/ProjectRootElement.h"
 #include "DrawingLib/Elements/RotatableRectangularElement.h"
 #include "DrawingLib/Object.h"
@@ -133,6 +139,13 @@ void RegisterLibraryTypes()
     Type::Register(RotatableRectangularElement::StaticType);
     Type::Register(RootElement::StaticType);
     Type::Register(FrameRootElement::StaticType);
+    // Shapes.
+    Type::Register(Rectangle::StaticType);
+    Type::Register(Line::StaticType);
+    Type::Register(Ellipse::StaticType);
+    Type::Register(PolyLine::StaticType);
+    Type::Register(Point::StaticType);
+    Type::Register(ChannelListInputBox::StaticType);
     Type::Register(ProjectRootElement::StaticType);
 }
 

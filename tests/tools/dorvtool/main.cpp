@@ -12,9 +12,13 @@
 #include "DrawingLib/Object.h"
 #include "DrawingLib/StringBuffer.h"
 #include "DrawingLib/TranslationTableFile.h"
+#include "DrawingLib/Xml/UTF8Encoder.h"
+#include "DrawingLib/Xml/WriteBuffer.h"
+#include "DrawingLib/Xml/XmlProjectWriter.h"
 #include "DrawingLib/Xml/XmlReadError.h"
 #include "support/ObjectXml.h"
 #include "support/TestObjects.h"
+#include "DrawingFile.h"
 #include "ToolApplication.h"
 
 namespace {
@@ -26,7 +30,13 @@ int Usage()
                  "  hash TEXT                print the phrase hash of TEXT (hex) and whether it is translatable\n"
                  "  xml-roundtrip IN OUT     read an object tree of test classes and write it back\n"
                  "  colortable-fresh OUT     write a colour-table file holding the predefined colours\n"
-                 "  xlsx-read FILE           print the translation table read from FILE as tab-separated text\n");
+                 "  xlsx-read FILE           print the translation table read from FILE as tab-separated text\n"
+                 "  roundtrip IN OUT         read a drawing with the project reader and write it back\n"
+#ifdef DORVTOOL_RENDER
+                 "  render IN OUT.png [--zoom Z] [--theme Day|Dawn|Dusk|Night] [--size WxH]\n"
+                 "                           render a drawing offscreen into a PNG image\n"
+#endif
+                 );
     return 2;
 }
 
@@ -37,12 +47,6 @@ int Hash(int argc, char** argv)
     const Drawing::Dictionary::PhraseHash h = Drawing::Dictionary::HashPhrase(Drawing::StringBuffer::FromUtf8(argv[2]));
     std::printf("%08X %s\n", h.hash, h.translatable ? "translatable" : "not-translatable");
     return 0;
-}
-
-void PrintLoadMessages(const std::vector<Drawing::LoadMessage>& messages)
-{
-    for (const Drawing::LoadMessage& message : messages)
-        std::fprintf(stderr, "line %u: %s\n", message.line, message.text.ToUtf8().c_str());
 }
 
 int XmlRoundTrip(int argc, char** argv)
@@ -132,6 +136,28 @@ int XlsxRead(int argc, char** argv)
     return 0;
 }
 
+// Read errors exit with 2 and their line; load messages go to stderr and the file is still written.
+int RoundTrip(int argc, char** argv)
+{
+    if (argc != 4)
+        return Usage();
+    Drawing::RegisterLibraryTypes();
+    DrawingFile drawing;
+    if (const int status = LoadDrawing(argv[2], drawing); status != 0)
+        return status;
+    Drawing::RefCountedPtr<Drawing::WriteBuffer> buffer(Drawing::CreateWriteBuffer(), Drawing::adoptRef);
+    Drawing::RefCountedPtr<Drawing::UTF8Encoder> encoder(Drawing::CreateUTF8Encoder(*buffer), Drawing::adoptRef);
+    Drawing::XmlProjectWriter writer(*encoder, AbsoluteDrawingPath(argv[3]));
+    writer.Write(drawing.root.Get());
+    std::ofstream out(argv[3], std::ios::binary);
+    out.write(reinterpret_cast<const char*>(buffer->GetData()), static_cast<std::streamsize>(buffer->GetSize()));
+    if (!out) {
+        std::fprintf(stderr, "dorvtool: cannot write %s\n", argv[3]);
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -149,6 +175,12 @@ int main(int argc, char** argv)
         return ColorTableFresh(argc, argv);
     if (command == "xlsx-read")
         return XlsxRead(argc, argv);
+    if (command == "roundtrip")
+        return RoundTrip(argc, argv);
+#ifdef DORVTOOL_RENDER
+    if (command == "render")
+        return Render(argc, argv);
+#endif
     std::fprintf(stderr, "dorvtool: unknown command '%s'\n", argv[1]);
     return Usage();
 }

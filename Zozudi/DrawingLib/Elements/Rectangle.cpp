@@ -1,0 +1,181 @@
+#include "DrawingLib/Elements/Rectangle.h"
+
+#include "DrawingLib/Colors/ColorTable.h"
+#include "DrawingLib/DrawContext.h"
+#include "DrawingLib/Elements/ShapeHelpers.h"
+#include "DrawingLib/Exception.h"
+#include "DrawingLib/IRenderer.h"
+#include "DrawingLib/PropertyDescriptors/ColorPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/CoordPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
+
+namespace Drawing {
+
+namespace {
+
+constexpr char16_t WidthHelp[] = u"The width of the border, in pixels. This value is scaled by zooming in the "
+                                 u"application and by the Windows DPI setting.";
+
+} // namespace
+
+struct RectangleDescriptors {
+    using R = Rectangle;
+    using CoordPD = StaticValuePropertyDescriptor<CoordPDTraits>;
+    using ColorPD = StaticValuePropertyDescriptor<ColorPDTraits>;
+
+    static inline CoordPD borderWidthPD{
+        u"BorderWidth", WidthHelp, u"COMMON", true, true, 1.0f, {&R::GetBorderWidth, &R::SetBorderWidth}};
+    static inline StaticValuePropertyDescriptor<LineStylePDTraits> borderStylePD{
+        u"BorderStyle", nullptr, u"COMMON", true, true, LineStyle::Flat, {&R::GetBorderStyle, &R::SetBorderStyle}};
+    static inline StaticValuePropertyDescriptor<LinePositionPDTraits> linePositionPD{
+        u"LinePosition", nullptr, u"COMMON", true, true, LinePosition::Inside,
+        {&R::GetLinePosition, &R::SetLinePosition}};
+    static inline ColorPD borderColorPD{u"BorderColor", nullptr, u"COMMON", true, true,
+                                        Element::GetPredefinedColorId(u"Foreground"),
+                                        {&R::GetBorderColor, &R::SetBorderColor}};
+    static inline ColorPD fillColorPD{u"FillColor", nullptr, u"COMMON", true, true,
+                                      Element::GetPredefinedColorId(u"Background"),
+                                      {&R::GetFillColor, &R::SetFillColor}};
+    static inline StaticValuePropertyDescriptor<FillPatternPDTraits> fillPatternPD{
+        u"FillPattern", nullptr, u"COMMON", true, true, FillPattern::Solid, {&R::GetFillPattern, &R::SetFillPattern}};
+    static inline ColorPD fillPatternColorPD{u"FillPatternColor", nullptr, u"COMMON", true, true,
+                                             Element::GetPredefinedColorId(u"Foreground"),
+                                             {&R::GetFillPatternColor, &R::SetFillPatternColor}};
+    static inline StaticValuePropertyDescriptor<LightingStylePDTraits> lightingStylePD{
+        u"LightingStyle", nullptr, u"COMMON", true, true, LightingStyle::None,
+        {&R::GetLightingStyle, &R::SetLightingStyle}};
+    static inline CoordPD cornerRoundRadiusPD{u"CornerRoundRadius", nullptr, u"LAYOUT", true, true, 0.0f,
+                                              {&R::GetCornerRoundRadius, &R::SetCornerRoundRadius}};
+
+    static inline PropertyDescriptor* const table[] = {&borderWidthPD,  &borderStylePD,      &linePositionPD,
+                                                       &borderColorPD,  &fillColorPD,        &fillPatternPD,
+                                                       &fillPatternColorPD, &lightingStylePD, &cornerRoundRadiusPD};
+};
+
+using D = RectangleDescriptors;
+
+const Type Rectangle::StaticType(u"Rectangle", u"Rectangle", &MovableSizableRectangularElement::StaticType,
+                                 [] { return static_cast<Object*>(new Rectangle()); }, D::table, 9);
+
+Rectangle::Rectangle()
+    : _borderStyle(D::borderStylePD.GetDefaultValue()),
+      _fillPattern(D::fillPatternPD.GetDefaultValue()),
+      _lightingStyle(D::lightingStylePD.GetDefaultValue()),
+      _borderColor(D::borderColorPD.GetDefaultValue()),
+      _fillColor(D::fillColorPD.GetDefaultValue()),
+      _fillPatternColor(D::fillPatternColorPD.GetDefaultValue()),
+      _borderWidth(D::borderWidthPD.GetDefaultValue()),
+      _cornerRoundRadius(D::cornerRoundRadiusPD.GetDefaultValue()),
+      _linePosition(D::linePositionPD.GetDefaultValue())
+{
+}
+
+Rect Rectangle::GetBorderRect() const
+{
+    float d = 0;
+    switch (_linePosition) {
+    case LinePosition::Inside:
+        d = 0;
+        break;
+    case LinePosition::Centered:
+        d = _borderWidth;
+        break;
+    case LinePosition::Outside:
+        d = 2 * _borderWidth;
+        break;
+    default:
+        throw NotImplementedException();
+    }
+    const Rect b = GetBounds();
+    return {b.x - d / 2, b.y - d / 2, b.width > d ? b.width + d : 0, b.height > d ? b.height + d : 0};
+}
+
+void Rectangle::Draw(IRenderer* renderer, const DrawContext& context)
+{
+    DrawBorderAndFill(renderer, context, _fillColor);
+}
+
+void Rectangle::DrawBorderAndFill(IRenderer* renderer, const DrawContext& context, ColorId fillColor) const
+{
+    const Rect borderRect = GetBorderRect();
+    PointF corners[4];
+    GetRectCorners(borderRect, corners);
+    if (!renderer->IsRectDirty(corners, 4))
+        return;
+    if (const std::optional<LineColorForDraw> line = GetLineColorForDraw(context, _borderColor, _borderStyle, _borderWidth))
+        renderer->DrawRectangle(line->color, line->style, line->width, &borderRect, _cornerRoundRadius);
+    const std::optional<FillColorForDraw> fill = GetFillColorForDraw(context, fillColor, _fillPattern, _fillPatternColor);
+    if (!fill)
+        return;
+    // The fill reaches 0.07 under the inner edge of the border, so no seam shows between them.
+    const float inset = _linePosition == LinePosition::Inside     ? _borderWidth - 0.07f
+                        : _linePosition == LinePosition::Centered ? _borderWidth / 2 - 0.07f
+                                                                  : 0.0f;
+    const Rect b = GetBounds();
+    const Rect interior{b.x + inset, b.y + inset, b.width - 2 * inset, b.height - 2 * inset};
+    const uint8_t intensity = _lightingStyle != LightingStyle::None ? GetLightingIntensity(context) : 0;
+    const float radius = _cornerRoundRadius > _borderWidth ? _cornerRoundRadius - _borderWidth : 0;
+    renderer->FillRectangle(fill->color, _lightingStyle, intensity, _fillPattern, fill->patternColor, &interior, radius);
+}
+
+void Rectangle::Invalidate()
+{
+    const ColorTable* table = GetRepaintColorTable(this);
+    if (table == nullptr)
+        return;
+    const bool borderVisible = !IsTransparent(table->GetArgb(_borderColor)) && _borderWidth > 0;
+    if (!GetFlash() && IsTransparent(table->GetArgb(_fillColor)) && !borderVisible)
+        return;
+    PointF corners[4];
+    GetRectCorners(GetBorderRect(), corners);
+    InvalidatePolygon(corners, 4, 0);
+}
+
+uint32_t Rectangle::HitTest(const IZoomable* hitTransform, const DrawContext& context, float x, float y,
+                            float tolerance)
+{
+    // The Inside geometry whatever LinePosition says; corners count as square.
+    if (HitTestOutline(hitTransform, context, _borderColor, _borderWidth, x, y, tolerance))
+        return HitOutline;
+    if (HitTestFill(hitTransform, context, _borderWidth, _fillColor, _fillPattern, _fillPatternColor, x, y))
+        return HitInside;
+    return HitNothing;
+}
+
+PropertyDescriptor* Rectangle::GetLineColorPD() { return &D::borderColorPD; }
+PropertyDescriptor* Rectangle::GetFillColorPD() { return &D::fillColorPD; }
+PropertyDescriptor* Rectangle::GetFillPatternColorPD() { return &D::fillPatternColorPD; }
+PropertyDescriptor* Rectangle::GetLinePositionPD() { return &D::linePositionPD; }
+PropertyDescriptor* Rectangle::GetLineWidthPD() { return &D::borderWidthPD; }
+PropertyDescriptor* Rectangle::GetCornerRadiusPD() { return &D::cornerRoundRadiusPD; }
+PropertyDescriptor* Rectangle::GetLineStylePD() { return &D::borderStylePD; }
+PropertyDescriptor* Rectangle::GetFillPatternPD() { return &D::fillPatternPD; }
+PropertyDescriptor* Rectangle::GetLightingStylePD() { return &D::lightingStylePD; }
+
+// Width, position and colours repaint the old area too: it may be larger, or newly visible.
+void Rectangle::SetBorderWidth(float width) { SetShapeProperty(this, true, &D::borderWidthPD, _borderWidth, width); }
+void Rectangle::SetBorderStyle(LineStyle style) { SetShapeProperty(this, false, &D::borderStylePD, _borderStyle, style); }
+void Rectangle::SetLinePosition(LinePosition position)
+{
+    SetShapeProperty(this, true, &D::linePositionPD, _linePosition, position);
+}
+void Rectangle::SetBorderColor(ColorId color) { SetShapeProperty(this, true, &D::borderColorPD, _borderColor, color); }
+void Rectangle::SetFillColor(ColorId color) { SetShapeProperty(this, true, &D::fillColorPD, _fillColor, color); }
+void Rectangle::SetFillPattern(FillPattern pattern)
+{
+    SetShapeProperty(this, true, &D::fillPatternPD, _fillPattern, pattern);
+}
+void Rectangle::SetFillPatternColor(ColorId color)
+{
+    SetShapeProperty(this, true, &D::fillPatternColorPD, _fillPatternColor, color);
+}
+void Rectangle::SetLightingStyle(LightingStyle style)
+{
+    SetShapeProperty(this, false, &D::lightingStylePD, _lightingStyle, style);
+}
+void Rectangle::SetCornerRoundRadius(float radius)
+{
+    SetShapeProperty(this, false, &D::cornerRoundRadiusPD, _cornerRoundRadius, radius);
+}
+
+} // namespace Drawing

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "DrawingLib/Elements/Element.h"
+#include "DrawingLib/Event.h"
+#include "DrawingLib/Matrix3x2.h"
+#include "DrawingLib/PathGeometry.h"
+#include "DrawingLib/PointF.h"
+
+namespace Drawing {
+
+class ColorTable;
+struct DrawContext;
+
+// What the shape elements (rectangle, line, ellipse, polyline) share: their setters' notifications, the
+// colour table their repaints are decided with, and plain geometry for their hit tests, so that hit testing
+// needs no renderer.
+
+// The flattening tolerance of every geometry hit test, in window units.
+inline constexpr float HitTestFlatteningTolerance = 0.25f;
+
+// Nothing when the value is unchanged (a NaN float always counts as a change). Otherwise the changing
+// notification (repainting first when asked), the store, the changed notification and a repaint.
+template <typename V>
+void SetShapeProperty(Element* element, bool repaintBefore, PropertyDescriptor* descriptor, V& field, const V& value)
+{
+    if (field == value)
+        return;
+    element->NotifyPropertyChanging(repaintBefore, descriptor);
+    field = value;
+    element->OnPropertyChanged(EventArgs{descriptor, -1, -1});
+    element->Invalidate();
+}
+
+// The colour table of the project whose play windows show the element's drawing (through the frames that
+// embed it); the predefined colours when that project has no table of its own. Null when the element is in
+// no drawing or no play window shows it: there is nothing to repaint then.
+const ColorTable* GetRepaintColorTable(const Element* element);
+
+// The 8-bit luminance of "Intensity3DEffect" in the context's table, which scales the lighting of fills.
+uint8_t GetLightingIntensity(const DrawContext& context);
+
+// The polygon corners (top-left, top-right, bottom-right, bottom-left) of a rectangle.
+void GetRectCorners(const Rect& rect, PointF corners[4]);
+
+// A figure of a geometry as straight segments, in the coordinates after the transform.
+struct FlatFigure {
+    std::vector<PointF> points;
+    bool filled = true;
+    bool closed = false;
+};
+
+void FlattenGeometry(const PathGeometry& geometry, const Matrix3x2& transform, float tolerance,
+                     std::vector<FlatFigure>& out);
+
+// Whether the filled figures contain (x, y) under the transform, with the geometry's fill rule; every
+// filled figure counts as closed.
+bool GeometryFillContains(const PathGeometry& geometry, const Matrix3x2& transform, float x, float y);
+
+// Whether (x, y) lies on the stroke of every figure drawn with width (scaled by the transform), the half
+// width being at least tolerance; joins round, ends flat.
+bool GeometryStrokeContains(const PathGeometry& geometry, const Matrix3x2& transform, float width, float tolerance,
+                            float x, float y);
+
+} // namespace Drawing

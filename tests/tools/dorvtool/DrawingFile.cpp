@@ -1,0 +1,55 @@
+#include "DrawingFile.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "DrawingLib/Xml/XmlProjectReader.h"
+#include "DrawingLib/Xml/XmlReadError.h"
+#include "support/ObjectXml.h"
+
+Drawing::StringBuffer AbsoluteDrawingPath(const std::string& path)
+{
+    return Drawing::StringBuffer::FromUtf8(std::filesystem::absolute(path).lexically_normal().string().c_str());
+}
+
+namespace {
+
+// False (with a message on stderr) when the file cannot be opened.
+bool ReadDrawingFile(const std::string& path, DrawingFile& out)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        std::fprintf(stderr, "dorvtool: cannot read %s\n", path.c_str());
+        return false;
+    }
+    const std::string bytes = TestSupport::ReadFileBytes(path);
+    out.root = Drawing::MakeRefCounted<Drawing::ProjectRootElement>();
+    Drawing::XmlProjectReader reader(bytes, AbsoluteDrawingPath(path), out.root.Get(), 0);
+    try {
+        reader.Read();
+    } catch (const Drawing::XmlReadError& e) {
+        out.errorLine = e.line;
+    }
+    out.messages = reader.GetLoadMessages();
+    return true;
+}
+
+} // namespace
+
+void PrintLoadMessages(const std::vector<Drawing::LoadMessage>& messages)
+{
+    for (const Drawing::LoadMessage& message : messages)
+        std::fprintf(stderr, "line %u: %s\n", message.line, message.text.ToUtf8().c_str());
+}
+
+int LoadDrawing(const std::string& path, DrawingFile& out)
+{
+    if (!ReadDrawingFile(path, out))
+        return 1;
+    PrintLoadMessages(out.messages);
+    if (out.errorLine != 0) {
+        std::fprintf(stderr, "line %u\n", out.errorLine);
+        return 2;
+    }
+    return 0;
+}

@@ -1,0 +1,133 @@
+// The render command: a drawing painted offscreen through the Qt renderer, the way a play window paints it.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
+
+#include "DrawingD2D/AppGraphicObjects.h"
+#include "DrawingD2D/QtRenderer.h"
+#include "DrawingFile.h"
+#include "DrawingLib/Colors/ColorTable.h"
+#include "DrawingLib/Colors/SharedColorTableFile.h"
+#include "DrawingLib/Colors/Themes.h"
+#include "DrawingLib/DrawContext.h"
+#include "DrawingLib/Elements/IContainer.h"
+#include "DrawingLib/IDrawingApplication.h"
+
+namespace {
+
+// Bottom-most child first, each under its own and its container's transform.
+void DrawTree(Drawing::Element* element, Drawing::IRenderer& renderer, const Drawing::DrawContext& context)
+{
+    if (!element->GetVisible())
+        return;
+    Drawing::Matrix3x2 saved;
+    renderer.GetTransform(&saved);
+    const Drawing::Matrix3x2 local = element->GetLocalTransform();
+    renderer.PushTransform(&local);
+    element->Draw(&renderer, context);
+    if (Drawing::IContainer* container = element->AsContainer()) {
+        const Drawing::Matrix3x2 inner = container->GetTransform();
+        renderer.PushTransform(&inner);
+        container->DrawUnderChildren(&renderer, context);
+        for (uint32_t i = 0; i < container->GetChildCount(); ++i)
+            DrawTree(container->GetChild(i), renderer, context);
+        container->DrawOverChildren(&renderer, context);
+    }
+    renderer.SetTransform(&saved);
+}
+
+int RenderUsage()
+{
+    std::fprintf(stderr, "usage: dorvtool render IN OUT.png [--zoom Z] [--theme Day|Dawn|Dusk|Night] [--size WxH]\n");
+    return 1;
+}
+
+} // namespace
+
+int Render(int argc, char** argv)
+{
+    if (argc < 4)
+        return RenderUsage();
+    float zoom = 1;
+    uint32_t theme = Drawing::Themes::Day;
+    int width = 0, height = 0;
+    for (int i = 4; i < argc; i += 2) {
+        if (i + 1 >= argc)
+            return RenderUsage();
+        const std::string option = argv[i];
+        const char* value = argv[i + 1];
+        if (option == "--zoom") {
+            char* end = nullptr;
+            zoom = std::strtof(value, &end);
+            if (end == value || *end != '\0' || !(zoom > 0) || zoom > 64)
+                return RenderUsage();
+        } else if (option == "--theme") {
+            const Drawing::ThemeInfo* info = Drawing::Themes::FindByName(Drawing::StringBuffer::FromUtf8(value).View());
+            if (info == nullptr)
+                return RenderUsage();
+            theme = info->id;
+        } else if (option == "--size") {
+            if (std::sscanf(value, "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0 || width > 8192 ||
+                height > 8192)
+                return RenderUsage();
+        } else {
+            return RenderUsage();
+        }
+    }
+
+    Drawing::RegisterLibraryTypes();
+    Drawing::GetDrawingApplication()->SetSelectedTheme(theme);
+    DrawingFile drawing;
+    if (const int status = LoadDrawing(argv[2], drawing); status != 0)
+        return status;
+    if (width == 0) {
+        // A drawing's size comes from the file: keep it to a sane image, whatever it says.
+        const auto pixels = [zoom](float length) {
+            const float scaled = std::ceil(length * zoom);
+            return scaled >= 1 ? static_cast<int>(std::min(scaled, 8192.0f)) : 1;
+        };
+        const Drawing::Rect bounds = drawing.root->GetBounds();
+        width = pixels(bounds.width);
+        height = pixels(bounds.height);
+    }
+
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    char name[] = "dorvtool";
+    char* qtArgv[] = {name, nullptr};
+    QGuiApplication application(qtArgc, qtArgv);
+
+    static const Drawing::RefCountedPtr<Drawing::ColorTable> predefined = Drawing::MakeRefCounted<Drawing::ColorTable>();
+    Drawing::DrawContext context;
+    context.colorTable = predefined.Get();
+    if (Drawing::SharedColorTableFile* file = drawing.root->GetSharedColorTableFile();
+        file != nullptr && file->GetTable() != nullptr)
+        context.colorTable = file->GetTable();
+
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        const Drawing::Windows::AppGraphicObjects graphics;
+        QPainter painter(&image);
+        Drawing::Windows::QtRenderer renderer(graphics);
+        renderer.BeginDraw(painter, QRegion(0, 0, width, height));
+        const Drawing::Matrix3x2 scale = Drawing::Matrix3x2::Scale(zoom, zoom);
+        renderer.SetTransform(&scale);
+        DrawTree(drawing.root.Get(), renderer, context);
+        renderer.EndDraw();
+    }
+    if (!image.save(QString::fromUtf8(argv[3]), "png")) {
+        std::fprintf(stderr, "dorvtool: cannot write %s\n", argv[3]);
+        return 1;
+    }
+    return 0;
+}
