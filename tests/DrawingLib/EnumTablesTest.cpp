@@ -89,7 +89,10 @@ template <typename T>
 bool CreatesExportedDescriptor()
 {
     struct Descriptor : TypedValuePropertyDescriptor<T> {
-        Descriptor() : TypedValuePropertyDescriptor<T>(StringBuffer(u"P"), nullptr, nullptr, true, true, std::nullopt) {}
+        Descriptor()
+            : TypedValuePropertyDescriptor<T>(StringBuffer(u"P"), nullptr, nullptr, true, true, std::nullopt)
+        {
+        }
         typename T::ValueType GetValue(const Object*) const override { return {}; }
         void SetValue(Object*, const typename T::ValueType&) const override {}
     } descriptor;

@@ -27,11 +27,11 @@ TEST(RegisterLibraryTypesTest, ElementsRegisterInTheirFileOrderBeforeTheOtherGro
     RegisterLibraryTypes();
     const std::vector<std::u16string> names = RegisteredNames();
     // The element slots that exist, then a type of each later group, in registration order.
-    const std::vector<std::u16string> expectedOrder = {u"Object",          u"BindableObject",       u"Element",
-                                                       u"FrameBinding",    u"RangeFormulaBinding",  u"ValueChangedEvent",
-                                                       u"ValueCompareEvent", u"ConvertParams",      u"Symbol",
-                                                       u"RectangularElement", u"RotatableRectangularElement",
-                                                       u"ProjectRootElement"};
+    const std::vector<std::u16string> expectedOrder = {
+        u"Object",        u"BindableObject",     u"Element",
+        u"FrameBinding",  u"RangeFormulaBinding", u"ValueChangedEvent",
+        u"ValueCompareEvent", u"ConvertParams",  u"Symbol",
+        u"RectangularElement", u"RotatableRectangularElement", u"ProjectRootElement"};
     std::vector<std::u16string> seen;
     for (const std::u16string& name : names)
         if (std::find(expectedOrder.begin(), expectedOrder.end(), name) != expectedOrder.end())

@@ -1,10 +1,18 @@
 #pragma once
 
+#include <cmath>
+
 #include "DrawingLib/ApplicationEvents/AppEvent.h"
 #include "DrawingLib/Event.h"
 #include "DrawingLib/IDataProvider.h"
 
 namespace Drawing {
+
+inline constexpr char16_t AppEventValueHelpText[] =
+    u"The value to be monitored for change. You would usually bind this to things such as a channel value. "
+    u"If value is derived from binding leave the default to \"----\"";
+inline constexpr char16_t AppEventRoundToIntegerHelpText[] =
+    u"When True, the value is round to the nearest integer before comparison.";
 
 // The base of the application events: it follows the batches of the provider it is attached to and raises
 // TriggeredEvent (no argument) when its condition holds at the end of one.
@@ -48,6 +56,12 @@ protected:
     TypedAppEvent(const TypedAppEvent&) = default;
 
     void RaiseTriggered() { RaiseEvent<TriggeredEvent>(this, this, NoEventArgument{}); }
+
+    // The nearest integer, halves away from zero, when asked; NaN stays NaN.
+    static float RoundIfAsked(bool roundToInteger, float value)
+    {
+        return roundToInteger && !std::isnan(value) ? std::round(value) : value;
+    }
 
 private:
     static void BeforeWriteHandler(void* context, IDataProvider*, const NoEventArgument&)

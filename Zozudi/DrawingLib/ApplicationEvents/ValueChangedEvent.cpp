@@ -12,13 +12,10 @@ namespace Drawing {
 struct ValueChangedEvent::PropertyTable {
     using C = ValueChangedEvent;
     static inline StaticValuePropertyDescriptor<FloatPDTraits> value{
-        u"Value",
-        u"The value to be monitored for change. You would usually bind this to things such as a channel value. "
-        u"If value is derived from binding leave the default to \"----\"",
-        nullptr, true, true, std::nullopt, {&C::GetValue, &C::SetValue}};
+        u"Value", AppEventValueHelpText, nullptr, true, true, std::nullopt, {&C::GetValue, &C::SetValue}};
     static inline StaticValuePropertyDescriptor<BoolPDTraits> roundToInteger{
-        u"RoundToInteger", u"When True, the value is round to the nearest integer before comparison.", nullptr,
-        true, true, true, {&C::GetRoundToInteger, &C::SetRoundToInteger}};
+        u"RoundToInteger", AppEventRoundToIntegerHelpText, nullptr, true, true, true,
+        {&C::GetRoundToInteger, &C::SetRoundToInteger}};
     static inline PropertyDescriptor* const rows[] = {&value, &roundToInteger};
 };
 
@@ -28,9 +25,7 @@ const Type ValueChangedEvent::StaticType(u"ValueChangedEvent", nullptr, &TypedAp
 
 void ValueChangedEvent::SetValue(float value)
 {
-    if (_roundToInteger && !std::isnan(value))
-        value = std::round(value);
-    PropertyTable::value.SetIfChanged(this, _value, value);
+    PropertyTable::value.SetIfChanged(this, _value, RoundIfAsked(_roundToInteger, value));
 }
 
 void ValueChangedEvent::SetRoundToInteger(bool value)

@@ -12,10 +12,7 @@ namespace Drawing {
 struct ValueCompareEvent::PropertyTable {
     using C = ValueCompareEvent;
     static inline StaticValuePropertyDescriptor<FloatPDTraits> value{
-        u"Value",
-        u"The value to be monitored for change. You would usually bind this to things such as a channel value. "
-        u"If value is derived from binding leave the default to \"----\"",
-        nullptr, true, true, std::nullopt, {&C::GetValue, &C::SetValue}};
+        u"Value", AppEventValueHelpText, nullptr, true, true, std::nullopt, {&C::GetValue, &C::SetValue}};
     static inline StaticValuePropertyDescriptor<FloatPDTraits> comperand{
         u"Comperand",
         u"The value that shall be compared against. If value is derived from binding leave the default to \"----\"",
@@ -23,8 +20,8 @@ struct ValueCompareEvent::PropertyTable {
     static inline StaticValuePropertyDescriptor<ComparatorsPDTraits> comparator{
         u"Comparator", nullptr, nullptr, true, true, Comparators::EqualsTo, {&C::GetComparator, &C::SetComparator}};
     static inline StaticValuePropertyDescriptor<BoolPDTraits> roundToInteger{
-        u"RoundToInteger", u"When True, the value is round to the nearest integer before comparison.", nullptr,
-        true, true, true, {&C::GetRoundToInteger, &C::SetRoundToInteger}};
+        u"RoundToInteger", AppEventRoundToIntegerHelpText, nullptr, true, true, true,
+        {&C::GetRoundToInteger, &C::SetRoundToInteger}};
     static inline PropertyDescriptor* const rows[] = {&value, &comperand, &comparator, &roundToInteger};
 };
 
@@ -34,16 +31,12 @@ const Type ValueCompareEvent::StaticType(u"ValueCompareEvent", nullptr, &TypedAp
 
 void ValueCompareEvent::SetValue(float value)
 {
-    if (_roundToInteger && !std::isnan(value))
-        value = std::round(value);
-    PropertyTable::value.SetIfChanged(this, _value, value);
+    PropertyTable::value.SetIfChanged(this, _value, RoundIfAsked(_roundToInteger, value));
 }
 
 void ValueCompareEvent::SetComperand(float value)
 {
-    if (_roundToInteger && !std::isnan(value))
-        value = std::round(value);
-    PropertyTable::comperand.SetIfChanged(this, _comperand, value);
+    PropertyTable::comperand.SetIfChanged(this, _comperand, RoundIfAsked(_roundToInteger, value));
 }
 
 void ValueCompareEvent::SetComparator(Comparators value)

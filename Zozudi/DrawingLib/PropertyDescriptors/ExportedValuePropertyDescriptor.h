@@ -151,8 +151,8 @@ public:
         filter = FileFilter();
         if (_innerBindings.empty())
             return;
-        auto* iPathPD =
-            dynamic_cast<const TypedValuePropertyDescriptor<PathPDTraits>*>(_innerBindings.front()->GetTargetPropertyDescriptor());
+        const PropertyDescriptor* target = _innerBindings.front()->GetTargetPropertyDescriptor();
+        auto* iPathPD = dynamic_cast<const TypedValuePropertyDescriptor<PathPDTraits>*>(target);
         DRAWING_ASSERT(iPathPD != nullptr, u"iPathPD != nullptr");
         if (iPathPD != nullptr)
             iPathPD->GetFileFilter(filter);

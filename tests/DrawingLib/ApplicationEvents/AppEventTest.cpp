@@ -107,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
     Batches, ValueCompareTriggerTest,
     testing::Values(
         // The first batch only sets the numbers from NaN.
-        CompareCase{"GreaterThanFiresOnEachChange", Comparators::GreaterThan, {{0, 10}, {11, 10}, {12, 10}, {12, 10}}, 2},
+        CompareCase{
+            "GreaterThanFiresOnEachChange", Comparators::GreaterThan, {{0, 10}, {11, 10}, {12, 10}, {12, 10}}, 2},
         CompareCase{"ComperandChangeFires", Comparators::GreaterThan, {{4, 5}, {4, 3}}, 1},
         CompareCase{"EqualsTo", Comparators::EqualsTo, {{1, 5}, {5, 5}, {6, 5}}, 1},
         CompareCase{"LessThan", Comparators::LessThan, {{9, 5}, {4, 5}, {3, 5}, {7, 5}}, 2},

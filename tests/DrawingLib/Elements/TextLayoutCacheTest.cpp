@@ -11,7 +11,10 @@ namespace {
 // A layout that only remembers what it was made from.
 class PlainLayout : public RefCountedImpl<ITextLayout> {
 public:
-    PlainLayout(StringBuffer text, Font font, float maxWidth) : _text(std::move(text)), _font(std::move(font)), _maxWidth(maxWidth) {}
+    PlainLayout(StringBuffer text, Font font, float maxWidth)
+        : _text(std::move(text)), _font(std::move(font)), _maxWidth(maxWidth)
+    {
+    }
     const StringBuffer& GetText() override { return _text; }
     Font GetFont() override { return _font; }
     float GetMaxWidth() override { return _maxWidth; }

@@ -46,8 +46,14 @@ struct NotificationCounter {
         UnsubscribeEvent<PropertyChangingEvent>(object, &OnChanging, this);
         UnsubscribeEvent<PropertyChangedEvent>(object, &OnChanged, this);
     }
-    static void OnChanging(void* context, Object*, const EventArgs&) { ++static_cast<NotificationCounter*>(context)->changing; }
-    static void OnChanged(void* context, Object*, const EventArgs&) { ++static_cast<NotificationCounter*>(context)->changed; }
+    static void OnChanging(void* context, Object*, const EventArgs&)
+    {
+        ++static_cast<NotificationCounter*>(context)->changing;
+    }
+    static void OnChanged(void* context, Object*, const EventArgs&)
+    {
+        ++static_cast<NotificationCounter*>(context)->changed;
+    }
 
     Object* object;
     int changing = 0;
