@@ -179,4 +179,23 @@ const std::vector<MissingValuePropertyDescriptor*>* Object::GetMissingPropertyDe
     return it == missing.end() ? nullptr : &it->second;
 }
 
+PropertyDescriptor* FindFrameExportedPropertyDescriptor(const Object* object, PropertyDescriptor* descriptor)
+{
+    // Frames are recognised by their class record, so this needs no knowledge of the frame classes.
+    for (const Type* type = &object->GetType(); type != nullptr; type = type->base) {
+        if (type->typeName == nullptr || std::u16string_view(type->typeName) != u"FrameBase")
+            continue;
+        if (type->instanceDescriptors == nullptr)
+            return descriptor;
+        std::vector<PropertyDescriptor*> exported;
+        type->instanceDescriptors(object, exported);
+        for (PropertyDescriptor* candidate : exported) {
+            if (candidate->GetName() == descriptor->GetName())
+                return candidate;
+        }
+        return descriptor;
+    }
+    return descriptor;
+}
+
 } // namespace Drawing

@@ -65,6 +65,10 @@ private:
     uint32_t _refCount = 1;
 };
 
+// The exported descriptor of the given descriptor's name when the object is a frame (its class derives
+// from "FrameBase", whose per-instance descriptors are the exported ones); otherwise the given descriptor.
+PropertyDescriptor* FindFrameExportedPropertyDescriptor(const Object* object, PropertyDescriptor* descriptor);
+
 // Registers the drawing library's classes, in the system's registration order. Called once at start-up.
 void RegisterLibraryTypes();
 

@@ -1,3 +1,5 @@
+#include "DrawingLib/ApplicationEvents/ValueChangedEvent.h"
+#include "DrawingLib/ApplicationEvents/ValueCompareEvent.h"
 #include "DrawingLib/Bindings/BindableObject.h"
 #include "DrawingLib/Bindings/FrameBinding.h"
 #include "DrawingLib/Bindings/RangeFormulaBinding.h"
@@ -66,7 +68,33 @@ void RegisterLibraryTypes()
 
     Type::Register(Object::StaticType);
     Type::Register(BindableObject::StaticType);
+
+    // The drawing elements, one line each in the order their files register; an element still to be built
+    // keeps its place as a comment, to become its registration line. Frame bases, the navigation-action base
+    // and the binding base have no type name and are not registered.
     Type::Register(Element::StaticType);
+    // Bezier
+    // Button
+    // RadarChartPoint, RadarChart
+    // ChannelListInputBox
+    // CheckBox
+    // Ellipse
+    // FillBar
+    // FrameBase, Frame, FloatingFrame
+    Type::Register(FrameBinding::StaticType);
+    // Bitmap
+    // Line
+    // ListView
+    // Map
+    // NavFrame
+    // Panel
+    // Polyline
+    // Point
+    // Rectangle
+    // Slider
+    // TabPage
+    // TabPanel
+    // (TextBox registers with the rectangular family, below.)
 
     // The binding base has no type name and is not registered; its kinds name it as their base.
     Type::Register(RangeFormulaBinding::StaticType);
@@ -81,7 +109,10 @@ void RegisterLibraryTypes()
     Type::Register(SelectFirstInt32Binding::StaticType);
     Type::Register(SelectFirstUInt32Binding::StaticType);
     Type::Register(SelectFirstChannelNumberBinding::StaticType);
-    Type::Register(FrameBinding::StaticType);
+
+    // Application events; their shared base has no type name.
+    Type::Register(ValueChangedEvent::StaticType);
+    Type::Register(ValueCompareEvent::StaticType);
 
     Type::Register(ConvertParams::StaticType);
     Type::Register(BoolToColorConvertParams::StaticType);
@@ -132,6 +163,7 @@ void RegisterLibraryTypes()
     Type::Register(FloatVariableSetter::StaticType);
     Type::Register(BoolVariableSetter::StaticType);
     Type::Register(StringVariableSetter::StaticType);
+
     // The rectangular family and the roots register in one group, after the elements.
     Type::Register(RectangularElement::StaticType);
     Type::Register(SizableRectangularElement::StaticType);
@@ -147,6 +179,7 @@ void RegisterLibraryTypes()
     Type::Register(Point::StaticType);
     Type::Register(ChannelListInputBox::StaticType);
     Type::Register(ProjectRootElement::StaticType);
+    // TextBox
 }
 
 } // namespace Drawing

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "DrawingLib/Assert.h"
+#include "DrawingLib/Bindings/BindingTargetValue.h"
 #include "DrawingLib/Bindings/NonFrameBinding.h"
 #include "DrawingLib/ConvertParams/ConvertParams.h"
 #include "DrawingLib/ConvertParams/ITypedSourceConvertParams.h"
@@ -16,36 +17,6 @@
 #include "DrawingLib/RefCountedPtr.h"
 
 namespace Drawing {
-
-// The typed write path of a binding: nothing unless the binding is active; through the converter's source
-// face over T when it has a converter, otherwise straight into the target. Typed bindings write through it,
-// and so do the symbols and variables that the runtime's bindings ask to write their value.
-template <typename T>
-void WriteToBindingTarget(const IBinding& binding, const typename T::ValueType& value)
-{
-    static constexpr const char16_t* kDrawingAssertSource = u"Zozudi/DrawingLib/Bindings/Binding";
-    if (!binding.IsActive())
-        return;
-    PropertyDescriptor* target = binding.GetTargetPropertyDescriptor();
-    Object* object = binding.GetTargetObject();
-    if (ConvertParams* convertParams = binding.GetConvertParams()) {
-        auto* tscp = dynamic_cast<ITypedSourceConvertParams<T>*>(convertParams);
-        DRAWING_ASSERT(tscp != nullptr, u"tscp != nullptr");
-        if (tscp != nullptr)
-            tscp->WriteToTarget(target, object, value);
-        return;
-    }
-    if constexpr (std::is_same_v<T, FloatPDTraits>)
-        WriteFloatToNumericPD(target, object, value);
-    else if constexpr (std::is_same_v<T, BoolPDTraits>)
-        WriteBoolToNumericPD(target, object, value);
-    else if constexpr (std::is_same_v<T, UInt32PDTraits>)
-        WriteUInt32ToNumericPD(target, object, value);
-    else if constexpr (std::is_same_v<T, DoublePDTraits>)
-        WriteDoubleToNumericPD(target, object, value);
-    else if (auto* typed = dynamic_cast<const TypedValuePropertyDescriptor<T>*>(target))
-        typed->SetValue(object, value);
-}
 
 // A binding that produces values of the value traits T and writes them into its target, directly or
 // through a converter whose source is T. Without a converter Float, Bool and UInt32 values also reach the

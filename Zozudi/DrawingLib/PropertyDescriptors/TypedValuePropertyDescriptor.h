@@ -24,3 +24,6 @@ public:
 };
 
 } // namespace Drawing
+
+// Every typed descriptor can create its exported counterpart, which derives from the classes above.
+#include "DrawingLib/PropertyDescriptors/ExportedValuePropertyDescriptor.h"

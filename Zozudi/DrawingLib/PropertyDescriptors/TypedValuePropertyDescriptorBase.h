@@ -62,12 +62,8 @@ public:
 
     void GetValueText(const Object* object, StringBuffer& text) const override { T::ToString(GetValue(object), text); }
 
-    // Until exported descriptors exist, no property can be exported.
-    ValuePropertyDescriptor* CreateExportedDescriptor(std::u16string_view, Object*) const override
-    {
-        DRAWING_ASSERT(false, u"Not implemented.");
-        return nullptr;
-    }
+    // A new exported descriptor of this type for a frame; defined with the exported descriptors.
+    ValuePropertyDescriptor* CreateExportedDescriptor(std::u16string_view name, Object* owner) const override;
 
     const ValueType& GetDefaultValue() const noexcept { return _defaultValue; }
 
