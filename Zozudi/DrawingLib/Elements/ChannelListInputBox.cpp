@@ -28,10 +28,6 @@ DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/ChannelListInputBox");
 
 namespace {
 
-inline constexpr char16_t HorzAlignmentName[] = u"HorzAlignment";
-inline constexpr EnumNameValuePair HorzAlignmentNVPs[] = {{u"Left", 0}, {u"Center", 1}, {u"Right", 2}, {nullptr, 0}};
-using HorzAlignmentPDTraits = EnumPDTraits<HorzAlignment, HorzAlignmentName, HorzAlignmentNVPs>;
-
 // The default font of the text elements.
 Font DefaultTextFont()
 {

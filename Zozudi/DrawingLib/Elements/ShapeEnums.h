@@ -28,11 +28,6 @@ inline constexpr EnumNameValuePair FillPatternNVPs[] = {
     {nullptr, 0}};
 using FillPatternPDTraits = EnumPDTraits<FillPattern, FillPatternName, FillPatternNVPs>;
 
-inline constexpr char16_t LightingStyleName[] = u"LightingStyle";
-inline constexpr EnumNameValuePair LightingStyleNVPs[] = {
-    {u"None", 0}, {u"Horizontal", 1}, {u"Vertical", 2}, {u"Radial", 3}, {u"LinearGradient", 4}, {nullptr, 0}};
-using LightingStylePDTraits = EnumPDTraits<LightingStyle, LightingStyleName, LightingStyleNVPs>;
-
 inline constexpr char16_t CapStyleName[] = u"CapStyle";
 inline constexpr EnumNameValuePair CapStyleNVPs[] = {
     {u"Flat", 0}, {u"Round", 1}, {u"Arrow", 2}, {u"FilledArrow", 3}, {nullptr, 0}};
