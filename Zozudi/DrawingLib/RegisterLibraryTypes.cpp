@@ -21,6 +21,7 @@
 #include "DrawingLib/ConvertParams/UInt32ToBoolConvertParams.h"
 #include "DrawingLib/ConvertParams/UInt32ToColorConvertParams.h"
 #include "DrawingLib/ConvertParams/UInt32ToStringConvertParams.h"
+#include "DrawingLib/Elements/Button.h"
 #include "DrawingLib/Elements/FrameRootElement.h"
 #include "DrawingLib/Elements/ProjectRootElement.h"
 #include "DrawingLib/Elements/RotatableRectangularElement.h"
@@ -134,6 +135,8 @@ void RegisterLibraryTypes()
     Type::Register(RootElement::StaticType);
     Type::Register(FrameRootElement::StaticType);
     Type::Register(ProjectRootElement::StaticType);
+    // The library's own drawing elements.
+    Type::Register(Button::StaticType);
 }
 
 } // namespace Drawing

@@ -8,6 +8,7 @@
 #include "DrawingLib/Elements/RootElement.h"
 #include "DrawingLib/IKeyboardInputElement.h"
 #include "DrawingLib/IProjectOrFrame.h"
+#include "DrawingLib/ITextLayout.h"
 #include "DrawingLib/IZoomable.h"
 
 namespace Drawing {
@@ -43,6 +44,28 @@ bool HitTestSegment(const IZoomable* hitTransform, float px, float py, float x1,
     const float c = std::cos(angle) * half;
     const PointF quad[4] = {{a.x + s, a.y - c}, {a.x - s, a.y + c}, {b.x - s, b.y + c}, {b.x + s, b.y - c}};
     return IsPointInPolygon(quad, 4, px, py);
+}
+
+Rect AlignTextLayout(const Rect& box, HorzAlignment horizontal, VertAlignment vertical, float horizontalMargin,
+                     float verticalMargin, ITextLayout* layout)
+{
+    const float lw = layout != nullptr ? layout->GetWidth() : 0.0f;
+    const float lh = layout != nullptr ? layout->GetHeight() : 0.0f;
+    Rect r{0, 0, lw, lh};
+    switch (horizontal) {
+    case HorzAlignment::Left: r.x = box.x + horizontalMargin; break;
+    case HorzAlignment::Center: r.x = box.x + box.width / 2 - lw / 2; break;
+    case HorzAlignment::Right: r.x = box.x + box.width - lw - horizontalMargin; break;
+    }
+    switch (vertical) {
+    case VertAlignment::Top: r.y = box.y + verticalMargin; break;
+    case VertAlignment::Center: r.y = box.y + box.height / 2 - lh / 2; break;
+    case VertAlignment::Bottom: r.y = box.y + box.height - lh - verticalMargin; break;
+    case VertAlignment::Baseline:
+        r.y = box.y + box.height - (layout != nullptr ? layout->GetFirstLineBaseline() : 0.0f);
+        break;
+    }
+    return r;
 }
 
 uint32_t BlendColor(uint32_t a, uint32_t b, uint32_t percent)

@@ -2,13 +2,17 @@
 
 #include <cstdint>
 
+#include "DrawingLib/HorzAlignment.h"
 #include "DrawingLib/Matrix3x2.h"
 #include "DrawingLib/PointF.h"
+#include "DrawingLib/Rect.h"
+#include "DrawingLib/VertAlignment.h"
 
 namespace Drawing {
 
 class Element;
 class IProjectOrFrame;
+class ITextLayout;
 class IZoomable;
 
 // The even-odd test that every hit test of the system uses: a ray from the point towards +x crosses an odd
@@ -19,6 +23,11 @@ bool IsPointInPolygon(const PointF* points, uint32_t count, float x, float y);
 // drawn with the width; the half width is at least minHalfWidth, so thin lines stay clickable. No caps.
 bool HitTestSegment(const IZoomable* hitTransform, float px, float py, float x1, float y1, float x2, float y2,
                     float width, float minHalfWidth);
+
+// Where a text layout goes inside a box: its top-left corner and its size. An alignment outside the
+// tables gives 0 for that coordinate; no layout has size 0.
+Rect AlignTextLayout(const Rect& box, HorzAlignment horizontal, VertAlignment vertical, float horizontalMargin,
+                     float verticalMargin, ITextLayout* layout);
 
 // Per channel of two 0xAARRGGBB colours, (a·percent + b·(100 − percent)) / 100, truncated.
 uint32_t BlendColor(uint32_t a, uint32_t b, uint32_t percent);
