@@ -22,6 +22,7 @@
 #include "DrawingLib/ConvertParams/UInt32ToColorConvertParams.h"
 #include "DrawingLib/ConvertParams/UInt32ToStringConvertParams.h"
 #include "DrawingLib/Elements/Button.h"
+#include "DrawingLib/Elements/CheckBox.h"
 #include "DrawingLib/Elements/FrameRootElement.h"
 #include "DrawingLib/Elements/ProjectRootElement.h"
 #include "DrawingLib/Elements/RotatableRectangularElement.h"
@@ -137,6 +138,7 @@ void RegisterLibraryTypes()
     Type::Register(ProjectRootElement::StaticType);
     // The library's own drawing elements.
     Type::Register(Button::StaticType);
+    Type::Register(CheckBox::StaticType);
 }
 
 } // namespace Drawing

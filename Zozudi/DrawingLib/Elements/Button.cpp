@@ -54,19 +54,6 @@ bool IsButtonAction(const Object* object)
     return dynamic_cast<const IButtonUserAction*>(object) != nullptr;
 }
 
-// Creatable user actions whose instance passes the test.
-template <typename Test>
-void CollectActionTypes(std::vector<const Type*>& types, Test test)
-{
-    std::vector<const Type*> creatable;
-    UserAction::StaticType.GetCreatableTypes(creatable);
-    for (const Type* type : creatable) {
-        const RefCountedPtr<Object> instance(type->factory(), adoptRef);
-        if (instance && test(instance.Get()))
-            types.push_back(type);
-    }
-}
-
 void InsertClickActionPD(Object* object, uint32_t index, Object* action)
 {
     AsButton(object)->InsertClickAction(index, action);
@@ -85,7 +72,7 @@ Object* ClickActionAt(const Object* object, uint32_t index)
 }
 void ClickActionTypes(const Object*, std::vector<const Type*>& types)
 {
-    CollectActionTypes(types, [](const Object* o) { return IsButtonAction(o); });
+    UserActionList::ListCreatableTypes(types, &IsButtonAction);
 }
 // A file may name any object in a list: refused here, it becomes a load message instead of a broken invariant.
 bool AcceptsClickAction(const Object*, const Object* item)
@@ -112,7 +99,7 @@ Object* MouseDownActionAt(const Object* object, uint32_t index)
 }
 void MouseDownActionTypes(const Object*, std::vector<const Type*>& types)
 {
-    CollectActionTypes(types, [](const Object* o) {
+    UserActionList::ListCreatableTypes(types, [](const Object* o) {
         return IsButtonAction(o) && dynamic_cast<const IActionUnloadsProject*>(o) == nullptr;
     });
 }
@@ -670,18 +657,9 @@ void Button::Draw(IRenderer* renderer, const DrawContext& context)
         edgeColor = BlendColor(edgeColor, 0xFF000000u, 50);
     }
 
-    Matrix3x2 saved{};
-    if (_keepHorizontal) {
-        renderer->GetTransform(&saved);
-        // The containers' rotation, undone about the centre of the bounds.
-        const float angle = static_cast<float>(std::atan2(-saved.m21, saved.m11) * 57.2957763671875 * -0.01745329238474369);
-        const float c = std::cos(angle);
-        const float s = std::sin(angle);
-        const float cx = b.x + b.width / 2;
-        const float cy = b.y + b.height / 2;
-        const Matrix3x2 upright{c, s, -s, c, cx - cx * c + cy * s, cy - cx * s - cy * c};
-        renderer->PushTransform(&upright);
-    }
+    Matrix3x2 saved;
+    if (_keepHorizontal)
+        saved = PushUprightTransform(renderer, b);
 
     if (fill) {
         const uint8_t intensity = context.colorTable != nullptr

@@ -8,6 +8,7 @@
 #include "DrawingLib/Elements/RootElement.h"
 #include "DrawingLib/IKeyboardInputElement.h"
 #include "DrawingLib/IProjectOrFrame.h"
+#include "DrawingLib/IRenderer.h"
 #include "DrawingLib/ITextLayout.h"
 #include "DrawingLib/IZoomable.h"
 
@@ -66,6 +67,22 @@ Rect AlignTextLayout(const Rect& box, HorzAlignment horizontal, VertAlignment ve
         break;
     }
     return r;
+}
+
+Matrix3x2 PushUprightTransform(IRenderer* renderer, const Rect& bounds)
+{
+    Matrix3x2 saved;
+    renderer->GetTransform(&saved);
+    // The angle goes through degrees and back, as the stored drawings were made with.
+    const float angle =
+        static_cast<float>(std::atan2(-saved.m21, saved.m11) * 57.2957763671875 * -0.01745329238474369);
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    const float cx = bounds.x + bounds.width / 2;
+    const float cy = bounds.y + bounds.height / 2;
+    const Matrix3x2 upright{c, s, -s, c, cx - cx * c + cy * s, cy - cx * s - cy * c};
+    renderer->PushTransform(&upright);
+    return saved;
 }
 
 uint32_t BlendColor(uint32_t a, uint32_t b, uint32_t percent)

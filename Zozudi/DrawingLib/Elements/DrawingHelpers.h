@@ -12,6 +12,7 @@ namespace Drawing {
 
 class Element;
 class IProjectOrFrame;
+class IRenderer;
 class ITextLayout;
 class IZoomable;
 
@@ -28,6 +29,10 @@ bool HitTestSegment(const IZoomable* hitTransform, float px, float py, float x1,
 // tables gives 0 for that coordinate; no layout has size 0.
 Rect AlignTextLayout(const Rect& box, HorzAlignment horizontal, VertAlignment vertical, float horizontalMargin,
                      float verticalMargin, ITextLayout* layout);
+
+// Undoes the rotation the renderer's transform applies, about the centre of the bounds, so that an element
+// with KeepHorizontal draws upright; answers the transform to restore afterwards.
+Matrix3x2 PushUprightTransform(IRenderer* renderer, const Rect& bounds);
 
 // Per channel of two 0xAARRGGBB colours, (a·percent + b·(100 − percent)) / 100, truncated.
 uint32_t BlendColor(uint32_t a, uint32_t b, uint32_t percent);

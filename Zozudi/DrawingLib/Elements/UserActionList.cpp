@@ -29,6 +29,17 @@ void UserActionList::ClearOwner(UserAction* action, Element* owner)
     action->SetOwner(nullptr);
 }
 
+void UserActionList::ListCreatableTypes(std::vector<const Type*>& types, bool (*test)(const Object* instance))
+{
+    std::vector<const Type*> creatable;
+    UserAction::StaticType.GetCreatableTypes(creatable);
+    for (const Type* type : creatable) {
+        const RefCountedPtr<Object> instance(type->factory(), adoptRef);
+        if (instance && test(instance.Get()))
+            types.push_back(type);
+    }
+}
+
 void UserActionList::Insert(Element* owner, uint32_t index, UserAction* action, PropertyDescriptor* descriptor)
 {
     SetOwner(action, owner);

@@ -43,6 +43,9 @@ public:
     // The first action that still runs, if any.
     bool AnyRunning(IPlayWindow* window, IProject* project) const;
 
+    // The creatable user-action types whose new instance passes the test, in registration order.
+    static void ListCreatableTypes(std::vector<const Type*>& types, bool (*test)(const Object* instance));
+
     // The owner rule of every user action: one owner at a time, set and cleared only by it.
     static void SetOwner(UserAction* action, Element* owner);
     static void ClearOwner(UserAction* action, Element* owner);
