@@ -21,6 +21,7 @@
 #include "DrawingLib/ConvertParams/UInt32ToBoolConvertParams.h"
 #include "DrawingLib/ConvertParams/UInt32ToColorConvertParams.h"
 #include "DrawingLib/ConvertParams/UInt32ToStringConvertParams.h"
+#include "DrawingLib/Elements/Bezier.h"
 #include "DrawingLib/Elements/Button.h"
 #include "DrawingLib/Elements/CheckBox.h"
 #include "DrawingLib/Elements/FrameRootElement.h"
@@ -137,6 +138,7 @@ void RegisterLibraryTypes()
     Type::Register(FrameRootElement::StaticType);
     Type::Register(ProjectRootElement::StaticType);
     // The library's own drawing elements.
+    Type::Register(Bezier::StaticType);
     Type::Register(Button::StaticType);
     Type::Register(CheckBox::StaticType);
 }
