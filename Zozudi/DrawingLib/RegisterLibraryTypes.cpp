@@ -26,6 +26,7 @@
 #include "DrawingLib/Elements/CheckBox.h"
 #include "DrawingLib/Elements/FrameRootElement.h"
 #include "DrawingLib/Elements/ProjectRootElement.h"
+#include "DrawingLib/Elements/RadarChart.h"
 #include "DrawingLib/Elements/RotatableRectangularElement.h"
 #include "DrawingLib/Object.h"
 #include "DrawingLib/Symbols/SymbolAlias.h"
@@ -141,6 +142,8 @@ void RegisterLibraryTypes()
     Type::Register(Bezier::StaticType);
     Type::Register(Button::StaticType);
     Type::Register(CheckBox::StaticType);
+    Type::Register(RadarChart::StaticType);
+    Type::Register(RadarChartPoint::StaticType);
 }
 
 } // namespace Drawing
