@@ -21,6 +21,7 @@
 #include "DrawingLib/PropertyDescriptors/ObjectCollectionPropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/TranslatableStringPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/TypedObjectPropertyDescriptor.h"
 #include "DrawingLib/UserActions/IActionUnloadsProject.h"
 #include "DrawingLib/UserActions/IButtonUserAction.h"
 #include "DrawingLib/UserActions/UserActionCompletedEvent.h"
@@ -103,6 +104,18 @@ void MouseDownActionTypes(const Object*, std::vector<const Type*>& types)
         return IsButtonAction(o) && dynamic_cast<const IActionUnloadsProject*>(o) == nullptr;
     });
 }
+// The single action of old files: read only, appended to the click list.
+UserAction* GetFirstClickAction(const Object* object)
+{
+    const UserActionList& list = AsButton(object)->GetClickActions();
+    return list.IsEmpty() ? nullptr : list.GetAt(0);
+}
+void AppendClickAction(Object* object, UserAction* action)
+{
+    if (action != nullptr)
+        AsButton(object)->AppendOldClickAction(action);
+}
+
 bool AcceptsMouseDownAction(const Object*, const Object* item)
 {
     const auto* action = dynamic_cast<const UserAction*>(item);
@@ -163,6 +176,8 @@ struct ButtonDescriptors {
     static inline BoolPD keepHorizontalPD{
         u"KeepHorizontal", u"When true, the button is kept horizontal even if its container is rotated.", Misc,
         true, true, false, {&E::GetKeepHorizontal, &E::SetKeepHorizontal}};
+    static inline TypedObjectPropertyDescriptor<UserAction> clickActionPD{
+        u"ClickAction", nullptr, nullptr, false, false, nullptr, &GetFirstClickAction, &AppendClickAction};
     static inline ObjectCollectionPropertyDescriptor clickActionsPD{
         u"ClickActions",
         u"A list of actions performed when the end user clickactions. When more than one action is specified, "
@@ -207,6 +222,7 @@ struct ButtonDescriptors {
                                                     &horzAlignmentPD,
                                                     &vertAlignmentPD,
                                                     &keepHorizontalPD,
+                                                    &clickActionPD,
                                                     &clickActionsPD,
                                                     &mouseButtonDownActionsPD,
                                                     &linkedKeyPD,
@@ -216,7 +232,7 @@ struct ButtonDescriptors {
                                                     &ContainerElement::GetUserActionPasswordTimeoutPD()};
         return table;
     }
-    static constexpr uint32_t TableSize = 25;
+    static constexpr uint32_t TableSize = 26;
 };
 
 using D = ButtonDescriptors;
@@ -404,6 +420,12 @@ void Button::InsertClickAction(uint32_t index, Object* action)
     if (index > _mouseButtonUpActions.GetCount() || asUserAction == nullptr || !IsButtonAction(asUserAction))
         return;
     _mouseButtonUpActions.Insert(this, index, asUserAction, &D::clickActionsPD);
+}
+
+void Button::AppendOldClickAction(UserAction* action)
+{
+    if (action->GetOwner() == nullptr)
+        _mouseButtonUpActions.Insert(this, _mouseButtonUpActions.GetCount(), action, nullptr);
 }
 
 void Button::RemoveClickAction(uint32_t index)

@@ -84,6 +84,8 @@ public:
     // Through the descriptors' insert and remove functions, with their checks.
     void InsertClickAction(uint32_t index, Object* action);
     void RemoveClickAction(uint32_t index);
+    // An old file's single click action: appended without notifications and without the kind test.
+    void AppendOldClickAction(UserAction* action);
     void InsertMouseButtonDownAction(uint32_t index, Object* action);
     void RemoveMouseButtonDownAction(uint32_t index);
 

@@ -5,6 +5,7 @@
 #include "DrawingLib/Elements/DrawingHelpers.h"
 #include "DrawingLib/Event.h"
 #include "DrawingLib/IDrawingApplication.h"
+#include "DrawingLib/Elements/RadarChartPoint.h"
 #include "DrawingLib/UserActions/CloseFrameUserAction.h"
 #include "support/FatalErrors.h"
 #include "support/ObjectXml.h"
@@ -76,6 +77,36 @@ TEST_F(ButtonTest, SettingTheSameTextTwiceNotifiesOnce)
     const std::vector<std::string> runs = TakeRuns();
     EXPECT_EQ(std::count(runs.begin(), runs.end(), "b changing Text -1 -1"), 1) << testing::PrintToString(runs);
     EXPECT_EQ(button->GetTextLayout()->GetText(), StringBuffer(u"Start"));
+}
+
+TEST_F(ButtonTest, AnEqualFontKeepsTheLayoutAndAnotherRebuildsIt)
+{
+    LogPropertyNotifications(button.Get(), "b");
+    ITextLayout* layout = button->GetTextLayout();
+    button->SetFont(button->GetFont());
+    EXPECT_EQ(button->GetTextLayout(), layout);
+    Font font = button->GetFont();
+    font._size = 10;
+    button->SetFont(font);
+    EXPECT_EQ(button->GetTextLayout()->GetFont(), font);
+    const std::vector<std::string> runs = TakeRuns();
+    EXPECT_EQ(runs, (std::vector<std::string>{"b changing Font -1 -1", "b changed Font -1 -1"}));
+}
+
+TEST_F(ButtonTest, KeepHorizontalDrawsUprightAboutTheCentreAndRestoresTheTransform)
+{
+    // A container rotated by 90 degrees.
+    const Matrix3x2 rotated{0, 1, -1, 0, 0, 0};
+    renderer.SetTransform(&rotated);
+    button->SetKeepHorizontal(true);
+    button->Draw(&renderer, context);
+    const std::vector<std::string> calls = renderer.TakeCalls();
+    ASSERT_GE(calls.size(), 4u);
+    EXPECT_EQ(calls[2].rfind("PushTransform", 0), 0u) << calls[2];
+    EXPECT_EQ(calls.back().rfind("SetTransform", 0), 0u) << calls.back();
+    Matrix3x2 after;
+    renderer.GetTransform(&after);
+    EXPECT_EQ(after, rotated);
 }
 
 TEST_F(ButtonTest, PressedFaceIsDarkerAndTheTextAndChildrenSink)
@@ -359,6 +390,50 @@ TEST_F(ButtonTest, OldAttributeNamesAreReadAndWrittenWithTheCurrentNames)
     const std::string again = WriteObjectDocument(copy);
     EXPECT_EQ(again.find("OutlineColor"), std::string::npos);
     EXPECT_NE(again.find("BorderColor=\"Red\""), std::string::npos) << again;
+}
+
+// The document of a fresh button whose click list holds one close-frame action.
+std::string DocumentWithOneClickAction()
+{
+    const RefCountedPtr<Button> button = MakeRefCounted<Button>();
+    const RefCountedPtr<CloseFrameUserAction> action = MakeRefCounted<CloseFrameUserAction>();
+    button->InsertClickAction(0, action.Get());
+    return WriteObjectDocument(button.Get());
+}
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+TEST_F(ButtonTest, AnOldFilesSingleClickActionJoinsTheClickList)
+{
+    const std::string current = DocumentWithOneClickAction();
+    std::string old = current;
+    ReplaceAll(old, "ClickActions>", "ClickAction>");
+    ASSERT_NE(old, current);
+    std::vector<LoadMessage> messages;
+    const RefCountedPtr<Object> read = ReadObjectDocument(old, &messages);
+    auto* copy = dynamic_cast<Button*>(read.Get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(copy->GetClickActions().GetCount(), 1u);
+    EXPECT_EQ(copy->GetClickActions().GetAt(0)->GetOwner(), copy);
+    EXPECT_EQ(WriteObjectDocument(copy), current);
+}
+
+TEST_F(ButtonTest, AFileNamingAnObjectThatIsNoActionInAListIsRefusedWithAMessage)
+{
+    std::string bad = DocumentWithOneClickAction();
+    const std::u16string_view name = CloseFrameUserAction::StaticType.GetTypeName();
+    ReplaceAll(bad, "<" + StringBuffer(name.data(), static_cast<uint32_t>(name.size())).ToUtf8(), "<RadarChartPoint");
+    std::vector<LoadMessage> messages;
+    const RefCountedPtr<Object> read = ReadObjectDocument(bad, &messages);
+    auto* copy = dynamic_cast<Button*>(read.Get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetClickActions().GetCount(), 0u);
+    EXPECT_FALSE(messages.empty());
 }
 
 } // namespace
