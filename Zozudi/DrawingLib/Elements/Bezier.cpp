@@ -113,24 +113,13 @@ PropertyDescriptor* Bezier::GetLineWidthPD() { return &D::widthPD; }
 PropertyDescriptor* Bezier::GetLineStylePD() { return &D::lineStylePD; }
 PropertyDescriptor* Bezier::GetFillPatternPD() { return &D::fillPatternPD; }
 
-template <typename PD, typename V>
-void Bezier::SetProperty(const PD& descriptor, V& field, const V& value, bool invalidateBefore)
-{
-    if (field == value)
-        return;
-    if (invalidateBefore)
-        Invalidate();
-    descriptor.SetIfChanged(this, field, value);
-    Invalidate();
-}
-
-void Bezier::SetLineStyle(LineStyle value) { SetProperty(D::lineStylePD, _lineStyle, value, false); }
-void Bezier::SetFillPattern(FillPattern value) { SetProperty(D::fillPatternPD, _fillPattern, value, true); }
-void Bezier::SetLineColor(ColorId value) { SetProperty(D::lineColorPD, _lineColor, value, true); }
-void Bezier::SetFillColor(ColorId value) { SetProperty(D::fillColorPD, _fillColor, value, true); }
-void Bezier::SetFillPatternColor(ColorId value) { SetProperty(D::fillPatternColorPD, _fillPatternColor, value, true); }
-void Bezier::SetWidth(float value) { SetProperty(D::widthPD, _width, value, true); }
-void Bezier::SetClosedOutline(bool value) { SetProperty(D::closedOutlinePD, _closedOutline, value, false); }
+void Bezier::SetLineStyle(LineStyle value) { SetAndInvalidate(D::lineStylePD, _lineStyle, value); }
+void Bezier::SetFillPattern(FillPattern value) { InvalidateAndSet(D::fillPatternPD, _fillPattern, value); }
+void Bezier::SetLineColor(ColorId value) { InvalidateAndSet(D::lineColorPD, _lineColor, value); }
+void Bezier::SetFillColor(ColorId value) { InvalidateAndSet(D::fillColorPD, _fillColor, value); }
+void Bezier::SetFillPatternColor(ColorId value) { InvalidateAndSet(D::fillPatternColorPD, _fillPatternColor, value); }
+void Bezier::SetWidth(float value) { InvalidateAndSet(D::widthPD, _width, value); }
+void Bezier::SetClosedOutline(bool value) { SetAndInvalidate(D::closedOutlinePD, _closedOutline, value); }
 
 // ---- Points ----
 

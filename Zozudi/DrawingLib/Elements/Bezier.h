@@ -86,9 +86,6 @@ private:
     // Around a change of the points: repaint, notify, change, notify, repaint.
     template <typename Change>
     void ChangePoints(Change change);
-    // Plain setters: repaint before (unless after only), notify around the store, repaint after.
-    template <typename PD, typename V>
-    void SetProperty(const PD& descriptor, V& field, const V& value, bool invalidateBefore);
 
     std::vector<PointF> _points;
     LineStyle _lineStyle;

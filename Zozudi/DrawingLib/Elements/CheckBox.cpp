@@ -170,10 +170,7 @@ void CheckBox::SetCornerRoundRadius(float value)
 void CheckBox::SetLightingStyle(LightingStyle value) { SetAndInvalidate(D::lightingStylePD, _lightingStyle, value); }
 void CheckBox::SetKeepHorizontal(bool value)
 {
-    if (value == _keepHorizontal)
-        return;
-    Invalidate();
-    SetAndInvalidate(D::keepHorizontalPD, _keepHorizontal, value);
+    InvalidateAndSet(D::keepHorizontalPD, _keepHorizontal, value);
 }
 
 void CheckBox::InsertClickAction(uint32_t index, Object* action)

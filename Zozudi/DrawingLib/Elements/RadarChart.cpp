@@ -143,28 +143,17 @@ RadarChart::~RadarChart()
         point->_parent = nullptr;
 }
 
-template <typename PD, typename V>
-void RadarChart::SetProperty(const PD& descriptor, V& field, const V& value, bool invalidateBefore)
-{
-    if (field == value)
-        return;
-    if (invalidateBefore)
-        Invalidate();
-    descriptor.SetIfChanged(this, field, value);
-    Invalidate();
-}
-
-void RadarChart::SetX(float value) { SetProperty(D::xPD, _x, value, true); }
-void RadarChart::SetY(float value) { SetProperty(D::yPD, _y, value, true); }
-void RadarChart::SetWidth(float value) { SetProperty(D::widthPD, _width, value, true); }
-void RadarChart::SetShowScale(bool value) { SetProperty(D::showScalePD, _showScale, value, true); }
-void RadarChart::SetScaleBounds(float value) { SetProperty(D::scaleBoundsPD, _scaleBounds, value, true); }
-void RadarChart::SetLineColor(ColorId value) { SetProperty(D::lineColorPD, _lineColor, value, false); }
-void RadarChart::SetFillColor(ColorId value) { SetProperty(D::fillColorPD, _fillColor, value, false); }
-void RadarChart::SetLineStyle(LineStyle value) { SetProperty(D::lineStylePD, _lineStyle, value, false); }
-void RadarChart::SetScaleColor(ColorId value) { SetProperty(D::scaleColorPD, _scaleColor, value, false); }
-void RadarChart::SetScaleStyle(LineStyle value) { SetProperty(D::scaleStylePD, _scaleStyle, value, false); }
-void RadarChart::SetScaleStep(uint32_t value) { SetProperty(D::scaleStepPD, _scaleStep, value, false); }
+void RadarChart::SetX(float value) { InvalidateAndSet(D::xPD, _x, value); }
+void RadarChart::SetY(float value) { InvalidateAndSet(D::yPD, _y, value); }
+void RadarChart::SetWidth(float value) { InvalidateAndSet(D::widthPD, _width, value); }
+void RadarChart::SetShowScale(bool value) { InvalidateAndSet(D::showScalePD, _showScale, value); }
+void RadarChart::SetScaleBounds(float value) { InvalidateAndSet(D::scaleBoundsPD, _scaleBounds, value); }
+void RadarChart::SetLineColor(ColorId value) { SetAndInvalidate(D::lineColorPD, _lineColor, value); }
+void RadarChart::SetFillColor(ColorId value) { SetAndInvalidate(D::fillColorPD, _fillColor, value); }
+void RadarChart::SetLineStyle(LineStyle value) { SetAndInvalidate(D::lineStylePD, _lineStyle, value); }
+void RadarChart::SetScaleColor(ColorId value) { SetAndInvalidate(D::scaleColorPD, _scaleColor, value); }
+void RadarChart::SetScaleStyle(LineStyle value) { SetAndInvalidate(D::scaleStylePD, _scaleStyle, value); }
+void RadarChart::SetScaleStep(uint32_t value) { SetAndInvalidate(D::scaleStepPD, _scaleStep, value); }
 
 void RadarChart::SetLocation(float x, float y)
 {

@@ -75,8 +75,6 @@ private:
     friend struct RadarChartDescriptors;
 
     void DistributeAngles();
-    template <typename PD, typename V>
-    void SetProperty(const PD& descriptor, V& field, const V& value, bool invalidateBefore);
 
     float _x;
     float _y;
