@@ -4,6 +4,7 @@
 
 #include "DrawingLib/IKeyboardInputElement.h"
 #include "DrawingLib/PointF.h"
+#include "DrawingLib/StringBuffer.h"
 
 namespace Drawing {
 
@@ -21,6 +22,17 @@ struct GestureArgs {
 // A window that shows a playing drawing. Elements reach it only through this interface.
 class IPlayWindow {
 public:
+    // The project the window shows; what buttons and check boxes hand to their actions.
+    virtual IProject* GetProject() = 0;
+    // 0 refuses; any other answer permits, 3 also ends a button's press at once.
+    virtual uint32_t CheckPermission(IContainer* container, Element* element) = 0;
+    // A message box over the window, titled with the product name.
+    virtual void ShowMessageBox(const StringBuffer& text) = 0;
+    // A button with a linked key was pressed.
+    virtual void OnLinkedKeyDown(uint32_t virtualKey) = 0;
+    // Sends a press and a release of the key to the system's input.
+    virtual void SimulateKeyPress(uint32_t virtualKey) = 0;
+
     // Repaints the polygon, enlarged by the line width, given in the coordinates of the drawing the window
     // shows; no points repaints the whole window.
     virtual void InvalidateArea(const PointF* points, uint32_t count, float lineWidth) = 0;
@@ -29,9 +41,6 @@ public:
     // receives the confirmed text with the context. A window without keyboard input keeps the defaults.
     virtual Element* GetKeyboardInputElement() const { return nullptr; }
     virtual void SetKeyboardInputElement(Element*, IKeyboardInputElement::TextEnteredCallback, void*) {}
-    // Whether the operator may act on the element (a password may be asked for).
-    virtual bool CheckPermission(IContainer*, Element*) { return true; }
-    virtual IProject* GetProject() const { return nullptr; }
 
 protected:
     ~IPlayWindow() = default;

@@ -23,7 +23,10 @@
 #include "DrawingLib/ConvertParams/UInt32ToBoolConvertParams.h"
 #include "DrawingLib/ConvertParams/UInt32ToColorConvertParams.h"
 #include "DrawingLib/ConvertParams/UInt32ToStringConvertParams.h"
+#include "DrawingLib/Elements/Bezier.h"
+#include "DrawingLib/Elements/Button.h"
 #include "DrawingLib/Elements/ChannelListInputBox.h"
+#include "DrawingLib/Elements/CheckBox.h"
 #include "DrawingLib/Elements/Ellipse.h"
 #include "DrawingLib/Elements/FrameRootElement.h"
 #include "DrawingLib/Elements/Line.h"
@@ -31,6 +34,7 @@
 #include "DrawingLib/Elements/PolyLine.h"
 #include "DrawingLib/Elements/Rectangle.h"
 #include "DrawingLib/Elements/ProjectRootElement.h"
+#include "DrawingLib/Elements/RadarChart.h"
 #include "DrawingLib/Elements/RotatableRectangularElement.h"
 #include "DrawingLib/Object.h"
 #include "DrawingLib/Symbols/SymbolAlias.h"
@@ -73,24 +77,25 @@ void RegisterLibraryTypes()
     // keeps its place as a comment, to become its registration line. Frame bases, the navigation-action base
     // and the binding base have no type name and are not registered.
     Type::Register(Element::StaticType);
-    // Bezier
-    // Button
-    // RadarChartPoint, RadarChart
-    // ChannelListInputBox
-    // CheckBox
-    // Ellipse
+    Type::Register(Bezier::StaticType);
+    Type::Register(Button::StaticType);
+    Type::Register(RadarChartPoint::StaticType);
+    Type::Register(RadarChart::StaticType);
+    Type::Register(ChannelListInputBox::StaticType);
+    Type::Register(CheckBox::StaticType);
+    Type::Register(Ellipse::StaticType);
     // FillBar
     // FrameBase, Frame, FloatingFrame
     Type::Register(FrameBinding::StaticType);
     // Bitmap
-    // Line
+    Type::Register(Line::StaticType);
     // ListView
     // Map
     // NavFrame
     // Panel
-    // Polyline
-    // Point
-    // Rectangle
+    Type::Register(PolyLine::StaticType);
+    Type::Register(Point::StaticType);
+    Type::Register(Rectangle::StaticType);
     // Slider
     // TabPage
     // TabPanel
@@ -171,13 +176,6 @@ void RegisterLibraryTypes()
     Type::Register(RotatableRectangularElement::StaticType);
     Type::Register(RootElement::StaticType);
     Type::Register(FrameRootElement::StaticType);
-    // Shapes.
-    Type::Register(Rectangle::StaticType);
-    Type::Register(Line::StaticType);
-    Type::Register(Ellipse::StaticType);
-    Type::Register(PolyLine::StaticType);
-    Type::Register(Point::StaticType);
-    Type::Register(ChannelListInputBox::StaticType);
     Type::Register(ProjectRootElement::StaticType);
     // TextBox
 }

@@ -8,7 +8,7 @@ namespace Drawing {
 
 // A keyboard key as its Windows virtual-key code, the form drawing files store. Only the keys of the table
 // are offered; 0 is no key.
-enum class VirtualKey : uint32_t {};
+enum class VirtualKey : uint32_t { None = 0 };
 
 inline constexpr char16_t VirtualKeyName[] = u"VirtualKey";
 // In the order the property grid offers them.

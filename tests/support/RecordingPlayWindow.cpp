@@ -25,6 +25,31 @@ void RecordingPlayWindow::InvalidateArea(const Drawing::PointF* points, uint32_t
         log->push_back(name + " invalidate");
 }
 
+uint32_t RecordingPlayWindow::CheckPermission(Drawing::IContainer*, Drawing::Element*)
+{
+    ++permissionQuestions;
+    if (log != nullptr)
+        log->push_back(name + " permission");
+    return permission;
+}
+
+void RecordingPlayWindow::ShowMessageBox(const Drawing::StringBuffer& text)
+{
+    messages.emplace_back(text.View());
+    if (log != nullptr)
+        log->push_back(name + " message");
+}
+
+void RecordingPlayWindow::OnLinkedKeyDown(uint32_t virtualKey)
+{
+    linkedKeysDown.push_back(virtualKey);
+}
+
+void RecordingPlayWindow::SimulateKeyPress(uint32_t virtualKey)
+{
+    simulatedKeys.push_back(virtualKey);
+}
+
 bool RecordingPlayWindow::WholeWindowInvalidated() const
 {
     return std::any_of(areas.begin(), areas.end(), [](const Area& area) { return area.points.empty(); });

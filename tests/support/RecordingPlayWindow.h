@@ -27,6 +27,12 @@ public:
     }
 
     void InvalidateArea(const Drawing::PointF* points, uint32_t count, float lineWidth) override;
+    Drawing::IProject* GetProject() override { return project; }
+    // Answers permission; each question is logged as "<name> permission".
+    uint32_t CheckPermission(Drawing::IContainer* container, Drawing::Element* element) override;
+    void ShowMessageBox(const Drawing::StringBuffer& text) override;
+    void OnLinkedKeyDown(uint32_t virtualKey) override;
+    void SimulateKeyPress(uint32_t virtualKey) override;
 
     // Whether any area was asked for since the last Clear.
     bool AnyInvalidated() const { return !areas.empty(); }
@@ -36,6 +42,12 @@ public:
     std::string name;
     std::vector<std::string>* log;
     std::vector<Area> areas;
+    Drawing::IProject* project = nullptr;
+    uint32_t permission = 1;
+    uint32_t permissionQuestions = 0;
+    std::vector<std::u16string> messages;
+    std::vector<uint32_t> linkedKeysDown;
+    std::vector<uint32_t> simulatedKeys;
 };
 
 } // namespace TestSupport

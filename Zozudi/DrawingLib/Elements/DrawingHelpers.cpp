@@ -8,6 +8,7 @@
 #include "DrawingLib/Elements/RootElement.h"
 #include "DrawingLib/IKeyboardInputElement.h"
 #include "DrawingLib/IProjectOrFrame.h"
+#include "DrawingLib/IRenderer.h"
 #include "DrawingLib/ITextLayout.h"
 #include "DrawingLib/IZoomable.h"
 
@@ -46,43 +47,42 @@ bool HitTestSegment(const IZoomable* hitTransform, float px, float py, float x1,
     return IsPointInPolygon(quad, 4, px, py);
 }
 
-Rect AlignTextLayout(const Rect& box, int32_t horizontal, int32_t vertical, float horizontalMargin,
+Rect AlignTextLayout(const Rect& box, HorzAlignment horizontal, VertAlignment vertical, float horizontalMargin,
                      float verticalMargin, ITextLayout* layout)
 {
-    const float lw = layout->GetWidth();
-    const float lh = layout->GetHeight();
-    float x = 0;
+    const float lw = layout != nullptr ? layout->GetWidth() : 0.0f;
+    const float lh = layout != nullptr ? layout->GetHeight() : 0.0f;
+    Rect r{0, 0, lw, lh};
     switch (horizontal) {
-    case 0:
-        x = box.x + horizontalMargin;
-        break;
-    case 1:
-        x = box.x + box.width / 2 - lw / 2;
-        break;
-    case 2:
-        x = box.x + box.width - lw - horizontalMargin;
-        break;
-    default:
-        break;
+    case HorzAlignment::Left: r.x = box.x + horizontalMargin; break;
+    case HorzAlignment::Center: r.x = box.x + box.width / 2 - lw / 2; break;
+    case HorzAlignment::Right: r.x = box.x + box.width - lw - horizontalMargin; break;
     }
-    float y = 0;
     switch (vertical) {
-    case 0:
-        y = box.y + verticalMargin;
-        break;
-    case 1:
-        y = box.y + box.height / 2 - lh / 2;
-        break;
-    case 2:
-        y = box.y + box.height - lh - verticalMargin;
-        break;
-    case 3:
-        y = box.y + box.height - layout->GetFirstLineBaseline();
-        break;
-    default:
+    case VertAlignment::Top: r.y = box.y + verticalMargin; break;
+    case VertAlignment::Center: r.y = box.y + box.height / 2 - lh / 2; break;
+    case VertAlignment::Bottom: r.y = box.y + box.height - lh - verticalMargin; break;
+    case VertAlignment::Baseline:
+        r.y = box.y + box.height - (layout != nullptr ? layout->GetFirstLineBaseline() : 0.0f);
         break;
     }
-    return {x, y, lw, lh};
+    return r;
+}
+
+Matrix3x2 PushUprightTransform(IRenderer* renderer, const Rect& bounds)
+{
+    Matrix3x2 saved;
+    renderer->GetTransform(&saved);
+    // The angle goes through degrees and back, as the stored drawings were made with.
+    const float angle =
+        static_cast<float>(std::atan2(-saved.m21, saved.m11) * 57.2957763671875 * -0.01745329238474369);
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    const float cx = bounds.x + bounds.width / 2;
+    const float cy = bounds.y + bounds.height / 2;
+    const Matrix3x2 upright{c, s, -s, c, cx - cx * c + cy * s, cy - cx * s - cy * c};
+    renderer->PushTransform(&upright);
+    return saved;
 }
 
 uint32_t BlendColor(uint32_t a, uint32_t b, uint32_t percent)

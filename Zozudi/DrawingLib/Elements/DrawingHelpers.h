@@ -2,14 +2,17 @@
 
 #include <cstdint>
 
+#include "DrawingLib/HorzAlignment.h"
 #include "DrawingLib/Matrix3x2.h"
 #include "DrawingLib/PointF.h"
 #include "DrawingLib/Rect.h"
+#include "DrawingLib/VertAlignment.h"
 
 namespace Drawing {
 
 class Element;
 class IProjectOrFrame;
+class IRenderer;
 class ITextLayout;
 class IZoomable;
 
@@ -22,11 +25,14 @@ bool IsPointInPolygon(const PointF* points, uint32_t count, float x, float y);
 bool HitTestSegment(const IZoomable* hitTransform, float px, float py, float x1, float y1, float x2, float y2,
                     float width, float minHalfWidth);
 
-// Where a text layout goes inside a box: horizontal 0 Left, 1 Center, 2 Right; vertical 0 Top, 1 Center,
-// 2 Bottom, 3 Baseline (the text's first baseline on the box's bottom edge). Other values place it at 0.
-// The result is the layout's position and size.
-Rect AlignTextLayout(const Rect& box, int32_t horizontal, int32_t vertical, float horizontalMargin,
+// Where a text layout goes inside a box: its top-left corner and its size. An alignment outside the
+// tables gives 0 for that coordinate; no layout has size 0.
+Rect AlignTextLayout(const Rect& box, HorzAlignment horizontal, VertAlignment vertical, float horizontalMargin,
                      float verticalMargin, ITextLayout* layout);
+
+// Undoes the rotation the renderer's transform applies, about the centre of the bounds, so that an element
+// with KeepHorizontal draws upright; answers the transform to restore afterwards.
+Matrix3x2 PushUprightTransform(IRenderer* renderer, const Rect& bounds);
 
 // Per channel of two 0xAARRGGBB colours, (a·percent + b·(100 − percent)) / 100, truncated.
 uint32_t BlendColor(uint32_t a, uint32_t b, uint32_t percent);

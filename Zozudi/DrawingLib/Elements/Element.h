@@ -258,6 +258,16 @@ protected:
             Invalidate();
     }
 
+    // The same, repainting before the change as well: the old area may reach further than the new one.
+    template <typename PD, typename V>
+    void InvalidateAndSet(const PD& descriptor, V& field, const V& value)
+    {
+        if (field == value)
+            return;
+        Invalidate();
+        SetAndInvalidate(descriptor, field, value);
+    }
+
 private:
     friend class ContainerElement;
 

@@ -16,23 +16,6 @@ enum class LinePosition : uint8_t { Inside = 0, Centered = 1, Outside = 2 };
 // How an arc's fill, and its outline when closed, is completed: two radii or one straight line.
 enum class ArcCloseStyle : uint8_t { Pie = 0, Chord = 1 };
 
-inline constexpr char16_t LineStyleName[] = u"LineStyle";
-inline constexpr EnumNameValuePair LineStyleNVPs[] = {
-    {u"Flat", 0}, {u"Sunken", 1}, {u"Raised", 2}, {u"Dashed", 3}, {nullptr, 0}};
-using LineStylePDTraits = EnumPDTraits<LineStyle, LineStyleName, LineStyleNVPs>;
-
-inline constexpr char16_t FillPatternName[] = u"FillPattern";
-inline constexpr EnumNameValuePair FillPatternNVPs[] = {
-    {u"Solid", 0},          {u"AscendingDiagonalStripes", 1}, {u"DescendingDiagonalStripes", 2},
-    {u"SmallCheckerboard", 3}, {u"LargeCheckerboard", 4},     {u"SmallWaves", 5},
-    {nullptr, 0}};
-using FillPatternPDTraits = EnumPDTraits<FillPattern, FillPatternName, FillPatternNVPs>;
-
-inline constexpr char16_t CapStyleName[] = u"CapStyle";
-inline constexpr EnumNameValuePair CapStyleNVPs[] = {
-    {u"Flat", 0}, {u"Round", 1}, {u"Arrow", 2}, {u"FilledArrow", 3}, {nullptr, 0}};
-using CapStylePDTraits = EnumPDTraits<CapStyle, CapStyleName, CapStyleNVPs>;
-
 inline constexpr char16_t LinePositionName[] = u"LinePosition";
 inline constexpr EnumNameValuePair LinePositionNVPs[] = {
     {u"Inside", 0}, {u"Centered", 1}, {u"Outside", 2}, {nullptr, 0}};

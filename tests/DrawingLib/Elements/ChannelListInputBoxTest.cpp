@@ -33,7 +33,7 @@ public:
         callback = cb;
         context = ctx;
     }
-    bool CheckPermission(IContainer*, Element*) override { return permitted; }
+    uint32_t CheckPermission(IContainer*, Element*) override { return permitted ? 1 : 0; }
 
     Element* input = nullptr;
     IKeyboardInputElement::TextEnteredCallback callback = nullptr;

@@ -163,7 +163,9 @@ TEST(DrawingHelpers, AlignTextLayoutPlacesTheTextInItsBox)
         {7, 9, 0, 0},         // unknown alignments
     };
     for (const Case& c : cases) {
-        const Drawing::Rect r = Drawing::AlignTextLayout(box, c.horizontal, c.vertical, 4, 2, layout.Get());
+        const Drawing::Rect r = Drawing::AlignTextLayout(box, static_cast<Drawing::HorzAlignment>(c.horizontal),
+                                                         static_cast<Drawing::VertAlignment>(c.vertical), 4, 2,
+                                                         layout.Get());
         EXPECT_FLOAT_EQ(r.x, c.x) << c.horizontal << "/" << c.vertical;
         EXPECT_FLOAT_EQ(r.y, c.y) << c.horizontal << "/" << c.vertical;
         EXPECT_FLOAT_EQ(r.width, 40);

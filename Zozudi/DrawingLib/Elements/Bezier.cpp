@@ -1,0 +1,381 @@
+#include "DrawingLib/Elements/Bezier.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "DrawingLib/Assert.h"
+#include "DrawingLib/DrawContext.h"
+#include "DrawingLib/Elements/DrawingHelpers.h"
+#include "DrawingLib/FillPattern.h"
+#include "DrawingLib/HorzAlignment.h"
+#include "DrawingLib/LightingStyle.h"
+#include "DrawingLib/LineStyle.h"
+#include "DrawingLib/VertAlignment.h"
+#include "DrawingLib/VirtualKey.h"
+#include "DrawingLib/IProjectOrFrame.h"
+#include "DrawingLib/IRenderer.h"
+#include "DrawingLib/IZoomable.h"
+#include "DrawingLib/PropertyDescriptors/BoolPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/ColorPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/CoordPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/TypedValueCollectionPropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/VectorPDTraits.h"
+
+namespace Drawing {
+
+DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Elements/Bezier");
+
+namespace {
+
+const Bezier* AsBezier(const Object* object)
+{
+    return static_cast<const Bezier*>(object);
+}
+
+uint32_t CountPoints(const Object* object)
+{
+    return AsBezier(object)->GetPointCount();
+}
+
+void RemovePointPD(Object* object, uint32_t index)
+{
+    static_cast<Bezier*>(object)->RemovePoint(index);
+}
+
+// Entries of a file arrive by index; one past the end appends, so an odd index cannot reach past the list.
+void InsertPointPD(Object* object, uint32_t index, const PointF& point)
+{
+    auto* bezier = static_cast<Bezier*>(object);
+    bezier->InsertPoint(std::min(index, bezier->GetPointCount()), point.x, point.y);
+}
+
+PointF PointAt(const Object* object, uint32_t index)
+{
+    return AsBezier(object)->GetPoint(index);
+}
+
+} // namespace
+
+struct BezierDescriptors {
+    using E = Bezier;
+    using ColorPD = StaticValuePropertyDescriptor<ColorPDTraits>;
+    static constexpr const char16_t* Common = u"COMMON";
+
+    static inline StaticValuePropertyDescriptor<CoordPDTraits> widthPD{
+        u"Width",
+        u"The width of the line, in pixels. This value is scaled by zooming in the application and by the Windows "
+        u"DPI setting.",
+        Common, true, true, 1.0f, {&E::GetWidth, &E::SetWidth}};
+    static inline ColorPD lineColorPD{u"LineColor", nullptr, Common, true, true,
+                                      Element::GetPredefinedColorId(u"Foreground"),
+                                      {&E::GetLineColor, &E::SetLineColor}};
+    static inline StaticValuePropertyDescriptor<LineStylePDTraits> lineStylePD{
+        u"LineStyle", nullptr, Common, true, true, LineStyle::Flat, {&E::GetLineStyle, &E::SetLineStyle}};
+    static inline StaticValuePropertyDescriptor<BoolPDTraits> closedOutlinePD{
+        u"ClosedOutline", u"Specifies whether to draw an additional line from the last point to the first point.",
+        Common, true, true, false, {&E::GetClosedOutline, &E::SetClosedOutline}};
+    static inline TypedValueCollectionPropertyDescriptor<VectorPDTraits> pointsPD{
+        u"Points", nullptr, Common, false, true, false, &CountPoints, &RemovePointPD, u"Point", u"Coord",
+        &InsertPointPD, &PointAt};
+    static inline ColorPD fillColorPD{u"FillColor", nullptr, Common, true, true,
+                                      Element::GetPredefinedColorId(u"PanelFace"),
+                                      {&E::GetFillColor, &E::SetFillColor}};
+    static inline StaticValuePropertyDescriptor<FillPatternPDTraits> fillPatternPD{
+        u"FillPattern", nullptr, Common, true, true, FillPattern::Solid, {&E::GetFillPattern, &E::SetFillPattern}};
+    static inline ColorPD fillPatternColorPD{u"FillPatternColor", nullptr, Common, true, true,
+                                             Element::GetPredefinedColorId(u"Foreground"),
+                                             {&E::GetFillPatternColor, &E::SetFillPatternColor}};
+
+    static inline PropertyDescriptor* const table[] = {&widthPD,   &lineColorPD, &lineStylePD,   &closedOutlinePD,
+                                                       &pointsPD,  &fillColorPD, &fillPatternPD, &fillPatternColorPD};
+};
+
+using D = BezierDescriptors;
+
+static Object* CreateBezier()
+{
+    return new Bezier();
+}
+
+const Type Bezier::StaticType(u"Bezier", nullptr, &Element::StaticType, &CreateBezier, D::table, 8);
+
+Bezier::Bezier()
+    : _lineStyle(D::lineStylePD.GetDefaultValue()),
+      _fillPattern(D::fillPatternPD.GetDefaultValue()),
+      _lineColor(D::lineColorPD.GetDefaultValue()),
+      _fillColor(D::fillColorPD.GetDefaultValue()),
+      _fillPatternColor(D::fillPatternColorPD.GetDefaultValue()),
+      _width(D::widthPD.GetDefaultValue()),
+      _closedOutline(D::closedOutlinePD.GetDefaultValue())
+{
+}
+
+PropertyDescriptor* Bezier::GetLineColorPD() { return &D::lineColorPD; }
+PropertyDescriptor* Bezier::GetFillColorPD() { return &D::fillColorPD; }
+PropertyDescriptor* Bezier::GetFillPatternColorPD() { return &D::fillPatternColorPD; }
+PropertyDescriptor* Bezier::GetLineWidthPD() { return &D::widthPD; }
+PropertyDescriptor* Bezier::GetLineStylePD() { return &D::lineStylePD; }
+PropertyDescriptor* Bezier::GetFillPatternPD() { return &D::fillPatternPD; }
+
+void Bezier::SetLineStyle(LineStyle value) { SetAndInvalidate(D::lineStylePD, _lineStyle, value); }
+void Bezier::SetFillPattern(FillPattern value) { InvalidateAndSet(D::fillPatternPD, _fillPattern, value); }
+void Bezier::SetLineColor(ColorId value) { InvalidateAndSet(D::lineColorPD, _lineColor, value); }
+void Bezier::SetFillColor(ColorId value) { InvalidateAndSet(D::fillColorPD, _fillColor, value); }
+void Bezier::SetFillPatternColor(ColorId value) { InvalidateAndSet(D::fillPatternColorPD, _fillPatternColor, value); }
+void Bezier::SetWidth(float value) { InvalidateAndSet(D::widthPD, _width, value); }
+void Bezier::SetClosedOutline(bool value) { SetAndInvalidate(D::closedOutlinePD, _closedOutline, value); }
+
+// ---- Points ----
+
+template <typename Change>
+void Bezier::ChangePoints(Change change)
+{
+    Invalidate();
+    const EventArgs args{&D::pointsPD, -1, -1};
+    OnPropertyChanging(args);
+    change();
+    OnPropertyChanged(args);
+    Invalidate();
+}
+
+void Bezier::InsertPoint(uint32_t index, float x, float y)
+{
+    index = std::min(index, GetPointCount());
+    const EventArgs args{&D::pointsPD, -1, -1};
+    OnPropertyChanging(args);
+    _points.insert(_points.begin() + index, PointF{x, y});
+    OnPropertyChanged(args);
+    Invalidate();
+}
+
+void Bezier::RemovePoint(uint32_t index)
+{
+    DRAWING_ASSERT(_points.size() >= 3, u"_points.size() >= 3");
+    DRAWING_ASSERT(index < _points.size(), u"index < _points.size()");
+    if (_points.size() < 3 || index >= _points.size())
+        return;
+    Invalidate();
+    const EventArgs args{&D::pointsPD, -1, -1};
+    OnPropertyChanging(args);
+    _points.erase(_points.begin() + index);
+    OnPropertyChanged(args);
+}
+
+void Bezier::SetPoint(uint32_t index, float x, float y)
+{
+    DRAWING_ASSERT(index < _points.size(), u"index < _points.size()");
+    if (index >= _points.size() || (_points[index].x == x && _points[index].y == y))
+        return;
+    ChangePoints([&] { _points[index] = PointF{x, y}; });
+}
+
+void Bezier::MovePointBy(uint32_t index, float dx, float dy)
+{
+    SetPoint(index, _points[index].x + dx, _points[index].y + dy);
+}
+
+std::vector<PointF> Bezier::GetControlPoints(Rect* bounds) const
+{
+    std::vector<PointF> full;
+    full.reserve(_points.size() * 3 / 2 + 1);
+    for (const PointF& p : _points) {
+        const size_t n = full.size();
+        if (n >= 4 && n % 3 == 1) {
+            const PointF& l = full[n - 1];
+            const PointF& m = full[n - 2];
+            full.push_back({2 * l.x - m.x, 2 * l.y - m.y});
+        }
+        full.push_back(p);
+    }
+    if (bounds != nullptr) {
+        const PointF first = _points.empty() ? PointF{0, 0} : _points[0];
+        float left = first.x, top = first.y, right = first.x, bottom = first.y;
+        for (const PointF& p : full) {
+            left = std::min(left, p.x);
+            top = std::min(top, p.y);
+            right = std::max(right, p.x);
+            bottom = std::max(bottom, p.y);
+        }
+        *bounds = Rect{left, top, right - left, bottom - top};
+    }
+    return full;
+}
+
+// ---- Element operations ----
+
+void Bezier::Draw(IRenderer* renderer, const DrawContext& context)
+{
+    if (IsEmpty())
+        return;
+    Rect box;
+    const std::vector<PointF> full = GetControlPoints(&box);
+    const PointF corners[4] = {
+        {box.x, box.y}, {box.x + box.width, box.y}, {box.x + box.width, box.y + box.height}, {box.x, box.y + box.height}};
+    if (!renderer->IsRectDirty(corners, 4))
+        return;
+    const uint32_t count = static_cast<uint32_t>(full.size());
+    if (const std::optional<FillColorForDraw> fill =
+            GetFillColorForDraw(context, _fillColor, _fillPattern, _fillPatternColor))
+        renderer->FillPath(fill->color, 0, _fillPattern, fill->patternColor, full.data(), count);
+    if (const std::optional<LineColorForDraw> line = GetLineColorForDraw(context, _lineColor, _lineStyle, _width))
+        renderer->DrawBezier(line->color, line->style, line->width, full.data(), count, _closedOutline);
+    if (context.selected) {
+        // The tangent legs, faint.
+        const uint32_t color = (ResolveColor(context, GetPredefinedColorId(u"Grid"), false) & 0x00FFFFFFu) | 0x40000000u;
+        for (uint32_t i = 1; i < count; ++i) {
+            if (i % 3 != 2 || i == count - 1)
+                renderer->DrawLine(color, full[i - 1].x, full[i - 1].y, full[i].x, full[i].y, 1.0f);
+        }
+    }
+}
+
+void Bezier::Invalidate()
+{
+    if (IsEmpty())
+        return;
+    IProjectOrFrame* projectOrFrame = TryGetProjectOrFrame();
+    if (projectOrFrame == nullptr)
+        return;
+    std::vector<IPlayWindow*> windows;
+    projectOrFrame->GetPlayWindows(windows);
+    if (windows.empty())
+        return;
+    // No colour table is reachable from here: only the predefined transparent colour counts as invisible.
+    const ColorId transparent = GetPredefinedColorId(u"Transparent");
+    if (!GetFlash() && _fillColor == transparent && (_lineColor == transparent || !(_width > 0)))
+        return;
+    std::vector<PointF> full = GetControlPoints();
+    InvalidatePolygon(full.data(), static_cast<uint32_t>(full.size()), _width / 2);
+}
+
+uint32_t Bezier::HitTest(const IZoomable* hitTransform, const DrawContext& context, float x, float y,
+                         float tolerance)
+{
+    if (IsEmpty())
+        return HitNothing;
+    const bool filled = GetFillColorForDraw(context, _fillColor, _fillPattern, _fillPatternColor).has_value();
+    const std::optional<LineColorForDraw> line = GetLineColorForDraw(context, _lineColor, _lineStyle, _width);
+    if (!filled && !line)
+        return HitNothing;
+    std::vector<PointF> full = GetControlPoints();
+    const uint32_t count = static_cast<uint32_t>(full.size());
+    if (line) {
+        for (uint32_t i = 1; i < count; ++i) {
+            // The leg between a segment's two control points is not part of the outline's hull.
+            if (count >= 4 && i % 3 == 2)
+                continue;
+            PointF leg[2] = {full[i - 1], full[i]};
+            TransformPointsToRoot(leg, 2);
+            if (HitTestSegment(hitTransform, x, y, leg[0].x, leg[0].y, leg[1].x, leg[1].y, line->width, tolerance))
+                return HitOutline;
+        }
+    }
+    if (filled) {
+        TransformPointsToRoot(full.data(), count);
+        hitTransform->DrawingToScreenPoints(full.data(), full.data(), count);
+        if (IsPointInPolygon(full.data(), count, x, y))
+            return HitInside;
+    }
+    return HitNothing;
+}
+
+PointF Bezier::GetLocation() const
+{
+    return IsEmpty() ? PointF{0, 0} : _points[0];
+}
+
+void Bezier::SetLocation(float x, float y)
+{
+    if (IsEmpty() || (_points[0].x == x && _points[0].y == y))
+        return;
+    const float dx = x - _points[0].x;
+    const float dy = y - _points[0].y;
+    ChangePoints([&] {
+        for (PointF& p : _points) {
+            p.x += dx;
+            p.y += dy;
+        }
+    });
+}
+
+PointF Bezier::GetCenter() const
+{
+    if (IsEmpty())
+        return {0, 0};
+    float x = 0, y = 0;
+    for (const PointF& p : _points) {
+        x += p.x;
+        y += p.y;
+    }
+    return {x / static_cast<float>(_points.size()), y / static_cast<float>(_points.size())};
+}
+
+uint32_t Bezier::GetGrabHandleCount() const
+{
+    return IsEmpty() ? 0 : static_cast<uint32_t>(GetControlPoints().size());
+}
+
+PointF Bezier::GetGrabHandlePosition(uint32_t handle) const
+{
+    const std::vector<PointF> full = GetControlPoints();
+    return handle < full.size() ? full[handle] : PointF{0, 0};
+}
+
+void Bezier::MoveGrabHandle(uint32_t h, float x, float y, float, float)
+{
+    const uint32_t count = GetGrabHandleCount();
+    if (h >= count)
+        return;
+    if (count < 4) {
+        SetPoint(h, x, y);
+        return;
+    }
+    const PointF current = GetGrabHandlePosition(h);
+    const float dx = x - current.x;
+    const float dy = y - current.y;
+    const uint32_t last = GetPointCount() - 1;
+    if (h == 0) {
+        MovePointBy(1, dx, dy);
+        SetPoint(0, x, y);
+    } else if (h == count - 1 && h % 3 == 0) {
+        SetPoint(last, x, y);
+        MovePointBy(last - 1, dx, dy);
+    } else if (h == 1) {
+        SetPoint(1, x, y);
+    } else if (h % 3 == 0) {
+        MovePointBy(StoredIndexOfHandle(h - 1), dx, dy);
+        SetPoint(StoredIndexOfHandle(h), x, y);
+    } else if (h % 3 == 1) {
+        // An implied control point: its stored mirror moves the other way.
+        MovePointBy(StoredIndexOfHandle(h - 2), -dx, -dy);
+    } else {
+        SetPoint(StoredIndexOfHandle(h), x, y);
+    }
+}
+
+void Bezier::FlipHorizontal(float axisX)
+{
+    for (uint32_t i = 0; i < GetPointCount(); ++i)
+        SetPoint(i, 2 * axisX - _points[i].x, _points[i].y);
+}
+
+void Bezier::FlipVertical(float axisY)
+{
+    for (uint32_t i = 0; i < GetPointCount(); ++i)
+        SetPoint(i, _points[i].x, 2 * axisY - _points[i].y);
+}
+
+void Bezier::Rotate(float cx, float cy, float degrees)
+{
+    const float radians = degrees * 0.017453292f;
+    const float c = std::cos(radians);
+    const float s = std::sin(radians);
+    for (uint32_t i = 0; i < GetPointCount(); ++i) {
+        const float x = _points[i].x - cx;
+        const float y = _points[i].y - cy;
+        SetPoint(i, cx + x * c - y * s, cy + x * s + y * c);
+    }
+}
+
+} // namespace Drawing

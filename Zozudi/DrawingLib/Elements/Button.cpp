@@ -1,0 +1,743 @@
+#include "DrawingLib/Elements/Button.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "DrawingLib/Assert.h"
+#include "DrawingLib/Colors/ColorTable.h"
+#include "DrawingLib/Dictionary.h"
+#include "DrawingLib/DrawContext.h"
+#include "DrawingLib/Elements/DrawingHelpers.h"
+#include "DrawingLib/IDrawingApplication.h"
+#include "DrawingLib/IPlayWindow.h"
+#include "DrawingLib/IProjectOrFrame.h"
+#include "DrawingLib/IRenderer.h"
+#include "DrawingLib/IZoomable.h"
+#include "DrawingLib/PropertyDescriptors/BoolPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/ColorPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/CoordPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/FontPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/ObjectCollectionPropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/TranslatableStringPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/TypedObjectPropertyDescriptor.h"
+#include "DrawingLib/UserActions/IActionUnloadsProject.h"
+#include "DrawingLib/UserActions/IButtonUserAction.h"
+#include "DrawingLib/UserActions/UserActionCompletedEvent.h"
+
+namespace Drawing {
+
+DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Elements/Button");
+
+namespace {
+
+constexpr char16_t DefaultButtonText[] = u"(Button)";
+
+// The default text font of new buttons.
+Font DefaultTextFont()
+{
+    return Font{StringBuffer(u"Segoe UI"), 18.0f, true, false, false};
+}
+
+Button* AsButton(Object* object)
+{
+    return static_cast<Button*>(object);
+}
+
+const Button* AsButton(const Object* object)
+{
+    return static_cast<const Button*>(object);
+}
+
+bool IsButtonAction(const Object* object)
+{
+    return dynamic_cast<const IButtonUserAction*>(object) != nullptr;
+}
+
+void InsertClickActionPD(Object* object, uint32_t index, Object* action)
+{
+    AsButton(object)->InsertClickAction(index, action);
+}
+void RemoveClickActionPD(Object* object, uint32_t index)
+{
+    AsButton(object)->RemoveClickAction(index);
+}
+uint32_t CountClickActions(const Object* object)
+{
+    return AsButton(object)->GetClickActions().GetCount();
+}
+Object* ClickActionAt(const Object* object, uint32_t index)
+{
+    return AsButton(object)->GetClickActions().GetAt(index);
+}
+void ClickActionTypes(const Object*, std::vector<const Type*>& types)
+{
+    UserActionList::ListCreatableTypes(types, &IsButtonAction);
+}
+// A file may name any object in a list: refused here, it becomes a load message instead of a broken invariant.
+bool AcceptsClickAction(const Object*, const Object* item)
+{
+    const auto* action = dynamic_cast<const UserAction*>(item);
+    return action != nullptr && action->GetOwner() == nullptr && IsButtonAction(item);
+}
+
+void InsertMouseDownActionPD(Object* object, uint32_t index, Object* action)
+{
+    AsButton(object)->InsertMouseButtonDownAction(index, action);
+}
+void RemoveMouseDownActionPD(Object* object, uint32_t index)
+{
+    AsButton(object)->RemoveMouseButtonDownAction(index);
+}
+uint32_t CountMouseDownActions(const Object* object)
+{
+    return AsButton(object)->GetMouseButtonDownActions().GetCount();
+}
+Object* MouseDownActionAt(const Object* object, uint32_t index)
+{
+    return AsButton(object)->GetMouseButtonDownActions().GetAt(index);
+}
+void MouseDownActionTypes(const Object*, std::vector<const Type*>& types)
+{
+    UserActionList::ListCreatableTypes(types, [](const Object* o) {
+        return IsButtonAction(o) && dynamic_cast<const IActionUnloadsProject*>(o) == nullptr;
+    });
+}
+// The single action of old files: read only, appended to the click list.
+UserAction* GetFirstClickAction(const Object* object)
+{
+    const UserActionList& list = AsButton(object)->GetClickActions();
+    return list.IsEmpty() ? nullptr : list.GetAt(0);
+}
+void AppendClickAction(Object* object, UserAction* action)
+{
+    if (action != nullptr)
+        AsButton(object)->AppendOldClickAction(action);
+}
+
+bool AcceptsMouseDownAction(const Object*, const Object* item)
+{
+    const auto* action = dynamic_cast<const UserAction*>(item);
+    return action != nullptr && action->GetOwner() == nullptr;
+}
+
+} // namespace
+
+struct ButtonDescriptors {
+    using E = Button;
+    using BoolPD = StaticValuePropertyDescriptor<BoolPDTraits>;
+    using ColorPD = StaticValuePropertyDescriptor<ColorPDTraits>;
+    using CoordPD = StaticValuePropertyDescriptor<CoordPDTraits>;
+
+    static constexpr const char16_t* Common = u"COMMON";
+    static constexpr const char16_t* Layout = u"LAYOUT";
+    static constexpr const char16_t* Misc = u"MISC";
+
+    static inline StaticValuePropertyDescriptor<TranslatableStringPDTraits> textPD{
+        u"Text", nullptr, Common, true, true, StringBuffer(DefaultButtonText), {&E::GetText, &E::SetText}};
+    static inline CoordPD borderWidthPD{u"BorderWidth",
+                                        u"The width of the border, in pixels. This value is scaled by zooming in "
+                                        u"the application and by the Windows DPI setting.",
+                                        Common, true, true, 0.0f, {&E::GetBorderWidth, &E::SetBorderWidth}};
+    static inline StaticValuePropertyDescriptor<LineStylePDTraits> borderStylePD{
+        u"BorderStyle", nullptr, Common, true, true, LineStyle::Flat, {&E::GetBorderStyle, &E::SetBorderStyle}};
+    static inline ColorPD borderColorPD{u"BorderColor", nullptr, Common, true, true,
+                                        Element::GetPredefinedColorId(u"ButtonOutline"),
+                                        {&E::GetBorderColor, &E::SetBorderColor}};
+    static inline ColorPD fillColorPD{u"FillColor", nullptr, Common, true, true,
+                                      Element::GetPredefinedColorId(u"ButtonFill"),
+                                      {&E::GetFillColor, &E::SetFillColor}};
+    // Written straight into the field: notified, not repainted.
+    static inline ColorPD fillColorActionRunningPD{u"FillColorActionRunning", nullptr, Common, true, true,
+                                                   Element::GetPredefinedColorId(u"ButtonFillActionRunning"),
+                                                   {&E::_fillColorActionRunning}};
+    static inline StaticValuePropertyDescriptor<FillPatternPDTraits> fillPatternPD{
+        u"FillPattern", nullptr, Common, true, true, FillPattern::Solid, {&E::GetFillPattern, &E::SetFillPattern}};
+    static inline ColorPD fillPatternColorPD{u"FillPatternColor", nullptr, Common, true, true,
+                                             Element::GetPredefinedColorId(u"Foreground"),
+                                             {&E::GetFillPatternColor, &E::SetFillPatternColor}};
+    static inline ColorPD textColorPD{u"TextColor", nullptr, Common, true, true,
+                                      Element::GetPredefinedColorId(u"Foreground"),
+                                      {&E::GetTextColor, &E::SetTextColor}};
+    static inline StaticValuePropertyDescriptor<LightingStylePDTraits> lightingStylePD{
+        u"LightingStyle", nullptr, Common, true, true, LightingStyle::Horizontal,
+        {&E::GetLightingStyle, &E::SetLightingStyle}};
+    static inline CoordPD cornerRoundRadiusPD{u"CornerRoundRadius", nullptr, Layout, true, true, 5.0f,
+                                              {&E::GetCornerRoundRadius, &E::SetCornerRoundRadius}};
+    static inline StaticValuePropertyDescriptor<FontPDTraits> fontPD{
+        u"Font", nullptr, Misc, false, true, std::nullopt, {&E::GetFont, &E::SetFont}};
+    static inline StaticValuePropertyDescriptor<HorzAlignmentPDTraits> horzAlignmentPD{
+        u"HorzAlignment", u"The horizontal alignment of the text within the button.", Layout, true, true,
+        HorzAlignment::Center, {&E::GetHorzAlignment, &E::SetHorzAlignment}};
+    static inline StaticValuePropertyDescriptor<VertAlignmentPDTraits> vertAlignmentPD{
+        u"VertAlignment", u"The vertical alignment of the text within the button.", Layout, true, true,
+        VertAlignment::Center, {&E::GetVertAlignment, &E::SetVertAlignment}};
+    static inline BoolPD keepHorizontalPD{
+        u"KeepHorizontal", u"When true, the button is kept horizontal even if its container is rotated.", Misc,
+        true, true, false, {&E::GetKeepHorizontal, &E::SetKeepHorizontal}};
+    static inline TypedObjectPropertyDescriptor<UserAction> clickActionPD{
+        u"ClickAction", nullptr, nullptr, false, false, nullptr, &GetFirstClickAction, &AppendClickAction};
+    static inline ObjectCollectionPropertyDescriptor clickActionsPD{
+        u"ClickActions",
+        u"A list of actions performed when the end user clickactions. When more than one action is specified, "
+        u"they are initiated all at once.",
+        Common, true, true, &InsertClickActionPD, &RemoveClickActionPD, &CountClickActions, &ClickActionAt,
+        &ClickActionTypes, &AcceptsClickAction};
+    static inline ObjectCollectionPropertyDescriptor mouseButtonDownActionsPD{
+        u"MouseButtonDownActions",
+        u"A list of actions performed when the end user presses down on the button. When more than one action "
+        u"is specified, they are initiated all at once.",
+        Common, true, true, &InsertMouseDownActionPD, &RemoveMouseDownActionPD, &CountMouseDownActions,
+        &MouseDownActionAt, &MouseDownActionTypes, &AcceptsMouseDownAction};
+    static inline StaticValuePropertyDescriptor<VirtualKeyPDTraits> linkedKeyPD{
+        u"LinkedKey",
+        u"When a LinkedKey is set, clicking this button will simulate pressing that key on the keyboard, and "
+        u"pressing the key on the keyboard will simulate clicking this button.",
+        Common, true, true, VirtualKey::None, {&E::GetLinkedKey, &E::SetLinkedKey}};
+    static inline StaticValuePropertyDescriptor<VirtualKeyPDTraits> alternateLinkedKeyPD{
+        u"AlternateLinkedKey",
+        u"When an AlternateLinkedKey is set, pressing the key on the keyboard will simulate clicking this button.",
+        Common, true, true, VirtualKey::None, {&E::GetAlternateLinkedKey, &E::SetAlternateLinkedKey}};
+    static inline BoolPD repeatMouseDownActionPD{u"RepeatMouseDownAction", nullptr, Misc, true, true, false,
+                                                 {&E::GetRepeatMouseDownAction, &E::SetRepeatMouseDownAction}};
+
+    static PropertyDescriptor* const* Table()
+    {
+        static PropertyDescriptor* const table[] = {&ContainerElement::GetChildrenPD(),
+                                                    &ContainerElement::GetGridSpacingPD(),
+                                                    &ContainerElement::GetClipToBoundsPD(),
+                                                    &textPD,
+                                                    &borderWidthPD,
+                                                    &borderStylePD,
+                                                    &borderColorPD,
+                                                    &fillColorPD,
+                                                    &fillColorActionRunningPD,
+                                                    &fillPatternPD,
+                                                    &fillPatternColorPD,
+                                                    &textColorPD,
+                                                    &lightingStylePD,
+                                                    &cornerRoundRadiusPD,
+                                                    &fontPD,
+                                                    &horzAlignmentPD,
+                                                    &vertAlignmentPD,
+                                                    &keepHorizontalPD,
+                                                    &clickActionPD,
+                                                    &clickActionsPD,
+                                                    &mouseButtonDownActionsPD,
+                                                    &linkedKeyPD,
+                                                    &alternateLinkedKeyPD,
+                                                    &repeatMouseDownActionPD,
+                                                    &ContainerElement::GetPermissionLevelRequestedPD(),
+                                                    &ContainerElement::GetUserActionPasswordTimeoutPD()};
+        return table;
+    }
+    static constexpr uint32_t TableSize = 26;
+};
+
+using D = ButtonDescriptors;
+
+static Object* CreateButton()
+{
+    return new Button();
+}
+
+const Type Button::StaticType(u"Button", nullptr, &MovableSizableRectangularElement::StaticType, &CreateButton,
+                              D::Table(), D::TableSize);
+
+Button::Button()
+    : _containerElement(this),
+      _borderWidth(D::borderWidthPD.GetDefaultValue()),
+      _borderStyle(D::borderStylePD.GetDefaultValue()),
+      _fillColor(D::fillColorPD.GetDefaultValue()),
+      _fillColorActionRunning(D::fillColorActionRunningPD.GetDefaultValue()),
+      _borderColor(D::borderColorPD.GetDefaultValue()),
+      _textColor(D::textColorPD.GetDefaultValue()),
+      _fillPatternColor(D::fillPatternColorPD.GetDefaultValue()),
+      _horzAlignment(D::horzAlignmentPD.GetDefaultValue()),
+      _vertAlignment(D::vertAlignmentPD.GetDefaultValue()),
+      _fillPattern(D::fillPatternPD.GetDefaultValue()),
+      _lightingStyle(D::lightingStylePD.GetDefaultValue()),
+      _cornerRoundRadius(D::cornerRoundRadiusPD.GetDefaultValue()),
+      _linkedKey(D::linkedKeyPD.GetDefaultValue()),
+      _alternateLinkedKey(D::alternateLinkedKeyPD.GetDefaultValue()),
+      _repeatMouseDownAction(D::repeatMouseDownActionPD.GetDefaultValue()),
+      _keepHorizontal(D::keepHorizontalPD.GetDefaultValue())
+{
+    const StringBuffer text(DefaultButtonText);
+    const Dictionary::PhraseHash hash = Dictionary::HashPhrase(text);
+    _textPhraseHash = hash.hash;
+    Dictionary* dictionary = GetDictionary();
+    RebuildLayout(dictionary != nullptr ? dictionary->Translate(text, hash.hash, false) : text, DefaultTextFont());
+}
+
+Button::~Button()
+{
+    EndRepeat();
+    _mouseButtonUpActions.Clear(this);
+    _mouseButtonDownActions.Clear(this);
+}
+
+PropertyDescriptor* Button::GetPropertyDescriptor(std::u16string_view name) const
+{
+    // Names that older files use.
+    if (name == u"MouseButtonUpActions")
+        return &D::clickActionsPD;
+    if (name == u"OutlineColor")
+        return &D::borderColorPD;
+    if (name == u"RoundRadius")
+        return &D::cornerRoundRadiusPD;
+    return MovableSizableRectangularElement::GetPropertyDescriptor(name);
+}
+
+PropertyDescriptor* Button::GetLineColorPD() { return &D::borderColorPD; }
+PropertyDescriptor* Button::GetFillColorPD() { return &D::fillColorPD; }
+PropertyDescriptor* Button::GetTextColorPD() { return &D::textColorPD; }
+PropertyDescriptor* Button::GetFillPatternColorPD() { return &D::fillPatternColorPD; }
+PropertyDescriptor* Button::GetLineWidthPD() { return &D::borderWidthPD; }
+PropertyDescriptor* Button::GetCornerRadiusPD() { return &D::cornerRoundRadiusPD; }
+PropertyDescriptor* Button::GetLineStylePD() { return &D::borderStylePD; }
+PropertyDescriptor* Button::GetFillPatternPD() { return &D::fillPatternPD; }
+PropertyDescriptor* Button::GetLightingStylePD() { return &D::lightingStylePD; }
+PropertyDescriptor* Button::GetHorzAlignmentPD() { return &D::horzAlignmentPD; }
+PropertyDescriptor* Button::GetVertAlignmentPD() { return &D::vertAlignmentPD; }
+PropertyDescriptor* Button::GetKeepHorizontalPD() { return &D::keepHorizontalPD; }
+PropertyDescriptor* Button::GetFontPD() { return &D::fontPD; }
+PropertyDescriptor* Button::GetTextPD() { return &D::textPD; }
+
+// ---- Text and font ----
+
+StringBuffer Button::GetText() const
+{
+    const Dictionary* dictionary = GetDictionary();
+    if (dictionary != nullptr) {
+        try {
+            return dictionary->GetEntry(_textPhraseHash);
+        } catch (const std::out_of_range&) {
+            // The empty text and phrases the dictionary dropped: the shown text stands.
+        }
+    }
+    return _shownText;
+}
+
+void Button::SetText(const StringBuffer& text)
+{
+    const Dictionary::PhraseHash hash = Dictionary::HashPhrase(text);
+    if (hash.hash != _textPhraseHash) {
+        const EventArgs args{&D::textPD, -1, -1};
+        OnPropertyChanging(args);
+        _textPhraseHash = hash.hash;
+        OnPropertyChanged(args);
+    } else if (!hash.translatable) {
+        return;
+    }
+    if (hash.translatable) {
+        Dictionary* dictionary = GetDictionary();
+        const StringBuffer shown = dictionary != nullptr ? dictionary->Translate(text, hash.hash, IsPlaying()) : text;
+        if (!(shown == _shownText))
+            RebuildLayout(shown, _font);
+    } else {
+        RebuildLayout(text, _font);
+    }
+}
+
+void Button::Retranslate()
+{
+    SetText(GetText());
+}
+
+void Button::SetFont(const Font& font)
+{
+    if (font == _font)
+        return;
+    Invalidate();
+    const EventArgs args{&D::fontPD, -1, -1};
+    OnPropertyChanging(args);
+    RebuildLayout(StringBuffer(_shownText), font);
+    OnPropertyChanged(args);
+    Invalidate();
+}
+
+void Button::RebuildLayout(const StringBuffer& text, const Font& font)
+{
+    Invalidate();
+    RefCountedPtr<ITextLayout> old = std::move(_textLayout);
+    IDrawingApplication* application = GetDrawingApplication();
+    if (application != nullptr)
+        _textLayout = application->CreateTextLayout(text.GetText(), -1, font, 0, false);
+    _shownText = text;
+    _font = font;
+    Invalidate();
+}
+
+// ---- Plain setters ----
+
+void Button::SetAndInvalidateWithChildren(auto& descriptor, auto& field, const auto& value)
+{
+    if (field == value)
+        return;
+    Invalidate();
+    InvalidateChildren();
+    descriptor.SetIfChanged(this, field, value);
+    Invalidate();
+    InvalidateChildren();
+}
+
+void Button::SetBorderWidth(float value) { SetAndInvalidateWithChildren(D::borderWidthPD, _borderWidth, value); }
+void Button::SetFillColor(ColorId value) { SetAndInvalidateWithChildren(D::fillColorPD, _fillColor, value); }
+void Button::SetFillPattern(FillPattern value) { SetAndInvalidateWithChildren(D::fillPatternPD, _fillPattern, value); }
+void Button::SetFillPatternColor(ColorId value)
+{
+    SetAndInvalidateWithChildren(D::fillPatternColorPD, _fillPatternColor, value);
+}
+void Button::SetTextColor(ColorId value) { SetAndInvalidateWithChildren(D::textColorPD, _textColor, value); }
+void Button::SetKeepHorizontal(bool value) { SetAndInvalidateWithChildren(D::keepHorizontalPD, _keepHorizontal, value); }
+void Button::SetBorderStyle(LineStyle value) { SetAndInvalidate(D::borderStylePD, _borderStyle, value); }
+void Button::SetBorderColor(ColorId value) { SetAndInvalidate(D::borderColorPD, _borderColor, value); }
+void Button::SetLightingStyle(LightingStyle value) { SetAndInvalidate(D::lightingStylePD, _lightingStyle, value); }
+void Button::SetCornerRoundRadius(float value) { SetAndInvalidate(D::cornerRoundRadiusPD, _cornerRoundRadius, value); }
+void Button::SetHorzAlignment(HorzAlignment value) { SetAndInvalidate(D::horzAlignmentPD, _horzAlignment, value); }
+void Button::SetVertAlignment(VertAlignment value) { SetAndInvalidate(D::vertAlignmentPD, _vertAlignment, value); }
+void Button::SetRepeatMouseDownAction(bool value)
+{
+    SetAndInvalidate(D::repeatMouseDownActionPD, _repeatMouseDownAction, value);
+}
+void Button::SetLinkedKey(VirtualKey value) { D::linkedKeyPD.SetIfChanged(this, _linkedKey, value); }
+void Button::SetAlternateLinkedKey(VirtualKey value)
+{
+    D::alternateLinkedKeyPD.SetIfChanged(this, _alternateLinkedKey, value);
+}
+
+// ---- Action lists ----
+
+void Button::InsertClickAction(uint32_t index, Object* action)
+{
+    DRAWING_ASSERT(index <= _mouseButtonUpActions.GetCount(), u"index <= button->_mouseButtonUpActions.size()");
+    auto* asUserAction = dynamic_cast<UserAction*>(action);
+    DRAWING_ASSERT(asUserAction != nullptr, u"asUserAction != nullptr");
+    DRAWING_ASSERT(dynamic_cast<IButtonUserAction*>(asUserAction) != nullptr,
+                   u"dynamic_cast<IButtonUserAction*>(asUserAction) != nullptr");
+    if (index > _mouseButtonUpActions.GetCount() || asUserAction == nullptr || !IsButtonAction(asUserAction))
+        return;
+    _mouseButtonUpActions.Insert(this, index, asUserAction, &D::clickActionsPD);
+}
+
+void Button::AppendOldClickAction(UserAction* action)
+{
+    if (action->GetOwner() == nullptr)
+        _mouseButtonUpActions.Insert(this, _mouseButtonUpActions.GetCount(), action, nullptr);
+}
+
+void Button::RemoveClickAction(uint32_t index)
+{
+    DRAWING_ASSERT(index < _mouseButtonUpActions.GetCount(), u"index < button->_mouseButtonUpActions.size()");
+    if (index < _mouseButtonUpActions.GetCount())
+        _mouseButtonUpActions.RemoveAt(this, index, &D::clickActionsPD);
+}
+
+void Button::InsertMouseButtonDownAction(uint32_t index, Object* action)
+{
+    DRAWING_ASSERT(index <= _mouseButtonDownActions.GetCount(), u"index <= button->_mouseButtonDownActions.size()");
+    auto* asUserAction = dynamic_cast<UserAction*>(action);
+    DRAWING_ASSERT(asUserAction != nullptr, u"asUserAction != nullptr");
+    if (index > _mouseButtonDownActions.GetCount() || asUserAction == nullptr)
+        return;
+    _mouseButtonDownActions.Insert(this, index, asUserAction, &D::mouseButtonDownActionsPD);
+}
+
+void Button::RemoveMouseButtonDownAction(uint32_t index)
+{
+    DRAWING_ASSERT(index < _mouseButtonDownActions.GetCount(), u"index < button->_mouseButtonDownActions.size()");
+    if (index < _mouseButtonDownActions.GetCount())
+        _mouseButtonDownActions.RemoveAt(this, index, &D::mouseButtonDownActionsPD);
+}
+
+void Button::AttachDataProvider(IDataProvider* provider)
+{
+    MovableSizableRectangularElement::AttachDataProvider(provider);
+    _mouseButtonUpActions.AttachDataProvider(provider);
+    _mouseButtonDownActions.AttachDataProvider(provider);
+}
+
+void Button::DetachDataProvider(IDataProvider* provider)
+{
+    _mouseButtonUpActions.DetachDataProvider(provider);
+    _mouseButtonDownActions.DetachDataProvider(provider);
+    MovableSizableRectangularElement::DetachDataProvider(provider);
+}
+
+// ---- Input ----
+
+void Button::SetPressed(bool pressed)
+{
+    _pressed = pressed;
+    InvalidateChildren();
+    Invalidate();
+}
+
+uint32_t Button::AskPermission(IPlayWindow* window)
+{
+    IContainer* container = GetContainer();
+    return container != nullptr ? window->CheckPermission(container, this) : 0;
+}
+
+void Button::RunActions(IPlayWindow* window, const UserActionList& list)
+{
+    if (TryGetProjectOrFrame() == nullptr)
+        return;
+    const RefCountedPtr<Button> hold(this, addRef);
+    list.Run(window);
+}
+
+void Button::OnMouseButtonDown(IPlayWindow* window, bool playing, float x, float y,
+                               RefCountedPtr<Element>& capturingElementOut)
+{
+    const Rect b = GetBounds();
+    if (x < b.x || x >= b.x + b.width || y < b.y || y >= b.y + b.height || !playing || AreUserActionsLocked())
+        return;
+    SetPressed(true);
+    capturingElementOut = RefCountedPtr<Element>(this, addRef);
+
+    const RefCountedPtr<Button> hold(this, addRef);
+    if (GetContainer() != nullptr && !_mouseButtonDownActions.IsEmpty()) {
+        // Asked once at the press, also for a repeating button: a refusal repeats nothing.
+        const uint32_t permission = AskPermission(window);
+        if (permission != 0) {
+            if (_repeatMouseDownAction)
+                StartRepeat(window);
+            else
+                RunActions(window, _mouseButtonDownActions);
+            if (permission == 3)
+                OnMouseButtonUp(window, playing, x, y);
+        }
+    }
+    if (_linkedKey != VirtualKey::None)
+        window->OnLinkedKeyDown(static_cast<uint32_t>(_linkedKey));
+}
+
+void Button::OnMouseButtonUp(IPlayWindow* window, bool playing, float, float)
+{
+    // Not pressed: the press already ended (permission answer 3), so its release runs nothing again.
+    if (!playing || AreUserActionsLocked() || !_pressed)
+        return;
+    SetPressed(false);
+    EndRepeat();
+    if (GetContainer() != nullptr && !_mouseButtonUpActions.IsEmpty()) {
+        const RefCountedPtr<Button> hold(this, addRef);
+        if (AskPermission(window) != 0)
+            RunActions(window, _mouseButtonUpActions);
+    }
+    if (_linkedKey != VirtualKey::None)
+        window->SimulateKeyPress(static_cast<uint32_t>(_linkedKey));
+}
+
+void Button::OnShortcutKeyPressed()
+{
+    if (!AreUserActionsLocked())
+        SetPressed(true);
+}
+
+void Button::OnShortcutKeyReleased(bool& handled, IPlayWindow* window)
+{
+    if (AreUserActionsLocked()) {
+        handled = false;
+        return;
+    }
+    SetPressed(false);
+    if (GetContainer() != nullptr && !_mouseButtonUpActions.IsEmpty()) {
+        const RefCountedPtr<Button> hold(this, addRef);
+        if (AskPermission(window) != 0)
+            RunActions(window, _mouseButtonUpActions);
+    }
+    handled = true;
+}
+
+void Button::StartRepeat(IPlayWindow* window)
+{
+    const void* source = GetDrawingApplication();
+    if (_repeatSubscribed || source == nullptr)
+        return;
+    _repeatTickContext = {this, window, source};
+    SubscribeEvent<AnimationTickEvent>(source, &OnRepeatTick, &_repeatTickContext);
+    _repeatSubscribed = true;
+}
+
+void Button::EndRepeat()
+{
+    if (!_repeatSubscribed)
+        return;
+    UnsubscribeEvent<AnimationTickEvent>(_repeatTickContext.source, &OnRepeatTick, &_repeatTickContext);
+    _repeatSubscribed = false;
+    _repeatTickContext = {};
+}
+
+void Button::OnRepeatTick(void* context, void*, const NoEventArgument&)
+{
+    const auto* tick = static_cast<RepeatTickContext*>(context);
+    tick->button->RunActions(tick->window, tick->button->_mouseButtonDownActions);
+}
+
+void Button::OnActionCompleted(void* context, UserAction*, const NoEventArgument&)
+{
+    static_cast<Button*>(context)->Invalidate();
+}
+
+void Button::OnPlayStarted()
+{
+    MovableSizableRectangularElement::OnPlayStarted();
+    for (const UserActionList* list : {&_mouseButtonUpActions, &_mouseButtonDownActions}) {
+        for (const RefCountedPtr<UserAction>& action : list->GetActions())
+            SubscribeEvent<UserActionCompletedEvent>(action.Get(), &OnActionCompleted, this);
+    }
+}
+
+void Button::OnPlayStopped()
+{
+    // A release that never comes (play stopped while held) must not leave the repeat running.
+    EndRepeat();
+    _pressed = false;
+    for (const UserActionList* list : {&_mouseButtonUpActions, &_mouseButtonDownActions}) {
+        for (const RefCountedPtr<UserAction>& action : list->GetActions())
+            UnsubscribeEvent<UserActionCompletedEvent>(action.Get(), &OnActionCompleted, this);
+    }
+    MovableSizableRectangularElement::OnPlayStopped();
+}
+
+void Button::OnRemovingFromPlayWindow(IPlayWindow* window)
+{
+    if (_repeatSubscribed && _repeatTickContext.window == window) {
+        EndRepeat();
+        _pressed = false;
+    }
+    MovableSizableRectangularElement::OnRemovingFromPlayWindow(window);
+}
+
+void Button::OnVisibleInLayoutChanged()
+{
+    IProjectOrFrame* projectOrFrame = TryGetProjectOrFrame();
+    if (projectOrFrame != nullptr && projectOrFrame->IsPlaying()) {
+        for (const UserActionList* list : {&_mouseButtonUpActions, &_mouseButtonDownActions}) {
+            const std::vector<RefCountedPtr<UserAction>> copy = list->GetActions();
+            for (const RefCountedPtr<UserAction>& action : copy)
+                action->OnOwnerVisibilityChanged();
+        }
+    }
+    MovableSizableRectangularElement::OnVisibleInLayoutChanged();
+}
+
+// ---- Geometry, drawing and hit testing ----
+
+Matrix3x2 Button::GetTransform() const
+{
+    return Matrix3x2::Translation(GetX(), GetY() + (_pressed ? 1.0f : 0.0f));
+}
+
+void Button::GetTextRect(Rect& rect) const
+{
+    rect = AlignTextLayout(GetBounds(), _horzAlignment, _vertAlignment, 3.0f, 0.0f, _textLayout.Get());
+}
+
+void Button::Invalidate()
+{
+    const Rect b = GetBounds();
+    PointF corners[4] = {{b.x, b.y}, {b.x + b.width, b.y}, {b.x + b.width, b.y + b.height}, {b.x, b.y + b.height}};
+    InvalidatePolygon(corners, 4, 0);
+    if (!_containerElement.GetClipToBounds())
+        InvalidateChildren();
+}
+
+void Button::Draw(IRenderer* renderer, const DrawContext& context)
+{
+    const Rect b = GetBounds();
+    const PointF corners[4] = {
+        {b.x, b.y}, {b.x + b.width, b.y}, {b.x + b.width, b.y + b.height}, {b.x, b.y + b.height}};
+    if (!renderer->IsRectDirty(corners, 4))
+        return;
+
+    IProject* project = context.project != nullptr ? context.project->AsProject() : nullptr;
+    const bool running = _mouseButtonUpActions.AnyRunning(context.playWindow, project) ||
+                         _mouseButtonDownActions.AnyRunning(context.playWindow, project);
+    const ColorId faceColor = running ? _fillColorActionRunning : _fillColor;
+    const std::optional<FillColorForDraw> fill = GetFillColorForDraw(context, faceColor, _fillPattern, _fillPatternColor);
+    const std::optional<uint32_t> textColor = GetTextColorForDraw(context, _textColor);
+    uint32_t borderColor = ResolveColor(context, _borderColor, true);
+    const std::optional<LineColorForDraw> border = GetLineColorForDraw(context, _borderColor, _borderStyle, _borderWidth);
+    LineStyle borderStyle = _borderStyle;
+    float borderWidth = 0;
+    if (border) {
+        borderColor = border->color;
+        borderStyle = border->style;
+        borderWidth = border->width;
+    }
+
+    uint32_t fillColor = fill ? fill->color : 0;
+    uint32_t patternColor = fill ? fill->patternColor : 0;
+    uint32_t edgeColor = BlendColor(fillColor, borderColor, 50);
+    if (_pressed) {
+        fillColor = BlendColor(fillColor, 0xFF000000u, 80);
+        patternColor = BlendColor(patternColor, 0xFF000000u, 80);
+        edgeColor = BlendColor(edgeColor, 0xFF000000u, 50);
+    }
+
+    Matrix3x2 saved;
+    if (_keepHorizontal)
+        saved = PushUprightTransform(renderer, b);
+
+    if (fill) {
+        const uint8_t intensity = context.colorTable != nullptr
+                                      ? static_cast<uint8_t>(context.colorTable->GetLuminance(
+                                            GetPredefinedColorId(u"Intensity3DEffect")))
+                                      : 0;
+        const float w = borderWidth;
+        const Rect edge{b.x + w, b.y + w, b.width - 2 * w, b.height - 2 * w};
+        renderer->DrawRectangle(edgeColor, LineStyle::Flat, 1.0f, &edge, std::max(_cornerRoundRadius - w, 0.0f));
+        const Rect face{edge.x + 1, edge.y + 1, edge.width - 2, edge.height - 2};
+        renderer->FillRectangle(fillColor, _lightingStyle, intensity, _fillPattern, patternColor, &face,
+                                std::max(_cornerRoundRadius - w - 1.0f, 0.0f));
+    }
+    if (border)
+        renderer->DrawRectangle(borderColor, borderStyle, borderWidth, &b, _cornerRoundRadius);
+    if (textColor) {
+        Rect box;
+        GetTextRect(box);
+        if (_pressed)
+            box.y += 3.0f;
+        renderer->DrawTextLayout(_textLayout.Get(), box.x, box.y, *textColor, Matrix3x2::Identity(), nullptr,
+                                 _horzAlignment);
+        if (context.selected) {
+            const uint32_t grid = ResolveColor(context, GetPredefinedColorId(u"Grid"), false);
+            const Rect outline{box.x - 0.25f, box.y - 0.25f, box.width + 0.5f, box.height + 0.5f};
+            renderer->DrawRectangle(grid, LineStyle::Flat, 0.5f, &outline, _cornerRoundRadius);
+            if (_keepHorizontal) {
+                const float mx = outline.x + outline.width / 2;
+                const float my = outline.y + outline.height / 2;
+                renderer->DrawLineWithEnds(grid, LineStyle::Flat, 0.5f, mx, outline.y, CapStyle{}, 0, mx,
+                                           outline.y + outline.height, CapStyle{}, 0);
+                renderer->DrawLineWithEnds(grid, LineStyle::Flat, 0.5f, outline.x, my, CapStyle{}, 0,
+                                           outline.x + outline.width, my, CapStyle{}, 0);
+            }
+        }
+    }
+    if (_keepHorizontal)
+        renderer->SetTransform(&saved);
+}
+
+uint32_t Button::HitTest(const IZoomable* hitTransform, const DrawContext& context, float x, float y, float tolerance)
+{
+    if (GetTextColorForDraw(context, _textColor)) {
+        Rect box;
+        GetTextRect(box);
+        PointF corners[4];
+        GetRootCorners(box, corners);
+        hitTransform->DrawingToScreenPoints(corners, corners, 4);
+        if (IsPointInPolygon(corners, 4, x, y))
+            return HitText;
+    }
+    if (HitTestOutline(hitTransform, context, _borderColor, 1.0f, x, y, tolerance))
+        return HitOutline;
+    if (HitTestFill(hitTransform, context, 1.0f, _fillColor, _fillPattern, _fillPatternColor, x, y))
+        return HitInside;
+    return HitNothing;
+}
+
+} // namespace Drawing

@@ -1,0 +1,335 @@
+#include "DrawingLib/Elements/RadarChart.h"
+
+#include <cmath>
+
+#include "DrawingLib/Assert.h"
+#include "DrawingLib/DrawContext.h"
+#include "DrawingLib/Elements/DrawingHelpers.h"
+#include "DrawingLib/FillPattern.h"
+#include "DrawingLib/HorzAlignment.h"
+#include "DrawingLib/LightingStyle.h"
+#include "DrawingLib/LineStyle.h"
+#include "DrawingLib/VertAlignment.h"
+#include "DrawingLib/VirtualKey.h"
+#include "DrawingLib/IProjectOrFrame.h"
+#include "DrawingLib/IRenderer.h"
+#include "DrawingLib/IZoomable.h"
+#include "DrawingLib/PathGeometry.h"
+#include "DrawingLib/PropertyDescriptors/BoolPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/ColorPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/CoordPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/FloatPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/ObjectCollectionPropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/UInt32PDTraits.h"
+
+namespace Drawing {
+
+DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Elements/RadarChart");
+
+namespace {
+
+const RadarChart* AsChart(const Object* object)
+{
+    return static_cast<const RadarChart*>(object);
+}
+
+void InsertPointPD(Object* object, uint32_t index, Object* point)
+{
+    static_cast<RadarChart*>(object)->InsertPoint(index, dynamic_cast<RadarChartPoint*>(point));
+}
+void RemovePointPD(Object* object, uint32_t index)
+{
+    static_cast<RadarChart*>(object)->RemovePoint(index);
+}
+uint32_t CountPoints(const Object* object)
+{
+    return AsChart(object)->GetPointCount();
+}
+Object* PointAt(const Object* object, uint32_t index)
+{
+    return AsChart(object)->GetPoint(index);
+}
+void PointTypes(const Object*, std::vector<const Type*>& types)
+{
+    types.push_back(&RadarChartPoint::StaticType);
+}
+// A file may name any object among the points: refused here, it becomes a load message.
+bool AcceptsPoint(const Object*, const Object* item)
+{
+    const auto* point = dynamic_cast<const RadarChartPoint*>(item);
+    return point != nullptr && point->GetParent() == nullptr;
+}
+
+// A circle as two half arcs.
+PathGeometry Circle(PointF centre, float radius)
+{
+    PathGeometry geometry;
+    geometry.BeginFigure({centre.x + radius, centre.y});
+    geometry.AddArc({centre.x - radius, centre.y}, radius, radius, 0, true, false);
+    geometry.AddArc({centre.x + radius, centre.y}, radius, radius, 0, true, false);
+    geometry.EndFigure(true);
+    return geometry;
+}
+
+} // namespace
+
+struct RadarChartDescriptors {
+    using E = RadarChart;
+    using ColorPD = StaticValuePropertyDescriptor<ColorPDTraits>;
+    using LineStylePD = StaticValuePropertyDescriptor<LineStylePDTraits>;
+    static constexpr const char16_t* Common = u"COMMON";
+    static constexpr const char16_t* Misc = u"MISC";
+
+    static inline StaticValuePropertyDescriptor<CoordPDTraits> xPD{
+        u"X", u"X location of this element within its container.", u"LAYOUT", true, true, 0.0f, {&E::GetX, &E::SetX}};
+    static inline StaticValuePropertyDescriptor<CoordPDTraits> yPD{
+        u"Y", u"Y location of this element within its container.", u"LAYOUT", true, true, 0.0f, {&E::GetY, &E::SetY}};
+    static inline StaticValuePropertyDescriptor<CoordPDTraits> widthPD{
+        u"Width",
+        u"The width of the line, in pixels. This value is scaled by zooming in the application and by the Windows "
+        u"DPI setting.",
+        Common, true, true, 1.0f, {&E::GetWidth, &E::SetWidth}};
+    static inline ColorPD lineColorPD{u"LineColor", nullptr, Common, true, true,
+                                      Element::GetPredefinedColorId(u"Foreground"),
+                                      {&E::GetLineColor, &E::SetLineColor}};
+    static inline LineStylePD lineStylePD{
+        u"LineStyle", nullptr, Misc, true, true, LineStyle::Flat, {&E::GetLineStyle, &E::SetLineStyle}};
+    static inline ColorPD fillColorPD{u"FillColor", nullptr, Common, true, true,
+                                      Element::GetPredefinedColorId(u"PanelFace"),
+                                      {&E::GetFillColor, &E::SetFillColor}};
+    static inline StaticValuePropertyDescriptor<BoolPDTraits> showScalePD{
+        u"ShowScale", nullptr, Common, true, true, true, {&E::GetShowScale, &E::SetShowScale}};
+    static inline ColorPD scaleColorPD{u"ScaleColor", nullptr, Common, true, true,
+                                       Element::GetPredefinedColorId(u"Black"),
+                                       {&E::GetScaleColor, &E::SetScaleColor}};
+    static inline LineStylePD scaleStylePD{
+        u"ScaleStyle", nullptr, Misc, true, true, LineStyle::Dashed, {&E::GetScaleStyle, &E::SetScaleStyle}};
+    static inline StaticValuePropertyDescriptor<FloatPDTraits> scaleBoundsPD{
+        u"ScaleBounds", nullptr, Common, true, true, 250.0f, {&E::GetScaleBounds, &E::SetScaleBounds}};
+    static inline StaticValuePropertyDescriptor<UInt32PDTraits> scaleStepPD{
+        u"ScaleStep", nullptr, Common, true, true, 10u, {&E::GetScaleStep, &E::SetScaleStep}};
+    static inline ObjectCollectionPropertyDescriptor pointsPD{
+        u"Points", nullptr, Common, true, true, &InsertPointPD, &RemovePointPD, &CountPoints, &PointAt,
+        &PointTypes, &AcceptsPoint};
+
+    static inline PropertyDescriptor* const table[] = {&xPD,          &yPD,          &widthPD,       &lineColorPD,
+                                                       &lineStylePD,  &fillColorPD,  &showScalePD,   &scaleColorPD,
+                                                       &scaleStylePD, &scaleBoundsPD, &scaleStepPD, &pointsPD};
+};
+
+using D = RadarChartDescriptors;
+
+static Object* CreateRadarChart()
+{
+    return new RadarChart();
+}
+
+const Type RadarChart::StaticType(u"RadarChart", nullptr, &Element::StaticType, &CreateRadarChart, D::table, 12);
+
+RadarChart::RadarChart()
+    : _x(D::xPD.GetDefaultValue()),
+      _y(D::yPD.GetDefaultValue()),
+      _width(D::widthPD.GetDefaultValue()),
+      _lineStyle(D::lineStylePD.GetDefaultValue()),
+      _lineColor(D::lineColorPD.GetDefaultValue()),
+      _fillColor(D::fillColorPD.GetDefaultValue()),
+      _showScale(D::showScalePD.GetDefaultValue()),
+      _scaleBounds(D::scaleBoundsPD.GetDefaultValue()),
+      _scaleStep(D::scaleStepPD.GetDefaultValue()),
+      _scaleColor(D::scaleColorPD.GetDefaultValue()),
+      _scaleStyle(D::scaleStylePD.GetDefaultValue())
+{
+}
+
+RadarChart::~RadarChart()
+{
+    for (const RefCountedPtr<RadarChartPoint>& point : _points)
+        point->_parent = nullptr;
+}
+
+void RadarChart::SetX(float value) { InvalidateAndSet(D::xPD, _x, value); }
+void RadarChart::SetY(float value) { InvalidateAndSet(D::yPD, _y, value); }
+void RadarChart::SetWidth(float value) { InvalidateAndSet(D::widthPD, _width, value); }
+void RadarChart::SetShowScale(bool value) { InvalidateAndSet(D::showScalePD, _showScale, value); }
+void RadarChart::SetScaleBounds(float value) { InvalidateAndSet(D::scaleBoundsPD, _scaleBounds, value); }
+void RadarChart::SetLineColor(ColorId value) { SetAndInvalidate(D::lineColorPD, _lineColor, value); }
+void RadarChart::SetFillColor(ColorId value) { SetAndInvalidate(D::fillColorPD, _fillColor, value); }
+void RadarChart::SetLineStyle(LineStyle value) { SetAndInvalidate(D::lineStylePD, _lineStyle, value); }
+void RadarChart::SetScaleColor(ColorId value) { SetAndInvalidate(D::scaleColorPD, _scaleColor, value); }
+void RadarChart::SetScaleStyle(LineStyle value) { SetAndInvalidate(D::scaleStylePD, _scaleStyle, value); }
+void RadarChart::SetScaleStep(uint32_t value) { SetAndInvalidate(D::scaleStepPD, _scaleStep, value); }
+
+void RadarChart::SetLocation(float x, float y)
+{
+    SetX(x);
+    SetY(y);
+}
+
+// ---- Points ----
+
+void RadarChart::InsertPoint(uint32_t index, RadarChartPoint* point)
+{
+    DRAWING_ASSERT(index <= _points.size(), u"index <= _points.size()");
+    DRAWING_ASSERT(point != nullptr, u"point != nullptr");
+    DRAWING_ASSERT(point == nullptr || point->_parent == nullptr, u"point->_parent == nullptr");
+    if (index > _points.size() || point == nullptr || point->_parent != nullptr)
+        return;
+    const EventArgs args{&D::pointsPD, 0, static_cast<int32_t>(index)};
+    OnPropertyChanging(args);
+    _points.insert(_points.begin() + index, RefCountedPtr<RadarChartPoint>(point, addRef));
+    point->_parent = this;
+    if (GetDataProvider() != nullptr)
+        point->AttachDataProvider(GetDataProvider());
+    OnPropertyChanged(args);
+    if (point->GetPolarAngle() == RadarChartPoint::GetDefaultPolarAngle())
+        DistributeAngles();
+    Invalidate();
+}
+
+void RadarChart::RemovePoint(uint32_t index)
+{
+    DRAWING_ASSERT(index < _points.size(), u"index < _points.size()");
+    if (index >= _points.size())
+        return;
+    const EventArgs args{&D::pointsPD, 1, static_cast<int32_t>(index)};
+    OnPropertyChanging(args);
+    const RefCountedPtr<RadarChartPoint> point = _points[index];
+    if (GetDataProvider() != nullptr)
+        point->DetachDataProvider(GetDataProvider());
+    point->_parent = nullptr;
+    _points.erase(_points.begin() + index);
+    OnPropertyChanged(args);
+    DistributeAngles();
+    Invalidate();
+}
+
+void RadarChart::DistributeAngles()
+{
+    const float count = static_cast<float>(_points.size());
+    for (uint32_t i = 0; i < _points.size(); ++i)
+        _points[i]->SetPolarAngle(360.0f / count * static_cast<float>(i));
+}
+
+PointF RadarChart::GetCorner(const RadarChartPoint& point) const
+{
+    const float a = (point.GetPolarAngle() - 90.0f) * 0.017453292f;
+    return {_x + std::cos(a) * point.GetAmplitude(), _y + std::sin(a) * point.GetAmplitude()};
+}
+
+void RadarChart::AttachDataProvider(IDataProvider* provider)
+{
+    Element::AttachDataProvider(provider);
+    for (const RefCountedPtr<RadarChartPoint>& point : _points)
+        point->AttachDataProvider(provider);
+}
+
+void RadarChart::DetachDataProvider(IDataProvider* provider)
+{
+    for (const RefCountedPtr<RadarChartPoint>& point : _points)
+        point->DetachDataProvider(provider);
+    Element::DetachDataProvider(provider);
+}
+
+// ---- Editing ----
+
+PointF RadarChart::GetGrabHandlePosition(uint32_t handle) const
+{
+    DRAWING_ASSERT(handle < GetGrabHandleCount(), u"handle < GetGrabHandleCount()");
+    if (handle == 0 || handle >= GetGrabHandleCount())
+        return {_x, _y};
+    return GetCorner(*_points[handle - 1]);
+}
+
+void RadarChart::MoveGrabHandle(uint32_t handle, float x, float y, float, float)
+{
+    DRAWING_ASSERT(handle < GetGrabHandleCount(), u"handle < GetGrabHandleCount()");
+    if (handle >= GetGrabHandleCount())
+        return;
+    if (handle == 0) {
+        SetX(x);
+        SetY(y);
+        return;
+    }
+    RadarChartPoint* point = _points[handle - 1].Get();
+    const float dx = x - _x;
+    const float dy = y - _y;
+    point->SetPolarAngle(static_cast<float>(std::atan2(dy, dx)) * 57.295776f + 90.0f);
+    point->SetAmplitude(std::sqrt(dx * dx + dy * dy));
+}
+
+// ---- Drawing ----
+
+void RadarChart::Draw(IRenderer* renderer, const DrawContext& context)
+{
+    std::vector<PointF> corners;
+    corners.reserve(_points.size());
+    for (const RefCountedPtr<RadarChartPoint>& point : _points)
+        corners.push_back(GetCorner(*point));
+    const uint32_t count = static_cast<uint32_t>(corners.size());
+
+    if (count > 0) {
+        if (const std::optional<LineColorForDraw> line = GetLineColorForDraw(context, _lineColor, _lineStyle, _width)) {
+            renderer->DrawPolyline(line->color, line->style, line->width, corners.data(), count, true, CapStyle::Flat,
+                                   0, CapStyle::Flat, 0);
+            // The fill goes over the outline, and only with an outline.
+            if (count > 2) {
+                if (const std::optional<FillColorForDraw> fill = GetFillColorForDraw(
+                        context, _fillColor, FillPattern::Solid, GetPredefinedColorId(u"Background")))
+                    renderer->FillPolygon(fill->color, 0, FillPattern::Solid, fill->patternColor, corners.data(),
+                                          count);
+            }
+        }
+    }
+    if (_showScale && _scaleStep > 0) {
+        if (const std::optional<LineColorForDraw> scale =
+                GetLineColorForDraw(context, _scaleColor, _scaleStyle, _width)) {
+            // Dashed rings dash 6 on 6 stroke widths with flat caps; every other style strokes them solid.
+            const LineStyle style = scale->style == LineStyle::Dashed ? LineStyle::Dashed : LineStyle::Flat;
+            for (uint32_t k = 1; k <= _scaleStep; ++k) {
+                const float radius = _scaleBounds / static_cast<float>(_scaleStep) * static_cast<float>(k);
+                renderer->StrokeGeometry(Circle({_x, _y}, radius), BrushDescription::Solid(scale->color),
+                                         scale->width, style);
+            }
+        }
+    }
+    IProjectOrFrame* projectOrFrame = TryGetProjectOrFrame();
+    if (projectOrFrame != nullptr && !projectOrFrame->IsPlaying()) {
+        const ColorId marker = GetPredefinedColorId(u"SelectedTextBackground");
+        if (const std::optional<FillColorForDraw> fill =
+                GetFillColorForDraw(context, marker, FillPattern::Solid, marker))
+            renderer->FillGeometry(Circle({_x, _y}, MarkerRadius), BrushDescription::Solid(fill->color));
+    }
+}
+
+void RadarChart::Invalidate()
+{
+    std::vector<PointF> polygon{{_x, _y}};
+    for (const RefCountedPtr<RadarChartPoint>& point : _points)
+        polygon.push_back(GetCorner(*point));
+    InvalidatePolygon(polygon.data(), static_cast<uint32_t>(polygon.size()), _width / 2);
+}
+
+uint32_t RadarChart::HitTest(const IZoomable* hitTransform, const DrawContext& context, float x, float y,
+                             float tolerance)
+{
+    // The marker circle under the element-to-root and view transforms: the point is mapped back instead.
+    const Matrix3x2 combined = GetElementToRootTransform(this) * hitTransform->GetDrawingTransform();
+    const ColorId marker = GetPredefinedColorId(u"SelectedTextBackground");
+    if (GetFillColorForDraw(context, marker, FillPattern::Solid, marker)) {
+        const PointF p = Matrix3x2::Invert(combined).TransformPoint({x, y});
+        const float dx = p.x - _x;
+        const float dy = p.y - _y;
+        if (dx * dx + dy * dy <= MarkerRadius * MarkerRadius)
+            return HitInside;
+    }
+    if (const std::optional<LineColorForDraw> line = GetLineColorForDraw(context, _lineColor, _lineStyle, _width)) {
+        PointF centre{_x, _y};
+        TransformPointsToRoot(&centre, 1);
+        if (HitTestSegment(hitTransform, x, y, centre.x, centre.y, centre.x, centre.y, line->width, tolerance))
+            return HitOutline;
+    }
+    return HitNothing;
+}
+
+} // namespace Drawing

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "DrawingLib/Elements/Element.h"
+#include "DrawingLib/Elements/RadarChartPoint.h"
+
+namespace Drawing {
+
+// A capability plot: a closed polygon whose corners lie on rays around a centre, one per point, over an
+// optional scale of concentric rings. The chart is picked by its centre alone.
+class RadarChart : public Element {
+public:
+    static const Type StaticType;
+    const Type& GetType() const override { return StaticType; }
+
+    static constexpr float MarkerRadius = 15.0f;
+
+    RadarChart();
+    ~RadarChart() override;
+
+    uint32_t GetPointCount() const noexcept { return static_cast<uint32_t>(_points.size()); }
+    RadarChartPoint* GetPoint(uint32_t index) const { return _points[index].Get(); }
+    // A point of the default angle spreads every angle evenly.
+    void InsertPoint(uint32_t index, RadarChartPoint* point);
+    // The remaining angles are spread evenly.
+    void RemovePoint(uint32_t index);
+    PointF GetCorner(const RadarChartPoint& point) const;
+
+    void AttachDataProvider(IDataProvider* provider) override;
+    void DetachDataProvider(IDataProvider* provider) override;
+    void Draw(IRenderer* renderer, const DrawContext& context) override;
+    void DrawLockOverlay(IRenderer*, const DrawContext&) override {}
+    void Invalidate() override;
+    uint32_t HitTest(const IZoomable* hitTransform, const DrawContext& context, float x, float y,
+                     float tolerance) override;
+    PointF GetLocation() const override { return {_x, _y}; }
+    void SetLocation(float x, float y) override;
+    uint32_t GetGrabHandleCount() const override { return GetPointCount() + 1; }
+    PointF GetGrabHandlePosition(uint32_t handle) const override;
+    bool IsGrabHandleEnabled(uint32_t) const override { return true; }
+    void MoveGrabHandle(uint32_t handle, float x, float y, float minWidth, float minHeight) override;
+    PointF GetCenter() const override { return {_x, _y}; }
+    bool IsMovable() const override { return true; }
+    void SetVerticalEdge(uint32_t, float) override {}
+    void SetHorizontalEdge(uint32_t, float) override {}
+    float GetVerticalEdge(uint32_t) const override { return _y; }
+    float GetHorizontalEdge(uint32_t) const override { return _x; }
+
+    float GetX() const noexcept { return _x; }
+    void SetX(float value);
+    float GetY() const noexcept { return _y; }
+    void SetY(float value);
+    float GetWidth() const noexcept { return _width; }
+    void SetWidth(float value);
+    LineStyle GetLineStyle() const noexcept { return _lineStyle; }
+    void SetLineStyle(LineStyle value);
+    ColorId GetLineColor() const noexcept { return _lineColor; }
+    void SetLineColor(ColorId value);
+    ColorId GetFillColor() const noexcept { return _fillColor; }
+    void SetFillColor(ColorId value);
+    bool GetShowScale() const noexcept { return _showScale; }
+    void SetShowScale(bool value);
+    float GetScaleBounds() const noexcept { return _scaleBounds; }
+    void SetScaleBounds(float value);
+    uint32_t GetScaleStep() const noexcept { return _scaleStep; }
+    void SetScaleStep(uint32_t value);
+    ColorId GetScaleColor() const noexcept { return _scaleColor; }
+    void SetScaleColor(ColorId value);
+    LineStyle GetScaleStyle() const noexcept { return _scaleStyle; }
+    void SetScaleStyle(LineStyle value);
+
+private:
+    friend struct RadarChartDescriptors;
+
+    void DistributeAngles();
+
+    float _x;
+    float _y;
+    float _width;
+    LineStyle _lineStyle;
+    ColorId _lineColor;
+    ColorId _fillColor;
+    bool _showScale;
+    float _scaleBounds;
+    uint32_t _scaleStep;
+    ColorId _scaleColor;
+    LineStyle _scaleStyle;
+    std::vector<RefCountedPtr<RadarChartPoint>> _points;
+};
+
+} // namespace Drawing

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include "ActionElementFixture.h"
+#include "DrawingLib/Elements/RadarChart.h"
+#include "support/ObjectXml.h"
+
+using namespace Drawing;
+using namespace TestSupport;
+
+namespace {
+
+class RadarChartTest : public ActionElementTest {
+protected:
+    void SetUp() override
+    {
+        ActionElementTest::SetUp();
+        project.root->AppendChild(chart.Get());
+        chart->SetLocation(100, 100);
+    }
+
+    RadarChartPoint* Add(float angle = 0, float amplitude = 100)
+    {
+        const RefCountedPtr<RadarChartPoint> point = MakeRefCounted<RadarChartPoint>();
+        point->SetAmplitude(amplitude);
+        point->SetPolarAngle(angle);
+        chart->InsertPoint(chart->GetPointCount(), point.Get());
+        return point.Get();
+    }
+
+    std::vector<float> Angles() const
+    {
+        std::vector<float> angles;
+        for (uint32_t i = 0; i < chart->GetPointCount(); ++i)
+            angles.push_back(chart->GetPoint(i)->GetPolarAngle());
+        return angles;
+    }
+
+    size_t CountCalls(const std::vector<std::string>& calls, const std::string& prefix)
+    {
+        return std::count_if(calls.begin(), calls.end(),
+                             [&](const std::string& call) { return call.rfind(prefix, 0) == 0; });
+    }
+
+    RefCountedPtr<RadarChart> chart = MakeRefCounted<RadarChart>();
+};
+
+TEST_F(RadarChartTest, AnglesAreSpreadWhenADefaultPointComesAndWhenAnyPointGoes)
+{
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::vector<float> angles;
+    };
+    const Step steps[] = {
+        {"one default point", [&] { Add(); }, {0}},
+        {"two default points", [&] { Add(); }, {0, 180}},
+        {"a point at 45 keeps the others", [&] { Add(45); }, {0, 180, 45}},
+        {"a third default spreads all", [&] { Add(); }, {0, 90, 180, 270}},
+        {"removing one spreads the rest", [&] { chart->RemovePoint(1); }, {0, 120, 240}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(Angles(), step.angles);
+    }
+    // Up, lower right, lower left.
+    const PointF up = chart->GetCorner(*chart->GetPoint(0));
+    const PointF lowerRight = chart->GetCorner(*chart->GetPoint(1));
+    EXPECT_NEAR(up.x, 100, 1e-3);
+    EXPECT_NEAR(up.y, 0, 1e-3);
+    EXPECT_GT(lowerRight.x, 100);
+    EXPECT_GT(lowerRight.y, 100);
+}
+
+TEST_F(RadarChartTest, DraggingAPointHandleSetsItsAngleAndAmplitude)
+{
+    struct Case {
+        const char* where;
+        PointF to;
+        float angle;
+    };
+    Add();
+    for (const Case& c : {Case{"below", {100, 180}, 180}, Case{"left", {20, 100}, 270}, Case{"right", {180, 100}, 90},
+                          Case{"above", {100, 20}, 0}}) {
+        SCOPED_TRACE(c.where);
+        chart->MoveGrabHandle(1, c.to.x, c.to.y, 0, 0);
+        EXPECT_NEAR(chart->GetPoint(0)->GetPolarAngle(), c.angle, 1e-3);
+        EXPECT_NEAR(chart->GetPoint(0)->GetAmplitude(), 80, 1e-3);
+    }
+    chart->MoveGrabHandle(0, 10, 20, 0, 0);
+    EXPECT_EQ(chart->GetGrabHandlePosition(0).x, 10.0f);
+    EXPECT_EQ(chart->GetGrabHandlePosition(0).y, 20.0f);
+}
+
+TEST_F(RadarChartTest, DrawsOutlineFillRingsAndTheCentreMarkerWhileEdited)
+{
+    struct Case {
+        uint32_t points;
+        size_t fills;
+    };
+    chart->SetScaleStep(4);
+    chart->SetScaleBounds(200);
+    AttachProject(false);
+    for (const Case& c : {Case{0, 0}, Case{1, 0}, Case{2, 0}, Case{3, 1}}) {
+        SCOPED_TRACE(c.points);
+        while (chart->GetPointCount() < c.points)
+            Add();
+        chart->Draw(&renderer, context);
+        const std::vector<std::string> calls = renderer.TakeCalls();
+        EXPECT_EQ(CountCalls(calls, "DrawPolyline"), c.points > 0 ? 1u : 0u);
+        EXPECT_EQ(CountCalls(calls, "FillPolygon"), c.fills);
+        ASSERT_EQ(CountCalls(calls, "StrokeGeometry"), 4u);
+        EXPECT_EQ(CountCalls(calls, "FillGeometry"), 1u);
+    }
+    chart->Draw(&renderer, context);
+    const std::vector<std::string> calls = renderer.TakeCalls();
+    // Rings of radius 50 to 200 around (100, 100), dashed.
+    for (const char* start : {"(150,100)", "(200,100)", "(250,100)", "(300,100)"})
+        EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                                [&](const std::string& call) {
+                                    return call.rfind("StrokeGeometry", 0) == 0 && call.find(start) != std::string::npos &&
+                                           call.find("Dashed") != std::string::npos;
+                                }),
+                  1)
+            << start << testing::PrintToString(calls);
+
+    chart->SetScaleStep(0);
+    project.playing = true;
+    chart->Draw(&renderer, context);
+    const std::vector<std::string> playing = renderer.TakeCalls();
+    EXPECT_EQ(CountCalls(playing, "StrokeGeometry"), 0u);
+    EXPECT_EQ(CountCalls(playing, "FillGeometry"), 0u);
+}
+
+TEST_F(RadarChartTest, ATransparentLineHidesOutlineAndFillButNotTheScale)
+{
+    Add();
+    Add();
+    Add();
+    chart->SetLineColor(Id(u"Transparent"));
+    chart->Draw(&renderer, context);
+    std::vector<std::string> calls = renderer.TakeCalls();
+    EXPECT_EQ(CountCalls(calls, "DrawPolyline") + CountCalls(calls, "FillPolygon"), 0u);
+    EXPECT_EQ(CountCalls(calls, "StrokeGeometry"), 10u);
+    context.designView = true;
+    chart->Draw(&renderer, context);
+    calls = renderer.TakeCalls();
+    EXPECT_EQ(CountCalls(calls, "DrawPolyline"), 1u);
+    EXPECT_EQ(CountCalls(calls, "FillPolygon"), 1u);
+}
+
+TEST_F(RadarChartTest, TheChartIsPickedByItsCentre)
+{
+    Add();
+    const TestZoom zoom(Matrix3x2::Scale(2, 2));
+    EXPECT_EQ(chart->HitTest(&zoom, context, 220, 200, 3), Element::HitInside);
+    EXPECT_EQ(chart->HitTest(&zoom, context, 231, 200, 3), Element::HitNothing);
+    // On the polygon's corner, far from the centre: not hit.
+    EXPECT_EQ(chart->HitTest(&zoom, context, 200, 0, 3), Element::HitNothing);
+    // Without the marker only the centre's zero-length outline remains, which has no area to hit.
+    context.noFill = true;
+    EXPECT_EQ(chart->HitTest(&zoom, context, 200, 200, 3), Element::HitNothing);
+}
+
+TEST_F(RadarChartTest, FileRoundTripKeepsThePoints)
+{
+    project.root->RemoveChildElement(chart.Get());
+    Add(0, 50);
+    Add(0, 70);
+    Add(45, 90);
+    chart->SetScaleStyle(LineStyle::Flat);
+    const std::string written = WriteObjectDocument(chart.Get());
+    std::vector<LoadMessage> messages;
+    const RefCountedPtr<Object> read = ReadObjectDocument(written, &messages);
+    auto* copy = dynamic_cast<RadarChart*>(read.Get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(copy->GetPointCount(), 3u);
+    EXPECT_EQ(copy->GetPoint(2)->GetParent(), copy);
+    EXPECT_EQ(copy->GetPoint(2)->GetAmplitude(), 90.0f);
+    EXPECT_EQ(WriteObjectDocument(copy), written);
+}
+
+} // namespace
