@@ -8,4 +8,25 @@ bool operator==(const Font& a, const Font& b)
            a._underline == b._underline;
 }
 
+namespace {
+Font g_defaultTextFont;
+Font g_messageFont;
+} // namespace
+
+const Font& DefaultTextFont()
+{
+    return g_defaultTextFont;
+}
+
+const Font& MessageFont()
+{
+    return g_messageFont;
+}
+
+void SetStartupFonts()
+{
+    g_defaultTextFont = Font{StringBuffer(u"Segoe UI"), 18.0f, true, false, false};
+    g_messageFont = Font{StringBuffer(u"Microsoft Sans Serif"), 13.0f, false, false, false};
+}
+
 } // namespace Drawing

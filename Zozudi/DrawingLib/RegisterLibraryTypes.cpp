@@ -36,6 +36,7 @@
 #include "DrawingLib/Elements/ProjectRootElement.h"
 #include "DrawingLib/Elements/RadarChart.h"
 #include "DrawingLib/Elements/RotatableRectangularElement.h"
+#include "DrawingLib/Font.h"
 #include "DrawingLib/Object.h"
 #include "DrawingLib/Symbols/SymbolAlias.h"
 #include "DrawingLib/Symbols/SymbolDefinition.h"
@@ -69,6 +70,8 @@ void RegisterLibraryTypes()
     if (registered)
         return;
     registered = true;
+
+    SetStartupFonts();
 
     Type::Register(Object::StaticType);
     Type::Register(BindableObject::StaticType);

@@ -6,6 +6,7 @@
 
 #include "DrawingLib/Bindings/Binding.h"
 #include "DrawingLib/Bindings/FrameBinding.h"
+#include "DrawingLib/Font.h"
 #include "DrawingLib/Object.h"
 #include "DrawingLib/StringBuffer.h"
 #include "DrawingLib/Type.h"
@@ -64,3 +65,16 @@ TEST(RegisterLibraryTypesTest, RegisteringTwiceChangesNothing)
 }
 
 } // namespace
+
+TEST(RegisterLibraryTypes, SetsTheTwoStartupFonts)
+{
+    Drawing::RegisterLibraryTypes();
+    const Drawing::Font& text = Drawing::DefaultTextFont();
+    EXPECT_EQ(text._name, u"Segoe UI");
+    EXPECT_EQ(text._size, 18.0f);
+    EXPECT_TRUE(text._bold);
+    const Drawing::Font& message = Drawing::MessageFont();
+    EXPECT_EQ(message._name, u"Microsoft Sans Serif");
+    EXPECT_EQ(message._size, 13.0f);
+    EXPECT_FALSE(message._bold);
+}

@@ -34,12 +34,6 @@ namespace {
 
 constexpr char16_t DefaultButtonText[] = u"(Button)";
 
-// The default text font of new buttons.
-Font DefaultTextFont()
-{
-    return Font{StringBuffer(u"Segoe UI"), 18.0f, true, false, false};
-}
-
 Button* AsButton(Object* object)
 {
     return static_cast<Button*>(object);

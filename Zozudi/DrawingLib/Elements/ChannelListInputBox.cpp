@@ -28,12 +28,6 @@ DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/ChannelListInputBox");
 
 namespace {
 
-// The default font of the text elements.
-Font DefaultTextFont()
-{
-    return Font{StringBuffer(u"Segoe UI"), 18, true, false, false};
-}
-
 ChannelListInputBox* AsBox(Object* object)
 {
     return static_cast<ChannelListInputBox*>(object);

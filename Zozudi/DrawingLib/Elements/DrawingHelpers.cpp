@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "DrawingLib/Assert.h"
+#include "DrawingLib/Elements/Button.h"
 #include "DrawingLib/Elements/IContainer.h"
 #include "DrawingLib/Elements/RootElement.h"
 #include "DrawingLib/IKeyboardInputElement.h"
@@ -164,6 +165,30 @@ Element* FindNextKeyboardInputElement(IProjectOrFrame* projectOrFrame, Element* 
         },
         &stop);
     return result;
+}
+
+Button* FindButtonByVirtualKey(IProjectOrFrame* projectOrFrame, uint32_t key)
+{
+    RootElement* root = projectOrFrame != nullptr ? projectOrFrame->GetRootElement() : nullptr;
+    if (root == nullptr)
+        return nullptr;
+    Button* found = nullptr;
+    bool stop = false;
+    root->ForEachChild(
+        false,
+        [&](Element* candidate, bool* stopTraversal) {
+            // Exactly a button: classes derived from it do not count.
+            if (&candidate->GetType() != &Button::StaticType)
+                return;
+            auto* button = static_cast<Button*>(candidate);
+            if (static_cast<uint32_t>(button->GetLinkedKey()) == key ||
+                static_cast<uint32_t>(button->GetAlternateLinkedKey()) == key) {
+                found = button;
+                *stopTraversal = true;
+            }
+        },
+        &stop);
+    return found;
 }
 
 } // namespace Drawing

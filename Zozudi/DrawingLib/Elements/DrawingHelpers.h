@@ -10,6 +10,7 @@
 
 namespace Drawing {
 
+class Button;
 class Element;
 class IProjectOrFrame;
 class IRenderer;
@@ -45,5 +46,9 @@ Matrix3x2 GetElementToRootTransform(const Element* element);
 // The element keyboard input moves on to from current (null: none yet): the eligible element with the
 // smallest TabIndex above current's, wrapping around to the smallest overall; frames are not entered.
 Element* FindNextKeyboardInputElement(IProjectOrFrame* projectOrFrame, Element* current);
+
+// The first button (exactly of the button class) whose LinkedKey or AlternateLinkedKey is the virtual-key
+// code, topmost first, frames not entered; null when none.
+Button* FindButtonByVirtualKey(IProjectOrFrame* projectOrFrame, uint32_t key);
 
 } // namespace Drawing

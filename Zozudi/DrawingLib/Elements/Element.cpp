@@ -7,6 +7,7 @@
 #include "DrawingLib/Bindings/Binding.h"
 #include "DrawingLib/Colors/ColorTable.h"
 #include "DrawingLib/DrawContext.h"
+#include "DrawingLib/Elements/Animation.h"
 #include "DrawingLib/Elements/ContainerElement.h"
 #include "DrawingLib/Elements/IContainer.h"
 #include "DrawingLib/Elements/RectangularElement.h"
@@ -313,6 +314,12 @@ void Element::OnPlayStopped()
     for (const RefCountedPtr<Element>& child : CopyChildren(this))
         child->OnPlayStopped();
     _playing = false;
+    _animation.reset();
+}
+
+void Element::SetAnimation(std::unique_ptr<Animation> animation)
+{
+    _animation = std::move(animation);
 }
 
 void Element::OnInsertedIntoContainer(IContainer* container, uint32_t index, bool keepAttached)

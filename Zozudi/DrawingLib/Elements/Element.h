@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -22,6 +23,7 @@ class IContainer;
 class IPlayWindow;
 class IProjectOrFrame;
 class IRenderer;
+class Animation;
 class IZoomable;
 class RootElement;
 struct DrawContext;
@@ -196,6 +198,10 @@ public:
     bool IsVisibleInLayout() const;
     bool IsPlaying() const noexcept { return _playing; }
 
+    // The element's running animation, owned; dropped when play stops and when the element goes.
+    Animation* GetAnimation() const noexcept { return _animation.get(); }
+    void SetAnimation(std::unique_ptr<Animation> animation);
+
     // Repaints a polygon given in the element's coordinates, enlarged by the line width, in every play
     // window that shows it. The points may be changed.
     void InvalidatePolygon(PointF* points, uint32_t count, float lineWidth);
@@ -289,6 +295,7 @@ private:
     bool _lockOverlayVisible;
     ColorId _lockOverlayColor;
     bool _playing = false;
+    std::unique_ptr<Animation> _animation;
 };
 
 // Whether the element's class is, or derives from, the class registered under the type name. Used for the

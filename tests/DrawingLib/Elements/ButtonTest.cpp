@@ -437,3 +437,16 @@ TEST_F(ButtonTest, AFileNamingAnObjectThatIsNoActionInAListIsRefusedWithAMessage
 }
 
 } // namespace
+
+TEST_F(ButtonTest, AButtonIsFoundByEitherOfItsLinkedKeys)
+{
+    auto other = MakeRefCounted<Button>();
+    project.root->AppendChild(other.Get());
+    button->SetLinkedKey(static_cast<VirtualKey>(65));
+    other->SetAlternateLinkedKey(static_cast<VirtualKey>(66));
+    EXPECT_EQ(FindButtonByVirtualKey(&project, 65), button.Get());
+    EXPECT_EQ(FindButtonByVirtualKey(&project, 66), other.Get());
+    EXPECT_EQ(FindButtonByVirtualKey(&project, 67), nullptr);
+    EXPECT_EQ(FindButtonByVirtualKey(nullptr, 65), nullptr);
+    project.root->RemoveChildElement(other.Get());
+}
