@@ -5,6 +5,7 @@
 #include "DrawingLib/Bindings/Binding.h"
 #include "DrawingLib/Bindings/SelectFirstConditionBinding.h"
 #include "DrawingLib/Colors/ColorNames.h"
+#include "DrawingLib/Elements/Element.h"
 #include "DrawingLib/Object.h"
 #include "DrawingLib/Paths.h"
 #include "DrawingLib/PropertyDescriptors/EnumNameValuePair.h"
@@ -113,7 +114,11 @@ bool XmlProjectReader::SetLightingFillPattern(Object* object, std::u16string_vie
     const int32_t lighting = LightingOfFillPattern(value);
     if (lighting == 0)
         return false;
-    PropertyDescriptor* descriptor = object->GetPropertyDescriptor(u"LightingStyle");
+    // Only elements that have both a fill pattern and a lighting style take the upgrade.
+    auto* element = dynamic_cast<Element*>(object);
+    if (element == nullptr || element->GetFillPatternPD() == nullptr)
+        return false;
+    PropertyDescriptor* descriptor = element->GetLightingStylePD();
     ValuePropertyDescriptor* lightingStyle = descriptor ? descriptor->AsValuePD() : nullptr;
     const EnumNameValuePair* names = lightingStyle ? lightingStyle->GetEnumNameValuePairs() : nullptr;
     if (names == nullptr)
