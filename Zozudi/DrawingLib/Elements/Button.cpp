@@ -110,6 +110,29 @@ void AppendClickAction(Object* object, UserAction* action)
         AsButton(object)->AppendOldClickAction(action);
 }
 
+TypedAppEvent<>* GetClickActionsTriggerPD(const Object* object)
+{
+    return AsButton(object)->GetClickActionsTrigger();
+}
+void SetClickActionsTriggerPD(Object* object, TypedAppEvent<>* trigger)
+{
+    AsButton(object)->SetClickActionsTrigger(trigger);
+}
+TypedAppEvent<>* GetMBDownActionsTriggerPD(const Object* object)
+{
+    return AsButton(object)->GetMBDownActionsTrigger();
+}
+void SetMBDownActionsTriggerPD(Object* object, TypedAppEvent<>* trigger)
+{
+    AsButton(object)->SetMBDownActionsTrigger(trigger);
+}
+// "None" first, then every kind of application event.
+void TriggerTypes(const Object*, std::vector<const Type*>& types)
+{
+    types.push_back(nullptr);
+    TypedAppEvent<>::StaticType.GetCreatableTypes(types);
+}
+
 bool AcceptsMouseDownAction(const Object*, const Object* item)
 {
     const auto* action = dynamic_cast<const UserAction*>(item);
@@ -193,6 +216,12 @@ struct ButtonDescriptors {
         u"AlternateLinkedKey",
         u"When an AlternateLinkedKey is set, pressing the key on the keyboard will simulate clicking this button.",
         Common, true, true, VirtualKey::None, {&E::GetAlternateLinkedKey, &E::SetAlternateLinkedKey}};
+    static inline TypedObjectPropertyDescriptor<TypedAppEvent<>> clickActionsTriggerPD{
+        u"ClickActionsTrigger", nullptr, Common, true, true, &TriggerTypes, &GetClickActionsTriggerPD,
+        &SetClickActionsTriggerPD};
+    static inline TypedObjectPropertyDescriptor<TypedAppEvent<>> mbDownActionsTriggerPD{
+        u"MBDownActionsTrigger", nullptr, Common, true, true, &TriggerTypes, &GetMBDownActionsTriggerPD,
+        &SetMBDownActionsTriggerPD};
     static inline BoolPD repeatMouseDownActionPD{u"RepeatMouseDownAction", nullptr, Misc, true, true, false,
                                                  {&E::GetRepeatMouseDownAction, &E::SetRepeatMouseDownAction}};
 
@@ -221,12 +250,14 @@ struct ButtonDescriptors {
                                                     &mouseButtonDownActionsPD,
                                                     &linkedKeyPD,
                                                     &alternateLinkedKeyPD,
+                                                    &clickActionsTriggerPD,
+                                                    &mbDownActionsTriggerPD,
                                                     &repeatMouseDownActionPD,
                                                     &ContainerElement::GetPermissionLevelRequestedPD(),
                                                     &ContainerElement::GetUserActionPasswordTimeoutPD()};
         return table;
     }
-    static constexpr uint32_t TableSize = 26;
+    static constexpr uint32_t TableSize = 28;
 };
 
 using D = ButtonDescriptors;
@@ -270,6 +301,8 @@ Button::~Button()
     EndRepeat();
     _mouseButtonUpActions.Clear(this);
     _mouseButtonDownActions.Clear(this);
+    ReleaseTrigger(_clickActionsTrigger, &OnClickTriggerFired);
+    ReleaseTrigger(_mbDownActionsTrigger, &OnMouseDownTriggerFired);
 }
 
 PropertyDescriptor* Button::GetPropertyDescriptor(std::u16string_view name) const
@@ -446,15 +479,85 @@ void Button::RemoveMouseButtonDownAction(uint32_t index)
         _mouseButtonDownActions.RemoveAt(this, index, &D::mouseButtonDownActionsPD);
 }
 
+// ---- Triggers ----
+
+void Button::SetClickActionsTrigger(TypedAppEvent<>* trigger)
+{
+    SetTrigger(_clickActionsTrigger, D::clickActionsTriggerPD, &OnClickTriggerFired, trigger);
+}
+
+void Button::SetMBDownActionsTrigger(TypedAppEvent<>* trigger)
+{
+    SetTrigger(_mbDownActionsTrigger, D::mbDownActionsTriggerPD, &OnMouseDownTriggerFired, trigger);
+}
+
+void Button::SetTrigger(RefCountedPtr<TypedAppEvent<>>& field, PropertyDescriptor& descriptor, TriggerHandler handler,
+                        TypedAppEvent<>* trigger)
+{
+    if (field.Get() == trigger)
+        return;
+    const EventArgs args{&descriptor, -1, -1};
+    OnPropertyChanging(args);
+    ReleaseTrigger(field, handler);
+    if (trigger != nullptr) {
+        trigger->SetOwner(this);
+        field = RefCountedPtr<TypedAppEvent<>>(trigger, addRef);
+        SubscribeEvent<TypedAppEvent<>::TriggeredEvent>(trigger, handler, this);
+    }
+    OnPropertyChanged(args);
+}
+
+void Button::ReleaseTrigger(RefCountedPtr<TypedAppEvent<>>& field, TriggerHandler handler)
+{
+    if (!field)
+        return;
+    UnsubscribeEvent<TypedAppEvent<>::TriggeredEvent>(field.Get(), handler, this);
+    field->ClearOwner(this);
+    field = nullptr;
+}
+
+void Button::OnClickTriggerFired(void* context, TypedAppEvent<>*, const NoEventArgument&)
+{
+    auto* button = static_cast<Button*>(context);
+    button->RunTriggeredActions(button->_mouseButtonUpActions);
+}
+
+void Button::OnMouseDownTriggerFired(void* context, TypedAppEvent<>*, const NoEventArgument&)
+{
+    auto* button = static_cast<Button*>(context);
+    button->RunTriggeredActions(button->_mouseButtonDownActions);
+}
+
+void Button::RunTriggeredActions(const UserActionList& list)
+{
+    const RefCountedPtr<Button> hold(this, addRef);
+    IProjectOrFrame* projectOrFrame = TryGetProjectOrFrame();
+    if (projectOrFrame == nullptr)
+        return;
+    // A copy: an action may open or close play windows.
+    std::vector<IPlayWindow*> windows;
+    projectOrFrame->GetPlayWindows(windows);
+    for (IPlayWindow* window : windows)
+        RunActions(window, list);
+}
+
 void Button::AttachDataProvider(IDataProvider* provider)
 {
     MovableSizableRectangularElement::AttachDataProvider(provider);
     _mouseButtonUpActions.AttachDataProvider(provider);
     _mouseButtonDownActions.AttachDataProvider(provider);
+    if (_clickActionsTrigger)
+        _clickActionsTrigger->AttachDataProvider(provider);
+    if (_mbDownActionsTrigger)
+        _mbDownActionsTrigger->AttachDataProvider(provider);
 }
 
 void Button::DetachDataProvider(IDataProvider* provider)
 {
+    if (_clickActionsTrigger)
+        _clickActionsTrigger->DetachDataProvider(provider);
+    if (_mbDownActionsTrigger)
+        _mbDownActionsTrigger->DetachDataProvider(provider);
     _mouseButtonUpActions.DetachDataProvider(provider);
     _mouseButtonDownActions.DetachDataProvider(provider);
     MovableSizableRectangularElement::DetachDataProvider(provider);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "DrawingLib/ApplicationEvents/TypedAppEvent.h"
 #include "DrawingLib/Elements/ContainerElement.h"
 #include "DrawingLib/FillPattern.h"
 #include "DrawingLib/HorzAlignment.h"
@@ -131,6 +132,12 @@ public:
     void SetRepeatMouseDownAction(bool value);
     bool GetKeepHorizontal() const noexcept { return _keepHorizontal; }
     void SetKeepHorizontal(bool value);
+    // Application events that run the click list (respectively the mouse-down list) in every play window
+    // of the drawing when they fire; the button owns them.
+    TypedAppEvent<>* GetClickActionsTrigger() const noexcept { return _clickActionsTrigger.Get(); }
+    void SetClickActionsTrigger(TypedAppEvent<>* trigger);
+    TypedAppEvent<>* GetMBDownActionsTrigger() const noexcept { return _mbDownActionsTrigger.Get(); }
+    void SetMBDownActionsTrigger(TypedAppEvent<>* trigger);
 
 private:
     friend struct ButtonDescriptors;
@@ -143,6 +150,14 @@ private:
 
     static void OnRepeatTick(void* context, void* sender, const NoEventArgument& argument);
     static void OnActionCompleted(void* context, UserAction* sender, const NoEventArgument& argument);
+    using TriggerHandler = void (*)(void* context, TypedAppEvent<>* sender, const NoEventArgument& argument);
+    static void OnClickTriggerFired(void* context, TypedAppEvent<>* sender, const NoEventArgument& argument);
+    static void OnMouseDownTriggerFired(void* context, TypedAppEvent<>* sender, const NoEventArgument& argument);
+    void SetTrigger(RefCountedPtr<TypedAppEvent<>>& field, PropertyDescriptor& descriptor, TriggerHandler handler,
+                    TypedAppEvent<>* trigger);
+    void ReleaseTrigger(RefCountedPtr<TypedAppEvent<>>& field, TriggerHandler handler);
+    // Runs the list in every play window that shows the button's drawing, without asking.
+    void RunTriggeredActions(const UserActionList& list);
     void StartRepeat(IPlayWindow* window);
     void EndRepeat();
     // Asks the window when the button has a container; no container permits nothing.
@@ -181,6 +196,8 @@ private:
     RepeatTickContext _repeatTickContext;
     UserActionList _mouseButtonDownActions;
     UserActionList _mouseButtonUpActions;
+    RefCountedPtr<TypedAppEvent<>> _clickActionsTrigger;
+    RefCountedPtr<TypedAppEvent<>> _mbDownActionsTrigger;
 };
 
 } // namespace Drawing

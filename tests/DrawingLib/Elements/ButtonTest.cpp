@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "ActionElementFixture.h"
+#include "DrawingLib/ApplicationEvents/ValueChangedEvent.h"
+#include "DrawingLib/ApplicationEvents/ValueCompareEvent.h"
+#include "DrawingLib/BindingWriteBatch.h"
 #include "DrawingLib/Elements/Button.h"
 #include "DrawingLib/Elements/DrawingHelpers.h"
+#include "DrawingLib/PropertyDescriptors/ObjectPropertyDescriptor.h"
 #include "DrawingLib/Event.h"
 #include "DrawingLib/IDrawingApplication.h"
 #include "DrawingLib/Elements/RadarChartPoint.h"
@@ -347,6 +351,14 @@ TEST_F(ButtonTest, ClickListTakesOnlyButtonActionsAndOwnsThem)
     EXPECT_EQ(click->GetOwner(), nullptr);
 }
 
+TEST_F(ButtonTest, ACopyOfAnOwnedTriggerBelongsToNobody)
+{
+    const auto trigger = MakeRefCounted<ValueChangedEvent>();
+    button->SetClickActionsTrigger(trigger.Get());
+    const RefCountedPtr<ValueChangedEvent> triggerCopy(new ValueChangedEvent(*trigger), adoptRef);
+    EXPECT_EQ(triggerCopy->GetOwner(), nullptr);
+}
+
 TEST_F(ButtonTest, FileRoundTripKeepsPropertiesAndActions)
 {
     project.root->RemoveChildElement(button.Get());
@@ -434,6 +446,144 @@ TEST_F(ButtonTest, AFileNamingAnObjectThatIsNoActionInAListIsRefusedWithAMessage
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetClickActions().GetCount(), 0u);
     EXPECT_FALSE(messages.empty());
+}
+
+// One delivery of live values that changes the trigger's value.
+void ChangeInABatch(IDataProvider* provider, ValueChangedEvent* trigger, float value)
+{
+    BindingWriteBatch batch(provider);
+    trigger->SetValue(value);
+}
+
+class ButtonTriggerTest : public ButtonTest {
+protected:
+    void SetUp() override
+    {
+        ButtonTest::SetUp();
+        clickTrigger->SetValue(1);
+        downTrigger->SetValue(1);
+    }
+
+    RefCountedPtr<ValueChangedEvent> clickTrigger = MakeRefCounted<ValueChangedEvent>();
+    RefCountedPtr<ValueChangedEvent> downTrigger = MakeRefCounted<ValueChangedEvent>();
+};
+
+TEST_F(ButtonTriggerTest, SettingATriggerNotifiesOwnsItAndReplacingReleasesTheOld)
+{
+    LogPropertyNotifications(button.Get(), "button");
+    TakeLog();
+    button->SetClickActionsTrigger(clickTrigger.Get());
+    button->SetClickActionsTrigger(clickTrigger.Get());
+    EXPECT_EQ(clickTrigger->GetOwner(), button.Get());
+    const auto other = MakeRefCounted<ValueCompareEvent>();
+    button->SetClickActionsTrigger(other.Get());
+    EXPECT_EQ(clickTrigger->GetOwner(), nullptr);
+    EXPECT_EQ(other->GetOwner(), button.Get());
+    button->SetClickActionsTrigger(nullptr);
+    EXPECT_EQ(other->GetOwner(), nullptr);
+    EXPECT_EQ(TakeRuns(), (std::vector<std::string>{
+                              "button changing ClickActionsTrigger -1 -1", "button changed ClickActionsTrigger -1 -1",
+                              "button changing ClickActionsTrigger -1 -1", "button changed ClickActionsTrigger -1 -1",
+                              "button changing ClickActionsTrigger -1 -1", "button changed ClickActionsTrigger -1 -1"}));
+
+    // A trigger that another button owns cannot be taken over.
+    button->SetMBDownActionsTrigger(downTrigger.Get());
+    const auto second = MakeRefCounted<Button>();
+    EXPECT_BROKEN_INVARIANT(second->SetClickActionsTrigger(downTrigger.Get()), u"_owner == nullptr");
+}
+
+TEST_F(ButtonTriggerTest, TheChoicesAreNoneThenEveryKindOfApplicationEvent)
+{
+    auto* descriptor = button->GetPropertyDescriptor(u"MBDownActionsTrigger")->AsObjectPD();
+    ASSERT_NE(descriptor, nullptr);
+    std::vector<const Type*> types;
+    ASSERT_TRUE(descriptor->ListChildTypes(button.Get(), types));
+    EXPECT_EQ(types, (std::vector<const Type*>{nullptr, &ValueChangedEvent::StaticType,
+                                               &ValueCompareEvent::StaticType}));
+    EXPECT_FALSE(descriptor->AcceptsObject(click.Get()));
+}
+
+TEST_F(ButtonTriggerTest, AFiringTriggerRunsItsListInEveryPlayWindowWithoutAsking)
+{
+    RecordingPlayWindow second{"second", &log};
+    second.project = &project;
+    project.AddPlayWindow(&second);
+    button->SetClickActionsTrigger(clickTrigger.Get());
+    button->SetMBDownActionsTrigger(downTrigger.Get());
+    Play();
+    // Neither a refusal nor the lock stops a trigger.
+    window.permission = 0;
+    button->SetUserActionsLocked(true);
+    TakeLog();
+
+    ChangeInABatch(&project, clickTrigger.Get(), 2);
+    EXPECT_EQ(TakeRuns(), (std::vector<std::string>{"click runs", "click runs"}));
+    ChangeInABatch(&project, downTrigger.Get(), 2);
+    EXPECT_EQ(TakeRuns(), (std::vector<std::string>{"down runs", "down runs"}));
+    ChangeInABatch(&project, downTrigger.Get(), 2);
+    EXPECT_TRUE(TakeRuns().empty());
+    EXPECT_EQ(window.permissionQuestions, 0u);
+    EXPECT_EQ(second.permissionQuestions, 0u);
+    project.RemovePlayWindow(&second);
+}
+
+TEST_F(ButtonTriggerTest, TriggersFollowTheButtonsProviderAndAReleasedTriggerRunsNothing)
+{
+    button->SetClickActionsTrigger(clickTrigger.Get());
+    Play();
+    // Set while attached: attached at once.
+    button->SetMBDownActionsTrigger(downTrigger.Get());
+    ChangeInABatch(&project, downTrigger.Get(), 5);
+    EXPECT_EQ(TakeRuns(), (std::vector<std::string>{"down runs"}));
+
+    // Taken away: it no longer follows the batches and its firing is not the button's.
+    button->SetMBDownActionsTrigger(nullptr);
+    ChangeInABatch(&project, downTrigger.Get(), 6);
+    EXPECT_TRUE(TakeRuns().empty());
+
+    // The button leaves the drawing: detached with it.
+    project.root->RemoveChildElement(button.Get());
+    ChangeInABatch(&project, clickTrigger.Get(), 7);
+    EXPECT_TRUE(TakeRuns().empty());
+    EXPECT_EQ(clickTrigger->GetDataProvider(), nullptr);
+}
+
+TEST_F(ButtonTriggerTest, ADestroyedButtonLetsGoOfItsTriggers)
+{
+    {
+        const auto doomed = MakeRefCounted<Button>();
+        doomed->SetClickActionsTrigger(clickTrigger.Get());
+        doomed->SetMBDownActionsTrigger(downTrigger.Get());
+    }
+    EXPECT_EQ(clickTrigger->GetOwner(), nullptr);
+    EXPECT_EQ(downTrigger->GetOwner(), nullptr);
+    // Nobody listens any more: raising is harmless.
+    ChangeInABatch(&project, clickTrigger.Get(), 3);
+    button->SetClickActionsTrigger(clickTrigger.Get());
+    EXPECT_EQ(clickTrigger->GetOwner(), button.Get());
+}
+
+TEST_F(ButtonTriggerTest, TriggersAreWrittenAndReadBack)
+{
+    project.root->RemoveChildElement(button.Get());
+    button->RemoveClickAction(0);
+    button->RemoveMouseButtonDownAction(0);
+    const auto compare = MakeRefCounted<ValueCompareEvent>();
+    compare->SetComparator(Comparators::GreaterThan);
+    button->SetMBDownActionsTrigger(compare.Get());
+    const std::string written = WriteObjectDocument(button.Get());
+    EXPECT_NE(written.find("<MBDownActionsTrigger>"), std::string::npos) << written;
+    EXPECT_EQ(written.find("<ClickActionsTrigger>"), std::string::npos) << written;
+    std::vector<LoadMessage> messages;
+    const RefCountedPtr<Object> read = ReadObjectDocument(written, &messages);
+    auto* copy = dynamic_cast<Button*>(read.Get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(messages.empty());
+    auto* trigger = dynamic_cast<ValueCompareEvent*>(copy->GetMBDownActionsTrigger());
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_EQ(trigger->GetOwner(), copy);
+    EXPECT_EQ(trigger->GetComparator(), Comparators::GreaterThan);
+    EXPECT_EQ(WriteObjectDocument(copy), written);
 }
 
 } // namespace
