@@ -21,9 +21,10 @@ public:
     // not stop it.
     virtual void ScheduleTimer1(std::unique_ptr<ITimerHandle>& handle, TimerCallback callback, void* context,
                                 uint32_t intervalMs, bool repeat) = 0;
+    // The number of live timers.
+    virtual uint32_t GetTimerCount() const = 0;
 
-protected:
-    ~IScheduler() = default;
+    virtual ~IScheduler() = default;
 };
 
 } // namespace Drawing

@@ -21,6 +21,8 @@ public:
     void ScheduleTimer1(std::unique_ptr<Drawing::ITimerHandle>& handle, TimerCallback callback, void* context,
                         uint32_t intervalMs, bool repeat) override;
 
+    uint32_t GetTimerCount() const override { return RunningCount(); }
+
     // Calls the callback of every running timer once.
     void FireAll(bool cancelled = false);
     uint32_t RunningCount() const;

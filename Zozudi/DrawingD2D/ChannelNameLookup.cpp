@@ -1,0 +1,173 @@
+#include "DrawingD2D/ChannelNameLookup.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <QString>
+
+#include <vector>
+
+namespace Drawing::Windows {
+
+namespace {
+
+constexpr char16_t ConnectionString[] = u"DSN=ZOLT-VERN_QN";
+constexpr char16_t AllRowsQuery[] = u"SELECT ChannelName, ChannelNr FROM ChannelName";
+// The name travels as a bound parameter, never inside the statement text.
+constexpr char16_t OneNameQuery[] = u"SELECT ChannelName, ChannelNr FROM ChannelName WHERE ChannelName = ?";
+
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the driver manager must use 16-bit wide characters");
+
+SQLWCHAR* Wide(const char16_t* text)
+{
+    return reinterpret_cast<SQLWCHAR*>(const_cast<char16_t*>(text));
+}
+
+bool Succeeded(SQLRETURN result)
+{
+    return result == SQL_SUCCESS || result == SQL_SUCCESS_WITH_INFO;
+}
+
+// "Error returned by <call>: " and the handle's diagnostics, "<state> (<message>)" joined by "; ".
+StringBuffer ErrorText(const char16_t* call, SQLRETURN result, SQLSMALLINT handleType, SQLHANDLE handle)
+{
+    StringBuffer text(u"Error returned by ");
+    text.Append(call);
+    text.Append(u": ");
+    if (result == SQL_INVALID_HANDLE) {
+        text.Append(u"Invalid handle.");
+        return text;
+    }
+    for (SQLSMALLINT record = 1;; ++record) {
+        SQLWCHAR state[6] = {};
+        SQLINTEGER nativeError = 0;
+        SQLSMALLINT length = 0;
+        SQLRETURN got = SQLGetDiagRecW(handleType, handle, record, state, &nativeError, nullptr, 0, &length);
+        if (!Succeeded(got))
+            break;
+        std::vector<SQLWCHAR> message(static_cast<size_t>(length) + 1);
+        got = SQLGetDiagRecW(handleType, handle, record, state, &nativeError, message.data(),
+                             static_cast<SQLSMALLINT>(message.size()), &length);
+        if (!Succeeded(got))
+            break;
+        if (record > 1)
+            text.Append(u"; ");
+        text.Append(reinterpret_cast<const char16_t*>(state));
+        text.Append(u" (");
+        text.Append(reinterpret_cast<const char16_t*>(message.data()));
+        text.Append(u")");
+    }
+    return text;
+}
+
+// The three handles of one call, released on every way out.
+struct Handles {
+    SQLHENV environment = SQL_NULL_HENV;
+    SQLHDBC connection = SQL_NULL_HDBC;
+    SQLHSTMT statement = SQL_NULL_HSTMT;
+    bool connected = false;
+
+    ~Handles()
+    {
+        if (statement != SQL_NULL_HSTMT)
+            SQLFreeHandle(SQL_HANDLE_STMT, statement);
+        if (connected)
+            SQLDisconnect(connection);
+        if (connection != SQL_NULL_HDBC)
+            SQLFreeHandle(SQL_HANDLE_DBC, connection);
+        if (environment != SQL_NULL_HENV)
+            SQLFreeHandle(SQL_HANDLE_ENV, environment);
+    }
+};
+
+bool SameNameIgnoringCase(const char16_t* a, const char16_t* b)
+{
+    return QString::fromUtf16(a).compare(QString::fromUtf16(b), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+bool QueryChannelNumbersByName(const char16_t* name, ChannelNumbersByName& result, StringBuffer& errorText)
+{
+    Handles h;
+    if (!Succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &h.environment))) {
+        h.environment = SQL_NULL_HENV;
+        errorText = StringBuffer(u"ODBC error while allocating the environment handle.");
+        return false;
+    }
+
+    // Each failing step reports the diagnostics of the handle it failed on.
+    auto fail = [&](const char16_t* call, SQLRETURN r, SQLSMALLINT type, SQLHANDLE handle) {
+        errorText = ErrorText(call, r, type, handle);
+        return false;
+    };
+
+    SQLRETURN r = SQLSetEnvAttr(h.environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    if (!Succeeded(r))
+        return fail(u"SQLSetEnvAttr", r, SQL_HANDLE_ENV, h.environment);
+    r = SQLAllocHandle(SQL_HANDLE_DBC, h.environment, &h.connection);
+    if (!Succeeded(r)) {
+        h.connection = SQL_NULL_HDBC;
+        return fail(u"SQLAllocHandle(SQL_HANDLE_DBC)", r, SQL_HANDLE_ENV, h.environment);
+    }
+    r = SQLDriverConnectW(h.connection, nullptr, Wide(ConnectionString), SQL_NTS, nullptr, 0, nullptr,
+                          SQL_DRIVER_NOPROMPT);
+    if (!Succeeded(r))
+        return fail(u"SQLDriverConnect", r, SQL_HANDLE_DBC, h.connection);
+    h.connected = true;
+    r = SQLAllocHandle(SQL_HANDLE_STMT, h.connection, &h.statement);
+    if (!Succeeded(r)) {
+        h.statement = SQL_NULL_HSTMT;
+        return fail(u"SQLAllocHandle", r, SQL_HANDLE_DBC, h.connection);
+    }
+
+    SQLLEN nameIndicator = SQL_NTS;
+    if (name != nullptr) {
+        const SQLULEN nameLength = StringBuffer(name).GetLength();
+        r = SQLBindParameter(h.statement, 1, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR,
+                             nameLength == 0 ? 1 : nameLength, 0, Wide(name), 0, &nameIndicator);
+        if (!Succeeded(r))
+            return fail(u"SQLBindParameter", r, SQL_HANDLE_STMT, h.statement);
+    }
+    r = SQLExecDirectW(h.statement, Wide(name != nullptr ? OneNameQuery : AllRowsQuery), SQL_NTS);
+    if (!Succeeded(r))
+        return fail(u"SQLExecDirect", r, SQL_HANDLE_STMT, h.statement);
+
+    SQLLEN displaySize = 0;
+    r = SQLColAttributeW(h.statement, 1, SQL_DESC_DISPLAY_SIZE, nullptr, 0, nullptr, &displaySize);
+    if (!Succeeded(r))
+        return fail(u"SQLColAttribute", r, SQL_HANDLE_STMT, h.statement);
+    // Longer names arrive cut to the display size; a driver that answers nothing sensible gets a fair size.
+    if (displaySize <= 0 || displaySize > 65535)
+        displaySize = 255;
+    std::vector<char16_t> rowName(static_cast<size_t>(displaySize) + 1);
+    SQLLEN rowNameIndicator = 0;
+    SQLINTEGER rowNumber = 0;
+    SQLLEN rowNumberIndicator = 0;
+    r = SQLBindCol(h.statement, 1, SQL_C_WCHAR, rowName.data(),
+                   static_cast<SQLLEN>(rowName.size() * sizeof(char16_t)), &rowNameIndicator);
+    if (!Succeeded(r))
+        return fail(u"SQLBindCol", r, SQL_HANDLE_STMT, h.statement);
+    r = SQLBindCol(h.statement, 2, SQL_C_SLONG, &rowNumber, 0, &rowNumberIndicator);
+    if (!Succeeded(r))
+        return fail(u"SQLBindCol", r, SQL_HANDLE_STMT, h.statement);
+
+    for (;;) {
+        rowName[0] = 0;
+        r = SQLFetch(h.statement);
+        if (r == SQL_NO_DATA)
+            break;
+        if (!Succeeded(r))
+            return fail(u"SQLFetch", r, SQL_HANDLE_STMT, h.statement);
+        // A row without a name or without a number says nothing about any channel.
+        if (rowNameIndicator == SQL_NULL_DATA || rowNumberIndicator == SQL_NULL_DATA)
+            continue;
+        rowName.back() = 0;
+        if (name != nullptr && !SameNameIgnoringCase(rowName.data(), name))
+            continue;
+        result.emplace(StringBuffer(rowName.data()), static_cast<uint32_t>(rowNumber));
+    }
+    return true;
+}
+
+} // namespace Drawing::Windows

@@ -1,0 +1,145 @@
+#include "DrawingD2D/ChannelRecords.h"
+
+#include <bit>
+#include <cmath>
+#include <limits>
+
+namespace Drawing::Windows {
+
+namespace {
+
+template <typename T, size_t N>
+T ReadLittleEndian(const std::array<uint8_t, N>& bytes, size_t offset)
+{
+    using Unsigned = std::conditional_t<sizeof(T) == 8, uint64_t,
+                                        std::conditional_t<sizeof(T) == 4, uint32_t,
+                                                           std::conditional_t<sizeof(T) == 2, uint16_t, uint8_t>>>;
+    Unsigned raw = 0;
+    for (size_t i = 0; i < sizeof(T); ++i)
+        raw |= static_cast<Unsigned>(static_cast<Unsigned>(bytes[offset + i]) << (8 * i));
+    return std::bit_cast<T>(raw);
+}
+
+// The text of a fixed array of UTF-16 units, up to its NUL or the end of the array.
+template <size_t N>
+StringBuffer ReadText(const std::array<uint8_t, N>& bytes, size_t offset, size_t units)
+{
+    std::u16string text;
+    for (size_t i = 0; i < units; ++i) {
+        const char16_t unit = ReadLittleEndian<char16_t>(bytes, offset + 2 * i);
+        if (unit == u'\0')
+            break;
+        text.push_back(unit);
+    }
+    return StringBuffer(text.data(), static_cast<uint32_t>(text.size()));
+}
+
+} // namespace
+
+double _CHANUPDATERECORD::value() const { return ReadLittleEndian<double>(bytes, 0); }
+uint64_t _CHANUPDATERECORD::timestamp() const { return ReadLittleEndian<uint64_t>(bytes, 8); }
+uint16_t _CHANUPDATERECORD::status() const { return ReadLittleEndian<uint16_t>(bytes, 16); }
+uint8_t _CHANUPDATERECORD::ackBits() const { return bytes[18]; }
+double _CHANUPDATERECORD::firstLimit() const { return ReadLittleEndian<double>(bytes, 24); }
+double _CHANUPDATERECORD::secondLimit() const { return ReadLittleEndian<double>(bytes, 32); }
+StringBuffer _CHANUPDATERECORD::specialValueText() const { return ReadText(bytes, 48, 27); }
+uint8_t _CHANUPDATERECORD::stateCode() const { return bytes[102]; }
+uint8_t _CHANUPDATERECORD::textChanged() const { return bytes[103]; }
+
+StringBuffer _CHANTEXTRECORD::tagName() const { return ReadText(bytes, 0, 11); }
+StringBuffer _CHANTEXTRECORD::shortText() const { return ReadText(bytes, 22, 12); }
+StringBuffer _CHANTEXTRECORD::description() const { return ReadText(bytes, 46, 57); }
+StringBuffer _CHANTEXTRECORD::units() const { return ReadText(bytes, 160, (616 - 160) / 2); }
+double _CHANTEXTRECORD::engUnitLow() const { return ReadLittleEndian<double>(bytes, 616); }
+double _CHANTEXTRECORD::engUnitHigh() const { return ReadLittleEndian<double>(bytes, 624); }
+uint8_t _CHANTEXTRECORD::limitType() const { return bytes[634]; }
+uint8_t _CHANTEXTRECORD::sensorFailEnabled() const { return bytes[635]; }
+uint8_t _CHANTEXTRECORD::hasSpecialValue() const { return bytes[637]; }
+uint8_t _CHANTEXTRECORD::nrDecimals() const { return bytes[638]; }
+
+StringBuffer _CHANNELRDTEXT::m_strTxtValue() const { return ReadText(bytes, 0, 255); }
+
+namespace ChannelState {
+
+namespace {
+constexpr uint16_t AlarmBits = 0x23;
+constexpr uint16_t InhibitCountedBits = 0x33;
+constexpr uint16_t SensorFailBit = 0x40;
+constexpr uint16_t NotAvailableBit = 0x80;
+constexpr uint16_t InhibitedBit = 0x200;
+constexpr uint8_t AllAcknowledged = 0x73;
+constexpr uint8_t InhibitCancelledState = 6;
+} // namespace
+
+bool IsNotAvailable(const _CHANUPDATERECORD& u)
+{
+    return (u.status() & NotAvailableBit) != 0;
+}
+
+bool IsSensorFail(const _CHANUPDATERECORD& u, const _CHANTEXTRECORD& t)
+{
+    return (u.status() & SensorFailBit) != 0 && t.sensorFailEnabled() != 0;
+}
+
+bool IsAlarm(const _CHANUPDATERECORD& u)
+{
+    return (u.status() & AlarmBits) != 0 && (u.status() & InhibitedBit) == 0;
+}
+
+bool IsNotAcknowledged(const _CHANUPDATERECORD& u)
+{
+    return !IsNotAvailable(u) && (u.ackBits() & AllAcknowledged) != AllAcknowledged;
+}
+
+bool IsAlarmOrNotAcknowledged(const _CHANUPDATERECORD& u)
+{
+    return IsAlarm(u) || IsNotAcknowledged(u);
+}
+
+bool IsInhibited(const _CHANUPDATERECORD& u)
+{
+    return (u.status() & InhibitedBit) != 0 && (u.status() & InhibitCountedBits) != 0 &&
+           u.stateCode() != InhibitCancelledState;
+}
+
+FlashState GetFlashState(const _CHANUPDATERECORD& u)
+{
+    if (IsNotAcknowledged(u))
+        return FlashState::Flashing;
+    return IsAlarm(u) ? FlashState::SteadyOn : FlashState::Off;
+}
+
+bool IsConfiguredChannel(const _CHANTEXTRECORD& t)
+{
+    // Only the first unit of each text is looked at.
+    return t.bytes[46] != 0 || t.bytes[47] != 0 || t.bytes[22] != 0 || t.bytes[23] != 0;
+}
+
+float GetValidValue(const _CHANUPDATERECORD& u, const _CHANTEXTRECORD& t)
+{
+    if (!IsConfiguredChannel(t) || IsSensorFail(u, t) || IsNotAvailable(u))
+        return std::bit_cast<float>(0x7FC00000u);
+    const double value = u.value();
+    // Out of the float range is an infinity, not undefined behaviour; NaN passes as it is.
+    if (value > std::numeric_limits<float>::max())
+        return std::numeric_limits<float>::infinity();
+    if (value < -std::numeric_limits<float>::max())
+        return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
+}
+
+StringBuffer GetSpecialValueText(const _CHANUPDATERECORD& u, const _CHANTEXTRECORD& t)
+{
+    if (IsSensorFail(u, t) || IsNotAvailable(u))
+        return StringBuffer(u"----");
+    return u.specialValueText();
+}
+
+bool NeedsTextRecordAgain(const _CHANUPDATERECORD& stored, const _CHANUPDATERECORD& incoming)
+{
+    return !(incoming == stored) && incoming.textChanged() != 0;
+}
+
+} // namespace ChannelState
+
+} // namespace Drawing::Windows

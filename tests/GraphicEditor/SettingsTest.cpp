@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "DorSettings.h"
+#include "PathSettings.h"
+
+using namespace Config::Windows;
+using Drawing::StringBuffer;
+
+namespace {
+
+StringBuffer Key(const char16_t* name)
+{
+    StringBuffer path(u"Software\\Dorvik\\");
+    path.Append(name);
+    return path;
+}
+
+StringBuffer S(const QString& text)
+{
+    return StringBuffer(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<uint32_t>(text.size()));
+}
+
+// A user whose registry and data folder live in a temporary folder.
+class SettingsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("XDG_CONFIG_HOME", (dir.path() + "/config").toUtf8().constData(), 1);
+        setenv("XDG_DATA_HOME", (dir.path() + "/data").toUtf8().constData(), 1);
+    }
+
+    void StoreText(const char16_t* name, const StringBuffer& value)
+    {
+        DorSettingRegistry setting(Platform::Registry::Hive::CurrentUser,
+                                   Key(name), DorSettingValue::FromText(StringBuffer()));
+        setting.SetValue(DorSettingValue::FromText(value));
+    }
+
+    StringBuffer ReadText(const char16_t* name)
+    {
+        DorSettingRegistry setting(Platform::Registry::Hive::CurrentUser,
+                                   Key(name),
+                                   DorSettingValue::FromText(StringBuffer(u"(none)")));
+        return setting.GetValue().text;
+    }
+
+    QString Path(const char* relative) const { return dir.path() + "/" + relative; }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(SettingsTest, AnUnsetPathRootBecomesTheDefaultAndIsWrittenBack)
+{
+    for (const char16_t* stored : {static_cast<const char16_t*>(nullptr), RegistryKeyNotSet}) {
+        if (stored != nullptr)
+            StoreText(PathRootSettingName, StringBuffer(stored));
+        EXPECT_EQ(GetPathRoot(), S(Path("data") + "/Dorvik/System"));
+        EXPECT_EQ(ReadText(PathRootSettingName), S(Path("data") + "/Dorvik/System"));
+        StoreText(PathRootSettingName, StringBuffer(RegistryKeyNotSet));
+    }
+}
+
+TEST_F(SettingsTest, AStoredRootIsUsedAsItIsEvenWhenEmpty)
+{
+    StoreText(PathRootSettingName, S(Path("root")));
+    EXPECT_EQ(GetPathRoot(), S(Path("root")));
+    StoreText(PathRootSettingName, StringBuffer());
+    const StringBuffer root = GetPathRoot();
+    EXPECT_TRUE(root.IsEmpty());
+    const Folders folders = GetFolders(root, StringBuffer(u"\\PATHS.ini"));
+    EXPECT_EQ(folders.mimics, StringBuffer(u"\\SETUP\\MIMICS"));
+    EXPECT_EQ(folders.setup, StringBuffer(u"\\SETUP"));
+    EXPECT_EQ(folders.templates, StringBuffer(u"\\TEMPLATE"));
+}
+
+TEST_F(SettingsTest, ThePathsFileSettingCountsOnlyWhenItNamesSomethingThatExists)
+{
+    const StringBuffer standard = S(Path("root") + "\\PATHS.ini");
+    StringBuffer path = standard;
+    ApplyPathIniSetting(path);
+    EXPECT_EQ(path, standard);
+    StoreText(PathIniSettingName, S(Path("elsewhere.ini")));
+    ApplyPathIniSetting(path);
+    EXPECT_EQ(path, standard);
+    std::ofstream(Path("elsewhere.ini").toStdString()) << "[Path]\n";
+    ApplyPathIniSetting(path);
+    EXPECT_EQ(path, S(Path("elsewhere.ini")));
+}
+
+TEST_F(SettingsTest, FolderOverridesFromThePathsFile)
+{
+    const QString root = Path("root");
+    QDir().mkpath(root + "/SETUP/MIMICS");
+    QDir().mkpath(Path("shared/mimics"));
+    const QString ini = root + "/PATHS.ini";
+    std::ofstream(ini.toStdString()) << "[Path]\r\n"
+                                     << "MIMICS=" << Path("shared/mimics").toStdString() << "\r\n"
+                                     << "SETUP=" << Path("newsetup").toStdString() << "\r\n"
+                                     << "TEMPLATE=ITEM_NOT_FOUND\r\n";
+    const Folders folders = GetFolders(S(root), S(ini));
+    EXPECT_EQ(folders.mimics, S(Path("shared/mimics")));                          // an existing folder
+    EXPECT_EQ(folders.symbolCollection, S(Path("shared/mimics") + "\\Symbols.xml"));
+    EXPECT_EQ(folders.setup, S(Path("newsetup")));                                // created for the purpose
+    EXPECT_TRUE(QDir(Path("newsetup")).exists());
+    EXPECT_EQ(folders.templates, S(root + "\\TEMPLATE"));                         // counted as absent, so made
+    EXPECT_TRUE(QDir(root + "/TEMPLATE").exists());
+    EXPECT_EQ(folders.variableCollection, S(root + "\\SETUP\\MIMICS\\VariableCollection.xml"));
+}
+
+TEST_F(SettingsTest, AFolderOverrideIsTakenOnlyWhenUsable)
+{
+    struct Case {
+        const char* name;
+        StringBuffer value;
+        bool taken;
+    };
+    const StringBuffer fallback = S(Path("default"));
+    const Case cases[] = {
+        {"a share on an address is never tested", StringBuffer(u"\\\\192.168.10.20\\mimics"), true},
+        {"a share on a host name is tested", StringBuffer(u"\\\\server\\mimics"), false},
+        {"too few digits for an address", StringBuffer(u"\\\\1.2.3\\x"), false},
+        {"a folder whose parent is missing", S(Path("no/such/folder")), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StringBuffer folder = fallback;
+        ApplyFolderOverride(folder, c.value);
+        EXPECT_EQ(folder, c.taken ? c.value : fallback);
+    }
+    EXPECT_TRUE(QDir(Path("default")).exists()); // the default was ensured instead
+}
+
+TEST_F(SettingsTest, ASettingKeepsItsKindAndTheDefaultWhenTheStoredTypeIsWrong)
+{
+    DorSettingValue number = DorSettingValue::FromNumber32(5);
+    number = DorSettingValue::FromText(StringBuffer(u"text"));
+    EXPECT_EQ(number.kind, DorSettingValue::Number32);
+    EXPECT_EQ(number.number, 0u); // a text value carries no number
+
+    StoreText(u"Width", StringBuffer(u"wide"));
+    DorSettingRegistry width(Platform::Registry::Hive::CurrentUser, StringBuffer(u"Software\\Dorvik\\Width"),
+                             DorSettingValue::FromNumber32(300));
+    EXPECT_EQ(width.GetValue().number, 300u);
+    width.SetValue(DorSettingValue::FromNumber32(420));
+    width.Reload();
+    EXPECT_EQ(width.GetValue().number, 420u);
+
+    EXPECT_EQ(DorSettings::Instance().GetValue(StringBuffer(u"never registered")).number, ~0ull);
+}
+
+} // namespace
