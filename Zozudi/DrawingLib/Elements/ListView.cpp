@@ -285,9 +285,13 @@ void ListView::SetInfoText(const StringBuffer& text)
 {
     const bool wasShown = _infoTextShown;
     _infoTextShown = true;
+    // Subclasses give their info text on every refresh: an unchanged one keeps its layout.
+    if (wasShown && _infoText && _infoText->GetText() == text && _infoText->GetFont() == _headerFont)
+        return;
     _infoText = MakeLayout(text, _headerFont);
     if (!wasShown)
         UpdateLayout();
+    Invalidate();
 }
 
 void ListView::ScrollToTop()

@@ -96,6 +96,12 @@ std::string Hex(uint32_t argb)
     return buffer;
 }
 
+// {minimum, maximum, position, line size, page size}
+std::vector<int64_t> Range(const ScrollBar& bar)
+{
+    return {bar.GetMinimum(), bar.GetMaximum(), bar.GetPosition(), bar.GetLineSize(), bar.GetVisibleSize()};
+}
+
 bool StartsWith(const std::string& line, const std::string& prefix)
 {
     return line.rfind(prefix, 0) == 0;
@@ -149,6 +155,8 @@ protected:
 
     uint32_t Argb(const char16_t* name) const { return table->GetArgb(Id(name)); }
     std::string HexOf(const char16_t* name) const { return Hex(Argb(name)); }
+    // How a plain solid fill in a named colour begins.
+    std::string Fill(const char16_t* name) const { return "FillRectangle " + HexOf(name) + " None 0 Solid #00000000 "; }
 
     void Press(float x, float y, bool playing = true)
     {
@@ -159,6 +167,25 @@ protected:
     void SetRange(int64_t maximum, int64_t position, int64_t page)
     {
         list->GetScrollBar().SetRange(0, maximum, position, 1, page, false);
+    }
+
+    // One change each: how many layouts it makes and whether it repaints.
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int layoutsMade;
+        bool repaints;
+    };
+    void RunSteps(const std::vector<Step>& steps)
+    {
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            fonts.made = 0;
+            window.Clear();
+            step.act();
+            EXPECT_EQ(fonts.made, step.layoutsMade);
+            EXPECT_EQ(window.AnyInvalidated(), step.repaints);
+        }
     }
 
     ManualScheduler scheduler;
@@ -183,8 +210,7 @@ TEST_F(ListViewTest, ANewListHasItsDefaultsAndCannotBeCreatedByName)
     EXPECT_EQ(fresh->GetSelectedRow(), -1);
     EXPECT_FALSE(fresh->IsInfoTextShown());
     const ScrollBar& bar = fresh->GetScrollBar();
-    EXPECT_EQ((std::vector<int64_t>{bar.GetMinimum(), bar.GetMaximum(), bar.GetPosition(), bar.GetLineSize(),
-                                    bar.GetVisibleSize()}),
+    EXPECT_EQ(Range(bar),
               (std::vector<int64_t>{0, 0, 0, 1, 0}));
     EXPECT_EQ(bar.bounds, (Rect{75, 1, 24, 98}));
     EXPECT_EQ(bar.trackColor, Id(u"InactivePanelFace"));
@@ -308,8 +334,7 @@ TEST_F(ListViewTest, SetRowCountChoosesTheFirstRowAndTheScrollRange)
         EXPECT_EQ(view->requests, (std::vector<std::pair<uint32_t, uint32_t>>{{c.first, c.asked}}));
         EXPECT_EQ(view->GetRowsInView().size(), c.asked);
         const ScrollBar& bar = view->GetScrollBar();
-        EXPECT_EQ((std::vector<int64_t>{bar.GetMinimum(), bar.GetMaximum(), bar.GetPosition(), bar.GetLineSize(),
-                                        bar.GetVisibleSize()}),
+        EXPECT_EQ(Range(bar),
                   (std::vector<int64_t>{0, c.count, c.first, 1, 10}));
     }
 }
@@ -374,8 +399,7 @@ TEST_F(ListViewTest, ClearItemsAndScrollToTopResetTheRange)
     window.Clear();
     list->ScrollToTop();
     const ScrollBar& bar = list->GetScrollBar();
-    EXPECT_EQ((std::vector<int64_t>{bar.GetMinimum(), bar.GetMaximum(), bar.GetPosition(), bar.GetLineSize(),
-                                    bar.GetVisibleSize()}),
+    EXPECT_EQ(Range(bar),
               (std::vector<int64_t>{0, 100, 0, 1, 10}));
     ASSERT_EQ(window.areas.size(), 1u);
     EXPECT_EQ(window.areas[0].Bounds(), (Rect{285, 41, 24, 200})); // only the scroll bar
@@ -385,8 +409,7 @@ TEST_F(ListViewTest, ClearItemsAndScrollToTopResetTheRange)
 
     list->ClearItems();
     EXPECT_TRUE(list->GetRowsInView().empty());
-    EXPECT_EQ((std::vector<int64_t>{bar.GetMinimum(), bar.GetMaximum(), bar.GetPosition(), bar.GetLineSize(),
-                                    bar.GetVisibleSize()}),
+    EXPECT_EQ(Range(bar),
               (std::vector<int64_t>{0, 0, 0, 1, 0}));
     EXPECT_EQ(window.areas.back().Bounds(), (Rect{10, 20, 300, 222}));
 }
@@ -402,7 +425,7 @@ TEST_F(ListViewTest, DrawPaintsBackgroundHeaderRowsLinesHighlightScrollBarAndBor
     const Lines expectedStart = {
         "IsRectDirty [(10,20) (310,20) (310,242) (10,242)] -> true",
         "FillRectangle " + HexOf(u"Background") + " None 0 Solid " + clear + " {10.93,20.93 298.14x220.14} r=0",
-        "FillRectangle " + HexOf(u"ButtonFill") + " None 0 Solid #00000000 {10,20 300x21} r=0",
+        Fill(u"ButtonFill") + "{10,20 300x21} r=0",
         "DrawTextLayout layout (15,20) " + fg + " [1 0 0 1 0 0] clip=null Left",
         "DrawTextLayout layout (147,20) " + fg + " [1 0 0 1 0 0] clip=null Right",
         "DrawTextLayout layout (205,20) " + fg + " [1 0 0 1 0 0] clip=null Center",
@@ -412,19 +435,20 @@ TEST_F(ListViewTest, DrawPaintsBackgroundHeaderRowsLinesHighlightScrollBarAndBor
         "DrawTextLayout layout (163,41) " + fg + " [1 0 0 1 0 0] clip=null Right",
         "FillRectangle " + clear + " None 0 Solid #00000000 {191,41 60x20} r=0",
         "DrawTextLayout layout (209,41) " + fg + " [1 0 0 1 0 0] clip=null Center",
-        "FillRectangle " + HexOf(u"InactivePanelFace") + " None 0 Solid #00000000 {11,61 274x20} r=0",
+        Fill(u"InactivePanelFace") + "{11,61 274x20} r=0",
     };
     ASSERT_GT(calls.size(), expectedStart.size());
     EXPECT_EQ(Lines(calls.begin(), calls.begin() + expectedStart.size()), expectedStart);
 
     const Lines lines = WithPrefix(calls, "DrawLine " + fg + " (1");
-    EXPECT_EQ(lines, (Lines{"DrawLine " + fg + " (111,20)-(111,242) w=1", "DrawLine " + fg + " (191,20)-(191,242) w=1"}));
+    EXPECT_EQ(lines,
+              (Lines{"DrawLine " + fg + " (111,20)-(111,242) w=1", "DrawLine " + fg + " (191,20)-(191,242) w=1"}));
     const auto highlight =
         std::find(calls.begin(), calls.end(), "DrawRectangle " + fg + " Flat w=2 {11,61 274x20} r=0");
     ASSERT_NE(highlight, calls.end());
     EXPECT_TRUE(StartsWith(*(highlight - 1), "DrawLine " + fg + " (191,20)"));
     // The scroll bar comes next, the border last.
-    EXPECT_TRUE(StartsWith(*(highlight + 1), "FillRectangle " + HexOf(u"InactivePanelFace") + " None 0 Solid #00000000 {285,41 24x200}"));
+    EXPECT_TRUE(StartsWith(*(highlight + 1), Fill(u"InactivePanelFace") + "{285,41 24x200}"));
     EXPECT_EQ(calls.back(), "DrawRectangle " + fg + " Flat w=1 {10,20 300x222} r=0");
     EXPECT_EQ(WithPrefix(calls, "DrawTextLayout").size(), 3u + 9u);
 }
@@ -455,22 +479,41 @@ TEST_F(ListViewTest, AnInfoTextDoublesTheBandAndPushesTheTitlesToItsSecondLine)
     list->SetRowCount(1, false);
     const Lines calls = Draw();
     const std::string fg = HexOf(u"Foreground");
-    EXPECT_EQ(calls[2], "FillRectangle " + HexOf(u"ButtonFill") + " None 0 Solid #00000000 {10,20 300x41} r=0");
+    EXPECT_EQ(calls[2], Fill(u"ButtonFill") + "{10,20 300x41} r=0");
     // Padding 4 on the left, centred in the first line (border included).
     EXPECT_EQ(calls[3], "DrawTextLayout layout (14,20.5) " + fg + " [1 0 0 1 0 0] clip=null Left");
     EXPECT_EQ(calls[4], "DrawTextLayout layout (15,40) " + fg + " [1 0 0 1 0 0] clip=null Left");
-    EXPECT_TRUE(StartsWith(calls[7], "FillRectangle " + HexOf(u"Transparent") + " None 0 Solid #00000000 {11,61 100x20}"));
+    EXPECT_TRUE(StartsWith(calls[7], Fill(u"Transparent") + "{11,61 100x20}"));
 
     // Hidden header: no band, no info text, rows right below the border.
     list->SetHeaderVisible(false);
     const Lines hidden = Draw();
-    EXPECT_TRUE(WithPrefix(hidden, "FillRectangle " + HexOf(u"ButtonFill") + " None 0 Solid #00000000 {10,20").empty());
-    EXPECT_TRUE(StartsWith(hidden[2], "FillRectangle " + HexOf(u"Transparent") + " None 0 Solid #00000000 {11,21 100x20}"));
+    EXPECT_TRUE(WithPrefix(hidden, Fill(u"ButtonFill") + "{10,20").empty());
+    EXPECT_TRUE(StartsWith(hidden[2], Fill(u"Transparent") + "{11,21 100x20}"));
+}
+
+TEST_F(ListViewTest, AnInfoTextIsLaidOutAgainOnlyWhenItsTextOrTheHeaderFontChanges)
+{
+    AttachProject(true);
+    RunSteps({
+        {"first text", [&] { list->SetInfoText(StringBuffer(u"3 alarms")); }, 1, true},
+        {"same text", [&] { list->SetInfoText(StringBuffer(u"3 alarms")); }, 0, false},
+        {"new text", [&] { list->SetInfoText(StringBuffer(u"4 alarms")); }, 1, true},
+        {"same text, new header font",
+         [&] {
+             list->SetHeaderFont(Font{StringBuffer(u"Arial"), 12, true});
+             fonts.made = 0;
+             list->SetInfoText(StringBuffer(u"4 alarms"));
+         },
+         1, true},
+    });
+    EXPECT_EQ(list->GetInfoText()->GetText(), u"4 alarms");
+    EXPECT_EQ(list->GetInfoText()->GetFont(), list->GetHeaderFont());
 }
 
 TEST_F(ListViewTest, StripesCountScreenRowsFromTheTopOfTheView)
 {
-    const std::string stripe = "FillRectangle " + HexOf(u"InactivePanelFace") + " None 0 Solid #00000000 {11,";
+    const std::string stripe = Fill(u"InactivePanelFace") + "{11,";
     // Row 1 is empty: it shows nothing, not even its stripe, but it counts.
     list->emptyRows = {1};
     list->SetRowCount(30, false);
@@ -486,7 +529,7 @@ TEST_F(ListViewTest, StripesCountScreenRowsFromTheTopOfTheView)
                      stripe + "181 274x20} r=0", stripe + "221 274x20} r=0"}));
 
     list->SetAlternateFillColor(list->GetFillColor());
-    EXPECT_TRUE(WithPrefix(Draw(), "FillRectangle " + HexOf(u"Background") + " None 0 Solid #00000000 {11,").empty());
+    EXPECT_TRUE(WithPrefix(Draw(), Fill(u"Background") + "{11,").empty());
 }
 
 TEST_F(ListViewTest, ShiftLeavesOutTheHeaderAndStripeFillsButNotTheCells)
@@ -495,7 +538,7 @@ TEST_F(ListViewTest, ShiftLeavesOutTheHeaderAndStripeFillsButNotTheCells)
     context.noFill = true;
     const Lines calls = Draw();
     EXPECT_TRUE(WithPrefix(calls, "FillRectangle " + HexOf(u"ButtonFill")).empty());
-    EXPECT_TRUE(WithPrefix(calls, "FillRectangle " + HexOf(u"InactivePanelFace") + " None 0 Solid #00000000 {11,").empty());
+    EXPECT_TRUE(WithPrefix(calls, Fill(u"InactivePanelFace") + "{11,").empty());
     EXPECT_TRUE(WithPrefix(calls, "FillRectangle " + HexOf(u"Background")).empty());
     EXPECT_EQ(WithPrefix(calls, "FillRectangle " + HexOf(u"Transparent")).size(), 9u);
 }
@@ -521,7 +564,8 @@ TEST_F(ListViewTest, ColumnLinesStopAtTheRightEdgeAndTitlesAtTheWidth)
             list->RemoveColumn(0);
         for (float width : c.widths)
             list->InsertColumn(static_cast<uint32_t>(list->GetColumns().size()),
-                               std::make_unique<ListViewColumn>(list.Get(), StringBuffer(u"T"), HorzAlignment::Left, width));
+                               std::make_unique<ListViewColumn>(list.Get(), StringBuffer(u"T"), HorzAlignment::Left,
+                                                                width));
         list->SetColumnSepLinesVisible(c.linesVisible);
         const Lines calls = Draw();
         Lines expected;
@@ -628,8 +672,9 @@ TEST_F(ListViewTest, CellsShowTheirColoursInvertedWhileTheyFlash)
         c.arrange(*list->GetRowsInView()[0]->GetSubItem(0));
         context.flashPhase = c.phase;
         const Lines calls = Draw();
-        const auto at = std::find_if(calls.begin(), calls.end(),
-                                     [](const std::string& line) { return line.find("{11,41 100x20}") != std::string::npos; });
+        const auto at = std::find_if(calls.begin(), calls.end(), [](const std::string& line) {
+            return line.find("{11,41 100x20}") != std::string::npos;
+        });
         ASSERT_NE(at, calls.end());
         EXPECT_EQ(*at, "FillRectangle " + c.fill + " None 0 Solid #00000000 {11,41 100x20} r=0");
         if (c.text.empty())
@@ -663,35 +708,19 @@ TEST_F(ListViewTest, CellTextsAreLaidOutOncePerChangeInTheListFont)
     EXPECT_EQ(fonts.lastMultiLine, false);
     EXPECT_EQ(cell->textLayout->GetFont(), list->GetFont());
 
-    fonts.made = 0;
-    window.Clear();
-    cell->SetText(StringBuffer(u"0.0"), false, 50); // same text: nothing changes, the flag included
-    EXPECT_EQ(fonts.made, 0);
+    // The same text changes nothing, the flag included.
+    RunSteps({{"same text", [&] { cell->SetText(StringBuffer(u"0.0"), false, 50); }, 0, false}});
     EXPECT_TRUE(cell->centerVertically);
-    EXPECT_FALSE(window.AnyInvalidated());
-    cell->SetText(StringBuffer(u"1.0"), false, 50);
-    EXPECT_EQ(fonts.made, 1);
+    RunSteps({{"new text", [&] { cell->SetText(StringBuffer(u"1.0"), false, 50); }, 1, true}});
     EXPECT_EQ(fonts.lastMaxWidth, 50.0f);
     EXPECT_FALSE(cell->centerVertically);
-    EXPECT_TRUE(window.AnyInvalidated());
 
-    struct Step {
-        const char* what;
-        std::function<void()> act;
-        bool repaints;
-    };
-    const Step steps[] = {
-        {"new text colour", [&] { cell->SetColor(Id(u"Red")); }, true},
-        {"same text colour", [&] { cell->SetColor(Id(u"Red")); }, false},
-        {"start blinking", [&] { cell->StartBlinking(); }, true},
-        {"blinking already", [&] { cell->StartBlinking(); }, false},
-    };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.what);
-        window.Clear();
-        step.act();
-        EXPECT_EQ(window.AnyInvalidated(), step.repaints);
-    }
+    RunSteps({
+        {"new text colour", [&] { cell->SetColor(Id(u"Red")); }, 0, true},
+        {"same text colour", [&] { cell->SetColor(Id(u"Red")); }, 0, false},
+        {"start blinking", [&] { cell->StartBlinking(); }, 0, true},
+        {"blinking already", [&] { cell->StartBlinking(); }, 0, false},
+    });
     EXPECT_EQ(cell->flashMode, ListViewSubItem::Blinking);
 }
 
@@ -735,25 +764,11 @@ TEST_F(ListViewTest, ColumnFontAndWidthChangesRepaintTheList)
     AttachProject(false);
     ListViewColumn* column = list->GetColumns()[0].get();
     const Font bigger{StringBuffer(u"Arial"), 30, true};
-    struct Step {
-        const char* what;
-        std::function<void()> act;
-        int layoutsMade;
-        bool repaints;
-    };
-    const Step steps[] = {
+    RunSteps({
         {"new font", [&] { column->SetFont(bigger); }, 1, true},
         {"same font", [&] { column->SetFont(bigger); }, 0, false},
         {"width", [&] { column->SetWidth(120); }, 0, true},
-    };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.what);
-        fonts.made = 0;
-        window.Clear();
-        step.act();
-        EXPECT_EQ(fonts.made, step.layoutsMade);
-        EXPECT_EQ(window.AnyInvalidated(), step.repaints);
-    }
+    });
     EXPECT_EQ(column->GetHeaderLayout()->GetText(), u"Name");
     EXPECT_EQ(column->GetHeaderLayout()->GetFont(), bigger);
     EXPECT_EQ(column->GetWidth(), 120.0f);
@@ -765,8 +780,8 @@ TEST_F(ListViewTest, SettingFontMakesTheHeaderFontItsBoldTwin)
     AttachProject(false);
     LogPropertyNotifications(list.Get(), "list");
     list->SetFont(Font{StringBuffer(u"Arial"), 10, false, true, false});
-    EXPECT_EQ(TakeRuns(), (Lines{"list changing Font -1 -1", "list changing HeaderFont -1 -1", "list changed Font -1 -1",
-                                 "list changed HeaderFont -1 -1"}));
+    EXPECT_EQ(TakeRuns(), (Lines{"list changing Font -1 -1", "list changing HeaderFont -1 -1",
+                                 "list changed Font -1 -1", "list changed HeaderFont -1 -1"}));
     EXPECT_EQ(list->GetHeaderFont(), (Font{StringBuffer(u"Arial"), 10, true, true, false}));
     EXPECT_EQ(list->GetRowHeight(), 12.0f);
     EXPECT_EQ(list->GetColumns()[0]->GetHeaderLayout()->GetFont(), list->GetHeaderFont());
