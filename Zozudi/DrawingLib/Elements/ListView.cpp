@@ -267,9 +267,7 @@ void ListView::SetRowCount(uint32_t count, bool followEnd)
     // Only rows that exist are asked for: a rectangle far taller than the list would otherwise have the
     // subclass build (or index) rows past its end.
     const uint32_t available = count > first ? count - first : 0;
-    std::vector<std::unique_ptr<ListViewItem>> rows = GetRows(first, std::min(n, available));
-    std::swap(_rows, rows);
-    rows.clear();
+    _rows = GetRows(first, std::min(n, available));
     _scrollBar.SetRange(0, count, first, 1, n, false);
     Invalidate();
 }

@@ -22,7 +22,7 @@ struct ListViewSubItem {
 
     explicit ListViewSubItem(ListViewItem* owner);
 
-    // Keeps the layout (and the flag) when the text is unchanged: rows are rebuilt on every refresh.
+    // An unchanged text keeps its layout and the old flag. maxWidth 0: no limit.
     void SetText(const StringBuffer& text, bool centerVertically, float maxWidth);
     void SetColor(ColorId color);
     // There is no way back: a subclass stops blinking by building the row anew.

@@ -543,7 +543,7 @@ TEST_F(ListViewTest, ShiftLeavesOutTheHeaderAndStripeFillsButNotTheCells)
     EXPECT_EQ(WithPrefix(calls, "FillRectangle " + HexOf(u"Transparent")).size(), 9u);
 }
 
-TEST_F(ListViewTest, ColumnLinesStopAtTheRightEdgeAndTitlesAtTheWidth)
+TEST_F(ListViewTest, ColumnLinesTitlesAndCellsStopAtTheRightEdge)
 {
     struct Case {
         const char* what;
@@ -551,12 +551,13 @@ TEST_F(ListViewTest, ColumnLinesStopAtTheRightEdgeAndTitlesAtTheWidth)
         bool linesVisible;
         std::vector<float> lineXs;
         size_t titles;
+        size_t cells; // of the three in the row
     };
     const Case cases[] = {
-        {"three columns", {100, 80, 60}, true, {111, 191}, 3},
-        {"lines hidden", {100, 80, 60}, false, {}, 3},
-        {"one column", {100}, true, {}, 1},
-        {"wider than the list", {250, 100, 100}, true, {261}, 2},
+        {"three columns", {100, 80, 60}, true, {111, 191}, 3, 3},
+        {"lines hidden", {100, 80, 60}, false, {}, 3, 3},
+        {"one column", {100}, true, {}, 1, 1},
+        {"wider than the list", {250, 100, 100}, true, {261}, 2, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -567,13 +568,14 @@ TEST_F(ListViewTest, ColumnLinesStopAtTheRightEdgeAndTitlesAtTheWidth)
                                std::make_unique<ListViewColumn>(list.Get(), StringBuffer(u"T"), HorzAlignment::Left,
                                                                 width));
         list->SetColumnSepLinesVisible(c.linesVisible);
+        list->SetRowCount(1, false);
         const Lines calls = Draw();
         Lines expected;
         for (float x : c.lineXs)
             expected.push_back("DrawLine " + HexOf(u"Foreground") + " (" + std::to_string(int(x)) + ",20)-(" +
                                std::to_string(int(x)) + ",242) w=1");
         EXPECT_EQ(WithPrefix(calls, "DrawLine " + HexOf(u"Foreground") + " ("), expected);
-        EXPECT_EQ(WithPrefix(calls, "DrawTextLayout").size(), c.titles);
+        EXPECT_EQ(WithPrefix(calls, "DrawTextLayout").size(), c.titles + c.cells);
     }
 }
 
