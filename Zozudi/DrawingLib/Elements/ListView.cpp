@@ -428,7 +428,8 @@ void ListView::OnMouseButtonDown(IPlayWindow*, bool playing, float x, float y,
                 row = _scrollBar.GetPosition() + static_cast<int64_t>(r);
         }
     }
-    if (row < 0 || row == _selectedRow)
+    // The selection is a signed 32-bit index: a row past its range cannot be selected.
+    if (row < 0 || row > std::numeric_limits<int32_t>::max() || row == _selectedRow)
         SelectRow(-1);
     else
         SelectRow(static_cast<int32_t>(row));

@@ -892,6 +892,13 @@ TEST_F(ListViewTest, APressSelectsTogglesOrClearsTheRow)
     list->SetSelected(-1);
     Press(50, 65);
     EXPECT_EQ(list->GetSelectedRow(), 21);
+
+    // An index beyond what the selection holds selects nothing rather than a negative row.
+    SetRange(4'000'000'000, 0x7FFFFFFF, 10);
+    Press(50, 45);
+    EXPECT_EQ(list->GetSelectedRow(), 0x7FFFFFFF);
+    Press(50, 65);
+    EXPECT_EQ(list->GetSelectedRow(), -1);
 }
 
 TEST_F(ListViewTest, TheScrollBarTakesPressesDragsAndReleases)
