@@ -217,7 +217,6 @@ TEST_F(ListViewTest, ANewListHasItsDefaultsAndCannotBeCreatedByName)
     EXPECT_EQ(bar.buttonColor, Id(u"ButtonFill"));
     EXPECT_EQ(bar.arrowColor, Id(u"Foreground"));
 
-    RegisterLibraryTypes();
     const Type* type = Type::FindByName(u"ListView");
     ASSERT_NE(type, nullptr);
     EXPECT_EQ(type->factory, nullptr);
