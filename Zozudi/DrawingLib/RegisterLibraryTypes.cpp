@@ -30,6 +30,7 @@
 #include "DrawingLib/Elements/Ellipse.h"
 #include "DrawingLib/Elements/FrameRootElement.h"
 #include "DrawingLib/Elements/Line.h"
+#include "DrawingLib/Elements/ListView.h"
 #include "DrawingLib/Elements/Point.h"
 #include "DrawingLib/Elements/PolyLine.h"
 #include "DrawingLib/Elements/Rectangle.h"
@@ -92,7 +93,7 @@ void RegisterLibraryTypes()
     Type::Register(FrameBinding::StaticType);
     // Bitmap
     Type::Register(Line::StaticType);
-    // ListView
+    Type::Register(ListView::StaticType);
     // Map
     // NavFrame
     // Panel
