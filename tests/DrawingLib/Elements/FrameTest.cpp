@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "DrawingLib/BindingWriteBatch.h"
 #include "DrawingLib/Bindings/FrameBinding.h"
 #include "DrawingLib/Colors/ColorTable.h"
 #include "DrawingLib/ConvertParams/FloatToCoordConvertParams.h"
@@ -351,6 +352,43 @@ TEST_F(FrameTest, ReloadWhilePlayingKeepsLiveBindingsWithTheBigDrawing)
     project.root->OnPlayStopped();
     project.root->RemoveChildElement(frame.Get());
     EXPECT_TRUE(project.registered.empty()) << "removing the frame unregisters the inner binding";
+}
+
+TEST_F(FrameTest, WriteBatchesOfTheBigDrawingAreAnnouncedToTheSmallOne)
+{
+    ShowInProject(false);
+    frame->SetPath(StringBuffer(kSmall));
+    struct Counter {
+        static void Count(void* context, IDataProvider*, const NoEventArgument&) { ++*static_cast<int*>(context); }
+    };
+    int before = 0, after = 0;
+    SubscribeEvent<IDataProvider::BeforeWriteToBindingsEvent>(frame->GetBeforeWriteEventSource(), &Counter::Count,
+                                                              &before);
+    SubscribeEvent<IDataProvider::AfterWriteToBindingsEvent>(frame->GetAfterWriteEventSource(), &Counter::Count, &after);
+    {
+        BindingWriteBatch batch(&project);
+    }
+    EXPECT_EQ(before, 1);
+    EXPECT_EQ(after, 1);
+    project.root->RemoveChildElement(frame.Get());
+    {
+        BindingWriteBatch batch(&project);
+    }
+    EXPECT_EQ(before, 1) << "a frame taken out of the drawing no longer follows its provider";
+    UnsubscribeEvent<IDataProvider::BeforeWriteToBindingsEvent>(frame->GetBeforeWriteEventSource(), &Counter::Count,
+                                                                &before);
+    UnsubscribeEvent<IDataProvider::AfterWriteToBindingsEvent>(frame->GetAfterWriteEventSource(), &Counter::Count,
+                                                               &after);
+}
+
+TEST_F(FrameTest, LockingTheFrameLocksTheSmallDrawing)
+{
+    frame->SetPath(StringBuffer(kSmall));
+    ShowInProject(false);
+    EXPECT_FALSE(InnerRectangle()->AreUserActionsLocked());
+    frame->SetUserActionsLocked(true);
+    EXPECT_TRUE(InnerRectangle()->AreUserActionsLocked());
+    EXPECT_TRUE(window.AnyInvalidated());
 }
 
 TEST_F(FrameTest, FailedWatchLeavesTheFrameLoaded)
