@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DrawingD2D/IFileChangeNotificationToken.h"
+#include "DrawingLib/IFileChangeNotificationToken.h"
 #include "DrawingLib/RefCountedPtr.h"
 
 namespace Drawing::Windows {

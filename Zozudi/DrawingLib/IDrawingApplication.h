@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DrawingLib/Font.h"
+#include "DrawingLib/IFileChangeNotificationToken.h"
 #include "DrawingLib/IImage.h"
 #include "DrawingLib/ITextLayout.h"
 #include "DrawingLib/RefCountedPtr.h"
@@ -74,6 +75,11 @@ public:
     // (when wanted) says why, in words for the user.
     virtual bool ReadFileFromZip(const StringBuffer& archivePath, const StringBuffer& innerPath,
                                  std::vector<uint8_t>& bytes, StringBuffer* errorText) = 0;
+    // Calls back with the context after the file at the absolute path changed, until the token goes; no
+    // token when the file cannot be watched. With waitUntilReadable, a file still being written is waited for.
+    virtual RefCountedPtr<IFileChangeNotificationToken> WatchFileChanges(const StringBuffer& path,
+                                                                         FileChangeCallback callback, void* context,
+                                                                         bool waitUntilReadable) = 0;
 
     // A new text layout (length -1: the text up to its first null; maxWidth 0: no limit; a single-line
     // layout shows its first line only).

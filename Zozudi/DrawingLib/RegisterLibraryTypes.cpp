@@ -28,6 +28,7 @@
 #include "DrawingLib/Elements/ChannelListInputBox.h"
 #include "DrawingLib/Elements/CheckBox.h"
 #include "DrawingLib/Elements/Ellipse.h"
+#include "DrawingLib/Elements/FrameElement.h"
 #include "DrawingLib/Elements/FrameRootElement.h"
 #include "DrawingLib/Elements/Line.h"
 #include "DrawingLib/Elements/ListView.h"
@@ -89,7 +90,9 @@ void RegisterLibraryTypes()
     Type::Register(CheckBox::StaticType);
     Type::Register(Ellipse::StaticType);
     // FillBar
-    // FrameBase, Frame, FloatingFrame
+    Type::Register(Frame::StaticType);
+    Type::Register(FrameElement::StaticType);
+    // FloatingFrame
     Type::Register(FrameBinding::StaticType);
     // Bitmap
     Type::Register(Line::StaticType);

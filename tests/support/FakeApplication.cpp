@@ -1,6 +1,9 @@
 #include "support/FakeApplication.h"
 
+#include <algorithm>
+
 #include "DrawingLib/Elements/Element.h"
+#include "DrawingLib/RefCountedImpl.h"
 #include "support/ZipArchive.h"
 
 namespace TestSupport {
@@ -47,6 +50,59 @@ bool FakeApplication::ReadFileFromZip(const Drawing::StringBuffer& archivePath, 
     std::vector<uint8_t> archive;
     return ReadWholeFile(archivePath, archive, errorText) &&
            ReadZipEntry(archive, innerPath.View(), bytes, errorText);
+}
+
+namespace {
+
+// Ends its subscription when the last reference goes.
+class WatchToken : public Drawing::RefCountedImpl<Drawing::IFileChangeNotificationToken> {
+public:
+    WatchToken(std::weak_ptr<std::vector<FakeApplication::Watch*>> list, FakeApplication::Watch watch)
+        : _list(std::move(list)), _watch(std::move(watch))
+    {
+        if (auto list = _list.lock())
+            list->push_back(&_watch);
+    }
+    ~WatchToken() override
+    {
+        if (auto list = _list.lock())
+            list->erase(std::remove(list->begin(), list->end(), &_watch), list->end());
+    }
+
+private:
+    std::weak_ptr<std::vector<FakeApplication::Watch*>> _list;
+    FakeApplication::Watch _watch;
+};
+
+} // namespace
+
+Drawing::RefCountedPtr<Drawing::IFileChangeNotificationToken>
+FakeApplication::WatchFileChanges(const Drawing::StringBuffer& path, Drawing::FileChangeCallback callback,
+                                  void* context, bool)
+{
+    if (failWatches)
+        return nullptr;
+    return Drawing::RefCountedPtr<Drawing::IFileChangeNotificationToken>(
+        new WatchToken(_watches, Watch{std::u16string(path.View()), callback, context}), Drawing::adoptRef);
+}
+
+void FakeApplication::NotifyFileChanged(const std::u16string& path)
+{
+    // A copy: a callback may start or end watches.
+    const std::vector<Watch*> watches = *_watches;
+    for (Watch* watch : watches) {
+        const bool live = std::find(_watches->begin(), _watches->end(), watch) != _watches->end();
+        if (live && watch->path == path)
+            watch->callback(watch->context);
+    }
+}
+
+std::vector<std::u16string> FakeApplication::WatchedPaths() const
+{
+    std::vector<std::u16string> paths;
+    for (const Watch* watch : *_watches)
+        paths.push_back(watch->path);
+    return paths;
 }
 
 bool FakeApplication::GetLocalTime(int64_t secondsSince1970, Drawing::LocalTime& out) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "support/NoGraphicsApplication.h"
@@ -33,6 +34,15 @@ public:
     // Archives are taken from the files in memory.
     bool ReadFileFromZip(const Drawing::StringBuffer& archivePath, const Drawing::StringBuffer& innerPath,
                          std::vector<uint8_t>& bytes, Drawing::StringBuffer* errorText) override;
+    // Watches in memory: a test announces a change with NotifyFileChanged. No token while failWatches is set.
+    Drawing::RefCountedPtr<Drawing::IFileChangeNotificationToken> WatchFileChanges(const Drawing::StringBuffer& path,
+                                                                                   Drawing::FileChangeCallback callback,
+                                                                                   void* context,
+                                                                                   bool waitUntilReadable) override;
+    // Calls every live subscriber of the exact path, in subscription order, as the watcher does after a change.
+    void NotifyFileChanged(const std::u16string& path);
+    // The paths watched now, one entry per live token.
+    std::vector<std::u16string> WatchedPaths() const;
     // A fixed zone east of UTC by localTimeOffsetSeconds, without daylight saving.
     bool GetLocalTime(int64_t secondsSince1970, Drawing::LocalTime& out) const override;
 
@@ -50,8 +60,18 @@ public:
     // "descriptors <type name>".
     std::vector<std::u16string> notices;
 
+    bool failWatches = false;
+
+    struct Watch {
+        std::u16string path;
+        Drawing::FileChangeCallback callback;
+        void* context;
+    };
+
 private:
     Drawing::IDrawingApplication* _previous;
+    // Shared with the tokens, which may outlive the application.
+    std::shared_ptr<std::vector<Watch*>> _watches = std::make_shared<std::vector<Watch*>>();
 };
 
 } // namespace TestSupport

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "DrawingLib/Bindings/BindableObject.h"
 #include "DrawingLib/IClonable.h"
 
@@ -7,6 +9,7 @@ namespace Drawing {
 
 class Binding;
 class PropertyDescriptor;
+class ValuePropertyDescriptor;
 
 // A value converter between a binding and the property it writes: turns values of the binding's type
 // (the source) into the target property's type and back. At most one binding holds a converter; the
@@ -26,6 +29,9 @@ public:
     virtual bool CanConvertTo(const PropertyDescriptor* descriptor) const = 0;
     // The data type name of the source values ("Bool", "Float" ...).
     virtual const char16_t* GetSourceDataTypeName() const = 0;
+    // A new exported property of the source type, owned by the caller: what a frame offers for a frame
+    // binding that feeds its target through this converter.
+    virtual ValuePropertyDescriptor* CreateExportedDescriptor(std::u16string_view name, Object* owner) const = 0;
 
     // The binding that holds the converter, or null; set and cleared by that binding only.
     Binding* GetOwningBinding() const noexcept { return _binding; }

@@ -24,6 +24,11 @@ public:
 
     const char16_t* GetSourceDataTypeName() const override { return S::GetDataTypeName(); }
 
+    ValuePropertyDescriptor* CreateExportedDescriptor(std::u16string_view name, Object* owner) const override
+    {
+        return new ExportedValuePropertyDescriptor<S>(name, owner);
+    }
+
     void WriteToTarget(const PropertyDescriptor* targetDescriptor, Object* targetObject,
                        const SourceType& value) override
     {

@@ -21,6 +21,13 @@ public:
                         Drawing::StringBuffer* errorText) override;
     bool ReadFileFromZip(const Drawing::StringBuffer& archivePath, const Drawing::StringBuffer& innerPath,
                          std::vector<uint8_t>& bytes, Drawing::StringBuffer* errorText) override;
+    // A single run follows no file changes.
+    Drawing::RefCountedPtr<Drawing::IFileChangeNotificationToken> WatchFileChanges(const Drawing::StringBuffer&,
+                                                                                   Drawing::FileChangeCallback, void*,
+                                                                                   bool) override
+    {
+        return nullptr;
+    }
     bool GetLocalTime(int64_t secondsSince1970, Drawing::LocalTime& out) const override;
 
     uint32_t selectedTheme = 1;

@@ -4,6 +4,9 @@
 
 namespace Drawing {
 
+// Called on the GUI thread with the subscriber's context after the watched file changed.
+using FileChangeCallback = void (*)(void* context);
+
 // One file-change subscription: releasing its last reference ends the subscription.
 class IFileChangeNotificationToken : public IRefCounted {
 protected:

@@ -1,0 +1,725 @@
+#include "DrawingLib/Elements/Frame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <unordered_set>
+
+#include "DrawingLib/Assert.h"
+#include "DrawingLib/Bindings/Binding.h"
+#include "DrawingLib/Bindings/FrameBinding.h"
+#include "DrawingLib/ConvertParams/ConvertParams.h"
+#include "DrawingLib/DrawContext.h"
+#include "DrawingLib/Elements/DrawingHelpers.h"
+#include "DrawingLib/Elements/IContainer.h"
+#include "DrawingLib/Font.h"
+#include "DrawingLib/IDrawingApplication.h"
+#include "DrawingLib/IRenderer.h"
+#include "DrawingLib/ITextLayout.h"
+#include "DrawingLib/MissingValuePropertyDescriptor.h"
+#include "DrawingLib/Paths.h"
+#include "DrawingLib/PropertyDescriptors/ColorPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/CoordPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/IExportedPD.h"
+#include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
+#include "DrawingLib/Xml/XmlAttribute.h"
+#include "DrawingLib/Xml/XmlProjectReader.h"
+#include "DrawingLib/Xml/XmlReadError.h"
+
+namespace Drawing {
+
+DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Frame");
+
+struct FrameDescriptors {
+    using F = Frame;
+
+    static inline StaticValuePropertyDescriptor<ColorPDTraits> shadowColorPD{
+        u"ShadowColor", nullptr, u"SHADOW", true, true, Element::GetPredefinedColorId(u"ShadowColor"),
+        {&F::GetShadowColor, &F::SetShadowColor}};
+    static inline StaticValuePropertyDescriptor<CoordPDTraits> shadowRadiusPD{
+        u"ShadowRadius", u"Set value 0 for no shadow, other values to get a Shadow effect", u"SHADOW", true, true,
+        0.0f, {&F::GetShadowRadius, &F::SetShadowRadius}};
+    static inline StaticValuePropertyDescriptor<ShadowStylePDTraits> shadowStylePD{
+        u"ShadowStyle", nullptr, u"SHADOW", true, true, ShadowStyle::RightShadow,
+        {&F::GetShadowStyle, &F::SetShadowStyle}};
+
+    static inline PropertyDescriptor* const table[] = {&shadowColorPD, &shadowRadiusPD, &shadowStylePD};
+
+    // Every frame kind lists its exported properties among its properties.
+    static void GetExported(const Object* object, std::vector<PropertyDescriptor*>& out)
+    {
+        for (const auto& exported : static_cast<const Frame*>(object)->_exportedPDs)
+            out.push_back(exported.get());
+    }
+};
+
+using D = FrameDescriptors;
+
+const Type Frame::StaticType(u"FrameBase", nullptr, &RotatableRectangularElement::StaticType, nullptr, D::table, 3,
+                             &D::GetExported);
+
+namespace {
+
+// The Path texts of the frames reading their files now, the frames nested in them included: a path met
+// again while it is being read would nest the drawing in itself for ever. GUI thread only.
+std::unordered_multiset<StringBuffer, StringBufferHash>& PathsBeingLoaded()
+{
+    static auto* paths = new std::unordered_multiset<StringBuffer, StringBufferHash>();
+    return *paths;
+}
+
+// Holds a path in the set while its file is read, whatever leaves the read.
+class LoadingPath {
+public:
+    explicit LoadingPath(const StringBuffer& path) : _it(PathsBeingLoaded().insert(path)) {}
+    ~LoadingPath() { PathsBeingLoaded().erase(_it); }
+    LoadingPath(const LoadingPath&) = delete;
+    LoadingPath& operator=(const LoadingPath&) = delete;
+
+private:
+    std::unordered_multiset<StringBuffer, StringBufferHash>::iterator _it;
+};
+
+// The first occurrence of an ASCII needle, letter case ignored; npos when absent.
+size_t FindNoCase(std::u16string_view text, std::u16string_view needle)
+{
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c; };
+    const auto it = std::search(text.begin(), text.end(), needle.begin(), needle.end(),
+                                [&](char16_t a, char16_t b) { return lower(a) == lower(b); });
+    return it == text.end() ? std::u16string_view::npos : static_cast<size_t>(it - text.begin());
+}
+
+void Corners(const Rect& b, PointF corners[4])
+{
+    corners[0] = {b.x, b.y};
+    corners[1] = {b.x + b.width, b.y};
+    corners[2] = {b.x + b.width, b.y + b.height};
+    corners[3] = {b.x, b.y + b.height};
+}
+
+IExportedPD* AsExported(ValuePropertyDescriptor* descriptor)
+{
+    return dynamic_cast<IExportedPD*>(descriptor);
+}
+
+} // namespace
+
+// The project reader for a frame's drawing: the drawing never takes its translation table from its own
+// file, only from the frame.
+class Frame::XmlFrameReader : public XmlProjectReader {
+public:
+    XmlFrameReader(std::string_view bytes, const StringBuffer& path, FrameRootElement* root, uint32_t language)
+        : XmlProjectReader(bytes, path, root, language),
+          _translationTableFilePD(root->GetPropertyDescriptor(u"TranslationTableFile"))
+    {
+    }
+
+protected:
+    bool SetPropertyValue(Object* object, ValuePropertyDescriptor* descriptor, std::u16string_view value) override
+    {
+        if (descriptor == _translationTableFilePD)
+            return true;
+        return XmlProjectReader::SetPropertyValue(object, descriptor, value);
+    }
+
+private:
+    const PropertyDescriptor* _translationTableFilePD;
+};
+
+Frame::Frame()
+    : _shadowRadius(D::shadowRadiusPD.GetDefaultValue()),
+      _shadowColor(D::shadowColorPD.GetDefaultValue()),
+      _shadowStyle(D::shadowStylePD.GetDefaultValue())
+{
+}
+
+Frame::~Frame()
+{
+    Unload();
+    _fileWatch.Reset();
+}
+
+void Frame::SetShadowColor(ColorId color)
+{
+    InvalidateAndSet(D::shadowColorPD, _shadowColor, color);
+}
+
+void Frame::SetShadowRadius(float radius)
+{
+    SetAndInvalidate(D::shadowRadiusPD, _shadowRadius, radius);
+}
+
+void Frame::SetShadowStyle(ShadowStyle style)
+{
+    SetAndInvalidate(D::shadowStylePD, _shadowStyle, style);
+}
+
+void Frame::SetLoadParameters(const StringBuffer& translationTableFile, uint32_t language)
+{
+    _translationTableFile = translationTableFile;
+    _language = static_cast<uint8_t>(language);
+}
+
+// Loading
+
+void Frame::LoadFromPath(const StringBuffer& path)
+{
+    if (path == _path)
+        return;
+    Invalidate();
+    if (!_path.IsEmpty()) {
+        _fileWatch.Reset();
+        Unload();
+    }
+    _path = path;
+    if (!_path.IsEmpty() && LoadInnerMimic() && !Paths::IsRelative(_path)) {
+        if (IDrawingApplication* application = GetDrawingApplication())
+            _fileWatch = application->WatchFileChanges(_path, &OnFileChanged, this, false);
+    }
+    Invalidate();
+}
+
+void Frame::OnFileChanged(void* context)
+{
+    // The watch stays: a load that fails shows its message until the file changes again.
+    auto* frame = static_cast<Frame*>(context);
+    frame->Invalidate();
+    frame->Unload();
+    frame->LoadInnerMimic();
+    frame->Invalidate();
+}
+
+bool Frame::LoadInnerMimic()
+{
+    DRAWING_ASSERT(!_path.IsEmpty(), u"!_path.IsEmpty()");
+    DRAWING_ASSERT(_innerRootElement == nullptr, u"_innerRootElement == nullptr");
+    if (_path.IsEmpty() || _innerRootElement != nullptr)
+        return false;
+    if (PathsBeingLoaded().contains(_path)) {
+        _recursive = true;
+        return false;
+    }
+    _recursive = false;
+    _unknownXmlLine = 0;
+
+    IDrawingApplication* application = GetDrawingApplication();
+    if (application == nullptr)
+        return false;
+    const LoadingPath loading(_path);
+    // A drawing missing from the setup tree is taken from the template tree; the frame keeps its Path.
+    std::vector<uint8_t> bytes;
+    if (!application->ReadWholeFile(_path, bytes, nullptr)) {
+        const StringBuffer fallback = ResolveMimicPath();
+        if (fallback == _path || !application->ReadWholeFile(fallback, bytes, nullptr))
+            return false;
+    }
+
+    auto root = MakeRefCounted<FrameRootElement>();
+    // Relative paths inside the drawing are resolved against the folder of the Path, not of the fallback.
+    XmlFrameReader reader(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), _path,
+                          root.Get(), _language);
+    root->SetTranslationTableFile(_translationTableFile);
+    try {
+        reader.Read();
+    } catch (const XmlReadError& error) {
+        // What was read up to that line is shown, under a message that names the line.
+        _unknownXmlLine = error.line;
+    }
+    _innerRootElement = std::move(root);
+    _innerRootElement->AttachToProjectOrFrame(this);
+    return true;
+}
+
+StringBuffer Frame::ResolveMimicPath() const
+{
+    StringBuffer resolved = _path;
+    const std::u16string_view text = _path.View();
+    const size_t setup = FindNoCase(text, u"Setup\\");
+    const size_t zozudi = FindNoCase(text, u"Zozudi\\");
+    if (setup == std::u16string_view::npos || zozudi == std::u16string_view::npos || setup > zozudi)
+        return resolved;
+    // Everything from "Setup\" up to the backslash in front of "Zozudi\" becomes "Template".
+    const size_t end = zozudi > 0 ? zozudi - 1 : 0;
+    if (end < setup)
+        return resolved;
+    resolved.Erase(static_cast<uint32_t>(setup), static_cast<uint32_t>(end - setup));
+    resolved.Insert(static_cast<uint32_t>(setup), u"Template", 8);
+    return resolved;
+}
+
+void Frame::Unload()
+{
+    if (_innerRootElement == nullptr)
+        return;
+    _innerRootElement->DetachFromProjectOrFrame(this);
+    _innerRootElement.Reset();
+    DRAWING_ASSERT(_nonFrameBindings.empty(), u"_nonFrameBindings.empty()");
+    DRAWING_ASSERT(_exportedPDs.empty(), u"_exportedPDs.empty()");
+}
+
+void Frame::PrepareAttributesForReading(std::vector<XmlAttribute>& attributes)
+{
+    size_t p = attributes.size();
+    for (size_t i = attributes.size(); i-- > 0;) {
+        if (GetPropertyDescriptor(attributes[i].name.View()) == nullptr)
+            std::swap(attributes[i], attributes[--p]);
+    }
+}
+
+// Bindings of the small drawing
+
+bool Frame::AnyBindingRegistered() const
+{
+    return !_nonFrameBindings.empty() || !_exportedPDs.empty() || !_refusedFrameBindings.empty();
+}
+
+void Frame::RegisterBinding(Binding* binding)
+{
+    if (&binding->GetType() == &FrameBinding::StaticType) {
+        RegisterFrameBinding(static_cast<FrameBinding*>(binding));
+        return;
+    }
+    const bool known = std::find(_nonFrameBindings.begin(), _nonFrameBindings.end(), binding) != _nonFrameBindings.end();
+    DRAWING_ASSERT(!known,
+                   u"find (_nonFrameBindings.begin(), _nonFrameBindings.end(), binding) == _nonFrameBindings.end()");
+    if (known)
+        return;
+    _nonFrameBindings.push_back(binding);
+    if (IDataProvider* provider = GetDataProvider())
+        provider->RegisterBinding(binding);
+}
+
+void Frame::UnregisterBinding(Binding* binding)
+{
+    if (&binding->GetType() == &FrameBinding::StaticType) {
+        UnregisterFrameBinding(static_cast<FrameBinding*>(binding));
+        return;
+    }
+    const auto it = std::find(_nonFrameBindings.begin(), _nonFrameBindings.end(), binding);
+    DRAWING_ASSERT(it != _nonFrameBindings.end(), u"it != _nonFrameBindings.end()");
+    if (it == _nonFrameBindings.end())
+        return;
+    if (IDataProvider* provider = GetDataProvider())
+        provider->UnregisterBinding(binding);
+    _nonFrameBindings.erase(std::find(_nonFrameBindings.begin(), _nonFrameBindings.end(), binding));
+}
+
+ValuePropertyDescriptor* Frame::FindExportedPD(const StringBuffer& name) const
+{
+    for (const auto& exported : _exportedPDs) {
+        if (exported->GetName() == name)
+            return exported.get();
+    }
+    return nullptr;
+}
+
+void Frame::RegisterFrameBinding(FrameBinding* binding)
+{
+    const StringBuffer& name = binding->GetExportedPropertyName();
+    if (ValuePropertyDescriptor* existing = FindExportedPD(name)) {
+        AsExported(existing)->AddInnerBinding(binding);
+        return;
+    }
+    // A name of the frame's own properties would be written twice into the big drawing's file, and the
+    // frame's property would take the exported value when it is read back: such a binding is left idle.
+    PropertyDescriptor* own = GetPropertyDescriptor(name.View());
+    ValuePropertyDescriptor* created = nullptr;
+    if (own == nullptr || dynamic_cast<MissingValuePropertyDescriptor*>(own) != nullptr) {
+        if (ConvertParams* convertParams = binding->GetConvertParams()) {
+            created = convertParams->CreateExportedDescriptor(name.View(), this);
+        } else if (PropertyDescriptor* target = binding->GetTargetPropertyDescriptor()) {
+            if (ValuePropertyDescriptor* valueTarget = target->AsValuePD())
+                created = valueTarget->CreateExportedDescriptor(name.View(), this);
+        }
+    }
+    if (created == nullptr || AsExported(created) == nullptr) {
+        delete created;
+        _refusedFrameBindings.push_back(binding);
+        return;
+    }
+    std::unique_ptr<ValuePropertyDescriptor> exported(created);
+    AsExported(created)->AddInnerBinding(binding);
+
+    // A value the big drawing gave while the property did not exist takes over from the inner one.
+    if (auto* missing = dynamic_cast<MissingValuePropertyDescriptor*>(own)) {
+        StringBuffer text;
+        missing->GetValueText(this, text);
+        created->SetValueFromText(this, text.View());
+        RemoveMissingPropertyDescriptor(missing);
+        delete missing;
+    }
+
+    OnPDInserting(created);
+    _exportedPDs.push_back(std::move(exported));
+    OnPDInserted(created);
+}
+
+void Frame::UnregisterFrameBinding(FrameBinding* binding)
+{
+    const auto refused = std::find(_refusedFrameBindings.begin(), _refusedFrameBindings.end(), binding);
+    if (refused != _refusedFrameBindings.end()) {
+        _refusedFrameBindings.erase(refused);
+        return;
+    }
+    const auto it = std::find_if(_exportedPDs.begin(), _exportedPDs.end(), [&](const auto& exported) {
+        return exported->GetName() == binding->GetExportedPropertyName();
+    });
+    DRAWING_ASSERT(it != _exportedPDs.end(), u"it != _exportedPDs.end()");
+    if (it == _exportedPDs.end())
+        return;
+    ValuePropertyDescriptor* descriptor = it->get();
+    IExportedPD* exported = AsExported(descriptor);
+    exported->RemoveInnerBinding(binding);
+    if (!exported->GetInnerBindings().empty())
+        return;
+
+    // The value survives as a missing property: it is saved with the big drawing and taken up again when
+    // the name is exported anew (a reload, a Path changed back).
+    StringBuffer text;
+    descriptor->GetValueText(this, text);
+    auto* missing = new MissingValuePropertyDescriptor(descriptor->GetName().View(), std::move(text));
+    OnPDRemoving(descriptor);
+    std::unique_ptr<ValuePropertyDescriptor> removed;
+    const auto found = std::find_if(_exportedPDs.begin(), _exportedPDs.end(),
+                                    [&](const auto& candidate) { return candidate.get() == descriptor; });
+    if (found != _exportedPDs.end()) {
+        removed = std::move(*found);
+        _exportedPDs.erase(found);
+    }
+    OnPDRemoved(descriptor);
+    AddMissingPropertyDescriptor(missing);
+}
+
+void Frame::AttachDataProvider(IDataProvider* provider)
+{
+    const std::vector<Binding*> bindings = _nonFrameBindings;
+    for (Binding* binding : bindings)
+        provider->RegisterBinding(binding);
+    SubscribeEvent<IDataProvider::BeforeWriteToBindingsEvent>(provider->GetBeforeWriteEventSource(), &OnBeforeWrite,
+                                                              this);
+    SubscribeEvent<IDataProvider::AfterWriteToBindingsEvent>(provider->GetAfterWriteEventSource(), &OnAfterWrite, this);
+    RotatableRectangularElement::AttachDataProvider(provider);
+}
+
+void Frame::DetachDataProvider(IDataProvider* provider)
+{
+    RotatableRectangularElement::DetachDataProvider(provider);
+    UnsubscribeEvent<IDataProvider::BeforeWriteToBindingsEvent>(provider->GetBeforeWriteEventSource(),
+                                                                &OnBeforeWrite, this);
+    UnsubscribeEvent<IDataProvider::AfterWriteToBindingsEvent>(provider->GetAfterWriteEventSource(), &OnAfterWrite,
+                                                               this);
+    const std::vector<Binding*> bindings = _nonFrameBindings;
+    for (Binding* binding : bindings)
+        provider->UnregisterBinding(binding);
+}
+
+void Frame::OnBeforeWrite(void* context, IDataProvider*, const NoEventArgument&)
+{
+    auto* frame = static_cast<Frame*>(context);
+    RaiseEvent<IDataProvider::BeforeWriteToBindingsEvent>(frame->GetBeforeWriteEventSource(), frame,
+                                                          NoEventArgument{});
+}
+
+void Frame::OnAfterWrite(void* context, IDataProvider*, const NoEventArgument&)
+{
+    auto* frame = static_cast<Frame*>(context);
+    RaiseEvent<IDataProvider::AfterWriteToBindingsEvent>(frame->GetAfterWriteEventSource(), frame, NoEventArgument{});
+}
+
+// Play windows and play
+
+void Frame::OnAddedToPlayWindow(IPlayWindow* window)
+{
+    const auto it = std::find(_pws.begin(), _pws.end(), window);
+    DRAWING_ASSERT(it == _pws.end(), u"it == _pws.end()");
+    if (it != _pws.end())
+        return;
+    _pws.push_back(window);
+    RotatableRectangularElement::OnAddedToPlayWindow(window);
+    if (_innerRootElement != nullptr)
+        _innerRootElement->OnAddedToPlayWindow(window);
+}
+
+void Frame::OnRemovingFromPlayWindow(IPlayWindow* window)
+{
+    const auto it = std::find(_pws.begin(), _pws.end(), window);
+    DRAWING_ASSERT(it != _pws.end(), u"it != _pws.end()");
+    if (it == _pws.end())
+        return;
+    if (_innerRootElement != nullptr)
+        _innerRootElement->OnRemovingFromPlayWindow(window);
+    RotatableRectangularElement::OnRemovingFromPlayWindow(window);
+    _pws.erase(std::remove(_pws.begin(), _pws.end(), window), _pws.end());
+}
+
+void Frame::OnPlayStarted()
+{
+    RotatableRectangularElement::OnPlayStarted();
+    if (_innerRootElement != nullptr)
+        _innerRootElement->OnPlayStarted();
+}
+
+void Frame::OnPlayStopped()
+{
+    if (_innerRootElement != nullptr)
+        _innerRootElement->OnPlayStopped();
+    RotatableRectangularElement::OnPlayStopped();
+}
+
+void Frame::SetUserActionsLocked(bool locked)
+{
+    if (locked == GetUserActionsLocked())
+        return;
+    RotatableRectangularElement::SetUserActionsLocked(locked);
+    // The lock overlay sits on the frame's own area; the small drawing's elements answer the lock too.
+    PointF corners[4];
+    Corners(GetBounds(), corners);
+    InvalidatePolygon(corners, 4, 0);
+    if (_innerRootElement != nullptr && !_innerRootElement->GetClipToBounds())
+        _innerRootElement->InvalidateChildren();
+}
+
+void Frame::OnVisibleInLayoutChanged()
+{
+    RotatableRectangularElement::OnVisibleInLayoutChanged();
+    if (_innerRootElement != nullptr)
+        _innerRootElement->OnVisibleInLayoutChanged();
+}
+
+void Frame::Retranslate()
+{
+    if (_innerRootElement != nullptr)
+        _innerRootElement->RetranslateChildren();
+}
+
+bool Frame::GetContentSize(SizeF* size) const
+{
+    if (_innerRootElement == nullptr)
+        return false;
+    if (size != nullptr)
+        *size = {_innerRootElement->GetWidth(), _innerRootElement->GetHeight()};
+    return true;
+}
+
+// Input
+
+void Frame::OnMouseButtonDown(IPlayWindow* window, bool playing, float x, float y,
+                              RefCountedPtr<Element>& capturingElementOut)
+{
+    const Rect b = GetBounds();
+    if (!(x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height) || !playing || AreUserActionsLocked() ||
+        _innerRootElement == nullptr)
+        return;
+    const float innerX = (x - b.x) * _innerRootElement->GetWidth() / b.width;
+    const float innerY = (y - b.y) * _innerRootElement->GetHeight() / b.height;
+    _innerRootElement->Element::OnMouseButtonDown(window, playing, innerX, innerY, capturingElementOut);
+}
+
+bool Frame::OnMouseWheel(IPlayWindow* window, bool playing, float x, float y, int32_t delta)
+{
+    if (_innerRootElement == nullptr)
+        return false;
+    const Rect b = GetBounds();
+    const float innerX = (x - b.x) * _innerRootElement->GetWidth() / b.width;
+    const float innerY = (y - b.y) * _innerRootElement->GetHeight() / b.height;
+    return _innerRootElement->Element::OnMouseWheel(window, playing, innerX, innerY, delta);
+}
+
+void Frame::OnGesture(IPlayWindow* window, bool playing, const GestureArgs& gesture, float x, float y,
+                      RefCountedPtr<Element>& capturingElementOut)
+{
+    if (_innerRootElement != nullptr)
+        _innerRootElement->Element::OnGesture(window, playing, gesture, x, y, capturingElementOut);
+}
+
+// Invalidation
+
+bool Frame::GetInnerScale(float& sx, float& sy) const
+{
+    if (_innerRootElement == nullptr)
+        return false;
+    const Rect b = GetBounds();
+    sx = b.width / _innerRootElement->GetWidth();
+    sy = b.height / _innerRootElement->GetHeight();
+    // A drawing without area (Width or Height 0 in its file) cannot be stretched into the frame.
+    return std::isfinite(sx) && std::isfinite(sy);
+}
+
+void Frame::Invalidate()
+{
+    if (_innerRootElement != nullptr && _unknownXmlLine == 0) {
+        _innerRootElement->InvalidateChildren();
+        return;
+    }
+    InvalidatePolygon(nullptr, 0, 0);
+}
+
+void Frame::InvalidateRegion(const PointF* points, uint32_t count, float lineWidth, IPlayWindow*)
+{
+    if (TryGetProjectOrFrame() == nullptr)
+        return;
+    float sx = 0, sy = 0;
+    if (!GetInnerScale(sx, sy)) {
+        PointF corners[4];
+        Corners(GetBounds(), corners);
+        InvalidatePolygon(corners, 4, 0);
+        return;
+    }
+    const Rect b = GetBounds();
+    std::vector<PointF> mapped(points, points + count);
+    for (PointF& p : mapped)
+        p = {sx * p.x + b.x, sy * p.y + b.y};
+    InvalidatePolygon(mapped.data(), count, std::fabs(sx) * lineWidth);
+}
+
+// Drawing
+
+void Frame::DrawShadowIfAny(IRenderer* renderer, const Rect& bounds, uint32_t argb)
+{
+    if (_shadowRadius == 0)
+        return;
+    float ownerX = 0, ownerY = 0;
+    if (IContainer* container = GetContainer()) {
+        if (auto* owner = dynamic_cast<RectangularElement*>(container->GetOwnerElement())) {
+            const Rect ownerBounds = owner->GetBounds();
+            ownerX = ownerBounds.x;
+            ownerY = ownerBounds.y;
+        }
+    }
+    renderer->DrawShadow(&bounds, ownerX, ownerY, _shadowStyle, _shadowRadius, argb);
+}
+
+void Frame::DrawLoadFailure(IRenderer* renderer, const Rect& bounds, uint32_t shadowArgb)
+{
+    const StringBuffer text =
+        _recursive ? StringBuffer(u"Recursive Frame!") : StringBuffer::Formatted(u"Could not load\r\n%s", _path);
+    if (IDrawingApplication* application = GetDrawingApplication()) {
+        const RefCountedPtr<ITextLayout> layout =
+            application->CreateTextLayout(text.GetText(), -1, MessageFont(), bounds.width, true);
+        if (layout != nullptr) {
+            renderer->DrawTextLayout(layout.Get(), bounds.x, bounds.y, 0xFFFF0000, Matrix3x2::Identity(), nullptr,
+                                     HorzAlignment::Center);
+        }
+    }
+    DrawShadowIfAny(renderer, bounds, shadowArgb);
+    renderer->DrawRectangle(0xFF606060, LineStyle::Flat, 1.0f, &bounds, 0);
+}
+
+void Frame::Draw(IRenderer* renderer, const DrawContext& context)
+{
+    const Rect b = GetBounds();
+    PointF corners[4];
+    Corners(b, corners);
+    if (!renderer->IsRectDirty(corners, 4))
+        return;
+    const uint32_t shadow = ResolveColor(context, _shadowColor, false);
+    if (context.designView || context.selected) {
+        renderer->DrawRectangle(ResolveColor(context, GetPredefinedColorId(u"Grid"), false), LineStyle::Flat, 1.0f,
+                                &b, 0);
+    }
+    DrawShadowIfAny(renderer, b, shadow);
+    if (_path.IsEmpty())
+        return;
+    if (_innerRootElement == nullptr) {
+        DrawLoadFailure(renderer, b, shadow);
+        return;
+    }
+    if (_unknownXmlLine != 0) {
+        StringBuffer text = StringBuffer::Formatted(u"Could not completely load (Unknown XML)\r\nFile : %s\r\n", _path);
+        text.AppendFormat(u"Line : %u\r\n", _unknownXmlLine);
+        renderer->DrawMessageBox(text, &b);
+    }
+    float sx = 0, sy = 0;
+    if (!GetInnerScale(sx, sy))
+        return;
+
+    Matrix3x2 saved;
+    renderer->GetTransform(&saved);
+    if (_keepHorizontal)
+        PushUprightTransform(renderer, b);
+    const Matrix3x2 scale{sx, 0, 0, sy, b.x, b.y};
+    renderer->PushTransform(&scale);
+    // The small drawing is not the edited one: it is drawn as it plays.
+    DrawContext inner = context;
+    inner.designView = false;
+    inner.selected = false;
+    DrawInnerElement(renderer, inner, _innerRootElement.Get());
+    renderer->SetTransform(&saved);
+}
+
+void Frame::DrawInnerElement(IRenderer* renderer, const DrawContext& context, Element* element)
+{
+    // Hidden elements of a small drawing are never drawn, not even in the editor.
+    if (!element->GetVisible() || !element->GetVisibleInLayout())
+        return;
+    Matrix3x2 saved;
+    renderer->GetTransform(&saved);
+    if (_keepHorizontal)
+        PushUprightTransform(renderer, GetBounds());
+    const Matrix3x2 local = element->GetLocalTransform();
+    renderer->PushTransform(&local);
+    element->Draw(renderer, context);
+    if (element->GetUserActionsLocked())
+        element->DrawLockOverlay(renderer, context);
+
+    if (IContainer* container = element->AsContainer()) {
+        const bool clip = container->GetClipToBounds();
+        const Rect client = container->GetClientRect();
+        const auto clipped = [&](auto drawChildren) {
+            bool axisAligned = false;
+            renderer->PushClipRect(&client, &axisAligned);
+            drawChildren();
+            renderer->PopClip(axisAligned);
+        };
+        const auto children = [&] { DrawInnerChildren(renderer, context, container); };
+        if (!renderer->GetRenderFlag()) {
+            if (IsPlaying() && clip)
+                clipped(children);
+            else
+                children();
+        } else if (clip) {
+            clipped(children);
+            // The editor also shows, faintly, what the clip cuts away.
+            if (!IsPlaying()) {
+                renderer->PushClipGeometry(&client);
+                children();
+                renderer->PopClip(false);
+            }
+        } else {
+            children();
+        }
+    }
+    renderer->SetTransform(&saved);
+}
+
+void Frame::DrawInnerChildren(IRenderer* renderer, const DrawContext& context, IContainer* container)
+{
+    Matrix3x2 saved;
+    renderer->GetTransform(&saved);
+    const Matrix3x2 transform = container->GetTransform();
+    renderer->PushTransform(&transform);
+    container->DrawUnderChildren(renderer, context);
+    // Over a copy, as every walk of the tree.
+    const std::vector<RefCountedPtr<Element>> children = container->GetContainerElement().GetChildren();
+    for (const RefCountedPtr<Element>& child : children)
+        DrawInnerElement(renderer, context, child.Get());
+    container->DrawOverChildren(renderer, context);
+    renderer->SetTransform(&saved);
+}
+
+Rect GetBoundsInRoot(const RectangularElement* element)
+{
+    PointF corners[4];
+    Corners(element->GetBounds(), corners);
+    Matrix3x2::TransformPoints(GetElementToRootTransform(element), corners, 4);
+    float left = corners[0].x, top = corners[0].y, right = left, bottom = top;
+    for (const PointF& p : corners) {
+        left = std::fmin(left, p.x);
+        top = std::fmin(top, p.y);
+        right = std::fmax(right, p.x);
+        bottom = std::fmax(bottom, p.y);
+    }
+    return {left, top, right - left, bottom - top};
+}
+
+} // namespace Drawing

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "DrawingLib/Colors/ColorNames.h"
+#include "DrawingLib/Elements/FrameRootElement.h"
+#include "DrawingLib/Elements/RotatableRectangularElement.h"
+#include "DrawingLib/IFileChangeNotificationToken.h"
+#include "DrawingLib/IProjectOrFrame.h"
+#include "DrawingLib/ShadowStyle.h"
+
+namespace Drawing {
+
+class FrameBinding;
+class ValuePropertyDescriptor;
+
+// An element that shows another drawing file (the "small drawing") stretched into its rectangle. Towards
+// that drawing it plays the part the project plays towards the big one: the small drawing's root is
+// attached to it, its ordinary bindings are handed on to the frame's own data provider, and its frame
+// bindings become the frame's exported properties, set like any property of the frame. Never created by
+// name: the registered kinds derive from it.
+class Frame : public RotatableRectangularElement, public IProjectOrFrame {
+public:
+    static const Type StaticType;
+    const Type& GetType() const override { return StaticType; }
+
+    Frame();
+    ~Frame() override;
+
+    // Makes the frame show the drawing at the path; the same text (letter case included) never reloads.
+    // A file that is missing, unreadable, recursive or broken is shown as a message, never thrown.
+    void LoadFromPath(const StringBuffer& path);
+    const StringBuffer& GetPath() const noexcept { return _path; }
+    // Taken up at the next load: the small drawing's translation table (never its own) and the language
+    // handed to the reader.
+    void SetLoadParameters(const StringBuffer& translationTableFile, uint32_t language);
+    // The root of the drawing shown, or null.
+    FrameRootElement* GetInnerRootElement() const noexcept { return _innerRootElement.Get(); }
+    // Why nothing is shown: the path was already being loaded by a frame higher up.
+    bool IsRecursive() const noexcept { return _recursive; }
+    // The line at which reading stopped on XML it could not read; 0 when the file was read completely.
+    uint32_t GetUnknownXmlLine() const noexcept { return _unknownXmlLine; }
+
+    // Applies Path (which loads the drawing and its exported properties) before the attributes that
+    // only an exported property can take.
+    void PrepareAttributesForReading(std::vector<XmlAttribute>& attributes) override;
+    void AttachDataProvider(IDataProvider* provider) override;
+    void DetachDataProvider(IDataProvider* provider) override;
+    void OnAddedToPlayWindow(IPlayWindow* window) override;
+    void OnRemovingFromPlayWindow(IPlayWindow* window) override;
+    void Draw(IRenderer* renderer, const DrawContext& context) override;
+    // The small drawing's own elements when it is shown whole, otherwise the whole drawing area.
+    void Invalidate() override;
+    void OnMouseButtonDown(IPlayWindow* window, bool playing, float x, float y,
+                           RefCountedPtr<Element>& capturingElementOut) override;
+    bool OnMouseWheel(IPlayWindow* window, bool playing, float x, float y, int32_t delta) override;
+    void OnGesture(IPlayWindow* window, bool playing, const GestureArgs& gesture, float x, float y,
+                   RefCountedPtr<Element>& capturingElementOut) override;
+    // Retranslates the small drawing; the frame's own texts stay.
+    void Retranslate() override;
+    void OnPlayStarted() override;
+    void OnPlayStopped() override;
+    void SetUserActionsLocked(bool locked) override;
+    void OnVisibleInLayoutChanged() override;
+    // The small drawing's Width and Height; false when nothing is loaded.
+    bool GetContentSize(SizeF* size) const override;
+
+    // The small drawing's data provider.
+    void RegisterBinding(Binding* binding) override;
+    void UnregisterBinding(Binding* binding) override;
+    bool AnyBindingRegistered() const override;
+    // The small drawing's write events are raised on the frame element.
+    const void* GetBeforeWriteEventSource() const override { return static_cast<const Element*>(this); }
+    const void* GetAfterWriteEventSource() const override { return static_cast<const Element*>(this); }
+    FrameRootElement* GetRootElement() const override { return _innerRootElement.Get(); }
+    Element* AsElement() override { return this; }
+    IProject* AsProject() override { return nullptr; }
+    // The points, in the small drawing's coordinates, are repainted as part of the frame.
+    void InvalidateRegion(const PointF* points, uint32_t count, float lineWidth, IPlayWindow* window) override;
+    bool AreUserActionsLocked() const override { return Element::AreUserActionsLocked(); }
+    bool IsPlaying() const override { return Element::IsPlaying(); }
+    void GetPlayWindows(std::vector<IPlayWindow*>& out) const override { out = _pws; }
+    const StringBuffer& GetFilePath() const override { return _path; }
+
+    // The exported properties, in the order they were made.
+    const std::vector<std::unique_ptr<ValuePropertyDescriptor>>& GetExportedPDs() const noexcept
+    {
+        return _exportedPDs;
+    }
+
+    ColorId GetShadowColor() const noexcept { return _shadowColor; }
+    void SetShadowColor(ColorId color);
+    float GetShadowRadius() const noexcept { return _shadowRadius; }
+    void SetShadowRadius(float radius);
+    ShadowStyle GetShadowStyle() const noexcept { return _shadowStyle; }
+    void SetShadowStyle(ShadowStyle style);
+
+protected:
+    bool _keepHorizontal = false;
+
+private:
+    friend struct FrameDescriptors;
+    class XmlFrameReader;
+
+    static void OnFileChanged(void* context);
+    static void OnBeforeWrite(void* context, IDataProvider* sender, const NoEventArgument& argument);
+    static void OnAfterWrite(void* context, IDataProvider* sender, const NoEventArgument& argument);
+
+    bool LoadInnerMimic();
+    StringBuffer ResolveMimicPath() const;
+    void Unload();
+    void RegisterFrameBinding(FrameBinding* binding);
+    void UnregisterFrameBinding(FrameBinding* binding);
+    ValuePropertyDescriptor* FindExportedPD(const StringBuffer& name) const;
+    void DrawLoadFailure(IRenderer* renderer, const Rect& bounds, uint32_t shadowArgb);
+    void DrawShadowIfAny(IRenderer* renderer, const Rect& bounds, uint32_t argb);
+    void DrawInnerElement(IRenderer* renderer, const DrawContext& context, Element* element);
+    void DrawInnerChildren(IRenderer* renderer, const DrawContext& context, IContainer* container);
+    // Width / inner Width and Height / inner Height; false when the small drawing has no area to stretch.
+    bool GetInnerScale(float& sx, float& sy) const;
+
+    StringBuffer _path;
+    RefCountedPtr<FrameRootElement> _innerRootElement;
+    std::vector<std::unique_ptr<ValuePropertyDescriptor>> _exportedPDs;
+    std::vector<Binding*> _nonFrameBindings;
+    // Frame bindings whose name the frame cannot export (it names one of the frame's own properties).
+    std::vector<FrameBinding*> _refusedFrameBindings;
+    RefCountedPtr<IFileChangeNotificationToken> _fileWatch;
+    StringBuffer _translationTableFile;
+    uint8_t _language = 0;
+    bool _recursive = false;
+    std::vector<IPlayWindow*> _pws;
+    float _shadowRadius;
+    ColorId _shadowColor;
+    ShadowStyle _shadowStyle;
+    uint32_t _unknownXmlLine = 0;
+};
+
+// The element's bounds mapped into the coordinates of the drawing the play window shows (through frames),
+// as the axis-aligned box of the four mapped corners: where a pop-up opened by the element is placed.
+Rect GetBoundsInRoot(const RectangularElement* element);
+
+} // namespace Drawing
