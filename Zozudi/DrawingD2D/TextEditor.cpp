@@ -323,9 +323,21 @@ bool TextEditor::OnPointerDown(uint32_t button, float x, float y, uint32_t flags
 void TextEditor::TextChanged(uint32_t caret)
 {
     SetCaretIndex(std::min(caret, GetCaretBound()), false);
+    ShowTextChange();
+}
+
+void TextEditor::ShowTextChange()
+{
     GrowToFitText();
     UpdateCaret();
     Invalidate();
+}
+
+void TextEditor::DeleteSelection()
+{
+    const uint32_t start = SelectionStart();
+    _text.Erase(start, SelectionEnd() - start);
+    TextChanged(start);
 }
 
 void TextEditor::InsertText(const char16_t* text, uint32_t count)
@@ -434,11 +446,8 @@ bool TextEditor::OnKeyDown(uint32_t virtualKey, uint32_t flags)
     if (OnNavigationOrCopyKey(virtualKey, flags, &handled))
         return handled;
     const auto cut = [this] {
-        if (_obfuscate || !HasSelection() || !CopySelection())
-            return;
-        const uint32_t start = SelectionStart();
-        _text.Erase(start, SelectionEnd() - start);
-        TextChanged(start);
+        if (!_obfuscate && HasSelection() && CopySelection())
+            DeleteSelection();
     };
     switch (virtualKey) {
     case 'X':
@@ -464,9 +473,7 @@ bool TextEditor::OnKeyDown(uint32_t virtualKey, uint32_t flags)
         if (flags != 0)
             return false;
         if (HasSelection()) {
-            const uint32_t start = SelectionStart();
-            _text.Erase(start, SelectionEnd() - start);
-            TextChanged(start);
+            DeleteSelection();
         } else if (_caretIndex < _text.GetLength()) {
             _text.Erase(_caretIndex, SplitsPair(_text, _caretIndex + 1) ? 2 : 1);
             TextChanged(_caretIndex);
@@ -476,9 +483,7 @@ bool TextEditor::OnKeyDown(uint32_t virtualKey, uint32_t flags)
         if (flags != 0)
             return false;
         if (HasSelection()) {
-            const uint32_t start = SelectionStart();
-            _text.Erase(start, SelectionEnd() - start);
-            TextChanged(start);
+            DeleteSelection();
         } else if (_caretIndex > 0) {
             const uint32_t count = SplitsPair(_text, _caretIndex - 1) ? 2 : 1;
             _text.Erase(_caretIndex - count, count);

@@ -89,8 +89,12 @@ protected:
     bool HasSelection() const noexcept { return _selectionAnchor != _caretIndex; }
     uint32_t SelectionStart() const noexcept { return _selectionAnchor < _caretIndex ? _selectionAnchor : _caretIndex; }
     uint32_t SelectionEnd() const noexcept { return _selectionAnchor < _caretIndex ? _caretIndex : _selectionAnchor; }
-    // The text changed: caret (no extend), growth, caret shape, repaint.
+    // The text changed: caret (no extend), then ShowTextChange.
     void TextChanged(uint32_t caret);
+    // Growth, caret shape, repaint.
+    void ShowTextChange();
+    // Erases the selection; the caret goes to its start.
+    void DeleteSelection();
 
     // The keys every editor shares: Left, Right, Home, End with or without Shift, Control+A, and copying with
     // Control+C or Control+Insert. False when the key is not one of them.

@@ -63,9 +63,7 @@ bool TextEditorDateTime::OnChar(char16_t unit)
         // The caret stays in front of the new separator.
         if (_caretIndex == format->separatorPositions[0] || _caretIndex == format->separatorPositions[1])
             _text.Insert(_caretIndex, &unit, 1);
-        GrowToFitText();
-        UpdateCaret();
-        Invalidate();
+        ShowTextChange();
         return true;
     }
     if (!IsDigit(unit))

@@ -66,9 +66,7 @@ bool TextEditorGeo::OnChar(char16_t unit)
             else if (last == format->negative)
                 _text.SetAt(length - 1, format->positive);
         }
-        GrowToFitText();
-        UpdateCaret();
-        Invalidate();
+        ShowTextChange();
         return true;
     }
     if (!IsDigit(unit))
