@@ -1,7 +1,6 @@
 #include "DrawingD2D/TextEditor.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include <QClipboard>
 #include <QGuiApplication>
