@@ -28,6 +28,7 @@
 #include "DrawingLib/Elements/ChannelListInputBox.h"
 #include "DrawingLib/Elements/CheckBox.h"
 #include "DrawingLib/Elements/Ellipse.h"
+#include "DrawingLib/Elements/FillBar.h"
 #include "DrawingLib/Elements/FrameRootElement.h"
 #include "DrawingLib/Elements/Line.h"
 #include "DrawingLib/Elements/Point.h"
@@ -36,6 +37,7 @@
 #include "DrawingLib/Elements/ProjectRootElement.h"
 #include "DrawingLib/Elements/RadarChart.h"
 #include "DrawingLib/Elements/RotatableRectangularElement.h"
+#include "DrawingLib/Elements/Slider.h"
 #include "DrawingLib/Font.h"
 #include "DrawingLib/Object.h"
 #include "DrawingLib/Symbols/SymbolAlias.h"
@@ -87,7 +89,7 @@ void RegisterLibraryTypes()
     Type::Register(ChannelListInputBox::StaticType);
     Type::Register(CheckBox::StaticType);
     Type::Register(Ellipse::StaticType);
-    // FillBar
+    Type::Register(FillBar::StaticType);
     // FrameBase, Frame, FloatingFrame
     Type::Register(FrameBinding::StaticType);
     // Bitmap
@@ -99,7 +101,7 @@ void RegisterLibraryTypes()
     Type::Register(PolyLine::StaticType);
     Type::Register(Point::StaticType);
     Type::Register(Rectangle::StaticType);
-    // Slider
+    Type::Register(Slider::StaticType);
     // TabPage
     // TabPanel
     // (TextBox registers with the rectangular family, below.)
