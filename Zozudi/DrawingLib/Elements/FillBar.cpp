@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "DrawingLib/Assert.h"
-#include "DrawingLib/Colors/ColorTable.h"
 #include "DrawingLib/DrawContext.h"
+#include "DrawingLib/Elements/ShapeHelpers.h"
 #include "DrawingLib/Gradient.h"
 #include "DrawingLib/IRenderer.h"
 #include "DrawingLib/PropertyDescriptors/BoolPDTraits.h"
@@ -125,14 +125,6 @@ bool IsInTable(const EnumNameValuePair* table, int32_t value)
 bool IsHorizontal(Direction direction)
 {
     return direction == Direction::LeftToRight || direction == Direction::RightToLeft;
-}
-
-void GetCorners(const Rect& r, PointF corners[4])
-{
-    corners[0] = {r.x, r.y};
-    corners[1] = {r.x + r.width, r.y};
-    corners[2] = {r.x + r.width, r.y + r.height};
-    corners[3] = {r.x, r.y + r.height};
 }
 
 // The range as the fill sees it: which way it runs and its two ends in numeric order.
@@ -333,14 +325,14 @@ Rect FillBar::GetDrawnArea() const
 void FillBar::Invalidate()
 {
     PointF corners[4];
-    GetCorners(GetDrawnArea(), corners);
+    GetRectCorners(GetDrawnArea(), corners);
     InvalidatePolygon(corners, 4, 0);
 }
 
 void FillBar::Draw(IRenderer* renderer, const DrawContext& context)
 {
     PointF corners[4];
-    GetCorners(GetDrawnArea(), corners);
+    GetRectCorners(GetDrawnArea(), corners);
     if (!renderer->IsRectDirty(corners, 4))
         return;
     if (!IsInTable(DirectionNVPs, static_cast<int32_t>(_fillDirection)) ||
@@ -358,14 +350,10 @@ void FillBar::Draw(IRenderer* renderer, const DrawContext& context)
         renderer->DrawRectangle(line->color, line->style, line->width, &b, _cornerRoundRadius);
 
     // The background is always filled and never flashes.
-    const uint8_t intensity =
-        context.colorTable != nullptr
-            ? static_cast<uint8_t>(context.colorTable->GetLuminance(GetPredefinedColorId(u"Intensity3DEffect")))
-            : 0;
     renderer->FillRectangle(ResolveColor(context, _fillColor, true),
                             IsHorizontal(_fillDirection) ? LightingStyle::Horizontal : LightingStyle::Vertical,
-                            intensity, _fillPattern, ResolveColor(context, _fillPatternColor, true), &inner,
-                            innerRadius);
+                            GetLightingIntensity(context), _fillPattern,
+                            ResolveColor(context, _fillPatternColor, true), &inner, innerRadius);
 
     // With equal or non-finite range ends no value has a place on the bar: only the empty bar is drawn.
     if (_rangeBegin == _rangeEnd || !std::isfinite(_rangeBegin) || !std::isfinite(_rangeEnd))

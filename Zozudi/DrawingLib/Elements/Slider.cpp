@@ -7,6 +7,7 @@
 
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/DrawContext.h"
+#include "DrawingLib/Elements/ShapeHelpers.h"
 #include "DrawingLib/IDrawingApplication.h"
 #include "DrawingLib/IPlayWindow.h"
 #include "DrawingLib/IProjectOrFrame.h"
@@ -86,14 +87,6 @@ bool AcceptsSliderAction(const Object*, const Object* item)
 {
     const auto* action = dynamic_cast<const UserAction*>(item);
     return action != nullptr && action->GetOwner() == nullptr && IsSliderAction(item);
-}
-
-void GetCorners(const Rect& r, PointF corners[4])
-{
-    corners[0] = {r.x, r.y};
-    corners[1] = {r.x + r.width, r.y};
-    corners[2] = {r.x + r.width, r.y + r.height};
-    corners[3] = {r.x, r.y + r.height};
 }
 
 } // namespace
@@ -429,7 +422,7 @@ Rect Slider::GetDrawnArea() const
 void Slider::Invalidate()
 {
     PointF corners[4];
-    GetCorners(GetDrawnArea(), corners);
+    GetRectCorners(GetDrawnArea(), corners);
     InvalidatePolygon(corners, 4, 0);
 }
 
@@ -479,7 +472,7 @@ void Slider::Draw(IRenderer* renderer, const DrawContext& context)
 {
     // The whole drawn area, not only the bounds: the caps, the thumb and its label reach beyond them.
     PointF corners[4];
-    GetCorners(GetDrawnArea(), corners);
+    GetRectCorners(GetDrawnArea(), corners);
     if (!renderer->IsRectDirty(corners, 4))
         return;
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ActionElementFixture.h"
+#include "PaintedCalls.h"
 #include "DrawingLib/Elements/FillBar.h"
 #include "support/FatalErrors.h"
 #include "support/ObjectXml.h"
@@ -17,23 +18,6 @@ namespace {
 
 constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float Inf = std::numeric_limits<float>::infinity();
-
-std::string Document(const std::string& body)
-{
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n" + body;
-}
-
-bool StartsWith(const std::string& line, const std::string& prefix)
-{
-    return line.rfind(prefix, 0) == 0;
-}
-
-// What was painted: the calls without the dirty-area questions.
-std::vector<std::string> Painted(std::vector<std::string> calls)
-{
-    std::erase_if(calls, [](const std::string& call) { return StartsWith(call, "IsRectDirty"); });
-    return calls;
-}
 
 // The stops of a logged gradient fill ("#AARRGGBB@position ..."), or "none" without such a call.
 std::string StopsOf(const std::vector<std::string>& calls, size_t which = 0)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ActionElementFixture.h"
+#include "PaintedCalls.h"
 #include "DrawingLib/Elements/Slider.h"
 #include "DrawingLib/IPlayWindow.h"
 #include "DrawingLib/PropertyDescriptors/ObjectCollectionPropertyDescriptor.h"
@@ -21,33 +22,6 @@ namespace {
 
 constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float Inf = std::numeric_limits<float>::infinity();
-
-std::string Document(const std::string& body)
-{
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n" + body;
-}
-
-bool StartsWith(const std::string& line, const std::string& prefix)
-{
-    return line.rfind(prefix, 0) == 0;
-}
-
-// What was painted: the calls without the dirty-area questions.
-std::vector<std::string> Painted(std::vector<std::string> calls)
-{
-    std::erase_if(calls, [](const std::string& call) { return StartsWith(call, "IsRectDirty"); });
-    return calls;
-}
-
-std::vector<std::string> CallsStartingWith(const std::vector<std::string>& calls, const std::string& prefix)
-{
-    std::vector<std::string> found;
-    for (const std::string& call : calls) {
-        if (StartsWith(call, prefix))
-            found.push_back(call);
-    }
-    return found;
-}
 
 // A slider action: logs "<name> runs <the owner's Value>" and, when the owner's visibility changes,
 // "<name> sees visibility". Registered as "SliderTestAction" while a slider test runs.
