@@ -300,6 +300,28 @@ TEST_F(SliderTest, TheRangeEndsKeepValueAndStepInside)
     EXPECT_EQ(slider->GetValue(), 0.0f);
 }
 
+TEST_F(SliderTest, ARangeChangeRepaintsTheThumbItMoves)
+{
+    AttachProject(false);
+    slider->SetMinValue(10);
+    EXPECT_EQ(slider->GetValue(), 20.0f);
+    EXPECT_TRUE(window.AnyInvalidated());
+    window.Clear();
+    slider->SetMaxValue(50);
+    EXPECT_TRUE(window.AnyInvalidated());
+}
+
+TEST_F(SliderTest, WithoutTheLabelADraggedThumbStaysADisc)
+{
+    AttachProject(true);
+    slider->SetShowThumbLabel(false);
+    Press(40);
+    EXPECT_EQ(slider->GetDrawnArea(), (Rect{-15, 0, 230, 30}));
+    const std::vector<std::string> calls = Draw();
+    EXPECT_TRUE(CallsStartingWith(calls, "DrawTextLayout").empty());
+    EXPECT_TRUE(StartsWith(calls.back(), "FillGeometry alternate M(55,15)")) << calls.back();
+}
+
 TEST_F(SliderTest, TheActivePartRunsFromTheBeginValueToTheThumb)
 {
     slider->SetBeginValue(50);
