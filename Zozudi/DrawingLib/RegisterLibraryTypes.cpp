@@ -28,6 +28,7 @@
 #include "DrawingLib/Elements/ChannelListInputBox.h"
 #include "DrawingLib/Elements/CheckBox.h"
 #include "DrawingLib/Elements/Ellipse.h"
+#include "DrawingLib/Elements/FillBar.h"
 #include "DrawingLib/Elements/FrameElement.h"
 #include "DrawingLib/Elements/FrameRootElement.h"
 #include "DrawingLib/Elements/Line.h"
@@ -38,6 +39,7 @@
 #include "DrawingLib/Elements/ProjectRootElement.h"
 #include "DrawingLib/Elements/RadarChart.h"
 #include "DrawingLib/Elements/RotatableRectangularElement.h"
+#include "DrawingLib/Elements/Slider.h"
 #include "DrawingLib/Font.h"
 #include "DrawingLib/Object.h"
 #include "DrawingLib/Symbols/SymbolAlias.h"
@@ -89,7 +91,7 @@ void RegisterLibraryTypes()
     Type::Register(ChannelListInputBox::StaticType);
     Type::Register(CheckBox::StaticType);
     Type::Register(Ellipse::StaticType);
-    // FillBar
+    Type::Register(FillBar::StaticType);
     Type::Register(Frame::StaticType);
     Type::Register(FrameElement::StaticType);
     // FloatingFrame
@@ -103,7 +105,7 @@ void RegisterLibraryTypes()
     Type::Register(PolyLine::StaticType);
     Type::Register(Point::StaticType);
     Type::Register(Rectangle::StaticType);
-    // Slider
+    Type::Register(Slider::StaticType);
     // TabPage
     // TabPanel
     // (TextBox registers with the rectangular family, below.)
