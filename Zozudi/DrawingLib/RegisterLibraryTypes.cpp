@@ -29,7 +29,9 @@
 #include "DrawingLib/Elements/CheckBox.h"
 #include "DrawingLib/Elements/Ellipse.h"
 #include "DrawingLib/Elements/FrameRootElement.h"
+#include "DrawingLib/Elements/Image.h"
 #include "DrawingLib/Elements/Line.h"
+#include "DrawingLib/Elements/Map.h"
 #include "DrawingLib/Elements/Point.h"
 #include "DrawingLib/Elements/PolyLine.h"
 #include "DrawingLib/Elements/Rectangle.h"
@@ -90,10 +92,10 @@ void RegisterLibraryTypes()
     // FillBar
     // FrameBase, Frame, FloatingFrame
     Type::Register(FrameBinding::StaticType);
-    // Bitmap
+    Type::Register(Image::StaticType);
     Type::Register(Line::StaticType);
     // ListView
-    // Map
+    Type::Register(Map::StaticType);
     // NavFrame
     // Panel
     Type::Register(PolyLine::StaticType);
