@@ -15,6 +15,10 @@
 #include "support/FatalErrors.h"
 #include "support/ManualScheduler.h"
 #include "support/ObjectXml.h"
+#include "DrawingLib/Xml/UTF8Encoder.h"
+#include "DrawingLib/Xml/WriteBuffer.h"
+#include "DrawingLib/Xml/XmlProjectReader.h"
+#include "DrawingLib/Xml/XmlProjectWriter.h"
 
 using namespace Drawing;
 using namespace TestSupport;
@@ -498,6 +502,19 @@ TEST_F(MapTest, SegmentsOutsideTheMapRepaintNothing)
     EXPECT_FALSE(window.AnyInvalidated());
 }
 
+TEST_F(MapTest, AChildMovingWhileTheDrawingPlaysLeavesATrail)
+{
+    child->SetTrailPeriod(1);
+    Start(true);
+    for (uint64_t step = 1; step <= 3; ++step) {
+        application.animationTime = step * 100;
+        // X and Y bound separately make one step per position.
+        child->SetLocation(true, float(step * 10) - 5, -5);
+        child->SetLocation(true, float(step * 10) - 5, float(step * 20) - 5);
+    }
+    EXPECT_EQ(History(), (Lines{"(10,20)@100", "(20,40)@200", "(30,60)@300"}));
+}
+
 TEST_F(MapTest, ATrailWithoutAChildIsABrokenInvariant)
 {
     EXPECT_BROKEN_INVARIANT(map->OnChildTrailChanged(nullptr), u"child");
@@ -641,6 +658,38 @@ TEST_F(MapTest, FilesKeepTheProjectionAndReadTheOlderBorderNames)
     EXPECT_EQ(WriteObjectDocument(ReadObjectDocument(written).Get()), written);
     EXPECT_EQ(WriteObjectDocument(MakeRefCounted<Map>().Get()),
               "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Map/>\r\n");
+}
+
+TEST_F(MapTest, ADrawingWithAMapReadsBackItsChildrenTrailsAndOlderFillName)
+{
+    const std::string file = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+                             "<RootElement>\r\n\t<Children>\r\n"
+                             "\t\t<Map Width=\"200\" X=\"10\" CameraRotation=\"45\" FillStyle=\"SmallWaves\">\r\n"
+                             "\t\t\t<Children>\r\n"
+                             "\t\t\t\t<TestRectangle TrailPeriod=\"2\" TrailType=\"Dots\"/>\r\n"
+                             "\t\t\t</Children>\r\n\t\t</Map>\r\n\t</Children>\r\n</RootElement>\r\n";
+    auto root = MakeRefCounted<ProjectRootElement>();
+    XmlProjectReader reader(file, StringBuffer(u"C:\\Zozudi\\Deck.dorv"), root.Get(), 0);
+    reader.Read();
+    ASSERT_EQ(root->GetChildCount(), 1u);
+    auto* read = dynamic_cast<Map*>(root->GetChild(0));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetFillPattern(), FillPattern::SmallWaves);
+    EXPECT_EQ(read->GetCameraRotation(), 45);
+    ASSERT_EQ(read->GetChildCount(), 1u);
+    auto* trailed = dynamic_cast<TestRectangle*>(read->GetChild(0));
+    ASSERT_NE(trailed, nullptr);
+    EXPECT_EQ(trailed->GetTrailPeriod(), 2u);
+    EXPECT_EQ(trailed->GetTrailType(), TrailType::Dots);
+
+    RefCountedPtr<WriteBuffer> buffer(CreateWriteBuffer(), adoptRef);
+    RefCountedPtr<UTF8Encoder> encoder(CreateUTF8Encoder(*buffer), adoptRef);
+    XmlProjectWriter writer(*encoder, StringBuffer(u"C:\\Zozudi\\Deck.dorv"));
+    writer.Write(root.Get());
+    const std::string written(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetSize());
+    EXPECT_NE(written.find("FillPattern=\"SmallWaves\""), std::string::npos) << written;
+    EXPECT_NE(written.find("TrailPeriod=\"2\""), std::string::npos) << written;
+    EXPECT_EQ(written.find("FillStyle"), std::string::npos) << written;
 }
 
 TEST_F(MapTest, ANaNCameraValueInAFileKeepsTheDefault)
