@@ -280,10 +280,15 @@ void Map::Draw(IRenderer* renderer, const DrawContext& context)
 
 void Map::Invalidate()
 {
+    InvalidateBounds();
+    _fullTrailRedraws = 2;
+}
+
+void Map::InvalidateBounds()
+{
     PointF corners[4];
     GetRectCorners(GetBounds(), corners);
     InvalidatePolygon(corners, 4, 0);
-    _fullTrailRedraws = 2;
 }
 
 uint32_t Map::HitTest(const IZoomable* hitTransform, const DrawContext& context, float x, float y, float tolerance)
@@ -316,10 +321,8 @@ void Map::SetMapValue(ValuePropertyDescriptor* descriptor, V& field, const V& va
     OnPropertyChanging(EventArgs{descriptor, -1, -1});
     field = value;
     OnPropertyChanged(EventArgs{descriptor, -1, -1});
-    // The bounds only: a camera change is no reason to redraw every trail in full.
-    PointF corners[4];
-    GetRectCorners(GetBounds(), corners);
-    InvalidatePolygon(corners, 4, 0);
+    // A camera change is no reason to redraw every trail in full.
+    InvalidateBounds();
 }
 
 void Map::SetCameraValue(ValuePropertyDescriptor* descriptor, float& field, bool locked, float value)

@@ -112,6 +112,8 @@ public:
 private:
     friend struct MapDescriptors;
 
+    // Repaints the bounds without asking for full trail passes.
+    void InvalidateBounds();
     // The common setter rule: nothing when unchanged, the notifications around the store, then a repaint.
     template <typename V>
     void SetMapValue(ValuePropertyDescriptor* descriptor, V& field, const V& value);
