@@ -39,8 +39,6 @@ void SetNoLoadedPath(Image*, const StringBuffer&) {}
 // Every frame of an animated file is shown this long, whatever the file says.
 constexpr uint64_t FrameDurationMs = 70;
 
-constexpr int32_t E_FAIL = int32_t(0x80004005);
-
 // Where the extension starts: the last "." of the last path component, else the end.
 uint32_t ExtensionPosition(std::u16string_view path)
 {
@@ -154,18 +152,13 @@ bool Image::Load()
     if (application == nullptr || _filePath.IsEmpty())
         return false;
 
+    // The theme's own file first, then the plain one; a missing and an undecodable file fail alike.
     const StringBuffer variant = GetThemeVariant(_filePath, application->GetSelectedTheme());
-    int32_t result = application->LoadImageFile(variant, _image);
-    if (result >= 0) {
+    if (application->LoadImageFile(variant, _image) >= 0) {
         _loadedPath = variant;
+    } else if (application->LoadImageFile(_filePath, _image) >= 0) {
+        _loadedPath = _filePath;
     } else {
-        result = application->LoadImageFile(_filePath, _image);
-        if (result >= 0)
-            _loadedPath = _filePath;
-        else
-            result = E_FAIL;
-    }
-    if (result < 0) {
         _image.Reset();
         return false;
     }
