@@ -270,6 +270,19 @@ TEST_F(MapTest, APressNeverReachesTheChildrenWhetherOrNotItStartsAPan)
     EXPECT_FALSE(capture) << "the right edge is outside";
 }
 
+TEST_F(MapTest, TouchPansStillReachTheChildrenInMapCoordinates)
+{
+    child->capturesPress = true;
+    const PointF onChild = ToElement(0, 0);
+    TakeLog();
+    RefCountedPtr<Element> capture;
+    map->OnGesture(&window, true, GestureArgs{}, onChild.x, onChild.y, capture);
+    EXPECT_EQ(capture.Get(), child.Get());
+    const Lines logged = TakeLog();
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].rfind("c gesture (", 0), 0u) << logged[0];
+}
+
 TEST_F(MapTest, DraggingMovesTheContentWithThePointerAtAnyRotation)
 {
     for (float rotation : {0.0f, 90.0f, 30.0f, -135.0f}) {
