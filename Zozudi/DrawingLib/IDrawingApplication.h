@@ -34,6 +34,12 @@ struct FlashEvent {
     using Argument = uint32_t;
 };
 
+// Raised on the application object after the selected theme changed, with the new theme.
+struct SelectedThemeChangedEvent {
+    using Sender = void;
+    using Argument = uint32_t;
+};
+
 // What the drawing library asks of its host: the operating system, files, time and the user interface
 // all go through here, so the library itself makes no system call. The editor implements it; operations
 // are added as the library comes to need them.
@@ -48,6 +54,8 @@ public:
 
     // The process's timers; not owned by the caller.
     virtual IScheduler* GetScheduler() = 0;
+    // The steady clock in milliseconds that drives element animations; the animation tick reads it.
+    virtual uint64_t GetAnimationTime() const = 0;
 
     // The images the application draws itself; the image is left as it is when the application has none.
     static constexpr uint32_t LockImage = 0;
@@ -56,6 +64,15 @@ public:
     // The task dialog "Error setting property" (error icon, the product name as title) with the content
     // text, over the window that shows the project.
     virtual void ShowErrorSettingProperty(IProject* project, const StringBuffer& content) = 0;
+
+    // A warning task dialog (the product name as title, an OK button) over the window that shows the
+    // project; nothing when no window shows it.
+    virtual void ShowWarning(IProject* project, const StringBuffer& mainInstruction, const StringBuffer& content) = 0;
+
+    // Writes a value to an alarm-system channel: 0, or a negative HRESULT.
+    virtual int32_t SetChannelValue(uint32_t channel, float value) = 0;
+    // The system's text of an error code or HRESULT, without its line break; empty when it has none.
+    virtual StringBuffer GetErrorText(int32_t code) const = 0;
 
     // The asynchronous state of the left mouse button.
     virtual bool IsLeftMouseButtonDown() const = 0;

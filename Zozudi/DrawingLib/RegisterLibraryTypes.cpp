@@ -31,8 +31,10 @@
 #include "DrawingLib/Elements/FillBar.h"
 #include "DrawingLib/Elements/FrameElement.h"
 #include "DrawingLib/Elements/FrameRootElement.h"
+#include "DrawingLib/Elements/Image.h"
 #include "DrawingLib/Elements/Line.h"
 #include "DrawingLib/Elements/ListView.h"
+#include "DrawingLib/Elements/Map.h"
 #include "DrawingLib/Elements/Point.h"
 #include "DrawingLib/Elements/PolyLine.h"
 #include "DrawingLib/Elements/Rectangle.h"
@@ -96,10 +98,10 @@ void RegisterLibraryTypes()
     Type::Register(FrameElement::StaticType);
     // FloatingFrame
     Type::Register(FrameBinding::StaticType);
-    // Bitmap
+    Type::Register(Image::StaticType);
     Type::Register(Line::StaticType);
     Type::Register(ListView::StaticType);
-    // Map
+    Type::Register(Map::StaticType);
     // NavFrame
     // Panel
     Type::Register(PolyLine::StaticType);

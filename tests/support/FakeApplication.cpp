@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "DrawingLib/Elements/Element.h"
+#include "DrawingLib/Event.h"
 #include "DrawingLib/RefCountedImpl.h"
 #include "support/ZipArchive.h"
 
@@ -139,6 +140,32 @@ void FakeApplication::GetBuiltInImage(Drawing::RefCountedPtr<Drawing::IImage>& i
 {
     if (which == Drawing::IDrawingApplication::LockImage && lockImage)
         image = lockImage;
+}
+
+void FakeApplication::SetSelectedTheme(uint32_t theme)
+{
+    if (theme == selectedTheme)
+        return;
+    selectedTheme = theme;
+    Drawing::RaiseEvent<Drawing::SelectedThemeChangedEvent>(static_cast<Drawing::IDrawingApplication*>(this), nullptr,
+                                                            theme);
+}
+
+void FakeApplication::ShowWarning(Drawing::IProject*, const Drawing::StringBuffer& mainInstruction,
+                                  const Drawing::StringBuffer& content)
+{
+    notices.push_back(u"warning " + std::u16string(mainInstruction.View()) + u"|" + std::u16string(content.View()));
+}
+
+int32_t FakeApplication::SetChannelValue(uint32_t channel, float value)
+{
+    channelWrites.push_back({channel, value});
+    return channelWriteResult;
+}
+
+Drawing::StringBuffer FakeApplication::GetErrorText(int32_t code) const
+{
+    return Drawing::StringBuffer::Formatted(u"text of 0x%08X", static_cast<uint32_t>(code));
 }
 
 void FakeApplication::ShowErrorSettingProperty(Drawing::IProject*, const Drawing::StringBuffer& content)

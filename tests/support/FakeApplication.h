@@ -20,8 +20,17 @@ public:
     FakeApplication& operator=(const FakeApplication&) = delete;
 
     uint32_t GetSelectedTheme() const override { return selectedTheme; }
-    void SetSelectedTheme(uint32_t theme) override { selectedTheme = theme; }
+    // A different theme is announced with SelectedThemeChangedEvent.
+    void SetSelectedTheme(uint32_t theme) override;
     Drawing::IScheduler* GetScheduler() override { return scheduler; }
+    uint64_t GetAnimationTime() const override { return animationTime; }
+    // Logged as "warning <main instruction>|<content>".
+    void ShowWarning(Drawing::IProject* project, const Drawing::StringBuffer& mainInstruction,
+                     const Drawing::StringBuffer& content) override;
+    // Logged in channelWrites; answers channelWriteResult.
+    int32_t SetChannelValue(uint32_t channel, float value) override;
+    // "text of 0x%08X".
+    Drawing::StringBuffer GetErrorText(int32_t code) const override;
     void GetBuiltInImage(Drawing::RefCountedPtr<Drawing::IImage>& image, uint32_t which) override;
     void ShowErrorSettingProperty(Drawing::IProject* project, const Drawing::StringBuffer& content) override;
     bool IsLeftMouseButtonDown() const override { return leftMouseButtonDown; }
@@ -47,6 +56,13 @@ public:
     bool GetLocalTime(int64_t secondsSince1970, Drawing::LocalTime& out) const override;
 
     uint32_t selectedTheme = 1;
+    uint64_t animationTime = 0;
+    struct ChannelWrite {
+        uint32_t channel;
+        float value;
+    };
+    std::vector<ChannelWrite> channelWrites;
+    int32_t channelWriteResult = 0;
     int64_t localTimeOffsetSeconds = 0;
     bool localTimeFails = false;
     std::map<std::u16string, std::string> files; // by exact path
@@ -57,7 +73,7 @@ public:
     Drawing::RefCountedPtr<Drawing::IImage> lockImage; // handed out as the lock symbol
     bool leftMouseButtonDown = false;
     // What the application was told, one line each: "error <content>", "clipboard <name>",
-    // "descriptors <type name>".
+    // "descriptors <type name>", "warning <main instruction>|<content>".
     std::vector<std::u16string> notices;
 
     bool failWatches = false;

@@ -10,6 +10,12 @@ public:
     void SetSelectedTheme(uint32_t theme) override { selectedTheme = theme; }
     // The tool plays nothing: no timers, no images, no dialogs, no clipboard.
     Drawing::IScheduler* GetScheduler() override { return nullptr; }
+    // Every drawing is painted at the first frame of its animations.
+    uint64_t GetAnimationTime() const override { return 0; }
+    void ShowWarning(Drawing::IProject*, const Drawing::StringBuffer&, const Drawing::StringBuffer&) override {}
+    // Nothing plays, so nothing is written: E_NOTIMPL.
+    int32_t SetChannelValue(uint32_t, float) override { return int32_t(0x80004001); }
+    Drawing::StringBuffer GetErrorText(int32_t) const override { return Drawing::StringBuffer(); }
     void GetBuiltInImage(Drawing::RefCountedPtr<Drawing::IImage>&, uint32_t) override {}
     void ShowErrorSettingProperty(Drawing::IProject*, const Drawing::StringBuffer&) override {}
     bool IsLeftMouseButtonDown() const override { return false; }
