@@ -30,12 +30,15 @@
 #include "DrawingLib/Elements/Ellipse.h"
 #include "DrawingLib/Elements/FrameRootElement.h"
 #include "DrawingLib/Elements/Line.h"
+#include "DrawingLib/Elements/Panel.h"
 #include "DrawingLib/Elements/Point.h"
 #include "DrawingLib/Elements/PolyLine.h"
 #include "DrawingLib/Elements/Rectangle.h"
 #include "DrawingLib/Elements/ProjectRootElement.h"
 #include "DrawingLib/Elements/RadarChart.h"
 #include "DrawingLib/Elements/RotatableRectangularElement.h"
+#include "DrawingLib/Elements/TabPage.h"
+#include "DrawingLib/Elements/TabPanel.h"
 #include "DrawingLib/Font.h"
 #include "DrawingLib/Object.h"
 #include "DrawingLib/Symbols/SymbolAlias.h"
@@ -95,13 +98,13 @@ void RegisterLibraryTypes()
     // ListView
     // Map
     // NavFrame
-    // Panel
+    Type::Register(Panel::StaticType);
     Type::Register(PolyLine::StaticType);
     Type::Register(Point::StaticType);
     Type::Register(Rectangle::StaticType);
     // Slider
-    // TabPage
-    // TabPanel
+    Type::Register(TabPage::StaticType);
+    Type::Register(TabPanel::StaticType);
     // (TextBox registers with the rectangular family, below.)
 
     // The binding base has no type name and is not registered; its kinds name it as their base.
