@@ -165,23 +165,12 @@ uint32_t Panel::HitTest(const IZoomable* hitTransform, const DrawContext& contex
     return HitNothing;
 }
 
-template <typename PD, typename V>
-void Panel::SetWithChildren(const PD& descriptor, V& field, const V& value)
-{
-    if (PD::Traits::Equals(field, value))
-        return;
-    auto* pd = const_cast<PD*>(&descriptor);
-    NotifyPropertyChanging(true, pd);
-    field = value;
-    OnPropertyChanged(EventArgs{pd, -1, -1});
-    InvalidateSelfAndChildren();
-}
-
-void Panel::SetBorderWidth(float value) { SetWithChildren(D::borderWidthPD, _borderWidth, value); }
-void Panel::SetBorderColor(ColorId value) { SetWithChildren(D::borderColorPD, _borderColor, value); }
-void Panel::SetFillColor(ColorId value) { SetWithChildren(D::fillColorPD, _fillColor, value); }
-void Panel::SetFillPattern(FillPattern value) { SetWithChildren(D::fillPatternPD, _fillPattern, value); }
-void Panel::SetFillPatternColor(ColorId value) { SetWithChildren(D::fillPatternColorPD, _fillPatternColor, value); }
+// Border and fill may have shown more, or less, than they will: both areas repaint, children included.
+void Panel::SetBorderWidth(float value) { SetLayoutValue(D::borderWidthPD, _borderWidth, value); }
+void Panel::SetBorderColor(ColorId value) { SetLayoutValue(D::borderColorPD, _borderColor, value); }
+void Panel::SetFillColor(ColorId value) { SetLayoutValue(D::fillColorPD, _fillColor, value); }
+void Panel::SetFillPattern(FillPattern value) { SetLayoutValue(D::fillPatternPD, _fillPattern, value); }
+void Panel::SetFillPatternColor(ColorId value) { SetLayoutValue(D::fillPatternColorPD, _fillPatternColor, value); }
 void Panel::SetBorderStyle(LineStyle value) { SetAndInvalidate(D::borderStylePD, _borderStyle, value); }
 void Panel::SetLightingStyle(LightingStyle value) { SetAndInvalidate(D::lightingStylePD, _lightingStyle, value); }
 void Panel::SetCornerRoundRadius(float value) { SetAndInvalidate(D::cornerRoundRadiusPD, _cornerRoundRadius, value); }

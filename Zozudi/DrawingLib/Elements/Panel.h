@@ -73,9 +73,6 @@ private:
 
     // Whether the border shows: it does unless a play window resolves its colour to full transparency.
     bool IsBorderVisible() const;
-    // Repaints the panel and every child before the change as well as after it.
-    template <typename PD, typename V>
-    void SetWithChildren(const PD& descriptor, V& field, const V& value);
 
     ContainerElement _containerElement;
     float _borderWidth;

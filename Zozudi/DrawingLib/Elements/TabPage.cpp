@@ -106,7 +106,9 @@ bool TabPage::GetClipToBounds() const
 
 StringBuffer TabPage::GetShownName() const
 {
-    return ShownText(_pageName, IsPlaying());
+    // A page inserted into a playing panel starts playing only after it is labelled.
+    const TabPanel* panel = GetPanel();
+    return ShownText(_pageName, IsPlaying() || (panel != nullptr && panel->IsPlaying()));
 }
 
 void TabPage::Draw(IRenderer* renderer, const DrawContext& context)

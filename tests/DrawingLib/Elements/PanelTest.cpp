@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "DrawingLib/Elements/Panel.h"
 #include "ShapeTestFixture.h"
 #include "support/ObjectXml.h"
@@ -10,13 +8,6 @@ using namespace Drawing;
 using namespace TestSupport;
 
 namespace {
-
-std::string Hex(uint32_t c)
-{
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "#%08X", c);
-    return buffer;
-}
 
 class PanelTest : public ShapeTest {
 protected:
@@ -67,8 +58,8 @@ TEST_F(PanelTest, ChildrenArePlacedFromTheCornerOrTheCentre)
 
 TEST_F(PanelTest, DrawsTheBorderThenTheFillInsideIt)
 {
-    const std::string face = Hex(table->GetArgb(Id(u"PanelFace")));
-    const std::string pattern = Hex(table->GetArgb(Id(u"Foreground")));
+    const std::string face = ColorText(table->GetArgb(Id(u"PanelFace")));
+    const std::string pattern = ColorText(table->GetArgb(Id(u"Foreground")));
     panel->Draw(&renderer, context);
     EXPECT_EQ(DrawCalls(), (Lines{"DrawRectangle " + face + " Raised w=3 {100,50 200x100} r=0",
                                   "FillRectangle " + face + " None 0 Solid " + pattern + " {102.93,52.93 194.14x94.14} r=0"}));

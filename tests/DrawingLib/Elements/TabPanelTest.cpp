@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <stdexcept>
 
 #include "ActionElementFixture.h"
 #include "DrawingLib/Dictionary.h"
@@ -17,13 +18,6 @@ using namespace TestSupport;
 namespace {
 
 using Lines = std::vector<std::string>;
-
-std::string Hex(uint32_t c)
-{
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "#%08X", c);
-    return buffer;
-}
 
 // A panel of 300 x 150 at (10, 20) in an attached drawing that does not play. Its labels come from fixed
 // layouts: 8 units per character, 20 high.
@@ -103,7 +97,7 @@ TEST_F(TabPanelTest, APanelWithoutPagesHasAHeaderForOneLetterAndAClosedBorder)
     // A label 20 high: a band of 25 + 1, indented by 5.
     EXPECT_EQ(panel->GetHeaderArea(), (Rect{15, 20, 1, 26}));
     EXPECT_TRUE(Outlines().empty());
-    const std::string c = Hex(table->GetArgb(Id(u"Foreground")));
+    const std::string c = ColorText(table->GetArgb(Id(u"Foreground")));
     panel->Draw(&renderer, context);
     Lines lines;
     for (const std::string& call : renderer.TakeCalls()) {
@@ -123,9 +117,9 @@ TEST_F(TabPanelTest, DrawsTheSelectedTabOpenTowardsThePageAndTheOthersClosedAndI
     two = AddPage(u"Two");
     EXPECT_EQ(Outlines(), (std::vector<Rect>{{15, 20, 31, 26}, {45, 23, 31, 23}}));
     EXPECT_EQ(panel->GetHeaderArea(), (Rect{15, 20, 61, 26}));
-    const std::string active = Hex(table->GetArgb(Id(u"Background")));
-    const std::string inactive = Hex(table->GetArgb(Id(u"InactivePanelFace")));
-    const std::string fg = Hex(table->GetArgb(Id(u"Foreground")));
+    const std::string active = ColorText(table->GetArgb(Id(u"Background")));
+    const std::string inactive = ColorText(table->GetArgb(Id(u"InactivePanelFace")));
+    const std::string fg = ColorText(table->GetArgb(Id(u"Foreground")));
     renderer.SetDirtyRect({0, 0, 100, 40}); // the header only
     panel->Draw(&renderer, context);
     Lines calls;
@@ -150,8 +144,8 @@ TEST_F(TabPanelTest, AHiddenPageHasItsTabDimmed)
     one->SetVisible(false);
     panel->Draw(&renderer, context);
     const Lines calls = renderer.TakeCalls();
-    const std::string dimFill = Hex(Element::FadeColor(table->GetArgb(Id(u"Background"))));
-    const std::string dimText = Hex(Element::FadeColor(table->GetArgb(Id(u"Foreground"))));
+    const std::string dimFill = ColorText(Element::FadeColor(table->GetArgb(Id(u"Background"))));
+    const std::string dimText = ColorText(Element::FadeColor(table->GetArgb(Id(u"Foreground"))));
     EXPECT_NE(std::find_if(calls.begin(), calls.end(),
                            [&](const std::string& c) { return c.rfind("FillRectangle " + dimFill, 0) == 0; }),
               calls.end());
@@ -169,13 +163,13 @@ TEST_F(TabPanelTest, PagesFillThePageAreaAndShowAGridOutlineOnlyInTheEditor)
     EXPECT_EQ(one->GetBounds(), (Rect{0, 0, 298, 123}));
     EXPECT_EQ(panel->GetTransform(), Matrix3x2::Translation(11, 46));
     EXPECT_EQ(panel->GetBodyRect(), (Rect{10, 45, 300, 125}));
-    const std::string fill = Hex(table->GetArgb(Id(u"Background")));
+    const std::string fill = ColorText(table->GetArgb(Id(u"Background")));
     one->Draw(&renderer, context);
     EXPECT_EQ(renderer.TakeCalls().back(), "FillRectangle " + fill + " None 0 Solid #00000000 {0,0 298x123} r=0");
     context.designView = true;
     context.faded = true;
     one->Draw(&renderer, context);
-    const std::string grid = Hex(Element::FadeColor(table->GetArgb(Id(u"Grid"))));
+    const std::string grid = ColorText(Element::FadeColor(table->GetArgb(Id(u"Grid"))));
     EXPECT_EQ(renderer.TakeCalls().back(), "DrawRectangle " + grid + " Flat w=1 {0,0 298x123} r=0");
 }
 
@@ -473,7 +467,7 @@ TEST_F(TabPanelTest, TheEditorShowsAHiddenHeaderWhileThePanelOrAnElementInItIsSe
     EXPECT_EQ(panel->GetSelectedPageIndex(), 2);
     // The tabs of a hidden header are drawn dimmed.
     panel->Draw(&renderer, context);
-    const std::string dimText = Hex(Element::FadeColor(table->GetArgb(Id(u"Foreground"))));
+    const std::string dimText = ColorText(Element::FadeColor(table->GetArgb(Id(u"Foreground"))));
     const Lines calls = renderer.TakeCalls();
     EXPECT_NE(std::find_if(calls.begin(), calls.end(),
                            [&](const std::string& c) {
