@@ -20,6 +20,7 @@
 #include "DrawingLib/PropertyDescriptors/Int32PDTraits.h"
 #include "DrawingLib/PropertyDescriptors/ObjectCollectionPropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
+#include "DrawingLib/Xml/XmlAttribute.h"
 
 namespace Drawing {
 
@@ -169,6 +170,23 @@ void TabPanel::OnPropertyChanged(const EventArgs& args)
     MovableSizableRectangularElement::OnPropertyChanged(args);
     if (args.descriptor == &ContainerElement::GetChildrenPD())
         UpdateHeaderArea();
+}
+
+void TabPanel::PrepareAttributesForReading(std::vector<XmlAttribute>& attributes)
+{
+    MovableSizableRectangularElement::PrepareAttributesForReading(attributes);
+    for (const XmlAttribute& attribute : attributes) {
+        int32_t index = -1;
+        if (attribute.name.View() == u"SelectedPageIndex" && Int32PDTraits::FromString(attribute.value.View(), index))
+            _savedSelectedPageIndex = index < 0 ? -1 : index;
+    }
+}
+
+void TabPanel::OnInsertedIntoContainer(IContainer* container, uint32_t index, bool keepAttached)
+{
+    // The panel is inserted once it is read completely.
+    _savedSelectedPageIndex = -1;
+    MovableSizableRectangularElement::OnInsertedIntoContainer(container, index, keepAttached);
 }
 
 bool TabPanel::CanInsert(const Type& type)
@@ -589,6 +607,13 @@ void TabPanel::OnChildInserted(uint32_t index, Element* child)
         SelectPage(page);
     } else if (_selectedPage != nullptr && static_cast<int32_t>(index) <= GetSelectedPageIndex()) {
         SelectPage(page);
+    }
+    // Pages are read in order: the saved page, or the last one read until it comes.
+    if (_savedSelectedPageIndex >= 0) {
+        if (static_cast<int32_t>(index) <= _savedSelectedPageIndex && page != _selectedPage)
+            SelectPage(page);
+        if (static_cast<int32_t>(index) >= _savedSelectedPageIndex)
+            _savedSelectedPageIndex = -1;
     }
     UpdateHeaderArea();
     Invalidate();

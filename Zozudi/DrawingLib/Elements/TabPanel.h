@@ -41,6 +41,9 @@ public:
     ~TabPanel() override;
 
     void OnPropertyChanged(const EventArgs& args) override;
+    // A file gives SelectedPageIndex before the pages: the saved selection is kept until they are read.
+    void PrepareAttributesForReading(std::vector<XmlAttribute>& attributes) override;
+    void OnInsertedIntoContainer(IContainer* container, uint32_t index, bool keepAttached) override;
     PropertyDescriptor* GetPropertyDescriptor(std::u16string_view name) const override;
     void Draw(IRenderer* renderer, const DrawContext& context) override;
     void Invalidate() override;
@@ -142,6 +145,8 @@ private:
     ColorId _borderColor;
     ColorId _textColor;
     int32_t _showInvisibleHeaderCount = 0;
+    // The selection a file asked for while its pages are read; -1 when none is pending.
+    int32_t _savedSelectedPageIndex = -1;
 };
 
 } // namespace Drawing

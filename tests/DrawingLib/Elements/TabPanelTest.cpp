@@ -546,6 +546,7 @@ TEST_F(TabPanelTest, FileRoundTripWithTheOlderBorderColorName)
     ASSERT_NE(copy, nullptr);
     ASSERT_EQ(copy->GetChildCount(), 3u);
     EXPECT_EQ(copy->GetSelectedPageIndex(), 0);
+    EXPECT_EQ(copy->GetSelectedPage(), copy->GetChild(0));
     EXPECT_EQ(static_cast<TabPage*>(copy->GetChild(1))->GetChildCount(), 1u);
     EXPECT_EQ(WriteObjectDocument(copy), written);
 
@@ -556,6 +557,32 @@ TEST_F(TabPanelTest, FileRoundTripWithTheOlderBorderColorName)
     const RefCountedPtr<Object> fromOld = ReadObjectDocument(old);
     EXPECT_EQ(static_cast<TabPanel*>(fromOld.Get())->GetBorderColor(), Id(u"Red"));
     EXPECT_EQ(WriteObjectDocument(fromOld.Get()), written);
+}
+
+TEST_F(TabPanelTest, TheSavedSelectionIsShownWhenTheDrawingIsRead)
+{
+    AddThreePages();
+    panel->SetSelectedPageIndex(1);
+    const std::string written = WriteObjectDocument(panel.Get());
+    const RefCountedPtr<Object> read = ReadObjectDocument(written);
+    auto* copy = static_cast<TabPanel*>(read.Get());
+    EXPECT_EQ(copy->GetSelectedPageIndex(), 1);
+    EXPECT_TRUE(copy->GetChild(1)->GetVisibleInLayout());
+    EXPECT_FALSE(copy->GetChild(0)->GetVisibleInLayout());
+    EXPECT_EQ(WriteObjectDocument(copy), written);
+
+    // An index beyond the pages read selects the last, as the property does.
+    std::string beyond = written;
+    const size_t at = beyond.find("SelectedPageIndex=\"1\"");
+    ASSERT_NE(at, std::string::npos) << written;
+    beyond.replace(at, 21, "SelectedPageIndex=\"9\"");
+    const RefCountedPtr<Object> fromBeyond = ReadObjectDocument(beyond);
+    EXPECT_EQ(static_cast<TabPanel*>(fromBeyond.Get())->GetSelectedPageIndex(), 2);
+
+    // Once the panel is in a drawing, pages inserted later follow the usual rule.
+    project.root->AppendChild(copy);
+    copy->GetContainerElement().InsertChild(3, MakeRefCounted<TabPage>().Get(), false);
+    EXPECT_EQ(copy->GetSelectedPageIndex(), 1);
 }
 
 TEST_F(TabPanelTest, APageThatOutlivesItsPanelNoLongerCallsIt)
