@@ -138,6 +138,33 @@ TEST_F(TabPanelTest, DrawsTheSelectedTabOpenTowardsThePageAndTheOthersClosedAndI
                      "DrawTextLayout layout (48,24) " + fg + " [1 0 0 1 0 0] clip=null Center"}));
 }
 
+TEST_F(TabPanelTest, AnUnselectedTabIsClosedOnThePageSideAndShortOnTheOuterSide)
+{
+    struct Case {
+        Side side;
+        Rect outline;      // of the second, unselected tab
+        std::string inner; // its line on the page side
+    };
+    const Case cases[] = {
+        {Side::Top, {45, 23, 31, 23}, "(45,45.5)-(76,45.5)"},
+        {Side::Bottom, {45, 144, 31, 23}, "(45,144.5)-(76,144.5)"},
+        {Side::Left, {13, 51, 33, 27}, "(44.5,51)-(44.5,78)"},
+        {Side::Right, {276, 51, 31, 27}, "(276.5,51)-(276.5,78)"},
+    };
+    one = AddPage(u"One");
+    two = AddPage(u"Two");
+    const std::string fg = ColorText(table->GetArgb(Id(u"Foreground")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.side));
+        panel->SetHeaderSide(c.side);
+        EXPECT_EQ(Outlines().at(1), c.outline);
+        panel->Draw(&renderer, context);
+        const Lines calls = renderer.TakeCalls();
+        EXPECT_NE(std::find(calls.begin(), calls.end(), "DrawLine " + fg + " " + c.inner + " w=1"), calls.end())
+            << testing::PrintToString(calls);
+    }
+}
+
 TEST_F(TabPanelTest, AHiddenPageHasItsTabDimmed)
 {
     one = AddPage(u"One");
