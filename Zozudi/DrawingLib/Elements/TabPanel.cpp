@@ -108,11 +108,6 @@ TabPage* AsPage(Element* element)
     return dynamic_cast<TabPage*>(element);
 }
 
-void Corners(const Rect& r, PointF corners[4])
-{
-    GetRectCorners(r, corners);
-}
-
 // Left and top edges belong to the rectangle, right and bottom ones do not.
 bool Contains(const Rect& r, PointF p)
 {
@@ -387,13 +382,13 @@ void TabPanel::Draw(IRenderer* renderer, const DrawContext& context)
 {
     PointF corners[4];
     if (IsHeaderShown()) {
-        Corners(_headerArea, corners);
+        GetRectCorners(_headerArea, corners);
         if (renderer->IsRectDirty(corners, 4))
             DrawTabs(renderer, context);
     }
     if (!_headerVisible)
         return;
-    Corners(GetBodyRect(), corners);
+    GetRectCorners(GetBodyRect(), corners);
     if (renderer->IsRectDirty(corners, 4))
         DrawBorder(renderer, context);
 }
@@ -492,7 +487,7 @@ void TabPanel::DrawTabs(IRenderer* renderer, const DrawContext& context) const
 void TabPanel::InvalidateRect(const Rect& rect)
 {
     PointF corners[4];
-    Corners(rect, corners);
+    GetRectCorners(rect, corners);
     InvalidatePolygon(corners, 4, 0);
 }
 
