@@ -35,6 +35,7 @@
 #include "DrawingLib/Elements/Line.h"
 #include "DrawingLib/Elements/ListView.h"
 #include "DrawingLib/Elements/Map.h"
+#include "DrawingLib/Elements/Panel.h"
 #include "DrawingLib/Elements/Point.h"
 #include "DrawingLib/Elements/PolyLine.h"
 #include "DrawingLib/Elements/Rectangle.h"
@@ -42,6 +43,8 @@
 #include "DrawingLib/Elements/RadarChart.h"
 #include "DrawingLib/Elements/RotatableRectangularElement.h"
 #include "DrawingLib/Elements/Slider.h"
+#include "DrawingLib/Elements/TabPage.h"
+#include "DrawingLib/Elements/TabPanel.h"
 #include "DrawingLib/Font.h"
 #include "DrawingLib/Object.h"
 #include "DrawingLib/Symbols/SymbolAlias.h"
@@ -103,13 +106,13 @@ void RegisterLibraryTypes()
     Type::Register(ListView::StaticType);
     Type::Register(Map::StaticType);
     // NavFrame
-    // Panel
+    Type::Register(Panel::StaticType);
     Type::Register(PolyLine::StaticType);
     Type::Register(Point::StaticType);
     Type::Register(Rectangle::StaticType);
     Type::Register(Slider::StaticType);
-    // TabPage
-    // TabPanel
+    Type::Register(TabPage::StaticType);
+    Type::Register(TabPanel::StaticType);
     // (TextBox registers with the rectangular family, below.)
 
     // The binding base has no type name and is not registered; its kinds name it as their base.

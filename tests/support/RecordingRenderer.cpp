@@ -179,6 +179,11 @@ std::string Text(const char16_t* text, uint32_t length)
 
 } // namespace
 
+std::string ColorText(uint32_t argb)
+{
+    return Color(argb);
+}
+
 void RecordingRenderer::SetDirtyRect(RectF rect)
 {
     _hasDirtyRect = true;

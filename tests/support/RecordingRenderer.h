@@ -7,6 +7,9 @@
 
 namespace TestSupport {
 
+// A colour as the log lines write it: "#AARRGGBB".
+std::string ColorText(uint32_t argb);
+
 // A renderer for logic tests: every call is logged as one readable line ("DrawLine #FF000000 (0,0)-(10,5)
 // w=1"), the transform is kept as a real renderer keeps it, and IsRectDirty answers from a dirty rectangle
 // in window coordinates (everything is dirty unless one is set).

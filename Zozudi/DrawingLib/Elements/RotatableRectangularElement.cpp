@@ -274,18 +274,6 @@ void RotatableRectangularElement::OnRemovingFromContainer(IContainer* container,
     MovableSizableRectangularElement::OnRemovingFromContainer(container, index, keepAttached);
 }
 
-template <typename PD, typename V>
-void RotatableRectangularElement::SetLayoutValue(const PD& descriptor, V& field, const V& value)
-{
-    if (PD::Traits::Equals(field, value))
-        return;
-    auto* pd = const_cast<PD*>(&descriptor);
-    NotifyPropertyChanging(true, pd);
-    field = value;
-    OnPropertyChanged(EventArgs{pd, -1, -1});
-    InvalidateSelfAndChildren();
-}
-
 void RotatableRectangularElement::SetOriginOffsetX(float value)
 {
     SetLayoutValue(D::originOffsetXPD, _originOffsetX, value);

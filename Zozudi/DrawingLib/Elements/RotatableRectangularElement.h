@@ -79,12 +79,24 @@ public:
     bool GetTrailOnTop() const noexcept { return _trailOnTop; }
     void SetTrailOnTop(bool value);
 
+protected:
+    // A value that moves the element or its children: the element and every child repaint before and after.
+    template <typename PD, typename V>
+    void SetLayoutValue(const PD& descriptor, V& field, const V& value)
+    {
+        if (PD::Traits::Equals(field, value))
+            return;
+        auto* pd = const_cast<PD*>(&descriptor);
+        NotifyPropertyChanging(true, pd);
+        field = value;
+        OnPropertyChanged(EventArgs{pd, -1, -1});
+        InvalidateSelfAndChildren();
+    }
+
 private:
     friend struct RotatableRectangularElementDescriptors;
 
     static void OnTrailTimer(void* context, bool cancelled);
-    template <typename PD, typename V>
-    void SetLayoutValue(const PD& descriptor, V& field, const V& value);
     bool IsInMap() const;
     void ClearTrail();
     void InvalidateMap();
