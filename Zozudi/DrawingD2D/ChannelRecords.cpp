@@ -135,6 +135,12 @@ StringBuffer GetSpecialValueText(const _CHANUPDATERECORD& u, const _CHANTEXTRECO
     return u.specialValueText();
 }
 
+LimitType GetLimitType(const _CHANTEXTRECORD& t)
+{
+    const uint8_t code = t.limitType();
+    return code >= 1 && code <= 5 ? static_cast<LimitType>(code) : LimitType::None;
+}
+
 bool NeedsTextRecordAgain(const _CHANUPDATERECORD& stored, const _CHANUPDATERECORD& incoming)
 {
     return !(incoming == stored) && incoming.textChanged() != 0;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "DrawingLib/FlashState.h"
+#include "DrawingLib/LimitType.h"
 #include "DrawingLib/StringBuffer.h"
 
 namespace Drawing::Windows {
@@ -77,6 +78,8 @@ bool IsConfiguredChannel(const _CHANTEXTRECORD& t);
 float GetValidValue(const _CHANUPDATERECORD& u, const _CHANTEXTRECORD& t);
 // The specially formatted value, or "----" when it cannot be trusted.
 StringBuffer GetSpecialValueText(const _CHANUPDATERECORD& u, const _CHANTEXTRECORD& t);
+// The limit arrangement; an unknown code is None.
+LimitType GetLimitType(const _CHANTEXTRECORD& t);
 // A changed update record that says the configuration changed: the text record must be read again.
 bool NeedsTextRecordAgain(const _CHANUPDATERECORD& stored, const _CHANUPDATERECORD& incoming);
 

@@ -173,6 +173,18 @@ TEST(ChannelState, DoublesOutsideTheFloatRangeBecomeInfinitiesAndNaNStaysNaN)
     EXPECT_TRUE(std::isnan(GetValidValue(Update(0, 0x73, 0, std::nan("")), t)));
 }
 
+TEST(ChannelState, LimitCodesOutsideTheKnownOnesReadAsNone)
+{
+    const std::pair<uint8_t, LimitType> cases[] = {{0, LimitType::None},       {1, LimitType::VeryLowAndLow},
+                                                   {3, LimitType::HighAndVeryHigh}, {5, LimitType::OnlyHigh},
+                                                   {6, LimitType::None},       {255, LimitType::None}};
+    for (const auto& [code, expected] : cases) {
+        _CHANTEXTRECORD t;
+        t.bytes[634] = code;
+        EXPECT_EQ(GetLimitType(t), expected) << int(code);
+    }
+}
+
 TEST(ChannelState, OnlyAChangedRecordThatSaysSoAsksForTheTextAgain)
 {
     _CHANUPDATERECORD stored = Update(0, 0x73);
