@@ -57,8 +57,10 @@ public:
 
     ~TimerHandle() override
     {
-        const auto it = Timers().find(_win32TimerId);
-        DRAWING_ASSERT(it != Timers().end(), u"it != Scheduler::_timers.end()");
+        const bool known = Timers().count(_win32TimerId) != 0;
+        DRAWING_ASSERT(known, u"it != Scheduler::_timers.end()");
+        if (!known)
+            return; // already stopped by the ending scheduler
         Target().killTimer(_win32TimerId);
         Timers().erase(_win32TimerId);
     }

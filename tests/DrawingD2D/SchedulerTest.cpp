@@ -140,9 +140,11 @@ TEST_F(SchedulerTest, TheEndingSchedulerCallsEachTimerOnceToLetGo)
         Scheduler scheduler;
         scheduler.ScheduleTimer1(stubborn.handle, &Owner::Tick, &stubborn, 5, true);
     }
-    EXPECT_EQ(record.Expressions(), std::vector<std::u16string>{u"_timers.count(win32TimerId) == 0"});
     EXPECT_EQ(stubborn.terminations, 1);
-    stubborn.handle.release(); // its record is gone: destroying it would report again
+    // Its record is gone with the scheduler: letting go of the handle late is reported too, and harmless.
+    stubborn.handle.reset();
+    EXPECT_EQ(record.Expressions(), (std::vector<std::u16string>{u"_timers.count(win32TimerId) == 0",
+                                                                 u"it != Scheduler::_timers.end()"}));
 }
 
 TEST(RunOnThreadPoolAndWait, RunsElsewhereWaitsAndHandsBackAFailure)

@@ -27,7 +27,7 @@ protected:
         dir = new QTemporaryDir();
         ASSERT_TRUE(dir->isValid());
         const std::string path = dir->path().toStdString();
-        std::ofstream(path + "/odbcinst.ini") << "[SQLite3]\nDriver=" SQLITE_ODBC_DRIVER "\n";
+        std::ofstream(path + "/odbcinst.ini") << "[SQLite3]\nDriver=" SQLITE_ODBC_DRIVER "\nDontDLClose=1\n";
         WriteDataSource(path, "SQLite3");
         setenv("ODBCSYSINI", path.c_str(), 1);
         setenv("ODBCINI", (path + "/odbc.ini").c_str(), 1);
