@@ -363,21 +363,23 @@ int32_t IoServerSimulator::FindVariable(const VariableRequestEntry* request, IoS
     return S_OK;
 }
 
-int32_t IoServerSimulator::GetMimicVariables(uint32_t count, const VariableRequestEntry* requests,
-                                             _MIMICVARIABLE* records, uint32_t* returned)
+template <typename Answer, typename Project>
+int32_t IoServerSimulator::AnswerVariables(IoServerOperation operation, uint32_t count,
+                                           const VariableRequestEntry* requests, Answer* answers, uint32_t* returned,
+                                           Project project)
 {
     std::lock_guard lock(_mutex);
     if (!returned)
         return E_POINTER;
     *returned = 0;
-    if (const auto refusal = Refusal(IoServerOperation::GetMimicVariables))
+    if (const auto refusal = Refusal(operation))
         return *refusal;
     if (count > MaxBatchCount)
         return E_INVALIDARG;
-    if (count > 0 && (!requests || !records))
+    if (count > 0 && (!requests || !answers))
         return E_POINTER;
     // Answers stop at the first key the server does not know: the returned count tells the caller which
-    // keys have a record, and a key alone that is unknown fails.
+    // keys have an answer, and a key alone that is unknown fails.
     for (uint32_t i = 0; i < count; ++i) {
         IoServerScenario::Variable* variable = nullptr;
         const int32_t result = FindVariable(&requests[i], variable);
@@ -385,37 +387,27 @@ int32_t IoServerSimulator::GetMimicVariables(uint32_t count, const VariableReque
             return result;
         if (result < 0)
             break;
-        records[i] = variable->record;
+        answers[i] = project(*variable);
         *returned = i + 1;
     }
     return S_OK;
 }
 
+int32_t IoServerSimulator::GetMimicVariables(uint32_t count, const VariableRequestEntry* requests,
+                                             _MIMICVARIABLE* records, uint32_t* returned)
+{
+    return AnswerVariables(IoServerOperation::GetMimicVariables, count, requests, records, returned,
+                           [](const IoServerScenario::Variable& variable) { return variable.record; });
+}
+
 int32_t IoServerSimulator::GetMimicVariableValues(uint32_t count, const VariableRequestEntry* requests,
                                                   VariableValueText* values, uint32_t* returned)
 {
-    std::lock_guard lock(_mutex);
-    if (!returned)
-        return E_POINTER;
-    *returned = 0;
-    if (const auto refusal = Refusal(IoServerOperation::GetMimicVariableValues))
-        return *refusal;
-    if (count > MaxBatchCount)
-        return E_INVALIDARG;
-    if (count > 0 && (!requests || !values))
-        return E_POINTER;
-    // As GetMimicVariables. A system variable's value comes cut to the text's 49 characters.
-    for (uint32_t i = 0; i < count; ++i) {
-        IoServerScenario::Variable* variable = nullptr;
-        const int32_t result = FindVariable(&requests[i], variable);
-        if (result == E_INVALIDARG || (result < 0 && i == 0))
-            return result;
-        if (result < 0)
-            break;
-        values[i] = VariableValueText::From(variable->value.View());
-        *returned = i + 1;
-    }
-    return S_OK;
+    // A system variable's value comes cut to the mimic value's 49 characters.
+    return AnswerVariables(IoServerOperation::GetMimicVariableValues, count, requests, values, returned,
+                           [](const IoServerScenario::Variable& variable) {
+                               return VariableValueText::From(variable.value.View());
+                           });
 }
 
 int32_t IoServerSimulator::SetMimicVariableValue(const VariableRequestEntry* request, const VariableValueText* value)

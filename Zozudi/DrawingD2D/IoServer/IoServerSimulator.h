@@ -57,6 +57,10 @@ private:
     // The variable of a well-formed request, or the result that refuses it.
     int32_t FindVariable(const VariableRequestEntry* request, IoServerScenario::Variable*& variable);
     uint8_t GroupOf(uint32_t channel) const;
+    // A variable batch: project gives the answer of each known key.
+    template <typename Answer, typename Project>
+    int32_t AnswerVariables(IoServerOperation operation, uint32_t count, const VariableRequestEntry* requests,
+                            Answer* answers, uint32_t* returned, Project project);
     // The history query of either operation; no filter, times of 0 and no ranges select every row.
     int32_t QueryHistory(IoServerOperation operation, uint32_t flags, uint32_t firstRow, uint32_t maxCount,
                          const AlarmGroupTable* filter, int64_t fromTime, int64_t toTime, uint32_t rangeCount,
