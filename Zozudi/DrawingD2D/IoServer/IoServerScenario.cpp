@@ -255,7 +255,8 @@ void WriteAttribute(const AttributeSpec& spec, const Token& token, std::array<ui
         RecordBytes::WriteLittleEndian(bytes, spec.offset, DoubleValue(token));
         return;
     case Kind::Unsigned: {
-        const uint64_t maximum = spec.size == 8 ? std::numeric_limits<uint64_t>::max() : (uint64_t{1} << (8 * spec.size)) - 1;
+        const uint64_t maximum =
+            spec.size == 8 ? std::numeric_limits<uint64_t>::max() : (uint64_t{1} << (8 * spec.size)) - 1;
         const uint64_t value = UnsignedValue(token, maximum);
         for (size_t i = 0; i < spec.size; ++i)
             bytes[spec.offset + i] = static_cast<uint8_t>(value >> (8 * i));
@@ -447,7 +448,8 @@ private:
         bool valid = true;
         if (const Token* token = attributes.Take(u"valid"))
             valid = FlagValue(*token);
-        RecordBytes::WriteLittleEndian(value.bytes, _SYMBOLVALUE::StatusOffset, uint32_t{valid ? _SYMBOLVALUE::ValidStatus : 0});
+        const uint32_t status = valid ? _SYMBOLVALUE::ValidStatus : 0;
+        RecordBytes::WriteLittleEndian(value.bytes, _SYMBOLVALUE::StatusOffset, status);
         for (const AttributeSpec& spec : SymbolAttributes)
             if (const Token* token = attributes.Take(spec.name))
                 WriteAttribute(spec, *token, value.bytes);
@@ -480,7 +482,8 @@ private:
             const size_t maximum = *type == SystemVariableValueType ? SystemVariableText::Capacity - 1
                                                                     : VariableValueText::Capacity - 1;
             if (token->value.size() > maximum)
-                Fail(StringBuffer::Formatted(u"the value is longer than %u characters", static_cast<uint32_t>(maximum)));
+                Fail(StringBuffer::Formatted(u"the value is longer than %u characters",
+                                             static_cast<uint32_t>(maximum)));
             variable.value = StringBuffer(token->value);
             variable.record.SetValueText(token->value);
         }

@@ -87,6 +87,26 @@ std::optional<int32_t> IoServerSimulator::Refusal(IoServerOperation operation, s
     return std::nullopt;
 }
 
+std::optional<int32_t> IoServerSimulator::Begin(IoServerOperation operation, uint32_t* count) const
+{
+    if (!count)
+        return E_POINTER;
+    *count = 0;
+    return Refusal(operation);
+}
+
+std::optional<int32_t> IoServerSimulator::BeginBatch(IoServerOperation operation, uint32_t count, bool buffersGiven,
+                                                     uint32_t* returned) const
+{
+    if (const auto refusal = Begin(operation, returned))
+        return refusal;
+    if (count > MaxBatchCount)
+        return E_INVALIDARG;
+    if (count > 0 && !buffersGiven)
+        return E_POINTER;
+    return std::nullopt;
+}
+
 uint8_t IoServerSimulator::GroupOf(uint32_t channel) const
 {
     const auto it = _scenario.channels.find(channel);
@@ -148,15 +168,9 @@ int32_t IoServerSimulator::GetChannelUpdateRecords(uint32_t count, const uint32_
                                                    _CHANUPDATERECORD* records, uint32_t* returned)
 {
     std::lock_guard lock(_mutex);
-    if (!returned)
-        return E_POINTER;
-    *returned = 0;
-    if (const auto refusal = Refusal(IoServerOperation::GetChannelUpdateRecords))
+    if (const auto refusal =
+            BeginBatch(IoServerOperation::GetChannelUpdateRecords, count, channels && records, returned))
         return *refusal;
-    if (count > MaxBatchCount)
-        return E_INVALIDARG;
-    if (count > 0 && (!channels || !records))
-        return E_POINTER;
     // A channel the server does not have is answered as not available, as the system shows a channel that is
     // not configured; one unknown channel must not cost the others of its batch their values.
     for (uint32_t i = 0; i < count; ++i) {
@@ -175,12 +189,9 @@ int32_t IoServerSimulator::GetChannelUpdateRecords(uint32_t count, const uint32_
 int32_t IoServerSimulator::GetChannelRDTexts(uint32_t count, const uint32_t* channels, _CHANNELRDTEXT* records)
 {
     std::lock_guard lock(_mutex);
-    if (const auto refusal = Refusal(IoServerOperation::GetChannelRDTexts))
+    uint32_t unused = 0; // every channel is answered
+    if (const auto refusal = BeginBatch(IoServerOperation::GetChannelRDTexts, count, channels && records, &unused))
         return *refusal;
-    if (count > MaxBatchCount)
-        return E_INVALIDARG;
-    if (count > 0 && (!channels || !records))
-        return E_POINTER;
     for (uint32_t i = 0; i < count; ++i) {
         const auto it = _scenario.channels.find(channels[i]);
         records[i] = it != _scenario.channels.end() ? it->second.rdText : _CHANNELRDTEXT{};
@@ -210,10 +221,7 @@ int32_t IoServerSimulator::LookupChannelsByName(uint32_t flags, const char16_t* 
                                                 uint32_t* count)
 {
     std::lock_guard lock(_mutex);
-    if (!count)
-        return E_POINTER;
-    *count = 0;
-    if (const auto refusal = Refusal(IoServerOperation::LookupChannelsByName))
+    if (const auto refusal = Begin(IoServerOperation::LookupChannelsByName, count))
         return *refusal;
     if (!name || !channels)
         return E_POINTER;
@@ -235,10 +243,7 @@ int32_t IoServerSimulator::GetGroupChannelList(uint32_t group, uint32_t firstRow
                                                uint32_t* total, uint32_t* channels, uint32_t* count)
 {
     std::lock_guard lock(_mutex);
-    if (!count)
-        return E_POINTER;
-    *count = 0;
-    if (const auto refusal = Refusal(IoServerOperation::GetGroupChannelList))
+    if (const auto refusal = Begin(IoServerOperation::GetGroupChannelList, count))
         return *refusal;
     if (maxCount > 0 && !channels)
         return E_POINTER;
@@ -258,10 +263,7 @@ int32_t IoServerSimulator::GetCurrentAlarmList(uint32_t alarmType, uint32_t firs
                                                AlarmListCounters* counters, AlarmListEntry* entries, uint32_t* count)
 {
     std::lock_guard lock(_mutex);
-    if (!count)
-        return E_POINTER;
-    *count = 0;
-    if (const auto refusal = Refusal(IoServerOperation::GetCurrentAlarmList))
+    if (const auto refusal = Begin(IoServerOperation::GetCurrentAlarmList, count))
         return *refusal;
     if ((maxCount > 0 && !entries) || (rangeCount > 0 && !ranges))
         return E_POINTER;
@@ -304,10 +306,7 @@ int32_t IoServerSimulator::QueryHistory(IoServerOperation operation, uint32_t fl
                                         uint32_t* total, AlarmHistoryRecord* records, uint32_t* count)
 {
     std::lock_guard lock(_mutex);
-    if (!count)
-        return E_POINTER;
-    *count = 0;
-    if (const auto refusal = Refusal(operation))
+    if (const auto refusal = Begin(operation, count))
         return *refusal;
     if ((maxCount > 0 && !records) || (rangeCount > 0 && !ranges))
         return E_POINTER;
@@ -329,15 +328,8 @@ int32_t IoServerSimulator::GetSymbolValues(uint32_t count, const SymbolRequestEn
                                            uint32_t* returned)
 {
     std::lock_guard lock(_mutex);
-    if (!returned)
-        return E_POINTER;
-    *returned = 0;
-    if (const auto refusal = Refusal(IoServerOperation::GetSymbolValues))
+    if (const auto refusal = BeginBatch(IoServerOperation::GetSymbolValues, count, names && values, returned))
         return *refusal;
-    if (count > MaxBatchCount)
-        return E_INVALIDARG;
-    if (count > 0 && (!names || !values))
-        return E_POINTER;
     for (uint32_t i = 0; i < count; ++i)
         if (!names[i].IsTerminated())
             return E_INVALIDARG;
@@ -369,15 +361,8 @@ int32_t IoServerSimulator::AnswerVariables(IoServerOperation operation, uint32_t
                                            Project project)
 {
     std::lock_guard lock(_mutex);
-    if (!returned)
-        return E_POINTER;
-    *returned = 0;
-    if (const auto refusal = Refusal(operation))
+    if (const auto refusal = BeginBatch(operation, count, requests && answers, returned))
         return *refusal;
-    if (count > MaxBatchCount)
-        return E_INVALIDARG;
-    if (count > 0 && (!requests || !answers))
-        return E_POINTER;
     // Answers stop at the first key the server does not know: the returned count tells the caller which
     // keys have an answer, and a key alone that is unknown fails.
     for (uint32_t i = 0; i < count; ++i) {

@@ -54,6 +54,11 @@ private:
     // The scenario's failure for the operation, or E_PENDING while loading for those that need the database.
     std::optional<int32_t> Refusal(IoServerOperation operation, std::optional<uint32_t> part = std::nullopt) const;
     bool IsLoading() const;
+    // Clears the output count, then the refusal; a null count is E_POINTER.
+    std::optional<int32_t> Begin(IoServerOperation operation, uint32_t* count) const;
+    // Begin, then the batch size and the caller's buffers.
+    std::optional<int32_t> BeginBatch(IoServerOperation operation, uint32_t count, bool buffersGiven,
+                                      uint32_t* returned) const;
     // The variable of a well-formed request, or the result that refuses it.
     int32_t FindVariable(const VariableRequestEntry* request, IoServerScenario::Variable*& variable);
     uint8_t GroupOf(uint32_t channel) const;

@@ -50,7 +50,10 @@ IoServerScenario Scenario(const std::string& text)
 
 class IoServerSimulatorTest : public ::testing::Test {
 protected:
-    IoServerSimulator Make(const std::string& text) { return IoServerSimulator(Scenario(text), [this] { return _now; }); }
+    IoServerSimulator Make(const std::string& text)
+    {
+        return IoServerSimulator(Scenario(text), [this] { return _now; });
+    }
 
     uint64_t _now = 1000;
     IoServerSimulator _server = Make(EngineRoom);
@@ -533,7 +536,8 @@ TEST_F(IoServerSimulatorTest, ServesSeveralThreadsAtOnce)
             const VariableRequestEntry key = VariableRequestEntry::ForKey(u"01.SetPoint");
             const uint32_t channels[] = {101001, 101002};
             for (int i = 0; i < 200; ++i) {
-                const VariableValueText value = VariableValueText::From(std::u16string(1, static_cast<char16_t>(u'a' + t)));
+                const std::u16string text(1, static_cast<char16_t>(u'a' + t));
+                const VariableValueText value = VariableValueText::From(text);
                 _CHANUPDATERECORD records[2];
                 uint32_t returned = 0;
                 if (_server.SetMimicVariableValue(&key, &value) != S_OK ||
