@@ -1,40 +1,14 @@
 #include "DrawingD2D/ChannelRecords.h"
 
-#include <bit>
 #include <cmath>
 #include <limits>
 
+#include "DrawingD2D/IoServer/RecordBytes.h"
+
 namespace Drawing::Windows {
 
-namespace {
-
-template <typename T, size_t N>
-T ReadLittleEndian(const std::array<uint8_t, N>& bytes, size_t offset)
-{
-    using Unsigned = std::conditional_t<sizeof(T) == 8, uint64_t,
-                                        std::conditional_t<sizeof(T) == 4, uint32_t,
-                                                           std::conditional_t<sizeof(T) == 2, uint16_t, uint8_t>>>;
-    Unsigned raw = 0;
-    for (size_t i = 0; i < sizeof(T); ++i)
-        raw |= static_cast<Unsigned>(static_cast<Unsigned>(bytes[offset + i]) << (8 * i));
-    return std::bit_cast<T>(raw);
-}
-
-// The text of a fixed array of UTF-16 units, up to its NUL or the end of the array.
-template <size_t N>
-StringBuffer ReadText(const std::array<uint8_t, N>& bytes, size_t offset, size_t units)
-{
-    std::u16string text;
-    for (size_t i = 0; i < units; ++i) {
-        const char16_t unit = ReadLittleEndian<char16_t>(bytes, offset + 2 * i);
-        if (unit == u'\0')
-            break;
-        text.push_back(unit);
-    }
-    return StringBuffer(text.data(), static_cast<uint32_t>(text.size()));
-}
-
-} // namespace
+using RecordBytes::ReadLittleEndian;
+using RecordBytes::ReadText;
 
 double _CHANUPDATERECORD::value() const { return ReadLittleEndian<double>(bytes, 0); }
 uint64_t _CHANUPDATERECORD::timestamp() const { return ReadLittleEndian<uint64_t>(bytes, 8); }
