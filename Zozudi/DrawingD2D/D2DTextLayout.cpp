@@ -12,6 +12,7 @@
 #include <QTextLayout>
 
 #include "DrawingD2D/AppGraphicObjects.h"
+#include "DrawingD2D/QtStrings.h"
 
 namespace Drawing::Windows {
 
@@ -46,7 +47,7 @@ bool IsNewline(QChar c)
 // text positions stay those of the text: CR LF becomes a zero-width space and a line separator.
 QString ToLayoutText(const StringBuffer& text)
 {
-    QString s = QString::fromUtf16(text.GetText(), text.GetLength());
+    QString s = ToQString(text);
     for (qsizetype i = 0; i < s.size(); ++i) {
         const char16_t c = s[i].unicode();
         if (c == u'\r' && i + 1 < s.size() && s[i + 1] == u'\n') {

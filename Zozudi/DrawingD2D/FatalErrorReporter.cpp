@@ -18,6 +18,7 @@
 #include "DrawingD2D/CommandLine.h"
 #include "DrawingD2D/ErrorLog.h"
 #include "DrawingD2D/ExecutableVersion.h"
+#include "DrawingD2D/QtStrings.h"
 #include "DrawingD2D/Win32Error.h"
 #include "DrawingD2D/Win32Exception.h"
 
@@ -94,7 +95,7 @@ void CopyToClipboard(const StringBuffer& text)
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr || !OnGuiThread())
         return;
     if (QClipboard* clipboard = QGuiApplication::clipboard())
-        clipboard->setText(QString::fromUtf16(text.GetText(), text.GetLength()));
+        clipboard->setText(ToQString(text));
 }
 
 // The first visible top-level window without an owner, when this is the thread that owns it.

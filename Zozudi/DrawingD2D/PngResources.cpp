@@ -3,6 +3,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 
+#include "DrawingD2D/QtStrings.h"
 #include "DrawingLib/Assert.h"
 
 // Resources of a static library register only when asked to.
@@ -36,7 +37,7 @@ QImage LoadPngResource(const QString& name)
 
 bool WritePngSnapshot(const QImage& image, const StringBuffer& path)
 {
-    QImageWriter writer(QString::fromUtf16(path.GetText(), path.GetLength()), "png");
+    QImageWriter writer(ToQString(path), "png");
     return writer.write(image);
 }
 

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include "DrawingD2D/QtStrings.h"
 #include "DrawingD2D/RendererWidget.h"
 #include "RendererCanvas.h"
 #include "support/FatalErrors.h"
@@ -250,8 +251,8 @@ TEST(QtRendererState, OnlyTheLastSnapshotPathIsWrittenAtTheNextPaint)
     const QString first = dir.filePath(QStringLiteral("first.png")), second = dir.filePath(QStringLiteral("second.png"));
     {
         RendererCanvas canvas(20, 10);
-        canvas.Renderer().SaveSnapshot(StringBuffer(reinterpret_cast<const char16_t*>(first.utf16())));
-        canvas.Renderer().SaveSnapshot(StringBuffer(reinterpret_cast<const char16_t*>(second.utf16())));
+        canvas.Renderer().SaveSnapshot(Windows::FromQString(first));
+        canvas.Renderer().SaveSnapshot(Windows::FromQString(second));
         const Rect box{0, 0, 10, 10};
         canvas.Renderer().FillRectangle(0xFF00FF00, LightingStyle::None, 0, FillPattern::Solid, 0, &box, 0);
         EXPECT_FALSE(QFile::exists(second)) << "written only when the paint ends";

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "DorSettings.h"
+#include "DrawingD2D/QtStrings.h"
 #include "PathSettings.h"
 
 using namespace Config::Windows;
@@ -23,7 +24,7 @@ StringBuffer Key(const char16_t* name)
 
 StringBuffer S(const QString& text)
 {
-    return StringBuffer(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<uint32_t>(text.size()));
+    return Drawing::Windows::FromQString(text);
 }
 
 // A user whose registry and data folder live in a temporary folder.

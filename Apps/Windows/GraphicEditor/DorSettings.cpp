@@ -4,17 +4,15 @@
 
 #include <atomic>
 
+#include "DrawingD2D/QtStrings.h"
+
 namespace Config::Windows {
 
 using Drawing::StringBuffer;
 namespace Registry = Platform::Registry;
+using Drawing::Windows::ToQString;
 
 namespace {
-
-QString ToQString(const StringBuffer& text)
-{
-    return QString::fromUtf16(text.GetText(), text.GetLength());
-}
 
 // Set once the table has been destroyed at exit: later use is a programming error, not a crash.
 std::atomic<bool> tableDestroyed{false};

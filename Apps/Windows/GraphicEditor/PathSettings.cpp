@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "DorSettings.h"
+#include "DrawingD2D/QtStrings.h"
 #include "DrawingD2D/NativePath.h"
 #include "Profile/ProfileString.h"
 
@@ -100,7 +101,7 @@ StringBuffer DefaultPathRoot()
     if (data.isEmpty())
         data = QDir::homePath() + QStringLiteral("/.local/share");
     const QString root = data + QStringLiteral("/Dorvik/System");
-    return StringBuffer(reinterpret_cast<const char16_t*>(root.utf16()), static_cast<uint32_t>(root.size()));
+    return Drawing::Windows::FromQString(root);
 }
 
 StringBuffer GetPathRoot()
