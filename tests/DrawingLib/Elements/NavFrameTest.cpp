@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "DrawingLib/DrawContext.h"
 #include "DrawingLib/Elements/NavFrame.h"
 #include "DrawingLib/IPlayWindow.h"
+#include "DrawingLib/PropertyDescriptors/NumericPDConversions.h"
 #include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
 #include "DrawingLib/Xml/UTF8Encoder.h"
 #include "DrawingLib/Xml/WriteBuffer.h"
@@ -245,6 +247,29 @@ TEST_F(NavFrameTest, IndexBeyondTheListShowsTheLastAddressAndReadsBackItsIndex)
 
     nav->SetCurrentAddressIndex(UINT32_MAX);
     EXPECT_EQ(Shown(), kC);
+}
+
+TEST_F(NavFrameTest, LiveValuesDriveTheIndexWithinTheList)
+{
+    struct Case {
+        float value;
+        const char16_t* shown;
+    };
+    const Case cases[] = {{1.4f, kB},
+                          {std::numeric_limits<float>::quiet_NaN(), kA},
+                          {std::numeric_limits<float>::infinity(), kC},
+                          {-std::numeric_limits<float>::infinity(), kA},
+                          {1e30f, kC},
+                          {-3.0f, kA}};
+    SetAddresses({kA, kB, kC});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        nav->NavigateToIndex(1);
+        nav->NavigateToIndex(c.value > 1.5f ? 0 : 2);
+        WriteFloatToNumericPD(PD(u"NavFrameCurrentAddress"), nav.Get(), c.value);
+        EXPECT_EQ(Shown(), c.shown);
+        EXPECT_LT(nav->GetCurrentAddressIndex(), 3u);
+    }
 }
 
 TEST_F(NavFrameTest, AddressListChangesNotifyAndRemovingOutOfRangeIsIgnored)
