@@ -11,13 +11,10 @@
 #include "DrawingLib/IPlayWindow.h"
 #include "DrawingLib/PropertyDescriptors/NumericPDConversions.h"
 #include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
-#include "DrawingLib/Xml/UTF8Encoder.h"
-#include "DrawingLib/Xml/WriteBuffer.h"
 #include "DrawingLib/Xml/XmlReadError.h"
-#include "DrawingLib/Xml/XmlProjectReader.h"
-#include "DrawingLib/Xml/XmlProjectWriter.h"
 #include "ElementTestFixture.h"
 #include "support/FixedTextLayout.h"
+#include "support/ObjectXml.h"
 #include "support/RecordingRenderer.h"
 
 using namespace Drawing;
@@ -510,21 +507,11 @@ TEST_F(NavFrameTest, FindsANavFrameInsideTheDrawingOfAFrame)
 
 class NavFrameFileTest : public NavFrameTest {
 protected:
-    std::string Save(RootElement* root)
-    {
-        RefCountedPtr<WriteBuffer> buffer(CreateWriteBuffer(), adoptRef);
-        RefCountedPtr<UTF8Encoder> encoder(CreateUTF8Encoder(*buffer), adoptRef);
-        XmlProjectWriter writer(*encoder, StringBuffer(kBig));
-        writer.Write(root);
-        return std::string(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetSize());
-    }
+    std::string Save(RootElement* root) { return WriteProjectDocument(root, StringBuffer(kBig)); }
 
     RefCountedPtr<ProjectRootElement> Load(const std::string& bytes)
     {
-        auto root = MakeRefCounted<ProjectRootElement>();
-        XmlProjectReader reader(bytes, StringBuffer(kBig), root.Get(), 0);
-        reader.Read();
-        return root;
+        return ReadProjectDocument(bytes, StringBuffer(kBig));
     }
 
     static std::string Drawing(const std::string& navFrame)
