@@ -35,6 +35,7 @@
 #include "DrawingLib/Elements/Line.h"
 #include "DrawingLib/Elements/ListView.h"
 #include "DrawingLib/Elements/Map.h"
+#include "DrawingLib/Elements/NavFrame.h"
 #include "DrawingLib/Elements/Panel.h"
 #include "DrawingLib/Elements/Point.h"
 #include "DrawingLib/Elements/PolyLine.h"
@@ -105,7 +106,7 @@ void RegisterLibraryTypes()
     Type::Register(Line::StaticType);
     Type::Register(ListView::StaticType);
     Type::Register(Map::StaticType);
-    // NavFrame
+    Type::Register(NavFrame::StaticType);
     Type::Register(Panel::StaticType);
     Type::Register(PolyLine::StaticType);
     Type::Register(Point::StaticType);

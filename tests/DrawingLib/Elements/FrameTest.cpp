@@ -20,6 +20,7 @@
 #include "ElementTestFixture.h"
 #include "support/FatalErrors.h"
 #include "support/FixedTextLayout.h"
+#include "support/ObjectXml.h"
 #include "support/RecordingRenderer.h"
 
 using namespace Drawing;
@@ -480,21 +481,11 @@ TEST_F(FrameTest, ExportedNameOfTheFramesOwnPropertyIsNotExported)
 // The big drawing's file: the frame's Path relative to it, the exported values as attributes.
 class FrameFileTest : public FrameTest {
 protected:
-    std::string Save(RootElement* root)
-    {
-        RefCountedPtr<WriteBuffer> buffer(CreateWriteBuffer(), adoptRef);
-        RefCountedPtr<UTF8Encoder> encoder(CreateUTF8Encoder(*buffer), adoptRef);
-        XmlProjectWriter writer(*encoder, StringBuffer(kBig));
-        writer.Write(root);
-        return std::string(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetSize());
-    }
+    std::string Save(RootElement* root) { return WriteProjectDocument(root, StringBuffer(kBig)); }
 
     RefCountedPtr<ProjectRootElement> Load(const std::string& bytes)
     {
-        auto root = MakeRefCounted<ProjectRootElement>();
-        XmlProjectReader reader(bytes, StringBuffer(kBig), root.Get(), 0);
-        reader.Read();
-        return root;
+        return ReadProjectDocument(bytes, StringBuffer(kBig));
     }
 
     static FrameElement* FirstFrame(RootElement* root) { return dynamic_cast<FrameElement*>(root->GetChild(0)); }
