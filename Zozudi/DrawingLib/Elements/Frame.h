@@ -98,6 +98,9 @@ public:
     void SetShadowStyle(ShadowStyle style);
 
 protected:
+    // Width / inner Width and Height / inner Height; false when the small drawing has no area to stretch.
+    bool GetInnerScale(float& sx, float& sy) const;
+
     bool _keepHorizontal = false;
 
 private:
@@ -118,8 +121,6 @@ private:
     void DrawShadowIfAny(IRenderer* renderer, const Rect& bounds, uint32_t argb);
     void DrawInnerElement(IRenderer* renderer, const DrawContext& context, Element* element);
     void DrawInnerChildren(IRenderer* renderer, const DrawContext& context, IContainer* container);
-    // Width / inner Width and Height / inner Height; false when the small drawing has no area to stretch.
-    bool GetInnerScale(float& sx, float& sy) const;
 
     StringBuffer _path;
     RefCountedPtr<FrameRootElement> _innerRootElement;
