@@ -7,6 +7,8 @@
 #include "DrawingLib/Xml/WriteBuffer.h"
 #include "DrawingLib/Xml/XmlObjectReader.h"
 #include "DrawingLib/Xml/XmlObjectWriter.h"
+#include "DrawingLib/Xml/XmlProjectReader.h"
+#include "DrawingLib/Xml/XmlProjectWriter.h"
 
 namespace TestSupport {
 
@@ -29,6 +31,24 @@ Drawing::RefCountedPtr<Drawing::Object> ReadObjectDocument(const std::string& by
     if (messages)
         *messages = reader.GetLoadMessages();
     return result.object;
+}
+
+std::string WriteDrawingDocument(Drawing::RootElement* root, const Drawing::StringBuffer& drawingPath)
+{
+    Drawing::RefCountedPtr<Drawing::WriteBuffer> buffer(Drawing::CreateWriteBuffer(), Drawing::adoptRef);
+    Drawing::RefCountedPtr<Drawing::UTF8Encoder> encoder(Drawing::CreateUTF8Encoder(*buffer), Drawing::adoptRef);
+    Drawing::XmlProjectWriter writer(*encoder, drawingPath);
+    writer.Write(root);
+    return std::string(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetSize());
+}
+
+Drawing::RefCountedPtr<Drawing::ProjectRootElement> ReadDrawingDocument(const std::string& bytes,
+                                                                        const Drawing::StringBuffer& drawingPath)
+{
+    auto root = Drawing::MakeRefCounted<Drawing::ProjectRootElement>();
+    Drawing::XmlProjectReader reader(bytes, drawingPath, root.Get(), 0);
+    reader.Read();
+    return root;
 }
 
 std::string ReadFileBytes(const std::string& path)

@@ -18,8 +18,7 @@ struct FloatingFrameDescriptors {
 
     static inline StaticValuePropertyDescriptor<PathPDTraits> pathPD{
         u"Path",
-        u"Path to the \"small drawing\" embedded in this frame. This is displayed here and stored in XML as a path "
-        u"relative to the \"big drawing\".",
+        Frame::PathHelpText,
         u"COMMON",
         true,
         true,

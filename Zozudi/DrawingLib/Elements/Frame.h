@@ -26,6 +26,11 @@ public:
     static const Type StaticType;
     const Type& GetType() const override { return StaticType; }
 
+    // The help text of the Path property of the frame kinds that have one.
+    static constexpr const char16_t* PathHelpText =
+        u"Path to the \"small drawing\" embedded in this frame. This is displayed here and stored in XML as a path "
+        u"relative to the \"big drawing\".";
+
     Frame();
     ~Frame() override;
 

@@ -11,12 +11,9 @@
 #include "DrawingLib/Elements/FloatingFrame.h"
 #include "DrawingLib/Elements/FrameElement.h"
 #include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
-#include "DrawingLib/Xml/UTF8Encoder.h"
-#include "DrawingLib/Xml/WriteBuffer.h"
-#include "DrawingLib/Xml/XmlProjectReader.h"
-#include "DrawingLib/Xml/XmlProjectWriter.h"
 #include "ElementTestFixture.h"
 #include "support/FatalErrors.h"
+#include "support/ObjectXml.h"
 #include "support/RecordingRenderer.h"
 
 using namespace Drawing;
@@ -202,9 +199,7 @@ TEST_F(FloatingFrameTest, FloatingFrameReadIntoADrawingRepaintsThroughTheDrawing
                                         "<TestPanel X=\"30\" Y=\"40\" Width=\"500\" Height=\"500\"><Children>"
                                         "<FloatingFrame X=\"10\" Y=\"10\" Width=\"300\" Height=\"200\" "
                                         "Path=\".\\Small.dorv\"/></Children></TestPanel>\r\n");
-    auto root = MakeRefCounted<ProjectRootElement>();
-    XmlProjectReader reader(big, StringBuffer(kBig), root.Get(), 0);
-    reader.Read();
+    auto root = ReadDrawingDocument(big, StringBuffer(kBig));
     project.root = root;
     project.Attach();
     RecordingPlayWindow second;
@@ -397,24 +392,7 @@ TEST_F(FloatingFrameTest, ReloadWhilePlayingLeavesNoSubscriptionBehind)
     EXPECT_FALSE(EventRegistry::HasHandlers(static_cast<Object*>(first.Get())));
 }
 
-// The file: the floating frame is written with the action that opens it.
-
-std::string Save(RootElement* root)
-{
-    RefCountedPtr<WriteBuffer> buffer(CreateWriteBuffer(), adoptRef);
-    RefCountedPtr<UTF8Encoder> encoder(CreateUTF8Encoder(*buffer), adoptRef);
-    XmlProjectWriter writer(*encoder, StringBuffer(kBig));
-    writer.Write(root);
-    return std::string(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetSize());
-}
-
-RefCountedPtr<ProjectRootElement> Load(const std::string& bytes)
-{
-    auto root = MakeRefCounted<ProjectRootElement>();
-    XmlProjectReader reader(bytes, StringBuffer(kBig), root.Get(), 0);
-    reader.Read();
-    return root;
-}
+// The file
 
 TEST_F(FloatingFrameTest, PathIsSavedRelativeWithTheExportedValuesAndReadBackLoaded)
 {
@@ -422,7 +400,7 @@ TEST_F(FloatingFrameTest, PathIsSavedRelativeWithTheExportedValuesAndReadBackLoa
         DrawingFile(" Width=\"800\" Height=\"600\"",
                     "<FloatingFrame Border=\"6\" X=\"5\" Y=\"6\" Width=\"300\" Height=\"200\" "
                     "Path=\".\\Small.dorv\"/>\r\n");
-    auto root = Load(big);
+    auto root = ReadDrawingDocument(big, StringBuffer(kBig));
     auto* loaded = dynamic_cast<FloatingFrame*>(root->GetChild(0));
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->GetOwnPath(), kSmall);
@@ -431,11 +409,11 @@ TEST_F(FloatingFrameTest, PathIsSavedRelativeWithTheExportedValuesAndReadBackLoa
     loaded->GetPropertyDescriptor(u"Border")->AsValuePD()->GetValueText(loaded, border);
     EXPECT_EQ(border, u"6");
 
-    const std::string saved = Save(root.Get());
+    const std::string saved = WriteDrawingDocument(root.Get(), StringBuffer(kBig));
     EXPECT_NE(saved.find("Path=\".\\Small.dorv\""), std::string::npos) << saved;
     EXPECT_NE(saved.find("Border=\"6\""), std::string::npos) << saved;
     EXPECT_EQ(saved.find("KeepHorizontal"), std::string::npos) << saved;
-    EXPECT_EQ(Save(Load(saved).Get()), saved);
+    EXPECT_EQ(WriteDrawingDocument(ReadDrawingDocument(saved, StringBuffer(kBig)).Get(), StringBuffer(kBig)), saved);
 }
 
 } // namespace

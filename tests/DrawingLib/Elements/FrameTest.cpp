@@ -13,13 +13,10 @@
 #include "DrawingLib/Elements/Rectangle.h"
 #include "DrawingLib/MissingValuePropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
-#include "DrawingLib/Xml/UTF8Encoder.h"
-#include "DrawingLib/Xml/WriteBuffer.h"
-#include "DrawingLib/Xml/XmlProjectReader.h"
-#include "DrawingLib/Xml/XmlProjectWriter.h"
 #include "ElementTestFixture.h"
 #include "support/FatalErrors.h"
 #include "support/FixedTextLayout.h"
+#include "support/ObjectXml.h"
 #include "support/RecordingRenderer.h"
 
 using namespace Drawing;
@@ -480,21 +477,10 @@ TEST_F(FrameTest, ExportedNameOfTheFramesOwnPropertyIsNotExported)
 // The big drawing's file: the frame's Path relative to it, the exported values as attributes.
 class FrameFileTest : public FrameTest {
 protected:
-    std::string Save(RootElement* root)
-    {
-        RefCountedPtr<WriteBuffer> buffer(CreateWriteBuffer(), adoptRef);
-        RefCountedPtr<UTF8Encoder> encoder(CreateUTF8Encoder(*buffer), adoptRef);
-        XmlProjectWriter writer(*encoder, StringBuffer(kBig));
-        writer.Write(root);
-        return std::string(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetSize());
-    }
-
+    std::string Save(RootElement* root) { return WriteDrawingDocument(root, StringBuffer(kBig)); }
     RefCountedPtr<ProjectRootElement> Load(const std::string& bytes)
     {
-        auto root = MakeRefCounted<ProjectRootElement>();
-        XmlProjectReader reader(bytes, StringBuffer(kBig), root.Get(), 0);
-        reader.Read();
-        return root;
+        return ReadDrawingDocument(bytes, StringBuffer(kBig));
     }
 
     static FrameElement* FirstFrame(RootElement* root) { return dynamic_cast<FrameElement*>(root->GetChild(0)); }
