@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -284,6 +285,11 @@ struct DragCase {
     PointF to; // where the pointer goes after pressing at (300, 200), 200 right of and 150 below (X, Y)
     PointF expected;
 };
+
+void PrintTo(const DragCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class FloatingFrameDragTest : public FloatingFrameTest, public testing::WithParamInterface<DragCase> {};
 
