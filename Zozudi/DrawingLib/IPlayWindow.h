@@ -1,16 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "DrawingLib/IKeyboardInputElement.h"
 #include "DrawingLib/PointF.h"
+#include "DrawingLib/Rect.h"
 #include "DrawingLib/StringBuffer.h"
 
 namespace Drawing {
 
 class Element;
+class FloatingFrame;
 class IContainer;
 class IProject;
+class RectangularElement;
 
 // A pan gesture as the play window receives it; elements only pass it on to their children.
 struct GestureArgs {
@@ -41,6 +45,20 @@ public:
     // receives the confirmed text with the context. A window without keyboard input keeps the defaults.
     virtual Element* GetKeyboardInputElement() const { return nullptr; }
     virtual void SetKeyboardInputElement(Element*, IKeyboardInputElement::TextEnteredCallback, void*) {}
+
+    // The floating frames shown over the drawing while it plays, bottom to top: shown next to the element
+    // that opened them (the offsets move them from its centre), closed with their animation or removed at
+    // once. A window that shows none keeps the defaults.
+    // Arguments: frame, opener, x offset, y offset, opening animation in ms, auto-close time in s (0: none).
+    virtual void ShowFloatingFrame(FloatingFrame*, RectangularElement*, float, float, uint32_t, uint32_t) {}
+    virtual void CloseFloatingFrame(FloatingFrame*) {}
+    virtual void RemoveFloatingFrame(FloatingFrame*) {}
+    virtual std::vector<FloatingFrame*> GetFloatingFrames() const { return {}; }
+    virtual bool IsFloatingFrameShown(FloatingFrame*) const { return false; }
+
+    // The part of the drawing the window shows, in drawing coordinates. Without a default: a window that
+    // is also a zoomable view answers with that view's rectangle.
+    virtual Rect GetVisibleDrawingRect() = 0;
 
 protected:
     ~IPlayWindow() = default;

@@ -29,6 +29,7 @@
 #include "DrawingLib/Elements/CheckBox.h"
 #include "DrawingLib/Elements/Ellipse.h"
 #include "DrawingLib/Elements/FillBar.h"
+#include "DrawingLib/Elements/FloatingFrame.h"
 #include "DrawingLib/Elements/FrameElement.h"
 #include "DrawingLib/Elements/FrameRootElement.h"
 #include "DrawingLib/Elements/Image.h"
@@ -100,7 +101,7 @@ void RegisterLibraryTypes()
     Type::Register(FillBar::StaticType);
     Type::Register(Frame::StaticType);
     Type::Register(FrameElement::StaticType);
-    // FloatingFrame
+    Type::Register(FloatingFrame::StaticType);
     Type::Register(FrameBinding::StaticType);
     Type::Register(Image::StaticType);
     Type::Register(Line::StaticType);

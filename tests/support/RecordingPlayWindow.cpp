@@ -18,6 +18,12 @@ Drawing::Rect RecordingPlayWindow::Area::Bounds() const
     return {left, top, right - left, bottom - top};
 }
 
+RecordingPlayWindow::~RecordingPlayWindow()
+{
+    while (!floatingFrames.empty())
+        RemoveFloatingFrame(floatingFrames.back().Get());
+}
+
 void RecordingPlayWindow::InvalidateArea(const Drawing::PointF* points, uint32_t count, float lineWidth)
 {
     areas.push_back(Area{std::vector<Drawing::PointF>(points, points + count), lineWidth});
@@ -48,6 +54,49 @@ void RecordingPlayWindow::OnLinkedKeyDown(uint32_t virtualKey)
 void RecordingPlayWindow::SimulateKeyPress(uint32_t virtualKey)
 {
     simulatedKeys.push_back(virtualKey);
+}
+
+void RecordingPlayWindow::ShowFloatingFrame(Drawing::FloatingFrame* frame, Drawing::RectangularElement*, float, float,
+                                            uint32_t, uint32_t)
+{
+    floatingFrames.emplace_back(frame, Drawing::addRef);
+    frame->OnPlayStarted();
+    frame->OnAddedToPlayWindow(this);
+    frame->Invalidate();
+}
+
+void RecordingPlayWindow::CloseFloatingFrame(Drawing::FloatingFrame* frame)
+{
+    RemoveFloatingFrame(frame);
+    frame->Invalidate();
+}
+
+void RecordingPlayWindow::RemoveFloatingFrame(Drawing::FloatingFrame* frame)
+{
+    const auto it = std::find_if(floatingFrames.begin(), floatingFrames.end(),
+                                 [frame](const auto& shown) { return shown.Get() == frame; });
+    if (it == floatingFrames.end())
+        return;
+    const Drawing::RefCountedPtr<Drawing::FloatingFrame> removed = *it;
+    floatingFrames.erase(it);
+    InvalidateArea(nullptr, 0, 0);
+    frame->OnRemovingFromPlayWindow(this);
+    frame->OnPlayStopped();
+    frame->LoadFromPath(Drawing::StringBuffer());
+}
+
+std::vector<Drawing::FloatingFrame*> RecordingPlayWindow::GetFloatingFrames() const
+{
+    std::vector<Drawing::FloatingFrame*> frames;
+    for (const auto& frame : floatingFrames)
+        frames.push_back(frame.Get());
+    return frames;
+}
+
+bool RecordingPlayWindow::IsFloatingFrameShown(Drawing::FloatingFrame* frame) const
+{
+    const std::vector<Drawing::FloatingFrame*> frames = GetFloatingFrames();
+    return std::find(frames.begin(), frames.end(), frame) != frames.end();
 }
 
 bool RecordingPlayWindow::WholeWindowInvalidated() const

@@ -3,13 +3,17 @@
 #include <string>
 #include <vector>
 
+#include "DrawingLib/Elements/FloatingFrame.h"
 #include "DrawingLib/IPlayWindow.h"
 #include "DrawingLib/Rect.h"
+#include "DrawingLib/RefCountedPtr.h"
 
 namespace TestSupport {
 
 // A play window that keeps every area it is asked to repaint and, when given a log, writes
-// "<name> invalidate" lines into it (shared with other doubles to check orders).
+// "<name> invalidate" lines into it (shared with other doubles to check orders). It shows floating frames
+// as the play window's list does, without placing or animating them: showing starts their play and adds
+// them to the window; removing (and closing) takes them out, stops them and unloads their drawing.
 class RecordingPlayWindow : public Drawing::IPlayWindow {
 public:
     struct Area {
@@ -25,6 +29,7 @@ public:
           log(log)
     {
     }
+    ~RecordingPlayWindow();
 
     void InvalidateArea(const Drawing::PointF* points, uint32_t count, float lineWidth) override;
     Drawing::IProject* GetProject() override { return project; }
@@ -33,6 +38,13 @@ public:
     void ShowMessageBox(const Drawing::StringBuffer& text) override;
     void OnLinkedKeyDown(uint32_t virtualKey) override;
     void SimulateKeyPress(uint32_t virtualKey) override;
+    void ShowFloatingFrame(Drawing::FloatingFrame* frame, Drawing::RectangularElement* opener, float xOffset,
+                           float yOffset, uint32_t animationMs, uint32_t autoCloseSeconds) override;
+    void CloseFloatingFrame(Drawing::FloatingFrame* frame) override;
+    void RemoveFloatingFrame(Drawing::FloatingFrame* frame) override;
+    std::vector<Drawing::FloatingFrame*> GetFloatingFrames() const override;
+    bool IsFloatingFrameShown(Drawing::FloatingFrame* frame) const override;
+    Drawing::Rect GetVisibleDrawingRect() override { return visibleDrawingRect; }
 
     // Whether any area was asked for since the last Clear.
     bool AnyInvalidated() const { return !areas.empty(); }
@@ -48,6 +60,8 @@ public:
     std::vector<std::u16string> messages;
     std::vector<uint32_t> linkedKeysDown;
     std::vector<uint32_t> simulatedKeys;
+    Drawing::Rect visibleDrawingRect{0, 0, 1000, 800};
+    std::vector<Drawing::RefCountedPtr<Drawing::FloatingFrame>> floatingFrames; // bottom to top
 };
 
 } // namespace TestSupport

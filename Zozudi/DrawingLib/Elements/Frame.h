@@ -26,6 +26,11 @@ public:
     static const Type StaticType;
     const Type& GetType() const override { return StaticType; }
 
+    // The help text of the Path property of the frame kinds that have one.
+    static constexpr const char16_t* PathHelpText =
+        u"Path to the \"small drawing\" embedded in this frame. This is displayed here and stored in XML as a path "
+        u"relative to the \"big drawing\".";
+
     Frame();
     ~Frame() override;
 
@@ -98,6 +103,9 @@ public:
     void SetShadowStyle(ShadowStyle style);
 
 protected:
+    // Width / inner Width and Height / inner Height; false when the small drawing has no area to stretch.
+    bool GetInnerScale(float& sx, float& sy) const;
+
     bool _keepHorizontal = false;
 
 private:
@@ -118,8 +126,6 @@ private:
     void DrawShadowIfAny(IRenderer* renderer, const Rect& bounds, uint32_t argb);
     void DrawInnerElement(IRenderer* renderer, const DrawContext& context, Element* element);
     void DrawInnerChildren(IRenderer* renderer, const DrawContext& context, IContainer* container);
-    // Width / inner Width and Height / inner Height; false when the small drawing has no area to stretch.
-    bool GetInnerScale(float& sx, float& sy) const;
 
     StringBuffer _path;
     RefCountedPtr<FrameRootElement> _innerRootElement;

@@ -11,8 +11,7 @@ struct FrameElementDescriptors {
 
     static inline StaticValuePropertyDescriptor<PathPDTraits> pathPD{
         u"Path",
-        u"Path to the \"small drawing\" embedded in this frame. This is displayed here and stored in XML as a path "
-        u"relative to the \"big drawing\".",
+        Frame::PathHelpText,
         u"COMMON",
         true,
         true,

@@ -224,6 +224,9 @@ TEST(LibraryUserActions, ExecuteIsNotImplementedYetAndSaysWhichAction)
     }
 }
 
+// The floating frame of the action that opens one is written with it, as an element.
+const std::string kDefaultFrameChild = "\t<Frame>\r\n\t\t<FloatingFrame/>\r\n\t</Frame>\r\n";
+
 TEST(LibraryUserActions, NewActionsHoldTheirDefaultsAndWriteNoAttributes)
 {
     std::vector<const Type*> types;
@@ -231,7 +234,11 @@ TEST(LibraryUserActions, NewActionsHoldTheirDefaultsAndWriteNoAttributes)
     for (const Type* type : types) {
         SCOPED_TRACE(Utf8(type->GetTypeName()));
         RefCountedPtr<Object> action = Create(*type);
-        EXPECT_EQ(TestSupport::WriteObjectDocument(action.Get()), Document("<" + Utf8(type->GetTypeName()) + "/>\r\n"));
+        const std::string name = Utf8(type->GetTypeName());
+        const std::string expected = type == &OpenFrameUserAction::StaticType
+                                         ? "<" + name + ">\r\n" + kDefaultFrameChild + "</" + name + ">\r\n"
+                                         : "<" + name + "/>\r\n";
+        EXPECT_EQ(TestSupport::WriteObjectDocument(action.Get()), Document(expected));
     }
 }
 
@@ -298,7 +305,8 @@ TEST(OpenFrameUserAction, SavedPropertiesAreReadInFileOrderAndNeverWritten)
     EXPECT_EQ(saved[1]->GetBinding()->GetType().GetTypeName(), u"ValueCompareBinding");
 
     EXPECT_EQ(TestSupport::WriteObjectDocument(action),
-              Document("<OpenFrameUserAction XOffset=\"12.5\" CloseOnDeselect=\"True\"/>\r\n"));
+              Document("<OpenFrameUserAction XOffset=\"12.5\" CloseOnDeselect=\"True\">\r\n" + kDefaultFrameChild +
+                       "</OpenFrameUserAction>\r\n"));
 }
 
 TEST(OpenFrameUserAction, FileNameIsNeverWrittenAndFollowsTheFrame)
@@ -307,8 +315,12 @@ TEST(OpenFrameUserAction, FileNameIsNeverWrittenAndFollowsTheFrame)
     PropertyDescriptor* fileName = action->GetPropertyDescriptor(u"FileName");
     EXPECT_FALSE(fileName->IsSerializable());
     EXPECT_TRUE(fileName->IsBrowsable(action.Get()));
-    // Without a floating-frame class there is no frame, and so no file name to keep.
-    EXPECT_EQ(action->GetFrame(), nullptr);
+    // The file name is the Path of the action's own floating frame.
+    ASSERT_NE(action->GetFrame(), nullptr);
+    EXPECT_EQ(action->GetFrame()->GetType().GetTypeName(), u"FloatingFrame");
     action->SetFileName(StringBuffer(u"Pumps.dorv"));
-    EXPECT_EQ(action->GetFileName(), u"");
+    EXPECT_EQ(action->GetFileName(), u"Pumps.dorv");
+    StringBuffer path;
+    action->GetFrame()->GetPropertyDescriptor(u"Path")->AsValuePD()->GetValueText(action->GetFrame(), path);
+    EXPECT_EQ(path, u"Pumps.dorv");
 }
