@@ -395,21 +395,28 @@ int32_t IoServerSimulator::GetMimicVariableValues(uint32_t count, const Variable
                            });
 }
 
-int32_t IoServerSimulator::SetMimicVariableValue(const VariableRequestEntry* request, const VariableValueText* value)
+template <typename Text>
+int32_t IoServerSimulator::StoreVariableText(IoServerOperation operation, const VariableRequestEntry* request,
+                                             const Text* value, bool systemVariable)
 {
     std::lock_guard lock(_mutex);
-    if (const auto refusal = Refusal(IoServerOperation::SetMimicVariableValue))
+    if (const auto refusal = Refusal(operation))
         return *refusal;
     if (!value)
         return E_POINTER;
     IoServerScenario::Variable* variable = nullptr;
     if (const int32_t result = FindVariable(request, variable); result < 0)
         return result;
-    if (!value->IsTerminated() || variable->record.valueType() == SystemVariableValueType)
+    if (!value->IsTerminated() || (variable->record.valueType() == SystemVariableValueType) != systemVariable)
         return E_INVALIDARG;
     variable->value = value->Text();
     variable->record.SetValueText(variable->value.View());
     return S_OK;
+}
+
+int32_t IoServerSimulator::SetMimicVariableValue(const VariableRequestEntry* request, const VariableValueText* value)
+{
+    return StoreVariableText(IoServerOperation::SetMimicVariableValue, request, value, false);
 }
 
 int32_t IoServerSimulator::CreateSystemVariable(const _MIMICVARIABLE* record)
@@ -450,19 +457,7 @@ int32_t IoServerSimulator::GetSystemVariableValue(const VariableRequestEntry* re
 
 int32_t IoServerSimulator::SetSystemVariableValue(const VariableRequestEntry* request, const SystemVariableText* value)
 {
-    std::lock_guard lock(_mutex);
-    if (const auto refusal = Refusal(IoServerOperation::SetSystemVariableValue))
-        return *refusal;
-    if (!value)
-        return E_POINTER;
-    IoServerScenario::Variable* variable = nullptr;
-    if (const int32_t result = FindVariable(request, variable); result < 0)
-        return result;
-    if (!value->IsTerminated() || variable->record.valueType() != SystemVariableValueType)
-        return E_INVALIDARG;
-    variable->value = value->Text();
-    variable->record.SetValueText(variable->value.View());
-    return S_OK;
+    return StoreVariableText(IoServerOperation::SetSystemVariableValue, request, value, true);
 }
 
 } // namespace Drawing::Windows

@@ -61,6 +61,10 @@ private:
                                       uint32_t* returned) const;
     // The variable of a well-formed request, or the result that refuses it.
     int32_t FindVariable(const VariableRequestEntry* request, IoServerScenario::Variable*& variable);
+    // Stores a value text into a variable of the kind the operation writes (system or mimic variable).
+    template <typename Text>
+    int32_t StoreVariableText(IoServerOperation operation, const VariableRequestEntry* request, const Text* value,
+                              bool systemVariable);
     uint8_t GroupOf(uint32_t channel) const;
     // A variable batch: project gives the answer of each known key.
     template <typename Answer, typename Project>
