@@ -1,13 +1,9 @@
 #include "BenchDrawing.h"
 
 #include <random>
-#include <stdexcept>
 
-#include "DrawingLib/Elements/ProjectRootElement.h"
-#include "DrawingLib/Xml/UTF8Encoder.h"
-#include "DrawingLib/Xml/WriteBuffer.h"
-#include "DrawingLib/Xml/XmlProjectReader.h"
-#include "DrawingLib/Xml/XmlProjectWriter.h"
+#include "BenchRun.h"
+#include "support/ObjectXml.h"
 
 namespace Bench {
 
@@ -40,14 +36,16 @@ private:
     std::mt19937 _engine;
 };
 
-void AppendPoints(std::string& out, Dice& dice, int x, int y, int count)
+// A polyline or a Bézier: its attributes, then its points from (x, y) rightwards.
+void AppendPointShape(std::string& out, Dice& dice, const std::string& element, const std::string& attributes,
+                      int x, int y, int count)
 {
-    out += "\t\t\t<Points>\r\n";
+    out += "\t\t<" + element + " " + attributes + ">\r\n\t\t\t<Points>\r\n";
     for (int i = 0; i < count; ++i) {
         out += "\t\t\t\t<Point Coord=\"" + std::to_string(x + i * 20 + dice.Between(0, 15)) + ";" +
                std::to_string(y + dice.Between(0, 60)) + "\"/>\r\n";
     }
-    out += "\t\t\t</Points>\r\n";
+    out += "\t\t\t</Points>\r\n\t\t</" + element + ">\r\n";
 }
 
 // One element of each kind in turn, with its options varied by the dice; x and y are its top left corner.
@@ -99,18 +97,20 @@ void AppendElement(std::string& out, Dice& dice, uint32_t index, int x, int y)
         break;
     case 10:
     case 11:
-        out += "\t\t<Polyline Width=\"" + n(dice.Between(1, 4)) + "\" LineColor=\"" + colour + "\"";
-        out += index % 2 ? " ClosedOutline=\"True\">\r\n" : " EndCapStyle=\"FilledArrow\" EndCapSize=\"12\">\r\n";
-        AppendPoints(out, dice, x, y, dice.Between(3, 6));
-        out += "\t\t</Polyline>\r\n";
-        break;
     case 12:
-    case 13:
-        out += "\t\t<Bezier Width=\"" + n(dice.Between(1, 4)) + "\" LineColor=\"" + colour + "\"";
-        out += index % 2 ? " ClosedOutline=\"True\">\r\n" : ">\r\n";
-        AppendPoints(out, dice, x, y, index % 2 ? 6 : 4);
-        out += "\t\t</Bezier>\r\n";
+    case 13: {
+        const bool closed = index % 2 == 1;
+        const bool bezier = index % 20 >= 12;
+        std::string attributes = "Width=\"" + n(dice.Between(1, 4)) + "\" LineColor=\"" + colour + "\"";
+        if (closed)
+            attributes += " ClosedOutline=\"True\"";
+        else if (!bezier)
+            attributes += " EndCapStyle=\"FilledArrow\" EndCapSize=\"12\"";
+        // A Bézier takes one point and three more per segment.
+        const int count = bezier ? (closed ? 7 : 4) : dice.Between(3, 6);
+        AppendPointShape(out, dice, bezier ? "Bezier" : "Polyline", attributes, x, y, count);
         break;
+    }
     case 14:
     case 15:
         out += "\t\t<Button " + box + " Text=\"Pump " + n(int(index)) + "\" FillColor=\"" + colour + "\"/>\r\n";
@@ -130,17 +130,8 @@ void AppendElement(std::string& out, Dice& dice, uint32_t index, int x, int y)
 
 std::string Normalise(const std::string& text)
 {
-    auto root = Drawing::MakeRefCounted<Drawing::ProjectRootElement>();
-    Drawing::XmlProjectReader reader(text, Drawing::StringBuffer(normalisingPath), root.Get(), 0);
-    reader.Read();
-    if (!reader.GetLoadMessages().empty())
-        throw std::runtime_error("the generated drawing has load messages: " +
-                                 reader.GetLoadMessages().front().text.ToUtf8());
-    Drawing::RefCountedPtr<Drawing::WriteBuffer> buffer(Drawing::CreateWriteBuffer(), Drawing::adoptRef);
-    Drawing::RefCountedPtr<Drawing::UTF8Encoder> encoder(Drawing::CreateUTF8Encoder(*buffer), Drawing::adoptRef);
-    Drawing::XmlProjectWriter writer(*encoder, Drawing::StringBuffer(normalisingPath));
-    writer.Write(root.Get());
-    return std::string(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetSize());
+    const Drawing::StringBuffer path(normalisingPath);
+    return TestSupport::WriteProjectDocument(ReadDrawing(text, path).Get(), path);
 }
 
 std::string DrawingText(uint32_t elementCount, float width, float height, uint32_t seed)

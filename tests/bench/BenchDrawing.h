@@ -25,7 +25,7 @@ inline constexpr DrawingSize screenDrawing{2000, 1920, 1080};
 inline constexpr DrawingSize shipDrawing{60000, 19200, 10800};
 
 // Written through the project reader and writer once, so that the bytes are exactly the writer's; the
-// library's types must be registered. Throws std::runtime_error when the reader refuses any of it.
+// library's types must be registered. A load message or read error ends the process.
 BenchDrawing GenerateDrawing(const DrawingSize& size);
 
 } // namespace Bench

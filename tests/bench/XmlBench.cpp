@@ -6,11 +6,8 @@
 
 #include "BenchDrawing.h"
 #include "BenchRun.h"
-#include "DrawingLib/Object.h"
-#include "DrawingLib/Xml/UTF8Encoder.h"
-#include "DrawingLib/Xml/WriteBuffer.h"
-#include "DrawingLib/Xml/XmlProjectWriter.h"
 #include "support/FakeApplication.h"
+#include "support/ObjectXml.h"
 
 namespace {
 
@@ -19,15 +16,6 @@ public:
     void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
     std::string text;
 };
-
-std::string WriteDrawing(Drawing::Object* root, const Drawing::StringBuffer& path)
-{
-    Drawing::RefCountedPtr<Drawing::WriteBuffer> buffer(Drawing::CreateWriteBuffer(), Drawing::adoptRef);
-    Drawing::RefCountedPtr<Drawing::UTF8Encoder> encoder(Drawing::CreateUTF8Encoder(*buffer), Drawing::adoptRef);
-    Drawing::XmlProjectWriter writer(*encoder, path);
-    writer.Write(root);
-    return std::string(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetSize());
-}
 
 } // namespace
 
@@ -42,7 +30,7 @@ int main()
     std::string written;
     const double ours = Bench::MedianMilliseconds(5, [&] {
         const auto root = Bench::ReadDrawing(drawing.bytes, path);
-        written = WriteDrawing(root.Get(), path);
+        written = TestSupport::WriteProjectDocument(root.Get(), path);
     });
     if (written != drawing.bytes) {
         std::fprintf(stderr, "bench-xml: the drawing did not write back byte for byte\n");
