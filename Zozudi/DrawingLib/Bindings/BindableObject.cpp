@@ -59,7 +59,8 @@ PropertyDescriptor* const bindableObjectTable[] = {&BindableObject::GetBindingsP
 
 } // namespace
 
-const Type BindableObject::StaticType(u"BindableObject", nullptr, &Object::StaticType, nullptr, bindableObjectTable, 1);
+const Type BindableObject::StaticType(u"BindableObject", nullptr, &Object::StaticType, nullptr, bindableObjectTable,
+                                      std::size(bindableObjectTable));
 
 BindableObject::BindableObject(const BindableObject& other) : Object(other)
 {

@@ -107,7 +107,7 @@ using D = ChannelListInputBoxDescriptors;
 
 const Type ChannelListInputBox::StaticType(u"ChannelListInputBox", u"ChannelListInputBox", &Rectangle::StaticType,
                                            [] { return static_cast<Object*>(new ChannelListInputBox()); }, D::table,
-                                           6);
+                                           std::size(D::table));
 
 ObjectCollectionPropertyDescriptor& ChannelListInputBox::GetTextEnteredActionsPD()
 {

@@ -98,7 +98,7 @@ struct EllipseDescriptors {
 using D = EllipseDescriptors;
 
 const Type Ellipse::StaticType(u"Ellipse", u"Ellipse", &Element::StaticType,
-                               [] { return static_cast<Object*>(new Ellipse()); }, D::table, 19);
+                               [] { return static_cast<Object*>(new Ellipse()); }, D::table, std::size(D::table));
 
 Ellipse::Ellipse()
     : _centerX(0),

@@ -55,7 +55,8 @@ struct FrameDescriptors {
 
 using D = FrameDescriptors;
 
-const Type Frame::StaticType(u"FrameBase", nullptr, &RotatableRectangularElement::StaticType, nullptr, D::table, 3,
+const Type Frame::StaticType(u"FrameBase", nullptr, &RotatableRectangularElement::StaticType, nullptr, D::table,
+                             std::size(D::table),
                              &D::GetExported);
 
 namespace {

@@ -82,7 +82,7 @@ struct LineDescriptors {
 using D = LineDescriptors;
 
 const Type Line::StaticType(u"Line", u"Line", &Element::StaticType, [] { return static_cast<Object*>(new Line()); },
-                            D::table, 15);
+                            D::table, std::size(D::table));
 
 Line::Line()
     : _width(D::widthPD.GetDefaultValue()),

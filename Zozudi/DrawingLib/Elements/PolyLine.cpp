@@ -118,7 +118,7 @@ struct PolyLineDescriptors {
 using D = PolyLineDescriptors;
 
 const Type PolyLine::StaticType(u"Polyline", nullptr, &Element::StaticType,
-                                [] { return static_cast<Object*>(new PolyLine()); }, D::table, 12);
+                                [] { return static_cast<Object*>(new PolyLine()); }, D::table, std::size(D::table));
 
 ObjectCollectionPropertyDescriptor& PolyLine::GetPointsPD()
 {

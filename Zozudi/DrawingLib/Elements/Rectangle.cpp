@@ -55,7 +55,7 @@ struct RectangleDescriptors {
 using D = RectangleDescriptors;
 
 const Type Rectangle::StaticType(u"Rectangle", u"Rectangle", &MovableSizableRectangularElement::StaticType,
-                                 [] { return static_cast<Object*>(new Rectangle()); }, D::table, 9);
+                                 [] { return static_cast<Object*>(new Rectangle()); }, D::table, std::size(D::table));
 
 Rectangle::Rectangle()
     : _borderStyle(D::borderStylePD.GetDefaultValue()),

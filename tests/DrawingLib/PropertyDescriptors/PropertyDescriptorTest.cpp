@@ -118,7 +118,7 @@ PropertyDescriptor* const gaugeTable[] = {&flashPD, &levelPD,   &flashFastPD, &h
                                           &offsetPD, &ratioPD, &channelPD, &statePD,  &filePD, &pointsPD,
                                           &needlePD, &childrenPD};
 const Type Gauge::StaticType(u"Gauge", nullptr, &Object::StaticType, nullptr, gaugeTable,
-                             sizeof(gaugeTable) / sizeof(gaugeTable[0]));
+                             std::size(gaugeTable));
 
 void Gauge::SetFlash(bool value)
 {
