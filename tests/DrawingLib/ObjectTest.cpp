@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "DrawingLib/MissingValuePropertyDescriptor.h"
 #include "DrawingLib/Object.h"
+#include "DrawingLib/PropertyDescriptors/MissingValuePropertyDescriptor.h"
 #include "DrawingLib/RefCountedPtr.h"
 #include "support/FatalErrors.h"
 

@@ -5,7 +5,7 @@
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Bindings/Binding.h"
 #include "DrawingLib/IDataProvider.h"
-#include "DrawingLib/MissingValuePropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/MissingValuePropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/ObjectCollectionPropertyDescriptor.h"
 
 namespace Drawing {
