@@ -154,7 +154,7 @@ void D2DWindow::PaintCycle()
     if (EnsureBackBuffer())
         _pending += ToQRect(_clientRect);
     const QRectF frameRateBox = FrameRateBox();
-    if (IsDebugFlagSet(1)) {
+    if (IsDebugFlagSet(DebugFlagFps)) {
         // Part of this paint: no further paint is asked for.
         const RectF box{float(frameRateBox.left()), float(frameRateBox.top()), float(frameRateBox.right()),
                         float(frameRateBox.bottom())};
@@ -175,16 +175,16 @@ void D2DWindow::PaintCycle()
     {
         QPainter painter(&_backBuffer);
         // "Full Clear" draws without the mask.
-        if (!fullRedraw && !IsDebugFlagSet(4))
+        if (!fullRedraw && !IsDebugFlagSet(DebugFlagFullClear))
             painter.setClipRegion(dirty);
         BeginDraw(painter, dirty);
         if (!dirty.isEmpty()) {
             Render();
             painter.save();
             painter.setWorldTransform(QTransform());
-            if (IsDebugFlagSet(2))
+            if (IsDebugFlagSet(DebugFlagUpdateRects))
                 DrawUpdateRects(painter);
-            if (IsDebugFlagSet(1))
+            if (IsDebugFlagSet(DebugFlagFps))
                 DrawFrameRate(painter, frameRateBox);
             painter.restore();
         }

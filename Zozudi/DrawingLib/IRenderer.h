@@ -128,7 +128,10 @@ public:
     virtual void SetCaretRect(const RectF* bounds) = 0;
     virtual void ShowCaret() = 0;
     virtual void HideCaret() = 0;
-    // 1 FPS, 2 Update Rects, 4 Full Clear.
+    // The debug flags "FPS", "Update Rects" and "Full Clear", as masks.
+    static constexpr uint32_t DebugFlagFps = 1;         // the frame rate, in the bottom-right corner
+    static constexpr uint32_t DebugFlagUpdateRects = 2; // each paint's dirty rectangles, outlined and tinted
+    static constexpr uint32_t DebugFlagFullClear = 4;   // paints unclipped by the dirty region
     virtual bool IsDebugFlagSet(uint32_t mask) = 0;
     virtual void SetDebugFlag(uint32_t mask, bool on) = 0;
 

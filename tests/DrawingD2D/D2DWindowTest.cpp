@@ -175,7 +175,7 @@ TEST(D2DWindow, OverlayMessageCoversItsWholeBoxAtEveryPaint)
 TEST(D2DWindow, DebugOverlaysStayInsideTheDirtyRegion)
 {
     TestWindow window(200, 100);
-    window.SetDebugFlag(2, true);
+    window.SetDebugFlag(IRenderer::DebugFlagUpdateRects, true);
     window.Paint();
     const QRgb outside = window.GetBackBuffer().pixel(5, 5);
     const RectF part{40, 40, 80, 60};
@@ -184,8 +184,8 @@ TEST(D2DWindow, DebugOverlaysStayInsideTheDirtyRegion)
     EXPECT_GE(qRed(window.GetBackBuffer().pixel(40, 50)), 190) << "red outline, lightly tinted";
     EXPECT_EQ(window.GetBackBuffer().pixel(5, 5), outside);
 
-    window.SetDebugFlag(2, false);
-    window.SetDebugFlag(1, true);
+    window.SetDebugFlag(IRenderer::DebugFlagUpdateRects, false);
+    window.SetDebugFlag(IRenderer::DebugFlagFps, true);
     window.Paint();
     window.InvalidateRect(&part);
     window.Paint();

@@ -66,9 +66,9 @@ PropertyDescriptor* const nodeTable[] = {&namePD, &widthPD, &visiblePD, &leafPD,
 } // namespace
 
 const Type TestLeaf::StaticType(u"TestLeaf", nullptr, &Object::StaticType, [] { return static_cast<Object*>(new TestLeaf()); },
-                                leafTable, 1);
+                                leafTable, std::size(leafTable));
 const Type TestNode::StaticType(u"TestNode", u"Test node", &Object::StaticType,
-                                [] { return static_cast<Object*>(new TestNode()); }, nodeTable, 6);
+                                [] { return static_cast<Object*>(new TestNode()); }, nodeTable, std::size(nodeTable));
 const Type TestDerivedNode::StaticType(u"TestDerivedNode", nullptr, &TestNode::StaticType,
                                        [] { return static_cast<Object*>(new TestDerivedNode()); }, nullptr, 0);
 

@@ -5,7 +5,7 @@
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Bindings/Binding.h"
 #include "DrawingLib/IDataProvider.h"
-#include "DrawingLib/MissingValuePropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/MissingValuePropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/ObjectCollectionPropertyDescriptor.h"
 
 namespace Drawing {
@@ -59,7 +59,8 @@ PropertyDescriptor* const bindableObjectTable[] = {&BindableObject::GetBindingsP
 
 } // namespace
 
-const Type BindableObject::StaticType(u"BindableObject", nullptr, &Object::StaticType, nullptr, bindableObjectTable, 1);
+const Type BindableObject::StaticType(u"BindableObject", nullptr, &Object::StaticType, nullptr, bindableObjectTable,
+                                      std::size(bindableObjectTable));
 
 BindableObject::BindableObject(const BindableObject& other) : Object(other)
 {

@@ -225,7 +225,7 @@ struct ButtonDescriptors {
     static inline BoolPD repeatMouseDownActionPD{u"RepeatMouseDownAction", nullptr, Misc, true, true, false,
                                                  {&E::GetRepeatMouseDownAction, &E::SetRepeatMouseDownAction}};
 
-    static PropertyDescriptor* const* Table()
+    static auto& Table()
     {
         static PropertyDescriptor* const table[] = {&ContainerElement::GetChildrenPD(),
                                                     &ContainerElement::GetGridSpacingPD(),
@@ -257,7 +257,6 @@ struct ButtonDescriptors {
                                                     &ContainerElement::GetUserActionPasswordTimeoutPD()};
         return table;
     }
-    static constexpr uint32_t TableSize = 28;
 };
 
 using D = ButtonDescriptors;
@@ -268,7 +267,7 @@ static Object* CreateButton()
 }
 
 const Type Button::StaticType(u"Button", nullptr, &MovableSizableRectangularElement::StaticType, &CreateButton,
-                              D::Table(), D::TableSize);
+                              D::Table(), std::size(D::Table()));
 
 Button::Button()
     : _containerElement(this),

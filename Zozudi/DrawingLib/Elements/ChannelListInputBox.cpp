@@ -107,7 +107,7 @@ using D = ChannelListInputBoxDescriptors;
 
 const Type ChannelListInputBox::StaticType(u"ChannelListInputBox", u"ChannelListInputBox", &Rectangle::StaticType,
                                            [] { return static_cast<Object*>(new ChannelListInputBox()); }, D::table,
-                                           6);
+                                           std::size(D::table));
 
 ObjectCollectionPropertyDescriptor& ChannelListInputBox::GetTextEnteredActionsPD()
 {
@@ -215,7 +215,7 @@ void ChannelListInputBox::SetTabIndex(int32_t index)
 
 void ChannelListInputBox::SetHorzAlignment(HorzAlignment alignment)
 {
-    SetShapeProperty(this, false, &D::horzAlignmentPD, _horzAlignment, alignment);
+    SetShapeProperty(this, ShapeRepaint::After, &D::horzAlignmentPD, _horzAlignment, alignment);
 }
 
 void ChannelListInputBox::InsertTextEnteredAction(uint32_t index, UserAction* action)

@@ -118,7 +118,7 @@ static Object* CreateCheckBox()
 }
 
 const Type CheckBox::StaticType(u"CheckBox", u"CheckBox", &MovableSizableRectangularElement::StaticType,
-                                &CreateCheckBox, D::table, 10);
+                                &CreateCheckBox, D::table, std::size(D::table));
 
 CheckBox::CheckBox()
     : _checked(D::checkedPD.GetDefaultValue()),

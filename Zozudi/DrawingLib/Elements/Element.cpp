@@ -116,7 +116,8 @@ Matrix3x2 LinearPart(Matrix3x2 matrix)
 
 } // namespace
 
-const Type Element::StaticType(u"Element", nullptr, &BindableObject::StaticType, nullptr, elementTable, 11);
+const Type Element::StaticType(u"Element", nullptr, &BindableObject::StaticType, nullptr, elementTable,
+                               std::size(elementTable));
 
 ColorId Element::GetPredefinedColorId(std::u16string_view name)
 {

@@ -32,7 +32,8 @@ struct FloatingFrameDescriptors {
 using D = FloatingFrameDescriptors;
 
 const Type FloatingFrame::StaticType(u"FloatingFrame", nullptr, &Frame::StaticType,
-                                     [] { return static_cast<Object*>(new FloatingFrame()); }, D::table, 1);
+                                     [] { return static_cast<Object*>(new FloatingFrame()); }, D::table,
+                                     std::size(D::table));
 
 FloatingFrame::FloatingFrame() = default;
 

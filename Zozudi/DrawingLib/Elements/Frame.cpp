@@ -16,11 +16,11 @@
 #include "DrawingLib/IDrawingApplication.h"
 #include "DrawingLib/IRenderer.h"
 #include "DrawingLib/ITextLayout.h"
-#include "DrawingLib/MissingValuePropertyDescriptor.h"
 #include "DrawingLib/Paths.h"
 #include "DrawingLib/PropertyDescriptors/ColorPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/CoordPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/IExportedPD.h"
+#include "DrawingLib/PropertyDescriptors/MissingValuePropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
 #include "DrawingLib/Xml/XmlAttribute.h"
 #include "DrawingLib/Xml/XmlProjectReader.h"
@@ -55,7 +55,8 @@ struct FrameDescriptors {
 
 using D = FrameDescriptors;
 
-const Type Frame::StaticType(u"FrameBase", nullptr, &RotatableRectangularElement::StaticType, nullptr, D::table, 3,
+const Type Frame::StaticType(u"FrameBase", nullptr, &RotatableRectangularElement::StaticType, nullptr, D::table,
+                             std::size(D::table),
                              &D::GetExported);
 
 namespace {

@@ -28,7 +28,8 @@ struct FrameElementDescriptors {
 using D = FrameElementDescriptors;
 
 const Type FrameElement::StaticType(u"Frame", u"Frame", &Frame::StaticType,
-                                    [] { return static_cast<Object*>(new FrameElement()); }, D::table, 2);
+                                    [] { return static_cast<Object*>(new FrameElement()); }, D::table,
+                                    std::size(D::table));
 
 RefCountedPtr<FrameElement> FrameElement::Create()
 {

@@ -105,7 +105,7 @@ struct ImageDescriptors {
 using D = ImageDescriptors;
 
 const Type Image::StaticType(u"Bitmap", u"Bitmap", &RotatableRectangularElement::StaticType,
-                             [] { return static_cast<Object*>(new Image()); }, D::table, 2);
+                             [] { return static_cast<Object*>(new Image()); }, D::table, std::size(D::table));
 
 Image::Image() = default;
 

@@ -165,7 +165,7 @@ struct MapDescriptors {
     static inline StaticValuePropertyDescriptor<FillPatternPDTraits> fillPatternPD{
         u"FillPattern", nullptr, u"COMMON", true, true, FillPattern::Solid, {&M::GetFillPattern, &M::SetFillPattern}};
 
-    static PropertyDescriptor* const* Table()
+    static auto& Table()
     {
         static PropertyDescriptor* const table[] = {&identifierPD,
                                                     &ContainerElement::GetChildrenPD(),
@@ -194,7 +194,7 @@ struct MapDescriptors {
 using D = MapDescriptors;
 
 const Type Map::StaticType(u"Map", nullptr, &MovableSizableRectangularElement::StaticType,
-                           [] { return static_cast<Object*>(new Map()); }, D::Table(), 20);
+                           [] { return static_cast<Object*>(new Map()); }, D::Table(), std::size(D::Table()));
 
 Map::Map()
     : _containerElement(this),

@@ -97,7 +97,7 @@ struct NavFrameDescriptors {
         u"NavFrameCurrentAddress", u"Value setting the current index of this nav frame.", u"COMMON", true, true,
         0u, {&E::GetCurrentAddressIndex, &E::SetCurrentAddressIndex}};
 
-    static PropertyDescriptor* const* Table()
+    static auto& Table()
     {
         static PropertyDescriptor* const table[] = {&defaultAddressPD,
                                                     &addressListPD,
@@ -108,7 +108,6 @@ struct NavFrameDescriptors {
                                                     &ContainerElement::GetUserActionPasswordTimeoutPD()};
         return table;
     }
-    static constexpr uint32_t TableSize = 7;
 };
 
 using D = NavFrameDescriptors;
@@ -119,7 +118,7 @@ static Object* CreateNavFrame()
 }
 
 const Type NavFrame::StaticType(u"NavFrame", u"NavFrame", &RotatableRectangularElement::StaticType, &CreateNavFrame,
-                                D::Table(), D::TableSize);
+                                D::Table(), std::size(D::Table()));
 
 NavFrame::NavFrame()
     : _containerElement(this),

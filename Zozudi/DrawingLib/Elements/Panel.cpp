@@ -45,7 +45,7 @@ struct PanelDescriptors {
     static inline StaticValuePropertyDescriptor<BoolPDTraits> lockedPD{
         u"Locked", nullptr, Common, true, false, true, {&E::GetLocked, &E::SetLocked}};
 
-    static PropertyDescriptor* const* Table()
+    static auto& Table()
     {
         static PropertyDescriptor* const table[] = {&ContainerElement::GetChildrenPD(),
                                                     &ContainerElement::GetGridSpacingPD(),
@@ -64,7 +64,6 @@ struct PanelDescriptors {
                                                     &lockedPD};
         return table;
     }
-    static constexpr uint32_t TableSize = 15;
 };
 
 using D = PanelDescriptors;
@@ -75,7 +74,7 @@ static Object* CreatePanel()
 }
 
 const Type Panel::StaticType(u"Panel", u"Panel", &RotatableRectangularElement::StaticType, &CreatePanel, D::Table(),
-                             D::TableSize);
+                             std::size(D::Table()));
 
 Panel::Panel()
     : _containerElement(this),

@@ -34,7 +34,7 @@ PropertyDescriptor* const projectRootTable[] = {&colorTableFilePD, &selectedThem
 } // namespace
 
 const Type ProjectRootElement::StaticType(u"ProjectRootElement", nullptr, &RootElement::StaticType, nullptr,
-                                          projectRootTable, 2);
+                                          projectRootTable, std::size(projectRootTable));
 
 StringBuffer ProjectRootElement::GetColorTableFile() const
 {

@@ -125,7 +125,8 @@ static Object* CreateRadarChart()
     return new RadarChart();
 }
 
-const Type RadarChart::StaticType(u"RadarChart", nullptr, &Element::StaticType, &CreateRadarChart, D::table, 12);
+const Type RadarChart::StaticType(u"RadarChart", nullptr, &Element::StaticType, &CreateRadarChart, D::table,
+                                  std::size(D::table));
 
 RadarChart::RadarChart()
     : _x(D::xPD.GetDefaultValue()),

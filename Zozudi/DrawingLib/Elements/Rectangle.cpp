@@ -55,7 +55,7 @@ struct RectangleDescriptors {
 using D = RectangleDescriptors;
 
 const Type Rectangle::StaticType(u"Rectangle", u"Rectangle", &MovableSizableRectangularElement::StaticType,
-                                 [] { return static_cast<Object*>(new Rectangle()); }, D::table, 9);
+                                 [] { return static_cast<Object*>(new Rectangle()); }, D::table, std::size(D::table));
 
 Rectangle::Rectangle()
     : _borderStyle(D::borderStylePD.GetDefaultValue()),
@@ -153,29 +153,41 @@ PropertyDescriptor* Rectangle::GetFillPatternPD() { return &D::fillPatternPD; }
 PropertyDescriptor* Rectangle::GetLightingStylePD() { return &D::lightingStylePD; }
 
 // Width, position and colours repaint the old area too: it may be larger, or newly visible.
-void Rectangle::SetBorderWidth(float width) { SetShapeProperty(this, true, &D::borderWidthPD, _borderWidth, width); }
-void Rectangle::SetBorderStyle(LineStyle style) { SetShapeProperty(this, false, &D::borderStylePD, _borderStyle, style); }
+void Rectangle::SetBorderWidth(float width)
+{
+    SetShapeProperty(this, ShapeRepaint::BeforeAndAfter, &D::borderWidthPD, _borderWidth, width);
+}
+void Rectangle::SetBorderStyle(LineStyle style)
+{
+    SetShapeProperty(this, ShapeRepaint::After, &D::borderStylePD, _borderStyle, style);
+}
 void Rectangle::SetLinePosition(LinePosition position)
 {
-    SetShapeProperty(this, true, &D::linePositionPD, _linePosition, position);
+    SetShapeProperty(this, ShapeRepaint::BeforeAndAfter, &D::linePositionPD, _linePosition, position);
 }
-void Rectangle::SetBorderColor(ColorId color) { SetShapeProperty(this, true, &D::borderColorPD, _borderColor, color); }
-void Rectangle::SetFillColor(ColorId color) { SetShapeProperty(this, true, &D::fillColorPD, _fillColor, color); }
+void Rectangle::SetBorderColor(ColorId color)
+{
+    SetShapeProperty(this, ShapeRepaint::BeforeAndAfter, &D::borderColorPD, _borderColor, color);
+}
+void Rectangle::SetFillColor(ColorId color)
+{
+    SetShapeProperty(this, ShapeRepaint::BeforeAndAfter, &D::fillColorPD, _fillColor, color);
+}
 void Rectangle::SetFillPattern(FillPattern pattern)
 {
-    SetShapeProperty(this, true, &D::fillPatternPD, _fillPattern, pattern);
+    SetShapeProperty(this, ShapeRepaint::BeforeAndAfter, &D::fillPatternPD, _fillPattern, pattern);
 }
 void Rectangle::SetFillPatternColor(ColorId color)
 {
-    SetShapeProperty(this, true, &D::fillPatternColorPD, _fillPatternColor, color);
+    SetShapeProperty(this, ShapeRepaint::BeforeAndAfter, &D::fillPatternColorPD, _fillPatternColor, color);
 }
 void Rectangle::SetLightingStyle(LightingStyle style)
 {
-    SetShapeProperty(this, false, &D::lightingStylePD, _lightingStyle, style);
+    SetShapeProperty(this, ShapeRepaint::After, &D::lightingStylePD, _lightingStyle, style);
 }
 void Rectangle::SetCornerRoundRadius(float radius)
 {
-    SetShapeProperty(this, false, &D::cornerRoundRadiusPD, _cornerRoundRadius, radius);
+    SetShapeProperty(this, ShapeRepaint::After, &D::cornerRoundRadiusPD, _cornerRoundRadius, radius);
 }
 
 } // namespace Drawing

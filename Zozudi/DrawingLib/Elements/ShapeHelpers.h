@@ -21,14 +21,18 @@ struct DrawContext;
 // The flattening tolerance of every geometry hit test, in window units.
 inline constexpr float HitTestFlatteningTolerance = 0.25f;
 
+// When a shape setter repaints: after the store only, or before it as well when the old area may reach
+// further than the new one.
+enum class ShapeRepaint : bool { After, BeforeAndAfter };
+
 // Nothing when the value is unchanged (a NaN float always counts as a change). Otherwise the changing
 // notification (repainting first when asked), the store, the changed notification and a repaint.
 template <typename V>
-void SetShapeProperty(Element* element, bool repaintBefore, PropertyDescriptor* descriptor, V& field, const V& value)
+void SetShapeProperty(Element* element, ShapeRepaint repaint, PropertyDescriptor* descriptor, V& field, const V& value)
 {
     if (field == value)
         return;
-    element->NotifyPropertyChanging(repaintBefore, descriptor);
+    element->NotifyPropertyChanging(repaint == ShapeRepaint::BeforeAndAfter, descriptor);
     field = value;
     element->OnPropertyChanged(EventArgs{descriptor, -1, -1});
     element->Invalidate();

@@ -167,7 +167,7 @@ static Object* CreateSlider()
 }
 
 const Type Slider::StaticType(u"Slider", u"Slider", &RotatableRectangularElement::StaticType, &CreateSlider,
-                              D::table, 18);
+                              D::table, std::size(D::table));
 
 Slider::Slider()
     : _minValue(D::minValuePD.GetDefaultValue()),

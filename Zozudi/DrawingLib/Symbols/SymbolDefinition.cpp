@@ -42,6 +42,6 @@ PropertyDescriptor* const symbolDefinitionTable[] = {&SymbolDefinition::GetAlias
 } // namespace
 
 const Type SymbolDefinition::StaticType(u"SymbolDefinition", nullptr, &Object::StaticType, nullptr,
-                                        symbolDefinitionTable, 1);
+                                        symbolDefinitionTable, std::size(symbolDefinitionTable));
 
 } // namespace Drawing

@@ -78,7 +78,8 @@ struct OpenFrameUserActionTable {
 
 const Type OpenFrameUserAction::StaticType(
     u"OpenFrameUserAction", u"Open Frame", &UserAction::StaticType,
-    [] { return static_cast<Object*>(new OpenFrameUserAction()); }, OpenFrameUserActionTable::table, 9);
+    [] { return static_cast<Object*>(new OpenFrameUserAction()); }, OpenFrameUserActionTable::table,
+    std::size(OpenFrameUserActionTable::table));
 
 // The frame is found by its registered name, so that the action does not depend on the element classes.
 OpenFrameUserAction::OpenFrameUserAction()

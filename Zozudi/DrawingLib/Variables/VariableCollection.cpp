@@ -42,6 +42,6 @@ PropertyDescriptor* const variableCollectionTable[] = {&VariableCollection::GetV
 } // namespace
 
 const Type VariableCollection::StaticType(u"VariableCollection", nullptr, &Object::StaticType, nullptr,
-                                          variableCollectionTable, 1);
+                                          variableCollectionTable, std::size(variableCollectionTable));
 
 } // namespace Drawing

@@ -11,7 +11,7 @@
 #include "DrawingLib/DrawContext.h"
 #include "DrawingLib/Elements/FrameElement.h"
 #include "DrawingLib/Elements/Rectangle.h"
-#include "DrawingLib/MissingValuePropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/MissingValuePropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
 #include "DrawingLib/Xml/UTF8Encoder.h"
 #include "DrawingLib/Xml/WriteBuffer.h"

@@ -42,7 +42,8 @@ StaticValuePropertyDescriptor<ChannelNumberPDTraits> channelNumberPD(u"ChannelNu
 PropertyDescriptor* const channelBindingTable[] = {&channelNumberPD};
 const Type TestChannelValueBinding::StaticType(
     u"ChannelValueBinding", nullptr, &Binding::StaticType,
-    [] { return static_cast<Object*>(new TestChannelValueBinding()); }, channelBindingTable, 1);
+    [] { return static_cast<Object*>(new TestChannelValueBinding()); }, channelBindingTable,
+    std::size(channelBindingTable));
 
 constexpr float Nan = std::numeric_limits<float>::quiet_NaN();
 constexpr float Inf = std::numeric_limits<float>::infinity();
