@@ -50,7 +50,10 @@ ObjectCollectionPropertyDescriptor childrenPD(
         auto& list = AsNode(o)->children;
         list.insert(list.begin() + index, RefCountedPtr<TestNode>(static_cast<TestNode*>(child), addRef));
     },
-    [](Object* o, uint32_t index) { AsNode(o)->children.erase(AsNode(o)->children.begin() + index); },
+    [](Object* o, uint32_t index) {
+        AsNode(o)->children.erase(AsNode(o)->children.begin() + index);
+        return true;
+    },
     [](const Object* o) { return static_cast<uint32_t>(AsNode(o)->children.size()); },
     [](const Object* o, uint32_t index) -> Object* { return AsNode(o)->children[index].Get(); }, &ChildTypes);
 

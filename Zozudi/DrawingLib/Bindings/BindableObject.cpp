@@ -46,7 +46,10 @@ ObjectCollectionPropertyDescriptor& BindableObject::GetBindingsPD()
 {
     static ObjectCollectionPropertyDescriptor bindingsPD(
         u"Bindings", nullptr, nullptr, false, true, &BindableObject::InsertThroughDescriptor,
-        [](Object* object, uint32_t index) { AsBindable(object)->RemoveBindingAt(index); },
+        [](Object* object, uint32_t index) {
+            AsBindable(object)->RemoveBindingAt(index);
+            return true;
+        },
         [](const Object* object) { return AsBindable(object)->GetBindingCount(); },
         [](const Object* object, uint32_t index) -> Object* { return AsBindable(object)->GetBinding(index); },
         &BindingTypes, &AcceptsBinding);

@@ -53,9 +53,10 @@ void InsertClickActionPD(Object* object, uint32_t index, Object* action)
 {
     AsButton(object)->InsertClickAction(index, action);
 }
-void RemoveClickActionPD(Object* object, uint32_t index)
+bool RemoveClickActionPD(Object* object, uint32_t index)
 {
     AsButton(object)->RemoveClickAction(index);
+    return true;
 }
 uint32_t CountClickActions(const Object* object)
 {
@@ -80,9 +81,10 @@ void InsertMouseDownActionPD(Object* object, uint32_t index, Object* action)
 {
     AsButton(object)->InsertMouseButtonDownAction(index, action);
 }
-void RemoveMouseDownActionPD(Object* object, uint32_t index)
+bool RemoveMouseDownActionPD(Object* object, uint32_t index)
 {
     AsButton(object)->RemoveMouseButtonDownAction(index);
+    return true;
 }
 uint32_t CountMouseDownActions(const Object* object)
 {

@@ -38,9 +38,10 @@ void InsertActionThroughDescriptor(Object* object, uint32_t index, Object* child
     AsBox(object)->InsertTextEnteredAction(index, dynamic_cast<UserAction*>(child));
 }
 
-void RemoveActionThroughDescriptor(Object* object, uint32_t index)
+bool RemoveActionThroughDescriptor(Object* object, uint32_t index)
 {
     AsBox(object)->RemoveTextEnteredAction(index);
+    return true;
 }
 
 uint32_t CountActions(const Object* object)

@@ -41,9 +41,10 @@ void InsertClickActionPD(Object* object, uint32_t index, Object* action)
 {
     AsCheckBox(object)->InsertClickAction(index, action);
 }
-void RemoveClickActionPD(Object* object, uint32_t index)
+bool RemoveClickActionPD(Object* object, uint32_t index)
 {
     AsCheckBox(object)->RemoveClickAction(index);
+    return true;
 }
 uint32_t CountClickActions(const Object* object)
 {

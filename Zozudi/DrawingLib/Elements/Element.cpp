@@ -566,7 +566,7 @@ std::optional<FillColorForDraw> Element::GetFillColorForDraw(const DrawContext& 
         color = _flashColor;
     const uint32_t fill = ResolveColor(context, color, true);
     const uint32_t patternArgb = ResolveColor(context, patternColor, true);
-    if (IsTransparent(fill) && (pattern == FillPattern::Solid || IsTransparent(patternArgb)))
+    if (!IsFillVisible(fill, pattern, patternArgb))
         return std::nullopt;
     return FillColorForDraw{fill, patternArgb};
 }

@@ -240,8 +240,7 @@ void Ellipse::Invalidate()
     const ColorTable* table = GetRepaintColorTable(this);
     if (table == nullptr)
         return;
-    const bool borderVisible = _borderWidth > 0 && !IsTransparent(table->GetArgb(_borderColor));
-    if (!GetFlash() && IsTransparent(table->GetArgb(_fillColor)) && !borderVisible)
+    if (!ShapeShowsAnything(*this, *table, _borderColor, _borderWidth, _fillColor, _fillPattern, _fillPatternColor))
         return;
     PointF corners[4];
     GetRectCorners(GetOuterBox(), corners);

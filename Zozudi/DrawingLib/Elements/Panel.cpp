@@ -148,9 +148,8 @@ void Panel::Invalidate()
         return;
     }
     InvalidateChildren();
-    const bool borderVisible = !IsTransparent(table->GetArgb(_borderColor)) && _borderWidth > 0;
     // An invisible panel paints nothing of its own.
-    if (!GetFlash() && IsTransparent(table->GetArgb(_fillColor)) && !borderVisible)
+    if (!ShapeShowsAnything(*this, *table, _borderColor, _borderWidth, _fillColor, _fillPattern, _fillPatternColor))
         return;
     InvalidatePolygon(corners, 4, 0);
 }

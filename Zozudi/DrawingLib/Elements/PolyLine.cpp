@@ -41,13 +41,15 @@ void InsertPointThroughDescriptor(Object* object, uint32_t index, Object* child)
     polyLine->InsertPoint(index, static_cast<Point*>(child));
 }
 
-void RemovePointThroughDescriptor(Object* object, uint32_t index)
+// Editing never takes a polyline below two points: the removal is refused, and the caller records nothing.
+bool RemovePointThroughDescriptor(Object* object, uint32_t index)
 {
     PolyLine* polyLine = AsPolyLine(object);
     DRAWING_ASSERT(index < polyLine->GetPointCount(), u"index < polyLine->_points.size()");
     if (polyLine->GetPointCount() <= 2)
-        return;
+        return false;
     polyLine->RemovePoint(index);
+    return true;
 }
 
 uint32_t CountPoints(const Object* object)
@@ -283,9 +285,7 @@ void PolyLine::Invalidate()
     const ColorTable* table = GetRepaintColorTable(this);
     if (table == nullptr)
         return;
-    const bool lineVisible = !IsTransparent(table->GetArgb(_lineColor)) && _width > 0;
-    const bool fillVisible = !IsTransparent(table->GetArgb(_fillColor));
-    if (!GetFlash() && !lineVisible && !fillVisible)
+    if (!ShapeShowsAnything(*this, *table, _lineColor, _width, _fillColor, _fillPattern, _fillPatternColor))
         return;
     std::vector<PointF> points = CopyPoints();
     InvalidatePolygon(points.data(), static_cast<uint32_t>(points.size()), GetPaintMargin());

@@ -123,8 +123,7 @@ void Rectangle::Invalidate()
     const ColorTable* table = GetRepaintColorTable(this);
     if (table == nullptr)
         return;
-    const bool borderVisible = !IsTransparent(table->GetArgb(_borderColor)) && _borderWidth > 0;
-    if (!GetFlash() && IsTransparent(table->GetArgb(_fillColor)) && !borderVisible)
+    if (!ShapeShowsAnything(*this, *table, _borderColor, _borderWidth, _fillColor, _fillPattern, _fillPatternColor))
         return;
     PointF corners[4];
     GetRectCorners(GetBorderRect(), corners);

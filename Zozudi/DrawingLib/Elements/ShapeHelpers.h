@@ -43,6 +43,12 @@ void SetShapeProperty(Element* element, ShapeRepaint repaint, PropertyDescriptor
 // no drawing or no play window shows it: there is nothing to repaint then.
 const ColorTable* GetRepaintColorTable(const Element* element);
 
+// Whether a shape shows anything while the drawing plays, by the rule its drawing follows: an outline with
+// a width in a visible colour, or a fill in a visible colour or hatched in one. A flashing shape always may.
+// The shapes' repaints ask this, so that what is drawn is also repainted when it moves.
+bool ShapeShowsAnything(const Element& element, const ColorTable& table, ColorId lineColor, float lineWidth,
+                        ColorId fillColor, FillPattern pattern, ColorId patternColor);
+
 // The 8-bit luminance of "Intensity3DEffect" in the context's table, which scales the lighting of fills.
 uint8_t GetLightingIntensity(const DrawContext& context);
 

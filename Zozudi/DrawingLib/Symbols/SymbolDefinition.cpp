@@ -28,7 +28,10 @@ ObjectCollectionPropertyDescriptor& SymbolDefinition::GetAliasDefinitionPD()
         [](Object* object, uint32_t index, Object* child) {
             AsCollection(object)->InsertAlias(index, static_cast<SymbolAlias*>(child));
         },
-        [](Object* object, uint32_t index) { AsCollection(object)->RemoveAliasAt(index); },
+        [](Object* object, uint32_t index) {
+            AsCollection(object)->RemoveAliasAt(index);
+            return true;
+        },
         [](const Object* object) { return AsCollection(object)->GetAliasCount(); },
         [](const Object* object, uint32_t index) -> Object* { return AsCollection(object)->GetAlias(index); },
         &AliasTypes);

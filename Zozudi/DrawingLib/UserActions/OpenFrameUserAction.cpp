@@ -63,7 +63,7 @@ struct OpenFrameUserActionTable {
         [](Object* object, uint32_t, Object* child) {
             AsAction(object)->AppendSavedProperty(static_cast<SavedProperty*>(child));
         },
-        [](Object*, uint32_t) {}, [](const Object*) { return 0u; },
+        [](Object*, uint32_t) { return false; }, [](const Object*) { return 0u; },
         [](const Object*, uint32_t) -> Object* { return nullptr; }, &SavedPropertyTypes};
     // No setter: a file's "Frame" child is read into the action's own frame.
     inline static FramePD framePD = FramePD(u"Frame", nullptr, nullptr, false, true, nullptr, &GetFrameOf, nullptr);

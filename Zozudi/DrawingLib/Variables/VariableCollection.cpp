@@ -28,7 +28,10 @@ ObjectCollectionPropertyDescriptor& VariableCollection::GetVariablesPD()
         [](Object* object, uint32_t index, Object* child) {
             AsCollection(object)->InsertVariable(index, static_cast<MimicVariable*>(child));
         },
-        [](Object* object, uint32_t index) { AsCollection(object)->RemoveVariableAt(index); },
+        [](Object* object, uint32_t index) {
+            AsCollection(object)->RemoveVariableAt(index);
+            return true;
+        },
         [](const Object* object) { return AsCollection(object)->GetVariableCount(); },
         [](const Object* object, uint32_t index) -> Object* { return AsCollection(object)->GetVariable(index); },
         &VariableTypes);
