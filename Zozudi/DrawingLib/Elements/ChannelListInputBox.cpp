@@ -339,7 +339,7 @@ void ChannelListInputBox::OnMouseButtonDown(IPlayWindow* window, bool playing, f
     const bool inside = x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height;
     if (!inside || !playing || window == nullptr || !CanTakeKeyboardInput())
         return;
-    window->SetKeyboardInputElement(this, &OnTextEntered, this);
+    window->SetKeyboardInputElement(this, &OnTextEntered, this, UsesDefaultOnScreenKeyboard());
     capturingElementOut = RefCountedPtr<Element>(this, addRef);
 }
 

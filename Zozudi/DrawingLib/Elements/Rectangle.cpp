@@ -97,6 +97,11 @@ void Rectangle::Draw(IRenderer* renderer, const DrawContext& context)
 
 void Rectangle::DrawBorderAndFill(IRenderer* renderer, const DrawContext& context, ColorId fillColor) const
 {
+    DrawBorderAndFill(renderer, context, InteriorFill{fillColor, _fillPattern, _fillPatternColor, _lightingStyle});
+}
+
+void Rectangle::DrawBorderAndFill(IRenderer* renderer, const DrawContext& context, const InteriorFill& interiorFill) const
+{
     const Rect borderRect = GetBorderRect();
     PointF corners[4];
     GetRectCorners(borderRect, corners);
@@ -104,7 +109,8 @@ void Rectangle::DrawBorderAndFill(IRenderer* renderer, const DrawContext& contex
         return;
     if (const std::optional<LineColorForDraw> line = GetLineColorForDraw(context, _borderColor, _borderStyle, _borderWidth))
         renderer->DrawRectangle(line->color, line->style, line->width, &borderRect, _cornerRoundRadius);
-    const std::optional<FillColorForDraw> fill = GetFillColorForDraw(context, fillColor, _fillPattern, _fillPatternColor);
+    const std::optional<FillColorForDraw> fill =
+        GetFillColorForDraw(context, interiorFill.color, interiorFill.pattern, interiorFill.patternColor);
     if (!fill)
         return;
     // The fill reaches 0.07 under the inner edge of the border, so no seam shows between them.
@@ -113,9 +119,10 @@ void Rectangle::DrawBorderAndFill(IRenderer* renderer, const DrawContext& contex
                                                                   : 0.0f;
     const Rect b = GetBounds();
     const Rect interior{b.x + inset, b.y + inset, b.width - 2 * inset, b.height - 2 * inset};
-    const uint8_t intensity = _lightingStyle != LightingStyle::None ? GetLightingIntensity(context) : 0;
+    const uint8_t intensity = interiorFill.lighting != LightingStyle::None ? GetLightingIntensity(context) : 0;
     const float radius = _cornerRoundRadius > _borderWidth ? _cornerRoundRadius - _borderWidth : 0;
-    renderer->FillRectangle(fill->color, _lightingStyle, intensity, _fillPattern, fill->patternColor, &interior, radius);
+    renderer->FillRectangle(fill->color, interiorFill.lighting, intensity, interiorFill.pattern, fill->patternColor,
+                            &interior, radius);
 }
 
 void Rectangle::Invalidate()

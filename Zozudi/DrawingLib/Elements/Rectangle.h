@@ -53,8 +53,17 @@ public:
     Rect GetBorderRect() const;
 
 protected:
+    // What the interior is filled with.
+    struct InteriorFill {
+        ColorId color;
+        FillPattern pattern;
+        ColorId patternColor;
+        LightingStyle lighting;
+    };
+
     // The border, then the fill over it, with the fill colour given (a subclass may substitute its own).
     void DrawBorderAndFill(IRenderer* renderer, const DrawContext& context, ColorId fillColor) const;
+    void DrawBorderAndFill(IRenderer* renderer, const DrawContext& context, const InteriorFill& interior) const;
 
 private:
     LineStyle _borderStyle;
