@@ -220,9 +220,25 @@ TEST(D2DWindow, CaretIsAnInvertedLineBlinkedByThePhaseAndSwitchedOffByLosingTheF
     EXPECT_FALSE(window.IsCaretEnabled());
     window.setFocus();
     EXPECT_FALSE(caretShows()) << "back only after ShowCaret";
-    const RectF square{0, 0, 5, 5};
-    EXPECT_BROKEN_INVARIANT(window.SetCaretRect(&square),
-                            u"(bounds.right == bounds.left) || (bounds.bottom == bounds.top)");
+}
+
+TEST(D2DWindow, ACaretTurnedWithItsTextIsASlantedSegmentTwoPixelsThick)
+{
+    TestWindow window(60, 40);
+    window.show();
+    window.activateWindow();
+    window.setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window.hasFocus());
+    // Down and to the right, as the caret of a text turned by -45 degrees.
+    const RectF slanted{10, 5, 30, 25};
+    window.SetCaretRect(&slanted);
+    window.ShowCaret();
+    const QImage screen = window.grab().toImage();
+    const QRgb background = screen.pixel(50, 35);
+    EXPECT_NE(screen.pixel(19, 16), background) << "on the segment";
+    EXPECT_EQ(screen.pixel(25, 10), background) << "beside it";
+    EXPECT_EQ(screen.pixel(14, 20), background) << "beyond its thickness";
 }
 
 TEST(D2DWindow, NothingOfItsOwnRunsWhileAFatalErrorReportIsShown)
