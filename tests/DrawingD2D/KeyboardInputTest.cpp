@@ -229,7 +229,14 @@ public:
     }
 };
 
-class TurnedTextBoxTest : public ::testing::TestWithParam<float> {
+struct TurnCase {
+    const char* name;
+    float containerAngle;
+    bool keepHorizontal;
+    float caretAngle; // of the caret's direction, from straight down
+};
+
+class TurnedTextBoxTest : public ::testing::TestWithParam<TurnCase> {
 protected:
     TurnedTextBoxTest() : window(TestSupport::SharedGraphics()) { window.resize(600, 400); }
 
@@ -245,22 +252,24 @@ TEST_P(TurnedTextBoxTest, TypingIntoATextBoxInATurnedContainerTakesTheText)
     panel->SetSize(false, 600, 400);
     panel->hasChildTransform = true;
     panel->childTransform =
-        Matrix3x2::Translation(-250, -165) * Matrix3x2::Rotation(GetParam()) * Matrix3x2::Translation(250, 165);
+        Matrix3x2::Translation(-250, -165) * Matrix3x2::Rotation(GetParam().containerAngle) *
+        Matrix3x2::Translation(250, 165);
     h.project.root->AppendChild(panel.Get());
     auto box = MakeRefCounted<TextBox>();
     box->SetLocation(true, 200, 150);
     box->SetSize(true, 100, 30);
     box->SetFont(Font{StringBuffer(u"DejaVu Sans"), 16});
     box->SetTextType(TextType::UserName);
+    box->SetKeepHorizontal(GetParam().keepHorizontal);
     panel->AppendChild(box.Get());
 
     KeyboardInput input(&application, &h.playWindow, &window, &window);
     input.BeginInput(box.Get(), box.Get(), false, KeyboardInput::FreeText, 0, box->GetTextEnteredCallback());
     ASSERT_TRUE(input.IsEditing());
     EXPECT_TRUE(EditorHarness::Type(*input.GetEditor(), u"Ab"));
-    // The caret runs along the turned text's height: down the box turned with it.
+    // The caret runs along the text's height: down the box, turned with it unless it is kept upright.
     const RectF caret = window.GetCaretRect();
-    const float radians = GetParam() * 3.14159265f / 180;
+    const float radians = GetParam().caretAngle * 3.14159265f / 180;
     const float length = std::hypot(caret.right - caret.left, caret.bottom - caret.top);
     ASSERT_GT(length, 0);
     EXPECT_NEAR((caret.right - caret.left) / length, -std::sin(radians), 1e-3);
@@ -270,7 +279,9 @@ TEST_P(TurnedTextBoxTest, TypingIntoATextBoxInATurnedContainerTakesTheText)
     EXPECT_EQ(box->GetText(), StringBuffer(u"Ab"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Angles, TurnedTextBoxTest, ::testing::Values(30.0f, 180.0f),
-                         [](const auto& info) { return "Turned" + std::to_string(int(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Angles, TurnedTextBoxTest,
+                         ::testing::Values(TurnCase{"Turned30", 30, false, 30}, TurnCase{"Turned180", 180, false, 180},
+                                           TurnCase{"KeptUprightIn30", 30, true, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

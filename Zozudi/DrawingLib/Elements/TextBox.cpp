@@ -4,7 +4,6 @@
 #include <string>
 
 #include "DrawingLib/Assert.h"
-#include "DrawingLib/Colors/ColorTable.h"
 #include "DrawingLib/Dictionary.h"
 #include "DrawingLib/DrawContext.h"
 #include "DrawingLib/Elements/DrawingHelpers.h"
@@ -13,9 +12,7 @@
 #include "DrawingLib/Event.h"
 #include "DrawingLib/IDrawingApplication.h"
 #include "DrawingLib/IPlayWindow.h"
-#include "DrawingLib/IProjectOrFrame.h"
 #include "DrawingLib/IRenderer.h"
-#include "DrawingLib/IZoomable.h"
 #include "DrawingLib/PropertyDescriptors/BoolPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/ColorPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/CoordPDTraits.h"
@@ -77,13 +74,6 @@ bool AcceptsTextBoxAction(const Object*, const Object* item)
 {
     const auto* action = dynamic_cast<const UserAction*>(item);
     return action != nullptr && action->GetOwner() == nullptr && IsTextBoxAction(item);
-}
-
-// Whether a fill shows in the table's colours: its own colour, or the pattern's colour over a hatch.
-bool IsFillVisible(const ColorTable& table, ColorId fill, FillPattern pattern, ColorId patternColor)
-{
-    return !Element::IsTransparent(table.GetArgb(fill)) ||
-           (pattern != FillPattern::Solid && !Element::IsTransparent(table.GetArgb(patternColor)));
 }
 
 Matrix3x2 RotationAboutCentre(float degrees, const Rect& r)
@@ -720,12 +710,7 @@ void TextBox::Draw(IRenderer* renderer, const DrawContext& context)
     GetRectCorners(bounds.width == 0 || bounds.height == 0 ? textBounds : bounds.Union(textBounds), corners);
     if (!renderer->IsRectDirty(corners, 4))
         return;
-    ColorId fill = GetFillColor();
-    // The play window comes with the draw context: the renderer is not one.
-    IProjectOrFrame* projectOrFrame = TryGetProjectOrFrame();
-    if (projectOrFrame != nullptr && projectOrFrame->IsPlaying() && context.playWindow != nullptr &&
-        context.playWindow->GetKeyboardInputElement() == this)
-        fill = GetPredefinedColorId(u"KeyboardInputBackground");
+    const ColorId fill = GetFillColorWithKeyboardInput(context);
     if (_errorFlashActive && _errorFlashPhase && _errorFlashTogglesLeft > 0)
         DrawBorderAndFill(renderer, context,
                           InteriorFill{_textEnteredErrorColor, FillPattern::Solid, _textEnteredErrorColor,
@@ -773,44 +758,13 @@ void TextBox::Draw(IRenderer* renderer, const DrawContext& context)
 
 void TextBox::Invalidate()
 {
-    const ColorTable* table = GetRepaintColorTable(this);
-    if (table == nullptr)
-        return;
-    const bool borderVisible = GetBorderWidth() > 0 && !IsTransparent(table->GetArgb(GetBorderColor()));
-    const bool textVisible = !_shownText.IsEmpty() && !IsTransparent(table->GetArgb(_textColor));
-    const bool fillVisible = IsFillVisible(*table, GetFillColor(), GetFillPattern(), GetFillPatternColor());
-    PointF corners[4];
-    if (GetFlash() || fillVisible || borderVisible) {
-        Rect area = GetBounds();
-        if (textVisible)
-            area.UnionWith(GetTextBounds());
-        GetRectCorners(area, corners);
-    } else if (textVisible) {
-        GetRectCorners(GetTextBounds(), corners);
-    } else {
-        return;
-    }
-    InvalidatePolygon(corners, 4, 0);
+    InvalidateWithText(GetTextBounds(), _textColor, !_shownText.IsEmpty());
 }
 
 uint32_t TextBox::HitTest(const IZoomable* hitTransform, const DrawContext& context, float x, float y,
                           float tolerance)
 {
-    if (HitTestOutline(hitTransform, context, GetBorderColor(), GetBorderWidth(), x, y, tolerance))
-        return HitOutline;
-    if (GetTextColorForDraw(context, _textColor)) {
-        PointF corners[4];
-        GetRectCorners(GetTextBounds(), corners);
-        TransformPointsToRoot(corners, 4);
-        if (hitTransform != nullptr)
-            hitTransform->DrawingToScreenPoints(corners, corners, 4);
-        if (IsPointInPolygon(corners, 4, x, y))
-            return 3;
-    }
-    if (HitTestFill(hitTransform, context, GetBorderWidth(), GetFillColor(), GetFillPattern(), GetFillPatternColor(), x,
-                    y))
-        return HitInside;
-    return HitNothing;
+    return HitTestWithText(hitTransform, context, x, y, tolerance, GetTextBounds(), _textColor);
 }
 
 PropertyDescriptor* TextBox::GetTextColorPD() { return &D::textColorPD; }
