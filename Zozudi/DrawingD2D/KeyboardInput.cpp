@@ -1,7 +1,5 @@
 #include "DrawingD2D/KeyboardInput.h"
 
-#include <algorithm>
-
 #include "DrawingD2D/ID2DZoomableWindow.h"
 #include "DrawingD2D/TextEditor.h"
 #include "DrawingD2D/TextEditorDateTime.h"
@@ -13,6 +11,7 @@
 #include "DrawingLib/Elements/Button.h"
 #include "DrawingLib/Elements/DrawingHelpers.h"
 #include "DrawingLib/Elements/FloatingFrame.h"
+#include "DrawingLib/Elements/Frame.h"
 #include "DrawingLib/Elements/FrameRootElement.h"
 #include "DrawingLib/Elements/ProjectRootElement.h"
 #include "DrawingLib/Event.h"
@@ -132,19 +131,7 @@ void KeyboardInput::StartKeyboardAnimation(const Rect& from, const Rect& to)
 Rect KeyboardInput::GetTargetRootBounds() const
 {
     const auto* rectangular = dynamic_cast<const RectangularElement*>(_target.Get());
-    if (rectangular == nullptr)
-        return {};
-    const Rect b = rectangular->GetBounds();
-    PointF corners[4] = {{b.x, b.y}, {b.x + b.width, b.y}, {b.x + b.width, b.y + b.height}, {b.x, b.y + b.height}};
-    Matrix3x2::TransformPoints(GetElementToRootTransform(_target.Get()), corners, 4);
-    float left = corners[0].x, top = corners[0].y, right = left, bottom = top;
-    for (const PointF& p : corners) {
-        left = std::min(left, p.x);
-        top = std::min(top, p.y);
-        right = std::max(right, p.x);
-        bottom = std::max(bottom, p.y);
-    }
-    return {left, top, right - left, bottom - top};
+    return rectangular != nullptr ? GetBoundsInRoot(rectangular) : Rect{};
 }
 
 void KeyboardInput::OnTargetRemoving(void* context, Element*, IPlayWindow* const& window)

@@ -26,6 +26,15 @@ public:
 
     // Runs one paint now, as the next paint message would.
     void Paint() { (void)grab(); }
+    // Shown and given the keyboard focus, as the caret needs.
+    bool ShowFocused()
+    {
+        show();
+        activateWindow();
+        setFocus();
+        QCoreApplication::processEvents();
+        return hasFocus();
+    }
 
     int renders = 0;
     std::function<void(IRenderer&)> content;
@@ -197,11 +206,7 @@ TEST(D2DWindow, DebugOverlaysStayInsideTheDirtyRegion)
 TEST(D2DWindow, CaretIsAnInvertedLineBlinkedByThePhaseAndSwitchedOffByLosingTheFocus)
 {
     TestWindow window(60, 40);
-    window.show();
-    window.activateWindow();
-    window.setFocus();
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(window.hasFocus());
+    ASSERT_TRUE(window.ShowFocused());
     const RectF line{10, 5, 10, 25};
     window.SetCaretRect(&line);
     window.ShowCaret();
@@ -225,11 +230,7 @@ TEST(D2DWindow, CaretIsAnInvertedLineBlinkedByThePhaseAndSwitchedOffByLosingTheF
 TEST(D2DWindow, ACaretTurnedWithItsTextIsASlantedSegmentTwoPixelsThick)
 {
     TestWindow window(60, 40);
-    window.show();
-    window.activateWindow();
-    window.setFocus();
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(window.hasFocus());
+    ASSERT_TRUE(window.ShowFocused());
     // Down and to the right, as the caret of a text turned by -45 degrees.
     const RectF slanted{10, 5, 30, 25};
     window.SetCaretRect(&slanted);
