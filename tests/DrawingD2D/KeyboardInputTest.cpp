@@ -181,6 +181,10 @@ TEST_P(KeypadPlacementTest, KeypadOpensFromTheBoxToItsPlace)
     EXPECT_FALSE(input.IsKeyboardClosing());
     FinishMovement();
     EXPECT_EQ(keypad->GetBounds(), GetParam().keypad);
+
+    const int reads = h.application.reads;
+    input.Draw();
+    EXPECT_EQ(h.application.reads, reads) << "nothing loads while painting";
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, KeypadPlacementTest,
