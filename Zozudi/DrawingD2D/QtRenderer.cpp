@@ -1191,12 +1191,10 @@ void QtRenderer::UpdateCaretVisibility(uint32_t)
 void QtRenderer::SetCaretRect(const RectF* bounds)
 {
     DRAWING_ASSERT(_painter == nullptr, u"!_painting");
+    // A segment in any direction: the caret of a text turned with its container is turned too.
     if (!bounds)
         return;
-    const RectF& b = *bounds;
-    DRAWING_ASSERT((b.right >= b.left) && (b.bottom >= b.top), u"(bounds.right >= bounds.left) && (bounds.bottom >= bounds.top)");
-    DRAWING_ASSERT((b.right == b.left) || (b.bottom == b.top), u"(bounds.right == bounds.left) || (bounds.bottom == bounds.top)");
-    _caretBounds = b;
+    _caretBounds = *bounds;
 }
 
 void QtRenderer::ShowCaret()

@@ -125,6 +125,7 @@ public:
     virtual void UpdateCaretVisibility(uint32_t phase) = 0;
     // In window DIPs; null for the whole window.
     virtual void InvalidateRect(const RectF* rect) = 0;
+    // The caret as a segment from (left, top) to (right, bottom) in window DIPs, in any direction.
     virtual void SetCaretRect(const RectF* bounds) = 0;
     virtual void ShowCaret() = 0;
     virtual void HideCaret() = 0;

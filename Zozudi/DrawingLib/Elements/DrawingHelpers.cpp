@@ -70,18 +70,23 @@ Rect AlignTextLayout(const Rect& box, HorzAlignment horizontal, VertAlignment ve
     return r;
 }
 
-Matrix3x2 PushUprightTransform(IRenderer* renderer, const Rect& bounds)
+Matrix3x2 GetUprightTransform(const Matrix3x2& outer, const Rect& bounds)
 {
-    Matrix3x2 saved;
-    renderer->GetTransform(&saved);
     // The angle goes through degrees and back, as the stored drawings were made with.
     const float angle =
-        static_cast<float>(std::atan2(-saved.m21, saved.m11) * 57.2957763671875 * -0.01745329238474369);
+        static_cast<float>(std::atan2(-outer.m21, outer.m11) * 57.2957763671875 * -0.01745329238474369);
     const float c = std::cos(angle);
     const float s = std::sin(angle);
     const float cx = bounds.x + bounds.width / 2;
     const float cy = bounds.y + bounds.height / 2;
-    const Matrix3x2 upright{c, s, -s, c, cx - cx * c + cy * s, cy - cx * s - cy * c};
+    return {c, s, -s, c, cx - cx * c + cy * s, cy - cx * s - cy * c};
+}
+
+Matrix3x2 PushUprightTransform(IRenderer* renderer, const Rect& bounds)
+{
+    Matrix3x2 saved;
+    renderer->GetTransform(&saved);
+    const Matrix3x2 upright = GetUprightTransform(saved, bounds);
     renderer->PushTransform(&upright);
     return saved;
 }

@@ -31,8 +31,11 @@ bool HitTestSegment(const IZoomable* hitTransform, float px, float py, float x1,
 Rect AlignTextLayout(const Rect& box, HorzAlignment horizontal, VertAlignment vertical, float horizontalMargin,
                      float verticalMargin, ITextLayout* layout);
 
-// Undoes the rotation the renderer's transform applies, about the centre of the bounds, so that an element
-// with KeepHorizontal draws upright; answers the transform to restore afterwards.
+// The rotation about the centre of the bounds that undoes the rotation the outer transform applies, so that
+// an element with KeepHorizontal stands upright.
+Matrix3x2 GetUprightTransform(const Matrix3x2& outer, const Rect& bounds);
+
+// Pushes the upright transform for the renderer's transform; answers the transform to restore afterwards.
 Matrix3x2 PushUprightTransform(IRenderer* renderer, const Rect& bounds);
 
 // Per channel of two 0xAARRGGBB colours, (a·percent + b·(100 − percent)) / 100, truncated.

@@ -2,9 +2,13 @@
 
 #include "DrawingLib/Colors/ColorTable.h"
 #include "DrawingLib/DrawContext.h"
+#include "DrawingLib/Elements/DrawingHelpers.h"
 #include "DrawingLib/Elements/ShapeHelpers.h"
 #include "DrawingLib/Exception.h"
+#include "DrawingLib/IPlayWindow.h"
+#include "DrawingLib/IProjectOrFrame.h"
 #include "DrawingLib/IRenderer.h"
+#include "DrawingLib/IZoomable.h"
 #include "DrawingLib/PropertyDescriptors/ColorPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/CoordPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
@@ -12,6 +16,13 @@
 namespace Drawing {
 
 namespace {
+
+// Whether a fill shows in the table's colours: its own colour, or the pattern's colour over a hatch.
+bool IsFillVisible(const ColorTable& table, ColorId fill, FillPattern pattern, ColorId patternColor)
+{
+    return !Element::IsTransparent(table.GetArgb(fill)) ||
+           (pattern != FillPattern::Solid && !Element::IsTransparent(table.GetArgb(patternColor)));
+}
 
 constexpr char16_t WidthHelp[] = u"The width of the border, in pixels. This value is scaled by zooming in the "
                                  u"application and by the Windows DPI setting.";
@@ -97,6 +108,11 @@ void Rectangle::Draw(IRenderer* renderer, const DrawContext& context)
 
 void Rectangle::DrawBorderAndFill(IRenderer* renderer, const DrawContext& context, ColorId fillColor) const
 {
+    DrawBorderAndFill(renderer, context, InteriorFill{fillColor, _fillPattern, _fillPatternColor, _lightingStyle});
+}
+
+void Rectangle::DrawBorderAndFill(IRenderer* renderer, const DrawContext& context, const InteriorFill& interiorFill) const
+{
     const Rect borderRect = GetBorderRect();
     PointF corners[4];
     GetRectCorners(borderRect, corners);
@@ -104,7 +120,8 @@ void Rectangle::DrawBorderAndFill(IRenderer* renderer, const DrawContext& contex
         return;
     if (const std::optional<LineColorForDraw> line = GetLineColorForDraw(context, _borderColor, _borderStyle, _borderWidth))
         renderer->DrawRectangle(line->color, line->style, line->width, &borderRect, _cornerRoundRadius);
-    const std::optional<FillColorForDraw> fill = GetFillColorForDraw(context, fillColor, _fillPattern, _fillPatternColor);
+    const std::optional<FillColorForDraw> fill =
+        GetFillColorForDraw(context, interiorFill.color, interiorFill.pattern, interiorFill.patternColor);
     if (!fill)
         return;
     // The fill reaches 0.07 under the inner edge of the border, so no seam shows between them.
@@ -113,9 +130,10 @@ void Rectangle::DrawBorderAndFill(IRenderer* renderer, const DrawContext& contex
                                                                   : 0.0f;
     const Rect b = GetBounds();
     const Rect interior{b.x + inset, b.y + inset, b.width - 2 * inset, b.height - 2 * inset};
-    const uint8_t intensity = _lightingStyle != LightingStyle::None ? GetLightingIntensity(context) : 0;
+    const uint8_t intensity = interiorFill.lighting != LightingStyle::None ? GetLightingIntensity(context) : 0;
     const float radius = _cornerRoundRadius > _borderWidth ? _cornerRoundRadius - _borderWidth : 0;
-    renderer->FillRectangle(fill->color, _lightingStyle, intensity, _fillPattern, fill->patternColor, &interior, radius);
+    renderer->FillRectangle(fill->color, interiorFill.lighting, intensity, interiorFill.pattern, fill->patternColor,
+                            &interior, radius);
 }
 
 void Rectangle::Invalidate()
@@ -136,6 +154,55 @@ uint32_t Rectangle::HitTest(const IZoomable* hitTransform, const DrawContext& co
     // The Inside geometry whatever LinePosition says; corners count as square.
     if (HitTestOutline(hitTransform, context, _borderColor, _borderWidth, x, y, tolerance))
         return HitOutline;
+    if (HitTestFill(hitTransform, context, _borderWidth, _fillColor, _fillPattern, _fillPatternColor, x, y))
+        return HitInside;
+    return HitNothing;
+}
+
+ColorId Rectangle::GetFillColorWithKeyboardInput(const DrawContext& context) const
+{
+    // The play window comes with the draw context: the renderer is not one.
+    const IProjectOrFrame* projectOrFrame = TryGetProjectOrFrame();
+    if (projectOrFrame != nullptr && projectOrFrame->IsPlaying() && context.playWindow != nullptr &&
+        context.playWindow->GetKeyboardInputElement() == this)
+        return GetPredefinedColorId(u"KeyboardInputBackground");
+    return _fillColor;
+}
+
+void Rectangle::InvalidateWithText(const Rect& textBounds, ColorId textColor, bool hasText)
+{
+    const ColorTable* table = GetRepaintColorTable(this);
+    if (table == nullptr)
+        return;
+    const bool borderVisible = _borderWidth > 0 && !IsTransparent(table->GetArgb(_borderColor));
+    const bool textVisible = hasText && !IsTransparent(table->GetArgb(textColor));
+    PointF corners[4];
+    if (GetFlash() || IsFillVisible(*table, _fillColor, _fillPattern, _fillPatternColor) || borderVisible) {
+        Rect area = GetBounds();
+        if (textVisible)
+            area.UnionWith(textBounds);
+        GetRectCorners(area, corners);
+    } else if (textVisible) {
+        GetRectCorners(textBounds, corners);
+    } else {
+        return;
+    }
+    InvalidatePolygon(corners, 4, 0);
+}
+
+uint32_t Rectangle::HitTestWithText(const IZoomable* hitTransform, const DrawContext& context, float x, float y,
+                                    float tolerance, const Rect& textBounds, ColorId textColor)
+{
+    if (HitTestOutline(hitTransform, context, _borderColor, _borderWidth, x, y, tolerance))
+        return HitOutline;
+    if (GetTextColorForDraw(context, textColor)) {
+        PointF corners[4];
+        GetRectCorners(textBounds, corners);
+        TransformPointsToRoot(corners, 4);
+        hitTransform->DrawingToScreenPoints(corners, corners, 4);
+        if (IsPointInPolygon(corners, 4, x, y))
+            return 3;
+    }
     if (HitTestFill(hitTransform, context, _borderWidth, _fillColor, _fillPattern, _fillPatternColor, x, y))
         return HitInside;
     return HitNothing;

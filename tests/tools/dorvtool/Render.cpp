@@ -12,6 +12,7 @@
 #include <QRegion>
 
 #include "DrawingD2D/AppGraphicObjects.h"
+#include "DrawingD2D/D2DTextLayout.h"
 #include "DrawingD2D/QtRenderer.h"
 #include "DrawingFile.h"
 #include "DrawingLib/Colors/ColorTable.h"
@@ -20,8 +21,20 @@
 #include "DrawingLib/DrawContext.h"
 #include "DrawingLib/Elements/IContainer.h"
 #include "DrawingLib/IDrawingApplication.h"
+#include "ToolApplication.h"
 
 namespace {
+
+// The tool's application with the renderer's text layouts, so that texts are drawn.
+class RenderApplication : public ToolApplication {
+public:
+    Drawing::RefCountedPtr<Drawing::ITextLayout> CreateTextLayout(const char16_t* text, int32_t length,
+                                                                  const Drawing::Font& font, float maxWidth,
+                                                                  bool multiLine) override
+    {
+        return Drawing::Windows::CreateD2DTextLayout(text, length, font, maxWidth, multiLine);
+    }
+};
 
 // Bottom-most child first, each under its own and its container's transform.
 void DrawTree(Drawing::Element* element, Drawing::IRenderer& renderer, const Drawing::DrawContext& context)
@@ -83,8 +96,23 @@ int Render(int argc, char** argv)
         }
     }
 
+    // Text layouts need the application's fonts before the drawing is read.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    char name[] = "dorvtool";
+    char* qtArgv[] = {name, nullptr};
+    QGuiApplication application(qtArgc, qtArgv);
+    Drawing::IDrawingApplication* const toolApplication = Drawing::GetDrawingApplication();
+    RenderApplication renderApplication;
+    Drawing::SetDrawingApplication(&renderApplication);
+    struct Restore {
+        Drawing::IDrawingApplication* previous;
+        ~Restore() { Drawing::SetDrawingApplication(previous); }
+    } restore{toolApplication};
+
     Drawing::RegisterLibraryTypes();
-    Drawing::GetDrawingApplication()->SetSelectedTheme(theme);
+    renderApplication.SetSelectedTheme(theme);
     DrawingFile drawing;
     if (const int status = LoadDrawing(argv[2], drawing); status != 0)
         return status;
@@ -98,13 +126,6 @@ int Render(int argc, char** argv)
         width = pixels(bounds.width);
         height = pixels(bounds.height);
     }
-
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    char name[] = "dorvtool";
-    char* qtArgv[] = {name, nullptr};
-    QGuiApplication application(qtArgc, qtArgv);
 
     static const Drawing::RefCountedPtr<Drawing::ColorTable> predefined = Drawing::MakeRefCounted<Drawing::ColorTable>();
     Drawing::DrawContext context;
