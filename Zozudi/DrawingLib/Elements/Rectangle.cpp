@@ -17,13 +17,6 @@ namespace Drawing {
 
 namespace {
 
-// Whether a fill shows in the table's colours: its own colour, or the pattern's colour over a hatch.
-bool IsFillVisible(const ColorTable& table, ColorId fill, FillPattern pattern, ColorId patternColor)
-{
-    return !Element::IsTransparent(table.GetArgb(fill)) ||
-           (pattern != FillPattern::Solid && !Element::IsTransparent(table.GetArgb(patternColor)));
-}
-
 constexpr char16_t WidthHelp[] = u"The width of the border, in pixels. This value is scaled by zooming in the "
                                  u"application and by the Windows DPI setting.";
 
@@ -174,10 +167,9 @@ void Rectangle::InvalidateWithText(const Rect& textBounds, ColorId textColor, bo
     const ColorTable* table = GetRepaintColorTable(this);
     if (table == nullptr)
         return;
-    const bool borderVisible = _borderWidth > 0 && !IsTransparent(table->GetArgb(_borderColor));
     const bool textVisible = hasText && !IsTransparent(table->GetArgb(textColor));
     PointF corners[4];
-    if (GetFlash() || IsFillVisible(*table, _fillColor, _fillPattern, _fillPatternColor) || borderVisible) {
+    if (ShapeShowsAnything(*this, *table, _borderColor, _borderWidth, _fillColor, _fillPattern, _fillPatternColor)) {
         Rect area = GetBounds();
         if (textVisible)
             area.UnionWith(textBounds);
