@@ -1,6 +1,7 @@
 #include "DrawingLib/Xml/XmlProjectReader.h"
 
 #include <array>
+#include <utility>
 
 #include "DrawingLib/Bindings/Binding.h"
 #include "DrawingLib/Bindings/SelectFirstConditionBinding.h"
@@ -69,6 +70,13 @@ XmlProjectReader::XmlProjectReader(std::string_view bytes, const StringBuffer& d
 
 void XmlProjectReader::Read()
 {
+    // The drawing reader reading now on this thread, whatever leaves the read.
+    static thread_local const XmlProjectReader* readingNow = nullptr;
+    SetOuterDepth(readingNow != nullptr ? readingNow->GetTotalDepth() : 0);
+    struct Reading {
+        const XmlProjectReader* outer;
+        ~Reading() { readingNow = outer; }
+    } reading{std::exchange(readingNow, this)};
     ReadXmlDeclaration(nullptr);
     ReadNextObject(_rootElement);
 }

@@ -18,7 +18,8 @@ public:
     uint32_t GetFlag() const noexcept { return _flag; }
     const StringBuffer& GetDrawingPath() const noexcept { return _drawingPath; }
 
-    // The declaration, then the root element into the root object.
+    // The declaration, then the root element into the root object. A drawing read while another one is
+    // being read (for a frame) goes on from that reader's depth.
     void Read();
 
 protected:
