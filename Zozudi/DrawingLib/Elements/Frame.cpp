@@ -97,6 +97,29 @@ void Corners(const Rect& b, PointF corners[4])
     corners[3] = {b.x, b.y + b.height};
 }
 
+// How deep the element lies in the drawings shown, counted as the reader counts: two levels a container (the
+// element and its Children), one for the root of each drawing. An element that is being read is in no
+// tree yet: the reader reading it counts it, and the count here stops there.
+uint32_t GetDepthInTree(const Element* element)
+{
+    uint32_t depth = 0;
+    for (const Element* e = element;;) {
+        if (const IContainer* container = e->GetContainer()) {
+            depth += 2;
+            e = container->GetOwnerElement();
+            continue;
+        }
+        const RootElement* root = e->AsRootElement();
+        if (root == nullptr)
+            return depth;
+        ++depth;
+        IProjectOrFrame* shownBy = root->GetProjectOrFrame();
+        e = shownBy != nullptr ? shownBy->AsElement() : nullptr;
+        if (e == nullptr)
+            return depth;
+    }
+}
+
 IExportedPD* AsExported(ValuePropertyDescriptor* descriptor)
 {
     return dynamic_cast<IExportedPD*>(descriptor);
@@ -108,10 +131,12 @@ IExportedPD* AsExported(ValuePropertyDescriptor* descriptor)
 // file, only from the frame.
 class Frame::XmlFrameReader : public XmlProjectReader {
 public:
-    XmlFrameReader(std::string_view bytes, const StringBuffer& path, FrameRootElement* root, uint32_t language)
+    XmlFrameReader(std::string_view bytes, const StringBuffer& path, FrameRootElement* root, uint32_t language,
+                   uint32_t outerDepth)
         : XmlProjectReader(bytes, path, root, language),
           _translationTableFilePD(root->GetPropertyDescriptor(u"TranslationTableFile"))
     {
+        SetOuterDepth(outerDepth);
     }
 
 protected:
@@ -222,7 +247,7 @@ bool Frame::LoadInnerMimic()
     try {
         // Relative paths inside the drawing are resolved against the folder of the Path, not of the fallback.
         XmlFrameReader reader(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), _path,
-                              root.Get(), _language);
+                              root.Get(), _language, XmlProjectReader::GetReadingDepth() + GetDepthInTree(this));
         reader.Read();
     } catch (const XmlReadError& error) {
         // What was read up to that line is shown, under a message that names the line.
@@ -595,17 +620,26 @@ void Frame::InvalidateRegion(const PointF* points, uint32_t count, float lineWid
 {
     if (TryGetProjectOrFrame() == nullptr)
         return;
-    Matrix3x2 transform;
-    float sx = 0, sy = 0;
-    if (!GetInnerTransform(transform) || !GetInnerScale(sx, sy)) {
+    std::vector<PointF> mapped;
+    if (!MapInnerArea(points, count, lineWidth, mapped)) {
         PointF corners[4];
         Corners(GetBounds(), corners);
         InvalidatePolygon(corners, 4, 0);
         return;
     }
-    std::vector<PointF> mapped(points, points + count);
+    InvalidatePolygon(mapped.data(), count, lineWidth);
+}
+
+bool Frame::MapInnerArea(const PointF* points, uint32_t count, float& lineWidth, std::vector<PointF>& mapped) const
+{
+    Matrix3x2 transform;
+    float sx = 0, sy = 0;
+    if (!GetInnerTransform(transform) || !GetInnerScale(sx, sy))
+        return false;
+    mapped.assign(points, points + count);
     Matrix3x2::TransformPoints(transform, mapped.data(), count);
-    InvalidatePolygon(mapped.data(), count, std::fabs(sx) * lineWidth);
+    lineWidth *= std::fabs(sx);
+    return true;
 }
 
 // Drawing

@@ -112,6 +112,9 @@ protected:
     bool GetInnerScale(float& sx, float& sy) const;
     // The bounds widened by the shadow and its blur: all that the frame paints of its own.
     Rect GetPaintedBounds() const;
+    // An area of the small drawing (points and line width) in the frame's coordinates, where the frame draws
+    // it; false when the drawing has no area to map from.
+    bool MapInnerArea(const PointF* points, uint32_t count, float& lineWidth, std::vector<PointF>& mapped) const;
 
     bool _keepHorizontal = false;
 

@@ -68,11 +68,21 @@ XmlProjectReader::XmlProjectReader(std::string_view bytes, const StringBuffer& d
 {
 }
 
+namespace {
+
+// The drawing reader reading now on this thread; null between reads.
+thread_local const XmlProjectReader* readingNow = nullptr;
+
+} // namespace
+
+uint32_t XmlProjectReader::GetReadingDepth() noexcept
+{
+    return readingNow != nullptr ? readingNow->GetTotalDepth() : 0;
+}
+
 void XmlProjectReader::Read()
 {
-    // The drawing reader reading now on this thread, whatever leaves the read.
-    static thread_local const XmlProjectReader* readingNow = nullptr;
-    SetOuterDepth(readingNow != nullptr ? readingNow->GetTotalDepth() : 0);
+    // Restored whatever leaves the read.
     struct Reading {
         const XmlProjectReader* outer;
         ~Reading() { readingNow = outer; }

@@ -18,9 +18,12 @@ public:
     uint32_t GetFlag() const noexcept { return _flag; }
     const StringBuffer& GetDrawingPath() const noexcept { return _drawingPath; }
 
-    // The declaration, then the root element into the root object. A drawing read while another one is
-    // being read (for a frame) goes on from that reader's depth.
+    // The declaration, then the root element into the root object.
     void Read();
+
+    // The elements open in the drawing reader reading now on this thread (the outer one when a drawing
+    // read for a frame is read inside another), 0 when none reads.
+    static uint32_t GetReadingDepth() noexcept;
 
 protected:
     bool SetPropertyValue(Object* object, ValuePropertyDescriptor* descriptor, std::u16string_view value) override;

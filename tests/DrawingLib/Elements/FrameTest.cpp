@@ -466,17 +466,23 @@ TEST_F(FrameTest, InvalidByteInTheSmallDrawingStaysInsideItsFrame)
 }
 
 // Files that show one another through frames share the reader's nesting limit: each file holds a frame
-// inside panels nested so deep, and the frame whose file would pass the limit shows where reading stopped.
+// (or a navigation frame) inside panels nested so deep, and the frame whose file would pass the limit shows
+// where reading stopped.
 TEST_F(FrameTest, NestingThroughFramesCountsAcrossTheFilesBeingLoaded)
 {
     // Each tag on a line of its own: the declaration, RootElement, Children, then Panel and Children per
     // panel, then the frame, so that the element at line L lies L - 1 deep in its file.
-    const auto chainFile = [](uint32_t panels, const std::string& next) {
+    const auto chainFile = [](uint32_t panels, const std::string& next, bool navigation) {
         std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<RootElement Width=\"100\" "
                            "Height=\"100\">\r\n<Children>\r\n";
         for (uint32_t i = 0; i < panels; ++i)
             text += "<Panel>\r\n<Children>\r\n";
-        text += next.empty() ? "<TestRectangle/>\r\n" : "<Frame Path=\".\\" + next + "\"/>\r\n";
+        if (next.empty())
+            text += "<TestRectangle/>\r\n";
+        else if (navigation)
+            text += "<NavFrame>\r\n<AddressList>\r\n<Address Value=\".\\" + next + "\"/>\r\n</AddressList>\r\n</NavFrame>\r\n";
+        else
+            text += "<Frame Path=\".\\" + next + "\"/>\r\n";
         for (uint32_t i = 0; i < panels; ++i)
             text += "</Children>\r\n</Panel>\r\n";
         return text + "</Children>\r\n</RootElement>\r\n";
@@ -486,24 +492,30 @@ TEST_F(FrameTest, NestingThroughFramesCountsAcrossTheFilesBeingLoaded)
         uint32_t panels;  // per file
         uint32_t files;   // shown in frames, under the big drawing
         uint32_t refused; // the level whose frame is refused (1: the big drawing's own frame); 0 for none
+        // Navigation frames show their address when the drawing joins the editor, after it was read; their
+        // frame lies one container deeper.
+        bool navigation = false;
     };
     const Case cases[] = {
         {"within the limit", 100, 3, 0},
         {"beyond it in the second file", 200, 3, 2},
         {"a long chain within it", 10, 40, 0},
         {"a long chain of deep files", 300, 34, 1},
+        {"through navigation frames", 200, 3, 2, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (uint32_t i = 1; i <= c.files; ++i) {
             const std::string next = i < c.files ? "C" + std::to_string(i + 1) + ".dorv" : "";
             app.files[u"C:\\Mimics\\C" + std::u16string(StringBuffer::FromUtf8(std::to_string(i).c_str()).View()) +
-                      u".dorv"] = chainFile(c.panels, next);
+                      u".dorv"] = chainFile(c.panels, next, c.navigation);
         }
-        const RefCountedPtr<ProjectRootElement> big =
-            ReadProjectDocument(chainFile(c.panels, "C1.dorv"), StringBuffer(kBig));
+        TestProject editor;
+        editor.root = ReadProjectDocument(chainFile(c.panels, "C1.dorv", c.navigation), StringBuffer(kBig));
+        editor.Attach();
+        const uint32_t levelDepth = 2 + 2 * c.panels + (c.navigation ? 2 : 0) + 1;
         // Down the chain: the frame of each level, until one shows no complete drawing.
-        Element* element = big.Get();
+        Element* element = editor.root.Get();
         uint32_t level = 0;
         uint32_t refusedAt = 0;
         uint32_t outerDepth = 0; // elements open in the files above, the frame element included
@@ -515,7 +527,7 @@ TEST_F(FrameTest, NestingThroughFramesCountsAcrossTheFilesBeingLoaded)
             if (frame == nullptr)
                 break;
             ++level;
-            outerDepth += 2 + 2 * c.panels + 1;
+            outerDepth += levelDepth;
             ASSERT_NE(frame->GetInnerRootElement(), nullptr);
             if (frame->GetUnknownXmlLine() != 0) {
                 refusedAt = level;
