@@ -29,7 +29,7 @@ constexpr float gapLength = 6;
 // Direct2D's default miter limit, 10, counts half widths; Qt's counts whole widths.
 constexpr qreal miterLimit = 10.0 / 2;
 constexpr float tileSize = 8;
-constexpr double shadowDeviation = 3; // DIPs, the blur of the system's shadow effect
+constexpr double shadowDeviation = IRenderer::ShadowBlurDeviation; // the blur of the system's shadow effect
 
 QColor ToQColor(uint32_t argb)
 {

@@ -84,6 +84,9 @@ public:
     virtual void DrawImage(IImage* image, Rect rect, float opacity) = 0;
 
     // A blurred band of the colour's RGB, radius wide, beside the rectangle. ownerX and ownerY play no part.
+    // The blur's deviation is ShadowBlurDeviation DIPs; it fades out within ShadowBlurReach beyond the band.
+    static constexpr float ShadowBlurDeviation = 3;
+    static constexpr float ShadowBlurReach = 3 * ShadowBlurDeviation + 1;
     virtual void DrawShadow(const Rect* rect, float ownerX, float ownerY, ShadowStyle style, float radius,
                             uint32_t color) = 0;
 

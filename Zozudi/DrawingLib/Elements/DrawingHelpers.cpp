@@ -5,6 +5,7 @@
 
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Elements/Button.h"
+#include "DrawingLib/Elements/Frame.h"
 #include "DrawingLib/Elements/IContainer.h"
 #include "DrawingLib/Elements/RootElement.h"
 #include "DrawingLib/IKeyboardInputElement.h"
@@ -70,11 +71,11 @@ Rect AlignTextLayout(const Rect& box, HorzAlignment horizontal, VertAlignment ve
     return r;
 }
 
-Matrix3x2 GetUprightTransform(const Matrix3x2& outer, const Rect& bounds)
+Matrix3x2 GetUprightTransform(const Matrix3x2& transform, const Rect& bounds)
 {
     // The angle goes through degrees and back, as the stored drawings were made with.
     const float angle =
-        static_cast<float>(std::atan2(-outer.m21, outer.m11) * 57.2957763671875 * -0.01745329238474369);
+        static_cast<float>(std::atan2(-transform.m21, transform.m11) * 57.2957763671875 * -0.01745329238474369);
     const float c = std::cos(angle);
     const float s = std::sin(angle);
     const float cx = bounds.x + bounds.width / 2;
@@ -126,11 +127,12 @@ Matrix3x2 GetElementToRootTransform(const Element* element)
         DRAWING_ASSERT(frame != nullptr, u"frame != nullptr");
         if (frame == nullptr)
             return r;
-        // The shown drawing is scaled to fill the frame's rectangle.
+        // The shown drawing is scaled to fill the frame's rectangle, and mapped as the frame draws it.
         const Rect bounds = frame->GetBounds();
-        const float sx = bounds.width / re->GetWidth();
-        const float sy = bounds.height / re->GetHeight();
-        r = r * Matrix3x2{sx, 0, 0, sy, bounds.x, bounds.y};
+        Matrix3x2 inner{bounds.width / re->GetWidth(), 0, 0, bounds.height / re->GetHeight(), bounds.x, bounds.y};
+        if (const auto* shown = dynamic_cast<const Frame*>(frame))
+            shown->GetInnerTransform(inner);
+        r = r * inner;
         e = frame;
     }
 }

@@ -51,9 +51,10 @@ void FrameElement::SetPath(const StringBuffer& path)
     OnPropertyChanged(args);
 }
 
+// The small drawing turns: both its old and its new place are repainted.
 void FrameElement::SetKeepHorizontal(bool keepHorizontal)
 {
-    D::keepHorizontalPD.SetIfChanged(this, _keepHorizontal, keepHorizontal);
+    InvalidateAndSet(D::keepHorizontalPD, _keepHorizontal, keepHorizontal);
 }
 
 } // namespace Drawing

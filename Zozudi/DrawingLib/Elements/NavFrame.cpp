@@ -150,6 +150,7 @@ void NavFrame::InsertAddress(uint32_t index, const StringBuffer& path)
     _addressList.insert(_addressList.begin() + index, path);
     OnPropertyChanged(args);
     Invalidate();
+    PreviewCurrentAddress();
 }
 
 void NavFrame::RemoveAddress(uint32_t index)
@@ -161,6 +162,7 @@ void NavFrame::RemoveAddress(uint32_t index)
     _addressList.erase(_addressList.begin() + index);
     OnPropertyChanged(args);
     Invalidate();
+    PreviewCurrentAddress();
 }
 
 StringBuffer NavFrame::GetDefaultAddress() const
@@ -171,6 +173,7 @@ StringBuffer NavFrame::GetDefaultAddress() const
 void NavFrame::SetDefaultAddress(const StringBuffer& path)
 {
     _addressList.push_back(path);
+    PreviewCurrentAddress();
 }
 
 void NavFrame::SetCurrentAddressIndex(uint32_t index)
@@ -325,6 +328,22 @@ void NavFrame::OnPlayStopped()
     RemoveNeighbours();
     PlaceCurrentFrameOnBounds();
     RotatableRectangularElement::OnPlayStopped();
+    PreviewCurrentAddress();
+}
+
+void NavFrame::AttachDataProvider(IDataProvider* provider)
+{
+    RotatableRectangularElement::AttachDataProvider(provider);
+    PreviewCurrentAddress();
+}
+
+void NavFrame::PreviewCurrentAddress()
+{
+    // Not while playing, where navigation decides, nor outside a drawing (a file being read, a drawing
+    // closing), where nobody sees it.
+    if (IsPlaying() || GetDataProvider() == nullptr)
+        return;
+    _currentFrame->LoadFromPath(_addressList.empty() ? StringBuffer() : _addressList[ClampedIndex()]);
 }
 
 // Layout
@@ -578,19 +597,14 @@ void NavFrame::DrawStrip(IRenderer* renderer, const DrawContext& context, RefCou
 
 void NavFrame::DrawOverChildren(IRenderer* renderer, const DrawContext& context)
 {
-    if (IsPlaying())
+    if (IsPlaying() || _addressList.empty())
         return;
-    if (_addressList.empty()) {
-        _currentFrame->LoadFromPath(StringBuffer());
-        return;
-    }
     const Rect b = GetBounds();
     const uint32_t index = ClampedIndex();
     if (index != 0)
         DrawStrip(renderer, context, _leftStripText, u"<", {b.x, b.y, StripWidth, b.height});
     if (index + 1 < _addressList.size())
         DrawStrip(renderer, context, _rightStripText, u">", {b.x + b.width - StripWidth, b.y, StripWidth, b.height});
-    _currentFrame->LoadFromPath(_addressList[index]);
 }
 
 } // namespace Drawing

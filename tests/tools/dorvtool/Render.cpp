@@ -12,6 +12,7 @@
 #include <QRegion>
 
 #include "DrawingD2D/AppGraphicObjects.h"
+#include "DrawingD2D/D2DBitmap.h"
 #include "DrawingD2D/D2DTextLayout.h"
 #include "DrawingD2D/QtRenderer.h"
 #include "DrawingFile.h"
@@ -25,15 +26,46 @@
 
 namespace {
 
-// The tool's application with the renderer's text layouts, so that texts are drawn.
+// The tool's application object with the runtime's graphics (text layouts, picture files, the built-in
+// pictures), so that a render shows a drawing as a play window would.
 class RenderApplication : public ToolApplication {
 public:
+    explicit RenderApplication(const Drawing::Windows::AppGraphicObjects& graphics) : _graphics(graphics) {}
+
     Drawing::RefCountedPtr<Drawing::ITextLayout> CreateTextLayout(const char16_t* text, int32_t length,
                                                                   const Drawing::Font& font, float maxWidth,
                                                                   bool multiLine) override
     {
         return Drawing::Windows::CreateD2DTextLayout(text, length, font, maxWidth, multiLine);
     }
+    int32_t LoadImageFile(const Drawing::StringBuffer& path, Drawing::RefCountedPtr<Drawing::IImage>& image) override
+    {
+        return Drawing::Windows::LoadImageFile(path, image);
+    }
+    void GetBuiltInImage(Drawing::RefCountedPtr<Drawing::IImage>& image, uint32_t which) override
+    {
+        if (which == LockImage)
+            Drawing::Windows::LoadLockImage(_graphics, image);
+    }
+
+private:
+    const Drawing::Windows::AppGraphicObjects& _graphics;
+};
+
+// Installs an application object for a scope, and the one before it again afterwards.
+class ScopedDrawingApplication {
+public:
+    explicit ScopedDrawingApplication(Drawing::IDrawingApplication* application)
+        : _previous(Drawing::GetDrawingApplication())
+    {
+        Drawing::SetDrawingApplication(application);
+    }
+    ~ScopedDrawingApplication() { Drawing::SetDrawingApplication(_previous); }
+    ScopedDrawingApplication(const ScopedDrawingApplication&) = delete;
+    ScopedDrawingApplication& operator=(const ScopedDrawingApplication&) = delete;
+
+private:
+    Drawing::IDrawingApplication* _previous;
 };
 
 // Bottom-most child first, each under its own and its container's transform.
@@ -96,23 +128,19 @@ int Render(int argc, char** argv)
         }
     }
 
-    // Text layouts need the application's fonts before the drawing is read.
+    // Text layouts and pictures need the Qt application, and the drawing makes them as it is read.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
     char name[] = "dorvtool";
     char* qtArgv[] = {name, nullptr};
-    QGuiApplication application(qtArgc, qtArgv);
-    Drawing::IDrawingApplication* const toolApplication = Drawing::GetDrawingApplication();
-    RenderApplication renderApplication;
-    Drawing::SetDrawingApplication(&renderApplication);
-    struct Restore {
-        Drawing::IDrawingApplication* previous;
-        ~Restore() { Drawing::SetDrawingApplication(previous); }
-    } restore{toolApplication};
+    QGuiApplication qtApplication(qtArgc, qtArgv);
+    const Drawing::Windows::AppGraphicObjects graphics;
+    RenderApplication application(graphics);
+    application.SetSelectedTheme(theme);
+    const ScopedDrawingApplication installed(&application);
 
     Drawing::RegisterLibraryTypes();
-    renderApplication.SetSelectedTheme(theme);
     DrawingFile drawing;
     if (const int status = LoadDrawing(argv[2], drawing); status != 0)
         return status;
@@ -137,7 +165,6 @@ int Render(int argc, char** argv)
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     {
-        const Drawing::Windows::AppGraphicObjects graphics;
         QPainter painter(&image);
         Drawing::Windows::QtRenderer renderer(graphics);
         renderer.BeginDraw(painter, QRegion(0, 0, width, height));
