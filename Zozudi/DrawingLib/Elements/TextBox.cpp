@@ -52,9 +52,10 @@ void InsertActionPD(Object* object, uint32_t index, Object* action)
 {
     AsBox(object)->InsertTextEnteredAction(index, action);
 }
-void RemoveActionPD(Object* object, uint32_t index)
+bool RemoveActionPD(Object* object, uint32_t index)
 {
     AsBox(object)->RemoveTextEnteredAction(index);
+    return true;
 }
 uint32_t CountActions(const Object* object)
 {
