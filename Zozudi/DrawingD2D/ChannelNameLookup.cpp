@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace Drawing::Windows {
@@ -85,6 +87,54 @@ bool SameNameIgnoringCase(const char16_t* a, const char16_t* b)
     return QString::fromUtf16(a).compare(QString::fromUtf16(b), Qt::CaseInsensitive) == 0;
 }
 
+// Whether the statement's diagnostics carry the state ("01004": string data, right truncated).
+bool HasDiagnosticState(SQLHSTMT statement, const char16_t* wanted)
+{
+    for (SQLSMALLINT record = 1;; ++record) {
+        SQLWCHAR state[6] = {};
+        SQLINTEGER nativeError = 0;
+        SQLSMALLINT length = 0;
+        if (!Succeeded(SQLGetDiagRecW(SQL_HANDLE_STMT, statement, record, state, &nativeError, nullptr, 0, &length)))
+            return false;
+        if (std::u16string_view(reinterpret_cast<const char16_t*>(state)) == wanted)
+            return true;
+    }
+}
+
+// Whether the fetched name did not fit its buffer of the given size in units: its length is above what the
+// buffer holds, unknown, or the driver reported the truncation.
+bool NameWasCut(SQLRETURN fetched, SQLHSTMT statement, SQLLEN indicator, size_t bufferUnits)
+{
+    if (indicator == SQL_NO_TOTAL)
+        return true;
+    if (indicator >= 0 && static_cast<size_t>(indicator) / sizeof(char16_t) >= bufferUnits)
+        return true;
+    return fetched == SQL_SUCCESS_WITH_INFO && HasDiagnosticState(statement, u"01004");
+}
+
+// The whole name of the current row, read again through SQLGetData piece by piece; the driver returns the
+// column from its start, whatever the fetch put into the bound buffer.
+SQLRETURN ReadWholeName(SQLHSTMT statement, std::u16string& name)
+{
+    name.clear();
+    std::vector<char16_t> piece(256);
+    for (;;) {
+        SQLLEN indicator = 0;
+        const SQLRETURN r = SQLGetData(statement, 1, SQL_C_WCHAR, piece.data(),
+                                       static_cast<SQLLEN>(piece.size() * sizeof(char16_t)), &indicator);
+        if (r == SQL_NO_DATA)
+            return SQL_SUCCESS;
+        if (!Succeeded(r) || indicator == SQL_NULL_DATA)
+            return r;
+        // A piece that did not fit fills the buffer but for its terminating null.
+        const bool cut = indicator == SQL_NO_TOTAL || static_cast<size_t>(indicator) / sizeof(char16_t) >= piece.size();
+        const size_t units = cut ? piece.size() - 1 : static_cast<size_t>(indicator) / sizeof(char16_t);
+        name.append(piece.data(), units);
+        if (!cut)
+            return r;
+    }
+}
+
 } // namespace
 
 bool QueryChannelNumbersByName(const char16_t* name, ChannelNumbersByName& result, StringBuffer& errorText)
@@ -163,9 +213,16 @@ bool QueryChannelNumbersByName(const char16_t* name, ChannelNumbersByName& resul
         if (rowNameIndicator == SQL_NULL_DATA || rowNumberIndicator == SQL_NULL_DATA)
             continue;
         rowName.back() = 0;
-        if (name != nullptr && !SameNameIgnoringCase(rowName.data(), name))
+        std::u16string wholeName(rowName.data());
+        // A name longer than the column's display size arrives cut; a cut name would be another channel's.
+        if (NameWasCut(r, h.statement, rowNameIndicator, rowName.size())) {
+            const SQLRETURN read = ReadWholeName(h.statement, wholeName);
+            if (!Succeeded(read))
+                return fail(u"SQLGetData", read, SQL_HANDLE_STMT, h.statement);
+        }
+        if (name != nullptr && !SameNameIgnoringCase(wholeName.c_str(), name))
             continue;
-        result.emplace(StringBuffer(rowName.data()), static_cast<uint32_t>(rowNumber));
+        result.emplace(StringBuffer(wholeName), static_cast<uint32_t>(rowNumber));
     }
     return true;
 }

@@ -6,11 +6,13 @@
 #include <utility>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
 #include "DrawingD2D/D2DTextLayout.h"
 #include "DrawingD2D/FatalErrorReporter.h"
+#include "DrawingD2D/VirtualKeys.h"
 #include "DrawingLib/FloatToInteger.h"
 
 namespace Drawing::Windows {
@@ -154,7 +156,7 @@ void D2DWindow::PaintCycle()
     if (EnsureBackBuffer())
         _pending += ToQRect(_clientRect);
     const QRectF frameRateBox = FrameRateBox();
-    if (IsDebugFlagSet(1)) {
+    if (IsDebugFlagSet(DebugFlagFps)) {
         // Part of this paint: no further paint is asked for.
         const RectF box{float(frameRateBox.left()), float(frameRateBox.top()), float(frameRateBox.right()),
                         float(frameRateBox.bottom())};
@@ -175,16 +177,16 @@ void D2DWindow::PaintCycle()
     {
         QPainter painter(&_backBuffer);
         // "Full Clear" draws without the mask.
-        if (!fullRedraw && !IsDebugFlagSet(4))
+        if (!fullRedraw && !IsDebugFlagSet(DebugFlagFullClear))
             painter.setClipRegion(dirty);
         BeginDraw(painter, dirty);
         if (!dirty.isEmpty()) {
             Render();
             painter.save();
             painter.setWorldTransform(QTransform());
-            if (IsDebugFlagSet(2))
+            if (IsDebugFlagSet(DebugFlagUpdateRects))
                 DrawUpdateRects(painter);
-            if (IsDebugFlagSet(1))
+            if (IsDebugFlagSet(DebugFlagFps))
                 DrawFrameRate(painter, frameRateBox);
             painter.restore();
         }
@@ -210,7 +212,10 @@ void D2DWindow::CopyToScreen(const QRegion& region)
     if (IsCaretEnabled() && hasFocus() && !blinkedOff) {
         // Inverted, as the system caret is.
         painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        painter.fillRect(CaretPixels(), Qt::white);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawPolygon(CaretPolygon());
     }
 }
 
@@ -267,14 +272,54 @@ void D2DWindow::DrawFrameRate(QPainter& painter, const QRectF& box)
 
 // The caret ------------------------------------------------------------------------------------------------------
 
-// A line 2 pixels thick.
+// The caret's segment runs from (left, top) to (right, bottom), in any direction: a text turned with its
+// container turns its caret too. It is 2 pixels thick, on the right of its direction.
+QPolygonF D2DWindow::CaretPolygon() const
+{
+    const RectF b = GetCaretRect();
+    const double dx = double(b.right) - b.left, dy = double(b.bottom) - b.top;
+    const double length = std::hypot(dx, dy);
+    if (dx == 0 || dy == 0 || !std::isfinite(length)) {
+        // Upright and flat carets cover whole pixels.
+        return QPolygonF(QRectF(CaretPixels()));
+    }
+    const QPointF start(b.left, b.top), end(b.right, b.bottom);
+    const QPointF side(-dy / length * 2, dx / length * 2);
+    return QPolygonF({start, end, end + side, start + side});
+}
+
 QRect D2DWindow::CaretPixels() const
 {
     const RectF b = GetCaretRect();
-    const int left = FloatToInteger<int>(b.left), top = FloatToInteger<int>(b.top);
-    if (b.left == b.right)
-        return QRect(left, top, 2, FloatToInteger<int>(b.bottom - b.top));
-    return QRect(left, top, FloatToInteger<int>(b.right - b.left), 2);
+    const float left = std::min(b.left, b.right), right = std::max(b.left, b.right);
+    const float top = std::min(b.top, b.bottom), bottom = std::max(b.top, b.bottom);
+    const int x = FloatToInteger<int>(left), y = FloatToInteger<int>(top);
+    if (left == right)
+        return QRect(x, y, 2, FloatToInteger<int>(bottom - top));
+    if (top == bottom)
+        return QRect(x, y, FloatToInteger<int>(right - left), 2);
+    // A slanted caret: every pixel its segment may touch.
+    return QRect(x - 3, y - 3, FloatToInteger<int>(right - left) + 6, FloatToInteger<int>(bottom - top) + 6);
+}
+
+void D2DWindow::keyPressEvent(QKeyEvent* event)
+{
+    const uint32_t virtualKey = VirtualKeyFromQtKey(event->key(), event->modifiers());
+    bool used = virtualKey != 0 && OnKeyDown(virtualKey, ModifierKeyFlags(event->modifiers()));
+    const QString text = event->text();
+    for (const QChar unit : text)
+        used = OnChar(char16_t(unit.unicode())) || used;
+    if (!used)
+        QWidget::keyPressEvent(event);
+}
+
+void D2DWindow::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->isAutoRepeat())
+        return;
+    const uint32_t virtualKey = VirtualKeyFromQtKey(event->key(), event->modifiers());
+    if (virtualKey == 0 || !OnKeyUp(virtualKey, ModifierKeyFlags(event->modifiers())))
+        QWidget::keyReleaseEvent(event);
 }
 
 void D2DWindow::SetCaretRect(const RectF* bounds)

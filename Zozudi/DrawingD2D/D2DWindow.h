@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QImage>
+#include <QPolygonF>
 #include <QRegion>
 #include <QWidget>
 
@@ -46,6 +47,11 @@ protected:
     // Draws the window's content through the renderer.
     virtual void Render() {}
     virtual void OnAfterPaint() {}
+    // Keys as Windows virtual-key codes with the modifier flags, then the typed text one UTF-16 unit at a
+    // time; answers whether the window used them.
+    virtual bool OnKeyDown(uint32_t, uint32_t) { return false; }
+    virtual bool OnKeyUp(uint32_t, uint32_t) { return false; }
+    virtual bool OnChar(char16_t) { return false; }
 
     // Nothing of the window's own runs while a fatal-error report is on screen.
     bool event(QEvent* event) override;
@@ -53,6 +59,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // Releases that only repeat a held key are dropped, so a key's release runs once.
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     struct FrameSample {
@@ -66,7 +75,9 @@ private:
     void DrawFrameRate(QPainter& painter, const QRectF& box);
     QRectF FrameRateBox() const;
     void CopyToScreen(const QRegion& region);
+    // The pixels the caret covers: its segment, 2 pixels thick.
     QRect CaretPixels() const;
+    QPolygonF CaretPolygon() const;
 
     QImage _backBuffer;
     QRegion _pending; // DIPs

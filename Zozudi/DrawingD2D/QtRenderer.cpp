@@ -29,7 +29,7 @@ constexpr float gapLength = 6;
 // Direct2D's default miter limit, 10, counts half widths; Qt's counts whole widths.
 constexpr qreal miterLimit = 10.0 / 2;
 constexpr float tileSize = 8;
-constexpr double shadowDeviation = 3; // DIPs, the blur of the system's shadow effect
+constexpr double shadowDeviation = IRenderer::ShadowBlurDeviation; // the blur of the system's shadow effect
 
 QColor ToQColor(uint32_t argb)
 {
@@ -1196,12 +1196,10 @@ void QtRenderer::UpdateCaretVisibility(uint32_t)
 void QtRenderer::SetCaretRect(const RectF* bounds)
 {
     DRAWING_ASSERT(_painter == nullptr, u"!_painting");
+    // A segment in any direction: the caret of a text turned with its container is turned too.
     if (!bounds)
         return;
-    const RectF& b = *bounds;
-    DRAWING_ASSERT((b.right >= b.left) && (b.bottom >= b.top), u"(bounds.right >= bounds.left) && (bounds.bottom >= bounds.top)");
-    DRAWING_ASSERT((b.right == b.left) || (b.bottom == b.top), u"(bounds.right == bounds.left) || (bounds.bottom == bounds.top)");
-    _caretBounds = b;
+    _caretBounds = *bounds;
 }
 
 void QtRenderer::ShowCaret()

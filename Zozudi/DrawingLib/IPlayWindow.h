@@ -43,8 +43,9 @@ public:
 
     // Keyboard input: the element that has it (null: none), and moving it to an element whose callback
     // receives the confirmed text with the context. A window without keyboard input keeps the defaults.
+    // Arguments: element, callback, context, whether the on-screen keypad may open beside the element.
     virtual Element* GetKeyboardInputElement() const { return nullptr; }
-    virtual void SetKeyboardInputElement(Element*, IKeyboardInputElement::TextEnteredCallback, void*) {}
+    virtual void SetKeyboardInputElement(Element*, IKeyboardInputElement::TextEnteredCallback, void*, bool) {}
 
     // The floating frames shown over the drawing while it plays, bottom to top: shown next to the element
     // that opened them (the offsets move them from its centre), closed with their animation or removed at

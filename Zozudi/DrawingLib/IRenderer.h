@@ -84,6 +84,9 @@ public:
     virtual void DrawImage(IImage* image, Rect rect, float opacity) = 0;
 
     // A blurred band of the colour's RGB, radius wide, beside the rectangle. ownerX and ownerY play no part.
+    // The blur's deviation is ShadowBlurDeviation DIPs; it fades out within ShadowBlurReach beyond the band.
+    static constexpr float ShadowBlurDeviation = 3;
+    static constexpr float ShadowBlurReach = 3 * ShadowBlurDeviation + 1;
     virtual void DrawShadow(const Rect* rect, float ownerX, float ownerY, ShadowStyle style, float radius,
                             uint32_t color) = 0;
 
@@ -125,10 +128,14 @@ public:
     virtual void UpdateCaretVisibility(uint32_t phase) = 0;
     // In window DIPs; null for the whole window.
     virtual void InvalidateRect(const RectF* rect) = 0;
+    // The caret as a segment from (left, top) to (right, bottom) in window DIPs, in any direction.
     virtual void SetCaretRect(const RectF* bounds) = 0;
     virtual void ShowCaret() = 0;
     virtual void HideCaret() = 0;
-    // 1 FPS, 2 Update Rects, 4 Full Clear.
+    // The debug flags "FPS", "Update Rects" and "Full Clear", as masks.
+    static constexpr uint32_t DebugFlagFps = 1;         // the frame rate, in the bottom-right corner
+    static constexpr uint32_t DebugFlagUpdateRects = 2; // each paint's dirty rectangles, outlined and tinted
+    static constexpr uint32_t DebugFlagFullClear = 4;   // paints unclipped by the dirty region
     virtual bool IsDebugFlagSet(uint32_t mask) = 0;
     virtual void SetDebugFlag(uint32_t mask, bool on) = 0;
 

@@ -4,8 +4,8 @@
 #include <unordered_map>
 
 #include "DrawingLib/Assert.h"
-#include "DrawingLib/MissingValuePropertyDescriptor.h"
-#include "DrawingLib/PropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/MissingValuePropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/PropertyDescriptor.h"
 
 namespace Drawing {
 

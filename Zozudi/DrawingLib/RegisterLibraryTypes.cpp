@@ -47,6 +47,7 @@
 #include "DrawingLib/Elements/Slider.h"
 #include "DrawingLib/Elements/TabPage.h"
 #include "DrawingLib/Elements/TabPanel.h"
+#include "DrawingLib/Elements/TextBox.h"
 #include "DrawingLib/Font.h"
 #include "DrawingLib/Object.h"
 #include "DrawingLib/Symbols/SymbolAlias.h"
@@ -193,7 +194,7 @@ void RegisterLibraryTypes()
     Type::Register(RootElement::StaticType);
     Type::Register(FrameRootElement::StaticType);
     Type::Register(ProjectRootElement::StaticType);
-    // TextBox
+    Type::Register(TextBox::StaticType);
 }
 
 } // namespace Drawing

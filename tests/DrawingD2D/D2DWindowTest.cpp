@@ -26,6 +26,15 @@ public:
 
     // Runs one paint now, as the next paint message would.
     void Paint() { (void)grab(); }
+    // Shown and given the keyboard focus, as the caret needs.
+    bool ShowFocused()
+    {
+        show();
+        activateWindow();
+        setFocus();
+        QCoreApplication::processEvents();
+        return hasFocus();
+    }
 
     int renders = 0;
     std::function<void(IRenderer&)> content;
@@ -175,7 +184,7 @@ TEST(D2DWindow, OverlayMessageCoversItsWholeBoxAtEveryPaint)
 TEST(D2DWindow, DebugOverlaysStayInsideTheDirtyRegion)
 {
     TestWindow window(200, 100);
-    window.SetDebugFlag(2, true);
+    window.SetDebugFlag(IRenderer::DebugFlagUpdateRects, true);
     window.Paint();
     const QRgb outside = window.GetBackBuffer().pixel(5, 5);
     const RectF part{40, 40, 80, 60};
@@ -184,8 +193,8 @@ TEST(D2DWindow, DebugOverlaysStayInsideTheDirtyRegion)
     EXPECT_GE(qRed(window.GetBackBuffer().pixel(40, 50)), 190) << "red outline, lightly tinted";
     EXPECT_EQ(window.GetBackBuffer().pixel(5, 5), outside);
 
-    window.SetDebugFlag(2, false);
-    window.SetDebugFlag(1, true);
+    window.SetDebugFlag(IRenderer::DebugFlagUpdateRects, false);
+    window.SetDebugFlag(IRenderer::DebugFlagFps, true);
     window.Paint();
     window.InvalidateRect(&part);
     window.Paint();
@@ -197,11 +206,7 @@ TEST(D2DWindow, DebugOverlaysStayInsideTheDirtyRegion)
 TEST(D2DWindow, CaretIsAnInvertedLineBlinkedByThePhaseAndSwitchedOffByLosingTheFocus)
 {
     TestWindow window(60, 40);
-    window.show();
-    window.activateWindow();
-    window.setFocus();
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(window.hasFocus());
+    ASSERT_TRUE(window.ShowFocused());
     const RectF line{10, 5, 10, 25};
     window.SetCaretRect(&line);
     window.ShowCaret();
@@ -220,9 +225,21 @@ TEST(D2DWindow, CaretIsAnInvertedLineBlinkedByThePhaseAndSwitchedOffByLosingTheF
     EXPECT_FALSE(window.IsCaretEnabled());
     window.setFocus();
     EXPECT_FALSE(caretShows()) << "back only after ShowCaret";
-    const RectF square{0, 0, 5, 5};
-    EXPECT_BROKEN_INVARIANT(window.SetCaretRect(&square),
-                            u"(bounds.right == bounds.left) || (bounds.bottom == bounds.top)");
+}
+
+TEST(D2DWindow, ACaretTurnedWithItsTextIsASlantedSegmentTwoPixelsThick)
+{
+    TestWindow window(60, 40);
+    ASSERT_TRUE(window.ShowFocused());
+    // Down and to the right, as the caret of a text turned by -45 degrees.
+    const RectF slanted{10, 5, 30, 25};
+    window.SetCaretRect(&slanted);
+    window.ShowCaret();
+    const QImage screen = window.grab().toImage();
+    const QRgb background = screen.pixel(50, 35);
+    EXPECT_NE(screen.pixel(19, 16), background) << "on the segment";
+    EXPECT_EQ(screen.pixel(25, 10), background) << "beside it";
+    EXPECT_EQ(screen.pixel(14, 20), background) << "beyond its thickness";
 }
 
 TEST(D2DWindow, NothingOfItsOwnRunsWhileAFatalErrorReportIsShown)

@@ -253,16 +253,15 @@ TEST(QtRendererState, ConversionsRoundAsPixelsNeed)
     EXPECT_EQ(r.PixelSizeToDips(640, 480), (SizeF{640, 480}));
 }
 
-TEST(QtRendererState, CaretRectMustBeALine)
+// The caret is a segment: a text turned with its container turns its caret, reversed or slanted.
+TEST(QtRendererState, CaretRectIsASegmentInAnyDirection)
 {
     TestSupport::EnsureQtApplication();
     Windows::QtRenderer r(TestSupport::SharedGraphics());
-    const RectF vertical{5, 5, 5, 20}, box{5, 5, 10, 20}, reversed{5, 20, 5, 5};
-    r.SetCaretRect(&vertical);
-    EXPECT_EQ(r.GetCaretRect(), vertical);
-    EXPECT_BROKEN_INVARIANT(r.SetCaretRect(&box), u"(bounds.right == bounds.left) || (bounds.bottom == bounds.top)");
-    EXPECT_BROKEN_INVARIANT(r.SetCaretRect(&reversed),
-                            u"(bounds.right >= bounds.left) && (bounds.bottom >= bounds.top)");
+    for (const RectF& segment : {RectF{5, 5, 5, 20}, RectF{5, 5, 10, 20}, RectF{5, 20, 5, 5}}) {
+        r.SetCaretRect(&segment);
+        EXPECT_EQ(r.GetCaretRect(), segment);
+    }
 }
 
 TEST(QtRendererState, OnlyTheLastSnapshotPathIsWrittenAtTheNextPaint)

@@ -35,7 +35,7 @@ public:
     Drawing::PointF ScreenToDrawing(float x, float y) const override;
     int32_t ZoomToRect(const Drawing::Rect*, float, float, bool) override { return 0; }
     Drawing::Matrix3x2 GetDrawingTransform() const override { return {zoom, 0, 0, zoom, origin.x, origin.y}; }
-    Drawing::Rect GetVisibleDrawingRect() override { return {}; }
+    Drawing::Rect GetVisibleDrawingRect() override { return visible; }
     Drawing::Windows::ZoomableWindow* GetWindowObject() override { return nullptr; }
     void InvalidateDrawingRect(const Drawing::Rect* rect) override;
     void EnableMouseZoomAndPan(bool) override {}
@@ -45,6 +45,7 @@ public:
 
     float zoom = 1;
     Drawing::PointF origin;
+    Drawing::Rect visible{0, 0, 1000, 800};
     std::vector<Drawing::Rect> invalidated;
 };
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "DrawingLib/MissingValuePropertyDescriptor.h"
 #include "DrawingLib/Object.h"
+#include "DrawingLib/PropertyDescriptors/MissingValuePropertyDescriptor.h"
 #include "DrawingLib/RefCountedPtr.h"
 #include "support/FatalErrors.h"
 
@@ -47,9 +47,9 @@ public:
     static inline int destroyed = 0;
 };
 
-const Type TestBase::StaticType(u"TestBase", nullptr, &Object::StaticType, nullptr, baseTable, 2);
+const Type TestBase::StaticType(u"TestBase", nullptr, &Object::StaticType, nullptr, baseTable, std::size(baseTable));
 const Type TestShape::StaticType(u"TestShape", u"Test shape", &TestBase::StaticType, &TestShape::Create, derivedTable,
-                                 2, &InstanceDescriptors, legacyNames);
+                                 std::size(derivedTable), &InstanceDescriptors, legacyNames);
 
 // Registered once for the whole test program.
 struct RegisterTestTypes {

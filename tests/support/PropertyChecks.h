@@ -6,7 +6,7 @@
 
 #include "DrawingLib/Event.h"
 #include "DrawingLib/Object.h"
-#include "DrawingLib/PropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/PropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
 
 namespace TestSupport {

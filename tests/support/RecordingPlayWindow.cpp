@@ -56,6 +56,16 @@ void RecordingPlayWindow::SimulateKeyPress(uint32_t virtualKey)
     simulatedKeys.push_back(virtualKey);
 }
 
+void RecordingPlayWindow::SetKeyboardInputElement(Drawing::Element* element,
+                                                  Drawing::IKeyboardInputElement::TextEnteredCallback callback,
+                                                  void* context, bool keyboard)
+{
+    keyboardInput = element;
+    textEnteredCallback = callback;
+    textEnteredContext = context;
+    showKeyboard = keyboard;
+}
+
 void RecordingPlayWindow::ShowFloatingFrame(Drawing::FloatingFrame* frame, Drawing::RectangularElement*, float, float,
                                             uint32_t, uint32_t)
 {

@@ -45,6 +45,10 @@ public:
     std::vector<Drawing::FloatingFrame*> GetFloatingFrames() const override;
     bool IsFloatingFrameShown(Drawing::FloatingFrame* frame) const override;
     Drawing::Rect GetVisibleDrawingRect() override { return visibleDrawingRect; }
+    // Keeps who has the keyboard and what came with it.
+    Drawing::Element* GetKeyboardInputElement() const override { return keyboardInput; }
+    void SetKeyboardInputElement(Drawing::Element* element, Drawing::IKeyboardInputElement::TextEnteredCallback callback,
+                                 void* context, bool showKeyboard) override;
 
     // Whether any area was asked for since the last Clear.
     bool AnyInvalidated() const { return !areas.empty(); }
@@ -62,6 +66,10 @@ public:
     std::vector<uint32_t> simulatedKeys;
     Drawing::Rect visibleDrawingRect{0, 0, 1000, 800};
     std::vector<Drawing::RefCountedPtr<Drawing::FloatingFrame>> floatingFrames; // bottom to top
+    Drawing::Element* keyboardInput = nullptr;
+    Drawing::IKeyboardInputElement::TextEnteredCallback textEnteredCallback = nullptr;
+    void* textEnteredContext = nullptr;
+    bool showKeyboard = false;
 };
 
 } // namespace TestSupport

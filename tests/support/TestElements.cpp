@@ -11,7 +11,7 @@ namespace TestSupport {
 
 namespace {
 
-PropertyDescriptor* const* PanelTable()
+auto& PanelTable()
 {
     static PropertyDescriptor* const table[] = {
         &ContainerElement::GetChildrenPD(), &ContainerElement::GetGridSpacingPD(),
@@ -33,7 +33,7 @@ const Type TestRectangle::StaticType(
     [] { return static_cast<Object*>(new TestRectangle()); }, nullptr, 0);
 const Type TestPanel::StaticType(
     u"TestPanel", nullptr, &TestRectangle::StaticType, [] { return static_cast<Object*>(new TestPanel()); },
-    PanelTable(), 4);
+    PanelTable(), std::size(PanelTable()));
 const Type TestMap::StaticType(u"Map", nullptr, &TestPanel::StaticType, nullptr, nullptr, 0);
 const Type TestFloatingFrame::StaticType(u"FloatingFrame", nullptr, &TestRectangle::StaticType, nullptr, nullptr, 0);
 

@@ -50,7 +50,10 @@ ObjectCollectionPropertyDescriptor childrenPD(
         auto& list = AsNode(o)->children;
         list.insert(list.begin() + index, RefCountedPtr<TestNode>(static_cast<TestNode*>(child), addRef));
     },
-    [](Object* o, uint32_t index) { AsNode(o)->children.erase(AsNode(o)->children.begin() + index); },
+    [](Object* o, uint32_t index) {
+        AsNode(o)->children.erase(AsNode(o)->children.begin() + index);
+        return true;
+    },
     [](const Object* o) { return static_cast<uint32_t>(AsNode(o)->children.size()); },
     [](const Object* o, uint32_t index) -> Object* { return AsNode(o)->children[index].Get(); }, &ChildTypes);
 
@@ -66,9 +69,9 @@ PropertyDescriptor* const nodeTable[] = {&namePD, &widthPD, &visiblePD, &leafPD,
 } // namespace
 
 const Type TestLeaf::StaticType(u"TestLeaf", nullptr, &Object::StaticType, [] { return static_cast<Object*>(new TestLeaf()); },
-                                leafTable, 1);
+                                leafTable, std::size(leafTable));
 const Type TestNode::StaticType(u"TestNode", u"Test node", &Object::StaticType,
-                                [] { return static_cast<Object*>(new TestNode()); }, nodeTable, 6);
+                                [] { return static_cast<Object*>(new TestNode()); }, nodeTable, std::size(nodeTable));
 const Type TestDerivedNode::StaticType(u"TestDerivedNode", nullptr, &TestNode::StaticType,
                                        [] { return static_cast<Object*>(new TestDerivedNode()); }, nullptr, 0);
 

@@ -5,7 +5,7 @@
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Bindings/Binding.h"
 #include "DrawingLib/IDataProvider.h"
-#include "DrawingLib/MissingValuePropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/MissingValuePropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/ObjectCollectionPropertyDescriptor.h"
 
 namespace Drawing {
@@ -46,7 +46,10 @@ ObjectCollectionPropertyDescriptor& BindableObject::GetBindingsPD()
 {
     static ObjectCollectionPropertyDescriptor bindingsPD(
         u"Bindings", nullptr, nullptr, false, true, &BindableObject::InsertThroughDescriptor,
-        [](Object* object, uint32_t index) { AsBindable(object)->RemoveBindingAt(index); },
+        [](Object* object, uint32_t index) {
+            AsBindable(object)->RemoveBindingAt(index);
+            return true;
+        },
         [](const Object* object) { return AsBindable(object)->GetBindingCount(); },
         [](const Object* object, uint32_t index) -> Object* { return AsBindable(object)->GetBinding(index); },
         &BindingTypes, &AcceptsBinding);
@@ -59,7 +62,8 @@ PropertyDescriptor* const bindableObjectTable[] = {&BindableObject::GetBindingsP
 
 } // namespace
 
-const Type BindableObject::StaticType(u"BindableObject", nullptr, &Object::StaticType, nullptr, bindableObjectTable, 1);
+const Type BindableObject::StaticType(u"BindableObject", nullptr, &Object::StaticType, nullptr, bindableObjectTable,
+                                      std::size(bindableObjectTable));
 
 BindableObject::BindableObject(const BindableObject& other) : Object(other)
 {

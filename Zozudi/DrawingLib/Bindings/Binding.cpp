@@ -40,7 +40,8 @@ PropertyDescriptor* const bindingTable[] = {&convertParamsPD, &targetPropertyNam
 
 } // namespace
 
-const Type Binding::StaticType(nullptr, nullptr, &BindableObject::StaticType, nullptr, bindingTable, 2);
+const Type Binding::StaticType(nullptr, nullptr, &BindableObject::StaticType, nullptr, bindingTable,
+                               std::size(bindingTable));
 
 Binding::Binding(const Binding& other)
     : BindableObject(other),

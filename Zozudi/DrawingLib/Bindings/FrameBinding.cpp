@@ -21,7 +21,8 @@ PropertyDescriptor* const frameBindingTable[] = {&exportedPropertyNamePD};
 } // namespace
 
 const Type FrameBinding::StaticType(u"FrameBinding", u"Frame Property", &Binding::StaticType,
-                                    [] { return static_cast<Object*>(new FrameBinding()); }, frameBindingTable, 1);
+                                    [] { return static_cast<Object*>(new FrameBinding()); }, frameBindingTable,
+                                    std::size(frameBindingTable));
 
 FrameBinding::FrameBinding(const FrameBinding& other)
     : Binding(other), IBindingToExportedPD(other), _exportedPropertyName(other._exportedPropertyName)

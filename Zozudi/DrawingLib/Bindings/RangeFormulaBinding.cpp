@@ -29,7 +29,7 @@ PropertyDescriptor* const rangeFormulaTable[] = {&valuePD, &inRangeBeginPD, &inR
 
 const Type RangeFormulaBinding::StaticType(u"RangeFormulaBinding", u"Range Formula", &Binding::StaticType,
                                            [] { return static_cast<Object*>(new RangeFormulaBinding()); },
-                                           rangeFormulaTable, 5);
+                                           rangeFormulaTable, std::size(rangeFormulaTable));
 
 const char16_t* RangeFormulaBinding::GetDescription() const
 {

@@ -20,7 +20,7 @@ PropertyDescriptor* const unitConversionTable[] = {&xPD, &aPD, &bPD};
 const Type UnitConversionBinding::StaticType(u"UnitConversionBinding", u"Unit Conversion Formula",
                                              &Binding::StaticType,
                                              [] { return static_cast<Object*>(new UnitConversionBinding()); },
-                                             unitConversionTable, 3);
+                                             unitConversionTable, std::size(unitConversionTable));
 
 const char16_t* UnitConversionBinding::GetDescription() const
 {

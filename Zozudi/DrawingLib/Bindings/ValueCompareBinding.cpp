@@ -41,7 +41,7 @@ PropertyDescriptor* const valueCompareTable[] = {&firstValuePD, &secondValuePD, 
 
 const Type ValueCompareBinding::StaticType(u"ValueCompareBinding", u"Values Compare", &Binding::StaticType,
                                            [] { return static_cast<Object*>(new ValueCompareBinding()); },
-                                           valueCompareTable, 5);
+                                           valueCompareTable, std::size(valueCompareTable));
 
 const char16_t* ValueCompareBinding::GetDescription() const
 {

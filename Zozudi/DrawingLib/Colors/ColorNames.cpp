@@ -1,6 +1,10 @@
 #include "DrawingLib/Colors/ColorNames.h"
 
 #include <mutex>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -66,18 +70,30 @@ constexpr PredefinedColor kPredefined[ColorNames::PredefinedCount] = {
     {u"ColorTrendBorderLine", 49, {0xFF000000, 0xFFC0C0C0, 0xFFC0C0C0, 0xFFC0C0C0}},
 };
 
-// Ids index the names directly; the export thread registers names too, hence the lock.
+// Lets the map be searched with a view, without copying the name.
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::u16string_view name) const noexcept { return std::hash<std::u16string_view>()(name); }
+};
+
+// Ids index the names directly and names find their ids through a map, so that a drawing naming many
+// colours reads in linear time. The export thread registers names too, hence the lock. An id not given
+// out has no name at all, so that the empty text is an ordinary name with one id.
 struct Registry {
     std::mutex mutex;
-    std::vector<StringBuffer> names; // index = id; empty = not given out
-    ColorId nextUserId = ColorNames::FirstUserId;
+    std::vector<std::optional<StringBuffer>> names; // index = id
+    std::unordered_map<std::u16string, ColorId, NameHash, std::equal_to<>> ids; // the lowest id of each name
 
     Registry()
     {
         names.resize(ColorNames::FirstUserId);
-        for (const PredefinedColor& color : kPredefined)
+        for (const PredefinedColor& color : kPredefined) {
             names[color.id] = StringBuffer(color.name);
+            ids.emplace(color.name, color.id);
+        }
     }
+
+    bool IsGivenOut(ColorId id) const { return id < names.size() && names[id].has_value(); }
 };
 
 Registry& GetRegistry()
@@ -97,15 +113,13 @@ ColorId ColorNames::GetColorIdByName(std::u16string_view name)
 {
     Registry& registry = GetRegistry();
     std::lock_guard<std::mutex> lock(registry.mutex);
-    for (size_t id = 1; id < registry.names.size(); ++id) {
-        const StringBuffer& known = registry.names[id];
-        if (!known.IsEmpty() && known.View() == name)
-            return static_cast<ColorId>(id);
-    }
+    if (const auto it = registry.ids.find(name); it != registry.ids.end())
+        return it->second;
     if (registry.names.size() > 0xFFFF)
         return ColorNames::MissingColorId;
     const ColorId id = static_cast<ColorId>(registry.names.size());
     registry.names.emplace_back(StringBuffer(name));
+    registry.ids.emplace(name, id);
     return id;
 }
 
@@ -120,19 +134,34 @@ StringBuffer ColorNames::GetColorName(ColorId id)
 {
     Registry& registry = GetRegistry();
     std::lock_guard<std::mutex> lock(registry.mutex);
-    const bool known = id < registry.names.size() && !registry.names[id].IsEmpty();
+    const bool known = registry.IsGivenOut(id);
     DRAWING_ASSERT(known, u"it != colorNames.end()");
-    return known ? registry.names[id] : StringBuffer();
+    return known ? *registry.names[id] : StringBuffer();
 }
 
 void ColorNames::RenameColor(ColorId id, const StringBuffer& newName)
 {
     Registry& registry = GetRegistry();
     std::lock_guard<std::mutex> lock(registry.mutex);
-    const bool known = id < registry.names.size() && !registry.names[id].IsEmpty();
+    const bool known = registry.IsGivenOut(id);
     DRAWING_ASSERT(known, u"it != colorNames.end()");
-    if (known)
-        registry.names[id] = newName;
+    if (!known)
+        return;
+    const std::u16string oldName(registry.names[id]->View());
+    registry.names[id] = newName;
+    if (const auto it = registry.ids.find(oldName); it != registry.ids.end() && it->second == id) {
+        registry.ids.erase(it);
+        // Another id that still carries the old name now answers for it, as a scan in id order would.
+        for (size_t other = 1; other < registry.names.size(); ++other) {
+            if (registry.names[other] && registry.names[other]->View() == oldName) {
+                registry.ids.emplace(oldName, static_cast<ColorId>(other));
+                break;
+            }
+        }
+    }
+    const auto [it, inserted] = registry.ids.emplace(std::u16string(newName.View()), id);
+    if (!inserted && it->second > id)
+        it->second = id;
 }
 
 std::optional<StringBuffer> ColorNames::LegacyColorName(std::u16string_view name)

@@ -41,7 +41,8 @@ PropertyDescriptor* const colorTableTable[] = {&themesPD, &colorsPD};
 
 } // namespace
 
-const Type ColorTable::StaticType(u"ThemeCollection", nullptr, &Object::StaticType, nullptr, colorTableTable, 2);
+const Type ColorTable::StaticType(u"ThemeCollection", nullptr, &Object::StaticType, nullptr, colorTableTable,
+                                  std::size(colorTableTable));
 
 namespace {
 

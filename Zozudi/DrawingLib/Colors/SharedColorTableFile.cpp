@@ -11,6 +11,7 @@
 #include "DrawingLib/Xml/WriteBuffer.h"
 #include "DrawingLib/Xml/XmlObjectReader.h"
 #include "DrawingLib/Xml/XmlObjectWriter.h"
+#include "DrawingLib/Xml/XmlReadError.h"
 
 namespace Drawing {
 
@@ -70,10 +71,17 @@ RefCountedPtr<SharedColorTableFile> SharedColorTableFile::Load(const StringBuffe
             file->_loadErrorText = StringBuffer(u"The file could not be read");
         return file;
     }
-    // A syntax error leaves through here; releasing the only reference unregisters the file again.
     ColorTableFileReader reader(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
-    reader.ReadXmlDeclaration(nullptr);
-    reader.ReadNextObject(file->_table.Get());
+    try {
+        reader.ReadXmlDeclaration(nullptr);
+        reader.ReadNextObject(file->_table.Get());
+    } catch (const XmlReadError& error) {
+        // The colours read before the error are dropped: the drawing shows the predefined ones, and the
+        // error text keeps the file from being saved over.
+        file->_table = RefCountedPtr<ColorTable>(new ColorTable(file.Get()), adoptRef);
+        file->_loadErrorText = StringBuffer::Formatted(u"Unknown XML at line %u", error.line);
+        file->_syntaxError = true;
+    }
     return file;
 }
 

@@ -13,9 +13,9 @@ namespace Drawing {
 // compared without regard to case. GUI thread only.
 class SharedColorTableFile final : public IRefCounted {
 public:
-    // The shared file for the path, reading it on first use. An unreadable file still gives a file object
-    // (with the predefined colours and a load error text); a syntax error throws XmlReadError and leaves
-    // nothing registered.
+    // The shared file for the path, reading it on first use. An unreadable file or one with a syntax error
+    // still gives a file object, with the predefined colours and a load error text, so that a drawing naming
+    // it keeps the path.
     static RefCountedPtr<SharedColorTableFile> Load(const StringBuffer& path);
 
     // Whether a file with that path is loaded.
@@ -30,6 +30,8 @@ public:
 
     const StringBuffer& GetPath() const noexcept { return _path; }
     const StringBuffer& GetLoadErrorText() const noexcept { return _loadErrorText; }
+    // Whether the file was read but is not a colour table (XML or entry syntax).
+    bool HasSyntaxError() const noexcept { return _syntaxError; }
     ColorTable* GetTable() const noexcept { return _table.Get(); }
 
 private:
@@ -39,6 +41,7 @@ private:
     StringBuffer _path;
     StringBuffer _loadErrorText;
     RefCountedPtr<ColorTable> _table;
+    bool _syntaxError = false;
     int32_t _refCount = 1;
 };
 

@@ -98,7 +98,7 @@ static Object* CreateBezier()
     return new Bezier();
 }
 
-const Type Bezier::StaticType(u"Bezier", nullptr, &Element::StaticType, &CreateBezier, D::table, 8);
+const Type Bezier::StaticType(u"Bezier", nullptr, &Element::StaticType, &CreateBezier, D::table, std::size(D::table));
 
 Bezier::Bezier()
     : _lineStyle(D::lineStylePD.GetDefaultValue()),

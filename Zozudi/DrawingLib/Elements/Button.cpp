@@ -53,9 +53,10 @@ void InsertClickActionPD(Object* object, uint32_t index, Object* action)
 {
     AsButton(object)->InsertClickAction(index, action);
 }
-void RemoveClickActionPD(Object* object, uint32_t index)
+bool RemoveClickActionPD(Object* object, uint32_t index)
 {
     AsButton(object)->RemoveClickAction(index);
+    return true;
 }
 uint32_t CountClickActions(const Object* object)
 {
@@ -80,9 +81,10 @@ void InsertMouseDownActionPD(Object* object, uint32_t index, Object* action)
 {
     AsButton(object)->InsertMouseButtonDownAction(index, action);
 }
-void RemoveMouseDownActionPD(Object* object, uint32_t index)
+bool RemoveMouseDownActionPD(Object* object, uint32_t index)
 {
     AsButton(object)->RemoveMouseButtonDownAction(index);
+    return true;
 }
 uint32_t CountMouseDownActions(const Object* object)
 {
@@ -225,7 +227,7 @@ struct ButtonDescriptors {
     static inline BoolPD repeatMouseDownActionPD{u"RepeatMouseDownAction", nullptr, Misc, true, true, false,
                                                  {&E::GetRepeatMouseDownAction, &E::SetRepeatMouseDownAction}};
 
-    static PropertyDescriptor* const* Table()
+    static auto& Table()
     {
         static PropertyDescriptor* const table[] = {&ContainerElement::GetChildrenPD(),
                                                     &ContainerElement::GetGridSpacingPD(),
@@ -257,7 +259,6 @@ struct ButtonDescriptors {
                                                     &ContainerElement::GetUserActionPasswordTimeoutPD()};
         return table;
     }
-    static constexpr uint32_t TableSize = 28;
 };
 
 using D = ButtonDescriptors;
@@ -268,7 +269,7 @@ static Object* CreateButton()
 }
 
 const Type Button::StaticType(u"Button", nullptr, &MovableSizableRectangularElement::StaticType, &CreateButton,
-                              D::Table(), D::TableSize);
+                              D::Table(), std::size(D::Table()));
 
 Button::Button()
     : _containerElement(this),

@@ -38,9 +38,10 @@ void InsertActionThroughDescriptor(Object* object, uint32_t index, Object* child
     AsBox(object)->InsertTextEnteredAction(index, dynamic_cast<UserAction*>(child));
 }
 
-void RemoveActionThroughDescriptor(Object* object, uint32_t index)
+bool RemoveActionThroughDescriptor(Object* object, uint32_t index)
 {
     AsBox(object)->RemoveTextEnteredAction(index);
+    return true;
 }
 
 uint32_t CountActions(const Object* object)
@@ -107,7 +108,7 @@ using D = ChannelListInputBoxDescriptors;
 
 const Type ChannelListInputBox::StaticType(u"ChannelListInputBox", u"ChannelListInputBox", &Rectangle::StaticType,
                                            [] { return static_cast<Object*>(new ChannelListInputBox()); }, D::table,
-                                           6);
+                                           std::size(D::table));
 
 ObjectCollectionPropertyDescriptor& ChannelListInputBox::GetTextEnteredActionsPD()
 {
@@ -215,7 +216,7 @@ void ChannelListInputBox::SetTabIndex(int32_t index)
 
 void ChannelListInputBox::SetHorzAlignment(HorzAlignment alignment)
 {
-    SetShapeProperty(this, false, &D::horzAlignmentPD, _horzAlignment, alignment);
+    SetShapeProperty(this, ShapeRepaint::After, &D::horzAlignmentPD, _horzAlignment, alignment);
 }
 
 void ChannelListInputBox::InsertTextEnteredAction(uint32_t index, UserAction* action)
@@ -271,12 +272,7 @@ void ChannelListInputBox::Draw(IRenderer* renderer, const DrawContext& context)
     GetRectCorners(GetBounds().Union(text), corners);
     if (!renderer->IsRectDirty(corners, 4))
         return;
-    ColorId fill = GetFillColor();
-    // The play window comes with the draw context: the renderer is not one.
-    IProjectOrFrame* projectOrFrame = TryGetProjectOrFrame();
-    if (projectOrFrame != nullptr && projectOrFrame->IsPlaying() && context.playWindow != nullptr &&
-        context.playWindow->GetKeyboardInputElement() == this)
-        fill = GetPredefinedColorId(u"KeyboardInputBackground");
+    const ColorId fill = GetFillColorWithKeyboardInput(context);
     DrawBorderAndFill(renderer, context, fill);
     if (const std::optional<uint32_t> color = GetTextColorForDraw(context, _textColor); color && _textLayout)
         renderer->DrawTextLayout(_textLayout.Get(), text.x, text.y, *color, Matrix3x2::Identity(), nullptr,
@@ -290,46 +286,17 @@ void ChannelListInputBox::Draw(IRenderer* renderer, const DrawContext& context)
 
 void ChannelListInputBox::Invalidate()
 {
-    const ColorTable* table = GetRepaintColorTable(this);
-    if (table == nullptr)
-        return;
-    const bool borderVisible = GetBorderWidth() > 0 && !IsTransparent(table->GetArgb(GetBorderColor()));
-    const bool textVisible = !_shownText.IsEmpty() && !IsTransparent(table->GetArgb(_textColor));
     Rect text;
     GetTextRect(text);
-    PointF corners[4];
-    if (!IsTransparent(table->GetArgb(GetFillColor())) || borderVisible) {
-        Rect area = GetBounds();
-        if (textVisible)
-            area.UnionWith(text);
-        GetRectCorners(area, corners);
-    } else if (textVisible) {
-        GetRectCorners(text, corners);
-    } else {
-        return;
-    }
-    InvalidatePolygon(corners, 4, 0);
+    InvalidateWithText(text, _textColor, !_shownText.IsEmpty());
 }
 
 uint32_t ChannelListInputBox::HitTest(const IZoomable* hitTransform, const DrawContext& context, float x, float y,
                                       float tolerance)
 {
-    if (HitTestOutline(hitTransform, context, GetBorderColor(), GetBorderWidth(), x, y, tolerance))
-        return HitOutline;
-    if (GetTextColorForDraw(context, _textColor)) {
-        Rect text;
-        GetTextRect(text);
-        PointF corners[4];
-        GetRectCorners(text, corners);
-        TransformPointsToRoot(corners, 4);
-        hitTransform->DrawingToScreenPoints(corners, corners, 4);
-        if (IsPointInPolygon(corners, 4, x, y))
-            return 3;
-    }
-    if (HitTestFill(hitTransform, context, GetBorderWidth(), GetFillColor(), GetFillPattern(), GetFillPatternColor(), x,
-                    y))
-        return HitInside;
-    return HitNothing;
+    Rect text;
+    GetTextRect(text);
+    return HitTestWithText(hitTransform, context, x, y, tolerance, text, _textColor);
 }
 
 void ChannelListInputBox::OnMouseButtonDown(IPlayWindow* window, bool playing, float x, float y,
@@ -339,7 +306,7 @@ void ChannelListInputBox::OnMouseButtonDown(IPlayWindow* window, bool playing, f
     const bool inside = x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height;
     if (!inside || !playing || window == nullptr || !CanTakeKeyboardInput())
         return;
-    window->SetKeyboardInputElement(this, &OnTextEntered, this);
+    window->SetKeyboardInputElement(this, &OnTextEntered, this, UsesDefaultOnScreenKeyboard());
     capturingElementOut = RefCountedPtr<Element>(this, addRef);
 }
 

@@ -41,9 +41,10 @@ void InsertClickActionPD(Object* object, uint32_t index, Object* action)
 {
     AsCheckBox(object)->InsertClickAction(index, action);
 }
-void RemoveClickActionPD(Object* object, uint32_t index)
+bool RemoveClickActionPD(Object* object, uint32_t index)
 {
     AsCheckBox(object)->RemoveClickAction(index);
+    return true;
 }
 uint32_t CountClickActions(const Object* object)
 {
@@ -118,7 +119,7 @@ static Object* CreateCheckBox()
 }
 
 const Type CheckBox::StaticType(u"CheckBox", u"CheckBox", &MovableSizableRectangularElement::StaticType,
-                                &CreateCheckBox, D::table, 10);
+                                &CreateCheckBox, D::table, std::size(D::table));
 
 CheckBox::CheckBox()
     : _checked(D::checkedPD.GetDefaultValue()),

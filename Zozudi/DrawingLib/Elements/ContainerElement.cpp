@@ -33,9 +33,10 @@ void InsertChildThroughDescriptor(Object* object, uint32_t index, Object* child)
     Of(AsElement(object)).InsertChild(index, AsElement(child), false);
 }
 
-void RemoveChildThroughDescriptor(Object* object, uint32_t index)
+bool RemoveChildThroughDescriptor(Object* object, uint32_t index)
 {
     Of(AsElement(object)).RemoveChild(index, false);
+    return true;
 }
 
 uint32_t CountChildren(const Object* object)

@@ -5,6 +5,7 @@
 
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Elements/Button.h"
+#include "DrawingLib/Elements/Frame.h"
 #include "DrawingLib/Elements/IContainer.h"
 #include "DrawingLib/Elements/RootElement.h"
 #include "DrawingLib/IKeyboardInputElement.h"
@@ -70,18 +71,23 @@ Rect AlignTextLayout(const Rect& box, HorzAlignment horizontal, VertAlignment ve
     return r;
 }
 
-Matrix3x2 PushUprightTransform(IRenderer* renderer, const Rect& bounds)
+Matrix3x2 GetUprightTransform(const Matrix3x2& transform, const Rect& bounds)
 {
-    Matrix3x2 saved;
-    renderer->GetTransform(&saved);
     // The angle goes through degrees and back, as the stored drawings were made with.
     const float angle =
-        static_cast<float>(std::atan2(-saved.m21, saved.m11) * 57.2957763671875 * -0.01745329238474369);
+        static_cast<float>(std::atan2(-transform.m21, transform.m11) * 57.2957763671875 * -0.01745329238474369);
     const float c = std::cos(angle);
     const float s = std::sin(angle);
     const float cx = bounds.x + bounds.width / 2;
     const float cy = bounds.y + bounds.height / 2;
-    const Matrix3x2 upright{c, s, -s, c, cx - cx * c + cy * s, cy - cx * s - cy * c};
+    return {c, s, -s, c, cx - cx * c + cy * s, cy - cx * s - cy * c};
+}
+
+Matrix3x2 PushUprightTransform(IRenderer* renderer, const Rect& bounds)
+{
+    Matrix3x2 saved;
+    renderer->GetTransform(&saved);
+    const Matrix3x2 upright = GetUprightTransform(saved, bounds);
     renderer->PushTransform(&upright);
     return saved;
 }
@@ -121,11 +127,12 @@ Matrix3x2 GetElementToRootTransform(const Element* element)
         DRAWING_ASSERT(frame != nullptr, u"frame != nullptr");
         if (frame == nullptr)
             return r;
-        // The shown drawing is scaled to fill the frame's rectangle.
+        // The shown drawing is scaled to fill the frame's rectangle, and mapped as the frame draws it.
         const Rect bounds = frame->GetBounds();
-        const float sx = bounds.width / re->GetWidth();
-        const float sy = bounds.height / re->GetHeight();
-        r = r * Matrix3x2{sx, 0, 0, sy, bounds.x, bounds.y};
+        Matrix3x2 inner{bounds.width / re->GetWidth(), 0, 0, bounds.height / re->GetHeight(), bounds.x, bounds.y};
+        if (const auto* shown = dynamic_cast<const Frame*>(frame))
+            shown->GetInnerTransform(inner);
+        r = r * inner;
         e = frame;
     }
 }

@@ -31,6 +31,9 @@ bool HitTestSegment(const IZoomable* hitTransform, float px, float py, float x1,
 Rect AlignTextLayout(const Rect& box, HorzAlignment horizontal, VertAlignment vertical, float horizontalMargin,
                      float verticalMargin, ITextLayout* layout);
 
+// The rotation about the centre of the bounds that undoes the rotation of the transform, applied before it.
+Matrix3x2 GetUprightTransform(const Matrix3x2& transform, const Rect& bounds);
+
 // Undoes the rotation the renderer's transform applies, about the centre of the bounds, so that an element
 // with KeepHorizontal draws upright; answers the transform to restore afterwards.
 Matrix3x2 PushUprightTransform(IRenderer* renderer, const Rect& bounds);
@@ -39,8 +42,8 @@ Matrix3x2 PushUprightTransform(IRenderer* renderer, const Rect& bounds);
 uint32_t BlendColor(uint32_t a, uint32_t b, uint32_t percent);
 
 // From the element's coordinates to those of the drawing the play window shows, through frames (each
-// shown drawing scaled to fill its frame's rectangle); stops at a floating frame, whose coordinates are
-// the window's.
+// shown drawing mapped into its frame as the frame draws it); stops at a floating frame, whose coordinates
+// are the window's.
 Matrix3x2 GetElementToRootTransform(const Element* element);
 
 // The element keyboard input moves on to from current (null: none yet): the eligible element with the

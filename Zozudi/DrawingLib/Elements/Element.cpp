@@ -116,7 +116,8 @@ Matrix3x2 LinearPart(Matrix3x2 matrix)
 
 } // namespace
 
-const Type Element::StaticType(u"Element", nullptr, &BindableObject::StaticType, nullptr, elementTable, 11);
+const Type Element::StaticType(u"Element", nullptr, &BindableObject::StaticType, nullptr, elementTable,
+                               std::size(elementTable));
 
 ColorId Element::GetPredefinedColorId(std::u16string_view name)
 {
@@ -565,7 +566,7 @@ std::optional<FillColorForDraw> Element::GetFillColorForDraw(const DrawContext& 
         color = _flashColor;
     const uint32_t fill = ResolveColor(context, color, true);
     const uint32_t patternArgb = ResolveColor(context, patternColor, true);
-    if (IsTransparent(fill) && (pattern == FillPattern::Solid || IsTransparent(patternArgb)))
+    if (!IsFillVisible(fill, pattern, patternArgb))
         return std::nullopt;
     return FillColorForDraw{fill, patternArgb};
 }

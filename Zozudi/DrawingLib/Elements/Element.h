@@ -248,6 +248,11 @@ public:
     // The alpha divided by four, the colour channels kept.
     static uint32_t FadeColor(uint32_t argb) noexcept { return (argb & 0x00FFFFFFu) + ((argb >> 2) & 0x3F000000u); }
     static bool IsTransparent(uint32_t argb) noexcept { return argb <= 0x00FFFFFFu; }
+    // A fill shows when its colour does, or when it is hatched in a colour that does.
+    static bool IsFillVisible(uint32_t fillArgb, FillPattern pattern, uint32_t patternArgb) noexcept
+    {
+        return !IsTransparent(fillArgb) || (pattern != FillPattern::Solid && !IsTransparent(patternArgb));
+    }
     // The id of a predefined colour by its name in the predefined table (renaming does not change it).
     static ColorId GetPredefinedColorId(std::u16string_view name);
 

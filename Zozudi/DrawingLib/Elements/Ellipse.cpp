@@ -98,7 +98,7 @@ struct EllipseDescriptors {
 using D = EllipseDescriptors;
 
 const Type Ellipse::StaticType(u"Ellipse", u"Ellipse", &Element::StaticType,
-                               [] { return static_cast<Object*>(new Ellipse()); }, D::table, 19);
+                               [] { return static_cast<Object*>(new Ellipse()); }, D::table, std::size(D::table));
 
 Ellipse::Ellipse()
     : _centerX(0),
@@ -240,8 +240,7 @@ void Ellipse::Invalidate()
     const ColorTable* table = GetRepaintColorTable(this);
     if (table == nullptr)
         return;
-    const bool borderVisible = _borderWidth > 0 && !IsTransparent(table->GetArgb(_borderColor));
-    if (!GetFlash() && IsTransparent(table->GetArgb(_fillColor)) && !borderVisible)
+    if (!ShapeShowsAnything(*this, *table, _borderColor, _borderWidth, _fillColor, _fillPattern, _fillPatternColor))
         return;
     PointF corners[4];
     GetRectCorners(GetOuterBox(), corners);
@@ -362,19 +361,37 @@ PropertyDescriptor* Ellipse::GetLineStylePD() { return &D::borderStylePD; }
 PropertyDescriptor* Ellipse::GetFillPatternPD() { return &D::fillPatternPD; }
 PropertyDescriptor* Ellipse::GetLightingStylePD() { return &D::lightingStylePD; }
 
-void Ellipse::SetBorderWidth(float v) { SetShapeProperty(this, true, &D::borderWidthPD, _borderWidth, v); }
-void Ellipse::SetBorderStyle(LineStyle v) { SetShapeProperty(this, false, &D::borderStylePD, _borderStyle, v); }
-void Ellipse::SetLinePosition(LinePosition v) { SetShapeProperty(this, true, &D::linePositionPD, _linePosition, v); }
-void Ellipse::SetBorderColor(ColorId v) { SetShapeProperty(this, true, &D::borderColorPD, _borderColor, v); }
-void Ellipse::SetFillColor(ColorId v) { SetShapeProperty(this, true, &D::fillColorPD, _fillColor, v); }
-void Ellipse::SetFillPattern(FillPattern v) { SetShapeProperty(this, true, &D::fillPatternPD, _fillPattern, v); }
+void Ellipse::SetBorderWidth(float v)
+{
+    SetShapeProperty(this, ShapeRepaint::BeforeAndAfter, &D::borderWidthPD, _borderWidth, v);
+}
+void Ellipse::SetBorderStyle(LineStyle v)
+{
+    SetShapeProperty(this, ShapeRepaint::After, &D::borderStylePD, _borderStyle, v);
+}
+void Ellipse::SetLinePosition(LinePosition v)
+{
+    SetShapeProperty(this, ShapeRepaint::BeforeAndAfter, &D::linePositionPD, _linePosition, v);
+}
+void Ellipse::SetBorderColor(ColorId v)
+{
+    SetShapeProperty(this, ShapeRepaint::BeforeAndAfter, &D::borderColorPD, _borderColor, v);
+}
+void Ellipse::SetFillColor(ColorId v)
+{
+    SetShapeProperty(this, ShapeRepaint::BeforeAndAfter, &D::fillColorPD, _fillColor, v);
+}
+void Ellipse::SetFillPattern(FillPattern v)
+{
+    SetShapeProperty(this, ShapeRepaint::BeforeAndAfter, &D::fillPatternPD, _fillPattern, v);
+}
 void Ellipse::SetFillPatternColor(ColorId v)
 {
-    SetShapeProperty(this, true, &D::fillPatternColorPD, _fillPatternColor, v);
+    SetShapeProperty(this, ShapeRepaint::BeforeAndAfter, &D::fillPatternColorPD, _fillPatternColor, v);
 }
 void Ellipse::SetLightingStyle(LightingStyle v)
 {
-    SetShapeProperty(this, false, &D::lightingStylePD, _lightingStyle, v);
+    SetShapeProperty(this, ShapeRepaint::After, &D::lightingStylePD, _lightingStyle, v);
 }
 void Ellipse::SetCenterVector(const PointF& c)
 {
@@ -386,16 +403,25 @@ void Ellipse::SetRadius(const PointF& r)
     SetRadiusX(r.x);
     SetRadiusY(r.y);
 }
-void Ellipse::SetCenterX(float v) { SetShapeProperty(this, true, &D::centerXPD, _centerX, v); }
-void Ellipse::SetCenterY(float v) { SetShapeProperty(this, true, &D::centerYPD, _centerY, v); }
-void Ellipse::SetRadiusX(float v) { SetShapeProperty(this, true, &D::radiusXPD, _radiusX, v); }
-void Ellipse::SetRadiusY(float v) { SetShapeProperty(this, true, &D::radiusYPD, _radiusY, v); }
-void Ellipse::SetArcBegin(float v) { SetShapeProperty(this, true, &D::arcBeginPD, _arcBegin, v); }
-void Ellipse::SetArcLength(float v) { SetShapeProperty(this, true, &D::arcLengthPD, _arcLength, v); }
+void Ellipse::SetCenterX(float v) { SetShapeProperty(this, ShapeRepaint::BeforeAndAfter, &D::centerXPD, _centerX, v); }
+void Ellipse::SetCenterY(float v) { SetShapeProperty(this, ShapeRepaint::BeforeAndAfter, &D::centerYPD, _centerY, v); }
+void Ellipse::SetRadiusX(float v) { SetShapeProperty(this, ShapeRepaint::BeforeAndAfter, &D::radiusXPD, _radiusX, v); }
+void Ellipse::SetRadiusY(float v) { SetShapeProperty(this, ShapeRepaint::BeforeAndAfter, &D::radiusYPD, _radiusY, v); }
+void Ellipse::SetArcBegin(float v)
+{
+    SetShapeProperty(this, ShapeRepaint::BeforeAndAfter, &D::arcBeginPD, _arcBegin, v);
+}
+void Ellipse::SetArcLength(float v)
+{
+    SetShapeProperty(this, ShapeRepaint::BeforeAndAfter, &D::arcLengthPD, _arcLength, v);
+}
 void Ellipse::SetArcCloseStyle(ArcCloseStyle v)
 {
-    SetShapeProperty(this, true, &D::arcCloseStylePD, _arcCloseStyle, v);
+    SetShapeProperty(this, ShapeRepaint::BeforeAndAfter, &D::arcCloseStylePD, _arcCloseStyle, v);
 }
-void Ellipse::SetOutlineClosed(bool v) { SetShapeProperty(this, false, &D::outlineClosedPD, _outlineClosed, v); }
+void Ellipse::SetOutlineClosed(bool v)
+{
+    SetShapeProperty(this, ShapeRepaint::After, &D::outlineClosedPD, _outlineClosed, v);
+}
 
 } // namespace Drawing

@@ -202,7 +202,7 @@ static Object* CreateFillBar()
 }
 
 const Type FillBar::StaticType(u"FillBar", u"FillBar", &MovableSizableRectangularElement::StaticType,
-                               &CreateFillBar, D::table, 22);
+                               &CreateFillBar, D::table, std::size(D::table));
 
 FillBar::FillBar()
     : _fillDirection(D::fillDirectionPD.GetDefaultValue()),

@@ -32,7 +32,8 @@ struct FloatingFrameDescriptors {
 using D = FloatingFrameDescriptors;
 
 const Type FloatingFrame::StaticType(u"FloatingFrame", nullptr, &Frame::StaticType,
-                                     [] { return static_cast<Object*>(new FloatingFrame()); }, D::table, 1);
+                                     [] { return static_cast<Object*>(new FloatingFrame()); }, D::table,
+                                     std::size(D::table));
 
 FloatingFrame::FloatingFrame() = default;
 
@@ -61,7 +62,7 @@ void FloatingFrame::Reload()
 
 void FloatingFrame::InvalidateInWindow(IPlayWindow* window)
 {
-    const Rect b = GetBounds();
+    const Rect b = GetPaintedBounds();
     const PointF corners[4] = {{b.x, b.y}, {b.x + b.width, b.y}, {b.x + b.width, b.y + b.height}, {b.x, b.y + b.height}};
     window->InvalidateArea(corners, 4, 0);
 }
@@ -95,16 +96,12 @@ void FloatingFrame::InvalidateRegion(const PointF* points, uint32_t count, float
             return;
         window = windows.front();
     }
-    float sx = 0, sy = 0;
-    if (!GetInnerScale(sx, sy)) {
+    std::vector<PointF> mapped;
+    if (!MapInnerArea(points, count, lineWidth, mapped)) {
         InvalidateInWindow(window);
         return;
     }
-    const Rect b = GetBounds();
-    std::vector<PointF> mapped(points, points + count);
-    for (PointF& p : mapped)
-        p = {sx * p.x + b.x, sy * p.y + b.y};
-    window->InvalidateArea(mapped.data(), count, std::fabs(sx) * lineWidth);
+    window->InvalidateArea(mapped.data(), count, lineWidth);
 }
 
 // Pointer input, in the play window's drawing coordinates

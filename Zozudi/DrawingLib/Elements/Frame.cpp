@@ -16,11 +16,11 @@
 #include "DrawingLib/IDrawingApplication.h"
 #include "DrawingLib/IRenderer.h"
 #include "DrawingLib/ITextLayout.h"
-#include "DrawingLib/MissingValuePropertyDescriptor.h"
 #include "DrawingLib/Paths.h"
 #include "DrawingLib/PropertyDescriptors/ColorPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/CoordPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/IExportedPD.h"
+#include "DrawingLib/PropertyDescriptors/MissingValuePropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
 #include "DrawingLib/Xml/XmlAttribute.h"
 #include "DrawingLib/Xml/XmlProjectReader.h"
@@ -55,7 +55,8 @@ struct FrameDescriptors {
 
 using D = FrameDescriptors;
 
-const Type Frame::StaticType(u"FrameBase", nullptr, &RotatableRectangularElement::StaticType, nullptr, D::table, 3,
+const Type Frame::StaticType(u"FrameBase", nullptr, &RotatableRectangularElement::StaticType, nullptr, D::table,
+                             std::size(D::table),
                              &D::GetExported);
 
 namespace {
@@ -97,6 +98,29 @@ void Corners(const Rect& b, PointF corners[4])
     corners[3] = {b.x, b.y + b.height};
 }
 
+// How deep the element lies in the drawings shown, counted as the reader counts: two levels a container (the
+// element and its Children), one for the root of each drawing. An element that is being read is in no
+// tree yet: the reader reading it counts it, and the count here stops there.
+uint32_t GetDepthInTree(const Element* element)
+{
+    uint32_t depth = 0;
+    for (const Element* e = element;;) {
+        if (const IContainer* container = e->GetContainer()) {
+            depth += 2;
+            e = container->GetOwnerElement();
+            continue;
+        }
+        const RootElement* root = e->AsRootElement();
+        if (root == nullptr)
+            return depth;
+        ++depth;
+        IProjectOrFrame* shownBy = root->GetProjectOrFrame();
+        e = shownBy != nullptr ? shownBy->AsElement() : nullptr;
+        if (e == nullptr)
+            return depth;
+    }
+}
+
 IExportedPD* AsExported(ValuePropertyDescriptor* descriptor)
 {
     return dynamic_cast<IExportedPD*>(descriptor);
@@ -108,10 +132,12 @@ IExportedPD* AsExported(ValuePropertyDescriptor* descriptor)
 // file, only from the frame.
 class Frame::XmlFrameReader : public XmlProjectReader {
 public:
-    XmlFrameReader(std::string_view bytes, const StringBuffer& path, FrameRootElement* root, uint32_t language)
+    XmlFrameReader(std::string_view bytes, const StringBuffer& path, FrameRootElement* root, uint32_t language,
+                   uint32_t outerDepth)
         : XmlProjectReader(bytes, path, root, language),
           _translationTableFilePD(root->GetPropertyDescriptor(u"TranslationTableFile"))
     {
+        SetOuterDepth(outerDepth);
     }
 
 protected:
@@ -144,14 +170,15 @@ void Frame::SetShadowColor(ColorId color)
     InvalidateAndSet(D::shadowColorPD, _shadowColor, color);
 }
 
+// The old shadow may reach where the new one does not.
 void Frame::SetShadowRadius(float radius)
 {
-    SetAndInvalidate(D::shadowRadiusPD, _shadowRadius, radius);
+    InvalidateAndSet(D::shadowRadiusPD, _shadowRadius, radius);
 }
 
 void Frame::SetShadowStyle(ShadowStyle style)
 {
-    SetAndInvalidate(D::shadowStylePD, _shadowStyle, style);
+    InvalidateAndSet(D::shadowStylePD, _shadowStyle, style);
 }
 
 void Frame::SetLoadParameters(const StringBuffer& translationTableFile, uint32_t language)
@@ -215,11 +242,13 @@ bool Frame::LoadInnerMimic()
     }
 
     auto root = MakeRefCounted<FrameRootElement>();
-    // Relative paths inside the drawing are resolved against the folder of the Path, not of the fallback.
-    XmlFrameReader reader(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), _path,
-                          root.Get(), _language);
     root->SetTranslationTableFile(_translationTableFile);
+    // Built inside the failure handling: the bytes are decoded as the reader is made, and a bad byte fails
+    // there like any syntax error.
     try {
+        // Relative paths inside the drawing are resolved against the folder of the Path, not of the fallback.
+        XmlFrameReader reader(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), _path,
+                              root.Get(), _language, XmlProjectReader::GetReadingDepth() + GetDepthInTree(this));
         reader.Read();
     } catch (const XmlReadError& error) {
         // What was read up to that line is shown, under a message that names the line.
@@ -235,11 +264,20 @@ StringBuffer Frame::ResolveMimicPath() const
     StringBuffer resolved = _path;
     const std::u16string_view text = _path.View();
     const size_t setup = FindNoCase(text, u"Setup\\");
-    const size_t zozudi = FindNoCase(text, u"Zozudi\\");
-    if (setup == std::u16string_view::npos || zozudi == std::u16string_view::npos || setup > zozudi)
+    if (setup == std::u16string_view::npos)
         return resolved;
-    // Everything from "Setup\" up to the backslash in front of "Zozudi\" becomes "Template".
-    const size_t end = zozudi > 0 ? zozudi - 1 : 0;
+    // The first occurrence of each anchor word counts, and only when it follows "Setup\"; the nearer one
+    // ends the part that is replaced.
+    size_t anchor = std::u16string_view::npos;
+    for (const std::u16string_view word : {std::u16string_view(u"Zozudi\\"), std::u16string_view(u"MIMICS\\")}) {
+        const size_t at = FindNoCase(text, word);
+        if (at != std::u16string_view::npos && at > setup)
+            anchor = std::min(anchor, at);
+    }
+    if (anchor == std::u16string_view::npos)
+        return resolved;
+    // Everything from "Setup\" up to the backslash in front of the anchor becomes "Template".
+    const size_t end = anchor - 1;
     if (end < setup)
         return resolved;
     resolved.Erase(static_cast<uint32_t>(setup), static_cast<uint32_t>(end - setup));
@@ -466,19 +504,6 @@ void Frame::OnPlayStopped()
     RotatableRectangularElement::OnPlayStopped();
 }
 
-void Frame::SetUserActionsLocked(bool locked)
-{
-    if (locked == GetUserActionsLocked())
-        return;
-    RotatableRectangularElement::SetUserActionsLocked(locked);
-    // The lock overlay sits on the frame's own area; the small drawing's elements answer the lock too.
-    PointF corners[4];
-    Corners(GetBounds(), corners);
-    InvalidatePolygon(corners, 4, 0);
-    if (_innerRootElement != nullptr && !_innerRootElement->GetClipToBounds())
-        _innerRootElement->InvalidateChildren();
-}
-
 void Frame::OnVisibleInLayoutChanged()
 {
     RotatableRectangularElement::OnVisibleInLayoutChanged();
@@ -503,33 +528,41 @@ bool Frame::GetContentSize(SizeF* size) const
 
 // Input
 
+bool Frame::MapToInner(float x, float y, PointF& inner) const
+{
+    Matrix3x2 transform;
+    if (!GetInnerTransform(transform) || !transform.Invert())
+        return false;
+    inner = transform.TransformPoint({x, y});
+    return true;
+}
+
 void Frame::OnMouseButtonDown(IPlayWindow* window, bool playing, float x, float y,
                               RefCountedPtr<Element>& capturingElementOut)
 {
     const Rect b = GetBounds();
+    PointF inner;
     if (!(x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height) || !playing || AreUserActionsLocked() ||
-        _innerRootElement == nullptr)
+        !MapToInner(x, y, inner))
         return;
-    const float innerX = (x - b.x) * _innerRootElement->GetWidth() / b.width;
-    const float innerY = (y - b.y) * _innerRootElement->GetHeight() / b.height;
-    _innerRootElement->Element::OnMouseButtonDown(window, playing, innerX, innerY, capturingElementOut);
+    _innerRootElement->Element::OnMouseButtonDown(window, playing, inner.x, inner.y, capturingElementOut);
 }
 
 bool Frame::OnMouseWheel(IPlayWindow* window, bool playing, float x, float y, int32_t delta)
 {
-    if (_innerRootElement == nullptr)
+    PointF inner;
+    if (!MapToInner(x, y, inner))
         return false;
-    const Rect b = GetBounds();
-    const float innerX = (x - b.x) * _innerRootElement->GetWidth() / b.width;
-    const float innerY = (y - b.y) * _innerRootElement->GetHeight() / b.height;
-    return _innerRootElement->Element::OnMouseWheel(window, playing, innerX, innerY, delta);
+    return _innerRootElement->Element::OnMouseWheel(window, playing, inner.x, inner.y, delta);
 }
 
+// Mapped as presses are, so that a drag on an element of the small drawing starts where it was touched.
 void Frame::OnGesture(IPlayWindow* window, bool playing, const GestureArgs& gesture, float x, float y,
                       RefCountedPtr<Element>& capturingElementOut)
 {
-    if (_innerRootElement != nullptr)
-        _innerRootElement->Element::OnGesture(window, playing, gesture, x, y, capturingElementOut);
+    PointF inner;
+    if (MapToInner(x, y, inner))
+        _innerRootElement->Element::OnGesture(window, playing, gesture, inner.x, inner.y, capturingElementOut);
 }
 
 // Invalidation
@@ -545,31 +578,69 @@ bool Frame::GetInnerScale(float& sx, float& sy) const
     return std::isfinite(sx) && std::isfinite(sy);
 }
 
+bool Frame::GetInnerTransform(Matrix3x2& transform) const
+{
+    float sx = 0, sy = 0;
+    const bool stretchable = GetInnerScale(sx, sy);
+    const Rect b = GetBounds();
+    transform = {sx, 0, 0, sy, b.x, b.y};
+    // As drawn: upright against every rotation on the way to the window, the frame's own included.
+    if (_keepHorizontal)
+        transform = transform * GetUprightTransform(GetElementToRootTransform(this), b);
+    return stretchable;
+}
+
+Rect Frame::GetPaintedBounds() const
+{
+    Rect b = GetBounds();
+    // A radius that is no positive number draws no shadow.
+    if (_shadowRadius > 0 && std::isfinite(_shadowRadius)) {
+        const float reach = _shadowRadius + IRenderer::ShadowBlurReach;
+        b = {b.x - reach, b.y - reach, b.width + 2 * reach, b.height + 2 * reach};
+    }
+    return b;
+}
+
 void Frame::Invalidate()
 {
-    if (_innerRootElement != nullptr && _unknownXmlLine == 0) {
-        _innerRootElement->InvalidateChildren();
+    // A load message is laid out to the frame's width and may run below it.
+    if (!_path.IsEmpty() && (_innerRootElement == nullptr || _unknownXmlLine != 0)) {
+        InvalidatePolygon(nullptr, 0, 0);
         return;
     }
-    InvalidatePolygon(nullptr, 0, 0);
+    // The outline is drawn one unit wide over the edge.
+    PointF corners[4];
+    Corners(GetPaintedBounds(), corners);
+    InvalidatePolygon(corners, 4, 1);
+    // The small drawing need not keep inside the frame.
+    if (_innerRootElement != nullptr)
+        _innerRootElement->InvalidateChildren();
 }
 
 void Frame::InvalidateRegion(const PointF* points, uint32_t count, float lineWidth, IPlayWindow*)
 {
     if (TryGetProjectOrFrame() == nullptr)
         return;
-    float sx = 0, sy = 0;
-    if (!GetInnerScale(sx, sy)) {
+    std::vector<PointF> mapped;
+    if (!MapInnerArea(points, count, lineWidth, mapped)) {
         PointF corners[4];
         Corners(GetBounds(), corners);
         InvalidatePolygon(corners, 4, 0);
         return;
     }
-    const Rect b = GetBounds();
-    std::vector<PointF> mapped(points, points + count);
-    for (PointF& p : mapped)
-        p = {sx * p.x + b.x, sy * p.y + b.y};
-    InvalidatePolygon(mapped.data(), count, std::fabs(sx) * lineWidth);
+    InvalidatePolygon(mapped.data(), count, lineWidth);
+}
+
+bool Frame::MapInnerArea(const PointF* points, uint32_t count, float& lineWidth, std::vector<PointF>& mapped) const
+{
+    Matrix3x2 transform;
+    float sx = 0, sy = 0;
+    if (!GetInnerTransform(transform) || !GetInnerScale(sx, sy))
+        return false;
+    mapped.assign(points, points + count);
+    Matrix3x2::TransformPoints(transform, mapped.data(), count);
+    lineWidth *= std::fabs(sx);
+    return true;
 }
 
 // Drawing
@@ -609,7 +680,7 @@ void Frame::Draw(IRenderer* renderer, const DrawContext& context)
 {
     const Rect b = GetBounds();
     PointF corners[4];
-    Corners(b, corners);
+    Corners(GetPaintedBounds(), corners);
     if (!renderer->IsRectDirty(corners, 4))
         return;
     const uint32_t shadow = ResolveColor(context, _shadowColor, false);

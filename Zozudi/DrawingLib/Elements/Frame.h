@@ -56,7 +56,8 @@ public:
     void OnAddedToPlayWindow(IPlayWindow* window) override;
     void OnRemovingFromPlayWindow(IPlayWindow* window) override;
     void Draw(IRenderer* renderer, const DrawContext& context) override;
-    // The small drawing's own elements when it is shown whole, otherwise the whole drawing area.
+    // The frame's painted area with, when loaded, the small drawing's own elements; the whole drawing area
+    // while a load message may spread beyond the frame.
     void Invalidate() override;
     void OnMouseButtonDown(IPlayWindow* window, bool playing, float x, float y,
                            RefCountedPtr<Element>& capturingElementOut) override;
@@ -67,7 +68,6 @@ public:
     void Retranslate() override;
     void OnPlayStarted() override;
     void OnPlayStopped() override;
-    void SetUserActionsLocked(bool locked) override;
     void OnVisibleInLayoutChanged() override;
     // The small drawing's Width and Height; false when nothing is loaded.
     bool GetContentSize(SizeF* size) const override;
@@ -82,7 +82,7 @@ public:
     FrameRootElement* GetRootElement() const override { return _innerRootElement.Get(); }
     Element* AsElement() override { return this; }
     IProject* AsProject() override { return nullptr; }
-    // The points, in the small drawing's coordinates, are repainted as part of the frame.
+    // The points, in the small drawing's coordinates, are repainted where the frame draws them.
     void InvalidateRegion(const PointF* points, uint32_t count, float lineWidth, IPlayWindow* window) override;
     bool AreUserActionsLocked() const override { return Element::AreUserActionsLocked(); }
     bool IsPlaying() const override { return Element::IsPlaying(); }
@@ -102,9 +102,19 @@ public:
     ShadowStyle GetShadowStyle() const noexcept { return _shadowStyle; }
     void SetShadowStyle(ShadowStyle style);
 
+    // From the small drawing's coordinates to the frame's, as the frame draws it: stretched into the bounds
+    // and, with KeepHorizontal, turned upright about their centre. False when nothing is loaded or the drawing
+    // has no area to stretch (the transform is then not finite).
+    bool GetInnerTransform(Matrix3x2& transform) const;
+
 protected:
     // Width / inner Width and Height / inner Height; false when the small drawing has no area to stretch.
     bool GetInnerScale(float& sx, float& sy) const;
+    // The bounds widened by the shadow and its blur: all that the frame paints of its own.
+    Rect GetPaintedBounds() const;
+    // An area of the small drawing (points and line width) in the frame's coordinates, where the frame draws
+    // it; false when the drawing has no area to map from.
+    bool MapInnerArea(const PointF* points, uint32_t count, float& lineWidth, std::vector<PointF>& mapped) const;
 
     bool _keepHorizontal = false;
 
@@ -118,6 +128,8 @@ private:
 
     bool LoadInnerMimic();
     StringBuffer ResolveMimicPath() const;
+    // A point of the frame in the small drawing's coordinates; false when it has none.
+    bool MapToInner(float x, float y, PointF& inner) const;
     void Unload();
     void RegisterFrameBinding(FrameBinding* binding);
     void UnregisterFrameBinding(FrameBinding* binding);

@@ -28,7 +28,8 @@ struct FrameElementDescriptors {
 using D = FrameElementDescriptors;
 
 const Type FrameElement::StaticType(u"Frame", u"Frame", &Frame::StaticType,
-                                    [] { return static_cast<Object*>(new FrameElement()); }, D::table, 2);
+                                    [] { return static_cast<Object*>(new FrameElement()); }, D::table,
+                                    std::size(D::table));
 
 RefCountedPtr<FrameElement> FrameElement::Create()
 {
@@ -50,9 +51,10 @@ void FrameElement::SetPath(const StringBuffer& path)
     OnPropertyChanged(args);
 }
 
+// The small drawing turns: both its old and its new place are repainted.
 void FrameElement::SetKeepHorizontal(bool keepHorizontal)
 {
-    D::keepHorizontalPD.SetIfChanged(this, _keepHorizontal, keepHorizontal);
+    InvalidateAndSet(D::keepHorizontalPD, _keepHorizontal, keepHorizontal);
 }
 
 } // namespace Drawing

@@ -105,13 +105,14 @@ struct ImageDescriptors {
 using D = ImageDescriptors;
 
 const Type Image::StaticType(u"Bitmap", u"Bitmap", &RotatableRectangularElement::StaticType,
-                             [] { return static_cast<Object*>(new Image()); }, D::table, 2);
+                             [] { return static_cast<Object*>(new Image()); }, D::table, std::size(D::table));
 
 Image::Image() = default;
 
 Image::~Image()
 {
     Unload();
+    StopFollowingThemes();
 }
 
 StringBuffer Image::RemoveThemeSuffix(const StringBuffer& path)
@@ -151,6 +152,11 @@ bool Image::Load()
     // Nothing is asked for before a file is named: an empty path would look for "_Day" beside the process.
     if (application == nullptr || _filePath.IsEmpty())
         return false;
+    // Themes are followed while a file is named, loaded or not: another theme may have its own file.
+    if (_themeEventSource == nullptr) {
+        _themeEventSource = application;
+        SubscribeEvent<SelectedThemeChangedEvent>(_themeEventSource, &OnSelectedThemeChanged, this);
+    }
 
     // The theme's own file first, then the plain one; a missing and an undecodable file fail alike.
     const StringBuffer variant = GetThemeVariant(_filePath, application->GetSelectedTheme());
@@ -167,23 +173,27 @@ bool Image::Load()
         _loadedPath = StringBuffer();
         return false;
     }
-    _eventSource = application;
-    SubscribeEvent<SelectedThemeChangedEvent>(_eventSource, &OnSelectedThemeChanged, this);
-    SubscribeEvent<AnimationTickEvent>(_eventSource, &OnAnimationTick, this);
+    _animationEventSource = application;
+    SubscribeEvent<AnimationTickEvent>(_animationEventSource, &OnAnimationTick, this);
     _frameIndex = 0;
     return true;
 }
 
 void Image::Unload()
 {
-    if (!_image)
-        return;
-    if (_eventSource != nullptr) {
-        UnsubscribeEvent<SelectedThemeChangedEvent>(_eventSource, &OnSelectedThemeChanged, this);
-        UnsubscribeEvent<AnimationTickEvent>(_eventSource, &OnAnimationTick, this);
-        _eventSource = nullptr;
+    if (_animationEventSource != nullptr) {
+        UnsubscribeEvent<AnimationTickEvent>(_animationEventSource, &OnAnimationTick, this);
+        _animationEventSource = nullptr;
     }
     _image.Reset();
+}
+
+void Image::StopFollowingThemes()
+{
+    if (_themeEventSource == nullptr)
+        return;
+    UnsubscribeEvent<SelectedThemeChangedEvent>(_themeEventSource, &OnSelectedThemeChanged, this);
+    _themeEventSource = nullptr;
 }
 
 void Image::SetFilePath(const StringBuffer& path)
@@ -195,6 +205,8 @@ void Image::SetFilePath(const StringBuffer& path)
     OnPropertyChanging(EventArgs{&D::loadedPathPD, -1, -1});
     Unload();
     _filePath = stripped;
+    if (_filePath.IsEmpty())
+        StopFollowingThemes();
     Load();
     OnPropertyChanged(EventArgs{&D::loadedPathPD, -1, -1});
     OnPropertyChanged(EventArgs{&D::filePathPD, -1, -1});

@@ -47,6 +47,7 @@ private:
     // False when neither the theme's variant nor FilePath could be loaded.
     bool Load();
     void Unload();
+    void StopFollowingThemes();
     static void OnSelectedThemeChanged(void* context, void* sender, const uint32_t& theme);
     static void OnAnimationTick(void* context, void* sender, const NoEventArgument& argument);
     void DrawCantLoad(IRenderer* renderer, const DrawContext& context, const Rect& bounds) const;
@@ -55,8 +56,10 @@ private:
     StringBuffer _loadedPath;
     RefCountedPtr<IImage> _image;
     uint32_t _frameIndex = 0;
-    // The application whose events the element follows; set exactly while an image is loaded.
-    const void* _eventSource = nullptr;
+    // The application whose theme changes the element follows; set while FilePath names a file.
+    const void* _themeEventSource = nullptr;
+    // The application whose animation ticks step the frames; set exactly while an image is loaded.
+    const void* _animationEventSource = nullptr;
 };
 
 } // namespace Drawing

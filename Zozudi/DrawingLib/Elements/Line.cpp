@@ -82,7 +82,7 @@ struct LineDescriptors {
 using D = LineDescriptors;
 
 const Type Line::StaticType(u"Line", u"Line", &Element::StaticType, [] { return static_cast<Object*>(new Line()); },
-                            D::table, 15);
+                            D::table, std::size(D::table));
 
 Line::Line()
     : _width(D::widthPD.GetDefaultValue()),
@@ -283,12 +283,27 @@ PropertyDescriptor* Line::GetStartCapSizePD() { return &D::p0CapSizePD; }
 PropertyDescriptor* Line::GetEndCapSizePD() { return &D::p1CapSizePD; }
 PropertyDescriptor* Line::GetLineStylePD() { return &D::lineStylePD; }
 
-void Line::SetWidth(float width) { SetShapeProperty(this, true, &D::widthPD, _width, width); }
-void Line::SetColor(ColorId color) { SetShapeProperty(this, true, &D::colorPD, _color, color); }
-void Line::SetLineStyle(LineStyle style) { SetShapeProperty(this, false, &D::lineStylePD, _lineStyle, style); }
-void Line::SetP0CapStyle(CapStyle style) { SetShapeProperty(this, true, &D::p0CapStylePD, _p0CapStyle, style); }
-void Line::SetP0CapSize(float size) { SetShapeProperty(this, true, &D::p0CapSizePD, _p0CapSize, size); }
-void Line::SetP1CapStyle(CapStyle style) { SetShapeProperty(this, true, &D::p1CapStylePD, _p1CapStyle, style); }
-void Line::SetP1CapSize(float size) { SetShapeProperty(this, true, &D::p1CapSizePD, _p1CapSize, size); }
+void Line::SetWidth(float width) { SetShapeProperty(this, ShapeRepaint::BeforeAndAfter, &D::widthPD, _width, width); }
+void Line::SetColor(ColorId color) { SetShapeProperty(this, ShapeRepaint::BeforeAndAfter, &D::colorPD, _color, color); }
+void Line::SetLineStyle(LineStyle style)
+{
+    SetShapeProperty(this, ShapeRepaint::After, &D::lineStylePD, _lineStyle, style);
+}
+void Line::SetP0CapStyle(CapStyle style)
+{
+    SetShapeProperty(this, ShapeRepaint::BeforeAndAfter, &D::p0CapStylePD, _p0CapStyle, style);
+}
+void Line::SetP0CapSize(float size)
+{
+    SetShapeProperty(this, ShapeRepaint::BeforeAndAfter, &D::p0CapSizePD, _p0CapSize, size);
+}
+void Line::SetP1CapStyle(CapStyle style)
+{
+    SetShapeProperty(this, ShapeRepaint::BeforeAndAfter, &D::p1CapStylePD, _p1CapStyle, style);
+}
+void Line::SetP1CapSize(float size)
+{
+    SetShapeProperty(this, ShapeRepaint::BeforeAndAfter, &D::p1CapSizePD, _p1CapSize, size);
+}
 
 } // namespace Drawing

@@ -110,7 +110,7 @@ using D = ListViewDescriptors;
 
 // Never created by name: only the list elements that derive from it are.
 const Type ListView::StaticType(u"ListView", nullptr, &MovableSizableRectangularElement::StaticType, nullptr,
-                                D::table, 16);
+                                D::table, std::size(D::table));
 
 ListView::ListView()
     : _scrollBar(this, 0, 1),

@@ -13,6 +13,7 @@
 #include "DrawingLib/Elements/ShapeHelpers.h"
 #include "DrawingLib/Exception.h"
 #include "DrawingLib/IDrawingApplication.h"
+#include "DrawingLib/IPlayWindow.h"
 #include "DrawingLib/IProject.h"
 #include "DrawingLib/IRenderer.h"
 #include "DrawingLib/NumberText.h"
@@ -165,7 +166,7 @@ struct MapDescriptors {
     static inline StaticValuePropertyDescriptor<FillPatternPDTraits> fillPatternPD{
         u"FillPattern", nullptr, u"COMMON", true, true, FillPattern::Solid, {&M::GetFillPattern, &M::SetFillPattern}};
 
-    static PropertyDescriptor* const* Table()
+    static auto& Table()
     {
         static PropertyDescriptor* const table[] = {&identifierPD,
                                                     &ContainerElement::GetChildrenPD(),
@@ -194,7 +195,7 @@ struct MapDescriptors {
 using D = MapDescriptors;
 
 const Type Map::StaticType(u"Map", nullptr, &MovableSizableRectangularElement::StaticType,
-                           [] { return static_cast<Object*>(new Map()); }, D::Table(), 20);
+                           [] { return static_cast<Object*>(new Map()); }, D::Table(), std::size(D::Table()));
 
 Map::Map()
     : _containerElement(this),
@@ -446,14 +447,15 @@ void Map::OnMouseButtonDown(IPlayWindow*, bool playing, float x, float y, RefCou
 {
     // Children never get the press: the map keeps the pointer for panning.
     const Rect b = GetBounds();
-    if (!playing || !(x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height))
+    if (!playing || AreUserActionsLocked() || !(x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height))
         return;
     _panLast = {x, y};
+    _pan = BeginGesture();
     _panning = true;
     capturingElementOut = RefCountedPtr<Element>(this, addRef);
 }
 
-void Map::OnMouseMove(IPlayWindow*, bool, float x, float y)
+void Map::OnMouseMove(IPlayWindow* window, bool, float x, float y)
 {
     if (!_panning)
         return;
@@ -467,6 +469,7 @@ void Map::OnMouseMove(IPlayWindow*, bool, float x, float y)
     SetCameraValue(&D::cameraXPD, _cameraX, _cameraLockX, _cameraX + dx * c + dy * s);
     SetCameraValue(&D::cameraYPD, _cameraY, _cameraLockY, _cameraY + dy * c - dx * s);
     _panLast = {x, y};
+    AskPermissionOnce(window, _pan, GestureWrites::Position);
 }
 
 void Map::OnMouseButtonUp(IPlayWindow*, bool playing, float, float)
@@ -475,21 +478,23 @@ void Map::OnMouseButtonUp(IPlayWindow*, bool playing, float, float)
     _panning = false;
     if (!playing)
         return;
-    WriteBack(&D::cameraXPD, _cameraX);
-    WriteBack(&D::cameraYPD, _cameraY);
+    WriteBackChanges(_pan, GestureWrites::Position);
 }
 
-bool Map::OnMouseWheel(IPlayWindow*, bool playing, float x, float y, int32_t delta)
+bool Map::OnMouseWheel(IPlayWindow* window, bool playing, float x, float y, int32_t delta)
 {
-    if (!playing || _cameraLockViewWidth)
+    if (!playing || _cameraLockViewWidth || AreUserActionsLocked())
         return true;
     const float f = delta < 0 ? 1.5f : 2.0f / 3.0f;
     const PointF w = ElementToMap(x, y);
+    if (!_zooming)
+        _zoom = BeginGesture();
     _zooming = true;
     if (const float width = _cameraViewWidth * f; width > 0)
         SetCameraValue(&D::cameraViewWidthPD, _cameraViewWidth, _cameraLockViewWidth, width);
     SetCameraValue(&D::cameraXPD, _cameraX, _cameraLockX, w.x - (w.x - _cameraX) * f);
     SetCameraValue(&D::cameraYPD, _cameraY, _cameraLockY, w.y - (w.y - _cameraY) * f);
+    AskPermissionOnce(window, _zoom, GestureWrites::WidthAndPosition);
     _zoomCommitTimer.reset();
     IDrawingApplication* application = GetDrawingApplication();
     IScheduler* scheduler = application != nullptr ? application->GetScheduler() : nullptr;
@@ -509,9 +514,7 @@ void Map::OnZoomCommitTimer(void* context, bool cancelled)
     self->_zoomCommitTimer.reset();
     if (cancelled || !self->IsPlaying())
         return;
-    self->WriteBack(&D::cameraViewWidthPD, self->_cameraViewWidth);
-    self->WriteBack(&D::cameraXPD, self->_cameraX);
-    self->WriteBack(&D::cameraYPD, self->_cameraY);
+    self->WriteBackChanges(self->_zoom, GestureWrites::WidthAndPosition);
 }
 
 void Map::OnPlayStopped()
@@ -523,26 +526,77 @@ void Map::OnPlayStopped()
     _zoomCommitTimer.reset();
 }
 
-void Map::WriteBack(ValuePropertyDescriptor* descriptor, float value)
+Map::CameraGesture Map::BeginGesture() const
+{
+    return {_cameraX, _cameraY, _cameraViewWidth, CameraGesture::Permission::NotAsked};
+}
+
+std::vector<std::pair<ValuePropertyDescriptor*, float>> Map::GetChangedValues(const CameraGesture& gesture,
+                                                                              GestureWrites writes) const
+{
+    std::vector<std::pair<ValuePropertyDescriptor*, float>> changed;
+    if (writes == GestureWrites::WidthAndPosition && _cameraViewWidth != gesture.viewWidth)
+        changed.emplace_back(&D::cameraViewWidthPD, _cameraViewWidth);
+    if (_cameraX != gesture.x)
+        changed.emplace_back(&D::cameraXPD, _cameraX);
+    if (_cameraY != gesture.y)
+        changed.emplace_back(&D::cameraYPD, _cameraY);
+    return changed;
+}
+
+void Map::AskPermissionOnce(IPlayWindow* window, CameraGesture& gesture, GestureWrites writes)
+{
+    if (gesture.permission != CameraGesture::Permission::NotAsked)
+        return;
+    // Only a change that would reach a channel asks: panning an unbound map needs no permission.
+    bool bound = false;
+    for (const auto& [descriptor, value] : GetChangedValues(gesture, writes))
+        bound = bound || FindWriteChannel(descriptor).has_value();
+    if (!bound)
+        return;
+    // Without a container or a window nothing is permitted.
+    IContainer* container = GetContainer();
+    const RefCountedPtr<Map> hold(this, addRef);
+    const bool granted = container != nullptr && window != nullptr && window->CheckPermission(container, this) != 0;
+    gesture.permission = granted ? CameraGesture::Permission::Granted : CameraGesture::Permission::Refused;
+}
+
+void Map::WriteBackChanges(const CameraGesture& gesture, GestureWrites writes)
+{
+    if (gesture.permission != CameraGesture::Permission::Granted)
+        return;
+    for (const auto& [descriptor, value] : GetChangedValues(gesture, writes))
+        WriteBack(descriptor, value);
+}
+
+std::optional<uint32_t> Map::FindWriteChannel(ValuePropertyDescriptor* descriptor)
 {
     Binding* binding = FindBinding(descriptor);
     const Type* channelValueBinding = Type::FindByName(u"ChannelValueBinding");
     if (binding == nullptr || channelValueBinding == nullptr || !binding->GetType().IsDerivedFrom(*channelValueBinding))
-        return;
+        return std::nullopt;
     PropertyDescriptor* channelPD = binding->GetPropertyDescriptor(u"ChannelNumber");
     ValuePropertyDescriptor* channelValuePD = channelPD != nullptr ? channelPD->AsValuePD() : nullptr;
-    IDrawingApplication* application = GetDrawingApplication();
-    if (channelValuePD == nullptr || application == nullptr)
-        return;
+    if (channelValuePD == nullptr)
+        return std::nullopt;
     StringBuffer text;
     channelValuePD->GetValueText(binding, text);
     uint32_t channel = 0;
     if (!ParseNumber(text.View(), channel))
+        return std::nullopt;
+    return channel;
+}
+
+void Map::WriteBack(ValuePropertyDescriptor* descriptor, float value)
+{
+    const std::optional<uint32_t> channel = FindWriteChannel(descriptor);
+    IDrawingApplication* application = GetDrawingApplication();
+    if (!channel || application == nullptr)
         return;
-    const int32_t result = application->SetChannelValue(channel, value);
+    const int32_t result = application->SetChannelValue(*channel, value);
     if (result < 0)
         throw Exception(StringBuffer::Formatted(u"Could not write %g to channel %d (%s).", value,
-                                                static_cast<int32_t>(channel), application->GetErrorText(result)));
+                                                static_cast<int32_t>(*channel), application->GetErrorText(result)));
 }
 
 // ---- Snail trails ----

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "DrawingLib/Elements/ContainerElement.h"
 #include "DrawingLib/Elements/IContainer.h"
@@ -122,6 +125,26 @@ private:
     // Whether another map of this map's drawing processes in the background under the identifier; shows
     // the warning when there is one.
     bool RefuseDuplicateIdentifier(uint32_t identifier);
+    // One pan or one zoom: the camera when it began, and whether the play window lets it write the camera
+    // back, asked once, when it first changes a value bound to a channel.
+    struct CameraGesture {
+        enum class Permission : uint8_t { NotAsked, Granted, Refused };
+        float x = 0;
+        float y = 0;
+        float viewWidth = 0;
+        Permission permission = Permission::NotAsked;
+    };
+    // The width only for a zoom: during a pan the width still follows its bindings.
+    enum class GestureWrites : uint8_t { Position, WidthAndPosition };
+    CameraGesture BeginGesture() const;
+    // The camera values the gesture changed, in writing order.
+    std::vector<std::pair<ValuePropertyDescriptor*, float>> GetChangedValues(const CameraGesture& gesture,
+                                                                             GestureWrites writes) const;
+    void AskPermissionOnce(IPlayWindow* window, CameraGesture& gesture, GestureWrites writes);
+    // Writes the changed values back when the play window allowed it.
+    void WriteBackChanges(const CameraGesture& gesture, GestureWrites writes);
+    // The channel the property is bound to, when it is bound to one.
+    std::optional<uint32_t> FindWriteChannel(ValuePropertyDescriptor* descriptor);
     // Writes the value to the channel that the property is bound to, when it is bound to a channel.
     void WriteBack(ValuePropertyDescriptor* descriptor, float value);
     void DrawTrails(IRenderer* renderer, const DrawContext& context, bool onTop);
@@ -149,7 +172,9 @@ private:
 
     bool _panning = false;
     PointF _panLast;
+    CameraGesture _pan;
     bool _zooming = false;
+    CameraGesture _zoom;
     std::unique_ptr<ITimerHandle> _zoomCommitTimer;
     uint8_t _fullTrailRedraws = 0;
 };

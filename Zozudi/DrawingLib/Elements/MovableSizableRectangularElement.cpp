@@ -19,7 +19,8 @@ struct MovableSizableRectangularElementDescriptors {
 using D = MovableSizableRectangularElementDescriptors;
 
 const Type MovableSizableRectangularElement::StaticType(u"MovableSizableRectangularElement", nullptr,
-                                                        &SizableRectangularElement::StaticType, nullptr, D::table, 2);
+                                                        &SizableRectangularElement::StaticType, nullptr, D::table,
+                                                        std::size(D::table));
 
 MovableSizableRectangularElement::MovableSizableRectangularElement()
     : _x(D::xPD.GetDefaultValue()),

@@ -97,7 +97,7 @@ struct NavFrameDescriptors {
         u"NavFrameCurrentAddress", u"Value setting the current index of this nav frame.", u"COMMON", true, true,
         0u, {&E::GetCurrentAddressIndex, &E::SetCurrentAddressIndex}};
 
-    static PropertyDescriptor* const* Table()
+    static auto& Table()
     {
         static PropertyDescriptor* const table[] = {&defaultAddressPD,
                                                     &addressListPD,
@@ -108,7 +108,6 @@ struct NavFrameDescriptors {
                                                     &ContainerElement::GetUserActionPasswordTimeoutPD()};
         return table;
     }
-    static constexpr uint32_t TableSize = 7;
 };
 
 using D = NavFrameDescriptors;
@@ -119,7 +118,7 @@ static Object* CreateNavFrame()
 }
 
 const Type NavFrame::StaticType(u"NavFrame", u"NavFrame", &RotatableRectangularElement::StaticType, &CreateNavFrame,
-                                D::Table(), D::TableSize);
+                                D::Table(), std::size(D::Table()));
 
 NavFrame::NavFrame()
     : _containerElement(this),
@@ -151,6 +150,7 @@ void NavFrame::InsertAddress(uint32_t index, const StringBuffer& path)
     _addressList.insert(_addressList.begin() + index, path);
     OnPropertyChanged(args);
     Invalidate();
+    PreviewCurrentAddress();
 }
 
 void NavFrame::RemoveAddress(uint32_t index)
@@ -162,6 +162,7 @@ void NavFrame::RemoveAddress(uint32_t index)
     _addressList.erase(_addressList.begin() + index);
     OnPropertyChanged(args);
     Invalidate();
+    PreviewCurrentAddress();
 }
 
 StringBuffer NavFrame::GetDefaultAddress() const
@@ -172,6 +173,7 @@ StringBuffer NavFrame::GetDefaultAddress() const
 void NavFrame::SetDefaultAddress(const StringBuffer& path)
 {
     _addressList.push_back(path);
+    PreviewCurrentAddress();
 }
 
 void NavFrame::SetCurrentAddressIndex(uint32_t index)
@@ -326,6 +328,22 @@ void NavFrame::OnPlayStopped()
     RemoveNeighbours();
     PlaceCurrentFrameOnBounds();
     RotatableRectangularElement::OnPlayStopped();
+    PreviewCurrentAddress();
+}
+
+void NavFrame::AttachDataProvider(IDataProvider* provider)
+{
+    RotatableRectangularElement::AttachDataProvider(provider);
+    PreviewCurrentAddress();
+}
+
+void NavFrame::PreviewCurrentAddress()
+{
+    // Not while playing, where navigation decides, nor outside a drawing (a file being read, a drawing
+    // closing), where nobody sees it.
+    if (IsPlaying() || GetDataProvider() == nullptr)
+        return;
+    _currentFrame->LoadFromPath(_addressList.empty() ? StringBuffer() : _addressList[ClampedIndex()]);
 }
 
 // Layout
@@ -579,19 +597,14 @@ void NavFrame::DrawStrip(IRenderer* renderer, const DrawContext& context, RefCou
 
 void NavFrame::DrawOverChildren(IRenderer* renderer, const DrawContext& context)
 {
-    if (IsPlaying())
+    if (IsPlaying() || _addressList.empty())
         return;
-    if (_addressList.empty()) {
-        _currentFrame->LoadFromPath(StringBuffer());
-        return;
-    }
     const Rect b = GetBounds();
     const uint32_t index = ClampedIndex();
     if (index != 0)
         DrawStrip(renderer, context, _leftStripText, u"<", {b.x, b.y, StripWidth, b.height});
     if (index + 1 < _addressList.size())
         DrawStrip(renderer, context, _rightStripText, u">", {b.x + b.width - StripWidth, b.y, StripWidth, b.height});
-    _currentFrame->LoadFromPath(_addressList[index]);
 }
 
 } // namespace Drawing

@@ -45,6 +45,8 @@ public:
     void OnPlayStarted() override;
     void OnPlayStopped() override;
     void OnBoundsChanged() override;
+    // Joining a drawing in the editor shows the current address.
+    void AttachDataProvider(IDataProvider* provider) override;
 
     // The index of the address shown; setting it navigates there.
     uint32_t GetCurrentAddressIndex() const noexcept { return _currentIndex; }
@@ -99,6 +101,9 @@ private:
     static void OnAnimationTick(void* context, void* sender, const NoEventArgument& argument);
 
     void PlaceInnerFrame(FrameElement* frame, float dx, float dy);
+    // In a drawing being edited, the current frame shows the address at the current index (nothing for an
+    // empty list). Called where the list, the index or the play state change, never while painting.
+    void PreviewCurrentAddress();
     void RemoveNeighbours();
     // Without notifications, as after a change of the navigation frame's bounds.
     void PlaceCurrentFrameOnBounds();

@@ -45,7 +45,7 @@ struct PanelDescriptors {
     static inline StaticValuePropertyDescriptor<BoolPDTraits> lockedPD{
         u"Locked", nullptr, Common, true, false, true, {&E::GetLocked, &E::SetLocked}};
 
-    static PropertyDescriptor* const* Table()
+    static auto& Table()
     {
         static PropertyDescriptor* const table[] = {&ContainerElement::GetChildrenPD(),
                                                     &ContainerElement::GetGridSpacingPD(),
@@ -64,7 +64,6 @@ struct PanelDescriptors {
                                                     &lockedPD};
         return table;
     }
-    static constexpr uint32_t TableSize = 15;
 };
 
 using D = PanelDescriptors;
@@ -75,7 +74,7 @@ static Object* CreatePanel()
 }
 
 const Type Panel::StaticType(u"Panel", u"Panel", &RotatableRectangularElement::StaticType, &CreatePanel, D::Table(),
-                             D::TableSize);
+                             std::size(D::Table()));
 
 Panel::Panel()
     : _containerElement(this),
@@ -149,9 +148,8 @@ void Panel::Invalidate()
         return;
     }
     InvalidateChildren();
-    const bool borderVisible = !IsTransparent(table->GetArgb(_borderColor)) && _borderWidth > 0;
     // An invisible panel paints nothing of its own.
-    if (!GetFlash() && IsTransparent(table->GetArgb(_fillColor)) && !borderVisible)
+    if (!ShapeShowsAnything(*this, *table, _borderColor, _borderWidth, _fillColor, _fillPattern, _fillPatternColor))
         return;
     InvalidatePolygon(corners, 4, 0);
 }

@@ -27,7 +27,7 @@ struct PointDescriptors {
 using D = PointDescriptors;
 
 const Type Point::StaticType(u"Point", u"Point", &BindableObject::StaticType,
-                             [] { return static_cast<Object*>(new Point()); }, D::table, 3);
+                             [] { return static_cast<Object*>(new Point()); }, D::table, std::size(D::table));
 
 Point::Point() : _x(std::numeric_limits<float>::quiet_NaN()), _y(std::numeric_limits<float>::quiet_NaN()) {}
 

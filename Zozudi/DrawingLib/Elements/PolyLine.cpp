@@ -41,13 +41,15 @@ void InsertPointThroughDescriptor(Object* object, uint32_t index, Object* child)
     polyLine->InsertPoint(index, static_cast<Point*>(child));
 }
 
-void RemovePointThroughDescriptor(Object* object, uint32_t index)
+// Editing never takes a polyline below two points: the removal is refused, and the caller records nothing.
+bool RemovePointThroughDescriptor(Object* object, uint32_t index)
 {
     PolyLine* polyLine = AsPolyLine(object);
     DRAWING_ASSERT(index < polyLine->GetPointCount(), u"index < polyLine->_points.size()");
     if (polyLine->GetPointCount() <= 2)
-        return;
+        return false;
     polyLine->RemovePoint(index);
+    return true;
 }
 
 uint32_t CountPoints(const Object* object)
@@ -118,7 +120,7 @@ struct PolyLineDescriptors {
 using D = PolyLineDescriptors;
 
 const Type PolyLine::StaticType(u"Polyline", nullptr, &Element::StaticType,
-                                [] { return static_cast<Object*>(new PolyLine()); }, D::table, 12);
+                                [] { return static_cast<Object*>(new PolyLine()); }, D::table, std::size(D::table));
 
 ObjectCollectionPropertyDescriptor& PolyLine::GetPointsPD()
 {
@@ -283,9 +285,7 @@ void PolyLine::Invalidate()
     const ColorTable* table = GetRepaintColorTable(this);
     if (table == nullptr)
         return;
-    const bool lineVisible = !IsTransparent(table->GetArgb(_lineColor)) && _width > 0;
-    const bool fillVisible = !IsTransparent(table->GetArgb(_fillColor));
-    if (!GetFlash() && !lineVisible && !fillVisible)
+    if (!ShapeShowsAnything(*this, *table, _lineColor, _width, _fillColor, _fillPattern, _fillPatternColor))
         return;
     std::vector<PointF> points = CopyPoints();
     InvalidatePolygon(points.data(), static_cast<uint32_t>(points.size()), GetPaintMargin());
@@ -417,19 +417,46 @@ PropertyDescriptor* PolyLine::GetLineWidthPD() { return &D::widthPD; }
 PropertyDescriptor* PolyLine::GetLineStylePD() { return &D::lineStylePD; }
 PropertyDescriptor* PolyLine::GetFillPatternPD() { return &D::fillPatternPD; }
 
-void PolyLine::SetWidth(float v) { SetShapeProperty(this, true, &D::widthPD, _width, v); }
-void PolyLine::SetLineColor(ColorId v) { SetShapeProperty(this, true, &D::lineColorPD, _lineColor, v); }
-void PolyLine::SetLineStyle(LineStyle v) { SetShapeProperty(this, false, &D::lineStylePD, _lineStyle, v); }
-void PolyLine::SetClosedOutline(bool v) { SetShapeProperty(this, false, &D::closedOutlinePD, _closedOutline, v); }
-void PolyLine::SetFillColor(ColorId v) { SetShapeProperty(this, true, &D::fillColorPD, _fillColor, v); }
-void PolyLine::SetFillPattern(FillPattern v) { SetShapeProperty(this, true, &D::fillPatternPD, _fillPattern, v); }
+void PolyLine::SetWidth(float v) { SetShapeProperty(this, ShapeRepaint::BeforeAndAfter, &D::widthPD, _width, v); }
+void PolyLine::SetLineColor(ColorId v)
+{
+    SetShapeProperty(this, ShapeRepaint::BeforeAndAfter, &D::lineColorPD, _lineColor, v);
+}
+void PolyLine::SetLineStyle(LineStyle v)
+{
+    SetShapeProperty(this, ShapeRepaint::After, &D::lineStylePD, _lineStyle, v);
+}
+void PolyLine::SetClosedOutline(bool v)
+{
+    SetShapeProperty(this, ShapeRepaint::After, &D::closedOutlinePD, _closedOutline, v);
+}
+void PolyLine::SetFillColor(ColorId v)
+{
+    SetShapeProperty(this, ShapeRepaint::BeforeAndAfter, &D::fillColorPD, _fillColor, v);
+}
+void PolyLine::SetFillPattern(FillPattern v)
+{
+    SetShapeProperty(this, ShapeRepaint::BeforeAndAfter, &D::fillPatternPD, _fillPattern, v);
+}
 void PolyLine::SetFillPatternColor(ColorId v)
 {
-    SetShapeProperty(this, true, &D::fillPatternColorPD, _fillPatternColor, v);
+    SetShapeProperty(this, ShapeRepaint::BeforeAndAfter, &D::fillPatternColorPD, _fillPatternColor, v);
 }
-void PolyLine::SetBeginCapStyle(CapStyle v) { SetShapeProperty(this, true, &D::beginCapStylePD, _beginCapStyle, v); }
-void PolyLine::SetBeginCapSize(float v) { SetShapeProperty(this, true, &D::beginCapSizePD, _beginCapSize, v); }
-void PolyLine::SetEndCapStyle(CapStyle v) { SetShapeProperty(this, true, &D::endCapStylePD, _endCapStyle, v); }
-void PolyLine::SetEndCapSize(float v) { SetShapeProperty(this, true, &D::endCapSizePD, _endCapSize, v); }
+void PolyLine::SetBeginCapStyle(CapStyle v)
+{
+    SetShapeProperty(this, ShapeRepaint::BeforeAndAfter, &D::beginCapStylePD, _beginCapStyle, v);
+}
+void PolyLine::SetBeginCapSize(float v)
+{
+    SetShapeProperty(this, ShapeRepaint::BeforeAndAfter, &D::beginCapSizePD, _beginCapSize, v);
+}
+void PolyLine::SetEndCapStyle(CapStyle v)
+{
+    SetShapeProperty(this, ShapeRepaint::BeforeAndAfter, &D::endCapStylePD, _endCapStyle, v);
+}
+void PolyLine::SetEndCapSize(float v)
+{
+    SetShapeProperty(this, ShapeRepaint::BeforeAndAfter, &D::endCapSizePD, _endCapSize, v);
+}
 
 } // namespace Drawing

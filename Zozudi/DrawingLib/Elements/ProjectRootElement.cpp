@@ -5,7 +5,6 @@
 #include "DrawingLib/IProjectOrFrame.h"
 #include "DrawingLib/PropertyDescriptors/FloatPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
-#include "DrawingLib/Xml/XmlReadError.h"
 
 namespace Drawing {
 
@@ -34,7 +33,7 @@ PropertyDescriptor* const projectRootTable[] = {&colorTableFilePD, &selectedThem
 } // namespace
 
 const Type ProjectRootElement::StaticType(u"ProjectRootElement", nullptr, &RootElement::StaticType, nullptr,
-                                          projectRootTable, 2);
+                                          projectRootTable, std::size(projectRootTable));
 
 StringBuffer ProjectRootElement::GetColorTableFile() const
 {
@@ -47,26 +46,24 @@ void ProjectRootElement::SetColorTableFile(const StringBuffer& path)
         return;
     const EventArgs args{&colorTableFilePD, -1, -1};
     OnPropertyChanging(args);
-    bool failed = false;
-    if (path.IsEmpty()) {
-        _colorTableFile.Reset();
-    } else {
-        try {
-            // The new file is obtained before the old one is let go, so a file named again is not reread.
-            RefCountedPtr<SharedColorTableFile> file = SharedColorTableFile::Load(path);
-            _colorTableFile = std::move(file);
-        } catch (const XmlReadError&) {
-            failed = true;
-        }
-    }
-    OnPropertyChanged(args);
-    if (!failed)
-        return;
-    // Only a project's window shows the error; a frame's drawing says nothing.
+    // Only a project's window shows the error; a drawing being read has none yet.
     IProjectOrFrame* projectOrFrame = GetProjectOrFrame();
     IProject* project = projectOrFrame != nullptr ? projectOrFrame->AsProject() : nullptr;
     IDrawingApplication* application = GetDrawingApplication();
-    if (project != nullptr && application != nullptr)
+    bool refused = false;
+    if (path.IsEmpty()) {
+        _colorTableFile.Reset();
+    } else {
+        // The new file is obtained before the old one is let go, so a file named again is not reread.
+        RefCountedPtr<SharedColorTableFile> file = SharedColorTableFile::Load(path);
+        // A broken file chosen in a project's window is refused. A drawing that names one keeps the path, so
+        // that saving the drawing does not lose it; its load error text tells what is wrong.
+        refused = file->HasSyntaxError() && project != nullptr && application != nullptr;
+        if (!refused)
+            _colorTableFile = std::move(file);
+    }
+    OnPropertyChanged(args);
+    if (refused)
         application->ShowErrorSettingProperty(project,
                                               StringBuffer(u"Plese select a valid file with .colortable extension"));
 }

@@ -15,7 +15,8 @@ public:
 
     // The path of the referenced colour-table file; empty when the drawing uses none.
     StringBuffer GetColorTableFile() const;
-    // An unreadable file leaves the reference as it was and is reported over the project's window.
+    // A file with a syntax error, chosen while a project's window shows the drawing, leaves the reference as
+    // it was and is reported over that window; otherwise the path is kept whatever the file holds.
     void SetColorTableFile(const StringBuffer& path);
     SharedColorTableFile* GetSharedColorTableFile() const noexcept { return _colorTableFile.Get(); }
 

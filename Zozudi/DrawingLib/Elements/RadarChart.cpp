@@ -1,5 +1,6 @@
 #include "DrawingLib/Elements/RadarChart.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "DrawingLib/Assert.h"
@@ -38,9 +39,10 @@ void InsertPointPD(Object* object, uint32_t index, Object* point)
 {
     static_cast<RadarChart*>(object)->InsertPoint(index, dynamic_cast<RadarChartPoint*>(point));
 }
-void RemovePointPD(Object* object, uint32_t index)
+bool RemovePointPD(Object* object, uint32_t index)
 {
     static_cast<RadarChart*>(object)->RemovePoint(index);
+    return true;
 }
 uint32_t CountPoints(const Object* object)
 {
@@ -125,7 +127,8 @@ static Object* CreateRadarChart()
     return new RadarChart();
 }
 
-const Type RadarChart::StaticType(u"RadarChart", nullptr, &Element::StaticType, &CreateRadarChart, D::table, 12);
+const Type RadarChart::StaticType(u"RadarChart", nullptr, &Element::StaticType, &CreateRadarChart, D::table,
+                                  std::size(D::table));
 
 RadarChart::RadarChart()
     : _x(D::xPD.GetDefaultValue()),
@@ -286,8 +289,10 @@ void RadarChart::Draw(IRenderer* renderer, const DrawContext& context)
                 GetLineColorForDraw(context, _scaleColor, _scaleStyle, _width)) {
             // Dashed rings dash 6 on 6 stroke widths with flat caps; every other style strokes them solid.
             const LineStyle style = scale->style == LineStyle::Dashed ? LineStyle::Dashed : LineStyle::Flat;
-            for (uint32_t k = 1; k <= _scaleStep; ++k) {
-                const float radius = _scaleBounds / static_cast<float>(_scaleStep) * static_cast<float>(k);
+            // A file may ask for billions of rings; more than can be told apart are spread over the same scale.
+            const uint32_t rings = std::min(_scaleStep, MaxScaleRings);
+            for (uint32_t k = 1; k <= rings; ++k) {
+                const float radius = _scaleBounds / static_cast<float>(rings) * static_cast<float>(k);
                 renderer->StrokeGeometry(Circle({_x, _y}, radius), BrushDescription::Solid(scale->color),
                                          scale->width, style);
             }

@@ -16,6 +16,8 @@ public:
     const Type& GetType() const override { return StaticType; }
 
     static constexpr float MarkerRadius = 15.0f;
+    // The most scale rings drawn, however large ScaleStep is.
+    static constexpr uint32_t MaxScaleRings = 1000;
 
     RadarChart();
     ~RadarChart() override;

@@ -25,7 +25,7 @@ static Object* CreateRadarChartPoint()
 }
 
 const Type RadarChartPoint::StaticType(u"RadarChartPoint", nullptr, &BindableObject::StaticType,
-                                       &CreateRadarChartPoint, D::table, 2);
+                                       &CreateRadarChartPoint, D::table, std::size(D::table));
 
 RadarChartPoint::RadarChartPoint()
     : _amplitude(D::amplitudePD.GetDefaultValue()),

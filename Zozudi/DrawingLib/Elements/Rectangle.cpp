@@ -2,9 +2,13 @@
 
 #include "DrawingLib/Colors/ColorTable.h"
 #include "DrawingLib/DrawContext.h"
+#include "DrawingLib/Elements/DrawingHelpers.h"
 #include "DrawingLib/Elements/ShapeHelpers.h"
 #include "DrawingLib/Exception.h"
+#include "DrawingLib/IPlayWindow.h"
+#include "DrawingLib/IProjectOrFrame.h"
 #include "DrawingLib/IRenderer.h"
+#include "DrawingLib/IZoomable.h"
 #include "DrawingLib/PropertyDescriptors/ColorPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/CoordPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
@@ -55,7 +59,7 @@ struct RectangleDescriptors {
 using D = RectangleDescriptors;
 
 const Type Rectangle::StaticType(u"Rectangle", u"Rectangle", &MovableSizableRectangularElement::StaticType,
-                                 [] { return static_cast<Object*>(new Rectangle()); }, D::table, 9);
+                                 [] { return static_cast<Object*>(new Rectangle()); }, D::table, std::size(D::table));
 
 Rectangle::Rectangle()
     : _borderStyle(D::borderStylePD.GetDefaultValue()),
@@ -97,6 +101,11 @@ void Rectangle::Draw(IRenderer* renderer, const DrawContext& context)
 
 void Rectangle::DrawBorderAndFill(IRenderer* renderer, const DrawContext& context, ColorId fillColor) const
 {
+    DrawBorderAndFill(renderer, context, InteriorFill{fillColor, _fillPattern, _fillPatternColor, _lightingStyle});
+}
+
+void Rectangle::DrawBorderAndFill(IRenderer* renderer, const DrawContext& context, const InteriorFill& interiorFill) const
+{
     const Rect borderRect = GetBorderRect();
     PointF corners[4];
     GetRectCorners(borderRect, corners);
@@ -104,7 +113,8 @@ void Rectangle::DrawBorderAndFill(IRenderer* renderer, const DrawContext& contex
         return;
     if (const std::optional<LineColorForDraw> line = GetLineColorForDraw(context, _borderColor, _borderStyle, _borderWidth))
         renderer->DrawRectangle(line->color, line->style, line->width, &borderRect, _cornerRoundRadius);
-    const std::optional<FillColorForDraw> fill = GetFillColorForDraw(context, fillColor, _fillPattern, _fillPatternColor);
+    const std::optional<FillColorForDraw> fill =
+        GetFillColorForDraw(context, interiorFill.color, interiorFill.pattern, interiorFill.patternColor);
     if (!fill)
         return;
     // The fill reaches 0.07 under the inner edge of the border, so no seam shows between them.
@@ -113,9 +123,10 @@ void Rectangle::DrawBorderAndFill(IRenderer* renderer, const DrawContext& contex
                                                                   : 0.0f;
     const Rect b = GetBounds();
     const Rect interior{b.x + inset, b.y + inset, b.width - 2 * inset, b.height - 2 * inset};
-    const uint8_t intensity = _lightingStyle != LightingStyle::None ? GetLightingIntensity(context) : 0;
+    const uint8_t intensity = interiorFill.lighting != LightingStyle::None ? GetLightingIntensity(context) : 0;
     const float radius = _cornerRoundRadius > _borderWidth ? _cornerRoundRadius - _borderWidth : 0;
-    renderer->FillRectangle(fill->color, _lightingStyle, intensity, _fillPattern, fill->patternColor, &interior, radius);
+    renderer->FillRectangle(fill->color, interiorFill.lighting, intensity, interiorFill.pattern, fill->patternColor,
+                            &interior, radius);
 }
 
 void Rectangle::Invalidate()
@@ -123,8 +134,7 @@ void Rectangle::Invalidate()
     const ColorTable* table = GetRepaintColorTable(this);
     if (table == nullptr)
         return;
-    const bool borderVisible = !IsTransparent(table->GetArgb(_borderColor)) && _borderWidth > 0;
-    if (!GetFlash() && IsTransparent(table->GetArgb(_fillColor)) && !borderVisible)
+    if (!ShapeShowsAnything(*this, *table, _borderColor, _borderWidth, _fillColor, _fillPattern, _fillPatternColor))
         return;
     PointF corners[4];
     GetRectCorners(GetBorderRect(), corners);
@@ -142,6 +152,54 @@ uint32_t Rectangle::HitTest(const IZoomable* hitTransform, const DrawContext& co
     return HitNothing;
 }
 
+ColorId Rectangle::GetFillColorWithKeyboardInput(const DrawContext& context) const
+{
+    // The play window comes with the draw context: the renderer is not one.
+    const IProjectOrFrame* projectOrFrame = TryGetProjectOrFrame();
+    if (projectOrFrame != nullptr && projectOrFrame->IsPlaying() && context.playWindow != nullptr &&
+        context.playWindow->GetKeyboardInputElement() == this)
+        return GetPredefinedColorId(u"KeyboardInputBackground");
+    return _fillColor;
+}
+
+void Rectangle::InvalidateWithText(const Rect& textBounds, ColorId textColor, bool hasText)
+{
+    const ColorTable* table = GetRepaintColorTable(this);
+    if (table == nullptr)
+        return;
+    const bool textVisible = hasText && !IsTransparent(table->GetArgb(textColor));
+    PointF corners[4];
+    if (ShapeShowsAnything(*this, *table, _borderColor, _borderWidth, _fillColor, _fillPattern, _fillPatternColor)) {
+        Rect area = GetBounds();
+        if (textVisible)
+            area.UnionWith(textBounds);
+        GetRectCorners(area, corners);
+    } else if (textVisible) {
+        GetRectCorners(textBounds, corners);
+    } else {
+        return;
+    }
+    InvalidatePolygon(corners, 4, 0);
+}
+
+uint32_t Rectangle::HitTestWithText(const IZoomable* hitTransform, const DrawContext& context, float x, float y,
+                                    float tolerance, const Rect& textBounds, ColorId textColor)
+{
+    if (HitTestOutline(hitTransform, context, _borderColor, _borderWidth, x, y, tolerance))
+        return HitOutline;
+    if (GetTextColorForDraw(context, textColor)) {
+        PointF corners[4];
+        GetRectCorners(textBounds, corners);
+        TransformPointsToRoot(corners, 4);
+        hitTransform->DrawingToScreenPoints(corners, corners, 4);
+        if (IsPointInPolygon(corners, 4, x, y))
+            return 3;
+    }
+    if (HitTestFill(hitTransform, context, _borderWidth, _fillColor, _fillPattern, _fillPatternColor, x, y))
+        return HitInside;
+    return HitNothing;
+}
+
 PropertyDescriptor* Rectangle::GetLineColorPD() { return &D::borderColorPD; }
 PropertyDescriptor* Rectangle::GetFillColorPD() { return &D::fillColorPD; }
 PropertyDescriptor* Rectangle::GetFillPatternColorPD() { return &D::fillPatternColorPD; }
@@ -153,29 +211,41 @@ PropertyDescriptor* Rectangle::GetFillPatternPD() { return &D::fillPatternPD; }
 PropertyDescriptor* Rectangle::GetLightingStylePD() { return &D::lightingStylePD; }
 
 // Width, position and colours repaint the old area too: it may be larger, or newly visible.
-void Rectangle::SetBorderWidth(float width) { SetShapeProperty(this, true, &D::borderWidthPD, _borderWidth, width); }
-void Rectangle::SetBorderStyle(LineStyle style) { SetShapeProperty(this, false, &D::borderStylePD, _borderStyle, style); }
+void Rectangle::SetBorderWidth(float width)
+{
+    SetShapeProperty(this, ShapeRepaint::BeforeAndAfter, &D::borderWidthPD, _borderWidth, width);
+}
+void Rectangle::SetBorderStyle(LineStyle style)
+{
+    SetShapeProperty(this, ShapeRepaint::After, &D::borderStylePD, _borderStyle, style);
+}
 void Rectangle::SetLinePosition(LinePosition position)
 {
-    SetShapeProperty(this, true, &D::linePositionPD, _linePosition, position);
+    SetShapeProperty(this, ShapeRepaint::BeforeAndAfter, &D::linePositionPD, _linePosition, position);
 }
-void Rectangle::SetBorderColor(ColorId color) { SetShapeProperty(this, true, &D::borderColorPD, _borderColor, color); }
-void Rectangle::SetFillColor(ColorId color) { SetShapeProperty(this, true, &D::fillColorPD, _fillColor, color); }
+void Rectangle::SetBorderColor(ColorId color)
+{
+    SetShapeProperty(this, ShapeRepaint::BeforeAndAfter, &D::borderColorPD, _borderColor, color);
+}
+void Rectangle::SetFillColor(ColorId color)
+{
+    SetShapeProperty(this, ShapeRepaint::BeforeAndAfter, &D::fillColorPD, _fillColor, color);
+}
 void Rectangle::SetFillPattern(FillPattern pattern)
 {
-    SetShapeProperty(this, true, &D::fillPatternPD, _fillPattern, pattern);
+    SetShapeProperty(this, ShapeRepaint::BeforeAndAfter, &D::fillPatternPD, _fillPattern, pattern);
 }
 void Rectangle::SetFillPatternColor(ColorId color)
 {
-    SetShapeProperty(this, true, &D::fillPatternColorPD, _fillPatternColor, color);
+    SetShapeProperty(this, ShapeRepaint::BeforeAndAfter, &D::fillPatternColorPD, _fillPatternColor, color);
 }
 void Rectangle::SetLightingStyle(LightingStyle style)
 {
-    SetShapeProperty(this, false, &D::lightingStylePD, _lightingStyle, style);
+    SetShapeProperty(this, ShapeRepaint::After, &D::lightingStylePD, _lightingStyle, style);
 }
 void Rectangle::SetCornerRoundRadius(float radius)
 {
-    SetShapeProperty(this, false, &D::cornerRoundRadiusPD, _cornerRoundRadius, radius);
+    SetShapeProperty(this, ShapeRepaint::After, &D::cornerRoundRadiusPD, _cornerRoundRadius, radius);
 }
 
 } // namespace Drawing

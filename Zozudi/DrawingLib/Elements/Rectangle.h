@@ -53,8 +53,27 @@ public:
     Rect GetBorderRect() const;
 
 protected:
+    // What the interior is filled with.
+    struct InteriorFill {
+        ColorId color;
+        FillPattern pattern;
+        ColorId patternColor;
+        LightingStyle lighting;
+    };
+
     // The border, then the fill over it, with the fill colour given (a subclass may substitute its own).
     void DrawBorderAndFill(IRenderer* renderer, const DrawContext& context, ColorId fillColor) const;
+    void DrawBorderAndFill(IRenderer* renderer, const DrawContext& context, const InteriorFill& interior) const;
+
+    // The text boxes' shared rules. The fill: "KeyboardInputBackground" while the drawing plays and the
+    // context's play window gives this element the keyboard, else FillColor.
+    ColorId GetFillColorWithKeyboardInput(const DrawContext& context) const;
+    // Repaints the bounds with the text bounds when the border, the fill or flashing shows; the text bounds
+    // alone when only the text shows.
+    void InvalidateWithText(const Rect& textBounds, ColorId textColor, bool hasText);
+    // The outline (1), then the text bounds (3), then the fill (2).
+    uint32_t HitTestWithText(const IZoomable* hitTransform, const DrawContext& context, float x, float y,
+                             float tolerance, const Rect& textBounds, ColorId textColor);
 
 private:
     LineStyle _borderStyle;

@@ -78,7 +78,7 @@ struct RootElementDescriptors {
     static inline CoordPD xPD{u"X", nullptr, nullptr, false, false, std::nullopt, {&GetNoPosition, &SetNoPosition}};
     static inline CoordPD yPD{u"Y", nullptr, nullptr, false, false, std::nullopt, {&GetNoPosition, &SetNoPosition}};
 
-    static PropertyDescriptor* const* Table()
+    static auto& Table()
     {
         static PropertyDescriptor* const table[] = {&ContainerElement::GetChildrenPD(),
                                                     &ContainerElement::GetGridSpacingPD(),
@@ -99,7 +99,7 @@ struct RootElementDescriptors {
 using D = RootElementDescriptors;
 
 const Type RootElement::StaticType(u"RootElement", nullptr, &SizableRectangularElement::StaticType, nullptr, D::Table(),
-                                   12);
+                                   std::size(D::Table()));
 
 RootElement::RootElement() : _containerElement(this), _dorvGraphVersion(D::dorvGraphVersionPD.GetDefaultValue())
 {

@@ -111,7 +111,8 @@ struct RotatableRectangularElementDescriptors {
 using D = RotatableRectangularElementDescriptors;
 
 const Type RotatableRectangularElement::StaticType(u"RotatableRectangularElement", nullptr,
-                                                   &MovableSizableRectangularElement::StaticType, nullptr, D::table, 7,
+                                                   &MovableSizableRectangularElement::StaticType, nullptr, D::table,
+                                                   std::size(D::table),
                                                    &D::GetInstanceDescriptors);
 
 namespace {

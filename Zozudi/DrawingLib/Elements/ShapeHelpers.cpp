@@ -67,6 +67,16 @@ const ColorTable* GetRepaintColorTable(const Element* element)
     return predefined.Get();
 }
 
+bool ShapeShowsAnything(const Element& element, const ColorTable& table, ColorId lineColor, float lineWidth,
+                        ColorId fillColor, FillPattern pattern, ColorId patternColor)
+{
+    if (element.GetFlash())
+        return true;
+    if (lineWidth > 0 && !Element::IsTransparent(table.GetArgb(lineColor)))
+        return true;
+    return Element::IsFillVisible(table.GetArgb(fillColor), pattern, table.GetArgb(patternColor));
+}
+
 uint8_t GetLightingIntensity(const DrawContext& context)
 {
     if (context.colorTable == nullptr)

@@ -21,14 +21,18 @@ struct DrawContext;
 // The flattening tolerance of every geometry hit test, in window units.
 inline constexpr float HitTestFlatteningTolerance = 0.25f;
 
+// When a shape setter repaints: after the store only, or before it as well when the old area may reach
+// further than the new one.
+enum class ShapeRepaint : bool { After, BeforeAndAfter };
+
 // Nothing when the value is unchanged (a NaN float always counts as a change). Otherwise the changing
 // notification (repainting first when asked), the store, the changed notification and a repaint.
 template <typename V>
-void SetShapeProperty(Element* element, bool repaintBefore, PropertyDescriptor* descriptor, V& field, const V& value)
+void SetShapeProperty(Element* element, ShapeRepaint repaint, PropertyDescriptor* descriptor, V& field, const V& value)
 {
     if (field == value)
         return;
-    element->NotifyPropertyChanging(repaintBefore, descriptor);
+    element->NotifyPropertyChanging(repaint == ShapeRepaint::BeforeAndAfter, descriptor);
     field = value;
     element->OnPropertyChanged(EventArgs{descriptor, -1, -1});
     element->Invalidate();
@@ -38,6 +42,12 @@ void SetShapeProperty(Element* element, bool repaintBefore, PropertyDescriptor* 
 // embed it); the predefined colours when that project has no table of its own. Null when the element is in
 // no drawing or no play window shows it: there is nothing to repaint then.
 const ColorTable* GetRepaintColorTable(const Element* element);
+
+// Whether a shape shows anything while the drawing plays, by the rule its drawing follows: an outline with
+// a width in a visible colour, or a fill in a visible colour or hatched in one. A flashing shape always may.
+// The shapes' repaints ask this, so that what is drawn is also repainted when it moves.
+bool ShapeShowsAnything(const Element& element, const ColorTable& table, ColorId lineColor, float lineWidth,
+                        ColorId fillColor, FillPattern pattern, ColorId patternColor);
 
 // The 8-bit luminance of "Intensity3DEffect" in the context's table, which scales the lighting of fills.
 uint8_t GetLightingIntensity(const DrawContext& context);

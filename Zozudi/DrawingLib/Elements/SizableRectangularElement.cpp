@@ -19,7 +19,7 @@ struct SizableRectangularElementDescriptors {
 using D = SizableRectangularElementDescriptors;
 
 const Type SizableRectangularElement::StaticType(u"SizableRectangularElement", nullptr, &RectangularElement::StaticType,
-                                                 nullptr, D::table, 2);
+                                                 nullptr, D::table, std::size(D::table));
 
 SizableRectangularElement::SizableRectangularElement()
     : _width(D::widthPD.GetDefaultValue()),

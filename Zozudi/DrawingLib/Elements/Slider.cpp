@@ -50,9 +50,10 @@ void InsertDraggingActionPD(Object* object, uint32_t index, Object* action)
 {
     AsSlider(object)->InsertDraggingAction(index, action);
 }
-void RemoveDraggingActionPD(Object* object, uint32_t index)
+bool RemoveDraggingActionPD(Object* object, uint32_t index)
 {
     AsSlider(object)->RemoveDraggingAction(index);
+    return true;
 }
 uint32_t CountDraggingActions(const Object* object)
 {
@@ -66,9 +67,10 @@ void InsertReleaseActionPD(Object* object, uint32_t index, Object* action)
 {
     AsSlider(object)->InsertReleaseAction(index, action);
 }
-void RemoveReleaseActionPD(Object* object, uint32_t index)
+bool RemoveReleaseActionPD(Object* object, uint32_t index)
 {
     AsSlider(object)->RemoveReleaseAction(index);
+    return true;
 }
 uint32_t CountReleaseActions(const Object* object)
 {
@@ -167,7 +169,7 @@ static Object* CreateSlider()
 }
 
 const Type Slider::StaticType(u"Slider", u"Slider", &RotatableRectangularElement::StaticType, &CreateSlider,
-                              D::table, 18);
+                              D::table, std::size(D::table));
 
 Slider::Slider()
     : _minValue(D::minValuePD.GetDefaultValue()),

@@ -38,7 +38,7 @@ struct TabPageDescriptors {
         u"Color", nullptr, u"MISC", true, true, Element::GetPredefinedColorId(u"Background"),
         {&E::GetColor, &E::SetColor}};
 
-    static PropertyDescriptor* const* Table()
+    static auto& Table()
     {
         static PropertyDescriptor* const table[] = {&ContainerElement::GetChildrenPD(),
                                                     &ContainerElement::GetGridSpacingPD(),
@@ -48,7 +48,6 @@ struct TabPageDescriptors {
                                                     &ContainerElement::GetUserActionPasswordTimeoutPD()};
         return table;
     }
-    static constexpr uint32_t TableSize = 6;
 };
 
 using D = TabPageDescriptors;
@@ -59,7 +58,7 @@ static Object* CreateTabPage()
 }
 
 const Type TabPage::StaticType(u"TabPage", u"TabPage", &RectangularElement::StaticType, &CreateTabPage, D::Table(),
-                               D::TableSize);
+                               std::size(D::Table()));
 
 TabPage::TabPage()
     : _containerElement(this),

@@ -69,7 +69,7 @@ struct TabPanelDescriptors {
                                       Element::GetPredefinedColorId(u"Foreground"),
                                       {&E::GetTextColor, &E::SetTextColor}};
 
-    static PropertyDescriptor* const* Table()
+    static auto& Table()
     {
         static PropertyDescriptor* const table[] = {&ContainerElement::GetChildrenPD(),
                                                     &ContainerElement::GetGridSpacingPD(),
@@ -88,7 +88,6 @@ struct TabPanelDescriptors {
                                                     &ContainerElement::GetUserActionPasswordTimeoutPD()};
         return table;
     }
-    static constexpr uint32_t TableSize = 15;
 };
 
 using D = TabPanelDescriptors;
@@ -99,7 +98,7 @@ static Object* CreateTabPanel()
 }
 
 const Type TabPanel::StaticType(u"TabPanel", u"TabPanel", &MovableSizableRectangularElement::StaticType,
-                                &CreateTabPanel, D::Table(), D::TableSize);
+                                &CreateTabPanel, D::Table(), std::size(D::Table()));
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "DrawingLib/PropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/PropertyDescriptor.h"
 
 namespace Drawing {
 

@@ -14,7 +14,8 @@ class Type;
 class ObjectCollectionPropertyDescriptor : public CollectionPropertyDescriptor {
 public:
     using InsertFunction = void (*)(Object* object, uint32_t index, Object* child);
-    using RemoveAtFunction = void (*)(Object* object, uint32_t index);
+    // False when the owner refuses the removal (it would break the owner's invariants): nothing changed.
+    using RemoveAtFunction = bool (*)(Object* object, uint32_t index);
     using CountFunction = uint32_t (*)(const Object* object);
     using ItemAtFunction = Object* (*)(const Object* object, uint32_t index);
     // The Type records that may be inserted; null when the caller decides.
@@ -43,7 +44,8 @@ public:
     uint32_t GetCount(const Object* object) const override { return _count != nullptr ? _count(object) : 0; }
     Object* GetItem(const Object* object, uint32_t index) const { return _itemAt(object, index); }
     void Insert(Object* object, uint32_t index, Object* child) const { _insert(object, index, child); }
-    void RemoveAt(Object* object, uint32_t index) const { _removeAt(object, index); }
+    // False when nothing was removed, so that an editor records no undo step for it.
+    [[nodiscard]] bool RemoveAt(Object* object, uint32_t index) const { return _removeAt(object, index); }
 
     // False when the descriptor has no list (the caller decides).
     bool ListInsertableTypes(const Object* object, std::vector<const Type*>& types) const

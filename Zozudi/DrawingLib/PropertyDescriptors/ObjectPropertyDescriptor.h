@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "DrawingLib/PropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/PropertyDescriptor.h"
 
 namespace Drawing {
 

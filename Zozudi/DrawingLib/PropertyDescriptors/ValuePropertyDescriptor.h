@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "DrawingLib/PropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/PropertyDescriptor.h"
 #include "DrawingLib/StringBuffer.h"
 
 namespace Drawing {

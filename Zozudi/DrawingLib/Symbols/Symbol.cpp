@@ -32,7 +32,7 @@ PropertyDescriptor* const symbolTable[] = {&fullNamePD, &namePD, &valueTypePD};
 
 } // namespace
 
-const Type Symbol::StaticType(u"Symbol", u"Symbol", &Object::StaticType, nullptr, symbolTable, 3);
+const Type Symbol::StaticType(u"Symbol", u"Symbol", &Object::StaticType, nullptr, symbolTable, std::size(symbolTable));
 
 int32_t GetSymbolValueKind(int32_t dataTypeCode)
 {

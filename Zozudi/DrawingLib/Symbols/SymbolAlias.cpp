@@ -25,7 +25,7 @@ PropertyDescriptor* const symbolAliasTable[] = {&symbolPD, &aliasPD, &processorN
 
 const Type SymbolAlias::StaticType(
     u"SymbolAlias", u"SymbolAlias", &Object::StaticType, [] { return static_cast<Object*>(new SymbolAlias()); },
-    symbolAliasTable, 3);
+    symbolAliasTable, std::size(symbolAliasTable));
 
 // A new alias holds the defaults, so it writes no attributes.
 SymbolAlias::SymbolAlias() : _symbol(symbolPD.GetDefaultValue()), _alias(aliasPD.GetDefaultValue())

@@ -28,7 +28,10 @@ ObjectCollectionPropertyDescriptor& SymbolDefinition::GetAliasDefinitionPD()
         [](Object* object, uint32_t index, Object* child) {
             AsCollection(object)->InsertAlias(index, static_cast<SymbolAlias*>(child));
         },
-        [](Object* object, uint32_t index) { AsCollection(object)->RemoveAliasAt(index); },
+        [](Object* object, uint32_t index) {
+            AsCollection(object)->RemoveAliasAt(index);
+            return true;
+        },
         [](const Object* object) { return AsCollection(object)->GetAliasCount(); },
         [](const Object* object, uint32_t index) -> Object* { return AsCollection(object)->GetAlias(index); },
         &AliasTypes);
@@ -42,6 +45,6 @@ PropertyDescriptor* const symbolDefinitionTable[] = {&SymbolDefinition::GetAlias
 } // namespace
 
 const Type SymbolDefinition::StaticType(u"SymbolDefinition", nullptr, &Object::StaticType, nullptr,
-                                        symbolDefinitionTable, 1);
+                                        symbolDefinitionTable, std::size(symbolDefinitionTable));
 
 } // namespace Drawing

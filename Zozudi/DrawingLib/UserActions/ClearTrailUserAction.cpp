@@ -10,7 +10,7 @@ PropertyDescriptor* const table[] = {&MapUserAction::GetMapIdentifierPD()};
 
 const Type ClearTrailUserAction::StaticType(
     u"ClearTrailUserAction", u"Clear Trail on Map", &UserAction::StaticType,
-    [] { return static_cast<Object*>(new ClearTrailUserAction()); }, table, 1);
+    [] { return static_cast<Object*>(new ClearTrailUserAction()); }, table, std::size(table));
 
 void ClearTrailUserAction::Execute(IDrawingApplication*, IPlayWindow*, IProject*)
 {

@@ -19,7 +19,7 @@ PropertyDescriptor* const table[] = {&MapUserAction::GetMapIdentifierPD(), &step
 
 const Type MapPZRUserAction::StaticType(
     u"MapPZUserAction", u"Map Pan, Zoom or Rotate action", &UserAction::StaticType,
-    [] { return static_cast<Object*>(new MapPZRUserAction()); }, table, 3);
+    [] { return static_cast<Object*>(new MapPZRUserAction()); }, table, std::size(table));
 
 void MapPZRUserAction::Execute(IDrawingApplication*, IPlayWindow*, IProject*)
 {

@@ -13,6 +13,7 @@ struct NavigateToAddressUserActionTable {
 
 const Type NavigateToAddressUserAction::StaticType(
     u"NavigateToAddressUserAction", u"Navigate to Address", &NavigateUserAction::StaticType,
-    [] { return static_cast<Object*>(new NavigateToAddressUserAction()); }, NavigateToAddressUserActionTable::table, 1);
+    [] { return static_cast<Object*>(new NavigateToAddressUserAction()); }, NavigateToAddressUserActionTable::table,
+    std::size(NavigateToAddressUserActionTable::table));
 
 } // namespace Drawing

@@ -16,6 +16,7 @@ struct NavigateToIndexUserActionTable {
 
 const Type NavigateToIndexUserAction::StaticType(
     u"NavigateToIndexUserAction", u"Navigate To Index", &NavigateUserAction::StaticType,
-    [] { return static_cast<Object*>(new NavigateToIndexUserAction()); }, NavigateToIndexUserActionTable::table, 1);
+    [] { return static_cast<Object*>(new NavigateToIndexUserAction()); }, NavigateToIndexUserActionTable::table,
+    std::size(NavigateToIndexUserActionTable::table));
 
 } // namespace Drawing

@@ -14,7 +14,7 @@ struct NavigateUserActionTable {
 };
 
 const Type NavigateUserAction::StaticType(nullptr, nullptr, &UserAction::StaticType, nullptr,
-                                          NavigateUserActionTable::table, 1);
+                                          NavigateUserActionTable::table, std::size(NavigateUserActionTable::table));
 
 NavigateUserAction::NavigateUserAction() : _navFrameName(NavigateUserActionTable::navFrameNamePD.GetDefaultValue())
 {

@@ -63,7 +63,7 @@ struct OpenFrameUserActionTable {
         [](Object* object, uint32_t, Object* child) {
             AsAction(object)->AppendSavedProperty(static_cast<SavedProperty*>(child));
         },
-        [](Object*, uint32_t) {}, [](const Object*) { return 0u; },
+        [](Object*, uint32_t) { return false; }, [](const Object*) { return 0u; },
         [](const Object*, uint32_t) -> Object* { return nullptr; }, &SavedPropertyTypes};
     // No setter: a file's "Frame" child is read into the action's own frame.
     inline static FramePD framePD = FramePD(u"Frame", nullptr, nullptr, false, true, nullptr, &GetFrameOf, nullptr);
@@ -78,7 +78,8 @@ struct OpenFrameUserActionTable {
 
 const Type OpenFrameUserAction::StaticType(
     u"OpenFrameUserAction", u"Open Frame", &UserAction::StaticType,
-    [] { return static_cast<Object*>(new OpenFrameUserAction()); }, OpenFrameUserActionTable::table, 9);
+    [] { return static_cast<Object*>(new OpenFrameUserAction()); }, OpenFrameUserActionTable::table,
+    std::size(OpenFrameUserActionTable::table));
 
 // The frame is found by its registered name, so that the action does not depend on the element classes.
 OpenFrameUserAction::OpenFrameUserAction()

@@ -10,7 +10,7 @@ PropertyDescriptor* const table[] = {&MapUserAction::GetMapIdentifierPD()};
 
 const Type ResetMapCameraRotationUserAction::StaticType(
     u"ResetMapCameraRotationUserAction", u"Reset Map Camera Rotation", &UserAction::StaticType,
-    [] { return static_cast<Object*>(new ResetMapCameraRotationUserAction()); }, table, 1);
+    [] { return static_cast<Object*>(new ResetMapCameraRotationUserAction()); }, table, std::size(table));
 
 void ResetMapCameraRotationUserAction::Execute(IDrawingApplication*, IPlayWindow*, IProject*)
 {

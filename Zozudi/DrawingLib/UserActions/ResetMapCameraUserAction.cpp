@@ -10,7 +10,7 @@ PropertyDescriptor* const table[] = {&MapUserAction::GetMapIdentifierPD()};
 
 const Type ResetMapCameraUserAction::StaticType(
     u"ResetMapCameraUserAction", u"Reset Map Camera Position", &UserAction::StaticType,
-    [] { return static_cast<Object*>(new ResetMapCameraUserAction()); }, table, 1);
+    [] { return static_cast<Object*>(new ResetMapCameraUserAction()); }, table, std::size(table));
 
 void ResetMapCameraUserAction::Execute(IDrawingApplication*, IPlayWindow*, IProject*)
 {

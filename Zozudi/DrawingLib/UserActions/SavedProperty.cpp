@@ -32,7 +32,7 @@ PropertyDescriptor* const savedPropertyTable[] = {&namePD, &valuePD, &bindingPD}
 
 const Type SavedProperty::StaticType(
     u"SavedProperty", nullptr, &Object::StaticType, [] { return static_cast<Object*>(new SavedProperty()); },
-    savedPropertyTable, 3);
+    savedPropertyTable, std::size(savedPropertyTable));
 
 SavedProperty::SavedProperty() = default;
 SavedProperty::~SavedProperty() = default;

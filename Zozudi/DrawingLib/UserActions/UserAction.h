@@ -23,6 +23,8 @@ public:
 
     // Runs the action for the project shown in the play window; failures are thrown as Drawing::Exception.
     virtual void Execute(IDrawingApplication* application, IPlayWindow* playWindow, IProject* project) = 0;
+    // False when the last run refused the text it was given (a text box then flashes).
+    virtual bool Succeeded() const { return true; }
     // True while a timed action still runs.
     virtual bool IsRunning(IPlayWindow* playWindow, IProject* project) const;
     // The owner's visibility in its layout changed while the drawing plays.

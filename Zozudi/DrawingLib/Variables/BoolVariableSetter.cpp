@@ -16,7 +16,7 @@ PropertyDescriptor* const setterTable[] = {&setValueTypePD};
 
 const Type BoolVariableSetter::StaticType(
     u"BoolVariableSetter", u"Bool Variable Setter", &TypedVariableSeter<BoolPDTraits>::StaticType,
-    [] { return static_cast<Object*>(new BoolVariableSetter()); }, setterTable, 1);
+    [] { return static_cast<Object*>(new BoolVariableSetter()); }, setterTable, std::size(setterTable));
 
 void BoolVariableSetter::SetSetValueType(_ENUM_SET_VARIABLE value)
 {

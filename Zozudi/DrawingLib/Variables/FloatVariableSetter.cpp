@@ -16,7 +16,7 @@ PropertyDescriptor* const setterTable[] = {&setValueTypePD};
 
 const Type FloatVariableSetter::StaticType(
     u"FloatVariableSetter", u"Float Variable Setter", &TypedVariableSeter<FloatPDTraits>::StaticType,
-    [] { return static_cast<Object*>(new FloatVariableSetter()); }, setterTable, 1);
+    [] { return static_cast<Object*>(new FloatVariableSetter()); }, setterTable, std::size(setterTable));
 
 void FloatVariableSetter::SetSetValueType(_ENUM_SET_VARIABLE value)
 {

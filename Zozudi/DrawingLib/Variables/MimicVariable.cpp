@@ -31,7 +31,8 @@ PropertyDescriptor* const variableTable[] = {&namePD, &groupNamePD, &isLocalPD, 
 
 } // namespace
 
-const Type MimicVariable::StaticType(u"Variable", u"Variable", &Object::StaticType, nullptr, variableTable, 5);
+const Type MimicVariable::StaticType(u"Variable", u"Variable", &Object::StaticType, nullptr, variableTable,
+                                     std::size(variableTable));
 
 StringBuffer MimicVariable::GetNameWithGroupNumber() const
 {

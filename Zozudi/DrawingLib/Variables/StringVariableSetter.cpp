@@ -16,7 +16,7 @@ PropertyDescriptor* const setterTable[] = {&setValueTypePD};
 
 const Type StringVariableSetter::StaticType(
     u"StringVariableSetter", u"String Variable Setter", &TypedVariableSeter<StringPDTraits>::StaticType,
-    [] { return static_cast<Object*>(new StringVariableSetter()); }, setterTable, 1);
+    [] { return static_cast<Object*>(new StringVariableSetter()); }, setterTable, std::size(setterTable));
 
 void StringVariableSetter::SetSetValueType(_ENUM_SET_STRING value)
 {

@@ -47,15 +47,17 @@ Object* Create()
 
 template <>
 const Type TypedVariable<BoolPDTraits>::StaticType(u"BoolVariable", nullptr, &MimicVariable::StaticType,
-                                                   &Create<BoolPDTraits>, VariableDescriptors<BoolPDTraits>::table, 2);
+                                                   &Create<BoolPDTraits>, VariableDescriptors<BoolPDTraits>::table,
+                                                   std::size(VariableDescriptors<BoolPDTraits>::table));
 template <>
 const Type TypedVariable<FloatPDTraits>::StaticType(u"FloatVariable", nullptr, &MimicVariable::StaticType,
                                                     &Create<FloatPDTraits>, VariableDescriptors<FloatPDTraits>::table,
-                                                    2);
+                                                    std::size(VariableDescriptors<FloatPDTraits>::table));
 template <>
 const Type TypedVariable<StringPDTraits>::StaticType(u"StringVariable", nullptr, &MimicVariable::StaticType,
                                                      &Create<StringPDTraits>,
-                                                     VariableDescriptors<StringPDTraits>::table, 2);
+                                                     VariableDescriptors<StringPDTraits>::table,
+                                                     std::size(VariableDescriptors<StringPDTraits>::table));
 
 namespace {
 

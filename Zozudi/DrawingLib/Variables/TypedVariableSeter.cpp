@@ -29,13 +29,16 @@ struct SetterDescriptors {
 
 template <>
 const Type TypedVariableSeter<BoolPDTraits>::StaticType(nullptr, nullptr, &BindableObject::StaticType, nullptr,
-                                                        SetterDescriptors<BoolPDTraits>::table, 1);
+                                                        SetterDescriptors<BoolPDTraits>::table,
+                                                        std::size(SetterDescriptors<BoolPDTraits>::table));
 template <>
 const Type TypedVariableSeter<FloatPDTraits>::StaticType(nullptr, nullptr, &BindableObject::StaticType, nullptr,
-                                                         SetterDescriptors<FloatPDTraits>::table, 1);
+                                                         SetterDescriptors<FloatPDTraits>::table,
+                                                         std::size(SetterDescriptors<FloatPDTraits>::table));
 template <>
 const Type TypedVariableSeter<StringPDTraits>::StaticType(nullptr, nullptr, &BindableObject::StaticType, nullptr,
-                                                          SetterDescriptors<StringPDTraits>::table, 1);
+                                                          SetterDescriptors<StringPDTraits>::table,
+                                                          std::size(SetterDescriptors<StringPDTraits>::table));
 
 template <typename T>
 TypedVariableSeter<T>::TypedVariableSeter() : _value(SetterDescriptors<T>::valuePD.GetDefaultValue())

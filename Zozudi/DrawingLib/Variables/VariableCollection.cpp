@@ -28,7 +28,10 @@ ObjectCollectionPropertyDescriptor& VariableCollection::GetVariablesPD()
         [](Object* object, uint32_t index, Object* child) {
             AsCollection(object)->InsertVariable(index, static_cast<MimicVariable*>(child));
         },
-        [](Object* object, uint32_t index) { AsCollection(object)->RemoveVariableAt(index); },
+        [](Object* object, uint32_t index) {
+            AsCollection(object)->RemoveVariableAt(index);
+            return true;
+        },
         [](const Object* object) { return AsCollection(object)->GetVariableCount(); },
         [](const Object* object, uint32_t index) -> Object* { return AsCollection(object)->GetVariable(index); },
         &VariableTypes);
@@ -42,6 +45,6 @@ PropertyDescriptor* const variableCollectionTable[] = {&VariableCollection::GetV
 } // namespace
 
 const Type VariableCollection::StaticType(u"VariableCollection", nullptr, &Object::StaticType, nullptr,
-                                          variableCollectionTable, 1);
+                                          variableCollectionTable, std::size(variableCollectionTable));
 
 } // namespace Drawing

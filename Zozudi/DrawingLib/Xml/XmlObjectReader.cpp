@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "DrawingLib/MissingValuePropertyDescriptor.h"
 #include "DrawingLib/Object.h"
+#include "DrawingLib/PropertyDescriptors/MissingValuePropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/ObjectCollectionPropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/ObjectPropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/ValueCollectionPropertyDescriptor.h"

@@ -1,6 +1,7 @@
 #include "DrawingLib/Xml/XmlProjectReader.h"
 
 #include <array>
+#include <utility>
 
 #include "DrawingLib/Bindings/Binding.h"
 #include "DrawingLib/Bindings/SelectFirstConditionBinding.h"
@@ -67,8 +68,25 @@ XmlProjectReader::XmlProjectReader(std::string_view bytes, const StringBuffer& d
 {
 }
 
+namespace {
+
+// The drawing reader reading now on this thread; null between reads.
+thread_local const XmlProjectReader* readingNow = nullptr;
+
+} // namespace
+
+uint32_t XmlProjectReader::GetReadingDepth() noexcept
+{
+    return readingNow != nullptr ? readingNow->GetTotalDepth() : 0;
+}
+
 void XmlProjectReader::Read()
 {
+    // Restored whatever leaves the read.
+    struct Reading {
+        const XmlProjectReader* outer;
+        ~Reading() { readingNow = outer; }
+    } reading{std::exchange(readingNow, this)};
     ReadXmlDeclaration(nullptr);
     ReadNextObject(_rootElement);
 }

@@ -21,6 +21,10 @@ public:
     // The declaration, then the root element into the root object.
     void Read();
 
+    // The elements open in the drawing reader reading now on this thread (the outer one when a drawing
+    // read for a frame is read inside another), 0 when none reads.
+    static uint32_t GetReadingDepth() noexcept;
+
 protected:
     bool SetPropertyValue(Object* object, ValuePropertyDescriptor* descriptor, std::u16string_view value) override;
     bool ReadCollectionEntry(Object* object, ValueCollectionPropertyDescriptor* descriptor,

@@ -88,7 +88,7 @@ CharRange XmlReader::ReadStartElement(const char16_t* expectedName)
             return {};
     }
     // Checked before the name is read, so the error carries the line of the refused tag.
-    if (_depth == MaxDepth)
+    if (GetTotalDepth() >= MaxDepth)
         Fail();
     ++_depth;
     Advance(1);

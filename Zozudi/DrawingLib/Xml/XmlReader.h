@@ -44,11 +44,18 @@ public:
     void SkipElement();
     void SkipElementContent(CharRange name);
 
+protected:
+    // Elements open in the readers this one reads inside (a drawing read while another shows it in a frame):
+    // they count towards the limit too, so that files nesting one another keep the recursion bounded.
+    void SetOuterDepth(uint32_t depth) noexcept { _outerDepth = depth; }
+    uint32_t GetTotalDepth() const noexcept { return _outerDepth + _depth; }
+
 private:
     CharRange ReadName();
     void LeaveElement() noexcept;
 
     uint32_t _depth = 0; // elements whose start tag was read and whose end was not
+    uint32_t _outerDepth = 0;
 };
 
 } // namespace Drawing

@@ -150,4 +150,30 @@ TEST_F(ChannelNameLookupTest, AFailingStepNamesTheCallAndTheDiagnostics)
     EXPECT_TRUE(result.empty());
 }
 
+TEST_F(ChannelNameLookupTest, NamesLongerThanTheColumnSizeArriveWhole)
+{
+    const std::string longName(600, 'x');
+    const std::u16string longName16(600, u'x');
+    const struct {
+        const char* label;
+        const char16_t* name;
+        ChannelNumbersByName expected;
+    } cases[] = {
+        {"every row", nullptr,
+         Map({{u"Tank 1 Level", 11}, {u"Tank 1 Low", 12}, {u"Tank 2", 13}, {longName16.c_str(), 14}})},
+        {"a cut name", u"Tank 1 Low", Map({{u"Tank 1 Low", 12}})},
+        {"a name of the column size", u"Tank 2", Map({{u"Tank 2", 13}})},
+        {"longer than a piece read", longName16.c_str(), Map({{longName16.c_str(), 14}})},
+        {"only the cut part", u"Tank 1 L", Map({})},
+    };
+    Execute("DROP TABLE ChannelName");
+    Execute("CREATE TABLE ChannelName (ChannelName VARCHAR(8), ChannelNr INTEGER)");
+    Execute("INSERT INTO ChannelName VALUES ('Tank 1 Level', 11), ('Tank 1 Low', 12), ('Tank 2', 13), ('" + longName +
+            "', 14)");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(Query(c.name), c.expected);
+    }
+}
+
 } // namespace

@@ -7,7 +7,7 @@
 #include "DrawingLib/Bindings/RangeFormulaBinding.h"
 #include "DrawingLib/Bindings/SelectFirstConditionBinding.h"
 #include "DrawingLib/Bindings/UnitConversionBinding.h"
-#include "DrawingLib/MissingValuePropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/MissingValuePropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/ObjectCollectionPropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
 #include "support/FatalErrors.h"

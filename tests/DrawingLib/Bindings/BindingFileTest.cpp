@@ -8,7 +8,7 @@
 #include "DrawingLib/Bindings/SelectFirstConditionBinding.h"
 #include "DrawingLib/Bindings/UnitConversionBinding.h"
 #include "DrawingLib/Bindings/ValueCompareBinding.h"
-#include "DrawingLib/MissingValuePropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/MissingValuePropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/ObjectCollectionPropertyDescriptor.h"
 #include "support/ObjectXml.h"
 #include "support/RecordingDataProvider.h"

@@ -41,7 +41,8 @@ PropertyDescriptor* const converterTable[] = {&thresholdPD};
 } // namespace
 
 const Type TestGauge::StaticType(u"TestGauge", nullptr, &BindableObject::StaticType,
-                                 [] { return static_cast<Object*>(new TestGauge()); }, gaugeTable, 10,
+                                 [] { return static_cast<Object*>(new TestGauge()); }, gaugeTable,
+                                 std::size(gaugeTable),
                                  [](const Object* object, std::vector<PropertyDescriptor*>& out) {
                                      const auto& exported = static_cast<const TestGauge*>(object)->exported;
                                      out.insert(out.end(), exported.begin(), exported.end());
@@ -49,7 +50,8 @@ const Type TestGauge::StaticType(u"TestGauge", nullptr, &BindableObject::StaticT
 
 const Type TestFloatToColorConvertParams::StaticType(
     u"TestFloatToColorConvertParams", nullptr, &ConvertParams::StaticType,
-    [] { return static_cast<Object*>(new TestFloatToColorConvertParams()); }, converterTable, 1);
+    [] { return static_cast<Object*>(new TestFloatToColorConvertParams()); }, converterTable,
+    std::size(converterTable));
 
 ColorId TestFloatToColorConvertParams::Convert(const float& value) const
 {

@@ -32,7 +32,8 @@ StaticValuePropertyDescriptor<UInt32PDTraits> countPD(u"SubStringCount", nullptr
                                                       {&TextList::count});
 PropertyDescriptor* const textListTable[] = {&alphaPD, &betaPD, &countPD};
 const Type TextList::StaticType(u"StringPropertyCollectionObject", nullptr, &BindableObject::StaticType,
-                                [] { return static_cast<Object*>(new TextList()); }, textListTable, 3);
+                                [] { return static_cast<Object*>(new TextList()); }, textListTable,
+                                std::size(textListTable));
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "DrawingLib/Colors/Themes.h"
 #include "DrawingLib/RefCountedPtr.h"
 #include "support/FakeApplication.h"
+#include "support/ObjectXml.h"
 
 using Drawing::ColorId;
 using Drawing::ColorNames;
@@ -59,6 +60,21 @@ TEST(ColorNames, PredefinedIdsAndUserIdsInOrderOfFirstUse)
     EXPECT_EQ(ColorNames::GetColorName(4), u"AlarmRed");
     EXPECT_EQ(*ColorNames::LegacyColorName(u"FillBarHigh"), u"AlarmRed");
     EXPECT_FALSE(ColorNames::LegacyColorName(u"AlarmRed").has_value());
+}
+
+TEST(ColorNames, TheEmptyNameIsAnOrdinaryNameWithOneIdThatADrawingSavesBack)
+{
+    TestSupport::FakeApplication app;
+    const ColorId empty = ColorNames::GetColorIdByName(u"");
+    EXPECT_EQ(ColorNames::GetColorIdByName(u""), empty);
+    EXPECT_EQ(ColorNames::GetColorName(empty), u"");
+
+    const StringBuffer path(u"C:\\Ship\\Empty.dorv");
+    const std::string drawing = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<RootElement>\r\n<Children>\r\n"
+                                "<RadarChart LineColor=\"\"/>\r\n</Children>\r\n</RootElement>\r\n";
+    const std::string saved = TestSupport::WriteProjectDocument(TestSupport::ReadProjectDocument(drawing, path).Get(), path);
+    EXPECT_NE(saved.find("LineColor=\"\""), std::string::npos) << saved;
+    EXPECT_EQ(TestSupport::WriteProjectDocument(TestSupport::ReadProjectDocument(saved, path).Get(), path), saved);
 }
 
 TEST(ColorTable, NewTableHoldsPredefinedColoursInTableOrder)

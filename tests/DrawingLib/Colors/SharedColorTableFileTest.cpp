@@ -4,7 +4,6 @@
 
 #include "DrawingLib/Colors/SharedColorTableFile.h"
 #include "DrawingLib/Colors/Themes.h"
-#include "DrawingLib/Xml/XmlReadError.h"
 #include "support/FakeApplication.h"
 
 using Drawing::ColorNames;
@@ -105,17 +104,29 @@ TEST(SharedColorTableFile, FailedWriteIsReported)
     EXPECT_EQ(error, u"Access is denied.");
 }
 
-TEST(SharedColorTableFile, SyntaxErrorsLeaveNothingRegistered)
+TEST(SharedColorTableFile, SyntaxErrorsGiveThePredefinedColoursTheLineAndAreNeverSavedOver)
 {
     TestSupport::FakeApplication app;
-    const std::pair<const char16_t*, std::string> cases[] = {
-        {u"broken.colortable", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ThemeCollection>\r\n\t<Colors>\r\n"},
-        {u"wrongroot.colortable", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Object/>\r\n"},
-        {u"malformed.colortable", ColorFile(Entry("Background;Day"))},
+    const struct {
+        const char16_t* path;
+        std::string bytes;
+        const char16_t* error;
+    } cases[] = {
+        {u"broken.colortable", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ThemeCollection>\r\n\t<Colors>\r\n",
+         u"Unknown XML at line 4"},
+        {u"wrongroot.colortable", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Object/>\r\n", u"Unknown XML at line 2"},
+        {u"malformed.colortable", ColorFile(Entry("Background;Day=#FF123456") + Entry("Background;Day")),
+         u"Unknown XML at line 5"},
     };
-    for (const auto& [path, bytes] : cases) {
-        app.files[path] = bytes;
-        EXPECT_THROW(SharedColorTableFile::Load(StringBuffer(path)), Drawing::XmlReadError);
-        EXPECT_FALSE(SharedColorTableFile::FindSharedColorTableFile(StringBuffer(path)));
+    for (const auto& c : cases) {
+        app.files[c.path] = c.bytes;
+        RefCountedPtr<SharedColorTableFile> file = SharedColorTableFile::Load(StringBuffer(c.path));
+        EXPECT_TRUE(file->HasSyntaxError());
+        EXPECT_EQ(file->GetLoadErrorText(), c.error);
+        EXPECT_EQ(file->GetTable()->GetArgb(1), 0xFFFFFFFFu) << "the colours read before the error are dropped";
+        EXPECT_FALSE(file->SaveToFile());
+        EXPECT_EQ(app.files[c.path], c.bytes);
+        file.Reset();
+        EXPECT_FALSE(SharedColorTableFile::FindSharedColorTableFile(StringBuffer(c.path)));
     }
 }

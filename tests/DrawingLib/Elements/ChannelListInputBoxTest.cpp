@@ -22,30 +22,11 @@ public:
     int runs = 0;
 };
 
-// A play window with keyboard input: it remembers who has it and may refuse permission.
-class KeyboardWindow : public RecordingPlayWindow {
-public:
-    using RecordingPlayWindow::RecordingPlayWindow;
-    Element* GetKeyboardInputElement() const override { return input; }
-    void SetKeyboardInputElement(Element* element, IKeyboardInputElement::TextEnteredCallback cb, void* ctx) override
-    {
-        input = element;
-        callback = cb;
-        context = ctx;
-    }
-    uint32_t CheckPermission(IContainer*, Element*) override { return permitted ? 1 : 0; }
-
-    Element* input = nullptr;
-    IKeyboardInputElement::TextEnteredCallback callback = nullptr;
-    void* context = nullptr;
-    bool permitted = true;
-};
-
 class ChannelListInputBoxTest : public ShapeTest {
 protected:
     RefCountedPtr<ChannelListInputBox> box = Add(MakeRefCounted<ChannelListInputBox>(), "b");
     RefCountedPtr<CountingAction> action = MakeRefCounted<CountingAction>();
-    KeyboardWindow keyboard;
+    RecordingPlayWindow keyboard;
 };
 
 TEST_F(ChannelListInputBoxTest, KeyboardInputNeedsAnActionAndUnlockedUserActions)
@@ -61,8 +42,8 @@ TEST_F(ChannelListInputBoxTest, KeyboardInputNeedsAnActionAndUnlockedUserActions
     EXPECT_EQ(captured.Get(), nullptr);
     box->OnMouseButtonDown(&keyboard, true, 50, 50, captured);
     EXPECT_EQ(captured.Get(), box.Get());
-    EXPECT_EQ(keyboard.input, box.Get());
-    EXPECT_EQ(keyboard.callback, box->GetTextEnteredCallback());
+    EXPECT_EQ(keyboard.keyboardInput, box.Get());
+    EXPECT_EQ(keyboard.textEnteredCallback, box->GetTextEnteredCallback());
 
     box->SetUserActionsLocked(true);
     EXPECT_FALSE(box->CanTakeKeyboardInput());
@@ -86,7 +67,7 @@ TEST_F(ChannelListInputBoxTest, ConfirmedTextIsStoredAndRunsTheActions)
     EXPECT_EQ(action->runs, 2); // an empty text runs nothing
     EXPECT_TRUE(box->GetShownText().IsEmpty());
 
-    keyboard.permitted = false;
+    keyboard.permission = 0;
     ChannelListInputBox::OnTextEntered(box.Get(), StringBuffer(u"99"), &keyboard);
     EXPECT_TRUE(box->GetShownText().IsEmpty());
     EXPECT_EQ(action->runs, 2);
@@ -98,7 +79,7 @@ TEST_F(ChannelListInputBoxTest, TheKeyboardInputElementIsDrawnOnTheKeyboardBackg
     context.playWindow = &keyboard;
     box->Draw(&renderer, context);
     const Lines plain = DrawCalls();
-    keyboard.input = box.Get();
+    keyboard.keyboardInput = box.Get();
     box->Draw(&renderer, context);
     const Lines focused = DrawCalls();
     ASSERT_EQ(plain.size(), 2u);

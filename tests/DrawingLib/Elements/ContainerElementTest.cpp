@@ -347,7 +347,8 @@ public:
 StaticValuePropertyDescriptor<TranslatableStringPDTraits>
     labelTextPD(u"Text", nullptr, nullptr, true, true, StringBuffer(), {&TestLabel::GetText, &TestLabel::SetText});
 PropertyDescriptor* const labelTable[] = {&labelTextPD};
-const Type TestLabel::StaticType(u"TestLabel", nullptr, &TestRectangle::StaticType, nullptr, labelTable, 1);
+const Type TestLabel::StaticType(u"TestLabel", nullptr, &TestRectangle::StaticType, nullptr, labelTable,
+                                 std::size(labelTable));
 
 TEST_F(ElementTest, RetranslationSetsEveryTextAgainParentsBeforeChildren)
 {

@@ -1,6 +1,6 @@
 #include "ElementTestFixture.h"
 
-#include "DrawingLib/PropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/PropertyDescriptor.h"
 
 using namespace Drawing;
 

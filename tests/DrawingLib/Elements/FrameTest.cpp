@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,13 +11,15 @@
 #include "DrawingLib/ConvertParams/FloatToCoordConvertParams.h"
 #include "DrawingLib/DrawContext.h"
 #include "DrawingLib/Elements/FrameElement.h"
+#include "DrawingLib/Elements/NavFrame.h"
 #include "DrawingLib/Elements/Rectangle.h"
-#include "DrawingLib/MissingValuePropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/MissingValuePropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
 #include "DrawingLib/Xml/UTF8Encoder.h"
 #include "DrawingLib/Xml/WriteBuffer.h"
 #include "DrawingLib/Xml/XmlProjectReader.h"
 #include "DrawingLib/Xml/XmlProjectWriter.h"
+#include "DrawingLib/Xml/XmlReader.h"
 #include "ElementTestFixture.h"
 #include "support/FatalErrors.h"
 #include "support/FixedTextLayout.h"
@@ -397,6 +400,285 @@ TEST_F(FrameTest, FailedWatchLeavesTheFrameLoaded)
     app.failWatches = true;
     frame->SetPath(StringBuffer(kSmall));
     EXPECT_NE(frame->GetInnerRootElement(), nullptr);
+}
+
+// One byte that is no UTF-8 at line 4 of the small drawing: the frame shows what it could read and the
+// line, wherever the load starts, and nothing throws.
+TEST_F(FrameTest, InvalidByteInTheSmallDrawingStaysInsideItsFrame)
+{
+    const std::string broken = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<RootElement Width=\"200\" "
+                               "Height=\"100\">\r\n<Children>\r\n<TestRectangle Name=\"\xff\"/>\r\n"
+                               "</Children>\r\n</RootElement>\r\n";
+    struct Case {
+        const char* name;
+        // Loads the broken file somehow and answers the frame that shows it.
+        std::function<Frame*(RefCountedPtr<Object>& keep)> load;
+    };
+    const Case cases[] = {
+        {"big drawing opened",
+         [](RefCountedPtr<Object>& keep) -> Frame* {
+             RefCountedPtr<ProjectRootElement> big = ReadProjectDocument(
+                 DrawingFile(" Width=\"800\" Height=\"600\"", "<Frame Path=\".\\Small.dorv\"/>\r\n"),
+                 StringBuffer(kBig));
+             keep = big;
+             return dynamic_cast<Frame*>(big->GetChild(0));
+         }},
+        {"file changed on disk",
+         [this](RefCountedPtr<Object>&) -> Frame* {
+             const std::string bad = app.files[kSmall];
+             app.files[kSmall] = kSmallDrawing;
+             frame->SetPath(StringBuffer(kSmall));
+             app.files[kSmall] = bad;
+             app.NotifyFileChanged(kSmall);
+             return frame.Get();
+         }},
+        {"navigation frame shown in the editor",
+         [this](RefCountedPtr<Object>& keep) -> Frame* {
+             auto nav = MakeRefCounted<NavFrame>();
+             keep = nav;
+             project.root->AppendChild(nav.Get());
+             project.Attach();
+             nav->InsertAddress(0, StringBuffer(kSmall));
+             nav->Draw(&renderer, context);
+             nav->DrawOverChildren(&renderer, context);
+             return nav->GetCurrentFrame();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.files[kSmall] = broken;
+        RefCountedPtr<Object> keep;
+        Frame* shown = nullptr;
+        ASSERT_NO_THROW(shown = c.load(keep));
+        ASSERT_NE(shown, nullptr);
+        ASSERT_NE(shown->GetInnerRootElement(), nullptr);
+        EXPECT_EQ(shown->GetUnknownXmlLine(), 4u);
+        renderer.TakeCalls();
+        shown->Draw(&renderer, context);
+        const std::vector<std::string> calls = renderer.TakeCalls();
+        EXPECT_TRUE(Contains(calls, "Could not completely load (Unknown XML)")) << testing::PrintToString(calls);
+        EXPECT_TRUE(Contains(calls, "Line : 4"));
+        if (auto* nav = dynamic_cast<NavFrame*>(keep.Get())) {
+            project.root->RemoveChildElement(nav);
+            project.Detach();
+        }
+    }
+}
+
+// Files that show one another through frames share the reader's nesting limit: each file holds a frame
+// (or a navigation frame) inside panels nested so deep, and the frame whose file would pass the limit shows
+// where reading stopped.
+TEST_F(FrameTest, NestingThroughFramesCountsAcrossTheFilesBeingLoaded)
+{
+    // Each tag on a line of its own: the declaration, RootElement, Children, then Panel and Children per
+    // panel, then the frame, so that the element at line L lies L - 1 deep in its file.
+    const auto chainFile = [](uint32_t panels, const std::string& next, bool navigation) {
+        std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<RootElement Width=\"100\" "
+                           "Height=\"100\">\r\n<Children>\r\n";
+        for (uint32_t i = 0; i < panels; ++i)
+            text += "<Panel>\r\n<Children>\r\n";
+        if (next.empty())
+            text += "<TestRectangle/>\r\n";
+        else if (navigation)
+            text += "<NavFrame>\r\n<AddressList>\r\n<Address Value=\".\\" + next + "\"/>\r\n</AddressList>\r\n</NavFrame>\r\n";
+        else
+            text += "<Frame Path=\".\\" + next + "\"/>\r\n";
+        for (uint32_t i = 0; i < panels; ++i)
+            text += "</Children>\r\n</Panel>\r\n";
+        return text + "</Children>\r\n</RootElement>\r\n";
+    };
+    struct Case {
+        const char* name;
+        uint32_t panels;  // per file
+        uint32_t files;   // shown in frames, under the big drawing
+        uint32_t refused; // the level whose frame is refused (1: the big drawing's own frame); 0 for none
+        // Navigation frames show their address when the drawing joins the editor, after it was read; their
+        // frame lies one container deeper.
+        bool navigation = false;
+    };
+    const Case cases[] = {
+        {"within the limit", 100, 3, 0},
+        {"beyond it in the second file", 200, 3, 2},
+        {"a long chain within it", 10, 40, 0},
+        {"a long chain of deep files", 300, 34, 1},
+        {"through navigation frames", 200, 3, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (uint32_t i = 1; i <= c.files; ++i) {
+            const std::string next = i < c.files ? "C" + std::to_string(i + 1) + ".dorv" : "";
+            app.files[u"C:\\Mimics\\C" + std::u16string(StringBuffer::FromUtf8(std::to_string(i).c_str()).View()) +
+                      u".dorv"] = chainFile(c.panels, next, c.navigation);
+        }
+        TestProject editor;
+        editor.root = ReadProjectDocument(chainFile(c.panels, "C1.dorv", c.navigation), StringBuffer(kBig));
+        editor.Attach();
+        const uint32_t levelDepth = 2 + 2 * c.panels + (c.navigation ? 2 : 0) + 1;
+        // Down the chain: the frame of each level, until one shows no complete drawing.
+        Element* element = editor.root.Get();
+        uint32_t level = 0;
+        uint32_t refusedAt = 0;
+        uint32_t outerDepth = 0; // elements open in the files above, the frame element included
+        for (;;) {
+            while (element->AsContainer() != nullptr && element->AsContainer()->GetChildCount() > 0 &&
+                   dynamic_cast<Frame*>(element) == nullptr)
+                element = element->AsContainer()->GetChild(0);
+            auto* frame = dynamic_cast<Frame*>(element);
+            if (frame == nullptr)
+                break;
+            ++level;
+            outerDepth += levelDepth;
+            ASSERT_NE(frame->GetInnerRootElement(), nullptr);
+            if (frame->GetUnknownXmlLine() != 0) {
+                refusedAt = level;
+                // The element at line L would lie outerDepth + L - 1 deep: the first beyond the limit.
+                EXPECT_EQ(frame->GetUnknownXmlLine(), XmlReader::MaxDepth - outerDepth + 2);
+                break;
+            }
+            element = frame->GetInnerRootElement();
+        }
+        EXPECT_EQ(refusedAt, c.refused);
+        EXPECT_EQ(level, c.refused != 0 ? c.refused : c.files);
+    }
+}
+
+// A file missing under a "Setup\" folder is looked for under "Template\" in its place, up to the folder of
+// the first "Zozudi\" or "MIMICS\" that follows it (letter case ignored).
+TEST_F(FrameTest, TemplateFallbackTakesEitherAnchorWordAfterSetup)
+{
+    struct Case {
+        const char16_t* path;
+        const char16_t* fallback; // null: no fallback is read
+    };
+    const Case cases[] = {
+        {u"D:\\Software\\System\\SETUP\\MIMICS\\Pumps.dorv", u"D:\\Software\\System\\Template\\MIMICS\\Pumps.dorv"},
+        {u"d:\\system\\setup\\mimics\\pumps.dorv", u"d:\\system\\Template\\mimics\\pumps.dorv"},
+        {u"C:\\Data\\Setup\\Extra\\ZOZUDI\\Pumps.dorv", u"C:\\Data\\Template\\ZOZUDI\\Pumps.dorv"},
+        {u"C:\\Setup\\A\\Mimics\\B\\Zozudi\\P.dorv", u"C:\\Template\\Mimics\\B\\Zozudi\\P.dorv"},
+        {u"C:\\Zozudi\\Setup\\Mimics\\P.dorv", u"C:\\Zozudi\\Template\\Mimics\\P.dorv"},
+        {u"C:\\Zozudi\\Setup\\Pumps.dorv", nullptr},
+        {u"C:\\Zozudi\\Setup\\Extra\\Zozudi\\Pumps.dorv", nullptr},
+        {u"C:\\Mimics\\Setup\\Pumps.dorv", nullptr},
+        {u"C:\\Setup\\Pumps.dorv", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(StringBuffer(c.path).ToUtf8());
+        frame->SetPath(StringBuffer());
+        app.files.clear();
+        if (c.fallback != nullptr)
+            app.files[c.fallback] = kSmallDrawing;
+        const int reads = app.reads;
+        frame->SetPath(StringBuffer(c.path));
+        EXPECT_EQ(frame->GetInnerRootElement() != nullptr, c.fallback != nullptr);
+        EXPECT_EQ(app.reads - reads, c.fallback != nullptr ? 2 : 1);
+        EXPECT_EQ(frame->GetPath(), c.path);
+    }
+}
+
+// What a loaded frame paints of its own (outline, shadow and its blur, lock overlay) is repainted where it
+// was and where it is.
+TEST_F(FrameTest, LoadedFrameRepaintsItsOwnAreaWithTheShadow)
+{
+    const auto widened = [](Rect b, float radius) {
+        const float reach = radius + IRenderer::ShadowBlurReach;
+        return Rect{b.x - reach, b.y - reach, b.width + 2 * reach, b.height + 2 * reach};
+    };
+    struct Case {
+        const char* name;
+        void (*change)(FrameElement& frame);
+        Rect before;
+        Rect after;
+    };
+    const Rect bounds{40, 20, 400, 100};
+    const Case cases[] = {
+        {"move", [](FrameElement& f) { f.SetLocation(true, 60, 30); }, widened(bounds, 6),
+         widened({60, 30, 400, 100}, 6)},
+        {"resize", [](FrameElement& f) { f.SetSize(true, 300, 80); }, widened(bounds, 6),
+         widened({40, 20, 300, 80}, 6)},
+        {"smaller shadow", [](FrameElement& f) { f.SetShadowRadius(2); }, widened(bounds, 6), widened(bounds, 2)},
+        {"other shadow side", [](FrameElement& f) { f.SetShadowStyle(ShadowStyle::LeftShadow); },
+         widened(bounds, 6), widened(bounds, 6)},
+        {"lock", [](FrameElement& f) { f.SetUserActionsLocked(true); }, widened(bounds, 6), widened(bounds, 6)},
+    };
+    const auto covers = [](const std::vector<RecordingPlayWindow::Area>& areas, const Rect& r) {
+        return std::any_of(areas.begin(), areas.end(), [&](const RecordingPlayWindow::Area& area) {
+            const Rect b = area.Bounds();
+            return b.x <= r.x && b.y <= r.y && b.x + b.width >= r.x + r.width && b.y + b.height >= r.y + r.height;
+        });
+    };
+    frame->SetPath(StringBuffer(kSmall));
+    ShowInProject(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Place(frame.Get(), bounds);
+        frame->SetShadowRadius(6);
+        frame->SetShadowStyle(ShadowStyle::RightShadow);
+        frame->SetUserActionsLocked(false);
+        window.Clear();
+        c.change(*frame);
+        EXPECT_FALSE(window.WholeWindowInvalidated());
+        EXPECT_TRUE(covers(window.areas, c.before)) << "where it was";
+        EXPECT_TRUE(covers(window.areas, c.after)) << "where it is";
+    }
+}
+
+TEST_F(FrameTest, RepaintOfTheShadowAloneDrawsTheFrame)
+{
+    frame->SetPath(StringBuffer(kSmall));
+    frame->SetShadowRadius(6);
+    renderer.SetDirtyRect({445, 60, 450, 65}); // right of the frame, on the shadow
+    const std::vector<std::string> calls = Draw();
+    EXPECT_TRUE(Contains(calls, "DrawShadow"));
+}
+
+// Presses, wheel turns, gestures and the small drawing's repaints use one mapping, the one the frame draws
+// with: stretched twice across, and with KeepHorizontal kept upright while the frame is turned 90 degrees
+// about its centre (240, 70).
+TEST_F(FrameTest, InputAndRepaintsFollowTheMappingOfDrawing)
+{
+    struct Case {
+        const char* name;
+        bool keepHorizontal;
+        float rotation;
+        PointF framePoint; // where a press, a wheel turn and a gesture arrive, in the frame's coordinates
+        PointF inner;      // where they reach the small drawing
+        PointF repainted;  // where a repaint of that inner point reaches the window
+    };
+    const Case cases[] = {
+        {"plain", false, 0, {140, 70}, {50, 50}, {140, 70}},
+        {"turned", false, 90, {230, 90}, {95, 70}, {220, 60}},
+        {"turned, kept horizontal", true, 90, {230, 90}, {90, 40}, {220, 60}},
+        {"kept horizontal, not turned", true, 0, {140, 70}, {50, 50}, {140, 70}},
+    };
+    frame->SetPath(StringBuffer(kSmall));
+    ShowInProject(true);
+    TestRectangle* inner = InnerTestRectangle();
+    inner->name = "inner";
+    inner->log = &log;
+    inner->handlesWheel = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame->SetRotation(c.rotation);
+        frame->SetKeepHorizontal(c.keepHorizontal);
+        log.clear();
+        RefCountedPtr<Element> capture;
+        frame->OnMouseButtonDown(&window, true, c.framePoint.x, c.framePoint.y, capture);
+        frame->OnMouseWheel(&window, true, c.framePoint.x, c.framePoint.y, 120);
+        GestureArgs gesture;
+        gesture.flags = 1;
+        frame->OnGesture(&window, true, gesture, c.framePoint.x, c.framePoint.y, capture);
+        const std::string at = "(" + testing::PrintToString(c.inner.x) + "," + testing::PrintToString(c.inner.y) + ")";
+        EXPECT_EQ(log, (std::vector<std::string>{"inner press " + at, "inner wheel " + at, "inner gesture " + at}));
+
+        window.Clear();
+        PointF point = c.inner;
+        frame->InvalidateRegion(&point, 1, 0, nullptr);
+        ASSERT_EQ(window.areas.size(), 1u);
+        ASSERT_EQ(window.areas[0].points.size(), 1u);
+        EXPECT_NEAR(window.areas[0].points[0].x, c.repainted.x, 1e-3);
+        EXPECT_NEAR(window.areas[0].points[0].y, c.repainted.y, 1e-3);
+    }
+    project.root->OnPlayStopped();
 }
 
 // Exported properties

@@ -173,17 +173,16 @@ TEST_F(ImageTest, ANewBitmapShowsTheDayVariantOfNothingAndAFaintOutline)
     EXPECT_EQ(DrawCalls().size(), 2u);
 }
 
-TEST_F(ImageTest, AnUndecodableFileIsShownAsNotLoadedAndNothingElseHappens)
+TEST_F(ImageTest, AnUndecodableFileIsShownAsNotLoadedUntilAThemeChangeFindsItReadable)
 {
     pictures.pictures[Pump] = nullptr;
     image->SetFilePath(StringBuffer(Pump));
     EXPECT_TRUE(image->GetLoadedPath().IsEmpty());
     image->Draw(&renderer, context);
     EXPECT_EQ(pictures.texts.size(), 1u);
-    // Without a subscription a theme change reaches nothing.
     pictures.pictures[Pump] = MakeRefCounted<TestPicture>();
     pictures.SetSelectedTheme(Themes::Dusk);
-    EXPECT_TRUE(image->GetLoadedPath().IsEmpty());
+    EXPECT_EQ(image->GetLoadedPath(), Pump);
 }
 
 TEST_F(ImageTest, AHostThatReportsSuccessWithoutAnImageIsABrokenInvariant)
@@ -212,7 +211,7 @@ TEST_F(ImageTest, SettingTheSamePathOrOnlyAnotherThemeSuffixDoesNotReload)
     EXPECT_TRUE(TakeLog().empty());
 }
 
-TEST_F(ImageTest, ThemeChangesReloadFallBackAndStopFollowingWhenNothingLoads)
+TEST_F(ImageTest, ThemeChangesReloadFallBackAndKeepFollowingAfterNothingLoaded)
 {
     pictures.AddPicture(Pump);
     pictures.AddPicture(PumpNight);
@@ -232,10 +231,13 @@ TEST_F(ImageTest, ThemeChangesReloadFallBackAndStopFollowingWhenNothingLoads)
     pictures.SetSelectedTheme(Themes::Dawn);
     EXPECT_TRUE(image->GetLoadedPath().IsEmpty());
     pictures.AddPicture(Pump);
-    const size_t loads = pictures.loads.size();
     pictures.SetSelectedTheme(Themes::Day);
-    EXPECT_EQ(pictures.loads.size(), loads) << "a failed reload follows no further theme change";
-    EXPECT_TRUE(image->GetLoadedPath().IsEmpty());
+    EXPECT_EQ(image->GetLoadedPath(), Pump) << "a failed reload still follows the next theme change";
+
+    image->SetFilePath(StringBuffer());
+    const size_t loads = pictures.loads.size();
+    pictures.SetSelectedTheme(Themes::Night);
+    EXPECT_EQ(pictures.loads.size(), loads) << "without a file no theme change loads anything";
 }
 
 TEST_F(ImageTest, AnimatedFilesShowAFrameEvery70MillisecondsAndRepaintOnlyOnAChange)

@@ -42,7 +42,8 @@ StaticValuePropertyDescriptor<ChannelNumberPDTraits> channelNumberPD(u"ChannelNu
 PropertyDescriptor* const channelBindingTable[] = {&channelNumberPD};
 const Type TestChannelValueBinding::StaticType(
     u"ChannelValueBinding", nullptr, &Binding::StaticType,
-    [] { return static_cast<Object*>(new TestChannelValueBinding()); }, channelBindingTable, 1);
+    [] { return static_cast<Object*>(new TestChannelValueBinding()); }, channelBindingTable,
+    std::size(channelBindingTable));
 
 constexpr float Nan = std::numeric_limits<float>::quiet_NaN();
 constexpr float Inf = std::numeric_limits<float>::infinity();
@@ -328,10 +329,75 @@ TEST_F(MapTest, ValuesDeliveredDuringADragAreIgnoredAndTheReleaseWritesBothAxesB
     map->SetCameraY(5);
     EXPECT_EQ(map->GetCameraX(), 0);
     map->OnMouseButtonUp(&window, true, 50, 50);
-    EXPECT_EQ(Writes(), (std::vector<std::pair<uint32_t, float>>{{7, 0.0f}, {8, 0.0f}}))
-        << "even when the pointer did not move";
+    EXPECT_TRUE(Writes().empty()) << "a press that moved nothing writes nothing";
+
+    map->OnMouseButtonDown(&window, true, 50, 50, capture);
+    map->OnMouseMove(&window, true, 60, 40);
+    map->OnMouseButtonUp(&window, true, 60, 40);
+    EXPECT_EQ(Writes(), (std::vector<std::pair<uint32_t, float>>{{7, -100.0f}, {8, 100.0f}}));
     map->SetCameraX(5);
     EXPECT_EQ(map->GetCameraX(), 5) << "bindings reach the camera again";
+}
+
+TEST_F(MapTest, PansAndZoomsAskOnceAndWriteOnlyTheChangedValuesWhenPermitted)
+{
+    enum class Gesture { Pan, Wheel };
+    enum class Access { Granted, Refused, Locked };
+    const struct {
+        const char* label;
+        Gesture gesture;
+        Access access;
+        uint32_t questions;
+        std::vector<std::pair<uint32_t, float>> writes;
+    } cases[] = {
+        {"pan, granted", Gesture::Pan, Access::Granted, 1, {{1, -200.0f}}},
+        {"pan, refused", Gesture::Pan, Access::Refused, 1, {}},
+        {"pan, locked", Gesture::Pan, Access::Locked, 0, {}},
+        {"wheel, granted", Gesture::Wheel, Access::Granted, 1, {{3, 1000.0f * 1.5f * 1.5f}}},
+        {"wheel, refused", Gesture::Wheel, Access::Refused, 1, {}},
+        {"wheel, locked", Gesture::Wheel, Access::Locked, 0, {}},
+    };
+    Start(true);
+    BindChannel(u"CameraViewWidth", 3);
+    BindChannel(u"CameraX", 1);
+    BindChannel(u"CameraY", 2);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        map->SetCameraX(0);
+        map->SetCameraY(0);
+        map->SetCameraViewWidth(1000);
+        map->SetUserActionsLocked(c.access == Access::Locked);
+        window.permission = c.access == Access::Refused ? 0 : 1;
+        window.permissionQuestions = 0;
+        if (c.gesture == Gesture::Pan) {
+            RefCountedPtr<Element> capture;
+            map->OnMouseButtonDown(&window, true, 50, 50, capture);
+            EXPECT_EQ(capture.Get() != nullptr, c.access != Access::Locked);
+            map->OnMouseMove(&window, true, 60, 50);
+            map->OnMouseMove(&window, true, 70, 50);
+            map->OnMouseButtonUp(&window, true, 70, 50);
+            EXPECT_EQ(map->GetCameraX(), c.access == Access::Locked ? 0 : -200) << "the view follows the pointer";
+        } else {
+            EXPECT_TRUE(map->OnMouseWheel(&window, true, 50, 50, -120));
+            EXPECT_TRUE(map->OnMouseWheel(&window, true, 50, 50, -120));
+            scheduler.FireAll();
+        }
+        EXPECT_EQ(window.permissionQuestions, c.questions);
+        EXPECT_EQ(Writes(), c.writes);
+    }
+}
+
+TEST_F(MapTest, AnUnboundMapPansWithoutAskingForPermission)
+{
+    Start(true);
+    RefCountedPtr<Element> capture;
+    map->OnMouseButtonDown(&window, true, 50, 50, capture);
+    map->OnMouseMove(&window, true, 60, 50);
+    map->OnMouseButtonUp(&window, true, 60, 50);
+    map->OnMouseWheel(&window, true, 50, 50, 120);
+    scheduler.FireAll();
+    EXPECT_EQ(map->GetCameraX(), -100);
+    EXPECT_EQ(window.permissionQuestions, 0u);
 }
 
 TEST_F(MapTest, AFailedWriteBackIsReportedAndStillEndsThePan)
@@ -409,11 +475,17 @@ TEST_F(MapTest, AZoomEndsHalfASecondAfterTheLastStepAndWritesTheCameraBack)
     EXPECT_FALSE(map->IsZooming());
     EXPECT_EQ(scheduler.RunningCount(), 0u);
     const auto writes = Writes();
-    ASSERT_EQ(writes.size(), 3u);
+    ASSERT_EQ(writes.size(), 1u) << "over the centre only the width changed";
     EXPECT_EQ(writes[0].first, 3u);
     EXPECT_FLOAT_EQ(writes[0].second, 1000.0f * 4 / 9);
-    EXPECT_EQ(writes[1], (std::pair<uint32_t, float>{1, 0.0f}));
-    EXPECT_EQ(writes[2], (std::pair<uint32_t, float>{2, 0.0f}));
+
+    map->OnMouseWheel(&window, true, 80, 20, -120);
+    scheduler.FireAll();
+    const auto offCentre = Writes();
+    ASSERT_EQ(offCentre.size(), 3u);
+    EXPECT_EQ(offCentre[0].first, 3u);
+    EXPECT_EQ(offCentre[1].first, 1u);
+    EXPECT_EQ(offCentre[2].first, 2u);
 }
 
 TEST_F(MapTest, AFailedZoomWriteEndsTheZoomInsteadOfRetrying)

@@ -281,7 +281,7 @@ TEST_F(NavFrameTest, AddressListChangesNotifyAndRemovingOutOfRangeIsIgnored)
                                                    "nav changed AddressList -1 -1"}));
 }
 
-TEST_F(NavFrameTest, PlayStartShowsTheSavedAddressAndStopEmptiesTheFrame)
+TEST_F(NavFrameTest, PlayStartShowsTheSavedAddressAndStopReturnsToTheEditorsPreview)
 {
     SetAddresses({kA, kB, kC});
     Play();
@@ -289,16 +289,24 @@ TEST_F(NavFrameTest, PlayStartShowsTheSavedAddressAndStopEmptiesTheFrame)
     nav->NavigateToNext();
     EXPECT_EQ(Shown(), kB);
 
+    // The drawing stays open in the editor: the index goes back to 0, and its address is previewed.
     project.root->OnPlayStopped();
-    EXPECT_EQ(Shown(), u"");
+    project.playing = false;
+    EXPECT_EQ(Shown(), kA);
     EXPECT_TRUE(nav->GetHistory().empty());
     EXPECT_EQ(nav->GetCurrentAddressIndex(), 0u);
 
+    project.playing = true;
     project.root->OnPlayStarted();
     EXPECT_EQ(Shown(), kB);
     EXPECT_EQ(nav->GetHistory(), std::vector<StringBuffer>{StringBuffer(kB)});
     EXPECT_EQ(nav->GetHistoryPosition(), 0);
-    project.root->OnPlayStopped();
+
+    // The drawing closes while it plays: the frame is emptied and nothing is read for a preview.
+    const int reads = app.reads;
+    project.Detach();
+    EXPECT_EQ(Shown(), u"");
+    EXPECT_EQ(app.reads, reads);
     project.playing = false;
 }
 
@@ -440,6 +448,8 @@ TEST_F(NavFrameTest, EditorWithAnEmptyListDrawsBothHints)
 
 TEST_F(NavFrameTest, EditorStripsStepThroughTheAddresses)
 {
+    project.root->AppendChild(nav.Get());
+    project.Attach();
     SetAddresses({kA, kB, kC});
     renderer.TakeCalls();
     nav->DrawOverChildren(&renderer, context);
@@ -457,6 +467,7 @@ TEST_F(NavFrameTest, EditorStripsStepThroughTheAddresses)
     EXPECT_EQ(capture, nullptr);
     nav->OnMouseButtonDown(&window, false, 105, 100, capture);
     EXPECT_EQ(Shown(), kA);
+    project.Detach();
 }
 
 TEST_F(NavFrameTest, IndexFromAFileBeyondTheListPreviewsTheLastAddress)
@@ -464,12 +475,15 @@ TEST_F(NavFrameTest, IndexFromAFileBeyondTheListPreviewsTheLastAddress)
     // A file gives the index before its address list.
     PD(u"NavFrameCurrentAddress")->SetValueFromText(nav.Get(), u"4294967295");
     SetAddresses({kA, kB});
+    project.root->AppendChild(nav.Get());
+    project.Attach();
     renderer.TakeCalls();
     nav->DrawOverChildren(&renderer, context);
     const std::vector<std::string> calls = renderer.TakeCalls();
     ASSERT_EQ(calls.size(), 2u) << "only the left strip on the last address";
     EXPECT_NE(calls[0].find("{100,50 20x200}"), std::string::npos);
     EXPECT_EQ(Shown(), kB);
+    project.Detach();
 }
 
 TEST_F(NavFrameTest, FindsTheTopmostNavFrameByItsExactName)
@@ -549,6 +563,37 @@ TEST_F(NavFrameFileTest, OlderDefaultAddressBecomesTheFirstAddress)
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetAddressList(), (std::vector<StringBuffer>{StringBuffer(kB), StringBuffer(kC)}));
     EXPECT_EQ(copy->GetNavFrameName(), u"Main");
+}
+
+// The editor's preview is read when the list, the index or the play state change, once, and never by a paint.
+TEST_F(NavFrameFileTest, EditorPreviewIsReadWhenTheAddressChangesNeverWhilePainting)
+{
+    const RefCountedPtr<ProjectRootElement> read = Load(
+        Drawing("<NavFrame>\r\n<AddressList>\r\n<Address Value=\"A.dorv\" />\r\n<Address Value=\"B.dorv\" />\r\n"
+                "</AddressList>\r\n</NavFrame>\r\n"));
+    auto* copy = dynamic_cast<NavFrame*>(read->GetChild(0));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetCurrentFrame()->GetPath(), u"") << "nothing is read while the file is";
+
+    TestProject editor;
+    editor.root = read;
+    int reads = app.reads;
+    editor.Attach();
+    EXPECT_EQ(copy->GetCurrentFrame()->GetPath(), kA);
+    EXPECT_EQ(app.reads - reads, 1);
+
+    reads = app.reads;
+    renderer.TakeCalls();
+    copy->Draw(&renderer, context);
+    copy->DrawOverChildren(&renderer, context);
+    copy->RemoveAddress(0);
+    copy->DrawOverChildren(&renderer, context);
+    EXPECT_EQ(copy->GetCurrentFrame()->GetPath(), kB);
+    EXPECT_EQ(app.reads - reads, 1) << "the removal reads B, the paints read nothing";
+
+    copy->RemoveAddress(0);
+    EXPECT_EQ(copy->GetCurrentFrame()->GetPath(), u"");
+    editor.Detach();
 }
 
 TEST_F(NavFrameFileTest, ChildElementsInTheFileAreRefused)

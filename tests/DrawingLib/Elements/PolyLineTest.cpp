@@ -71,7 +71,12 @@ TEST_F(PolyLineTest, PointsAreRemovedDownToTwoOnly)
     p->RemoveGrabHandle(1);
     EXPECT_EQ(p->GetPointCount(), 2u);
     p->RemoveGrabHandle(0);
-    PolyLine::GetPointsPD().RemoveAt(p.Get(), 0);
+    TakeLog();
+    EXPECT_FALSE(PolyLine::GetPointsPD().RemoveAt(p.Get(), 0)) << "the refusal is reported, so no undo step is kept";
+    EXPECT_TRUE(TakeLog().empty());
+    EXPECT_EQ(p->GetPointCount(), 2u);
+    p->AddPoint(9, 9);
+    EXPECT_TRUE(PolyLine::GetPointsPD().RemoveAt(p.Get(), 2));
     EXPECT_EQ(p->GetPointCount(), 2u);
     EXPECT_BROKEN_INVARIANT(p->RemovePoint(0), u"_points.size() >= 3");
 }

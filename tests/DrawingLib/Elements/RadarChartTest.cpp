@@ -132,6 +132,29 @@ TEST_F(RadarChartTest, DrawsOutlineFillRingsAndTheCentreMarkerWhileEdited)
     EXPECT_EQ(CountCalls(playing, "FillGeometry"), 0u);
 }
 
+TEST_F(RadarChartTest, TheRingsDrawnAreBoundedAndStillReachTheScaleBounds)
+{
+    const struct {
+        uint32_t step;
+        size_t rings;
+    } cases[] = {{4, 4}, {RadarChart::MaxScaleRings, RadarChart::MaxScaleRings},
+                 {RadarChart::MaxScaleRings + 1, RadarChart::MaxScaleRings}, {4000000000u, RadarChart::MaxScaleRings}};
+    chart->SetScaleBounds(200);
+    AttachProject(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        chart->SetScaleStep(c.step);
+        chart->Draw(&renderer, context);
+        std::vector<std::string> rings;
+        for (std::string& call : renderer.TakeCalls()) {
+            if (call.rfind("StrokeGeometry", 0) == 0)
+                rings.push_back(std::move(call));
+        }
+        ASSERT_EQ(rings.size(), c.rings);
+        EXPECT_NE(rings.back().find("(300,100)"), std::string::npos) << rings.back();
+    }
+}
+
 TEST_F(RadarChartTest, ATransparentLineHidesOutlineAndFillButNotTheScale)
 {
     Add();

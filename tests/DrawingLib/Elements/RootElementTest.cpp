@@ -222,4 +222,26 @@ TEST_F(ElementTest, AnUnreadableColourTableFileLeavesTheReferenceAndIsReported)
     EXPECT_EQ(project.root->GetColorTableFile(), u"");
 }
 
+TEST_F(ElementTest, ADrawingNamingABrokenColourTableFileKeepsThePathAndNeverWritesTheFile)
+{
+    const std::string broken = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ThemeCollection>\r\n<<\r\n";
+    application.files[u"C:\\Ship\\Colours\\Broken.colortable"] = broken;
+    const StringBuffer drawingPath(u"C:\\Ship\\Big.dorv");
+    const std::string drawing = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+                                "<RootElement ColorTableFile=\"Colours\\Broken.colortable\">\r\n</RootElement>\r\n";
+
+    RefCountedPtr<ProjectRootElement> root = ReadProjectDocument(drawing, drawingPath);
+    SharedColorTableFile* file = root->GetSharedColorTableFile();
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(root->GetColorTableFile(), u"C:\\Ship\\Colours\\Broken.colortable");
+    EXPECT_EQ(file->GetLoadErrorText(), u"Unknown XML at line 3");
+    EXPECT_EQ(file->GetTable()->GetColors().size(), 50u) << "the predefined colours meanwhile";
+    EXPECT_TRUE(application.notices.empty()) << "a drawing being read has no window to show a dialog over";
+
+    const std::string saved = WriteProjectDocument(root.Get(), drawingPath);
+    EXPECT_NE(saved.find("ColorTableFile=\".\\Colours\\Broken.colortable\""), std::string::npos) << saved;
+    EXPECT_FALSE(file->SaveToFile());
+    EXPECT_EQ(application.files[u"C:\\Ship\\Colours\\Broken.colortable"], broken);
+}
+
 } // namespace

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "DrawingLib/Event.h"
-#include "DrawingLib/MissingValuePropertyDescriptor.h"
 #include "DrawingLib/Object.h"
 #include "DrawingLib/PropertyDescriptors/BoolPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/ChannelNumberPDTraits.h"
@@ -15,6 +14,7 @@
 #include "DrawingLib/PropertyDescriptors/EnumPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/FloatPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/Int32PDTraits.h"
+#include "DrawingLib/PropertyDescriptors/MissingValuePropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/NumericPDConversions.h"
 #include "DrawingLib/PropertyDescriptors/ObjectCollectionPropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
@@ -118,7 +118,7 @@ PropertyDescriptor* const gaugeTable[] = {&flashPD, &levelPD,   &flashFastPD, &h
                                           &offsetPD, &ratioPD, &channelPD, &statePD,  &filePD, &pointsPD,
                                           &needlePD, &childrenPD};
 const Type Gauge::StaticType(u"Gauge", nullptr, &Object::StaticType, nullptr, gaugeTable,
-                             sizeof(gaugeTable) / sizeof(gaugeTable[0]));
+                             std::size(gaugeTable));
 
 void Gauge::SetFlash(bool value)
 {

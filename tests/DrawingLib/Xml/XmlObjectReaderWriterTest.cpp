@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "DrawingLib/MissingValuePropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/MissingValuePropertyDescriptor.h"
 #include "DrawingLib/Xml/XmlObjectReader.h"
 #include "DrawingLib/Xml/XmlReadError.h"
 #include "support/ObjectXml.h"

@@ -44,7 +44,8 @@ StaticValuePropertyDescriptor<ColorPDTraits> fillPD(u"Fill", nullptr, nullptr, t
                                                     {&TestDrawing::fill});
 PropertyDescriptor* const drawingTable[] = {&imagePD, &fillPD, &addressesPD};
 const Type TestDrawing::StaticType(u"TestDrawing", nullptr, &Object::StaticType,
-                                   [] { return static_cast<Object*>(new TestDrawing()); }, drawingTable, 3);
+                                   [] { return static_cast<Object*>(new TestDrawing()); }, drawingTable,
+                                   std::size(drawingTable));
 
 void RegisterOnce()
 {

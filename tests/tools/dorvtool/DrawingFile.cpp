@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "DrawingLib/Xml/XmlProjectReader.h"
 #include "DrawingLib/Xml/XmlReadError.h"
@@ -24,13 +25,16 @@ bool ReadDrawingFile(const std::string& path, DrawingFile& out)
     }
     const std::string bytes = TestSupport::ReadFileBytes(path);
     out.root = Drawing::MakeRefCounted<Drawing::ProjectRootElement>();
-    Drawing::XmlProjectReader reader(bytes, AbsoluteDrawingPath(path), out.root.Get(), 0);
+    // The reader decodes the bytes as it is made: a bad byte fails there.
+    std::optional<Drawing::XmlProjectReader> reader;
     try {
-        reader.Read();
+        reader.emplace(bytes, AbsoluteDrawingPath(path), out.root.Get(), 0);
+        reader->Read();
     } catch (const Drawing::XmlReadError& e) {
         out.errorLine = e.line;
     }
-    out.messages = reader.GetLoadMessages();
+    if (reader)
+        out.messages = reader->GetLoadMessages();
     return true;
 }
 

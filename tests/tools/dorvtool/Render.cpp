@@ -12,6 +12,8 @@
 #include <QRegion>
 
 #include "DrawingD2D/AppGraphicObjects.h"
+#include "DrawingD2D/D2DBitmap.h"
+#include "DrawingD2D/D2DTextLayout.h"
 #include "DrawingD2D/PngResources.h"
 #include "DrawingD2D/QtRenderer.h"
 #include "DrawingFile.h"
@@ -21,8 +23,51 @@
 #include "DrawingLib/DrawContext.h"
 #include "DrawingLib/Elements/IContainer.h"
 #include "DrawingLib/IDrawingApplication.h"
+#include "ToolApplication.h"
 
 namespace {
+
+// The tool's application object with the runtime's graphics (text layouts, picture files, the built-in
+// pictures), so that a render shows a drawing as a play window would.
+class RenderApplication : public ToolApplication {
+public:
+    explicit RenderApplication(const Drawing::Windows::AppGraphicObjects& graphics) : _graphics(graphics) {}
+
+    Drawing::RefCountedPtr<Drawing::ITextLayout> CreateTextLayout(const char16_t* text, int32_t length,
+                                                                  const Drawing::Font& font, float maxWidth,
+                                                                  bool multiLine) override
+    {
+        return Drawing::Windows::CreateD2DTextLayout(text, length, font, maxWidth, multiLine);
+    }
+    int32_t LoadImageFile(const Drawing::StringBuffer& path, Drawing::RefCountedPtr<Drawing::IImage>& image) override
+    {
+        return Drawing::Windows::LoadImageFile(path, image);
+    }
+    void GetBuiltInImage(Drawing::RefCountedPtr<Drawing::IImage>& image, uint32_t which) override
+    {
+        if (which == LockImage)
+            Drawing::Windows::LoadLockImage(_graphics, image);
+    }
+
+private:
+    const Drawing::Windows::AppGraphicObjects& _graphics;
+};
+
+// Installs an application object for a scope, and the one before it again afterwards.
+class ScopedDrawingApplication {
+public:
+    explicit ScopedDrawingApplication(Drawing::IDrawingApplication* application)
+        : _previous(Drawing::GetDrawingApplication())
+    {
+        Drawing::SetDrawingApplication(application);
+    }
+    ~ScopedDrawingApplication() { Drawing::SetDrawingApplication(_previous); }
+    ScopedDrawingApplication(const ScopedDrawingApplication&) = delete;
+    ScopedDrawingApplication& operator=(const ScopedDrawingApplication&) = delete;
+
+private:
+    Drawing::IDrawingApplication* _previous;
+};
 
 // Bottom-most child first, each under its own and its container's transform.
 void DrawTree(Drawing::Element* element, Drawing::IRenderer& renderer, const Drawing::DrawContext& context)
@@ -84,8 +129,19 @@ int Render(int argc, char** argv)
         }
     }
 
+    // Text layouts and pictures need the Qt application, and the drawing makes them as it is read.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    char name[] = "dorvtool";
+    char* qtArgv[] = {name, nullptr};
+    QGuiApplication qtApplication(qtArgc, qtArgv);
+    const Drawing::Windows::AppGraphicObjects graphics;
+    RenderApplication application(graphics);
+    application.SetSelectedTheme(theme);
+    const ScopedDrawingApplication installed(&application);
+
     Drawing::RegisterLibraryTypes();
-    Drawing::GetDrawingApplication()->SetSelectedTheme(theme);
     DrawingFile drawing;
     if (const int status = LoadDrawing(argv[2], drawing); status != 0)
         return status;
@@ -100,13 +156,6 @@ int Render(int argc, char** argv)
         height = pixels(bounds.height);
     }
 
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    char name[] = "dorvtool";
-    char* qtArgv[] = {name, nullptr};
-    QGuiApplication application(qtArgc, qtArgv);
-
     static const Drawing::RefCountedPtr<Drawing::ColorTable> predefined = Drawing::MakeRefCounted<Drawing::ColorTable>();
     Drawing::DrawContext context;
     context.colorTable = predefined.Get();
@@ -117,7 +166,6 @@ int Render(int argc, char** argv)
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     {
-        const Drawing::Windows::AppGraphicObjects graphics;
         QPainter painter(&image);
         Drawing::Windows::QtRenderer renderer(graphics);
         renderer.BeginDraw(painter, QRegion(0, 0, width, height));

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -33,7 +34,16 @@ void SetError(Drawing::StringBuffer* errorText)
 bool ToolApplication::ReadWholeFile(const Drawing::StringBuffer& path, std::vector<uint8_t>& bytes,
                                     Drawing::StringBuffer* errorText)
 {
-    std::ifstream in(NativePath(path), std::ios::binary);
+    const std::string native = NativePath(path);
+    // As the application, only a regular file is read, anything else is refused as access denied: a folder
+    // opens, but reading it throws from inside the stream.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(native, error)) {
+        errno = error ? error.value() : EACCES;
+        SetError(errorText);
+        return false;
+    }
+    std::ifstream in(native, std::ios::binary);
     if (!in) {
         SetError(errorText);
         return false;

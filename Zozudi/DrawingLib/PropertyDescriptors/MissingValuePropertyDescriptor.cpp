@@ -1,4 +1,4 @@
-#include "DrawingLib/MissingValuePropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/MissingValuePropertyDescriptor.h"
 
 #include "DrawingLib/Assert.h"
 

@@ -1,4 +1,4 @@
-#include "DrawingLib/PropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/PropertyDescriptor.h"
 
 #include "DrawingLib/Assert.h"
 

@@ -1,0 +1,65 @@
+// The test driver's render command paints a drawing as a play window does: texts through the runtime's text
+// layouts and pictures through its image loading.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+namespace {
+
+class DorvtoolRenderTest : public testing::Test {
+protected:
+    // Writes the drawing beside a red picture "pic.png" and renders it; a null image when the render fails.
+    QImage Render(const std::string& children)
+    {
+        QImage picture(8, 8, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        EXPECT_TRUE(picture.save(dir.filePath(QStringLiteral("pic.png")), "png"));
+        const QString drawing = dir.filePath(QStringLiteral("drawing.dorv"));
+        QFile file(drawing);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<RootElement Width=\"200\" Height=\"100\">\r\n"
+                    "<Children>\r\n" +
+                    children + "</Children>\r\n</RootElement>\r\n")
+                       .c_str());
+        file.close();
+        const QString out = dir.filePath(QStringLiteral("out.png"));
+        const std::string command =
+            std::string("\"") + DORVTOOL_PATH + "\" render \"" + drawing.toStdString() + "\" \"" + out.toStdString() + "\"";
+        if (std::system(command.c_str()) != 0) {
+            ADD_FAILURE() << command;
+            return {};
+        }
+        return QImage(out);
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(DorvtoolRenderTest, ButtonLabelIsDrawn)
+{
+    const std::string button = "<Button X=\"10\" Y=\"10\" Width=\"120\" Height=\"40\" Text=\"";
+    const QImage labelled = Render(button + "WWWW\"/>\r\n");
+    const QImage blank = Render(button + "\"/>\r\n");
+    ASSERT_FALSE(labelled.isNull());
+    ASSERT_FALSE(blank.isNull());
+    int differing = 0;
+    for (int y = 10; y < 50; ++y) {
+        for (int x = 10; x < 130; ++x)
+            differing += labelled.pixel(x, y) != blank.pixel(x, y);
+    }
+    EXPECT_GT(differing, 20) << "the label's pixels";
+}
+
+TEST_F(DorvtoolRenderTest, BitmapShowsItsPicture)
+{
+    const QImage image = Render("<Bitmap X=\"20\" Y=\"20\" Width=\"60\" Height=\"60\" FilePath=\"pic.png\"/>\r\n");
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(QColor(image.pixel(50, 50)), QColor(Qt::red));
+}
+
+} // namespace
