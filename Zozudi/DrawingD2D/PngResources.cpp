@@ -20,6 +20,10 @@ namespace {
 
 constexpr uint32_t E_FAIL_CODE = 0x80004005;
 
+// Qt spreads a PNG compression of 0-100 over the zlib levels 0-9: 20 is level 1, the fastest that still
+// compresses. At the default level, encoding took longer than rendering the frame.
+constexpr int fastPngCompression = 20;
+
 } // namespace
 
 QImage LoadPngResource(const QString& name)
@@ -38,6 +42,7 @@ QImage LoadPngResource(const QString& name)
 bool WritePngSnapshot(const QImage& image, const StringBuffer& path)
 {
     QImageWriter writer(ToQString(path), "png");
+    writer.setCompression(fastPngCompression);
     return writer.write(image);
 }
 

@@ -946,9 +946,11 @@ void QtRenderer::GetTransform(Matrix3x2* transform)
         *transform = _transform;
 }
 
+// The painter holds the current transform between calls, so an unchanged one is not handed to it again:
+// most elements push an identity of their own, and a painter takes a transform at a cost on every paint.
 void QtRenderer::SetTransform(const Matrix3x2* transform)
 {
-    if (!transform)
+    if (!transform || *transform == _transform)
         return;
     _transform = *transform;
     ApplyTransform();
@@ -958,7 +960,10 @@ void QtRenderer::PushTransform(const Matrix3x2* transform)
 {
     if (!transform)
         return;
-    _transform = *transform * _transform;
+    const Matrix3x2 combined = *transform * _transform;
+    if (combined == _transform)
+        return;
+    _transform = combined;
     ApplyTransform();
 }
 

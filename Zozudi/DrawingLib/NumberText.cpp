@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -182,6 +183,18 @@ size_t ScanFloating(std::u16string_view text, F& value)
 template <typename F>
 bool ParseWholeFloating(std::u16string_view text, F& value)
 {
+    // Whole numbers of up to six digits, with or without a minus, are most of a drawing: exact in any F.
+    if (!text.empty() && text.size() <= 7) {
+        const size_t first = text[0] == u'-' ? 1 : 0;
+        uint32_t whole = 0;
+        size_t i = first;
+        for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
+            whole = whole * 10 + static_cast<uint32_t>(text[i] - u'0');
+        if (i == text.size() && i > first) {
+            value = first == 1 ? -static_cast<F>(whole) : static_cast<F>(whole);
+            return true;
+        }
+    }
     F parsed = 0;
     if (text.empty() || ScanFloating(text, parsed) != text.size())
         return false;
@@ -194,6 +207,22 @@ void FormatShortest(F value, StringBuffer& text, int maxPrecision)
 {
     if (!std::isfinite(value)) {
         text.Format(u"%g", value);
+        return;
+    }
+    // Whole numbers below a million are most of a drawing: "%g" writes their digits and nothing else
+    // ("-0" keeps its sign and goes the long way).
+    if (value == std::trunc(value) && std::fabs(value) < F(1e6) && !(value == 0 && std::signbit(value))) {
+        char16_t digits[8];
+        char16_t* end = digits + std::size(digits);
+        char16_t* begin = end;
+        auto whole = static_cast<int32_t>(std::fabs(value));
+        do {
+            *--begin = static_cast<char16_t>(u'0' + whole % 10);
+            whole /= 10;
+        } while (whole != 0);
+        if (value < 0)
+            *--begin = u'-';
+        text.Assign(begin, static_cast<uint32_t>(end - begin));
         return;
     }
     for (int precision = 6; precision < maxPrecision; ++precision) {

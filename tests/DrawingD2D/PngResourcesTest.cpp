@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QPainter>
+#include <QTemporaryDir>
+
 #include "DrawingD2D/AppGraphicObjects.h"
 #include "DrawingD2D/PngResources.h"
 #include "RendererCanvas.h"
@@ -34,6 +38,26 @@ TEST(PngResources, FontFamiliesOfDrawingsAreSubstitutedCaselessly)
     EXPECT_EQ(AppGraphicObjects::SubstituteFontFamily(u"segoe ui"), QStringLiteral("DejaVu Sans"));
     EXPECT_EQ(AppGraphicObjects::SubstituteFontFamily(u"Courier New"), QStringLiteral("Liberation Mono"));
     EXPECT_EQ(AppGraphicObjects::SubstituteFontFamily(u"Liberation Serif"), QStringLiteral("Liberation Serif"));
+}
+
+TEST(PngResources, SnapshotsAreCompressedQuicklyAndLoseNothing)
+{
+    TestSupport::EnsureQtApplication();
+    QImage frame(400, 300, QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::white);
+    {
+        QPainter painter(&frame);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor(40, 120, 200, 180));
+        for (int i = 0; i < 40; ++i)
+            painter.drawEllipse(QRectF(i * 9, i * 6, 60, 40));
+    }
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("frame.png"));
+    ASSERT_TRUE(WritePngSnapshot(frame, Drawing::StringBuffer(path.toStdU16String())));
+    // A fast level still compresses: a level of 0 would store the pixels as they are.
+    EXPECT_LT(QFileInfo(path).size(), frame.sizeInBytes() / 10);
+    EXPECT_EQ(QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied), frame);
 }
 
 } // namespace

@@ -183,6 +183,27 @@ TEST(QtRendererClip, InvertedClipLetsDrawingThroughFaintlyAndOnlyOutside)
     }
 }
 
+// Setting or pushing a transform that changes nothing leaves the painter alone; what a call did to the
+// painter's transform on the way (arrow heads, shadows) must be undone by then.
+TEST(QtRendererState, UnchangedTransformsDrawWhereTheCurrentOneSays)
+{
+    RendererCanvas canvas(80, 40);
+    Windows::QtRenderer& renderer = canvas.Renderer();
+    const Matrix3x2 moved = Matrix3x2::Translation(40, 0);
+    renderer.SetTransform(&moved);
+    renderer.DrawLineWithEnds(0xFF0000FF, LineStyle::Flat, 2, 0, 35, CapStyle::FilledArrow, 8, 30, 35,
+                              CapStyle::FilledArrow, 8);
+    const Rect shadowed{0, 20, 10, 5};
+    renderer.DrawShadow(&shadowed, 0, 0, ShadowStyle::RightShadow, 3, 0xFF000000);
+    const Matrix3x2 identity = Matrix3x2::Identity();
+    renderer.PushTransform(&identity);
+    renderer.SetTransform(&moved);
+    const Rect box{0, 0, 10, 10};
+    renderer.FillRectangle(0xFF000000, LightingStyle::None, 0, FillPattern::Solid, 0, &box, 0);
+    EXPECT_EQ(canvas.Pixel(45, 5), 0xFF000000);
+    EXPECT_EQ(canvas.Pixel(5, 5), white);
+}
+
 TEST(QtRendererState, RenderFlagAndOverlayPatternRepaintOnlyWhenChanged)
 {
     TestSupport::EnsureQtApplication();

@@ -58,6 +58,41 @@ TEST(NumberText, ScannersStopWhereTheCLibraryStops)
     EXPECT_TRUE(std::isnan(nan));
 }
 
+// Whole numbers take a shorter way through the writer and the reader; it must give what the general way gives.
+TEST(NumberText, WholeNumbersReadAndWriteAsTheGeneralWayDoes)
+{
+    const float values[] = {0.0f, -0.0f, 7.0f, -42.0f, 120.0f, 999999.0f, -999999.0f, 1e6f, -1e6f, 3e7f};
+    for (const float value : values) {
+        SCOPED_TRACE(value);
+        StringBuffer written;
+        FormatFloat(value, written);
+        EXPECT_EQ(written.ToUtf8(), StringBuffer::Formatted(u"%g", value).ToUtf8());
+        StringBuffer writtenDouble;
+        FormatDouble(double(value), writtenDouble);
+        EXPECT_EQ(writtenDouble.ToUtf8(), written.ToUtf8());
+    }
+    EXPECT_EQ(StringBuffer::Formatted(u"%g", -0.0f).ToUtf8(), "-0") << "the sign of zero is kept";
+
+    const std::u16string texts[] = {u"0", u"-0", u"007", u"-120", u"999999", u"-999999", u"1234567", u"-",
+                                    u"", u"1-", u"+5", u" 5", u"5 ", u"12.5"};
+    for (const std::u16string& text : texts) {
+        SCOPED_TRACE(Utf16ToUtf8(text));
+        float general = 99;
+        const bool whole = !text.empty() && ScanFloat(text, general) == text.size();
+        float parsed = 99;
+        ASSERT_EQ(ParseNumber(text, parsed), whole);
+        if (whole) {
+            EXPECT_EQ(parsed, general);
+            EXPECT_EQ(std::signbit(parsed), std::signbit(general));
+        }
+        double parsedDouble = 99;
+        EXPECT_EQ(ParseNumber(text, parsedDouble), whole);
+        if (whole) {
+            EXPECT_EQ(std::signbit(parsedDouble), std::signbit(general));
+        }
+    }
+}
+
 TEST(FloatToInteger, NaNGivesZeroOutOfRangeClampsAndHalvesRoundUp)
 {
     const double inf = std::numeric_limits<double>::infinity();

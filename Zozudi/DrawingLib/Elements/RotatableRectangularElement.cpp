@@ -208,10 +208,17 @@ bool RotatableRectangularElement::IsInMap() const
     return container != nullptr && IsElementOfType(container->GetOwnerElement(), u"Map");
 }
 
+std::deque<TrailSample>& RotatableRectangularElement::GetHistory()
+{
+    if (!_history)
+        _history = std::make_unique<std::deque<TrailSample>>();
+    return *_history;
+}
+
 void RotatableRectangularElement::OnPlayStarted()
 {
     const IContainer* container = GetContainer();
-    DRAWING_ASSERT(_history.empty() || (container != nullptr && container->GetBackgroundProcessing()),
+    DRAWING_ASSERT(!_history || _history->empty() || (container != nullptr && container->GetBackgroundProcessing()),
                    u"0 == _history.size() || (container && container->GetBackgroundProcessing())");
     _trailSampleCounter = 0;
     if (!_trailHidden && _trailPeriod > 0 && _trailLength > 0 && GetVisible() && IsInMap()) {
@@ -225,7 +232,7 @@ void RotatableRectangularElement::OnPlayStarted()
 void RotatableRectangularElement::OnPlayStopped()
 {
     MovableSizableRectangularElement::OnPlayStopped();
-    _history.clear();
+    _history.reset();
     _trailSampleCounter = 0;
     _trailTimer.reset();
 }
@@ -239,7 +246,7 @@ void RotatableRectangularElement::OnTrailTimer(void* context, bool cancelled)
         return;
     }
     if (!self->IsInMap() || self->_trailHidden || self->_trailPeriod == 0 || self->_trailLength == 0 ||
-        self->_history.size() <= 1)
+        !self->_history || self->_history->size() <= 1)
         return;
     self->GetContainer()->OnChildTrailChanged(self);
 }
@@ -302,7 +309,7 @@ void RotatableRectangularElement::SetRevertContainerScaling(bool value)
 
 void RotatableRectangularElement::ClearTrail()
 {
-    _history.clear();
+    _history.reset();
     _trailSampleCounter = 0;
     InvalidateMap();
 }

@@ -47,7 +47,7 @@ public:
     // The trail descriptors while the element is in a map, otherwise none.
     std::vector<PropertyDescriptor*> GetInstanceDescriptors() const { return _instanceDescriptors; }
     // Appended to and pruned by the map.
-    std::deque<TrailSample>& GetHistory() noexcept { return _history; }
+    std::deque<TrailSample>& GetHistory();
 
     float GetOriginOffsetX() const noexcept { return _originOffsetX; }
     void SetOriginOffsetX(float value);
@@ -115,7 +115,8 @@ private:
     bool _trailHidden;
     bool _trailReset;
     bool _trailOnTop;
-    std::deque<TrailSample> _history;
+    // Made at first use: an empty deque allocates, and most elements never leave a trail.
+    std::unique_ptr<std::deque<TrailSample>> _history;
     std::unique_ptr<ITimerHandle> _trailTimer;
 };
 

@@ -10,8 +10,25 @@ namespace Drawing {
 Parser::Parser(std::string_view bytes, StringBuffer sourceName) : _sourceName(std::move(sourceName))
 {
     Decode(bytes);
-    _position = _text.data();
+    _position = _text.get();
 }
+
+namespace {
+
+// The line a unit after text would be on: CR LF, a lone CR and a lone LF each end one.
+uint32_t LineAfter(const char16_t* text, const char16_t* end)
+{
+    uint32_t line = 1;
+    char16_t previous = 0;
+    for (; text != end; ++text) {
+        if (*text == u'\r' || (*text == u'\n' && previous != u'\r'))
+            ++line;
+        previous = *text;
+    }
+    return line;
+}
+
+} // namespace
 
 // Strict UTF-8: a bad sequence fails the file with its line. Overlong forms and encoded surrogates are
 // taken as they decode, because the writer stores characters beyond U+FFFF as two three-byte surrogates;
@@ -19,25 +36,22 @@ Parser::Parser(std::string_view bytes, StringBuffer sourceName) : _sourceName(st
 // the end of the file is dropped.
 void Parser::Decode(std::string_view bytes)
 {
-    _text.reserve(bytes.size() + 1);
-    uint32_t line = 1;
-    char16_t previous = 0;
-    auto append = [&](char16_t unit) {
-        if (unit == u'\r' || (unit == u'\n' && previous != u'\r'))
-            ++line;
-        previous = unit;
-        _text.push_back(unit);
-    };
+    // The lines are counted only for a failure.
+    _text.reset(new char16_t[bytes.size() + 1]);
+    char16_t* out = _text.get();
+    const auto fail = [&] { throw XmlReadError{LineAfter(_text.get(), out)}; };
 
     size_t i = 0;
     while (i < bytes.size()) {
         const auto lead = static_cast<unsigned char>(bytes[i]);
+        if (lead < 0x80) {
+            *out++ = lead;
+            ++i;
+            continue;
+        }
         uint32_t value = 0;
         size_t length = 0;
-        if (lead < 0x80) {
-            value = lead;
-            length = 1;
-        } else if (lead >= 0xC0 && lead <= 0xDF) {
+        if (lead >= 0xC0 && lead <= 0xDF) {
             value = lead & 0x1Fu;
             length = 2;
         } else if (lead >= 0xE0 && lead <= 0xEF) {
@@ -47,28 +61,28 @@ void Parser::Decode(std::string_view bytes)
             value = lead & 0x07u;
             length = 4;
         } else {
-            throw XmlReadError{line};
+            fail();
         }
         if (bytes.size() - i < length)
             break;
         for (size_t k = 1; k < length; ++k) {
             const auto next = static_cast<unsigned char>(bytes[i + k]);
             if ((next & 0xC0) != 0x80)
-                throw XmlReadError{line};
+                fail();
             value = (value << 6) | (next & 0x3Fu);
         }
         if (length == 4) {
             if (value < 0x10000 || value > 0x10FFFF)
-                throw XmlReadError{line};
+                fail();
             value -= 0x10000;
-            append(static_cast<char16_t>(0xD800 + (value >> 10)));
-            append(static_cast<char16_t>(0xDC00 + (value & 0x3FF)));
+            *out++ = static_cast<char16_t>(0xD800 + (value >> 10));
+            *out++ = static_cast<char16_t>(0xDC00 + (value & 0x3FF));
         } else {
-            append(static_cast<char16_t>(value));
+            *out++ = static_cast<char16_t>(value);
         }
         i += length;
     }
-    _text.push_back(0);
+    *out = 0;
 }
 
 CharRange Parser::Advance(uint32_t count)

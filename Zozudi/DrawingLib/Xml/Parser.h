@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -38,7 +39,7 @@ protected:
     bool StartsWith(std::u16string_view units) const noexcept { return StartsWith(_position, units); }
 
     StringBuffer _sourceName;
-    std::u16string _text;
+    std::unique_ptr<char16_t[]> _text; // never more units than the file has bytes, not cleared first
     const char16_t* _position = nullptr;
     uint32_t _line = 1;
     uint32_t _column = 1;

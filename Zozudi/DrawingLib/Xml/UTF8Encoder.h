@@ -13,6 +13,8 @@ namespace Drawing {
 class UTF8Encoder final : public RefCountedImpl<ICharWriteStream> {
 public:
     void Write(char16_t unit) override;
+    // A run of units, as one call per unit would write them.
+    void Write(const char16_t* units, size_t count);
 
 private:
     friend UTF8Encoder* CreateUTF8Encoder(WriteBuffer& buffer);

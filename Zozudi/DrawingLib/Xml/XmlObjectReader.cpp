@@ -153,25 +153,23 @@ void XmlObjectReader::ReadObjectProperty(Object* object, PropertyDescriptor* des
         ThrowReadError();
 }
 
-bool XmlObjectReader::AcceptsCollectionItem(Object* object, ObjectCollectionPropertyDescriptor* descriptor,
-                                            const Object* child)
-{
-    std::vector<const Type*> types;
-    if (descriptor->ListInsertableTypes(object, types) &&
-        std::none_of(types.begin(), types.end(),
-                     [child](const Type* type) { return type && child->GetType().IsDerivedFrom(*type); }))
-        return false;
-    return descriptor->AcceptsItem(object, child);
-}
-
 void XmlObjectReader::ReadObjectCollection(Object* object, ObjectCollectionPropertyDescriptor* descriptor,
                                            CharRange childName)
 {
     if (ReadWrapperStart())
         return;
+    // The types a list takes are the owner's, listed once for all its items: a container of thousands of
+    // elements would list every registered type for each.
+    std::vector<const Type*> types;
+    const bool listsTypes = descriptor->ListInsertableTypes(object, types);
+    const auto insertable = [&](const Object* child) {
+        return !listsTypes || std::any_of(types.begin(), types.end(), [child](const Type* type) {
+                   return type && child->GetType().IsDerivedFrom(*type);
+               });
+    };
     while (!ReadEndElement(childName)) {
         ReadResult item = ReadNextObject(nullptr);
-        if (!AcceptsCollectionItem(object, descriptor, item.object.Get())) {
+        if (!insertable(item.object.Get()) || !descriptor->AcceptsItem(object, item.object.Get())) {
             AddLoadMessage(StringBuffer::Formatted(u"Can't insert object '%s' into property '%s' on object '%s'",
                                                    DisplayName(item.object.Get()), descriptor->GetName(),
                                                    DisplayName(object)));

@@ -56,7 +56,6 @@ private:
     void ReadObjectProperty(Object* object, PropertyDescriptor* descriptor, CharRange childName);
     void ReadObjectCollection(Object* object, ObjectCollectionPropertyDescriptor* descriptor, CharRange childName);
     void ReadValueCollection(Object* object, ValueCollectionPropertyDescriptor* descriptor, CharRange childName);
-    bool AcceptsCollectionItem(Object* object, ObjectCollectionPropertyDescriptor* descriptor, const Object* child);
 
     std::vector<LoadMessage> _loadMessages;
     std::vector<XmlAttribute> _attributes; // reused for every start tag

@@ -57,22 +57,25 @@ void XmlObjectWriter::WriteObject(Object* object, const char16_t* elementName)
             hasChildren = hasChildren || HasContent(object, descriptor);
             continue;
         }
-        StringBuffer attributeName = value->GetName();
-        if (subStrings && attributeName != u"SubStringCount") {
-            attributeName = StringBuffer::Formatted(u"SubString%d", _subStringCounter++);
+        // A copy only where the name changes: most objects write many properties.
+        const StringBuffer* attributeName = &value->GetName();
+        StringBuffer subStringName;
+        if (subStrings && *attributeName != u"SubStringCount") {
+            subStringName = StringBuffer::Formatted(u"SubString%d", _subStringCounter++);
+            attributeName = &subStringName;
             // The binding follows its property to the name the file gives it.
             if (auto* bindable = dynamic_cast<BindableObject*>(object)) {
                 if (Binding* binding = bindable->FindBinding(value->GetName().View()))
-                    binding->SetTargetPropertyName(attributeName);
+                    binding->SetTargetPropertyName(subStringName);
             }
         }
         if (value->HasDefaultValue() && !value->IsNonDefault(object))
             continue;
         // A name that could not be read back is never written (the reader refuses such names too).
-        if (!IsValidXmlName(attributeName.View()))
+        if (!IsValidXmlName(attributeName->View()))
             continue;
         GetValueText(object, value, _valueText);
-        WriteAttribute(attributeName.GetText(), _valueText.GetText());
+        WriteAttribute(attributeName->GetText(), _valueText.GetText());
     }
 
     if (hasChildren) {

@@ -109,20 +109,23 @@ bool XmlProjectReader::MakeAbsolute(std::u16string_view text, StringBuffer& path
 
 bool XmlProjectReader::SetColor(Object* object, ValuePropertyDescriptor* descriptor, std::u16string_view value)
 {
-    StringBuffer name;
+    // Most values are current names and are set as they stand, without a copy.
+    StringBuffer rewritten;
+    std::u16string_view name = value;
     if (!value.empty() && value[0] == u'#') {
-        name = StringBuffer(u"Color_");
-        name.Append(value.data() + 1, static_cast<uint32_t>(value.size() - 1));
+        rewritten = StringBuffer(u"Color_");
+        rewritten.Append(value.data() + 1, static_cast<uint32_t>(value.size() - 1));
+        name = rewritten.View();
     } else if (auto current = ColorNames::LegacyColorName(value)) {
-        name = *current;
-    } else {
-        name = StringBuffer(value);
+        rewritten = *current;
+        name = rewritten.View();
     }
-    const bool set = descriptor->SetValueFromText(object, name.View());
+    const bool set = descriptor->SetValueFromText(object, name);
     // Past the last colour id, further names show as MissingColor instead of taking another colour's id.
     if (set && ColorNames::IsExhausted() && name != u"MissingColor" &&
-        ColorNames::GetColorIdByName(name.View()) == ColorNames::MissingColorId) {
-        AddLoadMessage(StringBuffer::Formatted(u"Too many colour names: '%s' is shown as MissingColor", name));
+        ColorNames::GetColorIdByName(name) == ColorNames::MissingColorId) {
+        AddLoadMessage(StringBuffer::Formatted(u"Too many colour names: '%s' is shown as MissingColor",
+                                               StringBuffer(name)));
     }
     return set;
 }

@@ -37,18 +37,21 @@ bool Contains(const char16_t* set, char16_t unit)
 
 void XmlWriter::WriteEscapedText(const char16_t* text, const char16_t* escapeSet)
 {
+    // The units between references go to the encoder as runs.
+    const char16_t* run = text;
     for (; *text != 0; ++text) {
-        if (escapeSet != nullptr && Contains(escapeSet, *text)) {
-            const char16_t* reference = FindReference(*text);
-            DRAWING_ASSERT(reference != nullptr, u"reference != nullptr");
-            if (reference != nullptr) {
-                for (; *reference != 0; ++reference)
-                    _encoder.Write(*reference);
-                continue;
-            }
-        }
-        _encoder.Write(*text);
+        if (escapeSet == nullptr || !Contains(escapeSet, *text))
+            continue;
+        const char16_t* reference = FindReference(*text);
+        DRAWING_ASSERT(reference != nullptr, u"reference != nullptr");
+        if (reference == nullptr)
+            continue;
+        _encoder.Write(run, static_cast<size_t>(text - run));
+        for (; *reference != 0; ++reference)
+            _encoder.Write(*reference);
+        run = text + 1;
     }
+    _encoder.Write(run, static_cast<size_t>(text - run));
 }
 
 void XmlWriter::WriteIndent()

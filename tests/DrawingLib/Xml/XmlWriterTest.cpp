@@ -69,6 +69,28 @@ TEST(XmlWriterLayout, ValuesEscapeEverythingButTheGreaterThanSign)
     EXPECT_EQ(document.Bytes().substr(40), "<a v=\"&quot;&apos;&lt;>&amp;\"");
 }
 
+TEST(XmlWriterLayout, ReferencesAndOtherUnitsKeepTheirPlacesAnywhereInAValue)
+{
+    const struct {
+        const char* name;
+        std::u16string value;
+        std::string written;
+    } cases[] = {
+        {"empty", u"", ""},
+        {"a reference first and last", u"<ab&", "&lt;ab&amp;"},
+        {"references side by side", u"a\"\"b", "a&quot;&quot;b"},
+        {"units beyond ASCII between references", u"x\u00E9<\u20AC'y", "x\xC3\xA9&lt;\xE2\x82\xAC&apos;y"},
+        {"only beyond ASCII", u"\u00E9\u00E9", "\xC3\xA9\xC3\xA9"},
+    };
+    for (const auto& c : cases) {
+        Document document;
+        document.writer.WriteXmlDeclaration();
+        document.writer.WriteStartElement(u"a");
+        document.writer.WriteAttribute(u"v", c.value.c_str());
+        EXPECT_EQ(document.Bytes().substr(40), "<a v=\"" + c.written + "\"") << c.name;
+    }
+}
+
 TEST(XmlWriterEncoding, EachUnitIsWrittenAsItsOwnUtf8Form)
 {
     const struct {

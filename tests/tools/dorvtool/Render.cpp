@@ -14,6 +14,7 @@
 #include "DrawingD2D/AppGraphicObjects.h"
 #include "DrawingD2D/D2DBitmap.h"
 #include "DrawingD2D/D2DTextLayout.h"
+#include "DrawingD2D/PngResources.h"
 #include "DrawingD2D/QtRenderer.h"
 #include "DrawingFile.h"
 #include "DrawingLib/Colors/ColorTable.h"
@@ -173,7 +174,7 @@ int Render(int argc, char** argv)
         DrawTree(drawing.root.Get(), renderer, context);
         renderer.EndDraw();
     }
-    if (!image.save(QString::fromUtf8(argv[3]), "png")) {
+    if (!Drawing::Windows::WritePngSnapshot(image, Drawing::StringBuffer::FromUtf8(argv[3]))) {
         std::fprintf(stderr, "dorvtool: cannot write %s\n", argv[3]);
         return 1;
     }

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace Bench {
+
+// A generated drawing of a ship overview: every shape kind, buttons with texts, check boxes, bitmaps and
+// frames, scattered over width × height with a fixed seed, so that every run reads the same bytes.
+struct BenchDrawing {
+    std::string bytes;      // the drawing file, as the project writer lays it out
+    std::string frameBytes; // the small drawing every frame shows
+};
+
+// The drawing refers to its frame file and bitmap by these names, beside it.
+inline constexpr char frameFileName[] = "valve.dorv";
+inline constexpr char bitmapFileName[] = "pump.png";
+
+// The sizes the benchmarks use: a screen of a ship's overview, and a whole ship in one drawing.
+struct DrawingSize {
+    uint32_t elementCount;
+    float width, height;
+};
+inline constexpr DrawingSize screenDrawing{2000, 1920, 1080};
+inline constexpr DrawingSize shipDrawing{60000, 19200, 10800};
+
+// Written through the project reader and writer once, so that the bytes are exactly the writer's; the
+// library's types must be registered. A load message or read error ends the process.
+BenchDrawing GenerateDrawing(const DrawingSize& size);
+
+} // namespace Bench

@@ -1,0 +1,73 @@
+#include "BenchRun.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "DrawingLib/DrawContext.h"
+#include "DrawingLib/Elements/IContainer.h"
+#include "DrawingLib/IRenderer.h"
+#include "DrawingLib/Xml/XmlProjectReader.h"
+#include "DrawingLib/Xml/XmlReadError.h"
+
+namespace Bench {
+
+void PrintFigure(const char* name, double figure, const char* referenceName, double reference, const char* unit,
+                 const char* goal, bool met)
+{
+    std::printf("%-34s %9.2f %-3s | %-26s %9.2f %-3s | ratio %6.3f | goal %-22s %s\n", name, figure, unit,
+                referenceName, reference, unit, reference > 0 ? figure / reference : 0.0, goal, met ? "met" : "MISSED");
+    std::fflush(stdout);
+}
+
+Drawing::RefCountedPtr<Drawing::ProjectRootElement> ReadDrawing(const std::string& bytes,
+                                                               const Drawing::StringBuffer& path)
+{
+    auto root = Drawing::MakeRefCounted<Drawing::ProjectRootElement>();
+    Drawing::XmlProjectReader reader(bytes, path, root.Get(), 0);
+    try {
+        reader.Read();
+    } catch (const Drawing::XmlReadError& error) {
+        std::fprintf(stderr, "bench: the drawing does not read: line %u\n", error.line);
+        std::exit(1);
+    }
+    if (!reader.GetLoadMessages().empty()) {
+        std::fprintf(stderr, "bench: load message: %s\n", reader.GetLoadMessages().front().text.ToUtf8().c_str());
+        std::exit(1);
+    }
+    return root;
+}
+
+void DrawTree(Drawing::Element* element, Drawing::IRenderer& renderer, const Drawing::DrawContext& context)
+{
+    if (!element->GetVisible())
+        return;
+    Drawing::Matrix3x2 saved;
+    renderer.GetTransform(&saved);
+    const Drawing::Matrix3x2 local = element->GetLocalTransform();
+    renderer.PushTransform(&local);
+    element->Draw(&renderer, context);
+    if (Drawing::IContainer* container = element->AsContainer()) {
+        const Drawing::Matrix3x2 inner = container->GetTransform();
+        renderer.PushTransform(&inner);
+        container->DrawUnderChildren(&renderer, context);
+        for (uint32_t i = 0; i < container->GetChildCount(); ++i)
+            DrawTree(container->GetChild(i), renderer, context);
+        container->DrawOverChildren(&renderer, context);
+    }
+    renderer.SetTransform(&saved);
+}
+
+double PeakResidentMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    }
+    return 0;
+}
+
+} // namespace Bench

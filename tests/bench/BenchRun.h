@@ -1,0 +1,49 @@
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "DrawingLib/Elements/ProjectRootElement.h"
+#include "DrawingLib/RefCountedPtr.h"
+#include "DrawingLib/StringBuffer.h"
+
+namespace Drawing {
+struct DrawContext;
+class Element;
+class IRenderer;
+} // namespace Drawing
+
+// What every benchmark shares: timing, reading a drawing, drawing it and printing a figure beside its goal.
+namespace Bench {
+
+// The median of runs calls, in milliseconds: steadier than the mean on a shared machine.
+template <typename Work>
+double MedianMilliseconds(int runs, Work&& work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// One line: the figure, the reference measured in the same run, their ratio and the goal.
+void PrintFigure(const char* name, double figure, const char* referenceName, double reference, const char* unit,
+                 const char* goal, bool met);
+
+// Reads a drawing with the project reader; a read error or a load message ends the benchmark.
+Drawing::RefCountedPtr<Drawing::ProjectRootElement> ReadDrawing(const std::string& bytes,
+                                                               const Drawing::StringBuffer& path);
+
+// The element and its children, bottom-most first, each under its own and its container's transform, as a
+// play window draws its drawing.
+void DrawTree(Drawing::Element* element, Drawing::IRenderer& renderer, const Drawing::DrawContext& context);
+
+// The largest resident size the process has had, in MB.
+double PeakResidentMegabytes();
+
+} // namespace Bench

@@ -1,0 +1,50 @@
+// Reading and writing back a 60 000-element drawing, beside pugixml parsing and saving the same bytes.
+#include <cstdio>
+#include <string>
+
+#include <pugixml.hpp>
+
+#include "BenchDrawing.h"
+#include "BenchRun.h"
+#include "support/FakeApplication.h"
+#include "support/ObjectXml.h"
+
+namespace {
+
+class StringWriter : public pugi::xml_writer {
+public:
+    void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+    std::string text;
+};
+
+} // namespace
+
+int main()
+{
+    Drawing::RegisterLibraryTypes();
+    // No files: the reader and writer alone are measured, not the frames' and bitmaps' own files.
+    TestSupport::FakeApplication application;
+    const Bench::BenchDrawing drawing = Bench::GenerateDrawing(Bench::shipDrawing);
+    const Drawing::StringBuffer path(u"/bench/overview.dorv");
+
+    std::string written;
+    const double ours = Bench::MedianMilliseconds(5, [&] {
+        const auto root = Bench::ReadDrawing(drawing.bytes, path);
+        written = TestSupport::WriteProjectDocument(root.Get(), path);
+    });
+    if (written != drawing.bytes) {
+        std::fprintf(stderr, "bench-xml: the drawing did not write back byte for byte\n");
+        return 1;
+    }
+    std::string saved;
+    const double pugi = Bench::MedianMilliseconds(5, [&] {
+        pugi::xml_document document;
+        if (!document.load_buffer(drawing.bytes.data(), drawing.bytes.size()))
+            std::abort();
+        StringWriter writer;
+        document.save(writer, "\t", pugi::format_default, pugi::encoding_utf8);
+        saved = std::move(writer.text);
+    });
+    Bench::PrintFigure("read+write 60k elements", ours, "pugixml parse+save", pugi, "ms", "<= 3x", ours <= 3 * pugi);
+    return 0;
+}
