@@ -16,7 +16,8 @@ struct DaemonOptions {
     std::string tlsKey;         // --tls-key FILE
     std::string clientAuthority; // --client-ca FILE: only clients with a certificate it issued connect
     std::string namesDatabase;   // --names-db FILE
-    // --register: store this command line (without --register) as the per-user IoServerCommand and exit.
+    // --register: store this command line (without --register) as the per-user IoServerCommand and exit,
+    // after writing the names database when one is asked for.
     bool registerCommand = false;
     // The arguments as given, without --register.
     std::vector<std::string> arguments;

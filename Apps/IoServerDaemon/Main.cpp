@@ -3,9 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <thread>
 
 #include "ChannelNameDatabase.h"
@@ -23,17 +21,6 @@ namespace {
 constexpr char Usage[] = "usage: kova-ioserverd [--scenario FILE] [--port N] [--names-db FILE]\n"
                          "                      [--listen ADDR --tls-cert FILE --tls-key FILE --client-ca FILE]\n"
                          "                      [--register]\n";
-
-bool ReadFile(const std::string& path, std::string& contents)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
-    std::ostringstream text;
-    text << file.rdbuf();
-    contents = text.str();
-    return true;
-}
 
 // This program's own path, so the registered command works from any folder.
 std::string OwnPath(const char* argv0)
@@ -78,8 +65,6 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    if (options.registerCommand)
-        return Register(options, argv[0]);
     if (!options.namesDatabase.empty()) {
         std::string error;
         if (!IoServerDaemon::WriteChannelNameDatabase(scenario, options.namesDatabase, error)) {
@@ -87,10 +72,12 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    if (options.registerCommand)
+        return Register(options, argv[0]);
 
     IoServerTls tls;
-    if (options.UsesTls() && (!ReadFile(options.tlsCertificate, tls.certificate) ||
-                              !ReadFile(options.tlsKey, tls.key) || !ReadFile(options.clientAuthority, tls.clientAuthority))) {
+    if (options.UsesTls() && (!ReadPemFile(options.tlsCertificate, tls.certificate) ||
+                              !ReadPemFile(options.tlsKey, tls.key) || !ReadPemFile(options.clientAuthority, tls.clientAuthority))) {
         std::cerr << "kova-ioserverd: cannot read the TLS files\n";
         return 1;
     }

@@ -19,12 +19,29 @@ constexpr ChannelRange HistoryChannels{998, 119999};
 constexpr uint32_t AllAlarmsFilter = 1;
 constexpr uint32_t AllHistoryFilter = 3;
 
+// The request entry of a channel or name, and the channel or name as it was sent.
+template <typename Entry>
+Entry ToEntry(uint32_t channel) { return channel; }
+template <typename Entry>
+Entry ToEntry(const StringBuffer& name);
+template <>
+SymbolRequestEntry ToEntry(const StringBuffer& name) { return SymbolRequestEntry::From(name.View()); }
+template <>
+VariableRequestEntry ToEntry(const StringBuffer& key) { return VariableRequestEntry::ForKey(key.View()); }
+uint32_t KeyOf(uint32_t channel) { return channel; }
+StringBuffer KeyOf(const SymbolRequestEntry& entry) { return entry.Text(); }
+StringBuffer KeyOf(const VariableRequestEntry& entry) { return entry.key(); }
+
+// A batched operation of the server: count entries in, records out, the answered count.
+template <typename Entry, typename Record>
+using BatchOperation = int32_t (IIoServer::*)(uint32_t, const Entry*, Record*, uint32_t*);
+
 // Walks the set in batches of 32: before each batch the continue flag, then one server call for the batch,
 // then the callback for every entry: the call's HRESULT for the first `answered`, E_FAIL with no record for
 // the rest. Request and result arrays are fixed, so nothing is allocated per record.
-template <typename Key, typename Entry, typename Record, typename MakeEntry, typename Call, typename Report>
-void ReadInBatches(const std::set<Key>& keys, const std::atomic<bool>& keepReading, MakeEntry makeEntry, Call call,
-                   Report report)
+template <typename Entry, typename Record, typename Key, typename Call, typename Callback>
+void ReadInBatches(const std::set<Key>& keys, const std::atomic<bool>& keepReading, Call call,
+                   const Callback& callback)
 {
     std::array<Entry, BatchSize> entries;
     std::array<Record, BatchSize> records;
@@ -32,13 +49,27 @@ void ReadInBatches(const std::set<Key>& keys, const std::atomic<bool>& keepReadi
     while (next != keys.end() && keepReading.load()) {
         uint32_t count = 0;
         for (; next != keys.end() && count < BatchSize; ++next)
-            entries[count++] = makeEntry(*next);
+            entries[count++] = ToEntry<Entry>(*next);
         uint32_t answered = 0;
         const int32_t result = call(count, entries.data(), records.data(), &answered);
         answered = std::min(answered, count);
-        for (uint32_t i = 0; i < count; ++i)
-            report(i < answered ? result : E_FAIL, entries[i], i < answered ? &records[i] : nullptr);
+        for (uint32_t i = 0; i < count; ++i) {
+            auto key = KeyOf(entries[i]);
+            callback(i < answered ? result : E_FAIL, key, i < answered ? &records[i] : nullptr);
+        }
     }
+}
+
+template <typename Entry, typename Record, typename Key, typename Callback>
+void ReadInBatches(IIoServer& server, BatchOperation<Entry, Record> operation, const std::set<Key>& keys,
+                   const std::atomic<bool>& keepReading, const Callback& callback)
+{
+    ReadInBatches<Entry, Record>(
+        keys, keepReading,
+        [&](uint32_t count, const Entry* entries, Record* records, uint32_t* answered) {
+            return (server.*operation)(count, entries, records, answered);
+        },
+        callback);
 }
 
 } // namespace
@@ -61,12 +92,7 @@ void IoServerClient::ReadUpdateRecords(const std::set<uint32_t>& channels, const
     const std::shared_ptr<IIoServer> server = GetServer();
     if (!server)
         return;
-    ReadInBatches<uint32_t, uint32_t, _CHANUPDATERECORD>(
-        channels, keepReading, [](uint32_t channel) { return channel; },
-        [&](uint32_t count, const uint32_t* entries, _CHANUPDATERECORD* records, uint32_t* answered) {
-            return server->GetChannelUpdateRecords(count, entries, records, answered);
-        },
-        [&](int32_t result, uint32_t channel, const _CHANUPDATERECORD* record) { callback(result, channel, record); });
+    ReadInBatches(*server, &IIoServer::GetChannelUpdateRecords, channels, keepReading, callback);
 }
 
 void IoServerClient::ReadTextRecords(const std::set<uint32_t>& channels, const std::atomic<bool>& keepReading,
@@ -89,13 +115,13 @@ void IoServerClient::ReadRDTexts(const std::set<uint32_t>& channels, const std::
     if (!server)
         return;
     // The operation reports no count: every channel of the batch gets the call's result.
-    ReadInBatches<uint32_t, uint32_t, _CHANNELRDTEXT>(
-        channels, keepReading, [](uint32_t channel) { return channel; },
+    ReadInBatches<uint32_t, _CHANNELRDTEXT>(
+        channels, keepReading,
         [&](uint32_t count, const uint32_t* entries, _CHANNELRDTEXT* records, uint32_t* answered) {
             *answered = count;
             return server->GetChannelRDTexts(count, entries, records);
         },
-        [&](int32_t result, uint32_t channel, const _CHANNELRDTEXT* record) { callback(result, channel, record); });
+        callback);
 }
 
 void IoServerClient::ReadSymbolValues(const std::set<StringBuffer>& names, const std::atomic<bool>& keepReading,
@@ -104,15 +130,7 @@ void IoServerClient::ReadSymbolValues(const std::set<StringBuffer>& names, const
     const std::shared_ptr<IIoServer> server = GetServer();
     if (!server)
         return;
-    ReadInBatches<StringBuffer, SymbolRequestEntry, _SYMBOLVALUE>(
-        names, keepReading, [](const StringBuffer& name) { return SymbolRequestEntry::From(name.View()); },
-        [&](uint32_t count, const SymbolRequestEntry* entries, _SYMBOLVALUE* values, uint32_t* answered) {
-            return server->GetSymbolValues(count, entries, values, answered);
-        },
-        [&](int32_t result, const SymbolRequestEntry& entry, const _SYMBOLVALUE* value) {
-            StringBuffer name = entry.Text();
-            callback(result, name, value);
-        });
+    ReadInBatches(*server, &IIoServer::GetSymbolValues, names, keepReading, callback);
 }
 
 int32_t IoServerClient::CreateVariable(const StringBuffer& key, uint32_t valueType, bool local, bool retain)
@@ -139,15 +157,7 @@ void IoServerClient::ReadVariables(const std::set<StringBuffer>& keys, const std
     const std::shared_ptr<IIoServer> server = GetServer();
     if (!server)
         return;
-    ReadInBatches<StringBuffer, VariableRequestEntry, _MIMICVARIABLE>(
-        keys, keepReading, [](const StringBuffer& key) { return VariableRequestEntry::ForKey(key.View()); },
-        [&](uint32_t count, const VariableRequestEntry* entries, _MIMICVARIABLE* records, uint32_t* answered) {
-            return server->GetMimicVariables(count, entries, records, answered);
-        },
-        [&](int32_t result, const VariableRequestEntry& entry, const _MIMICVARIABLE* record) {
-            StringBuffer key = entry.key();
-            callback(result, key, record);
-        });
+    ReadInBatches(*server, &IIoServer::GetMimicVariables, keys, keepReading, callback);
 }
 
 void IoServerClient::ReadVariableValue(const StringBuffer& key, uint32_t valueType, const ValueCallback& callback)
@@ -175,15 +185,10 @@ void IoServerClient::ReadVariableValues(const std::set<StringBuffer>& keys, cons
     const std::shared_ptr<IIoServer> server = GetServer();
     if (!server)
         return;
-    ReadInBatches<StringBuffer, VariableRequestEntry, VariableValueText>(
-        keys, keepReading, [](const StringBuffer& key) { return VariableRequestEntry::ForKey(key.View()); },
-        [&](uint32_t count, const VariableRequestEntry* entries, VariableValueText* values, uint32_t* answered) {
-            return server->GetMimicVariableValues(count, entries, values, answered);
-        },
-        [&](int32_t result, const VariableRequestEntry& entry, const VariableValueText* value) {
-            StringBuffer key = entry.key();
-            callback(result, key, value ? value->Text() : StringBuffer());
-        });
+    ReadInBatches(*server, &IIoServer::GetMimicVariableValues, keys, keepReading,
+                  [&](int32_t result, StringBuffer& key, const VariableValueText* value) {
+                      callback(result, key, value ? value->Text() : StringBuffer());
+                  });
 }
 
 int32_t IoServerClient::WriteVariable(const StringBuffer& key, uint32_t valueType, const StringBuffer& value)

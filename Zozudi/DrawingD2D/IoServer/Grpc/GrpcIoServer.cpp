@@ -51,6 +51,25 @@ uint32_t Present(std::initializer_list<const void*> pointers)
     return present;
 }
 
+// The arguments of a list query: three numbers, the filter, the time window and the ranges.
+template <typename Filter>
+pb::Query MakeQuery(uint32_t present, std::initializer_list<uint32_t> numbers, const Filter* filter, int64_t fromTime,
+                    int64_t toTime, uint32_t rangeCount, const ChannelRange* ranges)
+{
+    pb::Query query;
+    query.set_present(present);
+    for (const uint32_t number : numbers)
+        query.add_numbers(number);
+    if (filter)
+        query.set_filter(ToBytes(filter, 1));
+    query.set_from_time(fromTime);
+    query.set_to_time(toTime);
+    query.set_range_count(rangeCount);
+    if (ranges && rangeCount <= IoServerProtocol::MaxListCount)
+        query.set_ranges(ToBytes(ranges, rangeCount));
+    return query;
+}
+
 template <typename T>
 void Clear(T* out)
 {
@@ -205,17 +224,8 @@ int32_t GrpcIoServer::GetCurrentAlarmList(uint32_t alarmType, uint32_t firstRow,
                                           uint32_t rangeCount, const ChannelRange* ranges, AlarmListCounters* counters,
                                           AlarmListEntry* entries, uint32_t* count)
 {
-    pb::Query query;
-    query.set_present(Present({filter, ranges, counters, entries, count}));
-    for (const uint32_t number : {alarmType, firstRow, maxCount})
-        query.add_numbers(number);
-    if (filter)
-        query.set_filter(ToBytes(filter, 1));
-    query.set_from_time(fromTime);
-    query.set_to_time(toTime);
-    query.set_range_count(rangeCount);
-    if (ranges && rangeCount <= IoServerProtocol::MaxListCount)
-        query.set_ranges(ToBytes(ranges, rangeCount));
+    const pb::Query query = MakeQuery(Present({filter, ranges, counters, entries, count}), {alarmType, firstRow, maxCount},
+                                      filter, fromTime, toTime, rangeCount, ranges);
     pb::Filled reply;
     int32_t result = _impl->Call(&pb::IoServer::Stub::GetCurrentAlarmList, query, reply);
     if (counters && reply.data2().size() == sizeof(AlarmListCounters))
@@ -306,17 +316,8 @@ int32_t GrpcIoServer::GetAlarmHistoryFiltered(uint32_t flags, uint32_t firstRow,
                                               uint32_t rangeCount, const ChannelRange* ranges, uint32_t* total,
                                               AlarmHistoryRecord* records, uint32_t* count)
 {
-    pb::Query query;
-    query.set_present(Present({filter, ranges, total, records, count}));
-    for (const uint32_t number : {flags, firstRow, maxCount})
-        query.add_numbers(number);
-    if (filter)
-        query.set_filter(ToBytes(filter, 1));
-    query.set_from_time(fromTime);
-    query.set_to_time(toTime);
-    query.set_range_count(rangeCount);
-    if (ranges && rangeCount <= IoServerProtocol::MaxListCount)
-        query.set_ranges(ToBytes(ranges, rangeCount));
+    const pb::Query query = MakeQuery(Present({filter, ranges, total, records, count}), {flags, firstRow, maxCount},
+                                      filter, fromTime, toTime, rangeCount, ranges);
     pb::Filled reply;
     const int32_t result = _impl->Call(&pb::IoServer::Stub::GetAlarmHistoryFiltered, query, reply);
     if (total)

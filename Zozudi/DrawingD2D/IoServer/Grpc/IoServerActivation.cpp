@@ -11,11 +11,10 @@
 #include <QtEndian>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "DrawingD2D/IoServer/Grpc/GrpcIoServer.h"
+#include "DrawingD2D/IoServer/Grpc/IoServerEndpoint.h"
 #include "DrawingD2D/IoServer/Grpc/IoServerProtocol.h"
 #include "DrawingLib/Utf.h"
 #include "Registry/Registry.h"
@@ -53,17 +52,6 @@ std::optional<uint32_t> ReadNumber(const Registry::Key& key, const QString& name
         data.size() != 4)
         return std::nullopt;
     return qFromLittleEndian<uint32_t>(data.constData());
-}
-
-bool ReadFile(const std::string& path, std::string& contents)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
-    std::ostringstream text;
-    text << file.rdbuf();
-    contents = text.str();
-    return true;
 }
 
 bool IsLocalHost(const std::string& host) { return host == "localhost" || host == "127.0.0.1" || host == "::1"; }
@@ -212,8 +200,8 @@ int32_t IoServerActivation::CreateInstance(const std::string& host, std::shared_
     std::shared_ptr<GrpcIoServer> client;
     if (!IsLocalHost(host)) {
         IoServerClientTls tls;
-        if (!ReadFile(_settings.clientCertificate, tls.certificate) || !ReadFile(_settings.clientKey, tls.key) ||
-            !ReadFile(_settings.serverAuthority, tls.serverAuthority))
+        if (!ReadPemFile(_settings.clientCertificate, tls.certificate) || !ReadPemFile(_settings.clientKey, tls.key) ||
+            !ReadPemFile(_settings.serverAuthority, tls.serverAuthority))
             return static_cast<int32_t>(0x80070002); // the certificate files are missing
         const int32_t result = GrpcIoServer::Connect(host, _settings.port, _settings.deadlineMilliseconds, &tls, client);
         server = client;

@@ -3,6 +3,8 @@
 #include <grpcpp/grpcpp.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "DrawingD2D/IoServer/Grpc/IoServerProtocol.h"
@@ -368,6 +370,17 @@ struct IoServerEndpoint::Impl {
     std::unique_ptr<grpc::Server> server;
     int port = 0;
 };
+
+bool ReadPemFile(const std::string& path, std::string& text)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    text = contents.str();
+    return true;
+}
 
 bool IsLoopbackAddress(const std::string& address)
 {

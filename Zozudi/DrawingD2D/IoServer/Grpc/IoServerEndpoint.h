@@ -44,6 +44,9 @@ private:
     std::unique_ptr<Impl> _impl;
 };
 
+// Reads a certificate or key file whole; false when it cannot be read.
+bool ReadPemFile(const std::string& path, std::string& text);
+
 // Whether the address is a loopback address (127.0.0.0/8, ::1 or "localhost").
 bool IsLoopbackAddress(const std::string& address);
 
