@@ -3,6 +3,7 @@
 #include <grpcpp/grpcpp.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -408,6 +409,66 @@ TEST_F(FaultyServerTest, RecordsOfAnotherSizeAreRefused)
     EXPECT_EQ(client->GetSymbolValues(2, names, values.data(), &returned), RPC_X_BAD_STUB_DATA);
     EXPECT_EQ(returned, 0u);
     EXPECT_EQ(values[0], _SYMBOLVALUE{});
+}
+
+} // namespace
+
+namespace {
+
+// Certificates made for the test: an authority with a server and a client certificate, and a client
+// certificate from another authority.
+class MutualTlsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char folder[] = "/tmp/kova-tls-XXXXXX";
+        ASSERT_TRUE(mkdtemp(folder));
+        _dir = folder;
+        const std::string script =
+            "cd '" + _dir + "' && "
+            "key() { openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout $1.key -subj /CN=$1 $2; } && "
+            "key ca '-x509 -days 1 -out ca.pem' && key other-ca '-x509 -days 1 -out other-ca.pem' && "
+            "printf 'subjectAltName=IP:127.0.0.1\\n' > san.txt && "
+            "sign() { key $1 '-out '$1'.csr' && openssl x509 -req -in $1.csr -CA $2.pem -CAkey $2.key "
+            "-CAcreateserial -days 1 -out $1.pem -extfile san.txt; } && "
+            "sign server ca && sign client ca && sign stranger other-ca";
+        ASSERT_EQ(std::system(("(" + script + ") >/dev/null 2>&1").c_str()), 0);
+    }
+    void TearDown() override { std::system(("rm -rf '" + _dir + "'").c_str()); }
+
+    std::string File(const std::string& name)
+    {
+        std::string text;
+        EXPECT_TRUE(ReadPemFile(_dir + "/" + name, text)) << name;
+        return text;
+    }
+
+    std::string _dir;
+};
+
+TEST_F(MutualTlsTest, OnlyClientsWithACertificateOfTheAuthorityConnect)
+{
+    const IoServerTls tls{File("server.pem"), File("server.key"), File("ca.pem")};
+    std::string error;
+    auto endpoint = IoServerEndpoint::Start(Simulator(Ship), "127.0.0.1", 0, &tls, nullptr, error);
+    ASSERT_TRUE(endpoint) << error;
+
+    const struct {
+        const char* name;
+        IoServerClientTls tls;
+        bool connects;
+    } cases[] = {
+        {"a client of the authority", {File("client.pem"), File("client.key"), File("ca.pem")}, true},
+        {"a client of another authority", {File("stranger.pem"), File("stranger.key"), File("ca.pem")}, false},
+        {"a client without a certificate", {"", "", File("ca.pem")}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<GrpcIoServer> client;
+        const int32_t result = GrpcIoServer::Connect("127.0.0.1", endpoint->GetPort(), 5000, &c.tls, client);
+        EXPECT_EQ(result == S_OK, c.connects) << std::hex << result;
+        EXPECT_EQ(client != nullptr, c.connects);
+    }
 }
 
 } // namespace
