@@ -64,6 +64,7 @@ constexpr SystemMessage kMessages[] = {
     {0x8000FFFF, u"Catastrophic failure\r\n"},
     {0x80040154, u"Class not registered\r\n"},
     {0x800401F0, u"CoInitialize has not been called.\r\n"},
+    {0x80080005, u"Server execution failed\r\n"},
 };
 
 const char16_t* FindInTable(uint32_t code) noexcept

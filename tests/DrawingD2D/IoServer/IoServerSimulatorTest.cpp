@@ -601,7 +601,10 @@ TEST_F(IoServerSimulatorTest, MovingValuesFollowTheTimeSinceTheStart)
     }
 
     // The same seed walks the same way, whenever it is asked, and stays within its bounds.
+    _now = 1000;
     IoServerSimulator again = Make("channel 3 value=50\nmotion 3 walk low=0 high=100 step=10 seed=42\n");
+    _now = 1000 + 3000;
+    ValueOf(again, 3);
     _now = 1000 + 5000;
     const double walked = ValueOf(server, 3);
     EXPECT_EQ(ValueOf(again, 3), walked);

@@ -3,6 +3,7 @@
 #include <grpcpp/grpcpp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 
 #include "DrawingD2D/IoServer/Grpc/IoServerEndpoint.h"
@@ -81,14 +82,14 @@ void Clear(T* out)
 
 struct GrpcIoServer::Impl {
     std::unique_ptr<pb::IoServer::Stub> stub;
-    std::chrono::milliseconds deadline;
+    std::atomic<uint32_t> deadline{0}; // milliseconds
 
     // Runs one call with the deadline: the transport's failure, or the reply's HRESULT.
     template <typename Request, typename Reply, typename Method>
     int32_t Call(Method method, const Request& request, Reply& reply)
     {
         grpc::ClientContext context;
-        context.set_deadline(std::chrono::system_clock::now() + deadline);
+        context.set_deadline(std::chrono::system_clock::now() + std::chrono::milliseconds(deadline.load()));
         const grpc::Status status = (stub.get()->*method)(&context, request, &reply);
         return status.ok() ? reply.hresult() : ResultOf(status);
     }
@@ -186,10 +187,10 @@ int32_t GrpcIoServer::Connect(const std::string& host, uint16_t port, uint32_t d
     const std::string target = (bracket ? "[" + host + "]" : host) + ":" + std::to_string(port);
     auto impl = std::make_unique<Impl>();
     impl->stub = pb::IoServer::NewStub(grpc::CreateChannel(target, credentials));
-    impl->deadline = std::chrono::milliseconds(deadlineMilliseconds);
+    impl->deadline = deadlineMilliseconds;
 
     grpc::ClientContext context;
-    context.set_deadline(std::chrono::system_clock::now() + impl->deadline);
+    context.set_deadline(std::chrono::system_clock::now() + std::chrono::milliseconds(deadlineMilliseconds));
     pb::Version version;
     const grpc::Status status = impl->stub->GetVersion(&context, pb::Empty(), &version);
     if (!status.ok())
@@ -388,6 +389,8 @@ int32_t GrpcIoServer::SetSystemVariableValue(const VariableRequestEntry* request
 {
     return _impl->Write(&pb::IoServer::Stub::SetSystemVariableValue, request, value);
 }
+
+void GrpcIoServer::SetDeadline(uint32_t milliseconds) { _impl->deadline = milliseconds; }
 
 int32_t GrpcIoServer::SetChannelValue(uint32_t channel, double value)
 {

@@ -58,6 +58,9 @@ public:
     int32_t GetSystemVariableValue(const VariableRequestEntry* request, SystemVariableText* value) override;
     int32_t SetSystemVariableValue(const VariableRequestEntry* request, const SystemVariableText* value) override;
 
+    // The longest wait for each later call, when the setting changes.
+    void SetDeadline(uint32_t milliseconds);
+
     // Test control of the daemon: sets a channel's value while it runs.
     int32_t SetChannelValue(uint32_t channel, double value);
 

@@ -46,12 +46,12 @@ std::shared_ptr<IoServerSimulator> Simulator(const std::string& text)
 
 // A daemon in this process: the server behind a loopback endpoint, and a client connected to it.
 struct Served {
-    explicit Served(std::shared_ptr<IIoServer> server, uint32_t deadline = 5000)
+    explicit Served(std::shared_ptr<IIoServer> server)
     {
         std::string error;
         endpoint = IoServerEndpoint::Start(server, "127.0.0.1", 0, nullptr, nullptr, error);
         EXPECT_TRUE(endpoint) << error;
-        EXPECT_EQ(GrpcIoServer::Connect("127.0.0.1", endpoint->GetPort(), deadline, nullptr, client), S_OK);
+        EXPECT_EQ(GrpcIoServer::Connect("127.0.0.1", endpoint->GetPort(), 5000, nullptr, client), S_OK);
     }
 
     std::unique_ptr<IoServerEndpoint> endpoint;
@@ -235,6 +235,7 @@ TEST_F(GrpcIoServerTest, AnswersAreByteIdenticalToTheServerInProcess)
 {
     const std::shared_ptr<IoServerSimulator> local = Simulator(Ship);
     Served remote(Simulator(Ship));
+    ASSERT_TRUE(remote.client);
     for (const Case& c : Cases) {
         SCOPED_TRACE(c.name);
         const Outcome expected = c.call(*local);
@@ -266,9 +267,13 @@ TEST_F(GrpcIoServerTest, ATestControlChangesAChannelWhileTheServerRuns)
 TEST_F(GrpcIoServerTest, ACallBeyondTheDeadlineIsATimeout)
 {
     // The deadline is a setting: a short one here, against an operation that takes longer.
-    Served slow(Simulator(std::string(Ship) + "latency GetChannelTextRecord 500\n"), 50);
+    Served slow(Simulator(std::string(Ship) + "latency GetChannelTextRecord 400\n"));
+    ASSERT_TRUE(slow.client);
+    slow.client->SetDeadline(50);
     _CHANTEXTRECORD record;
     EXPECT_EQ(slow.client->GetChannelTextRecord(0, 101001, &record), HRESULT_ERROR_TIMEOUT);
+    // The connection outlives the time-out.
+    slow.client->SetDeadline(5000);
     uint32_t state = 0;
     EXPECT_EQ(slow.client->GetActiveServer(&state, nullptr, nullptr), S_OK);
 }

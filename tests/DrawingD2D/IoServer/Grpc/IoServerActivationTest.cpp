@@ -41,7 +41,8 @@ protected:
         setenv("XDG_CONFIG_HOME", (_dir.path() + "/config").toUtf8().constData(), 1);
         std::ofstream(Path("ship.scenario")) << Scenario;
         _settings.port = UnusedPort();
-        _settings.deadlineMilliseconds = 5000;
+        // Generous: these tests are about starting the daemon, not about slow calls.
+        _settings.deadlineMilliseconds = 30000;
     }
 
     std::string Path(const char* name) const { return (_dir.path() + "/" + name).toStdString(); }
