@@ -149,6 +149,22 @@ struct GrpcIoServer::Impl {
         return Rows(reply, result, records, count, returned);
     }
 
+    // A page of a list: (selector, first row, maximum, out total, rows, out count).
+    template <typename Row, typename Method>
+    int32_t Page(Method method, uint32_t selector, uint32_t firstRow, uint32_t maxCount, uint32_t* total, Row* rows,
+                 uint32_t* count)
+    {
+        pb::Call call;
+        call.set_present(Present({total, rows, count}));
+        for (const uint32_t number : {selector, firstRow, maxCount})
+            call.add_numbers(number);
+        pb::Filled reply;
+        const int32_t result = Call(method, call, reply);
+        if (total)
+            *total = reply.total();
+        return Rows(reply, result, rows, maxCount, count);
+    }
+
     template <typename Text, typename Method>
     int32_t Write(Method method, const VariableRequestEntry* request, const Text* value)
     {
@@ -287,29 +303,13 @@ int32_t GrpcIoServer::GetConfigLastChange(uint32_t* changeCount, uint32_t* initi
 int32_t GrpcIoServer::GetGroupChannelList(uint32_t group, uint32_t firstRow, uint32_t maxCount, uint32_t* total,
                                           uint32_t* channels, uint32_t* count)
 {
-    pb::Call call;
-    call.set_present(Present({total, channels, count}));
-    for (const uint32_t number : {group, firstRow, maxCount})
-        call.add_numbers(number);
-    pb::Filled reply;
-    const int32_t result = _impl->Call(&pb::IoServer::Stub::GetGroupChannelList, call, reply);
-    if (total)
-        *total = reply.total();
-    return _impl->Rows(reply, result, channels, maxCount, count);
+    return _impl->Page(&pb::IoServer::Stub::GetGroupChannelList, group, firstRow, maxCount, total, channels, count);
 }
 
 int32_t GrpcIoServer::GetAlarmHistory(uint32_t flags, uint32_t firstRow, uint32_t maxCount, uint32_t* total,
                                       AlarmHistoryRecord* records, uint32_t* count)
 {
-    pb::Call call;
-    call.set_present(Present({total, records, count}));
-    for (const uint32_t number : {flags, firstRow, maxCount})
-        call.add_numbers(number);
-    pb::Filled reply;
-    const int32_t result = _impl->Call(&pb::IoServer::Stub::GetAlarmHistory, call, reply);
-    if (total)
-        *total = reply.total();
-    return _impl->Rows(reply, result, records, maxCount, count);
+    return _impl->Page(&pb::IoServer::Stub::GetAlarmHistory, flags, firstRow, maxCount, total, records, count);
 }
 
 int32_t GrpcIoServer::GetAlarmHistoryFiltered(uint32_t flags, uint32_t firstRow, uint32_t maxCount,

@@ -182,36 +182,12 @@ public:
 
     grpc::Status GetGroupChannelList(grpc::ServerContext*, const pb::Call* call, pb::Filled* reply) override
     {
-        const uint32_t p = call->present();
-        const uint32_t maxCount = Number(*call, 2);
-        std::vector<uint32_t> channels;
-        uint32_t total = 0;
-        uint32_t count = 0;
-        if (!Output(p, 1, maxCount, channels))
-            return Refuse(reply);
-        reply->set_hresult(_server->GetGroupChannelList(Number(*call, 0), Number(*call, 1), maxCount,
-                                                        p & Given(0) ? &total : nullptr, Arg(p, 1, channels),
-                                                        p & Given(2) ? &count : nullptr));
-        SetRows(reply, p & Given(1), channels, count, maxCount);
-        reply->set_total(total);
-        return grpc::Status::OK;
+        return Page<uint32_t>(*call, reply, [&](auto... args) { return _server->GetGroupChannelList(args...); });
     }
 
     grpc::Status GetAlarmHistory(grpc::ServerContext*, const pb::Call* call, pb::Filled* reply) override
     {
-        const uint32_t p = call->present();
-        const uint32_t maxCount = Number(*call, 2);
-        std::vector<AlarmHistoryRecord> records;
-        uint32_t total = 0;
-        uint32_t count = 0;
-        if (!Output(p, 1, maxCount, records))
-            return Refuse(reply);
-        reply->set_hresult(_server->GetAlarmHistory(Number(*call, 0), Number(*call, 1), maxCount,
-                                                    p & Given(0) ? &total : nullptr, Arg(p, 1, records),
-                                                    p & Given(2) ? &count : nullptr));
-        SetRows(reply, p & Given(1), records, count, maxCount);
-        reply->set_total(total);
-        return grpc::Status::OK;
+        return Page<AlarmHistoryRecord>(*call, reply, [&](auto... args) { return _server->GetAlarmHistory(args...); });
     }
 
     grpc::Status GetAlarmHistoryFiltered(grpc::ServerContext*, const pb::Query* query, pb::Filled* reply) override
@@ -340,6 +316,24 @@ private:
         reply->set_hresult(operation(count, static_cast<const Request*>(Arg(p, 0, requests)), Arg(p, 1, records),
                                      p & Given(2) ? &returned : nullptr));
         SetRows(reply, p & Given(1), records, returned, count);
+        return grpc::Status::OK;
+    }
+
+    // A page of a list: (selector, first row, maximum, out total, rows, out count).
+    template <typename Row, typename Call>
+    grpc::Status Page(const pb::Call& call, pb::Filled* reply, Call operation)
+    {
+        const uint32_t p = call.present();
+        const uint32_t maxCount = Number(call, 2);
+        std::vector<Row> rows;
+        uint32_t total = 0;
+        uint32_t count = 0;
+        if (!Output(p, 1, maxCount, rows))
+            return Refuse(reply);
+        reply->set_hresult(operation(Number(call, 0), Number(call, 1), maxCount, p & Given(0) ? &total : nullptr,
+                                     Arg(p, 1, rows), p & Given(2) ? &count : nullptr));
+        SetRows(reply, p & Given(1), rows, count, maxCount);
+        reply->set_total(total);
         return grpc::Status::OK;
     }
 
