@@ -10,10 +10,9 @@ namespace Drawing::Windows {
 
 void AutoResetEvent::Set()
 {
-    {
-        const std::lock_guard<std::mutex> lock(_mutex);
-        _signalled = true;
-    }
+    // Notified under the lock: a waiter that owns the event may destroy it as soon as it sees the flag.
+    const std::lock_guard<std::mutex> lock(_mutex);
+    _signalled = true;
     _signal.notify_one();
 }
 

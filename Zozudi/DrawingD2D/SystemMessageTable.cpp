@@ -45,12 +45,17 @@ constexpr SystemMessage kMessages[] = {
     {ERROR_FILE_TOO_LARGE, u"The file size exceeds the limit allowed and cannot be saved.\r\n"},
     {ERROR_DIRECTORY, u"The directory name is invalid.\r\n"},
     {ERROR_ASSERTION_FAILURE, u"An assertion failure has occurred.\r\n"},
+    {740, u"The requested operation requires elevation.\r\n"},
     {ERROR_IO_DEVICE, u"The request could not be performed because of an I/O device error.\r\n"},
     {ERROR_FILE_CORRUPT, u"The file or directory is corrupted and unreadable.\r\n"},
     {ERROR_INVALID_WINDOW_HANDLE, u"Invalid window handle.\r\n"},
     {ERROR_NO_SYSTEM_RESOURCES, u"Insufficient system resources exist to complete the requested service.\r\n"},
     {ERROR_TIMEOUT, u"This operation returned because the timeout period expired.\r\n"},
+    {1722, u"The RPC server is unavailable.\r\n"},
+    {1726, u"The remote procedure call failed.\r\n"},
+    {1783, u"The stub received bad data.\r\n"},
     {ERROR_CANT_RESOLVE_FILENAME, u"The name of the file cannot be resolved by the system.\r\n"},
+    {5023, u"The group or resource is not in the correct state to perform the requested operation.\r\n"},
     {0x80004001, u"Not implemented\r\n"},
     {0x80004002, u"No such interface supported\r\n"},
     {0x80004003, u"Invalid pointer\r\n"},
@@ -59,6 +64,7 @@ constexpr SystemMessage kMessages[] = {
     {0x8000FFFF, u"Catastrophic failure\r\n"},
     {0x80040154, u"Class not registered\r\n"},
     {0x800401F0, u"CoInitialize has not been called.\r\n"},
+    {0x80080005, u"Server execution failed\r\n"},
 };
 
 const char16_t* FindInTable(uint32_t code) noexcept

@@ -13,6 +13,16 @@ inline constexpr int32_t E_PENDING = static_cast<int32_t>(0x8000000A);  // the d
 inline constexpr int32_t E_POINTER = static_cast<int32_t>(0x80004003);  // a required pointer is null
 inline constexpr int32_t E_INVALIDARG = static_cast<int32_t>(0x80070057);
 inline constexpr int32_t HRESULT_ERROR_NOT_FOUND = static_cast<int32_t>(0x80070490); // unknown channel or key
+inline constexpr int32_t E_FAIL = static_cast<int32_t>(0x80004005);
+inline constexpr int32_t E_ABORT = static_cast<int32_t>(0x80004004);
+inline constexpr int32_t E_NOINTERFACE = static_cast<int32_t>(0x80004002);      // the server speaks another version
+inline constexpr int32_t REGDB_E_CLASSNOTREG = static_cast<int32_t>(0x80040154); // no server registered to start
+inline constexpr int32_t HRESULT_ERROR_TIMEOUT = static_cast<int32_t>(0x800705B4);
+inline constexpr int32_t HRESULT_ERROR_ELEVATION_REQUIRED = static_cast<int32_t>(0x800702E4);
+inline constexpr int32_t RPC_S_SERVER_UNAVAILABLE = static_cast<int32_t>(0x800706BA);
+inline constexpr int32_t RPC_S_CALL_FAILED = static_cast<int32_t>(0x800706BE);
+inline constexpr int32_t RPC_X_BAD_STUB_DATA = static_cast<int32_t>(0x800706F7); // a reply of the wrong size
+inline constexpr int32_t HRESULT_ERROR_NOT_CONNECTED = static_cast<int32_t>(0x8007139F);
 } // namespace IoServerResults
 
 // Stands in for the alarm server's COM interface: the operations this system calls, in the server's slot

@@ -343,6 +343,12 @@ public:
             ReadAlarm(tokens);
         else if (directive == u"history")
             ReadHistory(tokens);
+        else if (directive == u"latency")
+            ReadLatency(tokens);
+        else if (directive == u"partial")
+            ReadPartial(tokens);
+        else if (directive == u"motion")
+            ReadMotion(tokens);
         else
             Fail(StringBuffer::Formatted(u"unknown directive %s", Quoted(directive)));
     }
@@ -406,6 +412,78 @@ private:
         }
         attributes.CheckAllUsed(tokens[0].value);
         _scenario.failures.push_back(failure);
+    }
+
+    // The operation named by the line's first value.
+    static IoServerOperation OperationValue(const Token& token)
+    {
+        const std::optional<IoServerOperation> operation = IoServerOperationFromName(token.value);
+        if (!operation)
+            Fail(StringBuffer::Formatted(u"unknown operation %s", Quoted(token.value)));
+        return *operation;
+    }
+
+    void ReadLatency(const std::vector<Token>& tokens)
+    {
+        CheckValueCount(tokens, 2);
+        Attributes(tokens, 3, tokens[0].value).CheckAllUsed(tokens[0].value);
+        const IoServerOperation operation = OperationValue(tokens[1]);
+        if (_scenario.latencies.contains(operation))
+            Fail(StringBuffer::Formatted(u"the latency of %s is given twice", Quoted(tokens[1].value)));
+        Token milliseconds = tokens[2];
+        milliseconds.key = u"latency";
+        _scenario.latencies[operation] = static_cast<uint32_t>(UnsignedValue(milliseconds, 600000));
+    }
+
+    void ReadPartial(const std::vector<Token>& tokens)
+    {
+        CheckValueCount(tokens, 2);
+        Attributes(tokens, 3, tokens[0].value).CheckAllUsed(tokens[0].value);
+        const IoServerOperation operation = OperationValue(tokens[1]);
+        if (operation != IoServerOperation::GetChannelUpdateRecords && operation != IoServerOperation::GetSymbolValues &&
+            operation != IoServerOperation::GetMimicVariables && operation != IoServerOperation::GetMimicVariableValues)
+            Fail(StringBuffer::Formatted(u"%s answers no count, so it cannot answer in part", Quoted(tokens[1].value)));
+        if (_scenario.partialBatches.contains(operation))
+            Fail(StringBuffer::Formatted(u"the partial answer of %s is given twice", Quoted(tokens[1].value)));
+        Token count = tokens[2];
+        count.key = u"partial";
+        _scenario.partialBatches[operation] = static_cast<uint32_t>(UnsignedValue(count, 32));
+    }
+
+    void ReadMotion(const std::vector<Token>& tokens)
+    {
+        CheckValueCount(tokens, 2);
+        const uint32_t number = ChannelNumber(tokens[1]);
+        if (!_scenario.channels.contains(number))
+            Fail(StringBuffer::Formatted(u"channel %u is not declared on an earlier line", number));
+        if (_scenario.motions.contains(number))
+            Fail(StringBuffer::Formatted(u"channel %u moves twice", number));
+        IoServerScenario::Motion motion;
+        if (tokens[2].value == u"ramp")
+            motion.kind = IoServerScenario::Motion::Kind::Ramp;
+        else if (tokens[2].value == u"sine")
+            motion.kind = IoServerScenario::Motion::Kind::Sine;
+        else if (tokens[2].value == u"walk")
+            motion.kind = IoServerScenario::Motion::Kind::Walk;
+        else
+            Fail(StringBuffer::Formatted(u"unknown motion %s", Quoted(tokens[2].value)));
+        Attributes attributes(tokens, 3, tokens[0].value);
+        if (const Token* token = attributes.Take(u"low"))
+            motion.low = DoubleValue(*token);
+        if (const Token* token = attributes.Take(u"high"))
+            motion.high = DoubleValue(*token);
+        if (!(motion.low <= motion.high))
+            Fail(u"low is above high");
+        if (const Token* token = attributes.Take(u"period"))
+            motion.periodMilliseconds = static_cast<uint32_t>(UnsignedValue(*token, UINT32_MAX));
+        if (const Token* token = attributes.Take(u"step"))
+            motion.stepMilliseconds = static_cast<uint32_t>(UnsignedValue(*token, UINT32_MAX));
+        if (const Token* token = attributes.Take(u"seed"))
+            motion.seed = static_cast<uint32_t>(UnsignedValue(*token, UINT32_MAX));
+        if (motion.periodMilliseconds == 0 || motion.stepMilliseconds == 0)
+            Fail(u"a period or step of 0 milliseconds");
+        attributes.CheckAllUsed(tokens[0].value);
+        _scenario.motions.emplace(number, motion);
     }
 
     void ReadChannel(const std::vector<Token>& tokens)

@@ -67,6 +67,16 @@ struct IoServerScenario {
         AlarmHistoryRecord record;
         int64_t time = 0; // seconds since 1970, for the filtered query's window
     };
+    // A channel whose value moves with the time since the server started.
+    struct Motion {
+        enum class Kind { Ramp, Sine, Walk };
+        Kind kind = Kind::Ramp;
+        double low = 0;
+        double high = 100;
+        uint32_t periodMilliseconds = 10000; // ramp and sine: one cycle
+        uint32_t stepMilliseconds = 1000;    // walk: one step
+        uint32_t seed = 1;                   // walk: the same seed walks the same way
+    };
     struct Failure {
         IoServerOperation operation;
         int32_t result;
@@ -76,6 +86,11 @@ struct IoServerScenario {
     uint32_t loadingMilliseconds = 0;
     bool initialised = false;
     std::vector<Failure> failures;
+    // Milliseconds an operation takes before it answers.
+    std::map<IoServerOperation, uint32_t> latencies;
+    // The most entries a batched operation answers; the rest of the batch goes unanswered.
+    std::map<IoServerOperation, uint32_t> partialBatches;
+    std::map<uint32_t, Motion> motions;
     std::map<uint32_t, Channel> channels;
     std::map<StringBuffer, _SYMBOLVALUE> symbols;
     std::map<StringBuffer, Variable> variables;

@@ -1,6 +1,10 @@
 #include "DrawingD2D/IoServer/IoServerSimulator.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <numbers>
+#include <thread>
 #include <vector>
 
 #include "DrawingLib/Variables/VariableValueType.h"
@@ -107,6 +111,57 @@ std::optional<int32_t> IoServerSimulator::BeginBatch(IoServerOperation operation
     return std::nullopt;
 }
 
+void IoServerSimulator::Delay(IoServerOperation operation) const
+{
+    // The latencies never change after construction, so they are read without the lock.
+    if (const auto it = _scenario.latencies.find(operation); it != _scenario.latencies.end())
+        std::this_thread::sleep_for(std::chrono::milliseconds(it->second));
+}
+
+uint32_t IoServerSimulator::Answered(IoServerOperation operation, uint32_t count) const
+{
+    const auto it = _scenario.partialBatches.find(operation);
+    return it != _scenario.partialBatches.end() ? std::min(count, it->second) : count;
+}
+
+double IoServerSimulator::MotionValue(uint32_t channel, const IoServerScenario::Motion& motion, double start)
+{
+    using Kind = IoServerScenario::Motion::Kind;
+    const uint64_t elapsed = _clock() - _startTime;
+    const double span = motion.high - motion.low;
+    if (motion.kind == Kind::Ramp)
+        return motion.low + span * static_cast<double>(elapsed % motion.periodMilliseconds) / motion.periodMilliseconds;
+    if (motion.kind == Kind::Sine) {
+        const double phase = static_cast<double>(elapsed % motion.periodMilliseconds) / motion.periodMilliseconds;
+        return motion.low + span / 2 * (1 + std::sin(2 * std::numbers::pi * phase));
+    }
+    // A walk replays its steps from the seed, so the same scenario walks the same way at the same time.
+    auto [it, added] = _walks.try_emplace(channel);
+    Walk& walk = it->second;
+    if (added) {
+        walk.engine.seed(motion.seed);
+        walk.value = std::clamp(start, motion.low, motion.high);
+    }
+    const uint64_t steps = elapsed / motion.stepMilliseconds;
+    std::uniform_real_distribution<double> stride(-span / 20, span / 20);
+    for (; walk.steps < steps; ++walk.steps)
+        walk.value = std::clamp(walk.value + stride(walk.engine), motion.low, motion.high);
+    return walk.value;
+}
+
+int32_t IoServerSimulator::SetChannelValue(uint32_t channel, double value)
+{
+    std::lock_guard lock(_mutex);
+    const auto it = _scenario.channels.find(channel);
+    if (it == _scenario.channels.end())
+        return HRESULT_ERROR_NOT_FOUND;
+    // A motion would overwrite the value at the next read.
+    _scenario.motions.erase(channel);
+    _walks.erase(channel);
+    RecordBytes::WriteLittleEndian(it->second.update.bytes, 0, value);
+    return S_OK;
+}
+
 uint8_t IoServerSimulator::GroupOf(uint32_t channel) const
 {
     const auto it = _scenario.channels.find(channel);
@@ -115,6 +170,7 @@ uint8_t IoServerSimulator::GroupOf(uint32_t channel) const
 
 int32_t IoServerSimulator::ConnectClient(const char16_t* computerName)
 {
+    Delay(IoServerOperation::ConnectClient);
     std::lock_guard lock(_mutex);
     if (const auto refusal = Refusal(IoServerOperation::ConnectClient))
         return *refusal;
@@ -123,6 +179,7 @@ int32_t IoServerSimulator::ConnectClient(const char16_t* computerName)
 
 int32_t IoServerSimulator::GetActiveServer(uint32_t* state, uint32_t* unused1, uint32_t* unused2)
 {
+    Delay(IoServerOperation::GetActiveServer);
     std::lock_guard lock(_mutex);
     if (const auto refusal = Refusal(IoServerOperation::GetActiveServer))
         return *refusal;
@@ -138,6 +195,7 @@ int32_t IoServerSimulator::GetActiveServer(uint32_t* state, uint32_t* unused1, u
 
 int32_t IoServerSimulator::GetConfigLastChange(uint32_t* changeCount, uint32_t* initialised)
 {
+    Delay(IoServerOperation::GetConfigLastChange);
     std::lock_guard lock(_mutex);
     if (const auto refusal = Refusal(IoServerOperation::GetConfigLastChange))
         return *refusal;
@@ -151,6 +209,7 @@ int32_t IoServerSimulator::GetConfigLastChange(uint32_t* changeCount, uint32_t* 
 
 int32_t IoServerSimulator::Initialize(uint32_t part, InitializeText text)
 {
+    Delay(IoServerOperation::Initialize);
     std::lock_guard lock(_mutex);
     if (const auto refusal = Refusal(IoServerOperation::Initialize, part))
         return *refusal;
@@ -167,27 +226,33 @@ int32_t IoServerSimulator::Initialize(uint32_t part, InitializeText text)
 int32_t IoServerSimulator::GetChannelUpdateRecords(uint32_t count, const uint32_t* channels,
                                                    _CHANUPDATERECORD* records, uint32_t* returned)
 {
+    Delay(IoServerOperation::GetChannelUpdateRecords);
     std::lock_guard lock(_mutex);
     if (const auto refusal =
             BeginBatch(IoServerOperation::GetChannelUpdateRecords, count, channels && records, returned))
         return *refusal;
     // A channel the server does not have is answered as not available, as the system shows a channel that is
     // not configured; one unknown channel must not cost the others of its batch their values.
-    for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t answered = Answered(IoServerOperation::GetChannelUpdateRecords, count);
+    for (uint32_t i = 0; i < answered; ++i) {
         const auto it = _scenario.channels.find(channels[i]);
         if (it != _scenario.channels.end()) {
             records[i] = it->second.update;
+            if (const auto motion = _scenario.motions.find(channels[i]); motion != _scenario.motions.end())
+                RecordBytes::WriteLittleEndian(records[i].bytes, 0,
+                                               MotionValue(channels[i], motion->second, it->second.update.value()));
         } else {
             records[i] = _CHANUPDATERECORD{};
             RecordBytes::WriteLittleEndian(records[i].bytes, 16, NotAvailableStatus);
         }
     }
-    *returned = count;
+    *returned = answered;
     return S_OK;
 }
 
 int32_t IoServerSimulator::GetChannelRDTexts(uint32_t count, const uint32_t* channels, _CHANNELRDTEXT* records)
 {
+    Delay(IoServerOperation::GetChannelRDTexts);
     std::lock_guard lock(_mutex);
     uint32_t unused = 0; // every channel is answered
     if (const auto refusal = BeginBatch(IoServerOperation::GetChannelRDTexts, count, channels && records, &unused))
@@ -201,6 +266,7 @@ int32_t IoServerSimulator::GetChannelRDTexts(uint32_t count, const uint32_t* cha
 
 int32_t IoServerSimulator::GetChannelTextRecord(uint32_t flags, uint32_t channel, _CHANTEXTRECORD* record)
 {
+    Delay(IoServerOperation::GetChannelTextRecord);
     std::lock_guard lock(_mutex);
     if (const auto refusal = Refusal(IoServerOperation::GetChannelTextRecord))
         return *refusal;
@@ -220,6 +286,7 @@ int32_t IoServerSimulator::GetChannelTextRecord(uint32_t flags, uint32_t channel
 int32_t IoServerSimulator::LookupChannelsByName(uint32_t flags, const char16_t* name, uint32_t* channels,
                                                 uint32_t* count)
 {
+    Delay(IoServerOperation::LookupChannelsByName);
     std::lock_guard lock(_mutex);
     if (const auto refusal = Begin(IoServerOperation::LookupChannelsByName, count))
         return *refusal;
@@ -242,6 +309,7 @@ int32_t IoServerSimulator::LookupChannelsByName(uint32_t flags, const char16_t* 
 int32_t IoServerSimulator::GetGroupChannelList(uint32_t group, uint32_t firstRow, uint32_t maxCount,
                                                uint32_t* total, uint32_t* channels, uint32_t* count)
 {
+    Delay(IoServerOperation::GetGroupChannelList);
     std::lock_guard lock(_mutex);
     if (const auto refusal = Begin(IoServerOperation::GetGroupChannelList, count))
         return *refusal;
@@ -262,6 +330,7 @@ int32_t IoServerSimulator::GetCurrentAlarmList(uint32_t alarmType, uint32_t firs
                                                uint32_t rangeCount, const ChannelRange* ranges,
                                                AlarmListCounters* counters, AlarmListEntry* entries, uint32_t* count)
 {
+    Delay(IoServerOperation::GetCurrentAlarmList);
     std::lock_guard lock(_mutex);
     if (const auto refusal = Begin(IoServerOperation::GetCurrentAlarmList, count))
         return *refusal;
@@ -287,6 +356,7 @@ int32_t IoServerSimulator::GetCurrentAlarmList(uint32_t alarmType, uint32_t firs
 int32_t IoServerSimulator::GetAlarmHistory(uint32_t flags, uint32_t firstRow, uint32_t maxCount, uint32_t* total,
                                            AlarmHistoryRecord* records, uint32_t* count)
 {
+    Delay(IoServerOperation::GetAlarmHistory);
     return QueryHistory(IoServerOperation::GetAlarmHistory, flags, firstRow, maxCount, nullptr, 0, 0, 0, nullptr, total,
                         records, count);
 }
@@ -296,6 +366,7 @@ int32_t IoServerSimulator::GetAlarmHistoryFiltered(uint32_t flags, uint32_t firs
                                                    uint32_t rangeCount, const ChannelRange* ranges, uint32_t* total,
                                                    AlarmHistoryRecord* records, uint32_t* count)
 {
+    Delay(IoServerOperation::GetAlarmHistoryFiltered);
     return QueryHistory(IoServerOperation::GetAlarmHistoryFiltered, flags, firstRow, maxCount, filter, fromTime,
                         toTime, rangeCount, ranges, total, records, count);
 }
@@ -327,6 +398,7 @@ int32_t IoServerSimulator::QueryHistory(IoServerOperation operation, uint32_t fl
 int32_t IoServerSimulator::GetSymbolValues(uint32_t count, const SymbolRequestEntry* names, _SYMBOLVALUE* values,
                                            uint32_t* returned)
 {
+    Delay(IoServerOperation::GetSymbolValues);
     std::lock_guard lock(_mutex);
     if (const auto refusal = BeginBatch(IoServerOperation::GetSymbolValues, count, names && values, returned))
         return *refusal;
@@ -334,11 +406,12 @@ int32_t IoServerSimulator::GetSymbolValues(uint32_t count, const SymbolRequestEn
         if (!names[i].IsTerminated())
             return E_INVALIDARG;
     // A symbol the server does not know is answered with a status that is not valid.
-    for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t answered = Answered(IoServerOperation::GetSymbolValues, count);
+    for (uint32_t i = 0; i < answered; ++i) {
         const auto it = _scenario.symbols.find(names[i].Text());
         values[i] = it != _scenario.symbols.end() ? it->second : _SYMBOLVALUE{};
     }
-    *returned = count;
+    *returned = answered;
     return S_OK;
 }
 
@@ -365,7 +438,8 @@ int32_t IoServerSimulator::AnswerVariables(IoServerOperation operation, uint32_t
         return *refusal;
     // Answers stop at the first key the server does not know: the returned count tells the caller which
     // keys have an answer, and a key alone that is unknown fails.
-    for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t answered = Answered(operation, count);
+    for (uint32_t i = 0; i < answered; ++i) {
         IoServerScenario::Variable* variable = nullptr;
         const int32_t result = FindVariable(&requests[i], variable);
         if (result == E_INVALIDARG || (result < 0 && i == 0))
@@ -381,6 +455,7 @@ int32_t IoServerSimulator::AnswerVariables(IoServerOperation operation, uint32_t
 int32_t IoServerSimulator::GetMimicVariables(uint32_t count, const VariableRequestEntry* requests,
                                              _MIMICVARIABLE* records, uint32_t* returned)
 {
+    Delay(IoServerOperation::GetMimicVariables);
     return AnswerVariables(IoServerOperation::GetMimicVariables, count, requests, records, returned,
                            [](const IoServerScenario::Variable& variable) { return variable.record; });
 }
@@ -388,6 +463,7 @@ int32_t IoServerSimulator::GetMimicVariables(uint32_t count, const VariableReque
 int32_t IoServerSimulator::GetMimicVariableValues(uint32_t count, const VariableRequestEntry* requests,
                                                   VariableValueText* values, uint32_t* returned)
 {
+    Delay(IoServerOperation::GetMimicVariableValues);
     // A system variable's value comes cut to the mimic value's 49 characters.
     return AnswerVariables(IoServerOperation::GetMimicVariableValues, count, requests, values, returned,
                            [](const IoServerScenario::Variable& variable) {
@@ -416,11 +492,13 @@ int32_t IoServerSimulator::StoreVariableText(IoServerOperation operation, const 
 
 int32_t IoServerSimulator::SetMimicVariableValue(const VariableRequestEntry* request, const VariableValueText* value)
 {
+    Delay(IoServerOperation::SetMimicVariableValue);
     return StoreVariableText(IoServerOperation::SetMimicVariableValue, request, value, false);
 }
 
 int32_t IoServerSimulator::CreateSystemVariable(const _MIMICVARIABLE* record)
 {
+    Delay(IoServerOperation::CreateSystemVariable);
     std::lock_guard lock(_mutex);
     if (const auto refusal = Refusal(IoServerOperation::CreateSystemVariable))
         return *refusal;
@@ -441,6 +519,7 @@ int32_t IoServerSimulator::CreateSystemVariable(const _MIMICVARIABLE* record)
 
 int32_t IoServerSimulator::GetSystemVariableValue(const VariableRequestEntry* request, SystemVariableText* value)
 {
+    Delay(IoServerOperation::GetSystemVariableValue);
     std::lock_guard lock(_mutex);
     if (const auto refusal = Refusal(IoServerOperation::GetSystemVariableValue))
         return *refusal;
@@ -457,6 +536,7 @@ int32_t IoServerSimulator::GetSystemVariableValue(const VariableRequestEntry* re
 
 int32_t IoServerSimulator::SetSystemVariableValue(const VariableRequestEntry* request, const SystemVariableText* value)
 {
+    Delay(IoServerOperation::SetSystemVariableValue);
     return StoreVariableText(IoServerOperation::SetSystemVariableValue, request, value, true);
 }
 

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <random>
 
 #include "DrawingD2D/IoServer/IIoServer.h"
 #include "DrawingD2D/IoServer/IoServerScenario.h"
@@ -50,6 +52,9 @@ public:
     int32_t GetSystemVariableValue(const VariableRequestEntry* request, SystemVariableText* value) override;
     int32_t SetSystemVariableValue(const VariableRequestEntry* request, const SystemVariableText* value) override;
 
+    // Test control: the channel's value from now on, its motion stopped. 0x80070490 for an unknown channel.
+    int32_t SetChannelValue(uint32_t channel, double value);
+
 private:
     // The scenario's failure for the operation, or E_PENDING while loading for those that need the database.
     std::optional<int32_t> Refusal(IoServerOperation operation, std::optional<uint32_t> part = std::nullopt) const;
@@ -66,6 +71,12 @@ private:
     int32_t StoreVariableText(IoServerOperation operation, const VariableRequestEntry* request, const Text* value,
                               bool systemVariable);
     uint8_t GroupOf(uint32_t channel) const;
+    // Waits the scenario's latency of the operation.
+    void Delay(IoServerOperation operation) const;
+    // How many entries of a batch of count the operation answers.
+    uint32_t Answered(IoServerOperation operation, uint32_t count) const;
+    // The value of a moving channel now.
+    double MotionValue(uint32_t channel, const IoServerScenario::Motion& motion, double start);
     // A variable batch: project gives the answer of each known key.
     template <typename Answer, typename Project>
     int32_t AnswerVariables(IoServerOperation operation, uint32_t count, const VariableRequestEntry* requests,
@@ -81,6 +92,13 @@ private:
     uint64_t _startTime;
     bool _initialised;
     uint32_t _configChangeCount;
+    // Where each walking channel stands: the steps taken, its value and the generator of the next steps.
+    struct Walk {
+        uint64_t steps = 0;
+        double value = 0;
+        std::mt19937 engine;
+    };
+    std::map<uint32_t, Walk> _walks;
 };
 
 } // namespace Drawing::Windows

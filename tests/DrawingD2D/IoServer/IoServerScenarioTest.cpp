@@ -188,6 +188,15 @@ TEST(IoServerScenario, RefusesMalformedLinesWithTheirLineNumber)
         {"alarm 0 time=soon\n", 1, u"\"soon\" of \"time\" is not a whole number"},
         {"history 0 dt1=12345\n", 1, u"the text of \"dt1\" is longer than 3 characters"},
         {"history 0 at=1 at=2\n", 1, u"attribute \"at\" given twice"},
+        {"latency Explode 5\n", 1, u"unknown operation \"Explode\""},
+        {"latency ConnectClient 5\nlatency ConnectClient 6\n", 2, u"the latency of \"ConnectClient\" is given twice"},
+        {"partial GetChannelRDTexts 5\n", 1, u"\"GetChannelRDTexts\" answers no count, so it cannot answer in part"},
+        {"partial GetSymbolValues 33\n", 1, u"\"33\" of \"partial\" is not a whole number from 0 to 32"},
+        {"motion 7 ramp\n", 1, u"channel 7 is not declared on an earlier line"},
+        {"channel 7\nmotion 7 spin\n", 2, u"unknown motion \"spin\""},
+        {"channel 7\nmotion 7 sine low=5 high=1\n", 2, u"low is above high"},
+        {"channel 7\nmotion 7 walk step=0\n", 2, u"a period or step of 0 milliseconds"},
+        {"channel 7\nmotion 7 walk\nmotion 7 ramp\n", 3, u"channel 7 moves twice"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -553,4 +554,72 @@ TEST_F(IoServerSimulatorTest, ServesSeveralThreadsAtOnce)
     const std::vector<StringBuffer> values = VariableValues(_server, {u"01.SetPoint"}, result);
     ASSERT_EQ(values.size(), 1u);
     EXPECT_EQ(values[0].GetLength(), 1u);
+}
+
+namespace {
+
+double ValueOf(IoServerSimulator& server, uint32_t channel)
+{
+    _CHANUPDATERECORD record;
+    uint32_t returned = 0;
+    EXPECT_EQ(server.GetChannelUpdateRecords(1, &channel, &record, &returned), S_OK);
+    return record.value();
+}
+
+} // namespace
+
+TEST_F(IoServerSimulatorTest, APartialBatchAnswersOnlyItsFirstEntries)
+{
+    IoServerSimulator server = Make("partial GetSymbolValues 1\npartial GetChannelUpdateRecords 0\n");
+    const SymbolRequestEntry names[] = {SymbolRequestEntry::From(u"a"), SymbolRequestEntry::From(u"b")};
+    _SYMBOLVALUE values[2];
+    uint32_t returned = 9;
+    EXPECT_EQ(server.GetSymbolValues(2, names, values, &returned), S_OK);
+    EXPECT_EQ(returned, 1u);
+    const uint32_t channels[] = {1, 2};
+    _CHANUPDATERECORD records[2];
+    EXPECT_EQ(server.GetChannelUpdateRecords(2, channels, records, &returned), S_OK);
+    EXPECT_EQ(returned, 0u);
+}
+
+TEST_F(IoServerSimulatorTest, MovingValuesFollowTheTimeSinceTheStart)
+{
+    IoServerSimulator server = Make("channel 1 value=50\nchannel 2\nchannel 3 value=50\nchannel 4 value=7\n"
+                                    "motion 1 ramp low=0 high=100 period=1000\n"
+                                    "motion 2 sine low=-1 high=1 period=4000\n"
+                                    "motion 3 walk low=0 high=100 step=10 seed=42\n");
+    const struct {
+        uint64_t at;
+        double ramp;
+        double sine;
+    } samples[] = {{0, 0, 0}, {1000, 0, 1}, {1250, 25, 0.9238795325}, {2000, 0, 0}, {3750, 75, -0.3826834324}};
+    for (const auto& sample : samples) {
+        _now = 1000 + sample.at;
+        EXPECT_DOUBLE_EQ(ValueOf(server, 1), sample.ramp) << sample.at;
+        EXPECT_NEAR(ValueOf(server, 2), sample.sine, 1e-9) << sample.at;
+        EXPECT_EQ(ValueOf(server, 4), 7.0);
+    }
+
+    // The same seed walks the same way, whenever it is asked, and stays within its bounds.
+    _now = 1000;
+    IoServerSimulator again = Make("channel 3 value=50\nmotion 3 walk low=0 high=100 step=10 seed=42\n");
+    _now = 1000 + 3000;
+    ValueOf(again, 3);
+    _now = 1000 + 5000;
+    const double walked = ValueOf(server, 3);
+    EXPECT_EQ(ValueOf(again, 3), walked);
+    EXPECT_NE(walked, 50.0);
+    EXPECT_GE(walked, 0.0);
+    EXPECT_LE(walked, 100.0);
+}
+
+TEST_F(IoServerSimulatorTest, ATestControlSetsAChannelAndStopsItsMotion)
+{
+    IoServerSimulator server = Make("channel 1\nmotion 1 ramp low=0 high=100 period=1000\n");
+    _now = 1500;
+    EXPECT_EQ(ValueOf(server, 1), 50.0);
+    EXPECT_EQ(server.SetChannelValue(1, 12.5), S_OK);
+    _now = 1700;
+    EXPECT_EQ(ValueOf(server, 1), 12.5);
+    EXPECT_EQ(server.SetChannelValue(2, 1), HRESULT_ERROR_NOT_FOUND);
 }

@@ -1,0 +1,56 @@
+#include "DaemonOptions.h"
+
+#include <charconv>
+
+#include "DrawingD2D/IoServer/Grpc/IoServerProtocol.h"
+
+namespace IoServerDaemon {
+
+DaemonOptions::DaemonOptions() : port(Drawing::Windows::IoServerProtocol::DefaultPort) {}
+
+std::string DaemonOptions::Parse(const std::vector<std::string>& arguments, DaemonOptions& options)
+{
+    const std::pair<const char*, std::string DaemonOptions::*> valued[] = {
+        {"--scenario", &DaemonOptions::scenario},     {"--listen", &DaemonOptions::listen},
+        {"--tls-cert", &DaemonOptions::tlsCertificate}, {"--tls-key", &DaemonOptions::tlsKey},
+        {"--client-ca", &DaemonOptions::clientAuthority}, {"--names-db", &DaemonOptions::namesDatabase},
+    };
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--register") {
+            options.registerCommand = true;
+            continue;
+        }
+        options.arguments.push_back(argument);
+        if (i + 1 >= arguments.size())
+            return argument.rfind("--", 0) == 0 ? argument + " needs a value" : "unknown argument " + argument;
+        const std::string& value = arguments[++i];
+        options.arguments.push_back(value);
+        if (argument == "--port") {
+            unsigned port = 0;
+            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), port);
+            if (value.empty() || error != std::errc() || end != value.data() + value.size() || port > 65535)
+                return "--port takes a number from 0 to 65535";
+            options.port = static_cast<uint16_t>(port);
+            continue;
+        }
+        bool known = false;
+        for (const auto& [name, member] : valued)
+            if (argument == name) {
+                options.*member = value;
+                known = true;
+            }
+        if (!known)
+            return "unknown argument " + argument;
+    }
+    // The calls carry no login: a server others can reach must know its clients by their certificates.
+    const bool anyTls = !options.tlsCertificate.empty() || !options.tlsKey.empty() || !options.clientAuthority.empty();
+    const bool allTls = !options.tlsCertificate.empty() && !options.tlsKey.empty() && !options.clientAuthority.empty();
+    if (!options.listen.empty() && !allTls)
+        return "--listen needs --tls-cert, --tls-key and --client-ca";
+    if (anyTls && options.listen.empty())
+        return "--tls-cert, --tls-key and --client-ca go with --listen";
+    return {};
+}
+
+} // namespace IoServerDaemon

@@ -1,0 +1,277 @@
+#include "DrawingD2D/IoServer/Grpc/IoServerActivation.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QtEndian>
+
+#include <chrono>
+#include <thread>
+
+#include "DrawingD2D/IoServer/Grpc/GrpcIoServer.h"
+#include "DrawingD2D/IoServer/Grpc/IoServerEndpoint.h"
+#include "DrawingD2D/IoServer/Grpc/IoServerProtocol.h"
+#include "DrawingLib/Utf.h"
+#include "Registry/Registry.h"
+
+extern char** environ;
+
+namespace Drawing::Windows {
+
+using namespace IoServerResults;
+namespace Registry = Platform::Registry;
+
+namespace {
+
+const QString SettingsKey = QStringLiteral("Software\\Dorvik");
+
+std::optional<std::u16string> ReadText(const Registry::Key& key, const QString& name)
+{
+    Registry::ValueType type{};
+    QByteArray data;
+    if (key.QueryValue(name, type, data) != Registry::Success || type != Registry::ValueType::String)
+        return std::nullopt;
+    std::u16string text(static_cast<size_t>(data.size()) / 2, u'\0');
+    for (size_t i = 0; i < text.size(); ++i)
+        text[i] = qFromLittleEndian<uint16_t>(data.constData() + 2 * i);
+    while (!text.empty() && text.back() == u'\0')
+        text.pop_back();
+    return text;
+}
+
+std::optional<uint32_t> ReadNumber(const Registry::Key& key, const QString& name)
+{
+    Registry::ValueType type{};
+    QByteArray data;
+    if (key.QueryValue(name, type, data) != Registry::Success || type != Registry::ValueType::DWord ||
+        data.size() != 4)
+        return std::nullopt;
+    return qFromLittleEndian<uint32_t>(data.constData());
+}
+
+bool IsLocalHost(const std::string& host) { return host == "localhost" || host == "127.0.0.1" || host == "::1"; }
+
+// The port of the ready line ("... listening on 127.0.0.1:PORT"), or 0.
+uint16_t PortOfReadyLine(const std::string& line)
+{
+    const size_t colon = line.rfind(':');
+    if (colon == std::string::npos || colon + 1 >= line.size() || line.size() - colon > 6)
+        return 0;
+    uint32_t port = 0;
+    for (size_t i = colon + 1; i < line.size(); ++i) {
+        if (line[i] < '0' || line[i] > '9')
+            return 0;
+        port = port * 10 + static_cast<uint32_t>(line[i] - '0');
+    }
+    return port <= 0xFFFF ? static_cast<uint16_t>(port) : 0;
+}
+
+uint64_t NowMilliseconds()
+{
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+}
+
+} // namespace
+
+IoServerConnectionSettings::IoServerConnectionSettings() : port(IoServerProtocol::DefaultPort) {}
+
+IoServerConnectionSettings IoServerConnectionSettings::Read()
+{
+    IoServerConnectionSettings settings;
+    std::unique_ptr<Registry::Key> key;
+    if (Registry::Key::Open(Registry::Hive::CurrentUser, SettingsKey, key) != Registry::Success)
+        return settings;
+    if (const auto command = ReadText(*key, QStringLiteral("IoServerCommand")); command && !command->empty())
+        settings.command = SplitCommandLine(*command);
+    if (const auto port = ReadNumber(*key, QStringLiteral("IoServerPort")); port && *port != 0 && *port <= 0xFFFF)
+        settings.port = static_cast<uint16_t>(*port);
+    if (const auto deadline = ReadNumber(*key, QStringLiteral("IoServerDeadline")); deadline && *deadline != 0)
+        settings.deadlineMilliseconds = *deadline;
+    const auto path = [&](const char* name) { return Utf16ToUtf8(ReadText(*key, QString::fromLatin1(name)).value_or(u"")); };
+    settings.clientCertificate = path("IoServerClientCertificate");
+    settings.clientKey = path("IoServerClientKey");
+    settings.serverAuthority = path("IoServerCertificateAuthority");
+    return settings;
+}
+
+int32_t RegisterIoServerCommand(std::u16string_view commandLine)
+{
+    std::unique_ptr<Registry::Key> key;
+    if (const int32_t status = Registry::Key::Create(Registry::Hive::CurrentUser, SettingsKey, key);
+        status != Registry::Success)
+        return status;
+    QByteArray data(static_cast<qsizetype>(commandLine.size() + 1) * 2, '\0');
+    for (size_t i = 0; i < commandLine.size(); ++i)
+        qToLittleEndian<uint16_t>(commandLine[i], data.data() + 2 * i);
+    return key->SetValue(QStringLiteral("IoServerCommand"), Registry::ValueType::String, data);
+}
+
+std::vector<std::string> SplitCommandLine(std::u16string_view line)
+{
+    std::vector<std::string> arguments;
+    size_t i = 0;
+    while (true) {
+        while (i < line.size() && (line[i] == u' ' || line[i] == u'\t'))
+            ++i;
+        if (i >= line.size())
+            break;
+        std::u16string argument;
+        bool quoted = false;
+        for (; i < line.size() && (quoted || (line[i] != u' ' && line[i] != u'\t')); ++i) {
+            if (line[i] == u'\\') {
+                size_t slashes = 0;
+                while (i < line.size() && line[i] == u'\\') {
+                    ++slashes;
+                    ++i;
+                }
+                if (i < line.size() && line[i] == u'"') {
+                    argument.append(slashes / 2, u'\\');
+                    if (slashes % 2 == 1) {
+                        argument.push_back(u'"');
+                        continue;
+                    }
+                } else {
+                    argument.append(slashes, u'\\');
+                }
+                --i;
+                continue;
+            }
+            if (line[i] == u'"')
+                quoted = !quoted;
+            else
+                argument.push_back(line[i]);
+        }
+        arguments.push_back(Utf16ToUtf8(argument));
+    }
+    return arguments;
+}
+
+IoServerActivation::IoServerActivation(IoServerConnectionSettings settings) : _settings(std::move(settings)) {}
+
+IoServerActivation::~IoServerActivation()
+{
+    const std::lock_guard<std::mutex> lock(_mutex);
+    StopLocked(SIGTERM, 2000);
+}
+
+bool IoServerActivation::HasStartedDaemon() const
+{
+    const std::lock_guard<std::mutex> lock(_mutex);
+    return _daemon > 0;
+}
+
+bool IoServerActivation::StopStartedDaemon(uint32_t waitMilliseconds)
+{
+    const std::lock_guard<std::mutex> lock(_mutex);
+    if (_daemon <= 0)
+        return false;
+    StopLocked(SIGKILL, waitMilliseconds);
+    return true;
+}
+
+void IoServerActivation::StopLocked(int signal, uint32_t waitMilliseconds)
+{
+    if (_daemon <= 0)
+        return;
+    kill(_daemon, signal);
+    const uint64_t start = NowMilliseconds();
+    while (waitpid(_daemon, nullptr, WNOHANG) == 0) {
+        if (NowMilliseconds() - start >= waitMilliseconds) {
+            // Still running: make sure it ends, and collect it so no zombie is left.
+            kill(_daemon, SIGKILL);
+            waitpid(_daemon, nullptr, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    _daemon = -1;
+}
+
+int32_t IoServerActivation::CreateInstance(const std::string& host, std::shared_ptr<IIoServer>& server)
+{
+    server.reset();
+    std::shared_ptr<GrpcIoServer> client;
+    if (!IsLocalHost(host)) {
+        IoServerClientTls tls;
+        if (!ReadPemFile(_settings.clientCertificate, tls.certificate) || !ReadPemFile(_settings.clientKey, tls.key) ||
+            !ReadPemFile(_settings.serverAuthority, tls.serverAuthority))
+            return static_cast<int32_t>(0x80070002); // the certificate files are missing
+        const int32_t result = GrpcIoServer::Connect(host, _settings.port, _settings.deadlineMilliseconds, &tls, client);
+        server = client;
+        return result;
+    }
+    const std::lock_guard<std::mutex> lock(_mutex);
+    int32_t result = GrpcIoServer::Connect("127.0.0.1", _settings.port, _settings.deadlineMilliseconds, nullptr, client);
+    if (result == RPC_S_SERVER_UNAVAILABLE) {
+        if (!_settings.command || _settings.command->empty())
+            return REGDB_E_CLASSNOTREG;
+        uint16_t port = 0;
+        result = StartDaemon(port);
+        if (result != S_OK)
+            return result;
+        result = GrpcIoServer::Connect("127.0.0.1", port, _settings.deadlineMilliseconds, nullptr, client);
+    }
+    server = client;
+    return result;
+}
+
+int32_t IoServerActivation::StartDaemon(uint16_t& port)
+{
+    StopLocked(SIGKILL, 2000); // one that we started earlier and that no longer answers
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return CO_E_SERVER_EXEC_FAILURE;
+    std::vector<std::string> arguments = *_settings.command;
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    if (spawned != 0) {
+        close(pipeEnds[0]);
+        return CO_E_SERVER_EXEC_FAILURE;
+    }
+    _daemon = pid;
+
+    // The ready line, within the time; an exit or a silent daemon is a failed start.
+    std::string line;
+    const uint64_t start = NowMilliseconds();
+    bool ready = false;
+    while (!ready) {
+        const uint64_t elapsed = NowMilliseconds() - start;
+        if (elapsed >= StartTimeoutMilliseconds)
+            break;
+        pollfd wait{pipeEnds[0], POLLIN, 0};
+        if (poll(&wait, 1, static_cast<int>(StartTimeoutMilliseconds - elapsed)) <= 0)
+            continue;
+        char c;
+        if (read(pipeEnds[0], &c, 1) != 1)
+            break;
+        if (c == '\n')
+            ready = true;
+        else if (line.size() < 200)
+            line.push_back(c);
+    }
+    close(pipeEnds[0]);
+    port = ready ? PortOfReadyLine(line) : 0;
+    if (port == 0) {
+        StopLocked(SIGKILL, 2000);
+        return CO_E_SERVER_EXEC_FAILURE;
+    }
+    return S_OK;
+}
+
+} // namespace Drawing::Windows

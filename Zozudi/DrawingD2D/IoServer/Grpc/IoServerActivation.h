@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+#include "DrawingD2D/IoServer/IIoServer.h"
+
+namespace Drawing::Windows {
+
+// The per-user settings of the alarm-server connection (HKCU "Software\Dorvik").
+struct IoServerConnectionSettings {
+    // IoServerCommand: the daemon to start when nothing answers, as a command line (no shell is involved).
+    std::optional<std::vector<std::string>> command;
+    // IoServerPort: where the daemon listens.
+    uint16_t port;
+    // IoServerDeadline: the longest wait for one call, in milliseconds.
+    uint32_t deadlineMilliseconds = 5000;
+    // IoServerClientCertificate, IoServerClientKey, IoServerCertificateAuthority: PEM files for a server on
+    // another host.
+    std::string clientCertificate;
+    std::string clientKey;
+    std::string serverAuthority;
+
+    IoServerConnectionSettings();
+    static IoServerConnectionSettings Read();
+};
+
+// Writes IoServerCommand: the command line that starts the daemon. The Win32 status.
+int32_t RegisterIoServerCommand(std::u16string_view commandLine);
+
+// The arguments of a command line in the Windows form: blanks separate, quotes group, backslashes escape
+// quotes.
+std::vector<std::string> SplitCommandLine(std::u16string_view commandLine);
+
+// Stands in for creating the alarm server's COM object, which Windows does by starting the registered local
+// server: connects to the daemon and, on the local host when nothing answers, starts the one IoServerCommand
+// names and waits up to 5 seconds for its ready line. The daemon it started is tracked, so that only that
+// process is ever stopped, and it is stopped when this object goes. Safe to call from several threads.
+class IoServerActivation {
+public:
+    explicit IoServerActivation(IoServerConnectionSettings settings);
+    ~IoServerActivation();
+    IoServerActivation(const IoServerActivation&) = delete;
+    IoServerActivation& operator=(const IoServerActivation&) = delete;
+
+    // S_OK with the server; REGDB_E_CLASSNOTREG when nothing answers and no daemon is registered;
+    // CO_E_SERVER_EXEC_FAILURE when the daemon did not start; otherwise the connection's failure.
+    int32_t CreateInstance(const std::string& host, std::shared_ptr<IIoServer>& server);
+
+    bool HasStartedDaemon() const;
+    // Kills the daemon this object started and waits up to the time for it to end; false when there is none.
+    bool StopStartedDaemon(uint32_t waitMilliseconds);
+
+    // Waiting for the ready line, in milliseconds.
+    static constexpr uint32_t StartTimeoutMilliseconds = 5000;
+    static constexpr int32_t CO_E_SERVER_EXEC_FAILURE = static_cast<int32_t>(0x80080005);
+
+private:
+    int32_t StartDaemon(uint16_t& port);
+    void StopLocked(int signal, uint32_t waitMilliseconds);
+
+    IoServerConnectionSettings _settings;
+    mutable std::mutex _mutex;
+    pid_t _daemon = -1;
+};
+
+} // namespace Drawing::Windows

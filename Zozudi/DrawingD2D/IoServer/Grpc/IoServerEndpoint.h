@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "DrawingD2D/IoServer/IIoServer.h"
+
+namespace Drawing::Windows {
+
+// The certificates of a server that other hosts may reach, as PEM texts. Only clients that hold a certificate
+// issued by clientAuthority are let in, because the calls carry no login.
+struct IoServerTls {
+    std::string certificate;
+    std::string key;
+    std::string clientAuthority;
+};
+
+// Serves an alarm server to other processes, one call per operation, on its own threads. The server is
+// shared with the endpoint and called from several threads at once.
+class IoServerEndpoint {
+public:
+    // Sets a channel's value while the server runs (test control): the HRESULT.
+    using ChannelControl = std::function<int32_t(uint32_t channel, double value)>;
+
+    // Listens on address:port (port 0: any free port); without tls only on a loopback address. Null with
+    // the reason when it cannot listen.
+    static std::unique_ptr<IoServerEndpoint> Start(std::shared_ptr<IIoServer> server, const std::string& address,
+                                                   uint16_t port, const IoServerTls* tls, ChannelControl control,
+                                                   std::string& error);
+    ~IoServerEndpoint();
+
+    uint16_t GetPort() const;
+    // Blocks until Shutdown is called from another thread.
+    void Wait();
+    // Ends the calls under way and stops listening.
+    void Shutdown();
+
+    struct Impl;
+
+private:
+    explicit IoServerEndpoint(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> _impl;
+};
+
+// Reads a certificate or key file whole; false when it cannot be read.
+bool ReadPemFile(const std::string& path, std::string& text);
+
+// Whether the address is a loopback address (127.0.0.0/8, ::1 or "localhost").
+bool IsLoopbackAddress(const std::string& address);
+
+} // namespace Drawing::Windows

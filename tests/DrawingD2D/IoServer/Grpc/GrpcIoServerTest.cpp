@@ -1,0 +1,479 @@
+#include <gtest/gtest.h>
+
+#include <grpcpp/grpcpp.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "DrawingD2D/IoServer/Grpc/GrpcIoServer.h"
+#include "DrawingD2D/IoServer/Grpc/IoServerEndpoint.h"
+#include "DrawingD2D/IoServer/Grpc/IoServerProtocol.h"
+#include "DrawingD2D/IoServer/IoServerSimulator.h"
+#include "IoServer.grpc.pb.h"
+
+using namespace Drawing;
+using namespace Drawing::Windows;
+using namespace IoServerResults;
+
+namespace {
+
+const char Ship[] = R"(
+channel 101001 tag=ME1_RPM description="Main engine speed" value=85.5 eng-high=120 rdtext="on service" group=1
+channel 101002 tag=ME1_LOT description="Lube oil temperature" value=71.2 status=0x0001 ack=0x72 group=1
+channel 102001 tag=GPS_LAT special=5930.12N group=2
+symbol P01.Speed value=1450 type=4
+variable 01.Pump type=bool value=1 retain=yes group=1
+variable 01.SetPoint type=float value=72.5
+variable 00.Note type=system value="Bunkering at 14:00"
+alarm 101002 time=3000 level=1 page=3
+alarm 102001 time=2000 page=4
+history 101002 at=300 tag=ME1_LOT status=ACT
+history 102001 at=200 tag=GPS_LAT
+fail GetAlarmHistory 0x80004005
+)";
+
+std::shared_ptr<IoServerSimulator> Simulator(const std::string& text)
+{
+    IoServerScenario scenario;
+    IoServerScenarioError error;
+    EXPECT_TRUE(IoServerScenario::Read(text, scenario, error)) << error.ToText().ToUtf8();
+    return std::make_shared<IoServerSimulator>(std::move(scenario), [] { return uint64_t{0}; });
+}
+
+// A daemon in this process: the server behind a loopback endpoint, and a client connected to it.
+struct Served {
+    explicit Served(std::shared_ptr<IIoServer> server)
+    {
+        std::string error;
+        endpoint = IoServerEndpoint::Start(server, "127.0.0.1", 0, nullptr, nullptr, error);
+        EXPECT_TRUE(endpoint) << error;
+        EXPECT_EQ(GrpcIoServer::Connect("127.0.0.1", endpoint->GetPort(), 5000, nullptr, client), S_OK);
+    }
+
+    std::unique_ptr<IoServerEndpoint> endpoint;
+    std::shared_ptr<GrpcIoServer> client;
+};
+
+// Everything a call hands back: its HRESULT and the bytes of every output, in order.
+struct Outcome {
+    std::string bytes;
+
+    template <typename T>
+    Outcome& operator<<(const T& value)
+    {
+        bytes.append(reinterpret_cast<const char*>(&value), sizeof(T));
+        return *this;
+    }
+    template <typename T>
+    Outcome& Append(const std::vector<T>& values)
+    {
+        for (const T& value : values)
+            *this << value;
+        return *this;
+    }
+};
+
+struct Case {
+    const char* name;
+    std::function<Outcome(IIoServer&)> call;
+};
+
+VariableRequestEntry Key(std::u16string_view key) { return VariableRequestEntry::ForKey(key); }
+
+const Case Cases[] = {
+    {"ConnectClient", [](IIoServer& s) { return Outcome() << s.ConnectClient(u"BRIDGE-PC"); }},
+    {"ConnectClientWithoutName", [](IIoServer& s) { return Outcome() << s.ConnectClient(nullptr); }},
+    {"GetActiveServer",
+     [](IIoServer& s) {
+         uint32_t state = 9, a = 9, b = 9;
+         Outcome o;
+         o << s.GetActiveServer(&state, &a, &b) << state << a << b;
+         return o << s.GetActiveServer(nullptr, nullptr, nullptr);
+     }},
+    {"GetConfigLastChange",
+     [](IIoServer& s) {
+         uint32_t changes = 9, initialised = 9;
+         return Outcome() << s.GetConfigLastChange(&changes, &initialised) << changes << initialised;
+     }},
+    {"InitializeEveryPartAndOneTooMany",
+     [](IIoServer& s) {
+         Outcome o;
+         for (uint32_t part = 0; part <= IIoServer::ConfigurationPartCount; ++part)
+             o << s.Initialize(part, InitializeText::From(u"MEZ"));
+         uint32_t changes = 0, initialised = 0;
+         return o << s.GetConfigLastChange(&changes, &initialised) << changes << initialised;
+     }},
+    {"GetCurrentAlarmListFilteredAndPaged",
+     [](IIoServer& s) {
+         AlarmGroupSet groups;
+         groups.Add(1);
+         const ChannelRange range{1000, 119999};
+         AlarmListCounters counters{9, 9, 9, 9};
+         std::vector<AlarmListEntry> entries(4);
+         uint32_t count = 9;
+         Outcome o;
+         o << s.GetCurrentAlarmList(0, 0, 4, &groups, 0, 0, 1, &range, &counters, entries.data(), &count) << count
+           << counters;
+         o.Append(entries);
+         o << s.GetCurrentAlarmList(0, 1, 1, nullptr, 0, 0, 0, nullptr, nullptr, entries.data(), &count) << count;
+         return o.Append(entries);
+     }},
+    {"GetChannelRDTexts",
+     [](IIoServer& s) {
+         const uint32_t channels[] = {101001, 5};
+         std::vector<_CHANNELRDTEXT> records(2);
+         Outcome o;
+         o << s.GetChannelRDTexts(2, channels, records.data());
+         return o.Append(records);
+     }},
+    {"LookupChannelsByName",
+     [](IIoServer& s) {
+         std::vector<uint32_t> channels(IIoServer::MaxLookupChannels);
+         uint32_t count = 9;
+         Outcome o;
+         o << s.LookupChannelsByName(0, u"me1_rpm", channels.data(), &count) << count;
+         o << s.LookupChannelsByName(1, u"ME1_RPM", channels.data(), &count) << count;
+         return o.Append(channels);
+     }},
+    {"GetChannelTextRecordKnownAndUnknown",
+     [](IIoServer& s) {
+         _CHANTEXTRECORD record;
+         Outcome o;
+         o << s.GetChannelTextRecord(0, 101002, &record) << record;
+         return o << s.GetChannelTextRecord(0, 7, &record) << record;
+     }},
+    {"GetGroupChannelList",
+     [](IIoServer& s) {
+         std::vector<uint32_t> channels(3);
+         uint32_t total = 9, count = 9;
+         Outcome o;
+         o << s.GetGroupChannelList(1, 0, 3, &total, channels.data(), &count) << total << count;
+         return o.Append(channels);
+     }},
+    {"GetAlarmHistoryFailsAsScripted",
+     [](IIoServer& s) {
+         std::vector<AlarmHistoryRecord> records(2);
+         uint32_t total = 9, count = 9;
+         Outcome o;
+         o << s.GetAlarmHistory(0, 0, 2, &total, records.data(), &count) << count;
+         return o.Append(records);
+     }},
+    {"GetAlarmHistoryFiltered",
+     [](IIoServer& s) {
+         AlarmGroupTable groups;
+         groups.SetEntry(0, 3);
+         const ChannelRange range{998, 119999};
+         std::vector<AlarmHistoryRecord> records(3);
+         uint32_t total = 9, count = 9;
+         Outcome o;
+         o << s.GetAlarmHistoryFiltered(0, 0, 3, &groups, 0, 0, 1, &range, &total, records.data(), &count) << total
+           << count;
+         return o.Append(records);
+     }},
+    {"GetChannelUpdateRecordsAndTooLargeABatch",
+     [](IIoServer& s) {
+         std::vector<uint32_t> channels = {101001, 101002, 4};
+         std::vector<_CHANUPDATERECORD> records(33);
+         uint32_t returned = 9;
+         Outcome o;
+         o << s.GetChannelUpdateRecords(3, channels.data(), records.data(), &returned) << returned;
+         o.Append(records);
+         channels.resize(33, 101001);
+         return o << s.GetChannelUpdateRecords(33, channels.data(), records.data(), &returned) << returned;
+     }},
+    {"GetSymbolValues",
+     [](IIoServer& s) {
+         const SymbolRequestEntry names[] = {SymbolRequestEntry::From(u"P01.Speed"), SymbolRequestEntry::From(u"X")};
+         std::vector<_SYMBOLVALUE> values(2);
+         uint32_t returned = 9;
+         Outcome o;
+         o << s.GetSymbolValues(2, names, values.data(), &returned) << returned;
+         return o.Append(values);
+     }},
+    {"GetMimicVariablesStopAtAnUnknownKey",
+     [](IIoServer& s) {
+         const VariableRequestEntry keys[] = {Key(u"01.Pump"), Key(u"missing"), Key(u"01.SetPoint")};
+         std::vector<_MIMICVARIABLE> records(3);
+         uint32_t returned = 9;
+         Outcome o;
+         o << s.GetMimicVariables(3, keys, records.data(), &returned) << returned;
+         return o.Append(records);
+     }},
+    {"WrittenValuesReadBack",
+     [](IIoServer& s) {
+         const VariableRequestEntry keys[] = {Key(u"01.SetPoint"), Key(u"01.Pump")};
+         std::vector<VariableValueText> values(2);
+         uint32_t returned = 9;
+         Outcome o;
+         o << s.SetMimicVariableValue(&keys[0], std::array{VariableValueText::From(u"80")}.data());
+         o << s.SetMimicVariableValue(&keys[0], nullptr);
+         o << s.GetMimicVariableValues(2, keys, values.data(), &returned) << returned;
+         return o.Append(values);
+     }},
+    {"SystemVariables",
+     [](IIoServer& s) {
+         _MIMICVARIABLE created;
+         created.SetName(u"00.New");
+         created.SetValueType(3);
+         const VariableRequestEntry key = Key(u"00.New");
+         const SystemVariableText text = SystemVariableText::From(std::u16string(3999, u'x'));
+         SystemVariableText value;
+         Outcome o;
+         o << s.CreateSystemVariable(&created) << s.CreateSystemVariable(&created);
+         o << s.SetSystemVariableValue(&key, &text);
+         return o << s.GetSystemVariableValue(&key, &value) << value;
+     }},
+};
+
+class GrpcIoServerTest : public ::testing::Test {};
+
+TEST_F(GrpcIoServerTest, AnswersAreByteIdenticalToTheServerInProcess)
+{
+    const std::shared_ptr<IoServerSimulator> local = Simulator(Ship);
+    Served remote(Simulator(Ship));
+    ASSERT_TRUE(remote.client);
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome expected = c.call(*local);
+        const Outcome got = c.call(*remote.client);
+        EXPECT_EQ(got.bytes, expected.bytes);
+    }
+}
+
+TEST_F(GrpcIoServerTest, ATestControlChangesAChannelWhileTheServerRuns)
+{
+    const std::shared_ptr<IoServerSimulator> simulator = Simulator(Ship);
+    std::string error;
+    auto endpoint = IoServerEndpoint::Start(
+        simulator, "127.0.0.1", 0, nullptr,
+        [simulator](uint32_t channel, double value) { return simulator->SetChannelValue(channel, value); }, error);
+    ASSERT_TRUE(endpoint);
+    std::shared_ptr<GrpcIoServer> client;
+    ASSERT_EQ(GrpcIoServer::Connect("127.0.0.1", endpoint->GetPort(), 5000, nullptr, client), S_OK);
+
+    EXPECT_EQ(client->SetChannelValue(101001, 42.25), S_OK);
+    EXPECT_EQ(client->SetChannelValue(5, 1), HRESULT_ERROR_NOT_FOUND);
+    const uint32_t channel = 101001;
+    _CHANUPDATERECORD record;
+    uint32_t returned = 0;
+    ASSERT_EQ(client->GetChannelUpdateRecords(1, &channel, &record, &returned), S_OK);
+    EXPECT_EQ(record.value(), 42.25);
+}
+
+TEST_F(GrpcIoServerTest, ACallBeyondTheDeadlineIsATimeout)
+{
+    // The deadline is a setting: a short one here, against an operation that takes longer.
+    Served slow(Simulator(std::string(Ship) + "latency GetChannelTextRecord 400\n"));
+    ASSERT_TRUE(slow.client);
+    slow.client->SetDeadline(50);
+    _CHANTEXTRECORD record;
+    EXPECT_EQ(slow.client->GetChannelTextRecord(0, 101001, &record), HRESULT_ERROR_TIMEOUT);
+    // The connection outlives the time-out.
+    slow.client->SetDeadline(5000);
+    uint32_t state = 0;
+    EXPECT_EQ(slow.client->GetActiveServer(&state, nullptr, nullptr), S_OK);
+}
+
+TEST_F(GrpcIoServerTest, NothingListeningIsAnUnavailableServer)
+{
+    uint16_t port = 0;
+    {
+        Served gone(Simulator(Ship));
+        port = gone.endpoint->GetPort();
+    }
+    std::shared_ptr<GrpcIoServer> client;
+    EXPECT_EQ(GrpcIoServer::Connect("127.0.0.1", port, 2000, nullptr, client), RPC_S_SERVER_UNAVAILABLE);
+    EXPECT_FALSE(client);
+}
+
+TEST_F(GrpcIoServerTest, AnotherHostNeedsTls)
+{
+    std::shared_ptr<GrpcIoServer> client;
+    EXPECT_EQ(GrpcIoServer::Connect("192.0.2.1", 1, 50, nullptr, client), E_INVALIDARG);
+    std::string error;
+    EXPECT_FALSE(IoServerEndpoint::Start(Simulator(Ship), "0.0.0.0", 0, nullptr, nullptr, error));
+    EXPECT_EQ(error, "another address than loopback needs mutual TLS");
+}
+
+// A server that answers with what it likes: another version, counts beyond the request, records of the
+// wrong size.
+class FaultyService final : public kova::ioserver::IoServer::Service {
+public:
+    uint32_t version = IoServerProtocol::Version;
+
+    grpc::Status GetVersion(grpc::ServerContext*, const kova::ioserver::Empty*,
+                            kova::ioserver::Version* reply) override
+    {
+        reply->set_version(version);
+        return grpc::Status::OK;
+    }
+    grpc::Status LookupChannelsByName(grpc::ServerContext*, const kova::ioserver::Call*,
+                                      kova::ioserver::Filled* reply) override
+    {
+        return Numbers(reply, 40);
+    }
+    grpc::Status GetChannelUpdateRecords(grpc::ServerContext*, const kova::ioserver::Call* call,
+                                         kova::ioserver::Filled* reply) override
+    {
+        const uint32_t count = call->numbers(0) + 1;
+        reply->set_count(count);
+        reply->set_data(std::string(count * _CHANUPDATERECORD::Size, '\x11'));
+        return grpc::Status::OK;
+    }
+    grpc::Status GetChannelTextRecord(grpc::ServerContext*, const kova::ioserver::Call*,
+                                      kova::ioserver::Filled* reply) override
+    {
+        reply->set_data(std::string(_CHANTEXTRECORD::Size - 1, '\x22'));
+        return grpc::Status::OK;
+    }
+    grpc::Status GetSymbolValues(grpc::ServerContext*, const kova::ioserver::Call*,
+                                 kova::ioserver::Filled* reply) override
+    {
+        reply->set_count(2);
+        reply->set_data(std::string(_SYMBOLVALUE::Size, '\x33')); // one record for a count of two
+        return grpc::Status::OK;
+    }
+
+private:
+    static grpc::Status Numbers(kova::ioserver::Filled* reply, uint32_t count)
+    {
+        std::vector<uint32_t> numbers(count, 7);
+        reply->set_count(count);
+        reply->set_data(IoServerProtocol::ToBytes(numbers.data(), numbers.size()));
+        return grpc::Status::OK;
+    }
+};
+
+class FaultyServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        grpc::ServerBuilder builder;
+        builder.AddListeningPort("127.0.0.1:0", grpc::InsecureServerCredentials(), &_port);
+        builder.RegisterService(&_service);
+        _server = builder.BuildAndStart();
+        ASSERT_TRUE(_server);
+    }
+    void TearDown() override { _server->Shutdown(); }
+
+    int32_t Connect(std::shared_ptr<GrpcIoServer>& client)
+    {
+        return GrpcIoServer::Connect("127.0.0.1", static_cast<uint16_t>(_port), 5000, nullptr, client);
+    }
+
+    FaultyService _service;
+    int _port = 0;
+    std::unique_ptr<grpc::Server> _server;
+};
+
+TEST_F(FaultyServerTest, AServerOfAnotherVersionIsNoInterface)
+{
+    _service.version = IoServerProtocol::Version + 1;
+    std::shared_ptr<GrpcIoServer> client;
+    EXPECT_EQ(Connect(client), E_NOINTERFACE);
+    EXPECT_FALSE(client);
+}
+
+TEST_F(FaultyServerTest, CountsAreCutToTheRequestAndTheCallersRoom)
+{
+    std::shared_ptr<GrpcIoServer> client;
+    ASSERT_EQ(Connect(client), S_OK);
+
+    // Room for 30 numbers, and a guard behind them that must stay untouched.
+    std::vector<uint32_t> channels(IIoServer::MaxLookupChannels + 1, 0);
+    uint32_t count = 0;
+    EXPECT_EQ(client->LookupChannelsByName(0, u"ME1", channels.data(), &count), S_OK);
+    EXPECT_EQ(count, IIoServer::MaxLookupChannels);
+    EXPECT_EQ(channels[IIoServer::MaxLookupChannels - 1], 7u);
+    EXPECT_EQ(channels[IIoServer::MaxLookupChannels], 0u);
+
+    const uint32_t asked[2] = {1, 2};
+    std::vector<_CHANUPDATERECORD> records(3);
+    uint32_t returned = 0;
+    EXPECT_EQ(client->GetChannelUpdateRecords(2, asked, records.data(), &returned), S_OK);
+    EXPECT_EQ(returned, 2u);
+    EXPECT_EQ(records[1].bytes[0], 0x11);
+    EXPECT_EQ(records[2], _CHANUPDATERECORD{});
+}
+
+TEST_F(FaultyServerTest, RecordsOfAnotherSizeAreRefused)
+{
+    std::shared_ptr<GrpcIoServer> client;
+    ASSERT_EQ(Connect(client), S_OK);
+    _CHANTEXTRECORD record;
+    EXPECT_EQ(client->GetChannelTextRecord(0, 1, &record), RPC_X_BAD_STUB_DATA);
+    EXPECT_EQ(record, _CHANTEXTRECORD{});
+
+    const SymbolRequestEntry names[2] = {SymbolRequestEntry::From(u"a"), SymbolRequestEntry::From(u"b")};
+    std::vector<_SYMBOLVALUE> values(2);
+    uint32_t returned = 9;
+    EXPECT_EQ(client->GetSymbolValues(2, names, values.data(), &returned), RPC_X_BAD_STUB_DATA);
+    EXPECT_EQ(returned, 0u);
+    EXPECT_EQ(values[0], _SYMBOLVALUE{});
+}
+
+} // namespace
+
+namespace {
+
+// Certificates made for the test: an authority with a server and a client certificate, and a client
+// certificate from another authority.
+class MutualTlsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char folder[] = "/tmp/kova-tls-XXXXXX";
+        ASSERT_TRUE(mkdtemp(folder));
+        _dir = folder;
+        const std::string script =
+            "cd '" + _dir + "' && "
+            "key() { openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout $1.key -subj /CN=$1 $2; } && "
+            "key ca '-x509 -days 1 -out ca.pem' && key other-ca '-x509 -days 1 -out other-ca.pem' && "
+            "printf 'subjectAltName=IP:127.0.0.1\\n' > san.txt && "
+            "sign() { key $1 '-out '$1'.csr' && openssl x509 -req -in $1.csr -CA $2.pem -CAkey $2.key "
+            "-CAcreateserial -days 1 -out $1.pem -extfile san.txt; } && "
+            "sign server ca && sign client ca && sign stranger other-ca";
+        ASSERT_EQ(std::system(("(" + script + ") >/dev/null 2>&1").c_str()), 0);
+    }
+    void TearDown() override { std::system(("rm -rf '" + _dir + "'").c_str()); }
+
+    std::string File(const std::string& name)
+    {
+        std::string text;
+        EXPECT_TRUE(ReadPemFile(_dir + "/" + name, text)) << name;
+        return text;
+    }
+
+    std::string _dir;
+};
+
+TEST_F(MutualTlsTest, OnlyClientsWithACertificateOfTheAuthorityConnect)
+{
+    const IoServerTls tls{File("server.pem"), File("server.key"), File("ca.pem")};
+    std::string error;
+    auto endpoint = IoServerEndpoint::Start(Simulator(Ship), "127.0.0.1", 0, &tls, nullptr, error);
+    ASSERT_TRUE(endpoint) << error;
+
+    const struct {
+        const char* name;
+        IoServerClientTls tls;
+        bool connects;
+    } cases[] = {
+        {"a client of the authority", {File("client.pem"), File("client.key"), File("ca.pem")}, true},
+        {"a client of another authority", {File("stranger.pem"), File("stranger.key"), File("ca.pem")}, false},
+        {"a client without a certificate", {"", "", File("ca.pem")}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<GrpcIoServer> client;
+        const int32_t result = GrpcIoServer::Connect("127.0.0.1", endpoint->GetPort(), 5000, &c.tls, client);
+        EXPECT_EQ(result == S_OK, c.connects) << std::hex << result;
+        EXPECT_EQ(client != nullptr, c.connects);
+    }
+}
+
+} // namespace

@@ -1,0 +1,308 @@
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "DrawingD2D/IoServer/IoServerSimulator.h"
+#include "IoServerClient.h"
+
+using namespace Drawing;
+using namespace Drawing::Windows;
+using namespace IoServerResults;
+
+namespace {
+
+IoServerScenario Scenario(const std::string& text)
+{
+    IoServerScenario scenario;
+    IoServerScenarioError error;
+    EXPECT_TRUE(IoServerScenario::Read(text, scenario, error)) << error.ToText().ToUtf8();
+    return scenario;
+}
+
+// The simulator behind a log of the calls the client makes: "operation(count)" or the arguments that matter.
+class RecordingIoServer final : public IIoServer {
+public:
+    explicit RecordingIoServer(const std::string& scenario) : _server(Scenario(scenario), [] { return uint64_t{0}; }) {}
+
+    std::vector<std::string> Calls()
+    {
+        const std::lock_guard<std::mutex> lock(_mutex);
+        return _calls;
+    }
+    std::vector<std::u16string> sentNames;
+    int32_t alarmListResult = S_OK;
+
+    int32_t ConnectClient(const char16_t* name) override { return _server.ConnectClient(name); }
+    int32_t GetActiveServer(uint32_t* s, uint32_t* a, uint32_t* b) override { return _server.GetActiveServer(s, a, b); }
+    int32_t GetCurrentAlarmList(uint32_t type, uint32_t row, uint32_t max, const AlarmGroupSet* filter, int64_t from,
+                                int64_t to, uint32_t rangeCount, const ChannelRange* ranges, AlarmListCounters* counters,
+                                AlarmListEntry* entries, uint32_t* count) override
+    {
+        Log("GetCurrentAlarmList(" + std::to_string(ranges[0].first) + "-" + std::to_string(ranges[0].last) + ")");
+        const int32_t result =
+            _server.GetCurrentAlarmList(type, row, max, filter, from, to, rangeCount, ranges, counters, entries, count);
+        return alarmListResult != S_OK ? alarmListResult : result;
+    }
+    int32_t GetChannelRDTexts(uint32_t count, const uint32_t* channels, _CHANNELRDTEXT* records) override
+    {
+        Log("GetChannelRDTexts(" + std::to_string(count) + ")");
+        return _server.GetChannelRDTexts(count, channels, records);
+    }
+    int32_t LookupChannelsByName(uint32_t flags, const char16_t* name, uint32_t* channels, uint32_t* count) override
+    {
+        return _server.LookupChannelsByName(flags, name, channels, count);
+    }
+    int32_t GetChannelTextRecord(uint32_t flags, uint32_t channel, _CHANTEXTRECORD* record) override
+    {
+        Log("GetChannelTextRecord(" + std::to_string(channel) + ")");
+        return _server.GetChannelTextRecord(flags, channel, record);
+    }
+    int32_t GetConfigLastChange(uint32_t* c, uint32_t* i) override { return _server.GetConfigLastChange(c, i); }
+    int32_t GetGroupChannelList(uint32_t g, uint32_t row, uint32_t max, uint32_t* total, uint32_t* channels,
+                                uint32_t* count) override
+    {
+        return _server.GetGroupChannelList(g, row, max, total, channels, count);
+    }
+    int32_t GetAlarmHistory(uint32_t f, uint32_t row, uint32_t max, uint32_t* total, AlarmHistoryRecord* records,
+                            uint32_t* count) override
+    {
+        return _server.GetAlarmHistory(f, row, max, total, records, count);
+    }
+    int32_t GetAlarmHistoryFiltered(uint32_t f, uint32_t row, uint32_t max, const AlarmGroupTable* filter, int64_t from,
+                                    int64_t to, uint32_t rangeCount, const ChannelRange* ranges, uint32_t* total,
+                                    AlarmHistoryRecord* records, uint32_t* count) override
+    {
+        Log("GetAlarmHistoryFiltered(" + std::to_string(rangeCount) + ":" + std::to_string(ranges[0].first) + "-" +
+            std::to_string(ranges[0].last) + "," + std::to_string(filter->entry(0)) + ")");
+        return _server.GetAlarmHistoryFiltered(f, row, max, filter, from, to, rangeCount, ranges, total, records, count);
+    }
+    int32_t Initialize(uint32_t part, InitializeText text) override { return _server.Initialize(part, text); }
+    int32_t GetChannelUpdateRecords(uint32_t count, const uint32_t* channels, _CHANUPDATERECORD* records,
+                                    uint32_t* returned) override
+    {
+        Log("GetChannelUpdateRecords(" + std::to_string(count) + ")");
+        return _server.GetChannelUpdateRecords(count, channels, records, returned);
+    }
+    int32_t GetSymbolValues(uint32_t count, const SymbolRequestEntry* names, _SYMBOLVALUE* values,
+                            uint32_t* returned) override
+    {
+        Log("GetSymbolValues(" + std::to_string(count) + ")");
+        for (uint32_t i = 0; i < count; ++i)
+            sentNames.push_back(std::u16string(names[i].Text().View()));
+        return _server.GetSymbolValues(count, names, values, returned);
+    }
+    int32_t GetMimicVariables(uint32_t count, const VariableRequestEntry* requests, _MIMICVARIABLE* records,
+                              uint32_t* returned) override
+    {
+        Log("GetMimicVariables(" + std::to_string(count) + ")");
+        return _server.GetMimicVariables(count, requests, records, returned);
+    }
+    int32_t GetMimicVariableValues(uint32_t count, const VariableRequestEntry* requests, VariableValueText* values,
+                                   uint32_t* returned) override
+    {
+        Log("GetMimicVariableValues(" + std::to_string(count) + ")");
+        return _server.GetMimicVariableValues(count, requests, values, returned);
+    }
+    int32_t SetMimicVariableValue(const VariableRequestEntry* request, const VariableValueText* value) override
+    {
+        return _server.SetMimicVariableValue(request, value);
+    }
+    int32_t CreateSystemVariable(const _MIMICVARIABLE* variable) override
+    {
+        Log("CreateSystemVariable");
+        return _server.CreateSystemVariable(variable);
+    }
+    int32_t GetSystemVariableValue(const VariableRequestEntry* request, SystemVariableText* value) override
+    {
+        return _server.GetSystemVariableValue(request, value);
+    }
+    int32_t SetSystemVariableValue(const VariableRequestEntry* request, const SystemVariableText* value) override
+    {
+        return _server.SetSystemVariableValue(request, value);
+    }
+
+private:
+    void Log(std::string call)
+    {
+        const std::lock_guard<std::mutex> lock(_mutex);
+        _calls.push_back(std::move(call));
+    }
+
+    IoServerSimulator _server;
+    std::mutex _mutex;
+    std::vector<std::string> _calls;
+};
+
+std::set<uint32_t> Channels(uint32_t first, uint32_t count)
+{
+    std::set<uint32_t> channels;
+    for (uint32_t i = 0; i < count; ++i)
+        channels.insert(first + i);
+    return channels;
+}
+
+class IoServerClientTest : public ::testing::Test {
+protected:
+    void Connect(const std::string& scenario = "")
+    {
+        _server = std::make_shared<RecordingIoServer>(scenario);
+        _client.SetServer(_server);
+    }
+
+    IoServerClient _client;
+    std::shared_ptr<RecordingIoServer> _server;
+    std::atomic<bool> _keepReading{true};
+};
+
+// What each channel was answered with: "channel:result" or "channel:result:null".
+using Answers = std::vector<std::string>;
+
+TEST_F(IoServerClientTest, BatchesOfThirtyTwoAndWhatTheServerLeftUnanswered)
+{
+    const struct {
+        const char* name;
+        std::string scenario;
+        uint32_t channels;
+        std::vector<std::string> calls;
+        size_t answered; // callbacks with a record
+    } cases[] = {
+        {"70 channels in three batches", "", 70,
+         {"GetChannelUpdateRecords(32)", "GetChannelUpdateRecords(32)", "GetChannelUpdateRecords(6)"}, 70},
+        {"20 of 32 answered", "partial GetChannelUpdateRecords 20\n", 32, {"GetChannelUpdateRecords(32)"}, 20},
+        {"an empty set makes no call", "", 0, {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Connect(c.scenario);
+        Answers answers;
+        size_t withRecord = 0;
+        _client.ReadUpdateRecords(Channels(1000, c.channels), _keepReading,
+                                  [&](int32_t result, uint32_t channel, const _CHANUPDATERECORD* record) {
+                                      withRecord += record ? 1 : 0;
+                                      if (!record)
+                                          answers.push_back(std::to_string(channel) + ":" + std::to_string(result));
+                                  });
+        EXPECT_EQ(_server->Calls(), c.calls);
+        EXPECT_EQ(withRecord, c.answered);
+        EXPECT_EQ(answers.size(), c.channels - c.answered);
+        for (const std::string& answer : answers)
+            EXPECT_NE(answer.find(":" + std::to_string(E_FAIL)), std::string::npos) << answer;
+    }
+}
+
+TEST_F(IoServerClientTest, AClearedFlagStopsBeforeTheNextBatchNotWithinOne)
+{
+    Connect();
+    uint32_t callbacks = 0;
+    _client.ReadRDTexts(Channels(1000, 70), _keepReading, [&](int32_t, uint32_t, const _CHANNELRDTEXT*) {
+        ++callbacks;
+        _keepReading = false;
+    });
+    EXPECT_EQ(_server->Calls(), std::vector<std::string>{"GetChannelRDTexts(32)"});
+    EXPECT_EQ(callbacks, 32u);
+}
+
+TEST_F(IoServerClientTest, ALongSymbolNameIsSentAndCalledBackCut)
+{
+    Connect("symbol P01.Speed value=1450\n");
+    const StringBuffer longName(std::u16string(120, u'S'));
+    std::vector<std::u16string> calledBack;
+    _client.ReadSymbolValues({longName, StringBuffer(u"P01.Speed")}, _keepReading,
+                             [&](int32_t result, StringBuffer& name, const _SYMBOLVALUE* value) {
+                                 EXPECT_EQ(result, S_OK);
+                                 EXPECT_TRUE(value);
+                                 calledBack.emplace_back(name.View());
+                             });
+    const std::vector<std::u16string> sent = {u"P01.Speed", std::u16string(99, u'S')};
+    EXPECT_EQ(_server->sentNames, sent);
+    EXPECT_EQ(calledBack, sent);
+}
+
+TEST_F(IoServerClientTest, TextRecordsAreReadOneChannelAtATimeWithTheirRecordAlsoOnFailure)
+{
+    Connect("channel 5 tag=ONE\n");
+    Answers answers;
+    _client.ReadTextRecords({5, 6}, _keepReading, [&](int32_t result, uint32_t channel, const _CHANTEXTRECORD* record) {
+        answers.push_back(std::to_string(channel) + ":" + std::to_string(result) + (record ? "" : ":null"));
+    });
+    EXPECT_EQ(answers, (Answers{"5:0", "6:" + std::to_string(HRESULT_ERROR_NOT_FOUND)}));
+}
+
+TEST_F(IoServerClientTest, VariablesBeyondTheFirstUnknownKeyFailWithAnEmptyValue)
+{
+    Connect("variable a type=float value=1\nvariable c type=float value=3\n");
+    Answers answers;
+    _client.ReadVariableValues({StringBuffer(u"a"), StringBuffer(u"b"), StringBuffer(u"c")}, _keepReading,
+                               [&](int32_t result, StringBuffer& key, StringBuffer&& value) {
+                                   answers.push_back(key.ToUtf8() + ":" + std::to_string(result) + ":" + value.ToUtf8());
+                               });
+    EXPECT_EQ(answers, (Answers{"a:0:1", "b:" + std::to_string(E_FAIL) + ":", "c:" + std::to_string(E_FAIL) + ":"}));
+}
+
+TEST_F(IoServerClientTest, BeforeTheConnectionNothingIsCalledBackAndSingleCallsAreNotConnected)
+{
+    bool calledBack = false;
+    _client.ReadSymbolValues({StringBuffer(u"x")}, _keepReading,
+                             [&](int32_t, StringBuffer&, const _SYMBOLVALUE*) { calledBack = true; });
+    _client.ReadVariableValue(StringBuffer(u"x"), 1, [&](int32_t, StringBuffer&, StringBuffer&&) { calledBack = true; });
+    EXPECT_FALSE(calledBack);
+    uint32_t channels[IoServerClient::MaxFoundChannels];
+    uint32_t count = 0;
+    EXPECT_EQ(_client.FindChannelsByName(0, StringBuffer(u"ME1"), 4, channels, &count), HRESULT_ERROR_NOT_CONNECTED);
+    EXPECT_EQ(_client.WriteVariable(StringBuffer(u"x"), 1, StringBuffer(u"1")), HRESULT_ERROR_NOT_CONNECTED);
+}
+
+TEST_F(IoServerClientTest, OnlySystemVariablesWithAKeyAreCreated)
+{
+    Connect();
+    EXPECT_EQ(_client.CreateVariable(StringBuffer(u"00.Note"), 2, false, false), E_INVALIDARG);
+    EXPECT_EQ(_client.CreateVariable(StringBuffer(u""), 3, false, false), E_INVALIDARG);
+    EXPECT_EQ(_server->Calls(), std::vector<std::string>{});
+    EXPECT_EQ(_client.CreateVariable(StringBuffer(u"00.Note"), 3, true, false), S_OK);
+    std::u16string value;
+    _client.WriteVariable(StringBuffer(u"00.Note"), 3, StringBuffer(u"Bunkering"));
+    _client.ReadVariableValue(StringBuffer(u"00.Note"), 3, [&](int32_t result, StringBuffer&, StringBuffer&& text) {
+        EXPECT_EQ(result, S_OK);
+        value = text.View();
+    });
+    EXPECT_EQ(value, u"Bunkering");
+}
+
+TEST_F(IoServerClientTest, ListQueriesFillTheirTablesOrStayEmpty)
+{
+    Connect("channel 1001 tag=A\nchannel 1002 tag=B\nalarm 1001\nalarm 1002\nalarm 0\n");
+    std::vector<AlarmListEntry> entries;
+    UpdateRecordTable updates;
+    TextRecordTable texts;
+    _client.GetCurrentAlarms(0, 0, 10, nullptr, entries, updates, texts, nullptr);
+    EXPECT_EQ(entries.size(), 2u); // the alarm without a channel lies outside the channels asked for
+    EXPECT_EQ(updates.size(), 2u);
+    EXPECT_EQ(texts.size(), 2u);
+    EXPECT_EQ(_server->Calls().front(), "GetCurrentAlarmList(1000-119999)");
+
+    _server->alarmListResult = E_FAIL;
+    _client.GetCurrentAlarms(0, 0, 10, nullptr, entries, updates, texts, nullptr);
+    EXPECT_TRUE(entries.empty() && updates.empty() && texts.empty());
+
+    std::vector<AlarmHistoryRecord> records;
+    _client.QueryAlarmHistoryFiltered(0, 5, records, nullptr, 0, 0, nullptr, 0, nullptr);
+    EXPECT_EQ(_server->Calls().back(), "GetAlarmHistoryFiltered(1:998-119999,3)");
+}
+
+TEST_F(IoServerClientTest, ReleasingTheServerWhileAPollerReadsIsSafe)
+{
+    Connect("channel 1000 value=1\n");
+    std::weak_ptr<RecordingIoServer> server = _server;
+    _server.reset();
+    std::thread poller([&] {
+        for (int i = 0; i < 200; ++i)
+            _client.ReadUpdateRecords({1000}, _keepReading, [](int32_t, uint32_t, const _CHANUPDATERECORD*) {});
+    });
+    _client.SetServer(nullptr);
+    poller.join();
+    EXPECT_TRUE(server.expired());
+}
+
+} // namespace
