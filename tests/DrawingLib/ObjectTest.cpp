@@ -55,7 +55,8 @@ public:
 const Type TestBase::StaticType(u"TestBase", nullptr, &Object::StaticType, nullptr, TestBaseDescriptors::table,
                                 std::size(TestBaseDescriptors::table));
 const Type TestShape::StaticType(u"TestShape", u"Test shape", &TestBase::StaticType, &TestShape::Create,
-                                 TestShapeDescriptors::table, std::size(TestShapeDescriptors::table), &InstanceDescriptors, legacyNames);
+                                 TestShapeDescriptors::table, std::size(TestShapeDescriptors::table),
+                                 &InstanceDescriptors, legacyNames);
 
 // Registered once for the whole test program.
 struct RegisterTestTypes {

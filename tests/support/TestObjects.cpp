@@ -38,7 +38,8 @@ void ChildTypes(const Object*, std::vector<const Type*>& types)
 }
 
 struct TestNodeDescriptors {
-    static inline StaticValuePropertyDescriptor<StringPDTraits> namePD{u"Name", nullptr, nullptr, true, true, u"", {&TestNode::name}};
+    static inline StaticValuePropertyDescriptor<StringPDTraits> namePD{
+        u"Name", nullptr, nullptr, true, true, u"", {&TestNode::name}};
     static inline StaticValuePropertyDescriptor<CoordPDTraits> widthPD{
         u"Width", nullptr, nullptr, true, true, std::nullopt,
         {&TestNode::width}};
@@ -78,7 +79,8 @@ struct TestNodeDescriptors {
 const Type TestLeaf::StaticType(u"TestLeaf", nullptr, &Object::StaticType, [] { return static_cast<Object*>(new TestLeaf()); },
                                 TestLeafDescriptors::table, std::size(TestLeafDescriptors::table));
 const Type TestNode::StaticType(u"TestNode", u"Test node", &Object::StaticType,
-                                [] { return static_cast<Object*>(new TestNode()); }, TestNodeDescriptors::table, std::size(TestNodeDescriptors::table));
+                                [] { return static_cast<Object*>(new TestNode()); }, TestNodeDescriptors::table,
+                                std::size(TestNodeDescriptors::table));
 const Type TestDerivedNode::StaticType(u"TestDerivedNode", nullptr, &TestNode::StaticType,
                                        [] { return static_cast<Object*>(new TestDerivedNode()); }, nullptr, 0);
 

@@ -31,7 +31,9 @@ struct BindingDescriptors {
         u"ConvertParams", u"These parameters are used for converting the read value before it is written to the target property.",
         nullptr, true, true, &SuitableConvertParamsTypes,
         [](const Object* object) { return AsBinding(object)->GetConvertParams(); },
-        [](Object* object, ConvertParams* convertParams) { static_cast<Binding*>(object)->SetConvertParams(convertParams); }};
+        [](Object* object, ConvertParams* convertParams) {
+            static_cast<Binding*>(object)->SetConvertParams(convertParams);
+        }};
 
     static inline StaticValuePropertyDescriptor<StringPDTraits> targetPropertyNamePD{
         u"TargetPropertyName", nullptr, nullptr, false, true, std::nullopt,

@@ -13,7 +13,8 @@ using FloatPD = StaticValuePropertyDescriptor<FloatPDTraits>;
 using B = RangeFormulaBinding;
 
 struct RangeFormulaBindingDescriptors {
-    static inline FloatPD valuePD{u"Value", u"Input value.", nullptr, true, true, 0.0f, {&B::GetInputValue, &B::SetInputValue}};
+    static inline FloatPD valuePD{
+        u"Value", u"Input value.", nullptr, true, true, 0.0f, {&B::GetInputValue, &B::SetInputValue}};
     static inline FloatPD inRangeBeginPD{
         u"InRangeBegin", u"Begin of the input range.", nullptr, true, true, -100.0f,
         {&B::GetInRangeBegin, &B::SetInRangeBegin}};
@@ -27,8 +28,8 @@ struct RangeFormulaBindingDescriptors {
         u"OutRangeEnd", u"End of the range of the converted value.", nullptr, true, true, 100.0f,
         {&B::GetOutRangeEnd, &B::SetOutRangeEnd}};
 
-    static inline PropertyDescriptor* const table[] = {&valuePD, &inRangeBeginPD, &inRangeEndPD, &outRangeBeginPD,
-                                                     &outRangeEndPD};
+    static inline PropertyDescriptor* const table[] = {
+        &valuePD, &inRangeBeginPD, &inRangeEndPD, &outRangeBeginPD, &outRangeEndPD};
 };
 
 using D = RangeFormulaBindingDescriptors;

@@ -38,8 +38,8 @@ struct ValueCompareBindingDescriptors {
         u"InvertCondition", u"If this is True, the outcome of the comparison is inverted.", nullptr, true, true, false,
         {&B::GetInvertCondition, &B::SetInvertCondition}};
 
-    static inline PropertyDescriptor* const table[] = {&firstValuePD, &secondValuePD, &compareOperatorPD,
-                                                     &compareTolerancePD, &invertConditionPD};
+    static inline PropertyDescriptor* const table[] = {
+        &firstValuePD, &secondValuePD, &compareOperatorPD, &compareTolerancePD, &invertConditionPD};
 };
 
 using D = ValueCompareBindingDescriptors;

@@ -32,7 +32,8 @@ struct FloatToCoordConvertParamsDescriptors {
     static inline StaticValuePropertyDescriptor<BoolPDTraits> clampPD{
         u"Clamp", u"When this is true, the value is restricted to be within the range.", nullptr, true, true, false,
         {&C::_clamp}};
-    static inline PropertyDescriptor* const table[] = {&inRangeLowPD, &inRangeHighPD, &outRangeLowPD, &outRangeHighPD, &clampPD};
+    static inline PropertyDescriptor* const table[] = {
+        &inRangeLowPD, &inRangeHighPD, &outRangeLowPD, &outRangeHighPD, &clampPD};
 };
 
 using D = FloatToCoordConvertParamsDescriptors;

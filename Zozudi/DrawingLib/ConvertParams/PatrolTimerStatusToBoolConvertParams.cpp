@@ -11,11 +11,11 @@ struct PatrolTimerStatusToBoolConvertParamsDescriptors {
     using FlagPD = StaticValuePropertyDescriptor<BoolPDTraits>;
     static inline FlagPD statusWhenOffPD{u"StatusWhenOff", nullptr, nullptr, true, true, false, {&C::_statusWhenOff}};
     static inline FlagPD statusWhenRunningPD{u"StatusWhenRunning", nullptr, nullptr, true, true, true,
-                                           {&C::_statusWhenRunning}};
+                                             {&C::_statusWhenRunning}};
     static inline FlagPD statusWhenWarningPD{u"StatusWhenWarning", nullptr, nullptr, true, true, true,
-                                           {&C::_statusWhenWarning}};
+                                             {&C::_statusWhenWarning}};
     static inline FlagPD statusWhenAlarmPD{u"StatusWhenAlarm", nullptr, nullptr, true, true, true,
-                                         {&C::_statusWhenAlarm}};
+                                           {&C::_statusWhenAlarm}};
     static inline PropertyDescriptor* const table[] = {&statusWhenOffPD, &statusWhenRunningPD, &statusWhenWarningPD,
                                                       &statusWhenAlarmPD};
 };

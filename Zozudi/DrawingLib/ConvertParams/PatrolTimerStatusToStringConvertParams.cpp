@@ -11,15 +11,16 @@ struct PatrolTimerStatusToStringConvertParamsDescriptors {
     using C = PatrolTimerStatusToStringConvertParams;
     using TextPD = StaticValuePropertyDescriptor<TranslatableStringPDTraits>;
     static inline TextPD textWhenOffPD{u"TextWhenOff", nullptr, nullptr, true, true, StringBuffer(u"Off"),
-                                     {&C::GetTextWhenOff, &C::SetTextWhenOff}};
+                                       {&C::GetTextWhenOff, &C::SetTextWhenOff}};
     static inline TextPD textWhenRunningPD{u"TextWhenRunning", nullptr, nullptr, true, true, StringBuffer(u"Running"),
-                                         {&C::GetTextWhenRunning, &C::SetTextWhenRunning}};
+                                           {&C::GetTextWhenRunning, &C::SetTextWhenRunning}};
     static inline TextPD textWhenWarningPD{u"TextWhenWarning", nullptr, nullptr, true, true, StringBuffer(u"Warning"),
-                                         {&C::GetTextWhenWarning, &C::SetTextWhenWarning}};
+                                           {&C::GetTextWhenWarning, &C::SetTextWhenWarning}};
     // Spelt so in files: the other three end in the status name only.
     static inline TextPD textWhenAlarmPD{u"TextWhenAlarmPD", nullptr, nullptr, true, true, StringBuffer(u"Alarm"),
-                                       {&C::GetTextWhenAlarm, &C::SetTextWhenAlarm}};
-    static inline PropertyDescriptor* const table[] = {&textWhenOffPD, &textWhenRunningPD, &textWhenWarningPD, &textWhenAlarmPD};
+                                         {&C::GetTextWhenAlarm, &C::SetTextWhenAlarm}};
+    static inline PropertyDescriptor* const table[] = {
+        &textWhenOffPD, &textWhenRunningPD, &textWhenWarningPD, &textWhenAlarmPD};
 };
 
 using D = PatrolTimerStatusToStringConvertParamsDescriptors;

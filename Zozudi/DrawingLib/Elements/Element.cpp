@@ -68,10 +68,10 @@ struct ElementDescriptors {
         u"When True, the element will flash at twice the speed. Applies only when Flash=True and "
         u"FlashSteadyOn=False.",
         u"FLASHING", true, true, false, {&Element::GetFlashFast, &Element::SetFlashFast}, whenFlashing};
-    static inline StaticValuePropertyDescriptor<FlashAreaPDTraits>
-        flashAreaPD{u"FlashArea", u"Specifies which part of the element to flash. Applies only when Flash=True.",
-                    u"FLASHING", true, true, FlashArea::FillOnly, {&Element::GetFlashArea, &Element::SetFlashArea},
-                    whenFlashing};
+    static inline StaticValuePropertyDescriptor<FlashAreaPDTraits> flashAreaPD{
+        u"FlashArea", u"Specifies which part of the element to flash. Applies only when Flash=True.",
+        u"FLASHING", true, true, FlashArea::FillOnly, {&Element::GetFlashArea, &Element::SetFlashArea},
+        whenFlashing};
     static inline ColorPD flashColorPD{
         u"FlashColor", u"Specifies the FlashColor of an Element", u"FLASHING", true, true,
         Element::GetPredefinedColorId(u"AlarmRed"), {&Element::GetFlashColor, &Element::SetFlashColor},
@@ -86,12 +86,12 @@ struct ElementDescriptors {
         u"LockOverlayColor", u"Specifies the Overlay Color of a User Action Locked Element", u"MISC",
         true, true, Element::GetPredefinedColorId(u"LockOverlay"),
         {&Element::GetLockOverlayColor, &Element::SetLockOverlayColor}};
-    static inline StaticValuePropertyDescriptor<StringPDTraits>
-        namePD{u"Name", u"An optional human-readable name for this element. This is only used in the editor.", u"MISC",
-               false, false, StringBuffer(), {&GetNoName, &SetNoName}};
+    static inline StaticValuePropertyDescriptor<StringPDTraits> namePD{
+        u"Name", u"An optional human-readable name for this element. This is only used in the editor.", u"MISC",
+        false, false, StringBuffer(), {&GetNoName, &SetNoName}};
 
     static inline PropertyDescriptor* const table[] = {
-        &visiblePD,    &userActionsLockedPD,  &flashStatePD,       &flashPD, &flashSteadyOnPD, &flashFastPD, &flashAreaPD,
+        &visiblePD, &userActionsLockedPD, &flashStatePD, &flashPD, &flashSteadyOnPD, &flashFastPD, &flashAreaPD,
         &flashColorPD, &lockOverlayVisiblePD, &lockOverlayColorPD, &namePD};
 };
 

@@ -19,9 +19,9 @@ void SetValueTypeOf(Symbol* symbol, SymbolValueType valueType)
 }
 
 struct SymbolDescriptors {
-    static inline StaticValuePropertyDescriptor<StringPDTraits>
-        fullNamePD{u"FullName", u"The full name that contain processor number and actual quillet variable", nullptr, true,
-                   false, StringBuffer(), {&Symbol::GetFullName, &Symbol::SetFullName}};
+    static inline StaticValuePropertyDescriptor<StringPDTraits> fullNamePD{
+        u"FullName", u"The full name that contain processor number and actual quillet variable", nullptr, true,
+        false, StringBuffer(), {&Symbol::GetFullName, &Symbol::SetFullName}};
     static inline StaticValuePropertyDescriptor<StringPDTraits> namePD{
         u"Name", u"The name of Symbol, that contain alias name", nullptr,
         true, true, StringBuffer(u"Symbol"),

@@ -7,9 +7,9 @@ namespace Drawing {
 namespace {
 
 struct BoolVariableSetterDescriptors {
-    static inline StaticValuePropertyDescriptor<SetBoolValueTypePDTraits>
-        setValueTypePD{u"SetValueType", u"Select the desired operation", nullptr, true, true, SetVariableValue,
-                       {&BoolVariableSetter::GetSetValueType, &BoolVariableSetter::SetSetValueType}};
+    static inline StaticValuePropertyDescriptor<SetBoolValueTypePDTraits> setValueTypePD{
+        u"SetValueType", u"Select the desired operation", nullptr, true, true, SetVariableValue,
+        {&BoolVariableSetter::GetSetValueType, &BoolVariableSetter::SetSetValueType}};
 
     static inline PropertyDescriptor* const table[] = {&setValueTypePD};
 };

@@ -7,9 +7,9 @@ namespace Drawing {
 namespace {
 
 struct FloatVariableSetterDescriptors {
-    static inline StaticValuePropertyDescriptor<SetFloatValueTypePDTraits>
-        setValueTypePD{u"SetValueType", u"Select the desired operation", nullptr, true, true, SetVariableValue,
-                       {&FloatVariableSetter::GetSetValueType, &FloatVariableSetter::SetSetValueType}};
+    static inline StaticValuePropertyDescriptor<SetFloatValueTypePDTraits> setValueTypePD{
+        u"SetValueType", u"Select the desired operation", nullptr, true, true, SetVariableValue,
+        {&FloatVariableSetter::GetSetValueType, &FloatVariableSetter::SetSetValueType}};
 
     static inline PropertyDescriptor* const table[] = {&setValueTypePD};
 };

@@ -19,9 +19,9 @@ struct MimicVariableDescriptors {
         u"GroupName", u"The group name of mimic variable", nullptr,
         false, true, StringBuffer(),
         {&V::GetGroupName, &V::SetGroupName}};
-    static inline StaticValuePropertyDescriptor<BoolPDTraits>
-        isLocalPD{u"IsLocal", u"If true, the variable is local, only available for current workstation", nullptr, true,
-                  true, true, {&V::IsLocal, &V::SetIsLocal}};
+    static inline StaticValuePropertyDescriptor<BoolPDTraits> isLocalPD{
+        u"IsLocal", u"If true, the variable is local, only available for current workstation", nullptr, true,
+        true, true, {&V::IsLocal, &V::SetIsLocal}};
     static inline StaticValuePropertyDescriptor<BoolPDTraits> isRetainPD{
         u"IsRetain",
         u"If true, the latest value will be saved on runtime and default value on startup will be overwritten by that",

@@ -7,9 +7,9 @@ namespace Drawing {
 namespace {
 
 struct StringVariableSetterDescriptors {
-    static inline StaticValuePropertyDescriptor<SetStringValueTypePDTraits>
-        setValueTypePD{u"SetValueType", u"Select the desired operation", nullptr, true, true, SetString,
-                       {&StringVariableSetter::GetSetValueType, &StringVariableSetter::SetSetValueType}};
+    static inline StaticValuePropertyDescriptor<SetStringValueTypePDTraits> setValueTypePD{
+        u"SetValueType", u"Select the desired operation", nullptr, true, true, SetString,
+        {&StringVariableSetter::GetSetValueType, &StringVariableSetter::SetSetValueType}};
 
     static inline PropertyDescriptor* const table[] = {&setValueTypePD};
 };

@@ -16,11 +16,16 @@ namespace TestSupport {
 namespace {
 
 struct TestGaugeDescriptors {
-    static inline StaticValuePropertyDescriptor<FloatPDTraits> levelPD{u"Level", nullptr, nullptr, true, true, 0.0f, {&TestGauge::level}};
-    static inline StaticValuePropertyDescriptor<CoordPDTraits> widthPD{u"Width", nullptr, nullptr, true, true, 0.0f, {&TestGauge::width}};
-    static inline StaticValuePropertyDescriptor<Int32PDTraits> countPD{u"Count", nullptr, nullptr, true, true, 0, {&TestGauge::count}};
-    static inline StaticValuePropertyDescriptor<UInt32PDTraits> limitPD{u"Limit", nullptr, nullptr, true, true, 0u, {&TestGauge::limit}};
-    static inline StaticValuePropertyDescriptor<BoolPDTraits> alarmPD{u"Alarm", nullptr, nullptr, true, true, false, {&TestGauge::alarm}};
+    static inline StaticValuePropertyDescriptor<FloatPDTraits> levelPD{
+        u"Level", nullptr, nullptr, true, true, 0.0f, {&TestGauge::level}};
+    static inline StaticValuePropertyDescriptor<CoordPDTraits> widthPD{
+        u"Width", nullptr, nullptr, true, true, 0.0f, {&TestGauge::width}};
+    static inline StaticValuePropertyDescriptor<Int32PDTraits> countPD{
+        u"Count", nullptr, nullptr, true, true, 0, {&TestGauge::count}};
+    static inline StaticValuePropertyDescriptor<UInt32PDTraits> limitPD{
+        u"Limit", nullptr, nullptr, true, true, 0u, {&TestGauge::limit}};
+    static inline StaticValuePropertyDescriptor<BoolPDTraits> alarmPD{
+        u"Alarm", nullptr, nullptr, true, true, false, {&TestGauge::alarm}};
     static inline StaticValuePropertyDescriptor<ColorPDTraits> fillPD{
         u"Fill", nullptr, nullptr, true, true, ColorNames::MissingColorId,
         {&TestGauge::fill}};
@@ -37,8 +42,8 @@ struct TestGaugeDescriptors {
         u"Note", nullptr, nullptr, true, true, StringBuffer(),
         {&TestGauge::note}};
 
-    static inline PropertyDescriptor* const table[] = {&levelPD, &widthPD,   &countPD,        &limitPD, &alarmPD,
-                                              &fillPD,  &channelPD, &flashStatePD, &textPD,  &notePD};
+    static inline PropertyDescriptor* const table[] = {
+        &levelPD, &widthPD, &countPD, &limitPD, &alarmPD, &fillPD, &channelPD, &flashStatePD, &textPD, &notePD};
 };
 
 struct TestFloatToColorConvertParamsDescriptors {
@@ -60,8 +65,8 @@ const Type TestGauge::StaticType(u"TestGauge", nullptr, &BindableObject::StaticT
 
 const Type TestFloatToColorConvertParams::StaticType(
     u"TestFloatToColorConvertParams", nullptr, &ConvertParams::StaticType,
-    [] { return static_cast<Object*>(new TestFloatToColorConvertParams()); }, TestFloatToColorConvertParamsDescriptors::table,
-    std::size(TestFloatToColorConvertParamsDescriptors::table));
+    [] { return static_cast<Object*>(new TestFloatToColorConvertParams()); },
+    TestFloatToColorConvertParamsDescriptors::table, std::size(TestFloatToColorConvertParamsDescriptors::table));
 
 ColorId TestFloatToColorConvertParams::Convert(const float& value) const
 {

@@ -345,8 +345,8 @@ public:
 };
 
 struct TestLabelDescriptors {
-    static inline StaticValuePropertyDescriptor<TranslatableStringPDTraits>
-        labelTextPD{u"Text", nullptr, nullptr, true, true, StringBuffer(), {&TestLabel::GetText, &TestLabel::SetText}};
+    static inline StaticValuePropertyDescriptor<TranslatableStringPDTraits> labelTextPD{
+        u"Text", nullptr, nullptr, true, true, StringBuffer(), {&TestLabel::GetText, &TestLabel::SetText}};
     static inline PropertyDescriptor* const table[] = {&labelTextPD};
 };
 

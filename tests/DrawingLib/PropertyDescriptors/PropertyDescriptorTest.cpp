@@ -92,9 +92,12 @@ struct GaugeDescriptors {
     static inline StaticValuePropertyDescriptor<CoordPDTraits> widthPD{
         u"Width", nullptr, u"LAYOUT", true, true, std::nullopt,
         {&GetWidth, &SetWidth}};
-    static inline StaticValuePropertyDescriptor<UInt32PDTraits> countPD{u"Count", nullptr, nullptr, true, true, 0u, {&Gauge::_count}};
-    static inline StaticValuePropertyDescriptor<Int32PDTraits> offsetPD{u"Offset", nullptr, nullptr, true, true, 0, {&Gauge::_offset}};
-    static inline StaticValuePropertyDescriptor<DoublePDTraits> ratioPD{u"Ratio", nullptr, nullptr, true, true, 0.0, {&Gauge::_ratio}};
+    static inline StaticValuePropertyDescriptor<UInt32PDTraits> countPD{
+        u"Count", nullptr, nullptr, true, true, 0u, {&Gauge::_count}};
+    static inline StaticValuePropertyDescriptor<Int32PDTraits> offsetPD{
+        u"Offset", nullptr, nullptr, true, true, 0, {&Gauge::_offset}};
+    static inline StaticValuePropertyDescriptor<DoublePDTraits> ratioPD{
+        u"Ratio", nullptr, nullptr, true, true, 0.0, {&Gauge::_ratio}};
     static inline StaticValuePropertyDescriptor<ChannelNumberPDTraits> channelPD{
         u"Channel", nullptr, nullptr, true, true, 0u,
         {&Gauge::_channel}};
@@ -108,7 +111,9 @@ struct GaugeDescriptors {
     static inline TypedValueCollectionPropertyDescriptor<VectorPDTraits> pointsPD{
         u"Points", nullptr, nullptr, false, true, false,
         [](const Object* o) { return static_cast<uint32_t>(static_cast<const Gauge*>(o)->_points.size()); },
-        [](Object* o, uint32_t i) { static_cast<Gauge*>(o)->_points.erase(static_cast<Gauge*>(o)->_points.begin() + i); },
+        [](Object* o, uint32_t i) {
+            static_cast<Gauge*>(o)->_points.erase(static_cast<Gauge*>(o)->_points.begin() + i);
+        },
         u"Point", u"Coord",
         [](Object* o, uint32_t i, const PointF& p) {
             static_cast<Gauge*>(o)->_points.insert(static_cast<Gauge*>(o)->_points.begin() + i, p);
@@ -124,9 +129,9 @@ struct GaugeDescriptors {
         u"Children", nullptr, nullptr, false, true, nullptr, nullptr,
         [](const Object*) { return 0u; }, nullptr, nullptr};
 
-    static inline PropertyDescriptor* const table[] = {&flashPD, &levelPD,   &flashFastPD, &hiddenPD, &widthPD,  &countPD,
-                                              &offsetPD, &ratioPD, &channelPD, &statePD,  &filePD, &pointsPD,
-                                              &needlePD, &childrenPD};
+    static inline PropertyDescriptor* const table[] = {
+        &flashPD, &levelPD, &flashFastPD, &hiddenPD, &widthPD, &countPD, &offsetPD, &ratioPD, &channelPD, &statePD,
+        &filePD, &pointsPD, &needlePD, &childrenPD};
 };
 
 using D = GaugeDescriptors;
@@ -421,7 +426,8 @@ TEST_F(PropertyDescriptorTest, NumericValuesCrossIntoPropertiesOfOtherTypes)
     }
 
     gauge->_count = 16777217;
-    EXPECT_EQ(ReadDoubleFromNumericPD(&D::countPD, gauge.Get()), 16777216.0) << "UInt32 passes through single precision";
+    EXPECT_EQ(ReadDoubleFromNumericPD(&D::countPD, gauge.Get()), 16777216.0)
+        << "UInt32 passes through single precision";
     gauge->_offset = 16777217;
     EXPECT_EQ(ReadDoubleFromNumericPD(&D::offsetPD, gauge.Get()), 16777217.0) << "Int32 is exact";
     gauge->_offset = -1;
