@@ -27,8 +27,7 @@ const TestNode* AsNode(const Object* o)
 
 struct TestLeafDescriptors {
     static inline StaticValuePropertyDescriptor<DoublePDTraits> factorPD{
-        u"Factor", nullptr, nullptr, true, true, 1.0,
-        {&TestLeaf::factor}};
+        u"Factor", nullptr, nullptr, true, true, 1.0, {&TestLeaf::factor}};
     static inline PropertyDescriptor* const table[] = {&factorPD};
 };
 
@@ -41,11 +40,9 @@ struct TestNodeDescriptors {
     static inline StaticValuePropertyDescriptor<StringPDTraits> namePD{
         u"Name", nullptr, nullptr, true, true, u"", {&TestNode::name}};
     static inline StaticValuePropertyDescriptor<CoordPDTraits> widthPD{
-        u"Width", nullptr, nullptr, true, true, std::nullopt,
-        {&TestNode::width}};
+        u"Width", nullptr, nullptr, true, true, std::nullopt, {&TestNode::width}};
     static inline StaticValuePropertyDescriptor<BoolPDTraits> visiblePD{
-        u"Visible", nullptr, nullptr, true, true, true,
-        {&TestNode::visible}};
+        u"Visible", nullptr, nullptr, true, true, true, {&TestNode::visible}};
 
     static inline TypedObjectPropertyDescriptor<TestLeaf> leafPD{
         u"Leaf", nullptr, nullptr, true, true, nullptr, [](const Object* o) { return AsNode(o)->leaf.Get(); },

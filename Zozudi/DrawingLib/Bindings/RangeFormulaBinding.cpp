@@ -19,8 +19,7 @@ struct RangeFormulaBindingDescriptors {
         u"InRangeBegin", u"Begin of the input range.", nullptr, true, true, -100.0f,
         {&B::GetInRangeBegin, &B::SetInRangeBegin}};
     static inline FloatPD inRangeEndPD{
-        u"InRangeEnd", u"End of the input range.", nullptr, true, true, 100.0f,
-        {&B::GetInRangeEnd, &B::SetInRangeEnd}};
+        u"InRangeEnd", u"End of the input range.", nullptr, true, true, 100.0f, {&B::GetInRangeEnd, &B::SetInRangeEnd}};
     static inline FloatPD outRangeBeginPD{
         u"OutRangeBegin", u"Beginning of the range of the converted value.", nullptr, true, true,
         -100.0f, {&B::GetOutRangeBegin, &B::SetOutRangeBegin}};

@@ -23,9 +23,7 @@ const ColorTable* AsTable(const Object* object)
 
 struct ColorTableDescriptors {
     static inline TypedValueCollectionPropertyDescriptor<ThemeInfoPDTraits> themesPD{
-        u"Themes", nullptr, nullptr, true, false, false,
-        nullptr, nullptr, u"Theme", u"String", nullptr,
-        nullptr};
+        u"Themes", nullptr, nullptr, true, false, false, nullptr, nullptr, u"Theme", u"String", nullptr, nullptr};
     static inline TypedValueCollectionPropertyDescriptor<SerializedColorInfoPDTraits> colorsPD{
         u"Colors", nullptr, nullptr, false, true, false,
         [](const Object* o) { return static_cast<uint32_t>(AsTable(o)->GetColors().size()); }, nullptr, u"Color",

@@ -9,8 +9,7 @@ namespace {
 
 struct MapPZRUserActionDescriptors {
     static inline StaticValuePropertyDescriptor<UInt32PDTraits> stepPD{
-        u"Step", nullptr, nullptr, true, true, 1u,
-        {&MapPZRUserAction::GetStep, &MapPZRUserAction::SetStep}};
+        u"Step", nullptr, nullptr, true, true, 1u, {&MapPZRUserAction::GetStep, &MapPZRUserAction::SetStep}};
     static inline StaticValuePropertyDescriptor<MapPZActionTypePDTraits> actionTypePD{
         u"ActionType", nullptr, nullptr, true, true, MapZoomIn,
         {&MapPZRUserAction::GetActionType, &MapPZRUserAction::SetActionType}};

@@ -27,20 +27,15 @@ struct TestGaugeDescriptors {
     static inline StaticValuePropertyDescriptor<BoolPDTraits> alarmPD{
         u"Alarm", nullptr, nullptr, true, true, false, {&TestGauge::alarm}};
     static inline StaticValuePropertyDescriptor<ColorPDTraits> fillPD{
-        u"Fill", nullptr, nullptr, true, true, ColorNames::MissingColorId,
-        {&TestGauge::fill}};
+        u"Fill", nullptr, nullptr, true, true, ColorNames::MissingColorId, {&TestGauge::fill}};
     static inline StaticValuePropertyDescriptor<ChannelNumberPDTraits> channelPD{
-        u"Channel", nullptr, nullptr, true, true, 0u,
-        {&TestGauge::channel}};
+        u"Channel", nullptr, nullptr, true, true, 0u, {&TestGauge::channel}};
     static inline StaticValuePropertyDescriptor<FlashStatePDTraits> flashStatePD{
-        u"FlashState", nullptr, nullptr, true, true,
-        FlashState::Off, {&TestGauge::flashState}};
+        u"FlashState", nullptr, nullptr, true, true, FlashState::Off, {&TestGauge::flashState}};
     static inline StaticValuePropertyDescriptor<TranslatableStringPDTraits> textPD{
-        u"Text", nullptr, nullptr, true, true,
-        StringBuffer(), {&TestGauge::text}};
+        u"Text", nullptr, nullptr, true, true, StringBuffer(), {&TestGauge::text}};
     static inline StaticValuePropertyDescriptor<StringPDTraits> notePD{
-        u"Note", nullptr, nullptr, true, true, StringBuffer(),
-        {&TestGauge::note}};
+        u"Note", nullptr, nullptr, true, true, StringBuffer(), {&TestGauge::note}};
 
     static inline PropertyDescriptor* const table[] = {
         &levelPD, &widthPD, &countPD, &limitPD, &alarmPD, &fillPD, &channelPD, &flashStatePD, &textPD, &notePD};
@@ -48,8 +43,7 @@ struct TestGaugeDescriptors {
 
 struct TestFloatToColorConvertParamsDescriptors {
     static inline StaticValuePropertyDescriptor<FloatPDTraits> thresholdPD{
-        u"Threshold", nullptr, nullptr, true, true, 0.5f,
-        {&TestFloatToColorConvertParams::threshold}};
+        u"Threshold", nullptr, nullptr, true, true, 0.5f, {&TestFloatToColorConvertParams::threshold}};
     static inline PropertyDescriptor* const table[] = {&thresholdPD};
 };
 

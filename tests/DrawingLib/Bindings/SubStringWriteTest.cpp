@@ -26,14 +26,11 @@ public:
 
 struct TextListDescriptors {
     static inline StaticValuePropertyDescriptor<StringPDTraits> alphaPD{
-        u"Alpha", nullptr, nullptr, true, true, std::nullopt,
-        {&TextList::alpha}};
+        u"Alpha", nullptr, nullptr, true, true, std::nullopt, {&TextList::alpha}};
     static inline StaticValuePropertyDescriptor<StringPDTraits> betaPD{
-        u"Beta", nullptr, nullptr, true, true, std::nullopt,
-        {&TextList::beta}};
+        u"Beta", nullptr, nullptr, true, true, std::nullopt, {&TextList::beta}};
     static inline StaticValuePropertyDescriptor<UInt32PDTraits> countPD{
-        u"SubStringCount", nullptr, nullptr, true, true, std::nullopt,
-        {&TextList::count}};
+        u"SubStringCount", nullptr, nullptr, true, true, std::nullopt, {&TextList::count}};
     static inline PropertyDescriptor* const table[] = {&alphaPD, &betaPD, &countPD};
 };
 

@@ -39,8 +39,7 @@ public:
 
 struct TestChannelValueBindingDescriptors {
     static inline StaticValuePropertyDescriptor<ChannelNumberPDTraits> channelNumberPD{
-        u"ChannelNumber", nullptr, nullptr, true, true,
-        0u, {&TestChannelValueBinding::channel}};
+        u"ChannelNumber", nullptr, nullptr, true, true, 0u, {&TestChannelValueBinding::channel}};
     static inline PropertyDescriptor* const table[] = {&channelNumberPD};
 };
 

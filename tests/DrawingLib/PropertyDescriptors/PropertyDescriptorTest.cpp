@@ -77,21 +77,16 @@ void SetWidth(Gauge* gauge, float value)
 
 struct GaugeDescriptors {
     static inline StaticValuePropertyDescriptor<BoolPDTraits> flashPD{
-        u"Flash", u"Flashes the element.", u"FLASHING", true, true, false,
-        {&Gauge::GetFlash, &Gauge::SetFlash}};
+        u"Flash", u"Flashes the element.", u"FLASHING", true, true, false, {&Gauge::GetFlash, &Gauge::SetFlash}};
     static inline StaticValuePropertyDescriptor<FloatPDTraits> levelPD{
-        u"Level", nullptr, u"MISC", true, true, NaN,
-        {&Gauge::GetLevel, &Gauge::SetLevel}};
+        u"Level", nullptr, u"MISC", true, true, NaN, {&Gauge::GetLevel, &Gauge::SetLevel}};
     static inline const VisibilityCondition whileFlashing[] = {{&flashPD, u"True"}};
     static inline StaticValuePropertyDescriptor<BoolPDTraits> flashFastPD{
-        u"FlashFast", nullptr, u"FLASHING", true, true, false,
-        {&Gauge::_flashFast}, whileFlashing};
+        u"FlashFast", nullptr, u"FLASHING", true, true, false, {&Gauge::_flashFast}, whileFlashing};
     static inline StaticValuePropertyDescriptor<BoolPDTraits> hiddenPD{
-        u"Hidden", nullptr, nullptr, false, true, false,
-        {&Gauge::_hidden}, whileFlashing};
+        u"Hidden", nullptr, nullptr, false, true, false, {&Gauge::_hidden}, whileFlashing};
     static inline StaticValuePropertyDescriptor<CoordPDTraits> widthPD{
-        u"Width", nullptr, u"LAYOUT", true, true, std::nullopt,
-        {&GetWidth, &SetWidth}};
+        u"Width", nullptr, u"LAYOUT", true, true, std::nullopt, {&GetWidth, &SetWidth}};
     static inline StaticValuePropertyDescriptor<UInt32PDTraits> countPD{
         u"Count", nullptr, nullptr, true, true, 0u, {&Gauge::_count}};
     static inline StaticValuePropertyDescriptor<Int32PDTraits> offsetPD{
@@ -99,14 +94,11 @@ struct GaugeDescriptors {
     static inline StaticValuePropertyDescriptor<DoublePDTraits> ratioPD{
         u"Ratio", nullptr, nullptr, true, true, 0.0, {&Gauge::_ratio}};
     static inline StaticValuePropertyDescriptor<ChannelNumberPDTraits> channelPD{
-        u"Channel", nullptr, nullptr, true, true, 0u,
-        {&Gauge::_channel}};
+        u"Channel", nullptr, nullptr, true, true, 0u, {&Gauge::_channel}};
     static inline StaticValuePropertyDescriptor<FlashStatePDTraits> statePD{
-        u"State", nullptr, nullptr, true, true, FlashState::Off,
-        {&Gauge::_state}};
+        u"State", nullptr, nullptr, true, true, FlashState::Off, {&Gauge::_state}};
     static inline StaticValuePropertyDescriptor<PathPDTraits> filePD{
-        u"File", nullptr, nullptr, true, true, u"",
-        {&Gauge::GetFile, &Gauge::SetFile}, &GetDrawingFileFilter};
+        u"File", nullptr, nullptr, true, true, u"", {&Gauge::GetFile, &Gauge::SetFile}, &GetDrawingFileFilter};
 
     static inline TypedValueCollectionPropertyDescriptor<VectorPDTraits> pointsPD{
         u"Points", nullptr, nullptr, false, true, false,

@@ -31,8 +31,7 @@ public:
 
 struct TestDrawingDescriptors {
     static inline StaticValuePropertyDescriptor<PathPDTraits> imagePD{
-        u"Image", nullptr, nullptr, true, true, u"", {&TestDrawing::image},
-        nullptr};
+        u"Image", nullptr, nullptr, true, true, u"", {&TestDrawing::image}, nullptr};
     static inline TypedValueCollectionPropertyDescriptor<PathPDTraits> addressesPD{
         u"Addresses", nullptr, nullptr, true, true, false,
         [](const Object* o) { return static_cast<uint32_t>(static_cast<const TestDrawing*>(o)->addresses.size()); },
@@ -43,8 +42,7 @@ struct TestDrawingDescriptors {
         },
         [](const Object* o, uint32_t i) { return static_cast<const TestDrawing*>(o)->addresses[i]; }};
     static inline StaticValuePropertyDescriptor<ColorPDTraits> fillPD{
-        u"Fill", nullptr, nullptr, true, true, ColorId(2),
-        {&TestDrawing::fill}};
+        u"Fill", nullptr, nullptr, true, true, ColorId(2), {&TestDrawing::fill}};
     static inline PropertyDescriptor* const table[] = {&imagePD, &fillPD, &addressesPD};
 };
 
