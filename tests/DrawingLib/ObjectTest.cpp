@@ -16,14 +16,19 @@ using Drawing::Type;
 namespace {
 
 // Lookups only need names, so Missing descriptors serve as the test classes' property tables.
-MissingValuePropertyDescriptor baseName(u"Name", u"");
-MissingValuePropertyDescriptor baseWidth(u"Width", u"");
-MissingValuePropertyDescriptor derivedName(u"Name", u"");
-MissingValuePropertyDescriptor derivedColor(u"Color", u"");
-MissingValuePropertyDescriptor instanceOnly(u"Exported", u"");
+struct TestBaseDescriptors {
+    static inline MissingValuePropertyDescriptor baseName{u"Name", u""};
+    static inline MissingValuePropertyDescriptor baseWidth{u"Width", u""};
+    static inline PropertyDescriptor* const table[] = {&baseName, &baseWidth};
+};
 
-PropertyDescriptor* const baseTable[] = {&baseName, &baseWidth};
-PropertyDescriptor* const derivedTable[] = {&derivedName, &derivedColor};
+struct TestShapeDescriptors {
+    static inline MissingValuePropertyDescriptor derivedName{u"Name", u""};
+    static inline MissingValuePropertyDescriptor derivedColor{u"Color", u""};
+    static inline PropertyDescriptor* const table[] = {&derivedName, &derivedColor};
+};
+
+MissingValuePropertyDescriptor instanceOnly(u"Exported", u"");
 
 void InstanceDescriptors(const Object*, std::vector<PropertyDescriptor*>& out)
 {
@@ -47,9 +52,11 @@ public:
     static inline int destroyed = 0;
 };
 
-const Type TestBase::StaticType(u"TestBase", nullptr, &Object::StaticType, nullptr, baseTable, std::size(baseTable));
-const Type TestShape::StaticType(u"TestShape", u"Test shape", &TestBase::StaticType, &TestShape::Create, derivedTable,
-                                 std::size(derivedTable), &InstanceDescriptors, legacyNames);
+const Type TestBase::StaticType(u"TestBase", nullptr, &Object::StaticType, nullptr, TestBaseDescriptors::table,
+                                std::size(TestBaseDescriptors::table));
+const Type TestShape::StaticType(u"TestShape", u"Test shape", &TestBase::StaticType, &TestShape::Create,
+                                 TestShapeDescriptors::table, std::size(TestShapeDescriptors::table),
+                                 &InstanceDescriptors, legacyNames);
 
 // Registered once for the whole test program.
 struct RegisterTestTypes {
@@ -115,9 +122,9 @@ TEST(ObjectReflection, DescriptorLookupByExactName)
         PropertyDescriptor* expected;
     };
     const Case cases[] = {
-        {u"Name", &derivedName}, // the derived class hides the base's descriptor
-        {u"Width", &baseWidth},
-        {u"Color", &derivedColor},
+        {u"Name", &TestShapeDescriptors::derivedName}, // the derived class hides the base's descriptor
+        {u"Width", &TestBaseDescriptors::baseWidth},
+        {u"Color", &TestShapeDescriptors::derivedColor},
         {u"Exported", &instanceOnly},
         {u"name", nullptr},  // case matters
         {u"Nam", nullptr},   // a prefix is no match

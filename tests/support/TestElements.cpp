@@ -11,13 +11,15 @@ namespace TestSupport {
 
 namespace {
 
-auto& PanelTable()
-{
-    static PropertyDescriptor* const table[] = {
-        &ContainerElement::GetChildrenPD(), &ContainerElement::GetGridSpacingPD(),
-        &ContainerElement::GetClipToBoundsPD(), &ContainerElement::GetCoordSysPlacementPD()};
-    return table;
-}
+struct TestPanelDescriptors {
+    static auto& Table()
+    {
+        static PropertyDescriptor* const table[] = {
+            &ContainerElement::GetChildrenPD(), &ContainerElement::GetGridSpacingPD(),
+            &ContainerElement::GetClipToBoundsPD(), &ContainerElement::GetCoordSysPlacementPD()};
+        return table;
+    }
+};
 
 std::string Point(float x, float y)
 {
@@ -33,7 +35,7 @@ const Type TestRectangle::StaticType(
     [] { return static_cast<Object*>(new TestRectangle()); }, nullptr, 0);
 const Type TestPanel::StaticType(
     u"TestPanel", nullptr, &TestRectangle::StaticType, [] { return static_cast<Object*>(new TestPanel()); },
-    PanelTable(), std::size(PanelTable()));
+    TestPanelDescriptors::Table(), std::size(TestPanelDescriptors::Table()));
 const Type TestMap::StaticType(u"Map", nullptr, &TestPanel::StaticType, nullptr, nullptr, 0);
 const Type TestFloatingFrame::StaticType(u"FloatingFrame", nullptr, &TestRectangle::StaticType, nullptr, nullptr, 0);
 

@@ -9,28 +9,30 @@
 
 namespace Drawing {
 
-struct ValueChangedEvent::PropertyTable {
+struct ValueChangedEventDescriptors {
     using C = ValueChangedEvent;
-    static inline StaticValuePropertyDescriptor<FloatPDTraits> value{
+    static inline StaticValuePropertyDescriptor<FloatPDTraits> valuePD{
         u"Value", AppEventValueHelpText, nullptr, true, true, std::nullopt, {&C::GetValue, &C::SetValue}};
-    static inline StaticValuePropertyDescriptor<BoolPDTraits> roundToInteger{
+    static inline StaticValuePropertyDescriptor<BoolPDTraits> roundToIntegerPD{
         u"RoundToInteger", AppEventRoundToIntegerHelpText, nullptr, true, true, true,
         {&C::GetRoundToInteger, &C::SetRoundToInteger}};
-    static inline PropertyDescriptor* const rows[] = {&value, &roundToInteger};
+    static inline PropertyDescriptor* const table[] = {&valuePD, &roundToIntegerPD};
 };
+
+using D = ValueChangedEventDescriptors;
 
 const Type ValueChangedEvent::StaticType(u"ValueChangedEvent", nullptr, &TypedAppEvent<>::StaticType,
                                          [] { return static_cast<Object*>(new ValueChangedEvent()); },
-                                         PropertyTable::rows, std::size(PropertyTable::rows));
+                                         D::table, std::size(D::table));
 
 void ValueChangedEvent::SetValue(float value)
 {
-    PropertyTable::value.SetIfChanged(this, _value, RoundIfAsked(_roundToInteger, value));
+    D::valuePD.SetIfChanged(this, _value, RoundIfAsked(_roundToInteger, value));
 }
 
 void ValueChangedEvent::SetRoundToInteger(bool value)
 {
-    PropertyTable::roundToInteger.SetIfChanged(this, _roundToInteger, value);
+    D::roundToIntegerPD.SetIfChanged(this, _roundToInteger, value);
 }
 
 void ValueChangedEvent::OnBeforeWriteToBindings()

@@ -24,7 +24,7 @@ public:
     void OnAfterWriteToBindings() override;
 
 private:
-    struct PropertyTable;
+    friend struct ValueChangedEventDescriptors;
 
     float _value = std::numeric_limits<float>::quiet_NaN();
     bool _roundToInteger = true;

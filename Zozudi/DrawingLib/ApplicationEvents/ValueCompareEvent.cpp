@@ -9,44 +9,46 @@
 
 namespace Drawing {
 
-struct ValueCompareEvent::PropertyTable {
+struct ValueCompareEventDescriptors {
     using C = ValueCompareEvent;
-    static inline StaticValuePropertyDescriptor<FloatPDTraits> value{
+    static inline StaticValuePropertyDescriptor<FloatPDTraits> valuePD{
         u"Value", AppEventValueHelpText, nullptr, true, true, std::nullopt, {&C::GetValue, &C::SetValue}};
-    static inline StaticValuePropertyDescriptor<FloatPDTraits> comperand{
+    static inline StaticValuePropertyDescriptor<FloatPDTraits> comperandPD{
         u"Comperand",
         u"The value that shall be compared against. If value is derived from binding leave the default to \"----\"",
         nullptr, true, true, std::nullopt, {&C::GetComperand, &C::SetComperand}};
-    static inline StaticValuePropertyDescriptor<ComparatorsPDTraits> comparator{
+    static inline StaticValuePropertyDescriptor<ComparatorsPDTraits> comparatorPD{
         u"Comparator", nullptr, nullptr, true, true, Comparators::EqualsTo, {&C::GetComparator, &C::SetComparator}};
-    static inline StaticValuePropertyDescriptor<BoolPDTraits> roundToInteger{
+    static inline StaticValuePropertyDescriptor<BoolPDTraits> roundToIntegerPD{
         u"RoundToInteger", AppEventRoundToIntegerHelpText, nullptr, true, true, true,
         {&C::GetRoundToInteger, &C::SetRoundToInteger}};
-    static inline PropertyDescriptor* const rows[] = {&value, &comperand, &comparator, &roundToInteger};
+    static inline PropertyDescriptor* const table[] = {&valuePD, &comperandPD, &comparatorPD, &roundToIntegerPD};
 };
+
+using D = ValueCompareEventDescriptors;
 
 const Type ValueCompareEvent::StaticType(u"ValueCompareEvent", nullptr, &TypedAppEvent<>::StaticType,
                                          [] { return static_cast<Object*>(new ValueCompareEvent()); },
-                                         PropertyTable::rows, std::size(PropertyTable::rows));
+                                         D::table, std::size(D::table));
 
 void ValueCompareEvent::SetValue(float value)
 {
-    PropertyTable::value.SetIfChanged(this, _value, RoundIfAsked(_roundToInteger, value));
+    D::valuePD.SetIfChanged(this, _value, RoundIfAsked(_roundToInteger, value));
 }
 
 void ValueCompareEvent::SetComperand(float value)
 {
-    PropertyTable::comperand.SetIfChanged(this, _comperand, RoundIfAsked(_roundToInteger, value));
+    D::comperandPD.SetIfChanged(this, _comperand, RoundIfAsked(_roundToInteger, value));
 }
 
 void ValueCompareEvent::SetComparator(Comparators value)
 {
-    PropertyTable::comparator.SetIfChanged(this, _comparator, value);
+    D::comparatorPD.SetIfChanged(this, _comparator, value);
 }
 
 void ValueCompareEvent::SetRoundToInteger(bool value)
 {
-    PropertyTable::roundToInteger.SetIfChanged(this, _roundToInteger, value);
+    D::roundToIntegerPD.SetIfChanged(this, _roundToInteger, value);
 }
 
 void ValueCompareEvent::OnBeforeWriteToBindings()

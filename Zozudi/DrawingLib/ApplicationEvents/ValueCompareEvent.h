@@ -28,7 +28,7 @@ public:
     void OnAfterWriteToBindings() override;
 
 private:
-    struct PropertyTable;
+    friend struct ValueCompareEventDescriptors;
 
     float _value = std::numeric_limits<float>::quiet_NaN();
     float _comperand = std::numeric_limits<float>::quiet_NaN();

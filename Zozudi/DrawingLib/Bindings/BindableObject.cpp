@@ -58,12 +58,16 @@ ObjectCollectionPropertyDescriptor& BindableObject::GetBindingsPD()
 
 namespace {
 
-PropertyDescriptor* const bindableObjectTable[] = {&BindableObject::GetBindingsPD()};
+struct BindableObjectDescriptors {
+    static inline PropertyDescriptor* const table[] = {&BindableObject::GetBindingsPD()};
+};
+
+using D = BindableObjectDescriptors;
 
 } // namespace
 
-const Type BindableObject::StaticType(u"BindableObject", nullptr, &Object::StaticType, nullptr, bindableObjectTable,
-                                      std::size(bindableObjectTable));
+const Type BindableObject::StaticType(u"BindableObject", nullptr, &Object::StaticType, nullptr, D::table,
+                                      std::size(D::table));
 
 BindableObject::BindableObject(const BindableObject& other) : Object(other)
 {

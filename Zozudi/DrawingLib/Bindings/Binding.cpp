@@ -26,22 +26,28 @@ void SuitableConvertParamsTypes(const Object* object, std::vector<const Type*>& 
     binding->GetSuitableConvertParamsTypes(types, binding->GetTargetPropertyDescriptor());
 }
 
-TypedObjectPropertyDescriptor<ConvertParams> convertParamsPD(
-    u"ConvertParams", u"These parameters are used for converting the read value before it is written to the target property.",
-    nullptr, true, true, &SuitableConvertParamsTypes,
-    [](const Object* object) { return AsBinding(object)->GetConvertParams(); },
-    [](Object* object, ConvertParams* convertParams) { static_cast<Binding*>(object)->SetConvertParams(convertParams); });
+struct BindingDescriptors {
+    static inline TypedObjectPropertyDescriptor<ConvertParams> convertParamsPD{
+        u"ConvertParams", u"These parameters are used for converting the read value before it is written to the target property.",
+        nullptr, true, true, &SuitableConvertParamsTypes,
+        [](const Object* object) { return AsBinding(object)->GetConvertParams(); },
+        [](Object* object, ConvertParams* convertParams) {
+            static_cast<Binding*>(object)->SetConvertParams(convertParams);
+        }};
 
-StaticValuePropertyDescriptor<StringPDTraits> targetPropertyNamePD(
-    u"TargetPropertyName", nullptr, nullptr, false, true, std::nullopt,
-    {&Binding::GetTargetPropertyName, &Binding::SetTargetPropertyName});
+    static inline StaticValuePropertyDescriptor<StringPDTraits> targetPropertyNamePD{
+        u"TargetPropertyName", nullptr, nullptr, false, true, std::nullopt,
+        {&Binding::GetTargetPropertyName, &Binding::SetTargetPropertyName}};
 
-PropertyDescriptor* const bindingTable[] = {&convertParamsPD, &targetPropertyNamePD};
+    static inline PropertyDescriptor* const table[] = {&convertParamsPD, &targetPropertyNamePD};
+};
+
+using D = BindingDescriptors;
 
 } // namespace
 
-const Type Binding::StaticType(nullptr, nullptr, &BindableObject::StaticType, nullptr, bindingTable,
-                               std::size(bindingTable));
+const Type Binding::StaticType(nullptr, nullptr, &BindableObject::StaticType, nullptr, D::table,
+                               std::size(D::table));
 
 Binding::Binding(const Binding& other)
     : BindableObject(other),
@@ -87,7 +93,7 @@ void Binding::SetConvertParams(ConvertParams* convertParams)
     DRAWING_ASSERT(convertParams == nullptr || convertParams->GetOwningBinding() == nullptr ||
                        convertParams->GetOwningBinding() == this,
                    u"convertParams->GetOwningBinding() == nullptr");
-    const EventArgs args{&convertParamsPD, -1, -1};
+    const EventArgs args{&D::convertParamsPD, -1, -1};
     OnPropertyChanging(args);
     IDataProvider* dp = GetDataProvider();
     if (_convertParams) {
@@ -106,7 +112,7 @@ void Binding::SetConvertParams(ConvertParams* convertParams)
 
 void Binding::SetTargetPropertyName(const StringBuffer& name)
 {
-    const EventArgs args{&targetPropertyNamePD, -1, -1};
+    const EventArgs args{&D::targetPropertyNamePD, -1, -1};
     OnPropertyChanging(args);
     _targetPropertyName = name;
     OnPropertyChanged(args);

@@ -12,17 +12,21 @@ DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/FrameBinding");
 
 namespace {
 
-StaticValuePropertyDescriptor<StringPDTraits> exportedPropertyNamePD(
-    u"ExportedPropertyName", nullptr, nullptr, true, true, std::nullopt,
-    {&FrameBinding::GetExportedPropertyName, &FrameBinding::SetExportedPropertyName});
+struct FrameBindingDescriptors {
+    static inline StaticValuePropertyDescriptor<StringPDTraits> exportedPropertyNamePD{
+        u"ExportedPropertyName", nullptr, nullptr, true, true, std::nullopt,
+        {&FrameBinding::GetExportedPropertyName, &FrameBinding::SetExportedPropertyName}};
 
-PropertyDescriptor* const frameBindingTable[] = {&exportedPropertyNamePD};
+    static inline PropertyDescriptor* const table[] = {&exportedPropertyNamePD};
+};
+
+using D = FrameBindingDescriptors;
 
 } // namespace
 
 const Type FrameBinding::StaticType(u"FrameBinding", u"Frame Property", &Binding::StaticType,
-                                    [] { return static_cast<Object*>(new FrameBinding()); }, frameBindingTable,
-                                    std::size(frameBindingTable));
+                                    [] { return static_cast<Object*>(new FrameBinding()); }, D::table,
+                                    std::size(D::table));
 
 FrameBinding::FrameBinding(const FrameBinding& other)
     : Binding(other), IBindingToExportedPD(other), _exportedPropertyName(other._exportedPropertyName)
@@ -93,7 +97,7 @@ void FrameBinding::SetExportedPropertyName(const StringBuffer& name)
 {
     if (name == _exportedPropertyName)
         return;
-    EventArgs args{&exportedPropertyNamePD, -1, -1};
+    EventArgs args{&D::exportedPropertyNamePD, -1, -1};
     OnPropertyChanging(args);
     _exportedPropertyName = name;
     OnPropertyChanged(args);

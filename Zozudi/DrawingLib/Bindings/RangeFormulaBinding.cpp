@@ -12,24 +12,32 @@ namespace {
 using FloatPD = StaticValuePropertyDescriptor<FloatPDTraits>;
 using B = RangeFormulaBinding;
 
-FloatPD valuePD(u"Value", u"Input value.", nullptr, true, true, 0.0f, {&B::GetInputValue, &B::SetInputValue});
-FloatPD inRangeBeginPD(u"InRangeBegin", u"Begin of the input range.", nullptr, true, true, -100.0f,
-                       {&B::GetInRangeBegin, &B::SetInRangeBegin});
-FloatPD inRangeEndPD(u"InRangeEnd", u"End of the input range.", nullptr, true, true, 100.0f,
-                     {&B::GetInRangeEnd, &B::SetInRangeEnd});
-FloatPD outRangeBeginPD(u"OutRangeBegin", u"Beginning of the range of the converted value.", nullptr, true, true,
-                        -100.0f, {&B::GetOutRangeBegin, &B::SetOutRangeBegin});
-FloatPD outRangeEndPD(u"OutRangeEnd", u"End of the range of the converted value.", nullptr, true, true, 100.0f,
-                      {&B::GetOutRangeEnd, &B::SetOutRangeEnd});
+struct RangeFormulaBindingDescriptors {
+    static inline FloatPD valuePD{
+        u"Value", u"Input value.", nullptr, true, true, 0.0f, {&B::GetInputValue, &B::SetInputValue}};
+    static inline FloatPD inRangeBeginPD{
+        u"InRangeBegin", u"Begin of the input range.", nullptr, true, true, -100.0f,
+        {&B::GetInRangeBegin, &B::SetInRangeBegin}};
+    static inline FloatPD inRangeEndPD{
+        u"InRangeEnd", u"End of the input range.", nullptr, true, true, 100.0f, {&B::GetInRangeEnd, &B::SetInRangeEnd}};
+    static inline FloatPD outRangeBeginPD{
+        u"OutRangeBegin", u"Beginning of the range of the converted value.", nullptr, true, true,
+        -100.0f, {&B::GetOutRangeBegin, &B::SetOutRangeBegin}};
+    static inline FloatPD outRangeEndPD{
+        u"OutRangeEnd", u"End of the range of the converted value.", nullptr, true, true, 100.0f,
+        {&B::GetOutRangeEnd, &B::SetOutRangeEnd}};
 
-PropertyDescriptor* const rangeFormulaTable[] = {&valuePD, &inRangeBeginPD, &inRangeEndPD, &outRangeBeginPD,
-                                                 &outRangeEndPD};
+    static inline PropertyDescriptor* const table[] = {
+        &valuePD, &inRangeBeginPD, &inRangeEndPD, &outRangeBeginPD, &outRangeEndPD};
+};
+
+using D = RangeFormulaBindingDescriptors;
 
 } // namespace
 
 const Type RangeFormulaBinding::StaticType(u"RangeFormulaBinding", u"Range Formula", &Binding::StaticType,
                                            [] { return static_cast<Object*>(new RangeFormulaBinding()); },
-                                           rangeFormulaTable, std::size(rangeFormulaTable));
+                                           D::table, std::size(D::table));
 
 const char16_t* RangeFormulaBinding::GetDescription() const
 {
@@ -45,32 +53,32 @@ float RangeFormulaBinding::Compute() const
 
 bool RangeFormulaBinding::IsInputProperty(const PropertyDescriptor* descriptor) const
 {
-    return std::find(std::begin(rangeFormulaTable), std::end(rangeFormulaTable), descriptor) != std::end(rangeFormulaTable);
+    return std::find(std::begin(D::table), std::end(D::table), descriptor) != std::end(D::table);
 }
 
 void RangeFormulaBinding::SetInputValue(float value)
 {
-    valuePD.SetIfChanged(this, _value, value);
+    D::valuePD.SetIfChanged(this, _value, value);
 }
 
 void RangeFormulaBinding::SetInRangeBegin(float value)
 {
-    inRangeBeginPD.SetIfChanged(this, _inRangeBegin, value);
+    D::inRangeBeginPD.SetIfChanged(this, _inRangeBegin, value);
 }
 
 void RangeFormulaBinding::SetInRangeEnd(float value)
 {
-    inRangeEndPD.SetIfChanged(this, _inRangeEnd, value);
+    D::inRangeEndPD.SetIfChanged(this, _inRangeEnd, value);
 }
 
 void RangeFormulaBinding::SetOutRangeBegin(float value)
 {
-    outRangeBeginPD.SetIfChanged(this, _outRangeBegin, value);
+    D::outRangeBeginPD.SetIfChanged(this, _outRangeBegin, value);
 }
 
 void RangeFormulaBinding::SetOutRangeEnd(float value)
 {
-    outRangeEndPD.SetIfChanged(this, _outRangeEnd, value);
+    D::outRangeEndPD.SetIfChanged(this, _outRangeEnd, value);
 }
 
 } // namespace Drawing

@@ -9,18 +9,22 @@ namespace {
 using FloatPD = StaticValuePropertyDescriptor<FloatPDTraits>;
 using B = UnitConversionBinding;
 
-FloatPD xPD(u"X", u"Input value.", nullptr, true, true, 0.0f, {&B::GetX, &B::SetX});
-FloatPD aPD(u"A", u"Multiplier.", nullptr, true, true, 1.0f, {&B::GetA, &B::SetA});
-FloatPD bPD(u"B", u"Adder.", nullptr, true, true, 0.0f, {&B::GetB, &B::SetB});
+struct UnitConversionBindingDescriptors {
+    static inline FloatPD xPD{u"X", u"Input value.", nullptr, true, true, 0.0f, {&B::GetX, &B::SetX}};
+    static inline FloatPD aPD{u"A", u"Multiplier.", nullptr, true, true, 1.0f, {&B::GetA, &B::SetA}};
+    static inline FloatPD bPD{u"B", u"Adder.", nullptr, true, true, 0.0f, {&B::GetB, &B::SetB}};
 
-PropertyDescriptor* const unitConversionTable[] = {&xPD, &aPD, &bPD};
+    static inline PropertyDescriptor* const table[] = {&xPD, &aPD, &bPD};
+};
+
+using D = UnitConversionBindingDescriptors;
 
 } // namespace
 
 const Type UnitConversionBinding::StaticType(u"UnitConversionBinding", u"Unit Conversion Formula",
                                              &Binding::StaticType,
                                              [] { return static_cast<Object*>(new UnitConversionBinding()); },
-                                             unitConversionTable, std::size(unitConversionTable));
+                                             D::table, std::size(D::table));
 
 const char16_t* UnitConversionBinding::GetDescription() const
 {
@@ -34,22 +38,22 @@ float UnitConversionBinding::Compute() const
 
 bool UnitConversionBinding::IsInputProperty(const PropertyDescriptor* descriptor) const
 {
-    return descriptor == &xPD || descriptor == &aPD || descriptor == &bPD;
+    return descriptor == &D::xPD || descriptor == &D::aPD || descriptor == &D::bPD;
 }
 
 void UnitConversionBinding::SetX(float value)
 {
-    xPD.SetIfChanged(this, _x, value);
+    D::xPD.SetIfChanged(this, _x, value);
 }
 
 void UnitConversionBinding::SetA(float value)
 {
-    aPD.SetIfChanged(this, _a, value);
+    D::aPD.SetIfChanged(this, _a, value);
 }
 
 void UnitConversionBinding::SetB(float value)
 {
-    bPD.SetIfChanged(this, _b, value);
+    D::bPD.SetIfChanged(this, _b, value);
 }
 
 } // namespace Drawing

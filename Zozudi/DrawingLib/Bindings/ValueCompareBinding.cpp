@@ -17,31 +17,38 @@ namespace {
 using FloatPD = StaticValuePropertyDescriptor<FloatPDTraits>;
 using B = ValueCompareBinding;
 
-FloatPD firstValuePD(u"FirstValue",
-                     u"The first value to compare. You would usually bind this to another thing, for example to a channel value.",
-                     nullptr, true, true, 0.0f, {&B::GetFirstValue, &B::SetFirstValue});
-FloatPD secondValuePD(u"SecondValue",
-                      u"The second value to compare. You can set this property to a fixed value, and you can also bind it to something else.",
-                      nullptr, true, true, 1.0f, {&B::GetSecondValue, &B::SetSecondValue});
-StaticValuePropertyDescriptor<ComparisonOperatorPDTraits> compareOperatorPD(
-    u"CompareOperator",
-    u"Select how the two values will be compared with each other. The CompareTolerance will be added to the second value when '<' is selected, when '>' is selected the tolerance will be subtracted.",
-    nullptr, true, true, ComparisonEqual, {&B::GetCompareOperator, &B::SetCompareOperator});
-FloatPD compareTolerancePD(u"CompareTolerance",
-                           u"If the difference between the two values is lower than CompareTolerance, the outcome of the comparison is True.",
-                           nullptr, true, true, 0.5f, {&B::GetCompareTolerance, &B::SetCompareTolerance});
-StaticValuePropertyDescriptor<BoolPDTraits> invertConditionPD(
-    u"InvertCondition", u"If this is True, the outcome of the comparison is inverted.", nullptr, true, true, false,
-    {&B::GetInvertCondition, &B::SetInvertCondition});
+struct ValueCompareBindingDescriptors {
+    static inline FloatPD firstValuePD{
+        u"FirstValue",
+        u"The first value to compare. You would usually bind this to another thing, for example to a channel value.",
+        nullptr, true, true, 0.0f, {&B::GetFirstValue, &B::SetFirstValue}};
+    static inline FloatPD secondValuePD{
+        u"SecondValue",
+        u"The second value to compare. You can set this property to a fixed value, and you can also bind it to something else.",
+        nullptr, true, true, 1.0f, {&B::GetSecondValue, &B::SetSecondValue}};
+    static inline StaticValuePropertyDescriptor<ComparisonOperatorPDTraits> compareOperatorPD{
+        u"CompareOperator",
+        u"Select how the two values will be compared with each other. The CompareTolerance will be added to the second value when '<' is selected, when '>' is selected the tolerance will be subtracted.",
+        nullptr, true, true, ComparisonEqual, {&B::GetCompareOperator, &B::SetCompareOperator}};
+    static inline FloatPD compareTolerancePD{
+        u"CompareTolerance",
+        u"If the difference between the two values is lower than CompareTolerance, the outcome of the comparison is True.",
+        nullptr, true, true, 0.5f, {&B::GetCompareTolerance, &B::SetCompareTolerance}};
+    static inline StaticValuePropertyDescriptor<BoolPDTraits> invertConditionPD{
+        u"InvertCondition", u"If this is True, the outcome of the comparison is inverted.", nullptr, true, true, false,
+        {&B::GetInvertCondition, &B::SetInvertCondition}};
 
-PropertyDescriptor* const valueCompareTable[] = {&firstValuePD, &secondValuePD, &compareOperatorPD,
-                                                 &compareTolerancePD, &invertConditionPD};
+    static inline PropertyDescriptor* const table[] = {
+        &firstValuePD, &secondValuePD, &compareOperatorPD, &compareTolerancePD, &invertConditionPD};
+};
+
+using D = ValueCompareBindingDescriptors;
 
 } // namespace
 
 const Type ValueCompareBinding::StaticType(u"ValueCompareBinding", u"Values Compare", &Binding::StaticType,
                                            [] { return static_cast<Object*>(new ValueCompareBinding()); },
-                                           valueCompareTable, std::size(valueCompareTable));
+                                           D::table, std::size(D::table));
 
 const char16_t* ValueCompareBinding::GetDescription() const
 {
@@ -76,7 +83,7 @@ bool ValueCompareBinding::Compute() const
 
 bool ValueCompareBinding::IsInputProperty(const PropertyDescriptor* descriptor) const
 {
-    return std::find(std::begin(valueCompareTable), std::end(valueCompareTable), descriptor) != std::end(valueCompareTable);
+    return std::find(std::begin(D::table), std::end(D::table), descriptor) != std::end(D::table);
 }
 
 void ValueCompareBinding::GetDisplayName(StringBuffer& out) const
@@ -106,27 +113,27 @@ void ValueCompareBinding::AppendOperand(const char16_t* propertyName, float valu
 
 void ValueCompareBinding::SetFirstValue(float value)
 {
-    firstValuePD.SetIfChanged(this, _firstValue, value);
+    D::firstValuePD.SetIfChanged(this, _firstValue, value);
 }
 
 void ValueCompareBinding::SetSecondValue(float value)
 {
-    secondValuePD.SetIfChanged(this, _secondValue, value);
+    D::secondValuePD.SetIfChanged(this, _secondValue, value);
 }
 
 void ValueCompareBinding::SetCompareOperator(ENUM_COMPARISON_OPERATOR value)
 {
-    compareOperatorPD.SetIfChanged(this, _compareOperator, value);
+    D::compareOperatorPD.SetIfChanged(this, _compareOperator, value);
 }
 
 void ValueCompareBinding::SetCompareTolerance(float value)
 {
-    compareTolerancePD.SetIfChanged(this, _compareTolerance, value);
+    D::compareTolerancePD.SetIfChanged(this, _compareTolerance, value);
 }
 
 void ValueCompareBinding::SetInvertCondition(bool value)
 {
-    invertConditionPD.SetIfChanged(this, _invertCondition, value);
+    D::invertConditionPD.SetIfChanged(this, _invertCondition, value);
 }
 
 } // namespace Drawing

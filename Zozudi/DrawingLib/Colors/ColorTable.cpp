@@ -21,28 +21,31 @@ const ColorTable* AsTable(const Object* object)
     return static_cast<const ColorTable*>(object);
 }
 
-TypedValueCollectionPropertyDescriptor<ThemeInfoPDTraits> themesPD(u"Themes", nullptr, nullptr, true, false, false,
-                                                                   nullptr, nullptr, u"Theme", u"String", nullptr,
-                                                                   nullptr);
-TypedValueCollectionPropertyDescriptor<SerializedColorInfoPDTraits> colorsPD(
-    u"Colors", nullptr, nullptr, false, true, false,
-    [](const Object* o) { return static_cast<uint32_t>(AsTable(o)->GetColors().size()); }, nullptr, u"Color",
-    u"String",
-    [](Object* o, uint32_t index, const SerializedColorInfo& info) {
-        try {
-            AsTable(o)->SetColorFromInfo(index, info);
-        } catch (const std::runtime_error&) {
-            // A read-only table keeps its colours whatever a file says.
-        }
-    },
-    [](const Object* o, uint32_t index) { return AsTable(o)->GetColorInfo(index); });
+struct ColorTableDescriptors {
+    static inline TypedValueCollectionPropertyDescriptor<ThemeInfoPDTraits> themesPD{
+        u"Themes", nullptr, nullptr, true, false, false, nullptr, nullptr, u"Theme", u"String", nullptr, nullptr};
+    static inline TypedValueCollectionPropertyDescriptor<SerializedColorInfoPDTraits> colorsPD{
+        u"Colors", nullptr, nullptr, false, true, false,
+        [](const Object* o) { return static_cast<uint32_t>(AsTable(o)->GetColors().size()); }, nullptr, u"Color",
+        u"String",
+        [](Object* o, uint32_t index, const SerializedColorInfo& info) {
+            try {
+                AsTable(o)->SetColorFromInfo(index, info);
+            } catch (const std::runtime_error&) {
+                // A read-only table keeps its colours whatever a file says.
+            }
+        },
+        [](const Object* o, uint32_t index) { return AsTable(o)->GetColorInfo(index); }};
 
-PropertyDescriptor* const colorTableTable[] = {&themesPD, &colorsPD};
+    static inline PropertyDescriptor* const table[] = {&themesPD, &colorsPD};
+};
+
+using D = ColorTableDescriptors;
 
 } // namespace
 
-const Type ColorTable::StaticType(u"ThemeCollection", nullptr, &Object::StaticType, nullptr, colorTableTable,
-                                  std::size(colorTableTable));
+const Type ColorTable::StaticType(u"ThemeCollection", nullptr, &Object::StaticType, nullptr, D::table,
+                                  std::size(D::table));
 
 namespace {
 

@@ -6,19 +6,21 @@
 
 namespace Drawing {
 
-struct BoolToColorConvertParams::PropertyTable {
+struct BoolToColorConvertParamsDescriptors {
     using C = BoolToColorConvertParams;
-    static inline StaticValuePropertyDescriptor<ColorPDTraits> colorWhenFalse{
+    static inline StaticValuePropertyDescriptor<ColorPDTraits> colorWhenFalsePD{
         u"ColorWhenFalse", nullptr, nullptr, true, true, DefaultColorIds::NoAlarmGreen, {&C::_colorWhenFalse}};
-    static inline StaticValuePropertyDescriptor<ColorPDTraits> colorWhenTrue{
+    static inline StaticValuePropertyDescriptor<ColorPDTraits> colorWhenTruePD{
         u"ColorWhenTrue", nullptr, nullptr, true, true, DefaultColorIds::AlarmRed, {&C::_colorWhenTrue}};
-    static inline PropertyDescriptor* const rows[] = {&colorWhenFalse, &colorWhenTrue};
+    static inline PropertyDescriptor* const table[] = {&colorWhenFalsePD, &colorWhenTruePD};
 };
+
+using D = BoolToColorConvertParamsDescriptors;
 
 const Type BoolToColorConvertParams::StaticType(u"BoolToColorConvertParams", u"False/True colors",
                                                 &ConvertParams::StaticType,
                                                 [] { return static_cast<Object*>(new BoolToColorConvertParams()); },
-                                                PropertyTable::rows, std::size(PropertyTable::rows));
+                                                D::table, std::size(D::table));
 
 ColorId BoolToColorConvertParams::Convert(const bool& value) const
 {
@@ -33,12 +35,12 @@ void BoolToColorConvertParams::ConvertBack(const ColorId& value, bool& source) c
 
 void BoolToColorConvertParams::SetColorWhenFalse(ColorId color)
 {
-    PropertyTable::colorWhenFalse.SetValue(this, color);
+    D::colorWhenFalsePD.SetValue(this, color);
 }
 
 void BoolToColorConvertParams::SetColorWhenTrue(ColorId color)
 {
-    PropertyTable::colorWhenTrue.SetValue(this, color);
+    D::colorWhenTruePD.SetValue(this, color);
 }
 
 } // namespace Drawing

@@ -24,7 +24,7 @@ public:
     void SetColorWhenTrue(ColorId color);
 
 private:
-    struct PropertyTable;
+    friend struct BoolToColorConvertParamsDescriptors;
 
     ColorId _colorWhenFalse = DefaultColorIds::NoAlarmGreen;
     ColorId _colorWhenTrue = DefaultColorIds::AlarmRed;

@@ -6,19 +6,21 @@
 
 namespace Drawing {
 
-struct BoolToFloatConvertParams::PropertyTable {
+struct BoolToFloatConvertParamsDescriptors {
     using C = BoolToFloatConvertParams;
-    static inline StaticValuePropertyDescriptor<FloatPDTraits> floatValueWhenFalse{
+    static inline StaticValuePropertyDescriptor<FloatPDTraits> floatValueWhenFalsePD{
         u"FloatValueWhenFalse", nullptr, nullptr, true, true, 0.0f, {&C::_floatValueWhenFalse}};
-    static inline StaticValuePropertyDescriptor<FloatPDTraits> floatValueWhenTrue{
+    static inline StaticValuePropertyDescriptor<FloatPDTraits> floatValueWhenTruePD{
         u"FloatValueWhenTrue", nullptr, nullptr, true, true, 1.0f, {&C::_floatValueWhenTrue}};
-    static inline PropertyDescriptor* const rows[] = {&floatValueWhenFalse, &floatValueWhenTrue};
+    static inline PropertyDescriptor* const table[] = {&floatValueWhenFalsePD, &floatValueWhenTruePD};
 };
+
+using D = BoolToFloatConvertParamsDescriptors;
 
 const Type BoolToFloatConvertParams::StaticType(u"BoolToFloatConvertParams", u"BoolToFloatConvertParams",
                                                 &ConvertParams::StaticType,
                                                 [] { return static_cast<Object*>(new BoolToFloatConvertParams()); },
-                                                PropertyTable::rows, std::size(PropertyTable::rows));
+                                                D::table, std::size(D::table));
 
 float BoolToFloatConvertParams::Convert(const bool& value) const
 {
@@ -33,12 +35,12 @@ void BoolToFloatConvertParams::ConvertBack(const float& value, bool& source) con
 
 void BoolToFloatConvertParams::SetFloatValueWhenFalse(float value)
 {
-    PropertyTable::floatValueWhenFalse.SetValue(this, value);
+    D::floatValueWhenFalsePD.SetValue(this, value);
 }
 
 void BoolToFloatConvertParams::SetFloatValueWhenTrue(float value)
 {
-    PropertyTable::floatValueWhenTrue.SetValue(this, value);
+    D::floatValueWhenTruePD.SetValue(this, value);
 }
 
 } // namespace Drawing

@@ -23,7 +23,7 @@ public:
     void SetFloatValueWhenTrue(float value);
 
 private:
-    struct PropertyTable;
+    friend struct BoolToFloatConvertParamsDescriptors;
 
     float _floatValueWhenFalse = 0.0f;
     float _floatValueWhenTrue = 1.0f;

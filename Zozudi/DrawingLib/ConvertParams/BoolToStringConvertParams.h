@@ -52,7 +52,7 @@ private:
     static inline StaticValuePropertyDescriptor<D> whenTruePD =
         MakeDescriptor(IsPath ? u"PathWhenTrue" : u"TextWhenTrue", IsPath ? u"" : u"True",
                        &BoolToStringConvertParams::_whenTrue);
-    static inline PropertyDescriptor* const rows[2] = {&whenFalsePD, &whenTruePD};
+    static inline PropertyDescriptor* const table[2] = {&whenFalsePD, &whenTruePD};
 
     StringBuffer _whenFalse{IsPath ? u"" : u"False"};
     StringBuffer _whenTrue{IsPath ? u"" : u"True"};
@@ -61,7 +61,7 @@ private:
 template <typename D, const char16_t* TypeName, const char16_t* DisplayName>
 const Type BoolToStringConvertParams<D, TypeName, DisplayName>::StaticType(
     TypeName, DisplayName, &ConvertParams::StaticType,
-    [] { return static_cast<Object*>(new BoolToStringConvertParams()); }, rows, std::size(rows));
+    [] { return static_cast<Object*>(new BoolToStringConvertParams()); }, table, std::size(table));
 
 inline constexpr char16_t BoolToPathTypeName[] = u"BoolToPathConvertParams";
 inline constexpr char16_t BoolToPathDisplayName[] = u"False/True paths";

@@ -10,17 +10,19 @@ namespace Drawing {
 
 DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/ConvertParams/DateTimeToStringCPs");
 
-struct DateTimeToStringConvertParams::PropertyTable {
+struct DateTimeToStringConvertParamsDescriptors {
     using C = DateTimeToStringConvertParams;
-    static inline StaticValuePropertyDescriptor<DateTimeFormatPDTraits> format{
+    static inline StaticValuePropertyDescriptor<DateTimeFormatPDTraits> formatPD{
         u"Format", nullptr, nullptr, true, true, DateTimeFormat::Time, {&C::_format}};
-    static inline PropertyDescriptor* const rows[] = {&format};
+    static inline PropertyDescriptor* const table[] = {&formatPD};
 };
+
+using D = DateTimeToStringConvertParamsDescriptors;
 
 const Type DateTimeToStringConvertParams::StaticType(
     u"DateTimeToStringConvertParams", u"DateTimeToStringConvertParams", &ConvertParams::StaticType,
-    [] { return static_cast<Object*>(new DateTimeToStringConvertParams()); }, PropertyTable::rows,
-    std::size(PropertyTable::rows));
+    [] { return static_cast<Object*>(new DateTimeToStringConvertParams()); }, D::table,
+    std::size(D::table));
 
 StringBuffer DateTimeToStringConvertParams::Convert(const int64_t& value) const
 {
@@ -58,7 +60,7 @@ void DateTimeToStringConvertParams::ConvertBack(const StringBuffer&, int64_t& so
 
 void DateTimeToStringConvertParams::SetFormat(DateTimeFormat format)
 {
-    PropertyTable::format.SetValue(this, format);
+    D::formatPD.SetValue(this, format);
 }
 
 } // namespace Drawing

@@ -23,7 +23,7 @@ public:
     void SetFormat(DateTimeFormat format);
 
 private:
-    struct PropertyTable;
+    friend struct DateTimeToStringConvertParamsDescriptors;
 
     DateTimeFormat _format = DateTimeFormat::Time;
 };

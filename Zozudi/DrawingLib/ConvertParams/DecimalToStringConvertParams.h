@@ -47,7 +47,7 @@ protected:
         u"Prefix", nullptr, nullptr, true, true, StringBuffer(), {&DecimalToStringConvertParams::_prefix}};
     static inline StaticValuePropertyDescriptor<TranslatableStringPDTraits> suffixPD{
         u"Suffix", nullptr, nullptr, true, true, StringBuffer(), {&DecimalToStringConvertParams::_suffix}};
-    static inline PropertyDescriptor* const rows[3] = {&decimalPlacesPD, &prefixPD, &suffixPD};
+    static inline PropertyDescriptor* const table[3] = {&decimalPlacesPD, &prefixPD, &suffixPD};
 
 private:
     uint32_t _decimalPlaces = 0;

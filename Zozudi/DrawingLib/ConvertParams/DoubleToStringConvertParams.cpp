@@ -5,6 +5,6 @@ namespace Drawing {
 const Type DoubleToStringConvertParams::StaticType(u"DoubleToStringConvertParams", u"DoubleToStringConvertParams",
                                                   &ConvertParams::StaticType,
                                                   [] { return static_cast<Object*>(new DoubleToStringConvertParams()); },
-                                                  rows, std::size(rows));
+                                                  table, std::size(table));
 
 } // namespace Drawing

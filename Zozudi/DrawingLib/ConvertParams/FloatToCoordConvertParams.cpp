@@ -7,38 +7,41 @@
 
 namespace Drawing {
 
-struct FloatToCoordConvertParams::PropertyTable {
+struct FloatToCoordConvertParamsDescriptors {
     using C = FloatToCoordConvertParams;
-    static inline StaticValuePropertyDescriptor<FloatPDTraits> inRangeLow{
+    static inline StaticValuePropertyDescriptor<FloatPDTraits> inRangeLowPD{
         u"InRangeLow",
         u"This property specifies the beginning of the range for the input value. (The input value is converted to a "
         u"coordinate/angle by tranforming the input value to an output coordinate.)",
         nullptr, true, true, -100.0f, {&C::_inRangeLow}};
-    static inline StaticValuePropertyDescriptor<FloatPDTraits> inRangeHigh{
+    static inline StaticValuePropertyDescriptor<FloatPDTraits> inRangeHighPD{
         u"InRangeHigh",
         u"This property specifies the end of the range for the input value. (The input value is converted to a "
         u"coordinate/angle by tranforming the input value to an output coordinate.)",
         nullptr, true, true, 100.0f, {&C::_inRangeHigh}};
-    static inline StaticValuePropertyDescriptor<CoordPDTraits> outRangeLow{
+    static inline StaticValuePropertyDescriptor<CoordPDTraits> outRangeLowPD{
         u"OutRangeLow",
         u"This property specifies the beginning of the range for the output value. (The input value is converted to a "
         u"coordinate/angle by tranforming the input value to an output coordinate.)",
         nullptr, true, true, -100.0f, {&C::_outRangeLow}};
-    static inline StaticValuePropertyDescriptor<CoordPDTraits> outRangeHigh{
+    static inline StaticValuePropertyDescriptor<CoordPDTraits> outRangeHighPD{
         u"OutRangeHigh",
         u"This property specifies the end of the range for the output value. (The input value is converted to a "
         u"coordinate/angle by tranforming the input value to an output coordinate.)",
         nullptr, true, true, 100.0f, {&C::_outRangeHigh}};
-    static inline StaticValuePropertyDescriptor<BoolPDTraits> clamp{
+    static inline StaticValuePropertyDescriptor<BoolPDTraits> clampPD{
         u"Clamp", u"When this is true, the value is restricted to be within the range.", nullptr, true, true, false,
         {&C::_clamp}};
-    static inline PropertyDescriptor* const rows[] = {&inRangeLow, &inRangeHigh, &outRangeLow, &outRangeHigh, &clamp};
+    static inline PropertyDescriptor* const table[] = {
+        &inRangeLowPD, &inRangeHighPD, &outRangeLowPD, &outRangeHighPD, &clampPD};
 };
+
+using D = FloatToCoordConvertParamsDescriptors;
 
 const Type FloatToCoordConvertParams::StaticType(u"FloatToCoordConvertParams", u"Range Converter (Float to Coord)",
                                                  &ConvertParams::StaticType,
                                                  [] { return static_cast<Object*>(new FloatToCoordConvertParams()); },
-                                                 PropertyTable::rows, std::size(PropertyTable::rows));
+                                                 D::table, std::size(D::table));
 
 // Equal input bounds are not guarded: the result follows IEEE arithmetic.
 float FloatToCoordConvertParams::Convert(const float& value) const
@@ -71,27 +74,27 @@ void FloatToCoordConvertParams::ConvertBack(const float& value, float& source) c
 
 void FloatToCoordConvertParams::SetInRangeLow(float value)
 {
-    PropertyTable::inRangeLow.SetValue(this, value);
+    D::inRangeLowPD.SetValue(this, value);
 }
 
 void FloatToCoordConvertParams::SetInRangeHigh(float value)
 {
-    PropertyTable::inRangeHigh.SetValue(this, value);
+    D::inRangeHighPD.SetValue(this, value);
 }
 
 void FloatToCoordConvertParams::SetOutRangeLow(float value)
 {
-    PropertyTable::outRangeLow.SetValue(this, value);
+    D::outRangeLowPD.SetValue(this, value);
 }
 
 void FloatToCoordConvertParams::SetOutRangeHigh(float value)
 {
-    PropertyTable::outRangeHigh.SetValue(this, value);
+    D::outRangeHighPD.SetValue(this, value);
 }
 
 void FloatToCoordConvertParams::SetClamp(bool clamp)
 {
-    PropertyTable::clamp.SetValue(this, clamp);
+    D::clampPD.SetValue(this, clamp);
 }
 
 } // namespace Drawing

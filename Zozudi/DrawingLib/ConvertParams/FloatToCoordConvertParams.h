@@ -31,7 +31,7 @@ public:
     void SetClamp(bool clamp);
 
 private:
-    struct PropertyTable;
+    friend struct FloatToCoordConvertParamsDescriptors;
 
     float _inRangeLow = -100.0f;
     float _inRangeHigh = 100.0f;

@@ -11,18 +11,20 @@ namespace Drawing {
 
 DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/ConvertParams/FloatToDateTimeStringCPs");
 
-struct FloatToDateTimeStringConvertParams::PropertyTable {
+struct FloatToDateTimeStringConvertParamsDescriptors {
     using C = FloatToDateTimeStringConvertParams;
-    static inline StaticValuePropertyDescriptor<DateTimeInputTypePDTraits> dateTimeFormat{
+    static inline StaticValuePropertyDescriptor<DateTimeInputTypePDTraits> dateTimeFormatPD{
         u"DateTimeFormat", u"Select the required date format", nullptr, true, true, TextInputType::DateDayMonthYear,
         {&C::GetDateTimeFormat, &C::SetDateTimeFormat}};
-    static inline PropertyDescriptor* const rows[] = {&dateTimeFormat};
+    static inline PropertyDescriptor* const table[] = {&dateTimeFormatPD};
 };
+
+using D = FloatToDateTimeStringConvertParamsDescriptors;
 
 const Type FloatToDateTimeStringConvertParams::StaticType(
     u"FloatToDateTimeStringConvertParams", u"FloatToDateTimeStringConvertParams", &ConvertParams::StaticType,
-    [] { return static_cast<Object*>(new FloatToDateTimeStringConvertParams()); }, PropertyTable::rows,
-    std::size(PropertyTable::rows));
+    [] { return static_cast<Object*>(new FloatToDateTimeStringConvertParams()); }, D::table,
+    std::size(D::table));
 
 // The fields are printed as they are: no calendar check, hours not limited to 23.
 StringBuffer FloatToDateTimeStringConvertParams::Convert(const float& value) const
@@ -66,7 +68,7 @@ void FloatToDateTimeStringConvertParams::ConvertBack(const StringBuffer&, float&
 
 void FloatToDateTimeStringConvertParams::SetDateTimeFormat(TextInputType format)
 {
-    PropertyTable::dateTimeFormat.SetIfChanged(this, _dateTimeFormat, format);
+    D::dateTimeFormatPD.SetIfChanged(this, _dateTimeFormat, format);
 }
 
 } // namespace Drawing

@@ -26,7 +26,7 @@ public:
     void SetDateTimeFormat(TextInputType format);
 
 private:
-    struct PropertyTable;
+    friend struct FloatToDateTimeStringConvertParamsDescriptors;
 
     TextInputType _dateTimeFormat = TextInputType::DateDayMonthYear;
 };

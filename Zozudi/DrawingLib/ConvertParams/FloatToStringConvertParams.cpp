@@ -5,6 +5,6 @@ namespace Drawing {
 const Type FloatToStringConvertParams::StaticType(u"FloatToStringConvertParams", u"FloatToStringConvertParams",
                                                   &ConvertParams::StaticType,
                                                   [] { return static_cast<Object*>(new FloatToStringConvertParams()); },
-                                                  rows, std::size(rows));
+                                                  table, std::size(table));
 
 } // namespace Drawing

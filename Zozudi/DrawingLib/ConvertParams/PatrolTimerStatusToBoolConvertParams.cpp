@@ -6,24 +6,26 @@
 
 namespace Drawing {
 
-struct PatrolTimerStatusToBoolConvertParams::PropertyTable {
+struct PatrolTimerStatusToBoolConvertParamsDescriptors {
     using C = PatrolTimerStatusToBoolConvertParams;
     using FlagPD = StaticValuePropertyDescriptor<BoolPDTraits>;
-    static inline FlagPD statusWhenOff{u"StatusWhenOff", nullptr, nullptr, true, true, false, {&C::_statusWhenOff}};
-    static inline FlagPD statusWhenRunning{u"StatusWhenRunning", nullptr, nullptr, true, true, true,
-                                           {&C::_statusWhenRunning}};
-    static inline FlagPD statusWhenWarning{u"StatusWhenWarning", nullptr, nullptr, true, true, true,
-                                           {&C::_statusWhenWarning}};
-    static inline FlagPD statusWhenAlarm{u"StatusWhenAlarm", nullptr, nullptr, true, true, true,
-                                         {&C::_statusWhenAlarm}};
-    static inline PropertyDescriptor* const rows[] = {&statusWhenOff, &statusWhenRunning, &statusWhenWarning,
-                                                      &statusWhenAlarm};
+    static inline FlagPD statusWhenOffPD{u"StatusWhenOff", nullptr, nullptr, true, true, false, {&C::_statusWhenOff}};
+    static inline FlagPD statusWhenRunningPD{u"StatusWhenRunning", nullptr, nullptr, true, true, true,
+                                             {&C::_statusWhenRunning}};
+    static inline FlagPD statusWhenWarningPD{u"StatusWhenWarning", nullptr, nullptr, true, true, true,
+                                             {&C::_statusWhenWarning}};
+    static inline FlagPD statusWhenAlarmPD{u"StatusWhenAlarm", nullptr, nullptr, true, true, true,
+                                           {&C::_statusWhenAlarm}};
+    static inline PropertyDescriptor* const table[] = {&statusWhenOffPD, &statusWhenRunningPD, &statusWhenWarningPD,
+                                                      &statusWhenAlarmPD};
 };
+
+using D = PatrolTimerStatusToBoolConvertParamsDescriptors;
 
 const Type PatrolTimerStatusToBoolConvertParams::StaticType(
     u"PatrolTimerStatusToBoolConvertParams", u"Patrol Timer Status", &ConvertParams::StaticType,
-    [] { return static_cast<Object*>(new PatrolTimerStatusToBoolConvertParams()); }, PropertyTable::rows,
-    std::size(PropertyTable::rows));
+    [] { return static_cast<Object*>(new PatrolTimerStatusToBoolConvertParams()); }, D::table,
+    std::size(D::table));
 
 bool PatrolTimerStatusToBoolConvertParams::Convert(const PatrolTimerStatus& value) const
 {
@@ -38,22 +40,22 @@ void PatrolTimerStatusToBoolConvertParams::ConvertBack(const bool& value, Patrol
 
 void PatrolTimerStatusToBoolConvertParams::SetStatusWhenOff(bool status)
 {
-    PropertyTable::statusWhenOff.SetValue(this, status);
+    D::statusWhenOffPD.SetValue(this, status);
 }
 
 void PatrolTimerStatusToBoolConvertParams::SetStatusWhenRunning(bool status)
 {
-    PropertyTable::statusWhenRunning.SetValue(this, status);
+    D::statusWhenRunningPD.SetValue(this, status);
 }
 
 void PatrolTimerStatusToBoolConvertParams::SetStatusWhenWarning(bool status)
 {
-    PropertyTable::statusWhenWarning.SetValue(this, status);
+    D::statusWhenWarningPD.SetValue(this, status);
 }
 
 void PatrolTimerStatusToBoolConvertParams::SetStatusWhenAlarm(bool status)
 {
-    PropertyTable::statusWhenAlarm.SetValue(this, status);
+    D::statusWhenAlarmPD.SetValue(this, status);
 }
 
 } // namespace Drawing

@@ -30,7 +30,7 @@ public:
     void SetStatusWhenAlarm(bool status);
 
 private:
-    struct PropertyTable;
+    friend struct PatrolTimerStatusToBoolConvertParamsDescriptors;
 
     bool _statusWhenOff = false;
     bool _statusWhenRunning = true;

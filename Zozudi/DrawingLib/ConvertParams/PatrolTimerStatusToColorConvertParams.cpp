@@ -6,28 +6,30 @@
 
 namespace Drawing {
 
-struct PatrolTimerStatusToColorConvertParams::PropertyTable {
+struct PatrolTimerStatusToColorConvertParamsDescriptors {
     using C = PatrolTimerStatusToColorConvertParams;
-    static inline StaticValuePropertyDescriptor<ColorPDTraits> colorWhenOff{
+    static inline StaticValuePropertyDescriptor<ColorPDTraits> colorWhenOffPD{
         u"ColorWhenOff", nullptr, nullptr, true, true, DefaultColorIds::Gray,
         {&C::GetColorWhenOff, &C::SetColorWhenOff}};
-    static inline StaticValuePropertyDescriptor<ColorPDTraits> colorWhenRunning{
+    static inline StaticValuePropertyDescriptor<ColorPDTraits> colorWhenRunningPD{
         u"ColorWhenRunning", nullptr, nullptr, true, true, DefaultColorIds::NoAlarmGreen,
         {&C::GetColorWhenRunning, &C::SetColorWhenRunning}};
-    static inline StaticValuePropertyDescriptor<ColorPDTraits> colorWhenWarning{
+    static inline StaticValuePropertyDescriptor<ColorPDTraits> colorWhenWarningPD{
         u"ColorWhenWarning", nullptr, nullptr, true, true, DefaultColorIds::Yellow,
         {&C::GetColorWhenWarning, &C::SetColorWhenWarning}};
-    static inline StaticValuePropertyDescriptor<ColorPDTraits> colorWhenAlarm{
+    static inline StaticValuePropertyDescriptor<ColorPDTraits> colorWhenAlarmPD{
         u"ColorWhenAlarm", nullptr, nullptr, true, true, DefaultColorIds::AlarmRed,
         {&C::GetColorWhenAlarm, &C::SetColorWhenAlarm}};
-    static inline PropertyDescriptor* const rows[] = {&colorWhenOff, &colorWhenRunning, &colorWhenWarning,
-                                                      &colorWhenAlarm};
+    static inline PropertyDescriptor* const table[] = {&colorWhenOffPD, &colorWhenRunningPD, &colorWhenWarningPD,
+                                                      &colorWhenAlarmPD};
 };
+
+using D = PatrolTimerStatusToColorConvertParamsDescriptors;
 
 const Type PatrolTimerStatusToColorConvertParams::StaticType(
     u"PatrolTimerStatusToColorConvertParams", u"Patrol Timer Status colors", &ConvertParams::StaticType,
-    [] { return static_cast<Object*>(new PatrolTimerStatusToColorConvertParams()); }, PropertyTable::rows,
-    std::size(PropertyTable::rows));
+    [] { return static_cast<Object*>(new PatrolTimerStatusToColorConvertParams()); }, D::table,
+    std::size(D::table));
 
 ColorId PatrolTimerStatusToColorConvertParams::Convert(const PatrolTimerStatus& value) const
 {
@@ -41,22 +43,22 @@ void PatrolTimerStatusToColorConvertParams::ConvertBack(const ColorId& value, Pa
 
 void PatrolTimerStatusToColorConvertParams::SetColorWhenOff(ColorId color)
 {
-    PropertyTable::colorWhenOff.SetIfChanged(this, _colorWhenOff, color);
+    D::colorWhenOffPD.SetIfChanged(this, _colorWhenOff, color);
 }
 
 void PatrolTimerStatusToColorConvertParams::SetColorWhenRunning(ColorId color)
 {
-    PropertyTable::colorWhenRunning.SetIfChanged(this, _colorWhenRunning, color);
+    D::colorWhenRunningPD.SetIfChanged(this, _colorWhenRunning, color);
 }
 
 void PatrolTimerStatusToColorConvertParams::SetColorWhenWarning(ColorId color)
 {
-    PropertyTable::colorWhenWarning.SetIfChanged(this, _colorWhenWarning, color);
+    D::colorWhenWarningPD.SetIfChanged(this, _colorWhenWarning, color);
 }
 
 void PatrolTimerStatusToColorConvertParams::SetColorWhenAlarm(ColorId color)
 {
-    PropertyTable::colorWhenAlarm.SetIfChanged(this, _colorWhenAlarm, color);
+    D::colorWhenAlarmPD.SetIfChanged(this, _colorWhenAlarm, color);
 }
 
 } // namespace Drawing

@@ -31,7 +31,7 @@ public:
     void SetColorWhenAlarm(ColorId color);
 
 private:
-    struct PropertyTable;
+    friend struct PatrolTimerStatusToColorConvertParamsDescriptors;
 
     ColorId _colorWhenOff = DefaultColorIds::Gray;
     ColorId _colorWhenRunning = DefaultColorIds::NoAlarmGreen;

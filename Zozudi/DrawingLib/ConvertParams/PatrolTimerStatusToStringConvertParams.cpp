@@ -7,25 +7,28 @@
 
 namespace Drawing {
 
-struct PatrolTimerStatusToStringConvertParams::PropertyTable {
+struct PatrolTimerStatusToStringConvertParamsDescriptors {
     using C = PatrolTimerStatusToStringConvertParams;
     using TextPD = StaticValuePropertyDescriptor<TranslatableStringPDTraits>;
-    static inline TextPD textWhenOff{u"TextWhenOff", nullptr, nullptr, true, true, StringBuffer(u"Off"),
-                                     {&C::GetTextWhenOff, &C::SetTextWhenOff}};
-    static inline TextPD textWhenRunning{u"TextWhenRunning", nullptr, nullptr, true, true, StringBuffer(u"Running"),
-                                         {&C::GetTextWhenRunning, &C::SetTextWhenRunning}};
-    static inline TextPD textWhenWarning{u"TextWhenWarning", nullptr, nullptr, true, true, StringBuffer(u"Warning"),
-                                         {&C::GetTextWhenWarning, &C::SetTextWhenWarning}};
+    static inline TextPD textWhenOffPD{u"TextWhenOff", nullptr, nullptr, true, true, StringBuffer(u"Off"),
+                                       {&C::GetTextWhenOff, &C::SetTextWhenOff}};
+    static inline TextPD textWhenRunningPD{u"TextWhenRunning", nullptr, nullptr, true, true, StringBuffer(u"Running"),
+                                           {&C::GetTextWhenRunning, &C::SetTextWhenRunning}};
+    static inline TextPD textWhenWarningPD{u"TextWhenWarning", nullptr, nullptr, true, true, StringBuffer(u"Warning"),
+                                           {&C::GetTextWhenWarning, &C::SetTextWhenWarning}};
     // Spelt so in files: the other three end in the status name only.
-    static inline TextPD textWhenAlarm{u"TextWhenAlarmPD", nullptr, nullptr, true, true, StringBuffer(u"Alarm"),
-                                       {&C::GetTextWhenAlarm, &C::SetTextWhenAlarm}};
-    static inline PropertyDescriptor* const rows[] = {&textWhenOff, &textWhenRunning, &textWhenWarning, &textWhenAlarm};
+    static inline TextPD textWhenAlarmPD{u"TextWhenAlarmPD", nullptr, nullptr, true, true, StringBuffer(u"Alarm"),
+                                         {&C::GetTextWhenAlarm, &C::SetTextWhenAlarm}};
+    static inline PropertyDescriptor* const table[] = {
+        &textWhenOffPD, &textWhenRunningPD, &textWhenWarningPD, &textWhenAlarmPD};
 };
+
+using D = PatrolTimerStatusToStringConvertParamsDescriptors;
 
 const Type PatrolTimerStatusToStringConvertParams::StaticType(
     u"PatrolTimerStatusToTextConvertParams", u"Patrol Timer Status Texts", &ConvertParams::StaticType,
-    [] { return static_cast<Object*>(new PatrolTimerStatusToStringConvertParams()); }, PropertyTable::rows,
-    std::size(PropertyTable::rows));
+    [] { return static_cast<Object*>(new PatrolTimerStatusToStringConvertParams()); }, D::table,
+    std::size(D::table));
 
 StringBuffer PatrolTimerStatusToStringConvertParams::Convert(const PatrolTimerStatus& value) const
 {
@@ -41,22 +44,22 @@ void PatrolTimerStatusToStringConvertParams::ConvertBack(const StringBuffer& val
 
 void PatrolTimerStatusToStringConvertParams::SetTextWhenOff(const StringBuffer& text)
 {
-    PropertyTable::textWhenOff.SetIfChanged(this, _textWhenOff, text);
+    D::textWhenOffPD.SetIfChanged(this, _textWhenOff, text);
 }
 
 void PatrolTimerStatusToStringConvertParams::SetTextWhenRunning(const StringBuffer& text)
 {
-    PropertyTable::textWhenRunning.SetIfChanged(this, _textWhenRunning, text);
+    D::textWhenRunningPD.SetIfChanged(this, _textWhenRunning, text);
 }
 
 void PatrolTimerStatusToStringConvertParams::SetTextWhenWarning(const StringBuffer& text)
 {
-    PropertyTable::textWhenWarning.SetIfChanged(this, _textWhenWarning, text);
+    D::textWhenWarningPD.SetIfChanged(this, _textWhenWarning, text);
 }
 
 void PatrolTimerStatusToStringConvertParams::SetTextWhenAlarm(const StringBuffer& text)
 {
-    PropertyTable::textWhenAlarm.SetIfChanged(this, _textWhenAlarm, text);
+    D::textWhenAlarmPD.SetIfChanged(this, _textWhenAlarm, text);
 }
 
 } // namespace Drawing

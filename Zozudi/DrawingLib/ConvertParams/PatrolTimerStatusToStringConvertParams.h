@@ -31,7 +31,7 @@ public:
     void SetTextWhenAlarm(const StringBuffer& text);
 
 private:
-    struct PropertyTable;
+    friend struct PatrolTimerStatusToStringConvertParamsDescriptors;
 
     StringBuffer _textWhenOff{u"Off"};
     StringBuffer _textWhenRunning{u"Running"};

@@ -6,19 +6,21 @@
 
 namespace Drawing {
 
-struct UInt32ToBoolConvertParams::PropertyTable {
+struct UInt32ToBoolConvertParamsDescriptors {
     using C = UInt32ToBoolConvertParams;
-    static inline StaticValuePropertyDescriptor<BoolPDTraits> valueWhenZero{
+    static inline StaticValuePropertyDescriptor<BoolPDTraits> valueWhenZeroPD{
         u"ValueWhenZero", nullptr, nullptr, true, true, false, {&C::_valueWhenZero}};
-    static inline StaticValuePropertyDescriptor<BoolPDTraits> valueWhenNonZero{
+    static inline StaticValuePropertyDescriptor<BoolPDTraits> valueWhenNonZeroPD{
         u"ValueWhenNonZero", nullptr, nullptr, true, true, true, {&C::_valueWhenNonZero}};
-    static inline PropertyDescriptor* const rows[] = {&valueWhenZero, &valueWhenNonZero};
+    static inline PropertyDescriptor* const table[] = {&valueWhenZeroPD, &valueWhenNonZeroPD};
 };
+
+using D = UInt32ToBoolConvertParamsDescriptors;
 
 const Type UInt32ToBoolConvertParams::StaticType(u"UInt32ToBoolConvertParams", u"Zero/NonZero Values",
                                                  &ConvertParams::StaticType,
                                                  [] { return static_cast<Object*>(new UInt32ToBoolConvertParams()); },
-                                                 PropertyTable::rows, std::size(PropertyTable::rows));
+                                                 D::table, std::size(D::table));
 
 bool UInt32ToBoolConvertParams::Convert(const uint32_t& value) const
 {
@@ -32,12 +34,12 @@ void UInt32ToBoolConvertParams::ConvertBack(const bool& value, uint32_t& source)
 
 void UInt32ToBoolConvertParams::SetValueWhenZero(bool value)
 {
-    PropertyTable::valueWhenZero.SetValue(this, value);
+    D::valueWhenZeroPD.SetValue(this, value);
 }
 
 void UInt32ToBoolConvertParams::SetValueWhenNonZero(bool value)
 {
-    PropertyTable::valueWhenNonZero.SetValue(this, value);
+    D::valueWhenNonZeroPD.SetValue(this, value);
 }
 
 } // namespace Drawing

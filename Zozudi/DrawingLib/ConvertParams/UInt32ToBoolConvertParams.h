@@ -23,7 +23,7 @@ public:
     void SetValueWhenNonZero(bool value);
 
 private:
-    struct PropertyTable;
+    friend struct UInt32ToBoolConvertParamsDescriptors;
 
     bool _valueWhenZero = false;
     bool _valueWhenNonZero = true;

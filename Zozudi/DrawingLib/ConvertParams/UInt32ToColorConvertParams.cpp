@@ -6,19 +6,21 @@
 
 namespace Drawing {
 
-struct UInt32ToColorConvertParams::PropertyTable {
+struct UInt32ToColorConvertParamsDescriptors {
     using C = UInt32ToColorConvertParams;
-    static inline StaticValuePropertyDescriptor<ColorPDTraits> colorWhenZero{
+    static inline StaticValuePropertyDescriptor<ColorPDTraits> colorWhenZeroPD{
         u"ColorWhenZero", nullptr, nullptr, true, true, DefaultColorIds::NoAlarmGreen, {&C::_colorWhenZero}};
-    static inline StaticValuePropertyDescriptor<ColorPDTraits> colorWhenNonZero{
+    static inline StaticValuePropertyDescriptor<ColorPDTraits> colorWhenNonZeroPD{
         u"ColorWhenNonZero", nullptr, nullptr, true, true, DefaultColorIds::AlarmRed, {&C::_colorWhenNonZero}};
-    static inline PropertyDescriptor* const rows[] = {&colorWhenZero, &colorWhenNonZero};
+    static inline PropertyDescriptor* const table[] = {&colorWhenZeroPD, &colorWhenNonZeroPD};
 };
+
+using D = UInt32ToColorConvertParamsDescriptors;
 
 const Type UInt32ToColorConvertParams::StaticType(u"UInt32ToColorConvertParams", u"Zero/NonZero colors",
                                                   &ConvertParams::StaticType,
                                                   [] { return static_cast<Object*>(new UInt32ToColorConvertParams()); },
-                                                  PropertyTable::rows, std::size(PropertyTable::rows));
+                                                  D::table, std::size(D::table));
 
 ColorId UInt32ToColorConvertParams::Convert(const uint32_t& value) const
 {
@@ -33,12 +35,12 @@ void UInt32ToColorConvertParams::ConvertBack(const ColorId& value, uint32_t& sou
 
 void UInt32ToColorConvertParams::SetColorWhenZero(ColorId color)
 {
-    PropertyTable::colorWhenZero.SetValue(this, color);
+    D::colorWhenZeroPD.SetValue(this, color);
 }
 
 void UInt32ToColorConvertParams::SetColorWhenNonZero(ColorId color)
 {
-    PropertyTable::colorWhenNonZero.SetValue(this, color);
+    D::colorWhenNonZeroPD.SetValue(this, color);
 }
 
 } // namespace Drawing

@@ -24,7 +24,7 @@ public:
     void SetColorWhenNonZero(ColorId color);
 
 private:
-    struct PropertyTable;
+    friend struct UInt32ToColorConvertParamsDescriptors;
 
     ColorId _colorWhenZero = DefaultColorIds::NoAlarmGreen;
     ColorId _colorWhenNonZero = DefaultColorIds::AlarmRed;

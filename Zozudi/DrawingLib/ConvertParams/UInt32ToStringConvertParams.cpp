@@ -8,22 +8,24 @@
 
 namespace Drawing {
 
-struct UInt32ToStringConvertParams::PropertyTable {
+struct UInt32ToStringConvertParamsDescriptors {
     using C = UInt32ToStringConvertParams;
-    static inline StaticValuePropertyDescriptor<TranslatableStringPDTraits> prefix{
+    static inline StaticValuePropertyDescriptor<TranslatableStringPDTraits> prefixPD{
         u"Prefix", nullptr, nullptr, true, true, StringBuffer(), {&C::_prefix}};
-    static inline StaticValuePropertyDescriptor<TranslatableStringPDTraits> suffix{
+    static inline StaticValuePropertyDescriptor<TranslatableStringPDTraits> suffixPD{
         u"Suffix", nullptr, nullptr, true, true, StringBuffer(), {&C::_suffix}};
-    static inline StaticValuePropertyDescriptor<ConversionFormatPDTraits> conversionFormat{
+    static inline StaticValuePropertyDescriptor<ConversionFormatPDTraits> conversionFormatPD{
         u"ConversionFormat", nullptr, nullptr, true, true, ConversionFormat::Generic,
         {&C::GetConversionFormat, &C::SetConversionFormat}};
-    static inline PropertyDescriptor* const rows[] = {&prefix, &suffix, &conversionFormat};
+    static inline PropertyDescriptor* const table[] = {&prefixPD, &suffixPD, &conversionFormatPD};
 };
+
+using D = UInt32ToStringConvertParamsDescriptors;
 
 const Type UInt32ToStringConvertParams::StaticType(u"UInt32ToStringConvertParams", u"UInt32ToStringConvertParams",
                                                    &ConvertParams::StaticType,
                                                    [] { return static_cast<Object*>(new UInt32ToStringConvertParams()); },
-                                                   PropertyTable::rows, std::size(PropertyTable::rows));
+                                                   D::table, std::size(D::table));
 
 // Only "mm" rounds; the composite formats truncate and do not limit their leading number.
 StringBuffer UInt32ToStringConvertParams::Convert(const uint32_t& value) const
@@ -66,17 +68,17 @@ void UInt32ToStringConvertParams::ConvertBack(const StringBuffer& value, uint32_
 
 void UInt32ToStringConvertParams::SetPrefix(const StringBuffer& text)
 {
-    PropertyTable::prefix.SetValue(this, text);
+    D::prefixPD.SetValue(this, text);
 }
 
 void UInt32ToStringConvertParams::SetSuffix(const StringBuffer& text)
 {
-    PropertyTable::suffix.SetValue(this, text);
+    D::suffixPD.SetValue(this, text);
 }
 
 void UInt32ToStringConvertParams::SetConversionFormat(ConversionFormat format)
 {
-    PropertyTable::conversionFormat.SetIfChanged(this, _conversionFormat, format);
+    D::conversionFormatPD.SetIfChanged(this, _conversionFormat, format);
 }
 
 } // namespace Drawing

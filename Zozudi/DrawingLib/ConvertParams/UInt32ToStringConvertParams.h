@@ -27,7 +27,7 @@ public:
     void SetConversionFormat(ConversionFormat format);
 
 private:
-    struct PropertyTable;
+    friend struct UInt32ToStringConvertParamsDescriptors;
 
     StringBuffer _prefix;
     StringBuffer _suffix;

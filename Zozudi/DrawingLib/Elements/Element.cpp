@@ -36,53 +36,66 @@ StringBuffer GetNoName(const Element*)
 
 void SetNoName(Element*, const StringBuffer&) {}
 
-BoolPD visiblePD(u"Visible",
-                 u"Whether the element, including any children, is visible. (While in design mode, KOVA still "
-                 u"displays hidden elements, though nearly transparent.)",
-                 u"LAYOUT", true, true, true, {&Element::GetVisible, &Element::SetVisible});
-BoolPD userActionsLockedPD(u"UserActionsLocked",
-                           u"True to prevent end-user actions such as clicks on this element and its child elements.",
-                           u"MISC", true, true, false,
-                           {&Element::GetUserActionsLocked, &Element::SetUserActionsLocked});
-StaticValuePropertyDescriptor<FlashStatePDTraits> flashStatePD(u"FlashState", nullptr, u"FLASHING", false, true,
-                                                               FlashState::Off,
-                                                               {&Element::GetFlashState, &Element::SetFlashState});
-BoolPD flashPD(u"Flash", u"When True, the element flashes. (Also see FlashSteadyOn.)", u"FLASHING", true, true, false,
-               {&Element::GetFlash, &Element::SetFlash});
+struct ElementDescriptors {
+    static inline BoolPD visiblePD{
+        u"Visible",
+        u"Whether the element, including any children, is visible. (While in design mode, KOVA still "
+        u"displays hidden elements, though nearly transparent.)",
+        u"LAYOUT", true, true, true, {&Element::GetVisible, &Element::SetVisible}};
+    static inline BoolPD userActionsLockedPD{
+        u"UserActionsLocked",
+        u"True to prevent end-user actions such as clicks on this element and its child elements.",
+        u"MISC", true, true, false,
+        {&Element::GetUserActionsLocked, &Element::SetUserActionsLocked}};
+    static inline StaticValuePropertyDescriptor<FlashStatePDTraits> flashStatePD{
+        u"FlashState", nullptr, u"FLASHING", false, true,
+        FlashState::Off,
+        {&Element::GetFlashState, &Element::SetFlashState}};
+    static inline BoolPD flashPD{
+        u"Flash", u"When True, the element flashes. (Also see FlashSteadyOn.)", u"FLASHING", true, true, false,
+        {&Element::GetFlash, &Element::SetFlash}};
 
-const VisibilityCondition whenFlashing[] = {{&flashPD, StringBuffer(u"True")}};
+    static inline const VisibilityCondition whenFlashing[] = {{&flashPD, StringBuffer(u"True")}};
 
-BoolPD flashSteadyOnPD(u"FlashSteadyOn",
-                       u"When True, the element doesn't flash but will draw itself with the flashing color. Applies "
-                       u"only when Flash=True.",
-                       u"FLASHING", true, true, false, {&Element::GetFlashSteadyOn, &Element::SetFlashSteadyOn},
-                       whenFlashing);
-BoolPD flashFastPD(u"FlashFast",
-                   u"When True, the element will flash at twice the speed. Applies only when Flash=True and "
-                   u"FlashSteadyOn=False.",
-                   u"FLASHING", true, true, false, {&Element::GetFlashFast, &Element::SetFlashFast}, whenFlashing);
-StaticValuePropertyDescriptor<FlashAreaPDTraits>
-    flashAreaPD(u"FlashArea", u"Specifies which part of the element to flash. Applies only when Flash=True.",
-                u"FLASHING", true, true, FlashArea::FillOnly, {&Element::GetFlashArea, &Element::SetFlashArea},
-                whenFlashing);
-ColorPD flashColorPD(u"FlashColor", u"Specifies the FlashColor of an Element", u"FLASHING", true, true,
-                     Element::GetPredefinedColorId(u"AlarmRed"), {&Element::GetFlashColor, &Element::SetFlashColor},
-                     whenFlashing);
-BoolPD lockOverlayVisiblePD(u"LockOverlayVisible",
-                            u"Specifies if the Overlay lock is shown in the upper left corner when the User Action is "
-                            u"locked",
-                            u"MISC", true, true, true,
-                            {&Element::GetLockOverlayVisible, &Element::SetLockOverlayVisible});
-ColorPD lockOverlayColorPD(u"LockOverlayColor", u"Specifies the Overlay Color of a User Action Locked Element", u"MISC",
-                           true, true, Element::GetPredefinedColorId(u"LockOverlay"),
-                           {&Element::GetLockOverlayColor, &Element::SetLockOverlayColor});
-StaticValuePropertyDescriptor<StringPDTraits>
-    namePD(u"Name", u"An optional human-readable name for this element. This is only used in the editor.", u"MISC",
-           false, false, StringBuffer(), {&GetNoName, &SetNoName});
+    static inline BoolPD flashSteadyOnPD{
+        u"FlashSteadyOn",
+        u"When True, the element doesn't flash but will draw itself with the flashing color. Applies "
+        u"only when Flash=True.",
+        u"FLASHING", true, true, false, {&Element::GetFlashSteadyOn, &Element::SetFlashSteadyOn},
+        whenFlashing};
+    static inline BoolPD flashFastPD{
+        u"FlashFast",
+        u"When True, the element will flash at twice the speed. Applies only when Flash=True and "
+        u"FlashSteadyOn=False.",
+        u"FLASHING", true, true, false, {&Element::GetFlashFast, &Element::SetFlashFast}, whenFlashing};
+    static inline StaticValuePropertyDescriptor<FlashAreaPDTraits> flashAreaPD{
+        u"FlashArea", u"Specifies which part of the element to flash. Applies only when Flash=True.",
+        u"FLASHING", true, true, FlashArea::FillOnly, {&Element::GetFlashArea, &Element::SetFlashArea},
+        whenFlashing};
+    static inline ColorPD flashColorPD{
+        u"FlashColor", u"Specifies the FlashColor of an Element", u"FLASHING", true, true,
+        Element::GetPredefinedColorId(u"AlarmRed"), {&Element::GetFlashColor, &Element::SetFlashColor},
+        whenFlashing};
+    static inline BoolPD lockOverlayVisiblePD{
+        u"LockOverlayVisible",
+        u"Specifies if the Overlay lock is shown in the upper left corner when the User Action is "
+        u"locked",
+        u"MISC", true, true, true,
+        {&Element::GetLockOverlayVisible, &Element::SetLockOverlayVisible}};
+    static inline ColorPD lockOverlayColorPD{
+        u"LockOverlayColor", u"Specifies the Overlay Color of a User Action Locked Element", u"MISC",
+        true, true, Element::GetPredefinedColorId(u"LockOverlay"),
+        {&Element::GetLockOverlayColor, &Element::SetLockOverlayColor}};
+    static inline StaticValuePropertyDescriptor<StringPDTraits> namePD{
+        u"Name", u"An optional human-readable name for this element. This is only used in the editor.", u"MISC",
+        false, false, StringBuffer(), {&GetNoName, &SetNoName}};
 
-PropertyDescriptor* const elementTable[] = {
-    &visiblePD,    &userActionsLockedPD,  &flashStatePD,       &flashPD, &flashSteadyOnPD, &flashFastPD, &flashAreaPD,
-    &flashColorPD, &lockOverlayVisiblePD, &lockOverlayColorPD, &namePD};
+    static inline PropertyDescriptor* const table[] = {
+        &visiblePD, &userActionsLockedPD, &flashStatePD, &flashPD, &flashSteadyOnPD, &flashFastPD, &flashAreaPD,
+        &flashColorPD, &lockOverlayVisiblePD, &lockOverlayColorPD, &namePD};
+};
+
+using D = ElementDescriptors;
 
 constexpr std::u16string_view TranslatableString = u"TranslatableString";
 
@@ -116,8 +129,8 @@ Matrix3x2 LinearPart(Matrix3x2 matrix)
 
 } // namespace
 
-const Type Element::StaticType(u"Element", nullptr, &BindableObject::StaticType, nullptr, elementTable,
-                               std::size(elementTable));
+const Type Element::StaticType(u"Element", nullptr, &BindableObject::StaticType, nullptr, D::table,
+                               std::size(D::table));
 
 ColorId Element::GetPredefinedColorId(std::u16string_view name)
 {
@@ -139,15 +152,15 @@ bool IsElementOfType(const Element* element, std::u16string_view typeName)
 }
 
 Element::Element()
-    : _visible(visiblePD.GetDefaultValue()),
-      _userActionsLocked(userActionsLockedPD.GetDefaultValue()),
-      _flash(flashPD.GetDefaultValue()),
-      _flashSteadyOn(flashSteadyOnPD.GetDefaultValue()),
-      _flashFast(flashFastPD.GetDefaultValue()),
-      _flashArea(flashAreaPD.GetDefaultValue()),
-      _flashColor(flashColorPD.GetDefaultValue()),
-      _lockOverlayVisible(lockOverlayVisiblePD.GetDefaultValue()),
-      _lockOverlayColor(lockOverlayColorPD.GetDefaultValue())
+    : _visible(D::visiblePD.GetDefaultValue()),
+      _userActionsLocked(D::userActionsLockedPD.GetDefaultValue()),
+      _flash(D::flashPD.GetDefaultValue()),
+      _flashSteadyOn(D::flashSteadyOnPD.GetDefaultValue()),
+      _flashFast(D::flashFastPD.GetDefaultValue()),
+      _flashArea(D::flashAreaPD.GetDefaultValue()),
+      _flashColor(D::flashColorPD.GetDefaultValue()),
+      _lockOverlayVisible(D::lockOverlayVisiblePD.GetDefaultValue()),
+      _lockOverlayColor(D::lockOverlayColorPD.GetDefaultValue())
 {
 }
 
@@ -335,7 +348,7 @@ void Element::OnRemovingFromContainer(IContainer* container, uint32_t index, boo
 
 void Element::SetUserActionsLocked(bool locked)
 {
-    SetAndInvalidate(userActionsLockedPD, _userActionsLocked, locked);
+    SetAndInvalidate(D::userActionsLockedPD, _userActionsLocked, locked);
 }
 
 void Element::OnVisibleInLayoutChanged()
@@ -603,7 +616,7 @@ void Element::SetVisible(bool visible)
         return;
     // The old and the new area are both repainted, children included.
     InvalidateSelfAndChildren();
-    visiblePD.SetIfChanged(this, _visible, visible);
+    D::visiblePD.SetIfChanged(this, _visible, visible);
     InvalidateSelfAndChildren();
 }
 
@@ -634,37 +647,37 @@ void Element::SetFlashState(FlashState state)
 
 void Element::SetFlash(bool flash)
 {
-    SetAndInvalidate(flashPD, _flash, flash);
+    SetAndInvalidate(D::flashPD, _flash, flash);
 }
 
 void Element::SetFlashSteadyOn(bool steadyOn)
 {
-    SetAndInvalidate(flashSteadyOnPD, _flashSteadyOn, steadyOn);
+    SetAndInvalidate(D::flashSteadyOnPD, _flashSteadyOn, steadyOn);
 }
 
 void Element::SetFlashFast(bool fast)
 {
-    SetAndInvalidate(flashFastPD, _flashFast, fast);
+    SetAndInvalidate(D::flashFastPD, _flashFast, fast);
 }
 
 void Element::SetFlashArea(FlashArea area)
 {
-    SetAndInvalidate(flashAreaPD, _flashArea, area);
+    SetAndInvalidate(D::flashAreaPD, _flashArea, area);
 }
 
 void Element::SetFlashColor(ColorId color)
 {
-    SetAndInvalidate(flashColorPD, _flashColor, color);
+    SetAndInvalidate(D::flashColorPD, _flashColor, color);
 }
 
 void Element::SetLockOverlayVisible(bool visible)
 {
-    SetAndInvalidate(lockOverlayVisiblePD, _lockOverlayVisible, visible);
+    SetAndInvalidate(D::lockOverlayVisiblePD, _lockOverlayVisible, visible);
 }
 
 void Element::SetLockOverlayColor(ColorId color)
 {
-    SetAndInvalidate(lockOverlayColorPD, _lockOverlayColor, color);
+    SetAndInvalidate(D::lockOverlayColorPD, _lockOverlayColor, color);
 }
 
 } // namespace Drawing

@@ -19,21 +19,26 @@ void GetColorTableFilter(FileFilter& filter)
 
 using E = ProjectRootElement;
 
-StaticValuePropertyDescriptor<PathPDTraits> colorTableFilePD(
-    u"ColorTableFile",
-    u"The path to the color set file, or empty if this drawing doesn't use a color set file. (When this file is used "
-    u"as a frame in a larger drawing, all color-related properties are read from that drawing instead.)",
-    u"COMMON", true, true, StringBuffer(), {&E::GetColorTableFile, &E::SetColorTableFile}, &GetColorTableFilter);
-StaticValuePropertyDescriptor<FloatPDTraits> selectedThemeTestPD(u"SelectedThemeTest", nullptr, u"COMMON", true, false,
-                                                                 std::nullopt,
-                                                                 {&E::GetSelectedThemeTest, &E::SetSelectedThemeTest});
+struct ProjectRootElementDescriptors {
+    static inline StaticValuePropertyDescriptor<PathPDTraits> colorTableFilePD{
+        u"ColorTableFile",
+        u"The path to the color set file, or empty if this drawing doesn't use a color set file. (When this file is used "
+        u"as a frame in a larger drawing, all color-related properties are read from that drawing instead.)",
+        u"COMMON", true, true, StringBuffer(), {&E::GetColorTableFile, &E::SetColorTableFile}, &GetColorTableFilter};
+    static inline StaticValuePropertyDescriptor<FloatPDTraits> selectedThemeTestPD{
+        u"SelectedThemeTest", nullptr, u"COMMON", true, false,
+        std::nullopt,
+        {&E::GetSelectedThemeTest, &E::SetSelectedThemeTest}};
 
-PropertyDescriptor* const projectRootTable[] = {&colorTableFilePD, &selectedThemeTestPD};
+    static inline PropertyDescriptor* const table[] = {&colorTableFilePD, &selectedThemeTestPD};
+};
+
+using D = ProjectRootElementDescriptors;
 
 } // namespace
 
 const Type ProjectRootElement::StaticType(u"ProjectRootElement", nullptr, &RootElement::StaticType, nullptr,
-                                          projectRootTable, std::size(projectRootTable));
+                                          D::table, std::size(D::table));
 
 StringBuffer ProjectRootElement::GetColorTableFile() const
 {
@@ -44,7 +49,7 @@ void ProjectRootElement::SetColorTableFile(const StringBuffer& path)
 {
     if (path.IsEmpty() ? !_colorTableFile : (_colorTableFile && _colorTableFile->GetPath() == path))
         return;
-    const EventArgs args{&colorTableFilePD, -1, -1};
+    const EventArgs args{&D::colorTableFilePD, -1, -1};
     OnPropertyChanging(args);
     // Only a project's window shows the error; a drawing being read has none yet.
     IProjectOrFrame* projectOrFrame = GetProjectOrFrame();

@@ -18,21 +18,27 @@ void SetValueTypeOf(Symbol* symbol, SymbolValueType valueType)
     symbol->SetValueType(valueType);
 }
 
-StaticValuePropertyDescriptor<StringPDTraits>
-    fullNamePD(u"FullName", u"The full name that contain processor number and actual quillet variable", nullptr, true,
-               false, StringBuffer(), {&Symbol::GetFullName, &Symbol::SetFullName});
-StaticValuePropertyDescriptor<StringPDTraits> namePD(u"Name", u"The name of Symbol, that contain alias name", nullptr,
-                                                     true, true, StringBuffer(u"Symbol"),
-                                                     {&Symbol::GetName, &Symbol::SetName});
-StaticValuePropertyDescriptor<SymbolValueTypePDTraits> valueTypePD(u"ValueType", u"Value type of symbol", nullptr,
-                                                                   false, true, SymbolValueTypeFloat,
-                                                                   {&GetValueTypeOf, &SetValueTypeOf});
+struct SymbolDescriptors {
+    static inline StaticValuePropertyDescriptor<StringPDTraits> fullNamePD{
+        u"FullName", u"The full name that contain processor number and actual quillet variable", nullptr, true,
+        false, StringBuffer(), {&Symbol::GetFullName, &Symbol::SetFullName}};
+    static inline StaticValuePropertyDescriptor<StringPDTraits> namePD{
+        u"Name", u"The name of Symbol, that contain alias name", nullptr,
+        true, true, StringBuffer(u"Symbol"),
+        {&Symbol::GetName, &Symbol::SetName}};
+    static inline StaticValuePropertyDescriptor<SymbolValueTypePDTraits> valueTypePD{
+        u"ValueType", u"Value type of symbol", nullptr,
+        false, true, SymbolValueTypeFloat,
+        {&GetValueTypeOf, &SetValueTypeOf}};
 
-PropertyDescriptor* const symbolTable[] = {&fullNamePD, &namePD, &valueTypePD};
+    static inline PropertyDescriptor* const table[] = {&fullNamePD, &namePD, &valueTypePD};
+};
+
+using D = SymbolDescriptors;
 
 } // namespace
 
-const Type Symbol::StaticType(u"Symbol", u"Symbol", &Object::StaticType, nullptr, symbolTable, std::size(symbolTable));
+const Type Symbol::StaticType(u"Symbol", u"Symbol", &Object::StaticType, nullptr, D::table, std::size(D::table));
 
 int32_t GetSymbolValueKind(int32_t dataTypeCode)
 {

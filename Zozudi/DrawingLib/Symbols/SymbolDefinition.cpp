@@ -40,11 +40,15 @@ ObjectCollectionPropertyDescriptor& SymbolDefinition::GetAliasDefinitionPD()
 
 namespace {
 
-PropertyDescriptor* const symbolDefinitionTable[] = {&SymbolDefinition::GetAliasDefinitionPD()};
+struct SymbolDefinitionDescriptors {
+    static inline PropertyDescriptor* const table[] = {&SymbolDefinition::GetAliasDefinitionPD()};
+};
+
+using D = SymbolDefinitionDescriptors;
 
 } // namespace
 
 const Type SymbolDefinition::StaticType(u"SymbolDefinition", nullptr, &Object::StaticType, nullptr,
-                                        symbolDefinitionTable, std::size(symbolDefinitionTable));
+                                        D::table, std::size(D::table));
 
 } // namespace Drawing

@@ -15,9 +15,9 @@ constexpr int32_t NumberSymbolValueType = 4;
 
 // Value is in no table: it is never listed nor written, and only names the value in notifications.
 template <typename T>
-struct SymbolDescriptors {
+struct TypedSymbolDescriptors {
     using S = TypedSymbol<T>;
-    inline static StaticValuePropertyDescriptor<T> valuePD = StaticValuePropertyDescriptor<T>(
+    static inline StaticValuePropertyDescriptor<T> valuePD = StaticValuePropertyDescriptor<T>(
         u"Value", nullptr, nullptr, true, true, std::numeric_limits<typename T::ValueType>::quiet_NaN(),
         {&S::GetValue, &S::SetValue});
 };
@@ -36,13 +36,13 @@ TypedSymbol<T>::TypedSymbol() : Symbol(NumberSymbolValueType), _value(std::numer
 template <typename T>
 TypedValuePropertyDescriptor<T>& TypedSymbol<T>::GetValuePD()
 {
-    return SymbolDescriptors<T>::valuePD;
+    return TypedSymbolDescriptors<T>::valuePD;
 }
 
 template <typename T>
 void TypedSymbol<T>::SetValue(const ValueType& value)
 {
-    SymbolDescriptors<T>::valuePD.SetIfChanged(this, _value, value);
+    TypedSymbolDescriptors<T>::valuePD.SetIfChanged(this, _value, value);
 }
 
 template <typename T>

@@ -4,13 +4,17 @@ namespace Drawing {
 
 namespace {
 
-PropertyDescriptor* const table[] = {&MapUserAction::GetMapIdentifierPD()};
+struct ClearTrailUserActionDescriptors {
+    static inline PropertyDescriptor* const table[] = {&MapUserAction::GetMapIdentifierPD()};
+};
+
+using D = ClearTrailUserActionDescriptors;
 
 } // namespace
 
 const Type ClearTrailUserAction::StaticType(
     u"ClearTrailUserAction", u"Clear Trail on Map", &UserAction::StaticType,
-    [] { return static_cast<Object*>(new ClearTrailUserAction()); }, table, std::size(table));
+    [] { return static_cast<Object*>(new ClearTrailUserAction()); }, D::table, std::size(D::table));
 
 void ClearTrailUserAction::Execute(IDrawingApplication*, IPlayWindow*, IProject*)
 {

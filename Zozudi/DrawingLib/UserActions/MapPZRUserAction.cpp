@@ -7,19 +7,23 @@ namespace Drawing {
 
 namespace {
 
-StaticValuePropertyDescriptor<UInt32PDTraits> stepPD(u"Step", nullptr, nullptr, true, true, 1u,
-                                                     {&MapPZRUserAction::GetStep, &MapPZRUserAction::SetStep});
-StaticValuePropertyDescriptor<MapPZActionTypePDTraits>
-    actionTypePD(u"ActionType", nullptr, nullptr, true, true, MapZoomIn,
-                 {&MapPZRUserAction::GetActionType, &MapPZRUserAction::SetActionType});
+struct MapPZRUserActionDescriptors {
+    static inline StaticValuePropertyDescriptor<UInt32PDTraits> stepPD{
+        u"Step", nullptr, nullptr, true, true, 1u, {&MapPZRUserAction::GetStep, &MapPZRUserAction::SetStep}};
+    static inline StaticValuePropertyDescriptor<MapPZActionTypePDTraits> actionTypePD{
+        u"ActionType", nullptr, nullptr, true, true, MapZoomIn,
+        {&MapPZRUserAction::GetActionType, &MapPZRUserAction::SetActionType}};
 
-PropertyDescriptor* const table[] = {&MapUserAction::GetMapIdentifierPD(), &stepPD, &actionTypePD};
+    static inline PropertyDescriptor* const table[] = {&MapUserAction::GetMapIdentifierPD(), &stepPD, &actionTypePD};
+};
+
+using D = MapPZRUserActionDescriptors;
 
 } // namespace
 
 const Type MapPZRUserAction::StaticType(
     u"MapPZUserAction", u"Map Pan, Zoom or Rotate action", &UserAction::StaticType,
-    [] { return static_cast<Object*>(new MapPZRUserAction()); }, table, std::size(table));
+    [] { return static_cast<Object*>(new MapPZRUserAction()); }, D::table, std::size(D::table));
 
 void MapPZRUserAction::Execute(IDrawingApplication*, IPlayWindow*, IProject*)
 {
@@ -28,12 +32,12 @@ void MapPZRUserAction::Execute(IDrawingApplication*, IPlayWindow*, IProject*)
 
 void MapPZRUserAction::SetStep(uint32_t step)
 {
-    stepPD.SetIfChanged(this, _step, step);
+    D::stepPD.SetIfChanged(this, _step, step);
 }
 
 void MapPZRUserAction::SetActionType(MAP_PZR actionType)
 {
-    actionTypePD.SetIfChanged(this, _actionType, actionType);
+    D::actionTypePD.SetIfChanged(this, _actionType, actionType);
 }
 
 } // namespace Drawing

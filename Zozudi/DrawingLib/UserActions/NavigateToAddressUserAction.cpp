@@ -4,16 +4,18 @@
 
 namespace Drawing {
 
-struct NavigateToAddressUserActionTable {
-    inline static StaticValuePropertyDescriptor<PathPDTraits> addressPD = StaticValuePropertyDescriptor<PathPDTraits>(
+struct NavigateToAddressUserActionDescriptors {
+    static inline StaticValuePropertyDescriptor<PathPDTraits> addressPD = StaticValuePropertyDescriptor<PathPDTraits>(
         u"Address", u"Path to the file to navigate to.", nullptr, true, true, StringBuffer(),
         {&NavigateToAddressUserAction::_address}, nullptr);
-    inline static PropertyDescriptor* const table[] = {&addressPD};
+    static inline PropertyDescriptor* const table[] = {&addressPD};
 };
+
+using D = NavigateToAddressUserActionDescriptors;
 
 const Type NavigateToAddressUserAction::StaticType(
     u"NavigateToAddressUserAction", u"Navigate to Address", &NavigateUserAction::StaticType,
-    [] { return static_cast<Object*>(new NavigateToAddressUserAction()); }, NavigateToAddressUserActionTable::table,
-    std::size(NavigateToAddressUserActionTable::table));
+    [] { return static_cast<Object*>(new NavigateToAddressUserAction()); }, D::table,
+    std::size(D::table));
 
 } // namespace Drawing

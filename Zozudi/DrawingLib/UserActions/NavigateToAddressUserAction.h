@@ -17,7 +17,7 @@ public:
     const StringBuffer& GetAddress() const noexcept { return _address; }
 
 private:
-    friend struct NavigateToAddressUserActionTable;
+    friend struct NavigateToAddressUserActionDescriptors;
 
     // Written relative to the drawing file.
     StringBuffer _address;

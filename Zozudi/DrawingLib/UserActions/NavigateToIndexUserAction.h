@@ -19,7 +19,7 @@ public:
     uint32_t GetAddressIndex() const noexcept { return _addressIndex; }
 
 private:
-    friend struct NavigateToIndexUserActionTable;
+    friend struct NavigateToIndexUserActionDescriptors;
 
     uint32_t _addressIndex = 0;
 };

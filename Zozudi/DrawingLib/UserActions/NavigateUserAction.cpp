@@ -6,17 +6,19 @@
 namespace Drawing {
 
 // The default is the NavFrame element's own default name.
-struct NavigateUserActionTable {
-    inline static StaticValuePropertyDescriptor<StringPDTraits> navFrameNamePD =
+struct NavigateUserActionDescriptors {
+    static inline StaticValuePropertyDescriptor<StringPDTraits> navFrameNamePD =
         StaticValuePropertyDescriptor<StringPDTraits>(u"NavFrameName", nullptr, nullptr, true, true,
                                                       StringBuffer(u"NAVFRAME"), {&NavigateUserAction::_navFrameName});
-    inline static PropertyDescriptor* const table[] = {&navFrameNamePD};
+    static inline PropertyDescriptor* const table[] = {&navFrameNamePD};
 };
 
-const Type NavigateUserAction::StaticType(nullptr, nullptr, &UserAction::StaticType, nullptr,
-                                          NavigateUserActionTable::table, std::size(NavigateUserActionTable::table));
+using D = NavigateUserActionDescriptors;
 
-NavigateUserAction::NavigateUserAction() : _navFrameName(NavigateUserActionTable::navFrameNamePD.GetDefaultValue())
+const Type NavigateUserAction::StaticType(nullptr, nullptr, &UserAction::StaticType, nullptr,
+                                          D::table, std::size(D::table));
+
+NavigateUserAction::NavigateUserAction() : _navFrameName(D::navFrameNamePD.GetDefaultValue())
 {
 }
 

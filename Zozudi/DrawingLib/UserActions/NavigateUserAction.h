@@ -21,7 +21,7 @@ protected:
     NavigateUserAction(const NavigateUserAction&) = default;
 
 private:
-    friend struct NavigateUserActionTable;
+    friend struct NavigateUserActionDescriptors;
 
     StringBuffer _navFrameName;
 };

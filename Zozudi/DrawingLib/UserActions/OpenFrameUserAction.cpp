@@ -44,20 +44,20 @@ ValuePropertyDescriptor* FramePathPD(const Object* frame)
 
 } // namespace
 
-struct OpenFrameUserActionTable {
-    inline static PathPD fileNamePD = PathPD(u"FileName", nullptr, nullptr, true, false, StringBuffer(),
+struct OpenFrameUserActionDescriptors {
+    static inline PathPD fileNamePD = PathPD(u"FileName", nullptr, nullptr, true, false, StringBuffer(),
                                              {&A::GetFileName, &A::SetFileName}, &GetDrawingFileFilter);
-    inline static BoolPD movableByUserPD =
+    static inline BoolPD movableByUserPD =
         BoolPD(u"MovableByUser", nullptr, nullptr, true, true, true, {&A::GetMovableByUser, &A::SetMovableByUser});
-    inline static UInt32PD autoCloseTimeoutPD = UInt32PD(
+    static inline UInt32PD autoCloseTimeoutPD = UInt32PD(
         u"AutoCloseTimeout", u"The number of seconds until the frame closes itself. Zero disables auto-closing.",
         nullptr, true, true, 0u, {&A::_autoCloseTimeout});
-    inline static CoordPD xOffsetPD = CoordPD(u"XOffset", nullptr, nullptr, false, true, 0.0f, {&A::_xOffset});
-    inline static CoordPD yOffsetPD = CoordPD(u"YOffset", nullptr, nullptr, false, true, 0.0f, {&A::_yOffset});
-    inline static UInt32PD openAnimationDurationPD = UInt32PD(u"OpenAnimationDuration", u"In milliseconds.", nullptr,
+    static inline CoordPD xOffsetPD = CoordPD(u"XOffset", nullptr, nullptr, false, true, 0.0f, {&A::_xOffset});
+    static inline CoordPD yOffsetPD = CoordPD(u"YOffset", nullptr, nullptr, false, true, 0.0f, {&A::_yOffset});
+    static inline UInt32PD openAnimationDurationPD = UInt32PD(u"OpenAnimationDuration", u"In milliseconds.", nullptr,
                                                               true, true, 120u, {&A::_openAnimationDuration});
     // Reports no entries, so it is read from files and never written.
-    inline static ObjectCollectionPropertyDescriptor savedPropertiesPD{
+    static inline ObjectCollectionPropertyDescriptor savedPropertiesPD{
         u"SavedProperties", nullptr, nullptr, false, true,
         // The list shows itself empty, so every index it is given is its end: appending keeps file order.
         [](Object* object, uint32_t, Object* child) {
@@ -66,20 +66,22 @@ struct OpenFrameUserActionTable {
         [](Object*, uint32_t) { return false; }, [](const Object*) { return 0u; },
         [](const Object*, uint32_t) -> Object* { return nullptr; }, &SavedPropertyTypes};
     // No setter: a file's "Frame" child is read into the action's own frame.
-    inline static FramePD framePD = FramePD(u"Frame", nullptr, nullptr, false, true, nullptr, &GetFrameOf, nullptr);
-    inline static BoolPD closeOnDeselectPD =
+    static inline FramePD framePD = FramePD(u"Frame", nullptr, nullptr, false, true, nullptr, &GetFrameOf, nullptr);
+    static inline BoolPD closeOnDeselectPD =
         BoolPD(u"CloseOnDeselect", u"When true, clicking outside FloatingFrame will close it.", nullptr, true, true,
                false, {&A::GetCloseOnDeselect, &A::SetCloseOnDeselect});
 
-    inline static PropertyDescriptor* const table[] = {&fileNamePD,        &movableByUserPD, &autoCloseTimeoutPD,
+    static inline PropertyDescriptor* const table[] = {&fileNamePD,        &movableByUserPD, &autoCloseTimeoutPD,
                                                        &xOffsetPD,         &yOffsetPD,       &openAnimationDurationPD,
                                                        &savedPropertiesPD, &framePD,         &closeOnDeselectPD};
 };
 
+using D = OpenFrameUserActionDescriptors;
+
 const Type OpenFrameUserAction::StaticType(
     u"OpenFrameUserAction", u"Open Frame", &UserAction::StaticType,
-    [] { return static_cast<Object*>(new OpenFrameUserAction()); }, OpenFrameUserActionTable::table,
-    std::size(OpenFrameUserActionTable::table));
+    [] { return static_cast<Object*>(new OpenFrameUserAction()); }, D::table,
+    std::size(D::table));
 
 // The frame is found by its registered name, so that the action does not depend on the element classes.
 OpenFrameUserAction::OpenFrameUserAction()
@@ -121,7 +123,7 @@ void OpenFrameUserAction::SetFileName(const StringBuffer& fileName)
     ValuePropertyDescriptor* path = FramePathPD(_frame.Get());
     if (path == nullptr || GetFileName() == fileName)
         return;
-    const EventArgs args{&OpenFrameUserActionTable::fileNamePD, -1, -1};
+    const EventArgs args{&D::fileNamePD, -1, -1};
     OnPropertyChanging(args);
     path->SetValueFromText(_frame.Get(), fileName.View());
     OnPropertyChanged(args);
@@ -129,12 +131,12 @@ void OpenFrameUserAction::SetFileName(const StringBuffer& fileName)
 
 void OpenFrameUserAction::SetMovableByUser(bool movableByUser)
 {
-    OpenFrameUserActionTable::movableByUserPD.SetIfChanged(this, _movableByUser, movableByUser);
+    D::movableByUserPD.SetIfChanged(this, _movableByUser, movableByUser);
 }
 
 void OpenFrameUserAction::SetCloseOnDeselect(bool closeOnDeselect)
 {
-    OpenFrameUserActionTable::closeOnDeselectPD.SetIfChanged(this, _closeOnDeselect, closeOnDeselect);
+    D::closeOnDeselectPD.SetIfChanged(this, _closeOnDeselect, closeOnDeselect);
 }
 
 void OpenFrameUserAction::AppendSavedProperty(SavedProperty* savedProperty)

@@ -49,7 +49,7 @@ public:
     void AppendSavedProperty(SavedProperty* savedProperty);
 
 private:
-    friend struct OpenFrameUserActionTable;
+    friend struct OpenFrameUserActionDescriptors;
 
     RefCountedPtr<Object> _frame;
     bool _movableByUser = true;

@@ -4,13 +4,17 @@ namespace Drawing {
 
 namespace {
 
-PropertyDescriptor* const table[] = {&MapUserAction::GetMapIdentifierPD()};
+struct ResetMapCameraRotationUserActionDescriptors {
+    static inline PropertyDescriptor* const table[] = {&MapUserAction::GetMapIdentifierPD()};
+};
+
+using D = ResetMapCameraRotationUserActionDescriptors;
 
 } // namespace
 
 const Type ResetMapCameraRotationUserAction::StaticType(
     u"ResetMapCameraRotationUserAction", u"Reset Map Camera Rotation", &UserAction::StaticType,
-    [] { return static_cast<Object*>(new ResetMapCameraRotationUserAction()); }, table, std::size(table));
+    [] { return static_cast<Object*>(new ResetMapCameraRotationUserAction()); }, D::table, std::size(D::table));
 
 void ResetMapCameraRotationUserAction::Execute(IDrawingApplication*, IPlayWindow*, IProject*)
 {

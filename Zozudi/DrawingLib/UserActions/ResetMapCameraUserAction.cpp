@@ -4,13 +4,17 @@ namespace Drawing {
 
 namespace {
 
-PropertyDescriptor* const table[] = {&MapUserAction::GetMapIdentifierPD()};
+struct ResetMapCameraUserActionDescriptors {
+    static inline PropertyDescriptor* const table[] = {&MapUserAction::GetMapIdentifierPD()};
+};
+
+using D = ResetMapCameraUserActionDescriptors;
 
 } // namespace
 
 const Type ResetMapCameraUserAction::StaticType(
     u"ResetMapCameraUserAction", u"Reset Map Camera Position", &UserAction::StaticType,
-    [] { return static_cast<Object*>(new ResetMapCameraUserAction()); }, table, std::size(table));
+    [] { return static_cast<Object*>(new ResetMapCameraUserAction()); }, D::table, std::size(D::table));
 
 void ResetMapCameraUserAction::Execute(IDrawingApplication*, IPlayWindow*, IProject*)
 {

@@ -16,42 +16,46 @@ void BindingTypes(const Object*, std::vector<const Type*>& types)
     Binding::StaticType.GetCreatableTypes(types);
 }
 
-// No defaults: both texts are always written.
-StaticValuePropertyDescriptor<StringPDTraits> namePD(u"Name", nullptr, nullptr, false, true, std::nullopt,
-                                                     {&P::GetName, &P::SetName});
-StaticValuePropertyDescriptor<StringPDTraits> valuePD(u"Value", nullptr, nullptr, false, true, std::nullopt,
-                                                      {&P::GetValue, &P::SetValue});
-TypedObjectPropertyDescriptor<Binding> bindingPD(
-    u"Binding", nullptr, nullptr, false, true, &BindingTypes,
-    [](const Object* object) { return static_cast<const P*>(object)->GetBinding(); },
-    [](Object* object, Binding* binding) { static_cast<P*>(object)->SetBinding(binding); });
+struct SavedPropertyDescriptors {
+    // No defaults: both texts are always written.
+    static inline StaticValuePropertyDescriptor<StringPDTraits> namePD{
+        u"Name", nullptr, nullptr, false, true, std::nullopt, {&P::GetName, &P::SetName}};
+    static inline StaticValuePropertyDescriptor<StringPDTraits> valuePD{
+        u"Value", nullptr, nullptr, false, true, std::nullopt, {&P::GetValue, &P::SetValue}};
+    static inline TypedObjectPropertyDescriptor<Binding> bindingPD{
+        u"Binding", nullptr, nullptr, false, true, &BindingTypes,
+        [](const Object* object) { return static_cast<const P*>(object)->GetBinding(); },
+        [](Object* object, Binding* binding) { static_cast<P*>(object)->SetBinding(binding); }};
 
-PropertyDescriptor* const savedPropertyTable[] = {&namePD, &valuePD, &bindingPD};
+    static inline PropertyDescriptor* const table[] = {&namePD, &valuePD, &bindingPD};
+};
+
+using D = SavedPropertyDescriptors;
 
 } // namespace
 
 const Type SavedProperty::StaticType(
     u"SavedProperty", nullptr, &Object::StaticType, [] { return static_cast<Object*>(new SavedProperty()); },
-    savedPropertyTable, std::size(savedPropertyTable));
+    D::table, std::size(D::table));
 
 SavedProperty::SavedProperty() = default;
 SavedProperty::~SavedProperty() = default;
 
 void SavedProperty::SetName(const StringBuffer& name)
 {
-    namePD.SetIfChanged(this, _name, name);
+    D::namePD.SetIfChanged(this, _name, name);
 }
 
 void SavedProperty::SetValue(const StringBuffer& value)
 {
-    valuePD.SetIfChanged(this, _value, value);
+    D::valuePD.SetIfChanged(this, _value, value);
 }
 
 void SavedProperty::SetBinding(Binding* binding)
 {
     if (binding == _binding.Get())
         return;
-    const EventArgs args{&bindingPD, -1, -1};
+    const EventArgs args{&D::bindingPD, -1, -1};
     OnPropertyChanging(args);
     _binding = RefCountedPtr<Binding>(binding, addRef);
     OnPropertyChanged(args);

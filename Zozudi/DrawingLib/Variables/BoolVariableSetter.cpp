@@ -6,21 +6,25 @@ namespace Drawing {
 
 namespace {
 
-StaticValuePropertyDescriptor<SetBoolValueTypePDTraits>
-    setValueTypePD(u"SetValueType", u"Select the desired operation", nullptr, true, true, SetVariableValue,
-                   {&BoolVariableSetter::GetSetValueType, &BoolVariableSetter::SetSetValueType});
+struct BoolVariableSetterDescriptors {
+    static inline StaticValuePropertyDescriptor<SetBoolValueTypePDTraits> setValueTypePD{
+        u"SetValueType", u"Select the desired operation", nullptr, true, true, SetVariableValue,
+        {&BoolVariableSetter::GetSetValueType, &BoolVariableSetter::SetSetValueType}};
 
-PropertyDescriptor* const setterTable[] = {&setValueTypePD};
+    static inline PropertyDescriptor* const table[] = {&setValueTypePD};
+};
+
+using D = BoolVariableSetterDescriptors;
 
 } // namespace
 
 const Type BoolVariableSetter::StaticType(
     u"BoolVariableSetter", u"Bool Variable Setter", &TypedVariableSeter<BoolPDTraits>::StaticType,
-    [] { return static_cast<Object*>(new BoolVariableSetter()); }, setterTable, std::size(setterTable));
+    [] { return static_cast<Object*>(new BoolVariableSetter()); }, D::table, std::size(D::table));
 
 void BoolVariableSetter::SetSetValueType(_ENUM_SET_VARIABLE value)
 {
-    setValueTypePD.SetIfChanged(this, _setValueType, value);
+    D::setValueTypePD.SetIfChanged(this, _setValueType, value);
 }
 
 } // namespace Drawing

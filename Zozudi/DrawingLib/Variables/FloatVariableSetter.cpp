@@ -6,21 +6,25 @@ namespace Drawing {
 
 namespace {
 
-StaticValuePropertyDescriptor<SetFloatValueTypePDTraits>
-    setValueTypePD(u"SetValueType", u"Select the desired operation", nullptr, true, true, SetVariableValue,
-                   {&FloatVariableSetter::GetSetValueType, &FloatVariableSetter::SetSetValueType});
+struct FloatVariableSetterDescriptors {
+    static inline StaticValuePropertyDescriptor<SetFloatValueTypePDTraits> setValueTypePD{
+        u"SetValueType", u"Select the desired operation", nullptr, true, true, SetVariableValue,
+        {&FloatVariableSetter::GetSetValueType, &FloatVariableSetter::SetSetValueType}};
 
-PropertyDescriptor* const setterTable[] = {&setValueTypePD};
+    static inline PropertyDescriptor* const table[] = {&setValueTypePD};
+};
+
+using D = FloatVariableSetterDescriptors;
 
 } // namespace
 
 const Type FloatVariableSetter::StaticType(
     u"FloatVariableSetter", u"Float Variable Setter", &TypedVariableSeter<FloatPDTraits>::StaticType,
-    [] { return static_cast<Object*>(new FloatVariableSetter()); }, setterTable, std::size(setterTable));
+    [] { return static_cast<Object*>(new FloatVariableSetter()); }, D::table, std::size(D::table));
 
 void FloatVariableSetter::SetSetValueType(_ENUM_SET_VARIABLE value)
 {
-    setValueTypePD.SetIfChanged(this, _setValueType, value);
+    D::setValueTypePD.SetIfChanged(this, _setValueType, value);
 }
 
 } // namespace Drawing

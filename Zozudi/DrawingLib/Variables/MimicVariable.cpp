@@ -11,28 +11,35 @@ namespace {
 
 using V = MimicVariable;
 
-StaticValuePropertyDescriptor<StringPDTraits> namePD(u"Name", u"The name of variable, that must be unique", nullptr,
-                                                     true, true, StringBuffer(u"Variable"), {&V::GetName, &V::SetName});
-StaticValuePropertyDescriptor<StringPDTraits> groupNamePD(u"GroupName", u"The group name of mimic variable", nullptr,
-                                                          false, true, StringBuffer(),
-                                                          {&V::GetGroupName, &V::SetGroupName});
-StaticValuePropertyDescriptor<BoolPDTraits>
-    isLocalPD(u"IsLocal", u"If true, the variable is local, only available for current workstation", nullptr, true,
-              true, true, {&V::IsLocal, &V::SetIsLocal});
-StaticValuePropertyDescriptor<BoolPDTraits> isRetainPD(
-    u"IsRetain",
-    u"If true, the latest value will be saved on runtime and default value on startup will be overwritten by that",
-    nullptr, true, true, false, {&V::IsRetain, &V::SetIsRetain});
-StaticValuePropertyDescriptor<UInt32PDTraits> groupNumberPD(u"GroupNumber", u"The group number of mimic variable",
-                                                            nullptr, false, true, 1u,
-                                                            {&V::GetGroupNumber, &V::SetGroupNumber});
+struct MimicVariableDescriptors {
+    static inline StaticValuePropertyDescriptor<StringPDTraits> namePD{
+        u"Name", u"The name of variable, that must be unique", nullptr,
+        true, true, StringBuffer(u"Variable"), {&V::GetName, &V::SetName}};
+    static inline StaticValuePropertyDescriptor<StringPDTraits> groupNamePD{
+        u"GroupName", u"The group name of mimic variable", nullptr,
+        false, true, StringBuffer(),
+        {&V::GetGroupName, &V::SetGroupName}};
+    static inline StaticValuePropertyDescriptor<BoolPDTraits> isLocalPD{
+        u"IsLocal", u"If true, the variable is local, only available for current workstation", nullptr, true,
+        true, true, {&V::IsLocal, &V::SetIsLocal}};
+    static inline StaticValuePropertyDescriptor<BoolPDTraits> isRetainPD{
+        u"IsRetain",
+        u"If true, the latest value will be saved on runtime and default value on startup will be overwritten by that",
+        nullptr, true, true, false, {&V::IsRetain, &V::SetIsRetain}};
+    static inline StaticValuePropertyDescriptor<UInt32PDTraits> groupNumberPD{
+        u"GroupNumber", u"The group number of mimic variable",
+        nullptr, false, true, 1u,
+        {&V::GetGroupNumber, &V::SetGroupNumber}};
 
-PropertyDescriptor* const variableTable[] = {&namePD, &groupNamePD, &isLocalPD, &isRetainPD, &groupNumberPD};
+    static inline PropertyDescriptor* const table[] = {&namePD, &groupNamePD, &isLocalPD, &isRetainPD, &groupNumberPD};
+};
+
+using D = MimicVariableDescriptors;
 
 } // namespace
 
-const Type MimicVariable::StaticType(u"Variable", u"Variable", &Object::StaticType, nullptr, variableTable,
-                                     std::size(variableTable));
+const Type MimicVariable::StaticType(u"Variable", u"Variable", &Object::StaticType, nullptr, D::table,
+                                     std::size(D::table));
 
 StringBuffer MimicVariable::GetNameWithGroupNumber() const
 {

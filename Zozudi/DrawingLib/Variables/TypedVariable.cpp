@@ -28,13 +28,13 @@ typename T::ValueType InitialValue()
 template <typename T>
 struct VariableDescriptors {
     using V = TypedVariable<T>;
-    inline static StaticValuePropertyDescriptor<T> valuePD = StaticValuePropertyDescriptor<T>(
+    static inline StaticValuePropertyDescriptor<T> valuePD = StaticValuePropertyDescriptor<T>(
         u"Value", nullptr, nullptr, true, true, InitialValue<T>(), {&V::GetValue, &V::SetValue});
-    inline static StaticValuePropertyDescriptor<T> defaultValuePD = StaticValuePropertyDescriptor<T>(
+    static inline StaticValuePropertyDescriptor<T> defaultValuePD = StaticValuePropertyDescriptor<T>(
         u"DefaultValue", nullptr, nullptr, true, true, InitialValue<T>(), {&V::GetDefaultValue, &V::SetDefaultValue});
-    inline static StaticValuePropertyDescriptor<T> retainValuePD = StaticValuePropertyDescriptor<T>(
+    static inline StaticValuePropertyDescriptor<T> retainValuePD = StaticValuePropertyDescriptor<T>(
         u"RetainValue", nullptr, nullptr, false, true, InitialValue<T>(), {&V::GetRetainValue, &V::SetRetainValue});
-    inline static PropertyDescriptor* const table[] = {&defaultValuePD, &retainValuePD};
+    static inline PropertyDescriptor* const table[] = {&defaultValuePD, &retainValuePD};
 };
 
 template <typename T>

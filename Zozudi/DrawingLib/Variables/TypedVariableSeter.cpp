@@ -20,9 +20,9 @@ typename T::ValueType InitialValue()
 template <typename T>
 struct SetterDescriptors {
     using S = TypedVariableSeter<T>;
-    inline static StaticValuePropertyDescriptor<T> valuePD = StaticValuePropertyDescriptor<T>(
+    static inline StaticValuePropertyDescriptor<T> valuePD = StaticValuePropertyDescriptor<T>(
         u"Value", nullptr, nullptr, true, true, InitialValue<T>(), {&S::GetValue, &S::SetValue});
-    inline static PropertyDescriptor* const table[] = {&valuePD};
+    static inline PropertyDescriptor* const table[] = {&valuePD};
 };
 
 } // namespace

@@ -40,11 +40,15 @@ ObjectCollectionPropertyDescriptor& VariableCollection::GetVariablesPD()
 
 namespace {
 
-PropertyDescriptor* const variableCollectionTable[] = {&VariableCollection::GetVariablesPD()};
+struct VariableCollectionDescriptors {
+    static inline PropertyDescriptor* const table[] = {&VariableCollection::GetVariablesPD()};
+};
+
+using D = VariableCollectionDescriptors;
 
 } // namespace
 
 const Type VariableCollection::StaticType(u"VariableCollection", nullptr, &Object::StaticType, nullptr,
-                                          variableCollectionTable, std::size(variableCollectionTable));
+                                          D::table, std::size(D::table));
 
 } // namespace Drawing

@@ -15,34 +15,43 @@ namespace TestSupport {
 
 namespace {
 
-StaticValuePropertyDescriptor<FloatPDTraits> levelPD(u"Level", nullptr, nullptr, true, true, 0.0f, {&TestGauge::level});
-StaticValuePropertyDescriptor<CoordPDTraits> widthPD(u"Width", nullptr, nullptr, true, true, 0.0f, {&TestGauge::width});
-StaticValuePropertyDescriptor<Int32PDTraits> countPD(u"Count", nullptr, nullptr, true, true, 0, {&TestGauge::count});
-StaticValuePropertyDescriptor<UInt32PDTraits> limitPD(u"Limit", nullptr, nullptr, true, true, 0u, {&TestGauge::limit});
-StaticValuePropertyDescriptor<BoolPDTraits> alarmPD(u"Alarm", nullptr, nullptr, true, true, false, {&TestGauge::alarm});
-StaticValuePropertyDescriptor<ColorPDTraits> fillPD(u"Fill", nullptr, nullptr, true, true, ColorNames::MissingColorId,
-                                                    {&TestGauge::fill});
-StaticValuePropertyDescriptor<ChannelNumberPDTraits> channelPD(u"Channel", nullptr, nullptr, true, true, 0u,
-                                                               {&TestGauge::channel});
-StaticValuePropertyDescriptor<FlashStatePDTraits> flashStatePD(u"FlashState", nullptr, nullptr, true, true,
-                                                               FlashState::Off, {&TestGauge::flashState});
-StaticValuePropertyDescriptor<TranslatableStringPDTraits> textPD(u"Text", nullptr, nullptr, true, true,
-                                                                 StringBuffer(), {&TestGauge::text});
-StaticValuePropertyDescriptor<StringPDTraits> notePD(u"Note", nullptr, nullptr, true, true, StringBuffer(),
-                                                     {&TestGauge::note});
+struct TestGaugeDescriptors {
+    static inline StaticValuePropertyDescriptor<FloatPDTraits> levelPD{
+        u"Level", nullptr, nullptr, true, true, 0.0f, {&TestGauge::level}};
+    static inline StaticValuePropertyDescriptor<CoordPDTraits> widthPD{
+        u"Width", nullptr, nullptr, true, true, 0.0f, {&TestGauge::width}};
+    static inline StaticValuePropertyDescriptor<Int32PDTraits> countPD{
+        u"Count", nullptr, nullptr, true, true, 0, {&TestGauge::count}};
+    static inline StaticValuePropertyDescriptor<UInt32PDTraits> limitPD{
+        u"Limit", nullptr, nullptr, true, true, 0u, {&TestGauge::limit}};
+    static inline StaticValuePropertyDescriptor<BoolPDTraits> alarmPD{
+        u"Alarm", nullptr, nullptr, true, true, false, {&TestGauge::alarm}};
+    static inline StaticValuePropertyDescriptor<ColorPDTraits> fillPD{
+        u"Fill", nullptr, nullptr, true, true, ColorNames::MissingColorId, {&TestGauge::fill}};
+    static inline StaticValuePropertyDescriptor<ChannelNumberPDTraits> channelPD{
+        u"Channel", nullptr, nullptr, true, true, 0u, {&TestGauge::channel}};
+    static inline StaticValuePropertyDescriptor<FlashStatePDTraits> flashStatePD{
+        u"FlashState", nullptr, nullptr, true, true, FlashState::Off, {&TestGauge::flashState}};
+    static inline StaticValuePropertyDescriptor<TranslatableStringPDTraits> textPD{
+        u"Text", nullptr, nullptr, true, true, StringBuffer(), {&TestGauge::text}};
+    static inline StaticValuePropertyDescriptor<StringPDTraits> notePD{
+        u"Note", nullptr, nullptr, true, true, StringBuffer(), {&TestGauge::note}};
 
-PropertyDescriptor* const gaugeTable[] = {&levelPD, &widthPD,   &countPD,        &limitPD, &alarmPD,
-                                          &fillPD,  &channelPD, &flashStatePD, &textPD,  &notePD};
+    static inline PropertyDescriptor* const table[] = {
+        &levelPD, &widthPD, &countPD, &limitPD, &alarmPD, &fillPD, &channelPD, &flashStatePD, &textPD, &notePD};
+};
 
-StaticValuePropertyDescriptor<FloatPDTraits> thresholdPD(u"Threshold", nullptr, nullptr, true, true, 0.5f,
-                                                         {&TestFloatToColorConvertParams::threshold});
-PropertyDescriptor* const converterTable[] = {&thresholdPD};
+struct TestFloatToColorConvertParamsDescriptors {
+    static inline StaticValuePropertyDescriptor<FloatPDTraits> thresholdPD{
+        u"Threshold", nullptr, nullptr, true, true, 0.5f, {&TestFloatToColorConvertParams::threshold}};
+    static inline PropertyDescriptor* const table[] = {&thresholdPD};
+};
 
 } // namespace
 
 const Type TestGauge::StaticType(u"TestGauge", nullptr, &BindableObject::StaticType,
-                                 [] { return static_cast<Object*>(new TestGauge()); }, gaugeTable,
-                                 std::size(gaugeTable),
+                                 [] { return static_cast<Object*>(new TestGauge()); }, TestGaugeDescriptors::table,
+                                 std::size(TestGaugeDescriptors::table),
                                  [](const Object* object, std::vector<PropertyDescriptor*>& out) {
                                      const auto& exported = static_cast<const TestGauge*>(object)->exported;
                                      out.insert(out.end(), exported.begin(), exported.end());
@@ -50,8 +59,8 @@ const Type TestGauge::StaticType(u"TestGauge", nullptr, &BindableObject::StaticT
 
 const Type TestFloatToColorConvertParams::StaticType(
     u"TestFloatToColorConvertParams", nullptr, &ConvertParams::StaticType,
-    [] { return static_cast<Object*>(new TestFloatToColorConvertParams()); }, converterTable,
-    std::size(converterTable));
+    [] { return static_cast<Object*>(new TestFloatToColorConvertParams()); },
+    TestFloatToColorConvertParamsDescriptors::table, std::size(TestFloatToColorConvertParamsDescriptors::table));
 
 ColorId TestFloatToColorConvertParams::Convert(const float& value) const
 {

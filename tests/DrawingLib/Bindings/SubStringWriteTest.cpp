@@ -24,16 +24,20 @@ public:
     uint32_t count = 2;
 };
 
-StaticValuePropertyDescriptor<StringPDTraits> alphaPD(u"Alpha", nullptr, nullptr, true, true, std::nullopt,
-                                                      {&TextList::alpha});
-StaticValuePropertyDescriptor<StringPDTraits> betaPD(u"Beta", nullptr, nullptr, true, true, std::nullopt,
-                                                     {&TextList::beta});
-StaticValuePropertyDescriptor<UInt32PDTraits> countPD(u"SubStringCount", nullptr, nullptr, true, true, std::nullopt,
-                                                      {&TextList::count});
-PropertyDescriptor* const textListTable[] = {&alphaPD, &betaPD, &countPD};
+struct TextListDescriptors {
+    static inline StaticValuePropertyDescriptor<StringPDTraits> alphaPD{
+        u"Alpha", nullptr, nullptr, true, true, std::nullopt, {&TextList::alpha}};
+    static inline StaticValuePropertyDescriptor<StringPDTraits> betaPD{
+        u"Beta", nullptr, nullptr, true, true, std::nullopt, {&TextList::beta}};
+    static inline StaticValuePropertyDescriptor<UInt32PDTraits> countPD{
+        u"SubStringCount", nullptr, nullptr, true, true, std::nullopt, {&TextList::count}};
+    static inline PropertyDescriptor* const table[] = {&alphaPD, &betaPD, &countPD};
+};
+
+using D = TextListDescriptors;
 const Type TextList::StaticType(u"StringPropertyCollectionObject", nullptr, &BindableObject::StaticType,
-                                [] { return static_cast<Object*>(new TextList()); }, textListTable,
-                                std::size(textListTable));
+                                [] { return static_cast<Object*>(new TextList()); }, D::table,
+                                std::size(D::table));
 
 } // namespace
 

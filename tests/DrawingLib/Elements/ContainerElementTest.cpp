@@ -344,11 +344,15 @@ public:
     StringBuffer text;
 };
 
-StaticValuePropertyDescriptor<TranslatableStringPDTraits>
-    labelTextPD(u"Text", nullptr, nullptr, true, true, StringBuffer(), {&TestLabel::GetText, &TestLabel::SetText});
-PropertyDescriptor* const labelTable[] = {&labelTextPD};
-const Type TestLabel::StaticType(u"TestLabel", nullptr, &TestRectangle::StaticType, nullptr, labelTable,
-                                 std::size(labelTable));
+struct TestLabelDescriptors {
+    static inline StaticValuePropertyDescriptor<TranslatableStringPDTraits> labelTextPD{
+        u"Text", nullptr, nullptr, true, true, StringBuffer(), {&TestLabel::GetText, &TestLabel::SetText}};
+    static inline PropertyDescriptor* const table[] = {&labelTextPD};
+};
+
+using D = TestLabelDescriptors;
+const Type TestLabel::StaticType(u"TestLabel", nullptr, &TestRectangle::StaticType, nullptr, D::table,
+                                 std::size(D::table));
 
 TEST_F(ElementTest, RetranslationSetsEveryTextAgainParentsBeforeChildren)
 {

@@ -37,13 +37,17 @@ public:
     uint32_t channel = 0;
 };
 
-StaticValuePropertyDescriptor<ChannelNumberPDTraits> channelNumberPD(u"ChannelNumber", nullptr, nullptr, true, true,
-                                                                     0u, {&TestChannelValueBinding::channel});
-PropertyDescriptor* const channelBindingTable[] = {&channelNumberPD};
+struct TestChannelValueBindingDescriptors {
+    static inline StaticValuePropertyDescriptor<ChannelNumberPDTraits> channelNumberPD{
+        u"ChannelNumber", nullptr, nullptr, true, true, 0u, {&TestChannelValueBinding::channel}};
+    static inline PropertyDescriptor* const table[] = {&channelNumberPD};
+};
+
+using D = TestChannelValueBindingDescriptors;
 const Type TestChannelValueBinding::StaticType(
     u"ChannelValueBinding", nullptr, &Binding::StaticType,
-    [] { return static_cast<Object*>(new TestChannelValueBinding()); }, channelBindingTable,
-    std::size(channelBindingTable));
+    [] { return static_cast<Object*>(new TestChannelValueBinding()); }, D::table,
+    std::size(D::table));
 
 constexpr float Nan = std::numeric_limits<float>::quiet_NaN();
 constexpr float Inf = std::numeric_limits<float>::infinity();

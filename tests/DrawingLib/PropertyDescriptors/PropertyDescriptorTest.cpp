@@ -75,59 +75,69 @@ void SetWidth(Gauge* gauge, float value)
     gauge->_width = value;
 }
 
-StaticValuePropertyDescriptor<BoolPDTraits> flashPD(u"Flash", u"Flashes the element.", u"FLASHING", true, true, false,
-                                                    {&Gauge::GetFlash, &Gauge::SetFlash});
-StaticValuePropertyDescriptor<FloatPDTraits> levelPD(u"Level", nullptr, u"MISC", true, true, NaN,
-                                                     {&Gauge::GetLevel, &Gauge::SetLevel});
-const VisibilityCondition whileFlashing[] = {{&flashPD, u"True"}};
-StaticValuePropertyDescriptor<BoolPDTraits> flashFastPD(u"FlashFast", nullptr, u"FLASHING", true, true, false,
-                                                        {&Gauge::_flashFast}, whileFlashing);
-StaticValuePropertyDescriptor<BoolPDTraits> hiddenPD(u"Hidden", nullptr, nullptr, false, true, false,
-                                                     {&Gauge::_hidden}, whileFlashing);
-StaticValuePropertyDescriptor<CoordPDTraits> widthPD(u"Width", nullptr, u"LAYOUT", true, true, std::nullopt,
-                                                     {&GetWidth, &SetWidth});
-StaticValuePropertyDescriptor<UInt32PDTraits> countPD(u"Count", nullptr, nullptr, true, true, 0u, {&Gauge::_count});
-StaticValuePropertyDescriptor<Int32PDTraits> offsetPD(u"Offset", nullptr, nullptr, true, true, 0, {&Gauge::_offset});
-StaticValuePropertyDescriptor<DoublePDTraits> ratioPD(u"Ratio", nullptr, nullptr, true, true, 0.0, {&Gauge::_ratio});
-StaticValuePropertyDescriptor<ChannelNumberPDTraits> channelPD(u"Channel", nullptr, nullptr, true, true, 0u,
-                                                               {&Gauge::_channel});
-StaticValuePropertyDescriptor<FlashStatePDTraits> statePD(u"State", nullptr, nullptr, true, true, FlashState::Off,
-                                                          {&Gauge::_state});
-StaticValuePropertyDescriptor<PathPDTraits> filePD(u"File", nullptr, nullptr, true, true, u"",
-                                                   {&Gauge::GetFile, &Gauge::SetFile}, &GetDrawingFileFilter);
+struct GaugeDescriptors {
+    static inline StaticValuePropertyDescriptor<BoolPDTraits> flashPD{
+        u"Flash", u"Flashes the element.", u"FLASHING", true, true, false, {&Gauge::GetFlash, &Gauge::SetFlash}};
+    static inline StaticValuePropertyDescriptor<FloatPDTraits> levelPD{
+        u"Level", nullptr, u"MISC", true, true, NaN, {&Gauge::GetLevel, &Gauge::SetLevel}};
+    static inline const VisibilityCondition whileFlashing[] = {{&flashPD, u"True"}};
+    static inline StaticValuePropertyDescriptor<BoolPDTraits> flashFastPD{
+        u"FlashFast", nullptr, u"FLASHING", true, true, false, {&Gauge::_flashFast}, whileFlashing};
+    static inline StaticValuePropertyDescriptor<BoolPDTraits> hiddenPD{
+        u"Hidden", nullptr, nullptr, false, true, false, {&Gauge::_hidden}, whileFlashing};
+    static inline StaticValuePropertyDescriptor<CoordPDTraits> widthPD{
+        u"Width", nullptr, u"LAYOUT", true, true, std::nullopt, {&GetWidth, &SetWidth}};
+    static inline StaticValuePropertyDescriptor<UInt32PDTraits> countPD{
+        u"Count", nullptr, nullptr, true, true, 0u, {&Gauge::_count}};
+    static inline StaticValuePropertyDescriptor<Int32PDTraits> offsetPD{
+        u"Offset", nullptr, nullptr, true, true, 0, {&Gauge::_offset}};
+    static inline StaticValuePropertyDescriptor<DoublePDTraits> ratioPD{
+        u"Ratio", nullptr, nullptr, true, true, 0.0, {&Gauge::_ratio}};
+    static inline StaticValuePropertyDescriptor<ChannelNumberPDTraits> channelPD{
+        u"Channel", nullptr, nullptr, true, true, 0u, {&Gauge::_channel}};
+    static inline StaticValuePropertyDescriptor<FlashStatePDTraits> statePD{
+        u"State", nullptr, nullptr, true, true, FlashState::Off, {&Gauge::_state}};
+    static inline StaticValuePropertyDescriptor<PathPDTraits> filePD{
+        u"File", nullptr, nullptr, true, true, u"", {&Gauge::GetFile, &Gauge::SetFile}, &GetDrawingFileFilter};
 
-TypedValueCollectionPropertyDescriptor<VectorPDTraits> pointsPD(
-    u"Points", nullptr, nullptr, false, true, false,
-    [](const Object* o) { return static_cast<uint32_t>(static_cast<const Gauge*>(o)->_points.size()); },
-    [](Object* o, uint32_t i) { static_cast<Gauge*>(o)->_points.erase(static_cast<Gauge*>(o)->_points.begin() + i); },
-    u"Point", u"Coord",
-    [](Object* o, uint32_t i, const PointF& p) {
-        static_cast<Gauge*>(o)->_points.insert(static_cast<Gauge*>(o)->_points.begin() + i, p);
-    },
-    [](const Object* o, uint32_t i) { return static_cast<const Gauge*>(o)->_points[i]; });
+    static inline TypedValueCollectionPropertyDescriptor<VectorPDTraits> pointsPD{
+        u"Points", nullptr, nullptr, false, true, false,
+        [](const Object* o) { return static_cast<uint32_t>(static_cast<const Gauge*>(o)->_points.size()); },
+        [](Object* o, uint32_t i) {
+            static_cast<Gauge*>(o)->_points.erase(static_cast<Gauge*>(o)->_points.begin() + i);
+        },
+        u"Point", u"Coord",
+        [](Object* o, uint32_t i, const PointF& p) {
+            static_cast<Gauge*>(o)->_points.insert(static_cast<Gauge*>(o)->_points.begin() + i, p);
+        },
+        [](const Object* o, uint32_t i) { return static_cast<const Gauge*>(o)->_points[i]; }};
 
-TypedObjectPropertyDescriptor<Needle> needlePD(
-    u"Needle", nullptr, nullptr, true, true, nullptr,
-    [](const Object* o) { return static_cast<const Gauge*>(o)->_needle.Get(); },
-    [](Object* o, Needle* n) { static_cast<Gauge*>(o)->_needle = RefCountedPtr<Needle>(n, addRef); });
+    static inline TypedObjectPropertyDescriptor<Needle> needlePD{
+        u"Needle", nullptr, nullptr, true, true, nullptr,
+        [](const Object* o) { return static_cast<const Gauge*>(o)->_needle.Get(); },
+        [](Object* o, Needle* n) { static_cast<Gauge*>(o)->_needle = RefCountedPtr<Needle>(n, addRef); }};
 
-ObjectCollectionPropertyDescriptor childrenPD(u"Children", nullptr, nullptr, false, true, nullptr, nullptr,
-                                              [](const Object*) { return 0u; }, nullptr, nullptr);
+    static inline ObjectCollectionPropertyDescriptor childrenPD{
+        u"Children", nullptr, nullptr, false, true, nullptr, nullptr,
+        [](const Object*) { return 0u; }, nullptr, nullptr};
 
-PropertyDescriptor* const gaugeTable[] = {&flashPD, &levelPD,   &flashFastPD, &hiddenPD, &widthPD,  &countPD,
-                                          &offsetPD, &ratioPD, &channelPD, &statePD,  &filePD, &pointsPD,
-                                          &needlePD, &childrenPD};
-const Type Gauge::StaticType(u"Gauge", nullptr, &Object::StaticType, nullptr, gaugeTable,
-                             std::size(gaugeTable));
+    static inline PropertyDescriptor* const table[] = {
+        &flashPD, &levelPD, &flashFastPD, &hiddenPD, &widthPD, &countPD, &offsetPD, &ratioPD, &channelPD, &statePD,
+        &filePD, &pointsPD, &needlePD, &childrenPD};
+};
+
+using D = GaugeDescriptors;
+const Type Gauge::StaticType(u"Gauge", nullptr, &Object::StaticType, nullptr, D::table,
+                             std::size(D::table));
 
 void Gauge::SetFlash(bool value)
 {
-    flashPD.SetIfChanged(this, _flash, value);
+    D::flashPD.SetIfChanged(this, _flash, value);
 }
 
 void Gauge::SetLevel(float value)
 {
-    levelPD.SetIfChanged(this, _level, value);
+    D::levelPD.SetIfChanged(this, _level, value);
 }
 
 class PropertyDescriptorTest : public testing::Test {
@@ -184,21 +194,21 @@ TEST_F(PropertyDescriptorTest, SettersNotifyAroundTheStoreAndSkipUnchangedValues
 {
     NotificationLog log(gauge.Get());
 
-    flashPD.SetValue(gauge.Get(), true);
+    D::flashPD.SetValue(gauge.Get(), true);
     EXPECT_EQ(log.Take(), (Log{"changing Flash False -1 -1", "changed Flash True -1 -1"}));
-    flashPD.SetValue(gauge.Get(), true);
+    D::flashPD.SetValue(gauge.Get(), true);
     EXPECT_EQ(log.Take(), Log{});
 
     // A NaN is never equal, so setting NaN again is a change.
-    levelPD.SetValue(gauge.Get(), NaN);
+    D::levelPD.SetValue(gauge.Get(), NaN);
     EXPECT_EQ(log.Take(), (Log{"changing Level ---- -1 -1", "changed Level ---- -1 -1"}));
 
-    flashFastPD.SetValue(gauge.Get(), false);
+    D::flashFastPD.SetValue(gauge.Get(), false);
     EXPECT_EQ(log.Take(), (Log{"changing FlashFast False -1 -1", "changed FlashFast False -1 -1"}));
-    EXPECT_TRUE(flashFastPD.SetValueFromText(gauge.Get(), u"true"));
+    EXPECT_TRUE(D::flashFastPD.SetValueFromText(gauge.Get(), u"true"));
     EXPECT_EQ(log.Take(), (Log{"changing FlashFast False -1 -1", "changed FlashFast True -1 -1"}));
 
-    EXPECT_FALSE(flashFastPD.SetValueFromText(gauge.Get(), u"yes"));
+    EXPECT_FALSE(D::flashFastPD.SetValueFromText(gauge.Get(), u"yes"));
     EXPECT_EQ(log.Take(), Log{});
 }
 
@@ -228,35 +238,35 @@ TEST_F(PropertyDescriptorTest, EveryAccessorKindReadsAndWritesThroughText)
         EXPECT_EQ(Text(c.property), c.valueText);
     }
     EXPECT_EQ(gauge->_state, FlashState::SteadyOn);
-    EXPECT_EQ(widthPD.GetValue(gauge.Get()), 12.5f);
+    EXPECT_EQ(D::widthPD.GetValue(gauge.Get()), 12.5f);
 }
 
 TEST_F(PropertyDescriptorTest, ConditionalPropertyIsBrowsableOnlyWhileItsConditionHolds)
 {
-    EXPECT_FALSE(flashFastPD.IsBrowsable(gauge.Get()));
-    EXPECT_FALSE(hiddenPD.IsBrowsable(gauge.Get()));
+    EXPECT_FALSE(D::flashFastPD.IsBrowsable(gauge.Get()));
+    EXPECT_FALSE(D::hiddenPD.IsBrowsable(gauge.Get()));
     gauge->SetFlash(true);
-    EXPECT_TRUE(flashFastPD.IsBrowsable(gauge.Get()));
-    EXPECT_FALSE(hiddenPD.IsBrowsable(gauge.Get())) << "a cleared flag wins over its conditions";
-    EXPECT_TRUE(widthPD.IsBrowsable(gauge.Get()));
-    EXPECT_FALSE(pointsPD.IsBrowsable(gauge.Get()));
+    EXPECT_TRUE(D::flashFastPD.IsBrowsable(gauge.Get()));
+    EXPECT_FALSE(D::hiddenPD.IsBrowsable(gauge.Get())) << "a cleared flag wins over its conditions";
+    EXPECT_TRUE(D::widthPD.IsBrowsable(gauge.Get()));
+    EXPECT_FALSE(D::pointsPD.IsBrowsable(gauge.Get()));
 }
 
 TEST_F(PropertyDescriptorTest, DefaultsCompareWithTheTypesEqualityAndResetThroughTheSetter)
 {
-    EXPECT_TRUE(levelPD.IsNonDefault(gauge.Get())) << "a NaN never equals its NaN default";
-    EXPECT_FALSE(countPD.IsNonDefault(gauge.Get()));
+    EXPECT_TRUE(D::levelPD.IsNonDefault(gauge.Get())) << "a NaN never equals its NaN default";
+    EXPECT_FALSE(D::countPD.IsNonDefault(gauge.Get()));
     gauge->_count = 5;
-    EXPECT_TRUE(countPD.IsNonDefault(gauge.Get()));
+    EXPECT_TRUE(D::countPD.IsNonDefault(gauge.Get()));
 
     NotificationLog log(gauge.Get());
-    countPD.ResetToDefault(gauge.Get());
+    D::countPD.ResetToDefault(gauge.Get());
     EXPECT_EQ(gauge->_count, 0u);
     EXPECT_EQ(log.Take(), (Log{"changing Count 5 -1 -1", "changed Count 0 -1 -1"}));
 
-    EXPECT_FALSE(widthPD.HasDefaultValue());
-    EXPECT_BROKEN_INVARIANT(widthPD.IsNonDefault(gauge.Get()), u"_hasDefaultValue");
-    EXPECT_BROKEN_INVARIANT(widthPD.ResetToDefault(gauge.Get()), u"_hasDefaultValue");
+    EXPECT_FALSE(D::widthPD.HasDefaultValue());
+    EXPECT_BROKEN_INVARIANT(D::widthPD.IsNonDefault(gauge.Get()), u"_hasDefaultValue");
+    EXPECT_BROKEN_INVARIANT(D::widthPD.ResetToDefault(gauge.Get()), u"_hasDefaultValue");
 }
 
 TEST_F(PropertyDescriptorTest, KindQueriesAndDataTypeNamesTellTheDescriptorsApart)
@@ -266,10 +276,10 @@ TEST_F(PropertyDescriptorTest, KindQueriesAndDataTypeNamesTellTheDescriptorsApar
         bool value, object, objectCollection, valueCollection;
     };
     const Case cases[] = {
-        {&flashPD, true, false, false, false},
-        {&needlePD, false, true, false, false},
-        {&childrenPD, false, false, true, false},
-        {&pointsPD, false, false, false, true},
+        {&D::flashPD, true, false, false, false},
+        {&D::needlePD, false, true, false, false},
+        {&D::childrenPD, false, false, true, false},
+        {&D::pointsPD, false, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.descriptor->GetName().ToUtf8());
@@ -279,39 +289,39 @@ TEST_F(PropertyDescriptorTest, KindQueriesAndDataTypeNamesTellTheDescriptorsApar
         EXPECT_EQ(c.descriptor->AsValueCollectionPD() == c.descriptor, c.valueCollection);
     }
 
-    EXPECT_EQ(std::u16string(statePD.GetDataTypeName()), u"FlashState");
-    EXPECT_EQ(statePD.GetEnumNameValuePairs(), TestSupport::testFlashStateNVPs);
-    EXPECT_EQ(countPD.GetEnumNameValuePairs(), nullptr);
-    EXPECT_EQ(std::u16string(channelPD.GetDataTypeName()), u"ChannelNumber");
-    EXPECT_EQ(std::u16string(pointsPD.GetEntryDataTypeName()), u"Vector");
-    EXPECT_BROKEN_INVARIANT(needlePD.GetDataTypeName(), u"GetDataTypeName() is not implemented for PD Needle.");
-    EXPECT_BROKEN_INVARIANT(pointsPD.GetDataTypeName(), u"GetDataTypeName() is not implemented for PD Points.");
+    EXPECT_EQ(std::u16string(D::statePD.GetDataTypeName()), u"FlashState");
+    EXPECT_EQ(D::statePD.GetEnumNameValuePairs(), TestSupport::testFlashStateNVPs);
+    EXPECT_EQ(D::countPD.GetEnumNameValuePairs(), nullptr);
+    EXPECT_EQ(std::u16string(D::channelPD.GetDataTypeName()), u"ChannelNumber");
+    EXPECT_EQ(std::u16string(D::pointsPD.GetEntryDataTypeName()), u"Vector");
+    EXPECT_BROKEN_INVARIANT(D::needlePD.GetDataTypeName(), u"GetDataTypeName() is not implemented for PD Needle.");
+    EXPECT_BROKEN_INVARIANT(D::pointsPD.GetDataTypeName(), u"GetDataTypeName() is not implemented for PD Points.");
 }
 
 TEST_F(PropertyDescriptorTest, ObjectPropertyAcceptsNullOrAChildOfItsClassOnly)
 {
     auto needle = MakeRefCounted<Needle>();
-    needlePD.SetObject(gauge.Get(), needle.Get());
-    EXPECT_EQ(needlePD.GetObject(gauge.Get()), needle.Get());
+    D::needlePD.SetObject(gauge.Get(), needle.Get());
+    EXPECT_EQ(D::needlePD.GetObject(gauge.Get()), needle.Get());
 
     auto label = MakeRefCounted<Label>();
-    EXPECT_BROKEN_INVARIANT(needlePD.SetObject(gauge.Get(), label.Get()), u"typedValue != nullptr");
-    EXPECT_EQ(needlePD.GetObject(gauge.Get()), needle.Get());
+    EXPECT_BROKEN_INVARIANT(D::needlePD.SetObject(gauge.Get(), label.Get()), u"typedValue != nullptr");
+    EXPECT_EQ(D::needlePD.GetObject(gauge.Get()), needle.Get());
 
-    needlePD.SetObject(gauge.Get(), nullptr);
-    EXPECT_EQ(needlePD.GetObject(gauge.Get()), nullptr);
+    D::needlePD.SetObject(gauge.Get(), nullptr);
+    EXPECT_EQ(D::needlePD.GetObject(gauge.Get()), nullptr);
 }
 
 TEST_F(PropertyDescriptorTest, ValueCollectionInsertsAndWritesEntriesInTheEntryTextForm)
 {
-    EXPECT_TRUE(pointsPD.InsertFromText(gauge.Get(), 0, u"1.5;-2"));
-    EXPECT_TRUE(pointsPD.InsertFromText(gauge.Get(), 0, u"0;0"));
-    EXPECT_FALSE(pointsPD.InsertFromText(gauge.Get(), 2, u"1.5;"));
-    ASSERT_EQ(pointsPD.GetCount(gauge.Get()), 2u);
+    EXPECT_TRUE(D::pointsPD.InsertFromText(gauge.Get(), 0, u"1.5;-2"));
+    EXPECT_TRUE(D::pointsPD.InsertFromText(gauge.Get(), 0, u"0;0"));
+    EXPECT_FALSE(D::pointsPD.InsertFromText(gauge.Get(), 2, u"1.5;"));
+    ASSERT_EQ(D::pointsPD.GetCount(gauge.Get()), 2u);
     StringBuffer text;
-    pointsPD.GetEntryText(gauge.Get(), 1, text);
+    D::pointsPD.GetEntryText(gauge.Get(), 1, text);
     EXPECT_EQ(text.ToUtf8(), "1.5;-2");
-    EXPECT_TRUE(pointsPD.CanModify());
+    EXPECT_TRUE(D::pointsPD.CanModify());
 
     // A list without functions (its entries can be neither read nor written).
     TypedValueCollectionPropertyDescriptor<VectorPDTraits> noAccess(u"Themes", nullptr, nullptr, true, false, false,
@@ -325,7 +335,7 @@ TEST_F(PropertyDescriptorTest, ValueCollectionInsertsAndWritesEntriesInTheEntryT
 TEST_F(PropertyDescriptorTest, PathPropertyAnswersItsFileFilter)
 {
     FileFilter filter;
-    filePD.GetFileFilter(filter);
+    D::filePD.GetFileFilter(filter);
     ASSERT_EQ(filter.count, 2u);
     EXPECT_EQ(std::u16string(filter.entries[0].description), u"Drawing Files");
     EXPECT_EQ(std::u16string(filter.entries[0].pattern), u"*.dorv");
@@ -379,27 +389,27 @@ TEST_F(PropertyDescriptorTest, NumericValuesCrossIntoPropertiesOfOtherTypes)
     };
     const auto fromBool = [](const PropertyDescriptor* pd, Object* o, double v) { WriteBoolToNumericPD(pd, o, v != 0); };
     const Case cases[] = {
-        {fromFloat, "Float", &offsetPD, 2.5, "3"},
-        {fromFloat, "Float", &offsetPD, -2.5, "-2"},
-        {fromFloat, "Float", &countPD, 2.9, "3"},
-        {fromFloat, "Float", &countPD, 2.4, "2"},
-        {fromFloat, "Float", &flashPD, 0.5, "True"},
-        {fromFloat, "Float", &flashPD, 0.49, "False"},
-        {fromFloat, "Float", &countPD, NaN, "0"},
-        {fromFloat, "Float", &offsetPD, inf, "2147483647"},
-        {fromFloat, "Float", &offsetPD, -inf, "-2147483648"},
-        {fromFloat, "Float", &countPD, 1e10, "4294967295"},
-        {fromFloat, "Float", &countPD, -1, "0"},
-        {fromFloat, "Float", &widthPD, 0.25, "0.25"},
-        {fromDouble, "Double", &offsetPD, 1e10, "2147483647"},
-        {fromDouble, "Double", &offsetPD, 0.49999999999999994, "0"},
-        {fromDouble, "Double", &levelPD, 0.1, "0.1"},
-        {fromDouble, "Double", &ratioPD, 0.1, "0.1"},
-        {fromDouble, "Double", &flashPD, NaN, "False"},
-        {fromUInt32, "UInt32", &offsetPD, 4294967295.0, "-1"},
-        {fromUInt32, "UInt32", &levelPD, 16777217, "16777216"},
-        {fromBool, "Bool", &countPD, 1, "1"},
-        {fromBool, "Bool", &offsetPD, 0, "0"},
+        {fromFloat, "Float", &D::offsetPD, 2.5, "3"},
+        {fromFloat, "Float", &D::offsetPD, -2.5, "-2"},
+        {fromFloat, "Float", &D::countPD, 2.9, "3"},
+        {fromFloat, "Float", &D::countPD, 2.4, "2"},
+        {fromFloat, "Float", &D::flashPD, 0.5, "True"},
+        {fromFloat, "Float", &D::flashPD, 0.49, "False"},
+        {fromFloat, "Float", &D::countPD, NaN, "0"},
+        {fromFloat, "Float", &D::offsetPD, inf, "2147483647"},
+        {fromFloat, "Float", &D::offsetPD, -inf, "-2147483648"},
+        {fromFloat, "Float", &D::countPD, 1e10, "4294967295"},
+        {fromFloat, "Float", &D::countPD, -1, "0"},
+        {fromFloat, "Float", &D::widthPD, 0.25, "0.25"},
+        {fromDouble, "Double", &D::offsetPD, 1e10, "2147483647"},
+        {fromDouble, "Double", &D::offsetPD, 0.49999999999999994, "0"},
+        {fromDouble, "Double", &D::levelPD, 0.1, "0.1"},
+        {fromDouble, "Double", &D::ratioPD, 0.1, "0.1"},
+        {fromDouble, "Double", &D::flashPD, NaN, "False"},
+        {fromUInt32, "UInt32", &D::offsetPD, 4294967295.0, "-1"},
+        {fromUInt32, "UInt32", &D::levelPD, 16777217, "16777216"},
+        {fromBool, "Bool", &D::countPD, 1, "1"},
+        {fromBool, "Bool", &D::offsetPD, 0, "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.writer) + " " + std::to_string(c.given) + " into " + c.target->GetName().ToUtf8());
@@ -408,19 +418,20 @@ TEST_F(PropertyDescriptorTest, NumericValuesCrossIntoPropertiesOfOtherTypes)
     }
 
     gauge->_count = 16777217;
-    EXPECT_EQ(ReadDoubleFromNumericPD(&countPD, gauge.Get()), 16777216.0) << "UInt32 passes through single precision";
+    EXPECT_EQ(ReadDoubleFromNumericPD(&D::countPD, gauge.Get()), 16777216.0)
+        << "UInt32 passes through single precision";
     gauge->_offset = 16777217;
-    EXPECT_EQ(ReadDoubleFromNumericPD(&offsetPD, gauge.Get()), 16777217.0) << "Int32 is exact";
+    EXPECT_EQ(ReadDoubleFromNumericPD(&D::offsetPD, gauge.Get()), 16777217.0) << "Int32 is exact";
     gauge->_offset = -1;
-    EXPECT_EQ(ReadUInt32FromNumericPD(&offsetPD, gauge.Get()), 4294967295u);
-    EXPECT_TRUE(ReadBoolFromNumericPD(&offsetPD, gauge.Get()));
-    EXPECT_EQ(ReadFloatFromNumericPD(&offsetPD, gauge.Get()), -1.0f);
+    EXPECT_EQ(ReadUInt32FromNumericPD(&D::offsetPD, gauge.Get()), 4294967295u);
+    EXPECT_TRUE(ReadBoolFromNumericPD(&D::offsetPD, gauge.Get()));
+    EXPECT_EQ(ReadFloatFromNumericPD(&D::offsetPD, gauge.Get()), -1.0f);
     gauge->_level = NaN;
-    EXPECT_EQ(ReadUInt32FromNumericPD(&levelPD, gauge.Get()), 0u);
+    EXPECT_EQ(ReadUInt32FromNumericPD(&D::levelPD, gauge.Get()), 0u);
     gauge->_width = 2.5f;
-    EXPECT_EQ(ReadUInt32FromNumericPD(&widthPD, gauge.Get()), 3u);
+    EXPECT_EQ(ReadUInt32FromNumericPD(&D::widthPD, gauge.Get()), 3u);
     gauge->_flash = true;
-    EXPECT_EQ(ReadDoubleFromNumericPD(&flashPD, gauge.Get()), 1.0);
+    EXPECT_EQ(ReadDoubleFromNumericPD(&D::flashPD, gauge.Get()), 1.0);
 }
 
 TEST_F(PropertyDescriptorTest, NumericTransfersAcceptOnlyTheirTargetTypes)
@@ -430,11 +441,11 @@ TEST_F(PropertyDescriptorTest, NumericTransfersAcceptOnlyTheirTargetTypes)
         bool boolCompatible, uint32Compatible, floatCompatible, doubleCompatible;
     };
     const Case cases[] = {
-        {&flashPD, true, false, true, true},    {&countPD, true, true, true, true},
-        {&offsetPD, true, true, true, true},    {&levelPD, false, true, true, true},
-        {&widthPD, false, true, true, true},    {&ratioPD, false, false, false, true},
-        {&channelPD, false, false, false, false}, {&statePD, false, false, false, false},
-        {&pointsPD, false, false, false, false},
+        {&D::flashPD, true, false, true, true},    {&D::countPD, true, true, true, true},
+        {&D::offsetPD, true, true, true, true},    {&D::levelPD, false, true, true, true},
+        {&D::widthPD, false, true, true, true},    {&D::ratioPD, false, false, false, true},
+        {&D::channelPD, false, false, false, false}, {&D::statePD, false, false, false, false},
+        {&D::pointsPD, false, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target->GetName().ToUtf8());
@@ -443,8 +454,8 @@ TEST_F(PropertyDescriptorTest, NumericTransfersAcceptOnlyTheirTargetTypes)
         EXPECT_EQ(IsFloatCompatiblePD(c.target), c.floatCompatible);
         EXPECT_EQ(IsDoubleCompatiblePD(c.target), c.doubleCompatible);
     }
-    EXPECT_BROKEN_INVARIANT(WriteFloatToNumericPD(&ratioPD, gauge.Get(), 1), u"false");
-    EXPECT_BROKEN_INVARIANT(WriteUInt32ToNumericPD(&flashPD, gauge.Get(), 1), u"Not implemented.");
-    EXPECT_BROKEN_INVARIANT(ReadUInt32FromNumericPD(&channelPD, gauge.Get()), u"Not implemented.");
-    EXPECT_BROKEN_INVARIANT(ReadBoolFromNumericPD(&levelPD, gauge.Get()), u"false");
+    EXPECT_BROKEN_INVARIANT(WriteFloatToNumericPD(&D::ratioPD, gauge.Get(), 1), u"false");
+    EXPECT_BROKEN_INVARIANT(WriteUInt32ToNumericPD(&D::flashPD, gauge.Get(), 1), u"Not implemented.");
+    EXPECT_BROKEN_INVARIANT(ReadUInt32FromNumericPD(&D::channelPD, gauge.Get()), u"Not implemented.");
+    EXPECT_BROKEN_INVARIANT(ReadBoolFromNumericPD(&D::levelPD, gauge.Get()), u"false");
 }

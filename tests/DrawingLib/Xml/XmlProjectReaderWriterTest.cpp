@@ -29,23 +29,27 @@ public:
     ColorId fill = 2; // Foreground
 };
 
-StaticValuePropertyDescriptor<PathPDTraits> imagePD(u"Image", nullptr, nullptr, true, true, u"", {&TestDrawing::image},
-                                                    nullptr);
-TypedValueCollectionPropertyDescriptor<PathPDTraits> addressesPD(
-    u"Addresses", nullptr, nullptr, true, true, false,
-    [](const Object* o) { return static_cast<uint32_t>(static_cast<const TestDrawing*>(o)->addresses.size()); },
-    nullptr, u"Address", u"Value",
-    [](Object* o, uint32_t i, const StringBuffer& v) {
-        auto& list = static_cast<TestDrawing*>(o)->addresses;
-        list.insert(list.begin() + i, v);
-    },
-    [](const Object* o, uint32_t i) { return static_cast<const TestDrawing*>(o)->addresses[i]; });
-StaticValuePropertyDescriptor<ColorPDTraits> fillPD(u"Fill", nullptr, nullptr, true, true, ColorId(2),
-                                                    {&TestDrawing::fill});
-PropertyDescriptor* const drawingTable[] = {&imagePD, &fillPD, &addressesPD};
+struct TestDrawingDescriptors {
+    static inline StaticValuePropertyDescriptor<PathPDTraits> imagePD{
+        u"Image", nullptr, nullptr, true, true, u"", {&TestDrawing::image}, nullptr};
+    static inline TypedValueCollectionPropertyDescriptor<PathPDTraits> addressesPD{
+        u"Addresses", nullptr, nullptr, true, true, false,
+        [](const Object* o) { return static_cast<uint32_t>(static_cast<const TestDrawing*>(o)->addresses.size()); },
+        nullptr, u"Address", u"Value",
+        [](Object* o, uint32_t i, const StringBuffer& v) {
+            auto& list = static_cast<TestDrawing*>(o)->addresses;
+            list.insert(list.begin() + i, v);
+        },
+        [](const Object* o, uint32_t i) { return static_cast<const TestDrawing*>(o)->addresses[i]; }};
+    static inline StaticValuePropertyDescriptor<ColorPDTraits> fillPD{
+        u"Fill", nullptr, nullptr, true, true, ColorId(2), {&TestDrawing::fill}};
+    static inline PropertyDescriptor* const table[] = {&imagePD, &fillPD, &addressesPD};
+};
+
+using D = TestDrawingDescriptors;
 const Type TestDrawing::StaticType(u"TestDrawing", nullptr, &Object::StaticType,
-                                   [] { return static_cast<Object*>(new TestDrawing()); }, drawingTable,
-                                   std::size(drawingTable));
+                                   [] { return static_cast<Object*>(new TestDrawing()); }, D::table,
+                                   std::size(D::table));
 
 void RegisterOnce()
 {
