@@ -76,7 +76,9 @@ void Unsubscribe(const void* source, ErasedFunction function, const std::type_in
     DRAWING_ASSERT(list != nullptr && it != list->end(), u"it != range.second");
     if (list == nullptr || it == list->end())
         return;
-    RemovedHandlers().push_back(wanted);
+    // Only a raise in progress needs to know; the outermost raise starts the list afresh anyway.
+    if (g_raiseDepth > 0)
+        RemovedHandlers().push_back(wanted);
     list->erase(it);
     if (list->empty())
         table.erase(range);

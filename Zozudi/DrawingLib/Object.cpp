@@ -107,21 +107,8 @@ void Object::OnPropertyChanged(const EventArgs& args)
 
 PropertyDescriptor* Object::GetPropertyDescriptor(std::u16string_view name) const
 {
-    std::vector<PropertyDescriptor*> instance;
-    for (const Type* type = &GetType(); type != nullptr; type = type->base) {
-        for (uint32_t i = 0; i < type->descriptorCount; ++i) {
-            if (NameEquals(type->descriptors[i], name))
-                return type->descriptors[i];
-        }
-        if (type->instanceDescriptors != nullptr) {
-            instance.clear();
-            type->instanceDescriptors(this, instance);
-            for (PropertyDescriptor* descriptor : instance) {
-                if (NameEquals(descriptor, name))
-                    return descriptor;
-            }
-        }
-    }
+    if (PropertyDescriptor* descriptor = GetType().FindDescriptor(this, name))
+        return descriptor;
     if (const auto* missing = GetMissingPropertyDescriptors()) {
         for (MissingValuePropertyDescriptor* descriptor : *missing) {
             if (NameEquals(descriptor, name))

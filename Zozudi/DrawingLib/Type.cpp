@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "DrawingLib/Assert.h"
+#include "DrawingLib/PropertyDescriptors/PropertyDescriptor.h"
 
 namespace Drawing {
 
@@ -68,6 +69,64 @@ const Type* Type::FindByName(std::u16string_view name)
         }
     }
     return nullptr;
+}
+
+// Depth counts the classes from the indexed one down: 0 is the class itself. A name found in the static
+// table of some class is hidden only by the per-instance descriptors of the classes above it.
+struct Type::DescriptorIndex {
+    struct Entry {
+        PropertyDescriptor* descriptor;
+        uint32_t depth;
+    };
+    struct InstanceClass {
+        const Type* type;
+        uint32_t depth;
+    };
+    std::unordered_map<std::u16string_view, Entry> byName; // the first in lookup order for each name
+    std::vector<InstanceClass> instanceClasses;            // most derived first
+};
+
+Type::~Type()
+{
+    delete _descriptorIndex;
+    _descriptorIndex = nullptr; // a lookup from a static destructor after this one builds it again
+}
+
+const Type::DescriptorIndex& Type::GetDescriptorIndex() const
+{
+    if (_descriptorIndex != nullptr)
+        return *_descriptorIndex;
+    auto* index = new DescriptorIndex();
+    uint32_t depth = 0;
+    for (const Type* type = this; type != nullptr; type = type->base, ++depth) {
+        for (uint32_t i = 0; i < type->descriptorCount; ++i) {
+            PropertyDescriptor* descriptor = type->descriptors[i];
+            index->byName.emplace(descriptor->GetName().View(), DescriptorIndex::Entry{descriptor, depth});
+        }
+        if (type->instanceDescriptors != nullptr)
+            index->instanceClasses.push_back({type, depth});
+    }
+    _descriptorIndex = index;
+    return *index;
+}
+
+PropertyDescriptor* Type::FindDescriptor(const Object* object, std::u16string_view name) const
+{
+    const DescriptorIndex& index = GetDescriptorIndex();
+    const auto found = index.byName.find(name);
+    const uint32_t staticDepth = found != index.byName.end() ? found->second.depth : UINT32_MAX;
+    std::vector<PropertyDescriptor*> instance;
+    for (const DescriptorIndex::InstanceClass& owner : index.instanceClasses) {
+        if (owner.depth >= staticDepth)
+            break; // a class's static table comes before its per-instance descriptors
+        instance.clear();
+        owner.type->instanceDescriptors(object, instance);
+        for (PropertyDescriptor* descriptor : instance) {
+            if (descriptor->GetName().View() == name)
+                return descriptor;
+        }
+    }
+    return found != index.byName.end() ? found->second.descriptor : nullptr;
 }
 
 bool Type::IsDerivedFrom(const Type& other) const noexcept

@@ -34,6 +34,7 @@ public:
 
     Type(const Type&) = delete;
     Type& operator=(const Type&) = delete;
+    ~Type();
 
     const char16_t* const typeName;    // null: abstract intermediate class, never registered
     const char16_t* const displayName; // null: show typeName
@@ -53,6 +54,10 @@ public:
 
     bool IsDerivedFrom(const Type& other) const noexcept;
 
+    // Exact, case-sensitive lookup from this class down to Object: each class's static table, then its
+    // per-instance descriptors for the object. Null when no class has the name.
+    PropertyDescriptor* FindDescriptor(const Object* object, std::u16string_view name) const;
+
     // Every registered record with a factory that is this record or derives from it, in registration order.
     void GetCreatableTypes(std::vector<const Type*>& out) const;
 
@@ -61,6 +66,14 @@ public:
 
     std::u16string_view GetTypeName() const noexcept { return typeName ? typeName : u""; }
     std::u16string_view GetDisplayName() const noexcept { return displayName ? displayName : GetTypeName(); }
+
+private:
+    struct DescriptorIndex;
+    const DescriptorIndex& GetDescriptorIndex() const;
+
+    // The static tables of the class chain by name, built on first lookup (GUI thread) and never changed
+    // afterwards: the tables are fixed at start-up. Owned; deleted with the record.
+    mutable const DescriptorIndex* _descriptorIndex = nullptr;
 };
 
 } // namespace Drawing

@@ -134,6 +134,56 @@ TEST(ObjectReflection, DescriptorLookupByExactName)
         EXPECT_EQ(shape->GetPropertyDescriptor(c.name), c.expected) << std::string(c.name.begin(), c.name.end());
 }
 
+namespace {
+
+MissingValuePropertyDescriptor panelExported(u"Exported", u"");
+MissingValuePropertyDescriptor panelInstanceWidth(u"Width", u"");
+MissingValuePropertyDescriptor panelInstanceExported(u"Exported", u"");
+
+PropertyDescriptor* const panelTable[] = {&panelExported};
+
+void PanelInstanceDescriptors(const Object*, std::vector<PropertyDescriptor*>& out)
+{
+    out.push_back(&panelInstanceWidth);
+    out.push_back(&panelInstanceExported);
+}
+
+class TestPanel : public TestShape {
+public:
+    static const Type StaticType;
+    const Type& GetType() const override { return StaticType; }
+};
+
+const Type TestPanel::StaticType(u"TestPanel", nullptr, &TestShape::StaticType, nullptr, panelTable,
+                                 std::size(panelTable), &PanelInstanceDescriptors);
+
+} // namespace
+
+TEST(ObjectReflection, DescriptorLookupKeepsClassOrderBetweenStaticAndInstanceDescriptors)
+{
+    // Looked up on the base classes first, so each class record answers for its own chain only.
+    Drawing::RefCountedPtr<Object> base(new TestBase(), Drawing::adoptRef);
+    Drawing::RefCountedPtr<Object> shape(TestShape::Create(), Drawing::adoptRef);
+    Drawing::RefCountedPtr<Object> panel(new TestPanel(), Drawing::adoptRef);
+    EXPECT_EQ(base->GetPropertyDescriptor(u"Name"), &baseName);
+    EXPECT_EQ(base->GetPropertyDescriptor(u"Exported"), nullptr);
+    EXPECT_EQ(shape->GetPropertyDescriptor(u"Exported"), &instanceOnly);
+
+    struct Case {
+        std::u16string name;
+        PropertyDescriptor* expected;
+    };
+    const Case cases[] = {
+        {u"Exported", &panelExported},    // a class's static table before its own and its bases' instance lists
+        {u"Width", &panelInstanceWidth}, // an instance list hides a base class's static table
+        {u"Name", &derivedName},
+        {u"Color", &derivedColor},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(panel->GetPropertyDescriptor(c.name), c.expected) << std::string(c.name.begin(), c.name.end());
+    EXPECT_EQ(base->GetPropertyDescriptor(u"Width"), &baseWidth);
+}
+
 TEST(ObjectReflection, AllDescriptorsBaseFirstThenMissing)
 {
     EnsureRegistered();

@@ -23,9 +23,18 @@ ContainerElement& Of(const Element* element)
     return const_cast<Element*>(element)->AsContainer()->GetContainerElement();
 }
 
+// The class record says whether an object is an element: a list of thousands of children read from a file
+// asks for every child, and a dynamic_cast across the interfaces of an element costs far more.
+const Element* AsElement(const Object* object)
+{
+    if (object == nullptr || !object->GetType().IsDerivedFrom(Element::StaticType))
+        return nullptr;
+    return static_cast<const Element*>(object);
+}
+
 Element* AsElement(Object* object)
 {
-    return dynamic_cast<Element*>(object);
+    return const_cast<Element*>(AsElement(static_cast<const Object*>(object)));
 }
 
 void InsertChildThroughDescriptor(Object* object, uint32_t index, Object* child)
@@ -41,12 +50,12 @@ bool RemoveChildThroughDescriptor(Object* object, uint32_t index)
 
 uint32_t CountChildren(const Object* object)
 {
-    return Of(dynamic_cast<const Element*>(object)).GetChildCount();
+    return Of(AsElement(object)).GetChildCount();
 }
 
 Object* ChildAt(const Object* object, uint32_t index)
 {
-    return Of(dynamic_cast<const Element*>(object)).GetChild(index);
+    return Of(AsElement(object)).GetChild(index);
 }
 
 void ElementTypes(const Object*, std::vector<const Type*>& types)
@@ -57,8 +66,8 @@ void ElementTypes(const Object*, std::vector<const Type*>& types)
 // A file can only put free elements that the container takes into its list.
 bool AcceptsChild(const Object* object, const Object* child)
 {
-    const auto* element = dynamic_cast<const Element*>(child);
-    const auto* owner = dynamic_cast<const Element*>(object);
+    const Element* element = AsElement(child);
+    const Element* owner = AsElement(object);
     if (element == nullptr || owner == nullptr || element->GetContainer() != nullptr || element == owner)
         return false;
     const IContainer* container = owner->AsContainer();

@@ -122,7 +122,8 @@ CharRange Parser::Match(std::u16string_view units)
 {
     if (units.empty() || !StartsWith(units))
         return {};
-    return Advance(static_cast<uint32_t>(units.size()));
+    const uint32_t count = static_cast<uint32_t>(units.size());
+    return units.find_first_of(u"\r\n") == std::u16string_view::npos ? AdvanceInLine(count) : Advance(count);
 }
 
 void Parser::Fail() const

@@ -26,6 +26,14 @@ public:
     // Moves over count units and returns the range passed over. CR LF, a lone CR and a lone LF each end
     // one line; the column counts units since the last line break.
     CharRange Advance(uint32_t count);
+    // Advance over units the caller has seen to hold no line break and no end mark (a name, most values).
+    CharRange AdvanceInLine(uint32_t count) noexcept
+    {
+        const char16_t* begin = _position;
+        _position += count;
+        _column += count;
+        return {begin, _position};
+    }
 
     // Moves past the given units when the text holds them next; otherwise moves nothing and returns an
     // empty range.

@@ -44,7 +44,9 @@ void XmlObjectWriter::WriteObject(Object* object, const char16_t* elementName)
     }
     WriteStartElement(elementName);
 
+    // Room for the tables of most classes at once, not grown table by table.
     std::vector<PropertyDescriptor*> descriptors;
+    descriptors.reserve(64);
     object->GetPropertyDescriptors(descriptors);
 
     const bool subStrings = WritesSubStrings(object);

@@ -18,9 +18,9 @@ namespace Drawing {
 
 namespace {
 
-bool IsPathType(const char16_t* dataTypeName)
+bool IsPathType(std::u16string_view dataTypeName)
 {
-    return std::u16string_view(dataTypeName) == u"Path";
+    return dataTypeName == u"Path";
 }
 
 // Older files name frame bindings after their value type.
@@ -154,7 +154,7 @@ bool XmlProjectReader::SetLightingFillPattern(Object* object, std::u16string_vie
 bool XmlProjectReader::SetPropertyValue(Object* object, ValuePropertyDescriptor* descriptor, std::u16string_view value)
 {
     const std::u16string_view type = descriptor->GetDataTypeName();
-    if (IsPathType(descriptor->GetDataTypeName())) {
+    if (IsPathType(type)) {
         StringBuffer path;
         return MakeAbsolute(value, path) && descriptor->SetValueFromText(object, path.View());
     }

@@ -39,7 +39,10 @@ bool XmlReader::SkipWhitespaceAndComments()
     bool skipped = false;
     for (;;) {
         const char16_t unit = *_position;
-        if (unit == u' ' || unit == u'\t' || unit == u'\n') {
+        if (unit == u' ' || unit == u'\t') {
+            AdvanceInLine(1);
+            skipped = true;
+        } else if (unit == u'\n') {
             Advance(1);
             skipped = true;
         } else if (unit == u'\r') {
@@ -74,7 +77,7 @@ CharRange XmlReader::ReadName()
     const char16_t* end = _position + 1;
     while (IsXmlNameChar(*end))
         ++end;
-    return Advance(static_cast<uint32_t>(end - _position));
+    return AdvanceInLine(static_cast<uint32_t>(end - _position));
 }
 
 CharRange XmlReader::ReadStartElement(const char16_t* expectedName)
@@ -165,6 +168,7 @@ XmlToken XmlReader::ReadToken(TokenPredicate goesOn)
     const char16_t* end = _position;
     StringBuffer decoded;
     bool hasReference = false;
+    bool hasLineBreak = false;
     // The end mark ends every token, whatever the predicate says.
     while (*end != 0) {
         char16_t unit = *end;
@@ -193,9 +197,11 @@ XmlToken XmlReader::ReadToken(TokenPredicate goesOn)
         }
         if (hasReference)
             decoded.Append(&unit, 1);
+        hasLineBreak = hasLineBreak || *end == u'\r' || *end == u'\n';
         end += length;
     }
-    const CharRange taken = Advance(static_cast<uint32_t>(end - _position));
+    const uint32_t count = static_cast<uint32_t>(end - _position);
+    const CharRange taken = hasLineBreak ? Advance(count) : AdvanceInLine(count);
     return hasReference ? XmlToken(std::move(decoded)) : XmlToken(taken);
 }
 
