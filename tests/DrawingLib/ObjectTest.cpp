@@ -136,11 +136,13 @@ TEST(ObjectReflection, DescriptorLookupByExactName)
 
 namespace {
 
-MissingValuePropertyDescriptor panelExported(u"Exported", u"");
+struct TestPanelDescriptors {
+    static inline MissingValuePropertyDescriptor exportedPD{u"Exported", u""};
+    static inline PropertyDescriptor* const table[] = {&exportedPD};
+};
+
 MissingValuePropertyDescriptor panelInstanceWidth(u"Width", u"");
 MissingValuePropertyDescriptor panelInstanceExported(u"Exported", u"");
-
-PropertyDescriptor* const panelTable[] = {&panelExported};
 
 void PanelInstanceDescriptors(const Object*, std::vector<PropertyDescriptor*>& out)
 {
@@ -154,8 +156,9 @@ public:
     const Type& GetType() const override { return StaticType; }
 };
 
-const Type TestPanel::StaticType(u"TestPanel", nullptr, &TestShape::StaticType, nullptr, panelTable,
-                                 std::size(panelTable), &PanelInstanceDescriptors);
+const Type TestPanel::StaticType(u"TestPanel", nullptr, &TestShape::StaticType, nullptr,
+                                 TestPanelDescriptors::table, std::size(TestPanelDescriptors::table),
+                                 &PanelInstanceDescriptors);
 
 } // namespace
 
@@ -165,7 +168,7 @@ TEST(ObjectReflection, DescriptorLookupKeepsClassOrderBetweenStaticAndInstanceDe
     Drawing::RefCountedPtr<Object> base(new TestBase(), Drawing::adoptRef);
     Drawing::RefCountedPtr<Object> shape(TestShape::Create(), Drawing::adoptRef);
     Drawing::RefCountedPtr<Object> panel(new TestPanel(), Drawing::adoptRef);
-    EXPECT_EQ(base->GetPropertyDescriptor(u"Name"), &baseName);
+    EXPECT_EQ(base->GetPropertyDescriptor(u"Name"), &TestBaseDescriptors::baseName);
     EXPECT_EQ(base->GetPropertyDescriptor(u"Exported"), nullptr);
     EXPECT_EQ(shape->GetPropertyDescriptor(u"Exported"), &instanceOnly);
 
@@ -174,14 +177,14 @@ TEST(ObjectReflection, DescriptorLookupKeepsClassOrderBetweenStaticAndInstanceDe
         PropertyDescriptor* expected;
     };
     const Case cases[] = {
-        {u"Exported", &panelExported},    // a class's static table before its own and its bases' instance lists
+        {u"Exported", &TestPanelDescriptors::exportedPD},    // a class's static table before its own and its bases' instance lists
         {u"Width", &panelInstanceWidth}, // an instance list hides a base class's static table
-        {u"Name", &derivedName},
-        {u"Color", &derivedColor},
+        {u"Name", &TestShapeDescriptors::derivedName},
+        {u"Color", &TestShapeDescriptors::derivedColor},
     };
     for (const Case& c : cases)
         EXPECT_EQ(panel->GetPropertyDescriptor(c.name), c.expected) << std::string(c.name.begin(), c.name.end());
-    EXPECT_EQ(base->GetPropertyDescriptor(u"Width"), &baseWidth);
+    EXPECT_EQ(base->GetPropertyDescriptor(u"Width"), &TestBaseDescriptors::baseWidth);
 }
 
 TEST(ObjectReflection, AllDescriptorsBaseFirstThenMissing)
