@@ -89,17 +89,26 @@ bool IsConfiguredChannel(const _CHANTEXTRECORD& t)
     return t.bytes[46] != 0 || t.bytes[47] != 0 || t.bytes[22] != 0 || t.bytes[23] != 0;
 }
 
-float GetValidValue(const _CHANUPDATERECORD& u, const _CHANTEXTRECORD& t)
+float ToFloat(double value)
 {
-    if (!IsConfiguredChannel(t) || IsSensorFail(u, t) || IsNotAvailable(u))
-        return std::bit_cast<float>(0x7FC00000u);
-    const double value = u.value();
     // Out of the float range is an infinity, not undefined behaviour; NaN passes as it is.
     if (value > std::numeric_limits<float>::max())
         return std::numeric_limits<float>::infinity();
     if (value < -std::numeric_limits<float>::max())
         return -std::numeric_limits<float>::infinity();
     return static_cast<float>(value);
+}
+
+float NoValue()
+{
+    return std::bit_cast<float>(0x7FC00000u);
+}
+
+float GetValidValue(const _CHANUPDATERECORD& u, const _CHANTEXTRECORD& t)
+{
+    if (!IsConfiguredChannel(t) || IsSensorFail(u, t) || IsNotAvailable(u))
+        return NoValue();
+    return ToFloat(u.value());
 }
 
 StringBuffer GetSpecialValueText(const _CHANUPDATERECORD& u, const _CHANTEXTRECORD& t)

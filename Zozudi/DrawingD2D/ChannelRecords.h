@@ -74,6 +74,10 @@ bool IsInhibited(const _CHANUPDATERECORD& u);
 // Unacknowledged flashes, an acknowledged alarm is steady.
 FlashState GetFlashState(const _CHANUPDATERECORD& u);
 bool IsConfiguredChannel(const _CHANTEXTRECORD& t);
+// A record's double as a float: beyond the float range an infinity, NaN as it is.
+float ToFloat(double value);
+// The quiet NaN (0x7FC00000) that stands for a missing value.
+float NoValue();
 // The value as a float when it can be trusted, otherwise the quiet NaN.
 float GetValidValue(const _CHANUPDATERECORD& u, const _CHANTEXTRECORD& t);
 // The specially formatted value, or "----" when it cannot be trusted.

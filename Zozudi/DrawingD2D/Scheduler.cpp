@@ -2,6 +2,10 @@
 
 #include <QObject>
 #include <QTimerEvent>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <exception>
 
 #include <unordered_map>
 
@@ -13,6 +17,8 @@ namespace Drawing::Windows {
 DRAWING_ASSERT_SOURCE(u"Scheduler");
 
 namespace {
+
+constexpr uint32_t minimumIntervalMs = 10;
 
 struct TimerRecord {
     IScheduler::TimerCallback callback;
@@ -36,7 +42,14 @@ void SchedulerTimerProc(int timerId)
         return;
     // A copy: the callback may release its own handle, which erases the record.
     const TimerRecord record = it->second;
-    record.callback(record.context, false);
+    // An exception must not leave the event loop: Qt would end the process.
+    try {
+        record.callback(record.context, false);
+    } catch (const std::exception& e) {
+        qWarning("Timer callback failed: %s", e.what());
+    } catch (...) {
+        qWarning("Timer callback failed with an unknown exception");
+    }
 }
 
 // Receives the GUI thread's timer events for every scheduler.
@@ -81,7 +94,9 @@ void Scheduler::ScheduleTimer1(std::unique_ptr<ITimerHandle>& handle, TimerCallb
     if (existing)
         return;
 
-    const int timerId = Target().startTimer(static_cast<int>(std::min<uint32_t>(intervalMs, INT32_MAX)),
+    // Shorter intervals run at the minimum, as Windows timers do; 0 would fire on every pass of the loop.
+    const uint32_t interval = std::clamp<uint32_t>(intervalMs, minimumIntervalMs, INT32_MAX);
+    const int timerId = Target().startTimer(static_cast<int>(interval),
                                             Qt::PreciseTimer);
     DRAWING_ASSERT(timerId != 0, u"timerId != 0");
     if (timerId == 0)

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "DrawingLib/Event.h"
 #include "DrawingLib/Font.h"
 #include "DrawingLib/IFileChangeNotificationToken.h"
 #include "DrawingLib/IImage.h"
@@ -32,6 +33,12 @@ class IScheduler;
 struct FlashEvent {
     using Sender = void;
     using Argument = uint32_t;
+};
+
+// Raised on the application object every 500 ms; formula bindings that follow their inputs write then.
+struct FormulaBindingEvent {
+    using Sender = void;
+    using Argument = NoEventArgument;
 };
 
 // Raised on the application object after the selected theme changed, with the new theme.

@@ -90,6 +90,35 @@ TEST_F(SchedulerTest, ACallbackThatReleasesItsOwnHandleIsNotCalledAgain)
     EXPECT_EQ(scheduler.GetTimerCount(), 0u);
 }
 
+TEST_F(SchedulerTest, ACallbackThatThrowsIsLoggedAndKeepsItsTimer)
+{
+    static std::vector<QString> warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings.push_back(text); });
+    struct Thrower {
+        static void Tick(void* context, bool terminating)
+        {
+            auto* self = static_cast<Thrower*>(context);
+            if (terminating) {
+                self->handle.reset();
+                return;
+            }
+            ++self->firings;
+            throw std::runtime_error("bad tick");
+        }
+        std::unique_ptr<ITimerHandle> handle;
+        int firings = 0;
+    } thrower;
+    Scheduler scheduler;
+    scheduler.ScheduleTimer1(thrower.handle, &Thrower::Tick, &thrower, 0, true);
+    PumpUntil([&] { return thrower.firings >= 2; });
+    qInstallMessageHandler(previous);
+    EXPECT_GE(thrower.firings, 2);
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_EQ(warnings.front(), QString("Timer callback failed: bad tick"));
+}
+
 TEST_F(SchedulerTest, OnePairOwnsOneTimerWhileOneCallbackMayServeManyContexts)
 {
     Scheduler scheduler;

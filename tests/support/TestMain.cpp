@@ -5,6 +5,9 @@
 #include "DrawingLib/Object.h"
 #include "support/FatalErrors.h"
 #include "support/TestObjects.h"
+#ifdef KOVA_TEST_RUNTIME_TYPES
+#include "DrawingD2D/RegisterRuntimeTypes.h"
+#endif
 
 int main(int argc, char** argv)
 {
@@ -13,6 +16,9 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     TestSupport::InstallThrowingFatalErrorHandler();
     Drawing::RegisterLibraryTypes();
+#ifdef KOVA_TEST_RUNTIME_TYPES
+    Drawing::Windows::RegisterRuntimeTypes();
+#endif
     TestSupport::RegisterTestObjectTypes();
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,37 @@
+#include "DrawingD2D/PostedEvent.h"
+
+#include <QCoreApplication>
+
+#if defined(__SANITIZE_THREAD__)
+#define KOVA_MARK_HANDOVER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define KOVA_MARK_HANDOVER 1
+#endif
+#endif
+
+#ifdef KOVA_MARK_HANDOVER
+extern "C" void __tsan_acquire(void* address);
+extern "C" void __tsan_release(void* address);
+#endif
+
+namespace Drawing::Windows {
+
+void PostBareEvent(QObject* receiver, QEvent::Type type)
+{
+#ifdef KOVA_MARK_HANDOVER
+    __tsan_release(receiver);
+#endif
+    QCoreApplication::postEvent(receiver, new QEvent(type));
+}
+
+void AcceptPostedEvent(QObject* receiver)
+{
+#ifdef KOVA_MARK_HANDOVER
+    __tsan_acquire(receiver);
+#else
+    (void)receiver;
+#endif
+}
+
+} // namespace Drawing::Windows
