@@ -39,25 +39,6 @@ Drawing::RefCountedPtr<Drawing::ProjectRootElement> ReadDrawing(const std::strin
     return root;
 }
 
-void DrawTree(Drawing::Element* element, Drawing::IRenderer& renderer, const Drawing::DrawContext& context)
-{
-    if (!element->GetVisible())
-        return;
-    Drawing::Matrix3x2 saved;
-    renderer.GetTransform(&saved);
-    const Drawing::Matrix3x2 local = element->GetLocalTransform();
-    renderer.PushTransform(&local);
-    element->Draw(&renderer, context);
-    if (Drawing::IContainer* container = element->AsContainer()) {
-        const Drawing::Matrix3x2 inner = container->GetTransform();
-        renderer.PushTransform(&inner);
-        container->DrawUnderChildren(&renderer, context);
-        for (uint32_t i = 0; i < container->GetChildCount(); ++i)
-            DrawTree(container->GetChild(i), renderer, context);
-        container->DrawOverChildren(&renderer, context);
-    }
-    renderer.SetTransform(&saved);
-}
 
 double PeakResidentMegabytes()
 {

@@ -7,6 +7,7 @@
 #include "DrawingLib/Elements/ProjectRootElement.h"
 #include "DrawingLib/RefCountedPtr.h"
 #include "DrawingLib/StringBuffer.h"
+#include "support/DrawTree.h"
 
 namespace Drawing {
 struct DrawContext;
@@ -39,9 +40,7 @@ void PrintFigure(const char* name, double figure, const char* referenceName, dou
 Drawing::RefCountedPtr<Drawing::ProjectRootElement> ReadDrawing(const std::string& bytes,
                                                                const Drawing::StringBuffer& path);
 
-// The element and its children, bottom-most first, each under its own and its container's transform, as a
-// play window draws its drawing.
-void DrawTree(Drawing::Element* element, Drawing::IRenderer& renderer, const Drawing::DrawContext& context);
+using ::DrawTree;
 
 // The largest resident size the process has had, in MB.
 double PeakResidentMegabytes();
