@@ -29,8 +29,8 @@ public:
     FakeChatService(const FakeChatService&) = delete;
     FakeChatService& operator=(const FakeChatService&) = delete;
 
-    void Subscribe(const Drawing::StringBuffer& serverAddress, Drawing::Windows::ChatServiceCallback,
-                   void* context, Drawing::Windows::IChatServer*& server) override
+    void Subscribe(const Drawing::StringBuffer& serverAddress, Drawing::Windows::ChatServiceCallback, void* context,
+                   Drawing::Windows::IChatServer*& server) override
     {
         Connection& connection = _connections[serverAddress.ToUtf8()];
         if (connection.server == nullptr) {

@@ -13,15 +13,28 @@ struct AlarmCountBindingDescriptors {
         u"AlarmPriorityFilter",
         u"All Alarm Report Types is the default value. Non-default values are only available with \"AlarmGroup\": "
         u"\"-1\"",
-        nullptr, true, true, _ENUM_ALARM_TYPE::AllAlarms, {&B::GetAlarmPriorityFilter, &B::SetAlarmPriorityFilter}};
+        nullptr,
+        true,
+        true,
+        _ENUM_ALARM_TYPE::AllAlarms,
+        {&B::GetAlarmPriorityFilter, &B::SetAlarmPriorityFilter}};
     static inline StaticValuePropertyDescriptor<AlarmAckFilterPDTraits> alarmAcknowledgedFilterPD{
-        u"AlarmAcknowledgedFilter", u"All Acknowledge Statuses is the default value", nullptr, true, true,
-        AlarmAckFilter::AllAlarms, {&B::GetAlarmAcknowledgedFilter, &B::SetAlarmAcknowledgedFilter}};
+        u"AlarmAcknowledgedFilter",
+        u"All Acknowledge Statuses is the default value",
+        nullptr,
+        true,
+        true,
+        AlarmAckFilter::AllAlarms,
+        {&B::GetAlarmAcknowledgedFilter, &B::SetAlarmAcknowledgedFilter}};
     static inline StaticValuePropertyDescriptor<Int32PDTraits> alarmGroupPD{
         u"AlarmGroup",
         u"-1 is the default value; this fetches a total alarm count. Alarm groups start at \"0\". Non-default values "
         u"are only available with \"AlarmPriorityFilter\" at default",
-        nullptr, true, true, -1, {&B::GetAlarmGroup, &B::SetAlarmGroup}};
+        nullptr,
+        true,
+        true,
+        -1,
+        {&B::GetAlarmGroup, &B::SetAlarmGroup}};
 
     static inline PropertyDescriptor* const table[] = {&alarmPriorityFilterPD, &alarmAcknowledgedFilterPD,
                                                        &alarmGroupPD};
@@ -38,24 +51,21 @@ struct AlarmCountBindingDescriptors {
 
 using D = AlarmCountBindingDescriptors;
 
-const Type AlarmCountBinding::StaticType(u"AlarmCountBinding", u"Alarm Count", &Binding::StaticType,
-                                         [] { return static_cast<Object*>(new AlarmCountBinding()); }, D::table,
-                                         std::size(D::table));
+const Type AlarmCountBinding::StaticType(
+    u"AlarmCountBinding", u"Alarm Count", &Binding::StaticType,
+    [] { return static_cast<Object*>(new AlarmCountBinding()); }, D::table, std::size(D::table));
 const char16_t* const AlarmCountBinding::description =
     u"Binds the property to the number of alarms belonging to the assigned alarm type and group.";
 const char16_t* const AlarmCountBinding::assertSource = u"Zozudi/DrawingD2D/WindowsBindings/AlarmCountBinding";
 
 void AlarmCountBinding::GetDisplayName(StringBuffer& out) const
 {
-    StringBuffer ackName;
-    AlarmAckFilterPDTraits::ToString(_alarmAcknowledgedFilter, ackName);
-    if (_alarmGroup == -1) {
-        StringBuffer priorityName;
-        AlarmPriorityFilterPDTraits::ToString(_alarmPriorityFilter, priorityName);
-        out = StringBuffer::Formatted(u"AlarmCount %s %s", priorityName, ackName);
-    } else {
+    const StringBuffer ackName = RowName<AlarmAckFilterPDTraits>(_alarmAcknowledgedFilter);
+    if (_alarmGroup == -1)
+        out = StringBuffer::Formatted(u"AlarmCount %s %s", RowName<AlarmPriorityFilterPDTraits>(_alarmPriorityFilter),
+                                      ackName);
+    else
         out = StringBuffer::Formatted(u"AlarmCount (Only Group%d %s)", _alarmGroup, ackName);
-    }
 }
 
 void AlarmCountBinding::Refresh()

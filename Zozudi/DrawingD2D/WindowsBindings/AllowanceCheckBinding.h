@@ -13,8 +13,7 @@ inline constexpr Drawing::EnumNameValuePair AllowWhatListNVPs[] = {
 using AllowWhatPDTraits = Drawing::EnumPDTraits<_ENUM_ALLOW_WHAT, AllowWhatTypeName, AllowWhatListNVPs>;
 
 // Whether the host allows AllowWhat now.
-class AllowanceCheckBinding
-    : public Drawing::Windows::HostStateBinding<Drawing::BoolPDTraits, AllowanceCheckBinding> {
+class AllowanceCheckBinding : public Drawing::Windows::HostStateBinding<Drawing::BoolPDTraits, AllowanceCheckBinding> {
 public:
     static const Drawing::Type StaticType;
     static const char16_t* const description;

@@ -9,10 +9,20 @@ struct ChatMessageNumberBindingDescriptors {
     using B = ChatMessageNumberBinding;
 
     static inline StaticValuePropertyDescriptor<MessageStatusPDTraits> chatMessageTypePD{
-        u"ChatMessageTypePD", u"Select message type to count", nullptr, true, true, MessageStatus::Pending,
+        u"ChatMessageTypePD",
+        u"Select message type to count",
+        nullptr,
+        true,
+        true,
+        MessageStatus::Pending,
         {&B::GetChatMessageType, &B::SetChatMessageType}};
     static inline StaticValuePropertyDescriptor<StringPDTraits> serverIPAddressPD{
-        u"ServerIPAddress", u"IP address of messaging server", nullptr, true, true, StringBuffer(u"localhost"),
+        u"ServerIPAddress",
+        u"IP address of messaging server",
+        nullptr,
+        true,
+        true,
+        StringBuffer(u"localhost"),
         {&B::GetServerIPAddress, &B::SetServerIPAddress}};
 
     static inline PropertyDescriptor* const table[] = {&chatMessageTypePD, &serverIPAddressPD};
@@ -20,10 +30,9 @@ struct ChatMessageNumberBindingDescriptors {
 
 using D = ChatMessageNumberBindingDescriptors;
 
-const Type ChatMessageNumberBinding::StaticType(u"ChatMessageNumberBinding", u"Chat Message Number",
-                                                &Binding::StaticType,
-                                                [] { return static_cast<Object*>(new ChatMessageNumberBinding()); },
-                                                D::table, std::size(D::table));
+const Type ChatMessageNumberBinding::StaticType(
+    u"ChatMessageNumberBinding", u"Chat Message Number", &Binding::StaticType,
+    [] { return static_cast<Object*>(new ChatMessageNumberBinding()); }, D::table, std::size(D::table));
 const char16_t* const ChatMessageNumberBinding::description =
     u"Binds the property to the Chat application message number";
 const char16_t* const ChatMessageNumberBinding::assertSource =

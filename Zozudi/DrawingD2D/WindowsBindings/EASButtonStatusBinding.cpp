@@ -12,7 +12,12 @@ struct EASButtonStatusBindingDescriptors {
     static inline StaticValuePropertyDescriptor<UInt32PDTraits> cabinPanelNumberPD{
         u"CabinPanelNumber", nullptr, nullptr, true, true, 0u, {&B::GetCabinPanelNumber, &B::SetCabinPanelNumber}};
     static inline StaticValuePropertyDescriptor<EASButtonIDPDTraits> buttonTypePD{
-        u"ButtonType", nullptr, nullptr, true, true, _ENUM_EAS_BUTTON_ID::DutySelect,
+        u"ButtonType",
+        nullptr,
+        nullptr,
+        true,
+        true,
+        _ENUM_EAS_BUTTON_ID::DutySelect,
         {&B::GetButtonType, &B::SetButtonType}};
     static inline StaticValuePropertyDescriptor<BoolPDTraits> invertConditionPD{
         u"InvertCondition", nullptr, nullptr, true, true, false, {&B::_invertCondition}};
@@ -22,9 +27,9 @@ struct EASButtonStatusBindingDescriptors {
 
 using D = EASButtonStatusBindingDescriptors;
 
-const Type EASButtonStatusBinding::StaticType(u"EASButtonStatusBinding", u"EAS Button Status", &Binding::StaticType,
-                                              [] { return static_cast<Object*>(new EASButtonStatusBinding()); },
-                                              D::table, std::size(D::table));
+const Type EASButtonStatusBinding::StaticType(
+    u"EASButtonStatusBinding", u"EAS Button Status", &Binding::StaticType,
+    [] { return static_cast<Object*>(new EASButtonStatusBinding()); }, D::table, std::size(D::table));
 const char16_t* const EASButtonStatusBinding::description =
     u"Binds the property to the status of the selected EAS button";
 const char16_t* const EASButtonStatusBinding::assertSource =
@@ -32,8 +37,7 @@ const char16_t* const EASButtonStatusBinding::assertSource =
 
 void EASButtonStatusBinding::GetDisplayName(StringBuffer& out) const
 {
-    StringBuffer name;
-    EASButtonIDPDTraits::ToString(_buttonType, name);
+    const StringBuffer name = RowName<EASButtonIDPDTraits>(_buttonType);
     const char16_t* mark = Windows::InvertMark(_invertCondition);
     switch (_buttonType) {
     // The buttons of one cabin show its number, one-based.

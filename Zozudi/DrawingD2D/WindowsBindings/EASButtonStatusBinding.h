@@ -23,11 +23,21 @@ enum class _ENUM_EAS_BUTTON_ID : uint32_t {
     OndutyAlarmPending = 13,
 };
 inline constexpr char16_t EASButtonIDTypeName[] = u"ButtonID";
-inline constexpr Drawing::EnumNameValuePair EASButtonIDNVPS[] = {
-    {u"DutySelect", 0},     {u"StandbyDuty", 1},          {u"StandbyEngActive", 2},    {u"Call", 3},
-    {u"IsCabinnrValid", 4}, {u"IsCabinnrFailure", 5},     {u"CallAll", 6},             {u"SetAttended", 7},
-    {u"SetUnattended", 8},  {u"SetAlongside", 9},         {u"SetSailing", 10},         {u"FollowDhvRules", 11},
-    {u"UnattRequestPending", 12}, {u"OndutyAlarmPending", 13}, {nullptr, 0}};
+inline constexpr Drawing::EnumNameValuePair EASButtonIDNVPS[] = {{u"DutySelect", 0},
+                                                                 {u"StandbyDuty", 1},
+                                                                 {u"StandbyEngActive", 2},
+                                                                 {u"Call", 3},
+                                                                 {u"IsCabinnrValid", 4},
+                                                                 {u"IsCabinnrFailure", 5},
+                                                                 {u"CallAll", 6},
+                                                                 {u"SetAttended", 7},
+                                                                 {u"SetUnattended", 8},
+                                                                 {u"SetAlongside", 9},
+                                                                 {u"SetSailing", 10},
+                                                                 {u"FollowDhvRules", 11},
+                                                                 {u"UnattRequestPending", 12},
+                                                                 {u"OndutyAlarmPending", 13},
+                                                                 {nullptr, 0}};
 using EASButtonIDPDTraits = Drawing::EnumPDTraits<_ENUM_EAS_BUTTON_ID, EASButtonIDTypeName, EASButtonIDNVPS>;
 
 // The status of one button of an EAS cabin panel, negated while InvertCondition is set. Panel and type

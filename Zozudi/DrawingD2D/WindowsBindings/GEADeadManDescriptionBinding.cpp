@@ -2,10 +2,13 @@
 
 using namespace Drawing;
 
-const Type GEADeadManDescriptionBinding::StaticType(u"GEADeadManDescriptionBinding", u"GEA DeadMan Description", &Binding::StaticType,
-                             [] { return static_cast<Object*>(new GEADeadManDescriptionBinding()); }, nullptr, 0);
-const char16_t* const GEADeadManDescriptionBinding::description = u"Binds the property to the description of the GEA or DeadMan Status";
-const char16_t* const GEADeadManDescriptionBinding::assertSource = u"Zozudi/DrawingD2D/WindowsBindings/GEADeadManDescriptionBinding";
+const Type GEADeadManDescriptionBinding::StaticType(
+    u"GEADeadManDescriptionBinding", u"GEA DeadMan Description", &Binding::StaticType,
+    [] { return static_cast<Object*>(new GEADeadManDescriptionBinding()); }, nullptr, 0);
+const char16_t* const GEADeadManDescriptionBinding::description =
+    u"Binds the property to the description of the GEA or DeadMan Status";
+const char16_t* const GEADeadManDescriptionBinding::assertSource =
+    u"Zozudi/DrawingD2D/WindowsBindings/GEADeadManDescriptionBinding";
 
 void GEADeadManDescriptionBinding::GetDisplayName(StringBuffer& out) const
 {

@@ -4,7 +4,8 @@
 #include "DrawingLib/PropertyDescriptors/TranslatableStringPDTraits.h"
 
 // The host's text of the GEA or dead-man state.
-class GEADeadManDescriptionBinding : public Drawing::Windows::HostStateBinding<Drawing::TranslatableStringPDTraits, GEADeadManDescriptionBinding> {
+class GEADeadManDescriptionBinding
+    : public Drawing::Windows::HostStateBinding<Drawing::TranslatableStringPDTraits, GEADeadManDescriptionBinding> {
 public:
     static const Drawing::Type StaticType;
     static const char16_t* const description;

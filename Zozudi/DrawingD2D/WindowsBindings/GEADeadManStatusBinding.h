@@ -3,7 +3,8 @@
 #include "DrawingD2D/WindowsBindings/HostStateBinding.h"
 
 // The host's GEA dead-man status.
-class GEADeadManStatusBinding : public Drawing::Windows::HostStateBinding<Drawing::BoolPDTraits, GEADeadManStatusBinding> {
+class GEADeadManStatusBinding
+    : public Drawing::Windows::HostStateBinding<Drawing::BoolPDTraits, GEADeadManStatusBinding> {
 public:
     static const Drawing::Type StaticType;
     static const char16_t* const description;

@@ -55,8 +55,18 @@ protected:
         IEditorKEPClientApplication* host = Host();
         return host != nullptr ? host->GetLoginSession() : nullptr;
     }
+    // The name of an enum value's row, for display texts.
+    template <typename Traits> static StringBuffer RowName(typename Traits::ValueType value)
+    {
+        StringBuffer name;
+        Traits::ToString(value, name);
+        return name;
+    }
     // A text the host keeps, copied; a null pointer reads as an empty text.
-    static StringBuffer CopyHostText(const char16_t* text) { return text != nullptr ? StringBuffer(text) : StringBuffer(); }
+    static StringBuffer CopyHostText(const char16_t* text)
+    {
+        return text != nullptr ? StringBuffer(text) : StringBuffer();
+    }
 
     void SubscribeTick()
     {

@@ -3,7 +3,8 @@
 #include "DrawingD2D/WindowsBindings/HostStateBinding.h"
 
 // The host's application number.
-class KEPClientApplicationNumberBinding : public Drawing::Windows::HostStateBinding<Drawing::UInt32PDTraits, KEPClientApplicationNumberBinding> {
+class KEPClientApplicationNumberBinding
+    : public Drawing::Windows::HostStateBinding<Drawing::UInt32PDTraits, KEPClientApplicationNumberBinding> {
 public:
     static const Drawing::Type StaticType;
     static const char16_t* const description;

@@ -8,7 +8,12 @@ struct KEPClientStringBindingDescriptors {
     using B = KEPClientStringBinding;
 
     static inline StaticValuePropertyDescriptor<KEPClientStringPDTraits> stringTypePD{
-        u"StringType", nullptr, nullptr, true, true, _ENUM_KEPCLIENTSTRING::ActiveLanguage,
+        u"StringType",
+        nullptr,
+        nullptr,
+        true,
+        true,
+        _ENUM_KEPCLIENTSTRING::ActiveLanguage,
         {&B::GetStringType, &B::SetStringType}};
 
     static inline PropertyDescriptor* const table[] = {&stringTypePD};
@@ -16,19 +21,16 @@ struct KEPClientStringBindingDescriptors {
 
 using D = KEPClientStringBindingDescriptors;
 
-const Type KEPClientStringBinding::StaticType(u"KEPClientStringBinding", u"KEPClient String Binding",
-                                              &Binding::StaticType,
-                                              [] { return static_cast<Object*>(new KEPClientStringBinding()); },
-                                              D::table, std::size(D::table));
+const Type KEPClientStringBinding::StaticType(
+    u"KEPClientStringBinding", u"KEPClient String Binding", &Binding::StaticType,
+    [] { return static_cast<Object*>(new KEPClientStringBinding()); }, D::table, std::size(D::table));
 const char16_t* const KEPClientStringBinding::description = u"Binds the property to the KEPClient String Type";
 const char16_t* const KEPClientStringBinding::assertSource =
     u"Zozudi/DrawingD2D/WindowsBindings/KEPClientStringBinding";
 
 void KEPClientStringBinding::GetDisplayName(StringBuffer& out) const
 {
-    StringBuffer name;
-    KEPClientStringPDTraits::ToString(_stringType, name);
-    out = StringBuffer::Formatted(u"String Type: %s", name);
+    out = StringBuffer::Formatted(u"String Type: %s", RowName<KEPClientStringPDTraits>(_stringType));
 }
 
 void KEPClientStringBinding::Refresh()

@@ -9,11 +9,21 @@ struct MiscellaneousStringBindingDescriptors {
     using B = MiscellaneousStringBinding;
 
     static inline StaticValuePropertyDescriptor<MiscStringPDTraits> stringTypePD{
-        u"StringType", nullptr, nullptr, true, true, _ENUM_MISC_STRING_BINDING::TimeType,
+        u"StringType",
+        nullptr,
+        nullptr,
+        true,
+        true,
+        _ENUM_MISC_STRING_BINDING::TimeType,
         {&B::GetStringType, &B::SetStringType}};
     // Hidden from the grid, still saved.
     static inline StaticValuePropertyDescriptor<UInt32PDTraits> itemIndexPD{
-        u"ItemIndex", u"Is Used with Group Description to define the Group Number", nullptr, false, true, 0u,
+        u"ItemIndex",
+        u"Is Used with Group Description to define the Group Number",
+        nullptr,
+        false,
+        true,
+        0u,
         {&B::GetItemIndex, &B::SetItemIndex}};
 
     static inline PropertyDescriptor* const table[] = {&stringTypePD, &itemIndexPD};
@@ -30,9 +40,7 @@ const char16_t* const MiscellaneousStringBinding::assertSource =
 
 void MiscellaneousStringBinding::GetDisplayName(StringBuffer& out) const
 {
-    StringBuffer name;
-    MiscStringPDTraits::ToString(_stringType, name);
-    out = StringBuffer::Formatted(u"String Type: %s", name);
+    out = StringBuffer::Formatted(u"String Type: %s", RowName<MiscStringPDTraits>(_stringType));
 }
 
 void MiscellaneousStringBinding::Refresh()

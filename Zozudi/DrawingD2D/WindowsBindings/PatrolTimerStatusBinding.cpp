@@ -2,10 +2,9 @@
 
 using namespace Drawing;
 
-const Type PatrolTimerStatusBinding::StaticType(u"PatrolTimerStatusBinding", u"Patrol Timer Status",
-                                                &Binding::StaticType,
-                                                [] { return static_cast<Object*>(new PatrolTimerStatusBinding()); },
-                                                nullptr, 0);
+const Type PatrolTimerStatusBinding::StaticType(
+    u"PatrolTimerStatusBinding", u"Patrol Timer Status", &Binding::StaticType,
+    [] { return static_cast<Object*>(new PatrolTimerStatusBinding()); }, nullptr, 0);
 const char16_t* const PatrolTimerStatusBinding::description = u"Binds the property to the status of the Patrol Timer";
 const char16_t* const PatrolTimerStatusBinding::assertSource =
     u"Zozudi/DrawingD2D/WindowsBindings/PatrolTimerStatusBinding";

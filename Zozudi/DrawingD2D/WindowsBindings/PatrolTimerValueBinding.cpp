@@ -8,7 +8,12 @@ struct PatrolTimerValueBindingDescriptors {
     using B = PatrolTimerValueBinding;
 
     static inline StaticValuePropertyDescriptor<PatrolTimerValueTypePDTraits> timerValueTypePD{
-        u"TimerValueType", nullptr, nullptr, true, true, _ENUM_PATROLTIMERVALUE::TimerValue,
+        u"TimerValueType",
+        nullptr,
+        nullptr,
+        true,
+        true,
+        _ENUM_PATROLTIMERVALUE::TimerValue,
         {&B::GetTimerValueType, &B::SetTimerValueType}};
 
     static inline PropertyDescriptor* const table[] = {&timerValueTypePD};
@@ -16,19 +21,16 @@ struct PatrolTimerValueBindingDescriptors {
 
 using D = PatrolTimerValueBindingDescriptors;
 
-const Type PatrolTimerValueBinding::StaticType(u"PatrolTimerValueBinding", u"Patrol Timer Value",
-                                               &Binding::StaticType,
-                                               [] { return static_cast<Object*>(new PatrolTimerValueBinding()); },
-                                               D::table, std::size(D::table));
+const Type PatrolTimerValueBinding::StaticType(
+    u"PatrolTimerValueBinding", u"Patrol Timer Value", &Binding::StaticType,
+    [] { return static_cast<Object*>(new PatrolTimerValueBinding()); }, D::table, std::size(D::table));
 const char16_t* const PatrolTimerValueBinding::description = u"Binds the property to the Patrol Timer Value";
 const char16_t* const PatrolTimerValueBinding::assertSource =
     u"Zozudi/DrawingD2D/WindowsBindings/PatrolTimerValueBinding";
 
 void PatrolTimerValueBinding::GetDisplayName(StringBuffer& out) const
 {
-    StringBuffer name;
-    PatrolTimerValueTypePDTraits::ToString(_timerValueType, name);
-    out = StringBuffer::Formatted(u"Patrol Timer Value: %s", name);
+    out = StringBuffer::Formatted(u"Patrol Timer Value: %s", RowName<PatrolTimerValueTypePDTraits>(_timerValueType));
 }
 
 void PatrolTimerValueBinding::Refresh()

@@ -16,10 +16,9 @@ struct RoleNotAvailableBindingDescriptors {
 
 using D = RoleNotAvailableBindingDescriptors;
 
-const Type RoleNotAvailableBinding::StaticType(u"RoleNotAvailableBinding", u"Role Not Availble Binding",
-                                               &Binding::StaticType,
-                                               [] { return static_cast<Object*>(new RoleNotAvailableBinding()); },
-                                               D::table, std::size(D::table));
+const Type RoleNotAvailableBinding::StaticType(
+    u"RoleNotAvailableBinding", u"Role Not Availble Binding", &Binding::StaticType,
+    [] { return static_cast<Object*>(new RoleNotAvailableBinding()); }, D::table, std::size(D::table));
 const char16_t* const RoleNotAvailableBinding::description = u"Binds the property to the unavailability of the role";
 const char16_t* const RoleNotAvailableBinding::assertSource =
     u"Zozudi/DrawingD2D/WindowsBindings/RoleNotAvailableBinding";

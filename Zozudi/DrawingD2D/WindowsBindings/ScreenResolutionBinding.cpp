@@ -20,7 +20,12 @@ struct ScreenResolutionBindingDescriptors {
     using B = ScreenResolutionBinding;
 
     static inline StaticValuePropertyDescriptor<ScreenResReturnTypePDTraits> returnTypePD{
-        u"ReturnType", ReturnTypeHelp, nullptr, true, true, ENUM_SCREEN_RES_BINDING::XResolution,
+        u"ReturnType",
+        ReturnTypeHelp,
+        nullptr,
+        true,
+        true,
+        ENUM_SCREEN_RES_BINDING::XResolution,
         {&B::GetReturnType, &B::SetReturnType}};
 
     static inline PropertyDescriptor* const table[] = {&returnTypePD};
@@ -28,18 +33,16 @@ struct ScreenResolutionBindingDescriptors {
 
 using D = ScreenResolutionBindingDescriptors;
 
-const Type ScreenResolutionBinding::StaticType(u"ScreenResolutionBinding", u"Screen Resolution", &Binding::StaticType,
-                                               [] { return static_cast<Object*>(new ScreenResolutionBinding()); },
-                                               D::table, std::size(D::table));
+const Type ScreenResolutionBinding::StaticType(
+    u"ScreenResolutionBinding", u"Screen Resolution", &Binding::StaticType,
+    [] { return static_cast<Object*>(new ScreenResolutionBinding()); }, D::table, std::size(D::table));
 const char16_t* const ScreenResolutionBinding::description = u"Binds the property to the screen resolution";
 const char16_t* const ScreenResolutionBinding::assertSource =
     u"Zozudi/DrawingD2D/WindowsBindings/ScreenResolutionBinding";
 
 void ScreenResolutionBinding::GetDisplayName(StringBuffer& out) const
 {
-    StringBuffer name;
-    ScreenResReturnTypePDTraits::ToString(_returnType, name);
-    out = StringBuffer::Formatted(u"Return: %s", name);
+    out = StringBuffer::Formatted(u"Return: %s", RowName<ScreenResReturnTypePDTraits>(_returnType));
 }
 
 void ScreenResolutionBinding::Refresh()

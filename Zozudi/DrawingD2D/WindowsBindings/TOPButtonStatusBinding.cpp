@@ -11,7 +11,12 @@ struct TOPButtonStatusBindingDescriptors {
     static inline StaticValuePropertyDescriptor<UInt32PDTraits> topButtonNumberPD{
         u"TOPButtonNumber", nullptr, nullptr, true, true, 1u, {&B::GetTOPButtonNumber, &B::SetTOPButtonNumber}};
     static inline StaticValuePropertyDescriptor<TOPButtonIDPDTraits> buttonTypePD{
-        u"ButtonType", nullptr, nullptr, true, true, _ENUM_TOPBUTTON_STATUS_ID::AlarmStatus,
+        u"ButtonType",
+        nullptr,
+        nullptr,
+        true,
+        true,
+        _ENUM_TOPBUTTON_STATUS_ID::AlarmStatus,
         {&B::GetButtonType, &B::SetButtonType}};
 
     static inline PropertyDescriptor* const table[] = {&topButtonNumberPD, &buttonTypePD};
@@ -19,9 +24,9 @@ struct TOPButtonStatusBindingDescriptors {
 
 using D = TOPButtonStatusBindingDescriptors;
 
-const Type TOPButtonStatusBinding::StaticType(u"TOPButtonStatusBinding", u"TOP Button Status", &Binding::StaticType,
-                                              [] { return static_cast<Object*>(new TOPButtonStatusBinding()); },
-                                              D::table, std::size(D::table));
+const Type TOPButtonStatusBinding::StaticType(
+    u"TOPButtonStatusBinding", u"TOP Button Status", &Binding::StaticType,
+    [] { return static_cast<Object*>(new TOPButtonStatusBinding()); }, D::table, std::size(D::table));
 const char16_t* const TOPButtonStatusBinding::description =
     u"Binds the property to the status of the selected TOP button";
 const char16_t* const TOPButtonStatusBinding::assertSource =
@@ -29,9 +34,8 @@ const char16_t* const TOPButtonStatusBinding::assertSource =
 
 void TOPButtonStatusBinding::GetDisplayName(StringBuffer& out) const
 {
-    StringBuffer name;
-    TOPButtonIDPDTraits::ToString(_buttonType, name);
-    out = StringBuffer::Formatted(u"TOP Button %u Type %s", _topButtonNumber, name);
+    out =
+        StringBuffer::Formatted(u"TOP Button %u Type %s", _topButtonNumber, RowName<TOPButtonIDPDTraits>(_buttonType));
 }
 
 void TOPButtonStatusBinding::Refresh()

@@ -106,7 +106,8 @@ TEST_F(ChatMessageNumberBindingTest, SettersNotifyOnlyOnChangeAndStatusReadsWith
     EXPECT_TRUE(log.Take().empty());
     binding->SetServerIPAddress(StringBuffer(u"localhost2"));
     EXPECT_EQ(log.Take().size(), 2u);
-    EXPECT_TRUE(binding->GetPropertyDescriptor(u"ChatMessageTypePD")->AsValuePD()->SetValueFromText(binding, u"unread"));
+    EXPECT_TRUE(
+        binding->GetPropertyDescriptor(u"ChatMessageTypePD")->AsValuePD()->SetValueFromText(binding, u"unread"));
     EXPECT_EQ(binding->GetChatMessageType(), MessageStatus::UnRead);
     StringBuffer text;
     binding->GetDisplayName(text);

@@ -56,11 +56,7 @@ void RaiseOneSecondTick()
 
 class HostStateBindingsTest : public TestSupport::GaugeTest {
 public:
-    template <typename B>
-    B* BindToGauge(const char16_t* target)
-    {
-        return Bind<B>(target);
-    }
+    template <typename B> B* BindToGauge(const char16_t* target) { return Bind<B>(target); }
     // The host's calls since the last take.
     std::vector<std::string> TakeCalls() { return std::exchange(host.hostCalls, {}); }
 
@@ -98,8 +94,7 @@ struct Written {
 using BindCase = std::function<Binding*(HostStateBindingsTest&)>;
 
 // Binds a B to the gauge's target property and sets it up.
-template <typename B>
-BindCase On(const char16_t* target, std::function<void(B&)> setUp = {})
+template <typename B> BindCase On(const char16_t* target, std::function<void(B&)> setUp = {})
 {
     return [target, setUp](HostStateBindingsTest& test) {
         B* binding = test.BindToGauge<B>(target);
@@ -132,116 +127,213 @@ TEST_F(HostStateBindingsTest, EachMemberAsksTheHostWritesTheAnswerAndRefreshesOn
         bool everySecond = false;
     };
     const Case cases[] = {
-        {"alarm count of all groups", On<AlarmCountBinding>(u"Limit", [](AlarmCountBinding&) {}),
-         [](auto& h) { h.alarmCount = 7; }, "GetAlarmCount 4294967295 0 0", {.limit = 7},
+        {"alarm count of all groups",
+         On<AlarmCountBinding>(u"Limit", [](AlarmCountBinding&) {}),
+         [](auto& h) { h.alarmCount = 7; },
+         "GetAlarmCount 4294967295 0 0",
+         {.limit = 7},
          u"AlarmCount AllAlarms AllAlarms",
          u"Binds the property to the number of alarms belonging to the assigned alarm type and group."},
         {"alarm count of one group",
-         On<AlarmCountBinding>(u"Limit", [](AlarmCountBinding& b) {
-                b.SetAlarmAcknowledgedFilter(AlarmAckFilter::UnAcknowledgedAlarms);
-                b.SetAlarmGroup(5);
-            }),
-         [](auto& h) { h.alarmCount = 4; }, "GetAlarmCount 5 0 2", {.limit = 4},
+         On<AlarmCountBinding>(u"Limit",
+                               [](AlarmCountBinding& b) {
+                                   b.SetAlarmAcknowledgedFilter(AlarmAckFilter::UnAcknowledgedAlarms);
+                                   b.SetAlarmGroup(5);
+                               }),
+         [](auto& h) { h.alarmCount = 4; },
+         "GetAlarmCount 5 0 2",
+         {.limit = 4},
          u"AlarmCount (Only Group5 UnAcknowledgedAlarms)",
          u"Binds the property to the number of alarms belonging to the assigned alarm type and group."},
         {"allowance",
-         On<AllowanceCheckBinding>(u"Alarm", [](AllowanceCheckBinding& b) { b.SetAllowWhat(_ENUM_ALLOW_WHAT::MouseMenuAllowed); }),
-         [](auto& h) { h.allowance = true; }, "CheckAllowance 2", {.alarm = true},
-         u"Allowance Check: Mouse Menu Allowed", u"Binds the property to Allowance Check"},
-        {"application number", On<KEPClientApplicationNumberBinding>(u"Limit", [](KEPClientApplicationNumberBinding&) {}),
-         [](auto& h) { h.kepClientApplicationNumber = 3; }, "GetKEPClientApplicationNumber", {.limit = 3},
-         u"KEPClient App Number", u"Binds the property to the KEPClient Application Number"},
-        {"application text", On<KEPClientStringBinding>(u"Text", [](KEPClientStringBinding&) {}),
-         [](auto& h) { h.kepClientString = u"English"; }, "GetKEPClientString 0", {.text = u"English"},
-         u"String Type: ActiveLanguage", u"Binds the property to the KEPClient String Type"},
-        {"dimming value", On<DimmingValueBinding>(u"Limit", [](DimmingValueBinding&) {}), [](auto& h) { h.dimmingValue = 80; },
-         "GetDimmingValue", {.limit = 80}, u"DimmingValue",
-         u"Binds the property to the dimming value received from KEPClient", true},
+         On<AllowanceCheckBinding>(
+             u"Alarm", [](AllowanceCheckBinding& b) { b.SetAllowWhat(_ENUM_ALLOW_WHAT::MouseMenuAllowed); }),
+         [](auto& h) { h.allowance = true; },
+         "CheckAllowance 2",
+         {.alarm = true},
+         u"Allowance Check: Mouse Menu Allowed",
+         u"Binds the property to Allowance Check"},
+        {"application number",
+         On<KEPClientApplicationNumberBinding>(u"Limit", [](KEPClientApplicationNumberBinding&) {}),
+         [](auto& h) { h.kepClientApplicationNumber = 3; },
+         "GetKEPClientApplicationNumber",
+         {.limit = 3},
+         u"KEPClient App Number",
+         u"Binds the property to the KEPClient Application Number"},
+        {"application text",
+         On<KEPClientStringBinding>(u"Text", [](KEPClientStringBinding&) {}),
+         [](auto& h) { h.kepClientString = u"English"; },
+         "GetKEPClientString 0",
+         {.text = u"English"},
+         u"String Type: ActiveLanguage",
+         u"Binds the property to the KEPClient String Type"},
+        {"dimming value",
+         On<DimmingValueBinding>(u"Limit", [](DimmingValueBinding&) {}),
+         [](auto& h) { h.dimmingValue = 80; },
+         "GetDimmingValue",
+         {.limit = 80},
+         u"DimmingValue",
+         u"Binds the property to the dimming value received from KEPClient",
+         true},
         {"EAS button inverted",
-         On<EASButtonStatusBinding>(u"Alarm", [](EASButtonStatusBinding& b) {
-                b.SetCabinPanelNumber(2);
-                b.SetButtonType(_ENUM_EAS_BUTTON_ID::Call);
-                b.SetInvertCondition(true);
-            }),
-         [](auto& h) { h.easButtonStatus = false; }, "GetEASButtonStatus 2 3", {.alarm = true},
-         u"EAS Cabin 3 !Button Call", u"Binds the property to the status of the selected EAS button"},
+         On<EASButtonStatusBinding>(u"Alarm",
+                                    [](EASButtonStatusBinding& b) {
+                                        b.SetCabinPanelNumber(2);
+                                        b.SetButtonType(_ENUM_EAS_BUTTON_ID::Call);
+                                        b.SetInvertCondition(true);
+                                    }),
+         [](auto& h) { h.easButtonStatus = false; },
+         "GetEASButtonStatus 2 3",
+         {.alarm = true},
+         u"EAS Cabin 3 !Button Call",
+         u"Binds the property to the status of the selected EAS button"},
         {"EAS button of no cabin",
-         On<EASButtonStatusBinding>(u"Alarm", [](EASButtonStatusBinding& b) {
-                b.SetCabinPanelNumber(2);
-                b.SetButtonType(_ENUM_EAS_BUTTON_ID::CallAll);
-            }),
-         [](auto& h) { h.easButtonStatus = true; }, "GetEASButtonStatus 2 6", {.alarm = true},
-         u"EAS Button CallAll", u"Binds the property to the status of the selected EAS button"},
-        {"EAS cabin", On<EASCabinDescriptionBinding>(u"Text", [](EASCabinDescriptionBinding&) {}),
-         [](auto& h) { h.easCabinDescription = StringBuffer(u"Cabin Panel 1"); }, "GetEASCabinDescription 0",
-         {.text = u"Cabin Panel 1"}, u"EAS Cabin 1 Description",
+         On<EASButtonStatusBinding>(u"Alarm",
+                                    [](EASButtonStatusBinding& b) {
+                                        b.SetCabinPanelNumber(2);
+                                        b.SetButtonType(_ENUM_EAS_BUTTON_ID::CallAll);
+                                    }),
+         [](auto& h) { h.easButtonStatus = true; },
+         "GetEASButtonStatus 2 6",
+         {.alarm = true},
+         u"EAS Button CallAll",
+         u"Binds the property to the status of the selected EAS button"},
+        {"EAS cabin",
+         On<EASCabinDescriptionBinding>(u"Text", [](EASCabinDescriptionBinding&) {}),
+         [](auto& h) { h.easCabinDescription = StringBuffer(u"Cabin Panel 1"); },
+         "GetEASCabinDescription 0",
+         {.text = u"Cabin Panel 1"},
+         u"EAS Cabin 1 Description",
          u"Binds the property to the description of the input panel number"},
-        {"GEA text", On<GEADeadManDescriptionBinding>(u"Text", [](GEADeadManDescriptionBinding&) {}),
-         [](auto& h) { h.geaDeadManDescription = StringBuffer(u"GEA DeadMan"); }, "GetGEADeadManDescription",
-         {.text = u"GEA DeadMan"}, u"GEA DeadMan Description",
+        {"GEA text",
+         On<GEADeadManDescriptionBinding>(u"Text", [](GEADeadManDescriptionBinding&) {}),
+         [](auto& h) { h.geaDeadManDescription = StringBuffer(u"GEA DeadMan"); },
+         "GetGEADeadManDescription",
+         {.text = u"GEA DeadMan"},
+         u"GEA DeadMan Description",
          u"Binds the property to the description of the GEA or DeadMan Status"},
-        {"GEA status", On<GEADeadManStatusBinding>(u"Alarm", [](GEADeadManStatusBinding&) {}), [](auto& h) { h.geaDeadManStatus = true; },
-         "GetGEADeadManStatus", {.alarm = true}, u"GEA DeadMan Status",
+        {"GEA status",
+         On<GEADeadManStatusBinding>(u"Alarm", [](GEADeadManStatusBinding&) {}),
+         [](auto& h) { h.geaDeadManStatus = true; },
+         "GetGEADeadManStatus",
+         {.alarm = true},
+         u"GEA DeadMan Status",
          u"Binds the property to the status of the GEA DeadMan"},
-        {"session expiry", On<LoginSessionIdleTimeBinding>(u"Limit", [](LoginSessionIdleTimeBinding&) {}), [](auto&) {}, "GetLoginSession",
-         {.limit = 90}, u"LoginSessionIdleTimeBinding",
+        {"session expiry",
+         On<LoginSessionIdleTimeBinding>(u"Limit", [](LoginSessionIdleTimeBinding&) {}),
+         [](auto&) {},
+         "GetLoginSession",
+         {.limit = 90},
+         u"LoginSessionIdleTimeBinding",
          u"Binds the property to the number seconds that the session should be expired"},
-        {"login user", On<LoginUserBinding>(u"Text", [](LoginUserBinding&) {}), [](auto&) {}, "GetLoginSession",
-         {.text = u"Operator"}, u"LoginUserBinding", u"Binds the property to the logged in user."},
-        {"login level", On<LoginLevelBinding>(u"Level", [](LoginLevelBinding&) {}), [](auto&) {}, "GetLoginSession", {.level = 3},
-         u"LoginLevelBinding", u"Binds the property to the Login level of the login session"},
-        {"role missing", On<RoleNotAvailableBinding>(u"Alarm", [](RoleNotAvailableBinding& b) { b.SetRoleID(8); }), [](auto&) {},
-         "GetLoginSession", {.alarm = true}, u"Role(ID: 8) Not Available",
+        {"login user",
+         On<LoginUserBinding>(u"Text", [](LoginUserBinding&) {}),
+         [](auto&) {},
+         "GetLoginSession",
+         {.text = u"Operator"},
+         u"LoginUserBinding",
+         u"Binds the property to the logged in user."},
+        {"login level",
+         On<LoginLevelBinding>(u"Level", [](LoginLevelBinding&) {}),
+         [](auto&) {},
+         "GetLoginSession",
+         {.level = 3},
+         u"LoginLevelBinding",
+         u"Binds the property to the Login level of the login session"},
+        {"role missing",
+         On<RoleNotAvailableBinding>(u"Alarm", [](RoleNotAvailableBinding& b) { b.SetRoleID(8); }),
+         [](auto&) {},
+         "GetLoginSession",
+         {.alarm = true},
+         u"Role(ID: 8) Not Available",
          u"Binds the property to the unavailability of the role"},
         {"miscellaneous text",
-         On<MiscellaneousStringBinding>(u"Text", [](MiscellaneousStringBinding& b) {
-                b.SetStringType(_ENUM_MISC_STRING_BINDING::KCDateTime);
-                b.SetItemIndex(4);
-            }),
-         [](auto& h) { h.miscellaneousString = StringBuffer(u"12:00"); }, "GetMiscellaneousString 1 4",
-         {.text = u"12:00"}, u"String Type: KCDateTime", u"Binds the property to the String Type"},
+         On<MiscellaneousStringBinding>(u"Text",
+                                        [](MiscellaneousStringBinding& b) {
+                                            b.SetStringType(_ENUM_MISC_STRING_BINDING::KCDateTime);
+                                            b.SetItemIndex(4);
+                                        }),
+         [](auto& h) { h.miscellaneousString = StringBuffer(u"12:00"); },
+         "GetMiscellaneousString 1 4",
+         {.text = u"12:00"},
+         u"String Type: KCDateTime",
+         u"Binds the property to the String Type"},
         {"patrol timer value",
-         On<PatrolTimerValueBinding>(u"Limit", [](PatrolTimerValueBinding& b) { b.SetTimerValueType(_ENUM_PATROLTIMERVALUE::WarningLimit); }),
-         [](auto& h) { h.patrolTimerValue = 120; }, "GetPatrolTimerValue 1", {.limit = 120},
-         u"Patrol Timer Value: WarningLimit", u"Binds the property to the Patrol Timer Value"},
-        {"patrol timer value refused", On<PatrolTimerValueBinding>(u"Limit", [](PatrolTimerValueBinding&) {}),
+         On<PatrolTimerValueBinding>(
+             u"Limit", [](PatrolTimerValueBinding& b) { b.SetTimerValueType(_ENUM_PATROLTIMERVALUE::WarningLimit); }),
+         [](auto& h) { h.patrolTimerValue = 120; },
+         "GetPatrolTimerValue 1",
+         {.limit = 120},
+         u"Patrol Timer Value: WarningLimit",
+         u"Binds the property to the Patrol Timer Value"},
+        {"patrol timer value refused",
+         On<PatrolTimerValueBinding>(u"Limit", [](PatrolTimerValueBinding&) {}),
          [](auto& h) {
              h.patrolTimerValue = 120;
              h.patrolTimerRefused = true;
          },
-         "GetPatrolTimerValue 0", {.limit = 0}, u"Patrol Timer Value: TimerValue",
+         "GetPatrolTimerValue 0",
+         {.limit = 0},
+         u"Patrol Timer Value: TimerValue",
          u"Binds the property to the Patrol Timer Value"},
-        {"patrol timer status", On<PatrolTimerStatusBinding>(u"Text", statusTexts), [](auto& h) { h.patrolTimerStatus = 2; },
-         "GetPatrolTimerStatus", {.text = u"Warning"}, u"Patrol Timer Status",
+        {"patrol timer status",
+         On<PatrolTimerStatusBinding>(u"Text", statusTexts),
+         [](auto& h) { h.patrolTimerStatus = 2; },
+         "GetPatrolTimerStatus",
+         {.text = u"Warning"},
+         u"Patrol Timer Status",
          u"Binds the property to the status of the Patrol Timer"},
-        {"patrol timer status refused", On<PatrolTimerStatusBinding>(u"Text", statusTexts),
+        {"patrol timer status refused",
+         On<PatrolTimerStatusBinding>(u"Text", statusTexts),
          [](auto& h) {
              h.patrolTimerStatus = 2;
              h.patrolTimerRefused = true;
          },
-         "GetPatrolTimerStatus", {.text = u"Off"}, u"Patrol Timer Status",
+         "GetPatrolTimerStatus",
+         {.text = u"Off"},
+         u"Patrol Timer Status",
          u"Binds the property to the status of the Patrol Timer"},
-        {"screen width", On<ScreenResolutionBinding>(u"Level", [](ScreenResolutionBinding&) {}), [](auto&) {}, "GetDesktopWindowRect",
-         {.level = 1920}, u"Return: X Resolution", u"Binds the property to the screen resolution"},
+        {"screen width",
+         On<ScreenResolutionBinding>(u"Level", [](ScreenResolutionBinding&) {}),
+         [](auto&) {},
+         "GetDesktopWindowRect",
+         {.level = 1920},
+         u"Return: X Resolution",
+         u"Binds the property to the screen resolution"},
         {"screen height",
-         On<ScreenResolutionBinding>(u"Level", [](ScreenResolutionBinding& b) { b.SetReturnType(ENUM_SCREEN_RES_BINDING::YResolution); }),
-         [](auto&) {}, "GetDesktopWindowRect", {.level = 1080}, u"Return: Y Resolution",
+         On<ScreenResolutionBinding>(
+             u"Level", [](ScreenResolutionBinding& b) { b.SetReturnType(ENUM_SCREEN_RES_BINDING::YResolution); }),
+         [](auto&) {},
+         "GetDesktopWindowRect",
+         {.level = 1080},
+         u"Return: Y Resolution",
          u"Binds the property to the screen resolution"},
         {"screen aspect ratio",
-         On<ScreenResolutionBinding>(u"Level", [](ScreenResolutionBinding& b) { b.SetReturnType(ENUM_SCREEN_RES_BINDING::AspectRatio); }),
-         [](auto&) {}, "GetDesktopWindowRect", {.level = 1920.0f / 1080.0f}, u"Return: Aspect Ratio",
+         On<ScreenResolutionBinding>(
+             u"Level", [](ScreenResolutionBinding& b) { b.SetReturnType(ENUM_SCREEN_RES_BINDING::AspectRatio); }),
+         [](auto&) {},
+         "GetDesktopWindowRect",
+         {.level = 1920.0f / 1080.0f},
+         u"Return: Aspect Ratio",
          u"Binds the property to the screen resolution"},
-        {"TOP button text", On<TOPButtonDescriptionBinding>(u"Text", [](TOPButtonDescriptionBinding& b) { b.SetTOPButtonNumber(14); }),
-         [](auto& h) { h.topButtonDescription = StringBuffer(u"Top button 14"); }, "GetTOPButtonDescription 14",
-         {.text = u"Top button 14"}, u"TOP Button 14",
+        {"TOP button text",
+         On<TOPButtonDescriptionBinding>(u"Text", [](TOPButtonDescriptionBinding& b) { b.SetTOPButtonNumber(14); }),
+         [](auto& h) { h.topButtonDescription = StringBuffer(u"Top button 14"); },
+         "GetTOPButtonDescription 14",
+         {.text = u"Top button 14"},
+         u"TOP Button 14",
          u"Binds the property to the description of the TOP Button number"},
         {"TOP button status",
-         On<TOPButtonStatusBinding>(u"Alarm", [](TOPButtonStatusBinding& b) {
-                b.SetTOPButtonNumber(15);
-                b.SetButtonType(_ENUM_TOPBUTTON_STATUS_ID::NewAlarmStatus);
-            }),
-         [](auto& h) { h.topButtonStatus = true; }, "GetTOPButtonStatus 15 1", {.alarm = true},
-         u"TOP Button 15 Type New Alarm Status", u"Binds the property to the status of the selected TOP button"},
+         On<TOPButtonStatusBinding>(u"Alarm",
+                                    [](TOPButtonStatusBinding& b) {
+                                        b.SetTOPButtonNumber(15);
+                                        b.SetButtonType(_ENUM_TOPBUTTON_STATUS_ID::NewAlarmStatus);
+                                    }),
+         [](auto& h) { h.topButtonStatus = true; },
+         "GetTOPButtonStatus 15 1",
+         {.alarm = true},
+         u"TOP Button 15 Type New Alarm Status",
+         u"Binds the property to the status of the selected TOP button"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -378,9 +470,9 @@ TEST_F(HostStateBindingsTest, AlarmCountSettersAlwaysNotifyAndKeepGroupAndPriori
     auto* count = Bind<AlarmCountBinding>(u"Limit");
     TestSupport::PropertyNotificationLog log(count);
     count->SetAlarmPriorityFilter(_ENUM_ALARM_TYPE::Warning);
-    EXPECT_EQ(log.Take(), (std::vector<std::string>{"changing AlarmPriorityFilter -1 -1",
-                                                    "changed AlarmPriorityFilter -1 -1", "changing AlarmGroup -1 -1",
-                                                    "changed AlarmGroup -1 -1"}));
+    EXPECT_EQ(log.Take(),
+              (std::vector<std::string>{"changing AlarmPriorityFilter -1 -1", "changed AlarmPriorityFilter -1 -1",
+                                        "changing AlarmGroup -1 -1", "changed AlarmGroup -1 -1"}));
     count->SetAlarmGroup(3);
     EXPECT_EQ(count->GetAlarmPriorityFilter(), _ENUM_ALARM_TYPE::AllAlarms);
     EXPECT_EQ(log.Take().size(), 4u);
@@ -444,8 +536,8 @@ TEST(HostStateBindingTypesTest, RegisteredInOrderWithTheirNamesAndValueTypes)
     } const rows[] = {
         {&AlarmCountBinding::StaticType, u"AlarmCountBinding", u"Alarm Count", u"UInt32"},
         {&AllowanceCheckBinding::StaticType, u"AllowanceCheckBinding", u"Allowance Check Binding", u"Bool"},
-        {&KEPClientApplicationNumberBinding::StaticType, u"KEPClientApplicationNumberBinding",
-         u"KEPClient App Number", u"UInt32"},
+        {&KEPClientApplicationNumberBinding::StaticType, u"KEPClientApplicationNumberBinding", u"KEPClient App Number",
+         u"UInt32"},
         {&KEPClientStringBinding::StaticType, u"KEPClientStringBinding", u"KEPClient String Binding",
          u"TranslatableString"},
         {&DimmingValueBinding::StaticType, u"DimmingValueBinding", u"KEPClient Dimming Value", u"UInt32"},
@@ -506,8 +598,7 @@ TEST(HostStateBindingTypesTest, OwnPropertiesWithTheirTextsAndDefaults)
         {&MiscellaneousStringBinding::StaticType, u"StringType", nullptr, u"GetText", "TimeType", true},
         {&MiscellaneousStringBinding::StaticType, u"ItemIndex",
          u"Is Used with Group Description to define the Group Number", u"UInt32", "0", false},
-        {&PatrolTimerValueBinding::StaticType, u"TimerValueType", nullptr, u"PatrolTimerValueType", "TimerValue",
-         true},
+        {&PatrolTimerValueBinding::StaticType, u"TimerValueType", nullptr, u"PatrolTimerValueType", "TimerValue", true},
         {&ScreenResolutionBinding::StaticType, u"ReturnType",
          u"This property will determine what will be returned by the binding. The following three options are "
          u"available: \n- The 'X Resolution' will return the number of horizontal pixels. \n- The 'Y Resolution' "
@@ -555,8 +646,7 @@ TEST(HostStateBindingTypesTest, OwnPropertiesWithTheirTextsAndDefaults)
     }
 }
 
-template <typename Traits>
-void ExpectExportedAndDynamicForms(const Type& type, const char16_t* property)
+template <typename Traits> void ExpectExportedAndDynamicForms(const Type& type, const char16_t* property)
 {
     RefCountedPtr<Object> made(type.factory(), adoptRef);
     std::unique_ptr<ValuePropertyDescriptor> exported(
@@ -596,11 +686,9 @@ TEST(HostStateBindingTypesTest, EnumsReadBackWithoutRegardToCaseAndExportAsTheir
     ExpectExportedAndDynamicForms<AllowWhatPDTraits>(AllowanceCheckBinding::StaticType, u"AllowWhat");
     ExpectExportedAndDynamicForms<KEPClientStringPDTraits>(KEPClientStringBinding::StaticType, u"StringType");
     ExpectExportedAndDynamicForms<MiscStringPDTraits>(MiscellaneousStringBinding::StaticType, u"StringType");
-    ExpectExportedAndDynamicForms<PatrolTimerValueTypePDTraits>(PatrolTimerValueBinding::StaticType,
-                                                                u"TimerValueType");
+    ExpectExportedAndDynamicForms<PatrolTimerValueTypePDTraits>(PatrolTimerValueBinding::StaticType, u"TimerValueType");
     ExpectExportedAndDynamicForms<ScreenResReturnTypePDTraits>(ScreenResolutionBinding::StaticType, u"ReturnType");
-    ExpectExportedAndDynamicForms<AlarmPriorityFilterPDTraits>(AlarmCountBinding::StaticType,
-                                                               u"AlarmPriorityFilter");
+    ExpectExportedAndDynamicForms<AlarmPriorityFilterPDTraits>(AlarmCountBinding::StaticType, u"AlarmPriorityFilter");
     ExpectExportedAndDynamicForms<AlarmAckFilterPDTraits>(AlarmCountBinding::StaticType, u"AlarmAcknowledgedFilter");
     ExpectExportedAndDynamicForms<MessageStatusPDTraits>(ChatMessageNumberBinding::StaticType, u"ChatMessageTypePD");
     ExpectExportedAndDynamicForms<EASButtonIDPDTraits>(EASButtonStatusBinding::StaticType, u"ButtonType");
