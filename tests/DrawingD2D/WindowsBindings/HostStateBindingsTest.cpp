@@ -71,6 +71,11 @@ struct Written {
     std::optional<float> level;
     std::optional<std::u16string> text;
 
+    static Written Alarm(bool value) { return Written{value, std::nullopt, std::nullopt, std::nullopt}; }
+    static Written Limit(uint32_t value) { return Written{std::nullopt, value, std::nullopt, std::nullopt}; }
+    static Written Level(float value) { return Written{std::nullopt, std::nullopt, value, std::nullopt}; }
+    static Written Text(std::u16string value) { return Written{std::nullopt, std::nullopt, std::nullopt, value}; }
+
     void Prime(TestGauge& g) const
     {
         g.alarm = alarm ? !*alarm : false;
@@ -80,14 +85,18 @@ struct Written {
     }
     void Check(const TestGauge& g) const
     {
-        if (alarm)
+        if (alarm) {
             EXPECT_EQ(g.alarm, *alarm);
-        if (limit)
+        }
+        if (limit) {
             EXPECT_EQ(g.limit, *limit);
-        if (level)
+        }
+        if (level) {
             EXPECT_FLOAT_EQ(g.level, *level);
-        if (text)
+        }
+        if (text) {
             EXPECT_EQ(std::u16string(g.text.View()), *text);
+        }
     }
 };
 
@@ -127,11 +136,8 @@ TEST_F(HostStateBindingsTest, EachMemberAsksTheHostWritesTheAnswerAndRefreshesOn
         bool everySecond = false;
     };
     const Case cases[] = {
-        {"alarm count of all groups",
-         On<AlarmCountBinding>(u"Limit", [](AlarmCountBinding&) {}),
-         [](auto& h) { h.alarmCount = 7; },
-         "GetAlarmCount 4294967295 0 0",
-         {.limit = 7},
+        {"alarm count of all groups", On<AlarmCountBinding>(u"Limit", [](AlarmCountBinding&) {}),
+         [](auto& h) { h.alarmCount = 7; }, "GetAlarmCount 4294967295 0 0", Written::Limit(7),
          u"AlarmCount AllAlarms AllAlarms",
          u"Binds the property to the number of alarms belonging to the assigned alarm type and group."},
         {"alarm count of one group",
@@ -140,41 +146,24 @@ TEST_F(HostStateBindingsTest, EachMemberAsksTheHostWritesTheAnswerAndRefreshesOn
                                    b.SetAlarmAcknowledgedFilter(AlarmAckFilter::UnAcknowledgedAlarms);
                                    b.SetAlarmGroup(5);
                                }),
-         [](auto& h) { h.alarmCount = 4; },
-         "GetAlarmCount 5 0 2",
-         {.limit = 4},
+         [](auto& h) { h.alarmCount = 4; }, "GetAlarmCount 5 0 2", Written::Limit(4),
          u"AlarmCount (Only Group5 UnAcknowledgedAlarms)",
          u"Binds the property to the number of alarms belonging to the assigned alarm type and group."},
         {"allowance",
          On<AllowanceCheckBinding>(
              u"Alarm", [](AllowanceCheckBinding& b) { b.SetAllowWhat(_ENUM_ALLOW_WHAT::MouseMenuAllowed); }),
-         [](auto& h) { h.allowance = true; },
-         "CheckAllowance 2",
-         {.alarm = true},
-         u"Allowance Check: Mouse Menu Allowed",
-         u"Binds the property to Allowance Check"},
+         [](auto& h) { h.allowance = true; }, "CheckAllowance 2", Written::Alarm(true),
+         u"Allowance Check: Mouse Menu Allowed", u"Binds the property to Allowance Check"},
         {"application number",
          On<KEPClientApplicationNumberBinding>(u"Limit", [](KEPClientApplicationNumberBinding&) {}),
-         [](auto& h) { h.kepClientApplicationNumber = 3; },
-         "GetKEPClientApplicationNumber",
-         {.limit = 3},
-         u"KEPClient App Number",
-         u"Binds the property to the KEPClient Application Number"},
-        {"application text",
-         On<KEPClientStringBinding>(u"Text", [](KEPClientStringBinding&) {}),
-         [](auto& h) { h.kepClientString = u"English"; },
-         "GetKEPClientString 0",
-         {.text = u"English"},
-         u"String Type: ActiveLanguage",
-         u"Binds the property to the KEPClient String Type"},
-        {"dimming value",
-         On<DimmingValueBinding>(u"Limit", [](DimmingValueBinding&) {}),
-         [](auto& h) { h.dimmingValue = 80; },
-         "GetDimmingValue",
-         {.limit = 80},
-         u"DimmingValue",
-         u"Binds the property to the dimming value received from KEPClient",
-         true},
+         [](auto& h) { h.kepClientApplicationNumber = 3; }, "GetKEPClientApplicationNumber", Written::Limit(3),
+         u"KEPClient App Number", u"Binds the property to the KEPClient Application Number"},
+        {"application text", On<KEPClientStringBinding>(u"Text", [](KEPClientStringBinding&) {}),
+         [](auto& h) { h.kepClientString = u"English"; }, "GetKEPClientString 0", Written::Text(u"English"),
+         u"String Type: ActiveLanguage", u"Binds the property to the KEPClient String Type"},
+        {"dimming value", On<DimmingValueBinding>(u"Limit", [](DimmingValueBinding&) {}),
+         [](auto& h) { h.dimmingValue = 80; }, "GetDimmingValue", Written::Limit(80), u"DimmingValue",
+         u"Binds the property to the dimming value received from KEPClient", true},
         {"EAS button inverted",
          On<EASButtonStatusBinding>(u"Alarm",
                                     [](EASButtonStatusBinding& b) {
@@ -182,70 +171,36 @@ TEST_F(HostStateBindingsTest, EachMemberAsksTheHostWritesTheAnswerAndRefreshesOn
                                         b.SetButtonType(_ENUM_EAS_BUTTON_ID::Call);
                                         b.SetInvertCondition(true);
                                     }),
-         [](auto& h) { h.easButtonStatus = false; },
-         "GetEASButtonStatus 2 3",
-         {.alarm = true},
-         u"EAS Cabin 3 !Button Call",
-         u"Binds the property to the status of the selected EAS button"},
+         [](auto& h) { h.easButtonStatus = false; }, "GetEASButtonStatus 2 3", Written::Alarm(true),
+         u"EAS Cabin 3 !Button Call", u"Binds the property to the status of the selected EAS button"},
         {"EAS button of no cabin",
          On<EASButtonStatusBinding>(u"Alarm",
                                     [](EASButtonStatusBinding& b) {
                                         b.SetCabinPanelNumber(2);
                                         b.SetButtonType(_ENUM_EAS_BUTTON_ID::CallAll);
                                     }),
-         [](auto& h) { h.easButtonStatus = true; },
-         "GetEASButtonStatus 2 6",
-         {.alarm = true},
-         u"EAS Button CallAll",
-         u"Binds the property to the status of the selected EAS button"},
-        {"EAS cabin",
-         On<EASCabinDescriptionBinding>(u"Text", [](EASCabinDescriptionBinding&) {}),
-         [](auto& h) { h.easCabinDescription = StringBuffer(u"Cabin Panel 1"); },
-         "GetEASCabinDescription 0",
-         {.text = u"Cabin Panel 1"},
-         u"EAS Cabin 1 Description",
+         [](auto& h) { h.easButtonStatus = true; }, "GetEASButtonStatus 2 6", Written::Alarm(true),
+         u"EAS Button CallAll", u"Binds the property to the status of the selected EAS button"},
+        {"EAS cabin", On<EASCabinDescriptionBinding>(u"Text", [](EASCabinDescriptionBinding&) {}),
+         [](auto& h) { h.easCabinDescription = StringBuffer(u"Cabin Panel 1"); }, "GetEASCabinDescription 0",
+         Written::Text(u"Cabin Panel 1"), u"EAS Cabin 1 Description",
          u"Binds the property to the description of the input panel number"},
-        {"GEA text",
-         On<GEADeadManDescriptionBinding>(u"Text", [](GEADeadManDescriptionBinding&) {}),
-         [](auto& h) { h.geaDeadManDescription = StringBuffer(u"GEA DeadMan"); },
-         "GetGEADeadManDescription",
-         {.text = u"GEA DeadMan"},
-         u"GEA DeadMan Description",
+        {"GEA text", On<GEADeadManDescriptionBinding>(u"Text", [](GEADeadManDescriptionBinding&) {}),
+         [](auto& h) { h.geaDeadManDescription = StringBuffer(u"GEA DeadMan"); }, "GetGEADeadManDescription",
+         Written::Text(u"GEA DeadMan"), u"GEA DeadMan Description",
          u"Binds the property to the description of the GEA or DeadMan Status"},
-        {"GEA status",
-         On<GEADeadManStatusBinding>(u"Alarm", [](GEADeadManStatusBinding&) {}),
-         [](auto& h) { h.geaDeadManStatus = true; },
-         "GetGEADeadManStatus",
-         {.alarm = true},
-         u"GEA DeadMan Status",
+        {"GEA status", On<GEADeadManStatusBinding>(u"Alarm", [](GEADeadManStatusBinding&) {}),
+         [](auto& h) { h.geaDeadManStatus = true; }, "GetGEADeadManStatus", Written::Alarm(true), u"GEA DeadMan Status",
          u"Binds the property to the status of the GEA DeadMan"},
-        {"session expiry",
-         On<LoginSessionIdleTimeBinding>(u"Limit", [](LoginSessionIdleTimeBinding&) {}),
-         [](auto&) {},
-         "GetLoginSession",
-         {.limit = 90},
-         u"LoginSessionIdleTimeBinding",
+        {"session expiry", On<LoginSessionIdleTimeBinding>(u"Limit", [](LoginSessionIdleTimeBinding&) {}), [](auto&) {},
+         "GetLoginSession", Written::Limit(90), u"LoginSessionIdleTimeBinding",
          u"Binds the property to the number seconds that the session should be expired"},
-        {"login user",
-         On<LoginUserBinding>(u"Text", [](LoginUserBinding&) {}),
-         [](auto&) {},
-         "GetLoginSession",
-         {.text = u"Operator"},
-         u"LoginUserBinding",
-         u"Binds the property to the logged in user."},
-        {"login level",
-         On<LoginLevelBinding>(u"Level", [](LoginLevelBinding&) {}),
-         [](auto&) {},
-         "GetLoginSession",
-         {.level = 3},
-         u"LoginLevelBinding",
-         u"Binds the property to the Login level of the login session"},
-        {"role missing",
-         On<RoleNotAvailableBinding>(u"Alarm", [](RoleNotAvailableBinding& b) { b.SetRoleID(8); }),
-         [](auto&) {},
-         "GetLoginSession",
-         {.alarm = true},
-         u"Role(ID: 8) Not Available",
+        {"login user", On<LoginUserBinding>(u"Text", [](LoginUserBinding&) {}), [](auto&) {}, "GetLoginSession",
+         Written::Text(u"Operator"), u"LoginUserBinding", u"Binds the property to the logged in user."},
+        {"login level", On<LoginLevelBinding>(u"Level", [](LoginLevelBinding&) {}), [](auto&) {}, "GetLoginSession",
+         Written::Level(3), u"LoginLevelBinding", u"Binds the property to the Login level of the login session"},
+        {"role missing", On<RoleNotAvailableBinding>(u"Alarm", [](RoleNotAvailableBinding& b) { b.SetRoleID(8); }),
+         [](auto&) {}, "GetLoginSession", Written::Alarm(true), u"Role(ID: 8) Not Available",
          u"Binds the property to the unavailability of the role"},
         {"miscellaneous text",
          On<MiscellaneousStringBinding>(u"Text",
@@ -253,75 +208,47 @@ TEST_F(HostStateBindingsTest, EachMemberAsksTheHostWritesTheAnswerAndRefreshesOn
                                             b.SetStringType(_ENUM_MISC_STRING_BINDING::KCDateTime);
                                             b.SetItemIndex(4);
                                         }),
-         [](auto& h) { h.miscellaneousString = StringBuffer(u"12:00"); },
-         "GetMiscellaneousString 1 4",
-         {.text = u"12:00"},
-         u"String Type: KCDateTime",
-         u"Binds the property to the String Type"},
+         [](auto& h) { h.miscellaneousString = StringBuffer(u"12:00"); }, "GetMiscellaneousString 1 4",
+         Written::Text(u"12:00"), u"String Type: KCDateTime", u"Binds the property to the String Type"},
         {"patrol timer value",
          On<PatrolTimerValueBinding>(
              u"Limit", [](PatrolTimerValueBinding& b) { b.SetTimerValueType(_ENUM_PATROLTIMERVALUE::WarningLimit); }),
-         [](auto& h) { h.patrolTimerValue = 120; },
-         "GetPatrolTimerValue 1",
-         {.limit = 120},
-         u"Patrol Timer Value: WarningLimit",
-         u"Binds the property to the Patrol Timer Value"},
-        {"patrol timer value refused",
-         On<PatrolTimerValueBinding>(u"Limit", [](PatrolTimerValueBinding&) {}),
+         [](auto& h) { h.patrolTimerValue = 120; }, "GetPatrolTimerValue 1", Written::Limit(120),
+         u"Patrol Timer Value: WarningLimit", u"Binds the property to the Patrol Timer Value"},
+        {"patrol timer value refused", On<PatrolTimerValueBinding>(u"Limit", [](PatrolTimerValueBinding&) {}),
          [](auto& h) {
              h.patrolTimerValue = 120;
              h.patrolTimerRefused = true;
          },
-         "GetPatrolTimerValue 0",
-         {.limit = 0},
-         u"Patrol Timer Value: TimerValue",
+         "GetPatrolTimerValue 0", Written::Limit(0), u"Patrol Timer Value: TimerValue",
          u"Binds the property to the Patrol Timer Value"},
-        {"patrol timer status",
-         On<PatrolTimerStatusBinding>(u"Text", statusTexts),
-         [](auto& h) { h.patrolTimerStatus = 2; },
-         "GetPatrolTimerStatus",
-         {.text = u"Warning"},
-         u"Patrol Timer Status",
-         u"Binds the property to the status of the Patrol Timer"},
-        {"patrol timer status refused",
-         On<PatrolTimerStatusBinding>(u"Text", statusTexts),
+        {"patrol timer status", On<PatrolTimerStatusBinding>(u"Text", statusTexts),
+         [](auto& h) { h.patrolTimerStatus = 2; }, "GetPatrolTimerStatus", Written::Text(u"Warning"),
+         u"Patrol Timer Status", u"Binds the property to the status of the Patrol Timer"},
+        {"patrol timer status refused", On<PatrolTimerStatusBinding>(u"Text", statusTexts),
          [](auto& h) {
              h.patrolTimerStatus = 2;
              h.patrolTimerRefused = true;
          },
-         "GetPatrolTimerStatus",
-         {.text = u"Off"},
-         u"Patrol Timer Status",
+         "GetPatrolTimerStatus", Written::Text(u"Off"), u"Patrol Timer Status",
          u"Binds the property to the status of the Patrol Timer"},
-        {"screen width",
-         On<ScreenResolutionBinding>(u"Level", [](ScreenResolutionBinding&) {}),
-         [](auto&) {},
-         "GetDesktopWindowRect",
-         {.level = 1920},
-         u"Return: X Resolution",
+        {"screen width", On<ScreenResolutionBinding>(u"Level", [](ScreenResolutionBinding&) {}), [](auto&) {},
+         "GetDesktopWindowRect", Written::Level(1920), u"Return: X Resolution",
          u"Binds the property to the screen resolution"},
         {"screen height",
          On<ScreenResolutionBinding>(
              u"Level", [](ScreenResolutionBinding& b) { b.SetReturnType(ENUM_SCREEN_RES_BINDING::YResolution); }),
-         [](auto&) {},
-         "GetDesktopWindowRect",
-         {.level = 1080},
-         u"Return: Y Resolution",
+         [](auto&) {}, "GetDesktopWindowRect", Written::Level(1080), u"Return: Y Resolution",
          u"Binds the property to the screen resolution"},
         {"screen aspect ratio",
          On<ScreenResolutionBinding>(
              u"Level", [](ScreenResolutionBinding& b) { b.SetReturnType(ENUM_SCREEN_RES_BINDING::AspectRatio); }),
-         [](auto&) {},
-         "GetDesktopWindowRect",
-         {.level = 1920.0f / 1080.0f},
-         u"Return: Aspect Ratio",
+         [](auto&) {}, "GetDesktopWindowRect", Written::Level(1920.0f / 1080.0f), u"Return: Aspect Ratio",
          u"Binds the property to the screen resolution"},
         {"TOP button text",
          On<TOPButtonDescriptionBinding>(u"Text", [](TOPButtonDescriptionBinding& b) { b.SetTOPButtonNumber(14); }),
-         [](auto& h) { h.topButtonDescription = StringBuffer(u"Top button 14"); },
-         "GetTOPButtonDescription 14",
-         {.text = u"Top button 14"},
-         u"TOP Button 14",
+         [](auto& h) { h.topButtonDescription = StringBuffer(u"Top button 14"); }, "GetTOPButtonDescription 14",
+         Written::Text(u"Top button 14"), u"TOP Button 14",
          u"Binds the property to the description of the TOP Button number"},
         {"TOP button status",
          On<TOPButtonStatusBinding>(u"Alarm",
@@ -329,11 +256,8 @@ TEST_F(HostStateBindingsTest, EachMemberAsksTheHostWritesTheAnswerAndRefreshesOn
                                         b.SetTOPButtonNumber(15);
                                         b.SetButtonType(_ENUM_TOPBUTTON_STATUS_ID::NewAlarmStatus);
                                     }),
-         [](auto& h) { h.topButtonStatus = true; },
-         "GetTOPButtonStatus 15 1",
-         {.alarm = true},
-         u"TOP Button 15 Type New Alarm Status",
-         u"Binds the property to the status of the selected TOP button"},
+         [](auto& h) { h.topButtonStatus = true; }, "GetTOPButtonStatus 15 1", Written::Alarm(true),
+         u"TOP Button 15 Type New Alarm Status", u"Binds the property to the status of the selected TOP button"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
