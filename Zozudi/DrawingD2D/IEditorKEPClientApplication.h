@@ -20,6 +20,8 @@ class IEditorKEPClientApplication : public Drawing::IDrawingApplication {
 public:
     // Minutes added to the monotonic clock by the channel value histories.
     virtual int32_t GetClockOffsetMinutes() const = 0;
+    // The computer's clock: seconds since 1970-01-01 00:00:00 UTC.
+    virtual int64_t GetCurrentTime() const = 0;
     // The channels locked by this workstation.
     virtual const LocalLockTable& GetLocalLockTable() const = 0;
     // The channel collector's value histories and named channel lists; there must be a collector (a

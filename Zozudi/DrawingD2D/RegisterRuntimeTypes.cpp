@@ -1,8 +1,12 @@
 #include "DrawingD2D/RegisterRuntimeTypes.h"
 
+#include "DrawingD2D/WindowsBindings/AnimationTickBinding.h"
 #include "DrawingD2D/WindowsBindings/ChannelBindings.h"
 #include "DrawingD2D/WindowsBindings/ChannelValueBindings.h"
+#include "DrawingD2D/WindowsBindings/DateTimeBinding.h"
+#include "DrawingD2D/WindowsBindings/FilteredBindings.h"
 #include "DrawingD2D/WindowsBindings/NameLookupBinding.h"
+#include "DrawingD2D/WindowsBindings/ValueTransitionBinding.h"
 #include "DrawingLib/Type.h"
 
 namespace Drawing::Windows {
@@ -39,6 +43,12 @@ void RegisterRuntimeTypes()
     Type::Register(ChannelAlarmNotAckBinding::StaticType);
     Type::Register(ChannelGeoBinding::StaticType);
     Type::Register(ChannelOffSetBinding::StaticType);
+    // The clock and animation bindings.
+    Type::Register(DateTimeBinding::StaticType);
+    Type::Register(ValueTransitionBinding::StaticType);
+    Type::Register(FilteredValueBinding::StaticType);
+    Type::Register(FilteredAngleBinding::StaticType);
+    Type::Register(AnimationTickBinding::StaticType);
     // The name-lookup binding.
     Type::Register(NameLookupBinding::StaticType);
 }

@@ -18,6 +18,7 @@ public:
     RecordingHost& operator=(const RecordingHost&) = delete;
 
     int32_t GetClockOffsetMinutes() const override { return clockOffsetMinutes; }
+    int64_t GetCurrentTime() const override { return currentTime; }
     const Drawing::Windows::LocalLockTable& GetLocalLockTable() const override { return localLockTable; }
 
     // Forwarded to the collector the test installs.
@@ -104,13 +105,28 @@ public:
         return library.GetLocalTime(secondsSince1970, out);
     }
 
+    // The application's ticks, as its timers raise them, after setting the clock the handlers read.
+    void RaiseOneSecondTick(int64_t now)
+    {
+        currentTime = now;
+        Drawing::RaiseEvent<Drawing::OneSecondTickEvent>(Source(), nullptr, Drawing::NoEventArgument{});
+    }
+    void RaiseAnimationTick(uint64_t animationTime)
+    {
+        library.animationTime = animationTime;
+        Drawing::RaiseEvent<Drawing::AnimationTickEvent>(Source(), nullptr, Drawing::NoEventArgument{});
+    }
+
     // Declared first: it installs itself before the host replaces it, and is reinstated when the host goes.
     FakeApplication library;
     int32_t clockOffsetMinutes = 0;
+    int64_t currentTime = 0;
     Drawing::Windows::LocalLockTable localLockTable;
     Drawing::Windows::ChannelCollector* channelCollector = nullptr;
 
 private:
+    // The ticks' source: the application object as the library sees it.
+    const Drawing::IDrawingApplication* Source() const { return this; }
     void AssertCollector() const
     {
         if (channelCollector == nullptr)
