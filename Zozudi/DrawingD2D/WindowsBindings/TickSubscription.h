@@ -9,14 +9,14 @@
 namespace Drawing::Windows {
 
 // A runtime binding's subscription to one of the application's ticks (E), with the `_addedHandler` rule:
-// adding while added and removing while not added are broken invariants, the destructor removes a
-// subscription still held, and a copy starts unsubscribed. The handler is removed from the application it
-// was added to, also when another one has been installed since. GUI thread only.
+// adding while added and removing while not added are broken invariants, and the destructor removes a
+// subscription still held. The handler is removed from the application it was added to, also when another
+// one has been installed since. GUI thread only.
 template <typename E>
 class TickSubscription {
 public:
     TickSubscription(EventHandler<E> handler, void* context) : _handler(handler), _context(context) {}
-    // Not copied: a binding's copy makes its own, with itself as context.
+    // Not copied: a binding's copy makes its own, unsubscribed, with itself as context.
     TickSubscription(const TickSubscription&) = delete;
     TickSubscription& operator=(const TickSubscription&) = delete;
     ~TickSubscription()
