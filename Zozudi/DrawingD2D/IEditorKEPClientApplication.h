@@ -33,6 +33,8 @@ public:
     virtual int32_t GetPatrolTimerValue(uint32_t valueType, uint32_t& value) = 0;
     // Minutes added to the monotonic clock by the channel value histories.
     virtual int32_t GetClockOffsetMinutes() const = 0;
+    // The computer's clock: seconds since 1970-01-01 00:00:00 UTC.
+    virtual int64_t GetCurrentTime() const = 0;
     virtual StringBuffer GetTOPButtonDescription(int32_t button) = 0;
     virtual bool GetTOPButtonStatus(uint32_t button, uint32_t buttonType) = 0;
     // The channels locked by this workstation.

@@ -2,12 +2,15 @@
 
 #include "DrawingD2D/WindowsBindings/AlarmCountBinding.h"
 #include "DrawingD2D/WindowsBindings/AllowanceCheckBinding.h"
+#include "DrawingD2D/WindowsBindings/AnimationTickBinding.h"
 #include "DrawingD2D/WindowsBindings/ChannelBindings.h"
 #include "DrawingD2D/WindowsBindings/ChannelValueBindings.h"
 #include "DrawingD2D/WindowsBindings/ChatMessageNumberBinding.h"
+#include "DrawingD2D/WindowsBindings/DateTimeBinding.h"
 #include "DrawingD2D/WindowsBindings/DimmingValueBinding.h"
 #include "DrawingD2D/WindowsBindings/EASButtonStatusBinding.h"
 #include "DrawingD2D/WindowsBindings/EASCabinDescriptionBinding.h"
+#include "DrawingD2D/WindowsBindings/FilteredBindings.h"
 #include "DrawingD2D/WindowsBindings/GEADeadManDescriptionBinding.h"
 #include "DrawingD2D/WindowsBindings/GEADeadManStatusBinding.h"
 #include "DrawingD2D/WindowsBindings/KEPClientAppNumberBinding.h"
@@ -22,6 +25,7 @@
 #include "DrawingD2D/WindowsBindings/ScreenResolutionBinding.h"
 #include "DrawingD2D/WindowsBindings/TOPButtonDescriptionBinding.h"
 #include "DrawingD2D/WindowsBindings/TOPButtonStatusBinding.h"
+#include "DrawingD2D/WindowsBindings/ValueTransitionBinding.h"
 #include "DrawingD2D/WindowsUserActions/LoginLevelBinding.h"
 #include "DrawingLib/Type.h"
 
@@ -59,6 +63,12 @@ void RegisterRuntimeTypes()
     Type::Register(ChannelAlarmNotAckBinding::StaticType);
     Type::Register(ChannelGeoBinding::StaticType);
     Type::Register(ChannelOffSetBinding::StaticType);
+    // The clock and animation bindings.
+    Type::Register(DateTimeBinding::StaticType);
+    Type::Register(ValueTransitionBinding::StaticType);
+    Type::Register(FilteredValueBinding::StaticType);
+    Type::Register(FilteredAngleBinding::StaticType);
+    Type::Register(AnimationTickBinding::StaticType);
     // The name-lookup binding.
     Type::Register(NameLookupBinding::StaticType);
     // The host-state bindings.

@@ -74,6 +74,7 @@ public:
         return 0;
     }
     int32_t GetClockOffsetMinutes() const override { return clockOffsetMinutes; }
+    int64_t GetCurrentTime() const override { return currentTime; }
     Drawing::StringBuffer GetTOPButtonDescription(int32_t button) override
     {
         Log("GetTOPButtonDescription", {static_cast<uint32_t>(button)});
@@ -195,9 +196,22 @@ public:
         return library.GetLocalTime(secondsSince1970, out);
     }
 
+    // The application's ticks, as its timers raise them, after setting the clock the handlers read.
+    void RaiseOneSecondTick(int64_t now)
+    {
+        currentTime = now;
+        Drawing::RaiseEvent<Drawing::OneSecondTickEvent>(Source(), nullptr, Drawing::NoEventArgument{});
+    }
+    void RaiseAnimationTick(uint64_t animationTime)
+    {
+        library.animationTime = animationTime;
+        Drawing::RaiseEvent<Drawing::AnimationTickEvent>(Source(), nullptr, Drawing::NoEventArgument{});
+    }
+
     // Declared first: it installs itself before the host replaces it, and is reinstated when the host goes.
     FakeApplication library;
     int32_t clockOffsetMinutes = 0;
+    int64_t currentTime = 0;
     Drawing::Windows::LocalLockTable localLockTable;
     Drawing::Windows::ChannelCollector* channelCollector = nullptr;
 
@@ -231,6 +245,8 @@ private:
         hostCalls.push_back(std::move(line));
     }
 
+    // The ticks' source: the application object as the library sees it.
+    const Drawing::IDrawingApplication* Source() const { return this; }
     void AssertCollector() const
     {
         if (channelCollector == nullptr)
