@@ -74,9 +74,9 @@ void ChatMessageNumberBinding::Start()
 
 void ChatMessageNumberBinding::Stop()
 {
-    if (!AssertStarted())
-        return;
-    Disconnect();
+    if (IsStarted())
+        Disconnect();
+    // Reports a stop without a start.
     UnsubscribeTick();
 }
 

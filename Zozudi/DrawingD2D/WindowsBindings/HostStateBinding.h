@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DrawingD2D/IEditorKEPClientApplication.h"
+#include "DrawingD2D/WindowsBindings/TickSubscription.h"
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Bindings/IFormulaBinding.h"
 #include "DrawingLib/Bindings/TypedBinding.h"
@@ -27,25 +28,15 @@ public:
         SubscribeTick();
     }
 
-    void Stop() override
-    {
-        if (!AssertStarted())
-            return;
-        UnsubscribeTick();
-    }
+    void Stop() override { _tick.Remove(); }
 
     // True exactly while the tick handler is subscribed.
-    bool IsStarted() const noexcept { return _addedHandler; }
+    bool IsStarted() const noexcept { return _tick.IsAdded(); }
 
 protected:
     HostStateBinding() = default;
     // A copy is idle until it is started itself.
     HostStateBinding(const HostStateBinding& other) : TypedBinding<T>(other), IFormulaBinding(other) {}
-    ~HostStateBinding() override
-    {
-        if (_addedHandler)
-            UnsubscribeTick();
-    }
 
     // The host's operations; null while no runtime host is installed, and then nothing is asked.
     static IEditorKEPClientApplication* Host() { return GetEditorKEPClientApplication(); }
@@ -68,29 +59,9 @@ protected:
         return text != nullptr ? StringBuffer(text) : StringBuffer();
     }
 
-    void SubscribeTick()
-    {
-        if (_addedHandler) {
-            AssertFailed(u"!_addedHandler", Self::assertSource, __LINE__);
-            return;
-        }
-        SubscribeEvent<TickEvent>(GetDrawingApplication(), &OnTick, this);
-        _addedHandler = true;
-    }
-
+    void SubscribeTick() { _tick.Add(); }
     // False, after the report, when the binding was not started.
-    bool AssertStarted() const
-    {
-        if (!_addedHandler)
-            AssertFailed(u"_addedHandler", Self::assertSource, __LINE__);
-        return _addedHandler;
-    }
-
-    void UnsubscribeTick()
-    {
-        UnsubscribeEvent<TickEvent>(GetDrawingApplication(), &OnTick, this);
-        _addedHandler = false;
-    }
+    bool UnsubscribeTick() { return _tick.Remove(); }
 
 private:
     static void OnTick(void* context, void*, const NoEventArgument&)
@@ -98,7 +69,7 @@ private:
         static_cast<Self*>(static_cast<HostStateBinding*>(context))->Refresh();
     }
 
-    bool _addedHandler = false;
+    TickSubscription<TickEvent> _tick{&OnTick, this, Self::assertSource};
 };
 
 } // namespace Drawing::Windows

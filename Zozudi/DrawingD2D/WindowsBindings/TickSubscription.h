@@ -11,11 +11,16 @@ namespace Drawing::Windows {
 // A runtime binding's subscription to one of the application's ticks (E), with the `_addedHandler` rule:
 // adding while added and removing while not added are broken invariants, and the destructor removes a
 // subscription still held. The handler is removed from the application it was added to, also when another
-// one has been installed since. GUI thread only.
+// one has been installed since. Broken invariants are reported under the owner's source path. GUI thread
+// only.
 template <typename E>
 class TickSubscription {
 public:
-    TickSubscription(EventHandler<E> handler, void* context) : _handler(handler), _context(context) {}
+    TickSubscription(EventHandler<E> handler, void* context,
+                     const char16_t* assertSource = u"Zozudi/DrawingD2D/WindowsBindings/TickSubscription")
+        : _handler(handler), _context(context), _assertSource(assertSource)
+    {
+    }
     // Not copied: a binding's copy makes its own, unsubscribed, with itself as context.
     TickSubscription(const TickSubscription&) = delete;
     TickSubscription& operator=(const TickSubscription&) = delete;
@@ -29,28 +34,31 @@ public:
 
     void Add()
     {
-        DRAWING_ASSERT(!_addedHandler, u"!_addedHandler");
-        if (_addedHandler)
+        if (_addedHandler) {
+            AssertFailed(u"!_addedHandler", _assertSource, __LINE__);
             return;
+        }
         _source = GetDrawingApplication();
         SubscribeEvent<E>(_source, _handler, _context);
         _addedHandler = true;
     }
 
-    void Remove()
+    // False, after the report, when nothing was added.
+    bool Remove()
     {
-        DRAWING_ASSERT(_addedHandler, u"_addedHandler");
-        if (!_addedHandler)
-            return;
+        if (!_addedHandler) {
+            AssertFailed(u"_addedHandler", _assertSource, __LINE__);
+            return false;
+        }
         UnsubscribeEvent<E>(_source, _handler, _context);
         _addedHandler = false;
+        return true;
     }
 
 private:
-    static constexpr const char16_t* kDrawingAssertSource = u"Zozudi/DrawingD2D/WindowsBindings/TickSubscription";
-
     EventHandler<E> _handler;
     void* _context;
+    const char16_t* _assertSource;
     const void* _source = nullptr;
     bool _addedHandler = false;
 };
