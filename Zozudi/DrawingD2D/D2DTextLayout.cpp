@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QRawFont>
@@ -36,6 +38,22 @@ const QPaintDevice* LayoutDevice()
         return image;
     }();
     return &device;
+}
+
+// Whether the font database has the family. It answers through fontconfig every time, and every layout
+// asks (a check box makes one for its mark at each paint), so each family's answer is kept for the life of
+// the process: the program installs no fonts while it runs.
+bool HasFamily(const QString& family)
+{
+    static std::mutex mutex;
+    static QHash<QString, bool> known;
+    const std::lock_guard<std::mutex> lock(mutex);
+    const auto it = known.constFind(family);
+    if (it != known.constEnd())
+        return *it;
+    const bool has = QFontDatabase::hasFamily(family);
+    known.insert(family, has);
+    return has;
 }
 
 bool IsNewline(QChar c)
@@ -90,7 +108,7 @@ QFont D2DTextLayout::MakeQFont(const Font& font)
 {
     const std::u16string_view family = font._name.View().substr(0, longestFamilyName);
     QString name = AppGraphicObjects::SubstituteFontFamily(family);
-    if (family.empty() || !QFontDatabase::hasFamily(name))
+    if (family.empty() || !HasFamily(name))
         name = AppGraphicObjects::SubstituteFontFamily(u"Segoe UI");
     QFont q;
     q.setFamilies({name});
@@ -247,12 +265,17 @@ void D2DTextLayout::Draw(QPainter& painter, QPointF origin, const QColor& color)
     painter.save();
     painter.setPen(color);
     for (size_t i = 0; i < shown; ++i) {
-        const Line& line = _lines[i];
+        Line& line = _lines[i];
         const int end = line.start + line.length - line.newline;
         if (end == line.start)
             continue;
         const QPointF at = origin + QPointF(LineOffset(line), 0);
-        for (const QGlyphRun& run : _layout->lineAt(int(i)).glyphRuns(line.start, end - line.start))
+        // The runs depend only on the layout, which never changes once made: taken once, drawn at every paint.
+        if (!line.glyphRunsKnown) {
+            line.glyphRuns = _layout->lineAt(int(i)).glyphRuns(line.start, end - line.start);
+            line.glyphRunsKnown = true;
+        }
+        for (const QGlyphRun& run : line.glyphRuns)
             painter.drawGlyphRun(at, run);
     }
     painter.restore();

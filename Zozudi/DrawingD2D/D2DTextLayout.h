@@ -5,6 +5,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
 #include <QPointF>
 
 #include "DrawingLib/HorzAlignment.h"
@@ -56,6 +58,8 @@ private:
         float baseline = 0;       // from the line's top
         float width = 0;          // trailing white space left out
         float widthWithTrailingSpace = 0;
+        QList<QGlyphRun> glyphRuns; // of the units shown, taken at the first Draw
+        bool glyphRunsKnown = false;
     };
 
     void EnsureLayout();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -20,8 +21,36 @@ struct Handler {
     bool operator==(const Handler& other) const { return function == other.function && context == other.context; }
 };
 
-// One source's handlers, grouped by event type in subscription order.
-using HandlerTable = std::unordered_map<std::type_index, std::vector<Handler>>;
+struct HandlerHash {
+    size_t operator()(const Handler& handler) const noexcept
+    {
+        return std::hash<void*>()(reinterpret_cast<void*>(handler.function)) * 31 +
+               std::hash<void*>()(handler.context);
+    }
+};
+
+// The handlers of one source for one event type, in subscription order, and how often each pair is
+// among them: a pair registered once is found from the end, where the children of a large drawing,
+// released from the last to the first, find theirs at once.
+struct HandlerList {
+    std::vector<Handler> handlers;
+    std::unordered_map<Handler, uint32_t, HandlerHash> registrations;
+
+    // The first registration of the pair in subscription order, or the end.
+    std::vector<Handler>::iterator Find(const Handler& wanted)
+    {
+        const auto count = registrations.find(wanted);
+        if (count == registrations.end())
+            return handlers.end();
+        if (count->second > 1)
+            return std::find(handlers.begin(), handlers.end(), wanted);
+        const auto last = std::find(handlers.rbegin(), handlers.rend(), wanted);
+        return last == handlers.rend() ? handlers.end() : std::prev(last.base());
+    }
+};
+
+// One source's handlers, grouped by event type.
+using HandlerTable = std::unordered_map<std::type_index, HandlerList>;
 
 // Lives for the whole process; no locks: the GUI thread alone subscribes, unsubscribes and raises.
 std::unordered_map<const void*, HandlerTable>& EventHandlers()
@@ -58,7 +87,10 @@ bool IsEventHandlerStillSubscribed(const Handler& handler)
 
 void Subscribe(const void* source, const std::type_info& eventType, ErasedFunction function, void* context)
 {
-    EventHandlers()[source][std::type_index(eventType)].push_back(Handler{function, context});
+    HandlerList& list = EventHandlers()[source][std::type_index(eventType)];
+    const Handler handler{function, context};
+    list.handlers.push_back(handler);
+    ++list.registrations[handler];
 }
 
 void Unsubscribe(const void* source, ErasedFunction function, const std::type_info& eventType, void* context)
@@ -71,16 +103,18 @@ void Unsubscribe(const void* source, ErasedFunction function, const std::type_in
     HandlerTable& table = it1->second;
     const auto range = table.find(std::type_index(eventType));
     const Handler wanted{function, context};
-    std::vector<Handler>* list = range == table.end() ? nullptr : &range->second;
-    const auto it = list ? std::find(list->begin(), list->end(), wanted) : std::vector<Handler>::iterator();
-    DRAWING_ASSERT(list != nullptr && it != list->end(), u"it != range.second");
-    if (list == nullptr || it == list->end())
+    HandlerList* list = range == table.end() ? nullptr : &range->second;
+    const auto it = list ? list->Find(wanted) : std::vector<Handler>::iterator();
+    DRAWING_ASSERT(list != nullptr && it != list->handlers.end(), u"it != range.second");
+    if (list == nullptr || it == list->handlers.end())
         return;
     // Only a raise in progress needs to know; the outermost raise starts the list afresh anyway.
     if (g_raiseDepth > 0)
         RemovedHandlers().push_back(wanted);
-    list->erase(it);
-    if (list->empty())
+    list->handlers.erase(it);
+    if (--list->registrations[wanted] == 0)
+        list->registrations.erase(wanted);
+    if (list->handlers.empty())
         table.erase(range);
     if (table.empty())
         handlers.erase(it1);
@@ -94,10 +128,10 @@ void Raise(const void* source, const std::type_info& eventType, Invoker invoker,
     if (it1 == handlers.end())
         return;
     const auto it = it1->second.find(std::type_index(eventType));
-    if (it == it1->second.end() || it->second.empty())
+    if (it == it1->second.end() || it->second.handlers.empty())
         return;
 
-    const std::vector<Handler>& registered = it->second;
+    const std::vector<Handler>& registered = it->second.handlers;
     const size_t count = registered.size();
     std::array<Handler, 8> local;
     std::vector<Handler> heap;

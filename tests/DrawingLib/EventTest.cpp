@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -167,6 +168,50 @@ TEST_F(EventRegistryTest, DoubleSubscriptionIsCalledTwiceAndUnsubscribedOnceAtAT
     log.clear();
     Raise();
     EXPECT_EQ(log, (std::vector<std::string>{"a"}));
+}
+
+TEST_F(EventRegistryTest, UnsubscribingRemovesTheFirstRegistrationOfAPair)
+{
+    Recorder* a = Add("a");
+    Recorder* b = Add("b");
+    Subscribe(a);
+    Subscribe(b);
+    Subscribe(a);
+    Unsubscribe(a);
+    Raise();
+    EXPECT_EQ(log, (std::vector<std::string>{"b", "a"}));
+}
+
+TEST_F(EventRegistryTest, TheOthersKeepTheirOrderWhateverOrderHandlersLeaveIn)
+{
+    const struct {
+        const char* order;
+        std::vector<int> leaving;
+    } cases[] = {
+        {"last first, as a container lets its children go", {9, 8, 7, 6, 5, 4}},
+        {"first first", {0, 1, 2, 3, 4, 5}},
+        {"from the middle outwards", {5, 4, 6, 3, 7, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.order);
+        std::vector<Recorder*> all;
+        for (int i = 0; i < 10; ++i) {
+            all.push_back(Add("h" + std::to_string(i)));
+            Subscribe(all.back());
+        }
+        std::vector<std::string> expected;
+        for (int i = 0; i < 10; ++i) {
+            if (std::find(c.leaving.begin(), c.leaving.end(), i) == c.leaving.end())
+                expected.push_back("h" + std::to_string(i));
+        }
+        for (int i : c.leaving)
+            Unsubscribe(all[i]);
+        Raise();
+        EXPECT_EQ(log, expected);
+        log.clear();
+        TearDown();
+        subscribed.clear();
+    }
 }
 
 TEST_F(EventRegistryTest, SourceEntryExistsOnlyWhileItHasHandlers)

@@ -8,21 +8,16 @@
 #include "BenchDrawing.h"
 #include "DrawingD2D/D2DBitmap.h"
 #include "DrawingD2D/D2DTextLayout.h"
+#include "DrawingD2D/FileHelpers.h"
 
 namespace Bench {
 
 bool BenchApplication::ReadWholeFile(const Drawing::StringBuffer& path, std::vector<uint8_t>& bytes,
                                      Drawing::StringBuffer* errorText)
 {
-    QFile file(QString::fromStdU16String(std::u16string(path.View())));
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (errorText)
-            *errorText = Drawing::StringBuffer(file.errorString().toStdU16String());
-        return false;
-    }
-    const QByteArray data = file.readAll();
-    bytes.assign(data.begin(), data.end());
-    return true;
+    // As the application reads: the stored path turned into a native one, so that a frame's ".\valve.dorv"
+    // is found beside the drawing and the frame draws its small drawing.
+    return Drawing::Windows::ReadWholeFile(path.GetText(), bytes, errorText);
 }
 
 Drawing::RefCountedPtr<Drawing::ITextLayout> BenchApplication::CreateTextLayout(const char16_t* text, int32_t length,

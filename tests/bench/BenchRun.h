@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 #include <vector>
 
 #include "DrawingLib/Elements/ProjectRootElement.h"
@@ -30,6 +31,26 @@ double MedianMilliseconds(int runs, Work&& work)
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+// The medians of runs calls of each, in milliseconds, the two taken in turn: a load that comes and goes on a
+// shared machine then slows both alike instead of one of them.
+template <typename Work, typename Reference>
+std::pair<double, double> MedianMillisecondsSideBySide(int runs, Work&& work, Reference&& reference)
+{
+    std::vector<double> workTimes, referenceTimes;
+    const auto time = [](auto& call, std::vector<double>& times) {
+        const auto start = std::chrono::steady_clock::now();
+        call();
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    };
+    for (int i = 0; i < runs; ++i) {
+        time(work, workTimes);
+        time(reference, referenceTimes);
+    }
+    std::sort(workTimes.begin(), workTimes.end());
+    std::sort(referenceTimes.begin(), referenceTimes.end());
+    return {workTimes[workTimes.size() / 2], referenceTimes[referenceTimes.size() / 2]};
 }
 
 // One line: the figure, the reference measured in the same run, their ratio and the goal.

@@ -79,23 +79,24 @@ int main(int argc, char** argv)
 
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     QtRenderer renderer(graphics);
-    const double full = Bench::MedianMilliseconds(15, [&] {
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        DrawFrame(renderer, painter, root.Get(), context, width, height);
-    });
-
     // The floor: the primitives the renderer gave the painter, recorded once and painted again.
     Bench::PaintRecorder primitives(width, height);
     {
         QPainter recorder(&primitives);
         DrawFrame(renderer, recorder, root.Get(), context, width, height);
     }
-    const double floor = Bench::MedianMilliseconds(15, [&] {
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        primitives.Replay(painter);
-    });
+    const auto [full, floor] = Bench::MedianMillisecondsSideBySide(
+        15,
+        [&] {
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            DrawFrame(renderer, painter, root.Get(), context, width, height);
+        },
+        [&] {
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            primitives.Replay(painter);
+        });
     Bench::PrintFigure("full frame 2000 elements", full, "QPainter floor", floor, "ms", "<= 1.5x", full <= 1.5 * floor);
 
     DrawingWindow window(graphics, root.Get(), context);

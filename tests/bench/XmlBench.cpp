@@ -27,24 +27,25 @@ int main()
     const Bench::BenchDrawing drawing = Bench::GenerateDrawing(Bench::shipDrawing);
     const Drawing::StringBuffer path(u"/bench/overview.dorv");
 
-    std::string written;
-    const double ours = Bench::MedianMilliseconds(5, [&] {
-        const auto root = Bench::ReadDrawing(drawing.bytes, path);
-        written = TestSupport::WriteProjectDocument(root.Get(), path);
-    });
+    std::string written, saved;
+    const auto [ours, pugi] = Bench::MedianMillisecondsSideBySide(
+        7,
+        [&] {
+            const auto root = Bench::ReadDrawing(drawing.bytes, path);
+            written = TestSupport::WriteProjectDocument(root.Get(), path);
+        },
+        [&] {
+            pugi::xml_document document;
+            if (!document.load_buffer(drawing.bytes.data(), drawing.bytes.size()))
+                std::abort();
+            StringWriter writer;
+            document.save(writer, "\t", pugi::format_default, pugi::encoding_utf8);
+            saved = std::move(writer.text);
+        });
     if (written != drawing.bytes) {
         std::fprintf(stderr, "bench-xml: the drawing did not write back byte for byte\n");
         return 1;
     }
-    std::string saved;
-    const double pugi = Bench::MedianMilliseconds(5, [&] {
-        pugi::xml_document document;
-        if (!document.load_buffer(drawing.bytes.data(), drawing.bytes.size()))
-            std::abort();
-        StringWriter writer;
-        document.save(writer, "\t", pugi::format_default, pugi::encoding_utf8);
-        saved = std::move(writer.text);
-    });
     Bench::PrintFigure("read+write 60k elements", ours, "pugixml parse+save", pugi, "ms", "<= 3x", ours <= 3 * pugi);
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "DrawingLib/Xml/Parser.h"
 
+#include <cstring>
+
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Xml/XmlReadError.h"
 
@@ -43,6 +45,19 @@ void Parser::Decode(std::string_view bytes)
 
     size_t i = 0;
     while (i < bytes.size()) {
+        // Files are mostly ASCII: eight bytes at a time while no high bit is set.
+        while (bytes.size() - i >= 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, bytes.data() + i, sizeof word);
+            if ((word & 0x8080808080808080u) != 0)
+                break;
+            for (size_t k = 0; k < 8; ++k)
+                out[k] = static_cast<unsigned char>(bytes[i + k]);
+            out += 8;
+            i += 8;
+        }
+        if (i == bytes.size())
+            break;
         const auto lead = static_cast<unsigned char>(bytes[i]);
         if (lead < 0x80) {
             *out++ = lead;

@@ -35,6 +35,22 @@ public:
         return {begin, _position};
     }
 
+    // Moves over the line break here: CR LF, a lone CR or a lone LF.
+    void AdvanceLineBreak() noexcept
+    {
+        _position += _position[0] == u'\r' && _position[1] == u'\n' ? 2 : 1;
+        ++_line;
+        _column = 1;
+    }
+    // Moves past the unit (neither a line break nor the end mark) when the text holds it next.
+    bool MatchUnit(char16_t unit) noexcept
+    {
+        if (*_position != unit)
+            return false;
+        AdvanceInLine(1);
+        return true;
+    }
+
     // Moves past the given units when the text holds them next; otherwise moves nothing and returns an
     // empty range.
     CharRange Match(std::u16string_view units);

@@ -13,38 +13,27 @@ UTF8Encoder* CreateUTF8Encoder(WriteBuffer& buffer)
 
 void UTF8Encoder::Write(char16_t unit)
 {
-    if (unit < 0x80) {
-        _buffer.Append(static_cast<uint8_t>(unit));
-        return;
-    }
-    uint8_t bytes[3];
-    size_t count = 0;
-    if (unit < 0x80) {
-        bytes[count++] = static_cast<uint8_t>(unit);
-    } else if (unit < 0x800) {
-        bytes[count++] = static_cast<uint8_t>(0xC0 | (unit >> 6));
-        bytes[count++] = static_cast<uint8_t>(0x80 | (unit & 0x3F));
-    } else {
-        bytes[count++] = static_cast<uint8_t>(0xE0 | (unit >> 12));
-        bytes[count++] = static_cast<uint8_t>(0x80 | ((unit >> 6) & 0x3F));
-        bytes[count++] = static_cast<uint8_t>(0x80 | (unit & 0x3F));
-    }
-    _buffer.Write(bytes, count);
+    Write(&unit, 1);
 }
 
 void UTF8Encoder::Write(const char16_t* units, size_t count)
 {
-    const char16_t* const end = units + count;
-    while (units != end) {
-        const char16_t* ascii = units;
-        while (ascii != end && *ascii < 0x80)
-            ++ascii;
-        _buffer.AppendAscii(units, ascii);
-        if (ascii == end)
-            return;
-        Write(*ascii);
-        units = ascii + 1;
+    // Three bytes at most per unit, written in one pass.
+    uint8_t* out = _buffer.Reserve(count * 3);
+    for (const char16_t* const end = units + count; units != end; ++units) {
+        const char16_t unit = *units;
+        if (unit < 0x80) {
+            *out++ = static_cast<uint8_t>(unit);
+        } else if (unit < 0x800) {
+            *out++ = static_cast<uint8_t>(0xC0 | (unit >> 6));
+            *out++ = static_cast<uint8_t>(0x80 | (unit & 0x3F));
+        } else {
+            *out++ = static_cast<uint8_t>(0xE0 | (unit >> 12));
+            *out++ = static_cast<uint8_t>(0x80 | ((unit >> 6) & 0x3F));
+            *out++ = static_cast<uint8_t>(0x80 | (unit & 0x3F));
+        }
     }
+    _buffer.Commit(out);
 }
 
 } // namespace Drawing

@@ -1,6 +1,7 @@
 #include "DrawingLib/Xml/WriteBuffer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "DrawingLib/Assert.h"
 
@@ -15,11 +16,25 @@ WriteBuffer* CreateWriteBuffer()
 
 void WriteBuffer::Write(const uint8_t* bytes, size_t count)
 {
+    uint8_t* out = Reserve(count);
+    if (count != 0)
+        std::memcpy(out, bytes, count);
+    Commit(out + count);
+}
+
+uint8_t* WriteBuffer::Reserve(size_t count)
+{
     // At least 16 KB more each time, and doubling, so a large drawing costs few copies.
-    const size_t required = _bytes.size() + count;
-    if (required > _bytes.capacity())
-        _bytes.reserve(std::max(required + 16384, _bytes.capacity() * 2));
-    _bytes.insert(_bytes.end(), bytes, bytes + count);
+    const size_t required = _size + count;
+    if (required > _capacity) {
+        const size_t capacity = std::max(required + 16384, _capacity * 2);
+        std::unique_ptr<uint8_t[]> grown(new uint8_t[capacity]);
+        if (_size != 0)
+            std::memcpy(grown.get(), _bytes.get(), _size);
+        _bytes = std::move(grown);
+        _capacity = capacity;
+    }
+    return _bytes.get() + _size;
 }
 
 } // namespace Drawing

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "DrawingLib/RefCountedImpl.h"
 #include "DrawingLib/Xml/IByteWriteStream.h"
@@ -13,20 +13,22 @@ namespace Drawing {
 class WriteBuffer final : public RefCountedImpl<IByteWriteStream> {
 public:
     void Write(const uint8_t* bytes, size_t count) override;
-    // One byte, without a call: the encoder writes most of a document this way.
-    void Append(uint8_t byte) { _bytes.push_back(byte); }
-    // ASCII units, one byte each.
-    void AppendAscii(const char16_t* begin, const char16_t* end) { _bytes.insert(_bytes.end(), begin, end); }
+    // Room for count more bytes: the caller writes up to count bytes from the pointer returned, then hands
+    // the end it reached to Commit. The encoder writes a whole run of units this way.
+    uint8_t* Reserve(size_t count);
+    void Commit(const uint8_t* end) noexcept { _size = static_cast<size_t>(end - _bytes.get()); }
 
-    const uint8_t* GetData() const noexcept { return _bytes.data(); }
-    size_t GetSize() const noexcept { return _bytes.size(); }
+    const uint8_t* GetData() const noexcept { return _bytes.get(); }
+    size_t GetSize() const noexcept { return _size; }
 
 private:
     friend WriteBuffer* CreateWriteBuffer();
     WriteBuffer() = default;
     ~WriteBuffer() override = default;
 
-    std::vector<uint8_t> _bytes;
+    std::unique_ptr<uint8_t[]> _bytes; // not cleared when grown: only the first _size bytes are ever read
+    size_t _size = 0;
+    size_t _capacity = 0;
 };
 
 // A new empty buffer; the caller owns its one reference.

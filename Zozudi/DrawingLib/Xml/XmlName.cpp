@@ -16,19 +16,18 @@ char16_t ToLowerAscii(char16_t unit)
 
 } // namespace
 
-bool IsXmlNameStartChar(char16_t unit) noexcept
+bool IsXmlNameStartCharBeyondAscii(char16_t unit) noexcept
 {
-    return unit == u':' || InRange(unit, u'A', u'Z') || unit == u'_' || InRange(unit, u'a', u'z') ||
-           InRange(unit, 0x00C0, 0x00D6) || InRange(unit, 0x00D8, 0x00F6) || InRange(unit, 0x00F8, 0x02FF) ||
+    return InRange(unit, 0x00C0, 0x00D6) || InRange(unit, 0x00D8, 0x00F6) || InRange(unit, 0x00F8, 0x02FF) ||
            InRange(unit, 0x0370, 0x037D) || InRange(unit, 0x037F, 0x1FFF) || InRange(unit, 0x200C, 0x200D) ||
            InRange(unit, 0x2070, 0x218F) || InRange(unit, 0x2C00, 0x2FEF) || InRange(unit, 0x3001, 0xD7FF) ||
            InRange(unit, 0xF900, 0xFDCF) || InRange(unit, 0xFDF0, 0xFFFD);
 }
 
-bool IsXmlNameChar(char16_t unit) noexcept
+bool IsXmlNameCharBeyondAscii(char16_t unit) noexcept
 {
-    return IsXmlNameStartChar(unit) || unit == u'-' || unit == u'.' || InRange(unit, u'0', u'9') ||
-           unit == 0x00B7 || InRange(unit, 0x0300, 0x036F) || InRange(unit, 0x203F, 0x2040);
+    return IsXmlNameStartCharBeyondAscii(unit) || unit == 0x00B7 || InRange(unit, 0x0300, 0x036F) ||
+           InRange(unit, 0x203F, 0x2040);
 }
 
 bool IsValidXmlName(std::u16string_view name) noexcept

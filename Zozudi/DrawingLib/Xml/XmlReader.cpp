@@ -21,16 +21,13 @@ constexpr EntityReference kReferences[] = {
     {u"&quot;", u'"'}, {u"&apos;", u'\''}, {u"&lt;", u'<'}, {u"&gt;", u'>'}, {u"&amp;", u'&'},
 };
 
-bool IsTextUnit(char16_t unit, bool fromReference)
-{
-    return fromReference || unit != u'<';
-}
+// Lambdas rather than functions, so that the reader's own loops inline them.
+constexpr auto IsTextUnit = [](char16_t unit, bool fromReference) { return fromReference || unit != u'<'; };
 
 // An apostrophe ends a value too, so a literal one inside a double-quoted value is refused.
-bool IsAttributeUnit(char16_t unit, bool fromReference)
-{
+constexpr auto IsAttributeUnit = [](char16_t unit, bool fromReference) {
     return fromReference || (unit != u'"' && unit != u'\'');
-}
+};
 
 } // namespace
 
@@ -42,13 +39,10 @@ bool XmlReader::SkipWhitespaceAndComments()
         if (unit == u' ' || unit == u'\t') {
             AdvanceInLine(1);
             skipped = true;
-        } else if (unit == u'\n') {
-            Advance(1);
+        } else if (unit == u'\n' || unit == u'\r') {
+            AdvanceLineBreak();
             skipped = true;
-        } else if (unit == u'\r') {
-            Advance(_position[1] == u'\n' ? 2 : 1);
-            skipped = true;
-        } else if (!Match(u"<!--").IsEmpty()) {
+        } else if (unit == u'<' && _position[1] == u'!' && !Match(u"<!--").IsEmpty()) {
             // An unterminated comment runs to the end of the text; the caller then fails on what it expects.
             const char16_t* end = _position;
             while (*end != 0 && !(end[0] == u'-' && end[1] == u'-' && end[2] == u'>'))
@@ -72,98 +66,13 @@ void XmlReader::ReadXmlDeclaration(std::vector<XmlAttribute>* attributes)
     SkipWhitespaceAndComments();
 }
 
-CharRange XmlReader::ReadName()
-{
-    const char16_t* end = _position + 1;
-    while (IsXmlNameChar(*end))
-        ++end;
-    return AdvanceInLine(static_cast<uint32_t>(end - _position));
-}
-
-CharRange XmlReader::ReadStartElement(const char16_t* expectedName)
-{
-    if (_position[0] != u'<' || !IsXmlNameStartChar(_position[1]))
-        return {};
-    if (expectedName != nullptr) {
-        const std::u16string_view expected(expectedName);
-        DRAWING_ASSERT(!expected.empty() && IsXmlNameStartChar(expected[0]), u"IsXmlNameStartChar(*expectedName)");
-        if (!StartsWith(_position + 1, expected) || IsXmlNameChar(_position[1 + expected.size()]))
-            return {};
-    }
-    // Checked before the name is read, so the error carries the line of the refused tag.
-    if (GetTotalDepth() >= MaxDepth)
-        Fail();
-    ++_depth;
-    Advance(1);
-    const CharRange name = ReadName();
-    SkipWhitespaceAndComments();
-    return name;
-}
-
-void XmlReader::LeaveElement() noexcept
-{
-    if (_depth > 0)
-        --_depth;
-}
-
-bool XmlReader::ReadAttributes(std::vector<XmlAttribute>* attributes)
-{
-    if (attributes != nullptr)
-        attributes->clear();
-    bool any = false;
-    while (IsXmlNameStartChar(*_position)) {
-        const CharRange name = ReadName();
-        SkipWhitespaceAndComments();
-        if (Match(u"=").IsEmpty())
-            Fail();
-        SkipWhitespaceAndComments();
-        if (Match(u"\"").IsEmpty())
-            Fail();
-        XmlToken value = ReadToken(IsAttributeUnit);
-        if (Match(u"\"").IsEmpty())
-            Fail();
-        SkipWhitespaceAndComments();
-        if (attributes != nullptr)
-            attributes->push_back({name, std::move(value)});
-        any = true;
-    }
-    return any;
-}
-
-bool XmlReader::ReadStartTagEnd(bool& isEmptyElement)
-{
-    isEmptyElement = !Match(u"/").IsEmpty();
-    if (Match(u">").IsEmpty())
-        Fail();
-    if (isEmptyElement)
-        LeaveElement();
-    return SkipWhitespaceAndComments();
-}
-
-bool XmlReader::ReadEndElement(CharRange name)
-{
-    if (Match(u"</").IsEmpty())
-        return false;
-    if (!name.IsEmpty() && Match(name).IsEmpty())
-        Fail();
-    if (Match(u">").IsEmpty())
-        Fail();
-    LeaveElement();
-    SkipWhitespaceAndComments();
-    return true;
-}
-
-bool XmlReader::ReadText(StringBuffer& text)
-{
-    const XmlToken token = ReadToken(IsTextUnit);
-    const CharRange range = token.GetRange();
-    if (range.IsEmpty())
-        return false;
-    text.Append(range.begin, range.GetLength());
-    return true;
-}
-
 XmlToken XmlReader::ReadToken(TokenPredicate goesOn)
+{
+    return ReadTokenWhile(goesOn);
+}
+
+template <typename Predicate>
+XmlToken XmlReader::ReadTokenWhile(Predicate goesOn)
 {
     const char16_t* end = _position;
     StringBuffer decoded;
@@ -203,6 +112,98 @@ XmlToken XmlReader::ReadToken(TokenPredicate goesOn)
     const uint32_t count = static_cast<uint32_t>(end - _position);
     const CharRange taken = hasLineBreak ? Advance(count) : AdvanceInLine(count);
     return hasReference ? XmlToken(std::move(decoded)) : XmlToken(taken);
+}
+
+CharRange XmlReader::ReadName()
+{
+    const char16_t* end = _position + 1;
+    while (IsXmlNameChar(*end))
+        ++end;
+    return AdvanceInLine(static_cast<uint32_t>(end - _position));
+}
+
+CharRange XmlReader::ReadStartElement(const char16_t* expectedName)
+{
+    if (_position[0] != u'<' || !IsXmlNameStartChar(_position[1]))
+        return {};
+    if (expectedName != nullptr) {
+        const std::u16string_view expected(expectedName);
+        DRAWING_ASSERT(!expected.empty() && IsXmlNameStartChar(expected[0]), u"IsXmlNameStartChar(*expectedName)");
+        if (!StartsWith(_position + 1, expected) || IsXmlNameChar(_position[1 + expected.size()]))
+            return {};
+    }
+    // Checked before the name is read, so the error carries the line of the refused tag.
+    if (GetTotalDepth() >= MaxDepth)
+        Fail();
+    ++_depth;
+    AdvanceInLine(1);
+    const CharRange name = ReadName();
+    SkipWhitespaceAndComments();
+    return name;
+}
+
+void XmlReader::LeaveElement() noexcept
+{
+    if (_depth > 0)
+        --_depth;
+}
+
+bool XmlReader::ReadAttributes(std::vector<XmlAttribute>* attributes)
+{
+    if (attributes != nullptr)
+        attributes->clear();
+    bool any = false;
+    while (IsXmlNameStartChar(*_position)) {
+        const CharRange name = ReadName();
+        SkipWhitespaceAndComments();
+        if (!MatchUnit(u'='))
+            Fail();
+        SkipWhitespaceAndComments();
+        if (!MatchUnit(u'"'))
+            Fail();
+        XmlToken value = ReadTokenWhile(IsAttributeUnit);
+        if (!MatchUnit(u'"'))
+            Fail();
+        SkipWhitespaceAndComments();
+        if (attributes != nullptr)
+            attributes->push_back({name, std::move(value)});
+        any = true;
+    }
+    return any;
+}
+
+bool XmlReader::ReadStartTagEnd(bool& isEmptyElement)
+{
+    isEmptyElement = MatchUnit(u'/');
+    if (!MatchUnit(u'>'))
+        Fail();
+    if (isEmptyElement)
+        LeaveElement();
+    return SkipWhitespaceAndComments();
+}
+
+bool XmlReader::ReadEndElement(CharRange name)
+{
+    if (_position[0] != u'<' || _position[1] != u'/')
+        return false;
+    AdvanceInLine(2);
+    if (!name.IsEmpty() && Match(name).IsEmpty())
+        Fail();
+    if (!MatchUnit(u'>'))
+        Fail();
+    LeaveElement();
+    SkipWhitespaceAndComments();
+    return true;
+}
+
+bool XmlReader::ReadText(StringBuffer& text)
+{
+    const XmlToken token = ReadTokenWhile(IsTextUnit);
+    const CharRange range = token.GetRange();
+    if (range.IsEmpty())
+        return false;
+    text.Append(range.begin, range.GetLength());
+    return true;
 }
 
 void XmlReader::SkipElement()

@@ -51,6 +51,9 @@ protected:
     uint32_t GetTotalDepth() const noexcept { return _outerDepth + _depth; }
 
 private:
+    // ReadToken with the predicate known here, so that the loop over the units can inline it.
+    template <typename Predicate>
+    XmlToken ReadTokenWhile(Predicate goesOn);
     CharRange ReadName();
     void LeaveElement() noexcept;
 

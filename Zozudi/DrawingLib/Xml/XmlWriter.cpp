@@ -1,5 +1,7 @@
 #include "DrawingLib/Xml/XmlWriter.h"
 
+#include <algorithm>
+
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Xml/XmlName.h"
 
@@ -37,18 +39,25 @@ bool Contains(const char16_t* set, char16_t unit)
 
 void XmlWriter::WriteEscapedText(const char16_t* text, const char16_t* escapeSet)
 {
+    if (escapeSet == nullptr) {
+        WriteUnescaped(text);
+        return;
+    }
+    // Units above the highest one of the set pass without a look at the set.
+    char16_t highest = 0;
+    for (const char16_t* unit = escapeSet; *unit != 0; ++unit)
+        highest = std::max(highest, *unit);
     // The units between references go to the encoder as runs.
     const char16_t* run = text;
     for (; *text != 0; ++text) {
-        if (escapeSet == nullptr || !Contains(escapeSet, *text))
+        if (*text > highest || !Contains(escapeSet, *text))
             continue;
         const char16_t* reference = FindReference(*text);
         DRAWING_ASSERT(reference != nullptr, u"reference != nullptr");
         if (reference == nullptr)
             continue;
         _encoder.Write(run, static_cast<size_t>(text - run));
-        for (; *reference != 0; ++reference)
-            _encoder.Write(*reference);
+        WriteUnescaped(reference);
         run = text + 1;
     }
     _encoder.Write(run, static_cast<size_t>(text - run));
@@ -64,7 +73,7 @@ void XmlWriter::WriteXmlDeclaration()
 {
     DRAWING_ASSERT(_state == WritingXmlDeclaration, u"_state == WritingXmlDeclaration");
     DRAWING_ASSERT(_indent == 0, u"_indent == 0");
-    WriteEscapedText(u"<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n");
+    WriteUnescaped(u"<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n");
     _state = WritingElement;
 }
 
@@ -73,8 +82,8 @@ void XmlWriter::WriteStartElement(const char16_t* name)
     DRAWING_ASSERT(_state == WritingElement, u"_state == WritingElement");
     DRAWING_ASSERT(IsValidXmlName(name), u"IsValidXmlName(name)");
     WriteIndent();
-    WriteEscapedText(u"<");
-    WriteEscapedText(name);
+    WriteUnescaped(u"<");
+    WriteUnescaped(name);
     _state = WritingAttributes;
 }
 
@@ -82,17 +91,17 @@ void XmlWriter::WriteAttribute(const char16_t* name, const char16_t* value)
 {
     DRAWING_ASSERT(_state == WritingAttributes, u"_state == WritingAttributes");
     DRAWING_ASSERT(IsValidXmlName(name), u"IsValidXmlName(name)");
-    WriteEscapedText(u" ");
-    WriteEscapedText(name);
-    WriteEscapedText(u"=\"");
+    WriteUnescaped(u" ");
+    WriteUnescaped(name);
+    WriteUnescaped(u"=\"");
     WriteEscapedText(value, kAttributeEscapes);
-    WriteEscapedText(u"\"");
+    WriteUnescaped(u"\"");
 }
 
 void XmlWriter::CloseStartTag()
 {
     DRAWING_ASSERT(_state == WritingAttributes, u"_state == WritingAttributes");
-    WriteEscapedText(u">\r\n");
+    WriteUnescaped(u">\r\n");
     ++_indent;
     _state = WritingElement;
 }
@@ -102,16 +111,16 @@ void XmlWriter::WriteEndElement(const char16_t* name)
     DRAWING_ASSERT(_state == WritingAttributes || _state == WritingElement,
                    u"_state == WritingAttributes || _state == WritingElement");
     if (_state == WritingAttributes) {
-        WriteEscapedText(u"/>\r\n");
+        WriteUnescaped(u"/>\r\n");
         _state = WritingElement;
         return;
     }
     DRAWING_ASSERT(_indent > 0, u"_indent > 0");
     --_indent;
     WriteIndent();
-    WriteEscapedText(u"</");
-    WriteEscapedText(name);
-    WriteEscapedText(u">\r\n");
+    WriteUnescaped(u"</");
+    WriteUnescaped(name);
+    WriteUnescaped(u">\r\n");
 }
 
 } // namespace Drawing

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "DrawingLib/Xml/UTF8Encoder.h"
 
@@ -39,6 +40,8 @@ protected:
 
 private:
     void WriteIndent();
+    // Names and the layout's own punctuation: written as they are.
+    void WriteUnescaped(std::u16string_view text) { _encoder.Write(text.data(), text.size()); }
 };
 
 } // namespace Drawing

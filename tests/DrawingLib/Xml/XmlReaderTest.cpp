@@ -245,6 +245,61 @@ TEST(XmlNames, ValidNamesExcludeReservedPrefixAndBadCharacters)
         EXPECT_EQ(Drawing::IsValidXmlName(c.name), c.valid) << Drawing::Utf16ToUtf8(c.name);
 }
 
+TEST(XmlNames, CharacterClassesHoldOnBothSidesOfTheAsciiBoundary)
+{
+    const struct {
+        char16_t unit;
+        bool start;
+        bool name;
+    } cases[] = {
+        {u'A', true, true},    {u'Z', true, true},    {u'a', true, true},    {u'z', true, true},
+        {u'_', true, true},    {u':', true, true},    {u'0', false, true},   {u'9', false, true},
+        {u'-', false, true},   {u'.', false, true},   {u'@', false, false},  {u'[', false, false},
+        {u'`', false, false},  {u'{', false, false},  {u'/', false, false},  {u';', false, false},
+        {u' ', false, false},  {0x007F, false, false}, {0x00B7, false, true}, {0x00C0, true, true},
+        {0x00D7, false, false}, {0x0300, false, true}, {0x0370, true, true},  {0x037E, false, false},
+        {0x203F, false, true}, {0x3001, true, true},  {0xD800, false, false}, {0xFFFD, true, true},
+        {0xFFFE, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Drawing::IsXmlNameStartChar(c.unit), c.start) << std::hex << static_cast<int>(c.unit);
+        EXPECT_EQ(Drawing::IsXmlNameChar(c.unit), c.name) << std::hex << static_cast<int>(c.unit);
+    }
+}
+
+TEST(XmlParser, DecodingKeepsEveryUnitWhereverAsciiRunsStartAndEnd)
+{
+    // Runs of every length up to two words on each side of characters beyond ASCII.
+    for (size_t before = 0; before <= 17; ++before) {
+        for (size_t after = 0; after <= 17; ++after) {
+            const std::string bytes = std::string(before, 'a') + "\xC3\xA9\xF0\x9F\x98\x80" + std::string(after, 'b');
+            const std::u16string units = std::u16string(before, u'a') + u"\u00E9\U0001F600" + std::u16string(after, u'b');
+            Drawing::Parser parser(bytes, StringBuffer(u"test.xml"));
+            EXPECT_EQ(parser.Match(units).View(), units) << before << " " << after;
+            EXPECT_TRUE(parser.Match(u"b").IsEmpty()) << before << " " << after; // the end mark follows
+        }
+    }
+}
+
+TEST(XmlParser, AnInvalidByteAfterAnAsciiRunFailsWithItsLine)
+{
+    for (size_t before = 0; before <= 20; ++before) {
+        std::string bytes;
+        uint32_t line = 1;
+        for (size_t i = 0; i < before; ++i) {
+            bytes += i % 6 == 5 ? '\n' : 'a';
+            line += i % 6 == 5 ? 1 : 0;
+        }
+        bytes += "\xFFtail of the line";
+        try {
+            Drawing::Parser parser(bytes, StringBuffer(u"test.xml"));
+            ADD_FAILURE() << "decoded " << before;
+        } catch (const XmlReadError& error) {
+            EXPECT_EQ(error.line, line) << before;
+        }
+    }
+}
+
 TEST(XmlParser, LinesAndColumnsFollowEveryKindOfLineBreak)
 {
     Drawing::Parser parser("ab\rc\nd\r\ne\tf", StringBuffer(u"test.xml"));
