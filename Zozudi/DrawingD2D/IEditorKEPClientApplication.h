@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -13,11 +14,24 @@ namespace Drawing::Windows {
 // host's. A channel may have several entries.
 using LocalLockTable = std::unordered_multimap<uint32_t, uint32_t>;
 
+// Channel names of the alarm system's configuration with their numbers; a name given to several channels
+// has one entry per channel.
+using ChannelNumbersByNameAll = std::multimap<StringBuffer, uint32_t>;
+
+class ISymbolCollector;
+class IVariableManager;
+
 // The host operations shared by the editor and the runtime application: what the play runtime asks of the
 // application object beyond the drawing library's needs. GUI thread only. The runtime reaches it by casting
 // the process's application object; operations keep the host's table order.
 class IEditorKEPClientApplication : public Drawing::IDrawingApplication {
 public:
+    // The product's name, the title of its dialogs.
+    virtual const char16_t* GetProductName() const = 0;
+    // 6: the setup folder; 7: the template folder; any other number: empty.
+    static constexpr uint32_t SetupFolder = 6;
+    static constexpr uint32_t TemplateFolder = 7;
+    virtual StringBuffer GetSystemFolder(uint32_t folder) const = 0;
     // Minutes added to the monotonic clock by the channel value histories.
     virtual int32_t GetClockOffsetMinutes() const = 0;
     // The channels locked by this workstation.
@@ -27,6 +41,13 @@ public:
     virtual RefCountedPtr<IChannelValueHistory> GetValueHistory(uint32_t channel, uint64_t spanMs) = 0;
     virtual std::vector<uint32_t> GetChannelListByName(const StringBuffer& name) = 0;
     virtual void SetChannelListByName(const StringBuffer& name, std::vector<uint32_t> channels) = 0;
+    // The channel numbers of the alarm system's configuration: of one name, or of every name with a null
+    // filter. Rows are added to the map; false with a text for the user when the lookup failed.
+    virtual bool QueryChannelNumbersByName(const char16_t* nameFilter, ChannelNumbersByNameAll& result,
+                                           StringBuffer& errorText) = 0;
+    // The process's variable manager and symbol collector, made on first request; not owned by the caller.
+    virtual IVariableManager* GetVariableManager() = 0;
+    virtual ISymbolCollector* GetSymbolManager() = 0;
 };
 
 // The process's application object as the runtime sees it; null while none is installed.
