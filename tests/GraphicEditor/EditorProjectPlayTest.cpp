@@ -254,6 +254,29 @@ TEST_F(EditorProjectPlayTest, EachProjectKeepsItsChannelNamesWhenAnotherGoesOrAL
     fresh->StopPlaying();
 }
 
+void LogWrite(void* log, IDataProvider*, const NoEventArgument&)
+{
+    static_cast<std::vector<std::string>*>(log)->push_back("write");
+}
+
+TEST_F(EditorProjectPlayTest, TheCollectorsWriteBatchesAreAnnouncedOnTheProject)
+{
+    std::vector<std::string> before;
+    std::vector<std::string> after;
+    SubscribeEvent<IDataProvider::BeforeWriteToBindingsEvent>(project->GetBeforeWriteEventSource(), &LogWrite, &before);
+    SubscribeEvent<IDataProvider::AfterWriteToBindingsEvent>(project->GetAfterWriteEventSource(), &LogWrite, &after);
+    project->StartPlaying(nullptr);
+    RaiseEvent<Windows::ChannelCollector::BeforeWriteToIoServerBindingsEvent>(collector.get(), collector.get(), {});
+    RaiseEvent<Windows::ChannelCollector::AfterWriteToIoServerBindingsEvent>(collector.get(), collector.get(), {});
+    project->StopPlaying();
+    // Still followed after stop: the collector stays with the project.
+    RaiseEvent<Windows::ChannelCollector::BeforeWriteToIoServerBindingsEvent>(collector.get(), collector.get(), {});
+    EXPECT_EQ(before.size(), 2u);
+    EXPECT_EQ(after.size(), 1u);
+    UnsubscribeEvent<IDataProvider::BeforeWriteToBindingsEvent>(project->GetBeforeWriteEventSource(), &LogWrite, &before);
+    UnsubscribeEvent<IDataProvider::AfterWriteToBindingsEvent>(project->GetAfterWriteEventSource(), &LogWrite, &after);
+}
+
 TEST_F(EditorProjectPlayTest, StartingTwiceOrStoppingIdleIsABrokenInvariant)
 {
     EXPECT_BROKEN_INVARIANT(project->StopPlaying(), u"_playing");

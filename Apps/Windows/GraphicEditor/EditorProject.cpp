@@ -246,6 +246,16 @@ void EditorProject::UnregisterBinding(Binding* binding)
         _registeredBindingsAndSavedValues.erase(again);
 }
 
+// Handing over and taking back call out: they work on the list as it stood, skipping what left it meanwhile.
+std::vector<Binding*> EditorProject::CopyRegisteredBindings() const
+{
+    std::vector<Binding*> bindings;
+    bindings.reserve(_registeredBindingsAndSavedValues.size());
+    for (const auto& p : _registeredBindingsAndSavedValues)
+        bindings.push_back(p.first);
+    return bindings;
+}
+
 void EditorProject::HandOver(Binding* binding)
 {
     if (dynamic_cast<Drawing::FrameBinding*>(binding) != nullptr)
@@ -352,11 +362,7 @@ void EditorProject::StartPlaying(WindowHandle owner)
         _application->ShowHideableMessage(owner, StringBuffer(u"Can't read channel names"), errorText,
                                           u"CantReadChannelNames", TaskDialogIcon::Error);
 
-    std::vector<Binding*> bindings;
-    bindings.reserve(_registeredBindingsAndSavedValues.size());
-    for (const auto& p : _registeredBindingsAndSavedValues)
-        bindings.push_back(p.first);
-    for (Binding* binding : bindings)
+    for (Binding* binding : CopyRegisteredBindings())
         if (FindRegistered(binding) != _registeredBindingsAndSavedValues.end())
             HandOver(binding);
 
@@ -373,11 +379,7 @@ void EditorProject::StopPlaying()
     _rootElement->OnPlayStopped();
     Drawing::RaiseEvent<Drawing::PlayStoppingEvent>(GetPlayStoppingEventSource(), this, {});
     _playing = false;
-    std::vector<Binding*> bindings;
-    bindings.reserve(_registeredBindingsAndSavedValues.size());
-    for (const auto& p : _registeredBindingsAndSavedValues)
-        bindings.push_back(p.first);
-    for (Binding* binding : bindings)
+    for (Binding* binding : CopyRegisteredBindings())
         if (FindRegistered(binding) != _registeredBindingsAndSavedValues.end())
             TakeBack(binding);
 }

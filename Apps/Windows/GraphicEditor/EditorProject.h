@@ -75,6 +75,7 @@ private:
     ~EditorProject();
 
     RegisteredBindings::iterator FindRegistered(Drawing::Binding* binding);
+    std::vector<Drawing::Binding*> CopyRegisteredBindings() const;
     void HandOver(Drawing::Binding* binding);
     void TakeBack(Drawing::Binding* binding);
     void ResolveName(Drawing::Windows::NameLookupBinding* binding);

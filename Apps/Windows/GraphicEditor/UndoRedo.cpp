@@ -13,6 +13,9 @@ UndoRedoActionList::~UndoRedoActionList()
 
 void UndoRedoActionList::Add(std::unique_ptr<UndoRedoAction> action)
 {
+    // The saved state lies in the redo tail about to go: no position reaches it any more.
+    if (_savedIndex > _currentIndex)
+        _savedIndex = UnreachableIndex;
     while (_actions.size() > _currentIndex) {
         // The earliest undone action goes first.
         _actions[_currentIndex].reset();

@@ -77,6 +77,8 @@ private:
 
     void RaiseChanged(int32_t kind);
 
+    static constexpr uint32_t UnreachableIndex = UINT32_MAX;
+
     std::vector<std::unique_ptr<UndoRedoAction>> _actions;
     uint32_t _savedIndex = 0;
     uint32_t _currentIndex = 0;
