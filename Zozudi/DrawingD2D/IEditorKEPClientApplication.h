@@ -5,8 +5,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "DrawingD2D/ILoginSession.h"
 #include "DrawingD2D/WindowsBindings/IChannelValueHistory.h"
 #include "DrawingLib/IDrawingApplication.h"
+#include "DrawingLib/WindowCoordinates.h"
 
 namespace Drawing::Windows {
 
@@ -28,12 +30,25 @@ class IEditorKEPClientApplication : public Drawing::IDrawingApplication {
 public:
     // The product's name, the title of its dialogs.
     virtual const char16_t* GetProductName() const = 0;
+    // The host's state that drawings show while they play. What the answers mean is the host's business.
+    virtual bool CheckAllowance(uint32_t allowWhat) = 0;
+    virtual uint32_t GetDimmingValue() = 0;
+    virtual bool GetEASButtonStatus(uint32_t cabinPanel, uint32_t buttonType) = 0;
+    virtual StringBuffer GetEASCabinDescription(uint32_t cabinPanel) = 0;
+    virtual bool GetGEADeadManStatus() = 0;
+    virtual StringBuffer GetGEADeadManDescription() = 0;
+    virtual StringBuffer GetMiscellaneousString(uint32_t stringType, uint32_t itemIndex) = 0;
     // 6: the setup folder; 7: the template folder; any other number: empty.
     static constexpr uint32_t SetupFolder = 6;
     static constexpr uint32_t TemplateFolder = 7;
     virtual StringBuffer GetSystemFolder(uint32_t folder) const = 0;
+    // An HRESULT; the status (a PatrolTimerStatus) and the value are set only on success.
+    virtual int32_t GetPatrolTimerStatus(uint32_t& status) = 0;
+    virtual int32_t GetPatrolTimerValue(uint32_t valueType, uint32_t& value) = 0;
     // Minutes added to the monotonic clock by the channel value histories.
     virtual int32_t GetClockOffsetMinutes() const = 0;
+    virtual StringBuffer GetTOPButtonDescription(int32_t button) = 0;
+    virtual bool GetTOPButtonStatus(uint32_t button, uint32_t buttonType) = 0;
     // The channels locked by this workstation.
     virtual const LocalLockTable& GetLocalLockTable() const = 0;
     // The channel collector's value histories and named channel lists; there must be a collector (a
@@ -41,6 +56,9 @@ public:
     virtual RefCountedPtr<IChannelValueHistory> GetValueHistory(uint32_t channel, uint64_t spanMs) = 0;
     virtual std::vector<uint32_t> GetChannelListByName(const StringBuffer& name) = 0;
     virtual void SetChannelListByName(const StringBuffer& name, std::vector<uint32_t> channels) = 0;
+    virtual uint32_t GetKEPClientApplicationNumber() = 0;
+    // Owned by the host; zero-terminated.
+    virtual const char16_t* GetKEPClientString(uint32_t stringType) = 0;
     // The channel numbers of the alarm system's configuration: of one name, or of every name with a null
     // filter. Rows are added to the map; false with a text for the user when the lookup failed.
     virtual bool QueryChannelNumbersByName(const char16_t* nameFilter, ChannelNumbersByNameAll& result,
@@ -48,6 +66,12 @@ public:
     // The process's variable manager and symbol collector, made on first request; not owned by the caller.
     virtual IVariableManager* GetVariableManager() = 0;
     virtual ISymbolCollector* GetSymbolManager() = 0;
+    // The alarms of the group (-1 as u32: every group), priority (0: all) and acknowledge status (0: all).
+    virtual uint32_t GetAlarmCount(uint32_t alarmGroup, uint32_t priorityFilter, uint32_t acknowledgedFilter) = 0;
+    // The current login session, or null; owned by the host.
+    virtual ILoginSession* GetLoginSession() = 0;
+    // The desktop's rectangle with Windows edges (right = left + width, bottom = top + height), in pixels.
+    virtual PixelRect GetDesktopWindowRect() = 0;
 };
 
 // The process's application object as the runtime sees it; null while none is installed.

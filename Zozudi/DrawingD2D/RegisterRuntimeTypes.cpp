@@ -1,8 +1,28 @@
 #include "DrawingD2D/RegisterRuntimeTypes.h"
 
+#include "DrawingD2D/WindowsBindings/AlarmCountBinding.h"
+#include "DrawingD2D/WindowsBindings/AllowanceCheckBinding.h"
 #include "DrawingD2D/WindowsBindings/ChannelBindings.h"
 #include "DrawingD2D/WindowsBindings/ChannelValueBindings.h"
+#include "DrawingD2D/WindowsBindings/ChatMessageNumberBinding.h"
+#include "DrawingD2D/WindowsBindings/DimmingValueBinding.h"
+#include "DrawingD2D/WindowsBindings/EASButtonStatusBinding.h"
+#include "DrawingD2D/WindowsBindings/EASCabinDescriptionBinding.h"
+#include "DrawingD2D/WindowsBindings/GEADeadManDescriptionBinding.h"
+#include "DrawingD2D/WindowsBindings/GEADeadManStatusBinding.h"
+#include "DrawingD2D/WindowsBindings/KEPClientAppNumberBinding.h"
+#include "DrawingD2D/WindowsBindings/KEPClientStringBinding.h"
+#include "DrawingD2D/WindowsBindings/LoginSessionIdleTimeBinding.h"
+#include "DrawingD2D/WindowsBindings/LoginUserBinding.h"
+#include "DrawingD2D/WindowsBindings/MiscellaneousStringBinding.h"
 #include "DrawingD2D/WindowsBindings/NameLookupBinding.h"
+#include "DrawingD2D/WindowsBindings/PatrolTimerStatusBinding.h"
+#include "DrawingD2D/WindowsBindings/PatrolTimerValueBinding.h"
+#include "DrawingD2D/WindowsBindings/RoleNotAvailableBinding.h"
+#include "DrawingD2D/WindowsBindings/ScreenResolutionBinding.h"
+#include "DrawingD2D/WindowsBindings/TOPButtonDescriptionBinding.h"
+#include "DrawingD2D/WindowsBindings/TOPButtonStatusBinding.h"
+#include "DrawingD2D/WindowsUserActions/LoginLevelBinding.h"
 #include "DrawingLib/Type.h"
 
 namespace Drawing::Windows {
@@ -41,6 +61,27 @@ void RegisterRuntimeTypes()
     Type::Register(ChannelOffSetBinding::StaticType);
     // The name-lookup binding.
     Type::Register(NameLookupBinding::StaticType);
+    // The host-state bindings.
+    Type::Register(::AlarmCountBinding::StaticType);
+    Type::Register(::AllowanceCheckBinding::StaticType);
+    Type::Register(::KEPClientApplicationNumberBinding::StaticType);
+    Type::Register(::KEPClientStringBinding::StaticType);
+    Type::Register(::DimmingValueBinding::StaticType);
+    Type::Register(::EASButtonStatusBinding::StaticType);
+    Type::Register(::EASCabinDescriptionBinding::StaticType);
+    Type::Register(::GEADeadManDescriptionBinding::StaticType);
+    Type::Register(::GEADeadManStatusBinding::StaticType);
+    Type::Register(LoginSessionIdleTimeBinding::StaticType);
+    Type::Register(LoginUserBinding::StaticType);
+    Type::Register(LoginLevelBinding::StaticType);
+    Type::Register(::RoleNotAvailableBinding::StaticType);
+    Type::Register(::MiscellaneousStringBinding::StaticType);
+    Type::Register(ChatMessageNumberBinding::StaticType);
+    Type::Register(::PatrolTimerValueBinding::StaticType);
+    Type::Register(::PatrolTimerStatusBinding::StaticType);
+    Type::Register(::ScreenResolutionBinding::StaticType);
+    Type::Register(::TOPButtonDescriptionBinding::StaticType);
+    Type::Register(::TOPButtonStatusBinding::StaticType);
 }
 
 } // namespace Drawing::Windows

@@ -39,7 +39,70 @@ public:
         const auto it = systemFolders.find(folder);
         return it != systemFolders.end() ? it->second : Drawing::StringBuffer();
     }
+    // The host state answers from the fields below; each call is logged as "Name arg arg".
+    bool CheckAllowance(uint32_t allowWhat) override
+    {
+        Log("CheckAllowance", {allowWhat});
+        return allowance;
+    }
+    uint32_t GetDimmingValue() override
+    {
+        Log("GetDimmingValue", {});
+        return dimmingValue;
+    }
+    bool GetEASButtonStatus(uint32_t cabinPanel, uint32_t buttonType) override
+    {
+        Log("GetEASButtonStatus", {cabinPanel, buttonType});
+        return easButtonStatus;
+    }
+    Drawing::StringBuffer GetEASCabinDescription(uint32_t cabinPanel) override
+    {
+        Log("GetEASCabinDescription", {cabinPanel});
+        return easCabinDescription;
+    }
+    bool GetGEADeadManStatus() override
+    {
+        Log("GetGEADeadManStatus", {});
+        return geaDeadManStatus;
+    }
+    Drawing::StringBuffer GetGEADeadManDescription() override
+    {
+        Log("GetGEADeadManDescription", {});
+        return geaDeadManDescription;
+    }
+    Drawing::StringBuffer GetMiscellaneousString(uint32_t stringType, uint32_t itemIndex) override
+    {
+        Log("GetMiscellaneousString", {stringType, itemIndex});
+        return miscellaneousString;
+    }
+    // Refused (E_NOTIMPL, out value untouched) while patrolTimerRefused is set.
+    int32_t GetPatrolTimerStatus(uint32_t& status) override
+    {
+        Log("GetPatrolTimerStatus", {});
+        if (patrolTimerRefused)
+            return notImplemented;
+        status = patrolTimerStatus;
+        return 0;
+    }
+    int32_t GetPatrolTimerValue(uint32_t valueType, uint32_t& value) override
+    {
+        Log("GetPatrolTimerValue", {valueType});
+        if (patrolTimerRefused)
+            return notImplemented;
+        value = patrolTimerValue;
+        return 0;
+    }
     int32_t GetClockOffsetMinutes() const override { return clockOffsetMinutes; }
+    Drawing::StringBuffer GetTOPButtonDescription(int32_t button) override
+    {
+        Log("GetTOPButtonDescription", {static_cast<uint32_t>(button)});
+        return topButtonDescription;
+    }
+    bool GetTOPButtonStatus(uint32_t button, uint32_t buttonType) override
+    {
+        Log("GetTOPButtonStatus", {button, buttonType});
+        return topButtonStatus;
+    }
     const Drawing::Windows::LocalLockTable& GetLocalLockTable() const override { return localLockTable; }
 
     // Forwarded to the collector the test installs.
@@ -58,6 +121,31 @@ public:
     {
         AssertCollector();
         channelCollector->SetChannelListByName(name, std::move(channels));
+    }
+    uint32_t GetKEPClientApplicationNumber() override
+    {
+        Log("GetKEPClientApplicationNumber", {});
+        return kepClientApplicationNumber;
+    }
+    const char16_t* GetKEPClientString(uint32_t stringType) override
+    {
+        Log("GetKEPClientString", {stringType});
+        return kepClientString.c_str();
+    }
+    uint32_t GetAlarmCount(uint32_t alarmGroup, uint32_t priorityFilter, uint32_t acknowledgedFilter) override
+    {
+        Log("GetAlarmCount", {alarmGroup, priorityFilter, acknowledgedFilter});
+        return alarmCount;
+    }
+    ILoginSession* GetLoginSession() override
+    {
+        Log("GetLoginSession", {});
+        return loginSession;
+    }
+    Drawing::PixelRect GetDesktopWindowRect() override
+    {
+        Log("GetDesktopWindowRect", {});
+        return desktopWindowRect;
     }
 
     // Answers channelNames, or fails with channelNamesError when that is set; each call is counted.
@@ -179,7 +267,36 @@ public:
     Drawing::Windows::IVariableManager* variableManager = nullptr;
     Drawing::Windows::ISymbolCollector* symbolManager = nullptr;
 
+    // The host-state answers and the calls that asked for them (arguments as unsigned numbers).
+    static constexpr int32_t notImplemented = static_cast<int32_t>(0x80004001);
+    std::vector<std::string> hostCalls;
+    bool allowance = false;
+    uint32_t dimmingValue = 0;
+    bool easButtonStatus = false;
+    Drawing::StringBuffer easCabinDescription;
+    bool geaDeadManStatus = false;
+    Drawing::StringBuffer geaDeadManDescription;
+    Drawing::StringBuffer miscellaneousString;
+    bool patrolTimerRefused = false;
+    uint32_t patrolTimerStatus = 0;
+    uint32_t patrolTimerValue = 0;
+    Drawing::StringBuffer topButtonDescription;
+    bool topButtonStatus = false;
+    uint32_t kepClientApplicationNumber = 0;
+    std::u16string kepClientString;
+    uint32_t alarmCount = 0;
+    ILoginSession* loginSession = nullptr;
+    Drawing::PixelRect desktopWindowRect;
+
 private:
+    void Log(const char* operation, std::initializer_list<uint32_t> arguments)
+    {
+        std::string line = operation;
+        for (uint32_t argument : arguments)
+            line += " " + std::to_string(argument);
+        hostCalls.push_back(std::move(line));
+    }
+
     void AssertCollector() const
     {
         if (channelCollector == nullptr)

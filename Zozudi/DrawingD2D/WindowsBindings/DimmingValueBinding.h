@@ -1,0 +1,15 @@
+#pragma once
+
+#include "DrawingD2D/WindowsBindings/HostStateBinding.h"
+
+// The host's dimming value, refreshed once a second.
+class DimmingValueBinding : public Drawing::Windows::HostStateBinding<Drawing::UInt32PDTraits, DimmingValueBinding,
+                                                                      Drawing::OneSecondTickEvent> {
+public:
+    static const Drawing::Type StaticType;
+    static const char16_t* const description;
+    static const char16_t* const assertSource;
+
+    void GetDisplayName(Drawing::StringBuffer& out) const override;
+    void Refresh();
+};
