@@ -8,6 +8,7 @@
 
 #include "DrawingD2D/IoServer/Grpc/IoServerActivation.h"
 #include "DrawingD2D/IoServer/Grpc/IoServerEndpoint.h"
+#include "DrawingD2D/IoServer/IIoServer.h"
 #include "DrawingD2D/IoServer/IoServerSimulator.h"
 
 // The alarm server of the live-data benchmarks: a scenario file and the daemon that serves it.
@@ -28,7 +29,7 @@ inline void WriteMovingChannelsScenario(const std::string& path, uint32_t first,
 // the activation lives. No server when it did not start.
 struct Daemon {
     std::unique_ptr<Drawing::Windows::IoServerActivation> activation;
-    std::shared_ptr<Drawing::Windows::IIoServer> server;
+    std::shared_ptr<IIoServer> server;
 };
 
 inline Daemon StartDaemon(const std::string& daemonPath, const std::string& scenarioPath)
