@@ -81,6 +81,23 @@ bool IsReadOnlyFile(const StringBuffer& path)
     return (status.st_mode & S_IWOTH) == 0;
 }
 
+// A task dialog over the owner; the title is added where it is shown.
+TaskDialogConfig Dialog(WindowHandle owner, TaskDialogIcon icon, std::u16string mainInstruction, std::u16string content,
+                        std::vector<Platform::TaskDialogButton> buttons, int32_t defaultButton = 0)
+{
+    TaskDialogConfig config;
+    config.owner = owner;
+    config.mainIcon = icon;
+    config.mainInstruction = std::move(mainInstruction);
+    config.content = std::move(content);
+    config.buttons = std::move(buttons);
+    config.defaultButton = defaultButton;
+    // Escape answers Cancel where there is one.
+    config.allowCancel = std::any_of(config.buttons.begin(), config.buttons.end(),
+                                     [](const auto& button) { return button.id == Platform::IDCANCEL; });
+    return config;
+}
+
 StringBuffer FileNamePart(const StringBuffer& path)
 {
     const std::u16string_view view = path.View();
@@ -396,14 +413,9 @@ bool EditorProject::ShowTaskDialog(TaskDialogConfig config, int32_t& pressed) co
 void EditorProject::ShowError(WindowHandle owner, const StringBuffer& mainInstruction,
                               const StringBuffer& content) const
 {
-    TaskDialogConfig config;
-    config.owner = owner;
-    config.mainIcon = TaskDialogIcon::Error;
-    config.mainInstruction = Text(mainInstruction);
-    config.content = Text(content);
-    config.buttons = {{Platform::IDOK, u"OK"}};
     int32_t pressed = 0;
-    ShowTaskDialog(config, pressed);
+    ShowTaskDialog(Dialog(owner, TaskDialogIcon::Error, Text(mainInstruction), Text(content), {{Platform::IDOK, u"OK"}}),
+                   pressed);
 }
 
 bool EditorProject::Load(const StringBuffer& path, WindowHandle owner, uint32_t loadOption)
@@ -417,15 +429,11 @@ bool EditorProject::Load(const StringBuffer& path, WindowHandle owner, uint32_t 
     std::vector<uint8_t> bytes;
     StringBuffer errorText;
     if (!_application->ReadWholeFile(path, bytes, &errorText)) {
-        TaskDialogConfig config;
-        config.owner = owner;
-        config.mainIcon = TaskDialogIcon::Warning;
-        config.mainInstruction = u"Cannot Open File";
-        config.content = Text(StringBuffer::Formatted(u"%s\r\n\r\n%s", path, errorText));
-        config.buttons = {{Platform::IDCANCEL, u"Cancel"}};
-        config.allowCancel = true;
         int32_t pressed = 0;
-        ShowTaskDialog(config, pressed);
+        ShowTaskDialog(Dialog(owner, TaskDialogIcon::Warning, u"Cannot Open File",
+                              Text(StringBuffer::Formatted(u"%s\r\n\r\n%s", path, errorText)),
+                              {{Platform::IDCANCEL, u"Cancel"}}),
+                       pressed);
         return false;
     }
 
@@ -443,15 +451,13 @@ bool EditorProject::Load(const StringBuffer& path, WindowHandle owner, uint32_t 
     Drawing::RaiseEvent<ProjectLoadedEvent>(GetEventSource(), this, {});
 
     if (reader && !reader->GetLoadMessages().empty()) {
-        TaskDialogConfig config;
-        config.owner = owner;
-        config.mainIcon = TaskDialogIcon::Warning;
-        config.mainInstruction = u"Load Errors";
-        config.content = u"There were some error and warnings while loading the drawing from XML. The user interface "
-                         u"that displays them is not yet implemented.\r\n\r\nYou can continue using the file.";
-        config.buttons = {{Platform::IDOK, u"OK"}};
         int32_t pressed = 0;
-        ShowTaskDialog(config, pressed);
+        ShowTaskDialog(Dialog(owner, TaskDialogIcon::Warning, u"Load Errors",
+                              u"There were some error and warnings while loading the drawing from XML. The user "
+                              u"interface that displays them is not yet implemented.\r\n\r\nYou can continue using "
+                              u"the file.",
+                              {{Platform::IDOK, u"OK"}}),
+                       pressed);
     }
 
     // Compared on the stored form with backslashes: the folder settings and the file's path may spell
@@ -471,16 +477,12 @@ bool EditorProject::Load(const StringBuffer& path, WindowHandle owner, uint32_t 
 void EditorProject::OfferSaveElsewhere(const StringBuffer& path, WindowHandle owner, const char16_t* mainInstruction,
                                        const char16_t* content)
 {
-    TaskDialogConfig config;
-    config.owner = owner;
-    config.mainIcon = TaskDialogIcon::Warning;
-    config.mainInstruction = mainInstruction;
-    config.content = content;
-    config.buttons = {{SaveToSetupButton, u"Save to Setup"}, {SaveAsButton, u"Save As"}, {Platform::IDCANCEL, u"Cancel"}};
-    config.defaultButton = Platform::IDCANCEL;
-    config.allowCancel = true;
     int32_t pressed = 0;
-    if (!ShowTaskDialog(config, pressed))
+    if (!ShowTaskDialog(Dialog(owner, TaskDialogIcon::Warning, mainInstruction, content,
+                               {{SaveToSetupButton, u"Save to Setup"}, {SaveAsButton, u"Save As"},
+                                {Platform::IDCANCEL, u"Cancel"}},
+                               Platform::IDCANCEL),
+                        pressed))
         return;
 
     if (pressed == SaveAsButton) {
@@ -494,15 +496,11 @@ void EditorProject::OfferSaveElsewhere(const StringBuffer& path, WindowHandle ow
     const QString stored = Windows::ToQString(path).replace(u'/', u'\\');
     const qsizetype at = stored.indexOf(QStringLiteral("Zozudi\\"), 0, Qt::CaseInsensitive);
     if (at < 0) {
-        TaskDialogConfig failed;
-        failed.owner = owner;
-        failed.mainIcon = TaskDialogIcon::Error;
-        failed.mainInstruction = u"Failed to create new path";
-        failed.content = u"The new relative path could not be created, due to the missing 'Zozudi' directory in the "
-                         u"path. \n\r\n\rThe file will be 'Saved As' as an alternative.";
-        failed.buttons = {{Platform::IDOK, u"OK"}};
-        failed.defaultButton = Platform::IDOK;
-        ShowTaskDialog(failed, pressed);
+        ShowTaskDialog(Dialog(owner, TaskDialogIcon::Error, u"Failed to create new path",
+                              u"The new relative path could not be created, due to the missing 'Zozudi' directory in "
+                              u"the path. \n\r\n\rThe file will be 'Saved As' as an alternative.",
+                              {{Platform::IDOK, u"OK"}}, Platform::IDOK),
+                       pressed);
         Save(StringBuffer(), true, AskNever, StringBuffer(), owner);
         return;
     }
@@ -571,16 +569,12 @@ int32_t EditorProject::Save(const StringBuffer& path, bool saveColorTable, uint3
         return S_OK;
     int32_t pressed = 0;
     if (modified && askMode == AskWhenModified) {
-        TaskDialogConfig config;
-        config.owner = owner;
-        config.mainIcon = TaskDialogIcon::Warning;
-        config.mainInstruction = u"File was changed";
-        config.content = Text(questionText);
-        config.buttons = {{SaveChangesButton, u"Save Changes"},
-                          {DiscardChangesButton, u"Discard Changes"},
-                          {Platform::IDCANCEL, u"Cancel"}};
-        config.defaultButton = SaveChangesButton;
-        if (!ShowTaskDialog(config, pressed))
+        if (!ShowTaskDialog(Dialog(owner, TaskDialogIcon::Warning, u"File was changed", Text(questionText),
+                                   {{SaveChangesButton, u"Save Changes"},
+                                    {DiscardChangesButton, u"Discard Changes"},
+                                    {Platform::IDCANCEL, u"Cancel"}},
+                                   SaveChangesButton),
+                            pressed))
             return E_FAIL;
         if (pressed == DiscardChangesButton)
             return S_OK;
@@ -589,16 +583,12 @@ int32_t EditorProject::Save(const StringBuffer& path, bool saveColorTable, uint3
     }
 
     if (_playing) {
-        TaskDialogConfig config;
-        config.owner = owner;
-        config.mainIcon = TaskDialogIcon::Warning;
-        config.mainInstruction = u" is playing";
-        config.content = u"KOVA is currently playing or is paused, so some elements have their properties (position, "
-                         u"rotation, color etc.) overwritten with data received from the ZA Ridoza.\r\n\r\nSave now "
-                         u"and lose the property data assigned manually in KOVA?";
-        config.buttons = {{Platform::IDOK, u"OK"}, {Platform::IDCANCEL, u"Cancel"}};
-        config.allowCancel = true;
-        if (!ShowTaskDialog(config, pressed))
+        if (!ShowTaskDialog(Dialog(owner, TaskDialogIcon::Warning, u" is playing",
+                                   u"KOVA is currently playing or is paused, so some elements have their properties "
+                                   u"(position, rotation, color etc.) overwritten with data received from the ZA "
+                                   u"Ridoza.\r\n\r\nSave now and lose the property data assigned manually in KOVA?",
+                                   {{Platform::IDOK, u"OK"}, {Platform::IDCANCEL, u"Cancel"}}),
+                            pressed))
             return E_FAIL;
         if (pressed != Platform::IDOK)
             return Platform::HResultCancelled;
@@ -608,18 +598,15 @@ int32_t EditorProject::Save(const StringBuffer& path, bool saveColorTable, uint3
     // A drawing that stopped loading part way would be cut where reading stopped: its own file is only
     // written over when the user says so.
     if (_incompleteLoadLine != 0 && !target.IsEmpty() && target == _filePath) {
-        TaskDialogConfig config;
-        config.owner = owner;
-        config.mainIcon = TaskDialogIcon::Warning;
-        config.mainInstruction = u"Drawing was not completely loaded";
-        config.content = Text(StringBuffer::Formatted(
+        const StringBuffer content = StringBuffer::Formatted(
             u"Reading %s stopped at line %u. Saving over that file loses everything after that line.\r\n\r\nSave "
             u"the drawing to another file instead?",
-            _filePath, _incompleteLoadLine));
-        config.buttons = {{SaveAsButton, u"Save As"}, {OverwriteButton, u"Overwrite"}, {Platform::IDCANCEL, u"Cancel"}};
-        config.defaultButton = SaveAsButton;
-        config.allowCancel = true;
-        if (!ShowTaskDialog(config, pressed))
+            _filePath, _incompleteLoadLine);
+        if (!ShowTaskDialog(Dialog(owner, TaskDialogIcon::Warning, u"Drawing was not completely loaded", Text(content),
+                                   {{SaveAsButton, u"Save As"}, {OverwriteButton, u"Overwrite"},
+                                    {Platform::IDCANCEL, u"Cancel"}},
+                                   SaveAsButton),
+                            pressed))
             return E_FAIL;
         if (pressed == SaveAsButton)
             target = StringBuffer();
