@@ -51,6 +51,25 @@ struct TaskDialogConfig {
     bool allowCancel = false;
 };
 
+// One file type of a file dialog: its name and its patterns ("*.dorv").
+struct FileDialogFilter {
+    std::u16string name;
+    std::u16string spec;
+};
+
+struct FileSaveDialogConfig {
+    WindowHandle owner = nullptr;
+    std::vector<FileDialogFilter> filters;
+    // Without the dot; appended to a chosen name that has no extension.
+    std::u16string defaultExtension;
+    // The name and the folder the dialog starts with; empty: the dialog's own choice.
+    std::u16string fileName;
+    std::u16string folder;
+};
+
+// The HRESULT of a dialog the user cancelled: HRESULT_FROM_WIN32(ERROR_CANCELLED).
+constexpr int32_t HResultCancelled = int32_t(0x800704C7);
+
 class IDialogService {
 public:
     virtual ~IDialogService() = default;
@@ -62,6 +81,10 @@ public:
     // A message box of the given MB_ type; returns the IDOK ... IDNO result, or 0 when it could not be shown.
     virtual int32_t ShowMessageBox(WindowHandle owner, const std::u16string& text, const std::u16string& caption,
                                    uint32_t type) = 0;
+
+    // The file-save dialog: 0 (S_OK) with the chosen native path, or HResultCancelled when the user gave up
+    // or the dialog could not be shown.
+    virtual int32_t ShowFileSaveDialog(const FileSaveDialogConfig& config, std::u16string& path) = 0;
 };
 
 // The process's dialog service; null until start-up installs one. Returns the previous service.

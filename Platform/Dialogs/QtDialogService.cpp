@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCommandLinkButton>
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -173,6 +175,30 @@ int32_t QtDialogService::ShowMessageBox(WindowHandle owner, const std::u16string
     default:
         return IDCANCEL;
     }
+}
+
+int32_t QtDialogService::ShowFileSaveDialog(const FileSaveDialogConfig& config, std::u16string& path)
+{
+    if (!CanShowDialogs())
+        return HResultCancelled;
+
+    QFileDialog dialog(static_cast<QWidget*>(config.owner));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    QStringList filters;
+    for (const FileDialogFilter& filter : config.filters)
+        filters << QStringLiteral("%1 (%2)").arg(QString::fromStdU16String(filter.name),
+                                                 QString::fromStdU16String(filter.spec).replace(u';', u' '));
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(QString::fromStdU16String(config.defaultExtension));
+    if (!config.folder.empty() && QDir(QString::fromStdU16String(config.folder)).exists())
+        dialog.setDirectory(QString::fromStdU16String(config.folder));
+    if (!config.fileName.empty())
+        dialog.selectFile(QString::fromStdU16String(config.fileName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return HResultCancelled;
+    path = dialog.selectedFiles().front().toStdU16String();
+    return 0;
 }
 
 } // namespace Platform

@@ -11,6 +11,7 @@ public:
     bool ShowTaskDialog(const TaskDialogConfig& config, int32_t& pressedButton) override;
     int32_t ShowMessageBox(WindowHandle owner, const std::u16string& text, const std::u16string& caption,
                            uint32_t type) override;
+    int32_t ShowFileSaveDialog(const FileSaveDialogConfig& config, std::u16string& path) override;
 };
 
 } // namespace Platform

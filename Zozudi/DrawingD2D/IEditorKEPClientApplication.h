@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -15,11 +16,20 @@ namespace Drawing::Windows {
 // host's. A channel may have several entries.
 using LocalLockTable = std::unordered_multimap<uint32_t, uint32_t>;
 
+// Channel names of the alarm system's configuration with their numbers; a name given to several channels
+// has one entry per channel.
+using ChannelNumbersByNameAll = std::multimap<StringBuffer, uint32_t>;
+
+class ISymbolCollector;
+class IVariableManager;
+
 // The host operations shared by the editor and the runtime application: what the play runtime asks of the
 // application object beyond the drawing library's needs. GUI thread only. The runtime reaches it by casting
 // the process's application object; operations keep the host's table order.
 class IEditorKEPClientApplication : public Drawing::IDrawingApplication {
 public:
+    // The product's name, the title of its dialogs.
+    virtual const char16_t* GetProductName() const = 0;
     // The host's state that drawings show while they play. What the answers mean is the host's business.
     virtual bool CheckAllowance(uint32_t allowWhat) = 0;
     virtual uint32_t GetDimmingValue() = 0;
@@ -28,6 +38,10 @@ public:
     virtual bool GetGEADeadManStatus() = 0;
     virtual StringBuffer GetGEADeadManDescription() = 0;
     virtual StringBuffer GetMiscellaneousString(uint32_t stringType, uint32_t itemIndex) = 0;
+    // 6: the setup folder; 7: the template folder; any other number: empty.
+    static constexpr uint32_t SetupFolder = 6;
+    static constexpr uint32_t TemplateFolder = 7;
+    virtual StringBuffer GetSystemFolder(uint32_t folder) const = 0;
     // An HRESULT; the status (a PatrolTimerStatus) and the value are set only on success.
     virtual int32_t GetPatrolTimerStatus(uint32_t& status) = 0;
     virtual int32_t GetPatrolTimerValue(uint32_t valueType, uint32_t& value) = 0;
@@ -47,6 +61,13 @@ public:
     virtual uint32_t GetKEPClientApplicationNumber() = 0;
     // Owned by the host; zero-terminated.
     virtual const char16_t* GetKEPClientString(uint32_t stringType) = 0;
+    // The channel numbers of the alarm system's configuration: of one name, or of every name with a null
+    // filter. Rows are added to the map; false with a text for the user when the lookup failed.
+    virtual bool QueryChannelNumbersByName(const char16_t* nameFilter, ChannelNumbersByNameAll& result,
+                                           StringBuffer& errorText) = 0;
+    // The process's variable manager and symbol collector, made on first request; not owned by the caller.
+    virtual IVariableManager* GetVariableManager() = 0;
+    virtual ISymbolCollector* GetSymbolManager() = 0;
     // The alarms of the group (-1 as u32: every group), priority (0: all) and acknowledge status (0: all).
     virtual uint32_t GetAlarmCount(uint32_t alarmGroup, uint32_t priorityFilter, uint32_t acknowledgedFilter) = 0;
     // The current login session, or null; owned by the host.

@@ -6,6 +6,10 @@
 #include "DrawingLib/IProject.h"
 #include "DrawingLib/IRefCounted.h"
 
+namespace Drawing {
+class ColorTable;
+}
+
 namespace Drawing::Windows {
 
 class NameLookupBinding;
@@ -23,6 +27,11 @@ struct UnresolvedNamedChannel {
 class IEditorKEPClientProject : public Drawing::IProject, public virtual Drawing::IRefCounted {
 public:
     virtual const std::vector<UnresolvedNamedChannel>& GetUnresolvedNamedChannels() const = 0;
+    // The colours of the drawing: its colour-table file's, or the application's default table.
+    virtual ColorTable* GetColorTable() const = 0;
+    // The objects on which Drawing::PlayStartedEvent and Drawing::PlayStoppingEvent are raised.
+    virtual const void* GetPlayStartedEventSource() const = 0;
+    virtual const void* GetPlayStoppingEventSource() const = 0;
 
 protected:
     ~IEditorKEPClientProject() = default;

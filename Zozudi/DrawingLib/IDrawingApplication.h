@@ -24,6 +24,7 @@ struct LocalTime {
     int32_t second; // 0-60
 };
 
+class ColorTable;
 class Element;
 class IImage;
 class IProject;
@@ -63,6 +64,10 @@ public:
     virtual IScheduler* GetScheduler() = 0;
     // The steady clock in milliseconds that drives element animations; the animation tick reads it.
     virtual uint64_t GetAnimationTime() const = 0;
+
+    // The colour table of drawings that name no colour-table file; not AddRef'd, alive as long as the
+    // application.
+    virtual ColorTable* GetDefaultColorTable() = 0;
 
     // The images the application draws itself; the image is left as it is when the application has none.
     static constexpr uint32_t LockImage = 0;

@@ -3,9 +3,23 @@
 #include <cstdint>
 #include <vector>
 
+#include "DrawingLib/Event.h"
 #include "DrawingLib/IProjectOrFrame.h"
 
 namespace Drawing {
+
+class IProject;
+
+// Raised on a project (its play-started and play-stopping sources) when it starts playing live data and
+// before it stops.
+struct PlayStartedEvent {
+    using Sender = IProject;
+    using Argument = NoEventArgument;
+};
+struct PlayStoppingEvent {
+    using Sender = IProject;
+    using Argument = NoEventArgument;
+};
 
 // A top-level drawing shown in project windows: it keeps the play windows that show it and fans region
 // invalidations out to them.

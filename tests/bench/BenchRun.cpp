@@ -1,5 +1,10 @@
 #include "BenchRun.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <ctime>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -49,6 +54,22 @@ double PeakResidentMegabytes()
             return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
     }
     return 0;
+}
+
+ThreadBusy RunEventLoopFor(int seconds)
+{
+    const auto threadCpuSeconds = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+    };
+    QCoreApplication* application = QCoreApplication::instance();
+    const double cpuStart = threadCpuSeconds();
+    const auto wallStart = std::chrono::steady_clock::now();
+    QTimer::singleShot(seconds * 1000, application, &QCoreApplication::quit);
+    application->exec();
+    return {threadCpuSeconds() - cpuStart,
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count()};
 }
 
 } // namespace Bench

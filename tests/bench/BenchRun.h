@@ -66,4 +66,13 @@ using ::DrawTree;
 // The largest resident size the process has had, in MB.
 double PeakResidentMegabytes();
 
+// The calling thread's CPU time over the wall time of a run of the Qt event loop.
+struct ThreadBusy {
+    double cpuSeconds;
+    double wallSeconds;
+    double Percent() const { return 100.0 * cpuSeconds / wallSeconds; }
+};
+// Runs the process's Qt event loop for the given seconds.
+ThreadBusy RunEventLoopFor(int seconds);
+
 } // namespace Bench

@@ -5,16 +5,15 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QTimer>
 
-#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "BenchIoServer.h"
+#include "BenchRun.h"
 #include "DrawingD2D/IoServer/IoServerSimulator.h"
 #include "DrawingD2D/RegisterRuntimeTypes.h"
 #include "DrawingD2D/WindowsBindings/ChannelBindings.h"
@@ -32,13 +31,6 @@ namespace {
 constexpr uint32_t ChannelCount = 2500;
 constexpr int Seconds = 30;
 constexpr double GoalPercent = 50.0;
-
-double ThreadCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
 
 // Counts the deliveries, so that the figure counts what reached the bindings.
 void CountDelivery(void* context, ChannelCollector*, const NoEventArgument&)
@@ -60,14 +52,7 @@ int main(int argc, char** argv)
     if (!mkdtemp(folder))
         return 1;
     const std::string scenarioPath = std::string(folder) + "/channels.scenario";
-    {
-        std::ofstream scenario(scenarioPath);
-        for (uint32_t i = 0; i < ChannelCount; ++i)
-            scenario << "channel " << 100000 + i << " value=50 description=Channel" << i << "\n";
-        // A walk step shorter than the read cycle: every channel has a new value at every cycle.
-        for (uint32_t i = 0; i < ChannelCount; ++i)
-            scenario << "motion " << 100000 + i << " walk step=100 seed=" << i + 1 << "\n";
-    }
+    Bench::WriteMovingChannelsScenario(scenarioPath, 100000, ChannelCount);
     IoServerScenario scenario;
     IoServerScenarioError error;
     if (!IoServerScenario::Load(scenarioPath, scenario, error)) {
@@ -93,31 +78,25 @@ int main(int argc, char** argv)
     }
 
     uint64_t deliveries = 0;
-    double cpuSeconds = 0;
-    double wallSeconds = 0;
+    Bench::ThreadBusy busy{};
     {
         ChannelCollector collector(reader);
         SubscribeEvent<ChannelCollector::AfterWriteToIoServerBindingsEvent>(&collector, &CountDelivery, &deliveries);
         for (const auto& [object, binding] : bindings)
             collector.RegisterBinding(object, binding);
 
-        const double cpuStart = ThreadCpuSeconds();
-        const auto wallStart = std::chrono::steady_clock::now();
-        QTimer::singleShot(Seconds * 1000, &application, &QCoreApplication::quit);
-        application.exec();
-        cpuSeconds = ThreadCpuSeconds() - cpuStart;
-        wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        busy = Bench::RunEventLoopFor(Seconds);
 
         for (const auto& [object, binding] : bindings)
             collector.UnregisterBinding(object, binding);
         UnsubscribeEvent<ChannelCollector::AfterWriteToIoServerBindingsEvent>(&collector, &CountDelivery, &deliveries);
     }
 
-    const double updatesPerSecond = static_cast<double>(deliveries) * ChannelCount / wallSeconds;
-    const double busyPercent = 100.0 * cpuSeconds / wallSeconds;
+    const double updatesPerSecond = static_cast<double>(deliveries) * ChannelCount / busy.wallSeconds;
+    const double busyPercent = busy.Percent();
     std::printf("collector-2500-moving-channels: %.0f channel updates/s delivered (offered %u/s), GUI thread busy "
                 "%.1f%% (CPU %.2f s over %.2f s), ratio to goal %.2f, goal < %.0f%%\n",
-                updatesPerSecond, ChannelCount * 4, busyPercent, cpuSeconds, wallSeconds, busyPercent / GoalPercent,
-                GoalPercent);
+                updatesPerSecond, ChannelCount * 4, busyPercent, busy.cpuSeconds, busy.wallSeconds,
+                busyPercent / GoalPercent, GoalPercent);
     return 0;
 }

@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "DrawingD2D/IoServer/Grpc/IoServerActivation.h"
-#include "DrawingD2D/IoServer/Grpc/IoServerEndpoint.h"
+#include "BenchIoServer.h"
 #include "DrawingD2D/IoServer/IoServerSimulator.h"
 #include "IoServerClient.h"
 
@@ -69,23 +68,13 @@ int main()
     IoServerClient inProcess;
     inProcess.SetServer(std::make_shared<IoServerSimulator>(std::move(scenario)));
 
-    // The daemon as the editor starts it, on a port nothing else uses.
-    IoServerConnectionSettings settings;
-    {
-        std::string ignored;
-        auto probe = IoServerEndpoint::Start(std::make_shared<IoServerSimulator>(IoServerScenario{}), "127.0.0.1", 0,
-                                             nullptr, nullptr, ignored);
-        settings.port = probe ? probe->GetPort() : 0;
-    }
-    settings.command = std::vector<std::string>{KOVA_IOSERVERD_PATH, "--port", "0", "--scenario", scenarioPath};
-    IoServerActivation activation(settings);
-    std::shared_ptr<IIoServer> daemon;
-    if (activation.CreateInstance("localhost", daemon) != 0) {
+    const Bench::Daemon daemon = Bench::StartDaemon(KOVA_IOSERVERD_PATH, scenarioPath);
+    if (!daemon.server) {
         std::fprintf(stderr, "bench-ioserver: the daemon did not start\n");
         return 1;
     }
     IoServerClient throughDaemon;
-    throughDaemon.SetServer(daemon);
+    throughDaemon.SetServer(daemon.server);
 
     const double reference = ReadAll(inProcess, channels);
     const double figure = ReadAll(throughDaemon, channels);

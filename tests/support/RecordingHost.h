@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -8,18 +9,36 @@
 #include "DrawingLib/Assert.h"
 #include "support/FakeApplication.h"
 
+// Suites that link the editor get its own host operations too.
+#if __has_include("IEditorApplication.h")
+#include "IEditorApplication.h"
+#define KOVA_RECORDING_HOST_IS_EDITOR 1
+#endif
+
 namespace TestSupport {
 
-// The host of runtime tests: the fake application's behaviour for the library's operations, and the
-// runtime's host operations answered from public fields. Installed as the process's application while it
-// lives.
-class RecordingHost : public Drawing::Windows::IEditorKEPClientApplication {
+#ifdef KOVA_RECORDING_HOST_IS_EDITOR
+using RecordingHostBase = IEditorApplication;
+#else
+using RecordingHostBase = Drawing::Windows::IEditorKEPClientApplication;
+#endif
+
+// The host of runtime and editor tests: the fake application's behaviour for the library's operations, and
+// the runtime's and the editor's host operations answered from public fields. Installed as the process's
+// application while it lives.
+class RecordingHost : public RecordingHostBase {
 public:
     RecordingHost() { Drawing::SetDrawingApplication(this); }
     ~RecordingHost() override { Drawing::SetDrawingApplication(&library); }
     RecordingHost(const RecordingHost&) = delete;
     RecordingHost& operator=(const RecordingHost&) = delete;
 
+    const char16_t* GetProductName() const override { return u"KOVA"; }
+    Drawing::StringBuffer GetSystemFolder(uint32_t folder) const override
+    {
+        const auto it = systemFolders.find(folder);
+        return it != systemFolders.end() ? it->second : Drawing::StringBuffer();
+    }
     // The host state answers from the fields below; each call is logged as "Name arg arg".
     bool CheckAllowance(uint32_t allowWhat) override
     {
@@ -130,9 +149,50 @@ public:
         return desktopWindowRect;
     }
 
+    // Answers channelNames, or fails with channelNamesError when that is set; each call is counted.
+    bool QueryChannelNumbersByName(const char16_t* nameFilter, Drawing::Windows::ChannelNumbersByNameAll& result,
+                                   Drawing::StringBuffer& errorText) override
+    {
+        ++channelNameQueries;
+        if (!channelNamesError.IsEmpty()) {
+            errorText = channelNamesError;
+            return false;
+        }
+        for (const auto& [name, number] : channelNames)
+            if (nameFilter == nullptr || name == nameFilter)
+                result.emplace(name, number);
+        return true;
+    }
+    Drawing::Windows::IVariableManager* GetVariableManager() override { return variableManager; }
+    Drawing::Windows::ISymbolCollector* GetSymbolManager() override { return symbolManager; }
+
+#ifdef KOVA_RECORDING_HOST_IS_EDITOR
+    const std::vector<IEditorProjectWindow*>& GetProjectWindows() const override { return projectWindows; }
+    // Answers connectResult; each call is counted.
+    Drawing::Windows::ChannelCollector* ConnectIoServer(Platform::WindowHandle) override
+    {
+        ++connects;
+        return connectResult;
+    }
+    // Logged as "<value name>: <main instruction>|<content>".
+    void ShowHideableMessage(Platform::WindowHandle, const Drawing::StringBuffer& mainInstruction,
+                             const Drawing::StringBuffer& content, const char16_t* valueName,
+                             Platform::TaskDialogIcon) override
+    {
+        hideableMessages.push_back(std::u16string(valueName) + u": " + std::u16string(mainInstruction.View()) + u"|" +
+                                   std::u16string(content.View()));
+    }
+
+    std::vector<IEditorProjectWindow*> projectWindows;
+    Drawing::Windows::ChannelCollector* connectResult = nullptr;
+    int connects = 0;
+    std::vector<std::u16string> hideableMessages;
+#endif
+
     // The library's operations go to the fake application.
     uint32_t GetSelectedTheme() const override { return library.GetSelectedTheme(); }
     void SetSelectedTheme(uint32_t theme) override { library.SetSelectedTheme(theme); }
+    Drawing::ColorTable* GetDefaultColorTable() override { return library.GetDefaultColorTable(); }
     Drawing::IScheduler* GetScheduler() override { return library.GetScheduler(); }
     uint64_t GetAnimationTime() const override { return library.GetAnimationTime(); }
     void GetBuiltInImage(Drawing::RefCountedPtr<Drawing::IImage>& image, uint32_t which) override
@@ -214,6 +274,12 @@ public:
     int64_t currentTime = 0;
     Drawing::Windows::LocalLockTable localLockTable;
     Drawing::Windows::ChannelCollector* channelCollector = nullptr;
+    std::map<uint32_t, Drawing::StringBuffer> systemFolders;
+    Drawing::Windows::ChannelNumbersByNameAll channelNames;
+    Drawing::StringBuffer channelNamesError;
+    int channelNameQueries = 0;
+    Drawing::Windows::IVariableManager* variableManager = nullptr;
+    Drawing::Windows::ISymbolCollector* symbolManager = nullptr;
 
     // The host-state answers and the calls that asked for them (arguments as unsigned numbers).
     static constexpr int32_t notImplemented = static_cast<int32_t>(0x80004001);

@@ -34,4 +34,16 @@ int32_t ScriptedDialogs::ShowMessageBox(Platform::WindowHandle, const std::u16st
     return result;
 }
 
+int32_t ScriptedDialogs::ShowFileSaveDialog(const Platform::FileSaveDialogConfig& config, std::u16string& path)
+{
+    _fileSaveDialogs.push_back(config);
+    if (_whileShown)
+        _whileShown();
+    if (_fileSaveAnswers.empty())
+        return Platform::HResultCancelled;
+    path = _fileSaveAnswers.front();
+    _fileSaveAnswers.pop_front();
+    return 0;
+}
+
 } // namespace TestSupport

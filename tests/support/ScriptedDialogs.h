@@ -28,23 +28,29 @@ public:
 
     void AnswerTaskDialog(int32_t buttonId) { _taskDialogAnswers.push_back(buttonId); }
     void AnswerMessageBox(int32_t result) { _messageBoxAnswers.push_back(result); }
+    // The path the next file-save dialog chooses; none scripted: the user cancels.
+    void AnswerFileSaveDialog(std::u16string path) { _fileSaveAnswers.push_back(std::move(path)); }
     // Runs while a dialog is on screen, before it answers.
     void WhileShown(std::function<void()> action) { _whileShown = std::move(action); }
 
     const std::vector<Platform::TaskDialogConfig>& TaskDialogs() const { return _taskDialogs; }
     const std::vector<MessageBoxCall>& MessageBoxes() const { return _messageBoxes; }
+    const std::vector<Platform::FileSaveDialogConfig>& FileSaveDialogs() const { return _fileSaveDialogs; }
 
     bool ShowTaskDialog(const Platform::TaskDialogConfig& config, int32_t& pressedButton) override;
     int32_t ShowMessageBox(Platform::WindowHandle owner, const std::u16string& text, const std::u16string& caption,
                            uint32_t type) override;
+    int32_t ShowFileSaveDialog(const Platform::FileSaveDialogConfig& config, std::u16string& path) override;
 
 private:
     Platform::IDialogService* _previous;
     std::deque<int32_t> _taskDialogAnswers;
     std::deque<int32_t> _messageBoxAnswers;
+    std::deque<std::u16string> _fileSaveAnswers;
     std::function<void()> _whileShown;
     std::vector<Platform::TaskDialogConfig> _taskDialogs;
     std::vector<MessageBoxCall> _messageBoxes;
+    std::vector<Platform::FileSaveDialogConfig> _fileSaveDialogs;
 };
 
 } // namespace TestSupport

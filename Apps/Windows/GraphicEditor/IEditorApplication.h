@@ -1,0 +1,33 @@
+#pragma once
+
+#include <vector>
+
+#include "Dialogs/DialogService.h"
+#include "DrawingD2D/IEditorKEPClientApplication.h"
+
+namespace Drawing::Windows {
+class ChannelCollector;
+}
+
+class IEditorProjectWindow;
+
+// The editor's own host operations beyond those it shares with the runtime. GUI thread only. Editor code
+// reaches it by casting the process's application object.
+class IEditorApplication : public Drawing::Windows::IEditorKEPClientApplication {
+public:
+    // The open project windows, in opening order.
+    virtual const std::vector<IEditorProjectWindow*>& GetProjectWindows() const = 0;
+    // Connects to the alarm system once per process (the connection dialog may ask the user) and answers
+    // the channel collector; null when no connection was made. Not owned by the caller.
+    virtual Drawing::Windows::ChannelCollector* ConnectIoServer(Platform::WindowHandle parent) = 0;
+    // A message the user may hide for good; the value name keeps that choice.
+    virtual void ShowHideableMessage(Platform::WindowHandle owner, const Drawing::StringBuffer& mainInstruction,
+                                     const Drawing::StringBuffer& content, const char16_t* valueName,
+                                     Platform::TaskDialogIcon icon) = 0;
+};
+
+// The process's application object as the editor sees it; null while none is installed.
+inline IEditorApplication* GetEditorApplication() noexcept
+{
+    return dynamic_cast<IEditorApplication*>(Drawing::GetDrawingApplication());
+}

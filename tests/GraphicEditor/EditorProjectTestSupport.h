@@ -1,0 +1,61 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DrawingD2D/QtTestApplication.h"
+#include "DrawingD2D/WindowsBindings/ChannelCollector.h"
+#include "EditorProject.h"
+#include "IEditorProjectWindow.h"
+#include "support/RecordingChannelReader.h"
+#include "support/RecordingHost.h"
+#include "support/ScriptedDialogs.h"
+
+namespace TestSupport {
+
+// A project window that notes each cancel of its canvas's editing state.
+class RecordingProjectWindow : public IEditorProjectWindow {
+public:
+    explicit RecordingProjectWindow(IEditorProject* shown) : project(shown) {}
+    IEditorProject* GetProject() const override { return project; }
+    void CancelViewState() override { ++cancels; }
+
+    IEditorProject* project;
+    int cancels = 0;
+};
+
+// One new project over a recording host and scripted dialogs; the alarm system connects when asked.
+class EditorProjectFixture : public testing::Test {
+protected:
+    EditorProjectFixture()
+    {
+        EnsureQtApplication();
+        host.connectResult = collector.get();
+    }
+    ~EditorProjectFixture() override { project.Reset(); }
+
+    // The instructions of the task dialogs shown so far, in order.
+    std::vector<std::u16string> Instructions() const
+    {
+        std::vector<std::u16string> out;
+        for (const Platform::TaskDialogConfig& dialog : dialogs.TaskDialogs())
+            out.push_back(dialog.mainInstruction);
+        return out;
+    }
+
+    // Marks the drawing as changed since it was saved.
+    void Edit() { history->AddSimple(u"Edit", [] {}, [] {}); }
+
+    RecordingHost host;
+    ScriptedDialogs dialogs;
+    RecordingChannelReader reader;
+    std::unique_ptr<Drawing::Windows::ChannelCollector> collector =
+        std::make_unique<Drawing::Windows::ChannelCollector>(reader);
+    Drawing::RefCountedPtr<UndoRedoActionList> history = CreateUndoRedoActionList();
+    Drawing::RefCountedPtr<EditorProject> project = MakeEditorProject(&host, history.Get());
+};
+
+} // namespace TestSupport
