@@ -9,6 +9,9 @@
 
 namespace Drawing::Windows {
 
+class ISymbolCollector;
+class IVariableManager;
+
 // The channels this workstation has locked itself, keyed by channel number; the entry's content is the
 // host's. A channel may have several entries.
 using LocalLockTable = std::unordered_multimap<uint32_t, uint32_t>;
@@ -27,6 +30,9 @@ public:
     virtual RefCountedPtr<IChannelValueHistory> GetValueHistory(uint32_t channel, uint64_t spanMs) = 0;
     virtual std::vector<uint32_t> GetChannelListByName(const StringBuffer& name) = 0;
     virtual void SetChannelListByName(const StringBuffer& name, std::vector<uint32_t> channels) = 0;
+    // The application's variable manager and symbol collector, made on first request; not AddRef'd.
+    virtual IVariableManager* GetVariableManager() = 0;
+    virtual ISymbolCollector* GetSymbolManager() = 0;
 };
 
 // The process's application object as the runtime sees it; null while none is installed.

@@ -3,6 +3,8 @@
 #include "DrawingD2D/WindowsBindings/ChannelBindings.h"
 #include "DrawingD2D/WindowsBindings/ChannelValueBindings.h"
 #include "DrawingD2D/WindowsBindings/NameLookupBinding.h"
+#include "DrawingD2D/WindowsBindings/SymbolValueBinding.h"
+#include "DrawingD2D/WindowsBindings/VariableBinding.h"
 #include "DrawingLib/Type.h"
 
 namespace Drawing::Windows {
@@ -39,6 +41,9 @@ void RegisterRuntimeTypes()
     Type::Register(ChannelAlarmNotAckBinding::StaticType);
     Type::Register(ChannelGeoBinding::StaticType);
     Type::Register(ChannelOffSetBinding::StaticType);
+    // The symbol and variable bindings.
+    Type::Register(SymbolValueBinding::StaticType);
+    Type::Register(VariableBinding::StaticType);
     // The name-lookup binding.
     Type::Register(NameLookupBinding::StaticType);
 }

@@ -38,6 +38,9 @@ public:
         channelCollector->SetChannelListByName(name, std::move(channels));
     }
 
+    Drawing::Windows::IVariableManager* GetVariableManager() override { return variableManager; }
+    Drawing::Windows::ISymbolCollector* GetSymbolManager() override { return symbolManager; }
+
     // The library's operations go to the fake application.
     uint32_t GetSelectedTheme() const override { return library.GetSelectedTheme(); }
     void SetSelectedTheme(uint32_t theme) override { library.SetSelectedTheme(theme); }
@@ -109,6 +112,9 @@ public:
     int32_t clockOffsetMinutes = 0;
     Drawing::Windows::LocalLockTable localLockTable;
     Drawing::Windows::ChannelCollector* channelCollector = nullptr;
+    // Those the test installs.
+    Drawing::Windows::IVariableManager* variableManager = nullptr;
+    Drawing::Windows::ISymbolCollector* symbolManager = nullptr;
 
 private:
     void AssertCollector() const
