@@ -6,14 +6,11 @@
 #include <thread>
 
 #include "DrawingD2D/FatalErrorReporter.h"
-#include "DrawingD2D/QtTestApplication.h"
+#include "DrawingD2D/WindowsBindings/LiveGaugeTest.h"
 #include "DrawingD2D/WindowsBindings/SymbolCollector.h"
 #include "DrawingD2D/WindowsBindings/SymbolValueBinding.h"
-#include "DrawingLib/Bindings/BindingTestObjects.h"
 #include "DrawingLib/Symbols/TypedSymbol.h"
 #include "support/FatalErrors.h"
-#include "support/RecordingDataProvider.h"
-#include "support/RecordingHost.h"
 #include "support/RecordingSymbolAccessor.h"
 
 namespace Drawing::Windows {
@@ -34,13 +31,9 @@ double ValueOf(const RefCountedPtr<ISymbol>& symbol)
     return static_cast<const DoubleSymbol*>(symbol.Get())->GetValue();
 }
 
-class SymbolCollectorTest : public TestSupport::GaugeTest {
+class SymbolCollectorTest : public TestSupport::LiveGaugeTest {
 protected:
-    SymbolCollectorTest()
-    {
-        TestSupport::EnsureQtApplication();
-        host.symbolManager = collector.get();
-    }
+    SymbolCollectorTest() { host.symbolManager = collector.get(); }
     ~SymbolCollectorTest() override
     {
         Detach();
@@ -54,24 +47,10 @@ protected:
         binding->SetName(StringBuffer(name));
         return binding;
     }
-    void Attach() { gauge->AttachDataProvider(&provider); }
-    void Detach()
-    {
-        if (gauge->GetDataProvider() != nullptr)
-            gauge->DetachDataProvider(&provider);
-    }
-    template <typename Predicate>
-    static void PumpUntil(Predicate done)
-    {
-        while (!done())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
     uint32_t UseCount(const char16_t* name) { return collector->GetUseCount(StringBuffer(name)); }
 
-    TestSupport::RecordingHost host;
     Accessor accessor;
     std::unique_ptr<TestSymbolCollector> collector = std::make_unique<TestSymbolCollector>(accessor);
-    TestSupport::RecordingDataProvider provider;
 };
 
 TEST_F(SymbolCollectorTest, UseCountsFollowRegistrationsAndRenames)

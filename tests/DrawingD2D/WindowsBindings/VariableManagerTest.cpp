@@ -6,15 +6,12 @@
 #include <thread>
 
 #include "DrawingD2D/FatalErrorReporter.h"
-#include "DrawingD2D/QtTestApplication.h"
+#include "DrawingD2D/WindowsBindings/LiveGaugeTest.h"
 #include "DrawingD2D/WindowsBindings/VariableBinding.h"
 #include "DrawingD2D/WindowsBindings/VariableManager.h"
-#include "DrawingLib/Bindings/BindingTestObjects.h"
 #include "DrawingLib/Exception.h"
 #include "DrawingLib/Variables/MimicVariable.h"
 #include "support/FatalErrors.h"
-#include "support/RecordingDataProvider.h"
-#include "support/RecordingHost.h"
 #include "support/RecordingVariableAccessor.h"
 
 namespace Drawing::Windows {
@@ -55,13 +52,9 @@ std::u16string Units(size_t count)
     return std::u16string(count, u'x');
 }
 
-class VariableManagerTest : public TestSupport::GaugeTest {
+class VariableManagerTest : public TestSupport::LiveGaugeTest {
 protected:
-    VariableManagerTest()
-    {
-        TestSupport::EnsureQtApplication();
-        host.variableManager = manager.get();
-    }
+    VariableManagerTest() { host.variableManager = manager.get(); }
     ~VariableManagerTest() override
     {
         Detach();
@@ -79,18 +72,6 @@ protected:
         binding->SetVariable(variable.Get());
         return binding;
     }
-    void Attach() { gauge->AttachDataProvider(&provider); }
-    void Detach()
-    {
-        if (gauge->GetDataProvider() != nullptr)
-            gauge->DetachDataProvider(&provider);
-    }
-    template <typename Predicate>
-    static void PumpUntil(Predicate done)
-    {
-        while (!done())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
     // {use count, read state}, or {0, 9} without an entry.
     std::pair<uint32_t, uint32_t> Entry(const char16_t* key)
     {
@@ -105,10 +86,8 @@ protected:
         });
     }
 
-    TestSupport::RecordingHost host;
     Accessor accessor;
     std::unique_ptr<TestVariableManager> manager = std::make_unique<TestVariableManager>(accessor);
-    TestSupport::RecordingDataProvider provider;
 };
 
 TEST_F(VariableManagerTest, UseCountsAreKeptPerKeyAndLocalEntriesOutliveTheirBindings)
