@@ -1,19 +1,19 @@
 #pragma once
 
-#include <condition_variable>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <vector>
 
 #include "DrawingD2D/IoServer/ISymbolAccessor.h"
+#include "support/LockedTables.h"
 
 namespace TestSupport {
 
 // A symbol accessor that answers from a table a test fills and logs the name sets it was asked for.
 // Thread-safe: the collector's thread and pool threads read while the test writes.
-class RecordingSymbolAccessor : public Drawing::Windows::ISymbolAccessor {
+class RecordingSymbolAccessor : public Drawing::Windows::ISymbolAccessor,
+                                public LockedTables<RecordingSymbolAccessor> {
 public:
     using Names = std::set<Drawing::StringBuffer>;
 
@@ -35,23 +35,10 @@ public:
         _changed.notify_all();
     }
 
-    template <typename F>
-    void Edit(F change)
-    {
-        const std::lock_guard<std::mutex> lock(_mutex);
-        change(*this);
-    }
-    template <typename F>
-    auto Read(F query)
-    {
-        const std::lock_guard<std::mutex> lock(_mutex);
-        return query(*this);
-    }
     // Waits until the accessor was asked the given number of times in all.
     void WaitForReads(size_t count)
     {
-        std::unique_lock<std::mutex> lock(_mutex);
-        _changed.wait(lock, [&] { return reads.size() >= count; });
+        WaitUntil([count](auto& a) { return a.reads.size() >= count; });
     }
     size_t ReadCount() { return Read([](auto& a) { return a.reads.size(); }); }
 
@@ -70,10 +57,6 @@ public:
     std::vector<Names> reads;
     // Called under the accessor's lock at each read, before the answers go out.
     std::function<void(RecordingSymbolAccessor&)> onRead;
-
-private:
-    std::mutex _mutex;
-    std::condition_variable _changed;
 };
 
 } // namespace TestSupport

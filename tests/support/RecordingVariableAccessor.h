@@ -1,20 +1,20 @@
 #pragma once
 
-#include <condition_variable>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <vector>
 
 #include "DrawingD2D/IoServer/IVariableAccessor.h"
+#include "support/LockedTables.h"
 
 namespace TestSupport {
 
 // A variable accessor that keeps the server's variables in a table a test fills: reads answer from it,
 // writes and creations change it. Every call is logged. Thread-safe: the manager's thread and pool threads
 // call while the test writes.
-class RecordingVariableAccessor : public Drawing::Windows::IVariableAccessor {
+class RecordingVariableAccessor : public Drawing::Windows::IVariableAccessor,
+                                  public LockedTables<RecordingVariableAccessor> {
 public:
     using Keys = std::set<Drawing::StringBuffer>;
     struct Write {
@@ -94,23 +94,10 @@ public:
         return writeResult;
     }
 
-    template <typename F>
-    void Edit(F change)
-    {
-        const std::lock_guard<std::mutex> lock(_mutex);
-        change(*this);
-    }
-    template <typename F>
-    auto Read(F query)
-    {
-        const std::lock_guard<std::mutex> lock(_mutex);
-        return query(*this);
-    }
     // Waits until the accessor was asked for records and values the given number of times in all.
     void WaitForCycleReads(size_t count)
     {
-        std::unique_lock<std::mutex> lock(_mutex);
-        _changed.wait(lock, [&] { return recordReads.size() + valueReads.size() >= count; });
+        WaitUntil([count](auto& a) { return a.recordReads.size() + a.valueReads.size() >= count; });
     }
     size_t CycleReadCount() { return Read([](auto& a) { return a.recordReads.size() + a.valueReads.size(); }); }
 
@@ -148,8 +135,6 @@ public:
 
 private:
     static constexpr int32_t failure = int32_t(0x80004005);
-    std::mutex _mutex;
-    std::condition_variable _changed;
 };
 
 } // namespace TestSupport
