@@ -145,15 +145,15 @@ RefCountedPtr<ISymbol> SymbolCollector::GetSymbol(const StringBuffer& name)
     return symbol;
 }
 
-StringBuffer SymbolCollector::GetBindingName(Object* source, ISymbolBinding* binding) const
+// Read from the binding's own object: the source registered with it need not be the binding.
+StringBuffer SymbolCollector::GetBindingName(ISymbolBinding* binding)
 {
-    Object* object = source != nullptr ? source : dynamic_cast<Object*>(binding);
-    return binding->GetNamePropertyDescriptor()->GetValue(object);
+    return binding->GetNamePropertyDescriptor()->GetValue(dynamic_cast<Object*>(binding));
 }
 
 void SymbolCollector::RegisterBinding(Object* source, ISymbolBinding* binding)
 {
-    AddUse(GetBindingName(source, binding));
+    AddUse(GetBindingName(binding));
     if (source != nullptr) {
         SubscribeEvent<PropertyChangingEvent>(source, &OnNameChanging, this);
         SubscribeEvent<PropertyChangedEvent>(source, &OnNameChanged, this);
@@ -166,7 +166,7 @@ void SymbolCollector::UnregisterBinding(Object* source, ISymbolBinding* binding)
         UnsubscribeEvent<PropertyChangingEvent>(source, &OnNameChanging, this);
         UnsubscribeEvent<PropertyChangedEvent>(source, &OnNameChanged, this);
     }
-    RemoveUse(GetBindingName(source, binding));
+    RemoveUse(GetBindingName(binding));
 }
 
 void SymbolCollector::OnNameChanging(void* context, Object* sender, const EventArgs& args)
@@ -174,7 +174,7 @@ void SymbolCollector::OnNameChanging(void* context, Object* sender, const EventA
     auto* binding = dynamic_cast<ISymbolBinding*>(sender);
     DRAWING_ASSERT(binding != nullptr, u"Not implemented.");
     if (binding != nullptr && args.descriptor == binding->GetNamePropertyDescriptor())
-        static_cast<SymbolCollector*>(context)->RemoveUse(binding->GetNamePropertyDescriptor()->GetValue(sender));
+        static_cast<SymbolCollector*>(context)->RemoveUse(GetBindingName(binding));
 }
 
 void SymbolCollector::OnNameChanged(void* context, Object* sender, const EventArgs& args)
@@ -182,7 +182,7 @@ void SymbolCollector::OnNameChanged(void* context, Object* sender, const EventAr
     auto* binding = dynamic_cast<ISymbolBinding*>(sender);
     DRAWING_ASSERT(binding != nullptr, u"Not implemented.");
     if (binding != nullptr && args.descriptor == binding->GetNamePropertyDescriptor())
-        static_cast<SymbolCollector*>(context)->AddUse(binding->GetNamePropertyDescriptor()->GetValue(sender));
+        static_cast<SymbolCollector*>(context)->AddUse(GetBindingName(binding));
 }
 
 void SymbolCollector::AddUse(const StringBuffer& name)

@@ -49,7 +49,7 @@ private:
     void HelperWindowProc();
     void AddUse(const StringBuffer& name);
     void RemoveUse(const StringBuffer& name);
-    StringBuffer GetBindingName(Object* source, ISymbolBinding* binding) const;
+    static StringBuffer GetBindingName(ISymbolBinding* binding);
     void MakeSymbol(const StringBuffer& name, SymbolEntry& entry);
     static void OnNameChanging(void* context, Object* sender, const EventArgs& args);
     static void OnNameChanged(void* context, Object* sender, const EventArgs& args);

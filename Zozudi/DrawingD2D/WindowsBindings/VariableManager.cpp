@@ -265,15 +265,16 @@ void VariableManager::SetLocalValue(const StringBuffer& key, const RefCountedPtr
     variable->SetValueFromText(value.View());
 }
 
-IVariable* VariableManager::GetBindingVariable(Object* source, IVariableBinding* binding)
+// Read from the binding's own object: the source registered with it need not be the binding.
+IVariable* VariableManager::GetBindingVariable(IVariableBinding* binding)
 {
-    const Object* object = source != nullptr ? source : dynamic_cast<Object*>(binding);
+    const Object* object = dynamic_cast<const Object*>(binding);
     return dynamic_cast<IVariable*>(binding->GetVariablePropertyDescriptor()->GetObject(object));
 }
 
 void VariableManager::RegisterBinding(Object* source, IVariableBinding* binding)
 {
-    AddUse(GetBindingVariable(source, binding));
+    AddUse(GetBindingVariable(binding));
     if (source != nullptr) {
         SubscribeEvent<PropertyChangingEvent>(source, &OnVariableChanging, this);
         SubscribeEvent<PropertyChangedEvent>(source, &OnVariableChanged, this);
@@ -286,7 +287,7 @@ void VariableManager::UnregisterBinding(Object* source, IVariableBinding* bindin
         UnsubscribeEvent<PropertyChangingEvent>(source, &OnVariableChanging, this);
         UnsubscribeEvent<PropertyChangedEvent>(source, &OnVariableChanged, this);
     }
-    RemoveUse(GetBindingVariable(source, binding));
+    RemoveUse(GetBindingVariable(binding));
 }
 
 void VariableManager::OnVariableChanging(void* context, Object* sender, const EventArgs& args)
@@ -294,7 +295,7 @@ void VariableManager::OnVariableChanging(void* context, Object* sender, const Ev
     auto* binding = dynamic_cast<IVariableBinding*>(sender);
     DRAWING_ASSERT(binding != nullptr, u"Not implemented.");
     if (binding != nullptr && args.descriptor == binding->GetVariablePropertyDescriptor())
-        static_cast<VariableManager*>(context)->RemoveUse(GetBindingVariable(sender, binding));
+        static_cast<VariableManager*>(context)->RemoveUse(GetBindingVariable(binding));
 }
 
 void VariableManager::OnVariableChanged(void* context, Object* sender, const EventArgs& args)
@@ -302,7 +303,7 @@ void VariableManager::OnVariableChanged(void* context, Object* sender, const Eve
     auto* binding = dynamic_cast<IVariableBinding*>(sender);
     DRAWING_ASSERT(binding != nullptr, u"Not implemented.");
     if (binding != nullptr && args.descriptor == binding->GetVariablePropertyDescriptor())
-        static_cast<VariableManager*>(context)->AddUse(GetBindingVariable(sender, binding));
+        static_cast<VariableManager*>(context)->AddUse(GetBindingVariable(binding));
 }
 
 void VariableManager::AddUse(IVariable* variable)

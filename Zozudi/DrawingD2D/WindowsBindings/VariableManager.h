@@ -64,7 +64,7 @@ private:
     void RemoveUse(IVariable* variable);
     void WriteChecked(const StringBuffer& key, const StringBuffer& shownName, const StringBuffer& value);
     void SetLocalValue(const StringBuffer& key, const RefCountedPtr<IVariable>& variable, const StringBuffer& value);
-    static IVariable* GetBindingVariable(Object* source, IVariableBinding* binding);
+    static IVariable* GetBindingVariable(IVariableBinding* binding);
     static void OnVariableChanging(void* context, Object* sender, const EventArgs& args);
     static void OnVariableChanged(void* context, Object* sender, const EventArgs& args);
     static void OnValueChanged(void* context, Object* sender, const EventArgs& args);
