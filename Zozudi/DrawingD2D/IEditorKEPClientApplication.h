@@ -12,6 +12,9 @@
 
 namespace Drawing::Windows {
 
+class ISymbolCollector;
+class IVariableManager;
+
 // The channels this workstation has locked itself, keyed by channel number; the entry's content is the
 // host's. A channel may have several entries.
 using LocalLockTable = std::unordered_multimap<uint32_t, uint32_t>;

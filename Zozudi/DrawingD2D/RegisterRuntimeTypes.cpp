@@ -23,9 +23,11 @@
 #include "DrawingD2D/WindowsBindings/PatrolTimerValueBinding.h"
 #include "DrawingD2D/WindowsBindings/RoleNotAvailableBinding.h"
 #include "DrawingD2D/WindowsBindings/ScreenResolutionBinding.h"
+#include "DrawingD2D/WindowsBindings/SymbolValueBinding.h"
 #include "DrawingD2D/WindowsBindings/TOPButtonDescriptionBinding.h"
 #include "DrawingD2D/WindowsBindings/TOPButtonStatusBinding.h"
 #include "DrawingD2D/WindowsBindings/ValueTransitionBinding.h"
+#include "DrawingD2D/WindowsBindings/VariableBinding.h"
 #include "DrawingD2D/WindowsUserActions/LoginLevelBinding.h"
 #include "DrawingLib/Type.h"
 
@@ -69,6 +71,9 @@ void RegisterRuntimeTypes()
     Type::Register(FilteredValueBinding::StaticType);
     Type::Register(FilteredAngleBinding::StaticType);
     Type::Register(AnimationTickBinding::StaticType);
+    // The symbol and variable bindings.
+    Type::Register(SymbolValueBinding::StaticType);
+    Type::Register(VariableBinding::StaticType);
     // The name-lookup binding.
     Type::Register(NameLookupBinding::StaticType);
     // The host-state bindings.

@@ -56,6 +56,14 @@ struct _SYMBOLVALUE {
     uint8_t dataType() const { return bytes[DataTypeOffset]; }
     StringBuffer valueText() const { return RecordBytes::ReadText(bytes, ValueTextOffset, ValueTextUnits); }
 
+    void SetStatus(uint32_t status) { RecordBytes::WriteLittleEndian(bytes, StatusOffset, status); }
+    void SetDataType(uint8_t type) { bytes[DataTypeOffset] = type; }
+    // Cut to the array (50 characters).
+    void SetValueText(std::u16string_view text)
+    {
+        RecordBytes::WriteText(bytes, ValueTextOffset, ValueTextUnits, text);
+    }
+
     friend bool operator==(const _SYMBOLVALUE&, const _SYMBOLVALUE&) = default;
 };
 

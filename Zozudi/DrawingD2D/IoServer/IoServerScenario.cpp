@@ -526,8 +526,7 @@ private:
         bool valid = true;
         if (const Token* token = attributes.Take(u"valid"))
             valid = FlagValue(*token);
-        const uint32_t status = valid ? _SYMBOLVALUE::ValidStatus : 0;
-        RecordBytes::WriteLittleEndian(value.bytes, _SYMBOLVALUE::StatusOffset, status);
+        value.SetStatus(valid ? _SYMBOLVALUE::ValidStatus : 0);
         for (const AttributeSpec& spec : SymbolAttributes)
             if (const Token* token = attributes.Take(spec.name))
                 WriteAttribute(spec, *token, value.bytes);

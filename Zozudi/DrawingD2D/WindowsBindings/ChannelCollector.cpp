@@ -1,13 +1,9 @@
 #include "DrawingD2D/WindowsBindings/ChannelCollector.h"
 
-#include <QObject>
-
 #include <optional>
 #include <set>
 
 #include "DrawingD2D/CChannelNum.h"
-#include "DrawingD2D/FatalErrorReporter.h"
-#include "DrawingD2D/PostedEvent.h"
 #include "DrawingD2D/WindowsBindings/ChannelValueHistory.h"
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Object.h"
@@ -17,10 +13,6 @@ namespace Drawing::Windows {
 DRAWING_ASSERT_SOURCE(u"ChannelCollector");
 
 namespace {
-
-// WM_APP + 1: a read cycle ended.
-constexpr QEvent::Type collectedEventType = QEvent::Type(0x8001);
-constexpr uint32_t cycleIntervalMs = 250;
 
 // A record read outside the lock, to be stored under it.
 template <typename Record> struct ReadResult {
@@ -45,31 +37,12 @@ std::vector<ReadResult<Record>> ReadAll(const std::set<uint32_t>& channels, cons
 
 } // namespace
 
-// Stands in for the hidden helper window: receives the collector thread's notifications on the GUI thread.
-class ChannelCollector::HelperWindow : public QObject {
-public:
-    explicit HelperWindow(ChannelCollector& collector) : _collector(collector) {}
-
-protected:
-    bool event(QEvent* event) override
-    {
-        if (event->type() != collectedEventType)
-            return QObject::event(event);
-        AcceptPostedEvent(this);
-        _collector.HelperWindowProc();
-        return true;
-    }
-
-private:
-    ChannelCollector& _collector;
-};
-
 ChannelCollector::ChannelCollector(IChannelReader& channelReader)
     : _channelReader(channelReader), _mainThreadId(std::this_thread::get_id()),
-      _helperWindow(std::make_unique<HelperWindow>(*this))
+      _poller([this] { return ReadCycle(); }, [this] { HelperWindowProc(); }, u"collector->_guiThreadInvokeCount > 0",
+              u"ChannelCollector")
 {
-    _thread = std::thread([this] { CollectorThread(); });
-    _threadStartedEvent.Wait(UINT32_MAX);
+    _poller.Start();
 }
 
 ChannelCollector::~ChannelCollector()
@@ -83,52 +56,31 @@ ChannelCollector::~ChannelCollector()
         DRAWING_ASSERT(_channels.empty(), u"_channels.empty()");
     }
     DRAWING_ASSERT(_registeredBindings.empty(), u"_registeredBindings.empty()");
-    _stopRequested = true;
-    _continueReading = false;
-    _stopEvent.Set();
-    _thread.join();
-    // Notifications still queued go with the receiver.
-    _helperWindow.reset();
-}
-
-void ChannelCollector::CollectorThread()
-{
-    _threadStartedEvent.Set();
-    for (;;) {
-        if (_stopEvent.Wait(cycleIntervalMs) && _stopRequested)
-            break;
-        if (_stopRequested)
-            break;
-        // Two notifications in flight: the GUI thread is behind, so the server is not asked either.
-        if (_guiThreadInvokeCount.load() >= 2)
-            continue;
-        ReadCycle();
-    }
+    _poller.Stop();
 }
 
 // The server is never called with the lock held: the GUI thread would wait for the network in every
 // delivery and channel edit. The channel set is copied under the lock, read outside, and stored under it
 // again; entries removed meanwhile are skipped.
-void ChannelCollector::ReadCycle()
+bool ChannelCollector::ReadCycle()
 {
     std::set<uint32_t> channels;
     bool readRDTexts = false;
     {
         const CriticalSectionLock lock(_lock);
-        _continueReading = !_stopRequested;
         for (const auto& [channel, entry] : _channels)
             channels.insert(channel);
         readRDTexts = !channels.empty() && _rdTextWanted;
         _rdTextWanted = false;
     }
 
-    const auto updates = ReadAll<_CHANUPDATERECORD>(channels, _continueReading,
+    const auto updates = ReadAll<_CHANUPDATERECORD>(channels, _poller.KeepReading(),
                                                     [this](const auto& set, const auto& flag, const auto& callback) {
                                                         _channelReader.ReadUpdateRecords(set, flag, callback);
                                                     });
     std::vector<ReadResult<_CHANNELRDTEXT>> rdTexts;
     if (readRDTexts)
-        rdTexts = ReadAll<_CHANNELRDTEXT>(channels, _continueReading,
+        rdTexts = ReadAll<_CHANNELRDTEXT>(channels, _poller.KeepReading(),
                                           [this](const auto& set, const auto& flag, const auto& callback) {
                                               _channelReader.ReadRDTexts(set, flag, callback);
                                           });
@@ -136,8 +88,8 @@ void ChannelCollector::ReadCycle()
     std::set<uint32_t> textChannels;
     {
         const CriticalSectionLock lock(_lock);
-        if (!_continueReading)
-            return;
+        if (!_poller.KeepReading())
+            return false;
         for (const auto& [channel, record] : updates) {
             ChannelEntry* entry = FindEntry(channel);
             if (entry == nullptr)
@@ -171,14 +123,14 @@ void ChannelCollector::ReadCycle()
 
     std::vector<ReadResult<_CHANTEXTRECORD>> texts;
     if (!textChannels.empty())
-        texts = ReadAll<_CHANTEXTRECORD>(textChannels, _continueReading,
+        texts = ReadAll<_CHANTEXTRECORD>(textChannels, _poller.KeepReading(),
                                          [this](const auto& set, const auto& flag, const auto& callback) {
                                              _channelReader.ReadTextRecords(set, flag, callback);
                                          });
 
     const CriticalSectionLock lock(_lock);
-    if (!_continueReading)
-        return;
+    if (!_poller.KeepReading())
+        return false;
     for (const auto& [channel, record] : texts) {
         ChannelEntry* entry = FindEntry(channel);
         if (entry == nullptr)
@@ -192,16 +144,11 @@ void ChannelCollector::ReadCycle()
         entry->hasTextRecord = true;
         entry->textRecordNeeded = false;
     }
-    ++_guiThreadInvokeCount;
-    PostBareEvent(_helperWindow.get(), collectedEventType);
+    return true;
 }
 
 void ChannelCollector::HelperWindowProc()
 {
-    DRAWING_ASSERT(_guiThreadInvokeCount.load() > 0, u"collector->_guiThreadInvokeCount > 0");
-    --_guiThreadInvokeCount;
-    if (fatalErrorReportInProgress.load())
-        return; // this batch is dropped
     const CriticalSectionLock lock(_lock);
     RaiseEvent<BeforeWriteToIoServerBindingsEvent>(this, this, NoEventArgument{});
     // A binding may register or unregister others (a frame loading its drawing): walk a copy and skip

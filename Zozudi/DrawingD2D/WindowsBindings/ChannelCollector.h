@@ -1,9 +1,7 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -14,11 +12,10 @@
 #include "DrawingD2D/WindowsBindings/IBindingToIoServerChannel.h"
 #include "DrawingD2D/WindowsBindings/IChannelValueHistory.h"
 #include "DrawingD2D/WindowsBindings/ICollectedChannelCollection.h"
+#include "DrawingD2D/WindowsBindings/PollerThread.h"
 #include "DrawingLib/Event.h"
 #include "DrawingLib/RefCountedPtr.h"
 #include "DrawingLib/StringBuffer.h"
-
-class QObject;
 
 namespace Drawing {
 class Object;
@@ -84,15 +81,13 @@ private:
         bool hasRDText = false;
         bool textRecordNeeded = true;
     };
-    class HelperWindow;
 
 public:
     class ChannelValueHistory;
 
 private:
 
-    void CollectorThread();
-    void ReadCycle();
+    bool ReadCycle();
     void HelperWindowProc();
     ChannelEntry* FindEntry(uint32_t channel);
     static void OnChannelNumberChanging(void* context, Object* sender, const EventArgs& args);
@@ -103,7 +98,6 @@ private:
     // Guards _channels, the stored records and the reading flags.
     CriticalSection _lock;
     std::map<uint32_t, ChannelEntry> _channels;
-    std::atomic<bool> _continueReading{true};
     bool _readAllTexts = true;
     bool _rdTextWanted = false;
     // GUI thread only, like the bindings.
@@ -111,12 +105,8 @@ private:
     std::unordered_map<std::u16string, std::vector<uint32_t>> _namedChannelLists;
     IChannelReader& _channelReader;
     std::thread::id _mainThreadId;
-    std::atomic<int32_t> _guiThreadInvokeCount{0};
-    std::atomic<bool> _stopRequested{false};
-    AutoResetEvent _threadStartedEvent;
-    AutoResetEvent _stopEvent;
-    std::unique_ptr<HelperWindow> _helperWindow;
-    std::thread _thread;
+    // Last, so that it stops before the tables go.
+    PollerThread _poller;
 };
 
 } // namespace Drawing::Windows

@@ -1,16 +1,15 @@
 #pragma once
 
-namespace Drawing {
-class PropertyDescriptor;
-}
+#include "DrawingLib/PropertyDescriptors/StringPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/TypedValuePropertyDescriptor.h"
 
 namespace Drawing::Windows {
 
-// A binding fed by the symbol collector. GUI thread only.
+// A binding fed by the symbol collector: the collector reads the symbol's name only through this
+// descriptor, and follows its changes while the binding is registered. GUI thread only.
 class ISymbolBinding {
 public:
-    // The class's descriptor of the symbol-name property; the collector reads the name through it.
-    virtual const PropertyDescriptor* GetNamePropertyDescriptor() const = 0;
+    virtual const TypedValuePropertyDescriptor<StringPDTraits>* GetNamePropertyDescriptor() const = 0;
 
 protected:
     ~ISymbolBinding() = default;

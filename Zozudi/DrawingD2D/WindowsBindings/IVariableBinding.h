@@ -1,16 +1,14 @@
 #pragma once
 
-namespace Drawing {
-class PropertyDescriptor;
-}
+#include "DrawingLib/PropertyDescriptors/ObjectPropertyDescriptor.h"
 
 namespace Drawing::Windows {
 
-// A binding fed by the variable manager. GUI thread only.
+// A binding fed by the variable manager: the manager reads the bound variable only through this
+// descriptor, and follows its changes while the binding is registered. GUI thread only.
 class IVariableBinding {
 public:
-    // The class's descriptor of the "Variable" property; the manager reads the variable through it.
-    virtual const PropertyDescriptor* GetVariablePropertyDescriptor() const = 0;
+    virtual const ObjectPropertyDescriptor* GetVariablePropertyDescriptor() const = 0;
 
 protected:
     ~IVariableBinding() = default;

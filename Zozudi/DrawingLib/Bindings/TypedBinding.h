@@ -5,6 +5,7 @@
 
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Bindings/BindingTargetValue.h"
+#include "DrawingLib/Bindings/ConvertParamsChoice.h"
 #include "DrawingLib/Bindings/NonFrameBinding.h"
 #include "DrawingLib/ConvertParams/ConvertParams.h"
 #include "DrawingLib/ConvertParams/ITypedSourceConvertParams.h"
@@ -46,30 +47,12 @@ public:
             return dynamic_cast<const TypedValuePropertyDescriptor<T>*>(descriptor) != nullptr;
     }
 
-    bool IsActive() const override
-    {
-        const PropertyDescriptor* target = GetTargetPropertyDescriptor();
-        ConvertParams* convertParams = GetConvertParams();
-        if (convertParams == nullptr)
-            return CanWriteDirectly(target);
-        return AcceptsConvertParams(convertParams) && convertParams->CanConvertTo(target);
-    }
+    bool IsActive() const override { return IsConvertParamsChoiceActive(*this); }
 
     void GetSuitableConvertParamsTypes(std::vector<const Type*>& out,
                                        const PropertyDescriptor* descriptor) const override
     {
-        out.clear();
-        if (CanWriteDirectly(descriptor))
-            out.push_back(nullptr);
-        std::vector<const Type*> creatable;
-        ConvertParams::StaticType.GetCreatableTypes(creatable);
-        for (const Type* type : creatable) {
-            RefCountedPtr<Object> instance(type->factory(), adoptRef);
-            auto* convertParams = dynamic_cast<ConvertParams*>(instance.Get());
-            if (convertParams != nullptr && AcceptsConvertParams(convertParams) &&
-                convertParams->CanConvertTo(descriptor))
-                out.push_back(type);
-        }
+        ListSuitableConvertParamsTypes(*this, out, descriptor);
     }
 
     // The write path of every source of values; a value that does not fit the target is dropped.
