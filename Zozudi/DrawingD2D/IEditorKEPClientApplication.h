@@ -18,6 +18,11 @@ using LocalLockTable = std::unordered_multimap<uint32_t, uint32_t>;
 // the process's application object; operations keep the host's table order.
 class IEditorKEPClientApplication : public Drawing::IDrawingApplication {
 public:
+    // The product's name: the title of the application's message boxes.
+    virtual StringBuffer GetProductName() const = 0;
+    // A folder or file of the system by kind (3 the current mimic file, 4 the snapshot folder, 6 the setup
+    // folder, 7 the template folder); empty when the application has none of that kind.
+    virtual StringBuffer GetSystemFolder(uint32_t folder) const = 0;
     // Minutes added to the monotonic clock by the channel value histories.
     virtual int32_t GetClockOffsetMinutes() const = 0;
     // The channels locked by this workstation.

@@ -63,6 +63,8 @@ public:
     virtual IScheduler* GetScheduler() = 0;
     // The steady clock in milliseconds that drives element animations; the animation tick reads it.
     virtual uint64_t GetAnimationTime() const = 0;
+    // The count of flash ticks so far, the argument of the last FlashEvent.
+    virtual uint32_t GetFlashCounter() const = 0;
 
     // The images the application draws itself; the image is left as it is when the application has none.
     static constexpr uint32_t LockImage = 0;

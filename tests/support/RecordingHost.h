@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+
 #include "DrawingD2D/IEditorKEPClientApplication.h"
 #include "DrawingD2D/WindowsBindings/ChannelCollector.h"
 #include "DrawingLib/Assert.h"
@@ -17,6 +19,13 @@ public:
     RecordingHost(const RecordingHost&) = delete;
     RecordingHost& operator=(const RecordingHost&) = delete;
 
+    Drawing::StringBuffer GetProductName() const override { return productName; }
+    // Empty for a folder the test did not give.
+    Drawing::StringBuffer GetSystemFolder(uint32_t folder) const override
+    {
+        const auto it = systemFolders.find(folder);
+        return it != systemFolders.end() ? it->second : Drawing::StringBuffer();
+    }
     int32_t GetClockOffsetMinutes() const override { return clockOffsetMinutes; }
     const Drawing::Windows::LocalLockTable& GetLocalLockTable() const override { return localLockTable; }
 
@@ -43,6 +52,7 @@ public:
     void SetSelectedTheme(uint32_t theme) override { library.SetSelectedTheme(theme); }
     Drawing::IScheduler* GetScheduler() override { return library.GetScheduler(); }
     uint64_t GetAnimationTime() const override { return library.GetAnimationTime(); }
+    uint32_t GetFlashCounter() const override { return library.GetFlashCounter(); }
     void GetBuiltInImage(Drawing::RefCountedPtr<Drawing::IImage>& image, uint32_t which) override
     {
         library.GetBuiltInImage(image, which);
@@ -106,6 +116,8 @@ public:
 
     // Declared first: it installs itself before the host replaces it, and is reinstated when the host goes.
     FakeApplication library;
+    Drawing::StringBuffer productName{u"KOVA"};
+    std::map<uint32_t, Drawing::StringBuffer> systemFolders;
     int32_t clockOffsetMinutes = 0;
     Drawing::Windows::LocalLockTable localLockTable;
     Drawing::Windows::ChannelCollector* channelCollector = nullptr;
