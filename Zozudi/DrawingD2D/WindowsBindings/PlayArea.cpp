@@ -10,6 +10,7 @@
 #include "DrawingD2D/D2DTextLayout.h"
 #include "DrawingD2D/IEditorKEPClientApplication.h"
 #include "DrawingD2D/KeyboardInput.h"
+#include "DrawingD2D/NativePath.h"
 #include "DrawingD2D/TextEditor.h"
 #include "DrawingD2D/VirtualKeys.h"
 #include "DrawingD2D/WindowsBindings/FloatingFrameList.h"
@@ -323,14 +324,8 @@ void PlayArea::InvalidateArea(const PointF* points, uint32_t count, float margin
         InvalidateRect(nullptr);
         return;
     }
-    float left = points[0].x, top = points[0].y, right = left, bottom = top;
-    for (uint32_t i = 1; i < count; ++i) {
-        left = std::min(left, points[i].x);
-        right = std::max(right, points[i].x);
-        top = std::min(top, points[i].y);
-        bottom = std::max(bottom, points[i].y);
-    }
-    const Rect grown{left - margin, top - margin, right - left + 2 * margin, bottom - top + 2 * margin};
+    const Rect box = BoundingBox(points, count);
+    const Rect grown{box.x - margin, box.y - margin, box.width + 2 * margin, box.height + 2 * margin};
     InvalidateDrawingRect(&grown);
 }
 
@@ -363,7 +358,9 @@ void PlayArea::SaveScreenshot(const StringBuffer& folder)
     const StringBuffer target = folder.IsEmpty() ? _application->GetSystemFolder(snapshotFolder) : folder;
     if (mimicFile.IsEmpty())
         throw Exception(StringBuffer(u"No current mimic filename."));
-    SaveSnapshot(MakeScreenshotPath(target, mimicFile, std::time(nullptr)));
+    // The name keeps the stored form; the file is written where that form points on this system.
+    const StringBuffer stored = MakeScreenshotPath(target, mimicFile, std::time(nullptr));
+    SaveSnapshot(StringBuffer::FromUtf8(ToNativePath(stored.View())));
 }
 
 // Painting -------------------------------------------------------------------------------------------------
