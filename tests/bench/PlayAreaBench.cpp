@@ -41,9 +41,7 @@ public:
     OneChannel()
     {
         _update.bytes[8] = 1; // a sample is present
-        const char16_t tag[] = u"TAG1";
-        for (size_t i = 0; i < 4; ++i)
-            _text.bytes[2 * i] = static_cast<uint8_t>(tag[i]);
+        _text.bytes[22] = 'S'; // a short text: the channel is configured
     }
     void SetValue(double value) { std::memcpy(_update.bytes.data(), &value, sizeof value); }
     const _CHANUPDATERECORD* GetUpdateRecord(uint32_t) override { return &_update; }
@@ -107,7 +105,8 @@ int main(int argc, char** argv)
     const bool wrote = target->GetBorderWidth() == 1 || target->GetBorderWidth() == 3;
     const bool alone = window->GetDirtyRects().size() == 1 && window->GetDirtyRects().front() != window->GetClientRect();
     if (!wrote || !alone) {
-        std::fprintf(stderr, "bench-playarea: the channel value did not repaint its element alone\n");
+        std::fprintf(stderr, "bench-playarea: the channel value did not repaint its element alone (border %g, %zu rects)\n",
+                     double(target->GetBorderWidth()), window->GetDirtyRects().size());
         return 1;
     }
     Bench::PrintFigure("play area, 1 of 2500 channel-bound elements changed", partial, "full repaint", full, "ms",
