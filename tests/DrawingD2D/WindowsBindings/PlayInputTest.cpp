@@ -5,6 +5,7 @@
 #include <QGestureEvent>
 
 #include "DrawingD2D/KeyboardInput.h"
+#include "DrawingD2D/TextEditor.h"
 #include "DrawingLib/Elements/TextBox.h"
 #include "PlayAreaFixture.h"
 
@@ -196,6 +197,17 @@ TEST_F(KeyboardFocusTest, PressDuringAnEditKeepsCommitsOrDiscardsIt)
         area->Release();
         area = nullptr;
     }
+}
+
+TEST_F(KeyboardFocusTest, SimulatedKeyPressTypesIntoTheEdit)
+{
+    Load({"1"});
+    Focus(0);
+    ASSERT_TRUE(area->GetKeyboardInput()->IsEditing());
+    area->SimulateKeyPress('1');
+    EXPECT_TRUE(area->GetKeyboardInput()->GetEditor()->GetText().View().find(u'1') == std::u16string_view::npos);
+    QCoreApplication::processEvents();
+    EXPECT_NE(area->GetKeyboardInput()->GetEditor()->GetText().View().find(u'1'), std::u16string_view::npos);
 }
 
 } // namespace
