@@ -41,7 +41,8 @@ public:
     virtual bool GetGEADeadManStatus() = 0;
     virtual StringBuffer GetGEADeadManDescription() = 0;
     virtual StringBuffer GetMiscellaneousString(uint32_t stringType, uint32_t itemIndex) = 0;
-    // 6: the setup folder; 7: the template folder; any other number: empty.
+    // A folder or file of the system by kind (3 the current mimic file, 4 the snapshot folder, 6 the setup
+    // folder, 7 the template folder); empty when the application has none of that kind.
     static constexpr uint32_t SetupFolder = 6;
     static constexpr uint32_t TemplateFolder = 7;
     virtual StringBuffer GetSystemFolder(uint32_t folder) const = 0;

@@ -3,12 +3,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "DrawingLib/Colors/ColorTable.h"
 #include "DrawingLib/IProject.h"
 #include "DrawingLib/IRefCounted.h"
-
-namespace Drawing {
-class ColorTable;
-}
 
 namespace Drawing::Windows {
 

@@ -319,6 +319,13 @@ bool TextEditor::OnPointerDown(uint32_t button, float x, float y, uint32_t flags
     return inside;
 }
 
+void TextEditor::OnPointerDrag(float x, float y)
+{
+    bool inside = false;
+    SetCaretIndex(HitTest(x, y, &inside), true);
+    UpdateCaret();
+}
+
 void TextEditor::TextChanged(uint32_t caret)
 {
     SetCaretIndex(std::min(caret, GetCaretBound()), false);

@@ -49,6 +49,8 @@ public:
 
     // x, y in window DIPs; answers whether the point is inside the editor.
     bool OnPointerDown(uint32_t button, float x, float y, uint32_t flags);
+    // A move with the left button held, x and y in window DIPs: the caret follows, extending the selection.
+    void OnPointerDrag(float x, float y);
     void Draw(IRenderer* renderer);
 
     const StringBuffer& GetText() const noexcept { return _text; }

@@ -104,6 +104,29 @@ uint32_t VirtualKeyFromQtKey(int key, Qt::KeyboardModifiers modifiers)
     return 0;
 }
 
+int QtKeyFromVirtualKey(uint32_t virtualKey, Qt::KeyboardModifiers& modifiers, char16_t& text)
+{
+    modifiers = Qt::NoModifier;
+    text = 0;
+    if (virtualKey >= 65 && virtualKey <= 90) {
+        text = char16_t(u'a' + (virtualKey - 65));
+        return Qt::Key_A + int(virtualKey - 65);
+    }
+    if (virtualKey >= 112 && virtualKey <= 135)
+        return Qt::Key_F1 + int(virtualKey - 112);
+    for (const KeyRow& row : KeyTable) {
+        if (row.virtualKey != virtualKey && row.keypadKey != virtualKey)
+            continue;
+        if (row.virtualKey != virtualKey)
+            modifiers = Qt::KeypadModifier;
+        // Below Delete, Qt's codes of printable keys are their characters.
+        if (row.qtKey >= 0x20 && row.qtKey < 0x7F)
+            text = char16_t(row.qtKey);
+        return row.qtKey;
+    }
+    return Qt::Key_unknown;
+}
+
 uint32_t ModifierKeyFlags(Qt::KeyboardModifiers modifiers)
 {
     uint32_t flags = 0;

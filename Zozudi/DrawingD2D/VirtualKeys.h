@@ -17,6 +17,10 @@ inline constexpr uint32_t AltKeyFlag = 0x20;
 // The virtual-key code of a Qt key; keypad keys through the keypad modifier. 0 for a key without one.
 uint32_t VirtualKeyFromQtKey(int key, Qt::KeyboardModifiers modifiers);
 
+// The Qt key of a virtual-key code with the modifiers it needs (the keypad's), and the text the key types
+// without Shift; Qt::Key_unknown for a code without one.
+int QtKeyFromVirtualKey(uint32_t virtualKey, Qt::KeyboardModifiers& modifiers, char16_t& text);
+
 // The flags of the modifiers given.
 uint32_t ModifierKeyFlags(Qt::KeyboardModifiers modifiers);
 

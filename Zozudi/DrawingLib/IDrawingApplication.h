@@ -64,6 +64,8 @@ public:
     virtual IScheduler* GetScheduler() = 0;
     // The steady clock in milliseconds that drives element animations; the animation tick reads it.
     virtual uint64_t GetAnimationTime() const = 0;
+    // The count of flash ticks so far, the argument of the last FlashEvent.
+    virtual uint32_t GetFlashCounter() const = 0;
 
     // The colour table of drawings that name no colour-table file; not AddRef'd, alive as long as the
     // application.

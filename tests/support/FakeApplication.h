@@ -24,6 +24,7 @@ public:
     void SetSelectedTheme(uint32_t theme) override;
     Drawing::IScheduler* GetScheduler() override { return scheduler; }
     uint64_t GetAnimationTime() const override { return animationTime; }
+    uint32_t GetFlashCounter() const override { return flashCounter; }
     // Logged as "warning <main instruction>|<content>".
     void ShowWarning(Drawing::IProject* project, const Drawing::StringBuffer& mainInstruction,
                      const Drawing::StringBuffer& content) override;
@@ -57,6 +58,7 @@ public:
 
     uint32_t selectedTheme = 1;
     uint64_t animationTime = 0;
+    uint32_t flashCounter = 0;
     struct ChannelWrite {
         uint32_t channel;
         float value;

@@ -34,6 +34,7 @@ public:
     RecordingHost& operator=(const RecordingHost&) = delete;
 
     const char16_t* GetProductName() const override { return u"KOVA"; }
+    // Empty for a folder the test did not give.
     Drawing::StringBuffer GetSystemFolder(uint32_t folder) const override
     {
         const auto it = systemFolders.find(folder);
@@ -195,6 +196,7 @@ public:
     Drawing::ColorTable* GetDefaultColorTable() override { return library.GetDefaultColorTable(); }
     Drawing::IScheduler* GetScheduler() override { return library.GetScheduler(); }
     uint64_t GetAnimationTime() const override { return library.GetAnimationTime(); }
+    uint32_t GetFlashCounter() const override { return library.GetFlashCounter(); }
     void GetBuiltInImage(Drawing::RefCountedPtr<Drawing::IImage>& image, uint32_t which) override
     {
         library.GetBuiltInImage(image, which);

@@ -128,6 +128,12 @@ void TestRectangle::OnMouseButtonDown(IPlayWindow* window, bool playing, float x
     RotatableRectangularElement::OnMouseButtonDown(window, playing, x, y, capturingElementOut);
 }
 
+void TestRectangle::OnMouseButtonUp(IPlayWindow* window, bool playing, float x, float y)
+{
+    Log("release " + Point(x, y));
+    RotatableRectangularElement::OnMouseButtonUp(window, playing, x, y);
+}
+
 bool TestRectangle::OnMouseWheel(IPlayWindow* window, bool playing, float x, float y, int32_t delta)
 {
     Log("wheel " + Point(x, y));

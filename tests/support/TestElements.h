@@ -37,6 +37,7 @@ public:
     void OnRemovingFromContainer(Drawing::IContainer* container, uint32_t index, bool keepAttached) override;
     void OnMouseButtonDown(Drawing::IPlayWindow* window, bool playing, float x, float y,
                            Drawing::RefCountedPtr<Drawing::Element>& capturingElementOut) override;
+    void OnMouseButtonUp(Drawing::IPlayWindow* window, bool playing, float x, float y) override;
     bool OnMouseWheel(Drawing::IPlayWindow* window, bool playing, float x, float y, int32_t delta) override;
     void OnGesture(Drawing::IPlayWindow* window, bool playing, const Drawing::GestureArgs& gesture, float x, float y,
                    Drawing::RefCountedPtr<Drawing::Element>& capturingElementOut) override;

@@ -103,6 +103,18 @@ uint32_t BlendColor(uint32_t a, uint32_t b, uint32_t percent)
     return result;
 }
 
+Rect BoundingBox(const PointF* points, uint32_t count)
+{
+    float left = points[0].x, top = points[0].y, right = left, bottom = top;
+    for (uint32_t i = 1; i < count; ++i) {
+        left = std::fmin(left, points[i].x);
+        top = std::fmin(top, points[i].y);
+        right = std::fmax(right, points[i].x);
+        bottom = std::fmax(bottom, points[i].y);
+    }
+    return {left, top, right - left, bottom - top};
+}
+
 Matrix3x2 GetElementToRootTransform(const Element* element)
 {
     Matrix3x2 r = Matrix3x2::Identity();

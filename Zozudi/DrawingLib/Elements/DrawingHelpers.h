@@ -41,6 +41,9 @@ Matrix3x2 PushUprightTransform(IRenderer* renderer, const Rect& bounds);
 // Per channel of two 0xAARRGGBB colours, (a·percent + b·(100 − percent)) / 100, truncated.
 uint32_t BlendColor(uint32_t a, uint32_t b, uint32_t percent);
 
+// The smallest upright rectangle that holds the points; count must be at least 1.
+Rect BoundingBox(const PointF* points, uint32_t count);
+
 // From the element's coordinates to those of the drawing the play window shows, through frames (each
 // shown drawing mapped into its frame as the frame draws it); stops at a floating frame, whose coordinates
 // are the window's.

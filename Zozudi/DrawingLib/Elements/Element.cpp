@@ -1,5 +1,7 @@
 #include "DrawingLib/Elements/Element.h"
 
+#include "DrawingLib/Elements/DrawingHelpers.h"
+
 #include <cmath>
 #include <vector>
 
@@ -106,18 +108,6 @@ std::vector<RefCountedPtr<Element>> CopyChildren(Element* element)
     if (container == nullptr)
         return {};
     return container->GetContainerElement().GetChildren();
-}
-
-Rect BoundingBox(const PointF* points, uint32_t count)
-{
-    float left = points[0].x, top = points[0].y, right = left, bottom = top;
-    for (uint32_t i = 1; i < count; ++i) {
-        left = std::fmin(left, points[i].x);
-        top = std::fmin(top, points[i].y);
-        right = std::fmax(right, points[i].x);
-        bottom = std::fmax(bottom, points[i].y);
-    }
-    return {left, top, right - left, bottom - top};
 }
 
 Matrix3x2 LinearPart(Matrix3x2 matrix)

@@ -29,6 +29,9 @@ public:
     bool GetMovableByUser() const noexcept { return _movableByUser; }
     void SetMovableByUser(bool movableByUser) noexcept { _movableByUser = movableByUser; }
     bool IsDragging() const noexcept { return _dragging; }
+    // Copied from the opening action: a press outside the frame closes it.
+    bool GetCloseOnDeselect() const noexcept { return _closeOnDeselect; }
+    void SetCloseOnDeselect(bool closeOnDeselect) noexcept { _closeOnDeselect = closeOnDeselect; }
 
     // Straight into the one play window that shows the frame.
     void Invalidate() override;
@@ -56,6 +59,7 @@ private:
     void InvalidateInWindow(IPlayWindow* window);
 
     bool _movableByUser = false;
+    bool _closeOnDeselect = false;
     bool _dragging = false;
     PointF _dragOffset{};
     StringBuffer _ownPath;

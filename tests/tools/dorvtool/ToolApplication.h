@@ -12,6 +12,7 @@ public:
     Drawing::IScheduler* GetScheduler() override { return nullptr; }
     // Every drawing is painted at the first frame of its animations.
     uint64_t GetAnimationTime() const override { return 0; }
+    uint32_t GetFlashCounter() const override { return 0; }
     void ShowWarning(Drawing::IProject*, const Drawing::StringBuffer&, const Drawing::StringBuffer&) override {}
     // Nothing plays, so nothing is written: E_NOTIMPL.
     int32_t SetChannelValue(uint32_t, float) override { return int32_t(0x80004001); }

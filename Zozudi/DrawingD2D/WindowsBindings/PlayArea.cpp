@@ -1,0 +1,764 @@
+#include "DrawingD2D/WindowsBindings/PlayArea.h"
+
+#include <QApplication>
+#include <QGestureEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include "Dialogs/DialogService.h"
+#include "DrawingD2D/D2DTextLayout.h"
+#include "DrawingD2D/IEditorKEPClientApplication.h"
+#include "DrawingD2D/KeyboardInput.h"
+#include "DrawingD2D/NativePath.h"
+#include "DrawingD2D/TextEditor.h"
+#include "DrawingD2D/VirtualKeys.h"
+#include "DrawingD2D/WindowsBindings/FloatingFrameList.h"
+#include "DrawingD2D/WindowsBindings/NameLookupBinding.h"
+#include "DrawingLib/Assert.h"
+#include "DrawingLib/Elements/Animation.h"
+#include "DrawingLib/Elements/Button.h"
+#include "DrawingLib/Elements/ChannelListInputBox.h"
+#include "DrawingLib/Elements/DrawingHelpers.h"
+#include "DrawingLib/Elements/FloatingFrame.h"
+#include "DrawingLib/Elements/IContainer.h"
+#include "DrawingLib/Elements/RootElement.h"
+#include "DrawingLib/Elements/Slider.h"
+#include "DrawingLib/Elements/TextBox.h"
+#include "DrawingLib/Exception.h"
+
+namespace Drawing::Windows {
+
+DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingD2D/WindowsBindings/PlayArea.cpp");
+
+namespace {
+
+constexpr uint32_t VK_TAB = 9;
+constexpr uint32_t VK_RETURN = 13;
+constexpr uint32_t VK_F = 'F';
+constexpr ColorId backgroundColor = 1;
+constexpr uint32_t leftButton = 1;
+constexpr uint32_t rightButton = 2;
+constexpr uint32_t leftButtonHeldFlag = 1;
+constexpr uint32_t panGestureId = 4;
+constexpr uint32_t zoomGestureId = 3;
+constexpr uint32_t gestureBeginFlag = 1;
+constexpr uint32_t gestureEndFlag = 4;
+constexpr uint32_t currentMimicFolder = 3;
+constexpr uint32_t snapshotFolder = 4;
+constexpr size_t listedUnresolvedChannels = 5;
+constexpr float unresolvedBoxMargin = 5;
+constexpr float unresolvedBoxOrigin = 3;
+constexpr float unresolvedLayoutLimit = 10000;
+constexpr uint32_t unresolvedBoxArgb = 0xBFFFFFFFu; // white at 0.75
+constexpr uint32_t unresolvedTextArgb = 0xFFFF0000u;
+
+bool IsSeparator(char16_t unit)
+{
+    return unit == u'\\' || unit == u'/';
+}
+
+// The part after the last separator.
+std::u16string_view FileNamePart(std::u16string_view path)
+{
+    size_t start = path.size();
+    while (start > 0 && !IsSeparator(path[start - 1]))
+        --start;
+    return path.substr(start);
+}
+
+// An element that may take the keyboard with Tab: one that takes input and has a TabIndex of 0 or more.
+bool TakesTabFocus(Element* element)
+{
+    const auto* input = dynamic_cast<IKeyboardInputElement*>(element);
+    return input != nullptr && input->CanTakeKeyboardInput() && input->GetTabIndexDescriptor()->GetValue(element) >= 0;
+}
+
+uint32_t PointerFlags(const QMouseEvent* event)
+{
+    uint32_t flags = event->buttons().testFlag(Qt::LeftButton) ? leftButtonHeldFlag : 0;
+    if (event->modifiers().testFlag(Qt::ShiftModifier))
+        flags |= ShiftKeyFlag;
+    if (event->modifiers().testFlag(Qt::ControlModifier))
+        flags |= ControlKeyFlag;
+    return flags;
+}
+
+PointF PositionOf(const QSinglePointEvent* event)
+{
+    return {float(event->position().x()), float(event->position().y())};
+}
+
+} // namespace
+
+PlayArea::PlayArea(const AppGraphicObjects& graphics, IEditorKEPClientApplication* application,
+                   IEditorKEPClientProject* project, QWidget* parent)
+    : ZoomableWindow(graphics, parent),
+      _application(application),
+      _project(project)
+{
+    _project->AddRef();
+    _project->AddPlayWindow(this);
+    if (_project->IsPlaying())
+        StartPlayState();
+    SubscribeEvent<PlayStartedEvent>(_project->GetPlayStartedEventSource(), &OnPlayStarted, this);
+    SubscribeEvent<PlayStoppingEvent>(_project->GetPlayStoppingEventSource(), &OnPlayStopping, this);
+    SubscribeEvent<SelectedThemeChangedEvent>(static_cast<IDrawingApplication*>(_application), &OnSelectedThemeChanged,
+                                              this);
+    // Touch: one-finger panning reaches the elements; pinching zooms nothing.
+    grabGesture(Qt::PanGesture);
+    grabGesture(Qt::PinchGesture);
+}
+
+PlayArea::~PlayArea()
+{
+    UnsubscribeEvent<SelectedThemeChangedEvent>(static_cast<IDrawingApplication*>(_application),
+                                                &OnSelectedThemeChanged, this);
+    UnsubscribeEvent<PlayStoppingEvent>(_project, &OnPlayStopping, this);
+    UnsubscribeEvent<PlayStartedEvent>(_project, &OnPlayStarted, this);
+    if (_project->IsPlaying())
+        StopPlayState();
+    _project->RemovePlayWindow(this);
+    _floatingFrames.reset();
+    _keyboardInput.reset();
+    _capturedElement.Reset();
+    _project->Release();
+}
+
+// Reference count ----------------------------------------------------------------------------------------
+
+void PlayArea::AddRef()
+{
+    DRAWING_ASSERT(_refCount > 0, u"_refCount > 0");
+    ++_refCount;
+}
+
+void PlayArea::Release()
+{
+    DRAWING_ASSERT(_refCount > 0, u"_refCount > 0");
+    if (--_refCount != 0)
+        return;
+    // Qt still uses the widget after a handler returns: an event's own release waits for the loop.
+    if (_eventDepth > 0)
+        deleteLater();
+    else
+        delete this;
+}
+
+bool PlayArea::event(QEvent* event)
+{
+    AddRef();
+    ++_eventDepth;
+    bool result = false;
+    if (event->type() == QEvent::Gesture) {
+        auto* gestureEvent = static_cast<QGestureEvent*>(event);
+        result = true;
+        for (QGesture* gesture : gestureEvent->gestures()) {
+            GestureArgs args;
+            args.id = gesture->gestureType() == Qt::PanGesture ? panGestureId : zoomGestureId;
+            if (gesture->state() == Qt::GestureStarted)
+                args.flags = gestureBeginFlag;
+            else if (gesture->state() == Qt::GestureFinished || gesture->state() == Qt::GestureCanceled)
+                args.flags = gestureEndFlag;
+            const QPointF hotSpot = gesture->hasHotSpot() ? gesture->hotSpot() : QPointF(mapToGlobal(QPointF(0, 0)));
+            if (IsPlaying() && OnGesture(args, {float(hotSpot.x()), float(hotSpot.y())}))
+                gestureEvent->accept(gesture);
+            else
+                gestureEvent->ignore(gesture);
+        }
+    } else {
+        result = ZoomableWindow::event(event);
+    }
+    --_eventDepth;
+    Release();
+    return result;
+}
+
+// Play state -----------------------------------------------------------------------------------------------
+
+void PlayArea::AssertPlaying() const
+{
+    DRAWING_ASSERT(_project->IsPlaying(), u"_project->IsPlaying()");
+}
+
+void PlayArea::OnPlayStarted(void* context, IProject*, const NoEventArgument&)
+{
+    static_cast<PlayArea*>(context)->StartPlayState();
+}
+
+void PlayArea::OnPlayStopping(void* context, IProject*, const NoEventArgument&)
+{
+    static_cast<PlayArea*>(context)->StopPlayState();
+}
+
+void PlayArea::OnSelectedThemeChanged(void* context, void*, const uint32_t&)
+{
+    static_cast<PlayArea*>(context)->InvalidateRect(nullptr);
+}
+
+void PlayArea::StartPlayState()
+{
+    _floatingFrames.reset();
+    _floatingFrames = std::make_unique<FloatingFrameList>(_application, this, _project);
+    _keyboardInput.reset();
+    _keyboardInput = std::make_unique<KeyboardInput>(_application, this, this, this);
+}
+
+void PlayArea::StopPlayState()
+{
+    _keyboardInput.reset();
+    _floatingFrames.reset();
+    _capturedElement.Reset();
+    InvalidateRect(nullptr);
+}
+
+// Play-window operations ---------------------------------------------------------------------------------------
+
+void PlayArea::SetKeyboardInputElement(Element* element, IKeyboardInputElement::TextEnteredCallback callback,
+                                       void* context, bool showKeyboard)
+{
+    AssertPlaying();
+    DRAWING_ASSERT(element == nullptr || element->AsRootElement() != nullptr ||
+                       dynamic_cast<IKeyboardInputElement*>(element) != nullptr,
+                   u"(kie == nullptr) || (kie->AsRootElement() != nullptr) || "
+                   u"(dynamic_cast<IKeyboardInputElement*>(kie) != nullptr)");
+    if (!_keyboardInput)
+        return;
+    if (_keyboardInput->IsEditing()) {
+        try {
+            _keyboardInput->CommitEdit();
+        } catch (const Exception& refusal) {
+            // A refused commit keeps the focus and the edit where they are.
+            ShowMessageBox(refusal.GetMessage());
+            return;
+        }
+        if (_keyboardInput->IsEditing())
+            _keyboardInput->EndEditing();
+        InvalidateRect(nullptr);
+    }
+    const RefCountedPtr<Element> keep(element, addRef);
+    if (RootElement* root = element != nullptr ? element->AsRootElement() : nullptr) {
+        // A TabIndex of 0 takes the keyboard when its drawing gets it.
+        Element* automatic = FindNextKeyboardInputElement(root->GetProjectOrFrame(), nullptr);
+        if (automatic != nullptr && TakesTabFocus(automatic) &&
+            dynamic_cast<IKeyboardInputElement*>(automatic)->GetTabIndexDescriptor()->GetValue(automatic) == 0) {
+            const auto* input = dynamic_cast<IKeyboardInputElement*>(automatic);
+            element = automatic;
+            if (callback == nullptr) {
+                callback = input->GetTextEnteredCallback();
+                context = automatic;
+                showKeyboard = input->UsesDefaultOnScreenKeyboard();
+            }
+        }
+    }
+    // Text boxes and channel-list input boxes edit plain text; other targets take the keys themselves.
+    const bool takesText = dynamic_cast<TextBox*>(element) != nullptr || dynamic_cast<ChannelListInputBox*>(element);
+    _keyboardInput->BeginInput(element, context, showKeyboard, KeyboardInput::FreeText, 0,
+                               takesText ? callback : nullptr);
+}
+
+Element* PlayArea::GetKeyboardInputElement() const
+{
+    AssertPlaying();
+    return _keyboardInput ? _keyboardInput->GetTarget() : nullptr;
+}
+
+void PlayArea::ShowMessageBox(const StringBuffer& text)
+{
+    if (Platform::IDialogService* dialogs = Platform::GetDialogService())
+        dialogs->ShowMessageBox(static_cast<QWidget*>(this), std::u16string(text.View()),
+                                std::u16string(_application->GetProductName()), Platform::MB_OK);
+    setFocus();
+}
+
+void PlayArea::SimulateKeyPress(uint32_t virtualKey)
+{
+    Qt::KeyboardModifiers modifiers;
+    char16_t unit = 0;
+    const int key = QtKeyFromVirtualKey(virtualKey, modifiers, unit);
+    if (key == Qt::Key_unknown)
+        return;
+    const QString text = unit != 0 ? QString(QChar(unit)) : QString();
+    QWidget* receiver = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : this;
+    QCoreApplication::postEvent(receiver, new QKeyEvent(QEvent::KeyPress, key, modifiers, text));
+    QCoreApplication::postEvent(receiver, new QKeyEvent(QEvent::KeyRelease, key, modifiers, text));
+}
+
+void PlayArea::ShowFloatingFrame(FloatingFrame* frame, RectangularElement* opener, float xOffset, float yOffset,
+                                 uint32_t animationMs, uint32_t autoCloseSeconds)
+{
+    AssertPlaying();
+    if (_floatingFrames)
+        _floatingFrames->Show(frame, opener, animationMs, autoCloseSeconds, xOffset, yOffset);
+}
+
+void PlayArea::CloseFloatingFrame(FloatingFrame* frame)
+{
+    AssertPlaying();
+    if (_floatingFrames)
+        _floatingFrames->Close(frame);
+}
+
+void PlayArea::RemoveFloatingFrame(FloatingFrame* frame)
+{
+    AssertPlaying();
+    if (_floatingFrames)
+        _floatingFrames->Remove(frame);
+}
+
+std::vector<FloatingFrame*> PlayArea::GetFloatingFrames() const
+{
+    AssertPlaying();
+    return _floatingFrames ? _floatingFrames->GetFloatingFrames() : std::vector<FloatingFrame*>();
+}
+
+bool PlayArea::IsFloatingFrameShown(FloatingFrame* frame) const
+{
+    AssertPlaying();
+    return _floatingFrames && _floatingFrames->IsFloatingFrameShown(frame);
+}
+
+void PlayArea::InvalidateArea(const PointF* points, uint32_t count, float margin)
+{
+    if (count == 0) {
+        InvalidateRect(nullptr);
+        return;
+    }
+    const Rect box = BoundingBox(points, count);
+    const Rect grown{box.x - margin, box.y - margin, box.width + 2 * margin, box.height + 2 * margin};
+    InvalidateDrawingRect(&grown);
+}
+
+StringBuffer PlayArea::MakeScreenshotPath(const StringBuffer& folder, const StringBuffer& mimicFile,
+                                          std::time_t utcTime)
+{
+    std::u16string_view stem = mimicFile.View();
+    if (const size_t dot = stem.rfind(u'.'); dot != std::u16string_view::npos)
+        stem = stem.substr(0, dot);
+    if (const size_t slash = stem.rfind(u'\\'); slash != std::u16string_view::npos)
+        stem = stem.substr(slash + 1);
+    std::u16string_view base = folder.View();
+    while (!base.empty() && base.back() == u'\\')
+        base.remove_suffix(1);
+    std::tm utc{};
+    gmtime_r(&utcTime, &utc);
+    char stamp[40];
+    std::strftime(stamp, sizeof stamp, "-%F-%H-%M-%S", &utc);
+    StringBuffer path(base);
+    path.Append(u"\\");
+    path.Append(stem.data(), uint32_t(stem.size()));
+    path.Append(StringBuffer::FromUtf8(stamp));
+    path.Append(u".png");
+    return path;
+}
+
+void PlayArea::SaveScreenshot(const StringBuffer& folder)
+{
+    const StringBuffer mimicFile = _application->GetSystemFolder(currentMimicFolder);
+    const StringBuffer target = folder.IsEmpty() ? _application->GetSystemFolder(snapshotFolder) : folder;
+    if (mimicFile.IsEmpty())
+        throw Exception(StringBuffer(u"No current mimic filename."));
+    // The name keeps the stored form; the file is written where that form points on this system.
+    const StringBuffer stored = MakeScreenshotPath(target, mimicFile, std::time(nullptr));
+    SaveSnapshot(StringBuffer::FromUtf8(ToNativePath(stored.View())));
+}
+
+// Painting -------------------------------------------------------------------------------------------------
+
+DrawContext PlayArea::GetDrawContext(Element*)
+{
+    DrawContext context;
+    const uint32_t counter = _application->GetFlashCounter();
+    context.flashPhase = (counter & 2) == 0;
+    context.fastFlashPhase = (counter & 1) == 0;
+    context.colorTable = _project->GetColorTable();
+    context.project = _project;
+    context.playWindow = this;
+    return context;
+}
+
+void PlayArea::OnBeforePaint()
+{
+    ZoomableWindow::OnBeforePaint();
+    if (!IsPlaying())
+        return;
+    if (_floatingFrames)
+        _floatingFrames->Animate();
+    if (_keyboardInput && _keyboardInput->GetKeyboardFrame() != nullptr && _keyboardInput->GetKeyboardAnimation() &&
+        _keyboardInput->GetKeyboardAnimation()->GetState() == Animation::State::Running)
+        _keyboardInput->GetKeyboardAnimation()->Tick(_application->GetAnimationTime());
+}
+
+void PlayArea::OnAfterPaint()
+{
+    if (IsPlaying()) {
+        if (_keyboardInput)
+            _keyboardInput->OnAfterPaint();
+        if (_floatingFrames)
+            _floatingFrames->AfterPaint();
+    }
+    ZoomableWindow::OnAfterPaint();
+}
+
+void PlayArea::Render()
+{
+    const Matrix3x2 identity = Matrix3x2::Identity();
+    SetTransform(&identity);
+    const SizeF client = PixelSizeToDips(width(), height());
+    const Rect all{0, 0, client.width, client.height};
+    FillRectangle(_project->GetColorTable()->GetArgb(backgroundColor), LightingStyle::None, 0, FillPattern::Solid, 0,
+                  &all, 0);
+    const Matrix3x2 drawing = GetDrawingTransform();
+    SetTransform(&drawing);
+    if (RootElement* root = _project->GetRootElement()) {
+        const RefCountedPtr<Element> keep(root, addRef);
+        RenderElement(root);
+    }
+    if (IsPlaying()) {
+        if (_floatingFrames)
+            _floatingFrames->Draw(this, GetDrawContext(nullptr));
+        if (_keyboardInput)
+            _keyboardInput->Draw();
+    }
+    SetTransform(&identity);
+    if (!_project->GetUnresolvedNamedChannels().empty())
+        DrawUnresolvedChannels();
+}
+
+void PlayArea::RenderElement(Element* element)
+{
+    if (!element->GetVisibleInLayout())
+        return;
+    if (!element->GetVisible() && !ShowsHiddenElements())
+        return;
+    Matrix3x2 saved;
+    GetTransform(&saved);
+    const Matrix3x2 local = element->GetLocalTransform();
+    PushTransform(&local);
+    BeforeDrawElement(element);
+    const DrawContext context = GetDrawContext(element);
+    element->Draw(this, context);
+    if (IContainer* container = element->AsContainer()) {
+        const bool clip = container->GetClipToBounds() && ClipsContainerChildren();
+        bool axisAligned = false;
+        if (clip) {
+            const Rect client = container->GetClientRect();
+            PushClipRect(&client, &axisAligned);
+        }
+        Matrix3x2 outer;
+        GetTransform(&outer);
+        const Matrix3x2 inner = container->GetTransform();
+        PushTransform(&inner);
+        container->DrawUnderChildren(this, context);
+        for (uint32_t i = 0; i < container->GetChildCount(); ++i)
+            RenderElement(container->GetChild(i));
+        container->DrawOverChildren(this, context);
+        SetTransform(&outer);
+        if (clip)
+            PopClip(axisAligned);
+    }
+    if (element->GetUserActionsLocked() && dynamic_cast<Slider*>(element) == nullptr)
+        element->DrawLockOverlay(this, context);
+    AfterDrawElement(element);
+    SetTransform(&saved);
+}
+
+StringBuffer PlayArea::FormatUnresolvedChannels(const std::vector<UnresolvedNamedChannel>& entries)
+{
+    StringBuffer text(u"Some bindings to named channels\r\ncould not be resolved:\r\n");
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (i != 0)
+            text.Append(u"\r\n");
+        if (i == listedUnresolvedChannels) {
+            text.AppendFormat(u"... (%u others)", uint32_t(entries.size() - listedUnresolvedChannels));
+            break;
+        }
+        const UnresolvedNamedChannel& entry = entries[i];
+        text.Append(entry.binding->GetName());
+        switch (entry.kind) {
+        case UnresolvedChannelKind::Missing:
+            text.Append(u" - missing");
+            break;
+        case UnresolvedChannelKind::Duplicate:
+            text.Append(u" - duplicate");
+            break;
+        default:
+            AssertFailed(u"false", kDrawingAssertSource, __LINE__);
+        }
+        const auto* provider = dynamic_cast<const IProjectOrFrame*>(entry.binding->GetDataProvider());
+        const std::u16string_view fileName =
+            provider != nullptr ? FileNamePart(provider->GetFilePath().View()) : std::u16string_view();
+        if (!fileName.empty()) {
+            text.Append(u" - ");
+            text.Append(fileName.data(), uint32_t(fileName.size()));
+        }
+    }
+    return text;
+}
+
+void PlayArea::DrawUnresolvedChannels()
+{
+    const StringBuffer text = FormatUnresolvedChannels(_project->GetUnresolvedNamedChannels());
+    // Arial medium at 14 DIPs; the nearest the font description gives is the regular weight.
+    const RefCountedPtr<D2DTextLayout> layout = CreateD2DTextLayout(
+        text.GetText(), int32_t(text.GetLength()), Font{StringBuffer(u"Arial"), 14}, unresolvedLayoutLimit, true);
+    const float w = layout->GetWidth(), h = layout->GetHeight();
+    const Rect box{unresolvedBoxOrigin, unresolvedBoxOrigin, w + 2 * unresolvedBoxMargin,
+                   h + 2 * unresolvedBoxMargin};
+    FillRectangle(unresolvedBoxArgb, LightingStyle::None, 0, FillPattern::Solid, 0, &box, 0);
+    DrawTextLayout(layout.Get(), unresolvedBoxOrigin + unresolvedBoxMargin, unresolvedBoxOrigin + unresolvedBoxMargin,
+                   unresolvedTextArgb, Matrix3x2::Identity(), nullptr, HorzAlignment::Left);
+}
+
+// Pointer input ---------------------------------------------------------------------------------------------
+
+void PlayArea::wheelEvent(QWheelEvent* event)
+{
+    const int delta = event->angleDelta().y();
+    if (IsPlaying() && OnWheel(delta, PositionOf(event))) {
+        event->accept();
+        return;
+    }
+    ZoomableWindow::wheelEvent(event);
+}
+
+bool PlayArea::OnWheel(int32_t delta, PointF dip)
+{
+    if (!IsPlaying())
+        return false;
+    const PointF p = ScreenToDrawing(dip.x, dip.y);
+    if (_floatingFrames && _floatingFrames->OnMouseWheel(this, true, delta, p.x, p.y))
+        return true;
+    RootElement* root = _project->GetRootElement();
+    if (root == nullptr)
+        return false;
+    const RefCountedPtr<Element> keep(root, addRef);
+    return root->OnMouseWheel(this, true, p.x, p.y, delta);
+}
+
+void PlayArea::mousePressEvent(QMouseEvent* event)
+{
+    ZoomableWindow::mousePressEvent(event);
+    if (event->isAccepted() || !IsPlaying())
+        return;
+    const Qt::MouseButton button = event->button();
+    if (button != Qt::LeftButton && button != Qt::RightButton)
+        return;
+    // The window keeps the pointer from the press to the release, as Qt does for every press it accepts.
+    setFocus(Qt::MouseFocusReason);
+    OnButtonPress(button == Qt::LeftButton ? leftButton : rightButton, PointerFlags(event), PositionOf(event));
+    event->accept();
+}
+
+bool PlayArea::OnButtonPress(uint32_t button, uint32_t flags, PointF dip)
+{
+    RootElement* root = _project->GetRootElement();
+    const RefCountedPtr<Element> keep(root, addRef);
+    // A right press only takes the pointer and the focus.
+    if (button != leftButton || !IsPlaying() || !_keyboardInput)
+        return false;
+    if (!_keyboardInput->IsEditing()) {
+        DispatchPress(dip);
+        return _capturedElement != nullptr;
+    }
+    RefCountedPtr<Element> keypadCapture;
+    if (_keyboardInput->OnPointerDown(button, flags, keypadCapture, dip.x, dip.y)) {
+        _capturedElement = keypadCapture;
+        return true;
+    }
+    DispatchPress(dip);
+    if (!_capturedElement) {
+        // A press beside the edit discards the typed text.
+        _keyboardInput->EndEditing();
+        _keyboardInput->CloseKeyboardFrame();
+        InvalidateRect(nullptr);
+        return false;
+    }
+    if (auto* button = dynamic_cast<Button*>(_capturedElement.Get())) {
+        // A key-pad button types into the edit through its linked key.
+        if (uint32_t(button->GetLinkedKey()) != 0 || uint32_t(button->GetAlternateLinkedKey()) != 0)
+            return true;
+        if (_keyboardInput->IsEditing()) {
+            try {
+                _keyboardInput->CommitEdit();
+            } catch (const Exception& refusal) {
+                ShowMessageBox(refusal.GetMessage());
+                return false;
+            }
+        }
+        InvalidateRect(nullptr);
+    }
+    return false;
+}
+
+void PlayArea::DispatchPress(PointF dip)
+{
+    const PointF p = ScreenToDrawing(dip.x, dip.y);
+    RefCountedPtr<Element> capturing;
+    if (_floatingFrames)
+        _floatingFrames->OnMouseButtonDown(p.x, p.y, capturing);
+    if (!capturing) {
+        if (RootElement* root = _project->GetRootElement())
+            root->OnMouseButtonDown(this, true, p.x, p.y, capturing);
+    }
+    _capturedElement = capturing;
+}
+
+bool PlayArea::IsCapturedElementShown() const
+{
+    Element* element = _capturedElement.Get();
+    if (element == nullptr)
+        return false;
+    // Its drawing is still attached: a removed element (or one inside a removed group) is in none.
+    return IsElementOfType(element, u"FloatingFrame") || element->TryGetProjectOrFrame() != nullptr;
+}
+
+PointF PlayArea::ToCapturedElement(PointF dip) const
+{
+    const PointF p = ScreenToDrawing(dip.x, dip.y);
+    Matrix3x2 toElement = GetElementToRootTransform(_capturedElement.Get());
+    if (!toElement.Invert())
+        return p;
+    return toElement.TransformPoint(p);
+}
+
+void PlayArea::mouseReleaseEvent(QMouseEvent* event)
+{
+    ZoomableWindow::mouseReleaseEvent(event);
+    if (event->isAccepted() || !IsPlaying())
+        return;
+    const Qt::MouseButton button = event->button();
+    if (button != Qt::LeftButton && button != Qt::RightButton)
+        return;
+    OnButtonRelease(button == Qt::LeftButton ? leftButton : rightButton, PositionOf(event));
+    event->accept();
+}
+
+bool PlayArea::OnButtonRelease(uint32_t button, PointF dip)
+{
+    RootElement* root = _project->GetRootElement();
+    const RefCountedPtr<Element> keep(root, addRef);
+    if (button != leftButton)
+        return false;
+    const RefCountedPtr<Element> captured = std::move(_capturedElement);
+    if (captured) {
+        _capturedElement = captured;
+        const bool shown = IsCapturedElementShown();
+        const PointF p = shown ? ToCapturedElement(dip) : PointF{};
+        _capturedElement.Reset();
+        if (shown) {
+            captured->OnMouseButtonUp(this, true, p.x, p.y);
+            return true;
+        }
+    }
+    return IsPlaying() && _keyboardInput && _keyboardInput->IsEditing();
+}
+
+void PlayArea::mouseMoveEvent(QMouseEvent* event)
+{
+    ZoomableWindow::mouseMoveEvent(event);
+    if (IsPlaying())
+        OnPointerMove(PointerFlags(event), PositionOf(event));
+    event->accept();
+}
+
+void PlayArea::OnPointerMove(uint32_t flags, PointF dip)
+{
+    if (IsCapturedElementShown()) {
+        const RefCountedPtr<Element> captured = _capturedElement;
+        const PointF p = ToCapturedElement(dip);
+        captured->OnMouseMove(this, true, p.x, p.y);
+        return;
+    }
+    if (!IsPlaying() || !_keyboardInput || !_keyboardInput->IsEditing() || (flags & leftButtonHeldFlag) == 0)
+        return;
+    // Dragging over the edit selects text.
+    _keyboardInput->GetEditor()->OnPointerDrag(dip.x, dip.y);
+}
+
+bool PlayArea::OnGesture(const GestureArgs& gesture, PointF screenPoint)
+{
+    setFocus(Qt::OtherFocusReason);
+    const QPointF client = mapFromGlobal(QPointF(screenPoint.x, screenPoint.y));
+    const PointF p = ScreenToDrawing(float(client.x()), float(client.y()));
+    RefCountedPtr<Element> capturing;
+    if (_floatingFrames) {
+        _floatingFrames->OnGesture(gesture, p.x, p.y, capturing);
+        // The frame under the finger took it; a frame's gesture is not reported as handled.
+        for (FloatingFrame* frame : _floatingFrames->GetFloatingFrames()) {
+            const Rect b = frame->GetBounds();
+            if (p.x >= b.x && p.x < b.x + b.width && p.y >= b.y && p.y < b.y + b.height)
+                return false;
+        }
+    }
+    if (gesture.id != panGestureId)
+        return false;
+    RootElement* root = _project->GetRootElement();
+    if (root == nullptr)
+        return false;
+    const RefCountedPtr<Element> keep(root, addRef);
+    root->OnGesture(this, true, gesture, p.x, p.y, capturing);
+    return capturing != nullptr;
+}
+
+// Keys ---------------------------------------------------------------------------------------------------------
+
+bool PlayArea::OnKeyDown(uint32_t virtualKey, uint32_t flags)
+{
+    if (!IsPlaying())
+        return false;
+    if (virtualKey == VK_F && (flags & ControlKeyFlag) != 0 && (flags & ShiftKeyFlag) != 0) {
+        SetDebugFlag(DebugFlagFps, !IsDebugFlagSet(DebugFlagFps));
+        InvalidateRect(nullptr);
+        SetDebugFlag(DebugFlagUpdateRects, !IsDebugFlagSet(DebugFlagUpdateRects));
+        InvalidateRect(nullptr);
+        return true;
+    }
+    if (!_keyboardInput || _keyboardInput->GetTarget() == nullptr)
+        return false;
+    const bool listInput = dynamic_cast<ChannelListInputBox*>(_keyboardInput->GetTarget()) != nullptr;
+    const uint32_t focusKey = listInput ? VK_RETURN : VK_TAB;
+    if (virtualKey == focusKey)
+        return MoveKeyboardFocus();
+    return _keyboardInput->OnKeyDown(virtualKey, flags);
+}
+
+// Tab order does not reverse with Shift.
+bool PlayArea::MoveKeyboardFocus()
+{
+    Element* target = _keyboardInput->GetTarget();
+    const RefCountedPtr<Element> keep(target, addRef);
+    if (RootElement* root = target->AsRootElement()) {
+        Element* first = FindNextKeyboardInputElement(root->GetProjectOrFrame(), nullptr);
+        if (first != nullptr)
+            SetKeyboardInputElement(first, nullptr, nullptr, false);
+        return true;
+    }
+    // An element that never takes Tab focus (TabIndex below 0, or locked) got it from a press: with no next
+    // element the focus stays where it is.
+    Element* next = FindNextKeyboardInputElement(target->TryGetProjectOrFrame(), target);
+    if (next == nullptr || (next == target && !TakesTabFocus(target)))
+        return true;
+    const auto* input = dynamic_cast<IKeyboardInputElement*>(next);
+    if (input == nullptr)
+        return true;
+    SetKeyboardInputElement(next, input->GetTextEnteredCallback(), next, input->UsesDefaultOnScreenKeyboard());
+    return true;
+}
+
+bool PlayArea::focusNextPrevChild(bool next)
+{
+    return IsPlaying() ? false : ZoomableWindow::focusNextPrevChild(next);
+}
+
+bool PlayArea::OnKeyUp(uint32_t virtualKey, uint32_t flags)
+{
+    return IsPlaying() && _keyboardInput && _keyboardInput->OnKeyUp(virtualKey, flags);
+}
+
+bool PlayArea::OnChar(char16_t unit)
+{
+    return IsPlaying() && _keyboardInput && _keyboardInput->OnChar(unit);
+}
+
+} // namespace Drawing::Windows

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+#include "DrawingD2D/IEditorKEPClientPlayWindow.h"
+#include "DrawingD2D/IEditorKEPClientProject.h"
+#include "DrawingD2D/ZoomableWindow.h"
+#include "DrawingLib/DrawContext.h"
+#include "DrawingLib/RefCountedPtr.h"
+
+namespace Drawing {
+class Element;
+struct GestureArgs;
+} // namespace Drawing
+
+namespace Drawing::Windows {
+
+class FloatingFrameList;
+class IEditorKEPClientApplication;
+class KeyboardInput;
+
+// The window that shows one drawing and, while its project plays, runs it: it draws the element tree, the
+// floating frames and the keyboard input over it, answers the play-window operations, and routes the left
+// button, the wheel, pan gestures and keys to the elements. While the project does not play only the zoomable
+// window's zoom and pan work. The editor's canvas derives from it and supplies the pages and permissions.
+//
+// Lifetime: reference counted, 1 after construction; the window that creates it holds that reference.
+// While it handles an event it holds one more, so a handler may release the last outside reference. The
+// project is referenced for the window's lifetime. GUI thread only.
+class PlayArea : public ZoomableWindow, public IEditorKEPClientPlayWindow {
+public:
+    PlayArea(const AppGraphicObjects& graphics, IEditorKEPClientApplication* application,
+             IEditorKEPClientProject* project, QWidget* parent = nullptr);
+    ~PlayArea() override;
+    PlayArea(const PlayArea&) = delete;
+    PlayArea& operator=(const PlayArea&) = delete;
+
+    void AddRef() override;
+    void Release() override;
+    int32_t GetRefCount() const noexcept { return _refCount; }
+
+    // The play-window operations. Those that need the playing state assert it.
+    void SetKeyboardInputElement(Element* element, IKeyboardInputElement::TextEnteredCallback callback,
+                                 void* context, bool showKeyboard) override;
+    Element* GetKeyboardInputElement() const override;
+    IProject* GetProject() override { return _project; }
+    // A message box through the dialog service, titled with the product name; the focus comes back here.
+    void ShowMessageBox(const StringBuffer& text) override;
+    void OnLinkedKeyDown(uint32_t) override {}
+    // Posts a press and a release of the key to the window that has the keyboard focus.
+    void SimulateKeyPress(uint32_t virtualKey) override;
+    void ShowFloatingFrame(FloatingFrame* frame, RectangularElement* opener, float xOffset, float yOffset,
+                           uint32_t animationMs, uint32_t autoCloseSeconds) override;
+    void CloseFloatingFrame(FloatingFrame* frame) override;
+    void RemoveFloatingFrame(FloatingFrame* frame) override;
+    std::vector<FloatingFrame*> GetFloatingFrames() const override;
+    bool IsFloatingFrameShown(FloatingFrame* frame) const override;
+    void InvalidateArea(const PointF* points, uint32_t count, float margin) override;
+    Rect GetVisibleDrawingRect() override { return ZoomableWindow::GetVisibleDrawingRect(); }
+    void SaveScreenshot(const StringBuffer& folder) override;
+
+    // What the editor's canvas changes of the drawing pass.
+    virtual bool ShowsHiddenElements() const { return false; }
+    virtual DrawContext GetDrawContext(Element* element);
+    virtual bool ClipsContainerChildren() const { return true; }
+    virtual void BeforeDrawElement(Element*) {}
+    virtual void AfterDrawElement(Element*) {}
+
+    // The play state; null while the project does not play.
+    KeyboardInput* GetKeyboardInput() const noexcept { return _keyboardInput.get(); }
+    FloatingFrameList* GetFloatingFrameList() const noexcept { return _floatingFrames.get(); }
+    Element* GetCapturedElement() const noexcept { return _capturedElement.Get(); }
+
+    // The text of the box that lists the named channels left unresolved: at most five, then a count.
+    static StringBuffer FormatUnresolvedChannels(const std::vector<UnresolvedNamedChannel>& entries);
+    // The snapshot's path: folder (trailing separators dropped), the mimic file's stem, the UTC time.
+    static StringBuffer MakeScreenshotPath(const StringBuffer& folder, const StringBuffer& mimicFile,
+                                           std::time_t utcTime);
+
+protected:
+    bool event(QEvent* event) override;
+    void OnBeforePaint() override;
+    void Render() override;
+    void OnAfterPaint() override;
+    bool OnKeyDown(uint32_t virtualKey, uint32_t flags) override;
+    bool OnKeyUp(uint32_t virtualKey, uint32_t flags) override;
+    bool OnChar(char16_t unit) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    // Tab belongs to the playing drawing's keyboard focus, not to the widgets' focus chain.
+    bool focusNextPrevChild(bool next) override;
+
+    // Input in window DIPs; the gesture at a point of the screen. Each answers whether it was handled.
+    virtual bool OnButtonPress(uint32_t button, uint32_t flags, PointF dip);
+    virtual bool OnButtonRelease(uint32_t button, PointF dip);
+    virtual void OnPointerMove(uint32_t flags, PointF dip);
+    virtual bool OnWheel(int32_t delta, PointF dip);
+    virtual bool OnGesture(const GestureArgs& gesture, PointF screenPoint);
+
+    void RenderElement(Element* element);
+    bool IsPlaying() const { return _project != nullptr && _project->IsPlaying(); }
+
+private:
+    static void OnPlayStarted(void* context, IProject* sender, const NoEventArgument& argument);
+    static void OnPlayStopping(void* context, IProject* sender, const NoEventArgument& argument);
+    static void OnSelectedThemeChanged(void* context, void* sender, const uint32_t& theme);
+
+    void StartPlayState();
+    void StopPlayState();
+    void AssertPlaying() const;
+    // Presses the floating frames, then the drawing, at a drawing point; keeps what captured the pointer.
+    void DispatchPress(PointF dip);
+    // Whether the captured element still belongs to a shown drawing.
+    bool IsCapturedElementShown() const;
+    PointF ToCapturedElement(PointF dip) const;
+    bool MoveKeyboardFocus();
+    void DrawUnresolvedChannels();
+
+    int32_t _refCount = 1;
+    int32_t _eventDepth = 0;
+    IEditorKEPClientApplication* _application;
+    IEditorKEPClientProject* _project;
+    RefCountedPtr<Element> _capturedElement;
+    std::unique_ptr<KeyboardInput> _keyboardInput;
+    std::unique_ptr<FloatingFrameList> _floatingFrames;
+};
+
+} // namespace Drawing::Windows
