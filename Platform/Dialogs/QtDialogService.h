@@ -11,6 +11,9 @@ public:
     bool ShowTaskDialog(const TaskDialogConfig& config, int32_t& pressedButton) override;
     int32_t ShowMessageBox(WindowHandle owner, const std::u16string& text, const std::u16string& caption,
                            uint32_t type) override;
+    bool ShowTaskDialogWithVerification(const TaskDialogConfig& config, int32_t& pressedButton,
+                                        bool& verificationChecked) override;
+    int32_t ShowOpenFileDialog(const OpenFileDialogConfig& config, std::u16string& chosenPath) override;
 };
 
 } // namespace Platform
