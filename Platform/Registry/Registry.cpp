@@ -215,10 +215,11 @@ QString HexBytes(const QByteArray& data)
     return items.join(u',');
 }
 
+// A name that would not read back unquoted: the unnamed value's "@", a "=", or what starts another kind of line.
 bool NeedsQuotes(const QString& name)
 {
-    if (name.isEmpty() || name == QStringLiteral("@"))
-        return name == QStringLiteral("@");
+    if (name == QStringLiteral("@"))
+        return true;
     const QChar first = name.front();
     return name.contains(u'=') || first == u'"' || first == u'[' || first == u';' || first == u'#' ||
            first.isSpace() || name.back().isSpace();

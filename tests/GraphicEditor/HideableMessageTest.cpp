@@ -10,6 +10,7 @@
 
 #include "HideableMessage.h"
 #include "Registry/Registry.h"
+#include "support/UserHiveFile.h"
 #include "support/ScriptedDialogs.h"
 
 using namespace Drawing::Windows;
@@ -31,21 +32,6 @@ protected:
         return dialogs.TaskDialogs().size();
     }
 
-    void WriteHive(const QByteArray& content)
-    {
-        const QString path = Registry::HiveFilePath(Registry::Hive::CurrentUser);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-
-    QByteArray ReadHive() const
-    {
-        QFile file(Registry::HiveFilePath(Registry::Hive::CurrentUser));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
     QTemporaryDir dir;
     TestSupport::ScriptedDialogs dialogs;
 };
@@ -63,7 +49,7 @@ TEST_F(HideableMessageTest, AnUntickedBoxHidesTheMessageFromThenOn)
     EXPECT_EQ(shown.verificationText, u"Show this message next time.");
     EXPECT_TRUE(shown.verificationChecked);
     EXPECT_TRUE(shown.allowCancel);
-    EXPECT_TRUE(ReadHive().contains("[SOFTWARE\\Dorvik\\KOVA\\HiddenMessages]\nRunAsAdmin=dword:00000000\n"));
+    EXPECT_TRUE(TestSupport::ReadUserHive().contains("[SOFTWARE\\Dorvik\\KOVA\\HiddenMessages]\nRunAsAdmin=dword:00000000\n"));
 
     EXPECT_EQ(Show(), 1u);
 
@@ -96,7 +82,7 @@ TEST_F(HideableMessageTest, OnlyOkWithTheBoxUntickedStoresAValue)
             dialogs.AnswerVerification(c.ticked);
         }
         EXPECT_EQ(Show(), before + 1);
-        EXPECT_FALSE(ReadHive().contains("RunAsAdmin"));
+        EXPECT_FALSE(TestSupport::ReadUserHive().contains("RunAsAdmin"));
     }
 }
 
@@ -116,7 +102,7 @@ TEST_F(HideableMessageTest, OnlyADwordOfZeroHidesTheMessage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        WriteHive(QByteArray("[software\\dorvik\\KOVA\\hiddenmessages]\n") + c.line + "\n");
+        ASSERT_TRUE(TestSupport::WriteUserHive(QByteArray("[software\\dorvik\\KOVA\\hiddenmessages]\n") + c.line + "\n"));
         const size_t before = dialogs.TaskDialogs().size();
         EXPECT_EQ(Show(), before + (c.shown ? 1 : 0));
     }

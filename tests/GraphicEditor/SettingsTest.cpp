@@ -11,6 +11,7 @@
 #include "DorSettings.h"
 #include "DrawingD2D/QtStrings.h"
 #include "PathSettings.h"
+#include "support/UserHiveFile.h"
 
 using namespace Config::Windows;
 using Drawing::StringBuffer;
@@ -62,21 +63,6 @@ protected:
 
     QString Path(const char* relative) const { return dir.path() + "/" + relative; }
 
-    void WriteHive(const QByteArray& content)
-    {
-        const QString path = Platform::Registry::HiveFilePath(Platform::Registry::Hive::CurrentUser);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-
-    QByteArray ReadHive() const
-    {
-        QFile file(Platform::Registry::HiveFilePath(Platform::Registry::Hive::CurrentUser));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
     QTemporaryDir dir;
 };
 
@@ -118,7 +104,7 @@ TEST_F(SettingsTest, HandWrittenRootsAndTheFoldersTheyGive)
         SCOPED_TRACE(c.name);
         QDir(Path("data")).removeRecursively();
         const QByteArray hive = "; written by hand\n[software\\DORVIK]\n" + c.lines;
-        WriteHive(hive);
+        ASSERT_TRUE(TestSupport::WriteUserHive(hive));
 
         const StringBuffer root = GetPathRoot();
         EXPECT_EQ(root, S(c.root));
@@ -126,7 +112,7 @@ TEST_F(SettingsTest, HandWrittenRootsAndTheFoldersTheyGive)
         for (const StringBuffer* folder : {&folders.mimics, &folders.setup, &folders.templates})
             EXPECT_TRUE(Drawing::Windows::ToQString(*folder).startsWith(dir.path())) << Drawing::Windows::ToQString(*folder).toStdString();
 
-        const QByteArray after = ReadHive();
+        const QByteArray after = TestSupport::ReadUserHive();
         if (c.root == standard) {
             // The default is written into the hand-written section, in place of a readable value only, and
             // made with its folders.

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "Registry/Registry.h"
+#include "support/UserHiveFile.h"
 
 using namespace Platform::Registry;
 
@@ -17,21 +18,6 @@ namespace {
 class RegistryTest : public testing::Test {
 protected:
     void SetUp() override { setenv("XDG_CONFIG_HOME", dir.path().toUtf8().constData(), 1); }
-
-    void WriteHive(const QByteArray& content)
-    {
-        const QString path = HiveFilePath(Hive::CurrentUser);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-
-    QByteArray ReadHive() const
-    {
-        QFile file(HiveFilePath(Hive::CurrentUser));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
 
     QTemporaryDir dir;
 };
@@ -73,7 +59,7 @@ TEST_F(RegistryTest, HandWrittenValuesReadAsWritten)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        WriteHive(QByteArray("; by hand\r\n[sOfTwArE\\dorvik]\r\n") + c.line + "\r\n");
+        ASSERT_TRUE(TestSupport::WriteUserHive(QByteArray("; by hand\r\n[sOfTwArE\\dorvik]\r\n") + c.line + "\r\n"));
         std::unique_ptr<Key> key;
         ASSERT_EQ(Key::Open(Hive::CurrentUser, QStringLiteral("Software\\Dorvik"), key), Success);
         ValueType type{};
@@ -96,14 +82,14 @@ TEST_F(RegistryTest, WritingKeepsEveryOtherLineAsItWas)
                             "Root=/no/type\r\n"
                             "Broken=dword:zz\r\n"
                             "Other=string:a;b\r\n";
-    WriteHive(kept + "\xff\xfe not text\r\n");
+    ASSERT_TRUE(TestSupport::WriteUserHive(kept + "\xff\xfe not text\r\n"));
     std::unique_ptr<Key> key;
     ASSERT_EQ(Key::Create(Hive::CurrentUser, QStringLiteral("software\\dorvik"), key), Success);
     ASSERT_EQ(key->SetValue(QStringLiteral("Root"), ValueType::String, Utf16(u"/new")), Success);
     ASSERT_EQ(key->SetValue(QStringLiteral("Other"), ValueType::String, Utf16(u"x,y")), Success);
 
     // Unreadable lines stay as they were; a readable one is replaced in place, a new one ends the section.
-    EXPECT_EQ(ReadHive(), QByteArray("; comment, kept\r\n"
+    EXPECT_EQ(TestSupport::ReadUserHive(), QByteArray("; comment, kept\r\n"
                                      "[SOFTWARE\\Dorvik]\r\n"
                                      "Root=/no/type\r\n"
                                      "Broken=dword:zz\r\n"
@@ -140,7 +126,7 @@ TEST_F(RegistryTest, ValuesThatCannotStandAsPlainTextRoundTripAsHex)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(key->SetValue(QString::fromUtf8(c.name), c.type, c.data), Success);
-        EXPECT_TRUE(ReadHive().contains(QByteArray("\n") + c.line + "\n"));
+        EXPECT_TRUE(TestSupport::ReadUserHive().contains(QByteArray("\n") + c.line + "\n"));
         ValueType type{};
         QByteArray data;
         ASSERT_EQ(key->QueryValue(QString::fromUtf8(c.name), type, data), Success);
