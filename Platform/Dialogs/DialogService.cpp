@@ -11,6 +11,18 @@ std::atomic<IDialogService*> g_dialogService{nullptr};
 
 } // namespace
 
+bool IDialogService::ShowTaskDialogWithVerification(const TaskDialogConfig& config, int32_t& pressedButton,
+                                                    bool& verificationChecked)
+{
+    verificationChecked = config.verificationChecked;
+    return ShowTaskDialog(config, pressedButton);
+}
+
+int32_t IDialogService::ShowOpenFileDialog(const OpenFileDialogConfig&, std::u16string&)
+{
+    return 0;
+}
+
 IDialogService* GetDialogService() noexcept
 {
     return g_dialogService.load();

@@ -29,7 +29,7 @@ constexpr uint32_t MB_ICONINFORMATION = 0x40;
 // An opaque window handle: a QWidget* under the Qt service.
 using WindowHandle = void*;
 
-enum class TaskDialogIcon { None, Warning, Error, Information };
+enum class TaskDialogIcon { None, Warning, Error, Information, Shield };
 
 struct TaskDialogButton {
     int32_t id = 0;
@@ -49,6 +49,26 @@ struct TaskDialogConfig {
     bool useCommandLinks = false;
     // Escape and the close box give IDCANCEL only when set.
     bool allowCancel = false;
+    // A check box under the content, shown when the text is set; its state on closing goes back to the caller.
+    std::u16string verificationText;
+    bool verificationChecked = false;
+};
+
+// One entry of a file dialog's type list: "Drawings" with "*.dorv", or several patterns joined by ";".
+struct FileDialogFilter {
+    std::u16string displayName;
+    std::u16string pattern;
+};
+
+struct OpenFileDialogConfig {
+    WindowHandle owner = nullptr;
+    std::u16string title;
+    std::vector<FileDialogFilter> filters;
+    // Without the dot; added to a typed name that has none. Empty: none.
+    std::u16string defaultExtension;
+    std::u16string initialFileName;
+    // A native folder; empty: the dialog's own choice.
+    std::u16string initialFolder;
 };
 
 // One file type of a file dialog: its name and its patterns ("*.dorv").
@@ -85,6 +105,15 @@ public:
     // The file-save dialog: 0 (S_OK) with the chosen native path, or HResultCancelled when the user gave up
     // or the dialog could not be shown.
     virtual int32_t ShowFileSaveDialog(const FileSaveDialogConfig& config, std::u16string& path) = 0;
+
+    // As ShowTaskDialog, and puts the state of the verification check box on closing in verificationChecked.
+    // A service without check boxes shows the dialog plainly and reports the box as it was configured.
+    virtual bool ShowTaskDialogWithVerification(const TaskDialogConfig& config, int32_t& pressedButton,
+                                                bool& verificationChecked);
+
+    // The file-open dialog for one existing file: IDOK with the chosen file's full native path in chosenPath,
+    // IDCANCEL when the user cancelled, 0 when it could not be shown (chosenPath unchanged then).
+    virtual int32_t ShowOpenFileDialog(const OpenFileDialogConfig& config, std::u16string& chosenPath);
 };
 
 // The process's dialog service; null until start-up installs one. Returns the previous service.

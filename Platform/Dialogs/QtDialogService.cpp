@@ -1,6 +1,7 @@
 #include "Dialogs/QtDialogService.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCommandLinkButton>
 #include <QDialog>
 #include <QDir>
@@ -41,6 +42,8 @@ QStyle::StandardPixmap StandardIcon(TaskDialogIcon icon)
         return QStyle::SP_MessageBoxCritical;
     case TaskDialogIcon::Information:
         return QStyle::SP_MessageBoxInformation;
+    case TaskDialogIcon::Shield:
+        return QStyle::SP_VistaShield;
     case TaskDialogIcon::None:
         break;
     }
@@ -66,6 +69,14 @@ private:
 
 bool QtDialogService::ShowTaskDialog(const TaskDialogConfig& config, int32_t& pressedButton)
 {
+    bool verificationChecked = false;
+    return ShowTaskDialogWithVerification(config, pressedButton, verificationChecked);
+}
+
+bool QtDialogService::ShowTaskDialogWithVerification(const TaskDialogConfig& config, int32_t& pressedButton,
+                                                     bool& verificationChecked)
+{
+    verificationChecked = config.verificationChecked;
     if (!CanShowDialogs())
         return false;
 
@@ -117,13 +128,49 @@ bool QtDialogService::ShowTaskDialog(const TaskDialogConfig& config, int32_t& pr
             widget->setFocus();
         }
     }
+    QCheckBox* verification = nullptr;
+    if (!config.verificationText.empty()) {
+        verification = new QCheckBox(QString::fromStdU16String(config.verificationText), &dialog);
+        verification->setChecked(config.verificationChecked);
+        layout->addWidget(verification);
+    }
     if (!config.useCommandLinks)
         layout->addLayout(plainButtons);
     else
         delete plainButtons;
 
     pressedButton = dialog.exec();
+    if (verification != nullptr)
+        verificationChecked = verification->isChecked();
     return true;
+}
+
+int32_t QtDialogService::ShowOpenFileDialog(const OpenFileDialogConfig& config, std::u16string& chosenPath)
+{
+    if (!CanShowDialogs())
+        return 0;
+
+    QFileDialog dialog(static_cast<QWidget*>(config.owner), QString::fromStdU16String(config.title));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    QStringList filters;
+    for (const FileDialogFilter& filter : config.filters) {
+        // The Windows list separates patterns with ";", Qt's with blanks.
+        const QString patterns = QString::fromStdU16String(filter.pattern).split(u';', Qt::SkipEmptyParts).join(u' ');
+        filters << QStringLiteral("%1 (%2)").arg(QString::fromStdU16String(filter.displayName), patterns);
+    }
+    if (!filters.isEmpty())
+        dialog.setNameFilters(filters);
+    if (!config.defaultExtension.empty())
+        dialog.setDefaultSuffix(QString::fromStdU16String(config.defaultExtension));
+    if (!config.initialFolder.empty())
+        dialog.setDirectory(QString::fromStdU16String(config.initialFolder));
+    if (!config.initialFileName.empty())
+        dialog.selectFile(QString::fromStdU16String(config.initialFileName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return IDCANCEL;
+    chosenPath = QFileInfo(dialog.selectedFiles().front()).absoluteFilePath().toStdU16String();
+    return IDOK;
 }
 
 int32_t QtDialogService::ShowMessageBox(WindowHandle owner, const std::u16string& text, const std::u16string& caption,

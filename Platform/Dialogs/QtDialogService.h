@@ -12,6 +12,9 @@ public:
     int32_t ShowMessageBox(WindowHandle owner, const std::u16string& text, const std::u16string& caption,
                            uint32_t type) override;
     int32_t ShowFileSaveDialog(const FileSaveDialogConfig& config, std::u16string& path) override;
+    bool ShowTaskDialogWithVerification(const TaskDialogConfig& config, int32_t& pressedButton,
+                                        bool& verificationChecked) override;
+    int32_t ShowOpenFileDialog(const OpenFileDialogConfig& config, std::u16string& chosenPath) override;
 };
 
 } // namespace Platform

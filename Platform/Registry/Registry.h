@@ -6,8 +6,10 @@
 #include <QByteArray>
 #include <QString>
 
-// The per-user registry, kept in an INI file under $XDG_CONFIG_HOME/Dorvik. Key paths are compared without
-// regard to case, as on Windows; value names are kept as given. Status codes are the Win32 ones.
+// Stands in for the Windows registry: each hive is a text file under $XDG_CONFIG_HOME/Dorvik that a person can
+// edit by hand. A section per key ("[Software\Dorvik]", matched in any letter case, as key paths are), one line
+// per value: name=string:text, name=dword:0000002a, name=qword:..., name=hex:01,02 (binary) or
+// name=hex(N):... for any other type. Value names are kept as given. Status codes are the Win32 ones.
 namespace Platform::Registry {
 
 enum class Hive { CurrentUser, LocalMachine };

@@ -1,8 +1,12 @@
 #include "DrawingD2D/SingleInstance.h"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QString>
@@ -17,8 +21,31 @@ namespace {
 // A command line is at most 32767 units; anything longer is no hand-off.
 constexpr uint32_t MaxHandOffBytes = 16 + 2 * 32768;
 constexpr int ConnectTimeoutMs = 1000;
-// The running instance opens the drawing before it answers; a hung instance must not hang this start.
+// The running instance answers before it opens anything; a hung instance must not hang this start.
 constexpr int AnswerTimeoutMs = 10000;
+
+// The peer's user id as the kernel saw it at connect time.
+bool PeerIsUser(const QLocalSocket& socket, uint32_t user)
+{
+    const qintptr descriptor = socket.socketDescriptor();
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    return descriptor >= 0 &&
+           getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
+           length == sizeof credentials && credentials.uid == user;
+}
+
+// A folder only this user may enter: another user who made it first, or a link in its place, is refused.
+QString PrivateFolder(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    mkdir(native.constData(), 0700);
+    struct stat info{};
+    if (lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
+        (info.st_mode & 077) != 0)
+        return QString();
+    return path;
+}
 
 bool ReadExactly(QLocalSocket& socket, char* out, qint64 count, int timeoutMs)
 {
@@ -36,9 +63,21 @@ bool ReadExactly(QLocalSocket& socket, char* out, qint64 count, int timeoutMs)
 
 } // namespace
 
+uint32_t CurrentUserId()
+{
+    return getuid();
+}
+
 QString HandOffChannelName()
 {
-    return QString::fromUtf16(ProjectWindowClassName) + QStringLiteral("-%1").arg(getuid());
+    // The runtime folder belongs to the user alone; the temporary folder is shared, so a folder of our own
+    // keeps another user from taking the name first.
+    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (folder.isEmpty())
+        folder = PrivateFolder(QDir::tempPath() + QStringLiteral("/kova-%1").arg(getuid()));
+    if (folder.isEmpty())
+        return QString();
+    return folder + u'/' + QString::fromUtf16(ProjectWindowClassName) + QStringLiteral("-%1").arg(getuid());
 }
 
 std::vector<uint8_t> MakeHandOffData(const StringBuffer& commandLine)
@@ -68,11 +107,16 @@ bool ParseHandOffData(const uint8_t* data, size_t size, StringBuffer& commandLin
     return true;
 }
 
-bool ActivateRunningInstance(const StringBuffer& commandLine, const QString& channel)
+bool ActivateRunningInstance(const StringBuffer& commandLine, const QString& channel, uint32_t peerUser)
 {
+    if (channel.isEmpty())
+        return false;
     QLocalSocket socket;
     socket.connectToServer(channel);
     if (!socket.waitForConnected(ConnectTimeoutMs))
+        return false;
+    // The drawing paths go to no one but this user's own instance.
+    if (!PeerIsUser(socket, peerUser))
         return false;
 
     const std::vector<uint8_t> data = MakeHandOffData(commandLine);
@@ -91,17 +135,19 @@ bool ActivateRunningInstance(const StringBuffer& commandLine, const QString& cha
     return qFromLittleEndian<int32_t>(answer) != 0;
 }
 
-HandOffListener::HandOffListener(Opener opener) : _opener(std::move(opener)) {}
+HandOffListener::HandOffListener(Opener opener, uint32_t peerUser) : _opener(std::move(opener)), _peerUser(peerUser) {}
 
 HandOffListener::~HandOffListener() = default;
 
 bool HandOffListener::Listen(const QString& name)
 {
+    if (name.isEmpty())
+        return false;
     {
         // A live instance answers; a channel left behind by a crashed one does not and is cleared.
         QLocalSocket probe;
         probe.connectToServer(name);
-        if (probe.waitForConnected(ConnectTimeoutMs))
+        if (probe.waitForConnected(ConnectTimeoutMs) && PeerIsUser(probe, _peerUser))
             return false;
     }
     QLocalServer::removeServer(name);
@@ -119,6 +165,11 @@ void HandOffListener::OnNewConnection()
 {
     while (QLocalSocket* socket = _server->nextPendingConnection()) {
         QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (!PeerIsUser(*socket, _peerUser)) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         // Each connection gathers its bytes until the whole message is there, then gets one answer.
         auto buffer = std::make_shared<QByteArray>();
         QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket, buffer] {
@@ -134,12 +185,17 @@ void HandOffListener::OnNewConnection()
                 return;
             StringBuffer commandLine;
             const auto* data = reinterpret_cast<const uint8_t*>(buffer->constData()) + 4;
-            const bool accepted = ParseHandOffData(data, size, commandLine) && _opener && _opener(commandLine);
+            const bool accepted = ParseHandOffData(data, size, commandLine);
             char answer[4];
             qToLittleEndian<int32_t>(accepted ? 1 : 0, answer);
             socket->write(answer, sizeof answer);
             socket->flush();
             buffer->clear();
+            // Opened only after the answer, from the event loop: opening may show a modal dialog.
+            if (accepted && _opener) {
+                QMetaObject::invokeMethod(
+                    _server.get(), [this, commandLine] { _opener(commandLine); }, Qt::QueuedConnection);
+            }
         });
     }
 }

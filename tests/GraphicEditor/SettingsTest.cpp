@@ -4,16 +4,26 @@
 #include <fstream>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "DorSettings.h"
 #include "DrawingD2D/QtStrings.h"
 #include "PathSettings.h"
+#include "support/UserHiveFile.h"
 
 using namespace Config::Windows;
 using Drawing::StringBuffer;
 
 namespace {
+
+StringBuffer Join(const StringBuffer& a, const char16_t* b)
+{
+    StringBuffer joined(a);
+    joined.Append(b);
+    return joined;
+}
 
 StringBuffer Key(const char16_t* name)
 {
@@ -67,17 +77,54 @@ TEST_F(SettingsTest, AnUnsetPathRootBecomesTheDefaultAndIsWrittenBack)
     }
 }
 
-TEST_F(SettingsTest, AStoredRootIsUsedAsItIsEvenWhenEmpty)
+TEST_F(SettingsTest, AStoredRootIsUsedAsItIs)
 {
     StoreText(PathRootSettingName, S(Path("root")));
     EXPECT_EQ(GetPathRoot(), S(Path("root")));
-    StoreText(PathRootSettingName, StringBuffer());
-    const StringBuffer root = GetPathRoot();
-    EXPECT_TRUE(root.IsEmpty());
-    const Folders folders = GetFolders(root, StringBuffer(u"\\PATHS.ini"));
-    EXPECT_EQ(folders.mimics, StringBuffer(u"\\SETUP\\MIMICS"));
-    EXPECT_EQ(folders.setup, StringBuffer(u"\\SETUP"));
-    EXPECT_EQ(folders.templates, StringBuffer(u"\\TEMPLATE"));
+}
+
+// The registry file as a person may have written it, and the root and folders that follow from it.
+TEST_F(SettingsTest, HandWrittenRootsAndTheFoldersTheyGive)
+{
+    const QString standard = Path("data") + "/Dorvik/System";
+    struct Case {
+        const char* name;
+        QByteArray lines; // of a section "[software\DORVIK]"
+        QString root;
+    };
+    const Case cases[] = {
+        {"no value", "", standard},
+        {"an empty root counts as unset", "ZOLT_QN-PathRoot=string:\n", standard},
+        {"the unset marker", "ZOLT_QN-PathRoot=string:REGISTRY_KEY_NOT_SET\n", standard},
+        {"a line that cannot be read", "ZOLT_QN-PathRoot=" + Path("plain").toUtf8() + "\n", standard},
+        {"commas, semicolons, quotes and backslashes",
+         "ZOLT_QN-PathRoot=string:" + Path("a,b;c\"d").toUtf8() + "\\e\n", Path("a,b;c\"d") + "\\e"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(Path("data")).removeRecursively();
+        const QByteArray hive = "; written by hand\n[software\\DORVIK]\n" + c.lines;
+        ASSERT_TRUE(TestSupport::WriteUserHive(hive));
+
+        const StringBuffer root = GetPathRoot();
+        EXPECT_EQ(root, S(c.root));
+        const Folders folders = GetFolders(root, Join(root, u"\\PATHS.ini"));
+        for (const StringBuffer* folder : {&folders.mimics, &folders.setup, &folders.templates})
+            EXPECT_TRUE(Drawing::Windows::ToQString(*folder).startsWith(dir.path())) << Drawing::Windows::ToQString(*folder).toStdString();
+
+        const QByteArray after = TestSupport::ReadUserHive();
+        if (c.root == standard) {
+            // The default is written into the hand-written section, in place of a readable value only, and
+            // made with its folders.
+            const QByteArray kept = c.lines.contains("string:") ? QByteArray() : c.lines;
+            EXPECT_EQ(after, "; written by hand\n[software\\DORVIK]\n" + kept + "ZOLT_QN-PathRoot=string:" +
+                                 standard.toUtf8() + "\n");
+            EXPECT_TRUE(QDir(standard + "/SETUP/MIMICS").exists());
+            EXPECT_TRUE(QDir(standard + "/TEMPLATE").exists());
+        } else {
+            EXPECT_EQ(after, hive);
+        }
+    }
 }
 
 TEST_F(SettingsTest, ThePathsFileSettingCountsOnlyWhenItNamesSomethingThatExists)

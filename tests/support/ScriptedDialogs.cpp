@@ -21,6 +21,34 @@ bool ScriptedDialogs::ShowTaskDialog(const Platform::TaskDialogConfig& config, i
     return true;
 }
 
+bool ScriptedDialogs::ShowTaskDialogWithVerification(const Platform::TaskDialogConfig& config, int32_t& pressedButton,
+                                                     bool& verificationChecked)
+{
+    verificationChecked = config.verificationChecked;
+    if (!ShowTaskDialog(config, pressedButton))
+        return false;
+    if (!_verificationAnswers.empty()) {
+        verificationChecked = _verificationAnswers.front();
+        _verificationAnswers.pop_front();
+    }
+    return true;
+}
+
+int32_t ScriptedDialogs::ShowOpenFileDialog(const Platform::OpenFileDialogConfig& config, std::u16string& chosenPath)
+{
+    _fileDialogs.push_back(config);
+    if (_whileShown)
+        _whileShown();
+    if (_fileDialogAnswers.empty())
+        return 0;
+    const std::optional<std::u16string> answer = _fileDialogAnswers.front();
+    _fileDialogAnswers.pop_front();
+    if (!answer)
+        return Platform::IDCANCEL;
+    chosenPath = *answer;
+    return Platform::IDOK;
+}
+
 int32_t ScriptedDialogs::ShowMessageBox(Platform::WindowHandle, const std::u16string& text,
                                         const std::u16string& caption, uint32_t type)
 {

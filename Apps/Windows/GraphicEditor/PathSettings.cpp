@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QString>
 
 #include <filesystem>
@@ -107,13 +108,20 @@ StringBuffer DefaultPathRoot()
 StringBuffer GetPathRoot()
 {
     const StringBuffer stored = LoadTextSetting(PathRootSettingName);
-    if (!(stored == StringBuffer(RegistryKeyNotSet)))
+    // An empty root would put the installation tree at the top of the file system.
+    if (!stored.IsEmpty() && !(stored == StringBuffer(RegistryKeyNotSet)))
         return stored;
     const StringBuffer root = DefaultPathRoot();
     DorSettings::Instance().WithSetting(StringBuffer(PathRootSettingName), [&](DorSettingBase* setting) {
         if (setting != nullptr)
             setting->SetValue(DorSettingValue::FromText(root));
     });
+    // The folders below are ensured one level at a time, so a missing default tree is made here, whole.
+    const QString native = QString::fromStdString(Native(root));
+    if (!QFileInfo::exists(native)) {
+        QDir().mkpath(native + QStringLiteral("/SETUP/MIMICS"));
+        QDir().mkpath(native + QStringLiteral("/TEMPLATE"));
+    }
     return root;
 }
 

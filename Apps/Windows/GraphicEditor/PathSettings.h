@@ -11,8 +11,8 @@ inline constexpr char16_t RegistryKeyNotSet[] = u"REGISTRY_KEY_NOT_SET";
 // The path root written when none is set: the system folder under the user's data folder.
 Drawing::StringBuffer DefaultPathRoot();
 
-// The path root from the registry, read afresh; when unset, the default is written and returned. An empty
-// stored root stays empty.
+// The path root from the registry, read afresh; when unset or empty, the default is written and returned, and
+// created with its SETUP\MIMICS and TEMPLATE folders when missing.
 Drawing::StringBuffer GetPathRoot();
 
 // Replaces the PATHS.ini path by the registry's when that is set and names something that exists.

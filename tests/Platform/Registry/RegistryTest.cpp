@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "Registry/Registry.h"
+#include "support/UserHiveFile.h"
 
 using namespace Platform::Registry;
 
@@ -16,6 +21,119 @@ protected:
 
     QTemporaryDir dir;
 };
+
+QByteArray Utf16(const char16_t* text)
+{
+    QByteArray data;
+    for (const char16_t* unit = text;; ++unit) {
+        data.append(static_cast<char>(*unit & 0xFF));
+        data.append(static_cast<char>(*unit >> 8));
+        if (*unit == 0)
+            return data;
+    }
+}
+
+TEST_F(RegistryTest, HandWrittenValuesReadAsWritten)
+{
+    struct Case {
+        const char* line;
+        std::optional<ValueType> type; // none: the line cannot be read
+        QByteArray data;
+    };
+    const Case cases[] = {
+        {"Root=string:C:\\a,b;c\"d\\", ValueType::String, Utf16(u"C:\\a,b;c\"d\\")},
+        {"Root = string: two  blanks ", ValueType::String, Utf16(u" two  blanks ")},
+        {"Root=STRING:", ValueType::String, Utf16(u"")},
+        {"Root=string:Gr\u00fc\u00dfe", ValueType::String, Utf16(u"Gr\u00fc\u00dfe")},
+        {"Root=dword:2a", ValueType::DWord, QByteArray("\x2a\x00\x00\x00", 4)},
+        {"Root=dword:FFFFFFFF", ValueType::DWord, QByteArray("\xff\xff\xff\xff", 4)},
+        {"Root=qword:0000000100000002", ValueType::QWord, QByteArray("\x02\x00\x00\x00\x01\x00\x00\x00", 8)},
+        {"Root=hex:01, 02,ff", ValueType::Binary, QByteArray("\x01\x02\xff", 3)},
+        {"Root=hex:", ValueType::Binary, QByteArray()},
+        {"\"Root\"=hex(7):41,00", static_cast<ValueType>(7), QByteArray("A\x00", 2)},
+        {"Root=dword:123456789", std::nullopt, {}},
+        {"Root=dword:seven", std::nullopt, {}},
+        {"Root=hex:1,2x", std::nullopt, {}},
+        {"Root=C:\\plain", std::nullopt, {}},
+        {"Root", std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ASSERT_TRUE(TestSupport::WriteUserHive(QByteArray("; by hand\r\n[sOfTwArE\\dorvik]\r\n") + c.line + "\r\n"));
+        std::unique_ptr<Key> key;
+        ASSERT_EQ(Key::Open(Hive::CurrentUser, QStringLiteral("Software\\Dorvik"), key), Success);
+        ValueType type{};
+        QByteArray data;
+        const int32_t status = key->QueryValue(QStringLiteral("Root"), type, data);
+        if (!c.type) {
+            EXPECT_EQ(status, FileNotFound);
+            continue;
+        }
+        ASSERT_EQ(status, Success);
+        EXPECT_EQ(type, *c.type);
+        EXPECT_EQ(data, c.data);
+    }
+}
+
+TEST_F(RegistryTest, WritingKeepsEveryOtherLineAsItWas)
+{
+    const QByteArray kept = "; comment, kept\r\n"
+                            "[SOFTWARE\\Dorvik]\r\n"
+                            "Root=/no/type\r\n"
+                            "Broken=dword:zz\r\n"
+                            "Other=string:a;b\r\n";
+    ASSERT_TRUE(TestSupport::WriteUserHive(kept + "\xff\xfe not text\r\n"));
+    std::unique_ptr<Key> key;
+    ASSERT_EQ(Key::Create(Hive::CurrentUser, QStringLiteral("software\\dorvik"), key), Success);
+    ASSERT_EQ(key->SetValue(QStringLiteral("Root"), ValueType::String, Utf16(u"/new")), Success);
+    ASSERT_EQ(key->SetValue(QStringLiteral("Other"), ValueType::String, Utf16(u"x,y")), Success);
+
+    // Unreadable lines stay as they were; a readable one is replaced in place, a new one ends the section.
+    EXPECT_EQ(TestSupport::ReadUserHive(), QByteArray("; comment, kept\r\n"
+                                     "[SOFTWARE\\Dorvik]\r\n"
+                                     "Root=/no/type\r\n"
+                                     "Broken=dword:zz\r\n"
+                                     "Other=string:x,y\r\n"
+                                     "\xff\xfe not text\r\n"
+                                     "Root=string:/new\r\n"));
+    ValueType type{};
+    QByteArray data;
+    ASSERT_EQ(key->QueryValue(QStringLiteral("Root"), type, data), Success);
+    EXPECT_EQ(data, Utf16(u"/new"));
+}
+
+TEST_F(RegistryTest, ValuesThatCannotStandAsPlainTextRoundTripAsHex)
+{
+    struct Case {
+        const char* name;
+        ValueType type;
+        QByteArray data;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"text", ValueType::String, Utf16(u"a\\b\"c"), "text=string:a\\b\"c"},
+        {"two lines", ValueType::String, Utf16(u"a\r\nb"), "two lines=hex(1):61,00,0d,00,0a,00,62,00,00,00"},
+        {"no terminator", ValueType::String, QByteArray("a\x00", 2), "no terminator=hex(1):61,00"},
+        {"short dword", ValueType::DWord, QByteArray("\x01\x02", 2), "short dword=hex(4):01,02"},
+        {"dword", ValueType::DWord, QByteArray("\x01\x02\x00\x00", 4), "dword=dword:00000201"},
+        {"qword", ValueType::QWord, QByteArray("\x01\x00\x00\x00\x00\x00\x00\x80", 8), "qword=qword:8000000000000001"},
+        {"a=b", ValueType::Binary, QByteArray("\x00", 1), "\"a=b\"=hex:00"},
+        {" \"quoted\\", ValueType::Binary, QByteArray(), "\" \\\"quoted\\\\\"=hex:"},
+        {"", ValueType::String, Utf16(u"default"), "@=string:default"},
+    };
+    std::unique_ptr<Key> key;
+    ASSERT_EQ(Key::Create(Hive::CurrentUser, QStringLiteral("Software\\Dorvik\\KOVA"), key), Success);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(key->SetValue(QString::fromUtf8(c.name), c.type, c.data), Success);
+        EXPECT_TRUE(TestSupport::ReadUserHive().contains(QByteArray("\n") + c.line + "\n"));
+        ValueType type{};
+        QByteArray data;
+        ASSERT_EQ(key->QueryValue(QString::fromUtf8(c.name), type, data), Success);
+        EXPECT_EQ(type, c.type);
+        EXPECT_EQ(data, c.data);
+    }
+}
 
 TEST_F(RegistryTest, KeysIgnoreCaseAndValuesKeepTheirNamesTypesAndBytes)
 {
