@@ -1,5 +1,6 @@
 #include "DrawingLib/Xml/XmlObjectWriter.h"
 
+#include <unordered_map>
 #include <vector>
 
 #include "DrawingLib/Bindings/BindableObject.h"
@@ -9,6 +10,7 @@
 #include "DrawingLib/PropertyDescriptors/ObjectPropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/ValueCollectionPropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
+#include "DrawingLib/Type.h"
 #include "DrawingLib/Xml/XmlName.h"
 
 namespace Drawing {
@@ -32,6 +34,34 @@ bool HasContent(const Object* object, PropertyDescriptor* descriptor)
     return false;
 }
 
+// The serializable descriptors of a class's static tables, base classes first, as each object of the class
+// collects them; null when a class of the chain adds per-instance descriptors, which change with the object.
+// Class records and their tables live unchanged for the whole process. GUI thread only.
+const std::vector<PropertyDescriptor*>* ClassDescriptors(const Type& type)
+{
+    struct ClassList {
+        bool perInstance = false;
+        std::vector<PropertyDescriptor*> descriptors;
+    };
+    static auto* lists = new std::unordered_map<const Type*, ClassList>();
+    auto [entry, added] = lists->try_emplace(&type);
+    ClassList& list = entry->second;
+    if (added) {
+        std::vector<const Type*> chain;
+        for (const Type* t = &type; t != nullptr; t = t->base) {
+            chain.push_back(t);
+            list.perInstance = list.perInstance || t->instanceDescriptors != nullptr;
+        }
+        for (auto t = chain.rbegin(); t != chain.rend() && !list.perInstance; ++t) {
+            for (uint32_t i = 0; i < (*t)->descriptorCount; ++i) {
+                if ((*t)->descriptors[i]->IsSerializable())
+                    list.descriptors.push_back((*t)->descriptors[i]);
+            }
+        }
+    }
+    return list.perInstance ? nullptr : &list.descriptors;
+}
+
 } // namespace
 
 void XmlObjectWriter::WriteObject(Object* object, const char16_t* elementName)
@@ -44,10 +74,15 @@ void XmlObjectWriter::WriteObject(Object* object, const char16_t* elementName)
     }
     WriteStartElement(elementName);
 
-    // Room for the tables of most classes at once, not grown table by table.
-    std::vector<PropertyDescriptor*> descriptors;
-    descriptors.reserve(64);
-    object->GetPropertyDescriptors(descriptors);
+    // Most objects write from their class's list; per-instance and Missing descriptors are collected.
+    const std::vector<PropertyDescriptor*>* classDescriptors = ClassDescriptors(object->GetType());
+    std::vector<PropertyDescriptor*> collected;
+    if (classDescriptors == nullptr || object->GetMissingPropertyDescriptors() != nullptr) {
+        collected.reserve(64); // room for the tables of most classes at once, not grown table by table
+        object->GetPropertyDescriptors(collected);
+        classDescriptors = nullptr;
+    }
+    const std::vector<PropertyDescriptor*>& descriptors = classDescriptors ? *classDescriptors : collected;
 
     const bool subStrings = WritesSubStrings(object);
     bool hasChildren = false;

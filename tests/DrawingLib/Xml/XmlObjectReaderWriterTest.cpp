@@ -61,6 +61,19 @@ TEST(XmlObjectRoundTrip, SameBytesUnderAGermanLocale)
     EXPECT_EQ(written, original);
 }
 
+// Objects of one class share the class's list of what to write; unknown attributes belong to one object.
+TEST(XmlObjectRoundTrip, UnknownAttributesStayWithTheirOwnObject)
+{
+    const std::string original = Document("<TestNode Width=\"0\">\r\n\t<Children>\r\n"
+                                          "\t\t<TestNode Width=\"1\"/>\r\n"
+                                          "\t\t<TestNode Width=\"2\" Foo=\"x\"/>\r\n"
+                                          "\t\t<TestNode Width=\"3\"/>\r\n"
+                                          "\t\t<TestDerivedNode Width=\"4\" Bar=\"y\"/>\r\n"
+                                          "\t\t<TestDerivedNode Width=\"5\"/>\r\n"
+                                          "\t</Children>\r\n</TestNode>\r\n");
+    EXPECT_EQ(WriteObjectDocument(ReadObjectDocument(original).Get()), original);
+}
+
 TEST(XmlObjectWriter, DefaultsAreLeftOutAndPropertiesWithoutDefaultAlwaysWritten)
 {
     RefCountedPtr<TestNode> node(new TestNode(), Drawing::adoptRef);
