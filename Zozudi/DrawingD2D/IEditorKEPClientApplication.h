@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "DrawingD2D/ILocalRetainService.h"
 #include "DrawingD2D/WindowsBindings/IChannelValueHistory.h"
 #include "DrawingLib/IDrawingApplication.h"
 
@@ -27,6 +28,8 @@ public:
     virtual RefCountedPtr<IChannelValueHistory> GetValueHistory(uint32_t channel, uint64_t spanMs) = 0;
     virtual std::vector<uint32_t> GetChannelListByName(const StringBuffer& name) = 0;
     virtual void SetChannelListByName(const StringBuffer& name, std::vector<uint32_t> channels) = 0;
+    // The application's local retain values; owned by the application, which lives longer than any drawing.
+    virtual ILocalRetainService* GetLocalRetainService() = 0;
 };
 
 // The process's application object as the runtime sees it; null while none is installed.

@@ -2,7 +2,11 @@
 
 #include "DrawingD2D/WindowsBindings/ChannelBindings.h"
 #include "DrawingD2D/WindowsBindings/ChannelValueBindings.h"
+#include "DrawingD2D/WindowsBindings/ColorBinding.h"
 #include "DrawingD2D/WindowsBindings/NameLookupBinding.h"
+#include "DrawingD2D/WindowsBindings/RetainValueBinding.h"
+#include "DrawingD2D/WindowsBindings/StringInterpolateBinding.h"
+#include "DrawingD2D/WindowsUserActions/TypedRetainValue.h"
 #include "DrawingLib/Type.h"
 
 namespace Drawing::Windows {
@@ -41,6 +45,16 @@ void RegisterRuntimeTypes()
     Type::Register(ChannelOffSetBinding::StaticType);
     // The name-lookup binding.
     Type::Register(NameLookupBinding::StaticType);
+    // The local retain binding, the colour binding and the joined texts.
+    Type::Register(RetainValueBinding::StaticType);
+    Type::Register(ColorBinding::StaticType);
+    Type::Register(StringInterpolateBinding::StaticType);
+    Type::Register(StringPropertyCollectionObject::StaticType);
+    // The retain values: the kinds are asked in this order when a type is chosen for a property.
+    Type::Register(RetainValue::StaticType);
+    Type::Register(BoolRetainValue::StaticType);
+    Type::Register(FloatRetainValue::StaticType);
+    Type::Register(StringRetainValue::StaticType);
 }
 
 } // namespace Drawing::Windows

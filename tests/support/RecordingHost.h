@@ -37,6 +37,7 @@ public:
         AssertCollector();
         channelCollector->SetChannelListByName(name, std::move(channels));
     }
+    Drawing::Windows::ILocalRetainService* GetLocalRetainService() override { return localRetainService; }
 
     // The library's operations go to the fake application.
     uint32_t GetSelectedTheme() const override { return library.GetSelectedTheme(); }
@@ -109,6 +110,7 @@ public:
     int32_t clockOffsetMinutes = 0;
     Drawing::Windows::LocalLockTable localLockTable;
     Drawing::Windows::ChannelCollector* channelCollector = nullptr;
+    Drawing::Windows::ILocalRetainService* localRetainService = nullptr;
 
 private:
     void AssertCollector() const

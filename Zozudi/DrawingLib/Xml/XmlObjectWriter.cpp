@@ -4,6 +4,7 @@
 
 #include "DrawingLib/Bindings/BindableObject.h"
 #include "DrawingLib/Bindings/Binding.h"
+#include "DrawingLib/Bindings/IPropertyCollectionObject.h"
 #include "DrawingLib/Object.h"
 #include "DrawingLib/PropertyDescriptors/ObjectCollectionPropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/ObjectPropertyDescriptor.h"
@@ -43,6 +44,9 @@ void XmlObjectWriter::WriteObject(Object* object, const char16_t* elementName)
         elementName = typeName.GetText();
     }
     WriteStartElement(elementName);
+    // The list's properties take the names the file gives them, so that the object matches its file.
+    if (auto* collection = dynamic_cast<IPropertyCollectionObject*>(object))
+        collection->NameByPosition();
 
     // Room for the tables of most classes at once, not grown table by table.
     std::vector<PropertyDescriptor*> descriptors;
