@@ -237,16 +237,18 @@ TEST(ColorTable, BindingColoursRecycleTheLeastRecentlyUsedId)
 {
     TestSupport::FakeApplication app;
     Drawing::RefCountedPtr<ColorTable> table(new ColorTable(), Drawing::adoptRef);
+    // Values no predefined colour has.
+    const auto value = [](uint32_t i) { return 0x12340000u | i; };
     std::vector<ColorId> ids;
     for (uint32_t i = 0; i < ColorTable::MaxBindingColors; ++i)
-        ids.push_back(table->EnsureBindingColor(0xFF000000u | (i + 1)));
-    table->EnsureBindingColor(0xFF000001u); // used again: the second colour is now the oldest
+        ids.push_back(table->EnsureBindingColor(value(i)));
+    table->EnsureBindingColor(value(0)); // used again: the second colour is now the oldest
 
-    const ColorId recycled = table->EnsureBindingColor(0xFFABCDEFu);
+    const ColorId recycled = table->EnsureBindingColor(0x12ABCDEFu);
     EXPECT_EQ(recycled, ids[1]);
-    EXPECT_EQ(table->GetArgb(recycled), 0xFFABCDEFu);
-    EXPECT_EQ(table->GetArgb(ids[0]), 0xFF000001u);
-    EXPECT_EQ(table->EnsureBindingColor(0xFF000002u), ids[2]) << "no id beyond the bound is ever made";
+    EXPECT_EQ(table->GetArgb(recycled), 0x12ABCDEFu);
+    EXPECT_EQ(table->GetArgb(ids[0]), value(0));
+    EXPECT_EQ(table->EnsureBindingColor(value(1)), ids[2]) << "no id beyond the bound is ever made";
 }
 
 TEST(ColorTable, PastedColourKeepsExistingValues)
