@@ -76,15 +76,9 @@ void RetainValueBinding::GetSuitableConvertParamsTypes(std::vector<const Type*>&
         return;
     if (_prototype->AcceptsTargetPD(descriptor))
         out.push_back(nullptr);
-    std::vector<const Type*> creatable;
-    ConvertParams::StaticType.GetCreatableTypes(creatable);
-    for (const Type* type : creatable) {
-        RefCountedPtr<Object> instance(type->factory(), adoptRef);
-        auto* convertParams = dynamic_cast<ConvertParams*>(instance.Get());
-        if (convertParams != nullptr && _prototype->AcceptsConvertParams(convertParams) &&
-            convertParams->CanConvertTo(descriptor))
-            out.push_back(type);
-    }
+    AppendConvertParamsTypes(out, descriptor, [this](const ConvertParams* convertParams) {
+        return _prototype->AcceptsConvertParams(convertParams);
+    });
 }
 
 bool RetainValueBinding::IsActive() const

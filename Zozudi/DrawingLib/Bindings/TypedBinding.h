@@ -61,15 +61,8 @@ public:
         out.clear();
         if (CanWriteDirectly(descriptor))
             out.push_back(nullptr);
-        std::vector<const Type*> creatable;
-        ConvertParams::StaticType.GetCreatableTypes(creatable);
-        for (const Type* type : creatable) {
-            RefCountedPtr<Object> instance(type->factory(), adoptRef);
-            auto* convertParams = dynamic_cast<ConvertParams*>(instance.Get());
-            if (convertParams != nullptr && AcceptsConvertParams(convertParams) &&
-                convertParams->CanConvertTo(descriptor))
-                out.push_back(type);
-        }
+        AppendConvertParamsTypes(out, descriptor,
+                                 [this](ConvertParams* convertParams) { return AcceptsConvertParams(convertParams); });
     }
 
     // The write path of every source of values; a value that does not fit the target is dropped.
