@@ -71,12 +71,6 @@ struct OpenFileDialogConfig {
     std::u16string initialFolder;
 };
 
-// One file type of a file dialog: its name and its patterns ("*.dorv").
-struct FileDialogFilter {
-    std::u16string name;
-    std::u16string spec;
-};
-
 struct FileSaveDialogConfig {
     WindowHandle owner = nullptr;
     std::vector<FileDialogFilter> filters;

@@ -20,6 +20,17 @@ namespace Platform {
 
 namespace {
 
+// A file dialog's type list as Qt takes it; the Windows list separates patterns with ";", Qt's with blanks.
+QStringList QtNameFilters(const std::vector<FileDialogFilter>& filters)
+{
+    QStringList out;
+    for (const FileDialogFilter& filter : filters) {
+        const QString patterns = QString::fromStdU16String(filter.pattern).split(u';', Qt::SkipEmptyParts).join(u' ');
+        out << QStringLiteral("%1 (%2)").arg(QString::fromStdU16String(filter.displayName), patterns);
+    }
+    return out;
+}
+
 bool CanShowDialogs()
 {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr &&
@@ -153,12 +164,7 @@ int32_t QtDialogService::ShowOpenFileDialog(const OpenFileDialogConfig& config, 
     QFileDialog dialog(static_cast<QWidget*>(config.owner), QString::fromStdU16String(config.title));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    QStringList filters;
-    for (const FileDialogFilter& filter : config.filters) {
-        // The Windows list separates patterns with ";", Qt's with blanks.
-        const QString patterns = QString::fromStdU16String(filter.pattern).split(u';', Qt::SkipEmptyParts).join(u' ');
-        filters << QStringLiteral("%1 (%2)").arg(QString::fromStdU16String(filter.displayName), patterns);
-    }
+    const QStringList filters = QtNameFilters(config.filters);
     if (!filters.isEmpty())
         dialog.setNameFilters(filters);
     if (!config.defaultExtension.empty())
@@ -232,11 +238,7 @@ int32_t QtDialogService::ShowFileSaveDialog(const FileSaveDialogConfig& config, 
     QFileDialog dialog(static_cast<QWidget*>(config.owner));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    QStringList filters;
-    for (const FileDialogFilter& filter : config.filters)
-        filters << QStringLiteral("%1 (%2)").arg(QString::fromStdU16String(filter.name),
-                                                 QString::fromStdU16String(filter.spec).replace(u';', u' '));
-    dialog.setNameFilters(filters);
+    dialog.setNameFilters(QtNameFilters(config.filters));
     dialog.setDefaultSuffix(QString::fromStdU16String(config.defaultExtension));
     if (!config.folder.empty() && QDir(QString::fromStdU16String(config.folder)).exists())
         dialog.setDirectory(QString::fromStdU16String(config.folder));

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "DrawingD2D/ILocalRetainService.h"
 #include "DrawingD2D/ILoginSession.h"
 #include "DrawingD2D/WindowsBindings/IChannelValueHistory.h"
 #include "DrawingLib/IDrawingApplication.h"
@@ -65,6 +66,8 @@ public:
     virtual uint32_t GetKEPClientApplicationNumber() = 0;
     // Owned by the host; zero-terminated.
     virtual const char16_t* GetKEPClientString(uint32_t stringType) = 0;
+    // The application's local retain values; owned by the application, which lives longer than any drawing.
+    virtual ILocalRetainService* GetLocalRetainService() = 0;
     // The channel numbers of the alarm system's configuration: of one name, or of every name with a null
     // filter. Rows are added to the map; false with a text for the user when the lookup failed.
     virtual bool QueryChannelNumbersByName(const char16_t* nameFilter, ChannelNumbersByNameAll& result,

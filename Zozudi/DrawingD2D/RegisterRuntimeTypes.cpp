@@ -6,6 +6,7 @@
 #include "DrawingD2D/WindowsBindings/ChannelBindings.h"
 #include "DrawingD2D/WindowsBindings/ChannelValueBindings.h"
 #include "DrawingD2D/WindowsBindings/ChatMessageNumberBinding.h"
+#include "DrawingD2D/WindowsBindings/ColorBinding.h"
 #include "DrawingD2D/WindowsBindings/DateTimeBinding.h"
 #include "DrawingD2D/WindowsBindings/DimmingValueBinding.h"
 #include "DrawingD2D/WindowsBindings/EASButtonStatusBinding.h"
@@ -21,14 +22,17 @@
 #include "DrawingD2D/WindowsBindings/NameLookupBinding.h"
 #include "DrawingD2D/WindowsBindings/PatrolTimerStatusBinding.h"
 #include "DrawingD2D/WindowsBindings/PatrolTimerValueBinding.h"
+#include "DrawingD2D/WindowsBindings/RetainValueBinding.h"
 #include "DrawingD2D/WindowsBindings/RoleNotAvailableBinding.h"
 #include "DrawingD2D/WindowsBindings/ScreenResolutionBinding.h"
+#include "DrawingD2D/WindowsBindings/StringInterpolateBinding.h"
 #include "DrawingD2D/WindowsBindings/SymbolValueBinding.h"
 #include "DrawingD2D/WindowsBindings/TOPButtonDescriptionBinding.h"
 #include "DrawingD2D/WindowsBindings/TOPButtonStatusBinding.h"
 #include "DrawingD2D/WindowsBindings/ValueTransitionBinding.h"
 #include "DrawingD2D/WindowsBindings/VariableBinding.h"
 #include "DrawingD2D/WindowsUserActions/LoginLevelBinding.h"
+#include "DrawingD2D/WindowsUserActions/TypedRetainValue.h"
 #include "DrawingLib/Type.h"
 
 namespace Drawing::Windows {
@@ -76,6 +80,16 @@ void RegisterRuntimeTypes()
     Type::Register(VariableBinding::StaticType);
     // The name-lookup binding.
     Type::Register(NameLookupBinding::StaticType);
+    // The local retain binding, the colour binding and the joined texts.
+    Type::Register(RetainValueBinding::StaticType);
+    Type::Register(ColorBinding::StaticType);
+    Type::Register(StringInterpolateBinding::StaticType);
+    Type::Register(StringPropertyCollectionObject::StaticType);
+    // The retain values: the kinds are asked in this order when a type is chosen for a property.
+    Type::Register(RetainValue::StaticType);
+    Type::Register(BoolRetainValue::StaticType);
+    Type::Register(FloatRetainValue::StaticType);
+    Type::Register(StringRetainValue::StaticType);
     // The host-state bindings.
     Type::Register(::AlarmCountBinding::StaticType);
     Type::Register(::AllowanceCheckBinding::StaticType);

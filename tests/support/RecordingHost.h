@@ -134,6 +134,7 @@ public:
         Log("GetKEPClientString", {stringType});
         return kepClientString.c_str();
     }
+    Drawing::Windows::ILocalRetainService* GetLocalRetainService() override { return localRetainService; }
     uint32_t GetAlarmCount(uint32_t alarmGroup, uint32_t priorityFilter, uint32_t acknowledgedFilter) override
     {
         Log("GetAlarmCount", {alarmGroup, priorityFilter, acknowledgedFilter});
@@ -303,6 +304,7 @@ public:
     uint32_t alarmCount = 0;
     ILoginSession* loginSession = nullptr;
     Drawing::PixelRect desktopWindowRect;
+    Drawing::Windows::ILocalRetainService* localRetainService = nullptr;
 
 private:
     void Log(const char* operation, std::initializer_list<uint32_t> arguments)

@@ -32,15 +32,8 @@ void ListSuitableConvertParamsTypes(const B& binding, std::vector<const Type*>& 
     out.clear();
     if (binding.CanWriteDirectly(descriptor))
         out.push_back(nullptr);
-    std::vector<const Type*> creatable;
-    ConvertParams::StaticType.GetCreatableTypes(creatable);
-    for (const Type* type : creatable) {
-        RefCountedPtr<Object> instance(type->factory(), adoptRef);
-        auto* convertParams = dynamic_cast<ConvertParams*>(instance.Get());
-        if (convertParams != nullptr && binding.AcceptsConvertParams(convertParams) &&
-            convertParams->CanConvertTo(descriptor))
-            out.push_back(type);
-    }
+    AppendConvertParamsTypes(out, descriptor,
+                             [&binding](ConvertParams* convertParams) { return binding.AcceptsConvertParams(convertParams); });
 }
 
 // After the binding's source changed: no converter when the values go into the target directly; otherwise

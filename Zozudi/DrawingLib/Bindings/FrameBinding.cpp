@@ -60,14 +60,7 @@ void FrameBinding::GetSuitableConvertParamsTypes(std::vector<const Type*>& out,
 {
     out.clear();
     out.push_back(nullptr);
-    std::vector<const Type*> creatable;
-    ConvertParams::StaticType.GetCreatableTypes(creatable);
-    for (const Type* type : creatable) {
-        RefCountedPtr<Object> instance(type->factory(), adoptRef);
-        auto* convertParams = dynamic_cast<ConvertParams*>(instance.Get());
-        if (convertParams != nullptr && convertParams->CanConvertTo(descriptor))
-            out.push_back(type);
-    }
+    AppendConvertParamsTypes(out, descriptor, [](ConvertParams*) { return true; });
 }
 
 bool FrameBinding::IsActive() const

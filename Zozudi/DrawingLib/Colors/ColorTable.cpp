@@ -114,8 +114,10 @@ uint32_t ColorTable::GetArgb(ColorId id) const
 {
     // Not cached: a change of theme shows on the next call.
     const auto it = _values.find(id);
-    if (it == _values.end())
-        return MissingColorArgb;
+    if (it == _values.end()) {
+        const BindingColor* transient = _bindingColors.empty() ? nullptr : FindBindingColor(id);
+        return transient != nullptr ? transient->argb : MissingColorArgb;
+    }
     bool found = false;
     const uint32_t argb = FindThemeValue(it->second, GetSelectedThemeOrDay(), found);
     return found ? argb : MissingThemeArgb;
@@ -225,7 +227,7 @@ bool ColorTable::AddColorFromText(std::u16string_view text, ColorId& id, bool& a
     return true;
 }
 
-ColorId ColorTable::GetOrAddColorForArgb(uint32_t argb)
+ColorId ColorTable::EnsureBindingColor(uint32_t argb)
 {
     const uint32_t theme = GetSelectedThemeOrDay();
     for (const ColorId id : _colors) {
@@ -233,17 +235,40 @@ ColorId ColorTable::GetOrAddColorForArgb(uint32_t argb)
         if (FindThemeValue(_values[id], theme, found) == argb && found)
             return id;
     }
-    // Colours made at run time by colour bindings: added even to a read-only table, and not announced.
+    ++_bindingColorUses;
+    for (BindingColor& color : _bindingColors) {
+        if (color.argb == argb) {
+            color.lastUse = _bindingColorUses;
+            return color.id;
+        }
+    }
+    if (_bindingColors.size() >= MaxBindingColors) {
+        // Every colour binding writes again at each tick, so a binding still showing the recycled id gets
+        // its own colour back at its next tick.
+        BindingColor& oldest = *std::min_element(
+            _bindingColors.begin(), _bindingColors.end(),
+            [](const BindingColor& a, const BindingColor& b) { return a.lastUse < b.lastUse; });
+        oldest.argb = argb;
+        oldest.lastUse = _bindingColorUses;
+        return oldest.id;
+    }
+    // The name registry is process-wide: a name a file already gave to a listed colour is passed over.
     ColorId id = 0;
     do {
         const StringBuffer name = StringBuffer::Formatted(u"BindingColor%d", ++_bindingColorCount);
         id = ColorNames::GetColorIdByName(name.View());
-    } while (Contains(id));
-    ThemeValues values;
-    for (uint32_t t = 1; t <= Themes::Count; ++t)
-        values.emplace_back(t, argb);
-    Append(id, std::move(values));
+    } while (Contains(id) || FindBindingColor(id) != nullptr);
+    _bindingColors.push_back(BindingColor{id, argb, _bindingColorUses});
     return id;
+}
+
+const ColorTable::BindingColor* ColorTable::FindBindingColor(ColorId id) const
+{
+    for (const BindingColor& color : _bindingColors) {
+        if (color.id == id)
+            return &color;
+    }
+    return nullptr;
 }
 
 } // namespace Drawing

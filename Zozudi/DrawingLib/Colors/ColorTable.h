@@ -52,6 +52,7 @@ public:
     uint32_t GetArgb(ColorId id) const;
     uint32_t GetDisplayArgb(ColorId id, bool dimmed) const;
     uint32_t GetLuminance(ColorId id) const;
+    // Listed colours only; the transient binding colours are not part of the table's content.
     bool Contains(ColorId id) const { return _values.count(id) != 0; }
     const std::vector<ColorId>& GetColors() const noexcept { return _colors; }
 
@@ -67,7 +68,13 @@ public:
     // The colour the text names, appended with the text's values when the table lacks it and may change.
     // False when the text is malformed.
     bool AddColorFromText(std::u16string_view text, ColorId& id, bool& added);
-    ColorId GetOrAddColorForArgb(uint32_t argb);
+    // The id of the first colour whose value in the current theme is argb; without one, a transient
+    // "BindingColor<n>" colour of that value in every theme. Transient colours serve colour bindings while
+    // a drawing plays: they are never listed, saved or announced, a read-only table takes them too, at
+    // most MaxBindingColors live per table (the least recently used gives its id to the next), and this
+    // never throws.
+    ColorId EnsureBindingColor(uint32_t argb);
+    static constexpr uint32_t MaxBindingColors = 256;
 
     static void RenameColor(ColorId id, const StringBuffer& newName) { ColorNames::RenameColor(id, newName); }
 
@@ -82,7 +89,16 @@ private:
     SharedColorTableFile* _owner;
     std::unordered_map<ColorId, ThemeValues> _values;
     std::vector<ColorId> _colors;
+    struct BindingColor {
+        ColorId id;
+        uint32_t argb;
+        uint64_t lastUse;
+    };
+    const BindingColor* FindBindingColor(ColorId id) const;
+
     uint32_t _bindingColorCount = 0;
+    std::vector<BindingColor> _bindingColors;
+    uint64_t _bindingColorUses = 0;
 };
 
 } // namespace Drawing

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "DrawingLib/Bindings/BindableObject.h"
 #include "DrawingLib/IClonable.h"
+#include "DrawingLib/RefCountedPtr.h"
 
 namespace Drawing {
 
@@ -40,5 +42,20 @@ public:
 private:
     Binding* _binding = nullptr;
 };
+
+// Appends every registered converter kind whose fresh instance the source accepts and which converts into
+// the descriptor, in registration order; each test instance is released again.
+template <typename Accepts>
+void AppendConvertParamsTypes(std::vector<const Type*>& out, const PropertyDescriptor* descriptor, Accepts accepts)
+{
+    std::vector<const Type*> creatable;
+    ConvertParams::StaticType.GetCreatableTypes(creatable);
+    for (const Type* type : creatable) {
+        RefCountedPtr<Object> instance(type->factory(), adoptRef);
+        auto* convertParams = dynamic_cast<ConvertParams*>(instance.Get());
+        if (convertParams != nullptr && accepts(convertParams) && convertParams->CanConvertTo(descriptor))
+            out.push_back(type);
+    }
+}
 
 } // namespace Drawing

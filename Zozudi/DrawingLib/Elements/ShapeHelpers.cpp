@@ -42,7 +42,7 @@ float DistanceToSegment(PointF p, PointF a, PointF b)
 
 } // namespace
 
-const ColorTable* GetRepaintColorTable(const Element* element)
+ColorTable* GetRepaintColorTable(const Element* element)
 {
     IProjectOrFrame* projectOrFrame = element->TryGetProjectOrFrame();
     if (projectOrFrame == nullptr)

@@ -40,8 +40,9 @@ void SetShapeProperty(Element* element, ShapeRepaint repaint, PropertyDescriptor
 
 // The colour table of the project whose play windows show the element's drawing (through the frames that
 // embed it); the predefined colours when that project has no table of its own. Null when the element is in
-// no drawing or no play window shows it: there is nothing to repaint then.
-const ColorTable* GetRepaintColorTable(const Element* element);
+// no drawing or no play window shows it: there is nothing to repaint then. Colour bindings put their
+// transient colours into this table, so that the repaint finds them.
+ColorTable* GetRepaintColorTable(const Element* element);
 
 // Whether a shape shows anything while the drawing plays, by the rule its drawing follows: an outline with
 // a width in a visible colour, or a fill in a visible colour or hatched in one. A flashing shape always may.

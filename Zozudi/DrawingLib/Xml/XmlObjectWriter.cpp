@@ -5,6 +5,7 @@
 
 #include "DrawingLib/Bindings/BindableObject.h"
 #include "DrawingLib/Bindings/Binding.h"
+#include "DrawingLib/Bindings/IPropertyCollectionObject.h"
 #include "DrawingLib/Object.h"
 #include "DrawingLib/PropertyDescriptors/ObjectCollectionPropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/ObjectPropertyDescriptor.h"
@@ -73,6 +74,9 @@ void XmlObjectWriter::WriteObject(Object* object, const char16_t* elementName)
         elementName = typeName.GetText();
     }
     WriteStartElement(elementName);
+    // The list's properties take the names the file gives them, so that the object matches its file.
+    if (auto* collection = dynamic_cast<IPropertyCollectionObject*>(object))
+        collection->NameByPosition();
 
     // Most objects write from their class's list; per-instance and Missing descriptors are collected.
     const std::vector<PropertyDescriptor*>* classDescriptors = ClassDescriptors(object->GetType());

@@ -195,12 +195,60 @@ TEST(ColorTable, BindingColoursAreAddedOncePerValue)
 {
     TestSupport::FakeApplication app;
     Drawing::RefCountedPtr<ColorTable> table(new ColorTable(), Drawing::adoptRef);
-    const ColorId a = table->GetOrAddColorForArgb(0xFF010203);
-    EXPECT_EQ(table->GetOrAddColorForArgb(0xFF010203), a);
+    const ColorId a = table->EnsureBindingColor(0xFF010203);
+    EXPECT_EQ(table->EnsureBindingColor(0xFF010203), a);
     EXPECT_EQ(ColorNames::GetColorName(a), u"BindingColor1");
-    const ColorId b = table->GetOrAddColorForArgb(0xFF040506);
+    const ColorId b = table->EnsureBindingColor(0xFF040506);
     EXPECT_EQ(ColorNames::GetColorName(b), u"BindingColor2");
-    EXPECT_EQ(table->GetOrAddColorForArgb(0xFFFFFFFF), 1); // an existing colour with that value
+    EXPECT_EQ(table->EnsureBindingColor(0xFFFFFFFF), 1); // an existing colour with that value
+}
+
+// Colours of colour bindings live beside the table's content: never listed, written or announced, taken by a
+// read-only table too, and bounded in number.
+TEST(ColorTable, BindingColoursAreTransient)
+{
+    TestSupport::FakeApplication app;
+    struct Case {
+        const char* label;
+        Drawing::SharedColorTableFile* owner;
+    };
+    for (const Case& c : {Case{"read-only", nullptr}, Case{"writable", kSomeOwner}}) {
+        Drawing::RefCountedPtr<ColorTable> table(new ColorTable(c.owner), Drawing::adoptRef);
+        EventLog log;
+        Drawing::SubscribeEvent<ColorTable::ColorInsertedEvent>(table.Get(), &EventLog::Inserted, &log);
+        const size_t listed = table->GetColors().size();
+        const std::string before = TestSupport::WriteObjectDocument(table.Get());
+
+        ColorId id = 0;
+        EXPECT_NO_THROW(id = table->EnsureBindingColor(0xFF123456)) << c.label;
+        EXPECT_EQ(table->GetArgb(id), 0xFF123456u) << c.label;
+        app.SetSelectedTheme(4);
+        EXPECT_EQ(table->GetArgb(id), 0xFF123456u) << c.label << ": the same value in every theme";
+        app.SetSelectedTheme(1);
+        EXPECT_EQ(table->GetColors().size(), listed) << c.label;
+        EXPECT_FALSE(table->Contains(id)) << c.label;
+        EXPECT_TRUE(log.lines.empty()) << c.label;
+        EXPECT_EQ(TestSupport::WriteObjectDocument(table.Get()), before) << c.label;
+        Drawing::UnsubscribeEvent<ColorTable::ColorInsertedEvent>(table.Get(), &EventLog::Inserted, &log);
+    }
+}
+
+TEST(ColorTable, BindingColoursRecycleTheLeastRecentlyUsedId)
+{
+    TestSupport::FakeApplication app;
+    Drawing::RefCountedPtr<ColorTable> table(new ColorTable(), Drawing::adoptRef);
+    // Values no predefined colour has.
+    const auto value = [](uint32_t i) { return 0x12340000u | i; };
+    std::vector<ColorId> ids;
+    for (uint32_t i = 0; i < ColorTable::MaxBindingColors; ++i)
+        ids.push_back(table->EnsureBindingColor(value(i)));
+    table->EnsureBindingColor(value(0)); // used again: the second colour is now the oldest
+
+    const ColorId recycled = table->EnsureBindingColor(0x12ABCDEFu);
+    EXPECT_EQ(recycled, ids[1]);
+    EXPECT_EQ(table->GetArgb(recycled), 0x12ABCDEFu);
+    EXPECT_EQ(table->GetArgb(ids[0]), value(0));
+    EXPECT_EQ(table->EnsureBindingColor(value(1)), ids[2]) << "no id beyond the bound is ever made";
 }
 
 TEST(ColorTable, PastedColourKeepsExistingValues)
