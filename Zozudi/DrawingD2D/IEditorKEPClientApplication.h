@@ -18,6 +18,11 @@ using LocalLockTable = std::unordered_multimap<uint32_t, uint32_t>;
 // the process's application object; operations keep the host's table order.
 class IEditorKEPClientApplication : public Drawing::IDrawingApplication {
 public:
+    // The product's name, the title of the editor's dialogs: "KOVA".
+    virtual StringBuffer GetProductName() const = 0;
+    // The application's per-user registry key, "SOFTWARE\Dorvik\KOVA\": every per-user value of the
+    // application lives under it.
+    virtual StringBuffer GetRegistryRoot() const = 0;
     // Minutes added to the monotonic clock by the channel value histories.
     virtual int32_t GetClockOffsetMinutes() const = 0;
     // The channels locked by this workstation.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "DrawingD2D/IEditorKEPClientApplication.h"
 #include "DrawingD2D/WindowsBindings/ChannelCollector.h"
 #include "DrawingLib/Assert.h"
@@ -17,6 +19,8 @@ public:
     RecordingHost(const RecordingHost&) = delete;
     RecordingHost& operator=(const RecordingHost&) = delete;
 
+    Drawing::StringBuffer GetProductName() const override { return productName; }
+    Drawing::StringBuffer GetRegistryRoot() const override { return registryRoot; }
     int32_t GetClockOffsetMinutes() const override { return clockOffsetMinutes; }
     const Drawing::Windows::LocalLockTable& GetLocalLockTable() const override { return localLockTable; }
 
@@ -93,6 +97,8 @@ public:
                                                                   const Drawing::Font& font, float maxWidth,
                                                                   bool multiLine) override
     {
+        if (textLayouts)
+            return textLayouts(text, length, font, maxWidth, multiLine);
         return library.CreateTextLayout(text, length, font, maxWidth, multiLine);
     }
     int32_t LoadImageFile(const Drawing::StringBuffer& path, Drawing::RefCountedPtr<Drawing::IImage>& image) override
@@ -106,6 +112,13 @@ public:
 
     // Declared first: it installs itself before the host replaces it, and is reinstated when the host goes.
     FakeApplication library;
+    Drawing::StringBuffer productName{u"KOVA"};
+    Drawing::StringBuffer registryRoot{u"SOFTWARE\\Dorvik\\KOVA\\"};
+    // When set, makes the text layouts (for instance fixed-metric ones); otherwise the fake application does.
+    std::function<Drawing::RefCountedPtr<Drawing::ITextLayout>(const char16_t* text, int32_t length,
+                                                               const Drawing::Font& font, float maxWidth,
+                                                               bool multiLine)>
+        textLayouts;
     int32_t clockOffsetMinutes = 0;
     Drawing::Windows::LocalLockTable localLockTable;
     Drawing::Windows::ChannelCollector* channelCollector = nullptr;
