@@ -1130,13 +1130,6 @@ NativeWindow* QtRenderer::GetWindowHandle()
     return reinterpret_cast<NativeWindow*>(_window);
 }
 
-SizeF QtRenderer::GetTargetSize()
-{
-    if (!_painter && _window)
-        return {float(_window->width()), float(_window->height())};
-    return {float(_deviceRect.width()), float(_deviceRect.height())};
-}
-
 // The renderer draws at 96 DPI: a DIP is a pixel, so the conversions only round.
 PointF QtRenderer::PixelsToDips(int32_t x, int32_t y)
 {

@@ -85,7 +85,6 @@ public:
     void SaveSnapshot(const StringBuffer& path) override;
 
     NativeWindow* GetWindowHandle() override;
-    SizeF GetTargetSize() override;
     void DrawToolTip(const char16_t* text, float x, float y, float alpha) override;
     PointF PixelsToDips(int32_t x, int32_t y) override;
     SizeF PixelSizeToDips(int32_t width, int32_t height) override;

@@ -117,8 +117,6 @@ public:
 
     // Window services.
     virtual NativeWindow* GetWindowHandle() = 0;
-    // The size of the surface in window DIPs: the target being painted, otherwise the window's client area.
-    virtual SizeF GetTargetSize() = 0;
     virtual void DrawToolTip(const char16_t* text, float x, float y, float alpha) = 0;
     virtual PointF PixelsToDips(int32_t x, int32_t y) = 0;
     virtual SizeF PixelSizeToDips(int32_t width, int32_t height) = 0;

@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QWidget>
 
 #include "DrawingD2D/QtStrings.h"
 #include "DrawingD2D/RendererWidget.h"
@@ -229,20 +228,6 @@ TEST(QtRendererState, RenderFlagAndOverlayPatternRepaintOnlyWhenChanged)
     EXPECT_EQ(renderer.TakePendingInvalidation(), QRegion(0, 0, 30, 20));
     renderer.SetOverlayPattern(FillPattern::Solid);
     EXPECT_EQ(renderer.TakePendingInvalidation(), QRegion(0, 0, 30, 20));
-}
-
-TEST(QtRendererState, TheTargetSizeIsThePaintedSurfaceOrTheWindow)
-{
-    TestSupport::EnsureQtApplication();
-    QWidget window;
-    window.resize(120, 80);
-    Windows::QtRenderer renderer(TestSupport::SharedGraphics(), &window);
-    EXPECT_EQ(renderer.GetTargetSize(), (SizeF{120, 80}));
-    QImage image(30, 20, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&image);
-    renderer.BeginDraw(painter, QRegion(image.rect()));
-    EXPECT_EQ(renderer.GetTargetSize(), (SizeF{30, 20}));
-    renderer.EndDraw();
 }
 
 TEST(QtRendererState, InvalidateRectNormalisesAndRoundsOut)

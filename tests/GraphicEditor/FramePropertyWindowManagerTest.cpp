@@ -3,9 +3,9 @@
 #include <map>
 
 #include "FramePropertyWindowManager.h"
+#include "CanvasRenderer.h"
 #include "support/FixedTextLayout.h"
 #include "support/RecordingHost.h"
-#include "support/RecordingRenderer.h"
 
 using namespace Drawing;
 using namespace Drawing::Windows;
@@ -25,7 +25,6 @@ protected:
             }
             return RefCountedPtr<ITextLayout>(new TestSupport::FixedTextLayout(size.width, size.height, 10), adoptRef);
         };
-        _renderer.targetSize = {800, 600};
     }
 
     std::vector<std::string> Draw(std::vector<StringBuffer> lines)
@@ -37,7 +36,7 @@ protected:
 
     TestSupport::RecordingHost _host;
     std::map<std::u16string, SizeF> _lineSizes;
-    TestSupport::RecordingRenderer _renderer;
+    TestSupport::CanvasRenderer _renderer{800, 600};
     RefCountedPtr<IFramePropertyWindowManager> _box = CreateFramePropertyWindowManager(_host);
 };
 

@@ -8,9 +8,9 @@
 
 #include "ApplicationKey.h"
 #include "HintManager.h"
+#include "CanvasRenderer.h"
 #include "support/FixedTextLayout.h"
 #include "support/RecordingHost.h"
-#include "support/RecordingRenderer.h"
 
 using namespace Drawing;
 using namespace Drawing::Windows;
@@ -34,7 +34,6 @@ protected:
                 adoptRef);
         };
         _host.library.animationTime = 1000;
-        _renderer.targetSize = {800, CanvasHeight};
     }
 
     void Show(uint32_t id, bool showEvenIfHidden = false)
@@ -59,7 +58,7 @@ protected:
     QTemporaryDir _dir;
     TestSupport::RecordingHost _host;
     std::map<std::u16string, float> _textHeights;
-    TestSupport::RecordingRenderer _renderer;
+    TestSupport::CanvasRenderer _renderer{800, 600};
     RefCountedPtr<IHintManager> _hints = CreateHintManager(_host);
 };
 

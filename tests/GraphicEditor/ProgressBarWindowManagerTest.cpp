@@ -7,9 +7,9 @@
 
 #include "DrawingD2D/QtTestApplication.h"
 #include "ProgressBarWindowManager.h"
+#include "CanvasRenderer.h"
 #include "support/FixedTextLayout.h"
 #include "support/RecordingHost.h"
-#include "support/RecordingRenderer.h"
 
 using namespace Drawing;
 using namespace Drawing::Windows;
@@ -23,7 +23,6 @@ protected:
         _host.textLayouts = [](const char16_t* text, int32_t, const Font& font, float, bool) {
             return RefCountedPtr<ITextLayout>(new TestSupport::FixedTextLayout(text, font), adoptRef);
         };
-        _renderer.targetSize = {1000, 700};
     }
 
     std::vector<std::string> Draw()
@@ -34,7 +33,7 @@ protected:
     }
 
     TestSupport::RecordingHost _host;
-    TestSupport::RecordingRenderer _renderer;
+    TestSupport::CanvasRenderer _renderer{1000, 700};
     RefCountedPtr<IProgressBarWindowManager> _progress = CreateProgressBarWindowManager(_host);
 };
 

@@ -16,7 +16,6 @@ std::string ColorText(uint32_t argb);
 class RecordingRenderer : public Drawing::IRenderer {
 public:
     std::vector<std::string> calls;
-    Drawing::SizeF targetSize{800, 600};
 
     // The window rectangle being repainted; IsRectDirty tests the mapped bounding box against it.
     void SetDirtyRect(Drawing::RectF rect);
@@ -67,8 +66,6 @@ public:
     void SetOverlayPattern(Drawing::FillPattern pattern) override;
     void SaveSnapshot(const Drawing::StringBuffer& path) override;
     Drawing::NativeWindow* GetWindowHandle() override { return nullptr; }
-    // The surface's size is whatever the test sets in targetSize.
-    Drawing::SizeF GetTargetSize() override { return targetSize; }
     void DrawToolTip(const char16_t* text, float x, float y, float alpha) override;
     Drawing::PointF PixelsToDips(int32_t x, int32_t y) override;
     Drawing::SizeF PixelSizeToDips(int32_t width, int32_t height) override;

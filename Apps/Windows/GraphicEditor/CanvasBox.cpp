@@ -7,6 +7,11 @@
 
 namespace Drawing::Windows {
 
+Font BoxFont(BoxText text)
+{
+    return Font{StringBuffer(u"Segoe UI"), 10, text == BoxText::Title};
+}
+
 bool Contains(const RectF& rect, float x, float y)
 {
     return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
@@ -42,6 +47,12 @@ RefCountedPtr<ITextLayout> CreateHostTextLayout(const StringBuffer& text, const 
     if (!application)
         return nullptr;
     return application->CreateTextLayout(text.GetText(), static_cast<int32_t>(text.GetLength()), font, maxWidth, true);
+}
+
+SizeF GetCanvasSize(IRenderer& renderer)
+{
+    const QWidget* window = reinterpret_cast<QWidget*>(renderer.GetWindowHandle());
+    return window ? renderer.PixelSizeToDips(window->width(), window->height()) : SizeF{};
 }
 
 void SetWindowCursor(IRenderer& renderer, Qt::CursorShape shape)

@@ -19,6 +19,11 @@ namespace Drawing::Windows {
 inline constexpr uint32_t BoxGreen = 0xFF008000;
 inline constexpr uint32_t BoxBackground = 0xBFFFFFFF;
 
+// "Segoe UI" 10 of the progress and frame-properties boxes, bold for titles; condensed in the system's
+// design, but the fonts here have no condensed face.
+enum class BoxText { Title, Line };
+Font BoxFont(BoxText text);
+
 // Left and top edges belong to the rectangle, right and bottom edges do not.
 bool Contains(const RectF& rect, float x, float y);
 
@@ -34,6 +39,10 @@ void DrawCloseBox(IRenderer& renderer, uint32_t color, float right, float top);
 
 // A text layout of the host's (laid out up to the width, lines broken), or null when the host makes none.
 RefCountedPtr<ITextLayout> CreateHostTextLayout(const StringBuffer& text, const Font& font, float maxWidth);
+
+// The canvas's size in DIPs: the client area of the window the renderer paints, which its target covers;
+// nothing for a renderer without a window.
+SizeF GetCanvasSize(IRenderer& renderer);
 
 // Sets the cursor of the window the renderer paints; nothing for a renderer without a window.
 void SetWindowCursor(IRenderer& renderer, Qt::CursorShape shape);

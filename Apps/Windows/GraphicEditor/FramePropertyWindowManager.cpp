@@ -22,17 +22,6 @@ constexpr float TextLeft = 5;
 constexpr float TitleTop = 21;
 constexpr float CloseBoxMargin = 6;
 
-// Condensed in the system's design; the fonts here have no condensed face.
-Font TitleFont()
-{
-    return Font{StringBuffer(u"Segoe UI"), 10, true};
-}
-
-Font LineFont()
-{
-    return Font{StringBuffer(u"Segoe UI"), 10, false};
-}
-
 SizeF SizeOf(const RefCountedPtr<ITextLayout>& layout)
 {
     return layout ? SizeF{layout->GetWidth(), layout->GetHeight()} : SizeF{};
@@ -67,13 +56,13 @@ void FramePropertyWindowManager::Draw(IRenderer& renderer, std::vector<StringBuf
 {
     if (lines.empty())
         return;
-    const RefCountedPtr<ITextLayout> title = CreateHostTextLayout(StringBuffer(Title), TitleFont(), NoLimit);
+    const RefCountedPtr<ITextLayout> title = CreateHostTextLayout(StringBuffer(Title), BoxFont(BoxText::Title), NoLimit);
     const SizeF titleSize = SizeOf(title);
     std::vector<RefCountedPtr<ITextLayout>> layouts;
     float widest = titleSize.width;
     float lineHeight = 0;
     for (const StringBuffer& line : lines) {
-        layouts.push_back(CreateHostTextLayout(line, LineFont(), NoLimit));
+        layouts.push_back(CreateHostTextLayout(line, BoxFont(BoxText::Line), NoLimit));
         const SizeF size = SizeOf(layouts.back());
         widest = std::max(widest, size.width);
         lineHeight = size.height;
@@ -81,7 +70,7 @@ void FramePropertyWindowManager::Draw(IRenderer& renderer, std::vector<StringBuf
     const float boxWidth = std::ceil(widest + Padding);
     const float boxHeight =
         std::ceil(static_cast<float>(lines.size()) * lineHeight + titleSize.height + TitleToLines + Padding);
-    const float canvasHeight = renderer.GetTargetSize().height;
+    const float canvasHeight = GetCanvasSize(renderer).height;
     const float top = canvasHeight - boxHeight;
     _boxRect = {0, top, boxWidth, canvasHeight};
     _titleRect = {2, top + 16, titleSize.width + 10, top + titleSize.height + TitleTop};

@@ -155,7 +155,7 @@ void HintManager::Draw(IRenderer& renderer)
     const uint64_t percent = now >= _animationEnd ? 100 : now <= start ? 0 : (now - start) * 100 / SlideMilliseconds;
     for (const auto& hint : _hintsToShow)
         hint->_currentY = hint->_startY + (hint->_targetY - hint->_startY) * static_cast<float>(percent) / 100;
-    const float canvasHeight = renderer.GetTargetSize().height;
+    const float canvasHeight = GetCanvasSize(renderer).height;
     for (auto it = _hintsToShow.rbegin(); it != _hintsToShow.rend(); ++it) {
         if ((*it)->_currentY < -_bottomMargin)
             DrawHint(renderer, **it, canvasHeight);
@@ -199,7 +199,7 @@ RectF HintManager::CloseBoxRect(const Hint& hint, float canvasHeight) const
 
 uint32_t HintManager::HitTest(IRenderer& renderer, float x, float y)
 {
-    const float canvasHeight = renderer.GetTargetSize().height;
+    const float canvasHeight = GetCanvasSize(renderer).height;
     auto it = _hintsToShow.begin();
     for (size_t i = 0; i < ShownCount(); ++i, ++it) {
         if (Contains(BoxRect(**it, canvasHeight), x, y))
@@ -210,7 +210,7 @@ uint32_t HintManager::HitTest(IRenderer& renderer, float x, float y)
 
 bool HintManager::OnMouseUp(IRenderer& renderer, uint32_t, float x, float y)
 {
-    const float canvasHeight = renderer.GetTargetSize().height;
+    const float canvasHeight = GetCanvasSize(renderer).height;
     auto it = _hintsToShow.begin();
     for (size_t i = 0; i < ShownCount(); ++i, ++it) {
         if (!Contains(CloseBoxRect(**it, canvasHeight), x, y))

@@ -30,12 +30,6 @@ constexpr float ControlTop = 30;
 constexpr int ControlWidth = 275;
 constexpr int ControlHeight = 40;
 
-// Condensed in the system's design; the fonts here have no condensed face.
-Font BoxFont()
-{
-    return Font{StringBuffer(u"Segoe UI"), 10, true};
-}
-
 class ProgressBarWindowManager : public RefCountedImpl<IProgressBarWindowManager> {
 public:
     void Draw(IRenderer& renderer) override;
@@ -67,7 +61,7 @@ private:
 
 void ProgressBarWindowManager::Draw(IRenderer& renderer)
 {
-    const SizeF size = renderer.GetTargetSize();
+    const SizeF size = GetCanvasSize(renderer);
     const float left = std::trunc(size.width - BoxWidth);
     const float top = std::trunc(size.height - BottomGap - BoxHeight);
     _boxRect = {left + 0.5f, top + 0.5f, size.width - RightGap - 0.5f, size.height - BottomGap - 0.5f};
@@ -78,12 +72,13 @@ void ProgressBarWindowManager::Draw(IRenderer& renderer)
         const std::lock_guard<std::mutex> lock(_statusMutex);
         status = _statusText;
     }
+    const Font font = BoxFont(BoxText::Title);
     if (!status.IsEmpty()) {
-        if (const RefCountedPtr<ITextLayout> layout = CreateHostTextLayout(status, BoxFont(), StatusMaxWidth))
+        if (const RefCountedPtr<ITextLayout> layout = CreateHostTextLayout(status, font, StatusMaxWidth))
             renderer.DrawTextLayout(layout.Get(), left + TextLeft, top + StatusTop, BoxGreen, Matrix3x2::Identity(),
                                     nullptr, HorzAlignment::Left);
     }
-    if (const RefCountedPtr<ITextLayout> title = CreateHostTextLayout(StringBuffer(Title), BoxFont(), TitleMaxWidth))
+    if (const RefCountedPtr<ITextLayout> title = CreateHostTextLayout(StringBuffer(Title), font, TitleMaxWidth))
         renderer.DrawTextLayout(title.Get(), left + TextLeft, top + TitleTop, BoxGreen, Matrix3x2::Identity(), nullptr,
                                 HorzAlignment::Left);
 }
