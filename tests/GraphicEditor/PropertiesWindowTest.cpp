@@ -84,8 +84,9 @@ protected:
         TestSupport::EnsureQtApplication();
         ASSERT_TRUE(_dir.isValid());
         setenv("XDG_CONFIG_HOME", _dir.path().toUtf8().constData(), 1);
-        _projectWindow.resize(800, 600);
-        _projectWindow.show();
+        _projectWindow = std::make_unique<QWidget>();
+        _projectWindow->resize(800, 600);
+        _projectWindow->show();
     }
 
     void TearDown() override
@@ -104,7 +105,7 @@ protected:
                 _grid = new FakeGrid(parent);
                 return RefCountedPtr<PG::IPropertyGrid>(_grid, adoptRef);
             };
-        _pane = CreatePropertiesWindow(_host, Graphics(), QRect(0, 0, 300, 600), &_projectWindow, factory);
+        _pane = CreatePropertiesWindow(_host, Graphics(), QRect(0, 0, 300, 600), _projectWindow.get(), factory);
         SubscribeEvent<PropertiesWindowVisibleChangedEvent>(_pane->GetVisibleChangedEventSource(), OnVisible, this);
         SubscribeEvent<PropertiesWindowRectChangedEvent>(_pane->GetRectChangedEventSource(), OnRect, this);
         QCoreApplication::processEvents();
@@ -143,7 +144,7 @@ protected:
 
     QTemporaryDir _dir;
     TestSupport::RecordingHost _host;
-    QWidget _projectWindow;
+    std::unique_ptr<QWidget> _projectWindow; // made once there is an application object
     RefCountedPtr<IPropertiesWindow> _pane;
     FakeGrid* _grid = nullptr;
     std::vector<bool> _visibleChanges;
@@ -190,7 +191,7 @@ TEST_F(PropertiesWindowTest, DraggingTheStripNearTheLeftEdgeCollapsesThePaneAndT
     ASSERT_TRUE(Config::Windows::ReadApplicationValue(u"PropertiesWindowWidth", stored));
     EXPECT_EQ(stored.toHex(), QByteArray("09000000"));
     RefCountedPtr<IPropertiesWindow> next =
-        CreatePropertiesWindow(_host, Graphics(), QRect(0, 0, 300, 600), &_projectWindow, nullptr);
+        CreatePropertiesWindow(_host, Graphics(), QRect(0, 0, 300, 600), _projectWindow.get(), nullptr);
     EXPECT_EQ(next->GetRect(), QRect(0, 0, 9, 600));
 }
 
