@@ -14,6 +14,7 @@ namespace Drawing::Windows {
 namespace {
 
 constexpr char16_t ConnectionString[] = u"DSN=ZOLT-VERN_QN";
+static_assert(std::u16string_view(ConnectionString).substr(4) == AlarmSystemDataSource);
 constexpr char16_t AllRowsQuery[] = u"SELECT ChannelName, ChannelNr FROM ChannelName";
 // The name travels as a bound parameter, never inside the statement text.
 constexpr char16_t OneNameQuery[] = u"SELECT ChannelName, ChannelNr FROM ChannelName WHERE ChannelName = ?";
@@ -136,6 +137,29 @@ SQLRETURN ReadWholeName(SQLHSTMT statement, std::u16string& name)
 }
 
 } // namespace
+
+bool IsDataSourceConfigured(const char16_t* name)
+{
+    Handles h;
+    if (!Succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &h.environment))) {
+        h.environment = SQL_NULL_HENV;
+        return false;
+    }
+    SQLSetEnvAttr(h.environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    SQLWCHAR dataSource[SQL_MAX_DSN_LENGTH + 1];
+    // Only the name is wanted; a description cut short still lists the source.
+    SQLWCHAR description[64];
+    SQLSMALLINT dataSourceLength = 0;
+    SQLSMALLINT descriptionLength = 0;
+    for (SQLUSMALLINT direction = SQL_FETCH_FIRST;; direction = SQL_FETCH_NEXT) {
+        const SQLRETURN r = SQLDataSourcesW(h.environment, direction, dataSource, SQL_MAX_DSN_LENGTH + 1,
+                                            &dataSourceLength, description, 64, &descriptionLength);
+        if (!Succeeded(r))
+            return false;
+        if (SameNameIgnoringCase(reinterpret_cast<const char16_t*>(dataSource), name))
+            return true;
+    }
+}
 
 bool QueryChannelNumbersByName(const char16_t* name, ChannelNumbersByName& result, StringBuffer& errorText)
 {

@@ -16,4 +16,10 @@ using ChannelNumbersByName = std::map<StringBuffer, uint32_t>;
 // step fails; the map may then hold the rows read before the failure.
 bool QueryChannelNumbersByName(const char16_t* name, ChannelNumbersByName& result, StringBuffer& errorText);
 
+// The name of the alarm system's data source.
+inline constexpr char16_t AlarmSystemDataSource[] = u"ZOLT-VERN_QN";
+
+// Whether the ODBC driver manager knows a data source of the name (user or system, without regard to case).
+bool IsDataSourceConfigured(const char16_t* name);
+
 } // namespace Drawing::Windows

@@ -34,6 +34,9 @@ class IEditorKEPClientApplication : public Drawing::IDrawingApplication {
 public:
     // The product's name, the title of its dialogs.
     virtual const char16_t* GetProductName() const = 0;
+    // The application's per-user registry key, "SOFTWARE\Dorvik\KOVA\": every per-user value of the
+    // application lives under it.
+    virtual StringBuffer GetRegistryRoot() const = 0;
     // The host's state that drawings show while they play. What the answers mean is the host's business.
     virtual bool CheckAllowance(uint32_t allowWhat) = 0;
     virtual uint32_t GetDimmingValue() = 0;

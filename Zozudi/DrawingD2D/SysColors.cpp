@@ -74,4 +74,10 @@ ColorF GetSysColorF(int32_t index)
             static_cast<float>((bgr >> 16) & 0xFF) / 255.0f, 1.0f};
 }
 
+uint32_t GetSysColorArgb(int32_t index)
+{
+    const uint32_t bgr = GetSysColor(index);
+    return 0xFF000000u | (bgr & 0xFF) << 16 | (bgr & 0xFF00) | (bgr >> 16 & 0xFF);
+}
+
 } // namespace Drawing::Windows

@@ -58,4 +58,7 @@ uint32_t GetSysColor(int32_t index);
 // The system colour as an opaque Direct2D colour: red, green and blue each divided by 255, alpha 1.
 ColorF GetSysColorF(int32_t index);
 
+// The system colour as an opaque renderer colour, 0xFFRRGGBB.
+uint32_t GetSysColorArgb(int32_t index);
+
 } // namespace Drawing::Windows

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "DrawingD2D/IoServer/IoServerSimulator.h"
-#include "IoServerConnection.h"
 #include "ServerConnectSequence.h"
 
 using namespace Drawing;
@@ -268,40 +267,6 @@ TEST(ComputerName, IsTheHostNameCutToFifteenCharacters)
 {
     EXPECT_LE(GetComputerName().GetLength(), 15u);
     EXPECT_FALSE(GetComputerName().IsEmpty());
-}
-
-TEST_F(ServerConnectSequenceTest, ConnectIoServerConnectsOncePerProcessAndLogsTheAttempt)
-{
-    int attempts = 0;
-    std::vector<std::string> errorLog;
-    ConnectionSequenceServices services = Services("initialised yes\n");
-    services.createServer = [&](const StringBuffer&, std::shared_ptr<IIoServer>& server) {
-        ++attempts;
-        server = _simulator;
-        return S_OK;
-    };
-    IoServerConnection connection(services, [&](const StringBuffer& text) { errorLog.push_back(text.ToUtf8()); });
-    const std::shared_ptr<IIoServer> first = connection.ConnectIoServer();
-    EXPECT_EQ(first, _simulator);
-    EXPECT_EQ(connection.ConnectIoServer(), first);
-    EXPECT_EQ(attempts, 1);
-    EXPECT_EQ(connection.GetClient().GetServer(), first);
-    ASSERT_EQ(errorLog.size(), 1u);
-    EXPECT_EQ(errorLog[0], OpeningLines + "OK.\r\nServer was already running; skipping initialization.\r\n");
-}
-
-TEST_F(ServerConnectSequenceTest, AFailedConnectIoServerIsTriedAgainNextTime)
-{
-    int attempts = 0;
-    ConnectionSequenceServices services = Services("");
-    services.createServer = [&](const StringBuffer&, std::shared_ptr<IIoServer>&) {
-        ++attempts;
-        return REGDB_E_CLASSNOTREG;
-    };
-    IoServerConnection connection(services, nullptr);
-    EXPECT_FALSE(connection.ConnectIoServer());
-    EXPECT_FALSE(connection.ConnectIoServer());
-    EXPECT_EQ(attempts, 2);
 }
 
 } // namespace

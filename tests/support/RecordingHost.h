@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@ public:
     RecordingHost& operator=(const RecordingHost&) = delete;
 
     const char16_t* GetProductName() const override { return u"KOVA"; }
+    Drawing::StringBuffer GetRegistryRoot() const override { return registryRoot; }
     // Empty for a folder the test did not give.
     Drawing::StringBuffer GetSystemFolder(uint32_t folder) const override
     {
@@ -248,6 +250,8 @@ public:
                                                                   const Drawing::Font& font, float maxWidth,
                                                                   bool multiLine) override
     {
+        if (textLayouts)
+            return textLayouts(text, length, font, maxWidth, multiLine);
         return library.CreateTextLayout(text, length, font, maxWidth, multiLine);
     }
     int32_t LoadImageFile(const Drawing::StringBuffer& path, Drawing::RefCountedPtr<Drawing::IImage>& image) override
@@ -273,6 +277,12 @@ public:
 
     // Declared first: it installs itself before the host replaces it, and is reinstated when the host goes.
     FakeApplication library;
+    Drawing::StringBuffer registryRoot{u"SOFTWARE\\Dorvik\\KOVA\\"};
+    // When set, makes the text layouts (for instance fixed-metric ones); otherwise the fake application does.
+    std::function<Drawing::RefCountedPtr<Drawing::ITextLayout>(const char16_t* text, int32_t length,
+                                                               const Drawing::Font& font, float maxWidth,
+                                                               bool multiLine)>
+        textLayouts;
     int32_t clockOffsetMinutes = 0;
     int64_t currentTime = 0;
     Drawing::Windows::LocalLockTable localLockTable;

@@ -1,68 +1,76 @@
 #include "IoServerConnection.h"
 
-#include <ctime>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
-#include "DrawingD2D/CommandLine.h"
-#include "DrawingD2D/ErrorLog.h"
 #include "DrawingD2D/IoServer/Grpc/IoServerActivation.h"
+#include "DrawingD2D/WindowsBindings/ChannelCollector.h"
 
 namespace Drawing::Windows {
 
 namespace {
 
 constexpr char16_t ServerHost[] = u"localhost";
+constexpr char DaemonName[] = "kova-ioserverd";
 
 } // namespace
 
-IoServerConnection::IoServerConnection()
-    : _activation(std::make_unique<IoServerActivation>(IoServerConnectionSettings::Read())),
-      _services(ConnectionSequenceServices::System())
+std::string GetIoServerDaemonPath()
 {
-    _services.createServer = [activation = _activation.get()](const StringBuffer& host,
-                                                              std::shared_ptr<IIoServer>& server) {
-        return activation->CreateInstance(host.ToUtf8(), server);
-    };
-    _errorLog = [](const StringBuffer& text) {
-        const StringBuffer logPath = GetErrorLogPath(GetProgramPath(GetProcessCommandLine().View()).View());
-        AppendErrorLogEntry(logPath.View(), text.View(), std::time(nullptr));
-    };
+    const QDir programFolder(QCoreApplication::applicationDirPath());
+    const QString beside = programFolder.filePath(QLatin1String(DaemonName));
+    const QString buildTree = programFolder.filePath(QStringLiteral("../../IoServerDaemon/") + QLatin1String(DaemonName));
+    return QDir::cleanPath(QFileInfo::exists(beside) || !QFileInfo::exists(buildTree) ? beside : buildTree)
+        .toStdString();
 }
 
-IoServerConnection::IoServerConnection(ConnectionSequenceServices services, ErrorLog errorLog)
-    : _services(std::move(services)), _errorLog(std::move(errorLog))
+ServerConnectDialogServices IoServerConnection::ServicesOver(IoServerActivation& activation)
+{
+    ServerConnectDialogServices services;
+    services.sequence = ConnectionSequenceServices::System();
+    services.sequence.createServer = [&activation](const StringBuffer& host, std::shared_ptr<IIoServer>& server) {
+        // As Windows looks up the registered server at each activation.
+        activation.ReloadSettings(IoServerConnectionSettings::Read());
+        return activation.CreateInstance(host.ToUtf8(), server);
+    };
+    services.registerCommand = {GetIoServerDaemonPath(), "--register"};
+    services.stopServer = [&activation](uint32_t waitMilliseconds) { activation.StopStartedDaemon(waitMilliseconds); };
+    return services;
+}
+
+IoServerConnection::IoServerConnection(IEditorKEPClientApplication& application)
+    : _application(application),
+      _activation(std::make_unique<IoServerActivation>(IoServerConnectionSettings::Read())),
+      _services(ServicesOver(*_activation)),
+      _runDialog([](IServerConnectDialog& dialog, QWidget* parent) { return dialog.Connect(parent); })
 {
 }
 
-IoServerConnection::~IoServerConnection() = default;
+IoServerConnection::IoServerConnection(IEditorKEPClientApplication& application, ServerConnectDialogServices services,
+                                       DialogRunner runDialog)
+    : _application(application), _services(std::move(services)), _runDialog(std::move(runDialog))
+{
+}
 
-std::shared_ptr<IIoServer> IoServerConnection::ConnectIoServer()
+// The collector goes first: it reads through the client until it is destroyed.
+IoServerConnection::~IoServerConnection()
+{
+    _channelCollector.reset();
+}
+
+std::shared_ptr<IIoServer> IoServerConnection::ConnectIoServer(QWidget* parent)
 {
     if (std::shared_ptr<IIoServer> server = _client.GetServer())
         return server;
-    // Without a window nothing waits on the GUI thread's queue: the worker hands its texts straight over,
-    // and this thread waits for the attempt.
-    std::mutex transcriptMutex;
-    StringBuffer transcript;
-    int32_t result = IoServerResults::E_PENDING;
-    std::shared_ptr<IIoServer> connected;
-    const std::shared_ptr<PendingConnectionInfo> attempt = PendingConnectionInfo::Start(
-        StringBuffer(ServerHost), _services, [](std::function<void()> function) { function(); },
-        [&](const StringBuffer& text) {
-            const std::lock_guard<std::mutex> lock(transcriptMutex);
-            transcript.Append(text);
-        },
-        [&](int32_t hr, std::shared_ptr<IIoServer> server) {
-            const std::lock_guard<std::mutex> lock(transcriptMutex);
-            result = hr;
-            connected = std::move(server);
-        });
-    attempt->WaitForWorker();
-    const std::lock_guard<std::mutex> lock(transcriptMutex);
-    if (_errorLog)
-        _errorLog(transcript);
-    if (result == IoServerResults::S_OK && connected)
-        _client.SetServer(connected);
-    return connected;
+    const std::unique_ptr<IServerConnectDialog> dialog =
+        CreateServerConnectDialog(_application, StringBuffer(ServerHost), _services);
+    std::shared_ptr<IIoServer> server = _runDialog(*dialog, parent);
+    if (!server)
+        return nullptr;
+    _client.SetServer(server);
+    _channelCollector = std::make_unique<ChannelCollector>(_client);
+    return server;
 }
 
 } // namespace Drawing::Windows

@@ -161,6 +161,12 @@ IoServerActivation::~IoServerActivation()
     StopLocked(SIGTERM, 2000);
 }
 
+void IoServerActivation::ReloadSettings(IoServerConnectionSettings settings)
+{
+    const std::lock_guard<std::mutex> lock(_mutex);
+    _settings = std::move(settings);
+}
+
 bool IoServerActivation::HasStartedDaemon() const
 {
     const std::lock_guard<std::mutex> lock(_mutex);
@@ -199,11 +205,16 @@ int32_t IoServerActivation::CreateInstance(const std::string& host, std::shared_
     server.reset();
     std::shared_ptr<GrpcIoServer> client;
     if (!IsLocalHost(host)) {
+        IoServerConnectionSettings settings;
+        {
+            const std::lock_guard<std::mutex> lock(_mutex);
+            settings = _settings;
+        }
         IoServerClientTls tls;
-        if (!ReadPemFile(_settings.clientCertificate, tls.certificate) || !ReadPemFile(_settings.clientKey, tls.key) ||
-            !ReadPemFile(_settings.serverAuthority, tls.serverAuthority))
+        if (!ReadPemFile(settings.clientCertificate, tls.certificate) || !ReadPemFile(settings.clientKey, tls.key) ||
+            !ReadPemFile(settings.serverAuthority, tls.serverAuthority))
             return static_cast<int32_t>(0x80070002); // the certificate files are missing
-        const int32_t result = GrpcIoServer::Connect(host, _settings.port, _settings.deadlineMilliseconds, &tls, client);
+        const int32_t result = GrpcIoServer::Connect(host, settings.port, settings.deadlineMilliseconds, &tls, client);
         server = client;
         return result;
     }

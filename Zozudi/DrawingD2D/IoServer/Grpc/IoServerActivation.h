@@ -53,6 +53,9 @@ public:
     // CO_E_SERVER_EXEC_FAILURE when the daemon did not start; otherwise the connection's failure.
     int32_t CreateInstance(const std::string& host, std::shared_ptr<IIoServer>& server);
 
+    // Takes settings read afresh (after a registration); the next creation uses them.
+    void ReloadSettings(IoServerConnectionSettings settings);
+
     bool HasStartedDaemon() const;
     // Kills the daemon this object started and waits up to the time for it to end; false when there is none.
     bool StopStartedDaemon(uint32_t waitMilliseconds);

@@ -1,0 +1,395 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+
+#include <QCoreApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include "DrawingD2D/IoServer/Grpc/IoServerActivation.h"
+#include "DrawingD2D/IoServer/Grpc/IoServerEndpoint.h"
+#include "DrawingD2D/IoServer/IoServerSimulator.h"
+#include "DrawingD2D/QtTestApplication.h"
+#include "IoServerConnection.h"
+#include "Registry/Registry.h"
+#include "ServerConnectDialog.h"
+#include "support/RecordingHost.h"
+#include "support/ScriptedDialogs.h"
+
+using namespace Drawing;
+using namespace Drawing::Windows;
+using namespace IoServerResults;
+
+namespace {
+
+const std::u16string NoDataSourceContent =
+    u"It seems the ZOLT-VERN_QN data source is not configured in the registry. Communication with the ZA Ridoza "
+    u"will most likely not work.\r\n\r\nAttempt to connect anyway?\r\n\r\n(You may want to install all Zoltvern "
+    u"applications on this computer and then restart KOVA and retry.)";
+
+// Runs the GUI thread's events until the condition holds; the worker's posts wake it.
+void RunEventsUntil(const std::function<bool()>& done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+}
+
+// A loopback port that nothing listens on: one an endpoint had a moment ago.
+uint16_t UnusedPort()
+{
+    std::string error;
+    auto endpoint = IoServerEndpoint::Start(std::make_shared<IoServerSimulator>(IoServerScenario{}), "127.0.0.1", 0,
+                                            nullptr, nullptr, error);
+    return endpoint ? endpoint->GetPort() : 0;
+}
+
+std::string TaskDialogButtons(const Platform::TaskDialogConfig& config)
+{
+    std::string buttons;
+    for (const Platform::TaskDialogButton& button : config.buttons)
+        buttons += (buttons.empty() ? "" : " ") + std::to_string(button.id) + "=" + StringBuffer(button.text).ToUtf8();
+    return buttons;
+}
+
+// The user's registry and the ODBC driver manager's user file live in a temporary folder; the alarm system's
+// data source is configured there unless a test removes it. The driver manager reads its system folder once
+// per process, so that one is set once for the suite. Dialogs are answered from the script.
+class ServerConnectDialogTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static QTemporaryDir systemFolder;
+        std::ofstream((systemFolder.path() + "/odbcinst.ini").toStdString()) << "[SQLite3]\nDriver=libsqlite3odbc.so\n";
+        std::ofstream((systemFolder.path() + "/odbc.ini").toStdString()) << "";
+        setenv("ODBCSYSINI", systemFolder.path().toUtf8().constData(), 1);
+    }
+
+    void SetUp() override
+    {
+        TestSupport::EnsureQtApplication();
+        ASSERT_TRUE(_dir.isValid());
+        setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
+        setenv("ODBCINI", Path("odbc.ini").c_str(), 1);
+        std::ofstream(Path("odbc.ini")) << "[zolt-vern_qn]\nDriver=SQLite3\nDatabase=" << Path("names.db") << "\n";
+    }
+
+    std::string Path(const char* name) const { return (_dir.path() + "/" + name).toStdString(); }
+
+    void RemoveDataSource()
+    {
+        setenv("ODBCINI", Path("other-odbc.ini").c_str(), 1);
+        std::ofstream(Path("other-odbc.ini")) << "[Other]\nDriver=SQLite3\n";
+    }
+
+    // Services over an in-process simulator of the scenario; counts the attempts.
+    ServerConnectDialogServices Simulated(const std::string& scenarioText)
+    {
+        IoServerScenario scenario;
+        IoServerScenarioError error;
+        EXPECT_TRUE(IoServerScenario::Read(scenarioText, scenario, error));
+        _simulator = std::make_shared<IoServerSimulator>(std::move(scenario));
+        ServerConnectDialogServices services;
+        services.sequence = ConnectionSequenceServices::System();
+        services.sequence.sleep = [](uint32_t) {};
+        services.sequence.createServer = [this](const StringBuffer&, std::shared_ptr<IIoServer>& server) {
+            ++_attempts;
+            server = _simulator;
+            return S_OK;
+        };
+        services.stopServer = [this](uint32_t) { ++_stops; };
+        return services;
+    }
+
+    // Opens the dialog and runs events until it has ended; its result.
+    int Run(ServerConnectDialog& dialog)
+    {
+        std::optional<int> result;
+        QObject::connect(&dialog, &QDialog::finished, [&result](int r) { result = r; });
+        dialog.Open(nullptr);
+        RunEventsUntil([&] { return result.has_value(); });
+        return *result;
+    }
+
+    std::string Log(const ServerConnectDialog& dialog) const { return dialog.GetLog()->toPlainText().toStdString(); }
+
+    QTemporaryDir _dir;
+    TestSupport::RecordingHost _host;
+    TestSupport::ScriptedDialogs _dialogs;
+    std::shared_ptr<IoServerSimulator> _simulator;
+    std::atomic<int> _attempts{0};
+    int _stops = 0;
+};
+
+TEST_F(ServerConnectDialogTest, TheTemplatesTextsAndAConnectionThatClosesTheDialog)
+{
+    ServerConnectDialog dialog(_host, StringBuffer(u"localhost"), Simulated("initialised yes\n"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Connecting to ZA Ridoza"));
+    EXPECT_EQ(dialog.GetRetryButton()->text(), QStringLiteral("Retry"));
+    EXPECT_FALSE(dialog.GetRetryButton()->isEnabled());
+    EXPECT_EQ(dialog.GetCancelButton()->text(), QStringLiteral("Cancel"));
+    EXPECT_TRUE(dialog.GetLog()->isReadOnly());
+    EXPECT_EQ(Run(dialog), QDialog::Accepted);
+    EXPECT_EQ(dialog.GetServer(), _simulator);
+    EXPECT_EQ(Log(dialog), "TODO: ping before trying to connect\n"
+                           "Connecting to ZA Ridoza at \"localhost\"... OK.\n"
+                           "Connecting this client to the ZA Ridoza... OK.\n"
+                           "Getting configuration... OK.\n"
+                           "Waiting up to 5 seconds for ZA Ridoza to load the database... OK.\n"
+                           "Server was already running; skipping initialization.\n");
+    EXPECT_TRUE(_dialogs.TaskDialogs().empty());
+}
+
+TEST_F(ServerConnectDialogTest, AMissingDataSourceAndCancelMakeNoAttempt)
+{
+    RemoveDataSource();
+    _dialogs.AnswerTaskDialog(Platform::IDCANCEL);
+    ServerConnectDialog dialog(_host, StringBuffer(u"localhost"), Simulated(""));
+    EXPECT_EQ(Run(dialog), QDialog::Rejected);
+    EXPECT_EQ(_attempts.load(), 0);
+    EXPECT_FALSE(dialog.GetServer());
+    ASSERT_EQ(_dialogs.TaskDialogs().size(), 1u);
+    const Platform::TaskDialogConfig& asked = _dialogs.TaskDialogs()[0];
+    EXPECT_EQ(asked.windowTitle, u"KOVA");
+    EXPECT_EQ(asked.mainIcon, Platform::TaskDialogIcon::Warning);
+    EXPECT_EQ(asked.mainInstruction, u"ZOLT-VERN_QN data source not configured.");
+    EXPECT_EQ(asked.content, NoDataSourceContent);
+    EXPECT_EQ(TaskDialogButtons(asked), "1=OK 2=Cancel");
+    EXPECT_TRUE(Log(dialog).empty());
+}
+
+TEST_F(ServerConnectDialogTest, AMissingDataSourceAndOkConnectAnyway)
+{
+    RemoveDataSource();
+    _dialogs.AnswerTaskDialog(Platform::IDOK);
+    ServerConnectDialog dialog(_host, StringBuffer(u"localhost"), Simulated("initialised yes\n"));
+    EXPECT_EQ(Run(dialog), QDialog::Accepted);
+    EXPECT_EQ(_attempts.load(), 1);
+}
+
+TEST_F(ServerConnectDialogTest, EachFailureAsksItsQuestionInTheSystemsWords)
+{
+    const struct {
+        const char* name;
+        int32_t failure;
+        int32_t answer;
+        std::u16string instruction;
+        std::u16string content;
+        std::string buttons;
+        bool retryEnabled;
+    } cases[] = {
+        {"not registered", REGDB_E_CLASSNOTREG, Platform::IDCANCEL, u"IOServer.exe not registered with COM.",
+         u"Connection to the ZA Ridoza did not succeed (REGDB_E_CLASSNOTREG).\r\nIt seems the ZA Ridoza was not "
+         u"registered as a COM Server. Attempt to register it and retry?\r\n\r\n(Note that the elevation prompt might "
+         u"open in the background.)",
+         "6=Yes 2=Cancel", true},
+        {"another version", E_NOINTERFACE, Platform::IDCANCEL, u"ProxyStub.dll not registered with COM.",
+         u"Connection to the ZA Ridoza did not succeed (E_NOINTERFACE).\r\nIt seems ProxyStub.dll was not registered. "
+         u"Attempt to register it and retry?\r\n\r\n(Note that the elevation prompt might open in the background.)",
+         "6=Yes 2=Cancel", true},
+        {"elevation", HRESULT_ERROR_ELEVATION_REQUIRED, Platform::IDOK, u"Running without elevation.",
+         u"Connection to the ZA Ridoza failed because the ZA Ridoza executable needs to be run with Administrator "
+         u"rights, but KOVA is currently running without these rights.",
+         "1=OK", false},
+        {"time-out", HRESULT_ERROR_TIMEOUT, Platform::IDCANCEL, u"Connection to ZA Ridoza failed.",
+         u"(HRESULT=0x800705b4, Error message = \"This operation returned because the timeout period expired.\".\r\n"
+         u"\r\nAttempt to kill the IOServer.exe process and retry?",
+         "1=OK 2=Cancel", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::ScriptedDialogs dialogs;
+        dialogs.AnswerTaskDialog(c.answer);
+        ServerConnectDialogServices services = Simulated("");
+        services.sequence.createServer = [&c](const StringBuffer&, std::shared_ptr<IIoServer>&) { return c.failure; };
+        ServerConnectDialog dialog(_host, StringBuffer(u"localhost"), services);
+        dialog.Open(nullptr);
+        RunEventsUntil([&] { return !dialogs.TaskDialogs().empty(); });
+        const Platform::TaskDialogConfig& asked = dialogs.TaskDialogs()[0];
+        EXPECT_EQ(asked.windowTitle, u"KOVA");
+        EXPECT_EQ(asked.mainIcon, Platform::TaskDialogIcon::Warning);
+        EXPECT_EQ(asked.owner, &dialog);
+        EXPECT_EQ(asked.mainInstruction, c.instruction);
+        EXPECT_EQ(asked.content, c.content);
+        EXPECT_EQ(TaskDialogButtons(asked), c.buttons);
+        EXPECT_EQ(dialog.GetRetryButton()->isEnabled(), c.retryEnabled);
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.GetCancelButton()->click();
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    }
+}
+
+TEST_F(ServerConnectDialogTest, RetryAndKillAndRetryStartNewAttempts)
+{
+    ServerConnectDialogServices services = Simulated("");
+    services.sequence.createServer = [this](const StringBuffer&, std::shared_ptr<IIoServer>&) {
+        ++_attempts;
+        return RPC_S_SERVER_UNAVAILABLE;
+    };
+    _dialogs.AnswerTaskDialog(Platform::IDCANCEL);
+    _dialogs.AnswerTaskDialog(Platform::IDOK);
+    _dialogs.AnswerTaskDialog(Platform::IDCANCEL);
+    ServerConnectDialog dialog(_host, StringBuffer(u"localhost"), services);
+    dialog.Open(nullptr);
+    RunEventsUntil([&] { return _dialogs.TaskDialogs().size() == 1; });
+    ASSERT_TRUE(dialog.GetRetryButton()->isEnabled());
+    dialog.GetRetryButton()->click();
+    EXPECT_FALSE(dialog.GetRetryButton()->isEnabled());
+    // The second failure's OK stops the server this editor started and tries once more.
+    RunEventsUntil([&] { return _dialogs.TaskDialogs().size() == 3; });
+    EXPECT_EQ(_attempts.load(), 3);
+    EXPECT_EQ(_stops, 1);
+    dialog.GetCancelButton()->click();
+}
+
+// Creating the server waits until the test lets it go, so the test can cancel meanwhile.
+class GatedCreation {
+public:
+    void Hold(std::shared_ptr<IIoServer>& server, std::shared_ptr<IIoServer> created)
+    {
+        server = std::move(created);
+        std::unique_lock<std::mutex> lock(_mutex);
+        _changed.wait(lock, [this] { return _released; });
+    }
+    void Release()
+    {
+        const std::lock_guard<std::mutex> lock(_mutex);
+        _released = true;
+        _changed.notify_all();
+    }
+
+private:
+    std::mutex _mutex;
+    std::condition_variable _changed;
+    bool _released = false;
+};
+
+TEST_F(ServerConnectDialogTest, CancelClosesAtOnceKeepsNothingAndReleasesTheServer)
+{
+    ServerConnectDialogServices services = Simulated("");
+    GatedCreation gate;
+    services.sequence.createServer = [&](const StringBuffer&, std::shared_ptr<IIoServer>& server) {
+        gate.Hold(server, _simulator);
+        return S_OK;
+    };
+    int shown = 0;
+    IoServerConnection connection(_host, services, [&](IServerConnectDialog& shownDialog, QWidget*) {
+        ++shown;
+        auto& dialog = static_cast<ServerConnectDialog&>(shownDialog);
+        dialog.Open(nullptr);
+        RunEventsUntil([&] { return Log(dialog).find("\"localhost\"... ") != std::string::npos; });
+        dialog.GetCancelButton()->click();
+        EXPECT_FALSE(dialog.isVisible());
+        const std::string logAtCancel = Log(dialog);
+        gate.Release();
+        RunEventsUntil([&] { return _simulator.use_count() == 1; });
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Log(dialog), logAtCancel);
+        return dialog.result() == QDialog::Accepted ? dialog.GetServer() : nullptr;
+    });
+    EXPECT_FALSE(connection.ConnectIoServer());
+    EXPECT_FALSE(connection.GetClient().GetServer());
+    EXPECT_EQ(connection.GetChannelCollector(), nullptr);
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(ServerConnectDialogTest, ConnectIoServerKeepsTheServerAndMakesTheCollectorOnce)
+{
+    int shown = 0;
+    IoServerConnection connection(_host, Simulated("initialised yes\n"), [&](IServerConnectDialog& dialog, QWidget*) {
+        ++shown;
+        auto& connecting = static_cast<ServerConnectDialog&>(dialog);
+        return Run(connecting) == QDialog::Accepted ? connecting.GetServer() : nullptr;
+    });
+    const std::shared_ptr<IIoServer> first = connection.ConnectIoServer();
+    EXPECT_EQ(first, _simulator);
+    EXPECT_EQ(connection.ConnectIoServer(), first);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(connection.GetClient().GetServer(), first);
+    EXPECT_NE(connection.GetChannelCollector(), nullptr);
+}
+
+TEST_F(ServerConnectDialogTest, AConnectionTheUserGaveUpIsAskedForAgainNextTime)
+{
+    RemoveDataSource();
+    _dialogs.AnswerTaskDialog(Platform::IDCANCEL);
+    _dialogs.AnswerTaskDialog(Platform::IDCANCEL);
+    int shown = 0;
+    IoServerConnection connection(_host, Simulated(""), [&](IServerConnectDialog& dialog, QWidget*) {
+        ++shown;
+        auto& connecting = static_cast<ServerConnectDialog&>(dialog);
+        return Run(connecting) == QDialog::Accepted ? connecting.GetServer() : nullptr;
+    });
+    EXPECT_FALSE(connection.ConnectIoServer());
+    EXPECT_FALSE(connection.ConnectIoServer());
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(connection.GetChannelCollector(), nullptr);
+}
+
+// With the simulated alarm server as a daemon of its own, started by the activation on loopback; the log
+// of the dialog is kept.
+class ServerConnectDialogDaemonTest : public ServerConnectDialogTest {
+protected:
+    void SetUp() override
+    {
+        ServerConnectDialogTest::SetUp();
+        std::unique_ptr<Platform::Registry::Key> key;
+        ASSERT_EQ(Platform::Registry::Key::Create(Platform::Registry::Hive::CurrentUser, "Software\\Dorvik", key), 0);
+        QByteArray port(4, '\0');
+        qToLittleEndian<uint32_t>(UnusedPort(), port.data());
+        ASSERT_EQ(key->SetValue("IoServerPort", Platform::Registry::ValueType::DWord, port), 0);
+    }
+
+    std::string _log;
+};
+
+TEST_F(ServerConnectDialogDaemonTest, ARegisteredDaemonIsStartedAndConnected)
+{
+    ASSERT_EQ(RegisterIoServerCommand(u"\"" KOVA_IOSERVERD_PATH u"\" --port 0"), 0);
+    IoServerActivation activation(IoServerConnectionSettings::Read());
+    IoServerConnection connection(_host, IoServerConnection::ServicesOver(activation),
+                                  [this](IServerConnectDialog& dialog, QWidget*) {
+                                      auto& connecting = static_cast<ServerConnectDialog&>(dialog);
+                                      const int result = Run(connecting);
+                                      _log = Log(connecting);
+                                      return result == QDialog::Accepted ? connecting.GetServer() : nullptr;
+                                  });
+    const std::shared_ptr<IIoServer> server = connection.ConnectIoServer();
+    ASSERT_TRUE(server) << _log;
+    EXPECT_TRUE(activation.HasStartedDaemon());
+    EXPECT_NE(_log.find("Initialize complete.\n"), std::string::npos) << _log;
+    EXPECT_TRUE(_dialogs.TaskDialogs().empty());
+}
+
+TEST_F(ServerConnectDialogDaemonTest, AnUnregisteredDaemonIsRegisteredOnYesAndTriedAgain)
+{
+    _dialogs.AnswerTaskDialog(Platform::IDYES);
+    IoServerActivation activation(IoServerConnectionSettings::Read());
+    ServerConnectDialogServices services = IoServerConnection::ServicesOver(activation);
+    services.registerCommand = {KOVA_IOSERVERD_PATH, "--register", "--port", "0"};
+    IoServerConnection connection(_host, services, [this](IServerConnectDialog& dialog, QWidget*) {
+        auto& connecting = static_cast<ServerConnectDialog&>(dialog);
+        const int result = Run(connecting);
+        _log = Log(connecting);
+        return result == QDialog::Accepted ? connecting.GetServer() : nullptr;
+    });
+    EXPECT_TRUE(connection.ConnectIoServer()) << _log;
+    ASSERT_EQ(_dialogs.TaskDialogs().size(), 1u);
+    EXPECT_EQ(_dialogs.TaskDialogs()[0].mainInstruction, u"IOServer.exe not registered with COM.");
+    const std::string registration = "Connecting to ZA Ridoza at \"localhost\"... failed! CoCreateInstanceEx returned "
+                                     "0x80040154 (Class not registered).\n\n"
+                                     "Executing command line: \"" KOVA_IOSERVERD_PATH "\" --register --port 0\n"
+                                     "  Exit code: 0\n\n"
+                                     "TODO: ping before trying to connect\n";
+    EXPECT_NE(_log.find(registration), std::string::npos) << _log;
+    EXPECT_TRUE(IoServerConnectionSettings::Read().command);
+    EXPECT_TRUE(activation.HasStartedDaemon());
+}
+
+} // namespace
