@@ -71,8 +71,9 @@ RefCountedPtr<SharedColorTableFile> SharedColorTableFile::Load(const StringBuffe
             file->_loadErrorText = StringBuffer(u"The file could not be read");
         return file;
     }
-    ColorTableFileReader reader(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
     try {
+        // The reader decodes the bytes as it is made, so a bad byte throws there already.
+        ColorTableFileReader reader(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
         reader.ReadXmlDeclaration(nullptr);
         reader.ReadNextObject(file->_table.Get());
     } catch (const XmlReadError& error) {

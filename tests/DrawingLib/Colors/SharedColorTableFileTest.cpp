@@ -117,6 +117,8 @@ TEST(SharedColorTableFile, SyntaxErrorsGiveThePredefinedColoursTheLineAndAreNeve
         {u"wrongroot.colortable", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Object/>\r\n", u"Unknown XML at line 2"},
         {u"malformed.colortable", ColorFile(Entry("Background;Day=#FF123456") + Entry("Background;Day")),
          u"Unknown XML at line 5"},
+        // A byte that is no UTF-8 is refused as the file is decoded, before any element is read.
+        {u"badbyte.colortable", ColorFile(Entry("Background\xFF;Day=#FF123456")), u"Unknown XML at line 4"},
     };
     for (const auto& c : cases) {
         app.files[c.path] = c.bytes;

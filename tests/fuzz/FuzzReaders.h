@@ -1,0 +1,24 @@
+#pragma once
+
+// Each reader of outside input, fed one input the way a fuzz target feeds it. The fuzz targets and the seed
+// corpus test call the same functions, so a mended crash input stays read by the code that crashed on it.
+// A reader's own refusal (read error, load message, false) is the expected end; anything else is a fault.
+#include <string_view>
+
+namespace Fuzz {
+
+// Drawing-library readers; they need the library's types registered and an application object installed.
+void ReadObjectDocument(std::string_view input);
+void ReadDrawing(std::string_view input);
+void LoadFrame(std::string_view input);
+void LoadColorTable(std::string_view input);
+// The input holds the workbook's shared strings, then PartSeparator, then its first worksheet.
+inline constexpr std::string_view PartSeparator = "\n--sheet1--\n";
+void ReadTranslationTable(std::string_view input);
+
+// Runtime readers.
+void ReadScenario(std::string_view input);
+void ParseHandOff(std::string_view input);
+void ReadIoServerReplies(std::string_view input);
+
+} // namespace Fuzz
