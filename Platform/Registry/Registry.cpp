@@ -215,14 +215,15 @@ QString HexBytes(const QByteArray& data)
     return items.join(u',');
 }
 
-// A name that would not read back unquoted: the unnamed value's "@", a "=", or what starts another kind of line.
+// A name that would not read back unquoted: the unnamed value's "@", a "=", what starts another kind of line, or
+// a byte order mark, which reading drops from a line's start.
 bool NeedsQuotes(const QString& name)
 {
     if (name == QStringLiteral("@"))
         return true;
     const QChar first = name.front();
     return name.contains(u'=') || first == u'"' || first == u'[' || first == u';' || first == u'#' ||
-           first.isSpace() || name.back().isSpace();
+           first == QChar(0xFEFF) || first.isSpace() || name.back().isSpace();
 }
 
 QByteArray FormatValue(const Value& value)

@@ -20,5 +20,7 @@ void ReadTranslationTable(std::string_view input);
 void ReadScenario(std::string_view input);
 void ParseHandOff(std::string_view input);
 void ReadIoServerReplies(std::string_view input);
+// The input is the current user's registry file.
+void ReadRegistryFile(std::string_view input);
 
 } // namespace Fuzz

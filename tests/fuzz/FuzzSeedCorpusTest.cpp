@@ -31,6 +31,7 @@ constexpr CorpusReader corpusReaders[] = {
     {"scenario", Fuzz::ReadScenario},
     {"hand-off", Fuzz::ParseHandOff},
     {"ioserver-replies", Fuzz::ReadIoServerReplies},
+    {"registry-file", Fuzz::ReadRegistryFile},
 };
 
 struct SeedFile {

@@ -3,13 +3,20 @@
 #include <cstring>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <vector>
+
+#include <QByteArrayList>
+#include <QString>
 
 #include "FuzzReaders.h"
 #include "DrawingD2D/IoServer/IIoServer.h"
 #include "DrawingD2D/IoServer/IoServerScenario.h"
 #include "DrawingD2D/SingleInstance.h"
 #include "IoServerClient.h"
+#include "FuzzSupport.h"
+#include "Registry/Registry.h"
+#include "support/UserHiveFile.h"
 
 namespace Fuzz {
 
@@ -225,6 +232,144 @@ void ReadIoServerReplies(std::string_view input)
     client.FindChannelsByName(0, Drawing::StringBuffer(u"Tank"), 5, found, &foundCount);
     _CHANTEXTRECORD text{};
     client.ReadChannelTextRecord(0, 1, &text);
+}
+
+namespace {
+
+namespace Registry = Platform::Registry;
+
+void Require(bool holds, const char* what)
+{
+    if (!holds)
+        throw std::logic_error(what);
+}
+
+// A file's lines as the registry keeps them: split at "\n", a "\r" before it dropped.
+QByteArrayList LinesOf(const QByteArray& content)
+{
+    QByteArrayList lines = content.split('\n');
+    if (content.isEmpty() || content.endsWith('\n'))
+        lines.removeLast();
+    for (qsizetype i = 0; i + 1 < lines.size() || (i < lines.size() && content.endsWith('\n')); ++i) {
+        if (lines[i].endsWith('\r'))
+            lines[i].chop(1);
+    }
+    return lines;
+}
+
+// True when `after` is `before` with at most `added` lines put in between.
+bool KeptInOrder(const QByteArrayList& before, const QByteArrayList& after, qsizetype added)
+{
+    if (after.size() <= before.size() || after.size() > before.size() + added)
+        return false;
+    qsizetype at = 0;
+    for (const QByteArray& line : after) {
+        if (at < before.size() && line == before[at])
+            ++at;
+    }
+    return at == before.size();
+}
+
+struct NamedValue {
+    QString key;
+    QString name;
+};
+
+// What the file seems to name: every section and the text before each "=" under it, taken loosely (quoted
+// names unquoted, "@" as the unnamed value); the registry itself says which of them are values.
+std::vector<NamedValue> NamesIn(const QByteArray& content)
+{
+    constexpr size_t MostNames = 64; // every query reads the whole file again
+    std::vector<NamedValue> names;
+    QString key;
+    for (const QByteArray& raw : content.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            key = line.mid(1, line.size() - 2);
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals < 0 || names.size() >= MostNames)
+            continue;
+        QString name = line.left(equals).trimmed();
+        if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"'))
+            name = name.mid(1, name.size() - 2).replace(QStringLiteral("\\\""), QStringLiteral("\"")).replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
+        else if (name == QStringLiteral("@"))
+            name.clear();
+        // A byte order mark before a name may be read as part of it or not: each reading is tried.
+        for (; name.startsWith(QChar(0xFEFF)); name.remove(0, 1))
+            names.push_back({key, name});
+        names.push_back({key, name});
+    }
+    return names;
+}
+
+} // namespace
+
+// The input is the current user's registry file in a folder of the run's own. Every value the file seems to
+// name is read; the first one read (or a new one) is written back and must read back as written, with every
+// other line of the file kept byte for byte.
+void ReadRegistryFile(std::string_view input)
+{
+    const TemporaryFolder folder;
+    const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
+    const bool hadPrevious = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(folder.GetPath().string()));
+    const QByteArray content(input.data(), static_cast<qsizetype>(input.size()));
+    TestSupport::WriteUserHive(content);
+
+    std::optional<NamedValue> found;
+    Registry::ValueType type = Registry::ValueType::String;
+    QByteArray data;
+    for (const NamedValue& named : NamesIn(content)) {
+        std::unique_ptr<Registry::Key> key;
+        if (Registry::Key::Open(Registry::Hive::CurrentUser, named.key, key) != Registry::Success)
+            continue;
+        Registry::ValueType readType{};
+        QByteArray readData;
+        if (key->QueryValue(named.name, readType, readData) == Registry::Success && !found) {
+            found = named;
+            type = readType;
+            data = readData;
+        }
+    }
+    // A new value when the file has none: a string with the characters the format treats specially.
+    const NamedValue target = found.value_or(NamedValue{QStringLiteral("Software\\Fuzz"), QStringLiteral("a\"=;b")});
+    if (!found)
+        data = QByteArray("a\0,\0;\0\"\0\\\0\0\0", 12);
+
+    const QByteArray before = TestSupport::ReadUserHive();
+    std::unique_ptr<Registry::Key> key;
+    if (Registry::Key::Create(Registry::Hive::CurrentUser, target.key, key) == Registry::Success) {
+        const QByteArray created = TestSupport::ReadUserHive();
+        const int32_t status = key->SetValue(target.name, type, data);
+        if (target.name.contains(u'\n') || target.name.contains(u'\r')) {
+            Require(status != Registry::Success, "a name with a line break was written");
+        } else {
+            Require(status == Registry::Success, "the value was not written");
+            Registry::ValueType readType{};
+            QByteArray readData;
+            Require(key->QueryValue(target.name, readType, readData) == Registry::Success, "the value written is not found");
+            Require(readType == type && readData == data, "the value written reads back otherwise");
+            const QByteArrayList after = LinesOf(TestSupport::ReadUserHive());
+            if (found) {
+                // The value's own line is replaced in place; all others stay.
+                const QByteArrayList old = LinesOf(before);
+                qsizetype changed = 0;
+                for (qsizetype i = 0; i < old.size() && i < after.size(); ++i)
+                    changed += old[i] != after[i];
+                Require(old.size() == after.size() && changed <= 1, "writing a value changed other lines");
+            } else {
+                // The line itself, and a blank line and its section when only a key below it had one.
+                Require(KeptInOrder(LinesOf(created), after, 3), "writing a new value changed other lines");
+            }
+        }
+    }
+
+    if (hadPrevious)
+        qputenv("XDG_CONFIG_HOME", previous);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
 }
 
 } // namespace Fuzz

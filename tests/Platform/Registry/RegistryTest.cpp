@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include "Registry/Registry.h"
@@ -120,16 +121,19 @@ TEST_F(RegistryTest, ValuesThatCannotStandAsPlainTextRoundTripAsHex)
         {"a=b", ValueType::Binary, QByteArray("\x00", 1), "\"a=b\"=hex:00"},
         {" \"quoted\\", ValueType::Binary, QByteArray(), "\" \\\"quoted\\\\\"=hex:"},
         {"", ValueType::String, Utf16(u"default"), "@=string:default"},
+        {"\xef\xbb\xbfmarked", ValueType::DWord, QByteArray("\x01\x00\x00\x00", 4), "\"\xef\xbb\xbfmarked\"=dword:00000001"},
     };
     std::unique_ptr<Key> key;
     ASSERT_EQ(Key::Create(Hive::CurrentUser, QStringLiteral("Software\\Dorvik\\KOVA"), key), Success);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(key->SetValue(QString::fromUtf8(c.name), c.type, c.data), Success);
+        // Decoded with a leading byte order mark kept: it is part of the name.
+        const QString name = QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom).decode(c.name);
+        ASSERT_EQ(key->SetValue(name, c.type, c.data), Success);
         EXPECT_TRUE(TestSupport::ReadUserHive().contains(QByteArray("\n") + c.line + "\n"));
         ValueType type{};
         QByteArray data;
-        ASSERT_EQ(key->QueryValue(QString::fromUtf8(c.name), type, data), Success);
+        ASSERT_EQ(key->QueryValue(name, type, data), Success);
         EXPECT_EQ(type, c.type);
         EXPECT_EQ(data, c.data);
     }
