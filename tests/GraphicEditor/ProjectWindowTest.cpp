@@ -53,6 +53,26 @@ public:
     std::vector<Element*> elements;
 };
 
+// Hints that note what they were asked to show and how often they were drawn.
+class FakeHints : public RefCountedImpl<IHintManager> {
+public:
+    void ShowHint(IRenderer&, uint32_t id, const StringBuffer& text, bool) override
+    {
+        shown.push_back(std::to_string(id) + " " + text.ToUtf8());
+    }
+    void HideHint(IRenderer&, uint32_t) override {}
+    void Draw(IRenderer&) override { ++draws; }
+    void ContinueAnimation(IRenderer&) override {}
+    uint32_t HitTest(IRenderer&, float, float) override { return HitNothing; }
+    bool OnMouseDown(IRenderer&, uint32_t, float, float) override { return false; }
+    bool OnMouseUp(IRenderer&, uint32_t, float, float) override { return false; }
+    bool SetCursor(IRenderer&, float, float, uint32_t) override { return false; }
+    bool OnMouseMove(IRenderer&, uint32_t, float, float) override { return false; }
+
+    std::vector<std::string> shown;
+    int draws = 0;
+};
+
 // Windows over one drawing, opened and closed as the application does: the host lists them until their
 // destroying event. The user's registry lives in a temporary folder.
 class ProjectWindowTest : public TestSupport::EditorProjectFixture {
@@ -380,6 +400,25 @@ TEST_F(ProjectWindowTest, TheCanvasShowsTheProgressBarOverItsBoxWhileTheProjectI
     project->SetPaused(false);
     paint();
     EXPECT_EQ(progress->GetProgressControl(), nullptr);
+}
+
+TEST_F(ProjectWindowTest, TheCanvasDrawsItsHintsAndTellsWhenTheDrawingPlays)
+{
+    RefCountedPtr<FakeHints> hints(new FakeHints, adoptRef);
+    auto* window = new ProjectWindow(&host, Graphics(), project.Get(), history.Get(), nullptr, nullptr, {}, {}, {}, {},
+                                     [&](IEditorKEPClientApplication&) { return RefCountedPtr<IHintManager>(hints); },
+                                     {}, {});
+    windows.emplace_back(window, adoptRef);
+    QCoreApplication::processEvents();
+    QWidget* canvas = window->GetEditArea()->GetHWnd();
+    dynamic_cast<IRenderer*>(canvas)->InvalidateRect(nullptr);
+    canvas->repaint();
+    EXPECT_GT(hints->draws, 0);
+
+    project->StartPlaying(nullptr);
+    EXPECT_EQ(hints->shown, std::vector<std::string>{
+                                "10 KOVA is playing live data from the ZA Ridoza. The project is read-only."});
+    project->StopPlaying();
 }
 
 TEST_F(ProjectWindowTest, PostedCallsRunOnePerEventOldestFirstAndNotAfterTheWindowWent)
