@@ -294,6 +294,11 @@ TEST_F(ProjectWindowTest, TwoWindowsOfOneDrawingAskOnlyWhenTheLastCloses)
     EXPECT_EQ(second->GetHWnd(), nullptr);
     EXPECT_EQ(destroyed, 2);
     EXPECT_TRUE(host.projectWindows.empty());
+
+    // Closing a window that has gone asks nothing.
+    Edit();
+    EXPECT_EQ(second->Close(), 0);
+    EXPECT_EQ(dialogs.TaskDialogs().size(), 1u);
 }
 
 TEST_F(ProjectWindowTest, AWindowOfAnotherDrawingDoesNotCountAsASecondWindow)

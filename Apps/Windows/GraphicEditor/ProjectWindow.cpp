@@ -290,6 +290,9 @@ void ProjectWindow::CancelViewState()
 
 int32_t ProjectWindow::Close()
 {
+    // A window already gone has nothing left to ask or store.
+    if (_hwnd == nullptr)
+        return 0;
     bool last = true;
     for (IEditorProjectWindow* window : _application->GetProjectWindows())
         if (window != this && window->GetProject() == _project.Get())
@@ -301,6 +304,7 @@ int32_t ProjectWindow::Close()
             return result;
         StorePlacement();
     }
+    // The save may have closed the window meanwhile.
     if (_hwnd != nullptr)
         _hwnd->Destroy();
     return 0;
