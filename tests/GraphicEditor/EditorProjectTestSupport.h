@@ -16,11 +16,19 @@
 
 namespace TestSupport {
 
-// A project window that notes each cancel of its canvas's editing state.
+// A project window that notes each cancel of its canvas's editing state; it has no window of its own.
 class RecordingProjectWindow : public IEditorProjectWindow {
 public:
     explicit RecordingProjectWindow(IEditorProject* shown) : project(shown) {}
+    void AddRef() override {}
+    void Release() override {}
+    QWidget* GetHWnd() const override { return nullptr; }
+    IEditArea* GetEditArea() const override { return nullptr; }
     IEditorProject* GetProject() const override { return project; }
+    void PostCall(std::function<void()> call) override { call(); }
+    const void* GetProjectWindowDestroyingEventSource() const override { return this; }
+    int32_t Close() override { return 0; }
+    Drawing::Windows::IPropertiesWindow* GetPropertiesWindow() const override { return nullptr; }
     void CancelViewState() override { ++cancels; }
 
     IEditorProject* project;

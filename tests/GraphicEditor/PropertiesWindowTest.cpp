@@ -71,6 +71,7 @@ public:
     explicit FakeGrid(QWidget* parent) : widget(new QWidget(parent)) {}
     QWidget* GetHWnd() override { return widget; }
     bool Commit() override { return commits; }
+    void SetReadOnly(bool) override {}
 
     QWidget* widget;
     bool commits = true;

@@ -172,6 +172,13 @@ public:
 
 #ifdef KOVA_RECORDING_HOST_IS_EDITOR
     const std::vector<IEditorProjectWindow*>& GetProjectWindows() const override { return projectWindows; }
+    // Logged as {command line, asking window, load option, add to recent}; answers openResult.
+    OpenedProjectWindow OpenProjectWindow(const Drawing::StringBuffer& commandLine, IEditorProjectWindow* requester,
+                                          uint32_t loadOption, bool addToRecentDocuments) override
+    {
+        openedCommandLines.push_back({commandLine, requester, loadOption, addToRecentDocuments});
+        return openResult;
+    }
     // Answers connectResult; each call is counted.
     Drawing::Windows::ChannelCollector* ConnectIoServer(Platform::WindowHandle) override
     {
@@ -188,6 +195,14 @@ public:
     }
 
     std::vector<IEditorProjectWindow*> projectWindows;
+    struct OpenRequest {
+        Drawing::StringBuffer commandLine;
+        IEditorProjectWindow* requester;
+        uint32_t loadOption;
+        bool addToRecentDocuments;
+    };
+    std::vector<OpenRequest> openedCommandLines;
+    OpenedProjectWindow openResult;
     Drawing::Windows::ChannelCollector* connectResult = nullptr;
     int connects = 0;
     std::vector<std::u16string> hideableMessages;

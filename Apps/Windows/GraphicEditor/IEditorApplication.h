@@ -4,12 +4,19 @@
 
 #include "Dialogs/DialogService.h"
 #include "DrawingD2D/IEditorKEPClientApplication.h"
+#include "DrawingLib/RefCountedPtr.h"
+#include "IEditorProject.h"
+#include "IEditorProjectWindow.h"
 
 namespace Drawing::Windows {
 class ChannelCollector;
 }
 
-class IEditorProjectWindow;
+// A drawing opened in a project window; both are null when nothing was opened.
+struct OpenedProjectWindow {
+    Drawing::RefCountedPtr<IEditorProject> project;
+    Drawing::RefCountedPtr<IEditorProjectWindow> window;
+};
 
 // The editor's own host operations beyond those it shares with the runtime. GUI thread only. Editor code
 // reaches it by casting the process's application object.
@@ -17,6 +24,11 @@ class IEditorApplication : public Drawing::Windows::IEditorKEPClientApplication 
 public:
     // The open project windows, in opening order.
     virtual const std::vector<IEditorProjectWindow*>& GetProjectWindows() const = 0;
+    // Opens the drawing a command line names (empty: a new drawing), reusing the window that shows it or the
+    // asking window when that shows an untouched drawing; the load option goes to the project's Load.
+    virtual OpenedProjectWindow OpenProjectWindow(const Drawing::StringBuffer& commandLine,
+                                                  IEditorProjectWindow* requester, uint32_t loadOption,
+                                                  bool addToRecentDocuments) = 0;
     // Connects to the alarm system once per process (the connection dialog may ask the user) and answers
     // the channel collector; null when no connection was made. Not owned by the caller.
     virtual Drawing::Windows::ChannelCollector* ConnectIoServer(Platform::WindowHandle parent) = 0;

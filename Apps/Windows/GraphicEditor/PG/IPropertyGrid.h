@@ -13,6 +13,8 @@ public:
     virtual QWidget* GetHWnd() = 0;
     // Commits the value being edited in place; false when it was refused (the grid has told the user).
     virtual bool Commit() = 0;
+    // A read-only grid shows the values and refuses every edit.
+    virtual void SetReadOnly(bool readOnly) = 0;
 
 protected:
     ~IPropertyGrid() = default;

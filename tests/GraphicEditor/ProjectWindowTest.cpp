@@ -1,0 +1,393 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QtEndian>
+
+#include "ApplicationKey.h"
+#include "DrawingD2D/AppGraphicObjects.h"
+#include "DrawingD2D/QtStrings.h"
+#include "DrawingLib/RefCountedImpl.h"
+#include "EditorProjectTestSupport.h"
+#include "ProjectWindow.h"
+
+using namespace Drawing;
+using namespace Drawing::Windows;
+
+namespace {
+
+constexpr int32_t Cancelled = int32_t(0x800704C7);
+constexpr int32_t DiscardChanges = 7;
+
+// A grid that tells whether it was made read-only.
+class FakeGrid : public RefCountedImpl<PG::IPropertyGrid> {
+public:
+    explicit FakeGrid(QWidget* parent) : _widget(new QWidget(parent)) {}
+    QWidget* GetHWnd() override { return _widget; }
+    bool Commit() override { return true; }
+    void SetReadOnly(bool value) override { readOnly = value; }
+
+    bool readOnly = false;
+
+private:
+    QWidget* _widget;
+};
+
+// A selection that keeps what was added.
+class FakeSelection : public RefCountedImpl<ISelection> {
+public:
+    bool Contains(Element* element) const override
+    {
+        return std::find(elements.begin(), elements.end(), element) != elements.end();
+    }
+    void Add(Element* element) override { elements.push_back(element); }
+
+    std::vector<Element*> elements;
+};
+
+// Windows over one drawing, opened and closed as the application does: the host lists them until their
+// destroying event. The user's registry lives in a temporary folder.
+class ProjectWindowTest : public TestSupport::EditorProjectFixture {
+protected:
+    ProjectWindowTest() { setenv("XDG_CONFIG_HOME", (dir.path() + "/config").toUtf8().constData(), 1); }
+
+    ~ProjectWindowTest() override
+    {
+        for (const RefCountedPtr<ProjectWindow>& window : windows)
+            if (QWidget* frame = window->GetHWnd())
+                delete frame;
+        windows.clear();
+    }
+
+    static const AppGraphicObjects& Graphics()
+    {
+        static const AppGraphicObjects graphics;
+        return graphics;
+    }
+
+    ProjectWindow* Open(IEditorProject* shown, UndoRedoActionList* actionList)
+    {
+        ProjectPropertyGridFactory gridFactory = [this](IEditorApplication&, IEditorProject*, UndoRedoActionList*,
+                                                        const QRect&, QWidget* parent, QWidget*) {
+            grids.push_back(new FakeGrid(parent));
+            return RefCountedPtr<PG::IPropertyGrid>(grids.back(), addRef);
+        };
+        SelectionFactory selectionFactory = [this] {
+            selections.push_back(new FakeSelection);
+            return RefCountedPtr<ISelection>(selections.back(), addRef);
+        };
+        auto* window = new ProjectWindow(&host, Graphics(), shown, actionList, nullptr, u"APPLICATION_RIBBON", {},
+                                         CreatePropertiesWindow, gridFactory, selectionFactory, CreateHintManager,
+                                         CreateFramePropertyWindowManager, CreateProgressBarWindowManager);
+        windows.emplace_back(window, adoptRef);
+        host.projectWindows.push_back(window);
+        SubscribeEvent<ProjectWindowDestroyingEvent>(window->GetProjectWindowDestroyingEventSource(), &OnDestroying,
+                                                     this);
+        QCoreApplication::processEvents();
+        return window;
+    }
+    ProjectWindow* Open() { return Open(project.Get(), history.Get()); }
+
+    static void OnDestroying(void* context, IEditorProjectWindow* window, const NoEventArgument&)
+    {
+        auto* test = static_cast<ProjectWindowTest*>(context);
+        auto& list = test->host.projectWindows;
+        list.erase(std::remove(list.begin(), list.end(), window), list.end());
+        ++test->destroyed;
+        UnsubscribeEvent<ProjectWindowDestroyingEvent>(window->GetProjectWindowDestroyingEventSource(), &OnDestroying,
+                                                       context);
+    }
+
+    static std::string Title(IEditorProjectWindow* window) { return window->GetHWnd()->windowTitle().toStdString(); }
+
+    // The placement as stored, or -1 for a value that is missing.
+    static std::vector<int64_t> StoredPlacement()
+    {
+        std::vector<int64_t> values;
+        for (const char16_t* name : {u"WindowLeft", u"WindowTop", u"WindowRight", u"WindowBottom", u"WindowState"}) {
+            QByteArray data;
+            values.push_back(Config::Windows::ReadApplicationValue(name, data) && data.size() == 4
+                                 ? int64_t(qFromLittleEndian<int32_t>(data.constData()))
+                                 : -1);
+        }
+        return values;
+    }
+
+    static void Store(std::initializer_list<std::pair<const char16_t*, uint32_t>> values)
+    {
+        for (const auto& [name, value] : values) {
+            QByteArray data(4, '\0');
+            qToLittleEndian<uint32_t>(value, data.data());
+            Config::Windows::WriteApplicationValue(name, Platform::Registry::ValueType::DWord, data);
+        }
+    }
+
+    StringBuffer Path(const char* name) const { return StringBuffer::FromUtf8((dir.path() + "/" + name).toStdString()); }
+
+    QTemporaryDir dir;
+    std::vector<RefCountedPtr<ProjectWindow>> windows;
+    std::vector<FakeGrid*> grids;
+    std::vector<FakeSelection*> selections;
+    int destroyed = 0;
+};
+
+TEST(ProjectWindowTitle, NamesTheFileAndMarksChanges)
+{
+    struct Case {
+        const char16_t* path;
+        bool modified;
+        const char16_t* title;
+    };
+    const Case cases[] = {
+        {u"", false, u"Untitled"},
+        {u"", true, u"Untitled *"},
+        {u"C:\\Zozudi\\Pump.dorv", false, u"Pump (C:\\Zozudi\\Pump.dorv)"},
+        {u"/home/op/Pump.dorv", true, u"Pump (/home/op/Pump.dorv) *"},
+        {u"/home/op/v1.2/Tank.A.dorv", false, u"Tank.A (/home/op/v1.2/Tank.A.dorv)"},
+        {u"/home/op/README", false, u"README (/home/op/README)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ProjectWindow::MakeTitle(StringBuffer(c.path), c.modified), StringBuffer(c.title))
+            << StringBuffer(c.path).ToUtf8();
+}
+
+TEST_F(ProjectWindowTest, TitleFollowsEditsAndSaveAs)
+{
+    ProjectWindow* window = Open();
+    EXPECT_EQ(Title(window), "Untitled");
+
+    Edit();
+    EXPECT_EQ(Title(window), "Untitled *");
+
+    const StringBuffer path = Path("Pump.dorv");
+    dialogs.AnswerFileSaveDialog(std::u16string(path.View()));
+    ASSERT_EQ(project->Save(StringBuffer(), true, 0, StringBuffer(), nullptr), 0);
+    EXPECT_EQ(Title(window), "Pump (" + path.ToUtf8() + ")");
+
+    Edit();
+    EXPECT_EQ(Title(window), "Pump (" + path.ToUtf8() + ") *");
+    history->Undo();
+    EXPECT_EQ(Title(window), "Pump (" + path.ToUtf8() + ")");
+}
+
+TEST_F(ProjectWindowTest, PlacementIsMaximisedFirstThenTheRestoredRectangleOfTheLastClose)
+{
+    ProjectWindow* first = Open();
+    EXPECT_TRUE(first->GetHWnd()->windowState() & Qt::WindowMaximized);
+
+    first->GetHWnd()->showNormal();
+    first->GetHWnd()->setGeometry(200, 150, 800, 700);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(first->Close(), 0);
+    EXPECT_EQ(first->GetHWnd(), nullptr);
+    EXPECT_EQ(StoredPlacement(), (std::vector<int64_t>{200, 150, 1000, 850, 1}));
+
+    ProjectWindow* second = Open();
+    EXPECT_FALSE(second->GetHWnd()->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(second->GetHWnd()->geometry(), QRect(200, 150, 800, 700));
+
+    // Maximised again: the normal rectangle is kept with the maximised state.
+    second->GetHWnd()->showMaximized();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(second->Close(), 0);
+    EXPECT_EQ(StoredPlacement(), (std::vector<int64_t>{200, 150, 1000, 850, 3}));
+    ProjectWindow* third = Open();
+    EXPECT_TRUE(third->GetHWnd()->windowState() & Qt::WindowMaximized);
+}
+
+TEST_F(ProjectWindowTest, StoredPlacementsThatCannotBeShownAsStored)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* label;
+        std::vector<std::pair<const char16_t*, uint32_t>> values;
+        bool maximised;
+        QRect rect;
+    };
+    const uint32_t farRight = uint32_t(screen.right() + 5000);
+    const Case cases[] = {
+        {"a value missing", {{u"WindowLeft", 10}, {u"WindowTop", 10}, {u"WindowRight", 300}, {u"WindowState", 1}},
+         true, QRect()},
+        {"no area", {{u"WindowLeft", 10}, {u"WindowTop", 10}, {u"WindowRight", 10}, {u"WindowBottom", 300}, {u"WindowState", 1}},
+         true, QRect()},
+        {"on no screen: moved onto the nearest",
+         {{u"WindowLeft", farRight}, {u"WindowTop", 20}, {u"WindowRight", farRight + 300}, {u"WindowBottom", 220},
+          {u"WindowState", 1}},
+         false, QRect(screen.right() + 1 - 300, 20, 300, 200)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QDir(dir.path() + "/config").removeRecursively();
+        for (const auto& value : c.values)
+            Store({value});
+        ProjectWindow* window = Open();
+        EXPECT_EQ(bool(window->GetHWnd()->windowState() & Qt::WindowMaximized), c.maximised);
+        if (!c.maximised)
+            EXPECT_EQ(window->GetHWnd()->geometry(), c.rect);
+        delete window->GetHWnd();
+    }
+}
+
+TEST_F(ProjectWindowTest, CancelInTheSavePromptKeepsTheWindowAndStoresNothing)
+{
+    ProjectWindow* window = Open();
+    Edit();
+    dialogs.AnswerTaskDialog(Platform::IDCANCEL);
+
+    EXPECT_EQ(window->Close(), Cancelled);
+
+    EXPECT_NE(window->GetHWnd(), nullptr);
+    EXPECT_EQ(destroyed, 0);
+    EXPECT_EQ(StoredPlacement(), (std::vector<int64_t>{-1, -1, -1, -1, -1}));
+    // The window's own close box goes the same way.
+    dialogs.AnswerTaskDialog(Platform::IDCANCEL);
+    window->GetHWnd()->close();
+    EXPECT_NE(window->GetHWnd(), nullptr);
+    EXPECT_EQ(dialogs.TaskDialogs().size(), 2u);
+}
+
+TEST_F(ProjectWindowTest, TwoWindowsOfOneDrawingAskOnlyWhenTheLastCloses)
+{
+    ProjectWindow* first = Open();
+    ProjectWindow* second = Open();
+    Edit();
+
+    ASSERT_EQ(first->Close(), 0);
+    EXPECT_TRUE(dialogs.TaskDialogs().empty());
+    EXPECT_EQ(first->GetHWnd(), nullptr);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(StoredPlacement(), (std::vector<int64_t>{-1, -1, -1, -1, -1}));
+
+    dialogs.AnswerTaskDialog(DiscardChanges);
+    ASSERT_EQ(second->Close(), 0);
+    ASSERT_EQ(dialogs.TaskDialogs().size(), 1u);
+    EXPECT_EQ(dialogs.TaskDialogs()[0].content, u"Save changes?");
+    EXPECT_EQ(second->GetHWnd(), nullptr);
+    EXPECT_EQ(destroyed, 2);
+    EXPECT_TRUE(host.projectWindows.empty());
+}
+
+TEST_F(ProjectWindowTest, AWindowOfAnotherDrawingDoesNotCountAsASecondWindow)
+{
+    auto otherHistory = CreateUndoRedoActionList();
+    auto other = MakeEditorProject(&host, otherHistory.Get());
+    Open(other.Get(), otherHistory.Get());
+    ProjectWindow* mine = Open();
+    Edit();
+    dialogs.AnswerTaskDialog(DiscardChanges);
+    ASSERT_EQ(mine->Close(), 0);
+    EXPECT_EQ(dialogs.TaskDialogs().size(), 1u);
+}
+
+TEST_F(ProjectWindowTest, PlayingMakesTheGridReadOnlyInEveryWindowOfTheDrawing)
+{
+    Open();
+    Open();
+    ASSERT_EQ(grids.size(), 2u);
+
+    project->StartPlaying(nullptr);
+    ASSERT_TRUE(project->IsPlaying());
+    EXPECT_TRUE(grids[0]->readOnly);
+    EXPECT_TRUE(grids[1]->readOnly);
+
+    project->StopPlaying();
+    EXPECT_FALSE(grids[0]->readOnly);
+    EXPECT_FALSE(grids[1]->readOnly);
+}
+
+TEST_F(ProjectWindowTest, ANewDrawingStartsWithItsRootSelected)
+{
+    Open();
+    ASSERT_EQ(selections.size(), 1u);
+    EXPECT_EQ(selections[0]->elements, std::vector<Element*>{project->GetRootElement()});
+    EXPECT_EQ(windows[0]->GetEditArea()->GetSelection(), selections[0]);
+
+    const StringBuffer path = Path("a.dorv");
+    ASSERT_EQ(project->Save(path, true, 0, StringBuffer(), nullptr), 0);
+    Open();
+    EXPECT_TRUE(selections[1]->elements.empty());
+}
+
+TEST_F(ProjectWindowTest, WithoutOptionalFactoriesTheWindowStillRuns)
+{
+    auto* window = new ProjectWindow(&host, Graphics(), project.Get(), history.Get(), nullptr, nullptr, {}, {}, {}, {},
+                                     {}, {}, {});
+    windows.emplace_back(window, adoptRef);
+    QCoreApplication::processEvents();
+    ASSERT_NE(window->GetEditArea(), nullptr);
+    EXPECT_NE(window->GetEditArea()->GetHWnd(), nullptr);
+    EXPECT_EQ(window->GetEditArea()->GetSelection(), nullptr);
+    EXPECT_EQ(window->GetEditArea()->GetProgressBar(), nullptr);
+    EXPECT_EQ(window->GetPropertiesWindow()->GetPropertyGrid(), nullptr);
+    window->CancelViewState();
+    project->StartPlaying(nullptr);
+    project->StopPlaying();
+}
+
+TEST_F(ProjectWindowTest, TheCanvasFillsWhatThePaneLeavesAndTheWholeWidthWithoutIt)
+{
+    ProjectWindow* window = Open();
+    QWidget* frame = window->GetHWnd();
+    frame->showNormal();
+    frame->setGeometry(100, 100, 1000, 700);
+    QCoreApplication::processEvents();
+    const int32_t paneWidth = frame->logicalDpiX() * 300 / 96;
+
+    QWidget* canvas = window->GetEditArea()->GetHWnd();
+    EXPECT_EQ(window->GetPropertiesWindow()->GetRect(), QRect(0, 0, paneWidth, 700));
+    EXPECT_EQ(canvas->geometry(), QRect(paneWidth, 0, 1000 - paneWidth, 700));
+
+    window->GetPropertiesWindow()->GetHwnd()->hide();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(canvas->geometry(), QRect(0, 0, 1000, 700));
+}
+
+TEST_F(ProjectWindowTest, PostedCallsRunOnePerEventOldestFirstAndNotAfterTheWindowWent)
+{
+    ProjectWindow* window = Open();
+    std::vector<int> ran;
+    window->PostCall([&] { ran.push_back(1); });
+    window->PostCall([&] { ran.push_back(2); });
+    EXPECT_TRUE(ran.empty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+
+    // A posted call may close its own window.
+    window->PostCall([window] { window->Close(); });
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window->GetHWnd(), nullptr);
+    EXPECT_EQ(destroyed, 1);
+    window->PostCall([&] { ran.push_back(3); });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+}
+
+TEST_F(ProjectWindowTest, HandOffsGoToTheLastActivatedWindow)
+{
+    ProjectWindow* first = Open();
+    ProjectWindow* second = Open();
+    EXPECT_EQ(ProjectWindow::GetLastActivated(), second);
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(first->GetHWnd(), &activate);
+    ASSERT_EQ(ProjectWindow::GetLastActivated(), first);
+
+    ProjectWindow::GetLastActivated()->ReceiveHandOff(StringBuffer(u"\"/m/Pump A.dorv\" extra"));
+    ASSERT_EQ(host.openedCommandLines.size(), 1u);
+    EXPECT_EQ(host.openedCommandLines[0].commandLine, StringBuffer(u"\"/m/Pump A.dorv\" extra"));
+    EXPECT_EQ(host.openedCommandLines[0].requester, first);
+    EXPECT_EQ(host.openedCommandLines[0].loadOption, 0u);
+    EXPECT_TRUE(host.openedCommandLines[0].addToRecentDocuments);
+
+    ASSERT_EQ(first->Close(), 0);
+    EXPECT_EQ(ProjectWindow::GetLastActivated(), nullptr);
+}
+
+} // namespace
