@@ -62,8 +62,11 @@ protected:
         if (!app)
             return;
         const std::vector<IEditorProjectWindow*> windows = app->GetProjectWindows();
-        for (IEditorProjectWindow* window : windows)
+        for (IEditorProjectWindow* window : windows) {
+            // As the window's own close handling does, a reference is held across the close.
+            const Drawing::RefCountedPtr<IEditorProjectWindow> keep(window, Drawing::addRef);
             EXPECT_EQ(window->Close(), 0);
+        }
     }
 
     QString Path(const char* relative) const { return dir.path() + "/" + relative; }
