@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 
 #include "DrawingLib/Event.h"
 #include "DrawingLib/Exception.h"
@@ -512,6 +513,19 @@ TEST_F(OpenProjectWindowTest, ClosingTheCurrentWindowClearsItAndClosingTheLastEn
     EXPECT_EQ(host.GetCurrentProjectWindow(), nullptr);
     EXPECT_EQ(quits, 0);
     EXPECT_EQ(first.window->Close(), 0);
+    EXPECT_TRUE(host.GetProjectWindows().empty());
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(OpenProjectWindowTest, AWindowTheUserClosesLeavesTheListAndTheLastOneEndsTheLoop)
+{
+    EditorApp& host = Start();
+    QPointer<QWidget> frame = host.OpenProjectWindow(StringBuffer(), nullptr, 0, false).window->GetHWnd();
+    ASSERT_TRUE(frame);
+    frame->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(frame);
     EXPECT_TRUE(host.GetProjectWindows().empty());
     EXPECT_EQ(quits, 1);
 }

@@ -39,6 +39,8 @@ protected:
     {
         CloseAllWindows();
         app.reset();
+        // The references the application let go of after its windows' destruction.
+        QCoreApplication::sendPostedEvents();
     }
 
     template <typename App = EditorApp>

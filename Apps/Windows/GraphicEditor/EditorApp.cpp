@@ -1036,9 +1036,12 @@ void EditorApp::RemoveProjectWindow(IEditorProjectWindow* window)
     const auto it = std::find_if(_projectWindows.begin(), _projectWindows.end(),
                                  [&](const RefCountedPtr<IEditorProjectWindow>& entry) { return entry.Get() == window; });
     DRAWING_ASSERT(it != _projectWindows.end(), u"it != app->_projectWindows.end()");
-    // The list's reference goes last: the window may go with it.
-    const RefCountedPtr<IEditorProjectWindow> keep = *it;
+    // The window is being destroyed under this call: the list's reference goes after that has ended, so that
+    // the object never goes away inside its own window's destruction.
+    RefCountedPtr<IEditorProjectWindow> keep = std::move(*it);
     _projectWindows.erase(it);
+    if (QCoreApplication* application = QCoreApplication::instance())
+        QMetaObject::invokeMethod(application, [released = std::move(keep)] {}, Qt::QueuedConnection);
     _projectWindowList.erase(std::find(_projectWindowList.begin(), _projectWindowList.end(),
                                        static_cast<IEditorProjectWindow*>(window)));
     if (_currentProjectWindow == window)
