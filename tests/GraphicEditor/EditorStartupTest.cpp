@@ -145,7 +145,7 @@ TEST(FileAssociation, TheDesktopAndTypeFilesAreWrittenOnlyWhenTheyDiffer)
 {
     QTemporaryDir dir;
     setenv("XDG_DATA_HOME", dir.path().toUtf8().constData(), 1);
-    EXPECT_TRUE(RegisterFileAssociation("/opt/kova/Graphic Editor"));
+    EXPECT_TRUE(RegisterFileAssociation("/opt/kova/Graphic Editor", false));
     QFile entry(GetDesktopEntryPath());
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
     EXPECT_TRUE(entry.readAll().contains("Exec=\"/opt/kova/Graphic Editor\" %f\n"));
@@ -153,8 +153,8 @@ TEST(FileAssociation, TheDesktopAndTypeFilesAreWrittenOnlyWhenTheyDiffer)
     ASSERT_TRUE(mime.open(QIODevice::ReadOnly));
     EXPECT_TRUE(mime.readAll().contains("<glob pattern=\"*.dorv\"/>"));
 
-    EXPECT_FALSE(RegisterFileAssociation("/opt/kova/Graphic Editor"));
-    EXPECT_TRUE(RegisterFileAssociation("/usr/bin/GraphicEditor"));
+    EXPECT_FALSE(RegisterFileAssociation("/opt/kova/Graphic Editor", false));
+    EXPECT_TRUE(RegisterFileAssociation("/usr/bin/GraphicEditor", false));
 }
 
 } // namespace

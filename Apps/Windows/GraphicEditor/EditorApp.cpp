@@ -874,6 +874,8 @@ int EditorApp::RunMessageLoop()
             if (TranslationTableExport exportFunction = g_translationTableExport.load())
                 _exportThreads.emplace_back(exportFunction, this);
         });
+    // The loop ends when the last project window has gone, not with the last visible window of any kind.
+    QApplication::setQuitOnLastWindowClosed(false);
     const int exitCode = QApplication::exec();
     QObject::disconnect(awake);
     return exitCode;

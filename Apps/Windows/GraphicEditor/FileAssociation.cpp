@@ -57,7 +57,7 @@ QString GetMimePackagePath()
     return DataHome() + QStringLiteral("/mime/packages/kova-dorv.xml");
 }
 
-bool RegisterFileAssociation(const QString& executablePath)
+bool RegisterFileAssociation(const QString& executablePath, bool refreshDatabases)
 {
     const QByteArray desktopEntry = "[Desktop Entry]\n"
                                     "Type=Application\n"
@@ -82,6 +82,8 @@ bool RegisterFileAssociation(const QString& executablePath)
     const bool desktopWritten = WriteWhenDifferent(GetDesktopEntryPath(), desktopEntry);
     const bool mimeWritten = WriteWhenDifferent(GetMimePackagePath(), mimePackage);
     // In place of telling the shell that associations changed.
+    if (!refreshDatabases)
+        return desktopWritten || mimeWritten;
     if (desktopWritten)
         RunIfPresent(QStringLiteral("update-desktop-database"), {QFileInfo(GetDesktopEntryPath()).absolutePath()});
     if (mimeWritten)
