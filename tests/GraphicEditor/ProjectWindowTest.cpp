@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QProgressBar>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -76,12 +77,12 @@ protected:
     {
         ProjectPropertyGridFactory gridFactory = [this](IEditorApplication&, IEditorProject*, UndoRedoActionList*,
                                                         const QRect&, QWidget* parent, QWidget*) {
-            grids.push_back(new FakeGrid(parent));
-            return RefCountedPtr<PG::IPropertyGrid>(grids.back(), addRef);
+            grids.emplace_back(new FakeGrid(parent), adoptRef);
+            return RefCountedPtr<PG::IPropertyGrid>(grids.back());
         };
         SelectionFactory selectionFactory = [this] {
-            selections.push_back(new FakeSelection);
-            return RefCountedPtr<ISelection>(selections.back(), addRef);
+            selections.emplace_back(new FakeSelection, adoptRef);
+            return RefCountedPtr<ISelection>(selections.back());
         };
         auto* window = new ProjectWindow(&host, Graphics(), shown, actionList, nullptr, u"APPLICATION_RIBBON", {},
                                          CreatePropertiesWindow, gridFactory, selectionFactory, CreateHintManager,
@@ -133,8 +134,9 @@ protected:
 
     QTemporaryDir dir;
     std::vector<RefCountedPtr<ProjectWindow>> windows;
-    std::vector<FakeGrid*> grids;
-    std::vector<FakeSelection*> selections;
+    // The test keeps a reference to each, to look at them after their window went.
+    std::vector<RefCountedPtr<FakeGrid>> grids;
+    std::vector<RefCountedPtr<FakeSelection>> selections;
     int destroyed = 0;
 };
 
@@ -307,7 +309,7 @@ TEST_F(ProjectWindowTest, ANewDrawingStartsWithItsRootSelected)
     Open();
     ASSERT_EQ(selections.size(), 1u);
     EXPECT_EQ(selections[0]->elements, std::vector<Element*>{project->GetRootElement()});
-    EXPECT_EQ(windows[0]->GetEditArea()->GetSelection(), selections[0]);
+    EXPECT_EQ(windows[0]->GetEditArea()->GetSelection(), selections[0].Get());
 
     const StringBuffer path = Path("a.dorv");
     ASSERT_EQ(project->Save(path, true, 0, StringBuffer(), nullptr), 0);
@@ -347,6 +349,37 @@ TEST_F(ProjectWindowTest, TheCanvasFillsWhatThePaneLeavesAndTheWholeWidthWithout
     window->GetPropertiesWindow()->GetHwnd()->hide();
     QCoreApplication::processEvents();
     EXPECT_EQ(canvas->geometry(), QRect(0, 0, 1000, 700));
+}
+
+TEST_F(ProjectWindowTest, TheCanvasShowsTheProgressBarOverItsBoxWhileTheProjectIsPaused)
+{
+    ProjectWindow* window = Open();
+    window->GetHWnd()->showNormal();
+    window->GetHWnd()->setGeometry(100, 100, 1000, 700);
+    QCoreApplication::processEvents();
+    QWidget* canvas = window->GetEditArea()->GetHWnd();
+    IProgressBarWindowManager* progress = window->GetEditArea()->GetProgressBar();
+    ASSERT_NE(progress, nullptr);
+    const auto paint = [canvas] {
+        dynamic_cast<IRenderer*>(canvas)->InvalidateRect(nullptr);
+        canvas->repaint();
+    };
+
+    paint();
+    EXPECT_EQ(progress->GetProgressControl(), nullptr);
+
+    project->SetPaused(true);
+    paint();
+    QProgressBar* bar = progress->GetProgressControl();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->parentWidget(), canvas);
+    // Over the box in the lower-right corner, not where a box never drawn would be.
+    EXPECT_GT(bar->x(), canvas->width() / 2);
+    EXPECT_GT(bar->y(), canvas->height() / 2);
+
+    project->SetPaused(false);
+    paint();
+    EXPECT_EQ(progress->GetProgressControl(), nullptr);
 }
 
 TEST_F(ProjectWindowTest, PostedCallsRunOnePerEventOldestFirstAndNotAfterTheWindowWent)

@@ -106,9 +106,10 @@ private:
     void DrawProgressBox()
     {
         if (_editorProject->IsPaused()) {
+            // The bar is placed over the box as last drawn.
+            _progressBar->Draw(*this);
             if (_progressBar->GetProgressControl() == nullptr)
                 _progressBar->CreateProgressControl(this);
-            _progressBar->Draw(*this);
         } else if (QProgressBar* control = _progressBar->GetProgressControl()) {
             delete control;
             _progressBar->SetProgressControl(nullptr);

@@ -125,7 +125,8 @@ public:
 protected:
     bool event(QEvent* event) override
     {
-        if (fatalErrorReportInProgress.load())
+        // A deferred deletion deletes the window inside this call.
+        if (fatalErrorReportInProgress.load() || event->type() == QEvent::DeferredDelete)
             return QWidget::event(event);
         // A handler may release the last outside reference.
         const RefCountedPtr<ProjectWindow> keep(&_owner, addRef);
