@@ -622,12 +622,8 @@ int32_t EditorProject::Save(const StringBuffer& path, bool saveColorTable, uint3
     if (saveColorTable && !WriteColorTable(owner))
         return E_FAIL;
 
-    Drawing::RefCountedPtr<Drawing::WriteBuffer> buffer(Drawing::CreateWriteBuffer(), Drawing::adoptRef);
-    Drawing::RefCountedPtr<Drawing::UTF8Encoder> encoder(Drawing::CreateUTF8Encoder(*buffer), Drawing::adoptRef);
-    Drawing::XmlProjectWriter writer(*encoder, target);
-    writer.Write(_rootElement.Get());
     StringBuffer errorText;
-    if (!_application->WriteWholeFile(target, buffer->GetData(), buffer->GetSize(), &errorText)) {
+    if (!WriteDrawing(target, errorText)) {
         ShowError(owner, errorText, StringBuffer::Formatted(u"Can't save to %s.", target));
         return E_FAIL;
     }
@@ -635,4 +631,13 @@ int32_t EditorProject::Save(const StringBuffer& path, bool saveColorTable, uint3
     _incompleteLoadLine = 0;
     _actionList->MarkSaved();
     return S_OK;
+}
+
+bool EditorProject::WriteDrawing(const StringBuffer& target, StringBuffer& errorText) const
+{
+    Drawing::RefCountedPtr<Drawing::WriteBuffer> buffer(Drawing::CreateWriteBuffer(), Drawing::adoptRef);
+    Drawing::RefCountedPtr<Drawing::UTF8Encoder> encoder(Drawing::CreateUTF8Encoder(*buffer), Drawing::adoptRef);
+    Drawing::XmlProjectWriter writer(*encoder, target);
+    writer.Write(_rootElement.Get());
+    return _application->WriteWholeFile(target, buffer->GetData(), buffer->GetSize(), &errorText);
 }

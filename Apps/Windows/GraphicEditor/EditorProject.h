@@ -70,6 +70,8 @@ public:
     // The Save As dialog seeded with the current path: 0 with the chosen path, or the dialog's cancel result.
     int32_t ShowSaveAsDialog(Platform::WindowHandle owner, const Drawing::StringBuffer& currentPath,
                              Drawing::StringBuffer& chosenPath);
+    // Writes the drawing to the file (atomically) without making it the project's file or marking it saved.
+    bool WriteDrawing(const Drawing::StringBuffer& target, Drawing::StringBuffer& errorText) const;
 
 private:
     ~EditorProject();

@@ -1,0 +1,84 @@
+#include "EditorStartup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include "DrawingD2D/QtStrings.h"
+#include "DrawingD2D/SingleInstance.h"
+#include "DrawingD2D/SysColors.h"
+#include "EditorApp.h"
+#include "FileAssociation.h"
+#include "HideableMessage.h"
+
+using Drawing::StringBuffer;
+namespace Windows = Drawing::Windows;
+
+namespace {
+
+constexpr uint32_t NightTheme = 4;
+constexpr uint32_t DarkComponentLimit = 0x20;
+
+} // namespace
+
+StringBuffer MakeWindowsCommandLine(const QStringList& arguments)
+{
+    QString commandLine;
+    for (QString argument : arguments) {
+        if (!commandLine.isEmpty())
+            commandLine += QLatin1Char(' ');
+        if (QFileInfo info(argument); info.isRelative() && info.isFile())
+            argument = QDir::cleanPath(info.absoluteFilePath());
+        // Quotes inside an argument are kept as typed: the editor's own parsing reads no escapes.
+        if (argument.contains(QLatin1Char(' ')) || argument.contains(QLatin1Char('\t')))
+            commandLine += QLatin1Char('"') + argument + QLatin1Char('"');
+        else
+            commandLine += argument;
+    }
+    return Windows::FromQString(commandLine);
+}
+
+void SelectThemeFromWindowColor(Drawing::IDrawingApplication& application)
+{
+    const uint32_t color = Windows::GetSysColor(Windows::COLOR_WINDOW);
+    const uint32_t red = color & 0xFF;
+    const uint32_t green = (color >> 8) & 0xFF;
+    const uint32_t blue = (color >> 16) & 0xFF;
+    if (red < DarkComponentLimit && green < DarkComponentLimit && blue < DarkComponentLimit)
+        application.SetSelectedTheme(NightTheme);
+}
+
+bool IsUserAdministrator()
+{
+    return true;
+}
+
+int RunGraphicEditor(const StringBuffer& commandLine)
+{
+    if (Windows::ActivateRunningInstance(commandLine))
+        return 0;
+    RegisterFileAssociation(QCoreApplication::applicationFilePath());
+
+    EditorApp application;
+    // The running instance's side of the hand-off, from now on.
+    Windows::HandOffListener handOff(
+        [&application](const StringBuffer& handedOver) { application.OpenHandedOffCommandLine(handedOver); });
+    handOff.Listen();
+
+    SelectThemeFromWindowColor(application);
+    {
+        const OpenedProjectWindow opened = application.OpenProjectWindow(commandLine, nullptr, 0, true);
+        if (opened.window && !IsUserAdministrator()) {
+            application.ShowHideableMessage(
+                opened.window->GetHWnd(), StringBuffer(u"Running without Administrator rights"),
+                StringBuffer(u"The application appears to be running without Administrator rights. You can use the "
+                             u"editor, but communication with the ZA Ridoza will probably not work.\r\n\r\nTo always "
+                             u"run KOVA with Administrator rights, try enabling \"Run as Administrator\" in the "
+                             u"Compatibility tab of the executable file properties."),
+                u"ShowNonAdminMessage", Platform::TaskDialogIcon::Shield);
+        }
+    }
+    if (application.GetProjectWindows().empty())
+        return ExitWithoutWindow;
+    return application.RunMessageLoop();
+}

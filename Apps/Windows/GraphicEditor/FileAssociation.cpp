@@ -1,0 +1,92 @@
+#include "FileAssociation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+// The type stands for the ProgID "DOR.Drawing.1".
+constexpr char DrawingMimeType[] = "application/x-dor-drawing";
+
+QString DataHome()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+// Writes the content when the file holds anything else; true when it wrote.
+bool WriteWhenDifferent(const QString& path, const QByteArray& content)
+{
+    QFile existing(path);
+    if (existing.open(QIODevice::ReadOnly) && existing.readAll() == content)
+        return false;
+    existing.close();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+}
+
+// Desktop entries quote an argument with a blank, a quote or a backslash in it.
+QByteArray QuoteExec(const QString& path)
+{
+    QString quoted = path;
+    quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    quoted.replace(QLatin1Char('"'), QLatin1String("\\\""));
+    quoted.replace(QLatin1Char('`'), QLatin1String("\\`"));
+    quoted.replace(QLatin1Char('$'), QLatin1String("\\$"));
+    return ("\"" + quoted + "\"").toUtf8();
+}
+
+void RunIfPresent(const QString& program, const QStringList& arguments)
+{
+    if (!QStandardPaths::findExecutable(program).isEmpty())
+        QProcess::startDetached(program, arguments);
+}
+
+} // namespace
+
+QString GetDesktopEntryPath()
+{
+    return DataHome() + QStringLiteral("/applications/kova-graphiceditor.desktop");
+}
+
+QString GetMimePackagePath()
+{
+    return DataHome() + QStringLiteral("/mime/packages/kova-dorv.xml");
+}
+
+bool RegisterFileAssociation(const QString& executablePath, bool refreshDatabases)
+{
+    const QByteArray desktopEntry = "[Desktop Entry]\n"
+                                    "Type=Application\n"
+                                    "Name=KOVA\n"
+                                    "Comment=Mimic editor\n"
+                                    "Exec=" +
+                                    QuoteExec(executablePath) +
+                                    " %f\n"
+                                    "MimeType=" +
+                                    QByteArray(DrawingMimeType) +
+                                    ";\n"
+                                    "Terminal=false\n";
+    const QByteArray mimePackage = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                   "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                                   "  <mime-type type=\"" +
+                                   QByteArray(DrawingMimeType) +
+                                   "\">\n"
+                                   "    <comment>KOVA drawing</comment>\n"
+                                   "    <glob pattern=\"*.dorv\"/>\n"
+                                   "  </mime-type>\n"
+                                   "</mime-info>\n";
+    const bool desktopWritten = WriteWhenDifferent(GetDesktopEntryPath(), desktopEntry);
+    const bool mimeWritten = WriteWhenDifferent(GetMimePackagePath(), mimePackage);
+    // In place of telling the shell that associations changed.
+    if (!refreshDatabases)
+        return desktopWritten || mimeWritten;
+    if (desktopWritten)
+        RunIfPresent(QStringLiteral("update-desktop-database"), {QFileInfo(GetDesktopEntryPath()).absolutePath()});
+    if (mimeWritten)
+        RunIfPresent(QStringLiteral("update-mime-database"), {DataHome() + QStringLiteral("/mime")});
+    return desktopWritten || mimeWritten;
+}
