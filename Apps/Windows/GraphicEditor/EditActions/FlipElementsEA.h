@@ -1,0 +1,36 @@
+#pragma once
+
+#include <vector>
+
+#include "DrawingLib/Elements/Element.h"
+#include "UndoRedo.h"
+
+// Mirrors the elements about the mean of their centres, taken when the action is made. Flipping twice
+// restores them, so Redo and Undo are both Flip. Every element must be able to flip.
+class FlipElements : public UndoRedoAction {
+public:
+    void Redo() override { Flip(); }
+    void Undo() override { Flip(); }
+    virtual void Flip() = 0;
+
+protected:
+    enum class Axis { Vertical, Horizontal };
+    FlipElements(const char16_t* displayName, const std::vector<Drawing::Element*>& elements, Axis axis);
+
+    float _axis = 0;
+    std::vector<Drawing::RefCountedPtr<Drawing::Element>> _elements;
+};
+
+// About a horizontal line at the mean y.
+class FlipElementsVertical : public FlipElements {
+public:
+    explicit FlipElementsVertical(const std::vector<Drawing::Element*>& elements);
+    void Flip() override;
+};
+
+// About a vertical line at the mean x.
+class FlipElementsHorizontal : public FlipElements {
+public:
+    explicit FlipElementsHorizontal(const std::vector<Drawing::Element*>& elements);
+    void Flip() override;
+};
