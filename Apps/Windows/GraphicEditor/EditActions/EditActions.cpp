@@ -5,11 +5,53 @@
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Elements/ContainerElement.h"
 #include "DrawingLib/Elements/IContainer.h"
+#include "DrawingLib/PropertyDescriptors/ObjectCollectionPropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
 
 DRAWING_ASSERT_SOURCE(u"Apps/Windows/GraphicEditor/EditActions/EditActions");
 
 using Drawing::Element;
 using Drawing::RefCountedPtr;
+
+void ValueSnapshot::Take(const std::vector<RefCountedPtr<Element>>& elements)
+{
+    _values.clear();
+    for (const RefCountedPtr<Element>& element : elements)
+        TakeObject(element.Get());
+}
+
+void ValueSnapshot::TakeObject(Drawing::Object* object)
+{
+    std::vector<Drawing::PropertyDescriptor*> descriptors;
+    object->GetPropertyDescriptors(descriptors);
+    for (Drawing::PropertyDescriptor* descriptor : descriptors) {
+        if (!descriptor->IsSerializable())
+            continue; // derived from stored ones, which are restored themselves
+        if (Drawing::ValuePropertyDescriptor* value = descriptor->AsValuePD()) {
+            Value entry{RefCountedPtr<Drawing::Object>(object, Drawing::addRef), value, {}};
+            value->GetValueText(object, entry.text);
+            _values.push_back(std::move(entry));
+        } else if (Drawing::ObjectCollectionPropertyDescriptor* collection = descriptor->AsObjectCollectionPD()) {
+            if (collection == &Drawing::ContainerElement::GetChildrenPD() ||
+                collection == &Drawing::BindableObject::GetBindingsPD())
+                continue;
+            const uint32_t count = collection->GetCount(object);
+            for (uint32_t i = 0; i < count; ++i)
+                if (Drawing::Object* item = collection->GetItem(object, i))
+                    TakeObject(item);
+        }
+    }
+}
+
+void ValueSnapshot::Restore() const
+{
+    Drawing::StringBuffer current;
+    for (const Value& value : _values) {
+        value.descriptor->GetValueText(value.object.Get(), current);
+        if (!(current == value.text))
+            value.descriptor->SetValueFromText(value.object.Get(), value.text.View());
+    }
+}
 
 std::vector<DeletedElementEntry> MakeDeletedElementEntries(const std::vector<Element*>& elements)
 {

@@ -80,6 +80,26 @@ private:
     bool _removed = false;
 };
 
+// The stored values of elements and of the objects in their collections (a polyline's points), read before a
+// change computed in floats, so that undoing it writes back exactly the values it started from (turning back
+// by three quarter turns would only come close). Only values that differ are written, each through its
+// descriptor. Children and bindings are left out: turns and flips change neither.
+class ValueSnapshot {
+public:
+    void Take(const std::vector<Drawing::RefCountedPtr<Drawing::Element>>& elements);
+    void Restore() const;
+
+private:
+    struct Value {
+        Drawing::RefCountedPtr<Drawing::Object> object;
+        Drawing::ValuePropertyDescriptor* descriptor;
+        Drawing::StringBuffer text;
+    };
+    void TakeObject(Drawing::Object* object);
+
+    std::vector<Value> _values;
+};
+
 // The entries of elements about to be deleted, in the given order. Each must be a child of a container.
 std::vector<DeletedElementEntry> MakeDeletedElementEntries(const std::vector<Drawing::Element*>& elements);
 // Removes each entry's element from its container, its index looked up anew.

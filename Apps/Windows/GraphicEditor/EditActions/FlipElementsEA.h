@@ -3,14 +3,19 @@
 #include <vector>
 
 #include "DrawingLib/Elements/Element.h"
-#include "UndoRedo.h"
+#include "EditActions.h"
 
-// Mirrors the elements about the mean of their centres, taken when the action is made. Flipping twice
-// restores them, so Redo and Undo are both Flip. Every element must be able to flip.
+// Mirrors the elements about the mean of their centres, taken when the action is made. Undo gives back the
+// values they had before: flipping again restores them only up to float rounding. Every element must be able
+// to flip.
 class FlipElements : public UndoRedoAction {
 public:
-    void Redo() override { Flip(); }
-    void Undo() override { Flip(); }
+    void Redo() override
+    {
+        _before.Take(_elements);
+        Flip();
+    }
+    void Undo() override { _before.Restore(); }
     virtual void Flip() = 0;
 
 protected:
@@ -19,6 +24,7 @@ protected:
 
     float _axis = 0;
     std::vector<Drawing::RefCountedPtr<Drawing::Element>> _elements;
+    ValueSnapshot _before;
 };
 
 // About a horizontal line at the mean y.

@@ -30,9 +30,8 @@ void RotateElements90::QuarterTurn()
         e->Rotate90(x, y);
 }
 
-void RotateElements90::Undo()
+void RotateElements90::Redo()
 {
-    // The mean of the centres stays where it is, so three more quarter turns come back round.
-    for (int turn = 0; turn < 3; ++turn)
-        QuarterTurn();
+    _before.Take(_elements);
+    QuarterTurn();
 }
