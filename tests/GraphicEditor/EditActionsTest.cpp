@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "DrawingLib/Bindings/RangeFormulaBinding.h"
+#include "DrawingLib/Elements/Ellipse.h"
+#include "DrawingLib/Elements/Line.h"
+#include "DrawingLib/Elements/PolyLine.h"
 #include "DrawingLib/PropertyDescriptors/MissingValuePropertyDescriptor.h"
 #include "EditActions/CutElementsEA.h"
 #include "EditActions/EditActions.h"
@@ -21,14 +24,29 @@ namespace {
 
 using Pointers = std::vector<Element*>;
 
-// Five rectangles side by side in the root, each 20 x 10, at x = 0, 30, 60, 90, 120.
+// Five rectangles side by side in the root, each 20 x 10, at x = 0, 30, 60, 90, 120; then a line, an arc and
+// a polyline whose coordinates float arithmetic does not give back exactly.
 class EditActionsTest : public TestSupport::EditingFixture {
 protected:
     EditActionsTest()
     {
         for (int i = 0; i < 5; ++i)
             rectangles.push_back(AddRectangle(Root(), {30.0f * i, 10.0f * i, 20, 10}));
+        line->SetEndPoints(0.1f, 0.7f, 33.3f, 12.9f);
+        Root()->AppendChild(line.Get());
+        arc->SetCenterX(17.3f);
+        arc->SetCenterY(5.1f);
+        arc->SetRadiusX(3.3f);
+        arc->SetArcBegin(12.7f);
+        arc->SetArcLength(100.1f);
+        Root()->AppendChild(arc.Get());
+        polyLine->AddPoint(1.1f, 2.3f);
+        polyLine->AddPoint(7.7f, 0.3f);
+        polyLine->AddPoint(3.9f, 9.1f);
+        Root()->AppendChild(polyLine.Get());
     }
+
+    Pointers Curves() const { return {line.Get(), arc.Get(), polyLine.Get()}; }
 
     Pointers Pick(std::initializer_list<int> indices) const
     {
@@ -39,6 +57,9 @@ protected:
     }
 
     std::vector<RefCountedPtr<Rectangle>> rectangles;
+    RefCountedPtr<Line> line = MakeRefCounted<Line>();
+    RefCountedPtr<Ellipse> arc = MakeRefCounted<Ellipse>();
+    RefCountedPtr<PolyLine> polyLine = MakeRefCounted<PolyLine>();
     RefCountedPtr<UndoRedoActionList> history = CreateUndoRedoActionList();
     std::vector<Pointers> copies; // what each cut put on the clipboard
 };
@@ -65,6 +86,14 @@ TEST_F(EditActionsTest, UndoRestoresTheDrawingExactlyAndRedoRepeatsIt)
         {"flip vertically", [this] { return std::make_unique<FlipElementsVertical>(Pick({1, 4})); }},
         {"flip horizontally",
          [this] { return std::make_unique<FlipElementsHorizontal>(Pick({0, 3})); }},
+        {"turn curves", [this] { return std::make_unique<RotateElements90>(Curves()); }},
+        {"flip curves vertically", [this] { return std::make_unique<FlipElementsVertical>(Curves()); }},
+        {"flip curves horizontally", [this] { return std::make_unique<FlipElementsHorizontal>(Curves()); }},
+        {"delete curves and a rectangle", [this] {
+             Pointers picked = Curves();
+             picked.push_back(rectangles[1].Get());
+             return std::make_unique<UndoRedoDeleteElements>(picked);
+         }},
         {"move by keys",
          [this] {
              return std::make_unique<KeyMoveAction>(StringBuffer::Formatted(u"Moved %d elements", 2), Pick({1, 2}),
@@ -95,7 +124,7 @@ TEST_F(EditActionsTest, DeleteRemovesTheElementsAgainAfterOtherEditsMovedThem)
     Root()->GetContainerElement().InsertChild(0, bottom.Get(), false);
     history->Redo();
     EXPECT_EQ(rectangles[3]->GetContainer(), nullptr);
-    EXPECT_EQ(Root()->GetChildCount(), 5u);
+    EXPECT_EQ(Root()->GetChildCount(), 8u);
     EXPECT_EQ(Root()->GetChild(4), rectangles[4].Get());
 }
 
@@ -106,7 +135,7 @@ TEST_F(EditActionsTest, CutCopiesOnEveryRedoInSelectionOrder)
     history->Undo();
     history->Redo();
     EXPECT_EQ(copies, (std::vector<Pointers>{Pick({3, 1}), Pick({3, 1})}));
-    EXPECT_EQ(Root()->GetChildCount(), 3u);
+    EXPECT_EQ(Root()->GetChildCount(), 6u);
 }
 
 TEST_F(EditActionsTest, CutRequiresOneCommonContainer)

@@ -25,8 +25,6 @@ void ValueSnapshot::TakeObject(Drawing::Object* object)
     std::vector<Drawing::PropertyDescriptor*> descriptors;
     object->GetPropertyDescriptors(descriptors);
     for (Drawing::PropertyDescriptor* descriptor : descriptors) {
-        if (!descriptor->IsSerializable())
-            continue; // derived from stored ones, which are restored themselves
         if (Drawing::ValuePropertyDescriptor* value = descriptor->AsValuePD()) {
             Value entry{RefCountedPtr<Drawing::Object>(object, Drawing::addRef), value, {}};
             value->GetValueText(object, entry.text);
@@ -45,11 +43,17 @@ void ValueSnapshot::TakeObject(Drawing::Object* object)
 
 void ValueSnapshot::Restore() const
 {
+    // The stored values first; those derived from them then mostly agree already, and the rest (a point's
+    // coordinates, which its polyline stores for it) are written after.
     Drawing::StringBuffer current;
-    for (const Value& value : _values) {
-        value.descriptor->GetValueText(value.object.Get(), current);
-        if (!(current == value.text))
-            value.descriptor->SetValueFromText(value.object.Get(), value.text.View());
+    for (const bool stored : {true, false}) {
+        for (const Value& value : _values) {
+            if (value.descriptor->IsSerializable() != stored)
+                continue;
+            value.descriptor->GetValueText(value.object.Get(), current);
+            if (!(current == value.text))
+                value.descriptor->SetValueFromText(value.object.Get(), value.text.View());
+        }
     }
 }
 
