@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
 
 #include <string>
 #include <vector>
@@ -202,6 +206,83 @@ TEST_F(ClipboardTest, TheRebaseIsOfferedOnlyForASingleFrameThatFeedsChannels)
     CopyElementsToClipboard(source, Pointers{first.Get()});
     ASSERT_TRUE(PasteElementsFromClipboard(rebase, target, pasted, added));
     EXPECT_EQ(offers, 0);
+}
+
+} // namespace
+
+namespace {
+
+// A display of its own for the test: an Xvfb server on the first free display number, ended with the test.
+class OwnDisplay {
+public:
+    OwnDisplay()
+    {
+        const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (server.isEmpty())
+            return;
+        for (int number = 90 + static_cast<int>(QCoreApplication::applicationPid() % 100); number < 400; ++number) {
+            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) ||
+                QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+                continue;
+            _process.start(server, {QStringLiteral(":%1").arg(number), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                    QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("320x240x24")});
+            if (!_process.waitForStarted())
+                return;
+            // Ready once its socket exists; a server that lost the race for the number ends at once.
+            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
+            for (int i = 0; i < 500 && _process.state() == QProcess::Running && !QFile::exists(socket); ++i)
+                QThread::msleep(10);
+            if (_process.state() == QProcess::Running && QFile::exists(socket)) {
+                _name = QStringLiteral(":%1").arg(number);
+                return;
+            }
+            _process.kill();
+            _process.waitForFinished();
+        }
+    }
+    ~OwnDisplay()
+    {
+        _process.terminate();
+        _process.waitForFinished();
+    }
+
+    const QString& GetName() const noexcept { return _name; }
+
+private:
+    QProcess _process;
+    QString _name;
+};
+
+QProcessEnvironment OnDisplay(const QString& display)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    return environment;
+}
+
+TEST(ClipboardAcrossProcessesTest, ElementsCopiedInOneEditorPasteInAnother)
+{
+    TestSupport::EnsureQtApplication();
+    OwnDisplay display;
+    if (display.GetName().isEmpty())
+        GTEST_SKIP() << "no Xvfb";
+    QProcess copier;
+    copier.setProcessEnvironment(OnDisplay(display.GetName()));
+    copier.start(QStringLiteral(KOVA_CLIPBOARDPROBE_PATH), {QStringLiteral("copy")});
+    ASSERT_TRUE(copier.waitForStarted());
+    while (!copier.canReadLine() && copier.waitForReadyRead(10000)) {
+    }
+    ASSERT_EQ(copier.readLine().trimmed().toStdString(), "copied");
+
+    QProcess paster;
+    paster.setProcessEnvironment(OnDisplay(display.GetName()));
+    paster.start(QStringLiteral(KOVA_CLIPBOARDPROBE_PATH), {QStringLiteral("paste")});
+    ASSERT_TRUE(paster.waitForFinished(30000));
+    EXPECT_EQ(paster.readAllStandardOutput().toStdString(), "Rectangle 30x40 ClipTeal\nRectangle 7x8 Background\n");
+
+    copier.closeWriteChannel();
+    EXPECT_TRUE(copier.waitForFinished(30000));
 }
 
 } // namespace
