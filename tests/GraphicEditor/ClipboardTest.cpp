@@ -16,7 +16,9 @@
 #include "ClipboardHelpers.h"
 #include "DrawingD2D/QtTestApplication.h"
 #include "DrawingLib/Colors/Themes.h"
+#include "DrawingLib/Elements/Frame.h"
 #include "DrawingLib/Elements/Panel.h"
+#include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
 #include "EditingFixture.h"
 
 using namespace Drawing;
@@ -197,15 +199,58 @@ TEST_F(ClipboardTest, PasteAsksForItsOwnFormatByName)
     EXPECT_FALSE(PasteElementsFromClipboard(nullptr, target, pasted, added));
 }
 
+// A small drawing whose channel binding takes its channel number from the frame property "Channel", and
+// whose rectangle takes its corner radius from "Radius"; and one with only "Radius".
+const std::string kChannelDrawing =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<RootElement Width=\"100\" Height=\"50\">\r\n<Children>\r\n"
+    "<Rectangle Width=\"50\" Height=\"20\">\r\n<Bindings>\r\n"
+    "<ChannelValueBinding TargetPropertyName=\"BorderWidth\" ChannelNumber=\"7\"><Bindings>"
+    "<FrameBinding TargetPropertyName=\"ChannelNumber\" ExportedPropertyName=\"Channel\"/></Bindings>"
+    "</ChannelValueBinding>\r\n"
+    "<FrameBinding TargetPropertyName=\"CornerRoundRadius\" ExportedPropertyName=\"Radius\"/>\r\n"
+    "</Bindings>\r\n</Rectangle>\r\n</Children>\r\n</RootElement>\r\n";
+const std::string kPlainDrawing =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<RootElement Width=\"100\" Height=\"50\">\r\n<Children>\r\n"
+    "<Rectangle Width=\"50\" Height=\"20\">\r\n<Bindings>\r\n"
+    "<FrameBinding TargetPropertyName=\"CornerRoundRadius\" ExportedPropertyName=\"Radius\"/>\r\n"
+    "</Bindings>\r\n</Rectangle>\r\n</Children>\r\n</RootElement>\r\n";
+
 TEST_F(ClipboardTest, TheRebaseIsOfferedOnlyForASingleFrameThatFeedsChannels)
 {
-    int offers = 0;
-    const ShowRebaseDialog rebase = [&](Frame*, const std::vector<ValuePropertyDescriptor*>&) { ++offers; };
-    auto targetTable = MakeRefCounted<ColorTable>(kWritable);
-    ColorTable& target = *targetTable;
-    CopyElementsToClipboard(source, Pointers{first.Get()});
-    ASSERT_TRUE(PasteElementsFromClipboard(rebase, target, pasted, added));
-    EXPECT_EQ(offers, 0);
+    application.files[u"C:\\Mimics\\Channel.dorv"] = kChannelDrawing;
+    application.files[u"C:\\Mimics\\Plain.dorv"] = kPlainDrawing;
+    std::vector<std::string> offers;
+    const ShowRebaseDialog rebase = [&](Frame*, const std::vector<ValuePropertyDescriptor*>& properties) {
+        std::string names;
+        for (ValuePropertyDescriptor* property : properties)
+            names += property->GetName().ToUtf8() + ";";
+        offers.push_back(names);
+    };
+    const std::string header = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ClipboardElements Count=\"%\"/>\r\n";
+    const std::string channelFrame = "<Frame Path=\"C:\\Mimics\\Channel.dorv\" Width=\"100\" Height=\"50\"/>\r\n";
+    const std::string plainFrame = "<Frame Path=\"C:\\Mimics\\Plain.dorv\" Width=\"100\" Height=\"50\"/>\r\n";
+    struct Case {
+        const char* label;
+        std::string count;
+        std::string elements;
+        std::vector<std::string> offers;
+    };
+    const Case cases[] = {
+        {"a single frame feeding a channel number", "1", channelFrame, {"Channel;"}},
+        {"the same frame beside another element", "2", channelFrame + "<Rectangle/>\r\n", {}},
+        {"a frame whose properties feed no channel", "1", plainFrame, {}},
+        {"a single element that is no frame", "1", "<Rectangle/>\r\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        offers.clear();
+        std::string text = header;
+        text.replace(text.find('%'), 1, c.count);
+        WriteClipboardData(text + c.elements + std::string(1, '\0'));
+        auto targetTable = MakeRefCounted<ColorTable>(kWritable);
+        ASSERT_TRUE(PasteElementsFromClipboard(rebase, *targetTable, pasted, added));
+        EXPECT_EQ(offers, c.offers);
+    }
 }
 
 } // namespace
