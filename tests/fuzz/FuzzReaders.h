@@ -22,5 +22,8 @@ void ParseHandOff(std::string_view input);
 void ReadIoServerReplies(std::string_view input);
 // The input is the current user's registry file.
 void ReadRegistryFile(std::string_view input);
+// The input is the clipboard data of the element format, pasted into a writable colour table; a single
+// pasted frame is also looked through for the channel rebase.
+void ReadClipboard(std::string_view input);
 
 } // namespace Fuzz

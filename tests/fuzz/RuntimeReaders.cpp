@@ -9,6 +9,9 @@
 #include <QByteArrayList>
 #include <QString>
 
+#include "ClipboardElementReader.h"
+#include "DrawingLib/Colors/ColorTable.h"
+#include "DrawingLib/Elements/Frame.h"
 #include "FuzzReaders.h"
 #include "DrawingD2D/IoServer/IIoServer.h"
 #include "DrawingD2D/IoServer/IoServerScenario.h"
@@ -370,6 +373,18 @@ void ReadRegistryFile(std::string_view input)
         qputenv("XDG_CONFIG_HOME", previous);
     else
         qunsetenv("XDG_CONFIG_HOME");
+}
+
+void ReadClipboard(std::string_view input)
+{
+    // The table only keeps its owner to know it may change: a stand-in owner makes it writable without a file.
+    auto table = Drawing::MakeRefCounted<Drawing::ColorTable>(reinterpret_cast<Drawing::SharedColorTableFile*>(0x10));
+    std::vector<Drawing::RefCountedPtr<Drawing::Element>> elements;
+    std::vector<Drawing::ColorId> addedColors;
+    if (!ReadClipboardElements(input, *table, elements, addedColors) || elements.size() != 1)
+        return;
+    if (auto* frame = dynamic_cast<Drawing::Frame*>(elements.front().Get()))
+        CollectRebaseProperties(frame);
 }
 
 } // namespace Fuzz

@@ -41,6 +41,23 @@ private:
     std::function<void()> _undo;
 };
 
+// The direction handed to the one callable of SimpleUndoRedoAction2.
+enum class UndoOrRedo : int32_t { Undo = 0, Redo = 1 };
+
+// An action built from one callable that is told the direction.
+class SimpleUndoRedoAction2 : public UndoRedoAction {
+public:
+    SimpleUndoRedoAction2(const char16_t* displayName, std::function<void(UndoOrRedo)> undoOrRedo)
+        : UndoRedoAction(displayName), _undoOrRedo(std::move(undoOrRedo))
+    {
+    }
+    void Redo() override { _undoOrRedo(UndoOrRedo::Redo); }
+    void Undo() override { _undoOrRedo(UndoOrRedo::Undo); }
+
+private:
+    std::function<void(UndoOrRedo)> _undoOrRedo;
+};
+
 // Raised on the history (GetEventSource) after a change of its positions, with the kind of change.
 struct ActionListChangedEvent {
     enum Kind : int32_t { Applied = 0, Undone = 1, Saved = 2 };
@@ -48,27 +65,65 @@ struct ActionListChangedEvent {
     using Argument = int32_t;
 };
 
+// The undo history as its users hold it. The add operations record a change the caller has made already;
+// the do-and-add operations make it first and record it only when it returned normally (an exception leaves
+// the history untouched and the action destroyed). GUI thread only; ActionListChangedEvent handlers run
+// inside the operation that raised the event.
+class IActionList : public Drawing::IRefCounted {
+public:
+    virtual bool CanUndo() const noexcept = 0;
+    virtual bool CanRedo() const noexcept = 0;
+    virtual uint32_t GetSavedIndex() const noexcept = 0;
+    virtual uint32_t GetCurrentIndex() const noexcept = 0;
+    virtual bool IsModified() const noexcept = 0;
+    virtual void AddSimple2(const char16_t* displayName, std::function<void(UndoOrRedo)> undoOrRedo) = 0;
+    virtual void AddSimple(const char16_t* displayName, std::function<void()> redo, std::function<void()> undo) = 0;
+    virtual void Add(std::unique_ptr<UndoRedoAction> action) = 0;
+    virtual void DoAndAddSimple2(const char16_t* displayName, std::function<void(UndoOrRedo)> undoOrRedo) = 0;
+    virtual void DoAndAddSimple(const char16_t* displayName, std::function<void()> redo,
+                                std::function<void()> undo) = 0;
+    virtual void DoAndAdd(std::unique_ptr<UndoRedoAction> action) = 0;
+    // Undo and Last require CanUndo, Redo requires CanRedo; a failing action leaves the positions as they were.
+    virtual void Undo() = 0;
+    virtual void Redo() = 0;
+    virtual void MarkSaved() = 0;
+    // No action at all, done or undone.
+    virtual bool IsEmpty() const noexcept = 0;
+    virtual const void* GetEventSource() const noexcept = 0;
+    // The action Undo would revert, still owned by the history.
+    virtual UndoRedoAction* Last() const = 0;
+    // Drops every action and both positions, without an event.
+    virtual void Clear() = 0;
+
+protected:
+    ~IActionList() = default;
+};
+
 // The linear undo history of one project, shared by every window of the drawing. The actions below the
 // current position are applied; the saved position is where the drawing was last saved, so the drawing is
-// modified while the two differ. GUI thread only.
-class UndoRedoActionList : public Drawing::RefCountedImpl<Drawing::IRefCounted> {
+// modified while the two differ.
+class UndoRedoActionList : public Drawing::RefCountedImpl<IActionList> {
 public:
-    bool CanUndo() const noexcept { return _currentIndex > 0; }
-    bool CanRedo() const noexcept { return _currentIndex < _actions.size(); }
-    uint32_t GetSavedIndex() const noexcept { return _savedIndex; }
-    uint32_t GetCurrentIndex() const noexcept { return _currentIndex; }
-    bool IsModified() const noexcept { return _savedIndex != _currentIndex; }
-    bool IsEmpty() const noexcept { return _actions.empty(); }
+    bool CanUndo() const noexcept override { return _currentIndex > 0; }
+    bool CanRedo() const noexcept override { return _currentIndex < _actions.size(); }
+    uint32_t GetSavedIndex() const noexcept override { return _savedIndex; }
+    uint32_t GetCurrentIndex() const noexcept override { return _currentIndex; }
+    bool IsModified() const noexcept override { return _savedIndex != _currentIndex; }
+    bool IsEmpty() const noexcept override { return _actions.empty(); }
 
-    // Records an action the caller has already applied; the redo tail is dropped first.
-    void Add(std::unique_ptr<UndoRedoAction> action);
-    void AddSimple(const char16_t* displayName, std::function<void()> redo, std::function<void()> undo);
-    // Require CanUndo and CanRedo; a failing action leaves the positions as they were.
-    void Undo();
-    void Redo();
-    void MarkSaved();
-
-    const void* GetEventSource() const noexcept { return this; }
+    void AddSimple2(const char16_t* displayName, std::function<void(UndoOrRedo)> undoOrRedo) override;
+    void AddSimple(const char16_t* displayName, std::function<void()> redo, std::function<void()> undo) override;
+    // The redo tail is dropped first.
+    void Add(std::unique_ptr<UndoRedoAction> action) override;
+    void DoAndAddSimple2(const char16_t* displayName, std::function<void(UndoOrRedo)> undoOrRedo) override;
+    void DoAndAddSimple(const char16_t* displayName, std::function<void()> redo, std::function<void()> undo) override;
+    void DoAndAdd(std::unique_ptr<UndoRedoAction> action) override;
+    void Undo() override;
+    void Redo() override;
+    void MarkSaved() override;
+    const void* GetEventSource() const noexcept override { return this; }
+    UndoRedoAction* Last() const override;
+    void Clear() override;
 
 private:
     friend Drawing::RefCountedPtr<UndoRedoActionList> CreateUndoRedoActionList();
@@ -76,6 +131,7 @@ private:
     ~UndoRedoActionList() override;
 
     void RaiseChanged(int32_t kind);
+    void DestroyActionsFrom(uint32_t first);
 
     static constexpr uint32_t UnreachableIndex = UINT32_MAX;
 

@@ -1,0 +1,69 @@
+#include "ClipboardHelpers.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QString>
+
+#include "ClipboardElementReader.h"
+#include "ClipboardElementWriter.h"
+#include "DrawingLib/Elements/Frame.h"
+
+namespace {
+
+QString FormatName()
+{
+    return QString::fromUtf16(ElementsClipboardFormatName);
+}
+
+} // namespace
+
+void WriteClipboardData(const std::string& bytes)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr)
+        return;
+    auto* mimeData = new QMimeData();
+    mimeData->setData(FormatName(), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    // The clipboard owns the data from here on, as it owns a handed-over memory block.
+    clipboard->setMimeData(mimeData);
+}
+
+bool ReadClipboardData(std::string& bytes)
+{
+    bytes.clear();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* mimeData = clipboard != nullptr ? clipboard->mimeData() : nullptr;
+    // Asked by name: other applications' formats may come first.
+    if (mimeData == nullptr || !mimeData->hasFormat(FormatName()))
+        return false;
+    const QByteArray data = mimeData->data(FormatName());
+    bytes.assign(data.constData(), static_cast<size_t>(data.size()));
+    return true;
+}
+
+void CopyElementsToClipboard(const Drawing::ColorTable& colorTable, const std::vector<Drawing::Element*>& elements)
+{
+    std::string bytes = WriteClipboardElements(colorTable, elements);
+    bytes.push_back('\0');
+    WriteClipboardData(bytes);
+}
+
+bool PasteElementsFromClipboard(const ShowRebaseDialog& showRebaseDialog, Drawing::ColorTable& colorTable,
+                                std::vector<Drawing::RefCountedPtr<Drawing::Element>>& elements,
+                                std::vector<Drawing::ColorId>& addedColors)
+{
+    elements.clear();
+    addedColors.clear();
+    std::string bytes;
+    if (!ReadClipboardData(bytes) || !ReadClipboardElements(bytes, colorTable, elements, addedColors))
+        return false;
+    if (elements.size() == 1 && showRebaseDialog) {
+        if (auto* frame = dynamic_cast<Drawing::Frame*>(elements.front().Get())) {
+            const std::vector<Drawing::ValuePropertyDescriptor*> properties = CollectRebaseProperties(frame);
+            if (!properties.empty())
+                showRebaseDialog(frame, properties);
+        }
+    }
+    return true;
+}

@@ -1,0 +1,178 @@
+#include "EditActions.h"
+
+#include <algorithm>
+
+#include "DrawingLib/Assert.h"
+#include "DrawingLib/Elements/ContainerElement.h"
+#include "DrawingLib/Elements/IContainer.h"
+#include "DrawingLib/PropertyDescriptors/ObjectCollectionPropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
+
+DRAWING_ASSERT_SOURCE(u"Apps/Windows/GraphicEditor/EditActions/EditActions");
+
+using Drawing::Element;
+using Drawing::RefCountedPtr;
+
+void ValueSnapshot::Take(const std::vector<RefCountedPtr<Element>>& elements)
+{
+    _values.clear();
+    for (const RefCountedPtr<Element>& element : elements)
+        TakeObject(element.Get());
+}
+
+void ValueSnapshot::TakeObject(Drawing::Object* object)
+{
+    std::vector<Drawing::PropertyDescriptor*> descriptors;
+    object->GetPropertyDescriptors(descriptors);
+    for (Drawing::PropertyDescriptor* descriptor : descriptors) {
+        if (Drawing::ValuePropertyDescriptor* value = descriptor->AsValuePD()) {
+            Value entry{RefCountedPtr<Drawing::Object>(object, Drawing::addRef), value, {}};
+            value->GetValueText(object, entry.text);
+            _values.push_back(std::move(entry));
+        } else if (Drawing::ObjectCollectionPropertyDescriptor* collection = descriptor->AsObjectCollectionPD()) {
+            if (collection == &Drawing::ContainerElement::GetChildrenPD() ||
+                collection == &Drawing::BindableObject::GetBindingsPD())
+                continue;
+            const uint32_t count = collection->GetCount(object);
+            for (uint32_t i = 0; i < count; ++i)
+                if (Drawing::Object* item = collection->GetItem(object, i))
+                    TakeObject(item);
+        }
+    }
+}
+
+void ValueSnapshot::Restore() const
+{
+    // The stored values first; those derived from them then mostly agree already, and the rest (a point's
+    // coordinates, which its polyline stores for it) are written after.
+    Drawing::StringBuffer current;
+    for (const bool stored : {true, false}) {
+        for (const Value& value : _values) {
+            if (value.descriptor->IsSerializable() != stored)
+                continue;
+            value.descriptor->GetValueText(value.object.Get(), current);
+            if (!(current == value.text))
+                value.descriptor->SetValueFromText(value.object.Get(), value.text.View());
+        }
+    }
+}
+
+std::vector<DeletedElementEntry> MakeDeletedElementEntries(const std::vector<Element*>& elements)
+{
+    DRAWING_ASSERT(!elements.empty(), u"!elements.empty()");
+    std::vector<DeletedElementEntry> entries;
+    entries.reserve(elements.size());
+    for (Element* element : elements) {
+        Drawing::IContainer* container = element->GetContainer();
+        DRAWING_ASSERT(container != nullptr, u"false");
+        if (container == nullptr)
+            continue;
+        const uint32_t index = container->IndexOfChild(element);
+        entries.push_back({RefCountedPtr<Element>(element, Drawing::addRef), static_cast<int32_t>(index), container,
+                           RefCountedPtr<Element>(container->GetOwnerElement(), Drawing::addRef)});
+    }
+    return entries;
+}
+
+void RemoveDeletedElements(const std::vector<DeletedElementEntry>& entries)
+{
+    for (const DeletedElementEntry& entry : entries) {
+        const uint32_t index = entry.container->IndexOfChild(entry.element.Get());
+        if (index < entry.container->GetChildCount())
+            entry.container->GetContainerElement().RemoveChild(index, false);
+    }
+}
+
+void RestoreDeletedElements(const std::vector<DeletedElementEntry>& entries)
+{
+    // Ascending per container, so that each element lands at its own former index: the lower ones are
+    // already back when a higher one goes in.
+    // Containers keep the order in which they first appear.
+    std::vector<Drawing::IContainer*> containers;
+    for (const DeletedElementEntry& entry : entries)
+        if (std::find(containers.begin(), containers.end(), entry.container) == containers.end())
+            containers.push_back(entry.container);
+    std::vector<const DeletedElementEntry*> ordered;
+    for (Drawing::IContainer* container : containers) {
+        const size_t first = ordered.size();
+        for (const DeletedElementEntry& entry : entries)
+            if (entry.container == container)
+                ordered.push_back(&entry);
+        std::stable_sort(ordered.begin() + static_cast<std::ptrdiff_t>(first), ordered.end(),
+                         [](const DeletedElementEntry* a, const DeletedElementEntry* b) { return a->index < b->index; });
+    }
+    for (const DeletedElementEntry* entry : ordered) {
+        const uint32_t count = entry->container->GetChildCount();
+        const uint32_t index = std::min(static_cast<uint32_t>(entry->index), count);
+        entry->container->GetContainerElement().InsertChild(index, entry->element.Get(), false);
+    }
+}
+
+UndoRedoDeleteElements::UndoRedoDeleteElements(const std::vector<Element*>& elements, const char16_t* displayName)
+    : UndoRedoAction(displayName), _entries(MakeDeletedElementEntries(elements))
+{
+}
+
+void UndoRedoDeleteElements::Redo()
+{
+    RemoveDeletedElements(_entries);
+}
+
+void UndoRedoDeleteElements::Undo()
+{
+    RestoreDeletedElements(_entries);
+}
+
+KeyMoveAction::KeyMoveAction(const Drawing::StringBuffer& displayName, const std::vector<Element*>& elements,
+                             uint32_t key, float dx, float dy)
+    : UndoRedoAction(displayName.GetText()), _key(key), _dx(dx), _dy(dy)
+{
+    for (Element* element : elements)
+        _elements.emplace_back(element, Drawing::addRef);
+}
+
+void KeyMoveAction::MoveBy(float dx, float dy)
+{
+    for (const RefCountedPtr<Element>& element : _elements) {
+        const Drawing::PointF location = element->GetLocation();
+        element->SetLocation(location.x + dx, location.y + dy);
+    }
+}
+
+UndoRedoDeleteMissingProperty::UndoRedoDeleteMissingProperty(Drawing::Object* object,
+                                                             Drawing::MissingValuePropertyDescriptor* descriptor,
+                                                             Drawing::Binding* binding)
+    : UndoRedoAction(u"Delete Missing Property"),
+      _object(object, Drawing::addRef),
+      _descriptor(descriptor),
+      _binding(binding, Drawing::addRef)
+{
+}
+
+UndoRedoDeleteMissingProperty::~UndoRedoDeleteMissingProperty()
+{
+    // A removed descriptor was handed back by the object: nobody else frees it.
+    if (_removed)
+        delete _descriptor;
+}
+
+void UndoRedoDeleteMissingProperty::Redo()
+{
+    if (_binding) {
+        _removedBinding = _binding;
+        if (auto* bindable = dynamic_cast<Drawing::BindableObject*>(_object.Get()))
+            bindable->RemoveBinding(_binding.Get());
+    }
+    _object->RemoveMissingPropertyDescriptor(_descriptor);
+    _removed = true;
+}
+
+void UndoRedoDeleteMissingProperty::Undo()
+{
+    _object->AddMissingPropertyDescriptor(_descriptor);
+    _removed = false;
+    if (_removedBinding) {
+        if (auto* bindable = dynamic_cast<Drawing::BindableObject*>(_object.Get()))
+            bindable->InsertBinding(bindable->GetBindingCount(), _removedBinding.Get());
+    }
+}

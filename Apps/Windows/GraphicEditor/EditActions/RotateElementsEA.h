@@ -1,0 +1,21 @@
+#pragma once
+
+#include <vector>
+
+#include "DrawingLib/Elements/Element.h"
+#include "EditActions.h"
+
+// Turns the elements a quarter turn clockwise about the mean of their centres; Undo gives back the values
+// they had before. Every element must be able to turn by a quarter.
+class RotateElements90 : public UndoRedoAction {
+public:
+    explicit RotateElements90(const std::vector<Drawing::Element*>& elements);
+    void Redo() override;
+    void Undo() override { _before.Restore(); }
+
+private:
+    void QuarterTurn();
+
+    std::vector<Drawing::RefCountedPtr<Drawing::Element>> _elements;
+    ValueSnapshot _before;
+};

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "DrawingLib/Elements/Element.h"
+#include "DrawingLib/IRefCounted.h"
+#include "DrawingLib/RefCountedImpl.h"
+#include "DrawingLib/RefCountedPtr.h"
+
+class ISelection;
+
+using ElementList = std::vector<Drawing::RefCountedPtr<Drawing::Element>>;
+
+// The set before and after a change. The list before holds its own references, so that elements that
+// left stay alive while the handlers run.
+struct SelectionChange {
+    const ElementList& before;
+    const ElementList& after;
+};
+
+// Raised on the selection (GetChangedEventSource) once after every change of the set.
+struct SelectionChangedEvent {
+    using Sender = ISelection;
+    using Argument = SelectionChange;
+};
+
+// Raised on the selection (GetPropertyChangedEventSource) when a property of a selected element changed,
+// unless the forwarding is suspended; the argument is the property's descriptor.
+struct SelectedElementPropertyChangedEvent {
+    using Sender = Drawing::Element;
+    using Argument = Drawing::PropertyDescriptor*;
+};
+
+// The ordered set of selected elements of one project window, kept consistent with the drawing: an element
+// that leaves the drawing (itself or with an ancestor) or stops being visible in the layout drops out by
+// itself. Every tab panel round a selected element shows its hidden header while it is selected. Adding an
+// element that is already selected, or removing one that is not, is a broken invariant: callers check
+// Contains first. GUI thread only; handlers run inside the change that raised them.
+class ISelection : public Drawing::IRefCounted {
+public:
+    using Predicate = std::function<bool(Drawing::Element*)>;
+
+    virtual const void* GetChangedEventSource() const noexcept = 0;
+    virtual const void* GetPropertyChangedEventSource() const noexcept = 0;
+    virtual const ElementList& GetElements() const noexcept = 0;
+    // Plain pointers in selection order; the caller gets no references.
+    virtual std::vector<Drawing::Element*> GetElementPointers() const = 0;
+    virtual bool Contains(const Drawing::Element* element) const = 0;
+    // Replace the set; nothing happens when the list equals it, order included.
+    virtual void SetElements(const std::vector<Drawing::Element*>& elements) = 0;
+    virtual void SetElements(const ElementList& elements) = 0;
+    virtual void SetElement(Drawing::Element* element) = 0;
+    virtual void Add(Drawing::Element* element) = 0;
+    virtual void Remove(Drawing::Element* element) = 0;
+    virtual void Clear() = 0;
+    // Suspensions nest; they hold back only SelectedElementPropertyChangedEvent.
+    virtual void SuspendPropertyChangedEvents() = 0;
+    virtual void ResumePropertyChangedEvents() = 0;
+    virtual bool Equals(const std::vector<Drawing::Element*>& elements) const = 0;
+    virtual bool AnyOf(const Predicate& predicate) const = 0;
+    virtual bool AllOf(const Predicate& predicate) const = 0;
+
+protected:
+    ~ISelection() = default;
+};
+
+class Selection : public Drawing::RefCountedImpl<ISelection> {
+public:
+    const void* GetChangedEventSource() const noexcept override { return this; }
+    const void* GetPropertyChangedEventSource() const noexcept override { return this; }
+    const ElementList& GetElements() const noexcept override { return _elements; }
+    std::vector<Drawing::Element*> GetElementPointers() const override;
+    bool Contains(const Drawing::Element* element) const override;
+    void SetElements(const std::vector<Drawing::Element*>& elements) override;
+    void SetElements(const ElementList& elements) override;
+    void SetElement(Drawing::Element* element) override;
+    void Add(Drawing::Element* element) override;
+    void Remove(Drawing::Element* element) override;
+    void Clear() override;
+    void SuspendPropertyChangedEvents() override { ++_suspendCount; }
+    void ResumePropertyChangedEvents() override;
+    bool Equals(const std::vector<Drawing::Element*>& elements) const override;
+    bool AnyOf(const Predicate& predicate) const override;
+    bool AllOf(const Predicate& predicate) const override;
+
+private:
+    friend Drawing::RefCountedPtr<ISelection> CreateSelection();
+    Selection() = default;
+    ~Selection() override;
+
+    // An element whose removal from its container, or its ancestors', the selection follows: the ancestors
+    // are watched as long as some selected element lies under them.
+    struct Watched {
+        Drawing::RefCountedPtr<Drawing::Element> ancestor;
+        uint32_t count;
+    };
+
+    void Attach(Drawing::Element* element);
+    void DetachAt(size_t index);
+    void ReplaceWith(const std::vector<Drawing::Element*>& elements);
+    void RaiseChanged(const ElementList& before);
+    void RewatchAncestors(size_t index);
+    void Watch(Drawing::Element* ancestor);
+    void Unwatch(Drawing::Element* ancestor);
+    // Every selected element that is, or lies under, the given element.
+    ElementList SelectedAtOrUnder(const Drawing::Element* element) const;
+    size_t IndexOf(const Drawing::Element* element) const;
+    // Both the element's own handlers and its watched ancestors' come here, so whichever runs first does
+    // the work for everything under the element and the other finds nothing left to do.
+    void OnRemovingFromContainer(Drawing::Element* element, const Drawing::ContainerEventArgs& args);
+    void OnInsertedIntoContainer(Drawing::Element* element);
+
+    static void OnElementPropertyChanged(void* context, Drawing::Object* sender, const Drawing::EventArgs& args);
+    static void OnElementVisibleInLayoutChanged(void* context, Drawing::Element* sender, const Drawing::NoEventArgument&);
+    static void OnElementInsertedIntoContainer(void* context, Drawing::Element* sender,
+                                               const Drawing::ContainerEventArgs& args);
+    static void OnElementRemovingFromContainer(void* context, Drawing::Element* sender,
+                                               const Drawing::ContainerEventArgs& args);
+    static void OnAncestorInsertedIntoContainer(void* context, Drawing::Element* sender,
+                                                const Drawing::ContainerEventArgs& args);
+    static void OnAncestorRemovingFromContainer(void* context, Drawing::Element* sender,
+                                                const Drawing::ContainerEventArgs& args);
+
+    // Per selected element, in the order of _elements: the ancestors watched for it, and whether the tab
+    // panels round it count it (not between the two halves of a move).
+    struct Entry {
+        ElementList ancestors;
+        bool counted = false;
+    };
+
+    ElementList _elements;
+    std::vector<Entry> _entries;
+    std::vector<Watched> _watched;
+    int32_t _suspendCount = 0;
+};
+
+// A new, empty selection holding one reference.
+Drawing::RefCountedPtr<ISelection> CreateSelection();

@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "EditActions/EditActions.h"
+#include "EditingFixture.h"
+#include "Selection.h"
+#include "UndoRedo.h"
+#include "support/FatalErrors.h"
+
+using namespace Drawing;
+
+namespace {
+
+using Pointers = std::vector<Element*>;
+
+// Logs each SelectionChangedEvent as the sizes before and after, and keeps the last "before" list.
+class SelectionTest : public TestSupport::EditingFixture {
+protected:
+    SelectionTest()
+    {
+        SubscribeEvent<SelectionChangedEvent>(selection->GetChangedEventSource(), &OnChanged, this);
+        SubscribeEvent<SelectedElementPropertyChangedEvent>(selection->GetPropertyChangedEventSource(),
+                                                            &OnPropertyChanged, this);
+    }
+    ~SelectionTest() override
+    {
+        if (!selection)
+            return;
+        UnsubscribeEvent<SelectedElementPropertyChangedEvent>(selection->GetPropertyChangedEventSource(),
+                                                              &OnPropertyChanged, this);
+        UnsubscribeEvent<SelectionChangedEvent>(selection->GetChangedEventSource(), &OnChanged, this);
+        selection.Reset();
+    }
+
+    static void OnChanged(void* context, ISelection*, const SelectionChange& change)
+    {
+        auto* self = static_cast<SelectionTest*>(context);
+        self->changes.push_back(std::to_string(change.before.size()) + "->" + std::to_string(change.after.size()));
+        self->lastBefore = change.before;
+    }
+    static void OnPropertyChanged(void* context, Element*, PropertyDescriptor* const& descriptor)
+    {
+        static_cast<SelectionTest*>(context)->properties.push_back(descriptor->GetName().ToUtf8());
+    }
+
+    RefCountedPtr<ISelection> selection = CreateSelection();
+    std::vector<std::string> changes;
+    std::vector<std::string> properties;
+    ElementList lastBefore;
+};
+
+TEST_F(SelectionTest, EachChangeRaisesOneEventAndNoChangeRaisesNone)
+{
+    auto a = AddRectangle(Root());
+    auto b = AddRectangle(Root());
+    auto c = AddRectangle(Root());
+    struct Step {
+        const char* label;
+        std::function<void()> act;
+        const char* event; // nullptr: no event
+    };
+    const Step steps[] = {
+        {"clear on empty", [&] { selection->Clear(); }, nullptr},
+        {"set three", [&] { selection->SetElements(Pointers{a.Get(), b.Get(), c.Get()}); }, "0->3"},
+        {"same three, same order", [&] { selection->SetElements(Pointers{a.Get(), b.Get(), c.Get()}); }, nullptr},
+        {"same three, other order", [&] { selection->SetElements(Pointers{c.Get(), a.Get(), b.Get()}); }, "3->3"},
+        {"one of them alone", [&] { selection->SetElement(a.Get()); }, "3->1"},
+        {"exactly that one again", [&] { selection->SetElement(a.Get()); }, nullptr},
+        {"add", [&] { selection->Add(b.Get()); }, "1->2"},
+        {"remove", [&] { selection->Remove(a.Get()); }, "2->1"},
+        {"clear", [&] { selection->Clear(); }, "1->0"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.label);
+        changes.clear();
+        step.act();
+        EXPECT_EQ(changes, step.event ? std::vector<std::string>{step.event} : std::vector<std::string>{});
+    }
+    selection->SetElements(Pointers{c.Get(), a.Get()});
+    EXPECT_EQ(selection->GetElementPointers(), (Pointers{c.Get(), a.Get()}));
+    EXPECT_TRUE(selection->Equals(Pointers{c.Get(), a.Get()}));
+    EXPECT_FALSE(selection->Equals(Pointers{a.Get(), c.Get()}));
+}
+
+TEST_F(SelectionTest, PredicatesOnAnEmptySelection)
+{
+    EXPECT_FALSE(selection->AnyOf([](Element*) { return true; }));
+    EXPECT_TRUE(selection->AllOf([](Element*) { return false; }));
+}
+
+TEST_F(SelectionTest, BrokenPreconditionsAreReported)
+{
+    auto a = AddRectangle(Root());
+    EXPECT_BROKEN_INVARIANT(selection->Add(nullptr), u"element != nullptr");
+    EXPECT_BROKEN_INVARIANT(selection->Remove(a.Get()), u"it != _elements.end()");
+    selection->Add(a.Get());
+    EXPECT_BROKEN_INVARIANT(selection->Add(a.Get()), u"it == _elements.cend()");
+    EXPECT_BROKEN_INVARIANT(selection->ResumePropertyChangedEvents(), u"_suspendCount > 0");
+}
+
+TEST_F(SelectionTest, PropertyChangesAreForwardedUnlessSuspended)
+{
+    auto a = AddRectangle(Root());
+    selection->Add(a.Get());
+    a->SetLocation(5, 0);
+    EXPECT_EQ(properties, (std::vector<std::string>{"X"})); // Y did not change
+    selection->SuspendPropertyChangedEvents();
+    selection->SuspendPropertyChangedEvents();
+    a->SetLocation(6, 0);
+    selection->ResumePropertyChangedEvents();
+    a->SetLocation(7, 0);
+    EXPECT_EQ(properties.size(), 1u);
+    // The set's own changes are raised whatever the suspension.
+    changes.clear();
+    selection->Remove(a.Get());
+    EXPECT_EQ(changes, (std::vector<std::string>{"1->0"}));
+    selection->ResumePropertyChangedEvents();
+}
+
+TEST_F(SelectionTest, AnElementLeavingTheDrawingLeavesTheSelection)
+{
+    auto a = AddRectangle(Root());
+    auto b = AddRectangle(Root());
+    selection->SetElements(Pointers{a.Get(), b.Get()});
+    Root()->RemoveChildElement(a.Get());
+    EXPECT_EQ(changes.back(), "2->1");
+    ASSERT_EQ(lastBefore.size(), 2u);
+    EXPECT_EQ(lastBefore[0].Get(), a.Get()); // the snapshot held it while the handlers ran
+    EXPECT_EQ(selection->GetElementPointers(), (Pointers{b.Get()}));
+}
+
+TEST_F(SelectionTest, AnElementOnAPageThatIsNoLongerShownIsDropped)
+{
+    RefCountedPtr<TabPage> first;
+    auto tabs = AddTabPanel(Root(), first);
+    auto second = MakeRefCounted<TabPage>();
+    tabs->AppendChild(second.Get());
+    auto panel = Add<Panel>(first.Get(), {0, 0, 100, 100});
+    auto inner = AddRectangle(panel.Get());
+    auto onSecond = AddRectangle(second.Get());
+    auto other = AddRectangle(Root());
+    tabs->SetSelectedPageIndex(0);
+    selection->SetElements(Pointers{inner.Get(), other.Get()});
+    changes.clear();
+    tabs->SetSelectedPageIndex(1);
+    EXPECT_EQ(selection->GetElementPointers(), (Pointers{other.Get()}));
+    EXPECT_EQ(changes, (std::vector<std::string>{"2->1"}));
+    selection->Add(onSecond.Get());
+    tabs->SetSelectedPageIndex(0);
+    EXPECT_EQ(selection->GetElementPointers(), (Pointers{other.Get()}));
+}
+
+TEST_F(SelectionTest, AChildOfARemovedAncestorLeavesInOneChange)
+{
+    auto panel = Add<Panel>(Root(), {0, 0, 100, 100});
+    auto inner = AddRectangle(panel.Get());
+    auto deeper = Add<Panel>(panel.Get(), {0, 0, 50, 50});
+    auto innermost = AddRectangle(deeper.Get());
+    auto outside = AddRectangle(Root());
+    selection->SetElements(Pointers{inner.Get(), outside.Get(), innermost.Get()});
+    changes.clear();
+    Root()->RemoveChildElement(panel.Get());
+    EXPECT_EQ(changes, (std::vector<std::string>{"3->1"}));
+    EXPECT_EQ(selection->GetElementPointers(), (Pointers{outside.Get()}));
+}
+
+TEST_F(SelectionTest, UndoingThePasteOfAPanelEmptiesASelectionInsideIt)
+{
+    auto panel = Add<Panel>(Root(), {0, 0, 100, 100});
+    auto child = AddRectangle(panel.Get());
+    auto history = CreateUndoRedoActionList();
+    // The placement of a pasted panel, recorded as the placing state records it.
+    Root()->RemoveChildElement(panel.Get());
+    history->DoAndAddSimple(u"Paste elements", [&] { Root()->AppendChild(panel.Get()); },
+                            [&] { Root()->RemoveChildElement(panel.Get()); });
+    selection->SetElement(child.Get());
+    history->Undo();
+    EXPECT_TRUE(selection->GetElements().empty());
+    history->Redo();
+    selection->SetElement(child.Get());
+    // The panel leaves through a delete action as well.
+    history->DoAndAdd(std::make_unique<UndoRedoDeleteElements>(Pointers{panel.Get()}));
+    EXPECT_TRUE(selection->GetElements().empty());
+}
+
+TEST_F(SelectionTest, TabPanelsCountTheSelectedElementsUnderThem)
+{
+    RefCountedPtr<TabPage> outerPage;
+    RefCountedPtr<TabPage> innerPage;
+    auto outer = AddTabPanel(Root(), outerPage);
+    auto inner = AddTabPanel(outerPage.Get(), innerPage);
+    auto a = AddRectangle(innerPage.Get());
+    auto b = AddRectangle(outerPage.Get());
+    auto counts = [&] {
+        return std::to_string(outer->GetShowInvisibleHeaderCount()) + " " +
+               std::to_string(inner->GetShowInvisibleHeaderCount());
+    };
+    selection->Add(a.Get());
+    EXPECT_EQ(counts(), "1 1");
+    selection->Add(b.Get());
+    EXPECT_EQ(counts(), "2 1");
+    selection->Add(inner.Get());
+    EXPECT_EQ(counts(), "3 2");
+    // A move to another container keeps the element selected and moves its counts.
+    Root()->MoveChildHere(Root()->GetChildCount(), a.Get());
+    EXPECT_TRUE(selection->Contains(a.Get()));
+    EXPECT_EQ(counts(), "2 1");
+    innerPage->MoveChildHere(0, b.Get());
+    EXPECT_EQ(counts(), "2 2");
+    selection->Clear();
+    EXPECT_EQ(counts(), "0 0");
+}
+
+TEST_F(SelectionTest, MovingAnAncestorMovesTheCountsOfTheElementsUnderIt)
+{
+    RefCountedPtr<TabPage> page;
+    auto tabs = AddTabPanel(Root(), page);
+    auto panel = Add<Panel>(page.Get(), {0, 0, 50, 50});
+    auto a = AddRectangle(panel.Get());
+    selection->SetElements(Pointers{a.Get(), panel.Get()});
+    EXPECT_EQ(tabs->GetShowInvisibleHeaderCount(), 2);
+    Root()->MoveChildHere(0, panel.Get());
+    EXPECT_EQ(tabs->GetShowInvisibleHeaderCount(), 0);
+    page->MoveChildHere(0, panel.Get());
+    EXPECT_EQ(tabs->GetShowInvisibleHeaderCount(), 2);
+    EXPECT_EQ(selection->GetElements().size(), 2u);
+    // Released last to first: every count comes back to 0 without a broken invariant.
+    UnsubscribeEvent<SelectedElementPropertyChangedEvent>(selection->GetPropertyChangedEventSource(),
+                                                          &OnPropertyChanged, this);
+    UnsubscribeEvent<SelectionChangedEvent>(selection->GetChangedEventSource(), &OnChanged, this);
+    selection.Reset();
+    EXPECT_EQ(tabs->GetShowInvisibleHeaderCount(), 0);
+}
+
+TEST_F(SelectionTest, AnElementSelectedOutsideAnyContainerCountsItsPanelsOnceInserted)
+{
+    RefCountedPtr<TabPage> page;
+    auto tabs = AddTabPanel(Root(), page);
+    auto loose = MakeRefCounted<Rectangle>();
+    selection->Add(loose.Get());
+    page->AppendChild(loose.Get());
+    EXPECT_EQ(tabs->GetShowInvisibleHeaderCount(), 1);
+    selection->Clear();
+    EXPECT_EQ(tabs->GetShowInvisibleHeaderCount(), 0);
+}
+
+TEST_F(SelectionTest, TheSelectionHoldsItsElements)
+{
+    auto a = MakeRefCounted<Rectangle>();
+    const uint32_t before = a->GetRefCount();
+    selection->Add(a.Get());
+    EXPECT_GT(a->GetRefCount(), before);
+    selection->Clear();
+    lastBefore.clear();
+    EXPECT_EQ(a->GetRefCount(), before);
+}
+
+} // namespace
