@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -161,7 +162,11 @@ bool IsDataSourceConfigured(const char16_t* name)
     }
 }
 
-bool QueryChannelNumbersByName(const char16_t* name, ChannelNumbersByName& result, StringBuffer& errorText)
+namespace {
+
+// Reads the rows and hands each one the filter lets through to addRow.
+bool ReadChannelNames(const char16_t* name, const std::function<void(StringBuffer, uint32_t)>& addRow,
+                      StringBuffer& errorText)
 {
     Handles h;
     if (!Succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &h.environment))) {
@@ -246,9 +251,23 @@ bool QueryChannelNumbersByName(const char16_t* name, ChannelNumbersByName& resul
         }
         if (name != nullptr && !SameNameIgnoringCase(wholeName.c_str(), name))
             continue;
-        result.emplace(StringBuffer(wholeName), static_cast<uint32_t>(rowNumber));
+        addRow(StringBuffer(wholeName), static_cast<uint32_t>(rowNumber));
     }
     return true;
+}
+
+} // namespace
+
+bool QueryChannelNumbersByName(const char16_t* name, ChannelNumbersByName& result, StringBuffer& errorText)
+{
+    return ReadChannelNames(
+        name, [&](StringBuffer rowName, uint32_t number) { result.emplace(std::move(rowName), number); }, errorText);
+}
+
+bool QueryChannelNumbersByName(const char16_t* name, ChannelNumbersByNameAll& result, StringBuffer& errorText)
+{
+    return ReadChannelNames(
+        name, [&](StringBuffer rowName, uint32_t number) { result.emplace(std::move(rowName), number); }, errorText);
 }
 
 } // namespace Drawing::Windows

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "DrawingD2D/ChannelNameLookup.h"
 #include "DrawingD2D/ILocalRetainService.h"
 #include "DrawingD2D/ILoginSession.h"
 #include "DrawingD2D/WindowsBindings/IChannelValueHistory.h"
@@ -19,10 +20,6 @@ class IVariableManager;
 // The channels this workstation has locked itself, keyed by channel number; the entry's content is the
 // host's. A channel may have several entries.
 using LocalLockTable = std::unordered_multimap<uint32_t, uint32_t>;
-
-// Channel names of the alarm system's configuration with their numbers; a name given to several channels
-// has one entry per channel.
-using ChannelNumbersByNameAll = std::multimap<StringBuffer, uint32_t>;
 
 class ISymbolCollector;
 class IVariableManager;

@@ -18,6 +18,7 @@
 #include "DrawingLib/RefCountedImpl.h"
 #include "EditorProjectTestSupport.h"
 #include "ProjectWindow.h"
+#include "Selection.h"
 
 using namespace Drawing;
 using namespace Drawing::Windows;
@@ -39,18 +40,6 @@ public:
 
 private:
     QWidget* _widget;
-};
-
-// A selection that keeps what was added.
-class FakeSelection : public RefCountedImpl<ISelection> {
-public:
-    bool Contains(Element* element) const override
-    {
-        return std::find(elements.begin(), elements.end(), element) != elements.end();
-    }
-    void Add(Element* element) override { elements.push_back(element); }
-
-    std::vector<Element*> elements;
 };
 
 // Hints that note what they were asked to show and how often they were drawn.
@@ -101,8 +90,8 @@ protected:
             return RefCountedPtr<PG::IPropertyGrid>(grids.back());
         };
         SelectionFactory selectionFactory = [this] {
-            selections.emplace_back(new FakeSelection, adoptRef);
-            return RefCountedPtr<ISelection>(selections.back());
+            selections.push_back(CreateSelection());
+            return selections.back();
         };
         auto* window = new ProjectWindow(&host, Graphics(), shown, actionList, nullptr, u"APPLICATION_RIBBON", {},
                                          CreatePropertiesWindow, gridFactory, selectionFactory, CreateHintManager,
@@ -156,7 +145,7 @@ protected:
     std::vector<RefCountedPtr<ProjectWindow>> windows;
     // The test keeps a reference to each, to look at them after their window went.
     std::vector<RefCountedPtr<FakeGrid>> grids;
-    std::vector<RefCountedPtr<FakeSelection>> selections;
+    std::vector<RefCountedPtr<ISelection>> selections;
     int destroyed = 0;
 };
 
@@ -251,8 +240,9 @@ TEST_F(ProjectWindowTest, StoredPlacementsThatCannotBeShownAsStored)
             Store({value});
         ProjectWindow* window = Open();
         EXPECT_EQ(bool(window->GetHWnd()->windowState() & Qt::WindowMaximized), c.maximised);
-        if (!c.maximised)
+        if (!c.maximised) {
             EXPECT_EQ(window->GetHWnd()->geometry(), c.rect);
+        }
         delete window->GetHWnd();
     }
 }
@@ -333,13 +323,13 @@ TEST_F(ProjectWindowTest, ANewDrawingStartsWithItsRootSelected)
 {
     Open();
     ASSERT_EQ(selections.size(), 1u);
-    EXPECT_EQ(selections[0]->elements, std::vector<Element*>{project->GetRootElement()});
+    EXPECT_EQ(selections[0]->GetElementPointers(), std::vector<Element*>{project->GetRootElement()});
     EXPECT_EQ(windows[0]->GetEditArea()->GetSelection(), selections[0].Get());
 
     const StringBuffer path = Path("a.dorv");
     ASSERT_EQ(project->Save(path, true, 0, StringBuffer(), nullptr), 0);
     Open();
-    EXPECT_TRUE(selections[1]->elements.empty());
+    EXPECT_TRUE(selections[1]->GetElements().empty());
 }
 
 TEST_F(ProjectWindowTest, WithoutOptionalFactoriesTheWindowStillRuns)

@@ -38,6 +38,7 @@
 #include "HideableMessage.h"
 #include "PathSettings.h"
 #include "ProjectWindow.h"
+#include "Selection.h"
 #include "RecentFiles.h"
 #include "UndoRedo.h"
 #ifdef KOVA_HAS_WORKBOOK
@@ -623,11 +624,7 @@ const char16_t* EditorApp::GetKEPClientString(uint32_t stringType)
 bool EditorApp::QueryChannelNumbersByName(const char16_t* nameFilter, Windows::ChannelNumbersByNameAll& result,
                                           StringBuffer& errorText)
 {
-    Windows::ChannelNumbersByName found;
-    const bool succeeded = Windows::QueryChannelNumbersByName(nameFilter, found, errorText);
-    for (const auto& [name, number] : found)
-        result.emplace(name, number);
-    return succeeded;
+    return Windows::QueryChannelNumbersByName(nameFilter, result, errorText);
 }
 
 Windows::ILocalRetainService* EditorApp::GetLocalRetainService()
@@ -974,7 +971,7 @@ RefCountedPtr<IEditorProjectWindow> EditorApp::CreateProjectWindow(RefCountedPtr
     RefCountedPtr<IEditorProjectWindow> window(
         new ProjectWindow(this, _graphics, project.Get(), project->GetActionList(), nullptr, u"APPLICATION_RIBBON",
                           EditAreaFactory(), Windows::CreatePropertiesWindow, ProjectPropertyGridFactory(),
-                          SelectionFactory(), Windows::CreateHintManager, Windows::CreateFramePropertyWindowManager,
+                          CreateSelection, Windows::CreateHintManager, Windows::CreateFramePropertyWindowManager,
                           Windows::CreateProgressBarWindowManager),
         Drawing::adoptRef);
     project.Reset();

@@ -132,7 +132,8 @@ protected:
         const RefCountedPtr<ProjectWindow> keep(&_owner, addRef);
         ++_eventDepth;
         bool result = true;
-        switch (event->type()) {
+        // The posted-call number lies outside Qt's enumeration.
+        switch (static_cast<int>(event->type())) {
         case PostedCallQueue::PostedCallEvent:
             _owner._deferredCalls->RunOldest();
             break;

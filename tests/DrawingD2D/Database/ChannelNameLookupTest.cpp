@@ -98,6 +98,17 @@ TEST_F(ChannelNameLookupTest, WithoutANameEveryRowIsReadAndTheFirstOfTwoEqualNam
     EXPECT_EQ(Query(nullptr), Map({{u"ME1 RPM", 101}, {u"ME1 Temp", 102}}));
 }
 
+TEST_F(ChannelNameLookupTest, TheFullListKeepsEveryNumberOfANameGivenToSeveralChannels)
+{
+    // Playing tells a name of two channels ("duplicate") from a name of one; that needs every row.
+    Execute("INSERT INTO ChannelName VALUES ('ME1 RPM', 101), ('ME1 Temp', 102), ('ME1 RPM', 999), (NULL, 5)");
+    ChannelNumbersByNameAll all;
+    StringBuffer error;
+    ASSERT_TRUE(QueryChannelNumbersByName(nullptr, all, error)) << error.ToUtf8();
+    EXPECT_EQ(all, (ChannelNumbersByNameAll{{StringBuffer(u"ME1 RPM"), 101}, {StringBuffer(u"ME1 RPM"), 999},
+                                            {StringBuffer(u"ME1 Temp"), 102}}));
+}
+
 TEST_F(ChannelNameLookupTest, ANamedLookupTakesRowsThatDifferOnlyInCaseAsTheDatabaseSpellsThem)
 {
     // SQLite compares case-sensitively, so the driver returns only the exact spelling here; the check after
