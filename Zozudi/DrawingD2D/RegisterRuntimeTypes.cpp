@@ -31,6 +31,8 @@
 #include "DrawingD2D/WindowsBindings/TOPButtonStatusBinding.h"
 #include "DrawingD2D/WindowsBindings/ValueTransitionBinding.h"
 #include "DrawingD2D/WindowsBindings/VariableBinding.h"
+#include "DrawingD2D/WindowsElements/GroupChart.h"
+#include "DrawingD2D/WindowsElements/LogChart.h"
 #include "DrawingD2D/WindowsUserActions/LoginLevelBinding.h"
 #include "DrawingD2D/WindowsUserActions/TypedRetainValue.h"
 #include "DrawingLib/Type.h"
@@ -111,6 +113,13 @@ void RegisterRuntimeTypes()
     Type::Register(::ScreenResolutionBinding::StaticType);
     Type::Register(::TOPButtonDescriptionBinding::StaticType);
     Type::Register(::TOPButtonStatusBinding::StaticType);
+    // The trend charts and their runs.
+    Type::Register(TrendChartRunBase::StaticType);
+    Type::Register(TrendChartChannelRun::StaticType);
+    Type::Register(TrendChartSymbolRun::StaticType);
+    Type::Register(TrendChart::StaticType);
+    Type::Register(GroupChart::StaticType);
+    Type::Register(LogChart::StaticType);
 }
 
 } // namespace Drawing::Windows
