@@ -33,6 +33,7 @@
 #include "DrawingD2D/WindowsBindings/VariableBinding.h"
 #include "DrawingD2D/WindowsElements/GroupChart.h"
 #include "DrawingD2D/WindowsElements/LogChart.h"
+#include "DrawingD2D/WindowsElements/RunChart.h"
 #include "DrawingD2D/WindowsUserActions/LoginLevelBinding.h"
 #include "DrawingD2D/WindowsUserActions/TypedRetainValue.h"
 #include "DrawingLib/Type.h"
@@ -120,6 +121,9 @@ void RegisterRuntimeTypes()
     Type::Register(TrendChart::StaticType);
     Type::Register(GroupChart::StaticType);
     Type::Register(LogChart::StaticType);
+    // The run chart and its runs.
+    Type::Register(RunChartRun::StaticType);
+    Type::Register(RunChart::StaticType);
 }
 
 } // namespace Drawing::Windows

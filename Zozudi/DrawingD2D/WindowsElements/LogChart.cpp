@@ -1,7 +1,7 @@
 #include "DrawingD2D/WindowsElements/LogChart.h"
 
 #include "DrawingD2D/IEditorKEPClientApplication.h"
-#include "DrawingD2D/WindowsBindings/ChannelBindings.h"
+#include "DrawingD2D/WindowsElements/ChartChannelBindings.h"
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Exception.h"
 #include "DrawingLib/IProject.h"
@@ -58,20 +58,6 @@ bool AcceptsSymbolRun(const Object*, const Object* item)
     return run != nullptr && run->GetParent() == nullptr;
 }
 
-const char16_t* const TrendLineColors[LogChart::MaxRuns] = {
-    u"ColorTrendLine01", u"ColorTrendLine02", u"ColorTrendLine03", u"ColorTrendLine04",
-    u"ColorTrendLine05", u"ColorTrendLine06", u"ColorTrendLine07", u"ColorTrendLine08",
-    u"ColorTrendLine09", u"ColorTrendLine10", u"ColorTrendLine11", u"ColorTrendLine12"};
-
-template <typename B>
-void AddChannelBinding(BindableObject* run, uint32_t channel, const char16_t* target)
-{
-    auto binding = MakeRefCounted<B>();
-    binding->SetChannelNumber(channel);
-    binding->SetTargetPropertyName(StringBuffer(target));
-    run->InsertBinding(run->GetBindingCount(), binding.Get());
-}
-
 } // namespace
 
 struct LogChartDescriptors {
@@ -115,8 +101,8 @@ void LogChart::AddPlayModeRun(TrendChartRunBase* run)
 {
     IProjectOrFrame* projectOrFrame = TryGetProjectOrFrame();
     DRAWING_ASSERT(projectOrFrame != nullptr && projectOrFrame->IsPlaying(), u"TryGetProjectOrFrame()->IsPlaying()");
-    run->SetLineColor(GetPredefinedColorId(TrendLineColors[_colorCounter]));
-    _colorCounter = (_colorCounter + 1) % MaxRuns;
+    run->SetLineColor(GetPredefinedColorId(TrendLineColorName(_colorCounter)));
+    _colorCounter = (_colorCounter + 1) % TrendLineColorCount;
     TrendChart::AddPlayModeRun(run);
 }
 
