@@ -123,6 +123,7 @@ void RegisterRuntimeTypes()
     Type::Register(LogChart::StaticType);
     // The run chart and its runs.
     Type::Register(RunChartRun::StaticType);
+    Type::Register(RunChartRun::TimestampedChannelValueBinding::StaticType);
     Type::Register(RunChart::StaticType);
 }
 

@@ -20,8 +20,7 @@ struct GroupChartDescriptors {
 
 using D = GroupChartDescriptors;
 
-// The type name is the system's: the group chart is read as "TrendChart".
-const Type GroupChart::StaticType(u"TrendChart", nullptr, &TrendChart::StaticType,
+const Type GroupChart::StaticType(TypeName, nullptr, &TrendChart::StaticType,
                                   [] { return static_cast<Object*>(new GroupChart()); }, D::table,
                                   std::size(D::table));
 

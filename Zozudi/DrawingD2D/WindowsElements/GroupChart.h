@@ -9,6 +9,8 @@ namespace Drawing::Windows {
 // time grid and scroll bar, and follows the current time or waits for start and end instants.
 class GroupChart : public TrendChart {
 public:
+    // The system's name for the group chart, not the class's.
+    static constexpr char16_t TypeName[] = u"TrendChart";
     static const Type StaticType;
     const Type& GetType() const override { return StaticType; }
 

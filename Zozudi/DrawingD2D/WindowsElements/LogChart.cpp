@@ -77,14 +77,14 @@ struct LogChartDescriptors {
 
 using D = LogChartDescriptors;
 
-const Type LogChart::StaticType(u"LogChart", nullptr, &TrendChart::StaticType,
+const Type LogChart::StaticType(TypeName, nullptr, &TrendChart::StaticType,
                                 [] { return static_cast<Object*>(new LogChart()); }, D::table, std::size(D::table));
 
 LogChart::LogChart()
 {
     const IEditorKEPClientApplication* application = GetEditorKEPClientApplication();
     const int64_t now = application != nullptr ? application->GetCurrentTime() : 0;
-    _playModeRunsName.Format(u"%s_%d", u"LogChart", static_cast<int32_t>(static_cast<uint32_t>(now)));
+    _playModeRunsName.Format(u"%s_%d", TypeName, static_cast<int32_t>(static_cast<uint32_t>(now)));
 }
 
 LogChart::~LogChart()

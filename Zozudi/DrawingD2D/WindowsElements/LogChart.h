@@ -12,6 +12,7 @@ namespace Drawing::Windows {
 // while playing take the twelve trend-line colours in turn and carry a close box in the legend.
 class LogChart : public TrendChart {
 public:
+    static constexpr char16_t TypeName[] = u"LogChart";
     static const Type StaticType;
     const Type& GetType() const override { return StaticType; }
 

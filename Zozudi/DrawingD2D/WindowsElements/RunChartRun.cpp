@@ -62,6 +62,10 @@ struct RunChartRunDescriptors {
         u"This is the value that's displayed at the top margin of the element. BottomValue and TopValue establish "
         u"the range and scaling of the displayed curve.",
         nullptr, true, true, 100.0f, {&R::GetTopValue, &R::SetTopValue}};
+    // A sink for the editor's channel binding: not for the grid, not saved.
+    static inline StaticValuePropertyDescriptor<TimestampedFloatPDTraits> valuePD{
+        u"Value", u"The current value, which you normally bind to a data source such as a channel value.", nullptr,
+        false, false, std::nullopt, {&R::GetValue, &R::SetValue}};
     static inline StaticValuePropertyDescriptor<ChannelNumberPDTraits> channelNumberPD{
         u"ChannelNumber", nullptr, nullptr, true, true, 0u, {&R::GetChannelNumber, &R::SetChannelNumber}};
     // Only the editor preview samples at this step: a playing run gets one sample per collector delivery.
@@ -96,7 +100,7 @@ struct RunChartRunDescriptors {
 
     static inline PropertyDescriptor* const table[] = {
         &runShownPD,    &titlePD,         &tagNamePD,          &lineColorPD,          &lineWidthPD,
-        &fillColorPD,   &fillPatternPD,   &fillPatternColorPD, &bottomValuePD,        &topValuePD,
+        &fillColorPD,   &fillPatternPD,   &fillPatternColorPD, &valuePD,             &bottomValuePD,        &topValuePD,
         &channelNumberPD, &samplingIntervalPD, &predictNextValuePD, &anglePlotPD,      &showYAxisIntervalPD,
         &autoScalePD};
 };
@@ -135,6 +139,50 @@ RunChartRun::~RunChartRun()
 void RunChartRun::GetDisplayName(StringBuffer& out) const
 {
     out = _title;
+}
+
+void RunChartRun::OnInsertingBinding(uint32_t index, Binding* binding, bool& cancel)
+{
+    BindableObject::OnInsertingBinding(index, binding, cancel);
+    if (cancel)
+        return;
+    if (const auto* channelValue = dynamic_cast<const TimestampedChannelValueBinding*>(binding)) {
+        SetChannelNumber(channelValue->GetChannelNumber());
+        cancel = true;
+    }
+}
+
+void TimestampedFloatPDTraits::ToString(const TimestampedFloat& value, StringBuffer& text)
+{
+    text.Format(u"%g", static_cast<double>(value.value));
+}
+
+struct TimestampedChannelValueBindingDescriptors {
+    using B = RunChartRun::TimestampedChannelValueBinding;
+    static inline StaticValuePropertyDescriptor<ChannelNumberPDTraits> channelNumberPD{
+        u"ChannelNumber", nullptr, nullptr, true, true, 0u, {&B::_channelNumber}};
+    static inline PropertyDescriptor* const table[] = {&channelNumberPD};
+};
+
+const Type RunChartRun::TimestampedChannelValueBinding::StaticType(
+    TypeName, u"Channel Value", &Binding::StaticType,
+    [] { return static_cast<Object*>(new TimestampedChannelValueBinding()); },
+    TimestampedChannelValueBindingDescriptors::table, std::size(TimestampedChannelValueBindingDescriptors::table));
+
+void RunChartRun::TimestampedChannelValueBinding::GetDisplayName(StringBuffer& out) const
+{
+    out.Format(u"Ch %u Value", _channelNumber);
+}
+
+const char16_t* RunChartRun::TimestampedChannelValueBinding::GetDescription() const
+{
+    return u"Binds the property to the value of an ZA Ridoza channel. Whenever the channel value changes, the "
+           u"property reflects the new value.";
+}
+
+void RunChartRun::TimestampedChannelValueBinding::SetChannelNumber(uint32_t channel)
+{
+    TimestampedChannelValueBindingDescriptors::channelNumberPD.SetValue(this, channel);
 }
 
 void RunChartRun::InvalidateParent() const

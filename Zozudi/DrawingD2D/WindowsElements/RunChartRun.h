@@ -5,6 +5,7 @@
 #include "DrawingD2D/WindowsBindings/IChannelValueHistory.h"
 #include "DrawingLib/Bindings/BindableObject.h"
 #include "DrawingLib/Bindings/Binding.h" // complete for the inline constructors
+#include "DrawingLib/Bindings/TypedBinding.h"
 #include "DrawingLib/Colors/ColorNames.h"
 #include "DrawingLib/FillPattern.h"
 #include "DrawingLib/PointF.h"
@@ -13,6 +14,24 @@
 namespace Drawing::Windows {
 
 class RunChart;
+
+// A channel value with its time: nanoseconds of the steady clock.
+struct TimestampedFloat {
+    int64_t time = 0;
+    float value = 0;
+};
+
+// Written as the value alone ("%g"); never read from text.
+struct TimestampedFloatPDTraits {
+    using ValueType = TimestampedFloat;
+    static const char16_t* GetDataTypeName() { return u"TimestampedFloat"; }
+    static void ToString(const TimestampedFloat& value, StringBuffer& text);
+    static bool FromString(std::u16string_view, TimestampedFloat&) { return false; }
+    static bool Equals(const TimestampedFloat& a, const TimestampedFloat& b)
+    {
+        return a.time == b.time && a.value == b.value;
+    }
+};
 
 // One curve of the run chart ("TrendingRun"): a channel, the range its values are drawn in and the look of
 // its line. While the chart plays it holds the channel's value history from the collector and keeps the
@@ -28,6 +47,14 @@ public:
     ~RunChartRun() override;
 
     void GetDisplayName(StringBuffer& out) const override;
+    // A channel-value binding of Value gives the run its channel and is not kept.
+    void OnInsertingBinding(uint32_t index, Binding* binding, bool& cancel) override;
+
+    class TimestampedChannelValueBinding;
+
+    // The target of the editor's channel-value binding: reads {0, 0}, ignores writes.
+    TimestampedFloat GetValue() const { return {}; }
+    void SetValue(const TimestampedFloat&) {}
 
     // From the host for (ChannelNumber, the chart's DurationStored); the chart must play.
     void AcquireHistory();
@@ -115,6 +142,28 @@ private:
     float _firstBottomValue = -100;
     bool _firstTopSeen = false;
     bool _firstBottomSeen = false;
+};
+
+// The editor's binding of a run's Value to a channel ("TimestampedChannelValueBinding"): inserting it sets
+// the run's channel. Never registered with the collector; delivers no values.
+class RunChartRun::TimestampedChannelValueBinding : public TypedBinding<TimestampedFloatPDTraits> {
+public:
+    static constexpr char16_t TypeName[] = u"TimestampedChannelValueBinding";
+    static const Type StaticType;
+    const Type& GetType() const override { return StaticType; }
+
+    TimestampedChannelValueBinding() = default;
+    TimestampedChannelValueBinding(const TimestampedChannelValueBinding&) = default;
+    TimestampedChannelValueBinding* Clone() const override { return new TimestampedChannelValueBinding(*this); }
+    void GetDisplayName(StringBuffer& out) const override;
+    const char16_t* GetDescription() const override;
+
+    uint32_t GetChannelNumber() const noexcept { return _channelNumber; }
+    void SetChannelNumber(uint32_t channel);
+
+private:
+    friend struct TimestampedChannelValueBindingDescriptors;
+    uint32_t _channelNumber = 0;
 };
 
 } // namespace Drawing::Windows

@@ -147,7 +147,7 @@ struct TrendChartDescriptors {
 using D = TrendChartDescriptors;
 
 // Abstract: only its subclasses are read from files.
-const Type TrendChart::StaticType(u"GroupOrLogChart", nullptr, &MovableSizableRectangularElement::StaticType, nullptr,
+const Type TrendChart::StaticType(TypeName, nullptr, &MovableSizableRectangularElement::StaticType, nullptr,
                                   D::table, std::size(D::table));
 
 TrendChart::TrendChart()

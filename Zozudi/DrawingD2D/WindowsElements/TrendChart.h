@@ -26,6 +26,7 @@ namespace Drawing::Windows {
 // bar values are milliseconds since 1970. GUI thread only.
 class TrendChart : public MovableSizableRectangularElement {
 public:
+    static constexpr char16_t TypeName[] = u"GroupOrLogChart";
     static const Type StaticType;
     const Type& GetType() const override { return StaticType; }
 

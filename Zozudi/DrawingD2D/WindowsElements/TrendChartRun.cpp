@@ -87,14 +87,14 @@ struct TrendChartSymbolRunDescriptors {
 
 using D = TrendChartRunBaseDescriptors;
 
-const Type TrendChartRunBase::StaticType(u"TrendChartRunBase", u"TrendChartRunCommon", &BindableObject::StaticType,
+const Type TrendChartRunBase::StaticType(TypeName, u"TrendChartRunCommon", &BindableObject::StaticType,
                                          [] { return static_cast<Object*>(new TrendChartRunBase()); }, D::table,
                                          std::size(D::table));
-const Type TrendChartChannelRun::StaticType(u"TrendChartRun", u"TrendChart Run", &TrendChartRunBase::StaticType,
+const Type TrendChartChannelRun::StaticType(TypeName, u"TrendChart Run", &TrendChartRunBase::StaticType,
                                             [] { return static_cast<Object*>(new TrendChartChannelRun()); },
                                             TrendChartChannelRunDescriptors::table,
                                             std::size(TrendChartChannelRunDescriptors::table));
-const Type TrendChartSymbolRun::StaticType(u"TrendChartSymbolRun", u"TrendChart Symbol Run",
+const Type TrendChartSymbolRun::StaticType(TypeName, u"TrendChart Symbol Run",
                                            &TrendChartRunBase::StaticType,
                                            [] { return static_cast<Object*>(new TrendChartSymbolRun()); },
                                            TrendChartSymbolRunDescriptors::table,

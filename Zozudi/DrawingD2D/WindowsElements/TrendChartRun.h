@@ -18,6 +18,7 @@ class TrendChart;
 // plays, and the screen points computed from it for the visible window (oldest first, element coordinates).
 class TrendChartRunBase : public BindableObject {
 public:
+    static constexpr char16_t TypeName[] = u"TrendChartRunBase";
     static const Type StaticType;
     const Type& GetType() const override { return StaticType; }
 
@@ -101,6 +102,7 @@ private:
 // A run over the history of an alarm-system channel ("TrendChartRun").
 class TrendChartChannelRun : public TrendChartRunBase {
 public:
+    static constexpr char16_t TypeName[] = u"TrendChartRun";
     static const Type StaticType;
     const Type& GetType() const override { return StaticType; }
 
@@ -121,6 +123,7 @@ private:
 // A run over the history of a processor symbol, in log charts only.
 class TrendChartSymbolRun : public TrendChartRunBase {
 public:
+    static constexpr char16_t TypeName[] = u"TrendChartSymbolRun";
     static const Type StaticType;
     const Type& GetType() const override { return StaticType; }
 

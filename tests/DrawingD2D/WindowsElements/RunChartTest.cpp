@@ -260,3 +260,21 @@ TEST_F(RunChartTest, UnknownPlayWindowAndNarrowChartAreHarmless)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RunChartTest, BindingValueToAChannelSetsTheRunsChannel)
+{
+    auto run = Drawing::MakeRefCounted<RunChartRun>();
+    auto binding = Drawing::MakeRefCounted<RunChartRun::TimestampedChannelValueBinding>();
+    binding->SetChannelNumber(1201);
+    binding->SetTargetPropertyName(Drawing::StringBuffer(u"Value"));
+    run->InsertBinding(0, binding.Get());
+    EXPECT_EQ(run->GetChannelNumber(), 1201u);
+    EXPECT_EQ(run->GetBindingCount(), 0u);
+    Drawing::StringBuffer name;
+    binding->GetDisplayName(name);
+    EXPECT_EQ(std::u16string(name.View()), u"Ch 1201 Value");
+}
+
+} // namespace
