@@ -1,6 +1,7 @@
 #include "DrawingD2D/WindowsElements/ChartPainting.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -337,6 +338,21 @@ bool WheelZoom(ScrollBar& bar, float fraction, int32_t delta, int64_t minSpan, i
     newPosition = std::max(newPosition, m - maxSpan);
     bar.SetRange(bar.GetMinimum(), m, newPosition, newSpan / 20, newSpan, false);
     return true;
+}
+
+Font MakeFont(const char16_t* name, float size, bool bold)
+{
+    Font font;
+    font._name = StringBuffer(name);
+    font._size = size;
+    font._bold = bold;
+    return font;
+}
+
+int64_t SystemClockTicks()
+{
+    using namespace std::chrono;
+    return duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count() / 100;
 }
 
 SizeF MeasureText(TextLayoutCache& cache, const StringBuffer& text, const Font& font)

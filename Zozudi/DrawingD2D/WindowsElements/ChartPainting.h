@@ -173,6 +173,11 @@ void SetScrollQuietly(ScrollBar& bar, int64_t minimum, int64_t maximum, int64_t 
 // in its newest fifth; the window never starts before maximum - maxSpan. False when the span stays.
 bool WheelZoom(ScrollBar& bar, float fraction, int32_t delta, int64_t minSpan, int64_t maxSpan);
 
+// A chart's font: family, size and weight, no other style.
+Font MakeFont(const char16_t* name, float size, bool bold);
+// The system clock in 100 ns ticks since 1970-01-01 UTC.
+int64_t SystemClockTicks();
+
 // The text in one font through the cache, measured; a zero size when the application makes no layouts.
 SizeF MeasureText(TextLayoutCache& cache, const StringBuffer& text, const Font& font);
 

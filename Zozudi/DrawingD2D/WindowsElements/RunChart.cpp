@@ -28,25 +28,10 @@ constexpr int64_t NsPerSecond = 1000000000;
 constexpr int64_t NsPerMs = 1000000;
 constexpr int64_t TicksPerSecond = 10000000;
 
-Font MakeFont(const char16_t* name, float size, bool bold)
-{
-    Font font;
-    font._name = StringBuffer(name);
-    font._size = size;
-    font._bold = bold;
-    return font;
-}
-
 int64_t SteadyClockNs()
 {
     using namespace std::chrono;
     return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-int64_t SystemClockTicks()
-{
-    using namespace std::chrono;
-    return duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count() / 100;
 }
 
 RunChart* AsChart(Object* object) { return static_cast<RunChart*>(object); }
@@ -142,11 +127,11 @@ RunChart::RunChart()
       _scrollBarFillColor(D::scrollBarFillColorPD.GetDefaultValue()),
       _scrollButtonFillColor(D::scrollButtonFillColorPD.GetDefaultValue()),
       _scrollArrowFillColor(D::scrollArrowFillColorPD.GetDefaultValue()),
-      _timeLabelFont(MakeFont(u"Arial", 12.0f, false)),
-      _valueAxisFont(MakeFont(u"Courier New", 12.0f, true)),
-      _legendFont(MakeFont(u"Arial", D::legendFontSizePD.GetDefaultValue(), true)),
+      _timeLabelFont(ChartPainting::MakeFont(u"Arial", 12.0f, false)),
+      _valueAxisFont(ChartPainting::MakeFont(u"Courier New", 12.0f, true)),
+      _legendFont(ChartPainting::MakeFont(u"Arial", D::legendFontSizePD.GetDefaultValue(), true)),
       _steadyClock(&SteadyClockNs),
-      _wallClock(&SystemClockTicks),
+      _wallClock(&ChartPainting::SystemClockTicks),
       _tick(&OnTick, this, kDrawingAssertSource)
 {
     if (IDrawingApplication* application = GetDrawingApplication()) {

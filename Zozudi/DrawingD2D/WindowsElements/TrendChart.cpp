@@ -1,7 +1,6 @@
 #include "DrawingD2D/WindowsElements/TrendChart.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "DrawingLib/Assert.h"
@@ -29,21 +28,6 @@ namespace {
 constexpr int64_t TicksPerMs = 10000;
 constexpr int64_t TicksPerSecond = 10000000;
 constexpr float LabelMargin = 10;
-
-Font MakeFont(const char16_t* name, float size, bool bold)
-{
-    Font font;
-    font._name = StringBuffer(name);
-    font._size = size;
-    font._bold = bold;
-    return font;
-}
-
-int64_t SystemClockTicks()
-{
-    using namespace std::chrono;
-    return duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count() / 100;
-}
 
 } // namespace
 
@@ -151,7 +135,7 @@ const Type TrendChart::StaticType(TypeName, nullptr, &MovableSizableRectangularE
                                   D::table, std::size(D::table));
 
 TrendChart::TrendChart()
-    : _legendFont(MakeFont(u"Arial", D::legendFontSizePD.GetDefaultValue(), true)),
+    : _legendFont(ChartPainting::MakeFont(u"Arial", D::legendFontSizePD.GetDefaultValue(), true)),
       _borderColor(D::borderColorPD.GetDefaultValue()),
       _trendBackGroundColor(D::trendBackGroundColorPD.GetDefaultValue()),
       _verticalLineColor(D::verticalLineColorPD.GetDefaultValue()),
@@ -163,17 +147,17 @@ TrendChart::TrendChart()
       _endTime(0),
       _topOverrideValue(NAN),
       _bottomOverrideValue(NAN),
-      _timeLabelFont(MakeFont(u"Arial", 12.0f, false)),
+      _timeLabelFont(ChartPainting::MakeFont(u"Arial", 12.0f, false)),
       _showLegend(D::showLegendPD.GetDefaultValue()),
       _showTime(D::showTimePD.GetDefaultValue()),
       _showDate(D::showDatePD.GetDefaultValue()),
       _scrollBarSize(D::scrollBarSizePD.GetDefaultValue()),
       _smoothScrolling(D::smoothScrollingPD.GetDefaultValue()),
-      _valueAxisFont(MakeFont(u"Courier New", 12.0f, true)),
+      _valueAxisFont(ChartPainting::MakeFont(u"Courier New", 12.0f, true)),
       _scrollBarFillColor(D::scrollBarFillColorPD.GetDefaultValue()),
       _scrollButtonFillColor(D::scrollButtonFillColorPD.GetDefaultValue()),
       _scrollArrowFillColor(D::scrollArrowFillColorPD.GetDefaultValue()),
-      _clock(&SystemClockTicks),
+      _clock(&ChartPainting::SystemClockTicks),
       _tick(&OnTick, this, kDrawingAssertSource)
 {
     SetSize(false, 100, 100);
