@@ -31,6 +31,9 @@
 #include "DrawingD2D/WindowsBindings/TOPButtonStatusBinding.h"
 #include "DrawingD2D/WindowsBindings/ValueTransitionBinding.h"
 #include "DrawingD2D/WindowsBindings/VariableBinding.h"
+#include "DrawingD2D/WindowsElements/GroupChart.h"
+#include "DrawingD2D/WindowsElements/LogChart.h"
+#include "DrawingD2D/WindowsElements/RunChart.h"
 #include "DrawingD2D/WindowsUserActions/LoginLevelBinding.h"
 #include "DrawingD2D/WindowsUserActions/TypedRetainValue.h"
 #include "DrawingLib/Type.h"
@@ -111,6 +114,17 @@ void RegisterRuntimeTypes()
     Type::Register(::ScreenResolutionBinding::StaticType);
     Type::Register(::TOPButtonDescriptionBinding::StaticType);
     Type::Register(::TOPButtonStatusBinding::StaticType);
+    // The trend charts and their runs.
+    Type::Register(TrendChartRunBase::StaticType);
+    Type::Register(TrendChartChannelRun::StaticType);
+    Type::Register(TrendChartSymbolRun::StaticType);
+    Type::Register(TrendChart::StaticType);
+    Type::Register(GroupChart::StaticType);
+    Type::Register(LogChart::StaticType);
+    // The run chart and its runs.
+    Type::Register(RunChartRun::StaticType);
+    Type::Register(RunChartRun::TimestampedChannelValueBinding::StaticType);
+    Type::Register(RunChart::StaticType);
 }
 
 } // namespace Drawing::Windows

@@ -109,10 +109,12 @@ public:
     }
     const Drawing::Windows::LocalLockTable& GetLocalLockTable() const override { return localLockTable; }
 
-    // Forwarded to the collector the test installs.
+    // Forwarded to the collector the test installs, or answered by valueHistories when that is set.
     Drawing::RefCountedPtr<Drawing::Windows::IChannelValueHistory> GetValueHistory(uint32_t channel,
                                                                                    uint64_t spanMs) override
     {
+        if (valueHistories)
+            return valueHistories(channel, spanMs);
         AssertCollector();
         return channelCollector->GetValueHistory(channel, spanMs);
     }
@@ -302,6 +304,9 @@ public:
     int64_t currentTime = 0;
     Drawing::Windows::LocalLockTable localLockTable;
     Drawing::Windows::ChannelCollector* channelCollector = nullptr;
+    // When set, the value histories the charts take (tests fill them directly).
+    std::function<Drawing::RefCountedPtr<Drawing::Windows::IChannelValueHistory>(uint32_t channel, uint64_t spanMs)>
+        valueHistories;
     std::map<uint32_t, Drawing::StringBuffer> systemFolders;
     Drawing::Windows::ChannelNumbersByNameAll channelNames;
     Drawing::StringBuffer channelNamesError;

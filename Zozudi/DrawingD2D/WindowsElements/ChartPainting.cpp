@@ -1,0 +1,364 @@
+#include "DrawingD2D/WindowsElements/ChartPainting.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "DrawingD2D/WindowsElements/NiceScale.h"
+#include "DrawingLib/Elements/DrawingHelpers.h"
+#include "DrawingLib/Elements/Element.h"
+#include "DrawingLib/IRenderer.h"
+#include "DrawingLib/LightingStyle.h"
+#include "DrawingLib/LineStyle.h"
+#include "DrawingLib/PathGeometry.h"
+
+namespace Drawing::Windows::ChartPainting {
+
+namespace {
+
+constexpr HorzAlignment TextAlignment = HorzAlignment::Center;
+
+void DrawText(IRenderer* renderer, ITextLayout* layout, float x, float y, uint32_t color)
+{
+    if (layout != nullptr)
+        renderer->DrawTextLayout(layout, x, y, color, Matrix3x2::Identity(), nullptr, TextAlignment);
+}
+
+RefCountedPtr<ITextLayout> CreateUncachedLayout(const StringBuffer& text, const Font& font)
+{
+    IDrawingApplication* application = GetDrawingApplication();
+    if (application == nullptr)
+        return nullptr;
+    return application->CreateTextLayout(text.GetText(), -1, font, 0, true);
+}
+
+} // namespace
+
+float TimeToX(int64_t t, int64_t start, int64_t end, float left, float width)
+{
+    if (end == start)
+        return left;
+    const double fraction = static_cast<double>(t - start) / static_cast<double>(end - start);
+    return left + static_cast<float>(static_cast<double>(width) * fraction);
+}
+
+void TrimAtLeftEdge(std::deque<PointF>& points, float left)
+{
+    auto first = std::find_if(points.begin(), points.end(), [left](const PointF& p) { return p.x >= left; });
+    if (first == points.begin())
+        return;
+    const size_t keepFrom = static_cast<size_t>(first - points.begin()) - 1;
+    points.erase(points.begin(), points.begin() + static_cast<ptrdiff_t>(keepFrom));
+    if (points.size() < 2)
+        return;
+    PointF& p0 = points[0];
+    const PointF& p1 = points[1];
+    if (p1.x != p0.x)
+        p0.y = p0.y + (p1.y - p0.y) * (left - p0.x) / (p1.x - p0.x);
+    p0.x = left;
+}
+
+std::vector<float> AxisLabelValues(float lo, float hi, float step)
+{
+    std::vector<float> values;
+    if (!(step > 0) || !std::isfinite(step) || !std::isfinite(lo) || !std::isfinite(hi))
+        return values;
+    const float limit = hi + step * 0.5f;
+    for (int32_t k = 0; k < MaxAxisLabels; ++k) {
+        const float v = lo + static_cast<float>(k) * step;
+        if (!(v < limit))
+            break;
+        values.push_back(v);
+    }
+    return values;
+}
+
+void DrawValueAxis(IRenderer* renderer, TextLayoutCache& cache, const Font& axisFont, const ValueAxis& axis)
+{
+    float lo = axis.bottom;
+    float hi = axis.top;
+    float step = axis.ownStep;
+    if (!axis.useOwnScale) {
+        const NiceScaleResult nice = NiceScale(lo, hi);
+        step = nice.step;
+        lo = nice.lo;
+        hi = nice.hi;
+    }
+    const Rect& c = axis.chart;
+    const float valueTop = axis.bodyHeight > 0 ? hi + (hi - lo) * 10 / axis.bodyHeight : hi;
+    const auto yOf = [&](float v) {
+        float y = c.y + (axis.bottomEdge - c.y) * (valueTop - v) / (valueTop - lo);
+        if (y < c.y)
+            y = c.y;
+        if (y > axis.bottomEdge)
+            y = axis.bottomEdge;
+        return y;
+    };
+    const int32_t column = axis.axisIndex / 2;
+    const bool left = axis.axisIndex % 2 == 0;
+    const float x = left ? c.x + static_cast<float>(column + 1) * axis.columnWidth
+                         : c.x + c.width - static_cast<float>(column + 1) * axis.columnWidth;
+    const bool whole = step >= 1.0f;
+    for (float v : AxisLabelValues(lo, hi, step)) {
+        StringBuffer text;
+        if (left)
+            text.Format(whole ? u"%7.0f -" : u"%7.3f -", v);
+        else
+            text.Format(whole ? u"- %-7.0f" : u"- %-7.3f", v);
+        RefCountedPtr<ITextLayout> layout = cache.GetOrCreateTextLayout(text, axisFont);
+        if (!layout)
+            continue;
+        const float tx = left ? x - layout->GetWidth() : x;
+        DrawText(renderer, layout.Get(), tx, yOf(v) - layout->GetHeight() * 0.5f, axis.color);
+    }
+    if (std::isfinite(lo) && std::isfinite(hi))
+        renderer->DrawLine(axis.color, x, yOf(lo), x, yOf(hi), 1.0f);
+}
+
+int64_t ChooseGridStep(int64_t span, int64_t unitsPerMs, int64_t maxLines)
+{
+    static constexpr int64_t Second = 1000;
+    static constexpr int64_t Minute = 60 * Second;
+    static constexpr int64_t Hour = 60 * Minute;
+    static constexpr int64_t StepsMs[] = {Second,      2 * Second,  5 * Second,  10 * Second,  30 * Second,
+                                          Minute,      2 * Minute,  5 * Minute,  10 * Minute,  30 * Minute,
+                                          Hour,        2 * Hour,    5 * Hour,    10 * Hour,    20 * Hour,
+                                          50 * Hour,   100 * Hour,  200 * Hour,  500 * Hour,   1000 * Hour};
+    for (int64_t stepMs : StepsMs) {
+        const int64_t step = stepMs * unitsPerMs;
+        if (span / step < maxLines)
+            return step;
+    }
+    return 0;
+}
+
+int64_t TruncateToGridStep(int64_t seconds, int64_t stepMs, const LocalTime& local)
+{
+    int64_t drop = 0;
+    if (stepMs < 60000) {
+        const int64_t s = std::max<int64_t>(stepMs / 1000, 1);
+        drop = local.second % s;
+    } else if (stepMs < 3600000) {
+        const int64_t m = stepMs / 60000;
+        drop = (local.minute % m) * 60 + local.second;
+    } else {
+        const int64_t h = stepMs / 3600000;
+        drop = (local.hour % h) * 3600 + local.minute * 60 + local.second;
+    }
+    return seconds - drop;
+}
+
+CurvePaint MakeCurvePaint(uint32_t line, uint32_t fill, uint32_t patternColor, FillPattern pattern, float lineWidth)
+{
+    CurvePaint paint;
+    paint.line = line;
+    paint.fill = fill;
+    paint.patternColor = patternColor;
+    paint.pattern = pattern;
+    paint.lineWidth = lineWidth;
+    paint.drawLine = !Element::IsTransparent(line) && lineWidth > 0;
+    paint.drawFill = !Element::IsTransparent(fill) ||
+                     (pattern != FillPattern::Solid && !Element::IsTransparent(patternColor));
+    return paint;
+}
+
+void DrawPlainCurve(IRenderer* renderer, const CurvePaint& paint, PointF start, const std::deque<PointF>& points,
+                    size_t walkEnd, float fillBottom, float fillRight)
+{
+    PathGeometry line;
+    PathGeometry fill;
+    if (paint.drawLine)
+        line.BeginFigure(start, false);
+    if (paint.drawFill)
+        fill.BeginFigure(start, true);
+    PointF oldest = start;
+    for (size_t i = walkEnd; i-- > 0;) {
+        oldest = points[i];
+        if (paint.drawLine)
+            line.AddLine(oldest);
+        if (paint.drawFill)
+            fill.AddLine(oldest);
+    }
+    if (paint.drawFill) {
+        fill.AddLine({oldest.x, fillBottom});
+        fill.AddLine({fillRight, fillBottom});
+        fill.EndFigure(true);
+        renderer->FillGeometry(fill, BrushDescription::Patterned(paint.fill, paint.pattern, paint.patternColor));
+    }
+    if (paint.drawLine) {
+        line.EndFigure(false);
+        renderer->StrokeGeometry(line, BrushDescription::Solid(paint.line), paint.lineWidth, LineStyle::Flat);
+    }
+}
+
+void DrawLegend(IRenderer* renderer, TextLayoutCache& cache, const Font& legendFont, const LegendBox& box,
+                const std::vector<LegendRow>& rows, std::unordered_map<const void*, Rect>& closeBoxes)
+{
+    if (rows.empty())
+        return;
+    const SizeF ag = MeasureText(cache, StringBuffer(u"Ag"), legendFont);
+    const float h = ag.height;
+    const StringBuffer times(u"\u00D7");
+    const SizeF x = MeasureText(cache, times, legendFont);
+    const float b = h <= x.width + 2 ? x.width + 2 : h;
+    closeBoxes.clear();
+    std::vector<RefCountedPtr<ITextLayout>> layouts;
+    float maxW = 0;
+    for (const LegendRow& row : rows) {
+        layouts.push_back(cache.GetOrCreateTextLayout(row.text, legendFont));
+        if (layouts.back())
+            maxW = std::max(maxW, layouts.back()->GetWidth());
+    }
+    const float rowH = h + box.rowGap;
+    const float width = box.closeBoxColumn ? maxW + 35 + 10 + b : maxW + 40;
+    const Rect frame{box.x, box.y, width, static_cast<float>(rows.size()) * rowH + 10};
+    renderer->DrawRectangle(box.border, LineStyle::Flat, 1.0f, &frame, 5.0f);
+    const Rect inner{frame.x + 1, frame.y + 1, frame.width - 2, frame.height - 2};
+    const uint32_t panelAlpha = ((box.panel >> 24) * 2) / 3;
+    const uint32_t panel = (box.panel & 0x00FFFFFFu) | (panelAlpha << 24);
+    renderer->FillRectangle(panel, LightingStyle::None, 0, FillPattern::Solid, 0, &inner, 4.0f);
+    const float ox = frame.x + box.rowInset + 5;
+    float rowY = frame.y + box.rowInset + 5;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const LegendRow& row = rows[i];
+        if (Element::IsTransparent(row.fillColor)) {
+            renderer->DrawLine(row.lineColor, ox, rowY + h * 0.5f, ox + 30, rowY + h * 0.5f, row.lineWidth);
+        } else {
+            const float yq = rowY + h * 0.25f;
+            renderer->DrawLine(row.lineColor, ox, yq, ox + 30, yq, row.lineWidth);
+            const Rect swatch{ox, yq + row.lineWidth * 0.5f, 30, h * 0.5f - row.lineWidth * 0.5f};
+            renderer->FillRectangle(row.fillColor, LightingStyle::None, 0, FillPattern::Solid, 0, &swatch, 0);
+        }
+        DrawText(renderer, layouts[i].Get(), ox + 30, rowY, row.lineColor);
+        if (box.closeBoxColumn && row.key != nullptr) {
+            const Rect r{box.x + maxW + 40, box.y + 5 + static_cast<float>(i) * rowH, b, b};
+            closeBoxes[row.key] = r;
+            renderer->DrawRectangle(box.closeBox, LineStyle::Flat, 1.0f, &r, b / 2);
+            renderer->FillRectangle(box.closeBox, LightingStyle::None, 0, FillPattern::Solid, 0, &r, b / 2);
+            RefCountedPtr<ITextLayout> cross = cache.GetOrCreateTextLayout(times, legendFont);
+            DrawText(renderer, cross.Get(), r.x + r.width / 2 - x.width / 2, r.y + r.height / 2 - x.height / 2,
+                     0xFFFFFFFFu);
+        }
+        rowY += rowH;
+    }
+}
+
+void DrawReadout(IRenderer* renderer, const Font& legendFont, const Readout& readout,
+                 const std::vector<ReadoutRow>& rows)
+{
+    if (rows.empty())
+        return;
+    const float rowStep = readout.fontSize + 10;
+    const float boxH = static_cast<float>(rows.size() + 1) * rowStep + 10;
+    float x = readout.cursor.x;
+    float y = readout.cursor.y;
+    if (x + readout.boxWidth > readout.plotRight)
+        x -= readout.boxWidth;
+    if (y + boxH > readout.bottomLimit)
+        y -= boxH;
+    const Rect box{x, y, readout.boxWidth, boxH};
+    renderer->FillRectangle(readout.background, LightingStyle::None, 0, FillPattern::Solid, 0, &box, 4.0f);
+    if (readout.hasTime) {
+        RefCountedPtr<ITextLayout> layout = CreateUncachedLayout(readout.time, legendFont);
+        DrawText(renderer, layout.Get(), x + 10, y + 10, readout.foreground);
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const float rowY = y + 10 + static_cast<float>(i + 1) * rowStep;
+        RefCountedPtr<ITextLayout> layout = CreateUncachedLayout(rows[i].value, legendFont);
+        DrawText(renderer, layout.Get(), x + 35, rowY, readout.foreground);
+        const Rect swatch{x + 10, rowY, readout.fontSize, readout.fontSize};
+        renderer->FillRectangle(rows[i].swatch, LightingStyle::None, 0, FillPattern::Solid, 0, &swatch, 4.0f);
+    }
+}
+
+void DrawWheelHint(IRenderer* renderer, const Rect& chart, float scrollBarSize, uint32_t background,
+                   uint32_t foreground)
+{
+    RefCountedPtr<ITextLayout> layout =
+        CreateUncachedLayout(StringBuffer(u"You can use the mouse wheel for easier navigation."), MessageFont());
+    if (!layout)
+        return;
+    const float tw = layout->GetWidth();
+    const float th = layout->GetHeight();
+    const uint32_t fill = (BlendColor(background, foreground, 75) & 0x00FFFFFFu) | 0xC0000000u;
+    const Rect box{chart.x + 8, chart.y + chart.height - scrollBarSize - 8 - th - 4, tw + 8, th + 8};
+    renderer->FillRectangle(fill, LightingStyle::None, 0, FillPattern::Solid, 0, &box, 4.0f);
+    renderer->DrawRectangle(foreground, LineStyle::Flat, 1.0f, &box, 4.0f);
+    DrawText(renderer, layout.Get(), box.x + 4, box.y + 4, foreground);
+}
+
+SavedScroll SaveScroll(const ScrollBar& bar)
+{
+    return {bar.GetMinimum(), bar.GetMaximum(), bar.GetPosition(), bar.GetLineSize(), bar.GetVisibleSize()};
+}
+
+bool ScrollBarMovedEnough(const ScrollBar& bar, const SavedScroll& saved, float width)
+{
+    if (bar.GetVisibleSize() != saved.span)
+        return true;
+    const int64_t pixels = std::max<int64_t>(static_cast<int64_t>(width), 1);
+    const double threshold = 2.0 * static_cast<double>((bar.GetMaximum() - bar.GetMinimum()) / pixels);
+    const double endMoved = std::abs(static_cast<double>((bar.GetPosition() + bar.GetVisibleSize() - bar.GetMaximum()) -
+                                                         (saved.position + saved.span - saved.maximum)));
+    const double startMoved = std::abs(static_cast<double>((bar.GetMinimum() - bar.GetPosition()) -
+                                                           (saved.minimum - saved.position)));
+    return endMoved + startMoved >= threshold;
+}
+
+void SetScrollQuietly(ScrollBar& bar, int64_t minimum, int64_t maximum, int64_t position, int64_t span)
+{
+    const int64_t lineSize = span / 20;
+    if (bar.GetMinimum() == minimum && bar.GetMaximum() == maximum && bar.GetPosition() == position &&
+        bar.GetLineSize() == lineSize && bar.GetVisibleSize() == span)
+        return;
+    bar.SetRange(minimum, maximum, position, lineSize, span, false);
+}
+
+bool WheelZoom(ScrollBar& bar, float fraction, int32_t delta, int64_t minSpan, int64_t maxSpan)
+{
+    const int64_t num = delta > 0 ? 4 : 5;
+    const int64_t den = delta > 0 ? 5 : 4;
+    const int64_t p = bar.GetPosition();
+    const int64_t s = bar.GetVisibleSize();
+    const int64_t m = bar.GetMaximum();
+    const double offset = static_cast<double>(s) * static_cast<double>(std::isfinite(fraction) ? fraction : 0.0f);
+    const int64_t anchor = p + static_cast<int64_t>(offset);
+    int64_t newSpan = s * num / den;
+    newSpan = std::max(newSpan, minSpan);
+    newSpan = std::min(newSpan, maxSpan);
+    if (newSpan == s)
+        return false;
+    int64_t newPosition = 0;
+    if (p + s >= m && anchor >= p + s * 4 / 5)
+        newPosition = m - newSpan;
+    else
+        newPosition = anchor - (anchor - p) * num / den;
+    newPosition = std::max(newPosition, m - maxSpan);
+    bar.SetRange(bar.GetMinimum(), m, newPosition, newSpan / 20, newSpan, false);
+    return true;
+}
+
+Font MakeFont(const char16_t* name, float size, bool bold)
+{
+    Font font;
+    font._name = StringBuffer(name);
+    font._size = size;
+    font._bold = bold;
+    return font;
+}
+
+int64_t SystemClockTicks()
+{
+    using namespace std::chrono;
+    return duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count() / 100;
+}
+
+SizeF MeasureText(TextLayoutCache& cache, const StringBuffer& text, const Font& font)
+{
+    RefCountedPtr<ITextLayout> layout = cache.GetOrCreateTextLayout(text, font);
+    return layout ? layout->GetSize() : SizeF{0, 0};
+}
+
+} // namespace Drawing::Windows::ChartPainting

@@ -1,0 +1,184 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <unordered_map>
+#include <vector>
+
+#include "DrawingLib/Elements/ScrollBar.h"
+#include "DrawingLib/Elements/TextLayoutCache.h"
+#include "DrawingLib/FillPattern.h"
+#include "DrawingLib/Font.h"
+#include "DrawingLib/IDrawingApplication.h"
+#include "DrawingLib/PointF.h"
+#include "DrawingLib/Rect.h"
+#include "DrawingLib/StringBuffer.h"
+
+namespace Drawing {
+class IRenderer;
+}
+
+// What the trend charts and the run chart share: the plot arithmetic, the scroll-bar window, the wheel
+// zoom and the painters of curves, value axes, legend, readout and wheel hint. GUI thread only.
+namespace Drawing::Windows::ChartPainting {
+
+// The value-axis label columns: count n and width w; (n + 1) / 2 of them on the left, n / 2 on the right.
+inline float PlotLeft(float x, int32_t n, float w) { return x + static_cast<float>((n + 1) / 2) * w; }
+inline float PlotRightColumns(int32_t n, float w) { return static_cast<float>(n / 2) * w; }
+
+// x of t in [start, end] over [left, left + width]; the differences as doubles, so long windows keep their
+// precision. An empty window maps everything to the left edge.
+float TimeToX(int64_t t, int64_t start, int64_t end, float left, float width);
+
+// Drops the points left of the edge but the last of them, which moves onto the edge along the segment to
+// its successor. When no point reaches the edge only the newest point stays.
+void TrimAtLeftEdge(std::deque<PointF>& points, float left);
+
+// The first sample newer than time (samples ordered by time).
+template <typename Samples>
+typename Samples::const_iterator FirstSampleAfter(const Samples& samples, int64_t time)
+{
+    size_t lo = 0;
+    size_t hi = samples.size();
+    while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        if (samples[mid].time <= time)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return samples.begin() + static_cast<ptrdiff_t>(lo);
+}
+
+// The newest sample strictly earlier than time, or null.
+template <typename Samples>
+const typename Samples::value_type* NewestSampleBefore(const Samples& samples, int64_t time)
+{
+    size_t lo = 0;
+    size_t hi = samples.size();
+    while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        if (samples[mid].time < time)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo == 0 ? nullptr : &samples[lo - 1];
+}
+
+// Label values lo, lo + step, ... below hi + step / 2, counted by an integer so that a step lost in the
+// float's precision cannot loop for ever; nothing for a zero, negative or non-finite step or bound.
+static constexpr int32_t MaxAxisLabels = 200;
+std::vector<float> AxisLabelValues(float lo, float hi, float step);
+
+// One value axis: labels and line in colour, on the left for an even index, on the right for an odd one.
+struct ValueAxis {
+    Rect chart;          // X, Y, Width, Height
+    float columnWidth;   // w
+    float bottomEdge;    // the y of the lowest value
+    float bodyHeight;    // Height - ScrollBarSize - 10: the body the top margin is counted in
+    int32_t axisIndex;
+    float top;           // TopValue
+    float bottom;        // BottomValue
+    float ownStep;       // the run's step, used with its range when useOwnScale
+    bool useOwnScale;
+    uint32_t color;
+};
+void DrawValueAxis(IRenderer* renderer, TextLayoutCache& cache, const Font& axisFont, const ValueAxis& axis);
+
+// The grid interval: the first of 1 s ... 1000 h whose count in span stays below maxLines, in the span's unit
+// (unitsPerMs per millisecond); 0 when none does.
+int64_t ChooseGridStep(int64_t span, int64_t unitsPerMs, int64_t maxLines);
+// The local calendar time of seconds truncated to the grid step, as seconds since 1970.
+int64_t TruncateToGridStep(int64_t seconds, int64_t stepMs, const LocalTime& local);
+
+// How a run's curve is painted; nothing when neither line nor fill shows.
+struct CurvePaint {
+    bool drawLine = false;
+    bool drawFill = false;
+    uint32_t line = 0;
+    uint32_t fill = 0;
+    uint32_t patternColor = 0;
+    FillPattern pattern = FillPattern::Solid;
+    float lineWidth = 0;
+};
+CurvePaint MakeCurvePaint(uint32_t line, uint32_t fill, uint32_t patternColor, FillPattern pattern, float lineWidth);
+
+// A curve from start through points[walkEnd - 1] down to points[0] (newest to oldest); the fill closes at
+// fillBottom under the oldest point and at fillRight. The fill is painted before the line.
+void DrawPlainCurve(IRenderer* renderer, const CurvePaint& paint, PointF start, const std::deque<PointF>& points,
+                    size_t walkEnd, float fillBottom, float fillRight);
+
+// A legend row; a row with a close box records its rectangle under key.
+struct LegendRow {
+    StringBuffer text;
+    uint32_t lineColor;
+    uint32_t fillColor;
+    float lineWidth;
+    const void* key; // null: no close box
+};
+struct LegendBox {
+    float x;             // the frame's left edge
+    float y;             // the frame's top edge
+    float rowGap;        // added to the text height per row
+    float rowInset;      // where the rows start: 1 from the inner panel, 0 from the frame
+    bool closeBoxColumn; // a column of close boxes at the right end
+    uint32_t border;
+    uint32_t panel;      // alpha reduced to two thirds here
+    uint32_t closeBox;
+};
+void DrawLegend(IRenderer* renderer, TextLayoutCache& cache, const Font& legendFont, const LegendBox& box,
+                const std::vector<LegendRow>& rows, std::unordered_map<const void*, Rect>& closeBoxes);
+
+// The press-and-hold readout at the cursor, flipped left of it past plotRight and above it past bottomLimit.
+struct ReadoutRow {
+    StringBuffer value;
+    uint32_t swatch;
+};
+struct Readout {
+    PointF cursor;
+    float plotRight;
+    float bottomLimit;
+    float boxWidth;
+    float fontSize; // LegendFontSize
+    uint32_t background;
+    uint32_t foreground;
+    bool hasTime;
+    StringBuffer time;
+};
+void DrawReadout(IRenderer* renderer, const Font& legendFont, const Readout& readout,
+                 const std::vector<ReadoutRow>& rows);
+
+// "You can use the mouse wheel ..." just above the scroll bar strip.
+void DrawWheelHint(IRenderer* renderer, const Rect& chart, float scrollBarSize, uint32_t background,
+                   uint32_t foreground);
+
+// The scroll state the charts compare a moved thumb with.
+struct SavedScroll {
+    int64_t minimum = 0;
+    int64_t maximum = 0;
+    int64_t position = 0;
+    int64_t lineSize = 0;
+    int64_t span = 0;
+};
+SavedScroll SaveScroll(const ScrollBar& bar);
+// True when the span changed or an end of the thumb moved by two pixels' worth; a chart narrower than one
+// unit counts as one unit wide.
+bool ScrollBarMovedEnough(const ScrollBar& bar, const SavedScroll& saved, float width);
+// Writes the five values without notice or repaint, and only when one differs.
+void SetScrollQuietly(ScrollBar& bar, int64_t minimum, int64_t maximum, int64_t position, int64_t span);
+
+// One wheel step over a chart: 4/5 of the span in, 5/4 out, within [minSpan, maxSpan], keeping the time
+// under the pointer (fraction of the width), or following now when the window follows and the pointer is
+// in its newest fifth; the window never starts before maximum - maxSpan. False when the span stays.
+bool WheelZoom(ScrollBar& bar, float fraction, int32_t delta, int64_t minSpan, int64_t maxSpan);
+
+// A chart's font: family, size and weight, no other style.
+Font MakeFont(const char16_t* name, float size, bool bold);
+// The system clock in 100 ns ticks since 1970-01-01 UTC.
+int64_t SystemClockTicks();
+
+// The text in one font through the cache, measured; a zero size when the application makes no layouts.
+SizeF MeasureText(TextLayoutCache& cache, const StringBuffer& text, const Font& font);
+
+} // namespace Drawing::Windows::ChartPainting

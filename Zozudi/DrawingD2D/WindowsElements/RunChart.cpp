@@ -1,0 +1,1160 @@
+#include "DrawingD2D/WindowsElements/RunChart.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "DrawingD2D/WindowsElements/ChartChannelBindings.h"
+#include "DrawingLib/Assert.h"
+#include "DrawingLib/DrawContext.h"
+#include "DrawingLib/Elements/ShapeHelpers.h"
+#include "DrawingLib/IProjectOrFrame.h"
+#include "DrawingLib/IRenderer.h"
+#include "DrawingLib/PathGeometry.h"
+#include "DrawingLib/PropertyDescriptors/BoolPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/ColorPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/CoordPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/ObjectCollectionPropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/UInt32PDTraits.h"
+
+namespace Drawing::Windows {
+
+DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingD2D/WindowsElements/RunChart");
+
+namespace {
+
+constexpr int64_t NsPerSecond = 1000000000;
+constexpr int64_t NsPerMs = 1000000;
+constexpr int64_t TicksPerSecond = 10000000;
+
+int64_t SteadyClockNs()
+{
+    using namespace std::chrono;
+    return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+RunChart* AsChart(Object* object) { return static_cast<RunChart*>(object); }
+const RunChart* AsChart(const Object* object) { return static_cast<const RunChart*>(object); }
+void InsertRunPD(Object* object, uint32_t index, Object* run)
+{
+    AsChart(object)->InsertRun(index, dynamic_cast<RunChartRun*>(run));
+}
+bool RemoveRunPD(Object* object, uint32_t index)
+{
+    AsChart(object)->RemoveRun(index);
+    return true;
+}
+uint32_t CountRuns(const Object* object) { return AsChart(object)->GetRunCount(); }
+Object* RunAt(const Object* object, uint32_t index) { return AsChart(object)->GetFileRun(index); }
+void RunTypes(const Object*, std::vector<const Type*>& types) { types.push_back(&RunChartRun::StaticType); }
+bool AcceptsRun(const Object*, const Object* item)
+{
+    const auto* run = dynamic_cast<const RunChartRun*>(item);
+    return run != nullptr && run->GetParent() == nullptr;
+}
+
+} // namespace
+
+struct RunChartDescriptors {
+    using E = RunChart;
+    using UIntPD = StaticValuePropertyDescriptor<UInt32PDTraits>;
+    using ColorPD = StaticValuePropertyDescriptor<ColorPDTraits>;
+    using BoolPD = StaticValuePropertyDescriptor<BoolPDTraits>;
+    static constexpr const char16_t* Common = u"COMMON";
+    static constexpr const char16_t* Color = u"COLOR";
+
+    static inline UIntPD durationShownPD{u"DurationShown",
+                                         u"The number of seconds to show by default on the horizontal axis. The user "
+                                         u"can change this by zooming with the mouse wheel.",
+                                         Common, true, true, 30u, {&E::GetDurationShown, &E::SetDurationShown}};
+    static inline UIntPD durationStoredPD{u"DurationStored",
+                                          u"Specifies how long the application keeps samples in memory. Samples older "
+                                          u"than this number of seconds are discarded.",
+                                          Common, true, true, 300u, {&E::GetDurationStored, &E::SetDurationStored}};
+    static inline ColorPD borderColorPD{u"BorderColor", nullptr, Color, true, true,
+                                        Element::GetPredefinedColorId(u"Grid"),
+                                        {&E::GetBorderColor, &E::SetBorderColor}};
+    static inline ColorPD fillColorPD{u"FillColor", nullptr, Color, true, true,
+                                      Element::GetPredefinedColorId(u"Background"),
+                                      {&E::GetFillColor, &E::SetFillColor}};
+    static inline BoolPD showLegendPD{u"ShowLegend", nullptr, Common, true, true, true,
+                                      {&E::GetShowLegend, &E::SetShowLegend}};
+    static inline StaticValuePropertyDescriptor<CoordPDTraits> legendFontSizePD{
+        u"LegendFontSize", nullptr, Common, true, true, 12.0f, {&E::GetLegendFontSize, &E::SetLegendFontSize}};
+    static inline BoolPD showTimePD{u"ShowTime", nullptr, Common, true, true, true,
+                                    {&E::GetShowTime, &E::SetShowTime}};
+    static inline StaticValuePropertyDescriptor<CoordPDTraits> scrollBarSizePD{
+        u"ScrollBarSize", u"Height of the horizontal scroll bar. Set to zero to hide it.", Common, true, true, 16.0f,
+        {&E::GetScrollBarSize, &E::SetScrollBarSize}};
+    static inline BoolPD smoothScrollingPD{
+        u"SmoothScrolling",
+        u"Set True for faster updates (half pixel motion instead of at least a whole pixel) at the expense of "
+        u"higher CPU usage.",
+        Common, true, true, false, {&E::GetSmoothScrolling, &E::SetSmoothScrolling}};
+    static inline ObjectCollectionPropertyDescriptor runsPD{
+        u"Runs", nullptr, Common, true, true, &InsertRunPD, &RemoveRunPD, &CountRuns, &RunAt, &RunTypes, &AcceptsRun};
+    static inline ColorPD scrollBarFillColorPD{u"ScrollBarFillColor", nullptr, Color, true, true,
+                                               Element::GetPredefinedColorId(u"InactivePanelFace"),
+                                               {&E::GetScrollBarFillColor, &E::SetScrollBarFillColor}};
+    static inline ColorPD scrollButtonFillColorPD{u"ScrollButtonFillColor", nullptr, Color, true, true,
+                                                  Element::GetPredefinedColorId(u"ButtonFill"),
+                                                  {&E::GetScrollButtonFillColor, &E::SetScrollButtonFillColor}};
+    static inline ColorPD scrollArrowFillColorPD{u"ScrollArrowFillColor", nullptr, Color, true, true,
+                                                 Element::GetPredefinedColorId(u"Foreground"),
+                                                 {&E::GetScrollArrowFillColor, &E::SetScrollArrowFillColor}};
+
+    static inline PropertyDescriptor* const table[] = {
+        &durationShownPD, &durationStoredPD, &borderColorPD,  &fillColorPD,         &showLegendPD,
+        &legendFontSizePD, &showTimePD,      &scrollBarSizePD, &smoothScrollingPD,  &runsPD,
+        &scrollBarFillColorPD, &scrollButtonFillColorPD, &scrollArrowFillColorPD};
+};
+
+using D = RunChartDescriptors;
+
+const Type RunChart::StaticType(TypeName, nullptr, &MovableSizableRectangularElement::StaticType,
+                                [] { return static_cast<Object*>(new RunChart()); }, D::table, std::size(D::table));
+
+RunChart::RunChart()
+    : _durationShown(D::durationShownPD.GetDefaultValue()),
+      _durationStored(D::durationStoredPD.GetDefaultValue()),
+      _borderColor(D::borderColorPD.GetDefaultValue()),
+      _fillColor(D::fillColorPD.GetDefaultValue()),
+      _showLegend(D::showLegendPD.GetDefaultValue()),
+      _showTime(D::showTimePD.GetDefaultValue()),
+      _scrollBarSize(D::scrollBarSizePD.GetDefaultValue()),
+      _smoothScrolling(D::smoothScrollingPD.GetDefaultValue()),
+      _scrollBarFillColor(D::scrollBarFillColorPD.GetDefaultValue()),
+      _scrollButtonFillColor(D::scrollButtonFillColorPD.GetDefaultValue()),
+      _scrollArrowFillColor(D::scrollArrowFillColorPD.GetDefaultValue()),
+      _timeLabelFont(ChartPainting::MakeFont(u"Arial", 12.0f, false)),
+      _valueAxisFont(ChartPainting::MakeFont(u"Courier New", 12.0f, true)),
+      _legendFont(ChartPainting::MakeFont(u"Arial", D::legendFontSizePD.GetDefaultValue(), true)),
+      _steadyClock(&SteadyClockNs),
+      _wallClock(&ChartPainting::SystemClockTicks),
+      _tick(&OnTick, this, kDrawingAssertSource)
+{
+    if (IDrawingApplication* application = GetDrawingApplication()) {
+        if (IScheduler* scheduler = application->GetScheduler())
+            scheduler->ScheduleTimer1(_flushTimer, &OnFlushTimer, this, 10000, true);
+        _tick.Add();
+    }
+    StringBuffer probe;
+    probe.Format(u"%7.3f -", 0.0);
+    _valueAxisWidth = ChartPainting::MeasureText(_textLayouts, probe, _valueAxisFont).width + 2.0f;
+}
+
+RunChart::~RunChart()
+{
+    for (RunChartRun* run : AllRuns()) {
+        DRAWING_ASSERT(run->_parent != nullptr, u"_parent != nullptr");
+        if (GetDataProvider() != nullptr)
+            run->DetachDataProvider(GetDataProvider());
+        run->_parent = nullptr;
+    }
+    _csvExport.Wait();
+}
+
+void RunChart::SetClocks(Clock steady, Clock wall)
+{
+    _steadyClock = std::move(steady);
+    _wallClock = std::move(wall);
+}
+
+int64_t RunChart::Now() const
+{
+    return _steadyClock() + static_cast<int64_t>(_clockOffset) * 60 * NsPerSecond;
+}
+
+int64_t RunChart::NowTicks() const
+{
+    return _wallClock() + static_cast<int64_t>(_clockOffset) * 600000000;
+}
+
+std::vector<RunChartRun*> RunChart::AllRuns() const
+{
+    std::vector<RunChartRun*> runs;
+    for (const auto* list : {&_runs, &_playModeRuns})
+        for (const RefCountedPtr<RunChartRun>& run : *list)
+            runs.push_back(run.Get());
+    return runs;
+}
+
+PropertyDescriptor* RunChart::GetPropertyDescriptor(std::u16string_view name) const
+{
+    // A "LineColor" attribute of a run chart sets its border.
+    if (name == u"LineColor")
+        return &D::borderColorPD;
+    return MovableSizableRectangularElement::GetPropertyDescriptor(name);
+}
+
+PropertyDescriptor* RunChart::GetLineColorPD() { return &D::borderColorPD; }
+PropertyDescriptor* RunChart::GetFillColorPD() { return &D::fillColorPD; }
+
+void RunChart::AttachDataProvider(IDataProvider* provider)
+{
+    MovableSizableRectangularElement::AttachDataProvider(provider);
+    for (RunChartRun* run : AllRuns())
+        run->AttachDataProvider(provider);
+}
+
+void RunChart::DetachDataProvider(IDataProvider* provider)
+{
+    for (RunChartRun* run : AllRuns())
+        run->DetachDataProvider(provider);
+    MovableSizableRectangularElement::DetachDataProvider(provider);
+}
+
+// ---- Runs ----
+
+void RunChart::InsertRun(uint32_t index, RunChartRun* run)
+{
+    DRAWING_ASSERT(index <= _runs.size(), u"index <= _runs.size()");
+    DRAWING_ASSERT(run != nullptr, u"run != nullptr");
+    DRAWING_ASSERT(run == nullptr || run->_parent == nullptr, u"run->_parent == nullptr");
+    if (index > _runs.size() || run == nullptr || run->_parent != nullptr)
+        return;
+    const EventArgs args{&D::runsPD, 0, static_cast<int32_t>(index)};
+    OnPropertyChanging(args);
+    _runs.insert(_runs.begin() + index, RefCountedPtr<RunChartRun>(run, addRef));
+    run->_parent = this;
+    if (GetDataProvider() != nullptr)
+        run->AttachDataProvider(GetDataProvider());
+    if (run->GetShowYAxisInterval())
+        ++_valueAxisCount;
+    OnPropertyChanged(args);
+    Invalidate();
+}
+
+void RunChart::RemoveRun(uint32_t index)
+{
+    DRAWING_ASSERT(index < _runs.size(), u"index < _runs.size()");
+    if (index >= _runs.size())
+        return;
+    const EventArgs args{&D::runsPD, 1, static_cast<int32_t>(index)};
+    OnPropertyChanging(args);
+    LetGoOfRun(_runs[index].Get());
+    _runs.erase(_runs.begin() + index);
+    OnPropertyChanged(args);
+    Invalidate();
+}
+
+void RunChart::LetGoOfRun(RunChartRun* run)
+{
+    DRAWING_ASSERT(run->_parent != nullptr, u"_parent != nullptr");
+    if (GetDataProvider() != nullptr)
+        run->DetachDataProvider(GetDataProvider());
+    run->_parent = nullptr;
+    if (run->GetShowYAxisInterval())
+        --_valueAxisCount;
+}
+
+void RunChart::AddPlayModeRun(RunChartRun* run)
+{
+    IProjectOrFrame* projectOrFrame = TryGetProjectOrFrame();
+    DRAWING_ASSERT(projectOrFrame != nullptr && projectOrFrame->IsPlaying(), u"TryGetProjectOrFrame()->IsPlaying()");
+    run->SetLineColor(GetPredefinedColorId(TrendLineColorName(_nextColorIndex)));
+    _nextColorIndex = (_nextColorIndex + 1) % TrendLineColorCount;
+    _playModeRuns.push_back(RefCountedPtr<RunChartRun>(run, addRef));
+    if (run->GetShowYAxisInterval())
+        ++_valueAxisCount;
+    DRAWING_ASSERT(run->_parent == nullptr, u"_parent == nullptr");
+    run->_parent = this;
+    if (GetDataProvider() != nullptr)
+        run->AttachDataProvider(GetDataProvider());
+    run->AcquireHistory();
+    Invalidate();
+}
+
+void RunChart::RemovePlayModeRunAt(size_t index, bool releaseHistory)
+{
+    RunChartRun* run = _playModeRuns[index].Get();
+    LetGoOfRun(run);
+    if (releaseHistory)
+        run->ReleaseHistory();
+    _playModeRuns.erase(_playModeRuns.begin() + static_cast<ptrdiff_t>(index));
+}
+
+void RunChart::RemovePlayModeRuns()
+{
+    IProjectOrFrame* projectOrFrame = TryGetProjectOrFrame();
+    DRAWING_ASSERT(projectOrFrame != nullptr && projectOrFrame->IsPlaying(), u"TryGetProjectOrFrame()->IsPlaying()");
+    while (!_playModeRuns.empty())
+        RemovePlayModeRunAt(_playModeRuns.size() - 1, false);
+    Invalidate();
+}
+
+void RunChart::AddChannelFromText(uint32_t channel, bool bindToRange, bool bindToDescription)
+{
+    RefCountedPtr<RunChartRun> run(new RunChartRun(), adoptRef);
+    AddChannelBinding<ChannelTagNameBinding>(run.Get(), channel, u"TAGName");
+    if (bindToDescription)
+        AddChannelBinding<ChannelDescriptionBinding>(run.Get(), channel, u"Title");
+    run->SetTitle(StringBuffer::Formatted(u"Ch %u", channel));
+    run->SetChannelNumber(channel);
+    if (bindToRange) {
+        AddChannelBinding<ChannelRangeLowBinding>(run.Get(), channel, u"BottomValue");
+        AddChannelBinding<ChannelRangeHighBinding>(run.Get(), channel, u"TopValue");
+    }
+    AddPlayModeRun(run.Get());
+}
+
+void RunChart::AddChannelFromClick(uint32_t channel, bool bindToRange, float topValue, bool autoScale,
+                                   bool showYAxisInterval, float bottomValue)
+{
+    RefCountedPtr<RunChartRun> run(new RunChartRun(), adoptRef);
+    run->SetTitle(StringBuffer::Formatted(u"Ch %u", channel));
+    run->SetChannelNumber(channel);
+    run->SetAutoScale(autoScale);
+    run->SetShowYAxisInterval(showYAxisInterval);
+    run->SetBoundToRange(bindToRange);
+    if (bindToRange) {
+        AddChannelBinding<ChannelRangeLowBinding>(run.Get(), channel, u"BottomValue");
+        AddChannelBinding<ChannelRangeHighBinding>(run.Get(), channel, u"TopValue");
+    } else {
+        run->SetBottomValue(bottomValue);
+        run->SetTopValue(topValue);
+    }
+    AddChannelBinding<ChannelTagNameBinding>(run.Get(), channel, u"TAGName");
+    AddChannelBinding<ChannelDescriptionBinding>(run.Get(), channel, u"Title");
+    AddPlayModeRun(run.Get());
+}
+
+void RunChart::RemoveChannel(uint32_t channel)
+{
+    for (size_t i = 0; i < _playModeRuns.size();) {
+        if (_playModeRuns[i]->GetChannelNumber() == channel)
+            RemovePlayModeRunAt(i, true);
+        else
+            ++i;
+    }
+}
+
+void RunChart::MarkRunsForRebuild()
+{
+    for (RunChartRun* run : AllRuns())
+        run->MarkForRebuild();
+}
+
+void RunChart::GetVisibleRuns(std::vector<RefCountedPtr<RunChartRun>>& out) const
+{
+    out.clear();
+    for (const RefCountedPtr<RunChartRun>& run : _runs)
+        if (run->GetRunShown())
+            out.push_back(run);
+}
+
+// ---- Scroll bars, window and tick ----
+
+ScrollBar* RunChart::GetScrollBar(IPlayWindow* window) const
+{
+    const auto it = _scrollBars.find(window);
+    return it != _scrollBars.end() ? it->second.get() : nullptr;
+}
+
+void RunChart::ResetScrollBar(ScrollBar& bar)
+{
+    const int64_t stored = static_cast<int64_t>(static_cast<uint64_t>(_durationStored) * NsPerSecond);
+    const int64_t shown = static_cast<int64_t>(static_cast<uint64_t>(_durationShown) * NsPerSecond);
+    if (!(bar.GetMinimum() == 0 && bar.GetMaximum() == stored && bar.GetPosition() == stored - shown &&
+          bar.GetLineSize() == shown / 20 && bar.GetVisibleSize() == shown))
+        bar.SetRange(0, stored, stored - shown, shown / 20, shown, true);
+    bar.trackColor = _scrollBarFillColor;
+    bar.buttonColor = _scrollButtonFillColor;
+    bar.arrowColor = _scrollArrowFillColor;
+    MarkRunsForRebuild();
+}
+
+void RunChart::ResetScrollBars()
+{
+    for (auto& [window, bar] : _scrollBars)
+        ResetScrollBar(*bar);
+}
+
+void RunChart::LayoutScrollBars()
+{
+    const Rect strip{GetX(), GetY() + GetHeight() - _scrollBarSize, GetWidth(), _scrollBarSize};
+    for (auto& [window, bar] : _scrollBars)
+        bar->bounds = strip;
+}
+
+void RunChart::OnBoundsChanged()
+{
+    LayoutScrollBars();
+}
+
+void RunChart::OnAddedToPlayWindow(IPlayWindow* window)
+{
+    MovableSizableRectangularElement::OnAddedToPlayWindow(window);
+    DRAWING_ASSERT(_scrollBars.find(window) == _scrollBars.end(), u"it == _scrollBars.end()");
+    auto bar = std::make_unique<ScrollBar>(this, 0, 0);
+    ResetScrollBar(*bar);
+    bar->bounds = {GetX(), GetY() + GetHeight() - _scrollBarSize, GetWidth(), _scrollBarSize};
+    SubscribeEvent<ScrollBar::ScrolledEvent>(bar.get(), &OnScrolled, this);
+    _horizontalScrollBar = bar.get();
+    _scrollBars[window] = std::move(bar);
+}
+
+void RunChart::OnRemovingFromPlayWindow(IPlayWindow* window)
+{
+    const auto it = _scrollBars.find(window);
+    DRAWING_ASSERT(it != _scrollBars.end(), u"it != _scrollBars.end()");
+    if (it != _scrollBars.end()) {
+        UnsubscribeEvent<ScrollBar::ScrolledEvent>(it->second.get(), &OnScrolled, this);
+        _horizontalScrollBar = nullptr;
+        _scrollBars.erase(it);
+    }
+    MovableSizableRectangularElement::OnRemovingFromPlayWindow(window);
+}
+
+void RunChart::OnScrolled(void* context, ScrollBar*, const ScrollBar::Positions&)
+{
+    auto* chart = static_cast<RunChart*>(context);
+    chart->MarkRunsForRebuild();
+    chart->Invalidate();
+}
+
+bool RunChart::GetTimeWindow(int64_t now, int64_t& end, int64_t& start) const
+{
+    if (_horizontalScrollBar == nullptr)
+        return false;
+    const int64_t p = _horizontalScrollBar->GetPosition();
+    const int64_t s = _horizontalScrollBar->GetVisibleSize();
+    if (p + s < _horizontalScrollBar->GetMaximum()) {
+        start = p;
+        end = p + s;
+    } else {
+        start = now - s;
+        end = now;
+    }
+    return true;
+}
+
+void RunChart::UpdateScrollRange(int64_t start, int64_t end, int64_t storedStart, int64_t now)
+{
+    if (_horizontalScrollBar == nullptr)
+        return;
+    int64_t oldest = start;
+    for (RunChartRun* run : AllRuns()) {
+        const IChannelValueHistory* history = run->GetHistory();
+        if (history == nullptr || history->GetSamples().empty())
+            continue;
+        const int64_t first = history->GetSamples().front().time;
+        if (first < oldest) {
+            oldest = first;
+            if (first < storedStart) {
+                oldest = storedStart;
+                break;
+            }
+        }
+    }
+    oldest = std::min(oldest, start);
+    ChartPainting::SetScrollQuietly(*_horizontalScrollBar, oldest, now, start, end - start);
+}
+
+void RunChart::OnTick(void* context, void*, const NoEventArgument&)
+{
+    static_cast<RunChart*>(context)->OnAnimationTick();
+}
+
+void RunChart::OnAnimationTick()
+{
+    IProjectOrFrame* projectOrFrame = TryGetProjectOrFrame();
+    if (projectOrFrame == nullptr || !projectOrFrame->IsPlaying())
+        return;
+    const int64_t now = Now();
+    int64_t start = 0;
+    int64_t end = 0;
+    GetTimeWindow(now, end, start);
+    UpdateScrollRange(start, end, now - static_cast<int64_t>(_durationStored) * NsPerSecond, now);
+    if (_refreshPending) {
+        Invalidate();
+        _refreshPending = false;
+        return;
+    }
+    // A chart narrower than its right-hand columns counts as one unit wide.
+    const int64_t pixels =
+        std::max<int64_t>(static_cast<int64_t>(GetWidth() - ChartPainting::PlotRightColumns(_valueAxisCount, _valueAxisWidth)), 1);
+    int64_t perPixel = (end - start) / pixels;
+    if (_smoothScrolling)
+        perPixel /= 2;
+    if (perPixel < end - _lastDrawnWindowEnd) {
+        Invalidate();
+        return;
+    }
+    if (_horizontalScrollBar != nullptr &&
+        ChartPainting::ScrollBarMovedEnough(*_horizontalScrollBar, _savedScroll, GetWidth())) {
+        PointF corners[4];
+        GetRectCorners(_horizontalScrollBar->bounds, corners);
+        InvalidatePolygon(corners, 4, 0);
+        _savedScroll = ChartPainting::SaveScroll(*_horizontalScrollBar);
+    }
+}
+
+void RunChart::OnFlushTimer(void* context, bool cancelled)
+{
+    auto* chart = static_cast<RunChart*>(context);
+    if (cancelled) {
+        chart->_flushTimer.reset();
+        return;
+    }
+    IProjectOrFrame* projectOrFrame = chart->TryGetProjectOrFrame();
+    if (projectOrFrame != nullptr && projectOrFrame->IsPlaying())
+        chart->_textLayouts.Clear();
+}
+
+// ---- Play ----
+
+void RunChart::OnPlayStarted()
+{
+    MovableSizableRectangularElement::OnPlayStarted();
+    for (const RefCountedPtr<RunChartRun>& run : _runs)
+        run->AcquireHistory();
+    DRAWING_ASSERT(_playModeRuns.empty(), u"_playModeRuns.empty()");
+    ResetScrollBars();
+}
+
+void RunChart::OnPlayStopped()
+{
+    for (RunChartRun* run : AllRuns())
+        run->ReleaseHistory();
+    RemovePlayModeRuns();
+    MovableSizableRectangularElement::OnPlayStopped();
+    ResetScrollBars();
+}
+
+// ---- Input ----
+
+bool RunChart::IsInBounds(float x, float y) const
+{
+    return x >= GetX() && x < GetX() + GetWidth() && y >= GetY() && y < GetY() + GetHeight();
+}
+
+void RunChart::OnMouseMove(IPlayWindow* window, bool playing, float x, float y)
+{
+    _cursor = {x, y};
+    ScrollBar* bar = GetScrollBar(window);
+    if (playing && bar != nullptr && bar->GetPressedPart() != ScrollBar::PartNone)
+        bar->OnMouseMove(x, y);
+    if (_cursorActive)
+        _refreshPending = true;
+}
+
+void RunChart::OnMouseButtonDown(IPlayWindow* window, bool playing, float x, float y,
+                                 RefCountedPtr<Element>& capturingElementOut)
+{
+    if (!playing || !IsInBounds(x, y))
+        return;
+    // A play window the chart is not shown in has no scroll bar: its input is ignored.
+    ScrollBar* bar = GetScrollBar(window);
+    if (bar == nullptr)
+        return;
+    const Rect& strip = bar->bounds;
+    if (x >= strip.x && x < strip.x + strip.width && y >= strip.y && y < strip.y + strip.height) {
+        // One press, one step: the press reaches the scroll bar once.
+        bar->OnMouseButtonDown(x, y);
+        if (bar->GetPressedPart() != ScrollBar::PartNone) {
+            capturingElementOut = RefCountedPtr<Element>(this, addRef);
+            Invalidate();
+        }
+        return;
+    }
+    for (size_t i = 0; i < _playModeRuns.size();) {
+        const auto it = _legendHitAreas.find(_playModeRuns[i].Get());
+        if (it != _legendHitAreas.end() && x >= it->second.x && x < it->second.x + it->second.width &&
+            y >= it->second.y && y < it->second.y + it->second.height) {
+            _legendHitAreas.erase(it);
+            RemovePlayModeRunAt(i, true);
+        } else {
+            ++i;
+        }
+    }
+    capturingElementOut = RefCountedPtr<Element>(this, addRef);
+    _cursor = {x, y};
+    _cursorActive = true;
+    _refreshPending = true;
+}
+
+void RunChart::OnMouseButtonUp(IPlayWindow* window, bool playing, float, float)
+{
+    if (_cursorActive)
+        _refreshPending = true;
+    _cursorActive = false;
+    ScrollBar* bar = GetScrollBar(window);
+    if (playing && bar != nullptr && bar->GetPressedPart() != ScrollBar::PartNone) {
+        bar->OnMouseButtonUp();
+        Invalidate();
+    }
+}
+
+bool RunChart::OnMouseWheel(IPlayWindow* window, bool playing, float x, float y, int32_t delta)
+{
+    if (!playing || !IsInBounds(x, y))
+        return false;
+    ScrollBar* bar = GetScrollBar(window);
+    if (bar == nullptr || y >= GetY() + GetHeight() - _scrollBarSize)
+        return true;
+    const float fraction = GetWidth() > 0 ? (x - GetX()) / GetWidth() : 0.0f;
+    const int64_t stored = static_cast<int64_t>(_durationStored) * NsPerSecond;
+    if (ChartPainting::WheelZoom(*bar, fraction, delta, 2 * NsPerSecond, stored)) {
+        MarkRunsForRebuild();
+        _refreshPending = true;
+    }
+    return true;
+}
+
+void RunChart::Zoom(IPlayWindow* window, uint32_t operation)
+{
+    if (operation > 6)
+        return;
+    ScrollBar* bar = GetScrollBar(window);
+    if (bar == nullptr)
+        return;
+    if (operation == 0) {
+        ResetScrollBar(*bar);
+        Invalidate();
+        return;
+    }
+    const float x = operation <= 2 ? GetX() : operation <= 4 ? GetX() + GetWidth() * 0.5f : GetX() + GetWidth() - 1.0f;
+    OnMouseWheel(window, IsPlaying(), x, GetY() + GetHeight() * 0.5f - _scrollBarSize,
+                 operation % 2 == 1 ? 120 : -120);
+}
+
+// ---- Setters ----
+
+void RunChart::SetDurationShown(uint32_t value)
+{
+    value = std::max<uint32_t>(value, 2);
+    if (!D::durationShownPD.SetIfChanged(this, _durationShown, value))
+        return;
+    if (IsPlaying())
+        ResetScrollBars();
+    Invalidate();
+}
+
+void RunChart::SetDurationStored(uint32_t value)
+{
+    value = std::max<uint32_t>(value, 2);
+    if (!D::durationStoredPD.SetIfChanged(this, _durationStored, value) || !IsPlaying())
+        return;
+    RemovePlayModeRuns();
+    for (const RefCountedPtr<RunChartRun>& run : _runs) {
+        run->ReleaseHistory();
+        run->AcquireHistory();
+    }
+    ResetScrollBars();
+}
+
+void RunChart::SetBorderColor(ColorId value) { SetAndInvalidate(D::borderColorPD, _borderColor, value); }
+void RunChart::SetFillColor(ColorId value) { SetAndInvalidate(D::fillColorPD, _fillColor, value); }
+void RunChart::SetShowLegend(bool value) { SetAndInvalidate(D::showLegendPD, _showLegend, value); }
+void RunChart::SetLegendFontSize(float value) { SetAndInvalidate(D::legendFontSizePD, _legendFont._size, value); }
+void RunChart::SetShowTime(bool value) { SetAndInvalidate(D::showTimePD, _showTime, value); }
+void RunChart::SetSmoothScrolling(bool value) { SetAndInvalidate(D::smoothScrollingPD, _smoothScrolling, value); }
+
+void RunChart::SetScrollBarSize(float value)
+{
+    value = value > 0 ? value : 0.0f;
+    if (!D::scrollBarSizePD.SetIfChanged(this, _scrollBarSize, value))
+        return;
+    LayoutScrollBars();
+    MarkRunsForRebuild();
+    Invalidate();
+}
+
+void RunChart::SetScrollBarFillColor(ColorId value)
+{
+    SetAndInvalidate(D::scrollBarFillColorPD, _scrollBarFillColor, value);
+    if (_horizontalScrollBar != nullptr)
+        _horizontalScrollBar->trackColor = value;
+}
+void RunChart::SetScrollButtonFillColor(ColorId value)
+{
+    SetAndInvalidate(D::scrollButtonFillColorPD, _scrollButtonFillColor, value);
+    if (_horizontalScrollBar != nullptr)
+        _horizontalScrollBar->buttonColor = value;
+}
+void RunChart::SetScrollArrowFillColor(ColorId value)
+{
+    SetAndInvalidate(D::scrollArrowFillColorPD, _scrollArrowFillColor, value);
+    if (_horizontalScrollBar != nullptr)
+        _horizontalScrollBar->arrowColor = value;
+}
+
+// ---- Geometry ----
+
+float RunChart::GetStartSignalArea() const
+{
+    return ChartPainting::PlotLeft(GetX(), _valueAxisCount, _valueAxisWidth);
+}
+
+float RunChart::GetPlotRight() const
+{
+    return GetX() + GetWidth() - ChartPainting::PlotRightColumns(_valueAxisCount, _valueAxisWidth);
+}
+
+float RunChart::GetPlotBottom() const
+{
+    return GetY() + GetHeight() - _scrollBarSize - 10 - TimeLabelBand();
+}
+
+float RunChart::TimeToX(int64_t t, int64_t start, int64_t end) const
+{
+    const float left = GetStartSignalArea();
+    return ChartPainting::TimeToX(t, start, end, left, GetPlotRight() - left);
+}
+
+// ---- Drawing ----
+
+void RunChart::Invalidate()
+{
+    PointF corners[4];
+    GetRectCorners(GetBounds(), corners);
+    InvalidatePolygon(corners, 4, 0);
+    if (_horizontalScrollBar != nullptr)
+        _savedScroll = ChartPainting::SaveScroll(*_horizontalScrollBar);
+}
+
+void RunChart::Draw(IRenderer* renderer, const DrawContext& context)
+{
+    const float x = GetX();
+    const float y = GetY();
+    const float w = GetWidth();
+    const float h = GetHeight();
+    const PointF inner[4] = {{x + 1, y + 1},
+                             {x + w - 1, y + 1},
+                             {x + w - 1, y + h - _scrollBarSize - 1},
+                             {x + 1, y + h - _scrollBarSize - 1}};
+    const bool dirty = renderer->IsRectDirty(inner, 4);
+    const bool showScrollBar = _scrollBarSize > 0 && _horizontalScrollBar != nullptr;
+    if (dirty) {
+        const Rect bounds{x, y, w, h};
+        if (context.designView)
+            renderer->DrawRectangle(ResolveColor(context, GetPredefinedColorId(u"Grid"), false), LineStyle::Flat, 1.0f,
+                                    &bounds, 0);
+        // Filled curves lie beneath the unfilled ones.
+        std::vector<RunChartRun*> drawList = AllRuns();
+        std::stable_partition(drawList.begin(), drawList.end(), [&context](const RunChartRun* run) {
+            return !IsTransparent(ResolveColor(context, run->GetFillColor(), false));
+        });
+        std::vector<RefCountedPtr<RunChartRun>> visible;
+        GetVisibleRuns(visible);
+        std::vector<RunChartRun*> legend;
+        for (const RefCountedPtr<RunChartRun>& run : visible)
+            legend.push_back(run.Get());
+        const Rect body{x, y, w, h - _scrollBarSize};
+        if (!context.noFill)
+            renderer->FillRectangle(Resolve(context, _fillColor), LightingStyle::None, 0, FillPattern::Solid, 0, &body,
+                                    0);
+        renderer->DrawRectangle(Resolve(context, _borderColor), LineStyle::Flat, 1.0f, &body, 0);
+        IProjectOrFrame* projectOrFrame = TryGetProjectOrFrame();
+        if (projectOrFrame != nullptr && projectOrFrame->IsPlaying()) {
+            renderer->PushClipRect(&bounds, &_clipAxisAligned);
+            DrawCurves(renderer, context, drawList);
+            renderer->PopClip(_clipAxisAligned);
+            if (_cursorActive)
+                DrawReadout(renderer, context, legend);
+        } else {
+            DrawPreview(renderer, context, drawList);
+        }
+        if (_showLegend)
+            DrawLegend(renderer, context, legend);
+    }
+    if (showScrollBar) {
+        _horizontalScrollBar->Draw(renderer, context);
+        if (_horizontalScrollBar->GetPressedPart() == ScrollBar::PartThumb)
+            ChartPainting::DrawWheelHint(renderer, GetBounds(), _scrollBarSize,
+                                         Resolve(context, GetPredefinedColorId(u"Background")),
+                                         Resolve(context, GetPredefinedColorId(u"Foreground")));
+    }
+}
+
+ChartPainting::CurvePaint RunChart::MakePaint(const DrawContext& context, const RunChartRun& run) const
+{
+    return ChartPainting::MakeCurvePaint(Resolve(context, run.GetLineColor()), Resolve(context, run.GetFillColor()),
+                                         Resolve(context, run.GetFillPatternColor()), run.GetFillPattern(),
+                                         run.GetLineWidth());
+}
+
+void RunChart::DrawCurves(IRenderer* renderer, const DrawContext& context, const std::vector<RunChartRun*>& runs)
+{
+    const int64_t now = Now();
+    const int64_t nowTicks = NowTicks();
+    int64_t start = 0;
+    int64_t end = 0;
+    GetTimeWindow(now, end, start);
+    const float budgetWidth = GetWidth() - ChartPainting::PlotRightColumns(_valueAxisCount, _valueAxisWidth);
+    // A chart narrower than its value-axis columns has no plot to draw curves in.
+    const bool hasPlot = GetPlotRight() - GetStartSignalArea() > 0 && budgetWidth >= 1;
+    const uint64_t budget = hasPlot ? static_cast<uint64_t>(budgetWidth) : 0;
+    int32_t axisIndex = 0;
+    for (RunChartRun* run : runs) {
+        run->UpdatePoints(start, end);
+        if (hasPlot && run->GetPoints().size() > 1 && run->GetRunShown()) {
+            if (run->GetPoints().size() > budget)
+                BuildDecimatedCurve(renderer, context, *run);
+            else
+                BuildCurve(renderer, context, *run);
+        }
+        if (run->GetRunShown())
+            DrawValueAxis(renderer, context, *run, axisIndex);
+    }
+    _lastDrawnWindowEnd = end;
+    DrawTimeGrid(renderer, context, start, end, nowTicks - (now - start) / 100, nowTicks - (now - end) / 100);
+}
+
+bool RunChart::CurveStart(const RunChartRun& run, PointF& start, size_t& walkEnd) const
+{
+    const std::deque<PointF>& points = run.GetPoints();
+    const float right = GetPlotRight();
+    const PointF& newest = points.back();
+    if (newest.x > right) {
+        if (points.size() < 2)
+            return false;
+        const PointF& before = points[points.size() - 2];
+        const float y = newest.x != before.x
+                            ? before.y + (newest.y - before.y) * (right - before.x) / (newest.x - before.x)
+                            : newest.y;
+        start = {right, y};
+        walkEnd = points.size() - 1;
+        return true;
+    }
+    walkEnd = points.size();
+    if (run.GetPredictNextValue() && points.size() >= 2) {
+        const PointF& p1 = newest;
+        const PointF& p0 = points[points.size() - 2];
+        const PointF q{2 * p1.x - p0.x, 2 * p1.y - p0.y};
+        float y = q.x != p1.x ? q.y + (p1.y - q.y) * (q.x - right) / (q.x - p1.x) : p1.y;
+        const float bottom = GetY() + GetHeight() - _scrollBarSize - TimeLabelBand();
+        if (y < GetY())
+            y = GetY();
+        if (y > bottom)
+            y = bottom;
+        start = {right, y};
+        return true;
+    }
+    start = {right, newest.y};
+    return true;
+}
+
+void RunChart::BuildCurve(IRenderer* renderer, const DrawContext& context, const RunChartRun& run)
+{
+    const ChartPainting::CurvePaint paint = MakePaint(context, run);
+    if (!paint.drawLine && !paint.drawFill)
+        return;
+    DRAWING_ASSERT(!run.GetPoints().empty(), u"!values.empty()");
+    PointF start;
+    size_t walkEnd = 0;
+    if (run.GetPoints().empty() || !CurveStart(run, start, walkEnd))
+        return;
+    DRAWING_ASSERT(run.GetPoints().front().x >= GetStartSignalArea(), u"(it - 1)->x >= GetStartSignalArea()");
+    ChartPainting::DrawPlainCurve(renderer, paint, start, run.GetPoints(), walkEnd, GetY() + GetHeight(),
+                                  GetX() + GetWidth());
+}
+
+void RunChart::BuildDecimatedCurve(IRenderer* renderer, const DrawContext& context, const RunChartRun& run)
+{
+    const ChartPainting::CurvePaint paint = MakePaint(context, run);
+    if (!paint.drawLine && !paint.drawFill)
+        return;
+    const std::deque<PointF>& points = run.GetPoints();
+    DRAWING_ASSERT(!points.empty(), u"!values.empty()");
+    PointF start;
+    size_t walkEnd = 0;
+    if (points.empty() || !CurveStart(run, start, walkEnd))
+        return;
+    DRAWING_ASSERT(points.front().x >= GetStartSignalArea(), u"(it - 1)->x >= GetStartSignalArea()");
+    const float left = GetStartSignalArea();
+    PathGeometry top;
+    PathGeometry bottom;
+    PathGeometry band;
+    PathGeometry fill;
+    std::vector<PointF> returnList;
+    bool first = true;
+    float lastTopX = start.x;
+    const auto emit = [&](const PointF& hi, const PointF& lo) {
+        if (paint.drawLine) {
+            if (first) {
+                top.BeginFigure(hi, false);
+                bottom.BeginFigure(lo, false);
+                band.BeginFigure(hi, true);
+            } else {
+                top.AddLine(hi);
+                bottom.AddLine(lo);
+                band.AddLine(hi);
+            }
+            returnList.push_back(lo);
+        }
+        if (paint.drawFill) {
+            const PointF f{hi.x, paint.drawLine ? hi.y : lo.y};
+            if (first)
+                fill.BeginFigure(f, true);
+            else
+                fill.AddLine(f);
+        }
+        first = false;
+        lastTopX = hi.x;
+    };
+    PointF hi = start;
+    PointF lo = start;
+    float boundary = std::max(GetPlotRight() - 1, left);
+    for (size_t i = walkEnd; i-- > 0;) {
+        const PointF& p = points[i];
+        if (p.x > boundary) {
+            if (p.y < hi.y)
+                hi = p;
+            if (p.y > lo.y)
+                lo = p;
+            continue;
+        }
+        emit(hi, lo);
+        hi = lo = p;
+        boundary = std::max(p.x - 1, left);
+    }
+    emit(hi, lo);
+    const float stripTop = GetY() + GetHeight() - _scrollBarSize;
+    if (paint.drawFill) {
+        fill.AddLine({lastTopX, stripTop});
+        fill.AddLine({GetX() + GetWidth(), stripTop});
+        fill.EndFigure(false);
+        renderer->FillGeometry(fill, BrushDescription::Patterned(paint.fill, paint.pattern, paint.patternColor));
+    }
+    if (paint.drawLine) {
+        top.EndFigure(false);
+        bottom.EndFigure(false);
+        for (auto it = returnList.rbegin(); it != returnList.rend(); ++it)
+            band.AddLine(*it);
+        band.EndFigure(true);
+        const BrushDescription brush = BrushDescription::Solid(paint.line);
+        renderer->StrokeGeometry(top, brush, paint.lineWidth, LineStyle::Flat);
+        renderer->StrokeGeometry(bottom, brush, paint.lineWidth, LineStyle::Flat);
+        renderer->FillGeometry(band, brush);
+    }
+}
+
+void RunChart::DrawValueAxis(IRenderer* renderer, const DrawContext& context, const RunChartRun& run,
+                             int32_t& axisIndex)
+{
+    if (!run.GetShowYAxisInterval())
+        return;
+    DRAWING_ASSERT(run.GetTopValue() >= run.GetBottomValue(), u"maxPoint >= minPoint");
+    ChartPainting::ValueAxis axis;
+    axis.chart = GetBounds();
+    axis.columnWidth = _valueAxisWidth;
+    axis.bottomEdge = GetPlotBottom();
+    axis.bodyHeight = GetHeight() - _scrollBarSize - 10;
+    axis.axisIndex = axisIndex;
+    axis.top = run.GetTopValue();
+    axis.bottom = run.GetBottomValue();
+    axis.ownStep = run.GetAxisStep();
+    axis.useOwnScale = run.IsAutoScaleActive() && run.GetAxisStep() != 0;
+    axis.color = Resolve(context, run.GetLineColor());
+    ChartPainting::DrawValueAxis(renderer, _textLayouts, _valueAxisFont, axis);
+    ++axisIndex;
+}
+
+void RunChart::DrawTimeGrid(IRenderer* renderer, const DrawContext& context, int64_t start, int64_t end,
+                            int64_t startTicks, int64_t endTicks)
+{
+    const ScrollBar* bar = GetScrollBar(context.playWindow);
+    IDrawingApplication* application = GetDrawingApplication();
+    if (bar == nullptr || application == nullptr || end <= start)
+        return;
+    RefCountedPtr<ITextLayout> probe = _textLayouts.GetOrCreateTextLayout(StringBuffer(u"00:00:00"), _timeLabelFont);
+    if (!probe || !(probe->GetWidth() > 0))
+        return;
+    const float budgetWidth = GetWidth() - ChartPainting::PlotRightColumns(_valueAxisCount, _valueAxisWidth);
+    const int64_t budget = static_cast<int64_t>(std::floor(budgetWidth * 0.6666667f / probe->GetWidth()));
+    const int64_t step = ChartPainting::ChooseGridStep(bar->GetVisibleSize(), NsPerMs, budget);
+    if (step == 0)
+        return;
+    const float yBottom = GetY() + GetHeight() - _scrollBarSize - (_showTime ? probe->GetHeight() : 0.0f);
+    const int64_t endSeconds = endTicks / TicksPerSecond;
+    LocalTime local{};
+    if (!application->GetLocalTime(endSeconds, local))
+        return;
+    const int64_t first = ChartPainting::TruncateToGridStep(endSeconds, step / NsPerMs, local) * TicksPerSecond;
+    const uint32_t c = Resolve(context, GetPredefinedColorId(u"Foreground"));
+    const uint32_t raw = ResolveColor(context, GetPredefinedColorId(u"Foreground"), false);
+    const uint32_t centre = context.faded ? c : (raw & 0x00FFFFFFu) | 0x80000000u;
+    const uint32_t side = context.faded ? c : (raw & 0x00FFFFFFu) | 0x40000000u;
+    for (int64_t ticks = first; ticks >= startTicks; ticks -= step / 100) {
+        const float x = TimeToX((ticks - startTicks) * 100 + start, start, end);
+        if (_showTime) {
+            LocalTime lt{};
+            if (application->GetLocalTime(ticks / TicksPerSecond, lt)) {
+                StringBuffer text;
+                text.Format(u"%d:%02d:%02d", lt.hour, lt.minute, lt.second);
+                RefCountedPtr<ITextLayout> layout = _textLayouts.GetOrCreateTextLayout(text, _timeLabelFont);
+                if (layout)
+                    renderer->DrawTextLayout(layout.Get(), x - layout->GetWidth() * 0.5f, yBottom, c,
+                                             Matrix3x2::Identity(), nullptr, HorzAlignment::Center);
+            }
+        }
+        renderer->DrawLine(side, x - 0.5f, GetY(), x - 0.5f, yBottom, 0.5f);
+        renderer->DrawLine(centre, x, GetY(), x, yBottom, 0.5f);
+        renderer->DrawLine(side, x + 0.5f, GetY(), x + 0.5f, yBottom, 0.5f);
+    }
+}
+
+void RunChart::DrawLegend(IRenderer* renderer, const DrawContext& context, const std::vector<RunChartRun*>& legend)
+{
+    std::vector<ChartPainting::LegendRow> rows;
+    const auto add = [&](const RunChartRun* run, bool removable) {
+        StringBuffer text;
+        text.Format(u" %-10s %05d - %s", run->GetTAGName(), run->GetChannelNumber(), run->GetTitle());
+        rows.push_back({std::move(text), Resolve(context, run->GetLineColor()), Resolve(context, run->GetFillColor()),
+                        run->GetLineWidth(), removable ? run : nullptr});
+    };
+    for (const RunChartRun* run : legend)
+        add(run, false);
+    for (const RefCountedPtr<RunChartRun>& run : _playModeRuns)
+        add(run.Get(), true);
+    ChartPainting::LegendBox box{GetStartSignalArea() + 10,
+                                 GetY() + 10,
+                                 2,
+                                 1,
+                                 true,
+                                 Resolve(context, _borderColor),
+                                 Resolve(context, _fillColor),
+                                 Resolve(context, GetFlashColor())};
+    ChartPainting::DrawLegend(renderer, _textLayouts, _legendFont, box, rows, _legendHitAreas);
+}
+
+void RunChart::DrawReadout(IRenderer* renderer, const DrawContext& context, const std::vector<RunChartRun*>& legend)
+{
+    std::vector<RunChartRun*> runs = legend;
+    for (const RefCountedPtr<RunChartRun>& run : _playModeRuns)
+        runs.push_back(run.Get());
+    const ScrollBar* bar = GetScrollBar(context.playWindow);
+    if (runs.empty() || bar == nullptr)
+        return;
+    const Rect& strip = bar->bounds;
+    if (_cursor.x >= strip.x && _cursor.x < strip.x + strip.width && _cursor.y >= strip.y &&
+        _cursor.y < strip.y + strip.height)
+        return;
+    const int64_t now = Now();
+    const int64_t nowTicks = NowTicks();
+    int64_t start = 0;
+    int64_t end = 0;
+    GetTimeWindow(now, end, start);
+    const float left = GetStartSignalArea();
+    const float right = GetPlotRight();
+    const float fraction = right > left ? (_cursor.x - left) / (right - left) : 0.0f;
+    const int64_t ms = static_cast<int64_t>(static_cast<float>(end - start) * fraction / 1000000.0f);
+    const int64_t cursorTime = start + ms * NsPerMs;
+    const bool shortSpan = _durationStored < 86400;
+    ChartPainting::Readout readout;
+    readout.cursor = _cursor;
+    readout.plotRight = right;
+    readout.bottomLimit = GetY() + GetHeight();
+    readout.boxWidth = shortSpan ? 100.0f : 140.0f;
+    readout.fontSize = _legendFont._size;
+    readout.background = Resolve(context, GetPredefinedColorId(u"Background"));
+    readout.foreground = Resolve(context, GetPredefinedColorId(u"Foreground"));
+    readout.hasTime = false;
+    std::vector<ChartPainting::ReadoutRow> rows;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const IChannelValueHistory* history = runs[i]->GetHistory();
+        const ValueSample* sample =
+            history != nullptr ? ChartPainting::NewestSampleBefore(history->GetSamples(), cursorTime) : nullptr;
+        if (i == 0 && sample != nullptr) {
+            const int64_t ticks = nowTicks - ((now - sample->time) / NsPerMs) * 10000 + 5000000;
+            LocalTime lt{};
+            IDrawingApplication* application = GetDrawingApplication();
+            if (application != nullptr && application->GetLocalTime(ticks / TicksPerSecond, lt)) {
+                readout.hasTime = true;
+                if (shortSpan)
+                    readout.time.Format(u"%d:%02d:%02d", lt.hour, lt.minute, lt.second);
+                else
+                    readout.time.Format(u"%d-%d-%d %d:%02d:%02d", lt.year, lt.month, lt.day, lt.hour, lt.minute,
+                                        lt.second);
+            }
+        }
+        StringBuffer value;
+        value.Format(u"%4.3f", sample != nullptr ? static_cast<double>(sample->value) : 0.0);
+        rows.push_back({std::move(value), Resolve(context, runs[i]->GetLineColor())});
+    }
+    ChartPainting::DrawReadout(renderer, _legendFont, readout, rows);
+}
+
+void RunChart::DrawPreview(IRenderer* renderer, const DrawContext& context, const std::vector<RunChartRun*>& runs)
+{
+    const int64_t now = Now();
+    const int64_t shownNs = static_cast<int64_t>(_durationShown) * NsPerSecond;
+    const int64_t start = now - shownNs;
+    const float bottomEdge = GetY() + GetHeight() - _scrollBarSize - 10 - TimeLabelBand();
+    const int64_t columns =
+        static_cast<int64_t>(GetWidth() - ChartPainting::PlotRightColumns(_valueAxisCount, _valueAxisWidth));
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const RunChartRun& run = *runs[i];
+        const ChartPainting::CurvePaint paint = MakePaint(context, run);
+        if (!paint.drawLine && !paint.drawFill)
+            continue;
+        int64_t stepMs = run.GetSamplingInterval();
+        if (columns > 0)
+            stepMs = std::max<int64_t>(stepMs, static_cast<int64_t>(_durationShown) * 1000 / columns);
+        stepMs = std::max<int64_t>(stepMs, 1);
+        const float top = run.GetTopValue();
+        const float bottom = run.GetBottomValue();
+        PathGeometry line;
+        PathGeometry fill;
+        bool first = true;
+        float lastX = 0;
+        for (int64_t t = now; t >= start; t -= stepMs * NsPerMs) {
+            const double phase = 2 * 3.141592653589793 * static_cast<double>(i + 1) * static_cast<double>(now - t) /
+                                 static_cast<double>(shownNs);
+            const float angle = static_cast<float>(phase) + static_cast<float>(i) * 123.456f;
+            const float v = (std::sin(angle) * (top - bottom) + bottom + top) * 0.5f;
+            float y = top != bottom ? GetY() + (top - v) * (bottomEdge - GetY()) / (top - bottom) : bottomEdge;
+            y = std::clamp(y, GetY(), std::max(bottomEdge, GetY()));
+            const PointF p{TimeToX(t, start, now), y};
+            if (first) {
+                line.BeginFigure(p, false);
+                fill.BeginFigure(p, true);
+                first = false;
+            } else {
+                line.AddLine(p);
+                fill.AddLine(p);
+            }
+            lastX = p.x;
+        }
+        if (first)
+            continue;
+        const float stripTop = GetY() + GetHeight() - _scrollBarSize;
+        if (paint.drawFill) {
+            fill.AddLine({lastX, stripTop});
+            fill.AddLine({GetX() + GetWidth(), stripTop});
+            fill.EndFigure(true);
+            renderer->FillGeometry(fill, BrushDescription::Patterned(paint.fill, paint.pattern, paint.patternColor));
+        }
+        if (paint.drawLine) {
+            line.EndFigure(false);
+            renderer->StrokeGeometry(line, BrushDescription::Solid(paint.line), paint.lineWidth, LineStyle::Flat);
+        }
+    }
+}
+
+void RunChart::ExportCsv(const StringBuffer& path, ChartCsvExport::OnWritten onWritten)
+{
+    const std::vector<RunChartRun*> runs = AllRuns();
+    if (runs.empty())
+        return;
+    std::vector<StringBuffer> columns;
+    ChartCsvExport::Samples samples;
+    for (const RunChartRun* run : runs) {
+        columns.push_back(StringBuffer::Formatted(u"%s (%u)", run->GetTitle(), run->GetChannelNumber()));
+        std::deque<ChartCsvExport::Sample> copy;
+        if (const IChannelValueHistory* history = run->GetHistory())
+            for (const ValueSample& sample : history->GetSamples())
+                copy.push_back({sample.time, sample.value});
+        samples.push_back(std::move(copy));
+    }
+    const int64_t offsetNs = static_cast<int64_t>(_clockOffset) * 60 * NsPerSecond;
+    const int64_t offsetTicks = static_cast<int64_t>(_clockOffset) * 600000000;
+    ChartCsvExport::Clocks clocks{[clock = _steadyClock, offsetNs] { return clock() + offsetNs; },
+                                  [clock = _wallClock, offsetTicks] { return clock() + offsetTicks; }, NsPerMs};
+    _csvExport.Start(path, std::move(onWritten), columns, std::move(samples), clocks);
+}
+
+} // namespace Drawing::Windows

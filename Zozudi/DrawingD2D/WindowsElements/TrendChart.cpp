@@ -1,0 +1,1151 @@
+#include "DrawingD2D/WindowsElements/TrendChart.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "DrawingLib/Assert.h"
+#include "DrawingLib/Colors/ColorTable.h"
+#include "DrawingLib/DrawContext.h"
+#include "DrawingLib/Elements/ShapeHelpers.h"
+#include "DrawingLib/IDataProvider.h"
+#include "DrawingLib/IProjectOrFrame.h"
+#include "DrawingLib/IRenderer.h"
+#include "DrawingLib/IScheduler.h"
+#include "DrawingLib/PathGeometry.h"
+#include "DrawingLib/PropertyDescriptors/BoolPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/ColorPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/CoordPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/FloatPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/UInt32PDTraits.h"
+
+namespace Drawing::Windows {
+
+DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingD2D/WindowsElements/TrendChart");
+
+namespace {
+
+constexpr int64_t TicksPerMs = 10000;
+constexpr int64_t TicksPerSecond = 10000000;
+constexpr float LabelMargin = 10;
+
+} // namespace
+
+struct TrendChartDescriptors {
+    using E = TrendChart;
+    using ColorPD = StaticValuePropertyDescriptor<ColorPDTraits>;
+    using BoolPD = StaticValuePropertyDescriptor<BoolPDTraits>;
+    using UIntPD = StaticValuePropertyDescriptor<UInt32PDTraits>;
+    using FloatPD = StaticValuePropertyDescriptor<FloatPDTraits>;
+    static constexpr const char16_t* Common = u"COMMON";
+    static constexpr const char16_t* Color = u"COLOR";
+
+    static inline BoolPD useStartEndPD{
+        u"UseStartEnd",
+        u"If true data to display from Start Date Time to End Date Time if false Last DurationShown seconds are "
+        u"displayed untill last data collected. This only can be used with File Trend Display",
+        Common, true, true, false, {&E::GetUseStartEnd, &E::SetUseStartEnd}};
+    static inline BoolPD showMemoryTrendingPD{
+        u"ShowMemoryTrending",
+        u"Specifies what data to display true: from the Group Memory Trending or false: from the Group Log file(s).",
+        Common, true, true, true, {&E::GetShowMemoryTrending, &E::SetShowMemoryTrending}};
+    static inline UIntPD startTimePD{u"StartTime",
+                                     u"Start Time to be displayed Only used for FileTrending. The user can change this "
+                                     u"by zooming with the mouse wheel.",
+                                     Common, true, true, 0u, {&E::GetStartTime, &E::SetStartTime}};
+    static inline UIntPD startDatePD{u"StartDate",
+                                     u"Start Date to be displayed Only used for FileTrending. The user can change this "
+                                     u"by zooming with the mouse wheel.",
+                                     Common, true, true, 0u, {&E::GetStartDate, &E::SetStartDate}};
+    static inline UIntPD endTimePD{u"EndTime",
+                                   u"End Time to be displayed Only used for FileTrending. The user can change this by "
+                                   u"zooming with the mouse wheel.",
+                                   Common, true, true, 0u, {&E::GetEndTime, &E::SetEndTime}};
+    static inline UIntPD endDatePD{u"EndDate",
+                                   u"End Date to be displayed Only used for FileTrending. The user can change this by "
+                                   u"zooming with the mouse wheel.",
+                                   Common, true, true, 0u, {&E::GetEndDate, &E::SetEndDate}};
+    static inline ColorPD borderColorPD{u"BorderColor", nullptr, Common, true, true,
+                                        Element::GetPredefinedColorId(u"ColorTrendBorderLine"),
+                                        {&E::GetBorderColor, &E::SetBorderColor}};
+    static inline ColorPD verticalLineColorPD{
+        u"VerticalLineColor",
+        u"If the Vertical Line color needs to be changed Edit the 'ColorVerticalTrendLines', the color is also used "
+        u"to display the time on bottom of the vertical Line, this is common for all trend charts",
+        Color, true, true, Element::GetPredefinedColorId(u"ColorVerticalTrendLines"),
+        {&E::GetVerticalLineColor, &E::SetVerticalLineColor}};
+    static inline ColorPD trendBackGroundColorPD{
+        u"TrendBackGroundColor",
+        u"If the Background color needs to be changed Edit the 'ColorTrendBackGround' this is common for all trend "
+        u"charts",
+        Color, true, true, Element::GetPredefinedColorId(u"ColorTrendBackGround"),
+        {&E::GetTrendBackGroundColor, &E::SetTrendBackGroundColor}};
+    static inline BoolPD showLegendPD{u"ShowLegend", nullptr, Common, true, true, true,
+                                      {&E::GetShowLegend, &E::SetShowLegend}};
+    static inline StaticValuePropertyDescriptor<CoordPDTraits> legendFontSizePD{
+        u"LegendFontSize", nullptr, Common, true, true, 12.0f, {&E::GetLegendFontSize, &E::SetLegendFontSize}};
+    static inline BoolPD showDatePD{u"ShowDate",
+                                    u"If true the date will be displayed at bottom side of Vertical Lines, if false "
+                                    u"this space is used to display trend info",
+                                    Common, true, true, false, {&E::GetShowDate, &E::SetShowDate}};
+    static inline BoolPD showTimePD{u"ShowTime",
+                                    u"If true the time will be displayed at bottom side of Vertical Lines, if false "
+                                    u"this space is used to display trend info",
+                                    Common, true, true, true, {&E::GetShowTime, &E::SetShowTime}};
+    static inline StaticValuePropertyDescriptor<CoordPDTraits> scrollBarSizePD{
+        u"ScrollBarSize", u"Height of the horizontal scroll bar. Set to zero to hide it.", Common, true, true, 16.0f,
+        {&E::GetScrollBarSize, &E::SetScrollBarSize}};
+    static inline BoolPD smoothScrollingPD{
+        u"SmoothScrolling",
+        u"Set True for faster updates (half pixel motion instead of at least a whole pixel) at the expense of "
+        u"higher CPU usage.",
+        Common, true, true, false, {&E::GetSmoothScrolling, &E::SetSmoothScrolling}};
+    static inline FloatPD topOverrideValuePD{
+        u"TopOverrideValue",
+        u"This value overrides each run value that's displayed at the top margin of the element. BottomValue and "
+        u"TopValue establish the range and scaling of the displayed curve. Use NaN or 4 dashes to disable it.",
+        Common, true, true, NAN, {&E::GetTopOverrideValue, &E::SetTopOverrideValue}};
+    static inline FloatPD bottomOverrideValuePD{
+        u"BottomOverrideValue",
+        u"This value overrides each run value that's are displayed at the bottom margin of the element. BottomValue "
+        u"and TopValue establish the range and scaling of the displayed curve. Use NaN or 4 dashes to disable it.",
+        Common, true, true, NAN, {&E::GetBottomOverrideValue, &E::SetBottomOverrideValue}};
+    static inline ColorPD scrollBarFillColorPD{u"ScrollBarFillColor", nullptr, Color, true, true,
+                                               Element::GetPredefinedColorId(u"InactivePanelFace"),
+                                               {&E::GetScrollBarFillColor, &E::SetScrollBarFillColor}};
+    static inline ColorPD scrollButtonFillColorPD{u"ScrollButtonFillColor", nullptr, Color, true, true,
+                                                  Element::GetPredefinedColorId(u"ButtonFill"),
+                                                  {&E::GetScrollButtonFillColor, &E::SetScrollButtonFillColor}};
+    static inline ColorPD scrollArrowFillColorPD{u"ScrollArrowFillColor", nullptr, Color, true, true,
+                                                 Element::GetPredefinedColorId(u"Foreground"),
+                                                 {&E::GetScrollArrowFillColor, &E::SetScrollArrowFillColor}};
+
+    static inline PropertyDescriptor* const table[] = {
+        &useStartEndPD,      &showMemoryTrendingPD,   &startTimePD,           &startDatePD,
+        &endTimePD,          &endDatePD,              &borderColorPD,         &verticalLineColorPD,
+        &trendBackGroundColorPD, &showLegendPD,       &legendFontSizePD,      &showDatePD,
+        &showTimePD,         &scrollBarSizePD,        &smoothScrollingPD,     &topOverrideValuePD,
+        &bottomOverrideValuePD, &scrollBarFillColorPD, &scrollButtonFillColorPD, &scrollArrowFillColorPD};
+};
+
+using D = TrendChartDescriptors;
+
+// Abstract: only its subclasses are read from files.
+const Type TrendChart::StaticType(TypeName, nullptr, &MovableSizableRectangularElement::StaticType, nullptr,
+                                  D::table, std::size(D::table));
+
+TrendChart::TrendChart()
+    : _legendFont(ChartPainting::MakeFont(u"Arial", D::legendFontSizePD.GetDefaultValue(), true)),
+      _borderColor(D::borderColorPD.GetDefaultValue()),
+      _trendBackGroundColor(D::trendBackGroundColorPD.GetDefaultValue()),
+      _verticalLineColor(D::verticalLineColorPD.GetDefaultValue()),
+      _showMemoryTrending(D::showMemoryTrendingPD.GetDefaultValue()),
+      _useStartEnd(D::useStartEndPD.GetDefaultValue()),
+      _startDate(0),
+      _startTime(0),
+      _endDate(0),
+      _endTime(0),
+      _topOverrideValue(NAN),
+      _bottomOverrideValue(NAN),
+      _timeLabelFont(ChartPainting::MakeFont(u"Arial", 12.0f, false)),
+      _showLegend(D::showLegendPD.GetDefaultValue()),
+      _showTime(D::showTimePD.GetDefaultValue()),
+      _showDate(D::showDatePD.GetDefaultValue()),
+      _scrollBarSize(D::scrollBarSizePD.GetDefaultValue()),
+      _smoothScrolling(D::smoothScrollingPD.GetDefaultValue()),
+      _valueAxisFont(ChartPainting::MakeFont(u"Courier New", 12.0f, true)),
+      _scrollBarFillColor(D::scrollBarFillColorPD.GetDefaultValue()),
+      _scrollButtonFillColor(D::scrollButtonFillColorPD.GetDefaultValue()),
+      _scrollArrowFillColor(D::scrollArrowFillColorPD.GetDefaultValue()),
+      _clock(&ChartPainting::SystemClockTicks),
+      _tick(&OnTick, this, kDrawingAssertSource)
+{
+    SetSize(false, 100, 100);
+    if (IDrawingApplication* application = GetDrawingApplication()) {
+        if (IScheduler* scheduler = application->GetScheduler())
+            scheduler->ScheduleTimer1(_labelTimer, &OnLabelTimer, this, 10000, true);
+        _tick.Add();
+    }
+    StringBuffer probe;
+    probe.Format(u"%7.3f -", 0.0);
+    _valueAxisWidth = ChartPainting::MeasureText(_textLayouts, probe, _valueAxisFont).width + 2.0f;
+}
+
+TrendChart::~TrendChart()
+{
+    for (TrendChartRunBase* run : CopyRuns()) {
+        DRAWING_ASSERT(run->_parent != nullptr, u"_parent != nullptr");
+        if (GetDataProvider() != nullptr)
+            run->DetachDataProvider(GetDataProvider());
+        run->_parent = nullptr;
+    }
+}
+
+// ---- Runs ----
+
+uint32_t TrendChart::GetRunsSize() const
+{
+    return static_cast<uint32_t>(_runs.size() + _playModeRuns.size() + _symbolRuns.size());
+}
+
+TrendChartRunBase* TrendChart::GetRun(uint32_t index) const
+{
+    if (index < _runs.size())
+        return _runs[index].Get();
+    index -= static_cast<uint32_t>(_runs.size());
+    if (index < _playModeRuns.size())
+        return _playModeRuns[index].Get();
+    index -= static_cast<uint32_t>(_playModeRuns.size());
+    return index < _symbolRuns.size() ? _symbolRuns[index].Get() : nullptr;
+}
+
+std::vector<TrendChartRunBase*> TrendChart::CopyRuns() const
+{
+    std::vector<TrendChartRunBase*> runs;
+    for (const auto* list : {&_runs, &_playModeRuns, &_symbolRuns})
+        for (const RefCountedPtr<TrendChartRunBase>& run : *list)
+            runs.push_back(run.Get());
+    return runs;
+}
+
+void TrendChart::TakeRun(TrendChartRunBase* run)
+{
+    DRAWING_ASSERT(run->_parent == nullptr, u"_parent == nullptr");
+    run->_parent = this;
+    if (GetDataProvider() != nullptr)
+        run->AttachDataProvider(GetDataProvider());
+    if (run->GetShowYAxisInterval())
+        ++_valueAxisCount;
+}
+
+void TrendChart::LetGoOfRun(TrendChartRunBase* run)
+{
+    if (run->GetShowYAxisInterval())
+        --_valueAxisCount;
+    DRAWING_ASSERT(run->_parent != nullptr, u"_parent != nullptr");
+    if (GetDataProvider() != nullptr)
+        run->DetachDataProvider(GetDataProvider());
+    run->_parent = nullptr;
+}
+
+void TrendChart::AddPlayModeRun(TrendChartRunBase* run)
+{
+    IProjectOrFrame* projectOrFrame = TryGetProjectOrFrame();
+    DRAWING_ASSERT(projectOrFrame != nullptr && projectOrFrame->IsPlaying(), u"TryGetProjectOrFrame()->IsPlaying()");
+    _playModeRuns.push_back(RefCountedPtr<TrendChartRunBase>(run, addRef));
+    TakeRun(run);
+    run->AcquireHistory();
+    Invalidate();
+}
+
+void TrendChart::RemovePlayModeRuns()
+{
+    IProjectOrFrame* projectOrFrame = TryGetProjectOrFrame();
+    DRAWING_ASSERT(projectOrFrame != nullptr && projectOrFrame->IsPlaying(), u"TryGetProjectOrFrame()->IsPlaying()");
+    while (!_playModeRuns.empty()) {
+        LetGoOfRun(_playModeRuns.back().Get());
+        _playModeRuns.pop_back();
+    }
+    Invalidate();
+}
+
+void TrendChart::MarkRunsForRebuild()
+{
+    for (TrendChartRunBase* run : CopyRuns())
+        run->MarkForRebuild();
+}
+
+RefCountedPtr<IChannelValueLogHistory> TrendChart::GetChannelHistory(uint32_t channel)
+{
+    auto it = _histories.find(channel);
+    if (it == _histories.end())
+        it = _histories
+                 .emplace(channel, RefCountedPtr<LogValueHistory>(
+                                       new LogValueHistory(static_cast<int64_t>(_durationShown) * 1000), adoptRef))
+                 .first;
+    return RefCountedPtr<IChannelValueLogHistory>(it->second.Get(), addRef);
+}
+
+void TrendChart::AttachDataProvider(IDataProvider* provider)
+{
+    MovableSizableRectangularElement::AttachDataProvider(provider);
+    for (TrendChartRunBase* run : CopyRuns())
+        run->AttachDataProvider(provider);
+}
+
+void TrendChart::DetachDataProvider(IDataProvider* provider)
+{
+    for (TrendChartRunBase* run : CopyRuns())
+        run->DetachDataProvider(provider);
+    MovableSizableRectangularElement::DetachDataProvider(provider);
+}
+
+PropertyDescriptor* TrendChart::GetPropertyDescriptor(std::u16string_view name) const
+{
+    // The former name of BorderColor, so older files still load.
+    if (name == u"BorderLineColor")
+        return &D::borderColorPD;
+    return MovableSizableRectangularElement::GetPropertyDescriptor(name);
+}
+
+PropertyDescriptor* TrendChart::GetLineColorPD() { return &D::borderColorPD; }
+
+// ---- Scroll bars and play ----
+
+ScrollBar* TrendChart::GetScrollBar(IPlayWindow* window) const
+{
+    const auto it = _scrollBars.find(window);
+    return it != _scrollBars.end() ? it->second.get() : nullptr;
+}
+
+void TrendChart::ResetScrollBar(ScrollBar& bar)
+{
+    const int64_t span = static_cast<int64_t>(_durationShown) * 1000;
+    bar.trackColor = _scrollBarFillColor;
+    bar.buttonColor = _scrollButtonFillColor;
+    bar.arrowColor = _scrollArrowFillColor;
+    MarkRunsForRebuild();
+    if (bar.GetMinimum() == 0 && bar.GetMaximum() == span && bar.GetPosition() == 0 &&
+        bar.GetLineSize() == span / 20 && bar.GetVisibleSize() == span)
+        return;
+    bar.SetRange(0, span, 0, span / 20, span, true);
+}
+
+void TrendChart::ResetScrollBars()
+{
+    for (auto& [window, bar] : _scrollBars)
+        ResetScrollBar(*bar);
+}
+
+void TrendChart::LayoutScrollBars()
+{
+    const Rect strip{GetX(), GetY() + GetHeight() - _scrollBarSize, GetWidth(), _scrollBarSize};
+    for (auto& [window, bar] : _scrollBars)
+        bar->bounds = strip;
+}
+
+void TrendChart::OnBoundsChanged()
+{
+    LayoutScrollBars();
+}
+
+void TrendChart::OnAddedToPlayWindow(IPlayWindow* window)
+{
+    MovableSizableRectangularElement::OnAddedToPlayWindow(window);
+    DRAWING_ASSERT(_scrollBars.find(window) == _scrollBars.end(), u"it == _scrollBars.end()");
+    auto bar = std::make_unique<ScrollBar>(this, 0, 0);
+    ResetScrollBar(*bar);
+    bar->bounds = {GetX(), GetY() + GetHeight() - _scrollBarSize, GetWidth(), _scrollBarSize};
+    SubscribeEvent<ScrollBar::ScrolledEvent>(bar.get(), &OnScrolled, this);
+    _horizontalScrollBar = bar.get();
+    _scrollBars[window] = std::move(bar);
+}
+
+void TrendChart::OnRemovingFromPlayWindow(IPlayWindow* window)
+{
+    const auto it = _scrollBars.find(window);
+    DRAWING_ASSERT(it != _scrollBars.end(), u"it != _scrollBars.end()");
+    if (it != _scrollBars.end()) {
+        UnsubscribeEvent<ScrollBar::ScrolledEvent>(it->second.get(), &OnScrolled, this);
+        if (_horizontalScrollBar == it->second.get())
+            _horizontalScrollBar = nullptr;
+        _scrollBars.erase(it);
+    }
+    MovableSizableRectangularElement::OnRemovingFromPlayWindow(window);
+}
+
+void TrendChart::OnScrolled(void* context, ScrollBar*, const ScrollBar::Positions&)
+{
+    auto* chart = static_cast<TrendChart*>(context);
+    chart->MarkRunsForRebuild();
+    chart->Invalidate();
+}
+
+void TrendChart::StartPlayingRuns()
+{
+    for (TrendChartRunBase* run : CopyRuns())
+        run->AcquireHistory();
+}
+
+void TrendChart::OnPlayStarted()
+{
+    MovableSizableRectangularElement::OnPlayStarted();
+    _justStarted = true;
+    DRAWING_ASSERT(GetRunsSize() == 0, u"GetRunsSize() == 0");
+    for (const RefCountedPtr<TrendChartRunBase>& run : _runs)
+        run->AcquireHistory();
+    ResetScrollBars();
+}
+
+void TrendChart::OnPlayStopped()
+{
+    for (TrendChartRunBase* run : CopyRuns())
+        run->ReleaseHistory();
+    RemovePlayModeRuns();
+    MovableSizableRectangularElement::OnPlayStopped();
+    ResetScrollBars();
+}
+
+void TrendChart::OnLabelTimer(void* context, bool cancelled)
+{
+    auto* chart = static_cast<TrendChart*>(context);
+    if (cancelled) {
+        chart->_labelTimer.reset();
+        return;
+    }
+    IProjectOrFrame* projectOrFrame = chart->TryGetProjectOrFrame();
+    if (projectOrFrame != nullptr && projectOrFrame->IsPlaying())
+        chart->_textLayouts.Clear();
+}
+
+// ---- Time window ----
+
+int64_t TrendChart::Now() const
+{
+    return _clock() + static_cast<int64_t>(_clockOffset) * 600000000;
+}
+
+std::function<int64_t()> TrendChart::CopyClock() const
+{
+    const int64_t offset = static_cast<int64_t>(_clockOffset) * 600000000;
+    return [clock = _clock, offset] { return clock() + offset; };
+}
+
+std::optional<std::pair<int64_t, int64_t>> TrendChart::ComputeWindow(int64_t now, bool force) const
+{
+    if (_horizontalScrollBar == nullptr)
+        return std::nullopt;
+    const ScrollBar& bar = *_horizontalScrollBar;
+    const int64_t span = bar.GetVisibleSize();
+    if (bar.GetPosition() + span >= bar.GetMaximum() && !force)
+        return std::make_pair(now - span * TicksPerMs, now);
+    int64_t start = bar.GetPosition() * TicksPerMs;
+    int64_t end = (bar.GetPosition() + span) * TicksPerMs;
+    const int64_t oldest = now - static_cast<int64_t>(_durationShown) * TicksPerSecond;
+    if (!IsFileTrending() && start < oldest) {
+        const int64_t length = end - start;
+        start = oldest;
+        end = start + length;
+    }
+    return std::make_pair(start, end);
+}
+
+void TrendChart::UpdateScrollRange(int64_t start, int64_t end, int64_t earliest, int64_t now)
+{
+    if (_horizontalScrollBar == nullptr)
+        return;
+    int64_t oldest = start;
+    for (TrendChartRunBase* run : CopyRuns()) {
+        const IChannelValueLogHistory* history = run->GetHistory();
+        if (history == nullptr || history->GetSamples().empty())
+            continue;
+        const int64_t first = history->GetSamples().front().time;
+        if (first < oldest) {
+            oldest = first;
+            if (oldest < earliest) {
+                oldest = earliest;
+                break;
+            }
+        }
+    }
+    const int64_t minimum = std::min(oldest / TicksPerMs, start / TicksPerMs);
+    ChartPainting::SetScrollQuietly(*_horizontalScrollBar, minimum, now / TicksPerMs, start / TicksPerMs,
+                                    (end - start) / TicksPerMs);
+}
+
+void TrendChart::OnTick(void* context, void*, const NoEventArgument&)
+{
+    static_cast<TrendChart*>(context)->OnAnimationTick();
+}
+
+void TrendChart::OnAnimationTick()
+{
+    IProjectOrFrame* projectOrFrame = TryGetProjectOrFrame();
+    if (projectOrFrame == nullptr || !projectOrFrame->IsPlaying())
+        return;
+    int64_t now = Now();
+    if (IsFileTrending()) {
+        if (_endInstant == 0 || _startInstant == 0 || _endInstant <= _startInstant)
+            return;
+        if (_endInstant * TicksPerSecond < now)
+            now = _endInstant * TicksPerSecond;
+    }
+    const auto window = ComputeWindow(now, false).value_or(std::make_pair(int64_t{0}, int64_t{0}));
+    const int64_t start = window.first;
+    const int64_t end = window.second;
+    UpdateScrollRange(start, end, now - static_cast<int64_t>(_durationShown) * TicksPerSecond, now);
+    if (_refreshPending) {
+        Invalidate();
+        _refreshPending = false;
+        return;
+    }
+    // A plot narrower than one unit counts as one unit wide.
+    const int64_t plotPixels = std::max<int64_t>(static_cast<int64_t>(GetPlotWidth()), 1);
+    int64_t ticksPerPixel = (end - start) / plotPixels;
+    if (_smoothScrolling)
+        ticksPerPixel /= 2;
+    if (end - _lastDrawnWindowEnd > ticksPerPixel) {
+        Invalidate();
+        return;
+    }
+    if (_horizontalScrollBar == nullptr ||
+        !ChartPainting::ScrollBarMovedEnough(*_horizontalScrollBar, _savedScroll, GetWidth()))
+        return;
+    if (_clipAxisAligned) {
+        PointF corners[4];
+        GetRectCorners(_horizontalScrollBar->bounds, corners);
+        InvalidatePolygon(corners, 4, 0);
+        _savedScroll = ChartPainting::SaveScroll(*_horizontalScrollBar);
+    } else {
+        Invalidate();
+    }
+}
+
+// ---- Geometry ----
+
+float TrendChart::GetPlotLeft() const
+{
+    return ChartPainting::PlotLeft(GetX(), _valueAxisCount, _valueAxisWidth);
+}
+
+float TrendChart::GetPlotWidth() const
+{
+    return GetWidth() - static_cast<float>(_valueAxisCount) * _valueAxisWidth;
+}
+
+float TrendChart::GetPlotBottom() const
+{
+    float bottom = GetY() + GetHeight() - _scrollBarSize - LabelMargin;
+    if (_showTime)
+        bottom -= _timeLabelFont._size;
+    if (_showDate)
+        bottom -= _timeLabelFont._size;
+    return bottom;
+}
+
+bool TrendChart::IsInBounds(float x, float y) const
+{
+    return x >= GetX() && x < GetX() + GetWidth() && y >= GetY() && y < GetY() + GetHeight();
+}
+
+bool TrendChart::IsInPlot(float x, float y) const
+{
+    return IsInBounds(x, y) && y < GetY() + GetHeight() - _scrollBarSize;
+}
+
+// ---- Input ----
+
+void TrendChart::OnMouseButtonDown(IPlayWindow* window, bool playing, float x, float y,
+                                   RefCountedPtr<Element>& capturingElementOut)
+{
+    if (!playing || !IsInBounds(x, y))
+        return;
+    // A play window the chart is not shown in has no scroll bar: its input is ignored.
+    ScrollBar* bar = GetScrollBar(window);
+    if (bar == nullptr)
+        return;
+    if (!IsInPlot(x, y)) {
+        bar->OnMouseButtonDown(x, y);
+        if (bar->GetPressedPart() != ScrollBar::PartNone) {
+            capturingElementOut = RefCountedPtr<Element>(this, addRef);
+            Invalidate();
+        }
+        return;
+    }
+    OnPlotPressed(x, y);
+    capturingElementOut = RefCountedPtr<Element>(this, addRef);
+    _cursor = {x, y};
+    _cursorActive = true;
+    _refreshPending = true;
+}
+
+void TrendChart::OnMouseMove(IPlayWindow* window, bool playing, float x, float y)
+{
+    _cursor = {x, y};
+    ScrollBar* bar = GetScrollBar(window);
+    if (playing && bar != nullptr && bar->GetPressedPart() != ScrollBar::PartNone)
+        bar->OnMouseMove(x, y);
+    if (_cursorActive)
+        _refreshPending = true;
+}
+
+void TrendChart::OnMouseButtonUp(IPlayWindow* window, bool playing, float, float)
+{
+    if (_cursorActive)
+        _refreshPending = true;
+    _cursorActive = false;
+    ScrollBar* bar = GetScrollBar(window);
+    if (playing && bar != nullptr && bar->GetPressedPart() != ScrollBar::PartNone) {
+        bar->OnMouseButtonUp();
+        Invalidate();
+    }
+}
+
+bool TrendChart::OnMouseWheel(IPlayWindow* window, bool playing, float x, float y, int32_t delta)
+{
+    if (!playing || !IsInBounds(x, y))
+        return false;
+    ScrollBar* bar = GetScrollBar(window);
+    if (!IsInPlot(x, y) || bar == nullptr)
+        return true;
+    const float fraction = GetWidth() > 0 ? (x - GetX()) / GetWidth() : 0.0f;
+    const int64_t maxSpan = static_cast<int64_t>(_durationShown) * 1000;
+    if (!ChartPainting::WheelZoom(*bar, fraction, delta, 2000, maxSpan))
+        return true;
+    MarkRunsForRebuild();
+    _refreshPending = true;
+    return true;
+}
+
+void TrendChart::Zoom(IPlayWindow* window, uint32_t operation)
+{
+    if (operation > 6)
+        return;
+    ScrollBar* bar = GetScrollBar(window);
+    if (bar == nullptr)
+        return;
+    if (operation == 0) {
+        ResetScrollBar(*bar);
+        Invalidate();
+        return;
+    }
+    const float x = operation <= 2 ? GetX() : operation <= 4 ? GetX() + GetWidth() * 0.5f : GetX() + GetWidth() - 1.0f;
+    const float y = GetY() + GetHeight() * 0.5f - _scrollBarSize;
+    OnMouseWheel(window, IsPlaying(), x, y, operation % 2 == 1 ? 120 : -120);
+}
+
+// ---- Setters ----
+
+void TrendChart::SetDurationShown(uint32_t seconds)
+{
+    seconds = std::max<uint32_t>(seconds, 2);
+    if (seconds != _durationShown) {
+        // The descriptor belongs to the group chart; notify through whichever the class lists.
+        PropertyDescriptor* pd = GetPropertyDescriptor(u"DurationShown");
+        EventArgs args{pd};
+        if (pd != nullptr)
+            OnPropertyChanging(args);
+        _durationShown = seconds;
+        if (pd != nullptr)
+            OnPropertyChanged(args);
+        if (IsPlaying())
+            ResetScrollBars();
+    }
+    Invalidate();
+}
+
+void TrendChart::SetShowMemoryTrending(bool value) { SetAndInvalidate(D::showMemoryTrendingPD, _showMemoryTrending, value); }
+void TrendChart::SetUseStartEnd(bool value) { SetAndInvalidate(D::useStartEndPD, _useStartEnd, value); }
+
+void TrendChart::SetStartDate(uint32_t value)
+{
+    if (!IsFileTrending() || value == _startDate)
+        return;
+    _startDate = value;
+    _startInstant = 0;
+}
+void TrendChart::SetStartTime(uint32_t value)
+{
+    if (!IsFileTrending() || value == _startTime)
+        return;
+    _startTime = value;
+    if (_startDate != 0)
+        _startInstant = 0;
+}
+void TrendChart::SetEndDate(uint32_t value)
+{
+    if (!IsFileTrending() || value == _endDate)
+        return;
+    _endDate = value;
+    _endInstant = 0;
+}
+void TrendChart::SetEndTime(uint32_t value)
+{
+    if (!IsFileTrending() || value == _endTime)
+        return;
+    _endTime = value;
+    if (_endDate != 0)
+        _endInstant = 0;
+}
+
+void TrendChart::SetStartEndInstants(int64_t start, int64_t end)
+{
+    _startInstant = start;
+    _endInstant = end;
+}
+
+void TrendChart::SetBorderColor(ColorId value) { SetAndInvalidate(D::borderColorPD, _borderColor, value); }
+void TrendChart::SetVerticalLineColor(ColorId value)
+{
+    SetAndInvalidate(D::verticalLineColorPD, _verticalLineColor, value);
+}
+void TrendChart::SetTrendBackGroundColor(ColorId value)
+{
+    SetAndInvalidate(D::trendBackGroundColorPD, _trendBackGroundColor, value);
+}
+void TrendChart::SetShowLegend(bool value) { SetAndInvalidate(D::showLegendPD, _showLegend, value); }
+void TrendChart::SetLegendFontSize(float value) { SetAndInvalidate(D::legendFontSizePD, _legendFont._size, value); }
+void TrendChart::SetShowDate(bool value) { SetAndInvalidate(D::showDatePD, _showDate, value); }
+void TrendChart::SetShowTime(bool value) { SetAndInvalidate(D::showTimePD, _showTime, value); }
+void TrendChart::SetSmoothScrolling(bool value) { SetAndInvalidate(D::smoothScrollingPD, _smoothScrolling, value); }
+
+void TrendChart::SetScrollBarSize(float value)
+{
+    value = std::max(value, 0.0f);
+    if (!D::scrollBarSizePD.SetIfChanged(this, _scrollBarSize, value))
+        return;
+    LayoutScrollBars();
+    MarkRunsForRebuild();
+    Invalidate();
+}
+
+void TrendChart::SetTopOverrideValue(float value)
+{
+    if (D::topOverrideValuePD.SetIfChanged(this, _topOverrideValue, value))
+        for (TrendChartRunBase* run : CopyRuns())
+            run->SetTopValue(value);
+    Invalidate();
+}
+
+void TrendChart::SetBottomOverrideValue(float value)
+{
+    if (D::bottomOverrideValuePD.SetIfChanged(this, _bottomOverrideValue, value))
+        for (TrendChartRunBase* run : CopyRuns())
+            run->SetBottomValue(value);
+    Invalidate();
+}
+
+void TrendChart::SetScrollBarFillColor(ColorId value)
+{
+    SetAndInvalidate(D::scrollBarFillColorPD, _scrollBarFillColor, value);
+}
+void TrendChart::SetScrollButtonFillColor(ColorId value)
+{
+    SetAndInvalidate(D::scrollButtonFillColorPD, _scrollButtonFillColor, value);
+}
+void TrendChart::SetScrollArrowFillColor(ColorId value)
+{
+    SetAndInvalidate(D::scrollArrowFillColorPD, _scrollArrowFillColor, value);
+}
+
+// ---- Drawing ----
+
+uint32_t TrendChart::ResolveForDraw(const DrawContext& context, ColorId color) const
+{
+    return ResolveColor(context, color, true);
+}
+
+void TrendChart::Invalidate()
+{
+    PointF corners[4];
+    GetRectCorners(GetBounds(), corners);
+    InvalidatePolygon(corners, 4, 0);
+    if (_horizontalScrollBar != nullptr)
+        _savedScroll = ChartPainting::SaveScroll(*_horizontalScrollBar);
+}
+
+void TrendChart::Draw(IRenderer* renderer, const DrawContext& context)
+{
+    const float x = GetX();
+    const float y = GetY();
+    const float w = GetWidth();
+    const float h = GetHeight();
+    const PointF inner[4] = {{x + 1, y + 1},
+                             {x + w - 1, y + 1},
+                             {x + w - 1, y + h - _scrollBarSize - 1},
+                             {x + 1, y + h - _scrollBarSize - 1}};
+    const bool dirty = renderer->IsRectDirty(inner, 4);
+    const bool showScrollBar = _scrollBarSize > 0 && _horizontalScrollBar != nullptr;
+    if (dirty) {
+        const std::vector<TrendChartRunBase*> runs = CopyRuns();
+        const Rect bounds{x, y, w, h};
+        const Rect body{x, y, w, h - _scrollBarSize};
+        if (context.designView)
+            renderer->DrawRectangle(ResolveColor(context, GetPredefinedColorId(u"Grid"), false), LineStyle::Flat, 1.0f,
+                                    &bounds, 0);
+        if (!context.noFill)
+            renderer->FillRectangle(ResolveForDraw(context, _trendBackGroundColor), LightingStyle::None, 0,
+                                    FillPattern::Solid, 0, &body, 0);
+        renderer->DrawRectangle(ResolveForDraw(context, _borderColor), LineStyle::Flat, 1.0f, &body, 0);
+        IProjectOrFrame* projectOrFrame = TryGetProjectOrFrame();
+        if (projectOrFrame != nullptr && projectOrFrame->IsPlaying()) {
+            renderer->PushClipRect(&bounds, &_clipAxisAligned);
+            DrawCurves(renderer, context, runs);
+            renderer->PopClip(_clipAxisAligned);
+            if (_cursorActive)
+                DrawReadout(renderer, context);
+        }
+        if (_showLegend)
+            DrawLegend(renderer, context);
+    }
+    if (showScrollBar) {
+        _horizontalScrollBar->Draw(renderer, context);
+        if (_horizontalScrollBar->GetPressedPart() == ScrollBar::PartThumb)
+            DrawWheelHint(renderer, context);
+    }
+}
+
+void TrendChart::DrawCurves(IRenderer* renderer, const DrawContext& context,
+                            const std::vector<TrendChartRunBase*>& runs)
+{
+    int64_t now = Now();
+    if (IsFileTrending()) {
+        if (_endInstant == 0 || _startInstant == 0 || _endInstant <= _startInstant)
+            return;
+        if (_endInstant * TicksPerSecond < now)
+            now = _endInstant * TicksPerSecond;
+    }
+    const auto window = ComputeWindow(now, false).value_or(std::make_pair(int64_t{0}, int64_t{0}));
+    const int64_t start = window.first;
+    const int64_t end = window.second;
+    int32_t axisIndex = 0;
+    // A chart narrower than its value-axis columns has no plot to draw curves in.
+    const bool hasPlot = GetPlotWidth() > 0;
+    const int64_t plotPixels = static_cast<int64_t>(GetPlotWidth());
+    for (TrendChartRunBase* run : runs) {
+        run->UpdatePoints(start, end);
+        if (hasPlot && run->GetPoints().size() > 1) {
+            if (run->GetPoints().size() > static_cast<uint64_t>(plotPixels))
+                BuildDecimatedCurve(renderer, context, *run);
+            else
+                BuildCurve(renderer, context, *run);
+            _justStarted = false;
+        }
+        DrawValueAxis(renderer, context, *run, axisIndex);
+    }
+    _lastDrawnWindowEnd = end;
+    DrawTimeGrid(renderer, context, start, end);
+}
+
+namespace {
+
+// The start of a curve: the newest point, or where the two newest cross the right edge.
+bool CurveStart(const std::deque<PointF>& points, float right, PointF& start)
+{
+    const PointF& p = points.back();
+    if (p.x <= right) {
+        start = p;
+        return true;
+    }
+    if (points.size() < 2)
+        return false;
+    const PointF& q = points[points.size() - 2];
+    start = {right, p.y + (q.y - p.y) * (p.x - right) / (p.x - q.x)};
+    return true;
+}
+
+} // namespace
+
+void TrendChart::BuildCurve(IRenderer* renderer, const DrawContext& context, const TrendChartRunBase& run)
+{
+    const ChartPainting::CurvePaint paint = ChartPainting::MakeCurvePaint(
+        ResolveForDraw(context, run.GetLineColor()), ResolveForDraw(context, run.GetFillColor()),
+        ResolveForDraw(context, run.GetFillPatternColor()), run.GetFillPattern(), run.GetLineWidth());
+    if (!paint.drawLine && !paint.drawFill)
+        return;
+    const std::deque<PointF>& points = run.GetPoints();
+    DRAWING_ASSERT(!points.empty(), u"!values.empty()");
+    PointF start;
+    if (points.empty() || !CurveStart(points, GetX() + GetWidth(), start))
+        return;
+    DRAWING_ASSERT(points.front().x >= GetX(), u"(it - 1)->x >= GetX()");
+    ChartPainting::DrawPlainCurve(renderer, paint, start, points, points.size() - 1, GetY() + GetHeight(),
+                                  GetX() + GetWidth());
+}
+
+void TrendChart::BuildDecimatedCurve(IRenderer* renderer, const DrawContext& context, const TrendChartRunBase& run)
+{
+    const ChartPainting::CurvePaint paint = ChartPainting::MakeCurvePaint(
+        ResolveForDraw(context, run.GetLineColor()), ResolveForDraw(context, run.GetFillColor()),
+        ResolveForDraw(context, run.GetFillPatternColor()), run.GetFillPattern(), run.GetLineWidth());
+    if (!paint.drawLine && !paint.drawFill)
+        return;
+    const std::deque<PointF>& points = run.GetPoints();
+    DRAWING_ASSERT(!points.empty(), u"!values.empty()");
+    PointF start;
+    if (points.empty() || !CurveStart(points, GetX() + GetWidth(), start))
+        return;
+    DRAWING_ASSERT(points.front().x >= GetX(), u"(it - 1)->x >= GetX()");
+
+    PathGeometry top;
+    PathGeometry bottom;
+    PathGeometry band;
+    PathGeometry fill;
+    std::vector<PointF> returnList;
+    std::vector<PointF> previousJoined;
+    bool first = true;
+    float previousHighX = 0;
+    float previousLowX = 0;
+    float lastHighX = start.x;
+
+    struct Column {
+        PointF highest;
+        PointF lowest;
+        std::vector<PointF> joined;
+    };
+    const auto emit = [&](Column& column) {
+        const PointF& hi = column.highest;
+        const PointF& lo = column.lowest;
+        const float fillY = paint.drawLine ? hi.y : lo.y;
+        if (first) {
+            if (paint.drawLine) {
+                top.BeginFigure(hi, false);
+                bottom.BeginFigure(lo, false);
+                band.BeginFigure(hi, true);
+                returnList = {lo};
+            }
+            if (paint.drawFill)
+                fill.BeginFigure({hi.x, fillY}, true);
+            first = false;
+        } else {
+            if (paint.drawLine) {
+                const float dTop = previousHighX - hi.x;
+                const float dBottom = previousLowX - lo.x;
+                if (dTop < 2.0f) {
+                    top.AddLine(hi);
+                } else {
+                    top.EndFigure(false);
+                    top.BeginFigure(hi, false);
+                }
+                if (dBottom < 2.0f) {
+                    bottom.AddLine(lo);
+                } else {
+                    for (const PointF& p : previousJoined)
+                        bottom.AddLine(p);
+                    for (const PointF& p : column.joined)
+                        bottom.AddLine(p);
+                }
+                if (dTop < 2.0f && dBottom < 2.0f) {
+                    band.AddLine(hi);
+                    returnList.push_back(lo);
+                } else {
+                    for (auto it = returnList.rbegin(); it != returnList.rend(); ++it)
+                        band.AddLine(*it);
+                    returnList.clear();
+                    band.EndFigure(true);
+                    band.BeginFigure(hi, true);
+                    returnList = {lo};
+                }
+            }
+            if (paint.drawFill)
+                fill.AddLine({hi.x, fillY});
+        }
+        previousHighX = hi.x;
+        previousLowX = lo.x;
+        lastHighX = hi.x;
+        previousJoined = std::move(column.joined);
+    };
+
+    const float left = GetX();
+    Column column{start, start, {}};
+    float boundary = std::max(start.x - 1.0f, left);
+    for (size_t i = points.size() - 1; i-- > 0;) {
+        const PointF& p = points[i];
+        if (p.x > boundary) {
+            column.joined.push_back(p);
+            if (p.y < column.highest.y)
+                column.highest = p;
+            if (p.y > column.lowest.y)
+                column.lowest = p;
+            continue;
+        }
+        emit(column);
+        column = Column{p, p, {}};
+        boundary = std::max(p.x - 1.0f, left);
+    }
+    emit(column);
+
+    const float stripTop = GetY() + GetHeight() - _scrollBarSize;
+    if (paint.drawFill) {
+        fill.AddLine({lastHighX, stripTop});
+        fill.AddLine({GetX() + GetWidth(), stripTop});
+        fill.EndFigure(false);
+        renderer->FillGeometry(fill, BrushDescription::Patterned(paint.fill, paint.pattern, paint.patternColor));
+    }
+    if (paint.drawLine) {
+        top.EndFigure(false);
+        bottom.EndFigure(false);
+        for (auto it = returnList.rbegin(); it != returnList.rend(); ++it)
+            band.AddLine(*it);
+        band.EndFigure(true);
+        const BrushDescription brush = BrushDescription::Solid(paint.line);
+        renderer->StrokeGeometry(top, brush, paint.lineWidth, LineStyle::Flat);
+        renderer->StrokeGeometry(bottom, brush, paint.lineWidth, LineStyle::Flat);
+        renderer->FillGeometry(band, brush);
+    }
+}
+
+void TrendChart::DrawValueAxis(IRenderer* renderer, const DrawContext& context, const TrendChartRunBase& run,
+                               int32_t& axisIndex)
+{
+    if (!run.GetShowYAxisInterval())
+        return;
+    DRAWING_ASSERT(run.GetTopValue() >= run.GetBottomValue(), u"maxPoint >= minPoint");
+    ChartPainting::ValueAxis axis;
+    axis.chart = GetBounds();
+    axis.columnWidth = _valueAxisWidth;
+    axis.bottomEdge = GetPlotBottom();
+    axis.bodyHeight = GetHeight() - _scrollBarSize - LabelMargin;
+    axis.axisIndex = axisIndex;
+    axis.top = run.GetTopValue();
+    axis.bottom = run.GetBottomValue();
+    axis.ownStep = run.GetAxisStep();
+    axis.useOwnScale = run._autoScale && !run.IsRangeBound() && run.GetAxisStep() != 0;
+    axis.color = ResolveForDraw(context, run.GetLineColor());
+    ChartPainting::DrawValueAxis(renderer, _textLayouts, _valueAxisFont, axis);
+    ++axisIndex;
+}
+
+void TrendChart::DrawTimeGrid(IRenderer* renderer, const DrawContext& context, int64_t start, int64_t end)
+{
+    const ScrollBar* bar = GetScrollBar(context.playWindow);
+    IDrawingApplication* application = GetDrawingApplication();
+    if (bar == nullptr || application == nullptr || end <= start)
+        return;
+    RefCountedPtr<ITextLayout> probe = _textLayouts.GetOrCreateTextLayout(StringBuffer(u"00:00:00"), _timeLabelFont);
+    if (!probe || !(probe->GetWidth() > 0))
+        return;
+    const int64_t maxLines = static_cast<int64_t>(std::floor(GetPlotWidth() * 0.6666667f / probe->GetWidth()));
+    const int64_t stepMs = ChartPainting::ChooseGridStep(bar->GetVisibleSize(), 1, maxLines);
+    if (stepMs == 0)
+        return;
+    const int64_t endSeconds = end / TicksPerSecond;
+    LocalTime local{};
+    if (!application->GetLocalTime(endSeconds, local))
+        return;
+    const int64_t first = ChartPainting::TruncateToGridStep(endSeconds, stepMs, local) * TicksPerSecond;
+    const uint32_t c = ResolveForDraw(context, _verticalLineColor);
+    const uint32_t raw = ResolveColor(context, _verticalLineColor, false);
+    const uint32_t centre = context.faded ? c : (raw & 0x00FFFFFFu) | 0x80000000u;
+    const uint32_t side = context.faded ? c : (raw & 0x00FFFFFFu) | 0x40000000u;
+    float lineHeight = probe->GetHeight();
+    for (int64_t t = first; t >= start; t -= stepMs * TicksPerMs) {
+        const int64_t wholeMs = start + (t - start) / TicksPerMs * TicksPerMs;
+        const float x = ChartPainting::TimeToX(wholeMs, start, end, GetPlotLeft(), GetPlotWidth());
+        float y = GetY() + GetHeight() - _scrollBarSize;
+        if (_showTime || _showDate) {
+            LocalTime lt{};
+            if (application->GetLocalTime(t / TicksPerSecond, lt)) {
+                if (_showDate) {
+                    y -= lineHeight;
+                    StringBuffer text;
+                    text.Format(u"%02d:%02d:%04d", lt.day, lt.month, lt.year);
+                    RefCountedPtr<ITextLayout> layout = _textLayouts.GetOrCreateTextLayout(text, _timeLabelFont);
+                    if (layout) {
+                        renderer->DrawTextLayout(layout.Get(), x - layout->GetWidth() * 0.5f, y, c,
+                                                 Matrix3x2::Identity(), nullptr, HorzAlignment::Center);
+                        lineHeight = layout->GetHeight();
+                    }
+                }
+                if (_showTime) {
+                    y -= lineHeight;
+                    StringBuffer text;
+                    text.Format(u"%d:%02d:%02d", lt.hour, lt.minute, lt.second);
+                    RefCountedPtr<ITextLayout> layout = _textLayouts.GetOrCreateTextLayout(text, _timeLabelFont);
+                    if (layout) {
+                        renderer->DrawTextLayout(layout.Get(), x - layout->GetWidth() * 0.5f, y, c,
+                                                 Matrix3x2::Identity(), nullptr, HorzAlignment::Center);
+                        lineHeight = layout->GetHeight();
+                    }
+                }
+            }
+        }
+        renderer->DrawLine(side, x - 0.5f, GetY(), x - 0.5f, y, 0.5f);
+        renderer->DrawLine(centre, x, GetY(), x, y, 0.5f);
+        renderer->DrawLine(side, x + 0.5f, GetY(), x + 0.5f, y, 0.5f);
+    }
+}
+
+StringBuffer TrendChart::FormatChannelLegendText(const TrendChartRunBase* run, bool symbolTitle) const
+{
+    StringBuffer text;
+    if (const auto* channelRun = dynamic_cast<const TrendChartChannelRun*>(run))
+        text.Format(u" %-10s %05d - %s", channelRun->GetTAGName(), channelRun->GetChannelNumber(),
+                    channelRun->GetTitle());
+    else if (const auto* symbolRun = dynamic_cast<const TrendChartSymbolRun*>(run))
+        text.Format(u"%s", symbolTitle ? symbolRun->GetTitle() : symbolRun->GetSymbolName());
+    return text;
+}
+
+void TrendChart::DrawLegend(IRenderer* renderer, const DrawContext& context)
+{
+    const std::vector<TrendChartRunBase*> runs = CopyRuns();
+    if (runs.empty())
+        return;
+    std::vector<ChartPainting::LegendRow> rows;
+    for (const TrendChartRunBase* run : runs)
+        rows.push_back({FormatChannelLegendText(run, false), ResolveForDraw(context, run->GetLineColor()),
+                        ResolveForDraw(context, run->GetFillColor()), run->GetLineWidth(), nullptr});
+    ChartPainting::LegendBox box{GetPlotLeft() + 10,
+                                 GetY() + 10,
+                                 0,
+                                 1,
+                                 false,
+                                 ResolveForDraw(context, _borderColor),
+                                 ResolveForDraw(context, _trendBackGroundColor),
+                                 0};
+    std::unordered_map<const void*, Rect> none;
+    ChartPainting::DrawLegend(renderer, _textLayouts, _legendFont, box, rows, none);
+}
+
+void TrendChart::DrawReadout(IRenderer* renderer, const DrawContext& context)
+{
+    const ScrollBar* bar = GetScrollBar(context.playWindow);
+    if (bar == nullptr)
+        return;
+    const Rect& strip = bar->bounds;
+    if (_cursor.x >= strip.x && _cursor.x < strip.x + strip.width && _cursor.y >= strip.y &&
+        _cursor.y < strip.y + strip.height)
+        return;
+    const auto window = ComputeWindow(Now(), IsFileTrending());
+    if (!window)
+        return;
+    const auto [start, end] = *window;
+    const float plotWidth = GetPlotWidth();
+    const float fraction = plotWidth > 0 ? (_cursor.x - GetPlotLeft()) / plotWidth : 0.0f;
+    const int64_t ms = static_cast<int64_t>(static_cast<float>((end - start) / TicksPerMs) * fraction);
+    const int64_t t = start + ms * TicksPerMs;
+    const bool shortSpan = _durationShown < 86400;
+    ChartPainting::Readout readout;
+    readout.cursor = _cursor;
+    readout.plotRight = GetPlotLeft() + plotWidth;
+    readout.bottomLimit = GetY() + GetHeight();
+    readout.boxWidth = shortSpan ? 100.0f : 140.0f;
+    readout.fontSize = _legendFont._size;
+    readout.background = ResolveForDraw(context, GetPredefinedColorId(u"Background"));
+    readout.foreground = ResolveForDraw(context, GetPredefinedColorId(u"Foreground"));
+    readout.hasTime = false;
+    std::vector<ChartPainting::ReadoutRow> rows;
+    const std::vector<TrendChartRunBase*> runs = CopyRuns();
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const IChannelValueLogHistory* history = runs[i]->GetHistory();
+        const LogValueSample* sample =
+            history != nullptr ? ChartPainting::NewestSampleBefore(history->GetSamples(), t) : nullptr;
+        if (i == 0 && sample != nullptr) {
+            LocalTime lt{};
+            IDrawingApplication* application = GetDrawingApplication();
+            const int64_t seconds = (sample->time + 500 * TicksPerMs) / TicksPerSecond;
+            if (application != nullptr && application->GetLocalTime(seconds, lt)) {
+                readout.hasTime = true;
+                if (shortSpan)
+                    readout.time.Format(u"%d:%02d:%02d", lt.hour, lt.minute, lt.second);
+                else
+                    readout.time.Format(u"%d-%d-%d %d:%02d:%02d", lt.year, lt.month, lt.day, lt.hour, lt.minute,
+                                        lt.second);
+            }
+        }
+        StringBuffer value;
+        value.Format(u"%4.3f", sample != nullptr ? static_cast<double>(sample->value) : 0.0);
+        rows.push_back({value, ResolveForDraw(context, runs[i]->GetLineColor())});
+    }
+    ChartPainting::DrawReadout(renderer, _legendFont, readout, rows);
+}
+
+void TrendChart::DrawWheelHint(IRenderer* renderer, const DrawContext& context)
+{
+    ChartPainting::DrawWheelHint(renderer, GetBounds(), _scrollBarSize,
+                                 ResolveForDraw(context, GetPredefinedColorId(u"Background")),
+                                 ResolveForDraw(context, GetPredefinedColorId(u"Foreground")));
+}
+
+} // namespace Drawing::Windows

@@ -1,0 +1,325 @@
+#include "DrawingD2D/WindowsElements/TrendChartRun.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "DrawingD2D/WindowsElements/ChartPainting.h"
+#include "DrawingD2D/WindowsElements/LogChart.h"
+#include "DrawingD2D/WindowsElements/NiceScale.h"
+#include "DrawingD2D/WindowsElements/TrendChart.h"
+#include "DrawingLib/Assert.h"
+#include "DrawingLib/Elements/Element.h"
+#include "DrawingLib/PropertyDescriptors/BoolPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/ChannelNumberPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/ColorPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/CoordPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/FloatPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/TranslatableStringPDTraits.h"
+
+namespace Drawing::Windows {
+
+DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingD2D/WindowsElements/TrendChartRun");
+
+struct TrendChartRunBaseDescriptors {
+    using R = TrendChartRunBase;
+    using ColorPD = StaticValuePropertyDescriptor<ColorPDTraits>;
+    using FloatPD = StaticValuePropertyDescriptor<FloatPDTraits>;
+    using BoolPD = StaticValuePropertyDescriptor<BoolPDTraits>;
+
+    static inline StaticValuePropertyDescriptor<TranslatableStringPDTraits> titlePD{
+        u"Title", u"The title of the run. This will be used in a legend area.", nullptr, true, true,
+        StringBuffer(u"(title)"), {&R::GetTitle, &R::SetTitle}};
+    static inline ColorPD lineColorPD{u"LineColor", nullptr, nullptr, true, true,
+                                      Element::GetPredefinedColorId(u"Foreground"),
+                                      {&R::GetLineColor, &R::SetLineColor}};
+    static inline StaticValuePropertyDescriptor<CoordPDTraits> lineWidthPD{
+        u"LineWidth", nullptr, nullptr, true, true, 1.0f, {&R::GetLineWidth, &R::SetLineWidth}};
+    static inline ColorPD fillColorPD{u"FillColor", nullptr, nullptr, true, true,
+                                      Element::GetPredefinedColorId(u"Transparent"),
+                                      {&R::GetFillColor, &R::SetFillColor}};
+    // No setters of their own: the descriptors write the fields.
+    static inline StaticValuePropertyDescriptor<FillPatternPDTraits> fillPatternPD{
+        u"FillPattern", nullptr, nullptr, true, true, FillPattern::Solid, {&R::_fillPattern}};
+    static inline ColorPD fillPatternColorPD{u"FillPatternColor", nullptr, nullptr, true, true,
+                                             Element::GetPredefinedColorId(u"Foreground"), {&R::_fillPatternColor}};
+    static inline FloatPD topValuePD{
+        u"TopValue",
+        u"This is the value that's displayed at the top margin of the element. BottomValue and TopValue establish "
+        u"the range and scaling of the displayed curve.",
+        nullptr, true, true, 100.0f, {&R::GetTopValue, &R::SetTopValue}};
+    static inline FloatPD bottomValuePD{
+        u"BottomValue",
+        u"This is the value that's displayed at the bottom margin of the element. BottomValue and TopValue "
+        u"establish the range and scaling of the displayed curve.",
+        nullptr, true, true, -100.0f, {&R::GetBottomValue, &R::SetBottomValue}};
+    static inline BoolPD showYAxisIntervalPD{u"ShowYAxisInterval",
+                                             u"When this is true, the interval on Y Axis is shown.", nullptr, true,
+                                             true, false, {&R::GetShowYAxisInterval, &R::SetShowYAxisInterval}};
+    static inline BoolPD autoScalePD{
+        u"AutoScale",
+        u"When this is true and BindToRange is false, The top/bottom value will be changed to cover all points.",
+        nullptr, true, true, false, {&R::GetAutoScale, &R::SetAutoScale}};
+
+    static inline PropertyDescriptor* const table[] = {&titlePD,       &lineColorPD,   &lineWidthPD,
+                                                       &fillColorPD,   &fillPatternPD, &fillPatternColorPD,
+                                                       &topValuePD,    &bottomValuePD, &showYAxisIntervalPD,
+                                                       &autoScalePD};
+};
+
+struct TrendChartChannelRunDescriptors {
+    using R = TrendChartChannelRun;
+    // Written by the tag-name binding; not for the grid.
+    static inline StaticValuePropertyDescriptor<TranslatableStringPDTraits> tagNamePD{
+        u"TAGName", nullptr, nullptr, false, true, StringBuffer(), {&R::GetTAGName, &R::SetTAGName}};
+    static inline StaticValuePropertyDescriptor<ChannelNumberPDTraits> channelNumberPD{
+        u"ChannelNumber", nullptr, nullptr, true, true, 0u, {&R::GetChannelNumber, &R::SetChannelNumber}};
+    static inline PropertyDescriptor* const table[] = {&tagNamePD, &channelNumberPD};
+};
+
+struct TrendChartSymbolRunDescriptors {
+    using R = TrendChartSymbolRun;
+    static inline StaticValuePropertyDescriptor<TranslatableStringPDTraits> symbolNamePD{
+        u"SymbolName", u"The name of symbol.", nullptr, true, true, StringBuffer(u"(name)"),
+        {&R::GetSymbolName, &R::SetSymbolName}};
+    static inline PropertyDescriptor* const table[] = {&symbolNamePD};
+};
+
+using D = TrendChartRunBaseDescriptors;
+
+const Type TrendChartRunBase::StaticType(TypeName, u"TrendChartRunCommon", &BindableObject::StaticType,
+                                         [] { return static_cast<Object*>(new TrendChartRunBase()); }, D::table,
+                                         std::size(D::table));
+const Type TrendChartChannelRun::StaticType(TypeName, u"TrendChart Run", &TrendChartRunBase::StaticType,
+                                            [] { return static_cast<Object*>(new TrendChartChannelRun()); },
+                                            TrendChartChannelRunDescriptors::table,
+                                            std::size(TrendChartChannelRunDescriptors::table));
+const Type TrendChartSymbolRun::StaticType(TypeName, u"TrendChart Symbol Run",
+                                           &TrendChartRunBase::StaticType,
+                                           [] { return static_cast<Object*>(new TrendChartSymbolRun()); },
+                                           TrendChartSymbolRunDescriptors::table,
+                                           std::size(TrendChartSymbolRunDescriptors::table));
+
+TrendChartRunBase::TrendChartRunBase()
+    : _title(D::titlePD.GetDefaultValue()),
+      _lineColor(D::lineColorPD.GetDefaultValue()),
+      _fillColor(D::fillColorPD.GetDefaultValue()),
+      _fillPatternColor(D::fillPatternColorPD.GetDefaultValue()),
+      _fillPattern(D::fillPatternPD.GetDefaultValue()),
+      _lineWidth(D::lineWidthPD.GetDefaultValue()),
+      _topValue(D::topValuePD.GetDefaultValue()),
+      _bottomValue(D::bottomValuePD.GetDefaultValue()),
+      _showYAxisInterval(D::showYAxisIntervalPD.GetDefaultValue()),
+      _autoScale(D::autoScalePD.GetDefaultValue())
+{
+}
+
+TrendChartRunBase::~TrendChartRunBase()
+{
+    DRAWING_ASSERT(_parent == nullptr, u"_parent == nullptr");
+}
+
+void TrendChartRunBase::GetDisplayName(StringBuffer& out) const
+{
+    out = _title;
+}
+
+void TrendChartRunBase::InvalidateParent() const
+{
+    if (_parent != nullptr)
+        _parent->Invalidate();
+}
+
+void TrendChartRunBase::SetTitle(const StringBuffer& value)
+{
+    if (D::titlePD.SetIfChanged(this, _title, value))
+        InvalidateParent();
+}
+void TrendChartRunBase::SetLineColor(ColorId value)
+{
+    if (D::lineColorPD.SetIfChanged(this, _lineColor, value))
+        InvalidateParent();
+}
+void TrendChartRunBase::SetFillColor(ColorId value)
+{
+    if (D::fillColorPD.SetIfChanged(this, _fillColor, value))
+        InvalidateParent();
+}
+void TrendChartRunBase::SetLineWidth(float value)
+{
+    if (D::lineWidthPD.SetIfChanged(this, _lineWidth, value))
+        InvalidateParent();
+}
+void TrendChartRunBase::SetShowYAxisInterval(bool value)
+{
+    D::showYAxisIntervalPD.SetIfChanged(this, _showYAxisInterval, value);
+}
+void TrendChartRunBase::SetAutoScale(bool value)
+{
+    D::autoScalePD.SetIfChanged(this, _autoScale, value);
+}
+
+void TrendChartRunBase::SetTopValue(float value)
+{
+    float v = value;
+    if (_parent != nullptr && !std::isnan(_parent->GetTopOverrideValue()))
+        v = _parent->GetTopOverrideValue();
+    else if (std::isnan(v))
+        v = D::topValuePD.GetDefaultValue();
+    if (v == _topValue || v < _bottomValue)
+        return;
+    D::topValuePD.SetIfChanged(this, _topValue, v);
+    if (_parent != nullptr) {
+        _parent->MarkRunsForRebuild();
+        _parent->Invalidate();
+    }
+}
+
+void TrendChartRunBase::SetBottomValue(float value)
+{
+    float v = value;
+    if (_parent != nullptr && !std::isnan(_parent->GetBottomOverrideValue()))
+        v = _parent->GetBottomOverrideValue();
+    else if (std::isnan(v))
+        v = D::bottomValuePD.GetDefaultValue();
+    if (v == _bottomValue || v > _topValue)
+        return;
+    D::bottomValuePD.SetIfChanged(this, _bottomValue, v);
+    if (_parent != nullptr) {
+        _parent->MarkRunsForRebuild();
+        _parent->Invalidate();
+    }
+}
+
+TrendChartRunBase::PlotGeometry TrendChartRunBase::GetPlotGeometry() const
+{
+    return {_parent->GetPlotLeft(), _parent->GetPlotWidth(), _parent->GetPlotTop(), _parent->GetPlotBottom(),
+            _parent->GetY()};
+}
+
+void TrendChartRunBase::UpdatePoints(int64_t start, int64_t end)
+{
+    if (_parent == nullptr)
+        return;
+    const PlotGeometry g = GetPlotGeometry();
+    if (_rebuild) {
+        _rebuild = false;
+        _points.clear();
+        _lastPointTime = start;
+    }
+    if (end != start) {
+        const double shift = static_cast<double>(g.width) * static_cast<double>(end - _parent->GetLastDrawnWindowEnd()) /
+                             static_cast<double>(end - start);
+        const float dx = static_cast<float>(shift);
+        for (PointF& p : _points)
+            p.x -= dx;
+    }
+    AppendSamples(start, end, g);
+    ChartPainting::TrimAtLeftEdge(_points, g.left);
+    if (IsAutoScaleActive())
+        AutoScaleRange(g);
+}
+
+void TrendChartRunBase::AppendSamples(int64_t start, int64_t end, const PlotGeometry& g)
+{
+    if (!_history || _history->GetSamples().empty() || _lastPointTime >= end)
+        return;
+    const std::deque<LogValueSample>& samples = _history->GetSamples();
+    auto it = ChartPainting::FirstSampleAfter(samples, _lastPointTime);
+    if (_points.empty() && it != samples.begin())
+        --it;
+    const bool clamp = !IsAutoScaleActive();
+    const float range = _topValue - _bottomValue;
+    const float plotHeight = g.bottom - g.top;
+    for (; it != samples.end(); ++it) {
+        const float x = ChartPainting::TimeToX(it->time, start, end, g.left, g.width);
+        float y = range != 0 ? (_topValue - it->value) * plotHeight / range + g.top : g.bottom;
+        if (clamp) {
+            if (y < g.chartTop)
+                y = g.chartTop;
+            if (y > g.bottom)
+                y = g.bottom;
+        }
+        _points.push_back({x, y});
+        _lastPointTime = it->time;
+        if (it->time >= end)
+            break;
+    }
+}
+
+void TrendChartRunBase::AutoScaleRange(const PlotGeometry& g)
+{
+    if (_points.empty())
+        return;
+    const auto [minIt, maxIt] =
+        std::minmax_element(_points.begin(), _points.end(), [](const PointF& a, const PointF& b) { return a.y < b.y; });
+    const float range = _topValue - _bottomValue;
+    const float plotHeight = g.bottom - g.top;
+    if (!(plotHeight > 0))
+        return;
+    const float highest = _topValue - (minIt->y - g.top) / plotHeight * range;
+    const float lowest = _topValue - (maxIt->y - g.top) / plotHeight * range;
+    const NiceScaleResult nice = NiceScale(lowest, highest);
+    _axisStep = nice.step;
+    if (nice.hi != _topValue)
+        SetTopValue(nice.hi);
+    if (nice.lo != _bottomValue)
+        SetBottomValue(nice.lo);
+}
+
+// ---- Channel run ----
+
+TrendChartChannelRun::TrendChartChannelRun()
+    : _tagName(TrendChartChannelRunDescriptors::tagNamePD.GetDefaultValue()),
+      _channelNumber(TrendChartChannelRunDescriptors::channelNumberPD.GetDefaultValue())
+{
+}
+
+void TrendChartChannelRun::AcquireHistory()
+{
+    DRAWING_ASSERT(GetParent() != nullptr && GetParent()->IsPlaying(), u"_parent->IsPlaying()");
+    if (GetParent() == nullptr)
+        return;
+    _history = GetParent()->GetChannelHistory(_channelNumber);
+}
+
+void TrendChartChannelRun::SetTAGName(const StringBuffer& value)
+{
+    if (TrendChartChannelRunDescriptors::tagNamePD.SetIfChanged(this, _tagName, value))
+        InvalidateParent();
+}
+
+void TrendChartChannelRun::SetChannelNumber(uint32_t value)
+{
+    if (value == _channelNumber)
+        return;
+    const bool playing = GetParent() != nullptr && GetParent()->IsPlaying();
+    if (playing)
+        ReleaseHistory();
+    TrendChartChannelRunDescriptors::channelNumberPD.SetIfChanged(this, _channelNumber, value);
+    if (playing)
+        AcquireHistory();
+}
+
+// ---- Symbol run ----
+
+TrendChartSymbolRun::TrendChartSymbolRun() : _symbolName(TrendChartSymbolRunDescriptors::symbolNamePD.GetDefaultValue())
+{
+}
+
+void TrendChartSymbolRun::AcquireHistory()
+{
+    DRAWING_ASSERT(GetParent() != nullptr && GetParent()->IsPlaying(), u"_parent->IsPlaying()");
+    auto* chart = dynamic_cast<LogChart*>(GetParent());
+    DRAWING_ASSERT(chart != nullptr, u"dynamic_cast<LogChart*>(_parent) != nullptr");
+    if (chart == nullptr)
+        return;
+    _history = chart->GetSymbolHistory(_symbolName);
+}
+
+void TrendChartSymbolRun::SetSymbolName(const StringBuffer& value)
+{
+    TrendChartSymbolRunDescriptors::symbolNamePD.SetIfChanged(this, _symbolName, value);
+}
+
+} // namespace Drawing::Windows

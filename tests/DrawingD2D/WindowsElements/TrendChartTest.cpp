@@ -1,0 +1,347 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "ChartFixture.h"
+#include "DrawingD2D/WindowsElements/ChartPainting.h"
+#include "DrawingD2D/WindowsElements/GroupChart.h"
+#include "DrawingD2D/WindowsElements/LogChart.h"
+#include "DrawingLib/Exception.h"
+#include "DrawingLib/PropertyDescriptors/ObjectCollectionPropertyDescriptor.h"
+#include "DrawingLib/Type.h"
+#include "support/FatalErrors.h"
+
+using Drawing::RefCountedPtr;
+using Drawing::Windows::GroupChart;
+using Drawing::Windows::LogChart;
+using Drawing::Windows::LogValueSample;
+using Drawing::Windows::TrendChart;
+using Drawing::Windows::TrendChartChannelRun;
+
+namespace {
+
+constexpr int64_t Second = 10000000; // ticks
+constexpr int64_t Now = 1700000000LL * Second;
+
+class TrendChartTest : public TestSupport::ChartFixture {
+protected:
+    TrendChartTest() { host.library.localTimeOffsetSeconds = 3600; }
+
+    template <typename T>
+    RefCountedPtr<T> AddPlayingChart(const Drawing::Rect& r, uint32_t durationShown = 1000)
+    {
+        RefCountedPtr<T> chart = AddChart<T>(r);
+        chart->SetClock([this] { return now; });
+        chart->SetDurationShown(durationShown);
+        chart->SetStartEndInstants(1, now / Second);
+        project.StartPlaying();
+        return chart;
+    }
+
+    // A run of the channel with count samples a step apart, the last at last.
+    RefCountedPtr<TrendChartChannelRun> AddRun(LogChart& chart, uint32_t channel, int count, int64_t step,
+                                               int64_t last, float value = 0)
+    {
+        chart.AddChannelFromText(channel, false, false);
+        auto* history = static_cast<TrendChart::LogValueHistory*>(chart.GetChannelHistory(channel).Get());
+        for (int k = 0; k < count; ++k)
+            history->GetSamplesForWriting().push_back({last - (count - 1 - k) * step, value});
+        return RefCountedPtr<TrendChartChannelRun>(
+            static_cast<TrendChartChannelRun*>(chart.GetRun(chart.GetRunsSize() - 1)), Drawing::addRef);
+    }
+
+    int64_t now = Now;
+};
+
+TEST_F(TrendChartTest, PlayingChartFollowsNowWithItsDuration)
+{
+    auto chart = AddPlayingChart<GroupChart>({0, 0, 400, 200});
+    const Drawing::ScrollBar* bar = chart->GetScrollBar(&window);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetVisibleSize(), 1000000);
+    const auto w = chart->ComputeWindow(now, false);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->second, now);
+    EXPECT_EQ(w->first, now - 1000 * Second);
+}
+
+TEST_F(TrendChartTest, DurationShownNeverBelowTwoSeconds)
+{
+    auto chart = AddChart<GroupChart>({0, 0, 100, 100});
+    for (uint32_t value : {0u, 1u}) {
+        chart->SetDurationShown(value);
+        EXPECT_EQ(chart->GetDurationShown(), 2u) << value;
+    }
+}
+
+struct WheelCase {
+    const char* label;
+    float x;
+    int32_t delta;
+    int repeat;
+    int64_t span;
+    bool follows;
+};
+
+TEST_F(TrendChartTest, WheelZoomsTheSpanWithinItsBounds)
+{
+    const WheelCase cases[] = {
+        {"forward over the middle: 80 %, stops following", 200, 120, 1, 800000, false},
+        {"forward in the right fifth keeps following", 390, 120, 1, 800000, true},
+        {"repeated forward stops at 2000 ms", 390, 120, 60, 2000, true},
+        {"backward never past the duration", 200, -120, 5, 1000000, true},
+    };
+    for (const WheelCase& c : cases) {
+        auto chart = AddPlayingChart<GroupChart>({0, 0, 400, 200});
+        chart->OnAnimationTick();
+        for (int i = 0; i < c.repeat; ++i)
+            EXPECT_TRUE(chart->OnMouseWheel(&window, true, c.x, 50, c.delta)) << c.label;
+        const Drawing::ScrollBar* bar = chart->GetScrollBar(&window);
+        EXPECT_EQ(bar->GetVisibleSize(), c.span) << c.label;
+        EXPECT_EQ(bar->GetPosition() + bar->GetVisibleSize() >= bar->GetMaximum(), c.follows) << c.label;
+        EXPECT_GE(bar->GetPosition(), bar->GetMaximum() - 1000000) << c.label;
+        project.StopPlaying();
+    }
+}
+
+TEST_F(TrendChartTest, WheelOverScrollBarIsHandledWithoutEffectAndOutsideIsNotHandled)
+{
+    auto chart = AddPlayingChart<GroupChart>({0, 0, 400, 200});
+    chart->OnAnimationTick();
+    EXPECT_TRUE(chart->OnMouseWheel(&window, true, 200, 195, 120));
+    EXPECT_EQ(chart->GetScrollBar(&window)->GetVisibleSize(), 1000000);
+    EXPECT_FALSE(chart->OnMouseWheel(&window, true, 500, 50, 120));
+}
+
+TEST_F(TrendChartTest, ZoomOperationsKeepTheirEdgeAndResetFollowsAgain)
+{
+    auto chart = AddPlayingChart<GroupChart>({0, 0, 400, 200});
+    chart->OnAnimationTick();
+    const Drawing::ScrollBar* bar = chart->GetScrollBar(&window);
+    const int64_t left = bar->GetPosition();
+    chart->Zoom(&window, 1); // "Zoom Left In"
+    EXPECT_EQ(bar->GetPosition(), left);
+    EXPECT_EQ(bar->GetVisibleSize(), 800000);
+    chart->Zoom(&window, 0); // "Zoom Reset"
+    EXPECT_EQ(bar->GetVisibleSize(), 1000000);
+    EXPECT_EQ(bar->GetPosition() + bar->GetVisibleSize(), bar->GetMaximum());
+    chart->Zoom(&window, 7); // not an operation
+    EXPECT_EQ(bar->GetVisibleSize(), 1000000);
+}
+
+TEST_F(TrendChartTest, GridStepIsTheFirstBelowTheLineBudget)
+{
+    using Drawing::Windows::ChartPainting::ChooseGridStep;
+    EXPECT_EQ(ChooseGridStep(600000, 1, 10), 120000);
+    EXPECT_EQ(ChooseGridStep(600000LL * 1000000, 1000000, 5), 300000LL * 1000000);
+    EXPECT_EQ(ChooseGridStep(600000, 1, 0), 0);
+}
+
+TEST_F(TrendChartTest, FreshRunStartsOnThePlotsLeftEdge)
+{
+    // 1 s samples half a second off the window's edges; 10 s window.
+    auto chart = AddPlayingChart<LogChart>({0, 0, 400, 200}, 10);
+    RefCountedPtr<TrendChartChannelRun> run = AddRun(*chart, 7, 16, Second, now - Second / 2, 50);
+    chart->OnAnimationTick();
+    Paint(*chart);
+    const auto& points = run->GetPoints();
+    ASSERT_EQ(points.size(), 11u);
+    EXPECT_FLOAT_EQ(points.front().x, chart->GetPlotLeft());
+    EXPECT_LE(points.back().x, chart->GetPlotLeft() + chart->GetPlotWidth());
+    // A window that does not reach past the last sample appends nothing.
+    Paint(*chart);
+    EXPECT_EQ(run->GetPoints().size(), 11u);
+}
+
+TEST_F(TrendChartTest, ValueAboveTopIsDrawnAtTheChartsTopEdge)
+{
+    auto chart = AddPlayingChart<LogChart>({10, 20, 400, 200}, 10);
+    RefCountedPtr<TrendChartChannelRun> run = AddRun(*chart, 7, 21, Second, now, 500);
+    Paint(*chart);
+    ASSERT_FALSE(run->GetPoints().empty());
+    EXPECT_FLOAT_EQ(run->GetPoints().back().y, 20);
+}
+
+TEST_F(TrendChartTest, PlainCurveUpToTheColumnCountDecimatedAbove)
+{
+    // A 100-wide plot: 100 points are drawn point by point, 101 by columns (top, bottom and band).
+    for (const auto& [count, strokes, fills] : {std::tuple{100, 1u, 0u}, std::tuple{101, 2u, 1u}}) {
+        auto chart = AddPlayingChart<LogChart>({0, 0, 100, 200}, 100);
+        chart->SetShowLegend(false);
+        AddRun(*chart, 7, count, 100 * Second / count, now, 0);
+        const auto lines = Paint(*chart);
+        EXPECT_EQ(CountStarting(lines, "StrokeGeometry"), strokes) << count;
+        EXPECT_EQ(CountStarting(lines, "FillGeometry"), fills) << count;
+        project.StopPlaying();
+    }
+}
+
+TEST_F(TrendChartTest, PaintOrderIsBodyCurvesGridLegendScrollBar)
+{
+    auto chart = AddPlayingChart<LogChart>({0, 0, 400, 200}, 10);
+    AddRun(*chart, 7, 21, Second, now, 10);
+    const auto lines = Paint(*chart);
+    std::vector<std::string> kinds;
+    for (const std::string& line : lines) {
+        const std::string kind = line.substr(0, line.find(' '));
+        if (kind == "IsRectDirty")
+            continue;
+        if (kinds.empty() || kinds.back() != kind)
+            kinds.push_back(kind);
+    }
+    ASSERT_GE(kinds.size(), 6u);
+    EXPECT_EQ(kinds[0], "FillRectangle");
+    EXPECT_EQ(kinds[1], "DrawRectangle");
+    EXPECT_EQ(kinds[2], "PushClipRect");
+    EXPECT_EQ(kinds[3], "StrokeGeometry");
+    const auto pop = std::find(kinds.begin(), kinds.end(), "PopClip");
+    ASSERT_NE(pop, kinds.end());
+    EXPECT_EQ(*(pop - 1), "DrawLine"); // the time grid is last under the clip
+    EXPECT_EQ(*(pop + 1), "DrawRectangle"); // the legend's frame follows
+}
+
+TEST_F(TrendChartTest, FileTrendingWithoutInstantsDrawsNoCurvesOrGrid)
+{
+    auto chart = AddPlayingChart<LogChart>({0, 0, 400, 200}, 10);
+    chart->SetStartEndInstants(0, 0);
+    AddRun(*chart, 7, 21, Second, now, 10);
+    const auto lines = Paint(*chart);
+    EXPECT_EQ(CountStarting(lines, "StrokeGeometry"), 0u);
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.find("w=0.5"), std::string::npos) << line; // no grid line
+}
+
+TEST_F(TrendChartTest, LogChartGivesTwelveLineColoursInRotation)
+{
+    auto chart = AddPlayingChart<LogChart>({0, 0, 400, 200});
+    for (uint32_t i = 0; i < 12; ++i)
+        chart->AddChannelFromClick(100 + i, false, 100, false, false, -100);
+    for (uint32_t i = 0; i < 12; ++i) {
+        wchar_t name[32];
+        swprintf(name, 32, L"ColorTrendLine%02u", i + 1);
+        const std::u16string wanted(name, name + wcslen(name));
+        EXPECT_EQ(chart->GetRun(i)->GetLineColor(), Drawing::Element::GetPredefinedColorId(wanted)) << i;
+    }
+    try {
+        chart->AddChannelFromClick(200, false, 100, false, false, -100);
+        FAIL() << "a 13th channel was taken";
+    } catch (const Drawing::Exception& e) {
+        EXPECT_EQ(std::u16string(e.GetMessage().View()), u"The number of channels can not exceed 12 !");
+    }
+    chart->RemoveChannel(100);
+    chart->AddChannelFromClick(201, false, 100, false, false, -100);
+    EXPECT_EQ(chart->GetRun(11)->GetLineColor(), Drawing::Element::GetPredefinedColorId(u"ColorTrendLine01"));
+}
+
+TEST_F(TrendChartTest, BottomIsSetBeforeTopSoAnInvertedPairKeepsTheTop)
+{
+    auto chart = AddPlayingChart<LogChart>({0, 0, 400, 200});
+    chart->AddChannelFromClick(5, false, 50, false, false, 60);
+    EXPECT_EQ(chart->GetRun(0)->GetTopValue(), 100);
+    EXPECT_EQ(chart->GetRun(0)->GetBottomValue(), 60);
+}
+
+TEST_F(TrendChartTest, FileWithThirteenRunsKeepsTwelveAndWarnsOnce)
+{
+    auto chart = AddChart<LogChart>({0, 0, 400, 200});
+    Drawing::PropertyDescriptor* pd = chart->GetPropertyDescriptor(u"Runs");
+    ASSERT_NE(pd, nullptr);
+    auto* runs = pd->AsObjectCollectionPD();
+    for (uint32_t i = 0; i < 13; ++i) {
+        auto run = Drawing::MakeRefCounted<TrendChartChannelRun>();
+        runs->Insert(chart.Get(), i, run.Get());
+    }
+    EXPECT_EQ(chart->GetRunCount(), 12u);
+    ASSERT_EQ(host.library.notices.size(), 1u);
+    EXPECT_EQ(host.library.notices[0], u"warning Maximum Runs reached|The number of runs cannot exceed 12 !");
+}
+
+TEST_F(TrendChartTest, CloseBoxRemovesExactlyItsRun)
+{
+    auto chart = AddPlayingChart<LogChart>({0, 0, 400, 200});
+    chart->AddChannelFromClick(1, false, 100, false, false, -100);
+    chart->AddChannelFromClick(2, false, 100, false, false, -100);
+    chart->AddChannelFromClick(3, false, 100, false, false, -100);
+    Paint(*chart);
+    Drawing::Windows::TrendChartRunBase* second = chart->GetRun(1);
+    const auto it = chart->GetCloseBoxes().find(second);
+    ASSERT_NE(it, chart->GetCloseBoxes().end());
+    RefCountedPtr<Drawing::Element> capture;
+    chart->OnMouseButtonDown(&window, true, it->second.x + 1, it->second.y + 1, capture);
+    ASSERT_EQ(chart->GetRunsSize(), 2u);
+    EXPECT_EQ(static_cast<TrendChartChannelRun*>(chart->GetRun(0))->GetChannelNumber(), 1u);
+    EXPECT_EQ(static_cast<TrendChartChannelRun*>(chart->GetRun(1))->GetChannelNumber(), 3u);
+    EXPECT_TRUE(chart->IsCursorActive());
+}
+
+TEST_F(TrendChartTest, PlayModeRunsNameCarriesTheCurrentTime)
+{
+    host.currentTime = 1234567;
+    auto chart = AddChart<LogChart>({0, 0, 100, 100});
+    EXPECT_EQ(std::u16string(chart->GetPlayModeRunsName().View()), u"LogChart_1234567");
+}
+
+TEST_F(TrendChartTest, GroupChartFileTrendingNeedsStartEndWithoutMemory)
+{
+    auto chart = AddChart<GroupChart>({0, 0, 100, 100});
+    for (const auto& [useStartEnd, memory, file] :
+         {std::tuple{true, false, true}, std::tuple{true, true, false}, std::tuple{false, false, false}}) {
+        chart->SetUseStartEnd(useStartEnd);
+        chart->SetShowMemoryTrending(memory);
+        EXPECT_EQ(chart->IsFileTrending(), file);
+    }
+    chart->SetUseStartEnd(false);
+    chart->SetStartDate(20230101);
+    EXPECT_EQ(chart->GetStartDate(), 0u);
+}
+
+TEST_F(TrendChartTest, BorderLineColorIsTheFormerNameOfBorderColor)
+{
+    auto chart = AddChart<GroupChart>({0, 0, 100, 100});
+    EXPECT_EQ(chart->GetPropertyDescriptor(u"BorderLineColor"), chart->GetPropertyDescriptor(u"BorderColor"));
+    EXPECT_EQ(Drawing::Type::FindByName(u"TrendChart"), &GroupChart::StaticType);
+    EXPECT_EQ(Drawing::Type::FindByName(u"LogChart"), &LogChart::StaticType);
+}
+
+// ---- Mended faults ----
+
+TEST_F(TrendChartTest, UnknownPlayWindowIsIgnored)
+{
+    auto chart = AddPlayingChart<LogChart>({0, 0, 400, 200});
+    TestSupport::RecordingPlayWindow other("other");
+    RefCountedPtr<Drawing::Element> capture;
+    EXPECT_NO_THROW(chart->OnMouseButtonDown(&other, true, 100, 190, capture));
+    EXPECT_NO_THROW(chart->OnMouseMove(&other, true, 100, 190));
+    EXPECT_NO_THROW(chart->OnMouseWheel(&other, true, 100, 50, 120));
+    EXPECT_NO_THROW(chart->Zoom(&other, 0));
+    EXPECT_NO_THROW(chart->Zoom(&other, 3));
+    EXPECT_NO_THROW(Paint(*chart, &other));
+}
+
+TEST_F(TrendChartTest, ChartNarrowerThanItsAxisColumnsPaintsAndTicks)
+{
+    for (float width : {0.0f, 1.0f, 20.0f}) {
+        auto chart = AddPlayingChart<LogChart>({0, 0, width, 200}, 10);
+        chart->AddChannelFromClick(1, false, 100, false, true, -100);
+        chart->AddChannelFromClick(2, false, 100, false, true, -100);
+        EXPECT_NO_THROW(chart->OnAnimationTick()) << width;
+        EXPECT_NO_THROW(Paint(*chart)) << width;
+        EXPECT_NO_THROW(chart->OnMouseWheel(&window, true, 0, 50, 120)) << width;
+        project.StopPlaying();
+    }
+}
+
+TEST_F(TrendChartTest, AxisLabelsOfARangeBelowFloatPrecisionEnd)
+{
+    auto chart = AddPlayingChart<LogChart>({0, 0, 400, 200}, 10);
+    chart->AddChannelFromClick(1, false, 100000010.0f, false, true, 100000000.0f);
+    chart->GetRun(0)->SetBottomValue(100000000.0f);
+    const auto lines = Paint(*chart);
+    EXPECT_LE(CountStarting(lines, "DrawTextLayout"), static_cast<size_t>(Drawing::Windows::ChartPainting::MaxAxisLabels + 50));
+    const auto labels = Drawing::Windows::ChartPainting::AxisLabelValues(100000000.0f, 100000010.0f, 1.0f);
+    EXPECT_LE(labels.size(), static_cast<size_t>(Drawing::Windows::ChartPainting::MaxAxisLabels));
+    EXPECT_TRUE(Drawing::Windows::ChartPainting::AxisLabelValues(5, 5, 0).empty());
+    EXPECT_TRUE(Drawing::Windows::ChartPainting::AxisLabelValues(NAN, NAN, 0).empty());
+}
+
+} // namespace

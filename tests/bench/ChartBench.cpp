@@ -1,0 +1,163 @@
+// The charts with four runs of 100 000 samples each in their window, 1600 × 600, offscreen: a repaint after a
+// zoom (every point rebuilt) and one while the window moves, each beside a plain QPainter drawing the same
+// curves point by point.
+#include <cmath>
+#include <cstdio>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "../DrawingD2D/WindowsElements/TestValueHistory.h"
+#include "BenchRun.h"
+#include "DrawingD2D/AppGraphicObjects.h"
+#include "DrawingD2D/D2DTextLayout.h"
+#include "DrawingD2D/QtRenderer.h"
+#include "DrawingD2D/RegisterRuntimeTypes.h"
+#include "DrawingD2D/WindowsElements/LogChart.h"
+#include "DrawingD2D/WindowsElements/RunChart.h"
+#include "DrawingLib/DrawContext.h"
+#include "DrawingLib/Object.h"
+#include "support/ManualScheduler.h"
+#include "support/RecordingHost.h"
+#include "support/RecordingPlayWindow.h"
+#include "support/TestPlayProject.h"
+
+namespace {
+
+using Drawing::Windows::QtRenderer;
+
+constexpr int Width = 1600;
+constexpr int Height = 600;
+constexpr int Runs = 4;
+constexpr int Samples = 100000;
+constexpr int Repeats = 100;
+
+float Wave(int run, int k)
+{
+    return 50.0f * std::sin(static_cast<float>(k) * 0.001f * static_cast<float>(run + 1)) + 10.0f * static_cast<float>(run);
+}
+
+// The same curves as polylines of every sample on a plain painter.
+void DrawReference(QPainter& painter)
+{
+    for (int run = 0; run < Runs; ++run) {
+        QPainterPath path;
+        for (int k = 0; k < Samples; ++k) {
+            const QPointF p(static_cast<double>(k) * Width / Samples, Height / 2 - Wave(run, k) * 2);
+            if (k == 0)
+                path.moveTo(p);
+            else
+                path.lineTo(p);
+        }
+        painter.setPen(QPen(Qt::red, 1));
+        painter.drawPath(path);
+    }
+}
+
+template <typename Chart>
+void Measure(const char* name, Chart& chart, QtRenderer& renderer, const Drawing::DrawContext& context,
+             int64_t& clock, int64_t step)
+{
+    QImage image(Width, Height, QImage::Format_ARGB32_Premultiplied);
+    const auto paint = [&] {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        renderer.BeginDraw(painter, QRegion(0, 0, Width, Height));
+        chart.Draw(&renderer, context);
+        renderer.EndDraw();
+    };
+    const auto reference = [&] {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        DrawReference(painter);
+    };
+    paint();
+    const auto [zoomed, zoomReference] = Bench::MedianMillisecondsSideBySide(
+        Repeats,
+        [&] {
+            chart.MarkRunsForRebuild();
+            paint();
+        },
+        reference);
+    std::string label = std::string(name) + ": repaint after a zoom";
+    Bench::PrintFigure(label.c_str(), zoomed, "QPainter polylines", zoomReference, "ms", "< 16 ms", zoomed < 16);
+    const auto [moving, moveReference] = Bench::MedianMillisecondsSideBySide(
+        Repeats,
+        [&] {
+            clock += step;
+            paint();
+        },
+        reference);
+    label = std::string(name) + ": repaint while the window moves";
+    Bench::PrintFigure(label.c_str(), moving, "QPainter polylines", moveReference, "ms", "< 16 ms", moving < 16);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qt(argc, argv);
+    Drawing::RegisterLibraryTypes();
+    Drawing::Windows::RegisterRuntimeTypes();
+    TestSupport::RecordingHost host;
+    TestSupport::ManualScheduler scheduler;
+    host.library.scheduler = &scheduler;
+    host.textLayouts = [](const char16_t* text, int32_t length, const Drawing::Font& font, float maxWidth,
+                          bool multiLine) {
+        return Drawing::Windows::CreateD2DTextLayout(text, length, font, maxWidth, multiLine);
+    };
+    TestSupport::TestValueHistories histories;
+    host.valueHistories = [&](uint32_t channel, uint64_t spanMs) { return histories.Get(channel, spanMs); };
+    TestSupport::TestPlayProject project;
+    TestSupport::RecordingPlayWindow window("bench");
+    window.project = &project;
+
+    // 100 000 samples 10 ms apart: 1000 s, the charts' window.
+    constexpr int64_t Ticks = 10000; // per ms
+    constexpr int64_t Ns = 1000000;  // per ms
+    int64_t logNow = 1700000000LL * 10000000;
+    int64_t runNow = 5000000LL * Ns;
+    auto log = Drawing::MakeRefCounted<Drawing::Windows::LogChart>();
+    log->SetSize(true, Width, Height);
+    log->SetClock([&] { return logNow; });
+    log->SetStartEndInstants(1, logNow / 10000000 + 100000);
+    auto run = Drawing::MakeRefCounted<Drawing::Windows::RunChart>();
+    run->SetSize(true, Width, Height);
+    run->SetClocks([&] { return runNow; }, [&] { return logNow; });
+    run->SetDurationStored(1000);
+    run->SetDurationShown(1000);
+    auto* root = static_cast<Drawing::IContainer*>(project.root.Get());
+    root->AppendChild(log.Get());
+    root->AppendChild(run.Get());
+    log->OnAddedToPlayWindow(&window);
+    run->OnAddedToPlayWindow(&window);
+    project.StartPlaying();
+    for (uint32_t r = 0; r < Runs; ++r) {
+        log->AddChannelFromClick(100 + r, false, 150, false, true, -100);
+        run->AddChannelFromClick(200 + r, false, 150, false, true, -100);
+        auto* logHistory =
+            static_cast<Drawing::Windows::TrendChart::LogValueHistory*>(log->GetChannelHistory(100 + r).Get());
+        for (int k = 0; k < Samples; ++k) {
+            logHistory->GetSamplesForWriting().push_back(
+                {logNow - static_cast<int64_t>(Samples - 1 - k) * 10 * Ticks, Wave(static_cast<int>(r), k)});
+            histories[200 + r].samples.push_back(
+                {runNow - static_cast<int64_t>(Samples - 1 - k) * 10 * Ns, Wave(static_cast<int>(r), k)});
+        }
+    }
+    log->OnAnimationTick();
+    run->OnAnimationTick();
+
+    const Drawing::Windows::AppGraphicObjects graphics;
+    QtRenderer renderer(graphics);
+    Drawing::DrawContext context;
+    context.colorTable = project.GetColorTable();
+    context.project = &project;
+    context.playWindow = &window;
+    Measure("log chart 4 x 100000", *log, renderer, context, logNow, 10 * Ticks);
+    Measure("run chart 4 x 100000", *run, renderer, context, runNow, 10 * Ns);
+    project.StopPlaying();
+    return 0;
+}
