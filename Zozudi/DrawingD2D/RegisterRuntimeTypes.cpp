@@ -31,6 +31,7 @@
 #include "DrawingD2D/WindowsBindings/TOPButtonStatusBinding.h"
 #include "DrawingD2D/WindowsBindings/ValueTransitionBinding.h"
 #include "DrawingD2D/WindowsBindings/VariableBinding.h"
+#include "DrawingD2D/WindowsElements/ChatMessageList.h"
 #include "DrawingD2D/WindowsUserActions/LoginLevelBinding.h"
 #include "DrawingD2D/WindowsUserActions/TypedRetainValue.h"
 #include "DrawingLib/Type.h"
@@ -111,6 +112,8 @@ void RegisterRuntimeTypes()
     Type::Register(::ScreenResolutionBinding::StaticType);
     Type::Register(::TOPButtonDescriptionBinding::StaticType);
     Type::Register(::TOPButtonStatusBinding::StaticType);
+    // The chat message list.
+    Type::Register(ChatMessageList::StaticType);
 }
 
 } // namespace Drawing::Windows
