@@ -127,8 +127,11 @@ bool ChatServer::UpdateStatus(const StringBuffer& workstationId, int32_t message
     bool ok = false;
     const bool delivered = queue.Next(&got, &ok);
     ShutDownAndDrain(queue);
-    // The server's answer is not examined: the message changes only when the server sends it again.
-    return delivered && ok && got == tag;
+    // Whatever the server answered is not examined (the message changes only when the server sends it
+    // again), but no answer at all is no success.
+    const bool answered = callStatus.error_code() != grpc::StatusCode::UNAVAILABLE &&
+                          callStatus.error_code() != grpc::StatusCode::DEADLINE_EXCEEDED;
+    return delivered && ok && got == tag && answered;
 }
 
 void ChatServer::AddSubscriber(ChatMessageCallback callback, void* context)
