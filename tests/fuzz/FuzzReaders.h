@@ -22,5 +22,8 @@ void ParseHandOff(std::string_view input);
 void ReadIoServerReplies(std::string_view input);
 // The input is the current user's registry file.
 void ReadRegistryFile(std::string_view input);
+// The input is a series of chat server replies, each a 16-bit little-endian length and that many bytes of
+// the protocol's Message.
+void ReadChatMessages(std::string_view input);
 
 } // namespace Fuzz

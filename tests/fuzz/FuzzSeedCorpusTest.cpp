@@ -32,6 +32,7 @@ constexpr CorpusReader corpusReaders[] = {
     {"hand-off", Fuzz::ParseHandOff},
     {"ioserver-replies", Fuzz::ReadIoServerReplies},
     {"registry-file", Fuzz::ReadRegistryFile},
+    {"chat-messages", Fuzz::ReadChatMessages},
 };
 
 struct SeedFile {
