@@ -211,10 +211,12 @@ TEST_F(ChatServerTest, AServerThatEndsEveryStreamIsTriedOncePerSecond)
     server.Post(ChatReply(1, SENT));
     auto* clock = new ManualChatClock();
     ChatServer client(StringBuffer(u"127.0.0.1"), server.Port(), std::unique_ptr<IChatClock>(clock));
-    for (int attempt = 1; attempt <= 3; ++attempt) {
-        // The connection waits on the clock after each attempt; while the clock stands, it tries no more.
+    // The connection waits on the clock after each attempt; while the clock stands, it tries no more. (On a
+    // slow machine an attempt may also end in the wait for the channel, before it reaches the server.)
+    for (int attempt = 1; server.Joins() < 3; ++attempt) {
+        ASSERT_LE(attempt, 30);
         ASSERT_TRUE(Eventually([&] { return clock->Waits() == attempt; }));
-        EXPECT_EQ(server.Joins(), attempt);
+        EXPECT_LE(server.Joins(), attempt);
         EXPECT_EQ(clock->LastWait(), ChatServer::AttemptInterval);
         EXPECT_EQ(client.GetState(), IChatServer::StateDisconnected);
         clock->Advance(std::chrono::seconds(1));

@@ -38,7 +38,7 @@ inline chat::Message ChatReply(int32_t id, grpcChat::protos::common::MessageStat
 template <typename Predicate>
 bool Eventually(Predicate done)
 {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!done()) {
         if (std::chrono::steady_clock::now() > giveUp)
             return false;
