@@ -88,6 +88,16 @@ protected:
         project.root->AppendChild(list.Get());
         return list;
     }
+    // A playing list of the server, which holds the messages 1, 2 and 3, once it shows them.
+    RefCountedPtr<ChatMessageList> PlayListOfThreeMessages()
+    {
+        auto list = AddList();
+        for (int32_t id : {1, 2, 3})
+            server.Post(Numbered(id));
+        OpenAndPlay();
+        EXPECT_TRUE(TickUntilShown(*list, 3));
+        return list;
+    }
     // Fires the timers until the list shows the count of messages.
     bool TickUntilShown(ChatMessageList& list, uint32_t count)
     {
@@ -188,11 +198,8 @@ TEST_F(ChatMessageListTest, MessagesArrivingOutOfIdOrderBetweenTwoRefreshesAllSh
 
 TEST_F(ChatMessageListTest, AMessageSentAgainAsReadShowsYesWithinElevenTicksWithoutANewRow)
 {
-    auto list = AddList();
-    for (int32_t id : {1, 2, 3})
-        server.Post(Numbered(id));
-    OpenAndPlay();
-    ASSERT_TRUE(TickUntilShown(*list, 3));
+    auto list = PlayListOfThreeMessages();
+    ASSERT_EQ(list->GetMessageCount(), 3u);
 
     server.Post(Numbered(2, READ));
     ASSERT_TRUE(Eventually([&] { return list->GetMessageAt(1)->status.load() == 2u; }));
@@ -205,11 +212,8 @@ TEST_F(ChatMessageListTest, AMessageSentAgainAsReadShowsYesWithinElevenTicksWith
 
 TEST_F(ChatMessageListTest, SetSelectedMessageStatusSendsOneUpdateForTheSelectedRow)
 {
-    auto list = AddList();
-    for (int32_t id : {1, 2, 3})
-        server.Post(Numbered(id));
-    OpenAndPlay();
-    ASSERT_TRUE(TickUntilShown(*list, 3));
+    auto list = PlayListOfThreeMessages();
+    ASSERT_EQ(list->GetMessageCount(), 3u);
     list->SetSelectedMessageStatus(MessageStatus::Read);
     EXPECT_TRUE(server.Updates().empty()) << "no row selected";
 

@@ -18,24 +18,7 @@ using grpcChat::protos::common::MessageStatus::SENT;
 
 namespace {
 
-// A subscriber that notes "id@index" for every message it is told of.
-struct Arrivals {
-    static void Note(void* context, const std::shared_ptr<ChatMessage>& message, int32_t index)
-    {
-        auto* self = static_cast<Arrivals*>(context);
-        const std::lock_guard<std::mutex> lock(self->mutex);
-        self->lines.push_back(std::to_string(message->id) + "@" + std::to_string(index));
-    }
-    std::vector<std::string> Lines()
-    {
-        const std::lock_guard<std::mutex> lock(mutex);
-        return lines;
-    }
-    size_t Count() { return Lines().size(); }
-
-    std::mutex mutex;
-    std::vector<std::string> lines;
-};
+using Arrivals = ChatArrivals;
 
 // A clock that moves only when the test moves it; it counts the waits of the connection.
 class ManualChatClock final : public IChatClock {

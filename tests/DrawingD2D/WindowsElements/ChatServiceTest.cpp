@@ -14,23 +14,7 @@ using grpcChat::protos::common::MessageStatus::SENT;
 
 namespace {
 
-struct Subscriber {
-    static void Note(void* context, const std::shared_ptr<ChatMessage>& message, int32_t index)
-    {
-        auto* self = static_cast<Subscriber*>(context);
-        const std::lock_guard<std::mutex> lock(self->mutex);
-        self->lines.push_back(std::to_string(message->id) + "@" + std::to_string(index));
-    }
-    std::vector<std::string> Lines()
-    {
-        const std::lock_guard<std::mutex> lock(mutex);
-        return lines;
-    }
-
-    std::mutex mutex;
-    std::vector<std::string> lines;
-    IChatServer* server = nullptr;
-};
+using Subscriber = ChatArrivals;
 
 class ChatServiceTest : public ::testing::Test {
 protected:

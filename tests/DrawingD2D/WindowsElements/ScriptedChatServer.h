@@ -33,6 +33,26 @@ inline chat::Message ChatReply(int32_t id, grpcChat::protos::common::MessageStat
     return message;
 }
 
+// A subscriber of a connection that notes "id@index" for every message it is told of, on any thread.
+struct ChatArrivals {
+    static void Note(void* context, const std::shared_ptr<Drawing::Windows::ChatMessage>& message, int32_t index)
+    {
+        auto* self = static_cast<ChatArrivals*>(context);
+        const std::lock_guard<std::mutex> lock(self->mutex);
+        self->lines.push_back(std::to_string(message->id) + "@" + std::to_string(index));
+    }
+    std::vector<std::string> Lines()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return lines;
+    }
+    size_t Count() { return Lines().size(); }
+
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    Drawing::Windows::IChatServer* server = nullptr; // where the chat service subscribed it
+};
+
 // Waits for a condition that other threads make true, checking every few milliseconds; false when it has
 // not come after a generous while (the test then fails instead of hanging).
 template <typename Predicate>
