@@ -31,6 +31,7 @@
 #include "DrawingD2D/WindowsBindings/TOPButtonStatusBinding.h"
 #include "DrawingD2D/WindowsBindings/ValueTransitionBinding.h"
 #include "DrawingD2D/WindowsBindings/VariableBinding.h"
+#include "DrawingD2D/WindowsElements/ChatMessageList.h"
 #include "DrawingD2D/WindowsElements/GroupChart.h"
 #include "DrawingD2D/WindowsElements/LogChart.h"
 #include "DrawingD2D/WindowsElements/RunChart.h"
@@ -125,6 +126,8 @@ void RegisterRuntimeTypes()
     Type::Register(RunChartRun::StaticType);
     Type::Register(RunChartRun::TimestampedChannelValueBinding::StaticType);
     Type::Register(RunChart::StaticType);
+    // The chat message list.
+    Type::Register(ChatMessageList::StaticType);
 }
 
 } // namespace Drawing::Windows

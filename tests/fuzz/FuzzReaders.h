@@ -25,5 +25,8 @@ void ReadRegistryFile(std::string_view input);
 // The input is the clipboard data of the element format, pasted into a writable colour table; a single
 // pasted frame is also looked through for the channel rebase.
 void ReadClipboard(std::string_view input);
+// The input is a series of chat server replies, each a 16-bit little-endian length and that many bytes of
+// the protocol's Message.
+void ReadChatMessages(std::string_view input);
 
 } // namespace Fuzz

@@ -33,6 +33,7 @@ constexpr CorpusReader corpusReaders[] = {
     {"ioserver-replies", Fuzz::ReadIoServerReplies},
     {"registry-file", Fuzz::ReadRegistryFile},
     {"clipboard", Fuzz::ReadClipboard},
+    {"chat-messages", Fuzz::ReadChatMessages},
 };
 
 struct SeedFile {

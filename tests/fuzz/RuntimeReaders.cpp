@@ -16,6 +16,9 @@
 #include "DrawingD2D/IoServer/IIoServer.h"
 #include "DrawingD2D/IoServer/IoServerScenario.h"
 #include "DrawingD2D/SingleInstance.h"
+#include "DrawingD2D/WindowsElements/ChatService/ChatMessageTable.h"
+#include "DrawingLib/IDrawingApplication.h"
+#include "KOVA.pb.h"
 #include "IoServerClient.h"
 #include "FuzzSupport.h"
 #include "Registry/Registry.h"
@@ -61,6 +64,7 @@ public:
         const T span = high - low + 1;
         return span == 0 ? ConsumeIntegral<T>() : low + ConsumeIntegral<T>() % span;
     }
+    bool IsEmpty() const { return _input.empty(); }
     template <typename T>
     std::vector<T> ConsumeBytes(size_t count)
     {
@@ -385,6 +389,36 @@ void ReadClipboard(std::string_view input)
         return;
     if (auto* frame = dynamic_cast<Drawing::Frame*>(elements.front().Get()))
         CollectRebaseProperties(frame);
+}
+
+void ReadChatMessages(std::string_view input)
+{
+    InputBytes bytes(input);
+    Drawing::Windows::ChatMessageTable table;
+    Drawing::IDrawingApplication* application = Drawing::GetDrawingApplication();
+    while (!bytes.IsEmpty()) {
+        const std::vector<char> reply = bytes.ConsumeBytes<char>(bytes.ConsumeIntegral<uint16_t>());
+        // A reply the protocol cannot read (text that is not UTF-8 among others) ends the stream before it
+        // reaches the table.
+        grpcChat::protos::KOVA::Message message;
+        if (!message.ParseFromArray(reply.data(), static_cast<int>(reply.size())))
+            continue;
+        const Drawing::Windows::ChatMessageTable::Arrival arrival = table.TakeIn(message);
+        Require(arrival.index >= 0 && static_cast<size_t>(arrival.index) < table.GetSize(), "index in the table");
+        Require(arrival.message->id == message.id(), "the arrival is the message");
+        Require(arrival.message->status.load() == static_cast<uint32_t>(message.status()), "status taken over");
+        uint32_t sent = 0;
+        uint32_t read = 0;
+        for (const auto& [key, held] : table.GetMessages()) {
+            sent += held->status.load() == 1;
+            read += held->status.load() == 2;
+        }
+        Require(table.GetCount(1) == sent && table.GetCount(2) == read, "counts of the held messages");
+        // The list shows the time in local time.
+        Drawing::LocalTime local{};
+        if (application != nullptr)
+            application->GetLocalTime(arrival.message->sendTime, local);
+    }
 }
 
 } // namespace Fuzz

@@ -15,9 +15,20 @@ namespace TestSupport {
 class FakeChatServer : public Drawing::Windows::IChatServer {
 public:
     uint32_t GetMessageCount(uint32_t status) override { return status == 1 ? unread : status == 2 ? pending : 0; }
+    // Logged as "<workstation> <message id> <status>".
+    bool UpdateStatus(const Drawing::StringBuffer& workstationId, int32_t messageId,
+                      Drawing::Windows::MessageStatus status) override
+    {
+        updates.push_back(workstationId.ToUtf8() + " " + std::to_string(messageId) + " " +
+                          std::to_string(static_cast<uint32_t>(status)));
+        return true;
+    }
+    int32_t GetState() override { return state; }
 
     uint32_t unread = 0;
     uint32_t pending = 0;
+    int32_t state = StateConnected;
+    std::vector<std::string> updates;
 };
 
 // The chat service of tests, installed while it lives: one connection per address, made by the first
@@ -29,7 +40,7 @@ public:
     FakeChatService(const FakeChatService&) = delete;
     FakeChatService& operator=(const FakeChatService&) = delete;
 
-    void Subscribe(const Drawing::StringBuffer& serverAddress, Drawing::Windows::ChatServiceCallback, void* context,
+    void Subscribe(const Drawing::StringBuffer& serverAddress, Drawing::Windows::ChatMessageCallback, void* context,
                    Drawing::Windows::IChatServer*& server) override
     {
         Connection& connection = _connections[serverAddress.ToUtf8()];

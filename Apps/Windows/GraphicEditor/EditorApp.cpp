@@ -27,6 +27,7 @@
 #include "DrawingD2D/WindowsBindings/ChannelCollector.h"
 #include "DrawingD2D/WindowsBindings/ISymbolCollector.h"
 #include "DrawingD2D/WindowsBindings/IVariableManager.h"
+#include "DrawingD2D/WindowsElements/ChatService/ChatService.h"
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/DictionaryWriter.h"
 #include "DrawingLib/Elements/RootElement.h"
@@ -114,6 +115,7 @@ EditorApp::EditorApp() : EditorApp(Services()) {}
 
 EditorApp::EditorApp(Services services)
     : _localRetainService(std::make_unique<Windows::LocalRetainServices>()),
+      _chatService(std::make_unique<Windows::ChatService>()),
       _defaultColorTable(new Drawing::ColorTable(), Drawing::adoptRef)
 {
     _guiThreadId = std::this_thread::get_id();
@@ -167,6 +169,7 @@ EditorApp::~EditorApp()
     _symbolManager.reset();
     _variableManager.reset();
     _connection.reset();
+    _chatService.reset();
     _localRetainService.reset();
     _flashTimer.reset();
     _animationTimer.reset();

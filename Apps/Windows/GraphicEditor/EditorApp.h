@@ -18,6 +18,7 @@
 #include "IoServerConnection.h"
 
 namespace Drawing::Windows {
+class ChatService;
 class LocalRetainServices;
 }
 
@@ -267,6 +268,8 @@ private:
     Drawing::Windows::AppGraphicObjects _graphics;
     std::thread::id _guiThreadId;
     std::unique_ptr<Drawing::Windows::LocalRetainServices> _localRetainService;
+    // The process's chat service while the application lives, so every connection ends before static destruction.
+    std::unique_ptr<Drawing::Windows::ChatService> _chatService;
     Drawing::StringBuffer _registryRoot;
     std::unique_ptr<Drawing::IScheduler> _scheduler;
     std::unique_ptr<Drawing::Windows::IoServerConnection> _connection;

@@ -8,8 +8,6 @@
 
 namespace Drawing::Windows {
 
-// The status of a chat message, as the chat protocol numbers it.
-enum class MessageStatus : uint32_t { UnRead = 1, Pending = 2 };
 inline constexpr char16_t ChatMessageTypeName[] = u"ChatMessageType";
 inline constexpr EnumNameValuePair ChatMessageTypeIDNVPS[] = {{u"UnRead", 1}, {u"Pending", 2}, {nullptr, 0}};
 using MessageStatusPDTraits = EnumPDTraits<MessageStatus, ChatMessageTypeName, ChatMessageTypeIDNVPS>;

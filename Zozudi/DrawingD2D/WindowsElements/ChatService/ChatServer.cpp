@@ -1,0 +1,249 @@
+#include "DrawingD2D/WindowsElements/ChatService/ChatServer.h"
+
+#include <grpcpp/grpcpp.h>
+#include <google/protobuf/util/time_util.h>
+
+#include <string>
+
+#include "KOVA.grpc.pb.h"
+
+namespace Drawing::Windows {
+
+namespace pb = grpcChat::protos::KOVA;
+
+namespace {
+
+// The readiness wait is cut into slices so that a stop does not wait for the whole second.
+constexpr auto readyTimeout = std::chrono::seconds(1);
+constexpr auto readySlice = std::chrono::milliseconds(100);
+
+// Tags of the events on a call's queue: the start of the stream and its finish. Reads carry the call.
+void* const startTag = reinterpret_cast<void*>(1);
+void* const finishTag = reinterpret_cast<void*>(2);
+
+std::shared_ptr<grpc::Channel> MakeChannel(const StringBuffer& address, uint16_t port)
+{
+    grpc::ChannelArguments arguments;
+    // Pings every second, also without calls and without limit; a ping unanswered for a second drops the
+    // connection, and a lost connection is tried again every second.
+    arguments.SetInt("grpc.keepalive_time_ms", 1000);
+    arguments.SetInt("grpc.keepalive_timeout_ms", 1000);
+    arguments.SetInt("grpc.http2.min_time_between_pings_ms", 1000);
+    arguments.SetInt("grpc.keepalive_permit_without_calls", 1);
+    arguments.SetInt("grpc.http2.max_pings_without_data", 0);
+    arguments.SetInt("grpc.min_reconnect_backoff_ms", 1000);
+    arguments.SetInt("grpc.max_reconnect_backoff_ms", 1000);
+    const std::string target = address.ToUtf8() + ":" + std::to_string(port);
+    // Plain HTTP/2 as the chat servers speak it: whoever answers on the port can read and send messages.
+    return grpc::CreateCustomChannel(target, grpc::InsecureChannelCredentials(), arguments);
+}
+
+// Waits for every event left on the queue after shutting it down, so that it may be released.
+void ShutDownAndDrain(grpc::CompletionQueue& queue)
+{
+    queue.Shutdown();
+    void* tag = nullptr;
+    bool ok = false;
+    while (queue.Next(&tag, &ok)) {
+    }
+}
+
+} // namespace
+
+// One stream attempt. The reader goes first when the record is released, before the context it uses.
+struct ChatServer::ChatCall {
+    grpc::ClientContext context;
+    grpc::Status finishStatus;
+    pb::Message reply;
+    std::unique_ptr<grpc::ClientAsyncReader<pb::Message>> reader;
+};
+
+bool SteadyChatClock::WaitUntil(TimePoint deadline)
+{
+    std::unique_lock<std::mutex> lock(_mutex);
+    _interrupted.wait_until(lock, deadline, [this] { return _stopped; });
+    return !_stopped;
+}
+
+void SteadyChatClock::Interrupt()
+{
+    {
+        const std::lock_guard<std::mutex> lock(_mutex);
+        _stopped = true;
+    }
+    _interrupted.notify_all();
+}
+
+ChatServer::ChatServer(const StringBuffer& address, uint16_t port, std::unique_ptr<IChatClock> clock)
+    : _channel(MakeChannel(address, port)),
+      _stub(pb::GrpcChatService::NewStub(_channel)),
+      _clock(clock ? std::move(clock) : std::make_unique<SteadyChatClock>()),
+      _address(address)
+{
+    _thread = std::thread([this] { Run(); });
+}
+
+ChatServer::~ChatServer()
+{
+    _stop = true;
+    {
+        // A call being set up sees the stop under this lock; one already set up is cancelled here.
+        const std::lock_guard<std::mutex> lock(_callMutex);
+        if (_call)
+            _call->context.TryCancel();
+    }
+    _clock->Interrupt();
+    _thread.join();
+}
+
+uint32_t ChatServer::GetMessageCount(uint32_t status)
+{
+    return _messages.GetCount(status);
+}
+
+int32_t ChatServer::GetState()
+{
+    return _state;
+}
+
+bool ChatServer::UpdateStatus(const StringBuffer& workstationId, int32_t messageId, MessageStatus status)
+{
+    pb::UpdateStatusRequest request;
+    request.set_messageid(messageId);
+    *request.mutable_timestamp() = google::protobuf::util::TimeUtil::GetCurrentTime();
+    request.set_status(static_cast<grpcChat::protos::common::MessageStatus>(status));
+    request.set_workstationid(workstationId.ToUtf8());
+
+    grpc::ClientContext context;
+    // A half-open connection must not hold the GUI thread.
+    context.set_deadline(std::chrono::system_clock::now() + UpdateStatusTimeout);
+    grpc::CompletionQueue queue;
+    google::protobuf::Empty response;
+    grpc::Status callStatus;
+    const auto reader = _stub->AsyncUpdateStatus(&context, request, &queue);
+    void* const tag = reinterpret_cast<void*>(1);
+    reader->Finish(&response, &callStatus, tag);
+    void* got = nullptr;
+    bool ok = false;
+    const bool delivered = queue.Next(&got, &ok);
+    ShutDownAndDrain(queue);
+    // Whatever the server answered is not examined (the message changes only when the server sends it
+    // again), but no answer at all is no success.
+    const bool answered = callStatus.error_code() != grpc::StatusCode::UNAVAILABLE &&
+                          callStatus.error_code() != grpc::StatusCode::DEADLINE_EXCEEDED;
+    return delivered && ok && got == tag && answered;
+}
+
+void ChatServer::AddSubscriber(ChatMessageCallback callback, void* context)
+{
+    if (callback == nullptr)
+        return;
+    const std::lock_guard<std::mutex> lock(_mutex);
+    int32_t index = 0;
+    for (const auto& [key, message] : _messages.GetMessages())
+        callback(context, message, index++);
+    _subscribers[context] = callback;
+}
+
+void ChatServer::RemoveSubscriber(void* context)
+{
+    const std::lock_guard<std::mutex> lock(_mutex);
+    _subscribers.erase(context);
+}
+
+void ChatServer::Run()
+{
+    IChatClock::TimePoint lastAttempt{};
+    bool first = true;
+    while (!_stop) {
+        // A server that ends every stream at once, or sends what cannot be read, must not make a busy loop.
+        if (!first && !_clock->WaitUntil(lastAttempt + AttemptInterval))
+            break;
+        first = false;
+        lastAttempt = _clock->Now();
+        if (!WaitForReady()) {
+            if (!_stop)
+                _state = StateDisconnected;
+            continue;
+        }
+        RunCall();
+    }
+}
+
+bool ChatServer::WaitForReady()
+{
+    const auto deadline = std::chrono::system_clock::now() + readyTimeout;
+    grpc_connectivity_state state = _channel->GetState(true);
+    while (state != GRPC_CHANNEL_READY) {
+        if (_stop)
+            return false;
+        const auto now = std::chrono::system_clock::now();
+        if (now >= deadline)
+            return false;
+        if (_channel->WaitForStateChange(state, std::min(deadline, now + readySlice)))
+            state = _channel->GetState(true);
+    }
+    return true;
+}
+
+void ChatServer::RunCall()
+{
+    {
+        const std::lock_guard<std::mutex> lock(_callMutex);
+        if (_stop)
+            return;
+        _completionQueue = std::make_unique<grpc::CompletionQueue>();
+        _call = std::make_unique<ChatCall>();
+        _call->reader = _stub->PrepareAsyncJoin(&_call->context, google::protobuf::Empty(), _completionQueue.get());
+    }
+    _call->reader->StartCall(startTag);
+    void* tag = nullptr;
+    bool ok = false;
+    if (!_completionQueue->Next(&tag, &ok) || !ok || tag != startTag) {
+        CloseCall();
+        _state = StateDisconnected;
+        return;
+    }
+    if (_state != StateConnected) {
+        // The server sends everything again on a new stream; subscribers watch the state.
+        {
+            const std::lock_guard<std::mutex> lock(_mutex);
+            _messages.Clear();
+        }
+        _state = StateConnected;
+    }
+    // One read at a time; the loop leaves only when no read is pending, so the call can be finished.
+    _call->reader->Read(&_call->reply, _call.get());
+    while (_completionQueue->Next(&tag, &ok) && ok && tag == _call.get()) {
+        TakeIn();
+        if (_stop)
+            break;
+        _call->reader->Read(&_call->reply, _call.get());
+    }
+    _state = StateDisconnected;
+    CloseCall();
+}
+
+void ChatServer::TakeIn()
+{
+    const std::lock_guard<std::mutex> lock(_mutex);
+    const ChatMessageTable::Arrival arrival = _messages.TakeIn(_call->reply);
+    for (const auto& [context, callback] : _subscribers)
+        callback(context, arrival.message, arrival.index);
+}
+
+void ChatServer::CloseCall()
+{
+    // The final status is collected and not examined; every event must be in before the queue goes.
+    _call->reader->Finish(&_call->finishStatus, finishTag);
+    void* tag = nullptr;
+    bool ok = false;
+    while (_completionQueue->Next(&tag, &ok) && tag != finishTag) {
+    }
+    ShutDownAndDrain(*_completionQueue);
+    const std::lock_guard<std::mutex> lock(_callMutex);
+    _call.reset();
+    _completionQueue.reset();
+}
+
+} // namespace Drawing::Windows

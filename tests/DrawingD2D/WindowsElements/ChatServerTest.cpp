@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "DrawingD2D/WindowsElements/ChatService/ChatServer.h"
+#include "ScriptedChatServer.h"
+
+using namespace Drawing;
+using namespace Drawing::Windows;
+using namespace TestSupport;
+using grpcChat::protos::common::MessageStatus::DONE;
+using grpcChat::protos::common::MessageStatus::READ;
+using grpcChat::protos::common::MessageStatus::SENT;
+
+namespace {
+
+using Arrivals = ChatArrivals;
+
+// A clock that moves only when the test moves it; it counts the waits of the connection.
+class ManualChatClock final : public IChatClock {
+public:
+    TimePoint Now() override
+    {
+        const std::lock_guard<std::mutex> lock(_mutex);
+        return _now;
+    }
+    bool WaitUntil(TimePoint deadline) override
+    {
+        std::unique_lock<std::mutex> lock(_mutex);
+        ++_waits;
+        _lastWait = deadline - _now;
+        _changed.wait(lock, [&] { return _now >= deadline || _interrupted; });
+        return !_interrupted;
+    }
+    void Interrupt() override
+    {
+        {
+            const std::lock_guard<std::mutex> lock(_mutex);
+            _interrupted = true;
+        }
+        _changed.notify_all();
+    }
+    void Advance(std::chrono::milliseconds step)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(_mutex);
+            _now += step;
+        }
+        _changed.notify_all();
+    }
+    int Waits()
+    {
+        const std::lock_guard<std::mutex> lock(_mutex);
+        return _waits;
+    }
+    TimePoint::duration LastWait()
+    {
+        const std::lock_guard<std::mutex> lock(_mutex);
+        return _lastWait;
+    }
+
+private:
+    std::mutex _mutex;
+    std::condition_variable _changed;
+    TimePoint _now{};
+    TimePoint::duration _lastWait{};
+    int _waits = 0;
+    bool _interrupted = false;
+};
+
+class ChatServerTest : public ::testing::Test {
+protected:
+    std::unique_ptr<ChatServer> Connect()
+    {
+        return std::make_unique<ChatServer>(StringBuffer(u"127.0.0.1"), server.Port());
+    }
+
+    ScriptedChatServer server;
+    Arrivals arrivals;
+};
+
+TEST_F(ChatServerTest, ArrivalsOutOfIdOrderGetTheirPositionAndALaterSubscriberGetsThemInOrder)
+{
+    auto client = Connect();
+    client->AddSubscriber(&Arrivals::Note, &arrivals);
+    for (int32_t id : {5, 3, 9})
+        server.Post(ChatReply(id, SENT));
+    ASSERT_TRUE(Eventually([&] { return arrivals.Count() == 3; }));
+    EXPECT_EQ(arrivals.Lines(), (std::vector<std::string>{"5@0", "3@0", "9@2"}));
+
+    Arrivals later;
+    client->AddSubscriber(&Arrivals::Note, &later);
+    EXPECT_EQ(later.Lines(), (std::vector<std::string>{"3@0", "5@1", "9@2"}));
+    EXPECT_EQ(client->GetState(), IChatServer::StateConnected);
+}
+
+TEST_F(ChatServerTest, AMessageSentAgainChangesOnlyItsStatusAndTheCounts)
+{
+    auto client = Connect();
+    client->AddSubscriber(&Arrivals::Note, &arrivals);
+    server.Post(ChatReply(7, SENT, "First"));
+    ASSERT_TRUE(Eventually([&] { return client->GetMessageCount(1) == 1; }));
+    EXPECT_EQ(client->GetMessageCount(2), 0u);
+
+    server.Post(ChatReply(7, READ, "Second"));
+    ASSERT_TRUE(Eventually([&] { return client->GetMessageCount(2) == 1; }));
+    EXPECT_EQ(client->GetMessageCount(1), 0u);
+    server.Post(ChatReply(7, READ, "Third"));
+    server.Post(ChatReply(8, DONE));
+    ASSERT_TRUE(Eventually([&] { return arrivals.Count() == 4; }));
+    EXPECT_EQ(client->GetMessageCount(1), 0u);
+    EXPECT_EQ(client->GetMessageCount(2), 1u);
+    EXPECT_EQ(client->GetMessageCount(3), 0u) << "only sent and read are counted";
+    EXPECT_EQ(client->GetMessageCount(0), 0u);
+
+    // Both deliveries of 7 are the one held message, still with its first title.
+    Arrivals replay;
+    std::shared_ptr<ChatMessage> held;
+    client->AddSubscriber(
+        [](void* context, const std::shared_ptr<ChatMessage>& message, int32_t) {
+            if (message->id == 7)
+                *static_cast<std::shared_ptr<ChatMessage>*>(context) = message;
+        },
+        &held);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->title, u"First");
+    EXPECT_EQ(held->status.load(), 2u);
+    EXPECT_EQ(held->sender, u"Bridge");
+    EXPECT_EQ(held->sendTime, 86400);
+}
+
+TEST_F(ChatServerTest, ANegativeIdSortsAfterEveryOther)
+{
+    auto client = Connect();
+    for (int32_t id : {-1, 4, 2})
+        server.Post(ChatReply(id, SENT));
+    ASSERT_TRUE(Eventually([&] { return client->GetMessageCount(1) == 3; }));
+    client->AddSubscriber(&Arrivals::Note, &arrivals);
+    EXPECT_EQ(arrivals.Lines(), (std::vector<std::string>{"2@0", "4@1", "-1@2"}));
+}
+
+TEST_F(ChatServerTest, ANullSubscriberIsNeverCalledAndARemovedOneNoLonger)
+{
+    auto client = Connect();
+    client->AddSubscriber(nullptr, &arrivals);
+    client->AddSubscriber(&Arrivals::Note, &arrivals);
+    client->RemoveSubscriber(&arrivals);
+    server.Post(ChatReply(1, SENT));
+    ASSERT_TRUE(Eventually([&] { return client->GetMessageCount(1) == 1; }));
+    Arrivals probe;
+    client->AddSubscriber(&Arrivals::Note, &probe); // waits for any notification under way
+    EXPECT_TRUE(arrivals.Lines().empty());
+}
+
+TEST_F(ChatServerTest, ARestartedServerEmptiesAndRefillsTheTable)
+{
+    server.Post(ChatReply(1, SENT));
+    server.Post(ChatReply(2, READ));
+    auto client = Connect();
+    ASSERT_TRUE(Eventually([&] { return client->GetMessageCount(1) == 1 && client->GetMessageCount(2) == 1; }));
+
+    server.Stop();
+    ASSERT_TRUE(Eventually([&] { return client->GetState() == IChatServer::StateDisconnected; }));
+    server.Forget();
+    server.Post(ChatReply(3, SENT));
+    server.Post(ChatReply(4, SENT));
+    server.Restart();
+    ASSERT_TRUE(Eventually([&] { return client->GetMessageCount(1) == 2; }));
+    EXPECT_EQ(client->GetMessageCount(2), 0u) << "the read message went with the old stream";
+    EXPECT_EQ(client->GetState(), IChatServer::StateConnected);
+    client->AddSubscriber(&Arrivals::Note, &arrivals);
+    EXPECT_EQ(arrivals.Lines(), (std::vector<std::string>{"3@0", "4@1"}));
+}
+
+TEST(ChatServerWithoutServerTest, TheStateGoesFromInitialToDisconnectedWithNoCounts)
+{
+    auto* clock = new ManualChatClock();
+    ChatServer client(StringBuffer(u"127.0.0.1"), UnusedLoopbackPort(), std::unique_ptr<IChatClock>(clock));
+    EXPECT_EQ(client.GetState(), IChatServer::StateInitial);
+    ASSERT_TRUE(Eventually([&] { return client.GetState() == IChatServer::StateDisconnected; }));
+    ASSERT_TRUE(Eventually([&] { return clock->Waits() == 1; }));
+    EXPECT_EQ(client.GetState(), IChatServer::StateDisconnected);
+    EXPECT_EQ(client.GetMessageCount(1), 0u);
+    EXPECT_EQ(client.GetMessageCount(2), 0u);
+}
+
+TEST_F(ChatServerTest, AServerThatEndsEveryStreamIsTriedOncePerSecond)
+{
+    server.EndEveryStream(true);
+    server.Post(ChatReply(1, SENT));
+    auto* clock = new ManualChatClock();
+    ChatServer client(StringBuffer(u"127.0.0.1"), server.Port(), std::unique_ptr<IChatClock>(clock));
+    // The connection waits on the clock after each attempt; while the clock stands, it tries no more. (On a
+    // slow machine an attempt may also end in the wait for the channel, before it reaches the server.)
+    for (int attempt = 1; server.Joins() < 3; ++attempt) {
+        ASSERT_LE(attempt, 30);
+        ASSERT_TRUE(Eventually([&] { return clock->Waits() == attempt; }));
+        EXPECT_LE(server.Joins(), attempt);
+        EXPECT_EQ(clock->LastWait(), ChatServer::AttemptInterval);
+        EXPECT_EQ(client.GetState(), IChatServer::StateDisconnected);
+        clock->Advance(std::chrono::seconds(1));
+    }
+}
+
+TEST_F(ChatServerTest, UpdateStatusSendsTheRequestAndLeavesTheMessageAsItIs)
+{
+    server.Post(ChatReply(12, SENT));
+    auto client = Connect();
+    ASSERT_TRUE(Eventually([&] { return client->GetMessageCount(1) == 1; }));
+    const auto before = std::chrono::system_clock::now();
+    EXPECT_TRUE(client->UpdateStatus(StringBuffer(u"WS\u00C47"), 12, Drawing::Windows::MessageStatus::Done));
+    const std::vector<ScriptedChatServer::Update> updates = server.Updates();
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(updates[0].messageId, 12);
+    EXPECT_EQ(updates[0].status, 3u);
+    EXPECT_EQ(updates[0].workstationId, "WS\xC3\x84" "7");
+    const int64_t sent = std::chrono::duration_cast<std::chrono::seconds>(before.time_since_epoch()).count();
+    EXPECT_GE(updates[0].seconds, sent - 1);
+    EXPECT_LE(updates[0].seconds, sent + 2);
+    EXPECT_EQ(client->GetMessageCount(1), 1u) << "the server has not sent the message again";
+}
+
+TEST(ChatServerWithoutServerTest, UpdateStatusWithoutAServerAnswersFalse)
+{
+    ChatServer client(StringBuffer(u"127.0.0.1"), UnusedLoopbackPort());
+    EXPECT_FALSE(client.UpdateStatus(StringBuffer(u"WS1"), 1, Drawing::Windows::MessageStatus::Read));
+}
+
+} // namespace
