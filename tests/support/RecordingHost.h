@@ -333,7 +333,7 @@ public:
     int32_t ExecuteKEPClientCommand(uint32_t command) override
     {
         Log("ExecuteKEPClientCommand", {command});
-        return ThrowOrAnswer(u"GeneralKEPClientCommands");
+        return ThrowOrAnswer(u"GeneralKEPClientCommands Not implemented in KOVA");
     }
     // Through the variable manager the test installs, else the fake application's variables.
     Drawing::RefCountedPtr<Drawing::IVariable> FindVariable(const Drawing::StringBuffer& key) override

@@ -16,9 +16,11 @@ RefCountedPtr<Object> WriteAndRead(Object* source, Object* target)
     RefCountedPtr<WriteBuffer> buffer(CreateWriteBuffer(), adoptRef);
     RefCountedPtr<UTF8Encoder> encoder(CreateUTF8Encoder(*buffer), adoptRef);
     XmlObjectWriter writer(*encoder);
+    writer.WriteXmlDeclaration();
     writer.WriteObject(source);
     XmlObjectReader reader(std::string_view(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetSize()),
                            StringBuffer(u"copy"));
+    reader.ReadXmlDeclaration(nullptr);
     return reader.ReadNextObject(target).object;
 }
 

@@ -442,7 +442,7 @@ TEST_F(RuntimeActionTest, VariableActionsWriteThroughTheVariableManager)
              SetText(checkAction->GetUnCheckedVariableSetter(), u"SetValueType", u"Toggle");
              checkBox->SetChecked(true);
          },
-         checkAction.Get(), u"02.Flag=True", u""},
+         checkAction.Get(), u"02.Flag=False", u""}, // a new Bool variable holds true
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

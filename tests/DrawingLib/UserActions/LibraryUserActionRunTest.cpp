@@ -48,13 +48,6 @@ void SetText(Object* object, const char16_t* property, const char16_t* text)
     ASSERT_TRUE(object->GetPropertyDescriptor(property)->AsValuePD()->SetValueFromText(object, text)) << "set";
 }
 
-std::u16string Text(const Object* object, const char16_t* property)
-{
-    StringBuffer text;
-    object->GetPropertyDescriptor(property)->AsValuePD()->GetValueText(object, text);
-    return std::u16string(text.View());
-}
-
 // A drawing with a button (a plain rectangle owning the action) beside a NavFrame and a Map.
 class LibraryActionTest : public ElementTest {
 protected:
@@ -72,13 +65,15 @@ protected:
         for (const char16_t* path : {kA, kB, kC})
             nav->InsertAddress(static_cast<uint32_t>(nav->GetAddressList().size()), StringBuffer(path));
         window.project = &project;
-        AttachProject(false);
+        project.Attach();
+        project.AddPlayWindow(&window);
     }
     void TearDown() override
     {
         for (const RefCountedPtr<UserAction>& action : owned)
             action->SetOwner(nullptr);
         owned.clear();
+        project.RemovePlayWindow(&window);
         project.Detach();
         application.scheduler = nullptr;
     }
@@ -142,6 +137,7 @@ TEST_F(LibraryActionTest, NavigateHistoryAddsOneEntryPerAddressAndStopsAtItsEnds
     SetText(toB.Get(), u"Address", kB);
     auto back = MakeRefCounted<NavigateBackwardUserAction>();
     auto forward = MakeRefCounted<NavigateForwardUserAction>();
+    nav->NavigateToAddress(StringBuffer()); // what the frame shows first is not in its history
     Run(*toA);
     Run(*toB);
     Run(*toB);
@@ -238,11 +234,13 @@ TEST_F(LibraryActionTest, MapActionsStepTheNearestMapsCameraWithinItsRules)
         SetText(map2.Get(), u"ActionType", c.actionType);
         SetText(map2.Get(), u"Step", c.step);
         for (const char16_t* lock : {u"CameraLockRotation", u"CameraLockViewWidth"})
-            SetText(map.Get(), lock, c.lock != nullptr && std::u16string_view(lock) == c.lock ? u"True" : u"False");
+            SetText(map.Get(), lock, u"False");
         map->SetCameraX(0);
         map->SetCameraY(0);
         map->SetCameraRotation(0);
         map->SetCameraViewWidth(1000);
+        if (c.lock != nullptr)
+            SetText(map.Get(), c.lock, u"True");
         Run(*map2);
         EXPECT_NEAR(map->GetCameraX(), c.x, 1e-3);
         EXPECT_NEAR(map->GetCameraY(), c.y, 1e-3);
