@@ -1,5 +1,6 @@
 #include "DrawingD2D/CommandLine.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -66,6 +67,91 @@ StringBuffer GetProgramPath(std::u16string_view commandLine)
     if (!path.empty() && path.back() == u'"')
         path.remove_suffix(1);
     return StringBuffer(path);
+}
+
+std::vector<std::u16string> SplitCommandLineArguments(std::u16string_view parameters)
+{
+    std::vector<std::u16string> arguments;
+    std::u16string current;
+    bool inArgument = false;
+    bool quoted = false;
+    size_t i = 0;
+    while (i < parameters.size()) {
+        const char16_t c = parameters[i];
+        if ((c == u' ' || c == u'\t') && !quoted) {
+            if (inArgument)
+                arguments.push_back(std::move(current));
+            current.clear();
+            inArgument = false;
+            ++i;
+            continue;
+        }
+        inArgument = true;
+        if (c == u'\\') {
+            size_t count = 0;
+            while (i < parameters.size() && parameters[i] == u'\\') {
+                ++count;
+                ++i;
+            }
+            if (i < parameters.size() && parameters[i] == u'"') {
+                current.append(count / 2, u'\\');
+                if (count % 2 == 1) {
+                    current.push_back(u'"');
+                    ++i;
+                }
+            } else {
+                current.append(count, u'\\');
+            }
+            continue;
+        }
+        if (c == u'"') {
+            if (quoted && i + 1 < parameters.size() && parameters[i + 1] == u'"') {
+                current.push_back(u'"');
+                i += 2;
+                continue;
+            }
+            quoted = !quoted;
+            ++i;
+            continue;
+        }
+        current.push_back(c);
+        ++i;
+    }
+    if (inArgument)
+        arguments.push_back(std::move(current));
+    return arguments;
+}
+
+std::u16string ExpandEnvironmentStrings(std::u16string_view text)
+{
+    std::u16string expanded;
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t open = text.find(u'%', i);
+        if (open == std::u16string_view::npos) {
+            expanded.append(text.substr(i));
+            break;
+        }
+        expanded.append(text.substr(i, open - i));
+        const size_t close = text.find(u'%', open + 1);
+        if (close == std::u16string_view::npos) {
+            expanded.append(text.substr(open));
+            break;
+        }
+        const std::u16string_view name = text.substr(open + 1, close - open - 1);
+        const std::string utf8Name = StringBuffer(name.data(), static_cast<uint32_t>(name.size())).ToUtf8();
+        const char* value = name.empty() ? nullptr : std::getenv(utf8Name.c_str());
+        if (value != nullptr) {
+            const StringBuffer converted = StringBuffer::FromUtf8(value);
+            expanded.append(converted.View());
+            i = close + 1;
+        } else {
+            // Unknown: the text stays, and the closing percent sign may open the next name.
+            expanded.append(text.substr(open, close - open));
+            i = close;
+        }
+    }
+    return expanded;
 }
 
 } // namespace Drawing::Windows

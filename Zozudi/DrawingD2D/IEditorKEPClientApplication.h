@@ -34,6 +34,15 @@ public:
     // The application's per-user registry key, "SOFTWARE\Dorvik\KOVA\": every per-user value of the
     // application lives under it.
     virtual StringBuffer GetRegistryRoot() const = 0;
+    // The alarm system's commands. Each answers an HRESULT; a host that cannot carry one out throws
+    // Drawing::NotImplementedException with a text for the operator, or answers E_NOTIMPL.
+    virtual int32_t AcknowledgeAlarms(uint32_t channel) = 0;
+    virtual int32_t CallAllEASPanels() = 0;
+    virtual int32_t CallEASCabinPanel(uint32_t cabinPanel) = 0;
+    // The cabin select type (0 on duty, 1 stand-by), then the panel.
+    virtual int32_t SelectEASCabinPanel(uint32_t selectType, uint32_t cabinPanel) = 0;
+    virtual int32_t SetEASAlongside(bool alongside) = 0;
+    virtual int32_t SetEASAttended(bool attended) = 0;
     // The host's state that drawings show while they play. What the answers mean is the host's business.
     virtual bool CheckAllowance(uint32_t allowWhat) = 0;
     virtual uint32_t GetDimmingValue() = 0;
@@ -54,6 +63,17 @@ public:
     virtual int32_t GetClockOffsetMinutes() const = 0;
     // The computer's clock: seconds since 1970-01-01 00:00:00 UTC.
     virtual int64_t GetCurrentTime() const = 0;
+    // More commands, as above.
+    virtual int32_t HandleTOPButtonPressed(uint32_t button) = 0;
+    virtual int32_t ResetGEADeadMan() = 0;
+    // Every alarm of the alarm lists.
+    virtual int32_t AcknowledgeAlarm() = 0;
+    // A DimmingThemes value: 0 day, 1 dawn, 2 dusk, 3 night.
+    virtual int32_t SetDimmingTheme(uint32_t theme) = 0;
+    // Prints a page of a PrintPageType; dataAvailable is set non-zero when there was something to print.
+    virtual int32_t RequestPrint(uint32_t pageType, uint32_t* dataAvailable, uint32_t alarmGroup,
+                                 uint32_t numberOfDays) = 0;
+    virtual int32_t RequestStopHorn() = 0;
     virtual StringBuffer GetTOPButtonDescription(int32_t button) = 0;
     virtual bool GetTOPButtonStatus(uint32_t button, uint32_t buttonType) = 0;
     // The channels locked by this workstation.

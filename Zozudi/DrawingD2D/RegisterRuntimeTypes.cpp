@@ -35,8 +35,34 @@
 #include "DrawingD2D/WindowsElements/GroupChart.h"
 #include "DrawingD2D/WindowsElements/LogChart.h"
 #include "DrawingD2D/WindowsElements/RunChart.h"
+#include "DrawingD2D/WindowsUserActions/AckContextMenuAlarmClickAction.h"
+#include "DrawingD2D/WindowsUserActions/AcknowledgeAlarmListAlarmsClickAction.h"
+#include "DrawingD2D/WindowsUserActions/AcknowledgeChannelAlarmClickAction.h"
+#include "DrawingD2D/WindowsUserActions/EASCallCabinPanelCA.h"
+#include "DrawingD2D/WindowsUserActions/EASCommandClickAction.h"
+#include "DrawingD2D/WindowsUserActions/EASSelectCabinPanelCA.h"
+#include "DrawingD2D/WindowsUserActions/ExecuteShellCommandUserAction.h"
+#include "DrawingD2D/WindowsUserActions/GeneralKEPClientCommandsClickAction.h"
+#include "DrawingD2D/WindowsUserActions/HandleTOPButtonPressedCA.h"
 #include "DrawingD2D/WindowsUserActions/LoginLevelBinding.h"
+#include "DrawingD2D/WindowsUserActions/OpenMimicByNumberClickAction.h"
+#include "DrawingD2D/WindowsUserActions/PrintKEPClientPagesClickAction.h"
+#include "DrawingD2D/WindowsUserActions/RequestStopHornClickAction.h"
+#include "DrawingD2D/WindowsUserActions/ResetGEADeadManClickAction.h"
+#include "DrawingD2D/WindowsUserActions/SetDimmingThemeClickAction.h"
+#include "DrawingD2D/WindowsUserActions/SetRetainValueCheckBoxAction.h"
+#include "DrawingD2D/WindowsUserActions/SetRetainValueClickAction.h"
+#include "DrawingD2D/WindowsUserActions/SetRetainValueSDA.h"
+#include "DrawingD2D/WindowsUserActions/SetRetainValueTextEditAction.h"
+#include "DrawingD2D/WindowsUserActions/SetVariableValueCheckBoxAction.h"
+#include "DrawingD2D/WindowsUserActions/SetVariableValueClickAction.h"
+#include "DrawingD2D/WindowsUserActions/SetVariableValueSliderAction.h"
+#include "DrawingD2D/WindowsUserActions/SetVariableValueTextEditAction.h"
+#include "DrawingD2D/WindowsUserActions/ShowAlarmPageClickAction.h"
+#include "DrawingD2D/WindowsUserActions/TakeSnapshotClickAction.h"
 #include "DrawingD2D/WindowsUserActions/TypedRetainValue.h"
+#include "DrawingD2D/WindowsUserActions/UserLoginClickAction.h"
+#include "DrawingD2D/WindowsUserActions/UserLogoutClickAction.h"
 #include "DrawingLib/Type.h"
 
 namespace Drawing::Windows {
@@ -128,6 +154,34 @@ void RegisterRuntimeTypes()
     Type::Register(RunChart::StaticType);
     // The chat message list.
     Type::Register(ChatMessageList::StaticType);
+    // The user actions of the runtime, in the order of the catalogue of actions (the library's own actions
+    // stand between the play-window and the set-retain-value actions there).
+    Type::Register(AckContextMenuAlarmClickAction::StaticType);
+    Type::Register(AcknowledgeAlarmListAlarmsClickAction::StaticType);
+    Type::Register(AcknowledgeChannelAlarmClickAction::StaticType);
+    Type::Register(EASCallCabinPanelCA::StaticType);
+    Type::Register(EASCommandClickAction::StaticType);
+    Type::Register(EASSelectCabinPanelCA::StaticType);
+    Type::Register(GeneralKEPClientCommandsClickAction::StaticType);
+    Type::Register(HandleTOPButtonPressedCA::StaticType);
+    Type::Register(PrintKEPClientPagesClickAction::StaticType);
+    Type::Register(RequestStopHornClickAction::StaticType);
+    Type::Register(ResetGEADeadManClickAction::StaticType);
+    Type::Register(SetDimmingThemeClickAction::StaticType);
+    Type::Register(ExecuteShellCommandUserAction::StaticType);
+    Type::Register(OpenMimicByNumberClickAction::StaticType);
+    Type::Register(ShowAlarmPageClickAction::StaticType);
+    Type::Register(TakeSnapshotClickAction::StaticType);
+    Type::Register(UserLoginClickAction::StaticType);
+    Type::Register(UserLogoutClickAction::StaticType);
+    Type::Register(SetRetainValueCheckBoxAction::StaticType);
+    Type::Register(SetRetainValueClickAction::StaticType);
+    Type::Register(SetRetainValueSDA::StaticType);
+    Type::Register(SetRetainValueTextEditAction::StaticType);
+    Type::Register(SetVariableValueCheckBoxAction::StaticType);
+    Type::Register(SetVariableValueClickAction::StaticType);
+    Type::Register(SetVariableValueSliderAction::StaticType);
+    Type::Register(SetVariableValueTextEditAction::StaticType);
 }
 
 } // namespace Drawing::Windows

@@ -29,6 +29,7 @@ class Element;
 class IImage;
 class IProject;
 class IScheduler;
+class IVariable;
 
 // Raised on the application object every 500 ms with a counter incremented at each tick.
 struct FlashEvent {
@@ -122,6 +123,15 @@ public:
     // Seconds since 1970-01-01 00:00:00 UTC in the computer's time zone and daylight-saving rules; false
     // when the platform cannot convert the time.
     virtual bool GetLocalTime(int64_t secondsSince1970, LocalTime& out) const = 0;
+
+    // A command of the runtime application by its number (1 toggles the language): an HRESULT. The editor
+    // refuses it with Drawing::NotImplementedException.
+    virtual int32_t ExecuteKEPClientCommand(uint32_t command) = 0;
+    // Mimic variables by their key "%02d.%s" (group number, name), through the host's variable manager: the
+    // live variable of the key, or null when the host does not know it; and a checked write of a value text,
+    // which throws Drawing::Exception with a message for the user when the variable is unknown or refuses it.
+    virtual RefCountedPtr<IVariable> FindVariable(const StringBuffer& key) = 0;
+    virtual void WriteVariableValueByKey(const StringBuffer& key, const StringBuffer& value) = 0;
 };
 
 // The one application object of the process; null until the host installs it.

@@ -348,4 +348,12 @@ bool ParseDouble(std::u16string_view text, double& value)
     return ReadWithNaNText(text, value);
 }
 
+void FloatToShortText(float value, StringBuffer& text)
+{
+    if (std::isnan(value))
+        text = StringBuffer(NaNText.data(), static_cast<uint32_t>(NaNText.size()));
+    else
+        text.Format(u"%g", static_cast<double>(value));
+}
+
 } // namespace Drawing

@@ -41,6 +41,10 @@ inline constexpr std::u16string_view NaNText = u"----";
 void FloatToText(float value, StringBuffer& text);
 void DoubleToText(double value, StringBuffer& text);
 
+// Plain "%g" (six significant digits) with NaN as "----": the text of a value handed to a variable or shown,
+// where a file would keep every digit.
+void FloatToShortText(float value, StringBuffer& text);
+
 // As ParseNumber, and exactly "----" gives NaN.
 bool ParseFloat(std::u16string_view text, float& value);
 bool ParseDouble(std::u16string_view text, double& value);

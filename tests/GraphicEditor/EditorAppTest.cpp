@@ -94,18 +94,23 @@ TEST_F(EditorAppTest, OperationsTheEditorDoesNotOfferThrowWithTheirTexts)
         std::function<void()> call;
         const char16_t* text;
     } cases[] = {
-        {"acknowledge alarms", [&] { host.AcknowledgeAlarms(); }, u"Alarms acknowledge Not implemented in KOVA"},
+        {"acknowledge alarms", [&] { host.AcknowledgeAlarms(1001); }, u"Alarms acknowledge Not implemented in KOVA"},
         {"acknowledge group", [&] { host.AcknowledgeGroupAlarms(); }, u"Not implemented in KOVA"},
         {"acknowledge list", [&] { host.AcknowledgeAlarmListAlarms(); }, u"Acknowledge of Alarms Not implemented in KOVA"},
-        {"runtime command", [&] { host.ExecuteKEPClientCommand(); }, u"GeneralKEPClientCommands Not implemented in KOVA"},
-        {"TOP button", [&] { host.HandleTOPButtonPressed(); }, u"TopButton Handling Not implemented in KOVA"},
+        {"runtime command", [&] { host.ExecuteKEPClientCommand(1); }, u"GeneralKEPClientCommands Not implemented in KOVA"},
+        {"TOP button", [&] { host.HandleTOPButtonPressed(2); }, u"TopButton Handling Not implemented in KOVA"},
         {"acknowledge one", [&] { host.AcknowledgeAlarm(); }, u"Acknowledge of Alarm Not implemented in KOVA"},
         {"apply value", [&] { host.ApplyChannelValue(1, 1001, 2.f); }, u"Set Channel Value Not implemented in KOVA"},
         {"write value", [&] { host.WriteChannelValue(1001, 2.f); }, u"Set Channel Value Not implemented in KOVA"},
         {"write double", [&] { host.WriteChannelValueDouble(1001, 2.0); }, u"Set Channel Value Not implemented in KOVA"},
         {"library write", [&] { host.SetChannelValue(1001, 2.f); }, u"Set Channel Value Not implemented in KOVA"},
-        {"dimming", [&] { host.SetDimmingTheme(); }, u"Set Dimming Not implemented in KOVA"},
-        {"print", [&] { host.RequestPrint(); }, u"Set Request Print Command Not implemented in KOVA"},
+        {"dimming", [&] { host.SetDimmingTheme(3); }, u"Set Dimming Not implemented in KOVA"},
+        {"print",
+         [&] {
+             uint32_t available = 0;
+             host.RequestPrint(1, &available, 0, 1);
+         },
+         u"Set Request Print Command Not implemented in KOVA"},
         {"skip", [&] { host.SkipChannel(); }, u"Skip Channel Not implemented in KOVA"},
         {"horn", [&] { host.RequestStopHorn(); }, u"Stop Horn Not implemented in KOVA"},
     };

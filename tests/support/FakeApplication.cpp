@@ -4,6 +4,7 @@
 
 #include "DrawingLib/Elements/Element.h"
 #include "DrawingLib/Event.h"
+#include "DrawingLib/Exception.h"
 #include "DrawingLib/RefCountedImpl.h"
 #include "support/ZipArchive.h"
 
@@ -161,6 +162,29 @@ int32_t FakeApplication::SetChannelValue(uint32_t channel, float value)
 {
     channelWrites.push_back({channel, value});
     return channelWriteResult;
+}
+
+int32_t FakeApplication::ExecuteKEPClientCommand(uint32_t command)
+{
+    kepClientCommands.push_back(command);
+    return kepClientCommandResult;
+}
+
+Drawing::RefCountedPtr<Drawing::IVariable> FakeApplication::FindVariable(const Drawing::StringBuffer& key)
+{
+    const auto it = variables.find(std::u16string(key.View()));
+    return it != variables.end() ? it->second : nullptr;
+}
+
+void FakeApplication::WriteVariableValueByKey(const Drawing::StringBuffer& key, const Drawing::StringBuffer& value)
+{
+    variableWrites.push_back(std::u16string(key.View()) + u"=" + std::u16string(value.View()));
+    const Drawing::RefCountedPtr<Drawing::IVariable> variable = FindVariable(key);
+    if (!variable)
+        throw Drawing::Exception(Drawing::StringBuffer::Formatted(u"(%s) variable is not existed.", key));
+    if (!variable->SetValueFromText(value.View()))
+        throw Drawing::Exception(Drawing::StringBuffer::Formatted(u"Could not write (%s) to %s variable.", value,
+                                                                  Drawing::StringBuffer(variable->GetValueTypeName())));
 }
 
 Drawing::StringBuffer FakeApplication::GetErrorText(int32_t code) const

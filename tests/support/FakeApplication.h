@@ -7,6 +7,7 @@
 #include "support/NoGraphicsApplication.h"
 #include "DrawingLib/IDrawingApplication.h"
 #include "DrawingLib/IImage.h"
+#include "DrawingLib/Variables/IVariable.h"
 
 namespace TestSupport {
 
@@ -55,6 +56,13 @@ public:
     std::vector<std::u16string> WatchedPaths() const;
     // A fixed zone east of UTC by localTimeOffsetSeconds, without daylight saving.
     bool GetLocalTime(int64_t secondsSince1970, Drawing::LocalTime& out) const override;
+    // Logged in kepClientCommands; answers kepClientCommandResult.
+    int32_t ExecuteKEPClientCommand(uint32_t command) override;
+    // From variables. A write is logged as "<key>=<text>" and stored in the variable, as the host's manager
+    // does: an unknown key throws "(%s) variable is not existed.", a refused text "Could not write (%s) to %s
+    // variable.".
+    Drawing::RefCountedPtr<Drawing::IVariable> FindVariable(const Drawing::StringBuffer& key) override;
+    void WriteVariableValueByKey(const Drawing::StringBuffer& key, const Drawing::StringBuffer& value) override;
 
     uint32_t selectedTheme = 1;
     uint64_t animationTime = 0;
@@ -65,6 +73,10 @@ public:
     };
     std::vector<ChannelWrite> channelWrites;
     int32_t channelWriteResult = 0;
+    std::vector<uint32_t> kepClientCommands;
+    int32_t kepClientCommandResult = 0;
+    std::map<std::u16string, Drawing::RefCountedPtr<Drawing::IVariable>> variables; // by key
+    std::vector<std::u16string> variableWrites;
     int64_t localTimeOffsetSeconds = 0;
     bool localTimeFails = false;
     std::map<std::u16string, std::string> files; // by exact path

@@ -7,7 +7,9 @@
 
 #include "DrawingD2D/IEditorKEPClientApplication.h"
 #include "DrawingD2D/WindowsBindings/ChannelCollector.h"
+#include "DrawingD2D/WindowsBindings/IVariableManager.h"
 #include "DrawingLib/Assert.h"
+#include "DrawingLib/Exception.h"
 #include "support/FakeApplication.h"
 
 // Suites that link the editor get its own host operations too.
@@ -36,6 +38,72 @@ public:
 
     const char16_t* GetProductName() const override { return u"KOVA"; }
     Drawing::StringBuffer GetRegistryRoot() const override { return registryRoot; }
+    // The alarm system's commands are logged as "Name arg arg" and answer commandResult; with
+    // refuseLikeEditor they refuse as the editor does (its exception text, or E_NOTIMPL).
+    int32_t AcknowledgeAlarms(uint32_t channel) override
+    {
+        Log("AcknowledgeAlarms", {channel});
+        return ThrowOrAnswer(u"Alarms acknowledge Not implemented in KOVA");
+    }
+    int32_t CallAllEASPanels() override
+    {
+        Log("CallAllEASPanels", {});
+        return NotImplementedOrAnswer();
+    }
+    int32_t CallEASCabinPanel(uint32_t cabinPanel) override
+    {
+        Log("CallEASCabinPanel", {cabinPanel});
+        return NotImplementedOrAnswer();
+    }
+    int32_t SelectEASCabinPanel(uint32_t selectType, uint32_t cabinPanel) override
+    {
+        Log("SelectEASCabinPanel", {selectType, cabinPanel});
+        return NotImplementedOrAnswer();
+    }
+    int32_t SetEASAlongside(bool alongside) override
+    {
+        Log("SetEASAlongside", {alongside});
+        return NotImplementedOrAnswer();
+    }
+    int32_t SetEASAttended(bool attended) override
+    {
+        Log("SetEASAttended", {attended});
+        return NotImplementedOrAnswer();
+    }
+    int32_t HandleTOPButtonPressed(uint32_t button) override
+    {
+        Log("HandleTOPButtonPressed", {button});
+        return ThrowOrAnswer(u"TopButton Handling Not implemented in KOVA");
+    }
+    int32_t ResetGEADeadMan() override
+    {
+        Log("ResetGEADeadMan", {});
+        return NotImplementedOrAnswer();
+    }
+    int32_t AcknowledgeAlarm() override
+    {
+        Log("AcknowledgeAlarm", {});
+        return ThrowOrAnswer(u"Acknowledge of Alarm Not implemented in KOVA");
+    }
+    int32_t SetDimmingTheme(uint32_t theme) override
+    {
+        Log("SetDimmingTheme", {theme});
+        return ThrowOrAnswer(u"Set Dimming Not implemented in KOVA");
+    }
+    // Sets the flag to printDataAvailable unless refusing.
+    int32_t RequestPrint(uint32_t pageType, uint32_t* dataAvailable, uint32_t alarmGroup,
+                         uint32_t numberOfDays) override
+    {
+        Log("RequestPrint", {pageType, *dataAvailable, alarmGroup, numberOfDays});
+        const int32_t result = ThrowOrAnswer(u"Set Request Print Command Not implemented in KOVA");
+        *dataAvailable = printDataAvailable;
+        return result;
+    }
+    int32_t RequestStopHorn() override
+    {
+        Log("RequestStopHorn", {});
+        return ThrowOrAnswer(u"Stop Horn Not implemented in KOVA");
+    }
     // Empty for a folder the test did not give.
     Drawing::StringBuffer GetSystemFolder(uint32_t folder) const override
     {
@@ -279,6 +347,23 @@ public:
     {
         return library.GetLocalTime(secondsSince1970, out);
     }
+    int32_t ExecuteKEPClientCommand(uint32_t command) override
+    {
+        Log("ExecuteKEPClientCommand", {command});
+        return ThrowOrAnswer(u"GeneralKEPClientCommands Not implemented in KOVA");
+    }
+    // Through the variable manager the test installs, else the fake application's variables.
+    Drawing::RefCountedPtr<Drawing::IVariable> FindVariable(const Drawing::StringBuffer& key) override
+    {
+        return variableManager != nullptr ? variableManager->GetVariable(key) : library.FindVariable(key);
+    }
+    void WriteVariableValueByKey(const Drawing::StringBuffer& key, const Drawing::StringBuffer& value) override
+    {
+        if (variableManager != nullptr)
+            variableManager->WriteVariableByKey(key, value);
+        else
+            library.WriteVariableValueByKey(key, value);
+    }
 
     // The application's ticks, as its timers raise them, after setting the clock the handlers read.
     void RaiseOneSecondTick(int64_t now)
@@ -335,6 +420,9 @@ public:
     ILoginSession* loginSession = nullptr;
     Drawing::PixelRect desktopWindowRect;
     Drawing::Windows::ILocalRetainService* localRetainService = nullptr;
+    int32_t commandResult = 0;
+    bool refuseLikeEditor = false;
+    uint32_t printDataAvailable = 1;
 
 private:
     void Log(const char* operation, std::initializer_list<uint32_t> arguments)
@@ -344,6 +432,14 @@ private:
             line += " " + std::to_string(argument);
         hostCalls.push_back(std::move(line));
     }
+
+    int32_t ThrowOrAnswer(const char16_t* editorText) const
+    {
+        if (refuseLikeEditor)
+            throw Drawing::NotImplementedException(Drawing::StringBuffer(editorText));
+        return commandResult;
+    }
+    int32_t NotImplementedOrAnswer() const { return refuseLikeEditor ? notImplemented : commandResult; }
 
     // The ticks' source: the application object as the library sees it.
     const Drawing::IDrawingApplication* Source() const { return this; }

@@ -376,7 +376,7 @@ bool EditorApp::GetLocalTime(int64_t secondsSince1970, Drawing::LocalTime& out) 
 
 // The host operations shared with the runtime application.
 
-void EditorApp::AcknowledgeAlarms()
+int32_t EditorApp::AcknowledgeAlarms(uint32_t)
 {
     throw Drawing::NotImplementedException(u"Alarms acknowledge Not implemented in KOVA");
 }
@@ -416,9 +416,22 @@ int32_t EditorApp::SetEASAttended(bool)
     return E_NOTIMPL;
 }
 
-void EditorApp::ExecuteKEPClientCommand()
+int32_t EditorApp::ExecuteKEPClientCommand(uint32_t)
 {
     throw Drawing::NotImplementedException(u"GeneralKEPClientCommands Not implemented in KOVA");
+}
+
+// Variables go through the editor's variable manager; without one no variable is known.
+RefCountedPtr<Drawing::IVariable> EditorApp::FindVariable(const StringBuffer& key)
+{
+    return _variableManager ? _variableManager->GetVariable(key) : nullptr;
+}
+
+void EditorApp::WriteVariableValueByKey(const StringBuffer& key, const StringBuffer& value)
+{
+    if (!_variableManager)
+        throw Drawing::Exception(StringBuffer::Formatted(u"(%s) variable is not existed.", key));
+    _variableManager->WriteVariableByKey(key, value);
 }
 
 bool EditorApp::CheckAllowance(uint32_t)
@@ -483,7 +496,7 @@ int64_t EditorApp::GetCurrentTime() const
     return static_cast<int64_t>(std::time(nullptr));
 }
 
-void EditorApp::HandleTOPButtonPressed()
+int32_t EditorApp::HandleTOPButtonPressed(uint32_t)
 {
     throw Drawing::NotImplementedException(u"TopButton Handling Not implemented in KOVA");
 }
@@ -493,7 +506,7 @@ int32_t EditorApp::ResetGEADeadMan()
     return E_NOTIMPL;
 }
 
-void EditorApp::AcknowledgeAlarm()
+int32_t EditorApp::AcknowledgeAlarm()
 {
     throw Drawing::NotImplementedException(u"Acknowledge of Alarm Not implemented in KOVA");
 }
@@ -524,12 +537,12 @@ int32_t EditorApp::ReadChannelTextRecord(uint32_t flags, uint32_t channel, Windo
     return GetClient().ReadChannelTextRecord(flags, channel, record);
 }
 
-void EditorApp::SetDimmingTheme()
+int32_t EditorApp::SetDimmingTheme(uint32_t)
 {
     throw Drawing::NotImplementedException(u"Set Dimming Not implemented in KOVA");
 }
 
-void EditorApp::RequestPrint()
+int32_t EditorApp::RequestPrint(uint32_t, uint32_t*, uint32_t, uint32_t)
 {
     throw Drawing::NotImplementedException(u"Set Request Print Command Not implemented in KOVA");
 }
@@ -539,7 +552,7 @@ void EditorApp::SkipChannel()
     throw Drawing::NotImplementedException(u"Skip Channel Not implemented in KOVA");
 }
 
-void EditorApp::RequestStopHorn()
+int32_t EditorApp::RequestStopHorn()
 {
     throw Drawing::NotImplementedException(u"Stop Horn Not implemented in KOVA");
 }

@@ -91,15 +91,17 @@ public:
     // The host operations shared with the runtime application, in the host's table order.
     const char16_t* GetProductName() const override { return u"KOVA"; }
     Drawing::StringBuffer GetRegistryRoot() const override { return _registryRoot; }
-    void AcknowledgeAlarms();
+    int32_t AcknowledgeAlarms(uint32_t channel) override;
     void AcknowledgeGroupAlarms();
     void AcknowledgeAlarmListAlarms();
-    int32_t CallAllEASPanels();
-    int32_t CallEASCabinPanel(uint32_t cabinPanel);
-    int32_t SelectEASCabinPanel(uint32_t cabinPanel, uint32_t selection);
-    int32_t SetEASAlongside(bool alongside);
-    int32_t SetEASAttended(bool attended);
-    void ExecuteKEPClientCommand();
+    int32_t CallAllEASPanels() override;
+    int32_t CallEASCabinPanel(uint32_t cabinPanel) override;
+    int32_t SelectEASCabinPanel(uint32_t selectType, uint32_t cabinPanel) override;
+    int32_t SetEASAlongside(bool alongside) override;
+    int32_t SetEASAttended(bool attended) override;
+    int32_t ExecuteKEPClientCommand(uint32_t command) override;
+    Drawing::RefCountedPtr<Drawing::IVariable> FindVariable(const Drawing::StringBuffer& key) override;
+    void WriteVariableValueByKey(const Drawing::StringBuffer& key, const Drawing::StringBuffer& value) override;
     bool CheckAllowance(uint32_t allowWhat) override;
     uint32_t GetDimmingValue() override;
     bool GetEASButtonStatus(uint32_t cabinPanel, uint32_t buttonType) override;
@@ -112,19 +114,19 @@ public:
     int32_t GetPatrolTimerValue(uint32_t valueType, uint32_t& value) override;
     int32_t GetClockOffsetMinutes() const override { return 0; }
     int64_t GetCurrentTime() const override;
-    void HandleTOPButtonPressed();
-    int32_t ResetGEADeadMan();
-    void AcknowledgeAlarm();
+    int32_t HandleTOPButtonPressed(uint32_t button) override;
+    int32_t ResetGEADeadMan() override;
+    int32_t AcknowledgeAlarm() override;
     void ApplyChannelValue(uint32_t operation, uint32_t channel, float value);
     void WriteChannelValue(uint32_t channel, float value);
     void WriteChannelValueDouble(uint32_t channel, double value);
     int32_t FindChannelsByName(uint32_t flags, const Drawing::StringBuffer& name, uint32_t nameSize,
                                uint32_t* channels, uint32_t* count);
     int32_t ReadChannelTextRecord(uint32_t flags, uint32_t channel, Drawing::Windows::_CHANTEXTRECORD* record);
-    void SetDimmingTheme();
-    void RequestPrint();
+    int32_t SetDimmingTheme(uint32_t theme) override;
+    int32_t RequestPrint(uint32_t pageType, uint32_t* dataAvailable, uint32_t alarmGroup, uint32_t numberOfDays) override;
     void SkipChannel();
-    void RequestStopHorn();
+    int32_t RequestStopHorn() override;
     // 0x8007139F while no server is connected; with one, writing is not offered here and it throws.
     virtual int32_t LockChannel(uint32_t channel, uint32_t seconds);
     Drawing::StringBuffer GetTOPButtonDescription(int32_t button) override;

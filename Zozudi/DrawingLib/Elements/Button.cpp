@@ -717,7 +717,7 @@ void Button::OnVisibleInLayoutChanged()
         for (const UserActionList* list : {&_mouseButtonUpActions, &_mouseButtonDownActions}) {
             const std::vector<RefCountedPtr<UserAction>> copy = list->GetActions();
             for (const RefCountedPtr<UserAction>& action : copy)
-                action->OnOwnerVisibilityChanged();
+                action->Cancel();
         }
     }
     MovableSizableRectangularElement::OnVisibleInLayoutChanged();

@@ -363,7 +363,7 @@ void Slider::OnVisibleInLayoutChanged()
         for (const UserActionList* list : {&_releaseActions, &_draggingActions}) {
             const std::vector<RefCountedPtr<UserAction>> copy = list->GetActions();
             for (const RefCountedPtr<UserAction>& action : copy)
-                action->OnOwnerVisibilityChanged();
+                action->Cancel();
         }
     }
     RotatableRectangularElement::OnVisibleInLayoutChanged();

@@ -626,7 +626,7 @@ void TextBox::OnTextEntered(void* context, const StringBuffer& text, IPlayWindow
         action->Execute(GetDrawingApplication(), window, project);
     box->_errorFlashActive = false;
     for (const RefCountedPtr<UserAction>& action : actions) {
-        if (action->Succeeded())
+        if (action->LastRunSucceeded())
             continue;
         box->_errorFlashActive = true;
         box->_errorFlashTogglesLeft = ErrorFlashToggles;

@@ -42,6 +42,9 @@ public:
 
     bool HasDefaultValue() const noexcept { return _hasDefaultValue; }
 
+    // A secret (a password): the property grid shows the value masked.
+    virtual bool IsSecret() const { return false; }
+
 protected:
     // The notifications of a plain value change, {this, -1, -1}.
     void RaiseValueChanging(Object* object) const;

@@ -1,5 +1,7 @@
 #include "DrawingLib/UserActions/ClearTrailUserAction.h"
 
+#include "DrawingLib/Elements/Map.h"
+
 namespace Drawing {
 
 namespace {
@@ -16,9 +18,9 @@ const Type ClearTrailUserAction::StaticType(
     u"ClearTrailUserAction", u"Clear Trail on Map", &UserAction::StaticType,
     [] { return static_cast<Object*>(new ClearTrailUserAction()); }, D::table, std::size(D::table));
 
-void ClearTrailUserAction::Execute(IDrawingApplication*, IPlayWindow*, IProject*)
+void ClearTrailUserAction::Execute(IDrawingApplication*, IPlayWindow* playWindow, IProject* project)
 {
-    ThrowNotImplemented();
+    FindMap(playWindow, project)->ClearTrails();
 }
 
 } // namespace Drawing

@@ -1,5 +1,9 @@
 #include "DrawingLib/UserActions/MapPZRUserAction.h"
 
+#include <cmath>
+
+#include "DrawingLib/Elements/Map.h"
+
 #include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/UInt32PDTraits.h"
 
@@ -25,9 +29,44 @@ const Type MapPZRUserAction::StaticType(
     u"MapPZUserAction", u"Map Pan, Zoom or Rotate action", &UserAction::StaticType,
     [] { return static_cast<Object*>(new MapPZRUserAction()); }, D::table, std::size(D::table));
 
-void MapPZRUserAction::Execute(IDrawingApplication*, IPlayWindow*, IProject*)
+void MapPZRUserAction::Execute(IDrawingApplication*, IPlayWindow* playWindow, IProject* project)
 {
-    ThrowNotImplemented();
+    Map* map = FindMap(playWindow, project);
+    // A step of a whole hundredth (100 div Step) of the view width; Step 0 and Steps above 100 have no
+    // such part and leave the camera as it is.
+    const bool hasStep = _step >= 1 && _step <= 100;
+    const float amount = hasStep ? map->GetCameraViewWidth() / static_cast<float>(100u / _step) : 0.0f;
+    const float cameraY = map->GetCameraY();
+    // The map's setters refuse a width of 0 or below, and keep the camera while it is dragged or wheel-zoomed.
+    switch (_actionType) {
+    case MapZoomIn:
+        if (hasStep)
+            map->SetCameraViewWidth(map->GetCameraViewWidth() - amount);
+        break;
+    case MapZoomOut:
+        if (hasStep)
+            map->SetCameraViewWidth(map->GetCameraViewWidth() + amount);
+        break;
+    case MapRotateClockwise:
+        map->SetCameraRotation(map->GetCameraRotation() + static_cast<float>(_step));
+        break;
+    case MapRotateAntiClockwise:
+        map->SetCameraRotation(map->GetCameraRotation() - static_cast<float>(_step));
+        break;
+    case MapPanUp:
+    case MapPanDown:
+    case MapPanLeft:
+    case MapPanRight: {
+        if (!hasStep)
+            break;
+        static constexpr float turns[] = {0.0f, 180.0f, 270.0f, 90.0f};
+        const auto angle = static_cast<float>(
+            static_cast<double>(map->GetCameraRotation() + turns[_actionType]) * 0.017453292519943295);
+        map->SetCameraX(map->GetCameraX() + std::sin(angle) * amount);
+        map->SetCameraY(cameraY + std::cos(angle) * amount);
+        break;
+    }
+    }
 }
 
 void MapPZRUserAction::SetStep(uint32_t step)

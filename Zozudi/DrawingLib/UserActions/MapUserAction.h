@@ -7,6 +7,7 @@
 
 namespace Drawing {
 
+class Map;
 class PropertyDescriptor;
 
 // What the map actions share: MapIdentifier picks the map they act on. No record of its own: each map
@@ -19,6 +20,10 @@ public:
     void SetMapIdentifier(int32_t mapIdentifier);
 
 protected:
+    // MapIdentifier -1: the nearest map beside the owner; otherwise the first map of that Identifier in the
+    // playing drawing. Throws Drawing::Exception when there is none.
+    Map* FindMap(IPlayWindow* playWindow, IProject* project) const;
+
     MapUserAction() = default;
     MapUserAction(const MapUserAction&) = default;
 

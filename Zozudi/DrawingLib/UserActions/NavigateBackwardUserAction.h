@@ -13,6 +13,8 @@ public:
     NavigateBackwardUserAction() = default;
     NavigateBackwardUserAction(const NavigateBackwardUserAction&) = default;
     NavigateBackwardUserAction* Clone() const override { return new NavigateBackwardUserAction(*this); }
+
+    void Navigate(NavFrame* navFrame) override;
 };
 
 } // namespace Drawing

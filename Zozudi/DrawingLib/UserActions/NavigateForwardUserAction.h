@@ -13,6 +13,8 @@ public:
     NavigateForwardUserAction() = default;
     NavigateForwardUserAction(const NavigateForwardUserAction&) = default;
     NavigateForwardUserAction* Clone() const override { return new NavigateForwardUserAction(*this); }
+
+    void Navigate(NavFrame* navFrame) override;
 };
 
 } // namespace Drawing

@@ -14,6 +14,10 @@ public:
     NavigateToAddressUserAction(const NavigateToAddressUserAction&) = default;
     NavigateToAddressUserAction* Clone() const override { return new NavigateToAddressUserAction(*this); }
 
+    void Navigate(NavFrame* navFrame) override;
+    // While the NavFrame shows Address (exactly).
+    bool IsRunning(IPlayWindow* playWindow, IProject* project) const override;
+
     const StringBuffer& GetAddress() const noexcept { return _address; }
 
 private:

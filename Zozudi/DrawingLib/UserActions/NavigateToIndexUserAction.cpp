@@ -1,5 +1,6 @@
 #include "DrawingLib/UserActions/NavigateToIndexUserAction.h"
 
+#include "DrawingLib/Elements/NavFrame.h"
 #include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/UInt32PDTraits.h"
 
@@ -20,5 +21,10 @@ const Type NavigateToIndexUserAction::StaticType(
     u"NavigateToIndexUserAction", u"Navigate To Index", &NavigateUserAction::StaticType,
     [] { return static_cast<Object*>(new NavigateToIndexUserAction()); }, D::table,
     std::size(D::table));
+
+void NavigateToIndexUserAction::Navigate(NavFrame* navFrame)
+{
+    navFrame->NavigateToIndex(_addressIndex);
+}
 
 } // namespace Drawing

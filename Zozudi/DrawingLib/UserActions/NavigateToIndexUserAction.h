@@ -16,6 +16,8 @@ public:
     NavigateToIndexUserAction(const NavigateToIndexUserAction&) = default;
     NavigateToIndexUserAction* Clone() const override { return new NavigateToIndexUserAction(*this); }
 
+    void Navigate(NavFrame* navFrame) override;
+
     uint32_t GetAddressIndex() const noexcept { return _addressIndex; }
 
 private:

@@ -13,6 +13,8 @@ public:
     NavigateToNextUserAction() = default;
     NavigateToNextUserAction(const NavigateToNextUserAction&) = default;
     NavigateToNextUserAction* Clone() const override { return new NavigateToNextUserAction(*this); }
+
+    void Navigate(NavFrame* navFrame) override;
 };
 
 } // namespace Drawing

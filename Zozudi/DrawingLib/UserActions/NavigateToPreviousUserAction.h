@@ -13,6 +13,8 @@ public:
     NavigateToPreviousUserAction() = default;
     NavigateToPreviousUserAction(const NavigateToPreviousUserAction&) = default;
     NavigateToPreviousUserAction* Clone() const override { return new NavigateToPreviousUserAction(*this); }
+
+    void Navigate(NavFrame* navFrame) override;
 };
 
 } // namespace Drawing

@@ -1,5 +1,7 @@
 #include "DrawingLib/UserActions/NavigateUserAction.h"
 
+#include "DrawingLib/Elements/NavFrame.h"
+#include "DrawingLib/IPlayWindow.h"
 #include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/StringPDTraits.h"
 
@@ -22,9 +24,23 @@ NavigateUserAction::NavigateUserAction() : _navFrameName(D::navFrameNamePD.GetDe
 {
 }
 
-void NavigateUserAction::Execute(IDrawingApplication*, IPlayWindow*, IProject*)
+NavFrame* NavigateUserAction::FindNavFrame(IPlayWindow* playWindow, IProject* project) const
 {
-    ThrowNotImplemented();
+    return static_cast<NavFrame*>(FindByKey(playWindow, project, NavFrame::StaticType, [&](Element* element) {
+        return static_cast<NavFrame*>(element)->GetNavFrameName() == _navFrameName;
+    }));
+}
+
+void NavigateUserAction::Execute(IDrawingApplication*, IPlayWindow* playWindow, IProject* project)
+{
+    NavFrame* navFrame = FindNavFrame(playWindow, project);
+    if (navFrame != nullptr) {
+        Navigate(navFrame);
+        return;
+    }
+    if (playWindow != nullptr)
+        playWindow->ShowMessageBox(StringBuffer::Formatted(
+            u"Trying to navigate in a panel named \"%s\", but no such panel was found.", _navFrameName));
 }
 
 } // namespace Drawing

@@ -1,15 +1,25 @@
 #include "DrawingLib/UserActions/OpenFrameUserAction.h"
 
+#include "DrawingLib/Assert.h"
+#include "DrawingLib/Elements/Element.h"
+#include "DrawingLib/Elements/FloatingFrame.h"
+#include "DrawingLib/Elements/RectangularElement.h"
+#include "DrawingLib/IPlayWindow.h"
+#include "DrawingLib/IProjectOrFrame.h"
 #include "DrawingLib/PropertyDescriptors/BoolPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/CoordPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/MissingValuePropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/ObjectCollectionPropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/TypedObjectPropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/UInt32PDTraits.h"
 #include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
 #include "DrawingLib/UserActions/SavedProperty.h"
+#include "DrawingLib/Xml/XmlObjectCopy.h"
 
 namespace Drawing {
+
+DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/OpenFrameUserAction");
 
 namespace {
 
@@ -61,7 +71,7 @@ struct OpenFrameUserActionDescriptors {
         u"SavedProperties", nullptr, nullptr, false, true,
         // The list shows itself empty, so every index it is given is its end: appending keeps file order.
         [](Object* object, uint32_t, Object* child) {
-            AsAction(object)->AppendSavedProperty(static_cast<SavedProperty*>(child));
+            AsAction(object)->ApplySavedProperty(static_cast<SavedProperty*>(child));
         },
         [](Object*, uint32_t) { return false; }, [](const Object*) { return 0u; },
         [](const Object*, uint32_t) -> Object* { return nullptr; }, &SavedPropertyTypes};
@@ -89,11 +99,53 @@ OpenFrameUserAction::OpenFrameUserAction()
     const Type* frameType = Type::FindByName(u"FloatingFrame");
     if (frameType != nullptr && frameType->factory != nullptr)
         _frame = RefCountedPtr<Object>(frameType->factory(), adoptRef);
+    CopyFlagsToFrame();
 }
 
-void OpenFrameUserAction::Execute(IDrawingApplication*, IPlayWindow*, IProject*)
+// The copy's frame is a copy of the frame, bindings included; only the frame's owner attaches it.
+OpenFrameUserAction::OpenFrameUserAction(const OpenFrameUserAction& other)
+    : UserAction(other),
+      IButtonUserAction(other),
+      _movableByUser(other._movableByUser),
+      _xOffset(other._xOffset),
+      _yOffset(other._yOffset),
+      _openAnimationDuration(other._openAnimationDuration),
+      _autoCloseTimeout(other._autoCloseTimeout),
+      _closeOnDeselect(other._closeOnDeselect)
 {
-    ThrowNotImplemented();
+    if (other._frame)
+        _frame = CopyObject(other._frame.Get());
+    CopyFlagsToFrame();
+}
+
+void OpenFrameUserAction::Execute(IDrawingApplication*, IPlayWindow* playWindow, IProject*)
+{
+    auto* frame = dynamic_cast<FloatingFrame*>(_frame.Get());
+    if (frame == nullptr || playWindow == nullptr)
+        return;
+    if (playWindow->IsFloatingFrameShown(frame)) {
+        playWindow->CloseFloatingFrame(frame);
+        return;
+    }
+    frame->Reload();
+    auto* owner = dynamic_cast<RectangularElement*>(GetOwner());
+    DRAWING_ASSERT(owner != nullptr, u"owner != nullptr");
+    playWindow->ShowFloatingFrame(frame, owner, _xOffset, _yOffset, _openAnimationDuration, _autoCloseTimeout);
+    // Keyboard input goes to the opened frame.
+    if (frame->GetRootElement() != nullptr)
+        playWindow->SetKeyboardInputElement(frame->GetRootElement(), nullptr, nullptr, false);
+}
+
+void OpenFrameUserAction::Cancel()
+{
+    auto* frame = dynamic_cast<FloatingFrame*>(_frame.Get());
+    IProjectOrFrame* projectOrFrame = GetOwner() != nullptr ? GetOwner()->TryGetProjectOrFrame() : nullptr;
+    if (frame == nullptr || projectOrFrame == nullptr)
+        return;
+    std::vector<IPlayWindow*> windows;
+    projectOrFrame->GetPlayWindows(windows);
+    if (!windows.empty() && windows.front()->IsFloatingFrameShown(frame))
+        windows.front()->CloseFloatingFrame(frame);
 }
 
 void OpenFrameUserAction::AttachDataProvider(IDataProvider* newDP)
@@ -132,16 +184,42 @@ void OpenFrameUserAction::SetFileName(const StringBuffer& fileName)
 void OpenFrameUserAction::SetMovableByUser(bool movableByUser)
 {
     D::movableByUserPD.SetIfChanged(this, _movableByUser, movableByUser);
+    CopyFlagsToFrame();
 }
 
 void OpenFrameUserAction::SetCloseOnDeselect(bool closeOnDeselect)
 {
     D::closeOnDeselectPD.SetIfChanged(this, _closeOnDeselect, closeOnDeselect);
+    CopyFlagsToFrame();
 }
 
-void OpenFrameUserAction::AppendSavedProperty(SavedProperty* savedProperty)
+void OpenFrameUserAction::CopyFlagsToFrame()
 {
-    _savedProperties.emplace_back(savedProperty, addRef);
+    if (auto* frame = dynamic_cast<FloatingFrame*>(_frame.Get())) {
+        frame->SetMovableByUser(_movableByUser);
+        frame->SetCloseOnDeselect(_closeOnDeselect);
+    }
+}
+
+void OpenFrameUserAction::ApplySavedProperty(SavedProperty* savedProperty)
+{
+    DRAWING_ASSERT(savedProperty != nullptr, u"sp != nullptr");
+    auto* frame = dynamic_cast<BindableObject*>(_frame.Get());
+    if (frame == nullptr)
+        return;
+    const StringBuffer& name = savedProperty->GetName();
+    if (PropertyDescriptor* descriptor = frame->GetPropertyDescriptor(name.View())) {
+        ValuePropertyDescriptor* value = descriptor->AsValuePD();
+        if (value == nullptr)
+            return;
+        value->SetValueFromText(frame, savedProperty->GetValue().View());
+    } else {
+        frame->AddMissingPropertyDescriptor(new MissingValuePropertyDescriptor(name.View(), savedProperty->GetValue()));
+    }
+    // The frame's list refuses a binding it cannot take, as a file's would.
+    Binding* binding = savedProperty->GetBinding();
+    if (binding != nullptr && frame->CanInsertBinding(binding))
+        frame->InsertBinding(frame->GetBindingCount(), binding);
 }
 
 } // namespace Drawing

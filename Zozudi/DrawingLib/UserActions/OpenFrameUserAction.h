@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "DrawingLib/RefCountedPtr.h"
 #include "DrawingLib/UserActions/IButtonUserAction.h"
@@ -13,17 +12,20 @@ class SavedProperty;
 
 // Opens a drawing as a floating frame over the playing drawing. The action owns its frame from the start
 // and never replaces it: the file's "Frame" child is read into that frame, and FileName is the frame's
-// Path. Copies share the frame.
+// Path. A copy owns a copy of the frame.
 class OpenFrameUserAction : public UserAction, public IButtonUserAction {
 public:
     static const Type StaticType;
     const Type& GetType() const override { return StaticType; }
 
     OpenFrameUserAction();
-    OpenFrameUserAction(const OpenFrameUserAction&) = default;
+    OpenFrameUserAction(const OpenFrameUserAction& other);
     OpenFrameUserAction* Clone() const override { return new OpenFrameUserAction(*this); }
 
+    // Closes the frame when the window shows it, otherwise shows it beside the owner.
     void Execute(IDrawingApplication* application, IPlayWindow* playWindow, IProject* project) override;
+    // Closes the frame in the first play window of the owner's drawing, when it shows it there.
+    void Cancel() override;
 
     // The frame's bindings live with the action's: attached after it, detached before it.
     void AttachDataProvider(IDataProvider* newDP) override;
@@ -43,13 +45,16 @@ public:
     float GetYOffset() const noexcept { return _yOffset; }
     uint32_t GetOpenAnimationDuration() const noexcept { return _openAnimationDuration; }
 
-    // The property values that older files kept for the frame, in file order. The SavedProperties
-    // collection takes them but shows itself empty, so they are never written back.
-    const std::vector<RefCountedPtr<SavedProperty>>& GetSavedProperties() const noexcept { return _savedProperties; }
-    void AppendSavedProperty(SavedProperty* savedProperty);
+    // A property value that older files kept for the frame, applied to the frame at once: a value property
+    // of that name takes the text, an unknown name becomes a Missing property of the frame, and the binding
+    // joins the frame's. The SavedProperties collection shows itself empty, so nothing is written back.
+    void ApplySavedProperty(SavedProperty* savedProperty);
 
 private:
     friend struct OpenFrameUserActionDescriptors;
+
+    // The frame's own flags follow the action's.
+    void CopyFlagsToFrame();
 
     RefCountedPtr<Object> _frame;
     bool _movableByUser = true;
@@ -58,7 +63,6 @@ private:
     uint32_t _openAnimationDuration = 120;
     uint32_t _autoCloseTimeout = 0;
     bool _closeOnDeselect = false;
-    std::vector<RefCountedPtr<SavedProperty>> _savedProperties;
 };
 
 } // namespace Drawing

@@ -1,5 +1,7 @@
 #include "DrawingLib/UserActions/ResetMapCameraRotationUserAction.h"
 
+#include "DrawingLib/Elements/Map.h"
+
 namespace Drawing {
 
 namespace {
@@ -16,9 +18,9 @@ const Type ResetMapCameraRotationUserAction::StaticType(
     u"ResetMapCameraRotationUserAction", u"Reset Map Camera Rotation", &UserAction::StaticType,
     [] { return static_cast<Object*>(new ResetMapCameraRotationUserAction()); }, D::table, std::size(D::table));
 
-void ResetMapCameraRotationUserAction::Execute(IDrawingApplication*, IPlayWindow*, IProject*)
+void ResetMapCameraRotationUserAction::Execute(IDrawingApplication*, IPlayWindow* playWindow, IProject* project)
 {
-    ThrowNotImplemented();
+    FindMap(playWindow, project)->SetCameraRotation(0.0f);
 }
 
 } // namespace Drawing

@@ -1,6 +1,8 @@
 #include "DrawingLib/Variables/BoolVariableSetter.h"
 
+#include "DrawingLib/IDrawingApplication.h"
 #include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
+#include "DrawingLib/Variables/TypedVariable.h"
 
 namespace Drawing {
 
@@ -25,6 +27,22 @@ const Type BoolVariableSetter::StaticType(
 void BoolVariableSetter::SetSetValueType(_ENUM_SET_VARIABLE value)
 {
     D::setValueTypePD.SetIfChanged(this, _setValueType, value);
+}
+
+
+void BoolVariableSetter::Apply(const RefCountedPtr<IVariable>& variable)
+{
+    if (_setValueType == SetVariableValue) {
+        TypedVariableSeter::Apply(variable);
+        return;
+    }
+    // This setter names a missing variable by its key.
+    const RefCountedPtr<IVariable> live = FindVariable(variable, variable->GetNameWithGroupNumber());
+    const auto* found = dynamic_cast<const BoolVariable*>(live.Get());
+    if (found == nullptr) // another value type: nothing to write
+        return;
+    const bool result = _setValueType == SetVariableToggle ? !found->GetValue() : found->GetValue();
+    GetDrawingApplication()->WriteVariableValueByKey(variable->GetNameWithGroupNumber(), VariableValueText(result));
 }
 
 } // namespace Drawing

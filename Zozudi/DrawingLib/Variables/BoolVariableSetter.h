@@ -14,6 +14,8 @@ public:
     BoolVariableSetter() = default;
     BoolVariableSetter(const BoolVariableSetter&) = default;
 
+    void Apply(const RefCountedPtr<IVariable>& variable) override;
+
     _ENUM_SET_VARIABLE GetSetValueType() const noexcept { return _setValueType; }
     void SetSetValueType(_ENUM_SET_VARIABLE value);
 

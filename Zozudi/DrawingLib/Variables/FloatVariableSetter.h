@@ -14,6 +14,8 @@ public:
     FloatVariableSetter() = default;
     FloatVariableSetter(const FloatVariableSetter&) = default;
 
+    void Apply(const RefCountedPtr<IVariable>& variable) override;
+
     _ENUM_SET_VARIABLE GetSetValueType() const noexcept { return _setValueType; }
     void SetSetValueType(_ENUM_SET_VARIABLE value);
 

@@ -1,6 +1,8 @@
 #include "DrawingLib/Variables/StringVariableSetter.h"
 
+#include "DrawingLib/IDrawingApplication.h"
 #include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
+#include "DrawingLib/Variables/TypedVariable.h"
 
 namespace Drawing {
 
@@ -25,6 +27,32 @@ const Type StringVariableSetter::StaticType(
 void StringVariableSetter::SetSetValueType(_ENUM_SET_STRING value)
 {
     D::setValueTypePD.SetIfChanged(this, _setValueType, value);
+}
+
+
+void StringVariableSetter::Apply(const RefCountedPtr<IVariable>& variable)
+{
+    if (_setValueType == SetString) {
+        TypedVariableSeter::Apply(variable);
+        return;
+    }
+    if (_setValueType == SetStringClear) {
+        GetDrawingApplication()->WriteVariableValueByKey(variable->GetNameWithGroupNumber(), StringBuffer());
+        return;
+    }
+    const RefCountedPtr<IVariable> live = FindVariable(variable, variable->GetNameWithGroupName());
+    const auto* found = dynamic_cast<const StringVariable*>(live.Get());
+    if (found == nullptr) // another value type: nothing to write
+        return;
+    StringBuffer text = found->GetValue();
+    if (_setValueType == SetStringAppend) {
+        text.Append(GetValue());
+    } else if (_setValueType == SetStringInsertAtBeginning) {
+        StringBuffer joined = GetValue();
+        joined.Append(text);
+        text = std::move(joined);
+    }
+    GetDrawingApplication()->WriteVariableValueByKey(variable->GetNameWithGroupNumber(), text);
 }
 
 } // namespace Drawing

@@ -14,6 +14,8 @@ public:
     StringVariableSetter() = default;
     StringVariableSetter(const StringVariableSetter&) = default;
 
+    void Apply(const RefCountedPtr<IVariable>& variable) override;
+
     _ENUM_SET_STRING GetSetValueType() const noexcept { return _setValueType; }
     void SetSetValueType(_ENUM_SET_STRING value);
 

@@ -42,7 +42,7 @@ public:
         if (throws)
             throw Exception(StringBuffer(u"failed"));
     }
-    void OnOwnerVisibilityChanged() override { log->push_back(name + " sees visibility"); }
+    void Cancel() override { log->push_back(name + " sees visibility"); }
 };
 
 const Type SliderTestAction::StaticType(u"SliderTestAction", nullptr, &TestAction::StaticType,

@@ -86,7 +86,7 @@ public:
         if (throws)
             throw Exception(StringBuffer(u"refused"));
     }
-    bool Succeeded() const override { return succeeds; }
+    bool LastRunSucceeded() const override { return succeeds; }
 
     std::string name;
     std::vector<std::string>* log;

@@ -205,25 +205,6 @@ TEST(LibraryUserActions, MarkersSayWhichElementListsTakeAnAction)
     }
 }
 
-TEST(LibraryUserActions, ExecuteIsNotImplementedYetAndSaysWhichAction)
-{
-    std::vector<const Type*> types;
-    UserAction::StaticType.GetCreatableTypes(types);
-    for (const Type* type : types) {
-        SCOPED_TRACE(Utf8(type->GetTypeName()));
-        RefCountedPtr<Object> object = Create(*type);
-        auto* action = dynamic_cast<UserAction*>(object.Get());
-        ASSERT_NE(action, nullptr);
-        EXPECT_FALSE(action->IsRunning(nullptr, nullptr));
-        try {
-            action->Execute(nullptr, nullptr, nullptr);
-            ADD_FAILURE() << "expected NotImplementedException";
-        } catch (const NotImplementedException& e) {
-            EXPECT_EQ(e.GetMessage().ToUtf8(), Utf8(type->GetDisplayName()) + " Not implemented in KOVA");
-        }
-    }
-}
-
 // The floating frame of the action that opens one is written with it, as an element.
 const std::string kDefaultFrameChild = "\t<Frame>\r\n\t\t<FloatingFrame/>\r\n\t</Frame>\r\n";
 
@@ -258,7 +239,7 @@ TEST(LibraryUserActions, MapActionReadsItsSettingsAndWritesOnlyThoseOffDefault)
                  "Identifier of the Map (0 based index).\r\nUse default (-1) for closest Map.");
 }
 
-TEST(LibraryUserActions, FieldPropertiesNotifyOnEveryWriteAndCopiesKeepValuesAndOwner)
+TEST(LibraryUserActions, FieldPropertiesNotifyOnEveryWriteAndCopiesKeepValuesWithoutOwner)
 {
     auto action = MakeRefCounted<NavigateToIndexUserAction>();
     EXPECT_EQ(action->GetNavFrameName(), u"NAVFRAME");
@@ -273,18 +254,21 @@ TEST(LibraryUserActions, FieldPropertiesNotifyOnEveryWriteAndCopiesKeepValuesAnd
     RefCountedPtr<UserAction> copy(action->Clone(), adoptRef);
     EXPECT_EQ(copy->GetType().GetTypeName(), u"NavigateToIndexUserAction");
     EXPECT_EQ(static_cast<NavigateToIndexUserAction*>(copy.Get())->GetAddressIndex(), 3u);
-    EXPECT_EQ(copy->GetOwner(), owner);
+    EXPECT_EQ(copy->GetOwner(), nullptr);
+    action->SetOwner(nullptr);
 }
 
-TEST(OpenFrameUserAction, SavedPropertiesAreReadInFileOrderAndNeverWritten)
+TEST(OpenFrameUserAction, SavedPropertiesApplyToTheFrameInFileOrderAndAreNeverWritten)
 {
     const std::string document =
         Document("<OpenFrameUserAction XOffset=\"12.5\" CloseOnDeselect=\"True\">\r\n"
                  "\t<SavedProperties>\r\n"
-                 "\t\t<SavedProperty Name=\"Level\" Value=\"1\"/>\r\n"
-                 "\t\t<SavedProperty Name=\"Level\" Value=\"2\">\r\n"
-                 "\t\t\t<Binding>\r\n\t\t\t\t<ValueCompareBinding FirstValue=\"3\"/>\r\n\t\t\t</Binding>\r\n"
+                 "\t\t<SavedProperty Name=\"Width\" Value=\"10\"/>\r\n"
+                 "\t\t<SavedProperty Name=\"Width\" Value=\"20\">\r\n"
+                 "\t\t\t<Binding>\r\n\t\t\t\t<ValueCompareBinding TargetPropertyName=\"Width\" FirstValue=\"3\"/>\r\n"
+                 "\t\t\t</Binding>\r\n"
                  "\t\t</SavedProperty>\r\n"
+                 "\t\t<SavedProperty Name=\"Pumps\" Value=\"7\"/>\r\n"
                  "\t</SavedProperties>\r\n"
                  "</OpenFrameUserAction>\r\n");
     std::vector<LoadMessage> messages;
@@ -295,18 +279,19 @@ TEST(OpenFrameUserAction, SavedPropertiesAreReadInFileOrderAndNeverWritten)
     EXPECT_EQ(action->GetXOffset(), 12.5f);
     EXPECT_TRUE(action->GetCloseOnDeselect());
 
-    // Later entries win when the frame applies them, so the file's order must survive.
-    const auto& saved = action->GetSavedProperties();
-    ASSERT_EQ(saved.size(), 2u);
-    EXPECT_EQ(saved[0]->GetValue(), u"1");
-    EXPECT_EQ(saved[1]->GetValue(), u"2");
-    EXPECT_EQ(saved[0]->GetBinding(), nullptr);
-    ASSERT_NE(saved[1]->GetBinding(), nullptr);
-    EXPECT_EQ(saved[1]->GetBinding()->GetType().GetTypeName(), u"ValueCompareBinding");
+    // The later value wins; the unknown name survives as the frame's own attribute; the binding joins the frame.
+    auto* frame = dynamic_cast<BindableObject*>(action->GetFrame());
+    ASSERT_NE(frame, nullptr);
+    StringBuffer width;
+    frame->GetPropertyDescriptor(u"Width")->AsValuePD()->GetValueText(frame, width);
+    EXPECT_EQ(width, u"20");
+    ASSERT_EQ(frame->GetBindingCount(), 1u);
+    EXPECT_EQ(frame->GetBinding(0)->GetType().GetTypeName(), u"ValueCompareBinding");
 
-    EXPECT_EQ(TestSupport::WriteObjectDocument(action),
-              Document("<OpenFrameUserAction XOffset=\"12.5\" CloseOnDeselect=\"True\">\r\n" + kDefaultFrameChild +
-                       "</OpenFrameUserAction>\r\n"));
+    const std::string written = TestSupport::WriteObjectDocument(action);
+    EXPECT_EQ(written.find("SavedProperties"), std::string::npos);
+    EXPECT_NE(written.find("Pumps=\"7\""), std::string::npos);
+    EXPECT_NE(written.find("Width=\"20\""), std::string::npos);
 }
 
 TEST(OpenFrameUserAction, FileNameIsNeverWrittenAndFollowsTheFrame)

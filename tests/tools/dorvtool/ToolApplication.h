@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DrawingLib/Variables/IVariable.h"
 #include "support/NoGraphicsApplication.h"
 
 // The application object of the test driver: plain files, the Day theme (or the one asked for). Zip archives
@@ -36,6 +37,10 @@ public:
         return nullptr;
     }
     bool GetLocalTime(int64_t secondsSince1970, Drawing::LocalTime& out) const override;
+    // No runtime application and no variables: commands are E_NOTIMPL, writes go nowhere.
+    int32_t ExecuteKEPClientCommand(uint32_t) override { return int32_t(0x80004001); }
+    Drawing::RefCountedPtr<Drawing::IVariable> FindVariable(const Drawing::StringBuffer&) override { return nullptr; }
+    void WriteVariableValueByKey(const Drawing::StringBuffer&, const Drawing::StringBuffer&) override {}
 
     uint32_t selectedTheme = 1;
 };
