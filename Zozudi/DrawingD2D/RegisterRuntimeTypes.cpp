@@ -33,6 +33,10 @@
 #include "DrawingD2D/WindowsBindings/VariableBinding.h"
 #include "DrawingD2D/WindowsUserActions/LoginLevelBinding.h"
 #include "DrawingD2D/WindowsUserActions/TypedRetainValue.h"
+#include "DrawingD2D/WindowsElements/AlarmList.h"
+#include "DrawingD2D/WindowsElements/ChannelList.h"
+#include "DrawingD2D/WindowsElements/ChannelXXXList.h"
+#include "DrawingD2D/WindowsElements/GroupList.h"
 #include "DrawingLib/Type.h"
 
 namespace Drawing::Windows {
@@ -111,6 +115,11 @@ void RegisterRuntimeTypes()
     Type::Register(::ScreenResolutionBinding::StaticType);
     Type::Register(::TOPButtonDescriptionBinding::StaticType);
     Type::Register(::TOPButtonStatusBinding::StaticType);
+    // The list elements.
+    Type::Register(ChannelXXXList::StaticType);
+    Type::Register(AlarmList::StaticType);
+    Type::Register(ChannelList::StaticType);
+    Type::Register(GroupList::StaticType);
 }
 
 } // namespace Drawing::Windows

@@ -55,6 +55,8 @@ public:
     std::vector<std::u16string> WatchedPaths() const;
     // A fixed zone east of UTC by localTimeOffsetSeconds, without daylight saving.
     bool GetLocalTime(int64_t secondsSince1970, Drawing::LocalTime& out) const override;
+    bool GetTimeFromLocalTime(const Drawing::LocalTime& local, int64_t& secondsSince1970) const override;
+    bool IsDebuggerPresent() const override { return debuggerPresent; }
 
     uint32_t selectedTheme = 1;
     uint64_t animationTime = 0;
@@ -67,6 +69,11 @@ public:
     int32_t channelWriteResult = 0;
     int64_t localTimeOffsetSeconds = 0;
     bool localTimeFails = false;
+    // Summer time, one hour ahead, from start (included) to end (excluded), both UTC seconds; none while
+    // end is not after start.
+    int64_t daylightSavingStart = 0;
+    int64_t daylightSavingEnd = 0;
+    bool debuggerPresent = false;
     std::map<std::u16string, std::string> files; // by exact path
     bool failWrites = false;
     int reads = 0;
@@ -87,6 +94,8 @@ public:
     };
 
 private:
+    int64_t OffsetAt(int64_t secondsSince1970) const;
+
     Drawing::IDrawingApplication* _previous;
     // Shared with the tokens, which may outlive the application.
     std::shared_ptr<std::vector<Watch*>> _watches = std::make_shared<std::vector<Watch*>>();

@@ -36,6 +36,8 @@ public:
         return nullptr;
     }
     bool GetLocalTime(int64_t secondsSince1970, Drawing::LocalTime& out) const override;
+    bool GetTimeFromLocalTime(const Drawing::LocalTime& local, int64_t& secondsSince1970) const override;
+    bool IsDebuggerPresent() const override { return false; }
 
     uint32_t selectedTheme = 1;
 };
