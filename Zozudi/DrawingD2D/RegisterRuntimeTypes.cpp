@@ -33,10 +33,12 @@
 #include "DrawingD2D/WindowsBindings/VariableBinding.h"
 #include "DrawingD2D/WindowsUserActions/LoginLevelBinding.h"
 #include "DrawingD2D/WindowsUserActions/TypedRetainValue.h"
+#include "DrawingD2D/WindowsElements/AlarmHistoryList.h"
 #include "DrawingD2D/WindowsElements/AlarmList.h"
 #include "DrawingD2D/WindowsElements/ChannelList.h"
 #include "DrawingD2D/WindowsElements/ChannelXXXList.h"
 #include "DrawingD2D/WindowsElements/GroupList.h"
+#include "DrawingD2D/WindowsElements/OperatorLogList.h"
 #include "DrawingLib/Type.h"
 
 namespace Drawing::Windows {
@@ -118,8 +120,10 @@ void RegisterRuntimeTypes()
     // The list elements.
     Type::Register(ChannelXXXList::StaticType);
     Type::Register(AlarmList::StaticType);
+    Type::Register(AlarmHistoryList::StaticType);
     Type::Register(ChannelList::StaticType);
     Type::Register(GroupList::StaticType);
+    Type::Register(OperatorLogList::StaticType);
 }
 
 } // namespace Drawing::Windows

@@ -83,7 +83,8 @@ AlarmList::AlarmList()
 {
     SetSize(true, 768, 128);
     // Columns 0 to 12 in id order; never Acknowledge.
-    ApplyColumnDefaults({false, true, false, false, false, false, true, false, false, false, false, false, true, false});
+    static constexpr bool defaults[ColumnCount] = {false, true, false, false, false, false, true, false, false, false, false, false, true, false};
+    ApplyColumnDefaults(defaults);
 }
 
 AlarmList::~AlarmList() = default;
@@ -146,11 +147,7 @@ void AlarmList::Refresh()
 
 void AlarmList::OnRefreshTimer(void* context, bool cancelled)
 {
-    auto* list = static_cast<AlarmList*>(context);
-    if (cancelled)
-        list->StopRefreshTimer();
-    else
-        list->Refresh();
+    RefreshListOnTimer<AlarmList>(context, cancelled);
 }
 
 void AlarmList::OnPlayStarted()

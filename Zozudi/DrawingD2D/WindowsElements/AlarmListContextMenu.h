@@ -43,4 +43,13 @@ public:
 // An alarm-list entry for a channel alone: time 0, marker 0, level 0.
 AlarmListEntry MakeChannelEntry(uint32_t channel);
 
+// The lists' row menus. Loading hands the menu the translation table of the window's drawing and the
+// current language and loads its drawing again when needed: false when the window's project has no root.
+bool LoadContextMenu(FloatingFrame& menu, IPlayWindow* window);
+void CloseContextMenu(FloatingFrame& menu, IPlayWindow* window);
+// Loads the menu, places it at the release point beside the list, shows it for timeOut seconds (0: until
+// closed) and gives it the keyboard.
+void ShowRowContextMenu(RectangularElement& list, FloatingFrame& menu, IPlayWindow& window, float x, float y,
+                        uint32_t timeOut);
+
 } // namespace Drawing::Windows

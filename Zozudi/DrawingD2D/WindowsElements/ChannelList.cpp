@@ -61,7 +61,8 @@ ChannelList::ChannelList()
 {
     SetSize(true, 768, 128);
     // Columns 0, 1, 2 and 5 to 12; never Date, Time or Acknowledge.
-    ApplyColumnDefaults({false, true, true, false, false, true, true, true, true, true, true, true, true, false});
+    static constexpr bool defaults[ColumnCount] = {false, true, true, false, false, true, true, true, true, true, true, true, true, false};
+    ApplyColumnDefaults(defaults);
 }
 
 ChannelList::~ChannelList() = default;
@@ -172,11 +173,7 @@ void ChannelList::Refresh()
 
 void ChannelList::OnRefreshTimer(void* context, bool cancelled)
 {
-    auto* list = static_cast<ChannelList*>(context);
-    if (cancelled)
-        list->StopRefreshTimer();
-    else
-        list->Refresh();
+    RefreshListOnTimer<ChannelList>(context, cancelled);
 }
 
 void ChannelList::OnPlayStarted()

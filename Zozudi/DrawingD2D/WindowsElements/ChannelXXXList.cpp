@@ -21,8 +21,6 @@ namespace Drawing::Windows {
 
 namespace {
 
-constexpr uint32_t RefreshIntervalMs = 100;
-
 constexpr ListColumnSpec Catalogue[] = {
     {u"#", HorzAlignment::Right, 15},           {u"Tag", HorzAlignment::Center, 50},
     {u"Channel", HorzAlignment::Right, 40},     {u"Date", HorzAlignment::Center, 50},
@@ -42,12 +40,6 @@ std::unique_ptr<CatalogueListColumn> MakeColumn(ListView* owner, uint32_t id, co
 bool Contains(const Rect& r, float x, float y)
 {
     return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
-}
-
-uint32_t CurrentLanguage()
-{
-    const Dictionary* dictionary = GetDictionary();
-    return dictionary != nullptr ? dictionary->GetCurrentLanguage() : 0;
 }
 
 } // namespace
@@ -74,7 +66,7 @@ const Type ChannelXXXList::StaticType(u"ChannelXXXListPDs", u"ChannelXXXList", &
                                       std::size(D::table));
 
 ChannelXXXList::ChannelXXXList()
-    : _contextMenu(new AlarmListContextMenu(this), adoptRef), _catalogue(*this, Catalogue, &MakeColumn)
+    : CatalogueListView(Catalogue, &MakeColumn, false), _contextMenu(new AlarmListContextMenu(this), adoptRef)
 {
     SetSize(true, 768, 128);
 }
@@ -112,67 +104,7 @@ void ChannelXXXList::SetShowLimits(bool value)
     SetColumnVisible(SecondLimitColumn, value, u"ShowLimits");
 }
 
-void ChannelXXXList::SetColumnVisible(uint32_t id, bool visible, const char16_t* propertyName)
-{
-    SetColumnVisible(id, visible, GetPropertyDescriptor(propertyName));
-}
-
-void ChannelXXXList::ApplyColumnDefaults(const bool (&defaults)[ColumnCount])
-{
-    IDrawingApplication* application = GetDrawingApplication();
-    const bool debugger = application != nullptr && application->IsDebuggerPresent();
-    for (uint32_t id = 0; id < ColumnCount; ++id) {
-        const bool visible = defaults[id] || (id == IndexColumn && debugger);
-        if (visible)
-            ShowColumn(id);
-    }
-}
-
-// ---- Columns ----
-
-void ChannelXXXList::SetColumnVisible(uint32_t id, bool visible, PropertyDescriptor* descriptor)
-{
-    const EventArgs args{descriptor, -1, -1};
-    if (descriptor != nullptr)
-        OnPropertyChanging(args);
-    if (visible)
-        ShowColumn(id);
-    else
-        HideColumn(id);
-    if (descriptor != nullptr)
-        OnPropertyChanged(args);
-}
-
-void ChannelXXXList::ShowColumn(uint32_t id) { _catalogue.Show(id); }
-
-void ChannelXXXList::HideColumn(uint32_t id) { _catalogue.Hide(id); }
-
-void ChannelXXXList::LayoutColumns() { _catalogue.Layout(); }
-
-void ChannelXXXList::OnPropertyChanged(const EventArgs& args)
-{
-    ListView::OnPropertyChanged(args);
-    if (args.descriptor != nullptr && args.descriptor->GetName() == StringBuffer(u"VertScrollBarSize"))
-        LayoutColumns();
-}
-
-void ChannelXXXList::UpdateLayout()
-{
-    ListView::UpdateLayout();
-    LayoutColumns();
-}
-
 // ---- Rows ----
-
-std::vector<std::unique_ptr<ListViewItem>> ChannelXXXList::GetRows(uint32_t first, uint32_t count)
-{
-    std::vector<std::unique_ptr<ListViewItem>> rows;
-    for (uint64_t i = first; i < uint64_t{first} + count; ++i)
-        rows.push_back(FillRow(static_cast<uint32_t>(i)));
-    return rows;
-}
-
-std::unique_ptr<ListViewItem> ChannelXXXList::FillRow(uint32_t) { return nullptr; }
 
 bool ChannelXXXList::IsRecordRow() const { return false; }
 
@@ -239,11 +171,7 @@ std::unique_ptr<ListViewItem> ChannelXXXList::BuildChannelRow(uint32_t index, ui
     return row;
 }
 
-bool ChannelXXXList::IsDebuggerPresent() const
-{
-    const IDrawingApplication* application = GetDrawingApplication();
-    return application != nullptr && application->IsDebuggerPresent();
-}
+
 
 int64_t ChannelXXXList::GetPressedRecordIndex() const
 {
@@ -276,8 +204,7 @@ void ChannelXXXList::OnVisibleInLayoutChanged()
         owner->GetPlayWindows(windows);
         if (windows.empty())
             return;
-        if (windows.front()->IsFloatingFrameShown(_contextMenu.Get()))
-            windows.front()->CloseFloatingFrame(_contextMenu.Get());
+        CloseContextMenu(*_contextMenu, windows.front());
     }
     ListView::OnVisibleInLayoutChanged();
 }
@@ -291,28 +218,15 @@ void ChannelXXXList::OnMouseButtonDown(IPlayWindow* window, bool playing, float 
         ListView::OnMouseButtonDown(window, playing, x, y, capturingElementOut);
         return;
     }
-    if (window != nullptr && window->IsFloatingFrameShown(_contextMenu.Get()))
-        window->CloseFloatingFrame(_contextMenu.Get());
+    CloseContextMenu(*_contextMenu, window);
 }
 
 void ChannelXXXList::OnMouseButtonUp(IPlayWindow* window, bool playing, float x, float y)
 {
     if (playing && window != nullptr && _allowContextMenu && !GetFileName().IsEmpty() && !IsInScrollBar(x, y)) {
-        if (window->IsFloatingFrameShown(_contextMenu.Get()))
-            window->CloseFloatingFrame(_contextMenu.Get());
-        IProject* project = window->GetProject();
-        RootElement* root = project != nullptr ? project->GetRootElement() : nullptr;
-        if (IsRecordRow() && root != nullptr) {
-            _contextMenu->SetLoadParameters(root->GetTranslationTableFile(), CurrentLanguage());
-            _contextMenu->Reload();
-            _contextMenu->SetLocation(true, x, y);
-            const Rect b = GetBounds();
-            PointF anchor{x - (b.x + b.width * 0.5f) + _contextMenu->GetWidth() * 0.5f,
-                          y - (b.y + b.height * 0.5f) + _contextMenu->GetHeight() * 0.5f};
-            TransformPointsToRoot(&anchor, 1);
-            window->ShowFloatingFrame(_contextMenu.Get(), this, anchor.x, anchor.y, 0, _timeOut);
-            window->SetKeyboardInputElement(_contextMenu->GetInnerRootElement(), nullptr, nullptr, false);
-        }
+        CloseContextMenu(*_contextMenu, window);
+        if (IsRecordRow())
+            ShowRowContextMenu(*this, *_contextMenu, *window, x, y, _timeOut);
     }
     ListView::OnMouseButtonUp(window, playing, x, y);
 }
@@ -320,14 +234,9 @@ void ChannelXXXList::OnMouseButtonUp(IPlayWindow* window, bool playing, float x,
 AlarmListContextMenu* ChannelXXXList::PrepareContextMenu(IPlayWindow* window, const AlarmListEntry& entry,
                                                          UpdateRecordTable& updateRecords)
 {
-    IProject* project = window != nullptr ? window->GetProject() : nullptr;
-    RootElement* root = project != nullptr ? project->GetRootElement() : nullptr;
-    if (root == nullptr)
+    if (!LoadContextMenu(*_contextMenu, window))
         return nullptr;
-    _contextMenu->SetLoadParameters(root->GetTranslationTableFile(), CurrentLanguage());
-    _contextMenu->Reload();
-    const _CHANUPDATERECORD& record = updateRecords[entry.channel()];
-    _contextMenu->SetSelection(entry, record);
+    _contextMenu->SetSelection(entry, updateRecords[entry.channel()]);
     return _contextMenu.Get();
 }
 
@@ -335,18 +244,6 @@ void ChannelXXXList::ReportHostRefusal(IPlayWindow* window, const StringBuffer& 
 {
     if (window != nullptr)
         window->ShowMessageBox(text);
-}
-
-// ---- Refresh timer ----
-
-IEditorKEPClientApplication* ChannelXXXList::GetHost() const { return GetEditorKEPClientApplication(); }
-
-void ChannelXXXList::StartRefreshTimer(IScheduler::TimerCallback callback)
-{
-    _timerHandle.reset();
-    IDrawingApplication* application = GetDrawingApplication();
-    if (IScheduler* scheduler = application != nullptr ? application->GetScheduler() : nullptr)
-        scheduler->ScheduleTimer1(_timerHandle, callback, this, RefreshIntervalMs, true);
 }
 
 // ---- Menu properties ----

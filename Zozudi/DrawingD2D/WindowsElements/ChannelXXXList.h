@@ -7,10 +7,8 @@
 #include "DrawingD2D/ChannelRecords.h"
 #include "DrawingD2D/IoServer/IoServerRecords.h"
 #include "DrawingD2D/WindowsElements/AlarmListContextMenu.h"
-#include "DrawingD2D/WindowsElements/ListColumnCatalogue.h"
-#include "DrawingLib/Elements/ListView.h"
+#include "DrawingD2D/WindowsElements/CatalogueListView.h"
 #include "DrawingLib/Exception.h"
-#include "DrawingLib/IScheduler.h"
 
 namespace Drawing::Windows {
 
@@ -26,7 +24,7 @@ public:
 // channel and group lists): the fourteen-column catalogue with its visibility properties and widths, the
 // row protocol (one FillRow per row in view), the row context menu, and the refresh bookkeeping of the
 // subclasses' 100 ms timers. It fetches nothing itself.
-class ChannelXXXList : public ListView {
+class ChannelXXXList : public CatalogueListView {
 public:
     static const Type StaticType;
     const Type& GetType() const override { return StaticType; }
@@ -88,25 +86,13 @@ public:
     bool GetShowAcknowledge() const { return IsColumnVisible(AcknowledgeColumn); }
     void SetShowAcknowledge(bool value) { SetColumnVisible(AcknowledgeColumn, value, u"ShowAcknowledge"); }
 
-    bool IsColumnVisible(uint32_t id) const { return _catalogue.IsVisible(id); }
-    uint32_t GetVisibleColumns() const noexcept { return _catalogue.GetVisibleColumns(); }
     uint32_t GetLastTotal() const noexcept { return _lastTotal; }
     uint32_t GetFirstFetchedRow() const noexcept { return _firstFetchedRow; }
 
-    // Rows first to first + count - 1, one FillRow each.
-    std::vector<std::unique_ptr<ListViewItem>> GetRows(uint32_t first, uint32_t count) override;
-    // The row of the absolute index, one cell per column, or none.
-    virtual std::unique_ptr<ListViewItem> FillRow(uint32_t index);
     // Whether the pressed row is among the rows whose data the subclass holds.
     virtual bool IsRecordRow() const;
-    virtual void LayoutColumns();
-    // Notifies around the change even when the column is already in the requested state.
-    virtual void SetColumnVisible(uint32_t id, bool visible, PropertyDescriptor* descriptor);
-    virtual void ShowColumn(uint32_t id);
-    virtual void HideColumn(uint32_t id);
 
-    void OnPropertyChanged(const EventArgs& args) override;
-    void UpdateLayout() override;
+    using CatalogueListView::SetColumnVisible;
     void AttachDataProvider(IDataProvider* provider) override;
     void DetachDataProvider(IDataProvider* provider) override;
     void OnMouseButtonDown(IPlayWindow* window, bool playing, float x, float y,
@@ -117,11 +103,6 @@ public:
 
 protected:
     friend struct ChannelXXXListDescriptors;
-
-    // Applies a subclass's column defaults in id order; the Index column also shows while a debugger is
-    // attached. Columns the subclass does not offer get false.
-    void ApplyColumnDefaults(const bool (&defaults)[ColumnCount]);
-    void SetColumnVisible(uint32_t id, bool visible, const char16_t* propertyName);
 
     // The pressed row minus the scroll position; negative when no row is pressed.
     int64_t GetPressedRecordIndex() const;
@@ -135,16 +116,10 @@ protected:
     // until every alarm is acknowledged.
     std::unique_ptr<ListViewItem> BuildChannelRow(uint32_t index, uint32_t channel, const TextRecordTable& texts,
                                                   const UpdateRecordTable& updates, bool descriptionAtTop);
-    bool IsDebuggerPresent() const;
     // Runs an acknowledge of the host; a refusal goes to the play window as a message.
     template <typename Call>
     void RunAcknowledge(IPlayWindow* window, Call&& call);
     void ReportHostRefusal(IPlayWindow* window, const StringBuffer& text);
-
-    // The timer helpers of the subclasses: a 100 ms repeating timer with the callback, and its release.
-    void StartRefreshTimer(IScheduler::TimerCallback callback);
-    void StopRefreshTimer() { _timerHandle.reset(); }
-    IEditorKEPClientApplication* GetHost() const;
 
     RefCountedPtr<AlarmListContextMenu> _contextMenu;
     uint32_t _timeOut = 10;
@@ -154,10 +129,6 @@ protected:
     uint32_t _firstFetchedRow = 0;
     uint32_t _lastFetchScrollPosition = 0;
     uint32_t _ticksSinceFetch = 10;
-    std::unique_ptr<ITimerHandle> _timerHandle;
-
-private:
-    ListColumnCatalogue _catalogue;
 };
 
 // Every exported property of the menu whose data type is "ChannelNumber" or "TranslatableString" gets the

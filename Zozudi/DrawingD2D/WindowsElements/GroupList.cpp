@@ -63,7 +63,8 @@ GroupList::GroupList()
 {
     SetSize(true, 768, 128);
     // Columns 0, 1, 2 and 5 to 12; never Date, Time or Acknowledge.
-    ApplyColumnDefaults({false, true, true, false, false, true, true, true, true, true, true, true, true, false});
+    static constexpr bool defaults[ColumnCount] = {false, true, true, false, false, true, true, true, true, true, true, true, true, false};
+    ApplyColumnDefaults(defaults);
 }
 
 GroupList::~GroupList() = default;
@@ -97,11 +98,7 @@ void GroupList::Refresh()
 
 void GroupList::OnRefreshTimer(void* context, bool cancelled)
 {
-    auto* list = static_cast<GroupList*>(context);
-    if (cancelled)
-        list->StopRefreshTimer();
-    else
-        list->Refresh();
+    RefreshListOnTimer<GroupList>(context, cancelled);
 }
 
 void GroupList::OnPlayStarted()
