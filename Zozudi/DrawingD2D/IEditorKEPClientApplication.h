@@ -31,8 +31,8 @@ using ChannelListState = std::map<float, std::vector<uint32_t>>;
 
 // The host's overview data of the groups and the mimics, by number.
 using GroupOverviewRecords = std::map<uint32_t, GroupOverviewRecord>;
-using GroupOverviewLists = std::map<uint32_t, GroupOverviewList>;
-using GroupOverviewStates = std::map<uint32_t, GroupOverviewState>;
+using GroupOverviewLists = std::map<uint32_t, GroupOverviewListRecord>;
+using GroupOverviewStates = std::map<uint32_t, GroupOverviewStateRecord>;
 using MimicOverviewRecords = std::map<uint32_t, MimicOverviewRecord>;
 
 // The host operations shared by the editor and the runtime application: what the play runtime asks of the

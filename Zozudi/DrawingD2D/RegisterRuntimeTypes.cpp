@@ -39,6 +39,8 @@
 #include "DrawingD2D/WindowsElements/ChannelXXXList.h"
 #include "DrawingD2D/WindowsElements/GroupList.h"
 #include "DrawingD2D/WindowsElements/OperatorLogList.h"
+#include "DrawingD2D/WindowsElements/OverviewLists.h"
+#include "DrawingD2D/WindowsElements/VKPEASPanelList.h"
 #include "DrawingLib/Type.h"
 
 namespace Drawing::Windows {
@@ -123,6 +125,9 @@ void RegisterRuntimeTypes()
     Type::Register(AlarmHistoryList::StaticType);
     Type::Register(ChannelList::StaticType);
     Type::Register(GroupList::StaticType);
+    Type::Register(GroupOverviewList::StaticType);
+    Type::Register(MimicOverviewList::StaticType);
+    Type::Register(VKPEASPanelList::StaticType);
     Type::Register(OperatorLogList::StaticType);
 }
 

@@ -278,8 +278,8 @@ struct EASPanelRecord {
 
 // The host's overview records, carried whole; the lists show none of their bytes.
 using GroupOverviewRecord = std::array<uint8_t, 96>;
-using GroupOverviewList = std::array<uint8_t, 12>;
-using GroupOverviewState = std::array<uint8_t, 4>;
+using GroupOverviewListRecord = std::array<uint8_t, 12>;
+using GroupOverviewStateRecord = std::array<uint8_t, 4>;
 using MimicOverviewRecord = std::array<uint8_t, 108>;
 
 // The four counters of the current-alarm list: 0 and 3 are the number of alarms the query selects.
