@@ -13,21 +13,47 @@ using RecordBytes::ReadText;
 double _CHANUPDATERECORD::value() const { return ReadLittleEndian<double>(bytes, 0); }
 uint64_t _CHANUPDATERECORD::timestamp() const { return ReadLittleEndian<uint64_t>(bytes, 8); }
 uint16_t _CHANUPDATERECORD::status() const { return ReadLittleEndian<uint16_t>(bytes, 16); }
-uint8_t _CHANUPDATERECORD::ackBits() const { return bytes[18]; }
+uint8_t _CHANUPDATERECORD::ackBits() const { return bytes[AckWordOffset]; }
+uint16_t _CHANUPDATERECORD::ackWord() const { return ReadLittleEndian<uint16_t>(bytes, AckWordOffset); }
 double _CHANUPDATERECORD::firstLimit() const { return ReadLittleEndian<double>(bytes, 24); }
 double _CHANUPDATERECORD::secondLimit() const { return ReadLittleEndian<double>(bytes, 32); }
-StringBuffer _CHANUPDATERECORD::specialValueText() const { return ReadText(bytes, 48, 27); }
-uint8_t _CHANUPDATERECORD::stateCode() const { return bytes[102]; }
+double _CHANUPDATERECORD::delayTime() const { return ReadLittleEndian<double>(bytes, DelayTimeOffset); }
+StringBuffer _CHANUPDATERECORD::specialValueText() const
+{
+    return ReadText(bytes, SpecialValueTextOffset, SpecialValueTextUnits);
+}
+StringBuffer _CHANUPDATERECORD::averageText() const { return ReadText(bytes, AverageTextOffset, AverageTextUnits); }
+uint8_t _CHANUPDATERECORD::stateCode() const { return bytes[StateCodeOffset]; }
 uint8_t _CHANUPDATERECORD::textChanged() const { return bytes[103]; }
 
 StringBuffer _CHANTEXTRECORD::tagName() const { return ReadText(bytes, 0, 11); }
 StringBuffer _CHANTEXTRECORD::shortText() const { return ReadText(bytes, 22, 12); }
 StringBuffer _CHANTEXTRECORD::description() const { return ReadText(bytes, 46, 57); }
-StringBuffer _CHANTEXTRECORD::units() const { return ReadText(bytes, 160, (616 - 160) / 2); }
+StringBuffer _CHANTEXTRECORD::valueFormat() const { return ReadText(bytes, ValueFormatOffset, ValueFormatUnits); }
+StringBuffer _CHANTEXTRECORD::units() const { return ReadText(bytes, UnitsOffset, UnitsUnits); }
+StringBuffer _CHANTEXTRECORD::firstLimitText() const
+{
+    return ReadText(bytes, FirstLimitTextOffset, FirstLimitTextUnits);
+}
+StringBuffer _CHANTEXTRECORD::secondLimitText() const
+{
+    return ReadText(bytes, SecondLimitTextOffset, SecondLimitTextUnits);
+}
+StringBuffer _CHANTEXTRECORD::statusText(uint32_t index) const
+{
+    return index < StatusTextCount ? ReadText(bytes, StatusTextOffset + 2 * StatusTextUnits * index, StatusTextUnits)
+                                   : StringBuffer();
+}
+uint8_t _CHANTEXTRECORD::colorCode(uint32_t index) const
+{
+    return index < StatusTextCount ? bytes[ColorCodeOffset + index] : 0;
+}
 double _CHANTEXTRECORD::engUnitLow() const { return ReadLittleEndian<double>(bytes, 616); }
 double _CHANTEXTRECORD::engUnitHigh() const { return ReadLittleEndian<double>(bytes, 624); }
+uint8_t _CHANTEXTRECORD::channelKind() const { return bytes[ChannelKindOffset]; }
 uint8_t _CHANTEXTRECORD::limitType() const { return bytes[634]; }
 uint8_t _CHANTEXTRECORD::sensorFailEnabled() const { return bytes[635]; }
+uint8_t _CHANTEXTRECORD::minutesFlag() const { return bytes[MinutesFlagOffset]; }
 uint8_t _CHANTEXTRECORD::hasSpecialValue() const { return bytes[637]; }
 uint8_t _CHANTEXTRECORD::nrDecimals() const { return bytes[638]; }
 

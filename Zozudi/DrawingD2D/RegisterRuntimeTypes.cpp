@@ -31,10 +31,18 @@
 #include "DrawingD2D/WindowsBindings/TOPButtonStatusBinding.h"
 #include "DrawingD2D/WindowsBindings/ValueTransitionBinding.h"
 #include "DrawingD2D/WindowsBindings/VariableBinding.h"
+#include "DrawingD2D/WindowsElements/AlarmHistoryList.h"
+#include "DrawingD2D/WindowsElements/AlarmList.h"
+#include "DrawingD2D/WindowsElements/ChannelList.h"
+#include "DrawingD2D/WindowsElements/ChannelXXXList.h"
 #include "DrawingD2D/WindowsElements/ChatMessageList.h"
 #include "DrawingD2D/WindowsElements/GroupChart.h"
+#include "DrawingD2D/WindowsElements/GroupList.h"
 #include "DrawingD2D/WindowsElements/LogChart.h"
+#include "DrawingD2D/WindowsElements/OperatorLogList.h"
+#include "DrawingD2D/WindowsElements/OverviewLists.h"
 #include "DrawingD2D/WindowsElements/RunChart.h"
+#include "DrawingD2D/WindowsElements/VKPEASPanelList.h"
 #include "DrawingD2D/WindowsUserActions/AckContextMenuAlarmClickAction.h"
 #include "DrawingD2D/WindowsUserActions/AcknowledgeAlarmListAlarmsClickAction.h"
 #include "DrawingD2D/WindowsUserActions/AcknowledgeChannelAlarmClickAction.h"
@@ -141,6 +149,16 @@ void RegisterRuntimeTypes()
     Type::Register(::ScreenResolutionBinding::StaticType);
     Type::Register(::TOPButtonDescriptionBinding::StaticType);
     Type::Register(::TOPButtonStatusBinding::StaticType);
+    // The list elements.
+    Type::Register(ChannelXXXList::StaticType);
+    Type::Register(AlarmList::StaticType);
+    Type::Register(AlarmHistoryList::StaticType);
+    Type::Register(ChannelList::StaticType);
+    Type::Register(GroupList::StaticType);
+    Type::Register(GroupOverviewList::StaticType);
+    Type::Register(MimicOverviewList::StaticType);
+    Type::Register(VKPEASPanelList::StaticType);
+    Type::Register(OperatorLogList::StaticType);
     // The trend charts and their runs.
     Type::Register(TrendChartRunBase::StaticType);
     Type::Register(TrendChartChannelRun::StaticType);

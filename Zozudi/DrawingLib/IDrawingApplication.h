@@ -132,6 +132,13 @@ public:
     // which throws Drawing::Exception with a message for the user when the variable is unknown or refuses it.
     virtual RefCountedPtr<IVariable> FindVariable(const StringBuffer& key) = 0;
     virtual void WriteVariableValueByKey(const StringBuffer& key, const StringBuffer& value) = 0;
+    // The other way: the instant of a calendar time of the computer's time zone, whose daylight saving the
+    // rules decide. Fields out of range carry over (day 0 is the last day of the month before, month 13
+    // January of the next year), as the C library's conversion does; false when the time cannot be given.
+    virtual bool GetTimeFromLocalTime(const LocalTime& local, int64_t& secondsSince1970) const = 0;
+
+    // Whether a debugger is attached to the process; some behaviour of the lists is for debugging only.
+    virtual bool IsDebuggerPresent() const = 0;
 };
 
 // The one application object of the process; null until the host installs it.

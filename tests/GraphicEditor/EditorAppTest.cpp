@@ -95,8 +95,8 @@ TEST_F(EditorAppTest, OperationsTheEditorDoesNotOfferThrowWithTheirTexts)
         const char16_t* text;
     } cases[] = {
         {"acknowledge alarms", [&] { host.AcknowledgeAlarms(1001); }, u"Alarms acknowledge Not implemented in KOVA"},
-        {"acknowledge group", [&] { host.AcknowledgeGroupAlarms(); }, u"Not implemented in KOVA"},
-        {"acknowledge list", [&] { host.AcknowledgeAlarmListAlarms(); }, u"Acknowledge of Alarms Not implemented in KOVA"},
+        {"acknowledge group", [&] { host.AcknowledgeGroupAlarms({1001}, {}); }, u"Not implemented in KOVA"},
+        {"acknowledge list", [&] { host.AcknowledgeAlarmListAlarms({}, {}); }, u"Acknowledge of Alarms Not implemented in KOVA"},
         {"runtime command", [&] { host.ExecuteKEPClientCommand(1); }, u"GeneralKEPClientCommands Not implemented in KOVA"},
         {"TOP button", [&] { host.HandleTOPButtonPressed(2); }, u"TopButton Handling Not implemented in KOVA"},
         {"acknowledge one", [&] { host.AcknowledgeAlarm(); }, u"Acknowledge of Alarm Not implemented in KOVA"},
@@ -133,7 +133,7 @@ TEST_F(EditorAppTest, WithoutAServerTheServerOperationsAnswerNotConnectedAndTheC
     uint32_t count = 0;
     Drawing::Windows::_CHANTEXTRECORD record{};
     EXPECT_EQ(host.LockChannel(1001, 3), notConnected);
-    EXPECT_EQ(host.FindChannelsByName(0, StringBuffer(u"PUMP"), 5, channels, &count), notConnected);
+    EXPECT_EQ(host.FindChannelsByName(0, u"PUMP", 5, channels, &count), notConnected);
     EXPECT_EQ(host.ReadChannelTextRecord(0, 1001, &record), notConnected);
     EXPECT_EQ(host.GetVariableManager(), nullptr);
     EXPECT_EQ(host.GetSymbolManager(), nullptr);

@@ -113,7 +113,7 @@ bool FakeApplication::GetLocalTime(int64_t secondsSince1970, Drawing::LocalTime&
     constexpr int64_t limit = int64_t{1} << 50;
     if (localTimeFails || secondsSince1970 > limit || secondsSince1970 < -limit)
         return false;
-    const int64_t local = secondsSince1970 + localTimeOffsetSeconds;
+    const int64_t local = secondsSince1970 + OffsetAt(secondsSince1970);
     int64_t days = local / 86400;
     int64_t secondOfDay = local % 86400;
     if (secondOfDay < 0) {
@@ -134,6 +134,39 @@ bool FakeApplication::GetLocalTime(int64_t secondsSince1970, Drawing::LocalTime&
     out.hour = static_cast<int32_t>(secondOfDay / 3600);
     out.minute = static_cast<int32_t>(secondOfDay / 60 % 60);
     out.second = static_cast<int32_t>(secondOfDay % 60);
+    return true;
+}
+
+int64_t FakeApplication::OffsetAt(int64_t secondsSince1970) const
+{
+    const bool summer = daylightSavingEnd > daylightSavingStart && secondsSince1970 >= daylightSavingStart &&
+                        secondsSince1970 < daylightSavingEnd;
+    return localTimeOffsetSeconds + (summer ? 3600 : 0);
+}
+
+bool FakeApplication::GetTimeFromLocalTime(const Drawing::LocalTime& local, int64_t& secondsSince1970) const
+{
+    if (localTimeFails)
+        return false;
+    // Days since 1970-01-01 of the first of the month, months carried into years first.
+    int64_t year = local.year;
+    int64_t month = int64_t{local.month} - 1;
+    year += month >= 0 ? month / 12 : (month - 11) / 12;
+    month -= 12 * (month >= 0 ? month / 12 : (month - 11) / 12);
+    const int64_t y = month < 2 ? year - 1 : year;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yearOfEra = y - era * 400;
+    const int64_t shiftedMonth = month < 2 ? month + 10 : month - 2;
+    const int64_t dayOfYear = (153 * shiftedMonth + 2) / 5;
+    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    const int64_t days = era * 146097 + dayOfEra - 719468 + int64_t{local.day} - 1;
+    const int64_t wall = days * 86400 + int64_t{local.hour} * 3600 + int64_t{local.minute} * 60 + local.second;
+    // The rules decide: standard time where it holds, else summer time; in the hour skipped in spring the
+    // standard reading.
+    const int64_t standard = wall - localTimeOffsetSeconds;
+    const int64_t summer = standard - 3600;
+    const bool summerHolds = OffsetAt(standard) != localTimeOffsetSeconds && OffsetAt(summer) != localTimeOffsetSeconds;
+    secondsSince1970 = summerHolds ? summer : standard;
     return true;
 }
 

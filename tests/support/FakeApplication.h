@@ -63,6 +63,8 @@ public:
     // variable.".
     Drawing::RefCountedPtr<Drawing::IVariable> FindVariable(const Drawing::StringBuffer& key) override;
     void WriteVariableValueByKey(const Drawing::StringBuffer& key, const Drawing::StringBuffer& value) override;
+    bool GetTimeFromLocalTime(const Drawing::LocalTime& local, int64_t& secondsSince1970) const override;
+    bool IsDebuggerPresent() const override { return debuggerPresent; }
 
     uint32_t selectedTheme = 1;
     uint64_t animationTime = 0;
@@ -79,6 +81,11 @@ public:
     std::vector<std::u16string> variableWrites;
     int64_t localTimeOffsetSeconds = 0;
     bool localTimeFails = false;
+    // Summer time, one hour ahead, from start (included) to end (excluded), both UTC seconds; none while
+    // end is not after start.
+    int64_t daylightSavingStart = 0;
+    int64_t daylightSavingEnd = 0;
+    bool debuggerPresent = false;
     std::map<std::u16string, std::string> files; // by exact path
     bool failWrites = false;
     int reads = 0;
@@ -99,6 +106,8 @@ public:
     };
 
 private:
+    int64_t OffsetAt(int64_t secondsSince1970) const;
+
     Drawing::IDrawingApplication* _previous;
     // Shared with the tokens, which may outlive the application.
     std::shared_ptr<std::vector<Watch*>> _watches = std::make_shared<std::vector<Watch*>>();

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "DrawingD2D/IEditorKEPClientApplication.h"
+#include "DrawingD2D/IoServer/IIoServer.h"
+#include "DrawingLib/Exception.h"
 #include "DrawingD2D/WindowsBindings/ChannelCollector.h"
 #include "DrawingD2D/WindowsBindings/IVariableManager.h"
 #include "DrawingLib/Assert.h"
@@ -104,6 +109,24 @@ public:
         Log("RequestStopHorn", {});
         return ThrowOrAnswer(u"Stop Horn Not implemented in KOVA");
     }
+    // Logged; refused with acknowledgeRefusal when that is set, as the editor refuses.
+    void AcknowledgeGroupAlarms(const std::vector<uint32_t>& channels,
+                                const Drawing::Windows::UpdateRecordTable&) override
+    {
+        Log("AcknowledgeGroupAlarms", {channels.begin(), channels.end()});
+        if (!acknowledgeRefusal.IsEmpty())
+            throw Drawing::NotImplementedException(acknowledgeRefusal);
+    }
+    void AcknowledgeAlarmListAlarms(const std::vector<Drawing::Windows::AlarmListEntry>& entries,
+                                    const Drawing::Windows::UpdateRecordTable&) override
+    {
+        std::vector<uint32_t> channels;
+        for (const auto& entry : entries)
+            channels.push_back(entry.channel());
+        Log("AcknowledgeAlarmListAlarms", {channels.begin(), channels.end()});
+        if (!acknowledgeRefusal.IsEmpty())
+            throw Drawing::NotImplementedException(acknowledgeRefusal);
+    }
     // Empty for a folder the test did not give.
     Drawing::StringBuffer GetSystemFolder(uint32_t folder) const override
     {
@@ -165,6 +188,24 @@ public:
     }
     int32_t GetClockOffsetMinutes() const override { return clockOffsetMinutes; }
     int64_t GetCurrentTime() const override { return currentTime; }
+    // The alarm queries go to ioServer (the in-process simulator); without it they answer as the editor does
+    // while no server is connected.
+    int32_t FindChannelsByName(uint32_t flags, const char16_t* name, uint32_t nameSize, uint32_t* channels,
+                               uint32_t* count) override
+    {
+        Log("FindChannelsByName", {flags, nameSize});
+        if (ioServer == nullptr)
+            return IoServerResults::HRESULT_ERROR_NOT_CONNECTED;
+        return ioServer->LookupChannelsByName(flags, name, channels, count);
+    }
+    int32_t ReadChannelTextRecord(uint32_t flags, uint32_t channel,
+                                  Drawing::Windows::_CHANTEXTRECORD* record) override
+    {
+        Log("ReadChannelTextRecord", {flags, channel});
+        if (ioServer == nullptr)
+            return IoServerResults::HRESULT_ERROR_NOT_CONNECTED;
+        return ioServer->GetChannelTextRecord(flags, channel, record);
+    }
     Drawing::StringBuffer GetTOPButtonDescription(int32_t button) override
     {
         Log("GetTOPButtonDescription", {static_cast<uint32_t>(button)});
@@ -176,6 +217,111 @@ public:
         return topButtonStatus;
     }
     const Drawing::Windows::LocalLockTable& GetLocalLockTable() const override { return localLockTable; }
+    void GetCurrentAlarms(uint32_t alarmType, uint32_t firstRow, uint32_t rowCount,
+                          const Drawing::Windows::AlarmGroupSet* groups,
+                          std::vector<Drawing::Windows::AlarmListEntry>& entries,
+                          Drawing::Windows::TextRecordTable& texts, Drawing::Windows::UpdateRecordTable& updates,
+                          Drawing::Windows::AlarmListCounters& counters) override
+    {
+        Log("GetCurrentAlarms", {alarmType, firstRow, rowCount, groups != nullptr ? FirstGroup(*groups) : 0u});
+        entries.assign(rowCount, {});
+        texts.clear();
+        updates.clear();
+        uint32_t count = 0;
+        Drawing::Windows::AlarmGroupSet all;
+        all.Add(0);
+        if (ioServer == nullptr || ioServer->GetCurrentAlarmList(alarmType, firstRow, rowCount, groups ? groups : &all,
+                                                                 0, 0, 0, nullptr, &counters, entries.data(),
+                                                                 &count) != 0)
+            count = 0;
+        entries.resize(std::min(count, rowCount));
+        std::vector<uint32_t> channels;
+        for (const auto& entry : entries)
+            channels.push_back(entry.channel());
+        ReadRecords(channels, texts, updates);
+    }
+    void QueryAlarmHistoryFiltered(uint32_t firstRow, uint32_t rowCount,
+                                   std::vector<Drawing::Windows::AlarmHistoryRecord>& records, uint32_t& total,
+                                   const int64_t* fromTime, const int64_t* toTime,
+                                   const Drawing::Windows::AlarmGroupTable* groups, uint32_t rangeCount,
+                                   const Drawing::Windows::ChannelRange* ranges) override
+    {
+        std::vector<uint32_t> line{firstRow, rowCount, static_cast<uint32_t>(fromTime ? *fromTime : 0),
+                                   static_cast<uint32_t>(toTime ? *toTime : 0), groups != nullptr, rangeCount};
+        Log("QueryAlarmHistoryFiltered", {line.begin(), line.end()});
+        lastHistoryGroups = groups ? std::optional(*groups) : std::nullopt;
+        lastHistoryRanges.assign(ranges, ranges + (ranges ? rangeCount : 0));
+        records.assign(rowCount, {});
+        uint32_t count = 0;
+        Drawing::Windows::AlarmGroupTable all;
+        all.SetEntry(0, 3);
+        const Drawing::Windows::ChannelRange anyChannel{998, 119999};
+        if (ioServer == nullptr ||
+            ioServer->GetAlarmHistoryFiltered(0, firstRow, rowCount, groups ? groups : &all, fromTime ? *fromTime : 0,
+                                              toTime ? *toTime : 0, ranges ? rangeCount : 1,
+                                              ranges ? ranges : &anyChannel, &total, records.data(), &count) != 0)
+            count = 0;
+        records.resize(std::min(count, rowCount));
+    }
+    void QueryAlarmHistory(uint32_t firstRow, uint32_t rowCount,
+                           std::vector<Drawing::Windows::AlarmHistoryRecord>& records, uint32_t& total) override
+    {
+        Log("QueryAlarmHistory", {firstRow, rowCount});
+        records.assign(rowCount, {});
+        uint32_t count = 0;
+        if (ioServer == nullptr ||
+            ioServer->GetAlarmHistory(0, firstRow, rowCount, &total, records.data(), &count) != 0)
+            count = 0;
+        records.resize(std::min(count, rowCount));
+    }
+    void GetGroupChannels(uint32_t group, uint32_t firstRow, uint32_t rowCount, uint32_t& total,
+                          std::vector<uint32_t>& channels, Drawing::Windows::TextRecordTable& texts,
+                          Drawing::Windows::UpdateRecordTable& updates, Drawing::StringBuffer& description) override
+    {
+        Log("GetGroupChannels", {group, firstRow, rowCount});
+        channels.assign(rowCount, 0);
+        uint32_t count = 0;
+        if (ioServer == nullptr ||
+            ioServer->GetGroupChannelList(group, firstRow, rowCount, &total, channels.data(), &count) != 0)
+            count = 0;
+        channels.resize(std::min(count, rowCount));
+        ReadRecords(channels, texts, updates);
+        description = groupDescription;
+    }
+    // Answered from operatorLog: the rows within the window and the filter.
+    void QueryOperatorLog(uint32_t firstRow, uint32_t rowCount,
+                          std::vector<Drawing::Windows::OperatorLogRecord>& records, uint32_t& total,
+                          const int64_t* fromTime, const int64_t* toTime,
+                          const Drawing::Windows::OperatorLogFilter* filter) override
+    {
+        Log("QueryOperatorLog", {firstRow, rowCount, static_cast<uint32_t>(fromTime ? *fromTime : 0),
+                                 static_cast<uint32_t>(toTime ? *toTime : 0)});
+        lastOperatorLogFilter = filter ? *filter : Drawing::Windows::OperatorLogFilter{};
+        std::vector<Drawing::Windows::OperatorLogRecord> selected;
+        for (const OperatorLogRow& row : operatorLog)
+            if ((!fromTime || row.time >= *fromTime) && (!toTime || row.time <= *toTime))
+                selected.push_back(row.record);
+        total = static_cast<uint32_t>(selected.size());
+        records.clear();
+        for (uint32_t i = firstRow; i < selected.size() && i - firstRow < rowCount; ++i)
+            records.push_back(selected[i]);
+    }
+    void ReadChannelRecords(const std::vector<uint32_t>& channels, Drawing::Windows::TextRecordTable& texts,
+                            Drawing::Windows::UpdateRecordTable& updates) override
+    {
+        Log("ReadChannelRecords", {channels.begin(), channels.end()});
+        ReadRecords(channels, texts, updates);
+    }
+    // Answered from easPanels.
+    void QueryEASPanels(uint32_t firstRow, uint32_t rowCount, uint32_t& total,
+                        std::vector<Drawing::Windows::EASPanelRecord>& records) override
+    {
+        Log("QueryEASPanels", {firstRow, rowCount});
+        total = static_cast<uint32_t>(easPanels.size());
+        records.clear();
+        for (uint32_t i = firstRow; i < easPanels.size() && i - firstRow < rowCount; ++i)
+            records.push_back(easPanels[i]);
+    }
 
     // Forwarded to the collector the test installs, or answered by valueHistories when that is set.
     Drawing::RefCountedPtr<Drawing::Windows::IChannelValueHistory> GetValueHistory(uint32_t channel,
@@ -207,10 +353,33 @@ public:
         return kepClientString.c_str();
     }
     Drawing::Windows::ILocalRetainService* GetLocalRetainService() override { return localRetainService; }
+    // Answered from the overview tables below.
+    void GetGroupOverviewData(Drawing::Windows::GroupOverviewRecords& records, Drawing::Windows::GroupOverviewLists& lists,
+                              Drawing::Windows::GroupOverviewStates& states) override
+    {
+        Log("GetGroupOverviewData", {});
+        records = groupOverviewRecords;
+        lists.clear();
+        states.clear();
+    }
+    void GetMimicOverviewData(Drawing::Windows::MimicOverviewRecords& records) override
+    {
+        Log("GetMimicOverviewData", {});
+        records = mimicOverviewRecords;
+    }
     uint32_t GetAlarmCount(uint32_t alarmGroup, uint32_t priorityFilter, uint32_t acknowledgedFilter) override
     {
         Log("GetAlarmCount", {alarmGroup, priorityFilter, acknowledgedFilter});
         return alarmCount;
+    }
+    Drawing::Windows::ChannelListState GetChannelLists() override { return channelLists; }
+    void ClearChannelList(float key) override { channelLists[key].clear(); }
+    void AddToChannelList(float key, uint32_t channel) override { channelLists[key].push_back(channel); }
+    uint32_t SetChannelListValue(uint32_t value) override
+    {
+        Log("SetChannelListValue", {value});
+        selectedChannel = value;
+        return value;
     }
     ILoginSession* GetLoginSession() override
     {
@@ -364,6 +533,11 @@ public:
         else
             library.WriteVariableValueByKey(key, value);
     }
+    bool GetTimeFromLocalTime(const Drawing::LocalTime& local, int64_t& secondsSince1970) const override
+    {
+        return library.GetTimeFromLocalTime(local, secondsSince1970);
+    }
+    bool IsDebuggerPresent() const override { return library.IsDebuggerPresent(); }
 
     // The application's ticks, as its timers raise them, after setting the clock the handlers read.
     void RaiseOneSecondTick(int64_t now)
@@ -424,8 +598,55 @@ public:
     bool refuseLikeEditor = false;
     uint32_t printDataAvailable = 1;
 
+    // The list queries' answers: the alarm server (not owned), the tables the editor does not answer, and
+    // what the last queries were given.
+    IIoServer* ioServer = nullptr;
+    Drawing::StringBuffer acknowledgeRefusal;
+    Drawing::StringBuffer groupDescription;
+    struct OperatorLogRow {
+        Drawing::Windows::OperatorLogRecord record;
+        int64_t time = 0; // seconds since 1970
+    };
+    std::vector<OperatorLogRow> operatorLog;
+    std::vector<Drawing::Windows::EASPanelRecord> easPanels;
+    Drawing::Windows::GroupOverviewRecords groupOverviewRecords;
+    Drawing::Windows::MimicOverviewRecords mimicOverviewRecords;
+    Drawing::Windows::ChannelListState channelLists;
+    uint32_t selectedChannel = 0;
+    std::optional<Drawing::Windows::AlarmGroupTable> lastHistoryGroups;
+    std::vector<Drawing::Windows::ChannelRange> lastHistoryRanges;
+    Drawing::Windows::OperatorLogFilter lastOperatorLogFilter;
+
 private:
-    void Log(const char* operation, std::initializer_list<uint32_t> arguments)
+    static uint32_t FirstGroup(const Drawing::Windows::AlarmGroupSet& groups)
+    {
+        for (uint32_t group = 0; group < 256; ++group)
+            if (groups.Contains(static_cast<uint8_t>(group)))
+                return group;
+        return 256;
+    }
+    // The records of the non-zero channels the server answers.
+    void ReadRecords(const std::vector<uint32_t>& channels, Drawing::Windows::TextRecordTable& texts,
+                     Drawing::Windows::UpdateRecordTable& updates)
+    {
+        texts.clear();
+        updates.clear();
+        if (ioServer == nullptr)
+            return;
+        for (uint32_t channel : std::set<uint32_t>(channels.begin(), channels.end())) {
+            if (channel == 0)
+                continue;
+            Drawing::Windows::_CHANTEXTRECORD text;
+            if (ioServer->GetChannelTextRecord(0, channel, &text) == 0)
+                texts[channel] = text;
+            Drawing::Windows::_CHANUPDATERECORD update;
+            uint32_t returned = 0;
+            if (ioServer->GetChannelUpdateRecords(1, &channel, &update, &returned) == 0 && returned == 1)
+                updates[channel] = update;
+        }
+    }
+
+    void Log(const char* operation, std::vector<uint32_t> arguments)
     {
         std::string line = operation;
         for (uint32_t argument : arguments)

@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QWidget>
+#include <cerrno>
 #include <chrono>
 #include <ctime>
 #include <set>
@@ -374,6 +376,38 @@ bool EditorApp::GetLocalTime(int64_t secondsSince1970, Drawing::LocalTime& out) 
     return true;
 }
 
+bool EditorApp::GetTimeFromLocalTime(const Drawing::LocalTime& local, int64_t& secondsSince1970) const
+{
+    std::tm calendar{};
+    calendar.tm_year = local.year - 1900;
+    calendar.tm_mon = local.month - 1;
+    calendar.tm_mday = local.day;
+    calendar.tm_hour = local.hour;
+    calendar.tm_min = local.minute;
+    calendar.tm_sec = local.second;
+    // The zone's rules decide whether daylight saving applies.
+    calendar.tm_isdst = -1;
+    errno = 0;
+    const std::time_t time = std::mktime(&calendar);
+    // -1 is also one second before 1970.
+    if (time == static_cast<std::time_t>(-1) && errno != 0)
+        return false;
+    secondsSince1970 = static_cast<int64_t>(time);
+    return true;
+}
+
+bool EditorApp::IsDebuggerPresent() const
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("TracerPid:"))
+            return line.mid(10).trimmed() != "0";
+    }
+    return false;
+}
+
 // The host operations shared with the runtime application.
 
 int32_t EditorApp::AcknowledgeAlarms(uint32_t)
@@ -381,12 +415,13 @@ int32_t EditorApp::AcknowledgeAlarms(uint32_t)
     throw Drawing::NotImplementedException(u"Alarms acknowledge Not implemented in KOVA");
 }
 
-void EditorApp::AcknowledgeGroupAlarms()
+void EditorApp::AcknowledgeGroupAlarms(const std::vector<uint32_t>&, const Windows::UpdateRecordTable&)
 {
     throw Drawing::NotImplementedException(u"Not implemented in KOVA");
 }
 
-void EditorApp::AcknowledgeAlarmListAlarms()
+void EditorApp::AcknowledgeAlarmListAlarms(const std::vector<Windows::AlarmListEntry>&,
+                                           const Windows::UpdateRecordTable&)
 {
     throw Drawing::NotImplementedException(u"Acknowledge of Alarms Not implemented in KOVA");
 }
@@ -526,10 +561,10 @@ void EditorApp::WriteChannelValueDouble(uint32_t, double)
     throw Drawing::NotImplementedException(ChannelValueNotImplemented);
 }
 
-int32_t EditorApp::FindChannelsByName(uint32_t flags, const StringBuffer& name, uint32_t nameSize, uint32_t* channels,
+int32_t EditorApp::FindChannelsByName(uint32_t flags, const char16_t* name, uint32_t nameSize, uint32_t* channels,
                                       uint32_t* count)
 {
-    return GetClient().FindChannelsByName(flags, name, nameSize, channels, count);
+    return GetClient().FindChannelsByName(flags, StringBuffer(name != nullptr ? name : u""), nameSize, channels, count);
 }
 
 int32_t EditorApp::ReadChannelTextRecord(uint32_t flags, uint32_t channel, Windows::_CHANTEXTRECORD* record)
@@ -574,40 +609,58 @@ bool EditorApp::GetTOPButtonStatus(uint32_t, uint32_t)
     return false;
 }
 
-void EditorApp::GetCurrentAlarms(uint32_t alarmType, uint32_t firstRow, uint32_t maxCount,
-                                 const Windows::AlarmGroupSet* filter, std::vector<Windows::AlarmListEntry>& entries,
-                                 Windows::UpdateRecordTable& updates, Windows::TextRecordTable& texts,
-                                 Windows::AlarmListCounters* counters)
+void EditorApp::GetCurrentAlarms(uint32_t alarmType, uint32_t firstRow, uint32_t rowCount,
+                                 const Windows::AlarmGroupSet* groups, std::vector<Windows::AlarmListEntry>& entries,
+                                 Windows::TextRecordTable& texts, Windows::UpdateRecordTable& updates,
+                                 Windows::AlarmListCounters& counters)
 {
-    GetClient().GetCurrentAlarms(alarmType, firstRow, maxCount, filter, entries, updates, texts, counters);
+    GetClient().GetCurrentAlarms(alarmType, firstRow, rowCount, groups, entries, updates, texts, &counters);
 }
 
-void EditorApp::QueryAlarmHistoryFiltered(uint32_t firstRow, uint32_t maxCount,
-                                          std::vector<Windows::AlarmHistoryRecord>& records, uint32_t* total,
-                                          int64_t fromTime, int64_t toTime, const Windows::AlarmGroupTable* filter,
-                                          uint32_t rangeCount, const Windows::ChannelRange* ranges)
+void EditorApp::QueryAlarmHistoryFiltered(uint32_t firstRow, uint32_t rowCount,
+                                          std::vector<Windows::AlarmHistoryRecord>& records, uint32_t& total,
+                                          const int64_t* fromTime, const int64_t* toTime,
+                                          const Windows::AlarmGroupTable* groups, uint32_t rangeCount,
+                                          const Windows::ChannelRange* ranges)
 {
-    GetClient().QueryAlarmHistoryFiltered(firstRow, maxCount, records, total, fromTime, toTime, filter, rangeCount,
-                                          ranges);
+    total = 0;
+    GetClient().QueryAlarmHistoryFiltered(firstRow, rowCount, records, &total, fromTime ? *fromTime : 0,
+                                          toTime ? *toTime : 0, groups, rangeCount, ranges);
 }
 
-void EditorApp::QueryAlarmHistory(uint32_t firstRow, uint32_t maxCount,
-                                  std::vector<Windows::AlarmHistoryRecord>& records, uint32_t* total)
+void EditorApp::QueryAlarmHistory(uint32_t firstRow, uint32_t rowCount, std::vector<Windows::AlarmHistoryRecord>& records,
+                                  uint32_t& total)
 {
-    GetClient().QueryAlarmHistory(firstRow, maxCount, records, total);
+    total = 0;
+    GetClient().QueryAlarmHistory(firstRow, rowCount, records, &total);
 }
 
-void EditorApp::GetGroupChannels(uint32_t unused, uint32_t firstRow, uint32_t maxCount, uint32_t* total,
-                                 std::vector<uint32_t>& channels, Windows::UpdateRecordTable& updates,
-                                 Windows::TextRecordTable& texts)
+void EditorApp::GetGroupChannels(uint32_t group, uint32_t firstRow, uint32_t rowCount, uint32_t& total,
+                                 std::vector<uint32_t>& channels, Windows::TextRecordTable& texts,
+                                 Windows::UpdateRecordTable& updates, StringBuffer& description)
 {
-    GetClient().GetGroupChannels(unused, firstRow, maxCount, total, channels, updates, texts);
+    total = 0;
+    description = StringBuffer();
+    GetClient().GetGroupChannels(group, firstRow, rowCount, &total, channels, updates, texts);
 }
 
-void EditorApp::ReadChannelRecords(const std::vector<uint32_t>& channels, Windows::UpdateRecordTable& updates,
-                                   Windows::TextRecordTable& texts)
+void EditorApp::QueryOperatorLog(uint32_t, uint32_t, std::vector<Windows::OperatorLogRecord>& records, uint32_t& total,
+                                 const int64_t*, const int64_t*, const Windows::OperatorLogFilter*)
+{
+    records.clear();
+    total = 0;
+}
+
+void EditorApp::ReadChannelRecords(const std::vector<uint32_t>& channels, Windows::TextRecordTable& texts,
+                                   Windows::UpdateRecordTable& updates)
 {
     GetClient().ReadChannelRecords(channels, updates, texts);
+}
+
+void EditorApp::QueryEASPanels(uint32_t, uint32_t, uint32_t& total, std::vector<Windows::EASPanelRecord>& records)
+{
+    records.clear();
+    total = 0;
 }
 
 Windows::ChannelCollector* EditorApp::RequireChannelCollector()

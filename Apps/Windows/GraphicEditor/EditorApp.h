@@ -87,13 +87,18 @@ public:
     uint32_t RegisterClipboardFormat(const Drawing::StringBuffer& name) override;
     void OnElementDescriptorsChanged(Drawing::Element* element) override;
     bool GetLocalTime(int64_t secondsSince1970, Drawing::LocalTime& out) const override;
+    bool GetTimeFromLocalTime(const Drawing::LocalTime& local, int64_t& secondsSince1970) const override;
+    // Whether a process traces this one, as a debugger does.
+    bool IsDebuggerPresent() const override;
 
     // The host operations shared with the runtime application, in the host's table order.
     const char16_t* GetProductName() const override { return u"KOVA"; }
     Drawing::StringBuffer GetRegistryRoot() const override { return _registryRoot; }
     int32_t AcknowledgeAlarms(uint32_t channel) override;
-    void AcknowledgeGroupAlarms();
-    void AcknowledgeAlarmListAlarms();
+    void AcknowledgeGroupAlarms(const std::vector<uint32_t>& channels,
+                                const Drawing::Windows::UpdateRecordTable& updates) override;
+    void AcknowledgeAlarmListAlarms(const std::vector<Drawing::Windows::AlarmListEntry>& entries,
+                                    const Drawing::Windows::UpdateRecordTable& updates) override;
     int32_t CallAllEASPanels() override;
     int32_t CallEASCabinPanel(uint32_t cabinPanel) override;
     int32_t SelectEASCabinPanel(uint32_t selectType, uint32_t cabinPanel) override;
@@ -120,9 +125,9 @@ public:
     void ApplyChannelValue(uint32_t operation, uint32_t channel, float value);
     void WriteChannelValue(uint32_t channel, float value);
     void WriteChannelValueDouble(uint32_t channel, double value);
-    int32_t FindChannelsByName(uint32_t flags, const Drawing::StringBuffer& name, uint32_t nameSize,
-                               uint32_t* channels, uint32_t* count);
-    int32_t ReadChannelTextRecord(uint32_t flags, uint32_t channel, Drawing::Windows::_CHANTEXTRECORD* record);
+    int32_t FindChannelsByName(uint32_t flags, const char16_t* name, uint32_t nameSize, uint32_t* channels,
+                               uint32_t* count) override;
+    int32_t ReadChannelTextRecord(uint32_t flags, uint32_t channel, Drawing::Windows::_CHANTEXTRECORD* record) override;
     int32_t SetDimmingTheme(uint32_t theme) override;
     int32_t RequestPrint(uint32_t pageType, uint32_t* dataAvailable, uint32_t alarmGroup, uint32_t numberOfDays) override;
     void SkipChannel();
@@ -133,24 +138,29 @@ public:
     bool GetTOPButtonStatus(uint32_t button, uint32_t buttonType) override;
     const Drawing::Windows::LocalLockTable& GetLocalLockTable() const override { return _localLockTable; }
     const Drawing::Windows::AppGraphicObjects& GetGraphicObjects() const { return _graphics; }
-    void GetCurrentAlarms(uint32_t alarmType, uint32_t firstRow, uint32_t maxCount,
-                          const Drawing::Windows::AlarmGroupSet* filter,
+    void GetCurrentAlarms(uint32_t alarmType, uint32_t firstRow, uint32_t rowCount,
+                          const Drawing::Windows::AlarmGroupSet* groups,
                           std::vector<Drawing::Windows::AlarmListEntry>& entries,
-                          Drawing::Windows::UpdateRecordTable& updates, Drawing::Windows::TextRecordTable& texts,
-                          Drawing::Windows::AlarmListCounters* counters);
-    void QueryAlarmHistoryFiltered(uint32_t firstRow, uint32_t maxCount,
-                                   std::vector<Drawing::Windows::AlarmHistoryRecord>& records, uint32_t* total,
-                                   int64_t fromTime, int64_t toTime, const Drawing::Windows::AlarmGroupTable* filter,
-                                   uint32_t rangeCount, const Drawing::Windows::ChannelRange* ranges);
-    void QueryAlarmHistory(uint32_t firstRow, uint32_t maxCount,
-                           std::vector<Drawing::Windows::AlarmHistoryRecord>& records, uint32_t* total);
-    void GetGroupChannels(uint32_t unused, uint32_t firstRow, uint32_t maxCount, uint32_t* total,
-                          std::vector<uint32_t>& channels, Drawing::Windows::UpdateRecordTable& updates,
-                          Drawing::Windows::TextRecordTable& texts);
-    void QueryOperatorLog() {}
-    void ReadChannelRecords(const std::vector<uint32_t>& channels, Drawing::Windows::UpdateRecordTable& updates,
-                            Drawing::Windows::TextRecordTable& texts);
-    void QueryEASPanels() {}
+                          Drawing::Windows::TextRecordTable& texts, Drawing::Windows::UpdateRecordTable& updates,
+                          Drawing::Windows::AlarmListCounters& counters) override;
+    void QueryAlarmHistoryFiltered(uint32_t firstRow, uint32_t rowCount,
+                                   std::vector<Drawing::Windows::AlarmHistoryRecord>& records, uint32_t& total,
+                                   const int64_t* fromTime, const int64_t* toTime,
+                                   const Drawing::Windows::AlarmGroupTable* groups, uint32_t rangeCount,
+                                   const Drawing::Windows::ChannelRange* ranges) override;
+    void QueryAlarmHistory(uint32_t firstRow, uint32_t rowCount,
+                           std::vector<Drawing::Windows::AlarmHistoryRecord>& records, uint32_t& total) override;
+    void GetGroupChannels(uint32_t group, uint32_t firstRow, uint32_t rowCount, uint32_t& total,
+                          std::vector<uint32_t>& channels, Drawing::Windows::TextRecordTable& texts,
+                          Drawing::Windows::UpdateRecordTable& updates, Drawing::StringBuffer& description) override;
+    // The editor keeps no operator log and knows no emergency alarm panels: no rows.
+    void QueryOperatorLog(uint32_t firstRow, uint32_t rowCount, std::vector<Drawing::Windows::OperatorLogRecord>& records,
+                          uint32_t& total, const int64_t* fromTime, const int64_t* toTime,
+                          const Drawing::Windows::OperatorLogFilter* filter) override;
+    void ReadChannelRecords(const std::vector<uint32_t>& channels, Drawing::Windows::TextRecordTable& texts,
+                            Drawing::Windows::UpdateRecordTable& updates) override;
+    void QueryEASPanels(uint32_t firstRow, uint32_t rowCount, uint32_t& total,
+                        std::vector<Drawing::Windows::EASPanelRecord>& records) override;
     Drawing::RefCountedPtr<Drawing::Windows::IChannelValueHistory> GetValueHistory(uint32_t channel,
                                                                                    uint64_t spanMs) override;
     std::vector<uint32_t> GetChannelListByName(const Drawing::StringBuffer& name) override;
@@ -158,18 +168,15 @@ public:
     uint32_t GetKEPClientApplicationNumber() override { return 0; }
     const char16_t* GetKEPClientString(uint32_t stringType) override;
     // No group or mimic overview data in the editor: the tables are emptied.
-    template <typename A, typename B, typename C>
-    void GetGroupOverviewData(A& first, B& second, C& third)
+    void GetGroupOverviewData(Drawing::Windows::GroupOverviewRecords& records,
+                              Drawing::Windows::GroupOverviewLists& lists,
+                              Drawing::Windows::GroupOverviewStates& states) override
     {
-        first.clear();
-        second.clear();
-        third.clear();
+        records.clear();
+        lists.clear();
+        states.clear();
     }
-    template <typename A>
-    void GetMimicOverviewData(A& table)
-    {
-        table.clear();
-    }
+    void GetMimicOverviewData(Drawing::Windows::MimicOverviewRecords& records) override { records.clear(); }
     bool QueryChannelNumbersByName(const char16_t* nameFilter, Drawing::Windows::ChannelNumbersByNameAll& result,
                                    Drawing::StringBuffer& errorText) override;
     Drawing::Windows::ILocalRetainService* GetLocalRetainService() override;
@@ -178,10 +185,10 @@ public:
     uint32_t GetAlarmCount(uint32_t alarmGroup, uint32_t priorityFilter, uint32_t acknowledgedFilter) override;
     void LoadTranslationTable();
     void SaveTranslationTable();
-    std::map<float, std::vector<uint32_t>> GetChannelLists() const { return _channelLists; }
-    void ClearChannelList(float key);
-    void AddToChannelList(float key, uint32_t channel);
-    uint32_t SetChannelListValue(uint32_t value);
+    Drawing::Windows::ChannelListState GetChannelLists() override { return _channelLists; }
+    void ClearChannelList(float key) override;
+    void AddToChannelList(float key, uint32_t channel) override;
+    uint32_t SetChannelListValue(uint32_t value) override;
     ILoginSession* GetLoginSession() override { return nullptr; }
     Drawing::PixelRect GetDesktopWindowRect() override;
 

@@ -13,9 +13,6 @@
 
 namespace Drawing::Windows {
 
-using UpdateRecordTable = std::map<uint32_t, _CHANUPDATERECORD>;
-using TextRecordTable = std::map<uint32_t, _CHANTEXTRECORD>;
-
 // The editor's side of the alarm server: the readers the collectors and managers use and the host
 // operations of the list elements, each packed into the server's batches of 32. Failures are never thrown:
 // a batch passes its HRESULT to every entry, with E_FAIL and no record for entries the server did not

@@ -202,12 +202,99 @@ struct AlarmGroupTable {
     void SetEntry(uint8_t group, uint32_t value) { RecordBytes::WriteLittleEndian(bytes, 4 * size_t{group}, value); }
 };
 
+// One row of the operator log.
+struct OperatorLogRecord {
+    static constexpr size_t Size = 588;
+    static constexpr size_t UserNameOffset = 0;
+    static constexpr size_t UserNameUnits = 12;
+    static constexpr size_t LevelOffset = 24;
+    static constexpr size_t DateOffset = 28;
+    static constexpr size_t DateUnits = 11;
+    static constexpr size_t TimeOffset = 50;
+    static constexpr size_t TimeUnits = 11;
+    static constexpr size_t ClientIdOffset = 72;
+    static constexpr size_t DescriptionOffset = 76;
+    static constexpr size_t DescriptionUnits = 256;
+    std::array<uint8_t, Size> bytes{};
+
+    StringBuffer userName() const { return RecordBytes::ReadText(bytes, UserNameOffset, UserNameUnits); }
+    int32_t level() const { return RecordBytes::ReadLittleEndian<int32_t>(bytes, LevelOffset); }
+    // Year, month and day joined by dashes.
+    StringBuffer date() const { return RecordBytes::ReadText(bytes, DateOffset, DateUnits); }
+    StringBuffer time() const { return RecordBytes::ReadText(bytes, TimeOffset, TimeUnits); }
+    int32_t clientId() const { return RecordBytes::ReadLittleEndian<int32_t>(bytes, ClientIdOffset); }
+    StringBuffer description() const { return RecordBytes::ReadText(bytes, DescriptionOffset, DescriptionUnits); }
+
+    // Longer texts are cut to their fields.
+    void SetUserName(std::u16string_view text) { RecordBytes::WriteText(bytes, UserNameOffset, UserNameUnits, text); }
+    void SetLevel(int32_t level) { RecordBytes::WriteLittleEndian(bytes, LevelOffset, level); }
+    void SetDate(std::u16string_view text) { RecordBytes::WriteText(bytes, DateOffset, DateUnits, text); }
+    void SetTime(std::u16string_view text) { RecordBytes::WriteText(bytes, TimeOffset, TimeUnits, text); }
+    void SetClientId(int32_t id) { RecordBytes::WriteLittleEndian(bytes, ClientIdOffset, id); }
+    void SetDescription(std::u16string_view text)
+    {
+        RecordBytes::WriteText(bytes, DescriptionOffset, DescriptionUnits, text);
+    }
+
+    friend bool operator==(const OperatorLogRecord&, const OperatorLogRecord&) = default;
+};
+
+// The operator log's filter: the first clientCount client ids and levelCount levels count; a count of 0
+// means no filter of that kind.
+struct OperatorLogFilter {
+    static constexpr uint32_t MaxClients = 10;
+    static constexpr uint32_t MaxLevels = 2;
+    uint32_t clientCount = 0;
+    std::array<uint32_t, MaxClients> clients{};
+    uint32_t levelCount = 0;
+    std::array<uint32_t, MaxLevels> levels{};
+
+    friend bool operator==(const OperatorLogFilter&, const OperatorLogFilter&) = default;
+};
+
+// One panel of the emergency alarm system.
+struct EASPanelRecord {
+    static constexpr size_t Size = 124;
+    static constexpr size_t FlashingOffset = 9;
+    static constexpr size_t DescriptionOffset = 10;
+    static constexpr size_t DescriptionUnits = 41;
+    static constexpr size_t StatusOffset = 92;
+    static constexpr size_t StatusUnits = 16;
+    std::array<uint8_t, Size> bytes{};
+
+    bool flashing() const { return bytes[FlashingOffset] != 0; }
+    StringBuffer description() const { return RecordBytes::ReadText(bytes, DescriptionOffset, DescriptionUnits); }
+    StringBuffer status() const { return RecordBytes::ReadText(bytes, StatusOffset, StatusUnits); }
+
+    void SetFlashing(bool flashing) { bytes[FlashingOffset] = flashing ? 1 : 0; }
+    void SetDescription(std::u16string_view text)
+    {
+        RecordBytes::WriteText(bytes, DescriptionOffset, DescriptionUnits, text);
+    }
+    void SetStatus(std::u16string_view text) { RecordBytes::WriteText(bytes, StatusOffset, StatusUnits, text); }
+
+    friend bool operator==(const EASPanelRecord&, const EASPanelRecord&) = default;
+};
+
+// The host's overview records, carried whole; the lists show none of their bytes.
+using GroupOverviewRecord = std::array<uint8_t, 96>;
+using GroupOverviewListRecord = std::array<uint8_t, 12>;
+using GroupOverviewStateRecord = std::array<uint8_t, 4>;
+using MimicOverviewRecord = std::array<uint8_t, 108>;
+
 // The four counters of the current-alarm list: 0 and 3 are the number of alarms the query selects.
 using AlarmListCounters = std::array<uint32_t, 4>;
 
 static_assert(sizeof(_SYMBOLVALUE) == _SYMBOLVALUE::Size && sizeof(_MIMICVARIABLE) == _MIMICVARIABLE::Size);
 static_assert(sizeof(VariableRequestEntry) == VariableRequestEntry::Size && sizeof(AlarmListEntry) == 16);
 static_assert(sizeof(AlarmHistoryRecord) == 324 && sizeof(AlarmGroupSet) == 32 && sizeof(AlarmGroupTable) == 1024);
+static_assert(OperatorLogRecord::UserNameOffset + 2 * OperatorLogRecord::UserNameUnits == OperatorLogRecord::LevelOffset);
+static_assert(OperatorLogRecord::DateOffset + 2 * OperatorLogRecord::DateUnits == OperatorLogRecord::TimeOffset);
+static_assert(OperatorLogRecord::TimeOffset + 2 * OperatorLogRecord::TimeUnits == OperatorLogRecord::ClientIdOffset);
+static_assert(OperatorLogRecord::DescriptionOffset + 2 * OperatorLogRecord::DescriptionUnits == OperatorLogRecord::Size);
+static_assert(EASPanelRecord::DescriptionOffset + 2 * EASPanelRecord::DescriptionUnits == EASPanelRecord::StatusOffset);
+static_assert(EASPanelRecord::StatusOffset + 2 * EASPanelRecord::StatusUnits == EASPanelRecord::Size);
+static_assert(sizeof(OperatorLogRecord) == 588 && sizeof(OperatorLogFilter) == 56 && sizeof(EASPanelRecord) == 124);
 static_assert(sizeof(SymbolRequestEntry) == 200 && sizeof(VariableValueText) == 100 && sizeof(ChannelRange) == 8);
 
 } // namespace Drawing::Windows

@@ -28,7 +28,7 @@ void SetVariableValueSliderAction::Execute(IDrawingApplication* application, IPl
     DRAWING_ASSERT(slider != nullptr, u"slider != nullptr");
     HostOf(application)
         .GetVariableManager()
-        ->WriteVariable(RefCountedPtr<IVariable>(GetVariable(), addRef), VariableValueText(slider->GetValue()));
+        ->WriteVariable(RefCountedPtr<IVariable>(GetVariable(), addRef), Drawing::VariableValueText(slider->GetValue()));
 }
 
 } // namespace Drawing::Windows

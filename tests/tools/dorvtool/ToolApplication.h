@@ -42,5 +42,8 @@ public:
     Drawing::RefCountedPtr<Drawing::IVariable> FindVariable(const Drawing::StringBuffer&) override { return nullptr; }
     void WriteVariableValueByKey(const Drawing::StringBuffer&, const Drawing::StringBuffer&) override {}
 
+    bool GetTimeFromLocalTime(const Drawing::LocalTime& local, int64_t& secondsSince1970) const override;
+    bool IsDebuggerPresent() const override { return false; }
+
     uint32_t selectedTheme = 1;
 };

@@ -1,0 +1,284 @@
+#include "DrawingD2D/WindowsElements/AlarmHistoryList.h"
+
+#include "DrawingD2D/IEditorKEPClientApplication.h"
+#include "DrawingD2D/WindowsElements/ChannelListFormatters.h"
+#include "DrawingD2D/WindowsElements/ChannelListHelpText.h"
+#include "DrawingD2D/WindowsElements/ListDays.h"
+#include "DrawingD2D/WindowsElements/ListFilters.h"
+#include "DrawingLib/Elements/ListViewItem.h"
+#include "DrawingLib/PropertyDescriptors/BoolPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/StringPDTraits.h"
+
+namespace Drawing::Windows {
+
+namespace {
+
+constexpr uint32_t TicksPerFetch = 150;
+// A bound on the day search, beyond the year it covers.
+constexpr int MaxSearchDays = 400;
+
+} // namespace
+
+struct AlarmHistoryListDescriptors {
+    using E = AlarmHistoryList;
+    using BoolPD = StaticValuePropertyDescriptor<BoolPDTraits>;
+    static constexpr const char16_t* Common = u"COMMON";
+
+    // Written with a fixed default, so that no file depends on a debugger.
+    static inline BoolPD showIndexPD{u"ShowIndex", ShowColumnHelp::Index, Common, true, true, false,
+                                     {&E::GetShowIndex, &E::SetShowIndex}};
+    static inline BoolPD showTagPD{u"ShowTag", ShowColumnHelp::Tag, Common, true, true, true,
+                                   {&E::GetShowTag, &E::SetShowTag}};
+    static inline BoolPD showChannelPD{u"ShowChannel", ShowColumnHelp::Channel, Common, true, true, true,
+                                       {&E::GetShowChannel, &E::SetShowChannel}};
+    static inline BoolPD showDatePD{u"ShowDate", ShowColumnHelp::Date, Common, true, true, true,
+                                    {&E::GetShowDate, &E::SetShowDate}};
+    static inline BoolPD showTimePD{u"ShowTime", ShowColumnHelp::Time, Common, true, true, true,
+                                    {&E::GetShowTime, &E::SetShowTime}};
+    static inline BoolPD showReportTypePD{u"ShowReportType", ShowColumnHelp::ReportType, Common, true, true, true,
+                                          {&E::GetShowReportType, &E::SetShowReportType}};
+    static inline BoolPD showDescriptionPD{u"ShowDescription", ShowColumnHelp::Description, Common, true, true, true,
+                                           {&E::GetShowDescription, &E::SetShowDescription}};
+    static inline BoolPD showValuePD{u"ShowValue", ShowColumnHelp::Value, Common, true, true, true,
+                                     {&E::GetShowValue, &E::SetShowValue}};
+    static inline BoolPD showUnitsPD{u"ShowUnits", ShowColumnHelp::Units, Common, true, true, true,
+                                     {&E::GetShowUnits, &E::SetShowUnits}};
+    static inline BoolPD showLimitsPD{u"ShowLimits", ShowColumnHelp::Limits, Common, true, true, true,
+                                      {&E::GetShowLimits, &E::SetShowLimits}};
+    static inline BoolPD showDTPD{u"ShowDT", ShowColumnHelp::DelayTime, Common, true, true, true,
+                                  {&E::GetShowDT, &E::SetShowDT}};
+    static inline BoolPD showStatusPD{u"ShowStatus", ShowColumnHelp::Status, Common, true, true, true,
+                                      {&E::GetShowStatus, &E::SetShowStatus}};
+    static inline BoolPD showAcknowledgePD{u"ShowAcknowledge", ShowColumnHelp::Acknowledge, Common, true, true, true,
+                                           {&E::GetShowAcknowledge, &E::SetShowAcknowledge}};
+    static inline StaticValuePropertyDescriptor<StringPDTraits> channelFilterPD{
+        u"ChannelFilter",
+        u"Enter a channel number or a channel number range to be filtered from the Alarm History list. For example "
+        u":108031 or 108030-108039",
+        Common, true, true, StringBuffer(u"0"), {&E::GetChannelFilter, &E::SetChannelFilter}};
+    static inline StaticValuePropertyDescriptor<StringPDTraits> groupFilterPD{
+        u"GroupFilter",
+        u"Enter a ranges of group numbers to be filtered from the Alarm History list. For example : 4-12,20,25-36",
+        Common, true, true, StringBuffer(u"0"), {&E::GetGroupFilter, &E::SetGroupFilter}};
+
+    static inline PropertyDescriptor* const table[] = {
+        &showIndexPD,  &showTagPD,         &showChannelPD, &showDatePD,      &showTimePD,
+        &showReportTypePD, &showDescriptionPD, &showValuePD, &showUnitsPD,   &showLimitsPD,
+        &showDTPD,     &showStatusPD,      &showAcknowledgePD, &channelFilterPD, &groupFilterPD};
+};
+
+using D = AlarmHistoryListDescriptors;
+
+const Type AlarmHistoryList::StaticType(u"AlarmHistoryList", nullptr, &ChannelXXXList::StaticType,
+                                        [] { return static_cast<Object*>(new AlarmHistoryList()); }, D::table,
+                                        std::size(D::table));
+
+AlarmHistoryList::AlarmHistoryList()
+{
+    _ticksSinceFetch = TicksPerFetch;
+    SetSize(true, 768, 128);
+    static constexpr bool defaults[ColumnCount] = {false, true, true, true, true, true, true, true, true, true, true, true, true, true};
+    ApplyColumnDefaults(defaults);
+}
+
+AlarmHistoryList::~AlarmHistoryList() = default;
+
+void AlarmHistoryList::SetChannelFilter(const StringBuffer& text)
+{
+    _channelFilter = text;
+    _filterChanged = true;
+}
+
+void AlarmHistoryList::SetGroupFilter(const StringBuffer& text)
+{
+    _groupFilter = text;
+    _filterChanged = true;
+}
+
+// ---- Fetching ----
+
+void AlarmHistoryList::QueryWindow(uint32_t firstRow, uint32_t rowCount, const LocalTime& from, const LocalTime& to,
+                                   uint32_t& total)
+{
+    IEditorKEPClientApplication* host = GetHost();
+    int64_t fromTime = 0, toTime = 0;
+    if (host == nullptr || !ListDays::ToInstant(from, fromTime) || !ListDays::ToInstant(to, toTime))
+        return;
+    AlarmGroupTable groups;
+    const bool anyGroup = BuildGroupFilter(_groupFilter, groups);
+    const std::vector<ChannelRange> ranges = BuildChannelFilter(_channelFilter);
+    host->QueryAlarmHistoryFiltered(firstRow, rowCount, _records, total, &fromTime, &toTime,
+                                    anyGroup ? &groups : nullptr, static_cast<uint32_t>(ranges.size()),
+                                    ranges.empty() ? nullptr : ranges.data());
+}
+
+void AlarmHistoryList::Refresh()
+{
+    const uint32_t visible = GetVisibleRowCount();
+    if (visible == 0 || _fetching)
+        return;
+    ++_ticksSinceFetch;
+    const uint32_t first = static_cast<uint32_t>(GetScrollBar().GetPosition());
+    _firstFetchedRow = first;
+    if (_ticksSinceFetch < TicksPerFetch && first == _lastFetchScrollPosition && !_filterChanged)
+        return;
+    IEditorKEPClientApplication* host = GetHost();
+    if (host == nullptr)
+        return;
+    _filterChanged = false;
+    _fetching = true;
+    _lastFetchScrollPosition = first;
+    _ticksSinceFetch = 0;
+    uint32_t total = 0;
+    if (_dayMode) {
+        _shownDay = ListDays::StartOf(_shownDay);
+        QueryWindow(first, visible, _shownDay, ListDays::EndOf(_shownDay), total);
+    } else {
+        host->QueryAlarmHistory(first, visible, _records, total);
+    }
+    SetRowCount(total, false);
+    _fetching = false;
+}
+
+bool AlarmHistoryList::FetchDay(const LocalTime& day)
+{
+    uint32_t total = 0;
+    _records.clear();
+    QueryWindow(0, GetVisibleRowCount(), ListDays::StartOf(day), ListDays::EndOf(day), total);
+    if (total == 0)
+        return false;
+    // The records are rows 0 on: the rows are built from them at once.
+    _firstFetchedRow = 0;
+    _lastFetchScrollPosition = 0;
+    GetScrollBar().SetRange(0, total, 0, 1, GetVisibleRowCount(), false);
+    SetRowCount(total, false);
+    return true;
+}
+
+void AlarmHistoryList::SyncWithFirstRecord()
+{
+    if (!_records.empty() && ListDays::ReadDateText(_records.front().text(AlarmHistoryText::Date), _shownDay))
+        _lastDayWithRecords = _shownDay;
+}
+
+void AlarmHistoryList::StepDays(int32_t direction)
+{
+    int64_t playStart = 0;
+    ListDays::ToInstant(_playStartTime, playStart);
+    for (int step = 0; step < MaxSearchDays; ++step) {
+        SyncWithFirstRecord();
+        _shownDay = ListDays::AddDays(_shownDay, direction);
+        if (FetchDay(_shownDay)) {
+            _lastDayWithRecords = _shownDay;
+            break;
+        }
+        int64_t shown = 0;
+        ListDays::ToInstant(_shownDay, shown);
+        const bool goOn = direction > 0 ? playStart >= shown : shown > playStart - ListDays::SearchYearSeconds;
+        if (!goOn) {
+            _shownDay = _lastDayWithRecords;
+            break;
+        }
+    }
+    _dayMode = true;
+}
+
+void AlarmHistoryList::ShowNextDay() { StepDays(1); }
+
+void AlarmHistoryList::ShowPreviousDay() { StepDays(-1); }
+
+void AlarmHistoryList::Retranslate()
+{
+    ChannelXXXList::Retranslate();
+    _ticksSinceFetch = TicksPerFetch;
+}
+
+void AlarmHistoryList::OnRefreshTimer(void* context, bool cancelled)
+{
+    RefreshListOnTimer<AlarmHistoryList>(context, cancelled);
+}
+
+void AlarmHistoryList::OnPlayStarted()
+{
+    ChannelXXXList::OnPlayStarted();
+    // The local date: the day the operator sees on the ship's clocks.
+    if (ListDays::Now(_playStartTime)) {
+        _shownDay = _playStartTime;
+        _lastDayWithRecords = _playStartTime;
+    }
+    Refresh();
+    StartRefreshTimer(&AlarmHistoryList::OnRefreshTimer);
+}
+
+void AlarmHistoryList::OnPlayStopped()
+{
+    StopRefreshTimer();
+    ChannelXXXList::OnPlayStopped();
+}
+
+// ---- Rows ----
+
+std::unique_ptr<ListViewItem> AlarmHistoryList::FillRow(uint32_t index)
+{
+    if (index < _firstFetchedRow || index - _firstFetchedRow >= _records.size())
+        return nullptr;
+    const AlarmHistoryRecord& record = _records[index - _firstFetchedRow];
+    const uint32_t channel = record.channel();
+    auto row = std::make_unique<ListViewItem>(this);
+    const auto& columns = GetColumns();
+    for (uint32_t i = 0; i < columns.size(); ++i) {
+        ListViewSubItem* cell = row->InsertSubItem(i);
+        StringBuffer text;
+        switch (static_cast<const ChannelXXXListColumn*>(columns[i].get())->GetId()) {
+        case IndexColumn: text = FormatIndex(index); break;
+        case TagColumn: text = record.text(AlarmHistoryText::Tag); break;
+        case ChannelColumn: text = channel != 0 ? StringBuffer::Formatted(u"%05d", channel) : StringBuffer(); break;
+        case DateColumn: text = record.text(AlarmHistoryText::Date); break;
+        case TimeColumn: text = record.text(AlarmHistoryText::Time); break;
+        case ReportTypeColumn: text = record.text(AlarmHistoryText::ReportType); break;
+        case DescriptionColumn: text = record.text(AlarmHistoryText::Description); break;
+        case ValueColumn: text = record.text(AlarmHistoryText::Value); break;
+        case UnitsColumn: text = record.text(AlarmHistoryText::Units); break;
+        case FirstLimitColumn: text = SelectHistoryText(record, true); break;
+        case SecondLimitColumn: text = SelectHistoryText(record, false); break;
+        case DelayTimeColumn: text = JoinHistoryTexts(record); break;
+        case StatusColumn: text = record.text(AlarmHistoryText::Status); break;
+        case AcknowledgeColumn:
+            text = channel == 0 ? StringBuffer() : StringBuffer(record.acknowledged() ? u"Ack" : u"UnA");
+            break;
+        default: break;
+        }
+        cell->SetText(text, true, 0);
+    }
+    return row;
+}
+
+bool AlarmHistoryList::IsRecordRow() const
+{
+    const int64_t r = GetPressedRecordIndex();
+    return r >= 0 && r < static_cast<int64_t>(_records.size());
+}
+
+void AlarmHistoryList::OnMouseButtonUp(IPlayWindow* window, bool playing, float x, float y)
+{
+    IEditorKEPClientApplication* host = GetHost();
+    if (playing && host != nullptr && IsRecordRow() && !IsInScrollBar(x, y)) {
+        const uint32_t channel = _records[static_cast<size_t>(GetPressedRecordIndex())].channel();
+        const bool acknowledge = GetFileName().IsEmpty();
+        // Acknowledging from the list is for debugging only; the menu always gets the row.
+        if (!acknowledge || IsDebuggerPresent()) {
+            TextRecordTable texts;
+            UpdateRecordTable updates;
+            host->ReadChannelRecords({channel}, texts, updates);
+            const AlarmListEntry entry = MakeChannelEntry(channel);
+            if (acknowledge)
+                RunAcknowledge(window, [&] { host->AcknowledgeAlarmListAlarms({entry}, updates); });
+            else if (AlarmListContextMenu* menu = PrepareContextMenu(window, entry, updates))
+                SetMenuChannelProperties(*menu, channel, nullptr);
+        }
+    }
+    ChannelXXXList::OnMouseButtonUp(window, playing, x, y);
+}
+
+} // namespace Drawing::Windows

@@ -1,0 +1,283 @@
+#include "DrawingD2D/WindowsElements/AlarmList.h"
+
+#include "DrawingD2D/IEditorKEPClientApplication.h"
+#include "DrawingD2D/WindowsElements/ChannelListFormatters.h"
+#include "DrawingD2D/WindowsElements/ChannelListHelpText.h"
+#include "DrawingLib/Elements/ListViewItem.h"
+#include "DrawingLib/PropertyDescriptors/BoolPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/UInt32PDTraits.h"
+
+namespace Drawing::Windows {
+
+const EnumNameValuePair PagePriorityFilterIDNVPS[] = {
+    {u"AllAlarms", 0},     {u"Emergency", 1},           {u"Alarm", 2},
+    {u"Warning", 3},       {u"Caution", 4},             {u"AllAlarms Channels of Group", 6},
+    {u"Diagnostic Page", 7}, {u"Skip Page", 10},        {u"Inhibit Page", 8},
+    {u"Active Inhibit Page", 9}, {u"Unavailable Page", 11}, {u"Unacknowledged", 12},
+    {nullptr, 0}};
+
+using PagePriorityFilterPDTraits = EnumPDTraits<_ENUM_ALARM_TYPE, PagePriorityFilterName, PagePriorityFilterIDNVPS>;
+
+namespace {
+
+constexpr uint32_t TicksPerFetch = 10;
+constexpr uint32_t MaxGroup = 255;
+
+} // namespace
+
+struct AlarmListDescriptors {
+    using E = AlarmList;
+    using BoolPD = StaticValuePropertyDescriptor<BoolPDTraits>;
+    static constexpr const char16_t* Common = u"COMMON";
+
+    // Written with a fixed default, so that no file depends on a debugger.
+    static inline BoolPD showIndexPD{u"ShowIndex", ShowColumnHelp::Index, Common, true, true, false,
+                                     {&E::GetShowIndex, &E::SetShowIndex}};
+    static inline BoolPD showTagPD{u"ShowTag", ShowColumnHelp::Tag, Common, true, true, true,
+                                   {&E::GetShowTag, &E::SetShowTag}};
+    static inline BoolPD showChannelPD{u"ShowChannel", ShowColumnHelp::Channel, Common, true, true, false,
+                                       {&E::GetShowChannel, &E::SetShowChannel}};
+    static inline BoolPD showDatePD{u"ShowDate", ShowColumnHelp::Date, Common, true, true, false,
+                                    {&E::GetShowDate, &E::SetShowDate}};
+    static inline BoolPD showTimePD{u"ShowTime", ShowColumnHelp::Time, Common, true, true, false,
+                                    {&E::GetShowTime, &E::SetShowTime}};
+    static inline BoolPD showReportTypePD{u"ShowReportType", ShowColumnHelp::ReportType, Common, true, true, false,
+                                          {&E::GetShowReportType, &E::SetShowReportType}};
+    static inline BoolPD showDescriptionPD{u"ShowDescription", ShowColumnHelp::Description, Common, true, true, true,
+                                           {&E::GetShowDescription, &E::SetShowDescription}};
+    static inline BoolPD showValuePD{u"ShowValue", ShowColumnHelp::Value, Common, true, true, false,
+                                     {&E::GetShowValue, &E::SetShowValue}};
+    static inline BoolPD showUnitsPD{u"ShowUnits", ShowColumnHelp::Units, Common, true, true, false,
+                                     {&E::GetShowUnits, &E::SetShowUnits}};
+    static inline BoolPD showLimitsPD{u"ShowLimits", ShowColumnHelp::Limits, Common, true, true, false,
+                                      {&E::GetShowLimits, &E::SetShowLimits}};
+    static inline BoolPD showDTPD{u"ShowDT", ShowColumnHelp::DelayTime, Common, true, true, false,
+                                  {&E::GetShowDT, &E::SetShowDT}};
+    static inline BoolPD showStatusPD{u"ShowStatus", ShowColumnHelp::Status, Common, true, true, true,
+                                      {&E::GetShowStatus, &E::SetShowStatus}};
+    static inline StaticValuePropertyDescriptor<PagePriorityFilterPDTraits> showAlarmTypePD{
+        u"ShowAlarmType",
+        u"Show only Channels of a certain Page (All Alarms / Emergency / Alarm / Warning / Caution / Unacknowledged / "
+        u"Diagnostic Page / Skip Page / Inhibit Page / Active Inhibit Page / Unavailable Page).",
+        Common, true, true, _ENUM_ALARM_TYPE::AllAlarms, {&E::GetShowAlarmType, &E::SetShowAlarmType}};
+    static inline StaticValuePropertyDescriptor<UInt32PDTraits> showChannelsOfGroupPD{
+        u"ShowChannelsOfGroup",
+        u"Show the Alarms of Groups: 0 Follow SetUp of KEPClient, 1 - 255 Display Channels of Group.",
+        Common, true, true, 0u, {&E::GetShowChannelsOfGroup, &E::SetShowChannelsOfGroup}};
+    static inline BoolPD flashAllPD{u"FlashAll", u"Set true to flash all coloumns of the list", Common, true, true,
+                                    false, {&E::GetFlashAll, &E::SetFlashAll}};
+
+    static inline PropertyDescriptor* const table[] = {
+        &showIndexPD, &showTagPD,   &showChannelPD, &showDatePD,   &showTimePD,      &showReportTypePD,
+        &showDescriptionPD, &showValuePD, &showUnitsPD, &showLimitsPD, &showDTPD, &showStatusPD,
+        &showAlarmTypePD, &showChannelsOfGroupPD, &flashAllPD};
+};
+
+using D = AlarmListDescriptors;
+
+const Type AlarmList::StaticType(u"AlarmList", nullptr, &ChannelXXXList::StaticType,
+                                 [] { return static_cast<Object*>(new AlarmList()); }, D::table, std::size(D::table));
+
+AlarmList::AlarmList()
+{
+    SetSize(true, 768, 128);
+    // Columns 0 to 12 in id order; never Acknowledge.
+    static constexpr bool defaults[ColumnCount] = {false, true, false, false, false, false, true, false, false, false, false, false, true, false};
+    ApplyColumnDefaults(defaults);
+}
+
+AlarmList::~AlarmList() = default;
+
+void AlarmList::SetShowAlarmType(_ENUM_ALARM_TYPE value)
+{
+    if (value == _showAlarmType)
+        return;
+    const EventArgs args{&D::showAlarmTypePD, -1, -1};
+    OnPropertyChanging(args);
+    _showAlarmType = value;
+    OnPropertyChanged(args);
+}
+
+void AlarmList::SetShowChannelsOfGroup(uint32_t value)
+{
+    value = std::min(value, MaxGroup);
+    if (value == _showChannelsOfGroup)
+        return;
+    const EventArgs args{&D::showChannelsOfGroupPD, -1, -1};
+    OnPropertyChanging(args);
+    _showChannelsOfGroup = value;
+    OnPropertyChanged(args);
+}
+
+// ---- Refresh ----
+
+void AlarmList::Refresh()
+{
+    const uint32_t visible = GetVisibleRowCount();
+    if (visible == 0 || _fetching)
+        return;
+    ++_ticksSinceFetch;
+    _firstFetchedRow = static_cast<uint32_t>(GetScrollBar().GetPosition());
+    if (_ticksSinceFetch < TicksPerFetch && _firstFetchedRow == _lastFetchScrollPosition)
+        return;
+    IEditorKEPClientApplication* host = GetHost();
+    if (host == nullptr)
+        return;
+    _fetching = true;
+    _lastFetchScrollPosition = _firstFetchedRow;
+    _ticksSinceFetch = 0;
+    AlarmGroupSet groups;
+    if (_showChannelsOfGroup != 0)
+        groups.Add(static_cast<uint8_t>(_showChannelsOfGroup));
+    AlarmListCounters counters{};
+    host->GetCurrentAlarms(static_cast<uint32_t>(_showAlarmType), _firstFetchedRow, visible,
+                           _showChannelsOfGroup != 0 ? &groups : nullptr, _entries, _textRecords, _updateRecords,
+                           counters);
+    const uint32_t total = _showAlarmType == _ENUM_ALARM_TYPE::Caution ? counters[3] : counters[0];
+    // When alarms were added the list jumps to the top. The rows are built from the entries just fetched at
+    // once, so that what is shown is what a release acts on; rows outside them stay empty until the next
+    // query, which the changed position makes at the next tick.
+    if (_lastTotal != 0 && total > _lastTotal)
+        ScrollToTop();
+    SetRowCount(counters[3], false);
+    _lastTotal = total;
+    _fetching = false;
+}
+
+void AlarmList::OnRefreshTimer(void* context, bool cancelled)
+{
+    RefreshListOnTimer<AlarmList>(context, cancelled);
+}
+
+void AlarmList::OnPlayStarted()
+{
+    ChannelXXXList::OnPlayStarted();
+    Refresh();
+    StartRefreshTimer(&AlarmList::OnRefreshTimer);
+}
+
+void AlarmList::OnPlayStopped()
+{
+    StopRefreshTimer();
+    ChannelXXXList::OnPlayStopped();
+}
+
+// ---- Rows ----
+
+std::unique_ptr<ListViewItem> AlarmList::FillRow(uint32_t index)
+{
+    if (index < _firstFetchedRow || index - _firstFetchedRow >= _entries.size())
+        return nullptr;
+    const AlarmListEntry& e = _entries[index - _firstFetchedRow];
+    const auto textIt = _textRecords.find(e.channel());
+    const _CHANTEXTRECORD* t = textIt != _textRecords.end() ? &textIt->second : nullptr;
+    const auto updateIt = _updateRecords.find(e.channel());
+    const _CHANUPDATERECORD u = updateIt != _updateRecords.end() ? updateIt->second : _CHANUPDATERECORD{};
+    const uint32_t type = static_cast<uint32_t>(_showAlarmType);
+    // The alarm types above 7 carry no level of their own in the entry: the update record's serves.
+    const uint8_t level = type <= 7 ? e.level() : u.stateCode();
+    const _CHANTEXTRECORD none;
+    const _CHANTEXTRECORD& text = t != nullptr ? *t : none;
+    const ColorId statusColor = GetStatusTextColor(text, u);
+    const ColorId alarmColor = GetAlarmColor(text, u);
+
+    auto row = std::make_unique<ListViewItem>(this);
+    const auto& columns = GetColumns();
+    for (uint32_t i = 0; i < columns.size(); ++i) {
+        ListViewSubItem* cell = row->InsertSubItem(i);
+        const uint32_t id = static_cast<const ChannelXXXListColumn*>(columns[i].get())->GetId();
+        auto setText = [cell](const StringBuffer& value) { cell->SetText(value, true, 0); };
+        switch (id) {
+        case IndexColumn:
+            setText(FormatIndex(index));
+            break;
+        case DateColumn:
+            setText(FormatAlarmDate(e));
+            break;
+        case TimeColumn:
+            setText(FormatAlarmTime(e));
+            break;
+        default:
+            if (t == nullptr)
+                break;
+            switch (id) {
+            case TagColumn:
+                if ((_showAlarmType == _ENUM_ALARM_TYPE::InhibitPage ||
+                     _showAlarmType == _ENUM_ALARM_TYPE::ActiveInhibitPage) &&
+                    e.marker() != 0)
+                    cell->SetColor(Element::GetPredefinedColorId(u"Blue"));
+                setText(t->tagName());
+                break;
+            case ChannelColumn:
+                setText(StringBuffer::Formatted(u"%05d", e.channel()));
+                break;
+            case ReportTypeColumn:
+                setText(t->shortText());
+                break;
+            case DescriptionColumn:
+                setText(t->description());
+                break;
+            case UnitsColumn:
+                setText(t->units());
+                break;
+            case ValueColumn:
+                setText(FormatValue(u, *t));
+                break;
+            case FirstLimitColumn:
+            case SecondLimitColumn: {
+                bool highlight = false;
+                setText(FormatLimitText(u, *t, id == FirstLimitColumn, highlight));
+                if (highlight)
+                    cell->SetColor(alarmColor);
+                break;
+            }
+            case DelayTimeColumn:
+                setText(FormatDelayTime(u, *t));
+                break;
+            case StatusColumn:
+                setText(FormatStatusText(*t, u));
+                if (level >= 16 || (u.ackWord() >> level & 1u) == 0)
+                    cell->StartBlinking();
+                cell->SetColor(statusColor);
+                break;
+            default:
+                break;
+            }
+            break;
+        }
+        if (_flashAll && (id == TagColumn || id == ChannelColumn || id == DescriptionColumn)) {
+            const uint8_t p = u.stateCode();
+            if (p >= 16 || (u.ackWord() >> p & 1u) == 0) {
+                cell->flashColor = alarmColor;
+                cell->flashMode = ListViewSubItem::Blinking;
+            }
+            cell->SetColor(statusColor);
+        }
+    }
+    return row;
+}
+
+bool AlarmList::IsRecordRow() const
+{
+    const int64_t r = GetPressedRecordIndex();
+    return r >= 0 && r < static_cast<int64_t>(_entries.size()) && _entries[static_cast<size_t>(r)].channel() != 0;
+}
+
+void AlarmList::OnMouseButtonUp(IPlayWindow* window, bool playing, float x, float y)
+{
+    if (playing && IsRecordRow() && !IsInScrollBar(x, y)) {
+        const AlarmListEntry e = _entries[static_cast<size_t>(GetPressedRecordIndex())];
+        if (GetFileName().IsEmpty()) {
+            // Acknowledging from the list is for debugging only.
+            IEditorKEPClientApplication* host = GetHost();
+            if (IsDebuggerPresent() && host != nullptr)
+                RunAcknowledge(window, [&] { host->AcknowledgeAlarmListAlarms({e}, _updateRecords); });
+        } else if (AlarmListContextMenu* menu = PrepareContextMenu(window, e, _updateRecords)) {
+            SetMenuChannelProperties(*menu, e.channel(), nullptr);
+        }
+    }
+    ChannelXXXList::OnMouseButtonUp(window, playing, x, y);
+}
+
+} // namespace Drawing::Windows

@@ -1,0 +1,113 @@
+#include "DrawingD2D/WindowsElements/CatalogueListView.h"
+
+#include "DrawingD2D/IEditorKEPClientApplication.h"
+#include "DrawingLib/Elements/ListViewItem.h"
+#include "DrawingLib/PropertyDescriptors/PropertyDescriptor.h"
+
+namespace Drawing::Windows {
+
+namespace {
+
+constexpr uint32_t RefreshIntervalMs = 100;
+
+} // namespace
+
+// An abstract intermediate class: never registered, never in a file.
+const Type CatalogueListView::StaticType(nullptr, nullptr, &ListView::StaticType, nullptr, nullptr, 0);
+
+CatalogueListView::CatalogueListView(std::span<const ListColumnSpec> catalogue,
+                                     ListColumnCatalogue::ColumnFactory factory, bool notifyOnlyOnChange)
+    : _catalogue(*this, catalogue, factory), _notifyOnlyOnChange(notifyOnlyOnChange)
+{
+}
+
+CatalogueListView::~CatalogueListView() = default;
+
+uint32_t CatalogueListView::GetColumnId(uint32_t position) const
+{
+    const auto& columns = GetColumns();
+    const auto* column = position < columns.size() ? dynamic_cast<const CatalogueListColumn*>(columns[position].get())
+                                                   : nullptr;
+    return column != nullptr ? column->GetId() : UINT32_MAX;
+}
+
+// ---- Columns ----
+
+void CatalogueListView::SetColumnVisible(uint32_t id, bool visible, PropertyDescriptor* descriptor)
+{
+    if (_notifyOnlyOnChange && IsColumnVisible(id) == visible)
+        return;
+    const EventArgs args{descriptor, -1, -1};
+    if (descriptor != nullptr)
+        OnPropertyChanging(args);
+    if (visible)
+        ShowColumn(id);
+    else
+        HideColumn(id);
+    if (descriptor != nullptr)
+        OnPropertyChanged(args);
+}
+
+void CatalogueListView::SetColumnVisible(uint32_t id, bool visible, const char16_t* propertyName)
+{
+    SetColumnVisible(id, visible, GetPropertyDescriptor(propertyName));
+}
+
+void CatalogueListView::ShowColumn(uint32_t id) { _catalogue.Show(id); }
+
+void CatalogueListView::HideColumn(uint32_t id) { _catalogue.Hide(id); }
+
+void CatalogueListView::LayoutColumns() { _catalogue.Layout(); }
+
+void CatalogueListView::ApplyColumnDefaults(std::span<const bool> defaults)
+{
+    const bool debugger = IsDebuggerPresent();
+    for (uint32_t id = 0; id < defaults.size(); ++id)
+        if (defaults[id] || (id == 0 && debugger))
+            ShowColumn(id);
+}
+
+void CatalogueListView::OnPropertyChanged(const EventArgs& args)
+{
+    ListView::OnPropertyChanged(args);
+    if (args.descriptor != nullptr && args.descriptor->GetName() == StringBuffer(u"VertScrollBarSize"))
+        LayoutColumns();
+}
+
+void CatalogueListView::UpdateLayout()
+{
+    ListView::UpdateLayout();
+    LayoutColumns();
+}
+
+// ---- Rows ----
+
+std::vector<std::unique_ptr<ListViewItem>> CatalogueListView::GetRows(uint32_t first, uint32_t count)
+{
+    std::vector<std::unique_ptr<ListViewItem>> rows;
+    for (uint64_t i = first; i < uint64_t{first} + count; ++i)
+        rows.push_back(FillRow(static_cast<uint32_t>(i)));
+    return rows;
+}
+
+std::unique_ptr<ListViewItem> CatalogueListView::FillRow(uint32_t) { return nullptr; }
+
+// ---- Host and timer ----
+
+bool CatalogueListView::IsDebuggerPresent() const
+{
+    const IDrawingApplication* application = GetDrawingApplication();
+    return application != nullptr && application->IsDebuggerPresent();
+}
+
+IEditorKEPClientApplication* CatalogueListView::GetHost() const { return GetEditorKEPClientApplication(); }
+
+void CatalogueListView::StartRefreshTimer(IScheduler::TimerCallback callback)
+{
+    _timerHandle.reset();
+    IDrawingApplication* application = GetDrawingApplication();
+    if (IScheduler* scheduler = application != nullptr ? application->GetScheduler() : nullptr)
+        scheduler->ScheduleTimer1(_timerHandle, callback, this, RefreshIntervalMs, true);
+}
+
+} // namespace Drawing::Windows

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "DrawingD2D/WindowsElements/ListColumnCatalogue.h"
+#include "DrawingLib/Elements/ListView.h"
+#include "DrawingLib/IScheduler.h"
+
+namespace Drawing::Windows {
+
+class IEditorKEPClientApplication;
+
+// What the runtime's lists share beneath their own data: a fixed column catalogue shown and hidden through
+// boolean properties, the row protocol (one FillRow per row in view) and the 100 ms refresh timer. Not a
+// type of its own in files: each list names the list view as its base.
+class CatalogueListView : public ListView {
+public:
+    static const Type StaticType;
+    const Type& GetType() const override { return StaticType; }
+
+    bool IsColumnVisible(uint32_t id) const { return _catalogue.IsVisible(id); }
+    uint32_t GetVisibleColumns() const noexcept { return _catalogue.GetVisibleColumns(); }
+    // The catalogue id of the column at a position.
+    uint32_t GetColumnId(uint32_t position) const;
+
+    // Rows first to first + count - 1, one FillRow each.
+    std::vector<std::unique_ptr<ListViewItem>> GetRows(uint32_t first, uint32_t count) override;
+    // The row of the absolute index, one cell per column, or none.
+    virtual std::unique_ptr<ListViewItem> FillRow(uint32_t index);
+    virtual void LayoutColumns();
+    // Notifies around the change: always, or only when the visibility changes, as the list was made.
+    virtual void SetColumnVisible(uint32_t id, bool visible, PropertyDescriptor* descriptor);
+    virtual void ShowColumn(uint32_t id);
+    virtual void HideColumn(uint32_t id);
+
+    void OnPropertyChanged(const EventArgs& args) override;
+    void UpdateLayout() override;
+
+protected:
+    CatalogueListView(std::span<const ListColumnSpec> catalogue, ListColumnCatalogue::ColumnFactory factory,
+                      bool notifyOnlyOnChange);
+    ~CatalogueListView() override;
+
+    void SetColumnVisible(uint32_t id, bool visible, const char16_t* propertyName);
+    // Shows the columns whose defaults are true, in id order; the first column (the index) also while a
+    // debugger is attached.
+    void ApplyColumnDefaults(std::span<const bool> defaults);
+    bool IsDebuggerPresent() const;
+    IEditorKEPClientApplication* GetHost() const;
+    // A 100 ms repeating timer calling back with this list.
+    void StartRefreshTimer(IScheduler::TimerCallback callback);
+
+    std::unique_ptr<ITimerHandle> _timerHandle;
+
+public:
+    // Releases the refresh timer (also what a cancelled timer callback does).
+    void StopRefreshTimer() { _timerHandle.reset(); }
+
+private:
+    ListColumnCatalogue _catalogue;
+    bool _notifyOnlyOnChange;
+};
+
+// The scheduler callback of a list with a Refresh: refreshes, or releases the timer when cancelled.
+template <typename List>
+void RefreshListOnTimer(void* context, bool cancelled)
+{
+    auto* list = static_cast<List*>(context);
+    if (cancelled)
+        list->StopRefreshTimer();
+    else
+        list->Refresh();
+}
+
+} // namespace Drawing::Windows

@@ -1,0 +1,290 @@
+#include "DrawingD2D/WindowsElements/ChannelXXXList.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "DrawingD2D/IEditorKEPClientApplication.h"
+#include "DrawingD2D/WindowsElements/ChannelListFormatters.h"
+#include "DrawingLib/Elements/ListViewItem.h"
+#include "DrawingLib/Dictionary.h"
+#include "DrawingLib/Elements/RootElement.h"
+#include "DrawingLib/IPlayWindow.h"
+#include "DrawingLib/IProject.h"
+#include "DrawingLib/IProjectOrFrame.h"
+#include "DrawingLib/PropertyDescriptors/BoolPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/PathPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/UInt32PDTraits.h"
+
+namespace Drawing::Windows {
+
+namespace {
+
+constexpr ListColumnSpec Catalogue[] = {
+    {u"#", HorzAlignment::Right, 15},           {u"Tag", HorzAlignment::Center, 50},
+    {u"Channel", HorzAlignment::Right, 40},     {u"Date", HorzAlignment::Center, 50},
+    {u"Time", HorzAlignment::Center, 50},       {u"Report Type", HorzAlignment::Left, 55},
+    {u"Description", HorzAlignment::Left, 200}, {u"Value", HorzAlignment::Right, 60},
+    {u"Units", HorzAlignment::Left, 30},        {u"Limits", HorzAlignment::Left, 55},
+    {u"", HorzAlignment::Left, 55},             {u"DT", HorzAlignment::Right, 30},
+    {u"Status", HorzAlignment::Center, 50},     {u"Acknowledge", HorzAlignment::Center, 25},
+};
+static_assert(std::size(Catalogue) == ChannelXXXList::ColumnCount);
+
+std::unique_ptr<CatalogueListColumn> MakeColumn(ListView* owner, uint32_t id, const ListColumnSpec& spec)
+{
+    return std::make_unique<ChannelXXXListColumn>(owner, id, spec);
+}
+
+bool Contains(const Rect& r, float x, float y)
+{
+    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+}
+
+} // namespace
+
+struct ChannelXXXListDescriptors {
+    using E = ChannelXXXList;
+
+    static inline StaticValuePropertyDescriptor<PathPDTraits> fileNamePD{
+        u"FileName", nullptr, u"MISC", true, true, StringBuffer(), {&E::GetFileName, &E::SetFileName},
+        &GetDrawingFileFilter};
+    // A plain field: the descriptor notifies around the store.
+    static inline StaticValuePropertyDescriptor<UInt32PDTraits> timeOutPD{u"TimeOut", nullptr, u"MISC", true, true,
+                                                                          10u, &E::_timeOut};
+    static inline StaticValuePropertyDescriptor<BoolPDTraits> allowContextMenuPD{
+        u"AllowContextMenu", nullptr, u"MISC", true, true, true, {&E::GetAllowContextMenu, &E::SetAllowContextMenu}};
+
+    static inline PropertyDescriptor* const table[] = {&fileNamePD, &timeOutPD, &allowContextMenuPD};
+};
+
+using D = ChannelXXXListDescriptors;
+
+const Type ChannelXXXList::StaticType(u"ChannelXXXListPDs", u"ChannelXXXList", &ListView::StaticType,
+                                      [] { return static_cast<Object*>(new ChannelXXXList()); }, D::table,
+                                      std::size(D::table));
+
+ChannelXXXList::ChannelXXXList()
+    : CatalogueListView(Catalogue, &MakeColumn, false), _contextMenu(new AlarmListContextMenu(this), adoptRef)
+{
+    SetSize(true, 768, 128);
+}
+
+ChannelXXXList::~ChannelXXXList() = default;
+
+// ---- Properties ----
+
+const StringBuffer& ChannelXXXList::GetFileName() const { return _contextMenu->GetOwnPath(); }
+
+void ChannelXXXList::SetFileName(const StringBuffer& path)
+{
+    if (path == _contextMenu->GetOwnPath())
+        return;
+    const EventArgs args{&D::fileNamePD, -1, -1};
+    OnPropertyChanging(args);
+    _contextMenu->SetPath(path);
+    OnPropertyChanged(args);
+}
+
+void ChannelXXXList::SetAllowContextMenu(bool value)
+{
+    if (value == _allowContextMenu)
+        return;
+    const EventArgs args{&D::allowContextMenuPD, -1, -1};
+    OnPropertyChanging(args);
+    _allowContextMenu = value;
+    OnPropertyChanged(args);
+    Invalidate();
+}
+
+void ChannelXXXList::SetShowLimits(bool value)
+{
+    SetColumnVisible(FirstLimitColumn, value, u"ShowLimits");
+    SetColumnVisible(SecondLimitColumn, value, u"ShowLimits");
+}
+
+// ---- Rows ----
+
+bool ChannelXXXList::IsRecordRow() const { return false; }
+
+std::unique_ptr<ListViewItem> ChannelXXXList::BuildChannelRow(uint32_t index, uint32_t channel,
+                                                              const TextRecordTable& texts,
+                                                              const UpdateRecordTable& updates, bool descriptionAtTop)
+{
+    const _CHANTEXTRECORD* t = nullptr;
+    const _CHANUPDATERECORD* u = nullptr;
+    if (channel != 0) {
+        const auto textIt = texts.find(channel);
+        t = textIt != texts.end() ? &textIt->second : nullptr;
+        const auto updateIt = updates.find(channel);
+        u = updateIt != updates.end() ? &updateIt->second : nullptr;
+    }
+    constexpr uint8_t AllAcknowledged = 0x73;
+    auto row = std::make_unique<ListViewItem>(this);
+    const auto& columns = GetColumns();
+    for (uint32_t i = 0; i < columns.size(); ++i) {
+        ListViewSubItem* cell = row->InsertSubItem(i);
+        const uint32_t id = static_cast<const ChannelXXXListColumn*>(columns[i].get())->GetId();
+        auto setText = [cell](const StringBuffer& value) { cell->SetText(value, true, 0); };
+        if (id == IndexColumn) {
+            setText(FormatIndex(index));
+            continue;
+        }
+        if (t == nullptr)
+            continue;
+        switch (id) {
+        case TagColumn:
+            setText(t->tagName());
+            break;
+        case ChannelColumn:
+            setText(StringBuffer::Formatted(u"%05d", channel));
+            break;
+        case ReportTypeColumn:
+            setText(t->shortText());
+            break;
+        case DescriptionColumn:
+            cell->SetText(t->description(), !descriptionAtTop, 0);
+            break;
+        case UnitsColumn:
+            setText(t->units());
+            break;
+        default:
+            if (u == nullptr)
+                break;
+            if (id == ValueColumn) {
+                setText(FormatValue(*u, *t));
+            } else if (id == FirstLimitColumn || id == SecondLimitColumn) {
+                bool highlight = false;
+                setText(FormatLimitText(*u, *t, id == FirstLimitColumn, highlight));
+            } else if (id == DelayTimeColumn) {
+                setText(FormatDelayTime(*u, *t));
+            } else if (id == StatusColumn) {
+                setText(FormatStatusText(*t, *u));
+                if ((u->ackBits() & AllAcknowledged) != AllAcknowledged)
+                    cell->StartBlinking();
+                cell->SetColor(GetStatusTextColor(*t, *u));
+            }
+            break;
+        }
+    }
+    return row;
+}
+
+
+
+int64_t ChannelXXXList::GetPressedRecordIndex() const
+{
+    if (GetSelectedRow() < 0)
+        return -1;
+    return int64_t{GetSelectedRow()} - static_cast<int64_t>(GetScrollBar().GetPosition());
+}
+
+bool ChannelXXXList::IsInScrollBar(float x, float y) const { return Contains(GetScrollBar().bounds, x, y); }
+
+// ---- Data provider and translation ----
+
+void ChannelXXXList::AttachDataProvider(IDataProvider* provider)
+{
+    ListView::AttachDataProvider(provider);
+    _contextMenu->AttachDataProvider(provider);
+}
+
+void ChannelXXXList::DetachDataProvider(IDataProvider* provider)
+{
+    _contextMenu->DetachDataProvider(provider);
+    ListView::DetachDataProvider(provider);
+}
+
+void ChannelXXXList::OnVisibleInLayoutChanged()
+{
+    IProjectOrFrame* owner = TryGetProjectOrFrame();
+    if (owner != nullptr && owner->IsPlaying()) {
+        std::vector<IPlayWindow*> windows;
+        owner->GetPlayWindows(windows);
+        if (windows.empty())
+            return;
+        CloseContextMenu(*_contextMenu, windows.front());
+    }
+    ListView::OnVisibleInLayoutChanged();
+}
+
+// ---- Pointer input ----
+
+void ChannelXXXList::OnMouseButtonDown(IPlayWindow* window, bool playing, float x, float y,
+                                       RefCountedPtr<Element>& capturingElementOut)
+{
+    if (Contains(GetBounds(), x, y) && !AreUserActionsLocked()) {
+        ListView::OnMouseButtonDown(window, playing, x, y, capturingElementOut);
+        return;
+    }
+    CloseContextMenu(*_contextMenu, window);
+}
+
+void ChannelXXXList::OnMouseButtonUp(IPlayWindow* window, bool playing, float x, float y)
+{
+    if (playing && window != nullptr && _allowContextMenu && !GetFileName().IsEmpty() && !IsInScrollBar(x, y)) {
+        CloseContextMenu(*_contextMenu, window);
+        if (IsRecordRow())
+            ShowRowContextMenu(*this, *_contextMenu, *window, x, y, _timeOut);
+    }
+    ListView::OnMouseButtonUp(window, playing, x, y);
+}
+
+AlarmListContextMenu* ChannelXXXList::PrepareContextMenu(IPlayWindow* window, const AlarmListEntry& entry,
+                                                         UpdateRecordTable& updateRecords)
+{
+    if (!LoadContextMenu(*_contextMenu, window))
+        return nullptr;
+    _contextMenu->SetSelection(entry, updateRecords[entry.channel()]);
+    return _contextMenu.Get();
+}
+
+void ChannelXXXList::ReportHostRefusal(IPlayWindow* window, const StringBuffer& text)
+{
+    if (window != nullptr)
+        window->ShowMessageBox(text);
+}
+
+// ---- Menu properties ----
+
+namespace {
+
+// The value in the 32-bit range, truncated toward zero; none for what is no finite number in it.
+bool TruncatedLimit(double value, int32_t& out)
+{
+    if (!std::isfinite(value))
+        return false;
+    const double truncated = std::trunc(value);
+    if (truncated < static_cast<double>(std::numeric_limits<int32_t>::min()) ||
+        truncated > static_cast<double>(std::numeric_limits<int32_t>::max()))
+        return false;
+    out = static_cast<int32_t>(truncated);
+    return true;
+}
+
+} // namespace
+
+void SetMenuChannelProperties(FloatingFrame& menu, uint32_t channel, const _CHANUPDATERECORD* limitsFrom)
+{
+    const StringBuffer channelText = StringBuffer::Formatted(u"%05u", channel);
+    for (const auto& descriptor : menu.GetExportedPDs()) {
+        const std::u16string_view type = descriptor->GetDataTypeName() ? descriptor->GetDataTypeName() : u"";
+        if (type == u"ChannelNumber" || type == u"TranslatableString") {
+            // The menu's drawing comes from a file: a property that refuses the text is skipped.
+            if (!descriptor->SetValueFromText(&menu, channelText.View()))
+                std::fprintf(stderr, "Context menu property %s refused channel %s\n",
+                             descriptor->GetName().ToUtf8().c_str(), channelText.ToUtf8().c_str());
+            continue;
+        }
+        if (limitsFrom == nullptr)
+            continue;
+        const bool low = descriptor->GetName() == StringBuffer(u"AL_ChannelLimLow");
+        const bool high = descriptor->GetName() == StringBuffer(u"AL_ChannelLimHigh");
+        int32_t limit = 0;
+        if ((low || high) && TruncatedLimit(low ? limitsFrom->firstLimit() : limitsFrom->secondLimit(), limit))
+            descriptor->SetValueFromText(&menu, StringBuffer::Formatted(u"%i", limit).View());
+    }
+}
+
+} // namespace Drawing::Windows

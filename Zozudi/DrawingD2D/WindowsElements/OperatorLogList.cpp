@@ -1,0 +1,358 @@
+#include "DrawingD2D/WindowsElements/OperatorLogList.h"
+
+#include "DrawingD2D/IEditorKEPClientApplication.h"
+#include "DrawingD2D/WindowsElements/ChannelListHelpText.h"
+#include "DrawingD2D/WindowsElements/ListDays.h"
+#include "DrawingD2D/WindowsElements/ListFilters.h"
+#include "DrawingLib/Elements/ListViewItem.h"
+#include "DrawingLib/IPlayWindow.h"
+#include "DrawingLib/PropertyDescriptors/BoolPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/PathPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/StringPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/UInt32PDTraits.h"
+
+namespace Drawing::Windows {
+
+namespace {
+
+constexpr uint32_t TicksPerFetch = 150;
+constexpr int MaxSearchDays = 400;
+
+constexpr ListColumnSpec Catalogue[] = {
+    {u"#", HorzAlignment::Right, 15},        {u"Operator", HorzAlignment::Left, 50},
+    {u"Date", HorzAlignment::Center, 50},    {u"Time", HorzAlignment::Center, 50},
+    {u"Client ID", HorzAlignment::Center, 30}, {u"Level", HorzAlignment::Center, 15},
+    {u"Description", HorzAlignment::Left, 300},
+};
+static_assert(std::size(Catalogue) == OperatorLogList::ColumnCount);
+
+std::unique_ptr<CatalogueListColumn> MakeColumn(ListView* owner, uint32_t id, const ListColumnSpec& spec)
+{
+    return std::make_unique<OperatorLogListColumn>(owner, id, spec);
+}
+
+bool Contains(const Rect& r, float x, float y)
+{
+    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+}
+
+} // namespace
+
+StringBuffer GetStationName(int32_t clientId)
+{
+    switch (clientId) {
+    case 101: return StringBuffer(u"SERVER_1");
+    case 102: return StringBuffer(u"SERVER_2");
+    case 103: return StringBuffer(u"SERVER_3");
+    case 111: return StringBuffer(u"CLIENT_1");
+    case 112: return StringBuffer(u"CLIENT_2");
+    case 113: return StringBuffer(u"CLIENT_3");
+    default: return StringBuffer(u"Unknow");
+    }
+}
+
+struct OperatorLogListDescriptors {
+    using E = OperatorLogList;
+    using BoolPD = StaticValuePropertyDescriptor<BoolPDTraits>;
+    using TextPD = StaticValuePropertyDescriptor<StringPDTraits>;
+    static constexpr const char16_t* Common = u"COMMON";
+    static constexpr const char16_t* Misc = u"MISC";
+
+    static inline BoolPD showIndexPD{u"ShowIndex", ShowColumnHelp::Index, Common, true, true, true,
+                                     {&E::GetShowIndex, &E::SetShowIndex}};
+    // The system's help text names the Index column here too.
+    static inline BoolPD showUserNamePD{u"ShowUserName", ShowColumnHelp::Index, Common, true, true, true,
+                                        {&E::GetShowUserName, &E::SetShowUserName}};
+    static inline BoolPD showDatePD{u"ShowDate", ShowColumnHelp::Date, Common, true, true, true,
+                                    {&E::GetShowDate, &E::SetShowDate}};
+    static inline BoolPD showTimePD{u"ShowTime", ShowColumnHelp::Time, Common, true, true, true,
+                                    {&E::GetShowTime, &E::SetShowTime}};
+    static inline BoolPD showClientIDPD{u"ShowClientID", u"True to show the ClientID column, False to hide it.",
+                                        Common, true, true, true, {&E::GetShowClientID, &E::SetShowClientID}};
+    static inline BoolPD showLevelPD{u"ShowLevel", u"True to show the Level column, False to hide it.", Common, true,
+                                     true, false, {&E::GetShowLevel, &E::SetShowLevel}};
+    static inline BoolPD showDescriptionPD{u"ShowDescription", ShowColumnHelp::Description, Common, true, true, true,
+                                           {&E::GetShowDescription, &E::SetShowDescription}};
+    static inline StaticValuePropertyDescriptor<PathPDTraits> fileNamePD{
+        u"FileName", nullptr, Misc, true, true, StringBuffer(), {&E::GetFileName, &E::SetFileName},
+        &GetDrawingFileFilter};
+    static inline BoolPD fixedContextMenuPD{
+        u"FixedContextMenu", u"If true, position of Context Menu will be fixed at bottom of OperatorLogList", Misc,
+        true, true, true, {&E::GetFixedContextMenu, &E::SetFixedContextMenu}};
+    static inline StaticValuePropertyDescriptor<UInt32PDTraits> timeOutPD{
+        u"TimeOut", u"Time to show context menu. If is zero, no have timeout", Misc, true, true, 0u, &E::_timeOut};
+    static inline BoolPD allowContextMenuPD{u"AllowContextMenu", nullptr, Misc, true, true, false,
+                                            {&E::GetAllowContextMenu, &E::SetAllowContextMenu}};
+    static inline TextPD clientFilterPD{u"ClientFilter",
+                                        u"Enter client ID numbers to be filtered from the Operator Log list. For "
+                                        u"example : 101,102\nThe maximun number client is 10\nEmpty means no client "
+                                        u"filter",
+                                        Common, true, true, StringBuffer(u"0"),
+                                        {&E::GetClientFilter, &E::SetClientFilter}};
+    static inline TextPD levelFilterPD{u"LevelFilter",
+                                       u"Enter levels to be filtered from the Operator Log list. For example : "
+                                       u"1,2\nThe maximun number level is 2\nEmpty means no level filter",
+                                       Common, true, true, StringBuffer(u"0"), {&E::GetLevelFilter, &E::SetLevelFilter}};
+
+    static inline PropertyDescriptor* const table[] = {
+        &showIndexPD,  &showUserNamePD,     &showDatePD, &showTimePD,         &showClientIDPD,
+        &showLevelPD,  &showDescriptionPD,  &fileNamePD, &fixedContextMenuPD, &timeOutPD,
+        &allowContextMenuPD, &clientFilterPD, &levelFilterPD};
+};
+
+using D = OperatorLogListDescriptors;
+
+const Type OperatorLogList::StaticType(u"OperatorLogList", nullptr, &ListView::StaticType,
+                                       [] { return static_cast<Object*>(new OperatorLogList()); }, D::table,
+                                       std::size(D::table));
+
+OperatorLogList::OperatorLogList()
+    : CatalogueListView(Catalogue, &MakeColumn, true),
+      _contextMenu(MakeRefCounted<OperatorLogListContextMenu>())
+{
+    SetSize(true, 768, 128);
+    static constexpr bool defaults[ColumnCount] = {true, true, true, true, true, false, true};
+    ApplyColumnDefaults(defaults);
+}
+
+OperatorLogList::~OperatorLogList() = default;
+
+// ---- Properties ----
+
+void OperatorLogList::SetFileName(const StringBuffer& path)
+{
+    if (path == _contextMenu->GetOwnPath())
+        return;
+    const EventArgs args{&D::fileNamePD, -1, -1};
+    OnPropertyChanging(args);
+    _contextMenu->SetPath(path);
+    OnPropertyChanged(args);
+}
+
+void OperatorLogList::SetFixedContextMenu(bool value)
+{
+    if (value == _fixedContextMenu)
+        return;
+    const EventArgs args{&D::fixedContextMenuPD, -1, -1};
+    OnPropertyChanging(args);
+    _fixedContextMenu = value;
+    OnPropertyChanged(args);
+    Invalidate();
+}
+
+void OperatorLogList::SetAllowContextMenu(bool value)
+{
+    if (value == _allowContextMenu)
+        return;
+    const EventArgs args{&D::allowContextMenuPD, -1, -1};
+    OnPropertyChanging(args);
+    _allowContextMenu = value;
+    OnPropertyChanged(args);
+    Invalidate();
+}
+
+void OperatorLogList::SetClientFilter(const StringBuffer& text)
+{
+    _clientFilter = text;
+    _filterChanged = true;
+}
+
+void OperatorLogList::SetLevelFilter(const StringBuffer& text)
+{
+    _levelFilter = text;
+    _filterChanged = true;
+}
+
+OperatorLogFilter OperatorLogList::BuildFilter() const
+{
+    OperatorLogFilter filter;
+    const std::vector<uint32_t> clients = BuildNumberList(_clientFilter, OperatorLogFilter::MaxClients);
+    const std::vector<uint32_t> levels = BuildNumberList(_levelFilter, OperatorLogFilter::MaxLevels);
+    filter.clientCount = static_cast<uint32_t>(clients.size());
+    std::copy(clients.begin(), clients.end(), filter.clients.begin());
+    filter.levelCount = static_cast<uint32_t>(levels.size());
+    std::copy(levels.begin(), levels.end(), filter.levels.begin());
+    return filter;
+}
+
+// ---- Fetching ----
+
+void OperatorLogList::Query(uint32_t firstRow, uint32_t rowCount, const LocalTime& day, uint32_t& total)
+{
+    IEditorKEPClientApplication* host = GetHost();
+    int64_t from = 0, to = 0;
+    if (host == nullptr || !ListDays::ToInstant(ListDays::StartOf(day), from) ||
+        !ListDays::ToInstant(ListDays::EndOf(day), to))
+        return;
+    const OperatorLogFilter filter = BuildFilter();
+    host->QueryOperatorLog(firstRow, rowCount, _loadedActionHistoryRecords, total, &from, &to, &filter);
+}
+
+void OperatorLogList::Refresh()
+{
+    const uint32_t visible = GetVisibleRowCount();
+    if (visible == 0 || _fetching)
+        return;
+    ++_ticksSinceFetch;
+    const uint32_t first = static_cast<uint32_t>(GetScrollBar().GetPosition());
+    _firstFetchedRow = first;
+    if (_ticksSinceFetch < TicksPerFetch && first == _lastFetchScrollPosition && !_filterChanged)
+        return;
+    _lastFetchScrollPosition = first;
+    _shownDay = ListDays::StartOf(_shownDay);
+    _filterChanged = false;
+    _fetching = true;
+    _ticksSinceFetch = 0;
+    uint32_t total = 0;
+    Query(first, visible, _shownDay, total);
+    SetRowCount(total, false);
+    _fetching = false;
+}
+
+bool OperatorLogList::FetchDay(const LocalTime& day)
+{
+    uint32_t total = 0;
+    _loadedActionHistoryRecords.clear();
+    Query(0, GetVisibleRowCount(), day, total);
+    if (total == 0)
+        return false;
+    // The records are rows 0 on: the rows are built from them at once.
+    _firstFetchedRow = 0;
+    _lastFetchScrollPosition = 0;
+    GetScrollBar().SetRange(0, total, 0, 1, GetVisibleRowCount(), false);
+    SetRowCount(total, false);
+    return true;
+}
+
+void OperatorLogList::SyncWithFirstRecord()
+{
+    if (!_loadedActionHistoryRecords.empty() &&
+        ListDays::ReadDateText(_loadedActionHistoryRecords.front().date(), _shownDay))
+        _lastDayWithRecords = _shownDay;
+}
+
+bool OperatorLogList::NextDayIsAfterPlayStart() const
+{
+    int64_t next = 0, playStart = 0;
+    ListDays::ToInstant(ListDays::AddDays(_shownDay, 1), next);
+    ListDays::ToInstant(_playStartTime, playStart);
+    return next > playStart;
+}
+
+void OperatorLogList::ShowNextDay()
+{
+    if (NextDayIsAfterPlayStart())
+        return;
+    SyncWithFirstRecord();
+    for (int step = 0; step < MaxSearchDays; ++step) {
+        _shownDay = ListDays::AddDays(_shownDay, 1);
+        if (FetchDay(_shownDay)) {
+            _lastDayWithRecords = _shownDay;
+            return;
+        }
+        if (NextDayIsAfterPlayStart())
+            return;
+    }
+}
+
+void OperatorLogList::ShowPreviousDay()
+{
+    SyncWithFirstRecord();
+    int64_t playStart = 0;
+    ListDays::ToInstant(_playStartTime, playStart);
+    for (int step = 0; step < MaxSearchDays; ++step) {
+        _shownDay = ListDays::AddDays(_shownDay, -1);
+        if (FetchDay(_shownDay)) {
+            _lastDayWithRecords = _shownDay;
+            return;
+        }
+        int64_t shown = 0;
+        ListDays::ToInstant(_shownDay, shown);
+        if (!(shown > playStart - ListDays::SearchYearSeconds))
+            break;
+    }
+    _shownDay = _lastDayWithRecords;
+}
+
+void OperatorLogList::OnRefreshTimer(void* context, bool cancelled)
+{
+    RefreshListOnTimer<OperatorLogList>(context, cancelled);
+}
+
+void OperatorLogList::OnPlayStarted()
+{
+    CatalogueListView::OnPlayStarted();
+    // The local date: the day the operator sees on the ship's clocks.
+    if (ListDays::Now(_playStartTime)) {
+        _shownDay = _playStartTime;
+        _lastDayWithRecords = _playStartTime;
+    }
+    Refresh();
+    StartRefreshTimer(&OperatorLogList::OnRefreshTimer);
+}
+
+void OperatorLogList::OnPlayStopped()
+{
+    StopRefreshTimer();
+    CatalogueListView::OnPlayStopped();
+}
+
+// ---- Rows ----
+
+std::unique_ptr<ListViewItem> OperatorLogList::FillRow(uint32_t index)
+{
+    // Record i holds the row first fetched + i, also after a scroll.
+    if (index < _firstFetchedRow || index - _firstFetchedRow >= GetVisibleRowCount() ||
+        index - _firstFetchedRow >= _loadedActionHistoryRecords.size())
+        return nullptr;
+    const OperatorLogRecord& record = _loadedActionHistoryRecords[index - _firstFetchedRow];
+    auto row = std::make_unique<ListViewItem>(this);
+    for (uint32_t i = 0; i < GetColumns().size(); ++i) {
+        ListViewSubItem* cell = row->InsertSubItem(i);
+        switch (GetColumnId(i)) {
+        case IndexColumn: cell->SetText(StringBuffer::Formatted(u"%d", index), true, 0); break;
+        case OperatorColumn: cell->SetText(record.userName(), false, 0); break;
+        case DateColumn: cell->SetText(record.date(), true, 0); break;
+        case TimeColumn: cell->SetText(record.time(), true, 0); break;
+        case ClientIdColumn: cell->SetText(GetStationName(record.clientId()), true, 0); break;
+        case LevelColumn: cell->SetText(StringBuffer::Formatted(u"%d", record.level()), true, 0); break;
+        case DescriptionColumn: cell->SetText(record.description(), true, 0); break;
+        default: break;
+        }
+    }
+    return row;
+}
+
+bool OperatorLogList::IsRecordRow() const
+{
+    if (GetSelectedRow() < 0)
+        return false;
+    const int64_t r = int64_t{GetSelectedRow()} - static_cast<int64_t>(GetScrollBar().GetPosition());
+    return r >= 0 && r < static_cast<int64_t>(_loadedActionHistoryRecords.size());
+}
+
+// ---- Pointer input ----
+
+void OperatorLogList::OnMouseButtonDown(IPlayWindow* window, bool playing, float x, float y,
+                                        RefCountedPtr<Element>& capturingElementOut)
+{
+    if (Contains(GetBounds(), x, y) && !AreUserActionsLocked()) {
+        CatalogueListView::OnMouseButtonDown(window, playing, x, y, capturingElementOut);
+        return;
+    }
+    CloseContextMenu(*_contextMenu, window);
+}
+
+void OperatorLogList::OnMouseButtonUp(IPlayWindow* window, bool playing, float x, float y)
+{
+    if (playing && window != nullptr && _allowContextMenu && !GetFileName().IsEmpty() &&
+        !Contains(GetScrollBar().bounds, x, y)) {
+        CloseContextMenu(*_contextMenu, window);
+        if (IsRecordRow())
+            ShowRowContextMenu(*this, *_contextMenu, *window, x, y, _timeOut);
+    }
+    CatalogueListView::OnMouseButtonUp(window, playing, x, y);
+}
+
+} // namespace Drawing::Windows

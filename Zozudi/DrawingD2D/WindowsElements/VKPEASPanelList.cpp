@@ -1,0 +1,131 @@
+#include "DrawingD2D/WindowsElements/VKPEASPanelList.h"
+
+#include "DrawingD2D/IEditorKEPClientApplication.h"
+#include "DrawingD2D/WindowsElements/ChannelListHelpText.h"
+#include "DrawingLib/Elements/ListViewItem.h"
+#include "DrawingLib/IProjectOrFrame.h"
+#include "DrawingLib/PropertyDescriptors/BoolPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
+
+namespace Drawing::Windows {
+
+namespace {
+
+constexpr uint32_t TicksPerFetch = 10;
+
+constexpr ListColumnSpec Catalogue[] = {
+    {u"#", HorzAlignment::Right, 15},
+    {u"Description", HorzAlignment::Left, 200},
+    {u"Status", HorzAlignment::Center, 50},
+};
+
+std::unique_ptr<CatalogueListColumn> MakeColumn(ListView* owner, uint32_t id, const ListColumnSpec& spec)
+{
+    return std::make_unique<VKPEASPanelListColumn>(owner, id, spec);
+}
+
+} // namespace
+
+struct VKPEASPanelListDescriptors {
+    using E = VKPEASPanelList;
+    using BoolPD = StaticValuePropertyDescriptor<BoolPDTraits>;
+    static constexpr const char16_t* Common = u"COMMON";
+
+    // Not shown in the grid; written with a fixed default, so that no file depends on a debugger.
+    static inline BoolPD showIndexPD{u"ShowIndex", ShowColumnHelp::Index, Common, false, true, false,
+                                     {&E::GetShowIndex, &E::SetShowIndex}};
+    static inline BoolPD showDescriptionPD{u"ShowDescription", ShowColumnHelp::Description, Common, true, true, true,
+                                           {&E::GetShowDescription, &E::SetShowDescription}};
+    static inline BoolPD showStatusPD{u"ShowStatus", ShowColumnHelp::Status, Common, true, true, true,
+                                      {&E::GetShowStatus, &E::SetShowStatus}};
+
+    static inline PropertyDescriptor* const table[] = {&showIndexPD, &showDescriptionPD, &showStatusPD};
+};
+
+using D = VKPEASPanelListDescriptors;
+
+const Type VKPEASPanelList::StaticType(u"VKPEASPanelList", nullptr, &ListView::StaticType,
+                                       [] { return static_cast<Object*>(new VKPEASPanelList()); }, D::table,
+                                       std::size(D::table));
+
+VKPEASPanelList::VKPEASPanelList() : CatalogueListView(Catalogue, &MakeColumn, false)
+{
+    SetSize(true, 768, 128);
+    static constexpr bool defaults[ColumnCount] = {false, true, true};
+    ApplyColumnDefaults(defaults);
+}
+
+void VKPEASPanelList::Refresh()
+{
+    const uint32_t visible = GetVisibleRowCount();
+    if (visible == 0 || _fetching)
+        return;
+    ++_ticksSinceFetch;
+    _firstFetchedRow = static_cast<uint32_t>(GetScrollBar().GetPosition());
+    if (_ticksSinceFetch <= TicksPerFetch && _firstFetchedRow == _lastFetchScrollPosition)
+        return;
+    IEditorKEPClientApplication* host = GetHost();
+    if (host == nullptr)
+        return;
+    _fetching = true;
+    _ticksSinceFetch = 0;
+    _lastFetchScrollPosition = _firstFetchedRow;
+    uint32_t total = 0;
+    host->QueryEASPanels(_firstFetchedRow, visible, total, _panelRecords);
+    SetRowCount(total, false);
+    _fetching = false;
+}
+
+void VKPEASPanelList::OnRefreshTimer(void* context, bool cancelled)
+{
+    RefreshListOnTimer<VKPEASPanelList>(context, cancelled);
+}
+
+void VKPEASPanelList::OnPlayStarted()
+{
+    CatalogueListView::OnPlayStarted();
+    Refresh();
+    StartRefreshTimer(&VKPEASPanelList::OnRefreshTimer);
+}
+
+void VKPEASPanelList::OnPlayStopped()
+{
+    StopRefreshTimer();
+    CatalogueListView::OnPlayStopped();
+}
+
+void VKPEASPanelList::OnVisibleInLayoutChanged()
+{
+    IProjectOrFrame* owner = TryGetProjectOrFrame();
+    if (owner != nullptr && owner->IsPlaying()) {
+        std::vector<IPlayWindow*> windows;
+        owner->GetPlayWindows(windows);
+        if (windows.empty())
+            return;
+    }
+    CatalogueListView::OnVisibleInLayoutChanged();
+}
+
+std::unique_ptr<ListViewItem> VKPEASPanelList::FillRow(uint32_t index)
+{
+    if (index < _firstFetchedRow || index - _firstFetchedRow >= _panelRecords.size())
+        return nullptr;
+    const EASPanelRecord& record = _panelRecords[index - _firstFetchedRow];
+    auto row = std::make_unique<ListViewItem>(this);
+    for (uint32_t i = 0; i < GetColumns().size(); ++i) {
+        ListViewSubItem* cell = row->InsertSubItem(i);
+        switch (GetColumnId(i)) {
+        case IndexColumn: cell->SetText(StringBuffer::Formatted(u"%d", index), true, 0); break;
+        case DescriptionColumn: cell->SetText(record.description(), true, 0); break;
+        case StatusColumn:
+            cell->SetText(record.status(), true, 0);
+            if (record.flashing())
+                cell->StartBlinking();
+            break;
+        default: break;
+        }
+    }
+    return row;
+}
+
+} // namespace Drawing::Windows

@@ -1,0 +1,118 @@
+// The group and mimic overviews and the EAS panel list, and a drawing with one list of each kind.
+#include <gtest/gtest.h>
+
+#include "DrawingD2D/WindowsElements/AlarmHistoryList.h"
+#include "DrawingD2D/WindowsElements/AlarmList.h"
+#include "DrawingD2D/WindowsElements/ChannelList.h"
+#include "DrawingD2D/WindowsElements/GroupList.h"
+#include "DrawingD2D/WindowsElements/OperatorLogList.h"
+#include "DrawingD2D/WindowsElements/OverviewLists.h"
+#include "DrawingD2D/WindowsElements/VKPEASPanelList.h"
+#include "DrawingLib/Elements/ListViewItem.h"
+#include "ListFixture.h"
+#include "support/ObjectXml.h"
+
+using namespace Drawing;
+using namespace Drawing::Windows;
+
+namespace {
+
+std::u16string Text(const ListView& list, size_t row, uint32_t cell)
+{
+    const auto& rows = list.GetRowsInView();
+    if (row >= rows.size() || !rows[row] || !rows[row]->GetSubItem(cell)->textLayout)
+        return u"";
+    return std::u16string(rows[row]->GetSubItem(cell)->textLayout->GetText().View());
+}
+
+class OverviewListsTest : public TestSupport::ListFixture {};
+
+TEST_F(OverviewListsTest, GroupOverviewHas256NumberedRowsAndAsksAboutOnceASecond)
+{
+    host.library.debuggerPresent = true;
+    GroupOverviewList* list = Add<GroupOverviewList>();
+    Play(list);
+    EXPECT_EQ(list->GetScrollBar().GetMaximum(), 256);
+    EXPECT_EQ(Text(*list, 0, 0), u"0");
+    EXPECT_EQ(Text(*list, 0, 1), u"1");
+    list->GetScrollBar().SetRange(0, 256, 256 - list->GetVisibleRowCount(), 1, list->GetVisibleRowCount(), false);
+    Tick();
+    EXPECT_EQ(Calls("GetGroupOverviewData"), 2);
+    const size_t last = list->GetRowsInView().size() - 1;
+    EXPECT_EQ(Text(*list, last, 0), u"255");
+    EXPECT_EQ(Text(*list, last, 1), u"256");
+    Tick(10);
+    EXPECT_EQ(Calls("GetGroupOverviewData"), 2);
+    Tick();
+    EXPECT_EQ(Calls("GetGroupOverviewData"), 3);
+}
+
+TEST_F(OverviewListsTest, HidingPosSharesTheWidthsAgain)
+{
+    GroupOverviewList* list = Add<GroupOverviewList>();
+    list->SetShowIndex(true);
+    list->SetShowPos(false);
+    ASSERT_EQ(list->GetColumns().size(), 4u);
+    EXPECT_EQ(list->GetColumnId(1), GroupOverviewList::GroupColumn);
+    const float available = list->GetWidth() - 2 * list->GetBorderWidth() - list->GetVertScrollBarSize();
+    EXPECT_FLOAT_EQ(list->GetColumns()[0]->GetWidth(), available * 15 / 305);
+    EXPECT_FLOAT_EQ(list->GetColumns()[3]->GetWidth(), available * 200 / 305);
+}
+
+TEST_F(OverviewListsTest, MimicOverviewHas640RowsAndAPressInTheDescriptionSelectsNothing)
+{
+    MimicOverviewList* list = Add<MimicOverviewList>();
+    Play(list);
+    EXPECT_EQ(list->GetScrollBar().GetMaximum(), 640);
+    const Rect rows = list->GetRowArea();
+    RefCountedPtr<Element> capture;
+    // The Description column is the last: its left part.
+    const float inDescription = rows.x + rows.width - 20;
+    list->OnMouseButtonDown(&window, true, inDescription, rows.y + 5, capture);
+    EXPECT_EQ(list->GetSelectedRow(), -1);
+    EXPECT_EQ(capture.Get(), list);
+    list->OnMouseButtonUp(&window, true, inDescription, rows.y + 5);
+    list->OnMouseButtonDown(&window, true, rows.x + 5, rows.y + 5, capture);
+    EXPECT_EQ(list->GetSelectedRow(), 0);
+}
+
+TEST_F(OverviewListsTest, AListTooLowForOneRowNeverAsks)
+{
+    GroupOverviewList* list = Add<GroupOverviewList>();
+    list->SetSize(true, 768, 20);
+    Play(list);
+    Tick(30);
+    EXPECT_EQ(Calls("GetGroupOverviewData"), 0);
+}
+
+TEST_F(OverviewListsTest, EASPanelsShowTheirStatusBlinkingWhileFlagged)
+{
+    EASPanelRecord calling, quiet;
+    calling.SetDescription(u"Cabin 12");
+    calling.SetStatus(u"CALL");
+    calling.SetFlashing(true);
+    quiet.SetDescription(u"Cabin 13");
+    quiet.SetStatus(u"OK");
+    host.easPanels = {calling, quiet};
+    VKPEASPanelList* list = Add<VKPEASPanelList>();
+    Play(list);
+    ASSERT_EQ(list->GetRowsInView().size(), 2u);
+    EXPECT_EQ(Text(*list, 0, 0), u"Cabin 12");
+    EXPECT_EQ(list->GetRowsInView()[0]->GetSubItem(1)->flashMode, ListViewSubItem::Blinking);
+    EXPECT_EQ(list->GetRowsInView()[1]->GetSubItem(1)->flashMode, ListViewSubItem::NotFlashing);
+    host.easPanels.clear();
+    Tick(11);
+    EXPECT_TRUE(list->GetRowsInView().empty());
+}
+
+TEST_F(OverviewListsTest, ADrawingWithOneListOfEachKindLoadsAndSavesUnchanged)
+{
+    const std::string fixture = TestSupport::ReadFileBytes(KOVA_FIXTURES_DIR "/drawings/lists.dorv");
+    ASSERT_FALSE(fixture.empty());
+    const StringBuffer path(u"C:\\Mimics\\lists.dorv");
+    const auto root = TestSupport::ReadProjectDocument(fixture, path);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(TestSupport::WriteProjectDocument(root.Get(), path), fixture);
+}
+
+} // namespace
