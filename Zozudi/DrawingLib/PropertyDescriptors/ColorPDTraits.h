@@ -13,7 +13,12 @@ namespace Drawing {
 struct ColorPDTraits {
     using ValueType = ColorId;
     static const char16_t* GetDataTypeName() { return u"Color"; }
-    static void ToString(ColorId value, StringBuffer& text) { text.Format(u"%s", ColorNames::GetColorName(value)); }
+    static void ToString(ColorId value, StringBuffer& text)
+    {
+        // A plain copy: the name needs no formatting, and the writer asks for every colour of a drawing.
+        const StringBuffer name = ColorNames::GetColorName(value);
+        text.Assign(name.GetText(), name.GetLength());
+    }
     static bool FromString(std::u16string_view text, ColorId& value)
     {
         value = ColorNames::GetColorIdByName(text);

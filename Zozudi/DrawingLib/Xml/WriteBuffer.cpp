@@ -22,19 +22,15 @@ void WriteBuffer::Write(const uint8_t* bytes, size_t count)
     Commit(out + count);
 }
 
-uint8_t* WriteBuffer::Reserve(size_t count)
+void WriteBuffer::Grow(size_t required)
 {
     // At least 16 KB more each time, and doubling, so a large drawing costs few copies.
-    const size_t required = _size + count;
-    if (required > _capacity) {
-        const size_t capacity = std::max(required + 16384, _capacity * 2);
-        std::unique_ptr<uint8_t[]> grown(new uint8_t[capacity]);
-        if (_size != 0)
-            std::memcpy(grown.get(), _bytes.get(), _size);
-        _bytes = std::move(grown);
-        _capacity = capacity;
-    }
-    return _bytes.get() + _size;
+    const size_t capacity = std::max(required + 16384, _capacity * 2);
+    std::unique_ptr<uint8_t[]> grown(new uint8_t[capacity]);
+    if (_size != 0)
+        std::memcpy(grown.get(), _bytes.get(), _size);
+    _bytes = std::move(grown);
+    _capacity = capacity;
 }
 
 } // namespace Drawing

@@ -15,7 +15,13 @@ public:
     void Write(const uint8_t* bytes, size_t count) override;
     // Room for count more bytes: the caller writes up to count bytes from the pointer returned, then hands
     // the end it reached to Commit. The encoder writes a whole run of units this way.
-    uint8_t* Reserve(size_t count);
+    // Inline: the encoder reserves for every name and value it writes.
+    uint8_t* Reserve(size_t count)
+    {
+        if (_size + count > _capacity)
+            Grow(_size + count);
+        return _bytes.get() + _size;
+    }
     void Commit(const uint8_t* end) noexcept { _size = static_cast<size_t>(end - _bytes.get()); }
 
     const uint8_t* GetData() const noexcept { return _bytes.get(); }
@@ -25,6 +31,7 @@ private:
     friend WriteBuffer* CreateWriteBuffer();
     WriteBuffer() = default;
     ~WriteBuffer() override = default;
+    void Grow(size_t required);
 
     std::unique_ptr<uint8_t[]> _bytes; // not cleared when grown: only the first _size bytes are ever read
     size_t _size = 0;

@@ -65,8 +65,12 @@ void XmlWriter::WriteEscapedText(const char16_t* text, const char16_t* escapeSet
 
 void XmlWriter::WriteIndent()
 {
-    for (int32_t i = 0; i < _indent; ++i)
-        _encoder.Write(u'\t');
+    // One run of tabs per line rather than one call per level.
+    constexpr std::u16string_view tabs = u"\t\t\t\t\t\t\t\t";
+    int32_t left = _indent;
+    for (; left > static_cast<int32_t>(tabs.size()); left -= static_cast<int32_t>(tabs.size()))
+        WriteUnescaped(tabs);
+    WriteUnescaped(tabs.substr(0, static_cast<size_t>(std::max(left, 0))));
 }
 
 void XmlWriter::WriteXmlDeclaration()
