@@ -401,7 +401,9 @@ void RunChart::OnRemovingFromPlayWindow(IPlayWindow* window)
     DRAWING_ASSERT(it != _scrollBars.end(), u"it != _scrollBars.end()");
     if (it != _scrollBars.end()) {
         UnsubscribeEvent<ScrollBar::ScrolledEvent>(it->second.get(), &OnScrolled, this);
-        _horizontalScrollBar = nullptr;
+        // Another window's bar stays the one the chart scrolls by.
+        if (_horizontalScrollBar == it->second.get())
+            _horizontalScrollBar = nullptr;
         _scrollBars.erase(it);
     }
     MovableSizableRectangularElement::OnRemovingFromPlayWindow(window);
