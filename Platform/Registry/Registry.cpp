@@ -100,7 +100,10 @@ std::optional<QString> ParseName(QStringView line, QStringView& rest)
                 ++at;
             name += line[at];
         }
-        QStringView after = line.mid(at + 1).trimmed();
+        // Blanks may stand before the "="; the data's own trailing blanks belong to the value.
+        QStringView after = line.mid(at + 1);
+        while (!after.isEmpty() && (after.front() == u' ' || after.front() == u'\t'))
+            after = after.mid(1);
         if (!after.startsWith(u'='))
             return std::nullopt;
         rest = after.mid(1);
