@@ -111,15 +111,17 @@ public:
     }
     // Logged; refused with acknowledgeRefusal when that is set, as the editor refuses.
     void AcknowledgeGroupAlarms(const std::vector<uint32_t>& channels,
-                                const Drawing::Windows::UpdateRecordTable&) override
+                                const Drawing::Windows::UpdateRecordTable& updates) override
     {
         Log("AcknowledgeGroupAlarms", {channels.begin(), channels.end()});
+        lastAcknowledgeRecords = updates;
         if (!acknowledgeRefusal.IsEmpty())
             throw Drawing::NotImplementedException(acknowledgeRefusal);
     }
     void AcknowledgeAlarmListAlarms(const std::vector<Drawing::Windows::AlarmListEntry>& entries,
-                                    const Drawing::Windows::UpdateRecordTable&) override
+                                    const Drawing::Windows::UpdateRecordTable& updates) override
     {
+        lastAcknowledgeRecords = updates;
         std::vector<uint32_t> channels;
         for (const auto& entry : entries)
             channels.push_back(entry.channel());
@@ -602,6 +604,7 @@ public:
     // what the last queries were given.
     IIoServer* ioServer = nullptr;
     Drawing::StringBuffer acknowledgeRefusal;
+    Drawing::Windows::UpdateRecordTable lastAcknowledgeRecords;
     Drawing::StringBuffer groupDescription;
     struct OperatorLogRow {
         Drawing::Windows::OperatorLogRecord record;

@@ -194,11 +194,6 @@ void AlarmHistoryList::Retranslate()
     _ticksSinceFetch = TicksPerFetch;
 }
 
-void AlarmHistoryList::OnRefreshTimer(void* context, bool cancelled)
-{
-    RefreshListOnTimer<AlarmHistoryList>(context, cancelled);
-}
-
 void AlarmHistoryList::OnPlayStarted()
 {
     ChannelXXXList::OnPlayStarted();
@@ -207,14 +202,7 @@ void AlarmHistoryList::OnPlayStarted()
         _shownDay = _playStartTime;
         _lastDayWithRecords = _playStartTime;
     }
-    Refresh();
-    StartRefreshTimer(&AlarmHistoryList::OnRefreshTimer);
-}
-
-void AlarmHistoryList::OnPlayStopped()
-{
-    StopRefreshTimer();
-    ChannelXXXList::OnPlayStopped();
+    StartRefreshing();
 }
 
 // ---- Rows ----

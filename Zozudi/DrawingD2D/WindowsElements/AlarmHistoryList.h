@@ -38,11 +38,9 @@ public:
     bool IsRecordRow() const override;
     void Retranslate() override;
     void OnPlayStarted() override;
-    void OnPlayStopped() override;
     void OnMouseButtonUp(IPlayWindow* window, bool playing, float x, float y) override;
 
-    void Refresh();
-    static void OnRefreshTimer(void* context, bool cancelled);
+    void Refresh() override;
 
 private:
     // The records of one window of time from the first row: the filters go with them.

@@ -145,22 +145,10 @@ void AlarmList::Refresh()
     _fetching = false;
 }
 
-void AlarmList::OnRefreshTimer(void* context, bool cancelled)
-{
-    RefreshListOnTimer<AlarmList>(context, cancelled);
-}
-
 void AlarmList::OnPlayStarted()
 {
     ChannelXXXList::OnPlayStarted();
-    Refresh();
-    StartRefreshTimer(&AlarmList::OnRefreshTimer);
-}
-
-void AlarmList::OnPlayStopped()
-{
-    StopRefreshTimer();
-    ChannelXXXList::OnPlayStopped();
+    StartRefreshing();
 }
 
 // ---- Rows ----

@@ -46,16 +46,16 @@ public:
     // Takes effect when the rows are next built.
     void SetFlashAll(bool value) { _flashAll = value; }
 
+    // The alarms held, and their channels' update records: what an acknowledge hands to the host.
     const std::vector<AlarmListEntry>& GetEntries() const noexcept { return _entries; }
+    const UpdateRecordTable& GetUpdateRecords() const noexcept { return _updateRecords; }
 
     std::unique_ptr<ListViewItem> FillRow(uint32_t index) override;
     bool IsRecordRow() const override;
     void OnPlayStarted() override;
-    void OnPlayStopped() override;
     void OnMouseButtonUp(IPlayWindow* window, bool playing, float x, float y) override;
 
-    void Refresh();
-    static void OnRefreshTimer(void* context, bool cancelled);
+    void Refresh() override;
 
 private:
     friend struct AlarmListDescriptors;

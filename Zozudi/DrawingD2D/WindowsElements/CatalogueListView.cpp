@@ -102,12 +102,33 @@ bool CatalogueListView::IsDebuggerPresent() const
 
 IEditorKEPClientApplication* CatalogueListView::GetHost() const { return GetEditorKEPClientApplication(); }
 
-void CatalogueListView::StartRefreshTimer(IScheduler::TimerCallback callback)
+void CatalogueListView::StartRefreshTimer()
 {
     _timerHandle.reset();
     IDrawingApplication* application = GetDrawingApplication();
     if (IScheduler* scheduler = application != nullptr ? application->GetScheduler() : nullptr)
-        scheduler->ScheduleTimer1(_timerHandle, callback, this, RefreshIntervalMs, true);
+        scheduler->ScheduleTimer1(_timerHandle, &CatalogueListView::OnRefreshTimer, this, RefreshIntervalMs, true);
+}
+
+void CatalogueListView::StartRefreshing()
+{
+    Refresh();
+    StartRefreshTimer();
+}
+
+void CatalogueListView::OnRefreshTimer(void* context, bool cancelled)
+{
+    auto* list = static_cast<CatalogueListView*>(context);
+    if (cancelled)
+        list->StopRefreshTimer();
+    else
+        list->Refresh();
+}
+
+void CatalogueListView::OnPlayStopped()
+{
+    StopRefreshTimer();
+    ListView::OnPlayStopped();
 }
 
 } // namespace Drawing::Windows

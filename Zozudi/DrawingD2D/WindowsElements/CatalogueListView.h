@@ -36,8 +36,12 @@ public:
     virtual void ShowColumn(uint32_t id);
     virtual void HideColumn(uint32_t id);
 
+    // The list's query of the host: at play start and on every tick of the refresh timer.
+    virtual void Refresh() {}
     void OnPropertyChanged(const EventArgs& args) override;
     void UpdateLayout() override;
+    // Releases the refresh timer, then stops as every element.
+    void OnPlayStopped() override;
 
 protected:
     CatalogueListView(std::span<const ListColumnSpec> catalogue, ListColumnCatalogue::ColumnFactory factory,
@@ -50,8 +54,10 @@ protected:
     void ApplyColumnDefaults(std::span<const bool> defaults);
     bool IsDebuggerPresent() const;
     IEditorKEPClientApplication* GetHost() const;
-    // A 100 ms repeating timer calling back with this list.
-    void StartRefreshTimer(IScheduler::TimerCallback callback);
+    // A 100 ms repeating timer that refreshes the list.
+    void StartRefreshTimer();
+    // One refresh now, then the timer.
+    void StartRefreshing();
 
     std::unique_ptr<ITimerHandle> _timerHandle;
 
@@ -60,19 +66,11 @@ public:
     void StopRefreshTimer() { _timerHandle.reset(); }
 
 private:
+    // Refreshes, or releases the timer when cancelled.
+    static void OnRefreshTimer(void* context, bool cancelled);
+
     ListColumnCatalogue _catalogue;
     bool _notifyOnlyOnChange;
 };
-
-// The scheduler callback of a list with a Refresh: refreshes, or releases the timer when cancelled.
-template <typename List>
-void RefreshListOnTimer(void* context, bool cancelled)
-{
-    auto* list = static_cast<List*>(context);
-    if (cancelled)
-        list->StopRefreshTimer();
-    else
-        list->Refresh();
-}
 
 } // namespace Drawing::Windows

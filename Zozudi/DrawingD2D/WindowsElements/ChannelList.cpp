@@ -171,14 +171,9 @@ void ChannelList::Refresh()
     _fetching = false;
 }
 
-void ChannelList::OnRefreshTimer(void* context, bool cancelled)
-{
-    RefreshListOnTimer<ChannelList>(context, cancelled);
-}
-
 void ChannelList::OnPlayStarted()
 {
-    StartRefreshTimer(&ChannelList::OnRefreshTimer);
+    StartRefreshTimer();
     ChannelXXXList::OnPlayStarted();
     RestoreChannels();
 }
@@ -187,7 +182,6 @@ void ChannelList::OnPlayStopped()
 {
     if (IEditorKEPClientApplication* host = GetHost())
         host->SetChannelListValue(0);
-    StopRefreshTimer();
     ChannelXXXList::OnPlayStopped();
 }
 

@@ -38,9 +38,8 @@ public:
     void OnPlayStopped() override;
     void OnMouseButtonUp(IPlayWindow* window, bool playing, float x, float y) override;
 
-    void Refresh();
+    void Refresh() override;
     void RestoreChannels();
-    static void OnRefreshTimer(void* context, bool cancelled);
 
 private:
     // Reads the records of every listed channel and shows the list from its end.

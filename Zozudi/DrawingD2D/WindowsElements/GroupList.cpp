@@ -96,22 +96,10 @@ void GroupList::Refresh()
         SetInfoText(description);
 }
 
-void GroupList::OnRefreshTimer(void* context, bool cancelled)
-{
-    RefreshListOnTimer<GroupList>(context, cancelled);
-}
-
 void GroupList::OnPlayStarted()
 {
     ChannelXXXList::OnPlayStarted();
-    Refresh();
-    StartRefreshTimer(&GroupList::OnRefreshTimer);
-}
-
-void GroupList::OnPlayStopped()
-{
-    StopRefreshTimer();
-    ChannelXXXList::OnPlayStopped();
+    StartRefreshing();
 }
 
 std::unique_ptr<ListViewItem> GroupList::FillRow(uint32_t index)

@@ -24,16 +24,16 @@ public:
     uint32_t GetGroupNumber() const noexcept { return _groupNumber; }
     void SetGroupNumber(uint32_t value) { _groupNumber = value; }
 
+    // The channels held, and their update records: what an acknowledge hands to the host.
     const std::vector<uint32_t>& GetChannels() const noexcept { return _channels; }
+    const UpdateRecordTable& GetUpdateRecords() const noexcept { return _updateRecords; }
 
     std::unique_ptr<ListViewItem> FillRow(uint32_t index) override;
     bool IsRecordRow() const override;
     void OnPlayStarted() override;
-    void OnPlayStopped() override;
     void OnMouseButtonUp(IPlayWindow* window, bool playing, float x, float y) override;
 
-    void Refresh();
-    static void OnRefreshTimer(void* context, bool cancelled);
+    void Refresh() override;
 
 private:
     uint32_t _groupNumber = 0;

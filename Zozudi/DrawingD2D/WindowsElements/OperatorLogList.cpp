@@ -275,11 +275,6 @@ void OperatorLogList::ShowPreviousDay()
     _shownDay = _lastDayWithRecords;
 }
 
-void OperatorLogList::OnRefreshTimer(void* context, bool cancelled)
-{
-    RefreshListOnTimer<OperatorLogList>(context, cancelled);
-}
-
 void OperatorLogList::OnPlayStarted()
 {
     CatalogueListView::OnPlayStarted();
@@ -288,14 +283,7 @@ void OperatorLogList::OnPlayStarted()
         _shownDay = _playStartTime;
         _lastDayWithRecords = _playStartTime;
     }
-    Refresh();
-    StartRefreshTimer(&OperatorLogList::OnRefreshTimer);
-}
-
-void OperatorLogList::OnPlayStopped()
-{
-    StopRefreshTimer();
-    CatalogueListView::OnPlayStopped();
+    StartRefreshing();
 }
 
 // ---- Rows ----

@@ -80,10 +80,8 @@ public:
                            RefCountedPtr<Element>& capturingElementOut) override;
     void OnMouseButtonUp(IPlayWindow* window, bool playing, float x, float y) override;
     void OnPlayStarted() override;
-    void OnPlayStopped() override;
 
-    void Refresh();
-    static void OnRefreshTimer(void* context, bool cancelled);
+    void Refresh() override;
 
 private:
     friend struct OperatorLogListDescriptors;

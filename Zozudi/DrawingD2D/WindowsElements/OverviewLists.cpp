@@ -81,20 +81,20 @@ std::unique_ptr<ListViewItem> OverviewListBase::FillRow(uint32_t index)
     return row;
 }
 
-void OverviewListBase::StartPlaying(IScheduler::TimerCallback callback)
+void OverviewListBase::OnPlayStarted()
 {
     CatalogueListView::OnPlayStarted();
-    Refresh();
-    StartRefreshTimer(callback);
-}
-
-void OverviewListBase::OnPlayStopped()
-{
-    StopRefreshTimer();
-    CatalogueListView::OnPlayStopped();
+    StartRefreshing();
 }
 
 bool OverviewListBase::IsInRows(float x, float y) const { return Contains(GetRowArea(), x, y); }
+
+void OverviewListBase::CaptureRowPress(float y, RefCountedPtr<Element>& capturingElementOut)
+{
+    const Rect rows = GetRowArea();
+    if (GetRowHeight() > 0 && (y - rows.y) / GetRowHeight() < static_cast<float>(GetRowsInView().size()))
+        capturingElementOut = RefCountedPtr<Element>(this, addRef);
+}
 
 // ---- Group overview ----
 
@@ -156,11 +156,12 @@ void GroupOverviewList::FetchOverview(IEditorKEPClientApplication& host)
     host.GetGroupOverviewData(_groupRecords, _groupLists, _groupStates);
 }
 
-void GroupOverviewList::OnPlayStarted() { StartPlaying(&GroupOverviewList::OnRefreshTimer); }
-
-void GroupOverviewList::OnRefreshTimer(void* context, bool cancelled)
+void GroupOverviewList::OnMouseButtonDown(IPlayWindow* window, bool playing, float x, float y,
+                                          RefCountedPtr<Element>& capturingElementOut)
 {
-    RefreshListOnTimer<GroupOverviewList>(context, cancelled);
+    if (IsColumnVisible(LogColumn) && IsColumnVisible(DescriptionColumn) && IsInRows(x, y))
+        CaptureRowPress(y, capturingElementOut);
+    OverviewListBase::OnMouseButtonDown(window, playing, x, y, capturingElementOut);
 }
 
 // ---- Mimic overview ----
@@ -198,13 +199,6 @@ MimicOverviewList::MimicOverviewList() : OverviewListBase(MimicCatalogue, &MakeC
 
 void MimicOverviewList::FetchOverview(IEditorKEPClientApplication& host) { host.GetMimicOverviewData(_mimicRecords); }
 
-void MimicOverviewList::OnPlayStarted() { StartPlaying(&MimicOverviewList::OnRefreshTimer); }
-
-void MimicOverviewList::OnRefreshTimer(void* context, bool cancelled)
-{
-    RefreshListOnTimer<MimicOverviewList>(context, cancelled);
-}
-
 bool MimicOverviewList::IsInDescription(float x, float y) const
 {
     if (!IsColumnVisible(DescriptionColumn) || !IsInRows(x, y))
@@ -227,9 +221,7 @@ void MimicOverviewList::OnMouseButtonDown(IPlayWindow* window, bool playing, flo
         OverviewListBase::OnMouseButtonDown(window, playing, x, y, capturingElementOut);
         return;
     }
-    const Rect rows = GetRowArea();
-    if (GetRowHeight() > 0 && (y - rows.y) / GetRowHeight() < static_cast<float>(GetRowsInView().size()))
-        capturingElementOut = RefCountedPtr<Element>(this, addRef);
+    CaptureRowPress(y, capturingElementOut);
 }
 
 void MimicOverviewList::OnMouseButtonUp(IPlayWindow* window, bool playing, float x, float y)

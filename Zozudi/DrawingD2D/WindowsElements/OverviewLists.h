@@ -11,18 +11,19 @@ namespace Drawing::Windows {
 // (every eleventh tick, or after a scroll) and number their rows; the other cells stay empty.
 class OverviewListBase : public CatalogueListView {
 public:
-    void Refresh();
+    void Refresh() override;
     std::unique_ptr<ListViewItem> FillRow(uint32_t index) override;
-    void OnPlayStopped() override;
+    void OnPlayStarted() override;
 
 protected:
     OverviewListBase(std::span<const ListColumnSpec> catalogue, ListColumnCatalogue::ColumnFactory factory,
                      uint32_t rowCount);
     // Asks the host for the overview data.
     virtual void FetchOverview(IEditorKEPClientApplication& host) = 0;
-    void StartPlaying(IScheduler::TimerCallback callback);
     // Whether the point lies in the rows area: right of the left edge, left of the scroll bar, below the header.
     bool IsInRows(float x, float y) const;
+    // Makes the list the captured element of a press on a row it shows.
+    void CaptureRowPress(float y, RefCountedPtr<Element>& capturingElementOut);
 
     uint32_t _firstShownRow = 0;
     uint32_t _lastFetchScrollPosition = 0;
@@ -62,8 +63,8 @@ public:
     const StringBuffer& GetGroupRange() const noexcept { return _groupRange; }
     void SetGroupRange(const StringBuffer& value) { _groupRange = value; }
 
-    void OnPlayStarted() override;
-    static void OnRefreshTimer(void* context, bool cancelled);
+    void OnMouseButtonDown(IPlayWindow* window, bool playing, float x, float y,
+                           RefCountedPtr<Element>& capturingElementOut) override;
 
 protected:
     void FetchOverview(IEditorKEPClientApplication& host) override;
@@ -103,8 +104,6 @@ public:
     void OnMouseButtonDown(IPlayWindow* window, bool playing, float x, float y,
                            RefCountedPtr<Element>& capturingElementOut) override;
     void OnMouseButtonUp(IPlayWindow* window, bool playing, float x, float y) override;
-    void OnPlayStarted() override;
-    static void OnRefreshTimer(void* context, bool cancelled);
 
 protected:
     void FetchOverview(IEditorKEPClientApplication& host) override;

@@ -76,22 +76,10 @@ void VKPEASPanelList::Refresh()
     _fetching = false;
 }
 
-void VKPEASPanelList::OnRefreshTimer(void* context, bool cancelled)
-{
-    RefreshListOnTimer<VKPEASPanelList>(context, cancelled);
-}
-
 void VKPEASPanelList::OnPlayStarted()
 {
     CatalogueListView::OnPlayStarted();
-    Refresh();
-    StartRefreshTimer(&VKPEASPanelList::OnRefreshTimer);
-}
-
-void VKPEASPanelList::OnPlayStopped()
-{
-    StopRefreshTimer();
-    CatalogueListView::OnPlayStopped();
+    StartRefreshing();
 }
 
 void VKPEASPanelList::OnVisibleInLayoutChanged()

@@ -33,11 +33,9 @@ public:
 
     std::unique_ptr<ListViewItem> FillRow(uint32_t index) override;
     void OnPlayStarted() override;
-    void OnPlayStopped() override;
     void OnVisibleInLayoutChanged() override;
 
-    void Refresh();
-    static void OnRefreshTimer(void* context, bool cancelled);
+    void Refresh() override;
 
 private:
     bool _fetching = false;

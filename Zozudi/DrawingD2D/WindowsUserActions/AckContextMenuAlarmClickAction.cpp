@@ -1,5 +1,6 @@
 #include "DrawingD2D/WindowsUserActions/AckContextMenuAlarmClickAction.h"
 
+#include "DrawingD2D/WindowsElements/AlarmListContextMenu.h"
 #include "DrawingD2D/WindowsUserActions/UserActionHost.h"
 #include "DrawingLib/Elements/Element.h"
 #include "DrawingLib/Exception.h"
@@ -11,16 +12,17 @@ const Type AckContextMenuAlarmClickAction::StaticType(
     u"AckContextMenuAlarmClickAction", u"Ack Context Menu Alarm", &UserAction::StaticType,
     [] { return static_cast<Object*>(new AckContextMenuAlarmClickAction()); }, nullptr, 0);
 
-// Only a button inside an alarm list's context menu acknowledges; elsewhere nothing happens. The menu's
-// alarm entries reach the host once the alarm lists hold them; until then the host's own refusal stands.
-void AckContextMenuAlarmClickAction::Execute(IDrawingApplication*, IPlayWindow*, IProject*)
+// Only a button inside an alarm list's context menu acknowledges, the alarm of the row the menu opened on;
+// elsewhere nothing happens.
+void AckContextMenuAlarmClickAction::Execute(IDrawingApplication* application, IPlayWindow*, IProject*)
 {
-    const Type* menuType = Type::FindByName(u"AlarmListContextMenu");
     IProjectOrFrame* projectOrFrame = GetOwner() != nullptr ? GetOwner()->TryGetProjectOrFrame() : nullptr;
-    auto* menu = dynamic_cast<Object*>(projectOrFrame);
-    if (menuType == nullptr || menu == nullptr || !menu->GetType().IsDerivedFrom(*menuType))
+    auto* menu = dynamic_cast<AlarmListContextMenu*>(projectOrFrame);
+    if (menu == nullptr)
         return;
-    throw NotImplementedException(u"Acknowledge of Alarms Not implemented in KOVA");
+    const AlarmListEntry entry = menu->GetSelectedEntry();
+    const UpdateRecordTable records{{entry.channel(), menu->GetSelectedUpdateRecord()}};
+    HostOf(application).AcknowledgeAlarmListAlarms({entry}, records);
 }
 
 } // namespace Drawing::Windows

@@ -1,5 +1,7 @@
 #include "DrawingD2D/WindowsUserActions/AcknowledgeAlarmListAlarmsClickAction.h"
 
+#include "DrawingD2D/WindowsElements/AlarmList.h"
+#include "DrawingD2D/WindowsElements/GroupList.h"
 #include "DrawingD2D/WindowsUserActions/UserActionHost.h"
 #include "DrawingLib/Elements/ContainerElement.h"
 #include "DrawingLib/Elements/Element.h"
@@ -38,21 +40,14 @@ void AcknowledgeAlarmListAlarmsClickAction::SetAcknowledgeTarget(AcknowledgeTarg
 
 namespace {
 
-// The list kinds are known by their registered names, derived kinds included.
-bool IsOfKind(const Element* element, const char16_t* typeName)
-{
-    const Type* type = Type::FindByName(typeName);
-    return type != nullptr && element->GetType().IsDerivedFrom(*type);
-}
-
 bool IsAlarmList(const Element* element)
 {
-    return IsOfKind(element, u"AlarmList");
+    return dynamic_cast<const AlarmList*>(element) != nullptr;
 }
 
 bool IsGroupList(const Element* element)
 {
-    return IsOfKind(element, u"GroupList");
+    return dynamic_cast<const GroupList*>(element) != nullptr;
 }
 
 bool IsAlarmOrGroupList(const Element* element)
@@ -92,13 +87,13 @@ bool IsVisible(Element* element)
     return value == nullptr || text != u"False";
 }
 
-// The lists' alarm entries reach the host once the list elements hold them; until then the host's own
-// refusals of these two commands stand.
-void Acknowledge(Element* list)
+// The alarms a list holds, with their channels' records; a host that cannot acknowledge throws for the operator.
+void Acknowledge(IEditorKEPClientApplication& host, Element* list)
 {
-    if (IsAlarmList(list))
-        throw NotImplementedException(u"Acknowledge of Alarms Not implemented in KOVA");
-    throw NotImplementedException(u"Not implemented in KOVA");
+    if (auto* alarms = dynamic_cast<AlarmList*>(list))
+        host.AcknowledgeAlarmListAlarms(alarms->GetEntries(), alarms->GetUpdateRecords());
+    else if (auto* group = dynamic_cast<GroupList*>(list))
+        host.AcknowledgeGroupAlarms(group->GetChannels(), group->GetUpdateRecords());
 }
 
 } // namespace
@@ -118,7 +113,7 @@ void AcknowledgeAlarmListAlarmsClickAction::Execute(IDrawingApplication* applica
             throw Exception(StringBuffer(kinds.notFound));
         // A hidden nearest list is left alone, even with a visible one further away.
         if (IsVisible(nearest))
-            Acknowledge(nearest);
+            Acknowledge(HostOf(application), nearest);
         return;
     }
     case SiblingAlarmLists:
@@ -130,7 +125,7 @@ void AcknowledgeAlarmListAlarmsClickAction::Execute(IDrawingApplication* applica
         const std::vector<RefCountedPtr<Element>> children = container->GetContainerElement().GetChildren();
         for (const RefCountedPtr<Element>& child : children)
             if (kinds.accepts(child.Get()) && IsVisible(child.Get()))
-                Acknowledge(child.Get());
+                Acknowledge(HostOf(application), child.Get());
         return;
     }
     }

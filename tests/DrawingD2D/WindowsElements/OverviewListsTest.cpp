@@ -59,6 +59,39 @@ TEST_F(OverviewListsTest, HidingPosSharesTheWidthsAgain)
     EXPECT_FLOAT_EQ(list->GetColumns()[3]->GetWidth(), available * 200 / 305);
 }
 
+// The group overview holds a press on a shown row for itself only while its Log and Description columns show; the
+// press still selects as in every list. A press the window does not pass as playing shows the list's own rule alone.
+TEST_F(OverviewListsTest, GroupOverviewCapturesAPressOnARowWhileLogAndDescriptionShow)
+{
+    GroupOverviewList* list = Add<GroupOverviewList>();
+    Play(list);
+    const Rect rows = list->GetRowArea();
+    const float onRow = rows.y + list->GetRowHeight() / 2;
+    RefCountedPtr<Element> capture;
+    list->OnMouseButtonDown(&window, false, rows.x + 5, onRow, capture);
+    EXPECT_EQ(capture.Get(), list);
+    EXPECT_EQ(list->GetSelectedRow(), -1);
+
+    for (void (GroupOverviewList::*hide)(bool) : {&GroupOverviewList::SetShowLog, &GroupOverviewList::SetShowDescription}) {
+        list->SetShowLog(true);
+        list->SetShowDescription(true);
+        (list->*hide)(false);
+        RefCountedPtr<Element> none;
+        list->OnMouseButtonDown(&window, false, rows.x + 5, onRow, none);
+        EXPECT_EQ(none.Get(), nullptr);
+    }
+
+    list->SetShowLog(true);
+    list->SetShowDescription(true);
+    RefCountedPtr<Element> outside;
+    list->OnMouseButtonDown(&window, false, rows.x + 5, rows.y - 2, outside);
+    EXPECT_EQ(outside.Get(), nullptr);
+    RefCountedPtr<Element> playing;
+    list->OnMouseButtonDown(&window, true, rows.x + 5, onRow, playing);
+    EXPECT_EQ(playing.Get(), list);
+    EXPECT_EQ(list->GetSelectedRow(), 0);
+}
+
 TEST_F(OverviewListsTest, MimicOverviewHas640RowsAndAPressInTheDescriptionSelectsNothing)
 {
     MimicOverviewList* list = Add<MimicOverviewList>();
