@@ -42,6 +42,7 @@
 #include "DrawingD2D/WindowsElements/OperatorLogList.h"
 #include "DrawingD2D/WindowsElements/OverviewLists.h"
 #include "DrawingD2D/WindowsElements/RunChart.h"
+#include "DrawingD2D/WindowsElements/TrendChartRunCollection.h"
 #include "DrawingD2D/WindowsElements/VKPEASPanelList.h"
 #include "DrawingD2D/WindowsUserActions/AckContextMenuAlarmClickAction.h"
 #include "DrawingD2D/WindowsUserActions/AcknowledgeAlarmListAlarmsClickAction.h"
@@ -163,6 +164,7 @@ void RegisterRuntimeTypes()
     Type::Register(TrendChartRunBase::StaticType);
     Type::Register(TrendChartChannelRun::StaticType);
     Type::Register(TrendChartSymbolRun::StaticType);
+    Type::Register(TrendChartRunCollection::StaticType);
     Type::Register(TrendChart::StaticType);
     Type::Register(GroupChart::StaticType);
     Type::Register(LogChart::StaticType);

@@ -3,6 +3,7 @@
 // curves point by point.
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include <QApplication>
 #include <QImage>
@@ -33,6 +34,8 @@ constexpr int Height = 600;
 constexpr int Runs = 4;
 constexpr int Samples = 100000;
 constexpr int Repeats = 100;
+// With --snapshot DIR, the last frame of each chart is kept as DIR/<name>.png, to look at.
+const char* snapshotDir = nullptr;
 
 float Wave(int run, int k)
 {
@@ -92,6 +95,11 @@ void Measure(const char* name, Chart& chart, QtRenderer& renderer, const Drawing
         reference);
     label = std::string(name) + ": repaint while the window moves";
     Bench::PrintFigure(label.c_str(), moving, "QPainter polylines", moveReference, "ms", "< 16 ms", moving < 16);
+    if (snapshotDir != nullptr) {
+        paint();
+        image.save(QString::fromUtf8(snapshotDir) + "/" + QString::fromUtf8(name).section(' ', 0, 1).replace(' ', '-') +
+                   ".png");
+    }
 }
 
 } // namespace
@@ -100,6 +108,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qt(argc, argv);
+    if (argc == 3 && std::string(argv[1]) == "--snapshot")
+        snapshotDir = argv[2];
     Drawing::RegisterLibraryTypes();
     Drawing::Windows::RegisterRuntimeTypes();
     TestSupport::RecordingHost host;

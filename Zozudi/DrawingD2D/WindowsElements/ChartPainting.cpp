@@ -193,6 +193,28 @@ void DrawPlainCurve(IRenderer* renderer, const CurvePaint& paint, PointF start, 
     }
 }
 
+void PaintDecimatedCurve(IRenderer* renderer, const CurvePaint& paint, DecimatedCurve& curve, float lastTopX,
+                         float fillBottom, float fillRight)
+{
+    if (paint.drawFill) {
+        curve.fill.AddLine({lastTopX, fillBottom});
+        curve.fill.AddLine({fillRight, fillBottom});
+        curve.fill.EndFigure(false);
+        renderer->FillGeometry(curve.fill, BrushDescription::Patterned(paint.fill, paint.pattern, paint.patternColor));
+    }
+    if (paint.drawLine) {
+        curve.top.EndFigure(false);
+        curve.bottom.EndFigure(false);
+        for (auto it = curve.returnList.rbegin(); it != curve.returnList.rend(); ++it)
+            curve.band.AddLine(*it);
+        curve.band.EndFigure(true);
+        const BrushDescription brush = BrushDescription::Solid(paint.line);
+        renderer->StrokeGeometry(curve.top, brush, paint.lineWidth, LineStyle::Flat);
+        renderer->StrokeGeometry(curve.bottom, brush, paint.lineWidth, LineStyle::Flat);
+        renderer->FillGeometry(curve.band, brush);
+    }
+}
+
 void DrawLegend(IRenderer* renderer, TextLayoutCache& cache, const Font& legendFont, const LegendBox& box,
                 const std::vector<LegendRow>& rows, std::unordered_map<const void*, Rect>& closeBoxes)
 {
@@ -287,6 +309,41 @@ void DrawWheelHint(IRenderer* renderer, const Rect& chart, float scrollBarSize, 
     renderer->FillRectangle(fill, LightingStyle::None, 0, FillPattern::Solid, 0, &box, 4.0f);
     renderer->DrawRectangle(foreground, LineStyle::Flat, 1.0f, &box, 4.0f);
     DrawText(renderer, layout.Get(), box.x + 4, box.y + 4, foreground);
+}
+
+ScrollBar& ScrollBars::Add(IPlayWindow* window, Element* owner, const Rect& strip)
+{
+    auto bar = std::make_unique<ScrollBar>(owner, 0, 0);
+    bar->bounds = strip;
+    current = bar.get();
+    ScrollBar& added = *bar;
+    _bars[window] = std::move(bar);
+    return added;
+}
+
+std::unique_ptr<ScrollBar> ScrollBars::Remove(IPlayWindow* window)
+{
+    const auto it = _bars.find(window);
+    if (it == _bars.end())
+        return nullptr;
+    std::unique_ptr<ScrollBar> bar = std::move(it->second);
+    _bars.erase(it);
+    // Another window's bar stays the one the chart scrolls by.
+    if (current == bar.get())
+        current = nullptr;
+    return bar;
+}
+
+ScrollBar* ScrollBars::Find(IPlayWindow* window) const
+{
+    const auto it = _bars.find(window);
+    return it != _bars.end() ? it->second.get() : nullptr;
+}
+
+void ScrollBars::Layout(const Rect& strip)
+{
+    for (auto& [window, bar] : _bars)
+        bar->bounds = strip;
 }
 
 SavedScroll SaveScroll(const ScrollBar& bar)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -10,11 +11,14 @@
 #include "DrawingLib/FillPattern.h"
 #include "DrawingLib/Font.h"
 #include "DrawingLib/IDrawingApplication.h"
+#include "DrawingLib/PathGeometry.h"
 #include "DrawingLib/PointF.h"
 #include "DrawingLib/Rect.h"
 #include "DrawingLib/StringBuffer.h"
 
 namespace Drawing {
+class Element;
+class IPlayWindow;
 class IRenderer;
 }
 
@@ -109,6 +113,20 @@ CurvePaint MakeCurvePaint(uint32_t line, uint32_t fill, uint32_t patternColor, F
 void DrawPlainCurve(IRenderer* renderer, const CurvePaint& paint, PointF start, const std::deque<PointF>& points,
                     size_t walkEnd, float fillBottom, float fillRight);
 
+// A decimated curve as built column by column: the highest points (top), the lowest (bottom), the band
+// between them (its return path in returnList, oldest last) and the fill under the highest.
+struct DecimatedCurve {
+    PathGeometry top;
+    PathGeometry bottom;
+    PathGeometry band;
+    PathGeometry fill;
+    std::vector<PointF> returnList;
+};
+// Closes the figures and paints them: the fill (down to fillBottom under lastTopX and across to fillRight)
+// first, then both lines and the band.
+void PaintDecimatedCurve(IRenderer* renderer, const CurvePaint& paint, DecimatedCurve& curve, float lastTopX,
+                         float fillBottom, float fillRight);
+
 // A legend row; a row with a close box records its rectangle under key.
 struct LegendRow {
     StringBuffer text;
@@ -152,6 +170,26 @@ void DrawReadout(IRenderer* renderer, const Font& legendFont, const Readout& rea
 // "You can use the mouse wheel ..." just above the scroll bar strip.
 void DrawWheelHint(IRenderer* renderer, const Rect& chart, float scrollBarSize, uint32_t background,
                    uint32_t foreground);
+
+// A chart's scroll bars, one per play window that shows the chart, and the one the chart scrolls by (the
+// bar of the window being drawn or handled; null when its window went).
+class ScrollBars {
+public:
+    using Map = std::unordered_map<IPlayWindow*, std::unique_ptr<ScrollBar>>;
+
+    // A bar for the window, placed on strip and made the current one.
+    ScrollBar& Add(IPlayWindow* window, Element* owner, const Rect& strip);
+    // The window's bar, taken from the chart; false for a window the chart was not in.
+    std::unique_ptr<ScrollBar> Remove(IPlayWindow* window);
+    // Null for a window the chart is not in.
+    ScrollBar* Find(IPlayWindow* window) const;
+    void Layout(const Rect& strip);
+    const Map& All() const noexcept { return _bars; }
+    ScrollBar* current = nullptr;
+
+private:
+    Map _bars;
+};
 
 // The scroll state the charts compare a moved thumb with.
 struct SavedScroll {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <random>
 
 #include "DrawingD2D/WindowsElements/ChartChannelBindings.h"
 #include "DrawingLib/Assert.h"
@@ -348,8 +349,7 @@ void RunChart::GetVisibleRuns(std::vector<RefCountedPtr<RunChartRun>>& out) cons
 
 ScrollBar* RunChart::GetScrollBar(IPlayWindow* window) const
 {
-    const auto it = _scrollBars.find(window);
-    return it != _scrollBars.end() ? it->second.get() : nullptr;
+    return _scrollBars.Find(window);
 }
 
 void RunChart::ResetScrollBar(ScrollBar& bar)
@@ -367,15 +367,18 @@ void RunChart::ResetScrollBar(ScrollBar& bar)
 
 void RunChart::ResetScrollBars()
 {
-    for (auto& [window, bar] : _scrollBars)
+    for (const auto& [window, bar] : _scrollBars.All())
         ResetScrollBar(*bar);
+}
+
+Rect RunChart::ScrollBarStrip() const
+{
+    return {GetX(), GetY() + GetHeight() - _scrollBarSize, GetWidth(), _scrollBarSize};
 }
 
 void RunChart::LayoutScrollBars()
 {
-    const Rect strip{GetX(), GetY() + GetHeight() - _scrollBarSize, GetWidth(), _scrollBarSize};
-    for (auto& [window, bar] : _scrollBars)
-        bar->bounds = strip;
+    _scrollBars.Layout(ScrollBarStrip());
 }
 
 void RunChart::OnBoundsChanged()
@@ -386,26 +389,18 @@ void RunChart::OnBoundsChanged()
 void RunChart::OnAddedToPlayWindow(IPlayWindow* window)
 {
     MovableSizableRectangularElement::OnAddedToPlayWindow(window);
-    DRAWING_ASSERT(_scrollBars.find(window) == _scrollBars.end(), u"it == _scrollBars.end()");
-    auto bar = std::make_unique<ScrollBar>(this, 0, 0);
-    ResetScrollBar(*bar);
-    bar->bounds = {GetX(), GetY() + GetHeight() - _scrollBarSize, GetWidth(), _scrollBarSize};
-    SubscribeEvent<ScrollBar::ScrolledEvent>(bar.get(), &OnScrolled, this);
-    _horizontalScrollBar = bar.get();
-    _scrollBars[window] = std::move(bar);
+    DRAWING_ASSERT(_scrollBars.Find(window) == nullptr, u"it == _scrollBars.end()");
+    ScrollBar& bar = _scrollBars.Add(window, this, ScrollBarStrip());
+    ResetScrollBar(bar);
+    SubscribeEvent<ScrollBar::ScrolledEvent>(&bar, &OnScrolled, this);
 }
 
 void RunChart::OnRemovingFromPlayWindow(IPlayWindow* window)
 {
-    const auto it = _scrollBars.find(window);
-    DRAWING_ASSERT(it != _scrollBars.end(), u"it != _scrollBars.end()");
-    if (it != _scrollBars.end()) {
-        UnsubscribeEvent<ScrollBar::ScrolledEvent>(it->second.get(), &OnScrolled, this);
-        // Another window's bar stays the one the chart scrolls by.
-        if (_horizontalScrollBar == it->second.get())
-            _horizontalScrollBar = nullptr;
-        _scrollBars.erase(it);
-    }
+    const std::unique_ptr<ScrollBar> bar = _scrollBars.Remove(window);
+    DRAWING_ASSERT(bar != nullptr, u"it != _scrollBars.end()");
+    if (bar != nullptr)
+        UnsubscribeEvent<ScrollBar::ScrolledEvent>(bar.get(), &OnScrolled, this);
     MovableSizableRectangularElement::OnRemovingFromPlayWindow(window);
 }
 
@@ -418,11 +413,11 @@ void RunChart::OnScrolled(void* context, ScrollBar*, const ScrollBar::Positions&
 
 bool RunChart::GetTimeWindow(int64_t now, int64_t& end, int64_t& start) const
 {
-    if (_horizontalScrollBar == nullptr)
+    if (_scrollBars.current == nullptr)
         return false;
-    const int64_t p = _horizontalScrollBar->GetPosition();
-    const int64_t s = _horizontalScrollBar->GetVisibleSize();
-    if (p + s < _horizontalScrollBar->GetMaximum()) {
+    const int64_t p = _scrollBars.current->GetPosition();
+    const int64_t s = _scrollBars.current->GetVisibleSize();
+    if (p + s < _scrollBars.current->GetMaximum()) {
         start = p;
         end = p + s;
     } else {
@@ -434,7 +429,7 @@ bool RunChart::GetTimeWindow(int64_t now, int64_t& end, int64_t& start) const
 
 void RunChart::UpdateScrollRange(int64_t start, int64_t end, int64_t storedStart, int64_t now)
 {
-    if (_horizontalScrollBar == nullptr)
+    if (_scrollBars.current == nullptr)
         return;
     int64_t oldest = start;
     for (RunChartRun* run : AllRuns()) {
@@ -451,7 +446,7 @@ void RunChart::UpdateScrollRange(int64_t start, int64_t end, int64_t storedStart
         }
     }
     oldest = std::min(oldest, start);
-    ChartPainting::SetScrollQuietly(*_horizontalScrollBar, oldest, now, start, end - start);
+    ChartPainting::SetScrollQuietly(*_scrollBars.current, oldest, now, start, end - start);
 }
 
 void RunChart::OnTick(void* context, void*, const NoEventArgument&)
@@ -484,12 +479,12 @@ void RunChart::OnAnimationTick()
         Invalidate();
         return;
     }
-    if (_horizontalScrollBar != nullptr &&
-        ChartPainting::ScrollBarMovedEnough(*_horizontalScrollBar, _savedScroll, GetWidth())) {
+    if (_scrollBars.current != nullptr &&
+        ChartPainting::ScrollBarMovedEnough(*_scrollBars.current, _savedScroll, GetWidth())) {
         PointF corners[4];
-        GetRectCorners(_horizontalScrollBar->bounds, corners);
+        GetRectCorners(_scrollBars.current->bounds, corners);
         InvalidatePolygon(corners, 4, 0);
-        _savedScroll = ChartPainting::SaveScroll(*_horizontalScrollBar);
+        _savedScroll = ChartPainting::SaveScroll(*_scrollBars.current);
     }
 }
 
@@ -545,7 +540,13 @@ void RunChart::OnMouseMove(IPlayWindow* window, bool playing, float x, float y)
 void RunChart::OnMouseButtonDown(IPlayWindow* window, bool playing, float x, float y,
                                  RefCountedPtr<Element>& capturingElementOut)
 {
-    if (!playing || !IsInBounds(x, y))
+    if (!playing)
+        return;
+    // A developer's aid: under a debugger a press along the top edge gives the stored runs test data.
+    const IDrawingApplication* application = GetDrawingApplication();
+    if (application != nullptr && application->IsDebuggerPresent() && y >= GetY() && y < GetY() + 20)
+        FillHistoriesWithTestData();
+    if (!IsInBounds(x, y))
         return;
     // A play window the chart is not shown in has no scroll bar: its input is ignored.
     ScrollBar* bar = GetScrollBar(window);
@@ -575,6 +576,19 @@ void RunChart::OnMouseButtonDown(IPlayWindow* window, bool playing, float x, flo
     _cursor = {x, y};
     _cursorActive = true;
     _refreshPending = true;
+}
+
+void RunChart::FillHistoriesWithTestData()
+{
+    static std::mt19937 random(std::random_device{}());
+    const IChannelValueHistory::RandomSource draw = [] { return static_cast<uint32_t>(random()); };
+    for (const RefCountedPtr<RunChartRun>& run : _runs) {
+        if (IChannelValueHistory* history = run->GetHistory())
+            history->FillWithSimulatedValues(uint64_t{_durationStored} * 1000, 250, run->GetBottomValue(),
+                                             run->GetTopValue(), draw);
+    }
+    MarkRunsForRebuild();
+    Invalidate();
 }
 
 void RunChart::OnMouseButtonUp(IPlayWindow* window, bool playing, float, float)
@@ -667,20 +681,20 @@ void RunChart::SetScrollBarSize(float value)
 void RunChart::SetScrollBarFillColor(ColorId value)
 {
     SetAndInvalidate(D::scrollBarFillColorPD, _scrollBarFillColor, value);
-    if (_horizontalScrollBar != nullptr)
-        _horizontalScrollBar->trackColor = value;
+    if (_scrollBars.current != nullptr)
+        _scrollBars.current->trackColor = value;
 }
 void RunChart::SetScrollButtonFillColor(ColorId value)
 {
     SetAndInvalidate(D::scrollButtonFillColorPD, _scrollButtonFillColor, value);
-    if (_horizontalScrollBar != nullptr)
-        _horizontalScrollBar->buttonColor = value;
+    if (_scrollBars.current != nullptr)
+        _scrollBars.current->buttonColor = value;
 }
 void RunChart::SetScrollArrowFillColor(ColorId value)
 {
     SetAndInvalidate(D::scrollArrowFillColorPD, _scrollArrowFillColor, value);
-    if (_horizontalScrollBar != nullptr)
-        _horizontalScrollBar->arrowColor = value;
+    if (_scrollBars.current != nullptr)
+        _scrollBars.current->arrowColor = value;
 }
 
 // ---- Geometry ----
@@ -713,8 +727,8 @@ void RunChart::Invalidate()
     PointF corners[4];
     GetRectCorners(GetBounds(), corners);
     InvalidatePolygon(corners, 4, 0);
-    if (_horizontalScrollBar != nullptr)
-        _savedScroll = ChartPainting::SaveScroll(*_horizontalScrollBar);
+    if (_scrollBars.current != nullptr)
+        _savedScroll = ChartPainting::SaveScroll(*_scrollBars.current);
 }
 
 void RunChart::Draw(IRenderer* renderer, const DrawContext& context)
@@ -728,7 +742,7 @@ void RunChart::Draw(IRenderer* renderer, const DrawContext& context)
                              {x + w - 1, y + h - _scrollBarSize - 1},
                              {x + 1, y + h - _scrollBarSize - 1}};
     const bool dirty = renderer->IsRectDirty(inner, 4);
-    const bool showScrollBar = _scrollBarSize > 0 && _horizontalScrollBar != nullptr;
+    const bool showScrollBar = _scrollBarSize > 0 && _scrollBars.current != nullptr;
     if (dirty) {
         const Rect bounds{x, y, w, h};
         if (context.designView)
@@ -763,8 +777,8 @@ void RunChart::Draw(IRenderer* renderer, const DrawContext& context)
             DrawLegend(renderer, context, legend);
     }
     if (showScrollBar) {
-        _horizontalScrollBar->Draw(renderer, context);
-        if (_horizontalScrollBar->GetPressedPart() == ScrollBar::PartThumb)
+        _scrollBars.current->Draw(renderer, context);
+        if (_scrollBars.current->GetPressedPart() == ScrollBar::PartThumb)
             ChartPainting::DrawWheelHint(renderer, GetBounds(), _scrollBarSize,
                                          Resolve(context, GetPredefinedColorId(u"Background")),
                                          Resolve(context, GetPredefinedColorId(u"Foreground")));
@@ -867,11 +881,12 @@ void RunChart::BuildDecimatedCurve(IRenderer* renderer, const DrawContext& conte
         return;
     DRAWING_ASSERT(points.front().x >= GetStartSignalArea(), u"(it - 1)->x >= GetStartSignalArea()");
     const float left = GetStartSignalArea();
-    PathGeometry top;
-    PathGeometry bottom;
-    PathGeometry band;
-    PathGeometry fill;
-    std::vector<PointF> returnList;
+    ChartPainting::DecimatedCurve curve;
+    PathGeometry& top = curve.top;
+    PathGeometry& bottom = curve.bottom;
+    PathGeometry& band = curve.band;
+    PathGeometry& fill = curve.fill;
+    std::vector<PointF>& returnList = curve.returnList;
     bool first = true;
     float lastTopX = start.x;
     const auto emit = [&](const PointF& hi, const PointF& lo) {
@@ -914,24 +929,8 @@ void RunChart::BuildDecimatedCurve(IRenderer* renderer, const DrawContext& conte
         boundary = std::max(p.x - 1, left);
     }
     emit(hi, lo);
-    const float stripTop = GetY() + GetHeight() - _scrollBarSize;
-    if (paint.drawFill) {
-        fill.AddLine({lastTopX, stripTop});
-        fill.AddLine({GetX() + GetWidth(), stripTop});
-        fill.EndFigure(false);
-        renderer->FillGeometry(fill, BrushDescription::Patterned(paint.fill, paint.pattern, paint.patternColor));
-    }
-    if (paint.drawLine) {
-        top.EndFigure(false);
-        bottom.EndFigure(false);
-        for (auto it = returnList.rbegin(); it != returnList.rend(); ++it)
-            band.AddLine(*it);
-        band.EndFigure(true);
-        const BrushDescription brush = BrushDescription::Solid(paint.line);
-        renderer->StrokeGeometry(top, brush, paint.lineWidth, LineStyle::Flat);
-        renderer->StrokeGeometry(bottom, brush, paint.lineWidth, LineStyle::Flat);
-        renderer->FillGeometry(band, brush);
-    }
+    ChartPainting::PaintDecimatedCurve(renderer, paint, curve, lastTopX, GetY() + GetHeight() - _scrollBarSize,
+                                       GetX() + GetWidth());
 }
 
 void RunChart::DrawValueAxis(IRenderer* renderer, const DrawContext& context, const RunChartRun& run,

@@ -125,6 +125,7 @@ private:
     std::vector<RunChartRun*> AllRuns() const;
     void ResetScrollBar(ScrollBar& bar);
     void ResetScrollBars();
+    Rect ScrollBarStrip() const;
     void LayoutScrollBars();
     void UpdateScrollRange(int64_t start, int64_t end, int64_t storedStart, int64_t now);
     void AddPlayModeRun(RunChartRun* run);
@@ -132,6 +133,7 @@ private:
     void RemovePlayModeRunAt(size_t index, bool releaseHistory);
     void LetGoOfRun(RunChartRun* run);
     bool IsInBounds(float x, float y) const;
+    void FillHistoriesWithTestData();
     float TimeLabelBand() const { return _showTime ? _timeLabelFont._size : 0.0f; }
     uint32_t Resolve(const DrawContext& context, ColorId color) const { return ResolveColor(context, color, true); }
     ChartPainting::CurvePaint MakePaint(const DrawContext& context, const RunChartRun& run) const;
@@ -160,8 +162,7 @@ private:
     ColorId _scrollArrowFillColor;
     std::vector<RefCountedPtr<RunChartRun>> _runs;
     std::vector<RefCountedPtr<RunChartRun>> _playModeRuns;
-    std::unordered_map<IPlayWindow*, std::unique_ptr<ScrollBar>> _scrollBars;
-    ScrollBar* _horizontalScrollBar = nullptr;
+    ChartPainting::ScrollBars _scrollBars;
     Font _timeLabelFont;
     Font _valueAxisFont;
     Font _legendFont;

@@ -294,8 +294,7 @@ PropertyDescriptor* TrendChart::GetLineColorPD() { return &D::borderColorPD; }
 
 ScrollBar* TrendChart::GetScrollBar(IPlayWindow* window) const
 {
-    const auto it = _scrollBars.find(window);
-    return it != _scrollBars.end() ? it->second.get() : nullptr;
+    return _scrollBars.Find(window);
 }
 
 void TrendChart::ResetScrollBar(ScrollBar& bar)
@@ -313,15 +312,18 @@ void TrendChart::ResetScrollBar(ScrollBar& bar)
 
 void TrendChart::ResetScrollBars()
 {
-    for (auto& [window, bar] : _scrollBars)
+    for (const auto& [window, bar] : _scrollBars.All())
         ResetScrollBar(*bar);
+}
+
+Rect TrendChart::ScrollBarStrip() const
+{
+    return {GetX(), GetY() + GetHeight() - _scrollBarSize, GetWidth(), _scrollBarSize};
 }
 
 void TrendChart::LayoutScrollBars()
 {
-    const Rect strip{GetX(), GetY() + GetHeight() - _scrollBarSize, GetWidth(), _scrollBarSize};
-    for (auto& [window, bar] : _scrollBars)
-        bar->bounds = strip;
+    _scrollBars.Layout(ScrollBarStrip());
 }
 
 void TrendChart::OnBoundsChanged()
@@ -332,25 +334,18 @@ void TrendChart::OnBoundsChanged()
 void TrendChart::OnAddedToPlayWindow(IPlayWindow* window)
 {
     MovableSizableRectangularElement::OnAddedToPlayWindow(window);
-    DRAWING_ASSERT(_scrollBars.find(window) == _scrollBars.end(), u"it == _scrollBars.end()");
-    auto bar = std::make_unique<ScrollBar>(this, 0, 0);
-    ResetScrollBar(*bar);
-    bar->bounds = {GetX(), GetY() + GetHeight() - _scrollBarSize, GetWidth(), _scrollBarSize};
-    SubscribeEvent<ScrollBar::ScrolledEvent>(bar.get(), &OnScrolled, this);
-    _horizontalScrollBar = bar.get();
-    _scrollBars[window] = std::move(bar);
+    DRAWING_ASSERT(_scrollBars.Find(window) == nullptr, u"it == _scrollBars.end()");
+    ScrollBar& bar = _scrollBars.Add(window, this, ScrollBarStrip());
+    ResetScrollBar(bar);
+    SubscribeEvent<ScrollBar::ScrolledEvent>(&bar, &OnScrolled, this);
 }
 
 void TrendChart::OnRemovingFromPlayWindow(IPlayWindow* window)
 {
-    const auto it = _scrollBars.find(window);
-    DRAWING_ASSERT(it != _scrollBars.end(), u"it != _scrollBars.end()");
-    if (it != _scrollBars.end()) {
-        UnsubscribeEvent<ScrollBar::ScrolledEvent>(it->second.get(), &OnScrolled, this);
-        if (_horizontalScrollBar == it->second.get())
-            _horizontalScrollBar = nullptr;
-        _scrollBars.erase(it);
-    }
+    const std::unique_ptr<ScrollBar> bar = _scrollBars.Remove(window);
+    DRAWING_ASSERT(bar != nullptr, u"it != _scrollBars.end()");
+    if (bar != nullptr)
+        UnsubscribeEvent<ScrollBar::ScrolledEvent>(bar.get(), &OnScrolled, this);
     MovableSizableRectangularElement::OnRemovingFromPlayWindow(window);
 }
 
@@ -413,9 +408,9 @@ std::function<int64_t()> TrendChart::CopyClock() const
 
 std::optional<std::pair<int64_t, int64_t>> TrendChart::ComputeWindow(int64_t now, bool force) const
 {
-    if (_horizontalScrollBar == nullptr)
+    if (_scrollBars.current == nullptr)
         return std::nullopt;
-    const ScrollBar& bar = *_horizontalScrollBar;
+    const ScrollBar& bar = *_scrollBars.current;
     const int64_t span = bar.GetVisibleSize();
     if (bar.GetPosition() + span >= bar.GetMaximum() && !force)
         return std::make_pair(now - span * TicksPerMs, now);
@@ -432,7 +427,7 @@ std::optional<std::pair<int64_t, int64_t>> TrendChart::ComputeWindow(int64_t now
 
 void TrendChart::UpdateScrollRange(int64_t start, int64_t end, int64_t earliest, int64_t now)
 {
-    if (_horizontalScrollBar == nullptr)
+    if (_scrollBars.current == nullptr)
         return;
     int64_t oldest = start;
     for (TrendChartRunBase* run : CopyRuns()) {
@@ -449,7 +444,7 @@ void TrendChart::UpdateScrollRange(int64_t start, int64_t end, int64_t earliest,
         }
     }
     const int64_t minimum = std::min(oldest / TicksPerMs, start / TicksPerMs);
-    ChartPainting::SetScrollQuietly(*_horizontalScrollBar, minimum, now / TicksPerMs, start / TicksPerMs,
+    ChartPainting::SetScrollQuietly(*_scrollBars.current, minimum, now / TicksPerMs, start / TicksPerMs,
                                     (end - start) / TicksPerMs);
 }
 
@@ -488,14 +483,14 @@ void TrendChart::OnAnimationTick()
         Invalidate();
         return;
     }
-    if (_horizontalScrollBar == nullptr ||
-        !ChartPainting::ScrollBarMovedEnough(*_horizontalScrollBar, _savedScroll, GetWidth()))
+    if (_scrollBars.current == nullptr ||
+        !ChartPainting::ScrollBarMovedEnough(*_scrollBars.current, _savedScroll, GetWidth()))
         return;
     if (_clipAxisAligned) {
         PointF corners[4];
-        GetRectCorners(_horizontalScrollBar->bounds, corners);
+        GetRectCorners(_scrollBars.current->bounds, corners);
         InvalidatePolygon(corners, 4, 0);
-        _savedScroll = ChartPainting::SaveScroll(*_horizontalScrollBar);
+        _savedScroll = ChartPainting::SaveScroll(*_scrollBars.current);
     } else {
         Invalidate();
     }
@@ -740,8 +735,8 @@ void TrendChart::Invalidate()
     PointF corners[4];
     GetRectCorners(GetBounds(), corners);
     InvalidatePolygon(corners, 4, 0);
-    if (_horizontalScrollBar != nullptr)
-        _savedScroll = ChartPainting::SaveScroll(*_horizontalScrollBar);
+    if (_scrollBars.current != nullptr)
+        _savedScroll = ChartPainting::SaveScroll(*_scrollBars.current);
 }
 
 void TrendChart::Draw(IRenderer* renderer, const DrawContext& context)
@@ -755,7 +750,7 @@ void TrendChart::Draw(IRenderer* renderer, const DrawContext& context)
                              {x + w - 1, y + h - _scrollBarSize - 1},
                              {x + 1, y + h - _scrollBarSize - 1}};
     const bool dirty = renderer->IsRectDirty(inner, 4);
-    const bool showScrollBar = _scrollBarSize > 0 && _horizontalScrollBar != nullptr;
+    const bool showScrollBar = _scrollBarSize > 0 && _scrollBars.current != nullptr;
     if (dirty) {
         const std::vector<TrendChartRunBase*> runs = CopyRuns();
         const Rect bounds{x, y, w, h};
@@ -779,8 +774,8 @@ void TrendChart::Draw(IRenderer* renderer, const DrawContext& context)
             DrawLegend(renderer, context);
     }
     if (showScrollBar) {
-        _horizontalScrollBar->Draw(renderer, context);
-        if (_horizontalScrollBar->GetPressedPart() == ScrollBar::PartThumb)
+        _scrollBars.current->Draw(renderer, context);
+        if (_scrollBars.current->GetPressedPart() == ScrollBar::PartThumb)
             DrawWheelHint(renderer, context);
     }
 }
@@ -867,11 +862,12 @@ void TrendChart::BuildDecimatedCurve(IRenderer* renderer, const DrawContext& con
         return;
     DRAWING_ASSERT(points.front().x >= GetX(), u"(it - 1)->x >= GetX()");
 
-    PathGeometry top;
-    PathGeometry bottom;
-    PathGeometry band;
-    PathGeometry fill;
-    std::vector<PointF> returnList;
+    ChartPainting::DecimatedCurve curve;
+    PathGeometry& top = curve.top;
+    PathGeometry& bottom = curve.bottom;
+    PathGeometry& band = curve.band;
+    PathGeometry& fill = curve.fill;
+    std::vector<PointF>& returnList = curve.returnList;
     std::vector<PointF> previousJoined;
     bool first = true;
     float previousHighX = 0;
@@ -955,24 +951,8 @@ void TrendChart::BuildDecimatedCurve(IRenderer* renderer, const DrawContext& con
     }
     emit(column);
 
-    const float stripTop = GetY() + GetHeight() - _scrollBarSize;
-    if (paint.drawFill) {
-        fill.AddLine({lastHighX, stripTop});
-        fill.AddLine({GetX() + GetWidth(), stripTop});
-        fill.EndFigure(false);
-        renderer->FillGeometry(fill, BrushDescription::Patterned(paint.fill, paint.pattern, paint.patternColor));
-    }
-    if (paint.drawLine) {
-        top.EndFigure(false);
-        bottom.EndFigure(false);
-        for (auto it = returnList.rbegin(); it != returnList.rend(); ++it)
-            band.AddLine(*it);
-        band.EndFigure(true);
-        const BrushDescription brush = BrushDescription::Solid(paint.line);
-        renderer->StrokeGeometry(top, brush, paint.lineWidth, LineStyle::Flat);
-        renderer->StrokeGeometry(bottom, brush, paint.lineWidth, LineStyle::Flat);
-        renderer->FillGeometry(band, brush);
-    }
+    ChartPainting::PaintDecimatedCurve(renderer, paint, curve, lastHighX, GetY() + GetHeight() - _scrollBarSize,
+                                       GetX() + GetWidth());
 }
 
 void TrendChart::DrawValueAxis(IRenderer* renderer, const DrawContext& context, const TrendChartRunBase& run,

@@ -145,6 +145,7 @@ protected:
     std::vector<TrendChartRunBase*> CopyRuns() const;
     void ResetScrollBar(ScrollBar& bar);
     void ResetScrollBars();
+    Rect ScrollBarStrip() const;
     void LayoutScrollBars();
     // Detaches the run, clears its parent and counts its axis out; the caller erases it.
     void LetGoOfRun(TrendChartRunBase* run);
@@ -206,10 +207,9 @@ private:
     PointF _cursor{0, 0};
     bool _cursorActive = false;
     bool _refreshPending = false;
-    std::unordered_map<IPlayWindow*, std::unique_ptr<ScrollBar>> _scrollBars;
+    ChartPainting::ScrollBars _scrollBars;
     std::unique_ptr<ITimerHandle> _labelTimer;
     int64_t _lastDrawnWindowEnd = 0;
-    ScrollBar* _horizontalScrollBar = nullptr;
     bool _clipAxisAligned = true;
     float _valueAxisWidth = 0;
     bool _justStarted = false;

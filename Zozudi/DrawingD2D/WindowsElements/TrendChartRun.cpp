@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "DrawingD2D/IEditorKEPClientApplication.h"
+#include "DrawingD2D/WindowsBindings/ISymbolCollector.h"
 #include "DrawingD2D/WindowsElements/ChartPainting.h"
 #include "DrawingD2D/WindowsElements/LogChart.h"
 #include "DrawingD2D/WindowsElements/NiceScale.h"
@@ -16,6 +18,7 @@
 #include "DrawingLib/PropertyDescriptors/FloatPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/TranslatableStringPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/TypedObjectPropertyDescriptor.h"
 
 namespace Drawing::Windows {
 
@@ -79,10 +82,15 @@ struct TrendChartChannelRunDescriptors {
 
 struct TrendChartSymbolRunDescriptors {
     using R = TrendChartSymbolRun;
+    // Not saved: the symbol is looked up again from the name.
+    static inline TypedObjectPropertyDescriptor<ISymbol> symbolPD{
+        u"Symbol", nullptr, nullptr, true, false, nullptr,
+        [](const Object* object) { return static_cast<const R*>(object)->GetSymbol(); },
+        [](Object* object, ISymbol* symbol) { static_cast<R*>(object)->SetSymbol(symbol); }};
     static inline StaticValuePropertyDescriptor<TranslatableStringPDTraits> symbolNamePD{
         u"SymbolName", u"The name of symbol.", nullptr, true, true, StringBuffer(u"(name)"),
         {&R::GetSymbolName, &R::SetSymbolName}};
-    static inline PropertyDescriptor* const table[] = {&symbolNamePD};
+    static inline PropertyDescriptor* const table[] = {&symbolPD, &symbolNamePD};
 };
 
 using D = TrendChartRunBaseDescriptors;
@@ -319,7 +327,22 @@ void TrendChartSymbolRun::AcquireHistory()
 
 void TrendChartSymbolRun::SetSymbolName(const StringBuffer& value)
 {
-    TrendChartSymbolRunDescriptors::symbolNamePD.SetIfChanged(this, _symbolName, value);
+    if (!TrendChartSymbolRunDescriptors::symbolNamePD.SetIfChanged(this, _symbolName, value))
+        return;
+    IEditorKEPClientApplication* application = GetEditorKEPClientApplication();
+    ISymbolCollector* symbols = application != nullptr ? application->GetSymbolManager() : nullptr;
+    if (symbols != nullptr)
+        SetSymbol(symbols->LookUpSymbol(_symbolName).Get());
+}
+
+void TrendChartSymbolRun::SetSymbol(ISymbol* value)
+{
+    if (value == _symbol.Get())
+        return;
+    const EventArgs args{&TrendChartSymbolRunDescriptors::symbolPD, -1, -1};
+    OnPropertyChanging(args);
+    _symbol = RefCountedPtr<ISymbol>(value, addRef);
+    OnPropertyChanged(args);
 }
 
 } // namespace Drawing::Windows

@@ -9,6 +9,7 @@
 #include "DrawingLib/FillPattern.h"
 #include "DrawingLib/PointF.h"
 #include "DrawingLib/StringBuffer.h"
+#include "DrawingLib/Symbols/ISymbol.h"
 
 namespace Drawing::Windows {
 
@@ -132,10 +133,14 @@ public:
     void AcquireHistory() override;
 
     const StringBuffer& GetSymbolName() const noexcept { return _symbolName; }
+    // Also looks the symbol of the new name up in the host's symbol manager and takes the answer as Symbol.
     void SetSymbolName(const StringBuffer& value);
+    ISymbol* GetSymbol() const noexcept { return _symbol.Get(); }
+    void SetSymbol(ISymbol* value);
 
 private:
     StringBuffer _symbolName;
+    RefCountedPtr<ISymbol> _symbol;
 };
 
 } // namespace Drawing::Windows

@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -213,6 +214,28 @@ TEST_F(ChartCsvExportTest, MergeGivesUsedUpRunsAnEmptyField)
     EXPECT_EQ(row.values[1], 3.0f);
     EXPECT_EQ(row.time, -9 * 10000 + 500 * 10000);
     EXPECT_FALSE(ChartCsvExport::MergeRow(samples, cursors, 10 * Ms, 0, Ms, row));
+}
+
+TEST_F(ChartCsvExportTest, RowValuesAreShortestGInTheCLocaleWhateverTheProcessLocale)
+{
+    // A German locale writes "12,5" with the C library's own printf.
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, "de_DE.utf8");
+    struct Case {
+        float value;
+        const char* field;
+    };
+    const Case cases[] = {{12.5f, "12.5"}, {0.1f, "0.1"}, {1234567.0f, "1.23457e+06"}, {-0.0001f, "-0.0001"},
+                          {81.0f, "81"}, {NAN, ""}};
+    const Drawing::LocalTime local{2023, 5, 4, 10, 15, 2};
+    for (const Case& c : cases) {
+        ChartCsvExport::Row row;
+        row.time = 250 * 10000;
+        row.values = {c.value};
+        EXPECT_EQ(ChartCsvExport::RowLine(row, local), std::string("2023-05-04 10:15:02:250,") + c.field + "\r\n")
+            << c.field;
+    }
+    std::setlocale(LC_ALL, saved.c_str());
 }
 
 } // namespace

@@ -128,6 +128,19 @@ TEST_F(RunChartTest, AnglePlotWrapsIntoTheBoundRange)
     const float bottom = chart->GetPlotBottom();
     const float expected = top + (10 - -5.0f) * (bottom - top) / 20;
     EXPECT_FLOAT_EQ(run->GetPoints().back().y, expected);
+
+    // A later run whose first range is the narrow one keeps its own first values: nothing wraps, the value
+    // is drawn at the chart's top edge.
+    chart->AddChannelFromText(13, false, false);
+    RunChartRun* narrow = PlayRun(*chart, 1);
+    narrow->SetBottomValue(-10);
+    narrow->SetTopValue(10);
+    ASSERT_TRUE(narrow->GetPropertyDescriptor(u"AnglePlot")->AsValuePD()->SetValueFromText(narrow, u"True"));
+    Fill(13, 3, Second, now, 355);
+    chart->MarkRunsForRebuild();
+    Paint(*chart);
+    ASSERT_FALSE(narrow->GetPoints().empty());
+    EXPECT_FLOAT_EQ(narrow->GetPoints().back().y, chart->GetY());
 }
 
 TEST_F(RunChartTest, AutoScaleWithoutPointsKeepsTheRange)
@@ -164,6 +177,46 @@ TEST_F(RunChartTest, DurationStoredChangeWhilePlayingDropsPlayModeRuns)
     chart->AddChannelFromText(3, false, false);
     chart->SetDurationStored(600);
     EXPECT_TRUE(chart->GetPlayModeRuns().empty());
+}
+
+TEST_F(RunChartTest, PressAlongTheTopUnderADebuggerFillsTheStoredRunsWithTestData)
+{
+    auto chart = AddRunChart({0, 0, 400, 200});
+    chart->SetDurationStored(600);
+    auto stored = Drawing::MakeRefCounted<RunChartRun>();
+    stored->SetChannelNumber(7);
+    stored->SetBottomValue(-20);
+    stored->SetTopValue(50);
+    chart->InsertRun(0, stored.Get());
+    project.StartPlaying();
+    chart->OnAnimationTick();
+    chart->AddChannelFromText(8, false, false);
+    struct Press {
+        bool debugger;
+        float x, y;
+        size_t fills;
+    };
+    // x is not tested; the top strip is 20 high.
+    const Press presses[] = {{false, 100, 5, 0}, {true, 100, 25, 0}, {true, 100, 5, 1}, {true, 1000, 19, 2}};
+    for (const Press& press : presses) {
+        host.library.debuggerPresent = press.debugger;
+        RefCountedPtr<Drawing::Element> capture;
+        chart->OnMouseButtonDown(&window, true, press.x, press.y, capture);
+        chart->OnMouseButtonUp(&window, true, press.x, press.y);
+        EXPECT_EQ(histories.histories.at(7)->fills.size(), press.fills) << press.debugger << " " << press.x << " " << press.y;
+    }
+    ASSERT_FALSE(histories.histories.at(7)->fills.empty());
+    const TestSupport::TestValueHistory::Fill& fill = histories.histories.at(7)->fills.back();
+    EXPECT_EQ(fill.lengthMs, 600000u);
+    EXPECT_EQ(fill.stepMs, 250u);
+    EXPECT_EQ(fill.low, -20);
+    EXPECT_EQ(fill.high, 50);
+    EXPECT_TRUE(histories.histories.at(8)->fills.empty());
+    // Not playing: nothing.
+    RefCountedPtr<Drawing::Element> capture;
+    chart->OnMouseButtonDown(&window, false, 100, 5, capture);
+    EXPECT_EQ(histories.histories.at(7)->fills.size(), 2u);
+    project.StopPlaying();
 }
 
 TEST_F(RunChartTest, LegendButtonRemovesExactlyItsRunOnce)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <vector>
 
 #include "DrawingD2D/WindowsBindings/IChannelValueHistory.h"
 #include "DrawingLib/RefCountedImpl.h"
@@ -13,12 +14,24 @@ namespace TestSupport {
 // A channel's value history that the test fills directly.
 class TestValueHistory : public Drawing::RefCountedImpl<Drawing::Windows::IChannelValueHistory> {
 public:
-    bool FillWithSimulatedValues(uint64_t, uint64_t, float, float, const RandomSource&) override { return false; }
+    // Records the request; the samples stay as the test set them.
+    bool FillWithSimulatedValues(uint64_t lengthMs, uint64_t stepMs, float low, float high,
+                                 const RandomSource&) override
+    {
+        fills.push_back({lengthMs, stepMs, low, high});
+        return true;
+    }
     uint64_t GetSpan() const override { return span; }
     const std::deque<Drawing::Windows::ValueSample>& GetSamples() const override { return samples; }
 
+    struct Fill {
+        uint64_t lengthMs, stepMs;
+        float low, high;
+    };
+
     uint64_t span = 0;
     std::deque<Drawing::Windows::ValueSample> samples;
+    std::vector<Fill> fills;
 };
 
 // One history per channel, made on first request, as the collector keeps them.
