@@ -46,6 +46,9 @@
 #include "DrawingD2D/WindowsUserActions/AckContextMenuAlarmClickAction.h"
 #include "DrawingD2D/WindowsUserActions/AcknowledgeAlarmListAlarmsClickAction.h"
 #include "DrawingD2D/WindowsUserActions/AcknowledgeChannelAlarmClickAction.h"
+#include "DrawingD2D/WindowsUserActions/AddChannelToChannelList.h"
+#include "DrawingD2D/WindowsUserActions/AddChannelToTrending.h"
+#include "DrawingD2D/WindowsUserActions/AddChannelToTrendingClickAction.h"
 #include "DrawingD2D/WindowsUserActions/EASCallCabinPanelCA.h"
 #include "DrawingD2D/WindowsUserActions/EASCommandClickAction.h"
 #include "DrawingD2D/WindowsUserActions/EASSelectCabinPanelCA.h"
@@ -55,7 +58,9 @@
 #include "DrawingD2D/WindowsUserActions/LoginLevelBinding.h"
 #include "DrawingD2D/WindowsUserActions/OpenMimicByNumberClickAction.h"
 #include "DrawingD2D/WindowsUserActions/PrintKEPClientPagesClickAction.h"
+#include "DrawingD2D/WindowsUserActions/RemoveChannelFromTrendingClickAction.h"
 #include "DrawingD2D/WindowsUserActions/RequestStopHornClickAction.h"
+#include "DrawingD2D/WindowsUserActions/ResetChannelList.h"
 #include "DrawingD2D/WindowsUserActions/ResetGEADeadManClickAction.h"
 #include "DrawingD2D/WindowsUserActions/SetDimmingThemeClickAction.h"
 #include "DrawingD2D/WindowsUserActions/SetRetainValueCheckBoxAction.h"
@@ -71,6 +76,7 @@
 #include "DrawingD2D/WindowsUserActions/TypedRetainValue.h"
 #include "DrawingD2D/WindowsUserActions/UserLoginClickAction.h"
 #include "DrawingD2D/WindowsUserActions/UserLogoutClickAction.h"
+#include "DrawingD2D/WindowsUserActions/ZoomTrendingClickAction.h"
 #include "DrawingLib/Type.h"
 
 namespace Drawing::Windows {
@@ -200,6 +206,13 @@ void RegisterRuntimeTypes()
     Type::Register(SetVariableValueClickAction::StaticType);
     Type::Register(SetVariableValueSliderAction::StaticType);
     Type::Register(SetVariableValueTextEditAction::StaticType);
+    // The channel-list and trending actions.
+    Type::Register(AddChannelToChannelList::StaticType);
+    Type::Register(AddChannelToTrendingClickAction::StaticType);
+    Type::Register(AddChannelToTrending::StaticType);
+    Type::Register(RemoveChannelFromTrendingClickAction::StaticType);
+    Type::Register(::ResetChannelList::StaticType);
+    Type::Register(ZoomTrendingClickAction::StaticType);
 }
 
 } // namespace Drawing::Windows
