@@ -53,6 +53,7 @@
 #include "DrawingD2D/WindowsUserActions/EASCommandClickAction.h"
 #include "DrawingD2D/WindowsUserActions/EASSelectCabinPanelCA.h"
 #include "DrawingD2D/WindowsUserActions/ExecuteShellCommandUserAction.h"
+#include "DrawingD2D/WindowsUserActions/ExportTrendingClickAction.h"
 #include "DrawingD2D/WindowsUserActions/GeneralKEPClientCommandsClickAction.h"
 #include "DrawingD2D/WindowsUserActions/HandleTOPButtonPressedCA.h"
 #include "DrawingD2D/WindowsUserActions/LoginLevelBinding.h"
@@ -213,6 +214,8 @@ void RegisterRuntimeTypes()
     Type::Register(RemoveChannelFromTrendingClickAction::StaticType);
     Type::Register(::ResetChannelList::StaticType);
     Type::Register(ZoomTrendingClickAction::StaticType);
+    // The trend export, the paging and page actions and the chat message status.
+    Type::Register(ExportTrendingClickAction::StaticType);
 }
 
 } // namespace Drawing::Windows

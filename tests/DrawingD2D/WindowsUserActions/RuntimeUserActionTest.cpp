@@ -672,7 +672,8 @@ TEST_F(RuntimeActionTest, RuntimeActionsRegisterInCatalogueOrderWithTheirMarkers
                                                  u"AddChannelToTrending",
                                                  u"RemoveChannelFromTrendingClickAction",
                                                  u"ResetChannelList",
-                                                 u"ZoomTrendingClickAction"};
+                                                 u"ZoomTrendingClickAction",
+                                                 u"ExportTrendingClickAction"};
     std::vector<std::u16string> offered;
     for (const std::u16string& name : names)
         if (std::find(runtime.begin(), runtime.end(), name) != runtime.end())
