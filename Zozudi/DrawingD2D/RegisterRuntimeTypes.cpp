@@ -63,6 +63,7 @@
 #include "DrawingD2D/WindowsUserActions/RequestStopHornClickAction.h"
 #include "DrawingD2D/WindowsUserActions/ResetChannelList.h"
 #include "DrawingD2D/WindowsUserActions/ResetGEADeadManClickAction.h"
+#include "DrawingD2D/WindowsUserActions/SelectPageClickAction.h"
 #include "DrawingD2D/WindowsUserActions/SetDimmingThemeClickAction.h"
 #include "DrawingD2D/WindowsUserActions/SetRetainValueCheckBoxAction.h"
 #include "DrawingD2D/WindowsUserActions/SetRetainValueClickAction.h"
@@ -72,7 +73,9 @@
 #include "DrawingD2D/WindowsUserActions/SetVariableValueClickAction.h"
 #include "DrawingD2D/WindowsUserActions/SetVariableValueSliderAction.h"
 #include "DrawingD2D/WindowsUserActions/SetVariableValueTextEditAction.h"
+#include "DrawingD2D/WindowsUserActions/ShowAlarmHistoryCA.h"
 #include "DrawingD2D/WindowsUserActions/ShowAlarmPageClickAction.h"
+#include "DrawingD2D/WindowsUserActions/ShowOperatorLogCA.h"
 #include "DrawingD2D/WindowsUserActions/TakeSnapshotClickAction.h"
 #include "DrawingD2D/WindowsUserActions/TypedRetainValue.h"
 #include "DrawingD2D/WindowsUserActions/UserLoginClickAction.h"
@@ -216,6 +219,9 @@ void RegisterRuntimeTypes()
     Type::Register(ZoomTrendingClickAction::StaticType);
     // The trend export, the paging and page actions and the chat message status.
     Type::Register(ExportTrendingClickAction::StaticType);
+    Type::Register(::ShowAlarmHistoryCA::StaticType);
+    Type::Register(SelectPageClickAction::StaticType);
+    Type::Register(::ShowOperatorLogCA::StaticType);
 }
 
 } // namespace Drawing::Windows

@@ -673,7 +673,10 @@ TEST_F(RuntimeActionTest, RuntimeActionsRegisterInCatalogueOrderWithTheirMarkers
                                                  u"RemoveChannelFromTrendingClickAction",
                                                  u"ResetChannelList",
                                                  u"ZoomTrendingClickAction",
-                                                 u"ExportTrendingClickAction"};
+                                                 u"ExportTrendingClickAction",
+                                                 u"AlarmHistoryUserAction",
+                                                 u"SelectPageClickAction",
+                                                 u"ShowOperatorLogClickAction"};
     std::vector<std::u16string> offered;
     for (const std::u16string& name : names)
         if (std::find(runtime.begin(), runtime.end(), name) != runtime.end())
