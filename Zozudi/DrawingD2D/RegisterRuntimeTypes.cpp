@@ -64,6 +64,7 @@
 #include "DrawingD2D/WindowsUserActions/ResetChannelList.h"
 #include "DrawingD2D/WindowsUserActions/ResetGEADeadManClickAction.h"
 #include "DrawingD2D/WindowsUserActions/SelectPageClickAction.h"
+#include "DrawingD2D/WindowsUserActions/SetChatMessageStatusCA.h"
 #include "DrawingD2D/WindowsUserActions/SetDimmingThemeClickAction.h"
 #include "DrawingD2D/WindowsUserActions/SetRetainValueCheckBoxAction.h"
 #include "DrawingD2D/WindowsUserActions/SetRetainValueClickAction.h"
@@ -222,6 +223,7 @@ void RegisterRuntimeTypes()
     Type::Register(::ShowAlarmHistoryCA::StaticType);
     Type::Register(SelectPageClickAction::StaticType);
     Type::Register(::ShowOperatorLogCA::StaticType);
+    Type::Register(SetChatMessageStatusCA::StaticType);
 }
 
 } // namespace Drawing::Windows

@@ -676,7 +676,8 @@ TEST_F(RuntimeActionTest, RuntimeActionsRegisterInCatalogueOrderWithTheirMarkers
                                                  u"ExportTrendingClickAction",
                                                  u"AlarmHistoryUserAction",
                                                  u"SelectPageClickAction",
-                                                 u"ShowOperatorLogClickAction"};
+                                                 u"ShowOperatorLogClickAction",
+                                                 u"SetChatMessageStatus"};
     std::vector<std::u16string> offered;
     for (const std::u16string& name : names)
         if (std::find(runtime.begin(), runtime.end(), name) != runtime.end())
