@@ -47,17 +47,25 @@
 #include "DrawingD2D/WindowsUserActions/AckContextMenuAlarmClickAction.h"
 #include "DrawingD2D/WindowsUserActions/AcknowledgeAlarmListAlarmsClickAction.h"
 #include "DrawingD2D/WindowsUserActions/AcknowledgeChannelAlarmClickAction.h"
+#include "DrawingD2D/WindowsUserActions/AddChannelToChannelList.h"
+#include "DrawingD2D/WindowsUserActions/AddChannelToTrending.h"
+#include "DrawingD2D/WindowsUserActions/AddChannelToTrendingClickAction.h"
 #include "DrawingD2D/WindowsUserActions/EASCallCabinPanelCA.h"
 #include "DrawingD2D/WindowsUserActions/EASCommandClickAction.h"
 #include "DrawingD2D/WindowsUserActions/EASSelectCabinPanelCA.h"
 #include "DrawingD2D/WindowsUserActions/ExecuteShellCommandUserAction.h"
+#include "DrawingD2D/WindowsUserActions/ExportTrendingClickAction.h"
 #include "DrawingD2D/WindowsUserActions/GeneralKEPClientCommandsClickAction.h"
 #include "DrawingD2D/WindowsUserActions/HandleTOPButtonPressedCA.h"
 #include "DrawingD2D/WindowsUserActions/LoginLevelBinding.h"
 #include "DrawingD2D/WindowsUserActions/OpenMimicByNumberClickAction.h"
 #include "DrawingD2D/WindowsUserActions/PrintKEPClientPagesClickAction.h"
+#include "DrawingD2D/WindowsUserActions/RemoveChannelFromTrendingClickAction.h"
 #include "DrawingD2D/WindowsUserActions/RequestStopHornClickAction.h"
+#include "DrawingD2D/WindowsUserActions/ResetChannelList.h"
 #include "DrawingD2D/WindowsUserActions/ResetGEADeadManClickAction.h"
+#include "DrawingD2D/WindowsUserActions/SelectPageClickAction.h"
+#include "DrawingD2D/WindowsUserActions/SetChatMessageStatusCA.h"
 #include "DrawingD2D/WindowsUserActions/SetDimmingThemeClickAction.h"
 #include "DrawingD2D/WindowsUserActions/SetRetainValueCheckBoxAction.h"
 #include "DrawingD2D/WindowsUserActions/SetRetainValueClickAction.h"
@@ -67,11 +75,14 @@
 #include "DrawingD2D/WindowsUserActions/SetVariableValueClickAction.h"
 #include "DrawingD2D/WindowsUserActions/SetVariableValueSliderAction.h"
 #include "DrawingD2D/WindowsUserActions/SetVariableValueTextEditAction.h"
+#include "DrawingD2D/WindowsUserActions/ShowAlarmHistoryCA.h"
 #include "DrawingD2D/WindowsUserActions/ShowAlarmPageClickAction.h"
+#include "DrawingD2D/WindowsUserActions/ShowOperatorLogCA.h"
 #include "DrawingD2D/WindowsUserActions/TakeSnapshotClickAction.h"
 #include "DrawingD2D/WindowsUserActions/TypedRetainValue.h"
 #include "DrawingD2D/WindowsUserActions/UserLoginClickAction.h"
 #include "DrawingD2D/WindowsUserActions/UserLogoutClickAction.h"
+#include "DrawingD2D/WindowsUserActions/ZoomTrendingClickAction.h"
 #include "DrawingLib/Type.h"
 
 namespace Drawing::Windows {
@@ -202,6 +213,19 @@ void RegisterRuntimeTypes()
     Type::Register(SetVariableValueClickAction::StaticType);
     Type::Register(SetVariableValueSliderAction::StaticType);
     Type::Register(SetVariableValueTextEditAction::StaticType);
+    // The channel-list and trending actions.
+    Type::Register(AddChannelToChannelList::StaticType);
+    Type::Register(AddChannelToTrendingClickAction::StaticType);
+    Type::Register(AddChannelToTrending::StaticType);
+    Type::Register(RemoveChannelFromTrendingClickAction::StaticType);
+    Type::Register(::ResetChannelList::StaticType);
+    Type::Register(ZoomTrendingClickAction::StaticType);
+    // The trend export, the paging and page actions and the chat message status.
+    Type::Register(ExportTrendingClickAction::StaticType);
+    Type::Register(::ShowAlarmHistoryCA::StaticType);
+    Type::Register(SelectPageClickAction::StaticType);
+    Type::Register(::ShowOperatorLogCA::StaticType);
+    Type::Register(SetChatMessageStatusCA::StaticType);
 }
 
 } // namespace Drawing::Windows

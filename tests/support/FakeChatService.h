@@ -40,9 +40,10 @@ public:
     FakeChatService(const FakeChatService&) = delete;
     FakeChatService& operator=(const FakeChatService&) = delete;
 
-    void Subscribe(const Drawing::StringBuffer& serverAddress, Drawing::Windows::ChatMessageCallback, void* context,
-                   Drawing::Windows::IChatServer*& server) override
+    void Subscribe(const Drawing::StringBuffer& serverAddress, Drawing::Windows::ChatMessageCallback callback,
+                   void* context, Drawing::Windows::IChatServer*& server) override
     {
+        _callbacks[context] = callback;
         Connection& connection = _connections[serverAddress.ToUtf8()];
         if (connection.server == nullptr) {
             connection.server = std::make_unique<FakeChatServer>();
@@ -62,6 +63,7 @@ public:
             return;
         }
         subscribers.erase(subscriber);
+        _callbacks.erase(context);
         if (subscribers.empty())
             _connections.erase(found);
     }
@@ -78,6 +80,16 @@ public:
         return found != _connections.end() ? found->second.subscribers.size() : 0;
     }
 
+    // Hands a message to every subscriber of the address, as the connection's receive thread does.
+    void Deliver(const std::string& address, const std::shared_ptr<Drawing::Windows::ChatMessage>& message,
+                 int32_t index = 0)
+    {
+        auto found = _connections.find(address);
+        if (found != _connections.end())
+            for (void* subscriber : found->second.subscribers)
+                _callbacks.at(subscriber)(subscriber, message, index);
+    }
+
     int32_t connectionsMade = 0;
     std::vector<std::string> log;
 
@@ -88,6 +100,7 @@ private:
     };
     std::map<std::string, Connection> _connections;
     std::vector<void*> _none;
+    std::map<void*, Drawing::Windows::ChatMessageCallback> _callbacks;
 };
 
 } // namespace TestSupport

@@ -666,7 +666,18 @@ TEST_F(RuntimeActionTest, RuntimeActionsRegisterInCatalogueOrderWithTheirMarkers
                                                  u"SetVariableValueCheckBoxAction",
                                                  u"SetVariableValueClickAction",
                                                  u"SetVariableValueSliderAction",
-                                                 u"SetVariableValueTextEditAction"};
+                                                 u"SetVariableValueTextEditAction",
+                                                 u"AddChannelToChannelList",
+                                                 u"AddChannelToTrendinClickAction",
+                                                 u"AddChannelToTrending",
+                                                 u"RemoveChannelFromTrendingClickAction",
+                                                 u"ResetChannelList",
+                                                 u"ZoomTrendingClickAction",
+                                                 u"ExportTrendingClickAction",
+                                                 u"AlarmHistoryUserAction",
+                                                 u"SelectPageClickAction",
+                                                 u"ShowOperatorLogClickAction",
+                                                 u"SetChatMessageStatus"};
     std::vector<std::u16string> offered;
     for (const std::u16string& name : names)
         if (std::find(runtime.begin(), runtime.end(), name) != runtime.end())
