@@ -57,6 +57,10 @@
 #include "DrawingD2D/WindowsUserActions/PrintKEPClientPagesClickAction.h"
 #include "DrawingD2D/WindowsUserActions/RequestStopHornClickAction.h"
 #include "DrawingD2D/WindowsUserActions/ResetGEADeadManClickAction.h"
+#include "DrawingD2D/WindowsUserActions/SetChannelValueCheckBoxAction.h"
+#include "DrawingD2D/WindowsUserActions/SetChannelValueClickAction.h"
+#include "DrawingD2D/WindowsUserActions/SetChannelValueSDA.h"
+#include "DrawingD2D/WindowsUserActions/SetChannelValueTEA.h"
 #include "DrawingD2D/WindowsUserActions/SetDimmingThemeClickAction.h"
 #include "DrawingD2D/WindowsUserActions/SetRetainValueCheckBoxAction.h"
 #include "DrawingD2D/WindowsUserActions/SetRetainValueClickAction.h"
@@ -200,6 +204,10 @@ void RegisterRuntimeTypes()
     Type::Register(SetVariableValueClickAction::StaticType);
     Type::Register(SetVariableValueSliderAction::StaticType);
     Type::Register(SetVariableValueTextEditAction::StaticType);
+    Type::Register(::SetChannelValueCheckBoxAction::StaticType);
+    Type::Register(SetChannelValueClickAction::StaticType);
+    Type::Register(::SetChannelValueSDA::StaticType);
+    Type::Register(::SetChannelValueTEA::StaticType);
 }
 
 } // namespace Drawing::Windows

@@ -666,7 +666,11 @@ TEST_F(RuntimeActionTest, RuntimeActionsRegisterInCatalogueOrderWithTheirMarkers
                                                  u"SetVariableValueCheckBoxAction",
                                                  u"SetVariableValueClickAction",
                                                  u"SetVariableValueSliderAction",
-                                                 u"SetVariableValueTextEditAction"};
+                                                 u"SetVariableValueTextEditAction",
+                                                 u"SetChannelValueCheckBoxAction",
+                                                 u"SetChannelValueClickAction",
+                                                 u"SetChannelValueSDA",
+                                                 u"SetChannelValueTEA"};
     std::vector<std::u16string> offered;
     for (const std::u16string& name : names)
         if (std::find(runtime.begin(), runtime.end(), name) != runtime.end())
@@ -682,6 +686,8 @@ TEST_F(RuntimeActionTest, RuntimeActionsRegisterInCatalogueOrderWithTheirMarkers
     EXPECT_NE(dynamic_cast<IActionUnloadsProject*>(Make(u"OpenMimicByNumberClickAction").Get()), nullptr);
     EXPECT_NE(dynamic_cast<ICheckBoxUserAction*>(Make(u"RequestStopHornClickAction").Get()), nullptr);
     EXPECT_NE(dynamic_cast<ISliderUserAction*>(Make(u"SetRetainValueSDA").Get()), nullptr);
+    EXPECT_NE(dynamic_cast<ISliderUserAction*>(Make(u"SetChannelValueSDA").Get()), nullptr);
+    EXPECT_NE(dynamic_cast<ICheckBoxUserAction*>(Make(u"SetChannelValueCheckBoxAction").Get()), nullptr);
 }
 
 TEST_F(RuntimeActionTest, EveryRuntimeActionRoundTripsAndNamesAreReadInAnyCase)
@@ -702,6 +708,8 @@ TEST_F(RuntimeActionTest, EveryRuntimeActionRoundTripsAndNamesAreReadInAnyCase)
          "\t\t<BoolRetainValue Value=\"True\"/>\r\n\t</RetainValue>\r\n</SetRetainValueClickAction>\r\n",
          "<SetRetainValueClickAction RetainValueType=\"Bool\" RetainKey=\"Door\">\r\n\t<RetainValue>\r\n"
          "\t\t<BoolRetainValue Value=\"True\"/>\r\n\t</RetainValue>\r\n</SetRetainValueClickAction>\r\n"},
+        {"<SetChannelValueClickAction ChannelNumber=\"1001\" Value=\"2.5\" SetValueType=\"toggle digital\"/>\r\n",
+         "<SetChannelValueClickAction ChannelNumber=\"1001\" Value=\"2.5\" SetValueType=\"Toggle Digital\"/>\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.read);
