@@ -52,9 +52,12 @@
 #include "DrawingD2D/WindowsUserActions/ExecuteShellCommandUserAction.h"
 #include "DrawingD2D/WindowsUserActions/GeneralKEPClientCommandsClickAction.h"
 #include "DrawingD2D/WindowsUserActions/HandleTOPButtonPressedCA.h"
+#include "DrawingD2D/WindowsUserActions/LockChannelClickAction.h"
 #include "DrawingD2D/WindowsUserActions/LoginLevelBinding.h"
 #include "DrawingD2D/WindowsUserActions/OpenMimicByNumberClickAction.h"
 #include "DrawingD2D/WindowsUserActions/PrintKEPClientPagesClickAction.h"
+#include "DrawingD2D/WindowsUserActions/PulseAnalogChannelClickAction.h"
+#include "DrawingD2D/WindowsUserActions/PulseChannelClickAction.h"
 #include "DrawingD2D/WindowsUserActions/RequestStopHornClickAction.h"
 #include "DrawingD2D/WindowsUserActions/ResetGEADeadManClickAction.h"
 #include "DrawingD2D/WindowsUserActions/SetChannelValueCheckBoxAction.h"
@@ -208,6 +211,9 @@ void RegisterRuntimeTypes()
     Type::Register(SetChannelValueClickAction::StaticType);
     Type::Register(::SetChannelValueSDA::StaticType);
     Type::Register(::SetChannelValueTEA::StaticType);
+    Type::Register(LockChannelClickAction::StaticType);
+    Type::Register(PulseAnalogChannelClickAction::StaticType);
+    Type::Register(PulseChannelClickAction::StaticType);
 }
 
 } // namespace Drawing::Windows

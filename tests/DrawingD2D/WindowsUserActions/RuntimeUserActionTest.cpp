@@ -670,7 +670,10 @@ TEST_F(RuntimeActionTest, RuntimeActionsRegisterInCatalogueOrderWithTheirMarkers
                                                  u"SetChannelValueCheckBoxAction",
                                                  u"SetChannelValueClickAction",
                                                  u"SetChannelValueSDA",
-                                                 u"SetChannelValueTEA"};
+                                                 u"SetChannelValueTEA",
+                                                 u"LockChannelClickAction",
+                                                 u"PulseAnalogChannelClickAction",
+                                                 u"PulseChannelClickAction"};
     std::vector<std::u16string> offered;
     for (const std::u16string& name : names)
         if (std::find(runtime.begin(), runtime.end(), name) != runtime.end())
@@ -686,6 +689,10 @@ TEST_F(RuntimeActionTest, RuntimeActionsRegisterInCatalogueOrderWithTheirMarkers
     EXPECT_NE(dynamic_cast<IActionUnloadsProject*>(Make(u"OpenMimicByNumberClickAction").Get()), nullptr);
     EXPECT_NE(dynamic_cast<ICheckBoxUserAction*>(Make(u"RequestStopHornClickAction").Get()), nullptr);
     EXPECT_NE(dynamic_cast<ISliderUserAction*>(Make(u"SetRetainValueSDA").Get()), nullptr);
+    const RefCountedPtr<UserAction> lock = Make(u"LockChannelClickAction");
+    EXPECT_NE(dynamic_cast<IButtonUserAction*>(lock.Get()), nullptr);
+    EXPECT_NE(dynamic_cast<ICheckBoxUserAction*>(lock.Get()), nullptr);
+    EXPECT_NE(dynamic_cast<ITextBoxUserAction*>(lock.Get()), nullptr);
     EXPECT_NE(dynamic_cast<ISliderUserAction*>(Make(u"SetChannelValueSDA").Get()), nullptr);
     EXPECT_NE(dynamic_cast<ICheckBoxUserAction*>(Make(u"SetChannelValueCheckBoxAction").Get()), nullptr);
 }
@@ -710,6 +717,8 @@ TEST_F(RuntimeActionTest, EveryRuntimeActionRoundTripsAndNamesAreReadInAnyCase)
          "\t\t<BoolRetainValue Value=\"True\"/>\r\n\t</RetainValue>\r\n</SetRetainValueClickAction>\r\n"},
         {"<SetChannelValueClickAction ChannelNumber=\"1001\" Value=\"2.5\" SetValueType=\"toggle digital\"/>\r\n",
          "<SetChannelValueClickAction ChannelNumber=\"1001\" Value=\"2.5\" SetValueType=\"Toggle Digital\"/>\r\n"},
+        {"<PulseChannelClickAction ChannelNumber=\"8\" PulseType=\"pulsetypelow\"/>\r\n",
+         "<PulseChannelClickAction ChannelNumber=\"8\" PulseType=\"PulseTypeLow\"/>\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.read);
