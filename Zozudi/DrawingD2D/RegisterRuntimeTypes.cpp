@@ -62,6 +62,7 @@
 #include "DrawingD2D/WindowsUserActions/ResetGEADeadManClickAction.h"
 #include "DrawingD2D/WindowsUserActions/SetChannelValueCheckBoxAction.h"
 #include "DrawingD2D/WindowsUserActions/SetChannelValueClickAction.h"
+#include "DrawingD2D/WindowsUserActions/SetChannelValueFromGeoTEA.h"
 #include "DrawingD2D/WindowsUserActions/SetChannelValueSDA.h"
 #include "DrawingD2D/WindowsUserActions/SetChannelValueTEA.h"
 #include "DrawingD2D/WindowsUserActions/SetDimmingThemeClickAction.h"
@@ -211,6 +212,7 @@ void RegisterRuntimeTypes()
     Type::Register(SetChannelValueClickAction::StaticType);
     Type::Register(::SetChannelValueSDA::StaticType);
     Type::Register(::SetChannelValueTEA::StaticType);
+    Type::Register(SetChannelValueFromGeoTEA::StaticType);
     Type::Register(LockChannelClickAction::StaticType);
     Type::Register(PulseAnalogChannelClickAction::StaticType);
     Type::Register(PulseChannelClickAction::StaticType);

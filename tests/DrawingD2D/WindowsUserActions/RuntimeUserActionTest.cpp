@@ -671,6 +671,7 @@ TEST_F(RuntimeActionTest, RuntimeActionsRegisterInCatalogueOrderWithTheirMarkers
                                                  u"SetChannelValueClickAction",
                                                  u"SetChannelValueSDA",
                                                  u"SetChannelValueTEA",
+                                                 u"SetChannelValueFromGeoTEA",
                                                  u"LockChannelClickAction",
                                                  u"PulseAnalogChannelClickAction",
                                                  u"PulseChannelClickAction"};
@@ -717,6 +718,8 @@ TEST_F(RuntimeActionTest, EveryRuntimeActionRoundTripsAndNamesAreReadInAnyCase)
          "\t\t<BoolRetainValue Value=\"True\"/>\r\n\t</RetainValue>\r\n</SetRetainValueClickAction>\r\n"},
         {"<SetChannelValueClickAction ChannelNumber=\"1001\" Value=\"2.5\" SetValueType=\"toggle digital\"/>\r\n",
          "<SetChannelValueClickAction ChannelNumber=\"1001\" Value=\"2.5\" SetValueType=\"Toggle Digital\"/>\r\n"},
+        {"<SetChannelValueFromGeoTEA ChannelNumber=\"4\" InputType=\"longitude (dms)\" DecimalPlaces=\"2\"/>\r\n",
+         "<SetChannelValueFromGeoTEA ChannelNumber=\"4\" InputType=\"Longitude (DMS)\" DecimalPlaces=\"2\"/>\r\n"},
         {"<PulseChannelClickAction ChannelNumber=\"8\" PulseType=\"pulsetypelow\"/>\r\n",
          "<PulseChannelClickAction ChannelNumber=\"8\" PulseType=\"PulseTypeLow\"/>\r\n"},
     };
