@@ -65,6 +65,10 @@
 #include "DrawingD2D/WindowsUserActions/SetChannelValueFromGeoTEA.h"
 #include "DrawingD2D/WindowsUserActions/SetChannelValueSDA.h"
 #include "DrawingD2D/WindowsUserActions/SetChannelValueTEA.h"
+#include "DrawingD2D/WindowsUserActions/SetDateTimeTEABase.h"
+#include "DrawingD2D/WindowsUserActions/SetDateTimeToChannelValueTEA.h"
+#include "DrawingD2D/WindowsUserActions/SetDateTimeToRetainValueTEA.h"
+#include "DrawingD2D/WindowsUserActions/SetDateTimeToVariableTEA.h"
 #include "DrawingD2D/WindowsUserActions/SetDimmingThemeClickAction.h"
 #include "DrawingD2D/WindowsUserActions/SetRetainValueCheckBoxAction.h"
 #include "DrawingD2D/WindowsUserActions/SetRetainValueClickAction.h"
@@ -213,6 +217,10 @@ void RegisterRuntimeTypes()
     Type::Register(::SetChannelValueSDA::StaticType);
     Type::Register(::SetChannelValueTEA::StaticType);
     Type::Register(SetChannelValueFromGeoTEA::StaticType);
+    Type::Register(SetDateTimeTEABase::StaticType);
+    Type::Register(SetDateTimeToChannelValueTEA::StaticType);
+    Type::Register(SetDateTimeToRetainValueTEA::StaticType);
+    Type::Register(SetDateTimeToVariableTEA::StaticType);
     Type::Register(LockChannelClickAction::StaticType);
     Type::Register(PulseAnalogChannelClickAction::StaticType);
     Type::Register(PulseChannelClickAction::StaticType);
