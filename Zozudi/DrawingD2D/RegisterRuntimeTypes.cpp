@@ -79,6 +79,7 @@
 #include "DrawingD2D/WindowsUserActions/SetVariableValueSliderAction.h"
 #include "DrawingD2D/WindowsUserActions/SetVariableValueTextEditAction.h"
 #include "DrawingD2D/WindowsUserActions/ShowAlarmPageClickAction.h"
+#include "DrawingD2D/WindowsUserActions/SkipChannelClickAction.h"
 #include "DrawingD2D/WindowsUserActions/TakeSnapshotClickAction.h"
 #include "DrawingD2D/WindowsUserActions/TypedRetainValue.h"
 #include "DrawingD2D/WindowsUserActions/UserLoginClickAction.h"
@@ -224,6 +225,7 @@ void RegisterRuntimeTypes()
     Type::Register(LockChannelClickAction::StaticType);
     Type::Register(PulseAnalogChannelClickAction::StaticType);
     Type::Register(PulseChannelClickAction::StaticType);
+    Type::Register(SkipChannelClickAction::StaticType);
 }
 
 } // namespace Drawing::Windows

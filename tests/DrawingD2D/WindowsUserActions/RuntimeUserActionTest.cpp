@@ -677,7 +677,8 @@ TEST_F(RuntimeActionTest, RuntimeActionsRegisterInCatalogueOrderWithTheirMarkers
                                                  u"SetDateTimeToVariableTEA",
                                                  u"LockChannelClickAction",
                                                  u"PulseAnalogChannelClickAction",
-                                                 u"PulseChannelClickAction"};
+                                                 u"PulseChannelClickAction",
+                                                 u"SkipChannelClickAction"};
     std::vector<std::u16string> offered;
     for (const std::u16string& name : names)
         if (std::find(runtime.begin(), runtime.end(), name) != runtime.end())
@@ -732,6 +733,8 @@ TEST_F(RuntimeActionTest, EveryRuntimeActionRoundTripsAndNamesAreReadInAnyCase)
          "<SetDateTimeToRetainValueTEA DateTimeFormat=\"hh:mm:ss\" RetainKey=\"Day\"/>\r\n"},
         {"<PulseChannelClickAction ChannelNumber=\"8\" PulseType=\"pulsetypelow\"/>\r\n",
          "<PulseChannelClickAction ChannelNumber=\"8\" PulseType=\"PulseTypeLow\"/>\r\n"},
+        {"<SkipChannelClickAction ChannelNumber=\"3\" SkipAction=\"UNSKIP CHANNEL\"/>\r\n",
+         "<SkipChannelClickAction ChannelNumber=\"3\" SkipAction=\"Unskip Channel\"/>\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.read);
