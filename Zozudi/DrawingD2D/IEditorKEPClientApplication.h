@@ -81,6 +81,12 @@ public:
     virtual int32_t ResetGEADeadMan() = 0;
     // Every alarm of the alarm lists.
     virtual int32_t AcknowledgeAlarm() = 0;
+    // Channel writes: 0, or a negative HRESULT; a host that does not write channels throws
+    // Drawing::NotImplementedException. ApplyChannelValue hands the operation (a SetValueType) to the host,
+    // which applies it to the channel's value.
+    virtual int32_t ApplyChannelValue(uint32_t operation, uint32_t channel, float value) = 0;
+    virtual int32_t WriteChannelValue(uint32_t channel, float value) = 0;
+    virtual int32_t WriteChannelValueDouble(uint32_t channel, double value) = 0;
     // The channels of a name (flags 0; nameSize counts the NUL): at most 30 numbers into channels. An HRESULT;
     // 0x8007139F while no alarm server is connected.
     virtual int32_t FindChannelsByName(uint32_t flags, const char16_t* name, uint32_t nameSize, uint32_t* channels,
@@ -92,7 +98,12 @@ public:
     // Prints a page of a PrintPageType; dataAvailable is set non-zero when there was something to print.
     virtual int32_t RequestPrint(uint32_t pageType, uint32_t* dataAvailable, uint32_t alarmGroup,
                                  uint32_t numberOfDays) = 0;
+    // Skips the channel (true) or unskips it (false); as the channel writes.
+    virtual int32_t SkipChannel(uint32_t channel, bool skip) = 0;
     virtual int32_t RequestStopHorn() = 0;
+    // Writes the seconds a lock has left to the channel; as the channel writes. 0x8007139F while no alarm
+    // server is connected.
+    virtual int32_t LockChannel(uint32_t channel, uint32_t seconds) = 0;
     virtual StringBuffer GetTOPButtonDescription(int32_t button) = 0;
     virtual bool GetTOPButtonStatus(uint32_t button, uint32_t buttonType) = 0;
     // The channels locked by this workstation.
@@ -163,6 +174,12 @@ public:
     virtual ILoginSession* GetLoginSession() = 0;
     // The desktop's rectangle with Windows edges (right = left + width, bottom = top + height), in pixels.
     virtual PixelRect GetDesktopWindowRect() = 0;
+    // Goes on with a lock that a drawing can no longer count down: writes the seconds left once a second with
+    // LockChannel until 0, independent of any drawing.
+    virtual void StartChannelLockTimer(uint32_t channel, uint32_t remainingSeconds) = 0;
+    // The system's warning sound: a control refusing a press.
+    static constexpr uint32_t ExclamationBeep = 0x30;
+    virtual void MessageBeep(uint32_t type) = 0;
 };
 
 // The process's application object as the runtime sees it; null while none is installed.

@@ -57,15 +57,27 @@
 #include "DrawingD2D/WindowsUserActions/ExportTrendingClickAction.h"
 #include "DrawingD2D/WindowsUserActions/GeneralKEPClientCommandsClickAction.h"
 #include "DrawingD2D/WindowsUserActions/HandleTOPButtonPressedCA.h"
+#include "DrawingD2D/WindowsUserActions/LockChannelClickAction.h"
 #include "DrawingD2D/WindowsUserActions/LoginLevelBinding.h"
 #include "DrawingD2D/WindowsUserActions/OpenMimicByNumberClickAction.h"
 #include "DrawingD2D/WindowsUserActions/PrintKEPClientPagesClickAction.h"
+#include "DrawingD2D/WindowsUserActions/PulseAnalogChannelClickAction.h"
+#include "DrawingD2D/WindowsUserActions/PulseChannelClickAction.h"
 #include "DrawingD2D/WindowsUserActions/RemoveChannelFromTrendingClickAction.h"
 #include "DrawingD2D/WindowsUserActions/RequestStopHornClickAction.h"
 #include "DrawingD2D/WindowsUserActions/ResetChannelList.h"
 #include "DrawingD2D/WindowsUserActions/ResetGEADeadManClickAction.h"
 #include "DrawingD2D/WindowsUserActions/SelectPageClickAction.h"
+#include "DrawingD2D/WindowsUserActions/SetChannelValueCheckBoxAction.h"
+#include "DrawingD2D/WindowsUserActions/SetChannelValueClickAction.h"
+#include "DrawingD2D/WindowsUserActions/SetChannelValueFromGeoTEA.h"
+#include "DrawingD2D/WindowsUserActions/SetChannelValueSDA.h"
+#include "DrawingD2D/WindowsUserActions/SetChannelValueTEA.h"
 #include "DrawingD2D/WindowsUserActions/SetChatMessageStatusCA.h"
+#include "DrawingD2D/WindowsUserActions/SetDateTimeTEABase.h"
+#include "DrawingD2D/WindowsUserActions/SetDateTimeToChannelValueTEA.h"
+#include "DrawingD2D/WindowsUserActions/SetDateTimeToRetainValueTEA.h"
+#include "DrawingD2D/WindowsUserActions/SetDateTimeToVariableTEA.h"
 #include "DrawingD2D/WindowsUserActions/SetDimmingThemeClickAction.h"
 #include "DrawingD2D/WindowsUserActions/SetRetainValueCheckBoxAction.h"
 #include "DrawingD2D/WindowsUserActions/SetRetainValueClickAction.h"
@@ -78,6 +90,7 @@
 #include "DrawingD2D/WindowsUserActions/ShowAlarmHistoryCA.h"
 #include "DrawingD2D/WindowsUserActions/ShowAlarmPageClickAction.h"
 #include "DrawingD2D/WindowsUserActions/ShowOperatorLogCA.h"
+#include "DrawingD2D/WindowsUserActions/SkipChannelClickAction.h"
 #include "DrawingD2D/WindowsUserActions/TakeSnapshotClickAction.h"
 #include "DrawingD2D/WindowsUserActions/TypedRetainValue.h"
 #include "DrawingD2D/WindowsUserActions/UserLoginClickAction.h"
@@ -213,6 +226,19 @@ void RegisterRuntimeTypes()
     Type::Register(SetVariableValueClickAction::StaticType);
     Type::Register(SetVariableValueSliderAction::StaticType);
     Type::Register(SetVariableValueTextEditAction::StaticType);
+    Type::Register(::SetChannelValueCheckBoxAction::StaticType);
+    Type::Register(SetChannelValueClickAction::StaticType);
+    Type::Register(::SetChannelValueSDA::StaticType);
+    Type::Register(::SetChannelValueTEA::StaticType);
+    Type::Register(SetChannelValueFromGeoTEA::StaticType);
+    Type::Register(SetDateTimeTEABase::StaticType);
+    Type::Register(SetDateTimeToChannelValueTEA::StaticType);
+    Type::Register(SetDateTimeToRetainValueTEA::StaticType);
+    Type::Register(SetDateTimeToVariableTEA::StaticType);
+    Type::Register(LockChannelClickAction::StaticType);
+    Type::Register(PulseAnalogChannelClickAction::StaticType);
+    Type::Register(PulseChannelClickAction::StaticType);
+    Type::Register(SkipChannelClickAction::StaticType);
     // The channel-list and trending actions.
     Type::Register(AddChannelToChannelList::StaticType);
     Type::Register(AddChannelToTrendingClickAction::StaticType);

@@ -111,7 +111,7 @@ TEST_F(EditorAppTest, OperationsTheEditorDoesNotOfferThrowWithTheirTexts)
              host.RequestPrint(1, &available, 0, 1);
          },
          u"Set Request Print Command Not implemented in KOVA"},
-        {"skip", [&] { host.SkipChannel(); }, u"Skip Channel Not implemented in KOVA"},
+        {"skip", [&] { host.SkipChannel(1001, true); }, u"Skip Channel Not implemented in KOVA"},
         {"horn", [&] { host.RequestStopHorn(); }, u"Stop Horn Not implemented in KOVA"},
     };
     for (const auto& entry : cases) {

@@ -11,6 +11,7 @@
 #include "DrawingD2D/IEditorKEPClientApplication.h"
 #include "DrawingD2D/IoServer/IIoServer.h"
 #include "DrawingLib/Exception.h"
+#include "DrawingLib/NumberText.h"
 #include "DrawingD2D/WindowsBindings/ChannelCollector.h"
 #include "DrawingD2D/WindowsBindings/IVariableManager.h"
 #include "DrawingLib/Assert.h"
@@ -204,6 +205,8 @@ public:
                                   Drawing::Windows::_CHANTEXTRECORD* record) override
     {
         Log("ReadChannelTextRecord", {flags, channel});
+        if (textRecords)
+            return textRecords(channel, record);
         if (ioServer == nullptr)
             return IoServerResults::HRESULT_ERROR_NOT_CONNECTED;
         return ioServer->GetChannelTextRecord(flags, channel, record);
@@ -393,6 +396,45 @@ public:
         Log("GetDesktopWindowRect", {});
         return desktopWindowRect;
     }
+
+    // The channel writes are logged as "Name channel value" (every digit) and answer channelWriteResult;
+    // with refuseLikeEditor they throw the editor's texts.
+    int32_t ApplyChannelValue(uint32_t operation, uint32_t channel, float value) override
+    {
+        LogValue("ApplyChannelValue " + std::to_string(operation) + " " + std::to_string(channel), value);
+        return ThrowOrAnswerWrite(u"Set Channel Value Not implemented in KOVA");
+    }
+    int32_t WriteChannelValue(uint32_t channel, float value) override
+    {
+        LogValue("WriteChannelValue " + std::to_string(channel), value);
+        return ThrowOrAnswerWrite(u"Set Channel Value Not implemented in KOVA");
+    }
+    int32_t WriteChannelValueDouble(uint32_t channel, double value) override
+    {
+        LogValue("WriteChannelValueDouble " + std::to_string(channel), value);
+        return ThrowOrAnswerWrite(u"Set Channel Value Not implemented in KOVA");
+    }
+    int32_t SkipChannel(uint32_t channel, bool skip) override
+    {
+        Log("SkipChannel", {channel, skip});
+        return ThrowOrAnswerWrite(u"Skip Channel Not implemented in KOVA");
+    }
+    // Answers lockResults front first while it holds any, then channelWriteResult.
+    int32_t LockChannel(uint32_t channel, uint32_t seconds) override
+    {
+        Log("LockChannel", {channel, seconds});
+        if (!lockResults.empty()) {
+            const int32_t result = lockResults.front();
+            lockResults.erase(lockResults.begin());
+            return result;
+        }
+        return ThrowOrAnswerWrite(u"Set Channel Value Not implemented in KOVA");
+    }
+    void StartChannelLockTimer(uint32_t channel, uint32_t remainingSeconds) override
+    {
+        Log("StartChannelLockTimer", {channel, remainingSeconds});
+    }
+    void MessageBeep(uint32_t type) override { Log("MessageBeep", {type}); }
 
     // Answers channelNames, or fails with channelNamesError when that is set; each call is counted.
     bool QueryChannelNumbersByName(const char16_t* nameFilter, Drawing::Windows::ChannelNumbersByNameAll& result,
@@ -619,6 +661,11 @@ public:
     std::optional<Drawing::Windows::AlarmGroupTable> lastHistoryGroups;
     std::vector<Drawing::Windows::ChannelRange> lastHistoryRanges;
     Drawing::Windows::OperatorLogFilter lastOperatorLogFilter;
+    // The channel writes' answer, the lock's answers before it, and the text records when set (else the
+    // alarm server's).
+    int32_t channelWriteResult = 0;
+    std::vector<int32_t> lockResults;
+    std::function<int32_t(uint32_t channel, Drawing::Windows::_CHANTEXTRECORD* record)> textRecords;
 
 private:
     static uint32_t FirstGroup(const Drawing::Windows::AlarmGroupSet& groups)
@@ -664,6 +711,25 @@ private:
         return commandResult;
     }
     int32_t NotImplementedOrAnswer() const { return refuseLikeEditor ? notImplemented : commandResult; }
+    int32_t ThrowOrAnswerWrite(const char16_t* editorText) const
+    {
+        if (refuseLikeEditor)
+            throw Drawing::NotImplementedException(Drawing::StringBuffer(editorText));
+        return channelWriteResult;
+    }
+    // Every digit of the value, as a file keeps it.
+    void LogValue(std::string line, float value)
+    {
+        Drawing::StringBuffer text;
+        Drawing::FormatFloat(value, text);
+        hostCalls.push_back(line + " " + text.ToUtf8());
+    }
+    void LogValue(std::string line, double value)
+    {
+        Drawing::StringBuffer text;
+        Drawing::FormatDouble(value, text);
+        hostCalls.push_back(line + " " + text.ToUtf8());
+    }
 
     // The ticks' source: the application object as the library sees it.
     const Drawing::IDrawingApplication* Source() const { return this; }

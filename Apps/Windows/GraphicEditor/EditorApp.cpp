@@ -546,17 +546,17 @@ int32_t EditorApp::AcknowledgeAlarm()
     throw Drawing::NotImplementedException(u"Acknowledge of Alarm Not implemented in KOVA");
 }
 
-void EditorApp::ApplyChannelValue(uint32_t, uint32_t, float)
+int32_t EditorApp::ApplyChannelValue(uint32_t, uint32_t, float)
 {
     throw Drawing::NotImplementedException(ChannelValueNotImplemented);
 }
 
-void EditorApp::WriteChannelValue(uint32_t, float)
+int32_t EditorApp::WriteChannelValue(uint32_t, float)
 {
     throw Drawing::NotImplementedException(ChannelValueNotImplemented);
 }
 
-void EditorApp::WriteChannelValueDouble(uint32_t, double)
+int32_t EditorApp::WriteChannelValueDouble(uint32_t, double)
 {
     throw Drawing::NotImplementedException(ChannelValueNotImplemented);
 }
@@ -582,7 +582,7 @@ int32_t EditorApp::RequestPrint(uint32_t, uint32_t*, uint32_t, uint32_t)
     throw Drawing::NotImplementedException(u"Set Request Print Command Not implemented in KOVA");
 }
 
-void EditorApp::SkipChannel()
+int32_t EditorApp::SkipChannel(uint32_t, bool)
 {
     throw Drawing::NotImplementedException(u"Skip Channel Not implemented in KOVA");
 }
@@ -892,6 +892,12 @@ void EditorApp::OnLockChannelTick(void* context, bool schedulerTerminating)
     }
     if (ended)
         records.erase(it);
+}
+
+// The exclamation sound is the only one the runtime asks for; the platform has one beep.
+void EditorApp::MessageBeep(uint32_t)
+{
+    QApplication::beep();
 }
 
 Windows::ChannelCollector* EditorApp::ConnectIoServer(Platform::WindowHandle parent)

@@ -122,18 +122,18 @@ public:
     int32_t HandleTOPButtonPressed(uint32_t button) override;
     int32_t ResetGEADeadMan() override;
     int32_t AcknowledgeAlarm() override;
-    void ApplyChannelValue(uint32_t operation, uint32_t channel, float value);
-    void WriteChannelValue(uint32_t channel, float value);
-    void WriteChannelValueDouble(uint32_t channel, double value);
+    int32_t ApplyChannelValue(uint32_t operation, uint32_t channel, float value) override;
+    int32_t WriteChannelValue(uint32_t channel, float value) override;
+    int32_t WriteChannelValueDouble(uint32_t channel, double value) override;
     int32_t FindChannelsByName(uint32_t flags, const char16_t* name, uint32_t nameSize, uint32_t* channels,
                                uint32_t* count) override;
     int32_t ReadChannelTextRecord(uint32_t flags, uint32_t channel, Drawing::Windows::_CHANTEXTRECORD* record) override;
     int32_t SetDimmingTheme(uint32_t theme) override;
     int32_t RequestPrint(uint32_t pageType, uint32_t* dataAvailable, uint32_t alarmGroup, uint32_t numberOfDays) override;
-    void SkipChannel();
+    int32_t SkipChannel(uint32_t channel, bool skip) override;
     int32_t RequestStopHorn() override;
     // 0x8007139F while no server is connected; with one, writing is not offered here and it throws.
-    virtual int32_t LockChannel(uint32_t channel, uint32_t seconds);
+    int32_t LockChannel(uint32_t channel, uint32_t seconds) override;
     Drawing::StringBuffer GetTOPButtonDescription(int32_t button) override;
     bool GetTOPButtonStatus(uint32_t button, uint32_t buttonType) override;
     const Drawing::Windows::LocalLockTable& GetLocalLockTable() const override { return _localLockTable; }
@@ -193,7 +193,8 @@ public:
     Drawing::PixelRect GetDesktopWindowRect() override;
 
     // The editor's own host operations, in the host's table order.
-    void StartChannelLockTimer(uint32_t channel, uint32_t remainingSeconds);
+    void StartChannelLockTimer(uint32_t channel, uint32_t remainingSeconds) override;
+    void MessageBeep(uint32_t type) override;
     OpenedProjectWindow OpenProjectWindow(const Drawing::StringBuffer& commandLine, IEditorProjectWindow* requester,
                                           uint32_t loadOption, bool addToRecentDocuments) override;
     // Consumes the project reference; the new window is in the list of open windows.

@@ -667,6 +667,18 @@ TEST_F(RuntimeActionTest, RuntimeActionsRegisterInCatalogueOrderWithTheirMarkers
                                                  u"SetVariableValueClickAction",
                                                  u"SetVariableValueSliderAction",
                                                  u"SetVariableValueTextEditAction",
+                                                 u"SetChannelValueCheckBoxAction",
+                                                 u"SetChannelValueClickAction",
+                                                 u"SetChannelValueSDA",
+                                                 u"SetChannelValueTEA",
+                                                 u"SetChannelValueFromGeoTEA",
+                                                 u"SetDateTimeToChannelValueTEA",
+                                                 u"SetDateTimeToRetainValueTEA",
+                                                 u"SetDateTimeToVariableTEA",
+                                                 u"LockChannelClickAction",
+                                                 u"PulseAnalogChannelClickAction",
+                                                 u"PulseChannelClickAction",
+                                                 u"SkipChannelClickAction",
                                                  u"AddChannelToChannelList",
                                                  u"AddChannelToTrendinClickAction",
                                                  u"AddChannelToTrending",
@@ -693,6 +705,17 @@ TEST_F(RuntimeActionTest, RuntimeActionsRegisterInCatalogueOrderWithTheirMarkers
     EXPECT_NE(dynamic_cast<IActionUnloadsProject*>(Make(u"OpenMimicByNumberClickAction").Get()), nullptr);
     EXPECT_NE(dynamic_cast<ICheckBoxUserAction*>(Make(u"RequestStopHornClickAction").Get()), nullptr);
     EXPECT_NE(dynamic_cast<ISliderUserAction*>(Make(u"SetRetainValueSDA").Get()), nullptr);
+    // The date and time actions share a record with a type name and no factory, which files never name.
+    const Type* dateTimeBase = Type::FindByName(u"SetDateTimeTEABase");
+    ASSERT_NE(dateTimeBase, nullptr);
+    EXPECT_EQ(dateTimeBase->factory, nullptr);
+    EXPECT_EQ(Type::FindByName(u"SetDateTimeToVariableTEA")->base, dateTimeBase);
+    const RefCountedPtr<UserAction> lock = Make(u"LockChannelClickAction");
+    EXPECT_NE(dynamic_cast<IButtonUserAction*>(lock.Get()), nullptr);
+    EXPECT_NE(dynamic_cast<ICheckBoxUserAction*>(lock.Get()), nullptr);
+    EXPECT_NE(dynamic_cast<ITextBoxUserAction*>(lock.Get()), nullptr);
+    EXPECT_NE(dynamic_cast<ISliderUserAction*>(Make(u"SetChannelValueSDA").Get()), nullptr);
+    EXPECT_NE(dynamic_cast<ICheckBoxUserAction*>(Make(u"SetChannelValueCheckBoxAction").Get()), nullptr);
 }
 
 TEST_F(RuntimeActionTest, EveryRuntimeActionRoundTripsAndNamesAreReadInAnyCase)
@@ -713,6 +736,16 @@ TEST_F(RuntimeActionTest, EveryRuntimeActionRoundTripsAndNamesAreReadInAnyCase)
          "\t\t<BoolRetainValue Value=\"True\"/>\r\n\t</RetainValue>\r\n</SetRetainValueClickAction>\r\n",
          "<SetRetainValueClickAction RetainValueType=\"Bool\" RetainKey=\"Door\">\r\n\t<RetainValue>\r\n"
          "\t\t<BoolRetainValue Value=\"True\"/>\r\n\t</RetainValue>\r\n</SetRetainValueClickAction>\r\n"},
+        {"<SetChannelValueClickAction ChannelNumber=\"1001\" Value=\"2.5\" SetValueType=\"toggle digital\"/>\r\n",
+         "<SetChannelValueClickAction ChannelNumber=\"1001\" Value=\"2.5\" SetValueType=\"Toggle Digital\"/>\r\n"},
+        {"<SetChannelValueFromGeoTEA ChannelNumber=\"4\" InputType=\"longitude (dms)\" DecimalPlaces=\"2\"/>\r\n",
+         "<SetChannelValueFromGeoTEA ChannelNumber=\"4\" InputType=\"Longitude (DMS)\" DecimalPlaces=\"2\"/>\r\n"},
+        {"<SetDateTimeToRetainValueTEA RetainKey=\"Day\" DateTimeFormat=\"HH:MM:SS\"/>\r\n",
+         "<SetDateTimeToRetainValueTEA DateTimeFormat=\"hh:mm:ss\" RetainKey=\"Day\"/>\r\n"},
+        {"<PulseChannelClickAction ChannelNumber=\"8\" PulseType=\"pulsetypelow\"/>\r\n",
+         "<PulseChannelClickAction ChannelNumber=\"8\" PulseType=\"PulseTypeLow\"/>\r\n"},
+        {"<SkipChannelClickAction ChannelNumber=\"3\" SkipAction=\"UNSKIP CHANNEL\"/>\r\n",
+         "<SkipChannelClickAction ChannelNumber=\"3\" SkipAction=\"Unskip Channel\"/>\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.read);
