@@ -46,9 +46,13 @@ TEST(RebaseChannelNumbersTest, ShiftsEveryNumberByTheFirstOnesOffsetOrRefuses)
     }
 }
 
-class RebaseDialogTest : public testing::Test {
+// Widgets need the application object before the fixture's dialog is made.
+struct QtApplicationFirst {
+    QtApplicationFirst() { TestSupport::EnsureQtApplication(); }
+};
+
+class RebaseDialogTest : public testing::Test, private QtApplicationFirst {
 protected:
-    RebaseDialogTest() { TestSupport::EnsureQtApplication(); }
 
     QStringList RebasedColumn() const
     {

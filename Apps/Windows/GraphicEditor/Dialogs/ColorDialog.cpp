@@ -78,28 +78,16 @@ protected:
 
     void mousePressEvent(QMouseEvent* event) override
     {
-        const QModelIndex index = indexAt(event->position().toPoint());
-        // Off the rows the list does not see the click.
-        if (!index.isValid())
-            return;
-        if (TakesClick(index)) {
-            _dialog->ClickCell(index.row(), index.column());
-            return;
-        }
-        QTreeWidget::mousePressEvent(event);
+        if (!TakeClick(event))
+            QTreeWidget::mousePressEvent(event);
     }
 
     void mouseDoubleClickEvent(QMouseEvent* event) override
     {
-        const QModelIndex index = indexAt(event->position().toPoint());
-        if (!index.isValid())
+        if (TakeClick(event))
             return;
-        if (TakesClick(index)) {
-            _dialog->ClickCell(index.row(), index.column());
-            return;
-        }
         QTreeWidget::mouseDoubleClickEvent(event);
-        _dialog->DoubleClickRow(index.row());
+        _dialog->DoubleClickRow(indexAt(event->position().toPoint()).row());
     }
 
     void keyPressEvent(QKeyEvent* event) override
@@ -112,10 +100,17 @@ protected:
     }
 
 private:
-    // Theme cells of a shared table belong to the dialog; on the create row they do nothing.
-    bool TakesClick(const QModelIndex& index) const
+    // Off the rows the list does not see a click; theme cells of a shared table belong to the dialog (on the
+    // create row they do nothing). True when the list is not to handle the click.
+    bool TakeClick(QMouseEvent* event)
     {
-        return index.column() >= ColorDialog::FirstThemeColumn && _dialog->IsSharedTable();
+        const QModelIndex index = indexAt(event->position().toPoint());
+        if (!index.isValid())
+            return true;
+        if (index.column() < ColorDialog::FirstThemeColumn || !_dialog->IsSharedTable())
+            return false;
+        _dialog->ClickCell(index.row(), index.column());
+        return true;
     }
 
     ColorDialog* _dialog;
