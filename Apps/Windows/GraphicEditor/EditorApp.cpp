@@ -37,6 +37,7 @@
 #include "DrawingLib/Paths.h"
 #include "DrawingLib/TranslationTableFile.h"
 #include "BrowseForFile.h"
+#include "Dialogs/TranslationTableExporter.h"
 #include "EditorProject.h"
 #include "HideableMessage.h"
 #include "PathSettings.h"
@@ -184,6 +185,7 @@ EditorApp::~EditorApp()
             thread.join();
     }
     _exportThreads.clear();
+    TranslationTableExporter::Join();
     for (const RefCountedPtr<IEditorProjectWindow>& window : _projectWindows)
         UnsubscribeFromWindow(window.Get());
     _projectWindows.clear();
@@ -927,9 +929,20 @@ int32_t EditorApp::BrowseForFile(const std::vector<Platform::FileDialogFilter>& 
 
 namespace {
 
-std::atomic<EditorApp::TranslationTableExport> g_translationTableExport{nullptr};
+std::atomic<EditorApp::TranslationTableExport> g_translationTableExport{ExportTranslationTable};
 
 } // namespace
+
+void EditorApp::RequestTranslationTable(IEditorProjectWindow* requester)
+{
+    _translationTableRequester = requester;
+    RequestTranslationTable();
+}
+
+IEditorProjectWindow* EditorApp::TakeTranslationTableRequester()
+{
+    return std::exchange(_translationTableRequester, nullptr);
+}
 
 void EditorApp::SetTranslationTableExport(TranslationTableExport exportFunction)
 {
@@ -1120,6 +1133,8 @@ void EditorApp::RemoveProjectWindow(IEditorProjectWindow* window)
                                        static_cast<IEditorProjectWindow*>(window)));
     if (_currentProjectWindow == window)
         _currentProjectWindow = nullptr;
+    if (_translationTableRequester == window)
+        _translationTableRequester = nullptr;
     UnsubscribeFromWindow(window);
     if (_projectWindows.empty())
         _quit();

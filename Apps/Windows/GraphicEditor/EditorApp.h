@@ -209,6 +209,10 @@ public:
                           const Drawing::StringBuffer& title, IEditorProject* project, Drawing::StringBuffer& path);
     bool CanOpenAnotherWindow() const;
     void RequestTranslationTable() { _exportRequested = true; }
+    // The request of a window, whose progress box then shows the export.
+    void RequestTranslationTable(IEditorProjectWindow* requester);
+    // The window that asked last, once; null when none did or it has gone.
+    IEditorProjectWindow* TakeTranslationTableRequester();
 
     // The message loop's side of the export request: true once per request.
     bool TakeExportRequest() { return std::exchange(_exportRequested, false); }
@@ -316,6 +320,7 @@ private:
     uint32_t _channelListValue = 0;
     std::vector<std::thread> _exportThreads;
     IEditorProjectWindow* _currentProjectWindow = nullptr;
+    IEditorProjectWindow* _translationTableRequester = nullptr;
     bool _exportRequested = false;
     std::vector<std::unique_ptr<LockChannelRecord>> _lockChannelData;
     std::map<Drawing::StringBuffer, uint32_t> _clipboardFormats;

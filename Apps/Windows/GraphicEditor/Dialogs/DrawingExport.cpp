@@ -1,0 +1,209 @@
+#include "Dialogs/DrawingExport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include "Dialogs/DialogService.h"
+#include "DrawingD2D/NativePath.h"
+#include "DrawingLib/Elements/Button.h"
+#include "DrawingLib/Elements/FloatingFrame.h"
+#include "DrawingLib/Elements/Frame.h"
+#include "DrawingLib/Elements/FrameElement.h"
+#include "DrawingLib/Elements/IContainer.h"
+#include "DrawingLib/Elements/Image.h"
+#include "DrawingLib/Elements/NavFrame.h"
+#include "DrawingLib/Elements/ProjectRootElement.h"
+#include "DrawingLib/UserActions/OpenFrameUserAction.h"
+#include "IEditorApplication.h"
+#include "IEditorProject.h"
+#include "IEditorProjectWindow.h"
+
+using Drawing::StringBuffer;
+
+namespace {
+
+constexpr int32_t S_OK = 0;
+constexpr int32_t E_FAIL = int32_t(0x80004005);
+
+QString ToQString(const StringBuffer& text)
+{
+    const std::u16string_view view = text.View();
+    return QString::fromUtf16(view.data(), static_cast<qsizetype>(view.size()));
+}
+
+// A stored path (either separator) as a clean native one.
+std::string NativeClean(const StringBuffer& path)
+{
+    return QDir::cleanPath(QString::fromStdString(Drawing::Windows::ToNativePath(path.View()))).toStdString();
+}
+
+bool IsInside(const std::string& path, const std::string& folder)
+{
+    if (folder == "/")
+        return true;
+    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
+}
+
+void ExportActions(DrawingExport& exporter, const Drawing::UserActionList& actions)
+{
+    for (const auto& action : actions.GetActions()) {
+        if (auto* open = dynamic_cast<Drawing::OpenFrameUserAction*>(action.Get()))
+            exporter.ExportFrame(dynamic_cast<Drawing::Frame*>(open->GetFrame()));
+    }
+}
+
+} // namespace
+
+bool SelectExportFolder(QWidget* owner, StringBuffer& folder)
+{
+    const QString chosen = QFileDialog::getExistingDirectory(owner, QStringLiteral("Select folder to export"),
+                                                             ToQString(folder));
+    if (chosen.isEmpty())
+        return false;
+    folder = StringBuffer(chosen.toStdU16String());
+    return true;
+}
+
+void CreateFolderPath(const std::string& nativeFolder)
+{
+    const QString folder = QString::fromStdString(nativeFolder);
+    const QFileInfo info(folder);
+    if (info.isDir())
+        return;
+    if (info.exists() || info.isSymLink())
+        throw ExportFolderError("Could not create directory because a file with the same name exists");
+    const qsizetype slash = folder.lastIndexOf(u'/');
+    if (slash > 0)
+        CreateFolderPath(folder.left(slash).toStdString());
+    if (!QDir().mkdir(folder) && !QFileInfo(folder).isDir())
+        throw ExportFolderError("Could not create directory");
+}
+
+DrawingExport::DrawingExport(const StringBuffer& chosenFolder, const StringBuffer& drawingPath)
+    : _chosenFolder(NativeClean(chosenFolder)),
+      _targetFolder(QDir::cleanPath(QString::fromStdString(_chosenFolder) + QStringLiteral("/Zozudi")).toStdString()),
+      _drawingFolder(QFileInfo(QString::fromStdString(NativeClean(drawingPath))).absolutePath().toStdString())
+{
+}
+
+void DrawingExport::CopyIntoExportFolder(const StringBuffer& source)
+{
+    if (source.IsEmpty())
+        return;
+    const QString native = QString::fromStdString(NativeClean(source));
+    const QFileInfo info(native);
+    if (!info.isFile()) {
+        _notCopied.push_back(source);
+        return;
+    }
+    CreateFolderPath(_targetFolder);
+    const QString relative = QDir(QString::fromStdString(_drawingFolder)).relativeFilePath(native);
+    const QString target = QDir::cleanPath(QString::fromStdString(_targetFolder) + u'/' + relative);
+    // A path with more ".." than the drawing's folder is deep would write anywhere on the disk.
+    if (QDir::isAbsolutePath(relative) || !IsInside(target.toStdString(), _chosenFolder)) {
+        _notCopied.push_back(source);
+        return;
+    }
+    CreateFolderPath(QFileInfo(target).absolutePath().toStdString());
+    if (QFileInfo(target).isFile() && QFileInfo(target).canonicalFilePath() == info.canonicalFilePath())
+        return;
+    QFile::remove(target);
+    if (!QFile::copy(native, target))
+        _notCopied.push_back(source);
+}
+
+void DrawingExport::ExportContainer(Drawing::IContainer* container)
+{
+    if (container == nullptr)
+        return;
+    // Calls out to loads of frames: the children are looked up by index each time.
+    for (uint32_t i = 0; i < container->GetChildCount(); ++i) {
+        Drawing::RefCountedPtr<Drawing::Element> child(container->GetChild(i), Drawing::addRef);
+        if (Drawing::IContainer* inner = child->AsContainer()) {
+            ExportContainer(inner);
+            if (auto* button = dynamic_cast<Drawing::Button*>(child.Get())) {
+                ExportActions(*this, button->GetClickActions());
+                ExportActions(*this, button->GetMouseButtonDownActions());
+            } else if (auto* navFrame = dynamic_cast<Drawing::NavFrame*>(child.Get())) {
+                // Every address, also those the frame does not show now, through one frame of our own.
+                auto frame = Drawing::MakeRefCounted<Drawing::FloatingFrame>();
+                const std::vector<StringBuffer> addresses = navFrame->GetAddressList();
+                for (const StringBuffer& address : addresses) {
+                    frame->LoadFromPath(address);
+                    ExportFrame(frame.Get());
+                }
+            }
+        }
+        if (auto* frameElement = dynamic_cast<Drawing::FrameElement*>(child.Get()))
+            ExportFrame(frameElement);
+        else if (auto* image = dynamic_cast<Drawing::Image*>(child.Get()))
+            CopyIntoExportFolder(image->GetFilePath());
+    }
+}
+
+void DrawingExport::ExportFrame(Drawing::Frame* frame)
+{
+    if (frame == nullptr)
+        return;
+    CopyIntoExportFolder(frame->GetFilePath());
+    ExportContainer(frame->GetRootElement());
+}
+
+int32_t ExportDrawing(IEditorApplication& application, IEditorProject& project, QWidget* owner,
+                      StringBuffer& exportFolder, const SelectExportFolderFunction& selectFolder)
+{
+    for (IEditorProjectWindow* window : application.GetProjectWindows()) {
+        if (window->GetProject() == &project)
+            window->CancelViewState();
+    }
+    const StringBuffer drawingPath = project.GetFilePath();
+    if (drawingPath.IsEmpty()) {
+        application.ShowHideableMessage(owner, StringBuffer(u"Can't export"),
+                                        StringBuffer(u"Please save file before export!"), u"CantExport",
+                                        Platform::TaskDialogIcon::Error);
+        return E_FAIL;
+    }
+    if (!selectFolder || !selectFolder(owner, exportFolder))
+        return S_OK;
+
+    DrawingExport exporter(exportFolder, drawingPath);
+    Platform::IDialogService* dialogs = Platform::GetDialogService();
+    try {
+        Drawing::RootElement* root = project.GetRootElement();
+        exporter.CopyIntoExportFolder(drawingPath);
+        if (auto* projectRoot = dynamic_cast<Drawing::ProjectRootElement*>(root))
+            exporter.CopyIntoExportFolder(projectRoot->GetColorTableFile());
+        if (root != nullptr) {
+            exporter.CopyIntoExportFolder(root->GetTranslationTableFile());
+            exporter.CopyIntoExportFolder(root->GetOnScreenKeyboardFramePath());
+            exporter.CopyIntoExportFolder(root->GetOnScreenNumpadFramePath());
+            exporter.ExportContainer(root);
+        }
+    } catch (const ExportFolderError& error) {
+        if (dialogs != nullptr) {
+            dialogs->ShowMessageBox(owner, QString::fromUtf8(error.what()).toStdU16String(),
+                                    application.GetProductName(), Platform::MB_OK | Platform::MB_ICONERROR);
+        }
+        return S_OK;
+    }
+    if (!exporter.GetFilesNotCopied().empty() && dialogs != nullptr) {
+        StringBuffer list;
+        for (const StringBuffer& file : exporter.GetFilesNotCopied())
+            list = StringBuffer::Formatted(u"%s\r\n%s", list, file);
+        Platform::TaskDialogConfig config;
+        config.owner = owner;
+        config.mainIcon = Platform::TaskDialogIcon::Warning;
+        config.mainInstruction = u"Some files were not exported";
+        config.content = std::u16string(
+            StringBuffer::Formatted(u"These files are missing, lie outside the export folder or could not be "
+                                    u"copied:\r\n%s",
+                                    list)
+                .View());
+        config.buttons = {{Platform::IDOK, u"OK"}};
+        int32_t pressed = 0;
+        dialogs->ShowTaskDialog(config, pressed);
+    }
+    return S_OK;
+}

@@ -1,0 +1,244 @@
+#include "Dialogs/TranslationTableExporter.h"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QProgressBar>
+
+#include "Dialogs/DialogService.h"
+#include "DrawingD2D/FileHelpers.h"
+#include "DrawingD2D/NativePath.h"
+#include "DrawingLib/Dictionary.h"
+#include "DrawingLib/DictionaryWriter.h"
+#include "DrawingLib/Elements/ProjectRootElement.h"
+#include "DrawingLib/Exception.h"
+#include "DrawingLib/Xml/XmlProjectReader.h"
+#include "DrawingLib/Xml/XmlReadError.h"
+#include "EditorApp.h"
+#include "IEditArea.h"
+#include "IEditorProjectWindow.h"
+#ifdef KOVA_HAS_WORKBOOK
+#include "Workbook/XlsxWorkbook.h"
+#endif
+
+using Drawing::StringBuffer;
+
+namespace {
+
+// Everything of one export that the GUI thread works with; the worker only posts calls that hold it.
+struct ExportRun {
+    StringBuffer tablePath;
+    TranslationExportTarget target;
+    TranslationTableExporter::FinishedCallback finished;
+    std::vector<Drawing::PhraseEntry> previousPhrases;
+    size_t found = 0;
+    size_t done = 0;
+};
+
+std::atomic<bool> g_running{false};
+std::mutex g_threadMutex;
+std::thread g_worker;
+
+// Runs the call on the GUI thread after the events already queued there.
+void PostToGuiThread(std::function<void()> call)
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(call), Qt::QueuedConnection);
+}
+
+void SetProgress(const ExportRun& run, size_t percent)
+{
+    if (run.target.progressBox == nullptr)
+        return;
+    // The box makes its bar when the canvas first paints it; before that there is nothing to move.
+    if (QProgressBar* bar = run.target.progressBox->GetProgressControl()) {
+        bar->setRange(0, 100);
+        bar->setValue(int(std::min<size_t>(percent, 100)));
+    }
+}
+
+void SetStatus(const ExportRun& run, const StringBuffer& text)
+{
+    if (run.target.progressBox != nullptr)
+        run.target.progressBox->SetStatusText(text);
+}
+
+void Begin(ExportRun& run)
+{
+    if (run.target.project != nullptr)
+        run.target.project->SetPaused(true);
+    if (Drawing::Dictionary* dictionary = Drawing::GetDictionary()) {
+        // The translations live on only in this copy until the end puts them back.
+        run.previousPhrases = dictionary->CopyEntries();
+        dictionary->ClearPhrases();
+    }
+}
+
+// One drawing's phrases into the dictionary, through a root that belongs to no project: no binding of it
+// is registered anywhere.
+void CollectPhrases(const StringBuffer& path, const std::vector<uint8_t>& bytes)
+{
+    auto root = Drawing::MakeRefCounted<Drawing::ProjectRootElement>();
+    try {
+        Drawing::XmlProjectReader reader(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                         path, root.Get(), 0);
+        reader.Read();
+    } catch (const Drawing::XmlReadError&) {
+        // The phrases met before the error stay.
+    } catch (const Drawing::Exception&) {
+    }
+}
+
+void KeepTranslations(const ExportRun& run)
+{
+    Drawing::Dictionary* dictionary = Drawing::GetDictionary();
+    if (dictionary == nullptr)
+        return;
+    std::unordered_map<uint32_t, const Drawing::PhraseEntry*> previous;
+    for (const Drawing::PhraseEntry& entry : run.previousPhrases)
+        previous.emplace(Drawing::Dictionary::HashPhrase(entry.GetPhrase()).hash, &entry);
+    for (const Drawing::PhraseEntry& entry : dictionary->CopyEntries()) {
+        const auto it = previous.find(Drawing::Dictionary::HashPhrase(entry.GetPhrase()).hash);
+        if (it == previous.end())
+            continue;
+        for (const auto& [language, text] : it->second->GetTexts()) {
+            if (language != 0 && entry.Find(language) == nullptr)
+                dictionary->SetTranslation(language, entry.GetPhrase(), text);
+        }
+    }
+}
+
+void ShowSaveFailure(const ExportRun& run)
+{
+    Platform::IDialogService* dialogs = Platform::GetDialogService();
+    if (dialogs == nullptr)
+        return;
+    Platform::TaskDialogConfig config;
+    config.owner = run.target.canvas.data();
+    config.mainIcon = Platform::TaskDialogIcon::Error;
+    config.mainInstruction = u"Save failed";
+    config.content = std::u16string(StringBuffer::Formatted(u"Can't save the translation table to %s.", run.tablePath).View());
+    config.buttons = {{Platform::IDOK, u"OK"}};
+    int32_t pressed = 0;
+    dialogs->ShowTaskDialog(config, pressed);
+}
+
+void Finish(ExportRun& run)
+{
+    if (run.found > 0)
+        SetProgress(run, (run.done + 1) * 100 / run.found);
+    KeepTranslations(run);
+    bool written = false;
+#ifdef KOVA_HAS_WORKBOOK
+    if (const Drawing::Dictionary* dictionary = Drawing::GetDictionary()) {
+        Drawing::DictionaryWriter writer(dictionary, Platform::CreateXmlWorkbook());
+        written = writer.Write(run.tablePath);
+    }
+#endif
+    if (run.found > 0)
+        SetProgress(run, (run.done + 2) * 100 / run.found);
+    if (run.target.project != nullptr)
+        run.target.project->SetPaused(false);
+    if (run.target.canvas)
+        run.target.canvas->update();
+    g_running = false;
+    if (!written)
+        ShowSaveFailure(run);
+    if (run.finished)
+        run.finished(written);
+}
+
+// The worker: the walk and the reads, nothing of the drawing library.
+void Work(const StringBuffer& folder, std::shared_ptr<ExportRun> run)
+{
+    const std::vector<StringBuffer> files = FindDrawingFiles(folder);
+    PostToGuiThread([run, found = files.size()] {
+        run->found = found;
+        Begin(*run);
+    });
+    for (size_t i = 0; i < files.size(); ++i) {
+        auto bytes = std::make_shared<std::vector<uint8_t>>();
+        const bool read = Drawing::Windows::ReadWholeFile(files[i].GetText(), *bytes, nullptr);
+        PostToGuiThread([run, path = files[i], bytes, read] {
+            SetStatus(*run, run->done + 1 == run->found ? StringBuffer(TranslationTableExporter::SavingText) : path);
+            if (!read)
+                return;
+            CollectPhrases(path, *bytes);
+            ++run->done;
+            SetProgress(*run, run->done * 100 / run->found);
+        });
+    }
+    PostToGuiThread([run] { Finish(*run); });
+}
+
+} // namespace
+
+std::vector<StringBuffer> FindDrawingFiles(const StringBuffer& folder)
+{
+    std::vector<StringBuffer> files;
+    if (folder.IsEmpty())
+        return files;
+    const QString root = QString::fromStdString(Drawing::Windows::ToNativePath(folder.View()));
+    QDirIterator it(root, QDir::Files | QDir::NoSymLinks | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        // Exactly ".dorv": a file system that ignores case is not assumed.
+        if (path.endsWith(QStringLiteral(".dorv"), Qt::CaseSensitive))
+            files.emplace_back(path.toStdU16String());
+    }
+    return files;
+}
+
+bool TranslationTableExporter::Start(const StringBuffer& mimicsFolder, const StringBuffer& tablePath,
+                                   TranslationExportTarget target, FinishedCallback finished)
+{
+    if (g_running.exchange(true))
+        return false;
+    auto run = std::make_shared<ExportRun>();
+    run->tablePath = tablePath;
+    run->target = std::move(target);
+    run->finished = std::move(finished);
+    std::lock_guard<std::mutex> lock(g_threadMutex);
+    if (g_worker.joinable())
+        g_worker.join();
+    g_worker = std::thread(Work, mimicsFolder, std::move(run));
+    return true;
+}
+
+bool TranslationTableExporter::IsRunning()
+{
+    return g_running.load();
+}
+
+void TranslationTableExporter::Join()
+{
+    std::lock_guard<std::mutex> lock(g_threadMutex);
+    if (g_worker.joinable())
+        g_worker.join();
+}
+
+void ExportTranslationTable(EditorApp* application)
+{
+    // The request thread only hands over: the export starts from the GUI thread, for the window that asked.
+    PostToGuiThread([application] {
+        IEditorProjectWindow* window = application->TakeTranslationTableRequester();
+        if (window == nullptr)
+            window = application->GetCurrentProjectWindow();
+        TranslationExportTarget target;
+        if (window != nullptr) {
+            target.project = Drawing::RefCountedPtr<IEditorProject>(window->GetProject(), Drawing::addRef);
+            if (IEditArea* canvas = window->GetEditArea()) {
+                target.progressBox = Drawing::RefCountedPtr<Drawing::Windows::IProgressBarWindowManager>(
+                    canvas->GetProgressBar(), Drawing::addRef);
+                target.canvas = canvas->GetHWnd();
+            }
+        }
+        TranslationTableExporter::Start(application->GetMimicsFolder(), application->GetTranslationTablePath(),
+                                      std::move(target));
+    });
+}
