@@ -379,3 +379,18 @@ TEST_F(ColorRowTest, AnUnknownIdDrawsTheMissingColour)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PathRowTest, TheProjectWindowsGridLivesInItsParent)
+{
+    QWidget pane;
+    RefCountedPtr<PG::IPropertyGrid> made =
+        PG::CreateProjectPropertyGrid(appHost, project.Get(), history.Get(), QRect(0, 20, 200, 500), &pane, nullptr);
+    ASSERT_NE(made->GetHWnd(), nullptr);
+    EXPECT_EQ(made->GetHWnd()->parentWidget(), &pane);
+    EXPECT_EQ(made->GetHWnd()->geometry(), QRect(0, 20, 200, 500));
+    EXPECT_TRUE(made->Commit());
+}
+
+} // namespace

@@ -28,11 +28,6 @@ namespace {
 
 using PathCollectionPD = TypedValueCollectionPropertyDescriptor<PathPDTraits>;
 
-QString ToQString(const StringBuffer& text)
-{
-    return QString::fromUtf16(text.GetText(), text.GetLength());
-}
-
 ObjectItem* OwnerOf(ExpandableItem* parent)
 {
     return static_cast<GroupOrObjectItem*>(parent)->GetObjectItem();
@@ -42,13 +37,6 @@ void DrawCellText(QPainter& painter, const QRect& r, const StringBuffer& text)
 {
     painter.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                      painter.fontMetrics().elidedText(ToQString(text), Qt::ElideRight, std::max(0, r.width())));
-}
-
-StringBuffer FileNamePart(const StringBuffer& path)
-{
-    const std::u16string_view view = path.View();
-    const size_t slash = view.find_last_of(u"\\/");
-    return StringBuffer(slash == std::u16string_view::npos ? view : view.substr(slash + 1));
 }
 
 } // namespace
@@ -128,6 +116,17 @@ Rect CollectionItem::GetButtonRect(const Rect& rowRect, int32_t button)
     const int32_t s = grid->_rowHeight - 2 * m - 1;
     const int32_t right = rowRect.right - m - 1 - button * s;
     return {right - s, rowRect.top + m, right, rowRect.top + m + s};
+}
+
+void CollectionItem::DrawEntryButtons(QPainter& painter, const Rect& cell)
+{
+    PropertyGrid* grid = GetGrid();
+    const QColor glyph = grid->GetSysColor(grid->_readOnly ? SysColor::GrayText : SysColor::WindowText);
+    const int32_t m = grid->_glyphMargin;
+    const Rect remove = GetButtonRect(cell, 0);
+    grid->DrawGlyphButton(painter, {remove.left - m, cell.top, remove.right + m + 1, cell.bottom}, false, u'x', glyph);
+    const Rect insert = GetButtonRect(cell, 1);
+    grid->DrawGlyphButton(painter, {insert.left - m, cell.top, insert.right + m + 1, cell.bottom}, false, u'+', glyph);
 }
 
 StringBuffer CollectionItem::GetCountText()
@@ -312,13 +311,7 @@ void ObjectCollectionChildItem::DrawValue(QPainter& painter, const Rect& cell, c
     painter.setPen(grid->GetSysColor(SysColor::GrayText));
     painter.setFont(boldFont);
     DrawCellText(painter, text.ToQRect(), name);
-    const QColor glyph = grid->GetSysColor(grid->_readOnly ? SysColor::GrayText : SysColor::WindowText);
-    const Rect remove = collection->GetButtonRect(cell, 0);
-    grid->DrawGlyphButton(painter, {remove.left - grid->_glyphMargin, cell.top, remove.right + grid->_glyphMargin + 1, cell.bottom},
-                          false, u'x', glyph);
-    const Rect insert = collection->GetButtonRect(cell, 1);
-    grid->DrawGlyphButton(painter, {insert.left - grid->_glyphMargin, cell.top, insert.right + grid->_glyphMargin + 1, cell.bottom},
-                          false, u'+', glyph);
+    collection->DrawEntryButtons(painter, cell);
 }
 
 void ObjectCollectionChildItem::OnValueClick(int32_t, const Rect& rowRect, const Rect&, int32_t x, int32_t y)
@@ -526,12 +519,7 @@ void PathCollectionChildItem::DrawValue(QPainter& painter, const Rect& cell, con
     painter.setPen(color);
     painter.setFont(boldFont);
     DrawCellText(painter, text.ToQRect(), GetPathText());
-    const Rect remove = collection->GetButtonRect(cell, 0);
-    grid->DrawGlyphButton(painter, {remove.left - grid->_glyphMargin, cell.top, remove.right + grid->_glyphMargin + 1, cell.bottom},
-                          false, u'x', color);
-    const Rect insert = collection->GetButtonRect(cell, 1);
-    grid->DrawGlyphButton(painter, {insert.left - grid->_glyphMargin, cell.top, insert.right + grid->_glyphMargin + 1, cell.bottom},
-                          false, u'+', color);
+    collection->DrawEntryButtons(painter, cell);
 }
 
 void PathCollectionChildItem::OnValueClick(int32_t, const Rect& rowRect, const Rect&, int32_t x, int32_t y)

@@ -36,6 +36,8 @@ public:
     uint32_t IndexOf(const Item* child) const;
     // The button rectangles of a row: 0 the rightmost, 1 the one left of it.
     Rect GetButtonRect(const Rect& rowRect, int32_t button);
+    // The remove and insert buttons of an entry row's value cell.
+    void DrawEntryButtons(QPainter& painter, const Rect& cell);
 
     // Null for several owners.
     Drawing::Object* _object;

@@ -84,10 +84,7 @@ void ColorItem::OnColorTableChanged(void* context, IEditorProject*, const NoEven
 int32_t ColorItem::HitTest(int32_t x, int32_t y, const Rect& rowRect, int32_t nameLeft, int32_t valueLeft,
                            Rect* zoneRect, CursorKind* cursor)
 {
-    const int32_t zone = ValueItem::HitTest(x, y, rowRect, nameLeft, valueLeft, zoneRect, cursor);
-    if (zone == ZoneValue && cursor != nullptr)
-        *cursor = IsReadOnly() ? CursorKind::Arrow : CursorKind::Hand;
-    return zone;
+    return HitTestDialogValue(x, y, rowRect, nameLeft, valueLeft, zoneRect, cursor);
 }
 
 bool ColorItem::GetCommonColor(ColorId& id)

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QRect>
+#include <QString>
 
 #include "DrawingLib/StringBuffer.h"
 
@@ -50,6 +51,22 @@ enum HitZone : int32_t {
 };
 
 enum class CursorKind { Arrow, Hand, SizeWE };
+
+inline QString ToQString(const Drawing::StringBuffer& text)
+{
+    return QString::fromUtf16(text.GetText(), text.GetLength());
+}
+inline Drawing::StringBuffer FromQString(const QString& text)
+{
+    return Drawing::StringBuffer(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<uint32_t>(text.size()));
+}
+// The file-name part of a stored path: what follows the last separator.
+inline Drawing::StringBuffer FileNamePart(const Drawing::StringBuffer& path)
+{
+    const std::u16string_view view = path.View();
+    const size_t slash = view.find_last_of(u"\\/");
+    return Drawing::StringBuffer(slash == std::u16string_view::npos ? view : view.substr(slash + 1));
+}
 
 // One row of the property grid. A row is owned by its parent; the root is owned by the grid. Every row reaches
 // the grid and the context of its edits (application, project, undo history, owner window) through its root.

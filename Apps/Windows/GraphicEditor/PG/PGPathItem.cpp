@@ -13,18 +13,6 @@ using namespace Drawing;
 
 namespace PG {
 
-namespace {
-
-// The file-name part: what follows the last separator of the stored form.
-StringBuffer FileNamePart(const StringBuffer& path)
-{
-    const std::u16string_view view = path.View();
-    const size_t slash = view.find_last_of(u"\\/");
-    return StringBuffer(slash == std::u16string_view::npos ? view : view.substr(slash + 1));
-}
-
-} // namespace
-
 PathItem::PathItem(ExpandableItem* parent, PathPD* descriptor) : ValueItem(parent, descriptor) {}
 
 bool PathItem::IsReadOnly()
@@ -39,10 +27,7 @@ bool PathItem::IsReadOnly()
 int32_t PathItem::HitTest(int32_t x, int32_t y, const Rect& rowRect, int32_t nameLeft, int32_t valueLeft,
                           Rect* zoneRect, CursorKind* cursor)
 {
-    const int32_t zone = ValueItem::HitTest(x, y, rowRect, nameLeft, valueLeft, zoneRect, cursor);
-    if (zone == ZoneValue && cursor != nullptr)
-        *cursor = IsReadOnly() ? CursorKind::Arrow : CursorKind::Hand;
-    return zone;
+    return HitTestDialogValue(x, y, rowRect, nameLeft, valueLeft, zoneRect, cursor);
 }
 
 StringBuffer PathItem::GetPathText(bool& red)

@@ -21,11 +21,6 @@ namespace PG {
 
 namespace {
 
-QString ToQString(const StringBuffer& text)
-{
-    return QString::fromUtf16(text.GetText(), text.GetLength());
-}
-
 // The objects with their descriptors, held for as long as an undo action needs them.
 struct Targets {
     std::vector<RefCountedPtr<Object>> objects;
@@ -98,6 +93,15 @@ int32_t ValueItem::HitTest(int32_t x, int32_t y, const Rect& rowRect, int32_t na
     if (zoneRect != nullptr)
         *zoneRect = zone;
     return code;
+}
+
+int32_t ValueItem::HitTestDialogValue(int32_t x, int32_t y, const Rect& rowRect, int32_t nameLeft, int32_t valueLeft,
+                                      Rect* zoneRect, CursorKind* cursor)
+{
+    const int32_t zone = ValueItem::HitTest(x, y, rowRect, nameLeft, valueLeft, zoneRect, cursor);
+    if (zone == ZoneValue && cursor != nullptr)
+        *cursor = IsReadOnly() ? CursorKind::Arrow : CursorKind::Hand;
+    return zone;
 }
 
 int32_t ValueItem::GetHeight()

@@ -61,6 +61,9 @@ public:
 
 protected:
     bool AnyNonDefault();
+    // The value row's hit test with the hand over the value of a row that opens a dialog.
+    int32_t HitTestDialogValue(int32_t x, int32_t y, const Rect& rowRect, int32_t nameLeft, int32_t valueLeft,
+                               Rect* zoneRect, CursorKind* cursor);
 
     // One per owner object: objects of one class may carry different descriptors of a property (a frame's
     // exported ones), so each is mapped per object.

@@ -17,6 +17,7 @@
 
 #include "Dialogs/DialogService.h"
 #include "DrawingD2D/IEditorKEPClientApplication.h"
+#include "DrawingD2D/SysColors.h"
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Bindings/BindableObject.h"
 #include "DrawingLib/Bindings/Binding.h"
@@ -27,6 +28,7 @@
 #include "DrawingLib/PropertyDescriptors/TypedValuePropertyDescriptor.h"
 #include "DrawingLib/Type.h"
 #include "EditActions/EditActions.h"
+#include "IEditorApplication.h"
 #include "PG/PGColorItem.h"
 #include "PG/PGGroupItem.h"
 #include "PG/PGPathItem.h"
@@ -41,16 +43,6 @@ using namespace Drawing;
 namespace PG {
 
 namespace {
-
-QString ToQString(const StringBuffer& text)
-{
-    return QString::fromUtf16(text.GetText(), text.GetLength());
-}
-
-StringBuffer FromQString(const QString& text)
-{
-    return StringBuffer(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<uint32_t>(text.size()));
-}
 
 QColor Blend(const QColor& a, const QColor& b)
 {
@@ -255,20 +247,21 @@ QWidget* PropertyGrid::GetInplace() const
 
 QColor PropertyGrid::GetSysColor(SysColor color) const
 {
-    const QPalette palette = _hwnd != nullptr ? _hwnd->palette() : QApplication::palette();
+    using namespace Drawing::Windows;
+    int32_t index = COLOR_WINDOW;
     switch (color) {
-    case SysColor::Window: return palette.color(QPalette::Active, QPalette::Base);
-    case SysColor::WindowText: return palette.color(QPalette::Active, QPalette::Text);
-    case SysColor::BtnFace: return palette.color(QPalette::Active, QPalette::Button);
-    case SysColor::BtnShadow: return palette.color(QPalette::Active, QPalette::Mid);
-    case SysColor::BtnText: return palette.color(QPalette::Active, QPalette::ButtonText);
-    case SysColor::GrayText: return palette.color(QPalette::Disabled, QPalette::Text);
-    case SysColor::Highlight: return palette.color(QPalette::Active, QPalette::Highlight);
-    case SysColor::HighlightText: return palette.color(QPalette::Active, QPalette::HighlightedText);
-    case SysColor::InactiveCaption: return palette.color(QPalette::Inactive, QPalette::Highlight);
-    case SysColor::InactiveCaptionText: return palette.color(QPalette::Inactive, QPalette::HighlightedText);
+    case SysColor::Window: index = COLOR_WINDOW; break;
+    case SysColor::WindowText: index = COLOR_WINDOWTEXT; break;
+    case SysColor::BtnFace: index = COLOR_BTNFACE; break;
+    case SysColor::BtnShadow: index = COLOR_BTNSHADOW; break;
+    case SysColor::BtnText: index = COLOR_BTNTEXT; break;
+    case SysColor::GrayText: index = COLOR_GRAYTEXT; break;
+    case SysColor::Highlight: index = COLOR_HIGHLIGHT; break;
+    case SysColor::HighlightText: index = COLOR_HIGHLIGHTTEXT; break;
+    case SysColor::InactiveCaption: index = COLOR_INACTIVECAPTION; break;
+    case SysColor::InactiveCaptionText: index = COLOR_INACTIVECAPTIONTEXT; break;
     }
-    return {};
+    return QColor::fromRgb(GetSysColorArgb(index));
 }
 
 int32_t PropertyGrid::GetNameCellLeft(int32_t level) const
@@ -1172,6 +1165,13 @@ RefCountedPtr<PropertyGrid> CreatePropertyGrid(Windows::IEditorKEPClientApplicat
 {
     return RefCountedPtr<PropertyGrid>(
         new PropertyGrid(application, project, actionList, rect, parent, ownerWindow, std::move(dialogs)), adoptRef);
+}
+
+RefCountedPtr<IPropertyGrid> CreateProjectPropertyGrid(IEditorApplication& application, IEditorProject* project,
+                                                      UndoRedoActionList* actionList, const QRect& rect,
+                                                      QWidget* parent, QWidget* owner)
+{
+    return CreatePropertyGrid(&application, project, actionList, rect, parent, owner);
 }
 
 } // namespace PG

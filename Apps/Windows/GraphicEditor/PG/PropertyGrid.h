@@ -16,6 +16,8 @@
 #include "PG/PGItem.h"
 
 class IActionList;
+class IEditorApplication;
+class UndoRedoActionList;
 class IEditorProject;
 class QComboBox;
 class QLineEdit;
@@ -188,5 +190,10 @@ Drawing::RefCountedPtr<PropertyGrid> CreatePropertyGrid(Drawing::Windows::IEdito
                                                         IEditorProject* project, IActionList* actionList,
                                                         const QRect& rect, QWidget* parent, QWidget* ownerWindow,
                                                         DialogFactories dialogs = {});
+
+// The grid of a project window's properties pane, made the way the project window asks for it.
+Drawing::RefCountedPtr<IPropertyGrid> CreateProjectPropertyGrid(IEditorApplication& application, IEditorProject* project,
+                                                                UndoRedoActionList* actionList, const QRect& rect,
+                                                                QWidget* parent, QWidget* owner);
 
 } // namespace PG
