@@ -353,6 +353,31 @@ TEST_F(PropertyGridTest, PaintingLeavesAnEmptyNestedObjectAloneUntilTheRowOpens)
     EXPECT_FALSE(plain->CanExpand());
 }
 
+TEST_F(PropertyGridTest, CollapsingTheSelectedRowsGroupDropsSelectionAndEditor)
+{
+    auto a = MakeGadget();
+    Show(Objects({a.Get()}));
+    PressValue("Name");
+    ASSERT_NE(Edit(), nullptr);
+    static_cast<PG::GroupItem*>(Row("COMMON"))->Collapse();
+    EXPECT_EQ(grid->GetSelectedItem(), nullptr);
+    EXPECT_EQ(grid->GetInplace(), nullptr);
+}
+
+TEST_F(PropertyGridTest, AnAddedDescriptorRebuildsTheRowsOpenWithoutMakingObjects)
+{
+    auto a = MakeGadget();
+    Show(Objects({a.Get()}));
+    a->AddMissingPropertyDescriptor(new MissingValuePropertyDescriptor(u"Old", StringBuffer(u"x")));
+    EXPECT_NE(Row("Old"), nullptr);
+    EXPECT_TRUE(static_cast<PG::GroupItem*>(Row("MISC"))->_expanded);
+    // Opening the nested object with a default type would make it: left for the user.
+    EXPECT_EQ(a->defLeaf, nullptr);
+    EXPECT_TRUE(history->IsEmpty());
+    grid->ExpandAll();
+    EXPECT_EQ(a->defLeaf, nullptr);
+}
+
 TEST_F(PropertyGridTest, TypeListPicksANestedObjectAsOneStep)
 {
     auto a = MakeGadget();

@@ -49,7 +49,8 @@ void ExpandableItem::Expand(bool recursive)
         for (auto& child : _childItems)
             children.push_back(child.get());
         for (Item* child : children)
-            if (auto* expandable = dynamic_cast<ExpandableItem*>(child); expandable != nullptr && expandable->CanExpand())
+            if (auto* expandable = dynamic_cast<ExpandableItem*>(child);
+                expandable != nullptr && expandable->CanExpand() && !expandable->ExpandsByMaking())
                 expandable->Expand(true);
     }
     GetGrid()->RefreshLayout();

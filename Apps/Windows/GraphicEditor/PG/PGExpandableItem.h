@@ -21,6 +21,9 @@ public:
 
     virtual void BuildChildren(std::vector<std::unique_ptr<Item>>& children) = 0;
     virtual bool CanExpand() = 0;
+    // Whether opening the row changes the drawing (it makes a nested object); such rows open only when the
+    // user asks, never through a recursive expansion.
+    virtual bool ExpandsByMaking() { return false; }
 
     // Nothing when CanExpand is false. Recursion expands every expandable descendant that can expand.
     void Expand(bool recursive);

@@ -378,6 +378,11 @@ bool ObjectItemFromPD::CanExpand()
     return !types.empty() && types[0] != nullptr && types[0]->factory != nullptr;
 }
 
+bool ObjectItemFromPD::ExpandsByMaking()
+{
+    return !ObjectItem::CanExpand() && CanExpand();
+}
+
 void ObjectItemFromPD::BuildChildren(std::vector<std::unique_ptr<Item>>& children)
 {
     if (_selectedObjects.size() == 1 && _selectedObjects[0] == nullptr) {

@@ -78,6 +78,7 @@ public:
     Drawing::StringBuffer GetName() override;
     void BuildChildren(std::vector<std::unique_ptr<Item>>& children) override;
     bool CanExpand() override;
+    bool ExpandsByMaking() override;
 
     // The types offered for the property; the first is the default and may be null (no object). Empty for
     // several owners.
