@@ -1,0 +1,99 @@
+#include "PG/PGItem.h"
+
+#include "DrawingLib/Assert.h"
+#include "DrawingLib/PropertyDescriptors/ColorPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/ObjectCollectionPropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/ObjectPropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/PathPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/TypedValueCollectionPropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/TypedValuePropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/ValueCollectionPropertyDescriptor.h"
+#include "PG/PGCollectionItem.h"
+#include "PG/PGColorItem.h"
+#include "PG/PGPathItem.h"
+#include "PG/PGRootItem.h"
+#include "PG/PropertyGrid.h"
+
+DRAWING_ASSERT_SOURCE(u"Apps\\Windows\\GraphicEditor\\PG\\PGItem.cpp");
+
+namespace PG {
+
+int32_t Item::HitTest(int32_t x, int32_t y, const Rect& rowRect, int32_t nameLeft, int32_t valueLeft,
+                      Rect* zoneRect, CursorKind* cursor)
+{
+    if (!rowRect.Contains(x, y))
+        return ZoneNone;
+    int32_t zone;
+    Rect zr;
+    if (x < nameLeft) {
+        zone = ZoneExpander;
+        zr = {rowRect.left, rowRect.top, nameLeft, rowRect.bottom};
+    } else if (x >= valueLeft) {
+        zone = ZoneValue;
+        zr = {valueLeft, rowRect.top, rowRect.right, rowRect.bottom};
+    } else {
+        zone = ZoneName;
+        zr = {nameLeft, rowRect.top, valueLeft, rowRect.bottom};
+    }
+    if (cursor != nullptr)
+        *cursor = CursorKind::Arrow;
+    if (zoneRect != nullptr)
+        *zoneRect = zr;
+    return zone;
+}
+
+int32_t Item::GetHeight()
+{
+    return GetGrid()->_rowHeight;
+}
+
+void Item::OnValueClick(int32_t, const Rect&, const Rect&, int32_t, int32_t) {}
+
+void Item::Delete()
+{
+    DRAWING_ASSERT(false, u"false");
+}
+
+bool Item::IsReadOnly()
+{
+    return GetGrid()->_readOnly;
+}
+
+RootItem* Item::GetRoot()
+{
+    Item* item = this;
+    while (dynamic_cast<RootItem*>(item) == nullptr) {
+        DRAWING_ASSERT(item->_parentItem != nullptr, u"item->_parentItem != nullptr");
+        if (item->_parentItem == nullptr)
+            return nullptr;
+        item = item->_parentItem;
+    }
+    return static_cast<RootItem*>(item);
+}
+
+PropertyGrid* Item::GetGrid()
+{
+    return GetRoot()->_propertyGrid;
+}
+
+std::unique_ptr<Item> CreateItem(ExpandableItem* parent, Drawing::PropertyDescriptor* descriptor)
+{
+    using namespace Drawing;
+    // The kind tests come before the parent test: a colour under any nested object is a colour row.
+    if (auto* color = dynamic_cast<TypedValuePropertyDescriptor<ColorPDTraits>*>(descriptor))
+        return std::make_unique<ColorItem>(parent, color);
+    if (auto* path = dynamic_cast<TypedValuePropertyDescriptor<PathPDTraits>*>(descriptor))
+        return std::make_unique<PathItem>(parent, path);
+    if (ValuePropertyDescriptor* value = descriptor->AsValuePD())
+        return std::make_unique<ValueItem>(parent, value);
+    if (ObjectPropertyDescriptor* object = descriptor->AsObjectPD())
+        return std::make_unique<ObjectItemFromPD>(parent, object);
+    if (ObjectCollectionPropertyDescriptor* objects = descriptor->AsObjectCollectionPD())
+        return std::make_unique<ObjectCollectionItem>(parent, objects);
+    if (ValueCollectionPropertyDescriptor* values = descriptor->AsValueCollectionPD())
+        return std::make_unique<ValueCollectionItem>(parent, values);
+    DRAWING_ASSERT(false, u"Not implemented.");
+    return nullptr;
+}
+
+} // namespace PG

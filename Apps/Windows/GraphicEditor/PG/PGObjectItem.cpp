@@ -1,0 +1,438 @@
+#include "PG/PGObjectItem.h"
+
+#include <map>
+#include <set>
+#include <string>
+
+#include <QPainter>
+
+#include "DrawingLib/Assert.h"
+#include "DrawingLib/Bindings/BindableObject.h"
+#include "DrawingLib/Bindings/Binding.h"
+#include "DrawingLib/PropertyDescriptors/ObjectPropertyDescriptor.h"
+#include "DrawingLib/Type.h"
+#include "PG/PGGroupItem.h"
+#include "PG/PGRootItem.h"
+#include "PG/PropertyGrid.h"
+#include "UndoRedo.h"
+
+DRAWING_ASSERT_SOURCE(u"Apps\\Windows\\GraphicEditor\\PG\\PGObjectItem.cpp");
+
+using namespace Drawing;
+
+namespace PG {
+
+namespace {
+
+constexpr char16_t ExportedCategory[] = u"EXPORTED";
+constexpr char16_t CommonCategory[] = u"COMMON";
+
+// The headings in their order: "EXPORTED", "COMMON", then the others by ordinal comparison of the code units.
+void AppendGroups(ObjectItem* owner, std::set<std::u16string_view>& categories,
+                  std::vector<std::unique_ptr<Item>>& children, const std::vector<const char16_t*>& texts)
+{
+    auto textOf = [&](std::u16string_view category) {
+        for (const char16_t* text : texts)
+            if (category == text)
+                return text;
+        return static_cast<const char16_t*>(nullptr);
+    };
+    for (std::u16string_view special : {std::u16string_view(ExportedCategory), std::u16string_view(CommonCategory)})
+        if (categories.erase(special) != 0)
+            children.push_back(std::make_unique<GroupItem>(owner, textOf(special)));
+    for (std::u16string_view category : categories)
+        children.push_back(std::make_unique<GroupItem>(owner, textOf(category)));
+}
+
+bool IsShown(PropertyDescriptor* pd, const Object* object)
+{
+    return pd->IsBrowsable(object);
+}
+
+} // namespace
+
+ObjectItem::ObjectItem(Item* parent, std::vector<RefCountedPtr<Object>> objects)
+    : GroupOrObjectItem(parent), _selectedObjects(std::move(objects))
+{
+    for (auto& object : _selectedObjects)
+        if (object != nullptr)
+            Subscribe(object.Get());
+}
+
+ObjectItem::~ObjectItem()
+{
+    for (auto& object : _selectedObjects)
+        if (object != nullptr) {
+            RefCountedPtr<Object> keep = object;
+            Unsubscribe(keep.Get());
+        }
+}
+
+bool ObjectItem::CanExpand()
+{
+    if (_selectedObjects.empty() || _selectedObjects[0] == nullptr)
+        return false;
+    std::vector<PropertyDescriptor*> descriptors;
+    _selectedObjects[0]->GetPropertyDescriptors(descriptors);
+    return !descriptors.empty();
+}
+
+bool ObjectItem::PassesDisplayTest(PropertyDescriptor* descriptor) const
+{
+    if (IsShown(descriptor, _selectedObjects[0].Get()))
+        return true;
+    if (descriptor->AsValuePD() == nullptr)
+        return false;
+    for (const auto& object : _selectedObjects)
+        if (auto* bindable = dynamic_cast<BindableObject*>(object.Get()))
+            if (bindable->FindBinding(descriptor->GetName().View()) != nullptr)
+                return true;
+    return false;
+}
+
+const std::vector<PropertyDescriptor*>* ObjectItem::FindCommonDescriptors(const PropertyDescriptor* pd) const
+{
+    auto it = _commonDescriptors.find(pd);
+    return it != _commonDescriptors.end() ? &it->second : nullptr;
+}
+
+void ObjectItem::BuildChildren(std::vector<std::unique_ptr<Item>>& children)
+{
+    std::set<std::u16string_view> categories;
+    std::vector<const char16_t*> texts;
+    if (_selectedObjects.size() == 1) {
+        std::vector<PropertyDescriptor*> descriptors;
+        _selectedObjects[0]->GetPropertyDescriptors(descriptors);
+        std::vector<std::unique_ptr<Item>> uncategorised;
+        for (PropertyDescriptor* pd : descriptors) {
+            if (!PassesDisplayTest(pd))
+                continue;
+            if (pd->GetCategory() == nullptr) {
+                if (std::unique_ptr<Item> item = CreateItem(this, pd))
+                    uncategorised.push_back(std::move(item));
+            } else if (categories.insert(pd->GetCategory()).second) {
+                texts.push_back(pd->GetCategory());
+            }
+        }
+        AppendGroups(this, categories, children, texts);
+        for (auto& item : uncategorised)
+            children.push_back(std::move(item));
+        return;
+    }
+
+    // Several objects: the properties they all have, matched by category and name; each object keeps its own
+    // descriptor.
+    _commonDescriptors.clear();
+    using Key = std::pair<std::u16string_view, std::u16string_view>;
+    std::map<Key, std::vector<PropertyDescriptor*>> byKey;
+    for (const auto& object : _selectedObjects) {
+        std::vector<PropertyDescriptor*> descriptors;
+        object->GetPropertyDescriptors(descriptors);
+        for (PropertyDescriptor* pd : descriptors) {
+            if (pd->GetCategory() == nullptr || pd->GetName().IsEmpty())
+                continue;
+            auto& list = byKey[Key(pd->GetCategory(), pd->GetName().View())];
+            list.push_back(pd);
+        }
+    }
+    for (auto& [key, list] : byKey) {
+        if (list.size() != _selectedObjects.size())
+            continue;
+        if (categories.insert(key.first).second)
+            texts.push_back(list[0]->GetCategory());
+        _commonDescriptors.emplace(list[0], std::move(list));
+    }
+    AppendGroups(this, categories, children, texts);
+}
+
+void ObjectItem::DetachObject(size_t index)
+{
+    Collapse();
+    if (_selectedObjects[index] != nullptr) {
+        RefCountedPtr<Object> object = std::move(_selectedObjects[index]);
+        Unsubscribe(object.Get());
+        _selectedObjects[index] = nullptr;
+    }
+}
+
+void ObjectItem::AttachObject(size_t index, Object* object)
+{
+    DRAWING_ASSERT(_selectedObjects[index] == nullptr, u"_selectedObjects[index] == nullptr");
+    if (_selectedObjects[index] != nullptr || object == nullptr)
+        return;
+    _selectedObjects[index] = RefCountedPtr<Object>(object, addRef);
+    Subscribe(object);
+}
+
+ObjectItemFromPD* ObjectItem::FindObjectRow(const PropertyDescriptor* descriptor)
+{
+    for (auto& child : _childItems) {
+        if (auto* row = dynamic_cast<ObjectItemFromPD*>(child.get()); row != nullptr && row->_pd == descriptor)
+            return row;
+        if (auto* group = dynamic_cast<GroupItem*>(child.get()))
+            for (auto& grandChild : group->_childItems)
+                if (auto* row = dynamic_cast<ObjectItemFromPD*>(grandChild.get()); row != nullptr && row->_pd == descriptor)
+                    return row;
+    }
+    return nullptr;
+}
+
+void ObjectItem::RefreshGrid()
+{
+    if (RootItem* root = GetRoot(); root != nullptr && root->_propertyGrid != nullptr)
+        root->_propertyGrid->ScheduleRefresh();
+}
+
+void ObjectItem::Subscribe(Object* object)
+{
+    DRAWING_ASSERT(object != nullptr, u"so != nullptr");
+    SubscribeEvent<PropertyChangingEvent>(object, &OnPropertyChanging, this);
+    SubscribeEvent<PropertyChangedEvent>(object, &OnPropertyChanged, this);
+    SubscribeEvent<PDInsertingEvent>(object, &OnPDInserting, this);
+    SubscribeEvent<PDInsertedEvent>(object, &OnPDInserted, this);
+    SubscribeEvent<PDRemovingEvent>(object, &OnPDInserting, this);
+    SubscribeEvent<PDRemovedEvent>(object, &OnPDInserted, this);
+    if (auto* bindable = dynamic_cast<BindableObject*>(object)) {
+        for (uint32_t i = 0; i < bindable->GetBindingCount(); ++i) {
+            Binding* binding = bindable->GetBinding(i);
+            PropertyDescriptor* target = binding->GetTargetPropertyDescriptor();
+            if (target != nullptr && target->IsBrowsable(object))
+                SubscribeEvent<PropertyChangedEvent>(binding, &OnBindingPropertyChanged, this);
+        }
+        SubscribeEvent<BindableObject::BindingInsertedEvent>(bindable, &OnBindingInserted, this);
+        SubscribeEvent<BindableObject::BindingRemovingEvent>(bindable, &OnBindingRemoving, this);
+    }
+}
+
+void ObjectItem::Unsubscribe(Object* object)
+{
+    DRAWING_ASSERT(object != nullptr, u"so != nullptr");
+    if (auto* bindable = dynamic_cast<BindableObject*>(object)) {
+        UnsubscribeEvent<BindableObject::BindingRemovingEvent>(bindable, &OnBindingRemoving, this);
+        UnsubscribeEvent<BindableObject::BindingInsertedEvent>(bindable, &OnBindingInserted, this);
+        for (uint32_t i = 0; i < bindable->GetBindingCount(); ++i)
+            UnsubscribeEvent<PropertyChangedEvent>(bindable->GetBinding(i), &OnBindingPropertyChanged, this);
+    }
+    UnsubscribeEvent<PDRemovedEvent>(object, &OnPDInserted, this);
+    UnsubscribeEvent<PDRemovingEvent>(object, &OnPDInserting, this);
+    UnsubscribeEvent<PDInsertedEvent>(object, &OnPDInserted, this);
+    UnsubscribeEvent<PDInsertingEvent>(object, &OnPDInserting, this);
+    UnsubscribeEvent<PropertyChangedEvent>(object, &OnPropertyChanged, this);
+    UnsubscribeEvent<PropertyChangingEvent>(object, &OnPropertyChanging, this);
+}
+
+void ObjectItem::OnPropertyChanging(void* context, Object* sender, const EventArgs& args)
+{
+    auto* self = static_cast<ObjectItem*>(context);
+    if (args.descriptor == nullptr || args.descriptor->AsObjectPD() == nullptr || !args.descriptor->IsBrowsable(sender))
+        return;
+    if (self->_selectedObjects.size() != 1)
+        return;
+    ObjectItemFromPD* row = self->FindObjectRow(args.descriptor);
+    if (row == nullptr || row->_selectedObjects.size() != 1)
+        return;
+    PropertyGrid* grid = self->GetGrid();
+    if (grid->_selectedItem == row)
+        grid->CancelEdit();
+    row->DetachObject(0);
+}
+
+void ObjectItem::OnPropertyChanged(void* context, Object* sender, const EventArgs& args)
+{
+    auto* self = static_cast<ObjectItem*>(context);
+    if (args.descriptor == nullptr || !args.descriptor->IsBrowsable(sender))
+        return;
+    self->RefreshGrid();
+    ObjectPropertyDescriptor* objectPD = args.descriptor->AsObjectPD();
+    if (objectPD == nullptr || self->_selectedObjects.size() != 1)
+        return;
+    ObjectItemFromPD* row = self->FindObjectRow(args.descriptor);
+    if (row != nullptr && row->_selectedObjects.size() == 1 && row->_selectedObjects[0] == nullptr)
+        row->AttachObject(0, objectPD->GetObject(sender));
+}
+
+void ObjectItem::OnPDInserting(void* context, Object*, PropertyDescriptor* const&)
+{
+    static_cast<ObjectItem*>(context)->Collapse();
+}
+
+void ObjectItem::OnPDInserted(void* context, Object*, PropertyDescriptor* const&)
+{
+    static_cast<ObjectItem*>(context)->Expand(true);
+}
+
+void ObjectItem::OnBindingPropertyChanged(void* context, Object*, const EventArgs&)
+{
+    static_cast<ObjectItem*>(context)->RefreshGrid();
+}
+
+void ObjectItem::OnBindingInserted(void* context, BindableObject* sender, Binding* const& binding)
+{
+    auto* self = static_cast<ObjectItem*>(context);
+    PropertyDescriptor* target = binding->GetTargetPropertyDescriptor();
+    if (target == nullptr || !target->IsBrowsable(sender))
+        return;
+    SubscribeEvent<PropertyChangedEvent>(binding, &OnBindingPropertyChanged, self);
+    self->GetGrid()->RefreshLayout();
+}
+
+void ObjectItem::OnBindingRemoving(void* context, BindableObject* sender, Binding* const& binding)
+{
+    auto* self = static_cast<ObjectItem*>(context);
+    PropertyDescriptor* target = binding->GetTargetPropertyDescriptor();
+    if (target == nullptr || !target->IsBrowsable(sender))
+        return;
+    self->GetGrid()->RefreshLayout();
+    UnsubscribeEvent<PropertyChangedEvent>(binding, &OnBindingPropertyChanged, self);
+}
+
+namespace {
+
+std::vector<RefCountedPtr<Object>> NestedObjects(ExpandableItem* parent, ObjectPropertyDescriptor* descriptor)
+{
+    std::vector<RefCountedPtr<Object>> objects;
+    ObjectItem* owner = static_cast<GroupOrObjectItem*>(parent)->GetObjectItem();
+    for (const auto& object : owner->_selectedObjects)
+        objects.emplace_back(object != nullptr ? descriptor->GetObject(object.Get()) : nullptr, addRef);
+    return objects;
+}
+
+} // namespace
+
+ObjectItemFromPD::ObjectItemFromPD(ExpandableItem* parent, ObjectPropertyDescriptor* descriptor)
+    : ObjectItem(parent, NestedObjects(parent, descriptor)), _pd(descriptor)
+{
+}
+
+StringBuffer ObjectItemFromPD::GetTitle()
+{
+    return _pd->GetName();
+}
+
+StringBuffer ObjectItemFromPD::GetDescription()
+{
+    return StringBuffer(_pd->GetHelpText() != nullptr ? _pd->GetHelpText() : u"");
+}
+
+StringBuffer ObjectItemFromPD::GetName()
+{
+    return _pd->GetName();
+}
+
+Object* ObjectItemFromPD::GetOwnerObject()
+{
+    ObjectItem* owner = static_cast<GroupOrObjectItem*>(_parentItem)->GetObjectItem();
+    return owner->_selectedObjects.size() == 1 ? owner->_selectedObjects[0].Get() : nullptr;
+}
+
+std::vector<const Type*> ObjectItemFromPD::GetAcceptedTypes()
+{
+    std::vector<const Type*> types;
+    if (Object* owner = GetOwnerObject())
+        _pd->ListChildTypes(owner, types);
+    return types;
+}
+
+StringBuffer ObjectItemFromPD::GetValueText(bool& nonDefault)
+{
+    nonDefault = false;
+    Object* owner = GetOwnerObject();
+    if (owner == nullptr)
+        return StringBuffer(u"(multiple selection)");
+    std::vector<const Type*> types = GetAcceptedTypes();
+    Object* object = _pd->GetObject(owner);
+    if (object == nullptr) {
+        if (types.empty() || types[0] == nullptr)
+            return StringBuffer(u"(none)");
+        // The default type's name: the object is made only when the user opens the row.
+        return StringBuffer(types[0]->GetDisplayName());
+    }
+    StringBuffer text;
+    object->GetDisplayName(text);
+    if (!types.empty())
+        nonDefault = types[0] == nullptr || &object->GetType() != types[0];
+    return text;
+}
+
+void ObjectItemFromPD::DrawValue(QPainter& painter, const Rect& cell, const Rect& insets, const QFont& normalFont,
+                                 const QFont& boldFont)
+{
+    bool nonDefault = false;
+    StringBuffer text = GetValueText(nonDefault);
+    painter.setFont(nonDefault ? boldFont : normalFont);
+    painter.setPen(GetGrid()->GetSysColor(SysColor::WindowText));
+    QRect r = cell.Inset(insets).ToQRect();
+    painter.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                     painter.fontMetrics().elidedText(QString::fromUtf16(text.GetText(), text.GetLength()),
+                                                      Qt::ElideRight, r.width()));
+}
+
+bool ObjectItemFromPD::CanExpand()
+{
+    if (ObjectItem::CanExpand())
+        return true;
+    // An empty property with a default type opens by making its object.
+    if (_selectedObjects.size() != 1 || _selectedObjects[0] != nullptr || GetOwnerObject() == nullptr)
+        return false;
+    std::vector<const Type*> types = GetAcceptedTypes();
+    return !types.empty() && types[0] != nullptr && types[0]->factory != nullptr;
+}
+
+bool ObjectItemFromPD::ExpandsByMaking()
+{
+    return !ObjectItem::CanExpand() && CanExpand();
+}
+
+void ObjectItemFromPD::BuildChildren(std::vector<std::unique_ptr<Item>>& children)
+{
+    if (_selectedObjects.size() == 1 && _selectedObjects[0] == nullptr) {
+        std::vector<const Type*> types = GetAcceptedTypes();
+        if (types.empty() || types[0] == nullptr)
+            return;
+        ChangeType(types[0]);
+        if (_selectedObjects[0] == nullptr)
+            return;
+    }
+    for (const auto& object : _selectedObjects)
+        if (object == nullptr)
+            return; // several owners, not all holding an object: nothing to show in common
+    ObjectItem::BuildChildren(children);
+}
+
+void ObjectItemFromPD::ChangeType(const Type* type)
+{
+    Object* owner = GetOwnerObject();
+    if (owner == nullptr)
+        return;
+    RefCountedPtr<Object> owned(owner, addRef);
+    RefCountedPtr<Object> current(_pd->GetObject(owner), addRef);
+    ObjectPropertyDescriptor* pd = _pd;
+    IActionList* history = GetRoot()->_actionList;
+    if (type == nullptr) {
+        if (current == nullptr)
+            return;
+        pd->SetObject(owner, nullptr);
+        if (history != nullptr)
+            history->AddSimple(
+                StringBuffer::Formatted(u"Clear %s", pd->GetName()).GetText(),
+                [owned, pd] { pd->SetObject(owned.Get(), nullptr); },
+                [owned, pd, current] { pd->SetObject(owned.Get(), current.Get()); });
+        return;
+    }
+    if (current != nullptr && &current->GetType() == type)
+        return;
+    if (type->factory == nullptr)
+        return;
+    RefCountedPtr<Object> created(type->factory(), adoptRef);
+    pd->SetObject(owner, created.Get());
+    // The owner's row attaches the new object when it can see this row; otherwise attach it here.
+    if (_selectedObjects.size() == 1 && _selectedObjects[0] == nullptr && pd->GetObject(owner) == created.Get())
+        AttachObject(0, created.Get());
+    if (history != nullptr)
+        history->AddSimple(
+            StringBuffer::Formatted(u"Change %s to %s", pd->GetName(), StringBuffer(type->GetTypeName())).GetText(),
+            [owned, pd, created] { pd->SetObject(owned.Get(), created.Get()); },
+            [owned, pd, current] { pd->SetObject(owned.Get(), current.Get()); });
+}
+
+} // namespace PG

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "DrawingLib/Event.h"
+#include "DrawingLib/Object.h"
+#include "DrawingLib/RefCountedPtr.h"
+#include "PG/PGExpandableItem.h"
+
+namespace Drawing {
+class Binding;
+class BindableObject;
+class ObjectPropertyDescriptor;
+class Type;
+} // namespace Drawing
+
+namespace PG {
+
+class ObjectItemFromPD;
+
+// The rows of one object or of several selected objects: category headings and, for one object, the
+// properties without a category. It listens to its objects and keeps its rows up to date. Several objects
+// show only the properties they all have (same category, same name), each read through its own descriptor.
+class ObjectItem : public GroupOrObjectItem {
+public:
+    // An entry may be null: a nested-object property that holds nothing.
+    ObjectItem(Item* parent, std::vector<Drawing::RefCountedPtr<Drawing::Object>> objects);
+    ~ObjectItem() override;
+
+    void BuildChildren(std::vector<std::unique_ptr<Item>>& children) override;
+    bool CanExpand() override;
+    ObjectItem* GetObjectItem() override { return this; }
+
+    // Collapses the row and drops the object at the index.
+    void DetachObject(size_t index);
+    // The entry must be empty; the row stays collapsed.
+    void AttachObject(size_t index, Drawing::Object* object);
+    // The nested-object row of the descriptor among the children and the groups' children, or null.
+    ObjectItemFromPD* FindObjectRow(const Drawing::PropertyDescriptor* descriptor);
+
+    const std::vector<Drawing::RefCountedPtr<Drawing::Object>>& GetObjects() const noexcept { return _selectedObjects; }
+    // For two or more objects: one descriptor per object for the property that the first object's descriptor
+    // names. Empty for one object.
+    const std::vector<Drawing::PropertyDescriptor*>* FindCommonDescriptors(const Drawing::PropertyDescriptor* pd) const;
+    // Whether the descriptor gets a row: shown for the first object, or a bound value property.
+    bool PassesDisplayTest(Drawing::PropertyDescriptor* descriptor) const;
+
+    std::vector<Drawing::RefCountedPtr<Drawing::Object>> _selectedObjects;
+    std::unordered_map<const Drawing::PropertyDescriptor*, std::vector<Drawing::PropertyDescriptor*>> _commonDescriptors;
+
+private:
+    void Subscribe(Drawing::Object* object);
+    void Unsubscribe(Drawing::Object* object);
+    void RefreshGrid();
+
+    static void OnPropertyChanging(void* context, Drawing::Object* sender, const Drawing::EventArgs& args);
+    static void OnPropertyChanged(void* context, Drawing::Object* sender, const Drawing::EventArgs& args);
+    static void OnPDInserting(void* context, Drawing::Object* sender, Drawing::PropertyDescriptor* const& pd);
+    static void OnPDInserted(void* context, Drawing::Object* sender, Drawing::PropertyDescriptor* const& pd);
+    static void OnBindingPropertyChanged(void* context, Drawing::Object* sender, const Drawing::EventArgs& args);
+    static void OnBindingInserted(void* context, Drawing::BindableObject* sender, Drawing::Binding* const& binding);
+    static void OnBindingRemoving(void* context, Drawing::BindableObject* sender, Drawing::Binding* const& binding);
+};
+
+// The row of a property whose value is another object (a binding's converter ...): the nested object's own
+// properties appear below it. Painting never changes the drawing: an empty property that has a default type
+// shows that type's name, and the object is made, as one recorded step, when the user opens the row.
+class ObjectItemFromPD : public ObjectItem {
+public:
+    ObjectItemFromPD(ExpandableItem* parent, Drawing::ObjectPropertyDescriptor* descriptor);
+
+    void DrawValue(QPainter& painter, const Rect& cell, const Rect& insets, const QFont& normalFont,
+                   const QFont& boldFont) override;
+    Drawing::StringBuffer GetTitle() override;
+    Drawing::StringBuffer GetDescription() override;
+    Drawing::StringBuffer GetName() override;
+    void BuildChildren(std::vector<std::unique_ptr<Item>>& children) override;
+    bool CanExpand() override;
+    bool ExpandsByMaking() override;
+
+    // The types offered for the property; the first is the default and may be null (no object). Empty for
+    // several owners.
+    std::vector<const Drawing::Type*> GetAcceptedTypes();
+    // The value cell's text and whether it differs from the default.
+    Drawing::StringBuffer GetValueText(bool& nonDefault);
+    // Stores a new object of the type (null: none) in the owner's property, recorded as one step; nothing when
+    // the property holds an object of that type already.
+    void ChangeType(const Drawing::Type* type);
+
+    // The owner's object when the owner row holds exactly one, else null.
+    Drawing::Object* GetOwnerObject();
+
+    Drawing::ObjectPropertyDescriptor* _pd;
+};
+
+} // namespace PG

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "PG/PGObjectItem.h"
+
+class IActionList;
+class IEditorProject;
+
+namespace Drawing::Windows {
+class IEditorKEPClientApplication;
+}
+
+namespace PG {
+
+class PropertyGrid;
+
+// The row of the objects the grid shows; never drawn itself. It carries what every row needs for its edits.
+class RootItem : public ObjectItem {
+public:
+    RootItem(std::vector<Drawing::RefCountedPtr<Drawing::Object>> objects,
+             Drawing::Windows::IEditorKEPClientApplication* application, IEditorProject* project,
+             IActionList* actionList, void* ownerWindow, PropertyGrid* propertyGrid);
+
+    void DrawValue(QPainter&, const Rect&, const Rect&, const QFont&, const QFont&) override {}
+    Drawing::StringBuffer GetTitle() override { return {}; }
+    Drawing::StringBuffer GetDescription() override { return {}; }
+    Drawing::StringBuffer GetName() override { return {}; }
+
+    Drawing::Windows::IEditorKEPClientApplication* _application;
+    IEditorProject* _project;
+    // Null: edits are applied without being recorded.
+    IActionList* _actionList;
+    void* _ownerWindow;
+    PropertyGrid* _propertyGrid;
+};
+
+} // namespace PG

@@ -1,0 +1,295 @@
+#include "PG/PGValueItem.h"
+
+#include <QPainter>
+
+#include "DrawingLib/Assert.h"
+#include "DrawingLib/Bindings/BindableObject.h"
+#include "DrawingLib/Bindings/Binding.h"
+#include "DrawingLib/Bindings/FrameBinding.h"
+#include "DrawingLib/PropertyDescriptors/MissingValuePropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
+#include "PG/PGObjectItem.h"
+#include "PG/PGRootItem.h"
+#include "PG/PropertyGrid.h"
+#include "UndoRedo.h"
+
+DRAWING_ASSERT_SOURCE(u"Apps\\Windows\\GraphicEditor\\PG\\PGValueItem.cpp");
+
+using namespace Drawing;
+
+namespace PG {
+
+namespace {
+
+// The objects with their descriptors, held for as long as an undo action needs them.
+struct Targets {
+    std::vector<RefCountedPtr<Object>> objects;
+    std::vector<ValuePropertyDescriptor*> descriptors;
+};
+
+} // namespace
+
+ValueItem::ValueItem(ExpandableItem* parent, ValuePropertyDescriptor* descriptor) : Item(parent), _pd(descriptor)
+{
+    ObjectItem* owner = GetOwner();
+    if (owner->_commonDescriptors.empty()) {
+        _descriptors.assign(owner->_selectedObjects.size(), descriptor);
+        return;
+    }
+    const std::vector<PropertyDescriptor*>* list = owner->FindCommonDescriptors(descriptor);
+    DRAWING_ASSERT(list != nullptr && list->size() == owner->_selectedObjects.size(),
+                   u"invalid unordered_map<K, T> key");
+    for (PropertyDescriptor* pd : *list)
+        _descriptors.push_back(pd->AsValuePD());
+}
+
+ObjectItem* ValueItem::GetOwner()
+{
+    return static_cast<GroupOrObjectItem*>(_parentItem)->GetObjectItem();
+}
+
+const std::vector<RefCountedPtr<Object>>& ValueItem::GetObjects()
+{
+    return GetOwner()->_selectedObjects;
+}
+
+bool ValueItem::IsMissingProperty() const
+{
+    return dynamic_cast<const MissingValuePropertyDescriptor*>(_pd) != nullptr;
+}
+
+bool ValueItem::CanBind()
+{
+    for (const auto& object : GetObjects())
+        if (dynamic_cast<BindableObject*>(object.Get()) == nullptr)
+            return false;
+    return true;
+}
+
+bool ValueItem::IsBound()
+{
+    const auto& objects = GetObjects();
+    for (size_t i = 0; i < objects.size(); ++i)
+        if (auto* bindable = dynamic_cast<BindableObject*>(objects[i].Get()))
+            if (bindable->FindBinding(_descriptors[i]->GetName().View()) != nullptr)
+                return true;
+    return false;
+}
+
+int32_t ValueItem::HitTest(int32_t x, int32_t y, const Rect& rowRect, int32_t nameLeft, int32_t valueLeft,
+                           Rect* zoneRect, CursorKind* cursor)
+{
+    Rect zone;
+    int32_t code = Item::HitTest(x, y, rowRect, nameLeft, valueLeft, &zone, cursor);
+    if (code == ZoneValue && CanBind()) {
+        PropertyGrid* grid = GetGrid();
+        const bool secondLine = y >= rowRect.top + grid->_rowHeight;
+        if (secondLine || (!grid->_readOnly && GetBindButtonRect(zone).Contains(x, y))) {
+            code = ZoneBinding;
+            if (cursor != nullptr)
+                *cursor = IsReadOnly() ? CursorKind::Arrow : CursorKind::Hand;
+        }
+    }
+    if (zoneRect != nullptr)
+        *zoneRect = zone;
+    return code;
+}
+
+int32_t ValueItem::HitTestDialogValue(int32_t x, int32_t y, const Rect& rowRect, int32_t nameLeft, int32_t valueLeft,
+                                      Rect* zoneRect, CursorKind* cursor)
+{
+    const int32_t zone = ValueItem::HitTest(x, y, rowRect, nameLeft, valueLeft, zoneRect, cursor);
+    if (zone == ZoneValue && cursor != nullptr)
+        *cursor = IsReadOnly() ? CursorKind::Arrow : CursorKind::Hand;
+    return zone;
+}
+
+int32_t ValueItem::GetHeight()
+{
+    int32_t rowHeight = GetGrid()->_rowHeight;
+    return CanBind() && IsBound() ? 2 * rowHeight : rowHeight;
+}
+
+Rect ValueItem::GetBindButtonRect(const Rect& cell)
+{
+    PropertyGrid* grid = GetGrid();
+    return {cell.right - 2 * grid->_bindPadding - grid->_bindTextWidth, cell.top, cell.right,
+            cell.top + grid->_rowHeight - 1};
+}
+
+void ValueItem::DrawValue(QPainter& painter, const Rect& cell, const Rect& insets, const QFont& normalFont,
+                          const QFont& boldFont)
+{
+    PropertyGrid* grid = GetGrid();
+    Rect line{cell.left, cell.top, cell.right, cell.top + grid->_rowHeight};
+    const bool selected = grid->_selectedItem == this;
+    const bool hot = grid->_hotItem == this;
+    if (CanBind()) {
+        if ((selected || hot) && !IsReadOnly()) {
+            Rect button = GetBindButtonRect(cell);
+            painter.fillRect(button.ToQRect(), grid->GetSysColor(SysColor::BtnFace));
+            painter.setPen(grid->GetSysColor(SysColor::BtnShadow));
+            painter.drawRect(button.ToQRect().adjusted(0, 0, -1, -1));
+            painter.setFont(normalFont);
+            painter.setPen(QColor(0, 128, 0));
+            painter.drawText(QRect(button.left + grid->_bindPadding, button.top, button.Width(), button.Height()),
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, QStringLiteral("Bind"));
+            line.right = button.left;
+        }
+        if (IsBound()) {
+            Rect second = Rect{cell.left, cell.top + grid->_rowHeight, cell.right, cell.bottom}.Inset(insets);
+            painter.setFont(boldFont);
+            const auto& objects = GetObjects();
+            if (objects.size() == 1) {
+                auto* bindable = static_cast<BindableObject*>(objects[0].Get());
+                Binding* binding = bindable->FindBinding(_descriptors[0]->GetName().View());
+                StringBuffer name;
+                binding->GetDisplayName(name);
+                const bool good = dynamic_cast<FrameBinding*>(binding) != nullptr || binding->IsActive();
+                painter.setPen(good ? QColor(0, 128, 0) : QColor(255, 0, 0));
+                painter.drawText(second.ToQRect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, ToQString(name));
+            } else {
+                painter.setPen(grid->GetSysColor(SysColor::GrayText));
+                painter.drawText(second.ToQRect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                                 QStringLiteral("(multiple selection)"));
+            }
+        }
+    }
+    DrawValueText(painter, line, line.Inset(insets), selected, hot, normalFont, boldFont);
+}
+
+bool ValueItem::AnyNonDefault()
+{
+    const auto& objects = GetObjects();
+    for (size_t i = 0; i < objects.size(); ++i)
+        if (!_descriptors[i]->HasDefaultValue() || _descriptors[i]->IsNonDefault(objects[i].Get()))
+            return true;
+    return false;
+}
+
+StringBuffer ValueItem::GetShownText(bool& bold)
+{
+    bold = AnyNonDefault();
+    const auto& objects = GetObjects();
+    StringBuffer first;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        StringBuffer text;
+        _descriptors[i]->GetValueText(objects[i].Get(), text);
+        if (i == 0)
+            first = std::move(text);
+        else if (!(text == first))
+            return StringBuffer(u"...");
+    }
+    if (_pd->IsSecret() && !first.IsEmpty())
+        return StringBuffer(SecretMask);
+    return first;
+}
+
+bool ValueItem::AllValuesAre(std::u16string_view text)
+{
+    const auto& objects = GetObjects();
+    for (size_t i = 0; i < objects.size(); ++i) {
+        StringBuffer value;
+        _descriptors[i]->GetValueText(objects[i].Get(), value);
+        if (value.View() != text)
+            return false;
+    }
+    return true;
+}
+
+void ValueItem::DrawValueText(QPainter& painter, const Rect&, const Rect& textRect, bool, bool,
+                              const QFont& normalFont, const QFont& boldFont)
+{
+    bool bold = false;
+    StringBuffer text = GetShownText(bold);
+    painter.setFont(bold ? boldFont : normalFont);
+    painter.setPen(GetGrid()->GetSysColor(IsReadOnly() ? SysColor::GrayText : SysColor::WindowText));
+    QRect r = textRect.ToQRect();
+    painter.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                     painter.fontMetrics().elidedText(ToQString(text), Qt::ElideRight, r.width()));
+}
+
+StringBuffer ValueItem::GetTitle()
+{
+    return StringBuffer::Formatted(u"%s (%s)", _pd->GetName(), _pd->GetDataTypeName());
+}
+
+StringBuffer ValueItem::GetDescription()
+{
+    return StringBuffer(_pd->GetHelpText() != nullptr ? _pd->GetHelpText() : u"");
+}
+
+StringBuffer ValueItem::GetName()
+{
+    const auto& objects = GetObjects();
+    if (!objects.empty() && !_pd->IsBrowsable(objects[0].Get()))
+        return StringBuffer::Formatted(u"%s (deprecated)", _pd->GetName());
+    return _pd->GetName();
+}
+
+bool ValueItem::CanDelete()
+{
+    return _pd->HasDefaultValue();
+}
+
+void ValueItem::Delete()
+{
+    Targets targets{GetObjects(), _descriptors};
+    std::vector<StringBuffer> old;
+    for (size_t i = 0; i < targets.objects.size(); ++i) {
+        old.emplace_back();
+        targets.descriptors[i]->GetValueText(targets.objects[i].Get(), old.back());
+    }
+    auto apply = [targets, old](UndoOrRedo direction) {
+        for (size_t i = 0; i < targets.objects.size(); ++i) {
+            if (direction == UndoOrRedo::Redo)
+                targets.descriptors[i]->ResetToDefault(targets.objects[i].Get());
+            else
+                targets.descriptors[i]->SetValueFromText(targets.objects[i].Get(), old[i].View());
+        }
+    };
+    // The reset is one step of the history, so that a slip of the Delete key can be undone.
+    if (IActionList* history = GetRoot()->_actionList)
+        history->DoAndAddSimple2(StringBuffer::Formatted(u"Reset %s.", _pd->GetName()).GetText(), apply);
+    else
+        apply(UndoOrRedo::Redo);
+}
+
+bool ValueItem::IsReadOnly()
+{
+    return GetGrid()->_readOnly || IsMissingProperty() || _parentItem->IsReadOnly();
+}
+
+bool ValueItem::CommitText(const StringBuffer& text, StringBuffer& errorText)
+{
+    Targets targets{GetObjects(), _descriptors};
+    std::vector<StringBuffer> old;
+    for (size_t i = 0; i < targets.objects.size(); ++i) {
+        old.emplace_back();
+        targets.descriptors[i]->GetValueText(targets.objects[i].Get(), old.back());
+    }
+    for (size_t i = 0; i < targets.objects.size(); ++i) {
+        if (targets.descriptors[i]->SetValueFromText(targets.objects[i].Get(), text.View()))
+            continue;
+        // One refusal leaves every object as it was.
+        for (size_t j = 0; j < i; ++j)
+            targets.descriptors[j]->SetValueFromText(targets.objects[j].Get(), old[j].View());
+        errorText.Format(u"\"%s\" is not a valid value for the \"%s\" property.",
+                         _pd->IsSecret() ? StringBuffer(SecretMask) : text, _pd->GetName());
+        return false;
+    }
+    IActionList* history = GetRoot()->_actionList;
+    if (history == nullptr)
+        return true;
+    // A secret's value never shows in the history.
+    StringBuffer name = StringBuffer::Formatted(u"Set %s to %s.", _pd->GetName(),
+                                                _pd->IsSecret() ? StringBuffer(SecretMask) : text);
+    history->AddSimple2(name.GetText(), [targets, text, old](UndoOrRedo direction) {
+        for (size_t i = 0; i < targets.objects.size(); ++i)
+            targets.descriptors[i]->SetValueFromText(targets.objects[i].Get(),
+                                                     direction == UndoOrRedo::Redo ? text.View() : old[i].View());
+    });
+    return true;
+}
+
+} // namespace PG

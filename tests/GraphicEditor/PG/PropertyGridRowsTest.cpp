@@ -1,0 +1,396 @@
+#include "PropertyGridFixture.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "DrawingLib/Colors/ColorTable.h"
+#include "EditActions/SetColorPropertyEA.h"
+#include "EditActions/SetPropertyEA.h"
+#include "EditorProject.h"
+#include "PG/PGCollectionItem.h"
+#include "PG/PGColorItem.h"
+#include "PG/PGPathItem.h"
+#include "support/RecordingHost.h"
+
+using namespace Drawing;
+using namespace PGTest;
+
+namespace {
+
+// Mends -------------------------------------------------------------------------------------------------
+
+TEST_F(PropertyGridTest, EachObjectIsWrittenThroughItsOwnDescriptor)
+{
+    auto a = MakeGadget();
+    auto b = MakeGadget();
+    a->caption = std::make_unique<OwnTextPD>();
+    b->caption = std::make_unique<OwnTextPD>();
+    Show(Objects({a.Get(), b.Get()}));
+    EXPECT_EQ(TopRowNames().front(), "EXPORTED");
+    PressValue("Caption");
+    ASSERT_NE(Edit(), nullptr);
+    Type(QStringLiteral("both"));
+    EXPECT_EQ(Utf8(a->caption->value), "both");
+    EXPECT_EQ(Utf8(b->caption->value), "both");
+    history->Undo();
+    EXPECT_EQ(Utf8(a->caption->value) + Utf8(b->caption->value), "");
+}
+
+TEST_F(PropertyGridTest, ACommitOneObjectRefusesLeavesAllAsTheyWere)
+{
+    auto a = MakeGadget();
+    auto b = MakeGadget();
+    a->caption = std::make_unique<OwnTextPD>();
+    b->caption = std::make_unique<OwnTextPD>();
+    a->caption->value = u"a";
+    b->caption->value = u"b";
+    b->caption->refuse = true;
+    Show(Objects({a.Get(), b.Get()}));
+    auto* row = RowAs<PG::ValueItem>("Caption");
+    ASSERT_NE(row, nullptr);
+    StringBuffer error;
+    EXPECT_FALSE(row->CommitText(StringBuffer(u"new"), error));
+    EXPECT_EQ(Utf8(a->caption->value), "a");
+    EXPECT_EQ(Utf8(b->caption->value), "b");
+    EXPECT_TRUE(history->IsEmpty());
+    EXPECT_EQ(Utf8(error), "\"new\" is not a valid value for the \"Caption\" property.");
+}
+
+TEST_F(PropertyGridTest, ChangeFromElsewhereClosesTheEditor)
+{
+    auto a = MakeGadget();
+    Show(Objects({a.Get()}));
+    PressValue("Name");
+    ASSERT_NE(Edit(), nullptr);
+    Edit()->setText(QStringLiteral("typing"));
+    static_cast<PG::ValueItem*>(Row("Name"))->_pd->SetValueFromText(a.Get(), u"other");
+    EXPECT_EQ(grid->GetInplace(), nullptr);
+}
+
+TEST_F(PropertyGridTest, ReadOnlyGridOpensNoEditorAndIgnoresDelete)
+{
+    auto a = MakeGadget();
+    a->size = 3;
+    Show(Objects({a.Get()}));
+    grid->SetReadOnly(true);
+    PressValue("Size");
+    EXPECT_EQ(grid->GetInplace(), nullptr);
+    grid->OnAreaKey(Qt::Key_Delete);
+    EXPECT_EQ(a->size, 3);
+}
+
+// Collections -------------------------------------------------------------------------------------------
+
+TEST_F(PropertyGridTest, CollectionRowsCountTheirEntries)
+{
+    auto a = MakeGadget();
+    auto b = MakeGadget();
+    Show(Objects({a.Get()}));
+    auto* items = RowAs<PG::ObjectCollectionItem>("Items");
+    ASSERT_NE(items, nullptr);
+    EXPECT_EQ(Utf8(items->GetCountText()), "(empty)");
+    EXPECT_FALSE(items->CanExpand());
+    items->AddObject();
+    items = RowAs<PG::ObjectCollectionItem>("Items");
+    EXPECT_EQ(Utf8(items->GetCountText()), "(one entry)");
+    EXPECT_TRUE(items->_expanded);
+    EXPECT_NE(Row("Items[0]"), nullptr);
+    items->AddObject();
+    items->AddObject();
+    items = RowAs<PG::ObjectCollectionItem>("Items");
+    EXPECT_EQ(Utf8(items->GetCountText()), "(3 entries)");
+    EXPECT_EQ(Utf8(history->Last()->GetDisplayName()), "Add PgLeaf to Items.");
+
+    Show(Objects({a.Get(), b.Get()}));
+    items = RowAs<PG::ObjectCollectionItem>("Items");
+    ASSERT_NE(items, nullptr);
+    EXPECT_EQ(Utf8(items->GetCountText()), "(multiple selection)");
+    EXPECT_FALSE(items->CanExpand());
+}
+
+TEST_F(PropertyGridTest, ObjectEntriesAreAddedInsertedAndRemovedWithAndWithoutHistory)
+{
+    for (bool withHistory : {true, false}) {
+        auto a = MakeGadget();
+        for (int i = 0; i < 3; ++i)
+            a->items.emplace_back(new Leaf(), adoptRef);
+        a->items[1]->size = 42;
+        MakeGrid(withHistory);
+        Show(Objects({a.Get()}));
+        auto* items = RowAs<PG::ObjectCollectionItem>("Items");
+        ASSERT_NE(items, nullptr);
+        Leaf* first = a->items[0].Get();
+
+        items->InsertObject(1);
+        ASSERT_EQ(a->items.size(), 4u);
+        // With a history the new entry goes after the clicked one, without it before.
+        EXPECT_EQ(a->items[withHistory ? 1 : 2]->size, 42) << withHistory;
+
+        items = RowAs<PG::ObjectCollectionItem>("Items");
+        items->RemoveObject(0);
+        EXPECT_EQ(a->items.size(), 3u);
+        if (withHistory) {
+            EXPECT_EQ(Utf8(history->Last()->GetDisplayName()), "Remove Leaf");
+            history->Undo();
+            ASSERT_EQ(a->items.size(), 4u);
+            EXPECT_EQ(a->items[0].Get(), first);
+            history->Undo();
+            EXPECT_EQ(a->items.size(), 3u);
+        }
+        grid.Reset();
+    }
+}
+
+TEST_F(PropertyGridTest, UndoingAnAddRemovesTheLastEntryAndRedoAppendsItAgain)
+{
+    auto a = MakeGadget();
+    Show(Objects({a.Get()}));
+    RowAs<PG::ObjectCollectionItem>("Items")->AddObject();
+    Leaf* added = a->items[0].Get();
+    a->items.emplace_back(new Leaf(), adoptRef); // another entry appended behind the grid's back
+    history->Undo();
+    ASSERT_EQ(a->items.size(), 1u);
+    EXPECT_EQ(a->items[0].Get(), added);
+    history->Redo();
+    ASSERT_EQ(a->items.size(), 2u);
+}
+
+TEST_F(PropertyGridTest, PathEntriesAreAddedSetAndRemovedThroughTheFileDialog)
+{
+    TestSupport::RecordingHost host;
+    QTemporaryDir dir;
+    const std::u16string chosen = (dir.path() + QStringLiteral("/pic.png")).toStdU16String();
+    QFile(QString::fromStdU16String(chosen)).open(QIODevice::WriteOnly);
+    auto a = MakeGadget();
+    Show(Objects({a.Get()}));
+    auto* files = RowAs<PG::ValueCollectionItem>("Files");
+    ASSERT_NE(files, nullptr);
+
+    scripted.AnswerFileDialog(std::nullopt);
+    files->AddPath();
+    EXPECT_TRUE(a->files.empty());
+    EXPECT_TRUE(history->IsEmpty());
+
+    scripted.AnswerFileDialog(chosen);
+    RowAs<PG::ValueCollectionItem>("Files")->AddPath();
+    ASSERT_EQ(a->files.size(), 1u);
+    EXPECT_EQ(Utf8(history->Last()->GetDisplayName()), "Add pic.png to Files.");
+    auto* entry = RowAs<PG::PathCollectionChildItem>("Files[0]");
+    ASSERT_NE(entry, nullptr);
+
+    scripted.AnswerFileDialog(chosen);
+    RowAs<PG::ValueCollectionItem>("Files")->InsertPath(0);
+    ASSERT_EQ(a->files.size(), 2u);
+    a->files[1] = u"";
+    a->OnPropertyChanged({GadgetPD(u"Files"), -1, -1});
+    EXPECT_EQ(Utf8(RowAs<PG::PathCollectionChildItem>("Files[1]")->GetPathText()), "(not set)");
+
+    RowAs<PG::ValueCollectionItem>("Files")->RemovePath(1);
+    EXPECT_EQ(a->files.size(), 1u);
+    EXPECT_EQ(Utf8(history->Last()->GetDisplayName()), "Remove Files[1]");
+    history->Undo();
+    EXPECT_EQ(a->files.size(), 2u);
+}
+
+// Paths -------------------------------------------------------------------------------------------------
+
+class PathRowTest : public PropertyGridTest {
+protected:
+    PathRowTest()
+    {
+        project = MakeEditorProject(&appHost, history.Get());
+        grid = PG::CreatePropertyGrid(&appHost, project.Get(), history.Get(), QRect(0, 0, 400, 900), host.get(),
+                                      nullptr, dialogs);
+    }
+    ~PathRowTest() override { grid.Reset(); }
+
+    TestSupport::RecordingHost appHost;
+    RefCountedPtr<EditorProject> project;
+};
+
+TEST_F(PathRowTest, PathsShowRelativeToTheSavedDrawing)
+{
+    QTemporaryDir dir;
+    const StringBuffer folder = StringBuffer::FromUtf8(QDir::toNativeSeparators(dir.path()).toStdString());
+    auto a = MakeGadget();
+    a->file = StringBuffer::Formatted(u"%s/img/a.png", folder);
+    Show(Objects({a.Get()}));
+    auto* row = RowAs<PG::PathItem>("File");
+    ASSERT_NE(row, nullptr);
+    bool red = true;
+    // Unsaved: as stored.
+    EXPECT_EQ(row->GetPathText(red), a->file);
+    EXPECT_FALSE(red);
+
+    ASSERT_EQ(project->Save(StringBuffer::Formatted(u"%s/d.dorv", folder), false, IEditorProject::AskNever, {}, nullptr), 0);
+    struct Case {
+        const char* label;
+        StringBuffer stored;
+        const char* shown;
+        bool red;
+    } cases[] = {
+        {"below the drawing", StringBuffer::Formatted(u"%s/img/a.png", folder), ".\\img\\a.png", false},
+        {"other drive", StringBuffer(u"Q:\\pics\\b.png"), "Q:\\pics\\b.png", false},
+        {"relative in the model", StringBuffer(u"..\\c.png"), "..\\c.png", true},
+        {"empty", StringBuffer(), "(not set)", false},
+    };
+    for (const Case& c : cases) {
+        a->file = c.stored;
+        EXPECT_EQ(Utf8(row->GetPathText(red)), c.shown) << c.label;
+        EXPECT_EQ(red, c.red) << c.label;
+    }
+}
+
+TEST_F(PathRowTest, PickingAFileIsOneChangePathStepRestoringEachObject)
+{
+    QTemporaryDir dir;
+    const QString chosen = dir.path() + QStringLiteral("/new.png");
+    QFile(chosen).open(QIODevice::WriteOnly);
+    auto a = MakeGadget();
+    auto b = MakeGadget();
+    a->file = u"Q:\\a.png";
+    b->file = u"Q:\\b.png";
+    Show(Objects({a.Get(), b.Get()}));
+    bool red = false;
+    EXPECT_EQ(Utf8(RowAs<PG::PathItem>("File")->GetPathText(red)), "(multiple selection)");
+    scripted.AnswerFileDialog(std::nullopt);
+    PressValue("File");
+    EXPECT_TRUE(history->IsEmpty());
+    scripted.AnswerFileDialog(chosen.toStdU16String());
+    PressValue("File");
+    ASSERT_EQ(history->GetCurrentIndex(), 1u);
+    EXPECT_EQ(Utf8(history->Last()->GetDisplayName()), "Change Path");
+    EXPECT_EQ(a->file, b->file);
+    history->Undo();
+    EXPECT_EQ(Utf8(a->file), "Q:\\a.png");
+    EXPECT_EQ(Utf8(b->file), "Q:\\b.png");
+}
+
+TEST(SetPropertyActionTest, UndoRestoresEachTargetsOwnValueAndRedoTheOneNewValue)
+{
+    auto a = MakeGadget();
+    auto b = MakeGadget();
+    a->fill = 3;
+    b->fill = 4;
+    using PD = TypedValuePropertyDescriptor<ColorPDTraits>;
+    auto* fill = static_cast<PD*>(GadgetPD(u"Fill"));
+    std::vector<SetColorPropertyEditAction::Target> targets = {{a.Get(), fill}, {b.Get(), fill}};
+    SetColorPropertyEditAction action(u"Change Fill color.", targets, ColorId(7));
+    EXPECT_TRUE(targets.empty());
+    action.Redo();
+    EXPECT_EQ(a->fill + b->fill, 14);
+    action.Undo();
+    EXPECT_EQ(a->fill, 3);
+    EXPECT_EQ(b->fill, 4);
+}
+
+// Colours -----------------------------------------------------------------------------------------------
+
+TEST(ColorItemTest, TextIsBlackFromLuminance151)
+{
+    struct Case {
+        uint32_t argb;
+        QColor text;
+    } cases[] = {
+        // R 5, G 255: 0.587 * 255 + 0.299 * 5 = 151.18, truncated 151.
+        {0xFF05FF00u, QColor(0, 0, 0)},
+        // R 4, G 255: 150.88.
+        {0xFF04FF00u, QColor(255, 255, 255)},
+        {0xFFFFFFFFu, QColor(0, 0, 0)},
+        {0xFF000000u, QColor(255, 255, 255)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PG::ColorItem::GetTextColor(c.argb), c.text) << std::hex << c.argb;
+}
+
+class ColorRowTest : public PathRowTest {
+protected:
+    ColorRowTest()
+    {
+        grid.Reset();
+        dialogs.createColorDialog = [this](Drawing::Windows::IEditorKEPClientApplication*, IEditorProject*,
+                                           ColorId& colorId) -> std::unique_ptr<PG::IColorDialog> {
+            struct Dialog : PG::IColorDialog {
+                Dialog(ColorId& id, ColorRowTest& test) : id(id), test(test) {}
+                int32_t ShowModal(void*) override
+                {
+                    test.openedOn.push_back(id);
+                    if (test.answer < 0)
+                        return 2;
+                    id = static_cast<ColorId>(test.answer);
+                    return 1;
+                }
+                ColorId& id;
+                ColorRowTest& test;
+            };
+            return std::make_unique<Dialog>(colorId, *this);
+        };
+        grid = PG::CreatePropertyGrid(&appHost, project.Get(), history.Get(), QRect(0, 0, 400, 900), host.get(),
+                                      nullptr, dialogs);
+    }
+
+    std::vector<ColorId> openedOn;
+    int answer = -1;
+};
+
+TEST_F(ColorRowTest, ChoosingAColourIsOneStepAndUndoRestoresEachObject)
+{
+    auto a = MakeGadget();
+    auto b = MakeGadget();
+    a->fill = 2;
+    b->fill = 3;
+    Show(Objects({a.Get(), b.Get()}));
+    auto* row = RowAs<PG::ColorItem>("Fill");
+    ASSERT_NE(row, nullptr);
+    ColorId common = 0;
+    EXPECT_FALSE(row->GetCommonColor(common));
+
+    answer = -1; // cancelled
+    PressValue("Fill");
+    answer = 0; // the colour it opened on
+    PressValue("Fill");
+    EXPECT_TRUE(history->IsEmpty());
+    EXPECT_EQ(openedOn, (std::vector<ColorId>{0, 0}));
+
+    answer = 5;
+    PressValue("Fill");
+    ASSERT_EQ(history->GetCurrentIndex(), 1u);
+    EXPECT_EQ(Utf8(history->Last()->GetDisplayName()), "Change Fill color.");
+    EXPECT_EQ(a->fill + b->fill, 10);
+    history->Undo();
+    EXPECT_EQ(a->fill, 2);
+    EXPECT_EQ(b->fill, 3);
+}
+
+TEST_F(ColorRowTest, ThemeChangesRestartTheRepaintTimer)
+{
+    auto a = MakeGadget();
+    Show(Objects({a.Get()}));
+    ASSERT_NE(RowAs<PG::ColorItem>("Fill"), nullptr);
+    grid->_refreshTimer.stop();
+    RaiseEvent<SelectedThemeChangedEvent>(static_cast<IDrawingApplication*>(&appHost), nullptr, 1u);
+    EXPECT_TRUE(grid->_refreshTimer.isActive());
+}
+
+TEST_F(ColorRowTest, AnUnknownIdDrawsTheMissingColour)
+{
+    ASSERT_NE(project->GetColorTable(), nullptr);
+    EXPECT_EQ(project->GetColorTable()->GetArgb(ColorId(999)), 0xFF800080u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PathRowTest, TheProjectWindowsGridLivesInItsParent)
+{
+    QWidget pane;
+    RefCountedPtr<PG::IPropertyGrid> made =
+        PG::CreateProjectPropertyGrid(appHost, project.Get(), history.Get(), QRect(0, 20, 200, 500), &pane, nullptr);
+    ASSERT_NE(made->GetHWnd(), nullptr);
+    EXPECT_EQ(made->GetHWnd()->parentWidget(), &pane);
+    EXPECT_EQ(made->GetHWnd()->geometry(), QRect(0, 20, 200, 500));
+    EXPECT_TRUE(made->Commit());
+}
+
+} // namespace

@@ -1,0 +1,409 @@
+#include "PropertyGridFixture.h"
+
+#include "DrawingLib/PropertyDescriptors/MissingValuePropertyDescriptor.h"
+#include "PG/PGCollectionItem.h"
+
+using namespace Drawing;
+using namespace PGTest;
+
+namespace {
+
+TEST_F(PropertyGridTest, LayoutFollowsTheTextHeightAndDpi)
+{
+    MakeGrid();
+    ASSERT_EQ(grid->_dpiX, 96);
+    EXPECT_EQ(grid->_rowHeight, 16);
+    EXPECT_EQ(grid->GetNameCellLeft(0), 16);
+    EXPECT_EQ(grid->GetNameCellLeft(2), 36);
+    EXPECT_EQ(grid->GetValueColumnLeft(), 136);
+    auto gadget = MakeGadget();
+    Show(Objects({gadget.Get()}));
+    EXPECT_EQ(grid->GetRootItem()->_childItems[0]->GetHeight(), 24);
+    // The splitter band is 133 <= x < 139.
+    EXPECT_EQ(grid->GetCursorAt(132, 300), PG::CursorKind::Arrow);
+    EXPECT_EQ(grid->GetCursorAt(133, 300), PG::CursorKind::SizeWE);
+    EXPECT_EQ(grid->GetCursorAt(138, 300), PG::CursorKind::SizeWE);
+    EXPECT_EQ(grid->GetCursorAt(139, 300), PG::CursorKind::Arrow);
+}
+
+TEST_F(PropertyGridTest, DraggingTheSplitterStopsAtTwentyAndReportsDips)
+{
+    auto gadget = MakeGadget();
+    Show(Objects({gadget.Get()}));
+    std::vector<float> widths;
+    auto handler = [](void* context, PG::IPropertyGrid*, const float& width) {
+        static_cast<std::vector<float>*>(context)->push_back(width);
+    };
+    SubscribeEvent<PG::IPropertyGrid::NameColumnResizedEvent>(grid->GetEventSource(), handler, &widths);
+    grid->OnAreaPress(1, 135, 5);
+    grid->OnAreaMove(100, 5);
+    grid->OnAreaMove(-50, 5);
+    grid->OnAreaRelease();
+    UnsubscribeEvent<PG::IPropertyGrid::NameColumnResizedEvent>(grid->GetEventSource(), handler, &widths);
+    EXPECT_EQ(widths, (std::vector<float>{84.0f, 20.0f}));
+    EXPECT_EQ(grid->_nameColumnWidth, 20);
+    grid->SetNameColumnWidth(140.0f);
+    EXPECT_EQ(grid->_nameColumnWidth, 140);
+}
+
+TEST_F(PropertyGridTest, CategoriesComeExportedCommonThenOrdinalThenUncategorised)
+{
+    auto a = MakeGadget();
+    auto b = MakeGadget();
+    auto widget = MakeWidget();
+    struct Case {
+        const char* label;
+        std::vector<RefCountedPtr<Object>> objects;
+        std::vector<std::string> top;
+    } cases[] = {
+        {"one object", Objects({a.Get()}), {"COMMON", "LAYOUT", "MISC", "lower", "Note"}},
+        // Several objects: the same ordinal order, no uncategorised rows.
+        {"two of a class", Objects({a.Get(), b.Get()}), {"COMMON", "LAYOUT", "MISC", "lower"}},
+        // "Size" is in another category on the widget, so "LAYOUT" has nothing in common.
+        {"two classes", Objects({a.Get(), widget.Get()}), {"COMMON"}},
+    };
+    for (const Case& c : cases) {
+        Show(c.objects);
+        EXPECT_EQ(TopRowNames(), c.top) << c.label;
+    }
+    Show(Objects({a.Get(), widget.Get()}));
+    auto* common = dynamic_cast<PG::GroupItem*>(grid->GetRootItem()->_childItems[0].get());
+    ASSERT_NE(common, nullptr);
+    // The first object's descriptor order.
+    EXPECT_EQ(RowNames(common), (std::vector<std::string>{"Name", "Visible"}));
+}
+
+TEST_F(PropertyGridTest, TopBoxNamesTheTypeOrTheMultipleSelection)
+{
+    auto a = MakeGadget();
+    auto b = MakeGadget();
+    MakeGrid();
+    auto* top = grid->GetHWnd()->findChild<QLineEdit*>(QStringLiteral("pg.top"));
+    ASSERT_NE(top, nullptr);
+    grid->SetObject(a.Get());
+    EXPECT_EQ(top->text(), QStringLiteral("PgGadget"));
+    grid->SetObjects(Objects({a.Get(), b.Get()}));
+    EXPECT_EQ(top->text(), QStringLiteral("Multiple Selection - Common Properties"));
+    grid->SetObjects({});
+    EXPECT_EQ(top->text(), QString());
+    EXPECT_EQ(grid->GetRootItem(), nullptr);
+    EXPECT_EQ(Utf8(grid->_emptyText), "Nothing selected.");
+    EXPECT_NE(grid->GetHWnd()->findChild<QWidget*>(QStringLiteral("pg.area")), nullptr);
+}
+
+TEST_F(PropertyGridTest, SameObjectsKeepTheRowsButDropTheEdit)
+{
+    auto a = MakeGadget();
+    Show(Objects({a.Get()}));
+    PG::Item* nameRow = Row("Name");
+    PressValue("Name");
+    ASSERT_NE(Edit(), nullptr);
+    grid->SetObjects(Objects({a.Get()}));
+    EXPECT_EQ(Row("Name"), nameRow);
+    EXPECT_EQ(grid->GetInplace(), nullptr);
+}
+
+TEST_F(PropertyGridTest, DifferingValuesShowDotsAndOneCommitSetsAllAsOneStep)
+{
+    auto a = MakeGadget();
+    auto b = MakeGadget();
+    auto c = MakeGadget();
+    a->name = u"1";
+    b->name = u"1";
+    c->name = u"2";
+    Show(Objects({a.Get(), b.Get(), c.Get()}));
+    auto* row = RowAs<PG::ValueItem>("Name");
+    ASSERT_NE(row, nullptr);
+    bool bold = false;
+    EXPECT_EQ(Utf8(row->GetShownText(bold)), "...");
+    EXPECT_TRUE(bold);
+
+    PressValue("Name");
+    ASSERT_NE(Edit(), nullptr);
+    EXPECT_EQ(Edit()->text(), QStringLiteral("1")); // the first object's value
+    Type(QStringLiteral("1"));
+    EXPECT_EQ(Utf8(a->name) + Utf8(b->name) + Utf8(c->name), "111");
+    ASSERT_EQ(history->GetCurrentIndex(), 1u);
+    EXPECT_EQ(Utf8(history->Last()->GetDisplayName()), "Set Name to 1.");
+    history->Undo();
+    EXPECT_EQ(Utf8(a->name) + Utf8(b->name) + Utf8(c->name), "112");
+}
+
+TEST_F(PropertyGridTest, TypingTheCurrentValueRecordsNothingAndKeepsTheEditor)
+{
+    auto a = MakeGadget();
+    a->name = u"same";
+    Show(Objects({a.Get()}));
+    PressValue("Name");
+    ASSERT_TRUE(grid->CommitEdit());
+    EXPECT_TRUE(history->IsEmpty());
+    EXPECT_NE(Edit(), nullptr);
+}
+
+TEST_F(PropertyGridTest, EnterMovesTheEditorDownAndUpStopsAtTheFirstRow)
+{
+    auto a = MakeGadget();
+    Show(Objects({a.Get()}));
+    PressValue("Name");
+    ASSERT_NE(Edit(), nullptr);
+    Key(Edit(), Qt::Key_Up); // the first row of its category: stays
+    EXPECT_EQ(Utf8(grid->GetSelectedItem()->GetName()), "Name");
+    ASSERT_NE(Edit(), nullptr);
+    Key(Edit(), Qt::Key_Down);
+    EXPECT_EQ(Utf8(grid->GetSelectedItem()->GetName()), "Visible");
+    EXPECT_NE(Combo(), nullptr);
+}
+
+TEST_F(PropertyGridTest, EscapeReloadsAndTabIsSwallowed)
+{
+    auto a = MakeGadget();
+    a->name = u"old";
+    Show(Objects({a.Get()}));
+    PressValue("Name");
+    ASSERT_NE(Edit(), nullptr);
+    Edit()->setText(QStringLiteral("typed"));
+    Key(Edit(), Qt::Key_Tab);
+    EXPECT_EQ(Edit()->text(), QStringLiteral("typed"));
+    Key(Edit(), Qt::Key_Escape);
+    EXPECT_EQ(Edit()->text(), QStringLiteral("old"));
+    EXPECT_TRUE(history->IsEmpty());
+}
+
+TEST_F(PropertyGridTest, RefusedTextKeepsEveryObjectAndTheEditor)
+{
+    auto a = MakeGadget();
+    auto b = MakeGadget();
+    a->size = 5;
+    b->size = 5;
+    Show(Objects({a.Get(), b.Get()}));
+    PressValue("Size");
+    Type(QStringLiteral("13"));
+    EXPECT_EQ(a->size, 5);
+    EXPECT_EQ(b->size, 5);
+    EXPECT_TRUE(history->IsEmpty());
+    ASSERT_NE(Edit(), nullptr);
+    ASSERT_EQ(scripted.TaskDialogs().size(), 1u);
+    EXPECT_EQ(scripted.TaskDialogs()[0].mainInstruction, u"Error setting property");
+    EXPECT_EQ(scripted.TaskDialogs()[0].content, u"\"13\" is not a valid value for the \"Size\" property.");
+    // A press elsewhere is refused while the text stays invalid.
+    grid->OnAreaPress(1, 50, RowTop(Row("Shade")) + 2);
+    EXPECT_EQ(Utf8(grid->GetSelectedItem()->GetName()), "Size");
+}
+
+TEST_F(PropertyGridTest, BoolAndEnumerationRowsOfferTheirLists)
+{
+    auto a = MakeGadget();
+    a->shade = Shade::Dark;
+    Show(Objects({a.Get()}));
+    PressValue("Visible");
+    ASSERT_NE(Combo(), nullptr);
+    EXPECT_EQ(Combo()->objectName(), QStringLiteral("pg.combo"));
+    ASSERT_EQ(Combo()->count(), 2);
+    EXPECT_EQ(Combo()->itemText(0), QStringLiteral("False"));
+    EXPECT_EQ(Combo()->currentIndex(), 1);
+    Combo()->setCurrentIndex(0);
+    emit Combo()->activated(0);
+    EXPECT_FALSE(a->visible);
+    EXPECT_EQ(grid->GetInplace(), nullptr);
+    EXPECT_EQ(Utf8(history->Last()->GetDisplayName()), "Set Visible to False.");
+
+    PressValue("Shade");
+    ASSERT_NE(Combo(), nullptr);
+    EXPECT_EQ(Combo()->count(), 2);
+    EXPECT_EQ(Combo()->currentText(), QStringLiteral("Dark"));
+}
+
+TEST_F(PropertyGridTest, AValueMissingFromTheNameListSelectsNothing)
+{
+    auto a = MakeGadget();
+    a->shade = Shade::Odd;
+    Show(Objects({a.Get()}));
+    PressValue("Shade");
+    ASSERT_NE(Combo(), nullptr);
+    EXPECT_EQ(Combo()->currentIndex(), -1);
+}
+
+TEST_F(PropertyGridTest, DeleteKeyResetIsOneUndoableStep)
+{
+    auto a = MakeGadget();
+    auto b = MakeGadget();
+    a->size = 4;
+    b->size = 9;
+    Show(Objects({a.Get(), b.Get()}));
+    grid->SetSelectedItem(Row("Size"));
+    grid->OnAreaKey(Qt::Key_Delete);
+    EXPECT_EQ(a->size + b->size, 0);
+    ASSERT_EQ(history->GetCurrentIndex(), 1u);
+    history->Undo();
+    EXPECT_EQ(a->size, 4);
+    EXPECT_EQ(b->size, 9);
+}
+
+TEST_F(PropertyGridTest, MissingPropertyIsRedReadOnlyAndDeletedWithUndo)
+{
+    for (bool withHistory : {true, false}) {
+        auto a = MakeGadget();
+        auto* missing = new MissingValuePropertyDescriptor(u"Old", StringBuffer(u"x"));
+        a->AddMissingPropertyDescriptor(missing);
+        MakeGrid(withHistory);
+        Show(Objects({a.Get()}));
+        auto* row = RowAs<PG::ValueItem>("Old");
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(row->IsMissingProperty());
+        EXPECT_TRUE(row->IsReadOnly());
+        scripted.AnswerTaskDialog(Platform::IDOK);
+        PressValue("Old");
+        EXPECT_EQ(grid->GetInplace(), nullptr);
+        EXPECT_EQ(Row("Old"), nullptr) << withHistory;
+        EXPECT_EQ(a->GetMissingPropertyDescriptors() == nullptr || a->GetMissingPropertyDescriptors()->empty(), true);
+        if (withHistory) {
+            history->Undo();
+            EXPECT_NE(Row("Old"), nullptr);
+        }
+        grid.Reset();
+    }
+    EXPECT_EQ(scripted.TaskDialogs().back().mainInstruction, u"Property not recognized");
+}
+
+TEST_F(PropertyGridTest, BindingAreaOfTwoObjectsSaysNotSupported)
+{
+    auto a = MakeGadget();
+    auto b = MakeGadget();
+    Show(Objects({a.Get(), b.Get()}));
+    auto* row = RowAs<PG::ValueItem>("Name");
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->CanBind());
+    const PG::Rect cell{grid->GetValueColumnLeft(), RowTop(row), grid->GetAreaWidth(), RowTop(row) + 16};
+    const PG::Rect button = row->GetBindButtonRect(cell);
+    grid->OnAreaPress(1, button.left + 1, button.top + 2);
+    ASSERT_EQ(scripted.TaskDialogs().size(), 1u);
+    EXPECT_EQ(scripted.TaskDialogs()[0].content, u"Multiple selection not yet supported.");
+    ASSERT_EQ(scripted.TaskDialogs()[0].buttons.size(), 1u);
+    EXPECT_EQ(scripted.TaskDialogs()[0].buttons[0].id, Platform::IDCANCEL);
+    EXPECT_TRUE(history->IsEmpty());
+}
+
+TEST_F(PropertyGridTest, WheelScrollsThreeRowsPerNotch)
+{
+    auto a = MakeGadget();
+    MakeGrid();
+    grid->GetHWnd()->resize(400, 250); // a short area, so that the rows scroll
+    grid->Layout();                     // the hidden window gets no resize event
+    Show(Objects({a.Get()}));
+    ASSERT_EQ(QApplication::wheelScrollLines(), 3);
+    grid->OnAreaWheel(-120);
+    EXPECT_EQ(grid->_scrollPos, 48);
+    grid->OnAreaWheel(120);
+    EXPECT_EQ(grid->_scrollPos, 0);
+}
+
+TEST_F(PropertyGridTest, RepaintTimerRestartsOnEachChange)
+{
+    auto a = MakeGadget();
+    Show(Objects({a.Get()}));
+    EXPECT_FALSE(grid->_refreshTimer.isActive());
+    StringBuffer(u"x");
+    static_cast<PG::ValueItem*>(Row("Name"))->_pd->SetValueFromText(a.Get(), u"x");
+    EXPECT_TRUE(grid->_refreshTimer.isActive());
+    EXPECT_TRUE(grid->_refreshTimer.isSingleShot());
+    EXPECT_EQ(grid->_refreshTimer.interval(), 200);
+}
+
+TEST_F(PropertyGridTest, SecretShowsMaskedEditsMaskedAndStaysOutOfTheHistory)
+{
+    auto a = MakeGadget();
+    a->secret = u"hunter2";
+    Show(Objects({a.Get()}));
+    auto* row = RowAs<PG::ValueItem>("Secret");
+    ASSERT_NE(row, nullptr);
+    bool bold = false;
+    EXPECT_EQ(Utf8(row->GetShownText(bold)), "********");
+    PressValue("Secret");
+    ASSERT_NE(Edit(), nullptr);
+    EXPECT_EQ(Edit()->echoMode(), QLineEdit::Password);
+    Type(QStringLiteral("swordfish"));
+    EXPECT_EQ(Utf8(a->secret), "swordfish");
+    const std::string name = Utf8(history->Last()->GetDisplayName());
+    EXPECT_EQ(name.find("swordfish"), std::string::npos) << name;
+}
+
+TEST_F(PropertyGridTest, PaintingLeavesAnEmptyNestedObjectAloneUntilTheRowOpens)
+{
+    auto a = MakeGadget();
+    Show(Objects({a.Get()}));
+    grid->GetHWnd()->grab(); // paints every row
+    EXPECT_EQ(a->defLeaf, nullptr);
+    auto* row = RowAs<PG::ObjectItemFromPD>("DefLeaf");
+    ASSERT_NE(row, nullptr);
+    bool nonDefault = true;
+    EXPECT_EQ(Utf8(row->GetValueText(nonDefault)), "Leaf");
+    EXPECT_FALSE(nonDefault);
+    EXPECT_TRUE(row->CanExpand());
+    row->Expand(false);
+    ASSERT_NE(a->defLeaf, nullptr);
+    EXPECT_EQ(history->GetCurrentIndex(), 1u);
+    ASSERT_EQ(row->_childItems.size(), 1u);
+    EXPECT_EQ(Utf8(row->_childItems[0]->GetName()), "COMMON");
+    history->Undo();
+    EXPECT_EQ(a->defLeaf, nullptr);
+
+    auto* plain = RowAs<PG::ObjectItemFromPD>("Leaf");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(Utf8(plain->GetValueText(nonDefault)), "(none)");
+    EXPECT_FALSE(plain->CanExpand());
+}
+
+TEST_F(PropertyGridTest, CollapsingTheSelectedRowsGroupDropsSelectionAndEditor)
+{
+    auto a = MakeGadget();
+    Show(Objects({a.Get()}));
+    PressValue("Name");
+    ASSERT_NE(Edit(), nullptr);
+    static_cast<PG::GroupItem*>(Row("COMMON"))->Collapse();
+    EXPECT_EQ(grid->GetSelectedItem(), nullptr);
+    EXPECT_EQ(grid->GetInplace(), nullptr);
+}
+
+TEST_F(PropertyGridTest, AnAddedDescriptorRebuildsTheRowsOpenWithoutMakingObjects)
+{
+    auto a = MakeGadget();
+    Show(Objects({a.Get()}));
+    a->AddMissingPropertyDescriptor(new MissingValuePropertyDescriptor(u"Old", StringBuffer(u"x")));
+    EXPECT_NE(Row("Old"), nullptr);
+    EXPECT_TRUE(static_cast<PG::GroupItem*>(Row("MISC"))->_expanded);
+    // Opening the nested object with a default type would make it: left for the user.
+    EXPECT_EQ(a->defLeaf, nullptr);
+    EXPECT_TRUE(history->IsEmpty());
+    grid->ExpandAll();
+    EXPECT_EQ(a->defLeaf, nullptr);
+}
+
+TEST_F(PropertyGridTest, TypeListPicksANestedObjectAsOneStep)
+{
+    auto a = MakeGadget();
+    Show(Objects({a.Get()}));
+    PressValue("Leaf");
+    ASSERT_NE(Combo(), nullptr);
+    EXPECT_EQ(Combo()->itemText(0), QStringLiteral("(none)"));
+    EXPECT_EQ(Combo()->currentIndex(), 0);
+    Combo()->setCurrentIndex(1);
+    emit Combo()->activated(1);
+    ASSERT_NE(a->leaf, nullptr);
+    EXPECT_EQ(Utf8(history->Last()->GetDisplayName()), "Change Leaf to PgLeaf");
+    history->Undo();
+    EXPECT_EQ(a->leaf, nullptr);
+}
+
+TEST_F(PropertyGridTest, TwoObjectsShowNestedObjectsAsMultipleSelection)
+{
+    auto a = MakeGadget();
+    auto b = MakeGadget();
+    Show(Objects({a.Get(), b.Get()}));
+    auto* row = RowAs<PG::ObjectItemFromPD>("Leaf");
+    ASSERT_NE(row, nullptr);
+    bool nonDefault = false;
+    EXPECT_EQ(Utf8(row->GetValueText(nonDefault)), "(multiple selection)");
+    EXPECT_TRUE(row->GetAcceptedTypes().empty());
+}
+
+} // namespace
