@@ -286,6 +286,8 @@ TEST_F(EditAreaTest, CollectElementsAtSkipsTheContentsOfLockedPanelsAndHiddenSub
     auto panel = Add<Panel>(Root()->AsContainer(), {0, 0, 100, 100});
     auto inPanel = Add<Drawing::Rectangle>(panel->AsContainer(), {10, 10, 20, 20});
     auto top = Add<Drawing::Rectangle>(Root()->AsContainer(), {5, 5, 30, 30});
+    // A panel read from a file starts locked; the user unlocks it to reach its contents.
+    panel->SetLocked(false);
     std::vector<Element*> hits;
     const PointF p = Window(20, 20);
     Area().CollectElementsAt(Root(), p.x, p.y, hits);
@@ -465,7 +467,7 @@ TEST_F(EditAreaTest, APaintWithSelectionAndStateDrawsTheOverlays)
     panel->GetContainerElement().SetGridSpacing(10);
     auto rect = Add<Drawing::Rectangle>(panel->AsContainer(), {10, 10, 40, 20});
     selection->SetElements(std::vector<Element*>{rect.Get(), panel.Get()});
-    Area().repaint();
+    Area().grab();
     // A grab handle of the rectangle (its top-left, a primary one) is white with a blue outline.
     const PointF corner = Window(30, 30);
     const QImage& image = Area().GetBackBuffer();

@@ -247,10 +247,12 @@ std::vector<StringBuffer> GetFramePropertyLines(const IEditorProject::Registered
         const StringBuffer& exported = frameBinding->GetExportedPropertyName();
         const StringBuffer name = exported.IsEmpty() ? StringBuffer(u"(unnamed)") : exported;
         const char16_t* valueType = frameBinding->GetValueTypeName();
-        PropertyDescriptor* descriptor = frameBinding->GetTargetPropertyDescriptor();
+        PropertyDescriptor* descriptor = nullptr;
         StringBuffer className;
-        if (Object* target = frameBinding->GetTargetObject())
+        if (Object* target = frameBinding->GetTargetObject()) {
+            descriptor = frameBinding->GetTargetPropertyDescriptor();
             target->GetDisplayName(className);
+        }
         lines.push_back(StringBuffer::Formatted(u"%s (%s) -> %s.%s", name, StringBuffer(valueType ? valueType : u""),
                                                 descriptor != nullptr ? descriptor->GetName() : StringBuffer(),
                                                 className));
