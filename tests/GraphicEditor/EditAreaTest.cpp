@@ -17,6 +17,8 @@
 #include "DrawingLib/Exception.h"
 #include "EditArea.h"
 #include "EditorProjectTestSupport.h"
+#include "HintManager.h"
+#include "DrawingLib/RefCountedImpl.h"
 #include "Ribbon/UIFramework.h"
 #include "Selection.h"
 #include "ViewStates/ViewState.h"
@@ -103,6 +105,25 @@ public:
     int count = 0;
 };
 
+// A hint bar that notes which hints are shown and removed.
+class RecordingHints : public RefCountedImpl<IHintManager> {
+public:
+    void ShowHint(IRenderer&, uint32_t id, const StringBuffer&, bool) override
+    {
+        log.push_back("show " + std::to_string(id));
+    }
+    void HideHint(IRenderer&, uint32_t id) override { log.push_back("hide " + std::to_string(id)); }
+    void Draw(IRenderer&) override {}
+    void ContinueAnimation(IRenderer&) override {}
+    uint32_t HitTest(IRenderer&, float, float) override { return HitNothing; }
+    bool OnMouseDown(IRenderer&, uint32_t, float, float) override { return false; }
+    bool OnMouseUp(IRenderer&, uint32_t, float, float) override { return false; }
+    bool SetCursor(IRenderer&, float, float, uint32_t) override { return false; }
+    bool OnMouseMove(IRenderer&, uint32_t, float, float) override { return false; }
+
+    std::vector<std::string> log;
+};
+
 class EditAreaTest : public TestSupport::EditorProjectFixture {
 protected:
     static const AppGraphicObjects& Graphics()
@@ -119,7 +140,7 @@ protected:
         ASSERT_TRUE(project->Load(path, nullptr, 0));
         area = std::make_unique<AreaHolder>(new EditArea(Graphics(), nullptr, QRect(0, 0, width, height), host,
                                                          nullptr, project.Get(), nullptr, history.Get(),
-                                                         selection.Get(), nullptr, &ribbon, nullptr, nullptr));
+                                                         selection.Get(), hints.Get(), &ribbon, nullptr, nullptr));
         Area().SetModifierKeySource([this] { return modifiers; });
     }
 
@@ -148,6 +169,7 @@ protected:
     QTemporaryDir dir;
     RefCountedPtr<ISelection> selection = CreateSelection();
     Platform::Ribbon::RecordingUIFramework ribbon;
+    RefCountedPtr<RecordingHints> hints = MakeRefCounted<RecordingHints>();
     uint32_t modifiers = 0;
     std::unique_ptr<AreaHolder> area;
 };
@@ -393,6 +415,31 @@ TEST_F(EditAreaTest, ASelectionChangeEndsThePendingPressAndReachesTheGrid)
     selection->SetElement(rect.Get());
     // Without a grid nothing is handed on.
     EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(EditAreaTest, PlayingMakesTheCanvasReadOnlyUntilItStops)
+{
+    Open(DrawingOf(400, 300));
+    EXPECT_EQ(hints->log, (std::vector<std::string>{"show 3", "show 2", "show 1"}));
+    hints->log.clear();
+    std::vector<std::string> log;
+    Area().SetViewState(std::make_unique<LoggingState>(Context(), log, "A"));
+    auto rect = Add<Drawing::Rectangle>(Root()->AsContainer(), {0, 0, 10, 10});
+    QCoreApplication::sendPostedEvents(&Area(), EditArea::DeferredRepaintEvent);
+
+    project->StartPlaying(nullptr);
+    ASSERT_TRUE(project->IsPlaying());
+    EXPECT_EQ(log, (std::vector<std::string>{"A started 0", "A cancelled", "A destroyed"}));
+    EXPECT_EQ(hints->log, std::vector<std::string>{"show 10"});
+    // No state starts a drag while playing, and invalidations repaint at once instead of being posted.
+    const PointF corner[2] = {{0, 0}, {10, 10}};
+    Area().InvalidateArea(corner, 2, 1);
+    EXPECT_FALSE(Area().IsRepaintPosted());
+    EXPECT_FALSE(Area().GetDrawContext(rect.Get()).designView);
+
+    project->StopPlaying();
+    EXPECT_EQ(hints->log, (std::vector<std::string>{"show 10", "hide 10"}));
+    EXPECT_TRUE(Area().GetDrawContext(rect.Get()).designView);
 }
 
 // Opening drawings ----------------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "EditArea.h"
 
 #include <cmath>
+#include <unordered_set>
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -248,7 +249,8 @@ DrawContext EditArea::GetDrawContext(Element* element)
             e = container != nullptr ? container->GetOwnerElement() : nullptr;
         }
         context.faded = hidden;
-        context.selected = _selection && _selection->Contains(element);
+        context.selected = _paintingSelection != nullptr ? _paintingSelection->count(element) != 0
+                                                         : _selection && _selection->Contains(element);
         context.noFill = _shiftHeld;
     } else if (dynamic_cast<FloatingFrame*>(element) != nullptr) {
         context.designView = true;
@@ -415,7 +417,14 @@ void EditArea::RepaintWindow()
 void EditArea::Render()
 {
     _activeContainer = IsPlaying() ? nullptr : GetActiveContainer();
+    // Every element asks whether it is selected: one look-up each instead of a walk of the selection.
+    std::unordered_set<const Element*> selected;
+    if (_selection)
+        for (const RefCountedPtr<Element>& element : _selection->GetElements())
+            selected.insert(element.Get());
+    _paintingSelection = &selected;
     PlayArea::Render();
+    _paintingSelection = nullptr;
     const Matrix3x2 drawing = GetDrawingTransform();
     SetTransform(&drawing);
     EditAreaPainting::View view{GetZoom(), GetOrigin(), PixelSizeToDips(width(), height())};

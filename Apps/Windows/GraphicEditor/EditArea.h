@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "DrawingD2D/WindowsBindings/PlayArea.h"
@@ -177,6 +178,8 @@ private:
     Drawing::RefCountedPtr<Drawing::ColorTable> _colorTable;
     std::vector<Drawing::RefCountedPtr<Drawing::Binding>> _frameBindings;
     ModifierKeySource _modifierKeys;
+    // The selected elements while a paint pass draws the tree.
+    const std::unordered_set<const Drawing::Element*>* _paintingSelection = nullptr;
     PropertyGridObjectsSink _showInPropertyGrid;
 };
 
