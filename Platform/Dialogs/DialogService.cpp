@@ -23,6 +23,16 @@ int32_t IDialogService::ShowOpenFileDialog(const OpenFileDialogConfig&, std::u16
     return 0;
 }
 
+int32_t IDialogService::ShowOpenFilesDialog(const OpenFileDialogConfig& config,
+                                            std::vector<std::u16string>& chosenPaths)
+{
+    std::u16string path;
+    const int32_t result = ShowOpenFileDialog(config, path);
+    if (result == IDOK)
+        chosenPaths = {path};
+    return result;
+}
+
 IDialogService* GetDialogService() noexcept
 {
     return g_dialogService.load();

@@ -108,6 +108,11 @@ public:
     // The file-open dialog for one existing file: IDOK with the chosen file's full native path in chosenPath,
     // IDCANCEL when the user cancelled, 0 when it could not be shown (chosenPath unchanged then).
     virtual int32_t ShowOpenFileDialog(const OpenFileDialogConfig& config, std::u16string& chosenPath);
+
+    // The file-open dialog for one or more existing files: IDOK with their full native paths, in the order
+    // chosen, IDCANCEL when the user cancelled, 0 when it could not be shown. A service that picks one file
+    // at a time answers with that one.
+    virtual int32_t ShowOpenFilesDialog(const OpenFileDialogConfig& config, std::vector<std::u16string>& chosenPaths);
 };
 
 // The process's dialog service; null until start-up installs one. Returns the previous service.

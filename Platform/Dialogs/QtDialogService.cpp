@@ -156,14 +156,16 @@ bool QtDialogService::ShowTaskDialogWithVerification(const TaskDialogConfig& con
     return true;
 }
 
-int32_t QtDialogService::ShowOpenFileDialog(const OpenFileDialogConfig& config, std::u16string& chosenPath)
-{
-    if (!CanShowDialogs())
-        return 0;
+namespace {
 
+// The open dialog with the configuration's title, types, extension, folder and name; IDOK with the chosen
+// files' full paths, or IDCANCEL.
+int32_t RunOpenDialog(const OpenFileDialogConfig& config, QFileDialog::FileMode mode,
+                      std::vector<std::u16string>& chosenPaths)
+{
     QFileDialog dialog(static_cast<QWidget*>(config.owner), QString::fromStdU16String(config.title));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setFileMode(mode);
     const QStringList filters = QtNameFilters(config.filters);
     if (!filters.isEmpty())
         dialog.setNameFilters(filters);
@@ -175,8 +177,31 @@ int32_t QtDialogService::ShowOpenFileDialog(const OpenFileDialogConfig& config, 
         dialog.selectFile(QString::fromStdU16String(config.initialFileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return IDCANCEL;
-    chosenPath = QFileInfo(dialog.selectedFiles().front()).absoluteFilePath().toStdU16String();
+    chosenPaths.clear();
+    for (const QString& file : dialog.selectedFiles())
+        chosenPaths.push_back(QFileInfo(file).absoluteFilePath().toStdU16String());
     return IDOK;
+}
+
+} // namespace
+
+int32_t QtDialogService::ShowOpenFileDialog(const OpenFileDialogConfig& config, std::u16string& chosenPath)
+{
+    if (!CanShowDialogs())
+        return 0;
+    std::vector<std::u16string> chosen;
+    const int32_t result = RunOpenDialog(config, QFileDialog::ExistingFile, chosen);
+    if (result == IDOK)
+        chosenPath = chosen.front();
+    return result;
+}
+
+int32_t QtDialogService::ShowOpenFilesDialog(const OpenFileDialogConfig& config,
+                                             std::vector<std::u16string>& chosenPaths)
+{
+    if (!CanShowDialogs())
+        return 0;
+    return RunOpenDialog(config, QFileDialog::ExistingFiles, chosenPaths);
 }
 
 int32_t QtDialogService::ShowMessageBox(WindowHandle owner, const std::u16string& text, const std::u16string& caption,

@@ -15,6 +15,7 @@ public:
     bool ShowTaskDialogWithVerification(const TaskDialogConfig& config, int32_t& pressedButton,
                                         bool& verificationChecked) override;
     int32_t ShowOpenFileDialog(const OpenFileDialogConfig& config, std::u16string& chosenPath) override;
+    int32_t ShowOpenFilesDialog(const OpenFileDialogConfig& config, std::vector<std::u16string>& chosenPaths) override;
 };
 
 } // namespace Platform

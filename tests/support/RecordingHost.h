@@ -462,6 +462,15 @@ public:
         openedCommandLines.push_back({commandLine, requester, loadOption, addToRecentDocuments});
         return openResult;
     }
+    // Logged into openedPaths likewise; answers openResult.
+    OpenedProjectWindow OpenProjectWindowAtPath(const Drawing::StringBuffer& path, IEditorProjectWindow* requester,
+                                                uint32_t loadOption, bool addToRecentDocuments) override
+    {
+        openedPaths.push_back({path, requester, loadOption, addToRecentDocuments});
+        return openResult;
+    }
+    // True for the first windowsAllowed questions.
+    bool CanOpenAnotherWindow() const override { return windowsAllowed-- > 0; }
     // Answers connectResult; each call is counted.
     Drawing::Windows::ChannelCollector* ConnectIoServer(Platform::WindowHandle) override
     {
@@ -485,6 +494,8 @@ public:
         bool addToRecentDocuments;
     };
     std::vector<OpenRequest> openedCommandLines;
+    std::vector<OpenRequest> openedPaths;
+    mutable int windowsAllowed = 1000;
     OpenedProjectWindow openResult;
     Drawing::Windows::ChannelCollector* connectResult = nullptr;
     int connects = 0;

@@ -38,6 +38,7 @@
 #include "DrawingLib/TranslationTableFile.h"
 #include "BrowseForFile.h"
 #include "Dialogs/TranslationTableExporter.h"
+#include "EditArea.h"
 #include "EditorProject.h"
 #include "HideableMessage.h"
 #include "PathSettings.h"
@@ -1004,6 +1005,15 @@ OpenedProjectWindow EditorApp::OpenProjectWindow(const StringBuffer& commandLine
         ShowMessage(owner, StringBuffer::Formatted(u"Malformed command line:\r\n\r\n%s", commandLine));
         return {};
     }
+    return OpenProjectWindowAtPath(path, requestingWindow, loadOption, addToRecentDocuments);
+}
+
+OpenedProjectWindow EditorApp::OpenProjectWindowAtPath(const StringBuffer& chosenPath,
+                                                       IEditorProjectWindow* requestingWindow, uint32_t loadOption,
+                                                       bool addToRecentDocuments)
+{
+    Platform::WindowHandle owner = requestingWindow != nullptr ? requestingWindow->GetHWnd() : nullptr;
+    StringBuffer path = chosenPath;
     if (!path.IsEmpty()) {
         path = CanonicalizePath(path);
         ConvertLocalSharePath(path);
@@ -1054,11 +1064,18 @@ OpenedProjectWindow EditorApp::OpenProjectWindow(const StringBuffer& commandLine
 
 RefCountedPtr<IEditorProjectWindow> EditorApp::CreateProjectWindow(RefCountedPtr<IEditorProject> project)
 {
-    // The canvas, the selection and the property grid come with the editing issues; until then the window
-    // shows its drawing on the play-area canvas.
+    // The property grid comes with its own issue; until then the pane shows none.
+    const EditAreaFactory editAreaFactory =
+        [this](QWidget* parent, const QRect& rect, IEditorApplication& application, IEditorProjectWindow* window,
+               IEditorProject* shown, PG::IPropertyGrid* grid, UndoRedoActionList* actionList, ISelection* selection,
+               Windows::IHintManager* hints, Platform::Ribbon::IUIFramework* ribbon,
+               Windows::IFramePropertyWindowManager* frameProperties, Windows::IProgressBarWindowManager* progress) {
+            return CreateEditArea(_graphics, parent, rect, application, window, shown, grid, actionList, selection,
+                                  hints, ribbon, frameProperties, progress);
+        };
     RefCountedPtr<IEditorProjectWindow> window(
         new ProjectWindow(this, _graphics, project.Get(), project->GetActionList(), nullptr, u"APPLICATION_RIBBON",
-                          EditAreaFactory(), Windows::CreatePropertiesWindow, ProjectPropertyGridFactory(),
+                          editAreaFactory, Windows::CreatePropertiesWindow, ProjectPropertyGridFactory(),
                           CreateSelection, Windows::CreateHintManager, Windows::CreateFramePropertyWindowManager,
                           Windows::CreateProgressBarWindowManager),
         Drawing::adoptRef);

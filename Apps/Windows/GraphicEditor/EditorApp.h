@@ -197,6 +197,8 @@ public:
     void MessageBeep(uint32_t type) override;
     OpenedProjectWindow OpenProjectWindow(const Drawing::StringBuffer& commandLine, IEditorProjectWindow* requester,
                                           uint32_t loadOption, bool addToRecentDocuments) override;
+    OpenedProjectWindow OpenProjectWindowAtPath(const Drawing::StringBuffer& path, IEditorProjectWindow* requester,
+                                                uint32_t loadOption, bool addToRecentDocuments) override;
     // Consumes the project reference; the new window is in the list of open windows.
     Drawing::RefCountedPtr<IEditorProjectWindow> CreateProjectWindow(Drawing::RefCountedPtr<IEditorProject> project);
     const std::vector<IEditorProjectWindow*>& GetProjectWindows() const override { return _projectWindowList; }
@@ -207,7 +209,7 @@ public:
     int32_t BrowseForFile(const std::vector<Platform::FileDialogFilter>& filters, const char16_t* defaultExtension,
                           const char16_t* initialFileName, Platform::WindowHandle owner,
                           const Drawing::StringBuffer& title, IEditorProject* project, Drawing::StringBuffer& path);
-    bool CanOpenAnotherWindow() const;
+    bool CanOpenAnotherWindow() const override;
     void RequestTranslationTable() { _exportRequested = true; }
     // The request of a window, whose progress box then shows the export.
     void RequestTranslationTable(IEditorProjectWindow* requester);

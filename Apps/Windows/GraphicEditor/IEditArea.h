@@ -1,18 +1,28 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include <QRect>
 
+#include "DrawingLib/DrawContext.h"
 #include "DrawingLib/IRefCounted.h"
 #include "DrawingLib/RefCountedPtr.h"
+#include "DrawingLib/WindowCoordinates.h"
 
 class QWidget;
+class IActionList;
 class IEditorApplication;
 class IEditorProject;
 class IEditorProjectWindow;
 class ISelection;
 class UndoRedoActionList;
+class ViewState;
+
+namespace Drawing {
+class Element;
+}
 
 namespace PG {
 class IPropertyGrid;
@@ -24,12 +34,13 @@ namespace Drawing::Windows {
 class IFramePropertyWindowManager;
 class IHintManager;
 class IProgressBarWindowManager;
+class ZoomableWindow;
 } // namespace Drawing::Windows
 
 // The canvas of a project window, as the window, its document and the export use it: a child window that
 // shows the drawing and holds the window's selection and the boxes drawn on it. Reference counted. GUI
 // thread only.
-class IEditArea : public Drawing::IRefCounted {
+class IEditArea : public virtual Drawing::IRefCounted {
 public:
     // The canvas's window; null before it exists and after its destruction.
     virtual QWidget* GetHWnd() const = 0;
@@ -39,6 +50,31 @@ public:
     virtual void CancelViewState() = 0;
     // The progress box of the translation-table export; null when the window has none.
     virtual Drawing::Windows::IProgressBarWindowManager* GetProgressBar() const = 0;
+
+    // What view states, edit actions and the ribbon reach through the canvas.
+    virtual IEditorApplication* GetApplication() const = 0;
+    virtual IEditorProject* GetProject() const = 0;
+    // Null when the window has no hint bar, or no undo history.
+    virtual Drawing::Windows::IHintManager* GetHintManager() const = 0;
+    virtual IActionList* GetActionList() const = 0;
+    // The window the drawing is shown in: its zoom, origin and renderer.
+    virtual Drawing::Windows::ZoomableWindow* GetZoomableWindow() const = 0;
+    // Installs the state as the current one (the canvas owns it), cancelling the one before; a state that
+    // completes inside its Start is destroyed at once.
+    virtual void SetViewState(std::unique_ptr<ViewState> state) = 0;
+    virtual ViewState* GetViewState() const = 0;
+    // Whether the frame-properties box is shown.
+    virtual void SetDisplayFlag(bool show) = 0;
+    virtual bool GetDisplayFlag() const = 0;
+    // Where the last context menu was opened, in client pixels.
+    virtual Drawing::PixelPoint GetContextMenuPoint() const = 0;
+    // Every element under the point (window DIPs) in tree order, containers before their contents; the
+    // contents of locked panels and elements hidden in the layout are left out.
+    virtual void CollectElementsAt(Drawing::Element* element, float x, float y,
+                                   std::vector<Drawing::Element*>& elements) = 0;
+    virtual Drawing::DrawContext GetDrawContext(Drawing::Element* element) = 0;
+    // Asks for drawing files and opens each in a project window of its own.
+    virtual void OpenDrawingInNewWindow() = 0;
 
 protected:
     ~IEditArea() = default;

@@ -29,6 +29,12 @@ public:
     virtual OpenedProjectWindow OpenProjectWindow(const Drawing::StringBuffer& commandLine,
                                                   IEditorProjectWindow* requester, uint32_t loadOption,
                                                   bool addToRecentDocuments) = 0;
+    // The same for a drawing's path as it is, never parsed as a command line (a name may hold a quote).
+    virtual OpenedProjectWindow OpenProjectWindowAtPath(const Drawing::StringBuffer& path,
+                                                        IEditorProjectWindow* requester, uint32_t loadOption,
+                                                        bool addToRecentDocuments) = 0;
+    // Whether the process may open one more project window.
+    virtual bool CanOpenAnotherWindow() const = 0;
     // Connects to the alarm system once per process (the connection dialog may ask the user) and answers
     // the channel collector; null when no connection was made. Not owned by the caller.
     virtual Drawing::Windows::ChannelCollector* ConnectIoServer(Platform::WindowHandle parent) = 0;

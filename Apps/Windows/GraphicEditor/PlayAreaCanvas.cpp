@@ -1,9 +1,11 @@
 #include "PlayAreaCanvas.h"
 
 #include <QPointer>
-#include <QProgressBar>
 
 #include "DrawingD2D/WindowsBindings/PlayArea.h"
+#include "EditArea.h"
+#include "UndoRedo.h"
+#include "ViewStates/ViewState.h"
 #include "DrawingLib/Elements/RootElement.h"
 #include "DrawingLib/Exception.h"
 #include "DrawingLib/RefCountedImpl.h"
@@ -68,7 +70,7 @@ protected:
             _hintManager->ContinueAnimation(*this);
         }
         if (_progressBar)
-            DrawProgressBox();
+            DrawProgressBox(*_progressBar, *this, _editorProject->IsPaused());
     }
 
     bool OnButtonPress(uint32_t button, uint32_t flags, PointF dip) override
@@ -102,20 +104,6 @@ private:
         return _hintManager ? _hintManager->HitTest(*this, dip.x, dip.y) : IHintManager::HitNothing;
     }
 
-    // Shown while the export pauses the project; the bar goes with the first paint after the pause.
-    void DrawProgressBox()
-    {
-        if (_editorProject->IsPaused()) {
-            // The bar is placed over the box as last drawn.
-            _progressBar->Draw(*this);
-            if (_progressBar->GetProgressControl() == nullptr)
-                _progressBar->CreateProgressControl(this);
-        } else if (QProgressBar* control = _progressBar->GetProgressControl()) {
-            delete control;
-            _progressBar->SetProgressControl(nullptr);
-        }
-    }
-
     IEditorProject* _editorProject;
     RefCountedPtr<IHintManager> _hintManager;
     RefCountedPtr<IProgressBarWindowManager> _progressBar;
@@ -124,10 +112,14 @@ private:
 class PlayAreaCanvas final : public RefCountedImpl<IEditArea> {
 public:
     PlayAreaCanvas(const AppGraphicObjects& graphics, QWidget* parent, const QRect& rect,
-                   IEditorApplication& application, IEditorProject* project, PG::IPropertyGrid* propertyGrid,
-                   ISelection* selection, IHintManager* hintManager,
-                   IFramePropertyWindowManager* framePropertyWindow, IProgressBarWindowManager* progressBar)
-        : _project(project),
+                   IEditorApplication& application, IEditorProjectWindow* projectWindow, IEditorProject* project,
+                   PG::IPropertyGrid* propertyGrid, IActionList* actionList, ISelection* selection,
+                   IHintManager* hintManager, IFramePropertyWindowManager* framePropertyWindow,
+                   IProgressBarWindowManager* progressBar)
+        : _application(application),
+          _projectWindow(projectWindow),
+          _project(project),
+          _actionList(actionList),
           _propertyGrid(propertyGrid, addRef),
           _selection(selection, addRef),
           _framePropertyWindow(framePropertyWindow, addRef),
@@ -156,6 +148,27 @@ public:
     // No editing states exist on this canvas.
     void CancelViewState() override {}
     IProgressBarWindowManager* GetProgressBar() const override { return _progressBar.Get(); }
+    IEditorApplication* GetApplication() const override { return &_application; }
+    IEditorProject* GetProject() const override { return _project; }
+    IHintManager* GetHintManager() const override { return _window ? _window->GetHintManager() : nullptr; }
+    IActionList* GetActionList() const override { return _actionList; }
+    ZoomableWindow* GetZoomableWindow() const override { return _window.data(); }
+    // A state given to this canvas ends at once, cancelled.
+    void SetViewState(std::unique_ptr<ViewState> state) override
+    {
+        if (state && state->IsPending())
+            state->Complete(true);
+    }
+    ViewState* GetViewState() const override { return nullptr; }
+    void SetDisplayFlag(bool show) override { _showFrameProperties = show; }
+    bool GetDisplayFlag() const override { return _showFrameProperties; }
+    PixelPoint GetContextMenuPoint() const override { return {}; }
+    void CollectElementsAt(Element*, float, float, std::vector<Element*>&) override {}
+    DrawContext GetDrawContext(Element* element) override
+    {
+        return _window ? _window->GetDrawContext(element) : DrawContext{};
+    }
+    void OpenDrawingInNewWindow() override { OpenDrawingsInNewWindows(_application, _projectWindow); }
 
 private:
     static void OnPlayStarted(void* context, IProject*, const NoEventArgument&)
@@ -169,7 +182,11 @@ private:
             hints->ShowHint(*window, PlayingHintId, StringBuffer(PlayingHint), false);
     }
 
+    IEditorApplication& _application;
+    IEditorProjectWindow* _projectWindow;
     IEditorProject* _project;
+    IActionList* _actionList;
+    bool _showFrameProperties = true;
     RefCountedPtr<PG::IPropertyGrid> _propertyGrid;
     RefCountedPtr<ISelection> _selection;
     RefCountedPtr<IFramePropertyWindowManager> _framePropertyWindow;
@@ -180,14 +197,16 @@ private:
 } // namespace
 
 RefCountedPtr<IEditArea> CreatePlayAreaCanvas(const AppGraphicObjects& graphics, QWidget* parent, const QRect& rect,
-                                              IEditorApplication& application, IEditorProjectWindow*,
+                                              IEditorApplication& application, IEditorProjectWindow* projectWindow,
                                               IEditorProject* project, PG::IPropertyGrid* propertyGrid,
-                                              UndoRedoActionList*, ISelection* selection, IHintManager* hintManager,
+                                              UndoRedoActionList* actionList, ISelection* selection,
+                                              IHintManager* hintManager,
                                               Platform::Ribbon::IUIFramework*,
                                               IFramePropertyWindowManager* framePropertyWindow,
                                               IProgressBarWindowManager* progressBar)
 {
-    return RefCountedPtr<IEditArea>(new PlayAreaCanvas(graphics, parent, rect, application, project, propertyGrid,
-                                                       selection, hintManager, framePropertyWindow, progressBar),
+    return RefCountedPtr<IEditArea>(new PlayAreaCanvas(graphics, parent, rect, application, projectWindow, project,
+                                                       propertyGrid, actionList, selection, hintManager,
+                                                       framePropertyWindow, progressBar),
                                     adoptRef);
 }

@@ -421,6 +421,14 @@ void ProjectWindow::KeepNormalRect()
 
 void ProjectWindow::OnFrameDestroying()
 {
+    // The canvas lives as long as its references: it leaves the window before the window deletes its children.
+    if (_editArea) {
+        _editArea->CancelViewState();
+        if (QWidget* canvas = _editArea->GetHWnd(); canvas != nullptr && canvas->parentWidget() == _hwnd) {
+            canvas->hide();
+            canvas->setParent(nullptr);
+        }
+    }
     if (lastActivated == this)
         lastActivated = nullptr;
     RaiseEvent<ProjectWindowDestroyingEvent>(this, this, NoEventArgument{});

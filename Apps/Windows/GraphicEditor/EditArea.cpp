@@ -1,0 +1,918 @@
+#include "EditArea.h"
+
+#include <cmath>
+#include <unordered_set>
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QProgressBar>
+
+#include "Dialogs/DialogService.h"
+#include "DrawingD2D/NativePath.h"
+#include "DrawingD2D/QtStrings.h"
+#include "DrawingD2D/VirtualKeys.h"
+#include "DrawingLib/Assert.h"
+#include "DrawingLib/Bindings/FrameBinding.h"
+#include "DrawingLib/Colors/ColorTable.h"
+#include "DrawingLib/Elements/Button.h"
+#include "DrawingLib/Elements/ContainerElement.h"
+#include "DrawingLib/Elements/FloatingFrame.h"
+#include "DrawingLib/Elements/IContainer.h"
+#include "DrawingLib/Elements/Panel.h"
+#include "DrawingLib/Elements/ProjectRootElement.h"
+#include "DrawingLib/Elements/RootElement.h"
+#include "DrawingLib/Elements/TabPanel.h"
+#include "DrawingLib/Exception.h"
+#include "EditAreaPainting.h"
+#include "FrameDesignMode.h"
+#include "FramePropertyWindowManager.h"
+#include "HintManager.h"
+#include "IEditorApplication.h"
+#include "IEditorProject.h"
+#include "IEditorProjectWindow.h"
+#include "ISelection.h"
+#include "PG/IPropertyGrid.h"
+#include "ProgressBarWindowManager.h"
+#include "Ribbon/UIFramework.h"
+#include "ViewStates/ViewState.h"
+
+using namespace Drawing;
+using namespace Drawing::Windows;
+
+DRAWING_ASSERT_SOURCE(u"Apps/Windows/GraphicEditor/EditArea");
+
+namespace {
+
+constexpr ColorId backgroundColor = 1;
+constexpr ColorId foregroundColor = 2;
+constexpr ColorId gridColor = 3;
+constexpr uint32_t leftButton = 1;
+constexpr uint32_t rightButton = 2;
+constexpr float handleHalf = 5;
+constexpr char16_t PlayingHint[] = u"KOVA is playing live data from the ZA Ridoza. The project is read-only.";
+
+// The ribbon markup's ids of the context popups and the commands they refresh.
+constexpr uint32_t popupDefault = 169;
+constexpr uint32_t popupSeveral = 170;
+constexpr uint32_t popupPanel = 171;
+constexpr uint32_t commandEditPanel = 174;
+constexpr uint32_t commandLockPanel = 175;
+constexpr uint32_t commandOverlappedElements = 176;
+constexpr uint32_t popupTabPanel = 177;
+constexpr uint32_t commandAddPage = 178;
+constexpr uint32_t commandRemovePage = 179;
+
+uint32_t ButtonOf(Qt::MouseButton button)
+{
+    return button == Qt::LeftButton ? leftButton : button == Qt::RightButton ? rightButton : 0;
+}
+
+void CheckRibbonCall(int32_t hr)
+{
+    DRAWING_ASSERT(hr >= 0, u"SUCCEEDED(hr)");
+}
+
+} // namespace
+
+EditArea::EditArea(const AppGraphicObjects& graphics, QWidget* parent, const QRect& rect,
+                   IEditorApplication& application, IEditorProjectWindow* projectWindow, IEditorProject* project,
+                   PG::IPropertyGrid* propertyGrid, IActionList* actionList, ISelection* selection,
+                   IHintManager* hintManager, Platform::Ribbon::IUIFramework* ribbonFramework,
+                   IFramePropertyWindowManager* framePropertyWindow, IProgressBarWindowManager* progressBar)
+    : PlayArea(graphics, &application, project, parent),
+      _app(&application),
+      _projectWindow(projectWindow),
+      _project(project),
+      _actionList(actionList),
+      _ribbonFramework(ribbonFramework),
+      _propertyGrid(propertyGrid, addRef),
+      _selection(selection, addRef),
+      _hintManager(hintManager, addRef),
+      _frameDesignMode(std::make_unique<FrameDesignMode>(this)),
+      _framePropertyWindow(framePropertyWindow, addRef),
+      _progressBar(progressBar, addRef),
+      _modifierKeys(&GetModifierKeyFlags)
+{
+    setGeometry(rect);
+    FitDrawing();
+    InvalidateRect(nullptr);
+    if (_hintManager) {
+        _hintManager->ShowHint(*this, 3, StringBuffer(u"Place new elements from the Create section of the ribbon bar."),
+                               false);
+        _hintManager->ShowHint(
+            *this, 2, StringBuffer(u"Rotate the mouse wheel for zooming, press and drag the wheel for panning."), false);
+        _hintManager->ShowHint(*this, 1,
+                               StringBuffer(u"Hints related to the current task are shown here. You can close them "
+                                            u"individually to hide them. "),
+                               false);
+    }
+    if (_selection)
+        SubscribeEvent<SelectionChangedEvent>(_selection->GetChangedEventSource(), &OnSelectionChanged, this);
+    SubscribeEvent<ProjectLoadedEvent>(_project->GetEventSource(), &OnProjectLoaded, this);
+    SubscribeEvent<PlayStartedEvent>(_project->GetPlayStartedEventSource(), &OnPlayStarted, this);
+    SubscribeEvent<PlayStoppingEvent>(_project->GetPlayStoppingEventSource(), &OnPlayStopping, this);
+    _colorTable = RefCountedPtr<ColorTable>(_project->GetColorTable(), addRef);
+    if (_colorTable)
+        SubscribeEvent<ColorTable::ColorArgbChangedEvent>(_colorTable.Get(),
+                                                          &Repaint<ColorTable, ColorTableEventArgs>, this);
+    SubscribeEvent<IEditorProject::ColorTableChangingEvent>(_project->GetEventSource(), &OnColorTableChanging, this);
+    SubscribeEvent<IEditorProject::ColorTableChangedEvent>(_project->GetEventSource(), &OnColorTableChanged, this);
+    for (const auto& [binding, saved] : _project->GetRegisteredBindings())
+        OnBindingRegistered(this, _project, binding);
+    SubscribeEvent<BindingRegisteredEvent>(_project->GetEventSource(), &OnBindingRegistered, this);
+    SubscribeEvent<BindingUnregisteringEvent>(_project->GetEventSource(), &OnBindingUnregistering, this);
+    SubscribeEvent<SelectedThemeChangedEvent>(static_cast<IDrawingApplication*>(_app), &Repaint<void, uint32_t>,
+                                              this);
+    show();
+}
+
+EditArea::~EditArea()
+{
+    UnsubscribeEvent<SelectedThemeChangedEvent>(static_cast<IDrawingApplication*>(_app), &Repaint<void, uint32_t>,
+                                                this);
+    UnsubscribeEvent<BindingUnregisteringEvent>(_project->GetEventSource(), &OnBindingUnregistering, this);
+    UnsubscribeEvent<BindingRegisteredEvent>(_project->GetEventSource(), &OnBindingRegistered, this);
+    for (const RefCountedPtr<Binding>& binding : _frameBindings)
+        UnsubscribeEvent<PropertyChangedEvent>(binding.Get(), &Repaint<Object, EventArgs>, this);
+    _frameBindings.clear();
+    UnsubscribeEvent<IEditorProject::ColorTableChangedEvent>(_project->GetEventSource(), &OnColorTableChanged, this);
+    UnsubscribeEvent<IEditorProject::ColorTableChangingEvent>(_project->GetEventSource(), &OnColorTableChanging, this);
+    if (_colorTable)
+        UnsubscribeEvent<ColorTable::ColorArgbChangedEvent>(_colorTable.Get(),
+                                                            &Repaint<ColorTable, ColorTableEventArgs>, this);
+    UnsubscribeEvent<PlayStoppingEvent>(_project->GetPlayStoppingEventSource(), &OnPlayStopping, this);
+    UnsubscribeEvent<PlayStartedEvent>(_project->GetPlayStartedEventSource(), &OnPlayStarted, this);
+    UnsubscribeEvent<ProjectLoadedEvent>(_project->GetEventSource(), &OnProjectLoaded, this);
+    if (_selection)
+        UnsubscribeEvent<SelectionChangedEvent>(_selection->GetChangedEventSource(), &OnSelectionChanged, this);
+    _frameDesignMode->LeaveFrameDesignMode();
+    _progressBar.Reset();
+    _framePropertyWindow.Reset();
+    _frameDesignMode.reset();
+    _hintManager.Reset();
+    _selection.Reset();
+    _propertyGrid.Reset();
+    if (_state) {
+        if (_state->IsPending())
+            _state->Complete(true);
+        _state.reset();
+    }
+}
+
+// View states ----------------------------------------------------------------------------------------------------
+
+uint32_t EditArea::ModifierKeys() const
+{
+    return _modifierKeys ? _modifierKeys() : 0;
+}
+
+void EditArea::DestroyViewState()
+{
+    // Out of _state before it goes, so nothing its destructor calls finds it current.
+    std::unique_ptr<ViewState> state = std::move(_state);
+    state.reset();
+    setCursor(Qt::ArrowCursor);
+}
+
+void EditArea::SetViewState(std::unique_ptr<ViewState> state)
+{
+    if (_state) {
+        _state->Complete(true);
+        DestroyViewState();
+    }
+    _state = std::move(state);
+    if (!_state)
+        return;
+    _state->Start(ModifierKeys());
+    CheckViewStateCompletion();
+}
+
+void EditArea::CancelViewState()
+{
+    if (!_state)
+        return;
+    if (_state->IsPending())
+        _state->Complete(true);
+    DestroyViewState();
+}
+
+void EditArea::CheckViewStateCompletion()
+{
+    if (_state && !_state->IsPending())
+        DestroyViewState();
+}
+
+// IEditArea ------------------------------------------------------------------------------------------------------
+
+void EditArea::SetDisplayFlag(bool show)
+{
+    if (_showFrameProperties == show)
+        return;
+    _showFrameProperties = show;
+    InvalidateRect(nullptr);
+}
+
+void EditArea::SetFramePropertyOrder(uint16_t order)
+{
+    _framePropertyOrder = order;
+    InvalidateRect(nullptr);
+}
+
+void EditArea::CollectElementsAt(Element* element, float x, float y, std::vector<Element*>& elements)
+{
+    if (!element->GetVisibleInLayout())
+        return;
+    if (element->HitTest(this, GetDrawContext(element), x, y, HitTolerance) != 0)
+        elements.push_back(element);
+    IContainer* container = element->AsContainer();
+    if (container == nullptr)
+        return;
+    if (const auto* panel = dynamic_cast<Panel*>(element); panel != nullptr && panel->GetLocked())
+        return;
+    for (uint32_t i = 0; i < container->GetChildCount(); ++i)
+        CollectElementsAt(container->GetChild(i), x, y, elements);
+}
+
+DrawContext EditArea::GetDrawContext(Element* element)
+{
+    DrawContext context = PlayArea::GetDrawContext(element);
+    if (IsPlaying() || element == nullptr)
+        return context;
+    if (element->TryGetProjectOrFrame() == static_cast<IProjectOrFrame*>(_project)) {
+        context.designView = true;
+        bool hidden = false;
+        for (Element* e = element; e != nullptr && !hidden;) {
+            hidden = !e->GetVisible();
+            IContainer* container = e->GetContainer();
+            e = container != nullptr ? container->GetOwnerElement() : nullptr;
+        }
+        context.faded = hidden;
+        context.selected = _paintingSelection != nullptr ? _paintingSelection->count(element) != 0
+                                                         : _selection && _selection->Contains(element);
+        context.noFill = _shiftHeld;
+    } else if (dynamic_cast<FloatingFrame*>(element) != nullptr) {
+        context.designView = true;
+        context.faded = true;
+    }
+    return context;
+}
+
+void EditArea::OpenDrawingInNewWindow()
+{
+    CancelViewState();
+    OpenDrawingsInNewWindows(*_app, _projectWindow);
+}
+
+// Play-window operations ----------------------------------------------------------------------------------------
+
+void EditArea::InvalidateArea(const PointF* points, uint32_t count, float margin)
+{
+    if (IsPlaying()) {
+        PlayArea::InvalidateArea(points, count, margin);
+        return;
+    }
+    if (_repaintPosted)
+        return;
+    _repaintPosted = true;
+    QCoreApplication::postEvent(this, new QEvent(QEvent::Type(DeferredRepaintEvent)));
+}
+
+uint32_t EditArea::CheckPermission(IContainer* container, Element*)
+{
+    if (container != nullptr &&
+        container->GetContainerElement().GetPermissionLevelRequested() != PermissionLevelRequested::None)
+        _app->ShowHideableMessage(static_cast<QWidget*>(this), StringBuffer(u"Passwords not implemented"),
+                                  StringBuffer(u"Passwords and permissions are not implemented in KOVA. User actions "
+                                               u"are performed in the Editor without requesting any password."),
+                                  u"NoPasswordsInEditor", Platform::TaskDialogIcon::Information);
+    return 1;
+}
+
+void EditArea::OpenMimicByNumber(uint32_t mimicNumber)
+{
+    throw NotImplementedException(
+        StringBuffer::Formatted(u"Trying to open mimic %u, but this is not yet implemented in KOVA.", mimicNumber));
+}
+
+void EditArea::OpenAlarmPage()
+{
+    throw NotImplementedException(u"Trying to open the alarm page, but this is not yet implemented in KOVA.");
+}
+
+void EditArea::OpenDefaultPage()
+{
+    throw NotImplementedException(u"Trying to open the default page, but this is not yet implemented in KOVA.");
+}
+
+void EditArea::SaveScreenshot(const StringBuffer&)
+{
+    throw NotImplementedException(u"Trying to take snapshot, but this is not yet implemented in KOVA.");
+}
+
+// Queries -----------------------------------------------------------------------------------------------------------
+
+IContainer* EditArea::GetActiveContainer()
+{
+    if (_state)
+        return _state->GetActiveContainer();
+    if (!_selection)
+        return nullptr;
+    const ElementList& selected = _selection->GetElements();
+    if (selected.empty())
+        return nullptr;
+    Element* first = selected.front().Get();
+    if (selected.size() == 1)
+        if (IContainer* container = first->AsContainer())
+            return container;
+    return first->GetContainer();
+}
+
+std::vector<GrabHandleRef> EditArea::FindGrabHandlesAt(float x, float y)
+{
+    std::vector<GrabHandleRef> result;
+    if (!_selection)
+        return result;
+    const float zoom = GetZoom();
+    const PointF origin = GetOrigin();
+    PointF fixed;
+    const ElementList selected = _selection->GetElements();
+    for (size_t i = selected.size(); i-- > 0;) {
+        Element* element = selected[i].Get();
+        for (uint32_t h = 0; h < element->GetGrabHandleCount(); ++h) {
+            if (!element->IsGrabHandleEnabled(h))
+                continue;
+            PointF p = element->GetGrabHandlePosition(h);
+            if (element->AsRootElement() == nullptr)
+                element->TransformPointsToRoot(&p, 1);
+            const float hx = p.x * zoom + origin.x, hy = p.y * zoom + origin.y;
+            if (!(hx - handleHalf <= x && x < hx + handleHalf && hy - handleHalf <= y && y < hy + handleHalf))
+                continue;
+            if (!result.empty() && !(p.x == fixed.x && p.y == fixed.y))
+                continue;
+            result.push_back({selected[i], h});
+            fixed = p;
+            break;
+        }
+    }
+    return result;
+}
+
+void EditArea::ShowContextMenu(int32_t screenX, int32_t screenY)
+{
+    const QPoint client = mapFromGlobal(QPoint(screenX, screenY));
+    _contextMenuPoint = {client.x(), client.y()};
+    if (_ribbonFramework == nullptr)
+        return;
+    using Platform::Ribbon::PropertyKey;
+    const uint32_t invalidate = Platform::Ribbon::InvalidationsProperty;
+    uint32_t popup = popupDefault;
+    const ElementList selected = _selection ? _selection->GetElements() : ElementList();
+    if (selected.size() >= 2) {
+        popup = popupSeveral;
+    } else if (selected.size() == 1) {
+        Element* element = selected.front().Get();
+        if (dynamic_cast<TabPanel*>(element) != nullptr) {
+            CheckRibbonCall(_ribbonFramework->InvalidateUICommand(commandAddPage, invalidate, PropertyKey::Enabled));
+            CheckRibbonCall(_ribbonFramework->InvalidateUICommand(commandRemovePage, invalidate, PropertyKey::Enabled));
+            popup = popupTabPanel;
+        } else if (dynamic_cast<Panel*>(element) != nullptr) {
+            CheckRibbonCall(_ribbonFramework->InvalidateUICommand(commandEditPanel, invalidate, PropertyKey::Enabled));
+            CheckRibbonCall(_ribbonFramework->InvalidateUICommand(commandLockPanel, invalidate, PropertyKey::Enabled));
+            popup = popupPanel;
+        }
+    }
+    CheckRibbonCall(_ribbonFramework->ShowContextualUI(popup, screenX, screenY));
+    CheckRibbonCall(
+        _ribbonFramework->InvalidateUICommand(commandOverlappedElements, invalidate, PropertyKey::Enabled));
+    CheckRibbonCall(
+        _ribbonFramework->InvalidateUICommand(commandOverlappedElements, invalidate, PropertyKey::ItemsSource));
+}
+
+std::vector<StringBuffer> EditArea::GetFramePropertyLines() const
+{
+    return EditAreaPainting::GetFramePropertyLines(_project->GetRegisteredBindings(), _framePropertyOrder);
+}
+
+// Painting -----------------------------------------------------------------------------------------------------------
+
+void EditArea::FitDrawing()
+{
+    RootElement* root = _project->GetRootElement();
+    const Rect bounds = root != nullptr ? EditAreaPainting::OwnerBounds(root->AsContainer()) : Rect{};
+    const Rect drawing{0, 0, bounds.width, bounds.height};
+    // A root without area cannot be fitted; it is shown at its own size from the window's corner.
+    if (drawing.width > 0 && drawing.height > 0 && std::isfinite(drawing.width) && std::isfinite(drawing.height))
+        ZoomToRect(&drawing, 0, 1.0f, false);
+    else
+        SetZoomAndOrigin(false, 1, 0, 0);
+}
+
+void EditArea::RepaintWindow()
+{
+    InvalidateRect(nullptr);
+}
+
+void EditArea::Render()
+{
+    _activeContainer = IsPlaying() ? nullptr : GetActiveContainer();
+    // Every element asks whether it is selected: one look-up each instead of a walk of the selection.
+    std::unordered_set<const Element*> selected;
+    if (_selection)
+        for (const RefCountedPtr<Element>& element : _selection->GetElements())
+            selected.insert(element.Get());
+    _paintingSelection = &selected;
+    PlayArea::Render();
+    _paintingSelection = nullptr;
+    const Matrix3x2 drawing = GetDrawingTransform();
+    SetTransform(&drawing);
+    EditAreaPainting::View view{GetZoom(), GetOrigin(), PixelSizeToDips(width(), height())};
+    ColorTable* colors = _project->GetColorTable();
+    if (_frameDesignMode->GetOwner() != nullptr)
+        DrawFrameDesignFrames();
+    RootElement* root = _project->GetRootElement();
+    if (root != nullptr) {
+        const Rect b = EditAreaPainting::OwnerBounds(root->AsContainer());
+        EditAreaPainting::DrawBorderGuides(*this, view, b.width, b.height, colors->GetArgb(foregroundColor));
+    }
+    DrawSelectionMarks();
+    if (!IsPlaying() && _state) {
+        SetTransform(&drawing);
+        _state->Draw();
+    }
+    const Matrix3x2 identity = Matrix3x2::Identity();
+    SetTransform(&identity);
+    if (!IsPlaying()) {
+        if (_showFrameProperties && _framePropertyWindow)
+            _framePropertyWindow->Draw(*this, GetFramePropertyLines());
+        auto* projectRoot = dynamic_cast<ProjectRootElement*>(root);
+        SharedColorTableFile* file = projectRoot != nullptr ? projectRoot->GetSharedColorTableFile() : nullptr;
+        if (file != nullptr && !file->GetLoadErrorText().IsEmpty())
+            EditAreaPainting::DrawErrorLine(
+                *this, StringBuffer::Formatted(u"Error loading %s.\r\n%s.\r\n(Right-click the drawing to select the "
+                                               u"RootElement, then check the ColorTableFile property.)",
+                                               file->GetPath(), file->GetLoadErrorText()));
+    }
+    if (_hintManager)
+        _hintManager->Draw(*this);
+    if (_progressBar)
+        DrawProgressBox(*_progressBar, *this, _project->IsPaused());
+}
+
+void EditArea::OnAfterPaint()
+{
+    if (_hintManager)
+        _hintManager->ContinueAnimation(*this);
+    PlayArea::OnAfterPaint();
+}
+
+void EditArea::AfterDrawElement(Element* element)
+{
+    if (IsPlaying() || _activeContainer == nullptr || _activeContainer->GetOwnerElement() != element)
+        return;
+    EditAreaPainting::View view{GetZoom(), GetOrigin(), PixelSizeToDips(width(), height())};
+    EditAreaPainting::DrawContainerGrid(*this, _activeContainer, view, _project->GetColorTable()->GetArgb(gridColor));
+}
+
+void EditArea::DrawFrameDesignFrames()
+{
+    const uint32_t background = _project->GetColorTable()->GetArgb(backgroundColor);
+    FrameDesignMode::ForEachOpenFrameAction(_frameDesignMode->GetOwner(), [&](OpenFrameUserAction*,
+                                                                              FloatingFrame* frame) {
+        Rect b = frame->GetBounds();
+        if (b.width != 0 && b.height != 0 && background >= 0x01000000u) {
+            if (b.width < 0) {
+                b.x += b.width;
+                b.width = -b.width;
+            }
+            if (b.height < 0) {
+                b.y += b.height;
+                b.height = -b.height;
+            }
+            FillRectangle(background, LightingStyle::None, 0, FillPattern::Solid, 0, &b, 0);
+        }
+        const RefCountedPtr<Element> keep(frame, addRef);
+        RenderElement(frame);
+    });
+}
+
+void EditArea::DrawSelectionMarks()
+{
+    if (!_selection)
+        return;
+    Matrix3x2 saved;
+    GetTransform(&saved);
+    const Matrix3x2 identity = Matrix3x2::Identity();
+    SetTransform(&identity);
+    EditAreaPainting::View view{GetZoom(), GetOrigin(), PixelSizeToDips(width(), height())};
+    const ElementList& selected = _selection->GetElements();
+    const bool several = selected.size() >= 2;
+    for (size_t i = 0; i < selected.size(); ++i)
+        if (selected[i]->GetGrabHandleCount() > 0)
+            EditAreaPainting::DrawGrabHandles(*this, selected[i].Get(), several && i == 0, view);
+    if (!IsPlaying() && selected.size() == 1)
+        EditAreaPainting::DrawRotationMarker(*this, selected.front().Get(), view);
+    SetTransform(&saved);
+}
+
+// Input ------------------------------------------------------------------------------------------------------------------
+
+PointF EditArea::ToDips(int32_t pixelX, int32_t pixelY) const
+{
+    return const_cast<EditArea*>(this)->PixelsToDips(pixelX, pixelY);
+}
+
+bool EditArea::event(QEvent* event)
+{
+    if (event->type() == QEvent::Type(DeferredRepaintEvent)) {
+        _repaintPosted = false;
+        InvalidateRect(nullptr);
+        return true;
+    }
+    return PlayArea::event(event);
+}
+
+bool EditArea::PressOnBoxes(PointF dip)
+{
+    if (_hintManager)
+        if (const uint32_t hit = _hintManager->HitTest(*this, dip.x, dip.y))
+            return _hintManager->OnMouseDown(*this, hit, dip.x, dip.y) || true;
+    if (_progressBar && _project->IsPaused() && _progressBar->HitTest(*this, dip.x, dip.y) != 0)
+        return true;
+    if (_framePropertyWindow && _showFrameProperties && !IsPlaying()) {
+        const int32_t hit = _framePropertyWindow->HitTest(*this, dip.x, dip.y);
+        if (hit == IFramePropertyWindowManager::HitCloseBox) {
+            SetDisplayFlag(false);
+            return true;
+        }
+        if (hit == IFramePropertyWindowManager::HitTitle) {
+            SetFramePropertyOrder(uint16_t((_framePropertyOrder + 1) % 3));
+            return true;
+        }
+        if (hit != IFramePropertyWindowManager::HitOutside)
+            return true;
+    }
+    return false;
+}
+
+void EditArea::SelectAt(PointF dip, uint32_t modifiers)
+{
+    if (!_selection)
+        return;
+    RootElement* root = _project->GetRootElement();
+    if (root == nullptr)
+        return;
+    const RefCountedPtr<Element> keep(root, addRef);
+    std::vector<Element*> hits;
+    CollectElementsAt(root, dip.x, dip.y, hits);
+    // The topmost element under the pointer; the root when only the drawing is hit.
+    Element* element = hits.empty() ? root : hits.back();
+    if ((modifiers & ControlKeyFlag) != 0 && !IsPlaying()) {
+        if (_selection->Contains(element))
+            _selection->Remove(element);
+        else
+            _selection->Add(element);
+        return;
+    }
+    _selection->SetElement(element);
+}
+
+void EditArea::OnMouseDown(uint32_t button, uint32_t modifiers, int32_t pixelX, int32_t pixelY)
+{
+    const PointF dip = ToDips(pixelX, pixelY);
+    if (button == leftButton && PressOnBoxes(dip))
+        return;
+    if (IsPlaying()) {
+        if (button == leftButton)
+            SelectAt(dip, 0);
+        return;
+    }
+    if (_state) {
+        _state->MouseDown(button, pixelX, pixelY, dip.x, dip.y, modifiers);
+        CheckViewStateCompletion();
+        return;
+    }
+    if (button == leftButton || (button == rightButton && _selection && _selection->GetElements().empty()))
+        SelectAt(dip, modifiers);
+}
+
+void EditArea::OnMouseUp(uint32_t button, uint32_t modifiers, int32_t pixelX, int32_t pixelY)
+{
+    const PointF dip = ToDips(pixelX, pixelY);
+    if (_hintManager && button == leftButton)
+        if (const uint32_t hit = _hintManager->HitTest(*this, dip.x, dip.y)) {
+            _hintManager->OnMouseUp(*this, hit, dip.x, dip.y);
+            return;
+        }
+    _beginningDrag = false;
+    if (IsPlaying() || !_state)
+        return;
+    _state->MouseUp(button, pixelX, pixelY, dip.x, dip.y, modifiers);
+    CheckViewStateCompletion();
+}
+
+void EditArea::OnMouseMove(uint32_t keyFlags, int32_t pixelX, int32_t pixelY)
+{
+    const PointF dip = ToDips(pixelX, pixelY);
+    if (_hintManager)
+        if (const uint32_t hit = _hintManager->HitTest(*this, dip.x, dip.y))
+            _hintManager->OnMouseMove(*this, hit, dip.x, dip.y);
+    if (!IsPlaying() && _state) {
+        _state->MouseMove(pixelX, pixelY, dip.x, dip.y, keyFlags);
+        CheckViewStateCompletion();
+    }
+    UpdateCursor(pixelX, pixelY);
+}
+
+void EditArea::OnDoubleClick(uint32_t modifiers, int32_t pixelX, int32_t pixelY)
+{
+    if (IsPlaying() || !_state)
+        return;
+    _state->DblClick(modifiers, pixelX, pixelY);
+    CheckViewStateCompletion();
+}
+
+bool EditArea::OnKeyDownCommand(uint32_t virtualKey, uint32_t modifiers)
+{
+    if (IsPlaying())
+        return false;
+    if (virtualKey == 16)
+        _shiftHeld = true;
+    if (!_state)
+        return false;
+    bool handled = false;
+    _state->KeyDown(virtualKey, modifiers, handled);
+    CheckViewStateCompletion();
+    return handled;
+}
+
+bool EditArea::OnKeyUpCommand(uint32_t virtualKey, uint32_t modifiers)
+{
+    if (IsPlaying())
+        return false;
+    if (virtualKey == 16)
+        _shiftHeld = false;
+    if (!_state)
+        return false;
+    bool handled = false;
+    _state->KeyUp(virtualKey, modifiers & 0xFF, handled);
+    CheckViewStateCompletion();
+    return handled;
+}
+
+bool EditArea::OnCharCommand(char16_t character, uint32_t modifiers)
+{
+    if (IsPlaying() || !_state)
+        return false;
+    bool handled = false;
+    _state->Char(character, modifiers, handled);
+    CheckViewStateCompletion();
+    return handled;
+}
+
+void EditArea::UpdateCursor(int32_t pixelX, int32_t pixelY)
+{
+    const PointF dip = ToDips(pixelX, pixelY);
+    if (_hintManager)
+        if (const uint32_t hit = _hintManager->HitTest(*this, dip.x, dip.y)) {
+            _hintManager->SetCursor(*this, dip.x, dip.y, hit);
+            return;
+        }
+    if (_framePropertyWindow && _showFrameProperties && !IsPlaying()) {
+        const int32_t hit = _framePropertyWindow->HitTest(*this, dip.x, dip.y);
+        if (hit != IFramePropertyWindowManager::HitOutside) {
+            _framePropertyWindow->SetCursor(*this, dip.x, dip.y, hit);
+            return;
+        }
+    }
+    if (!IsPlaying() && _state) {
+        setCursor(_state->GetCursor(pixelX, pixelY, dip.x, dip.y));
+        return;
+    }
+    setCursor(Qt::ArrowCursor);
+}
+
+bool EditArea::OnKeyDown(uint32_t virtualKey, uint32_t flags)
+{
+    if (PlayArea::OnKeyDown(virtualKey, flags))
+        return true;
+    return OnKeyDownCommand(virtualKey, ModifierKeys());
+}
+
+bool EditArea::OnKeyUp(uint32_t virtualKey, uint32_t flags)
+{
+    if (PlayArea::OnKeyUp(virtualKey, flags))
+        return true;
+    return OnKeyUpCommand(virtualKey, ModifierKeys());
+}
+
+bool EditArea::OnChar(char16_t unit)
+{
+    if (PlayArea::OnChar(unit))
+        return true;
+    return OnCharCommand(unit, ModifierKeys());
+}
+
+void EditArea::mousePressEvent(QMouseEvent* event)
+{
+    const RefCountedPtr<EditArea> keep(this, addRef);
+    if (const uint32_t button = ButtonOf(event->button())) {
+        setFocus(Qt::MouseFocusReason);
+        const QPoint p = event->position().toPoint();
+        OnMouseDown(button, ModifierKeys(), p.x(), p.y());
+    }
+    PlayArea::mousePressEvent(event);
+    event->accept();
+}
+
+void EditArea::mouseReleaseEvent(QMouseEvent* event)
+{
+    const RefCountedPtr<EditArea> keep(this, addRef);
+    if (const uint32_t button = ButtonOf(event->button())) {
+        const QPoint p = event->position().toPoint();
+        OnMouseUp(button, ModifierKeys(), p.x(), p.y());
+    }
+    PlayArea::mouseReleaseEvent(event);
+    event->accept();
+}
+
+void EditArea::mouseMoveEvent(QMouseEvent* event)
+{
+    const RefCountedPtr<EditArea> keep(this, addRef);
+    PlayArea::mouseMoveEvent(event);
+    uint32_t keyFlags = ModifierKeyFlags(event->modifiers()) & (ShiftKeyFlag | ControlKeyFlag);
+    if (event->buttons().testFlag(Qt::LeftButton))
+        keyFlags |= 1;
+    if (event->buttons().testFlag(Qt::RightButton))
+        keyFlags |= 2;
+    if (event->buttons().testFlag(Qt::MiddleButton))
+        keyFlags |= 16;
+    const QPoint p = event->position().toPoint();
+    OnMouseMove(keyFlags, p.x(), p.y());
+    event->accept();
+}
+
+void EditArea::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const RefCountedPtr<EditArea> keep(this, addRef);
+    if (event->button() == Qt::LeftButton) {
+        const QPoint p = event->position().toPoint();
+        OnDoubleClick(ModifierKeys(), p.x(), p.y());
+    }
+    event->accept();
+}
+
+void EditArea::contextMenuEvent(QContextMenuEvent* event)
+{
+    ShowContextMenu(event->globalPos().x(), event->globalPos().y());
+    event->accept();
+}
+
+// Event reactions ---------------------------------------------------------------------------------------------------
+
+template <typename Sender, typename Argument>
+void EditArea::Repaint(void* context, Sender*, const Argument&)
+{
+    static_cast<EditArea*>(context)->RepaintWindow();
+}
+
+void EditArea::OnProjectLoaded(void* context, IEditorProject* project, const NoEventArgument&)
+{
+    auto* area = static_cast<EditArea*>(context);
+    DRAWING_ASSERT(project == area->_project, u"project == area->_project");
+    area->FitDrawing();
+}
+
+void EditArea::OnSelectionChanged(void* context, ISelection*, const SelectionChange& change)
+{
+    auto* area = static_cast<EditArea*>(context);
+    area->_beginningDrag = false;
+    if (area->_propertyGrid && area->_showInPropertyGrid)
+        area->_showInPropertyGrid(area->_propertyGrid.Get(), change.after);
+    if (!area->IsPlaying())
+        area->_frameDesignMode->FollowSelection(change.after);
+    area->RepaintWindow();
+}
+
+void EditArea::OnPlayStarted(void* context, IProject*, const NoEventArgument&)
+{
+    auto* area = static_cast<EditArea*>(context);
+    area->CancelViewState();
+    if (area->_hintManager)
+        area->_hintManager->ShowHint(*area, PlayingHintId, StringBuffer(PlayingHint), false);
+    if (area->_frameDesignMode->GetOwner() != nullptr) {
+        area->_frameDesignMode->LeaveFrameDesignMode();
+        if (area->_selection)
+            area->_selection->Clear();
+    }
+    area->InvalidateDrawingRect(nullptr);
+}
+
+void EditArea::OnPlayStopping(void* context, IProject*, const NoEventArgument&)
+{
+    auto* area = static_cast<EditArea*>(context);
+    if (area->_hintManager)
+        area->_hintManager->HideHint(*area, PlayingHintId);
+    area->RepaintWindow();
+}
+
+void EditArea::OnColorTableChanging(void* context, IEditorProject*, const NoEventArgument&)
+{
+    auto* area = static_cast<EditArea*>(context);
+    if (area->_colorTable)
+        UnsubscribeEvent<ColorTable::ColorArgbChangedEvent>(area->_colorTable.Get(),
+                                                            &Repaint<ColorTable, ColorTableEventArgs>, area);
+    area->_colorTable.Reset();
+}
+
+void EditArea::OnColorTableChanged(void* context, IEditorProject*, const NoEventArgument&)
+{
+    auto* area = static_cast<EditArea*>(context);
+    if (area->_colorTable)
+        UnsubscribeEvent<ColorTable::ColorArgbChangedEvent>(area->_colorTable.Get(),
+                                                            &Repaint<ColorTable, ColorTableEventArgs>, area);
+    area->_colorTable = RefCountedPtr<ColorTable>(area->_project->GetColorTable(), addRef);
+    if (area->_colorTable)
+        SubscribeEvent<ColorTable::ColorArgbChangedEvent>(area->_colorTable.Get(),
+                                                          &Repaint<ColorTable, ColorTableEventArgs>, area);
+    area->RepaintWindow();
+}
+
+void EditArea::OnBindingRegistered(void* context, IEditorProject*, Binding* const& binding)
+{
+    auto* area = static_cast<EditArea*>(context);
+    if (dynamic_cast<FrameBinding*>(binding) == nullptr)
+        return;
+    area->_frameBindings.emplace_back(binding, addRef);
+    SubscribeEvent<PropertyChangedEvent>(binding, &Repaint<Object, EventArgs>, area);
+    area->RepaintWindow();
+}
+
+void EditArea::OnBindingUnregistering(void* context, IEditorProject*, Binding* const& binding)
+{
+    auto* area = static_cast<EditArea*>(context);
+    for (auto it = area->_frameBindings.begin(); it != area->_frameBindings.end(); ++it) {
+        if (it->Get() != binding)
+            continue;
+        UnsubscribeEvent<PropertyChangedEvent>(binding, &Repaint<Object, EventArgs>, area);
+        area->_frameBindings.erase(it);
+        area->RepaintWindow();
+        return;
+    }
+}
+
+void DrawProgressBox(IProgressBarWindowManager& progressBar, D2DWindow& canvas, bool paused)
+{
+    if (paused) {
+        // The bar is placed over the box as last drawn.
+        progressBar.Draw(canvas);
+        if (progressBar.GetProgressControl() == nullptr)
+            progressBar.CreateProgressControl(&canvas);
+    } else if (QProgressBar* control = progressBar.GetProgressControl()) {
+        delete control;
+        progressBar.SetProgressControl(nullptr);
+    }
+}
+
+// Factories -------------------------------------------------------------------------------------------------------
+
+RefCountedPtr<IEditArea> CreateEditArea(const AppGraphicObjects& graphics, QWidget* parent, const QRect& rect,
+                                        IEditorApplication& application, IEditorProjectWindow* projectWindow,
+                                        IEditorProject* project, PG::IPropertyGrid* propertyGrid,
+                                        UndoRedoActionList* actionList, ISelection* selection,
+                                        IHintManager* hintManager, Platform::Ribbon::IUIFramework* ribbonFramework,
+                                        IFramePropertyWindowManager* framePropertyWindow,
+                                        IProgressBarWindowManager* progressBar)
+{
+    auto* area = new EditArea(graphics, parent, rect, application, projectWindow, project, propertyGrid, actionList,
+                              selection, hintManager, ribbonFramework, framePropertyWindow, progressBar);
+    return RefCountedPtr<IEditArea>(static_cast<IEditArea*>(area), adoptRef);
+}
+
+void OpenDrawingsInNewWindows(IEditorApplication& application, IEditorProjectWindow* projectWindow)
+{
+    Platform::IDialogService* dialogs = Platform::GetDialogService();
+    if (dialogs == nullptr)
+        return;
+    Platform::OpenFileDialogConfig config;
+    config.owner = projectWindow != nullptr ? projectWindow->GetHWnd() : nullptr;
+    config.filters = {{u"Drawing Files", u"*.dorv"}, {u"All Files", u"*.*"}};
+    config.defaultExtension = u"dorv";
+    std::vector<std::u16string> paths;
+    if (dialogs->ShowOpenFilesDialog(config, paths) != Platform::IDOK)
+        return;
+    const bool single = paths.size() == 1;
+    for (const std::u16string& path : paths) {
+        if (!application.CanOpenAnotherWindow()) {
+            dialogs->ShowMessageBox(config.owner, u"Cannot open any more project windows.",
+                                    std::u16string(application.GetProductName()), Platform::MB_OK);
+            return;
+        }
+        // The path goes as a path: a name here may hold a quote, which a quoted command line cannot carry.
+        OpenedProjectWindow opened =
+            application.OpenProjectWindowAtPath(StringBuffer(path), projectWindow, 0, single);
+        opened.window.Reset();
+        opened.project.Reset();
+    }
+}

@@ -1,0 +1,201 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "DrawingD2D/WindowsBindings/PlayArea.h"
+#include "DrawingLib/RefCountedPtr.h"
+#include "IEditArea.h"
+#include "ISelection.h"
+#include "UndoRedo.h"
+
+class FrameDesignMode;
+class IEditorProjectWindow;
+
+namespace Drawing {
+class Binding;
+class ColorTable;
+class FloatingFrame;
+} // namespace Drawing
+
+// A grabbed handle: the element and the index of its handle.
+struct GrabHandleRef {
+    Drawing::RefCountedPtr<Drawing::Element> element;
+    uint32_t handle;
+};
+
+// The canvas of a project window: the play area specialised for editing. While the project does not play,
+// input goes to the current view state or to the canvas's own handling, hidden elements are drawn, nothing is
+// clipped, the editing overlays are painted and invalidations coalesce into one whole-window repaint per turn
+// of the event loop; while it plays the canvas behaves as the play area and the drawing is read-only.
+//
+// Lifetime: reference counted through the play area; the project window holds it. The widget outlives a
+// destroyed parent window until its last reference goes. GUI thread only.
+class EditArea : public Drawing::Windows::PlayArea, public IEditArea {
+public:
+    // The deferred whole-window repaint, posted to the canvas itself (WM_APP + 5).
+    static constexpr int DeferredRepaintEvent = 0x8005;
+    static constexpr float HitTolerance = 3.0f;
+    static constexpr uint32_t PlayingHintId = 10;
+
+    // The modifier keys held now, as Shift 4, Ctrl 8, Alt 32; tests replace the source.
+    using ModifierKeySource = std::function<uint32_t()>;
+
+    EditArea(const Drawing::Windows::AppGraphicObjects& graphics, QWidget* parent, const QRect& rect,
+             IEditorApplication& application, IEditorProjectWindow* projectWindow, IEditorProject* project,
+             PG::IPropertyGrid* propertyGrid, IActionList* actionList, ISelection* selection,
+             Drawing::Windows::IHintManager* hintManager, Platform::Ribbon::IUIFramework* ribbonFramework,
+             Drawing::Windows::IFramePropertyWindowManager* framePropertyWindow,
+             Drawing::Windows::IProgressBarWindowManager* progressBar);
+    ~EditArea() override;
+
+    void AddRef() override { PlayArea::AddRef(); }
+    void Release() override { PlayArea::Release(); }
+
+    // IEditArea.
+    QWidget* GetHWnd() const override { return const_cast<EditArea*>(this); }
+    ISelection* GetSelection() const override { return _selection.Get(); }
+    void CancelViewState() override;
+    Drawing::Windows::IProgressBarWindowManager* GetProgressBar() const override { return _progressBar.Get(); }
+    IEditorApplication* GetApplication() const override { return _app; }
+    IEditorProject* GetProject() const override { return _project; }
+    Drawing::Windows::IHintManager* GetHintManager() const override { return _hintManager.Get(); }
+    IActionList* GetActionList() const override { return _actionList; }
+    Drawing::Windows::ZoomableWindow* GetZoomableWindow() const override { return const_cast<EditArea*>(this); }
+    void SetViewState(std::unique_ptr<ViewState> state) override;
+    ViewState* GetViewState() const override { return _state.get(); }
+    void SetDisplayFlag(bool show) override;
+    bool GetDisplayFlag() const override { return _showFrameProperties; }
+    Drawing::PixelPoint GetContextMenuPoint() const override { return _contextMenuPoint; }
+    void CollectElementsAt(Drawing::Element* element, float x, float y,
+                           std::vector<Drawing::Element*>& elements) override;
+    Drawing::DrawContext GetDrawContext(Drawing::Element* element) override;
+    void OpenDrawingInNewWindow() override;
+
+    // The play-window operations the editor answers its own way.
+    void InvalidateArea(const Drawing::PointF* points, uint32_t count, float margin) override;
+    uint32_t CheckPermission(Drawing::IContainer* container, Drawing::Element* element) override;
+    void OpenMimicByNumber(uint32_t mimicNumber) override;
+    void OpenAlarmPage() override;
+    void OpenDefaultPage() override;
+    void SaveScreenshot(const Drawing::StringBuffer& folder) override;
+
+    // The selected elements' handles under a point (window DIPs): the last selected first, coincident
+    // handles of further elements with it.
+    std::vector<GrabHandleRef> FindGrabHandlesAt(float x, float y);
+    // The container whose grid is shown: the state's, else the selection's.
+    Drawing::IContainer* GetActiveContainer();
+    // The context popup for the selection at a point of the screen, through the ribbon.
+    void ShowContextMenu(int32_t screenX, int32_t screenY);
+
+    // The input entry points the Qt events call, in window DIPs with the modifier flags.
+    void OnMouseDown(uint32_t button, uint32_t modifiers, int32_t pixelX, int32_t pixelY);
+    void OnMouseUp(uint32_t button, uint32_t modifiers, int32_t pixelX, int32_t pixelY);
+    void OnMouseMove(uint32_t keyFlags, int32_t pixelX, int32_t pixelY);
+    void OnDoubleClick(uint32_t modifiers, int32_t pixelX, int32_t pixelY);
+    bool OnKeyDownCommand(uint32_t virtualKey, uint32_t modifiers);
+    bool OnKeyUpCommand(uint32_t virtualKey, uint32_t modifiers);
+    bool OnCharCommand(char16_t character, uint32_t modifiers);
+    void UpdateCursor(int32_t pixelX, int32_t pixelY);
+
+    void SetModifierKeySource(ModifierKeySource source) { _modifierKeys = std::move(source); }
+    // Hands the selected elements, in selection order, to the property grid after every selection change.
+    using PropertyGridObjectsSink = std::function<void(PG::IPropertyGrid* grid, const ElementList& elements)>;
+    void SetPropertyGridObjectsSink(PropertyGridObjectsSink sink) { _showInPropertyGrid = std::move(sink); }
+    bool IsRepaintPosted() const noexcept { return _repaintPosted; }
+    uint16_t GetFramePropertyOrder() const noexcept { return _framePropertyOrder; }
+    void SetFramePropertyOrder(uint16_t order);
+    FrameDesignMode& GetFrameDesignMode() { return *_frameDesignMode; }
+    // The lines of the frame-properties box in the current order.
+    std::vector<Drawing::StringBuffer> GetFramePropertyLines() const;
+
+protected:
+    bool event(QEvent* event) override;
+    void Render() override;
+    void OnAfterPaint() override;
+    bool ShowsHiddenElements() const override { return !IsPlaying(); }
+    bool ClipsContainerChildren() const override { return IsPlaying(); }
+    void AfterDrawElement(Drawing::Element* element) override;
+    bool OnKeyDown(uint32_t virtualKey, uint32_t flags) override;
+    bool OnKeyUp(uint32_t virtualKey, uint32_t flags) override;
+    bool OnChar(char16_t unit) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    static void OnSelectionChanged(void* context, ISelection* sender, const SelectionChange& change);
+    static void OnProjectLoaded(void* context, IEditorProject* sender, const Drawing::NoEventArgument&);
+    static void OnPlayStarted(void* context, Drawing::IProject* sender, const Drawing::NoEventArgument&);
+    static void OnPlayStopping(void* context, Drawing::IProject* sender, const Drawing::NoEventArgument&);
+    static void OnColorTableChanging(void* context, IEditorProject* sender, const Drawing::NoEventArgument&);
+    static void OnColorTableChanged(void* context, IEditorProject* sender, const Drawing::NoEventArgument&);
+    static void OnBindingRegistered(void* context, IEditorProject* sender, Drawing::Binding* const& binding);
+    static void OnBindingUnregistering(void* context, IEditorProject* sender, Drawing::Binding* const& binding);
+    template <typename Sender, typename Argument>
+    static void Repaint(void* context, Sender*, const Argument&);
+
+    // Fits the drawing into the window, at most at its own size; a root without area keeps zoom 1.
+    void FitDrawing();
+    void RepaintWindow();
+    // Destroys a state that is no longer Pending and restores the arrow cursor.
+    void CheckViewStateCompletion();
+    void DestroyViewState();
+    uint32_t ModifierKeys() const;
+    Drawing::PointF ToDips(int32_t pixelX, int32_t pixelY) const;
+    // The boxes drawn on the canvas take the pointer first: whether one of them used the press.
+    bool PressOnBoxes(Drawing::PointF dip);
+    void SelectAt(Drawing::PointF dip, uint32_t modifiers);
+    void DrawSelectionMarks();
+    void DrawFrameDesignFrames();
+
+    bool _beginningDrag = false;
+    bool _shiftHeld = false;
+    bool _showFrameProperties = true;
+    Drawing::IContainer* _activeContainer = nullptr;
+    Drawing::PixelPoint _contextMenuPoint;
+    bool _repaintPosted = false;
+    std::unique_ptr<ViewState> _state;
+    IEditorApplication* _app;
+    IEditorProjectWindow* _projectWindow;
+    IEditorProject* _project;
+    IActionList* _actionList;
+    Platform::Ribbon::IUIFramework* _ribbonFramework;
+    Drawing::RefCountedPtr<PG::IPropertyGrid> _propertyGrid;
+    Drawing::RefCountedPtr<ISelection> _selection;
+    Drawing::RefCountedPtr<Drawing::Windows::IHintManager> _hintManager;
+    std::unique_ptr<FrameDesignMode> _frameDesignMode;
+    Drawing::RefCountedPtr<Drawing::Windows::IFramePropertyWindowManager> _framePropertyWindow;
+    Drawing::RefCountedPtr<Drawing::Windows::IProgressBarWindowManager> _progressBar;
+    bool _frameObjectShown = false;
+    uint16_t _framePropertyOrder = 0;
+    // The table the repaint handler is registered on; the project's current one.
+    Drawing::RefCountedPtr<Drawing::ColorTable> _colorTable;
+    std::vector<Drawing::RefCountedPtr<Drawing::Binding>> _frameBindings;
+    ModifierKeySource _modifierKeys;
+    // The selected elements while a paint pass draws the tree.
+    const std::unordered_set<const Drawing::Element*>* _paintingSelection = nullptr;
+    PropertyGridObjectsSink _showInPropertyGrid;
+};
+
+// Makes the canvas as a child of the parent; the project window calls it once.
+Drawing::RefCountedPtr<IEditArea> CreateEditArea(
+    const Drawing::Windows::AppGraphicObjects& graphics, QWidget* parent, const QRect& rect,
+    IEditorApplication& application, IEditorProjectWindow* projectWindow, IEditorProject* project,
+    PG::IPropertyGrid* propertyGrid, UndoRedoActionList* actionList, ISelection* selection,
+    Drawing::Windows::IHintManager* hintManager, Platform::Ribbon::IUIFramework* ribbonFramework,
+    Drawing::Windows::IFramePropertyWindowManager* framePropertyWindow,
+    Drawing::Windows::IProgressBarWindowManager* progressBar);
+
+// Shown while the export pauses the project; the bar's control goes with the first paint after the pause.
+void DrawProgressBox(Drawing::Windows::IProgressBarWindowManager& progressBar, Drawing::Windows::D2DWindow& canvas,
+                     bool paused);
+
+// Asks for drawing files through the dialog service and opens each in a project window of its own, as long as
+// the application may open another; the recent documents get the file only when one was chosen.
+void OpenDrawingsInNewWindows(IEditorApplication& application, IEditorProjectWindow* projectWindow);

@@ -1,0 +1,286 @@
+#include "EditAreaPainting.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "DrawingD2D/D2DTextLayout.h"
+#include "DrawingLib/Bindings/FrameBinding.h"
+#include "DrawingLib/Elements/ContainerElement.h"
+#include "DrawingLib/Elements/IContainer.h"
+#include "DrawingLib/Elements/RectangularElement.h"
+#include "DrawingLib/Elements/RotatableRectangularElement.h"
+#include "DrawingLib/PropertyDescriptors/PropertyDescriptor.h"
+
+using namespace Drawing;
+
+namespace EditAreaPainting {
+
+namespace {
+
+constexpr float minimumGridStep = 9.99f;
+constexpr float minimumAxisLength = 19.99f;
+constexpr float guideDashUnits = 6;
+constexpr float handleFillHalf = 4.5f;
+constexpr float handleOutlineHalf = 3;
+constexpr float primaryMarkHalf = 1;
+constexpr float rotationDiscRadius = 4.5f;
+constexpr float rotationRingRadius = 3;
+constexpr float errorBoxMargin = 5;
+constexpr float layoutLimit = 10000;
+
+Rect BoundsOf(Element* element)
+{
+    const auto* rectangular = dynamic_cast<RectangularElement*>(element);
+    return rectangular != nullptr ? rectangular->GetBounds() : Rect{};
+}
+
+struct Box {
+    float left, top, right, bottom;
+    void Grow(PointF p)
+    {
+        left = std::min(left, p.x);
+        top = std::min(top, p.y);
+        right = std::max(right, p.x);
+        bottom = std::max(bottom, p.y);
+    }
+};
+
+PointF PixelCentre(PointF p)
+{
+    return {std::floor(p.x) + 0.5f, std::floor(p.y) + 0.5f};
+}
+
+// The window's client area mapped into the coordinates the transform maps to the window.
+bool VisibleBox(const Matrix3x2& toWindow, const View& view, Box& box)
+{
+    Matrix3x2 fromWindow = toWindow;
+    if (!fromWindow.Invert())
+        return false;
+    const PointF corners[4] = {{0, 0}, {view.client.width, 0}, {view.client.width, view.client.height},
+                               {0, view.client.height}};
+    const PointF first = fromWindow.TransformPoint(corners[0]);
+    box = {first.x, first.y, first.x, first.y};
+    for (const PointF& corner : corners)
+        box.Grow(fromWindow.TransformPoint(corner));
+    return true;
+}
+
+// The multiples k × step with first ≤ k × step ≤ last, by index so that huge values cannot stall the loop.
+template <typename F>
+void ForEachMultiple(float step, float first, float last, F&& f)
+{
+    const double low = std::ceil(double(first) / step), high = std::floor(double(last) / step);
+    if (!(low <= high))
+        return;
+    for (double k = low; k <= high; ++k)
+        f(float(k * step));
+}
+
+void DrawSquare(IRenderer& renderer, uint32_t argb, PointF c, float half)
+{
+    // The renderer's outline lies inside the rectangle; half a width more centres it on the square's edge.
+    const Rect r{c.x - half - 0.5f, c.y - half - 0.5f, 2 * half + 1, 2 * half + 1};
+    renderer.DrawRectangle(argb, LineStyle::Flat, 1, &r, 0);
+}
+
+PathGeometry Circle(PointF c, float radius)
+{
+    PathGeometry circle;
+    circle.BeginFigure({c.x - radius, c.y});
+    circle.AddArc({c.x + radius, c.y}, radius, radius, 0, true, false);
+    circle.AddArc({c.x - radius, c.y}, radius, radius, 0, true, false);
+    circle.EndFigure(true);
+    return circle;
+}
+
+} // namespace
+
+void DrawContainerGrid(IRenderer& renderer, IContainer* container, const View& view, uint32_t gridArgb)
+{
+    Matrix3x2 saved;
+    renderer.GetTransform(&saved);
+    const Matrix3x2 inner = container->GetTransform();
+    renderer.PushTransform(&inner);
+    Matrix3x2 toWindow;
+    renderer.GetTransform(&toWindow);
+
+    // The owner's bounds in child coordinates, the origin and every child's grab handles.
+    Box box{0, 0, 0, 0};
+    const Rect b = BoundsOf(container->GetOwnerElement());
+    Matrix3x2 toChildren = inner;
+    if (toChildren.Invert()) {
+        const PointF corners[4] = {{b.x, b.y}, {b.x + b.width, b.y}, {b.x + b.width, b.y + b.height},
+                                   {b.x, b.y + b.height}};
+        for (const PointF& corner : corners)
+            box.Grow(toChildren.TransformPoint(corner));
+    }
+    for (uint32_t i = 0; i < container->GetChildCount(); ++i) {
+        Element* child = container->GetChild(i);
+        for (uint32_t h = 0; h < child->GetGrabHandleCount(); ++h)
+            box.Grow(child->GetGrabHandlePosition(h));
+    }
+
+    Box visible{};
+    if (!VisibleBox(toWindow, view, visible)) {
+        renderer.SetTransform(&saved);
+        return;
+    }
+    const Box shown{std::max(box.left, visible.left), std::max(box.top, visible.top),
+                    std::min(box.right, visible.right), std::min(box.bottom, visible.bottom)};
+
+    const float spacing = container->GetContainerElement().GetGridSpacing();
+    if (spacing > 0 && spacing * view.zoom > minimumGridStep && shown.left <= shown.right &&
+        shown.top <= shown.bottom) {
+        ForEachMultiple(spacing, shown.left, shown.right,
+                        [&](float x) { renderer.DrawLine(gridArgb, x, shown.top, x, shown.bottom, 0); });
+        ForEachMultiple(spacing, shown.top, shown.bottom,
+                        [&](float y) { renderer.DrawLine(gridArgb, shown.left, y, shown.right, y, 0); });
+    }
+
+    if (view.zoom * box.right > minimumAxisLength) {
+        const float f = 1 / view.zoom;
+        const float a = 7.5f * f, head = 10 * f, c = 1.5f * f;
+        // An arrow that ends beyond the window is cut short beyond it: what shows is the same.
+        const float right = std::min(box.right, visible.right + head);
+        const float bottom = std::min(box.bottom, visible.bottom + head);
+        const float X = right + 3 * head, Y = bottom + 3 * head;
+        PathGeometry axes;
+        axes.SetFillMode(PathGeometry::FillMode::Winding);
+        axes.BeginFigure({-c, -c});
+        for (const PointF p : {PointF{X - head, -c}, PointF{X - head, -a}, PointF{X, 0}, PointF{X - head, a},
+                               PointF{X - head, c}, PointF{c, c}, PointF{c, Y - head}, PointF{a, Y - head},
+                               PointF{0, Y}, PointF{-a, Y - head}, PointF{-c, Y - head}})
+            axes.AddLine(p);
+        axes.EndFigure(true);
+        renderer.FillGeometry(axes, BrushDescription::Solid(AxisArgb));
+        const Font labelFont{StringBuffer(u"Arial"), 20 * f};
+        const RefCountedPtr<Windows::D2DTextLayout> x = Windows::CreateD2DTextLayout(u"x", 1, labelFont, 100, false);
+        const RefCountedPtr<Windows::D2DTextLayout> y = Windows::CreateD2DTextLayout(u"y", 1, labelFont, 100, false);
+        renderer.DrawTextLayout(x.Get(), X + 2, -0.6f * 20 * f, AxisArgb, Matrix3x2::Identity(), nullptr,
+                                HorzAlignment::Left);
+        renderer.DrawTextLayout(y.Get(), -0.25f * 20 * f, Y - 3, AxisArgb, Matrix3x2::Identity(), nullptr,
+                                HorzAlignment::Left);
+    }
+    renderer.SetTransform(&saved);
+}
+
+void DrawBorderGuides(IRenderer& renderer, const View& view, float drawingWidth, float drawingHeight,
+                      uint32_t foregroundArgb)
+{
+    const float width = std::max(view.zoom, 1.0f);
+    const float left = -view.origin.x / view.zoom, top = -view.origin.y / view.zoom;
+    const float right = (view.client.width - view.origin.x) / view.zoom;
+    const float bottom = (view.client.height - view.origin.y) / view.zoom;
+    const float W = drawingWidth, H = drawingHeight;
+    struct Guide {
+        PointF from, to;
+        bool offset;
+    };
+    const Guide guides[] = {
+        {{-0.5f, -0.5f}, {-0.5f, bottom}, false},   {{-0.5f, -0.5f}, {-0.5f, top}, true},
+        {{W + 0.5f, -0.5f}, {W + 0.5f, bottom}, false}, {{W + 0.5f, -0.5f}, {W + 0.5f, top}, true},
+        {{-0.5f, -0.5f}, {right, -0.5f}, false},    {{-0.5f, -0.5f}, {left, -0.5f}, true},
+        {{-0.5f, H + 0.5f}, {right, H + 0.5f}, false}, {{-0.5f, H + 0.5f}, {left, H + 0.5f}, true},
+    };
+    Matrix3x2 saved;
+    renderer.GetTransform(&saved);
+    const Matrix3x2 identity = Matrix3x2::Identity();
+    renderer.SetTransform(&identity);
+    for (const Guide& guide : guides) {
+        PointF from = view.ToWindow(guide.from);
+        const PointF to = view.ToWindow(guide.to);
+        const float dx = to.x - from.x, dy = to.y - from.y;
+        const float length = std::hypot(dx, dy);
+        if (guide.offset) {
+            // A dash offset of one dash: the line starts with a gap, so both halves of a guide share dashes.
+            const float skip = guideDashUnits * width;
+            if (length <= skip)
+                continue;
+            from = {from.x + dx / length * skip, from.y + dy / length * skip};
+        } else if (length <= 0) {
+            continue;
+        }
+        renderer.DrawLineWithEnds(foregroundArgb, LineStyle::Dashed, width, from.x, from.y, CapStyle::Flat, 0, to.x,
+                                  to.y, CapStyle::Flat, 0);
+    }
+    renderer.SetTransform(&saved);
+}
+
+void DrawGrabHandles(IRenderer& renderer, Element* element, bool primary, const View& view)
+{
+    for (uint32_t i = 0; i < element->GetGrabHandleCount(); ++i) {
+        PointF p = element->GetGrabHandlePosition(i);
+        element->TransformPointsToRoot(&p, 1);
+        const PointF c = PixelCentre(view.ToWindow(p));
+        const bool enabled = element->IsGrabHandleEnabled(i);
+        const uint32_t fill = enabled ? HandleFillArgb : DisabledHandleFillArgb;
+        const uint32_t outline = enabled ? HandleOutlineArgb : DisabledHandleOutlineArgb;
+        const Rect square{c.x - handleFillHalf, c.y - handleFillHalf, 2 * handleFillHalf, 2 * handleFillHalf};
+        renderer.FillRectangle(fill, LightingStyle::None, 0, FillPattern::Solid, 0, &square, 0);
+        DrawSquare(renderer, outline, c, handleOutlineHalf);
+        if (primary)
+            DrawSquare(renderer, outline, c, primaryMarkHalf);
+    }
+}
+
+void DrawRotationMarker(IRenderer& renderer, Element* element, const View& view)
+{
+    auto* rotatable = dynamic_cast<RotatableRectangularElement*>(element);
+    if (rotatable == nullptr)
+        return;
+    const Rect b = rotatable->GetBounds();
+    PointF p{b.x + rotatable->GetOriginOffsetX() * b.width, b.y + rotatable->GetOriginOffsetY() * b.height};
+    element->TransformPointsToRoot(&p, 1);
+    const PointF c = PixelCentre(view.ToWindow(p));
+    renderer.FillGeometry(Circle(c, rotationDiscRadius), BrushDescription::Solid(RotationDiscArgb));
+    renderer.StrokeGeometry(Circle(c, rotationRingRadius), BrushDescription::Solid(RotationRingArgb), 1,
+                            LineStyle::Flat);
+}
+
+std::vector<StringBuffer> GetFramePropertyLines(const IEditorProject::RegisteredBindings& bindings, uint16_t order)
+{
+    std::vector<StringBuffer> lines;
+    for (const auto& [binding, saved] : bindings) {
+        auto* frameBinding = dynamic_cast<FrameBinding*>(binding);
+        if (frameBinding == nullptr)
+            continue;
+        const StringBuffer& exported = frameBinding->GetExportedPropertyName();
+        const StringBuffer name = exported.IsEmpty() ? StringBuffer(u"(unnamed)") : exported;
+        const char16_t* valueType = frameBinding->GetValueTypeName();
+        PropertyDescriptor* descriptor = nullptr;
+        StringBuffer className;
+        if (Object* target = frameBinding->GetTargetObject()) {
+            descriptor = frameBinding->GetTargetPropertyDescriptor();
+            target->GetDisplayName(className);
+        }
+        lines.push_back(StringBuffer::Formatted(u"%s (%s) -> %s.%s", name, StringBuffer(valueType ? valueType : u""),
+                                                descriptor != nullptr ? descriptor->GetName() : StringBuffer(),
+                                                className));
+    }
+    // Code unit by code unit, so a text sorts before every longer text that starts with it.
+    const auto less = [](const StringBuffer& a, const StringBuffer& b) { return a.View() < b.View(); };
+    if (order == 1)
+        std::stable_sort(lines.begin(), lines.end(), less);
+    else if (order == 2)
+        std::stable_sort(lines.begin(), lines.end(), [&](const StringBuffer& a, const StringBuffer& b) {
+            return less(b, a);
+        });
+    return lines;
+}
+
+void DrawErrorLine(IRenderer& renderer, const StringBuffer& text)
+{
+    const RefCountedPtr<Windows::D2DTextLayout> layout = Windows::CreateD2DTextLayout(
+        text.GetText(), int32_t(text.GetLength()), Font{StringBuffer(u"Arial"), 14}, layoutLimit, true);
+    const Rect box{0, 0, layout->GetWidth() + 2 * errorBoxMargin, layout->GetHeight() + 2 * errorBoxMargin};
+    renderer.FillRectangle(ErrorBoxArgb, LightingStyle::None, 0, FillPattern::Solid, 0, &box, 0);
+    renderer.DrawTextLayout(layout.Get(), errorBoxMargin, errorBoxMargin, ErrorTextArgb, Matrix3x2::Identity(),
+                            nullptr, HorzAlignment::Left);
+}
+
+Rect OwnerBounds(IContainer* container)
+{
+    return BoundsOf(container->GetOwnerElement());
+}
+
+} // namespace EditAreaPainting

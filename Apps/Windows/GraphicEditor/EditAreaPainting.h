@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "DrawingLib/IRenderer.h"
+#include "DrawingLib/PointF.h"
+#include "DrawingLib/Rect.h"
+#include "DrawingLib/StringBuffer.h"
+#include "IEditorProject.h"
+
+namespace Drawing {
+class Element;
+class IContainer;
+} // namespace Drawing
+
+// The overlays the edit area paints over the drawing, each through the renderer alone, so that a recording
+// renderer shows what a paint draws. Sizes are window DIPs whatever the zoom.
+namespace EditAreaPainting {
+
+// The window's mapping: window DIP = drawing point × zoom + origin; the client area in DIPs.
+struct View {
+    float zoom = 1;
+    Drawing::PointF origin;
+    Drawing::SizeF client;
+
+    Drawing::PointF ToWindow(Drawing::PointF p) const { return {p.x * zoom + origin.x, p.y * zoom + origin.y}; }
+};
+
+// Overlay colours.
+inline constexpr uint32_t AxisArgb = 0xFFFF8C00;
+inline constexpr uint32_t HandleFillArgb = 0xFFFFFFFF;
+inline constexpr uint32_t HandleOutlineArgb = 0xFF0000FF;
+inline constexpr uint32_t DisabledHandleFillArgb = 0xFF808080;
+inline constexpr uint32_t DisabledHandleOutlineArgb = 0xFFA9A9A9;
+inline constexpr uint32_t RotationDiscArgb = 0x80FFFFFF;
+inline constexpr uint32_t RotationRingArgb = 0x800000FF;
+inline constexpr uint32_t ErrorBoxArgb = 0xFFFFFFFF;
+inline constexpr uint32_t ErrorTextArgb = 0xFFFF0000;
+
+// The container's grid and axes, with the renderer's transform in the container owner's coordinates (it is
+// restored). Only the grid lines inside the window are drawn, so far-away children cost nothing.
+void DrawContainerGrid(Drawing::IRenderer& renderer, Drawing::IContainer* container, const View& view,
+                       uint32_t gridArgb);
+
+// Dashed lines just outside the drawing's area that run to the window's edges; drawn in window DIPs.
+void DrawBorderGuides(Drawing::IRenderer& renderer, const View& view, float drawingWidth, float drawingHeight,
+                      uint32_t foregroundArgb);
+
+// The element's grab handles in window DIPs; the primary element of a selection of several gets an inner mark.
+void DrawGrabHandles(Drawing::IRenderer& renderer, Drawing::Element* element, bool primary, const View& view);
+
+// The rotation point of a rotatable element: a translucent disc with a blue ring.
+void DrawRotationMarker(Drawing::IRenderer& renderer, Drawing::Element* element, const View& view);
+
+// The lines of the frame-properties box: one per frame binding, "name (type) -> property.Class", in the order
+// 0 as registered, 1 ascending, 2 descending.
+std::vector<Drawing::StringBuffer> GetFramePropertyLines(const IEditorProject::RegisteredBindings& bindings,
+                                                         uint16_t order);
+
+// The bounds of the container's owner element (0 wide and high for an owner without bounds).
+Drawing::Rect OwnerBounds(Drawing::IContainer* container);
+
+// Red text in a white box at the window's top-left corner.
+void DrawErrorLine(Drawing::IRenderer& renderer, const Drawing::StringBuffer& text);
+
+} // namespace EditAreaPainting

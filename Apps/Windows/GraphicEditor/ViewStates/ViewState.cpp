@@ -1,0 +1,288 @@
+#include "ViewStates/ViewState.h"
+
+#include <cmath>
+
+#include "DrawingD2D/D2DTextLayout.h"
+#include "DrawingD2D/VirtualKeys.h"
+#include "DrawingD2D/ZoomableWindow.h"
+#include "DrawingLib/Assert.h"
+#include "DrawingLib/Elements/ContainerElement.h"
+#include "DrawingLib/Elements/IContainer.h"
+#include "DrawingLib/Elements/RootElement.h"
+#include "EditAreaPainting.h"
+#include "HintManager.h"
+#include "IEditArea.h"
+#include "IEditorProject.h"
+#include "UndoRedo.h"
+
+using namespace Drawing;
+using namespace Drawing::Windows;
+
+DRAWING_ASSERT_SOURCE(u"Apps/Windows/GraphicEditor/ViewStates/ViewState");
+
+namespace {
+
+constexpr uint32_t VK_ESCAPE = 27;
+constexpr uint32_t VK_MENU = 18;
+constexpr uint32_t highlightArgb = 0xFF00008B;
+constexpr uint32_t captionBackgroundArgb = 0xFFFFFFFF;
+constexpr uint32_t crosshairArgb = 0xFF800000;
+constexpr float highlightWidth = 3;
+constexpr float captionGap = 4;
+constexpr float crosshairArm = 17;
+constexpr float crosshairWidth = 2;
+constexpr float captionLayoutLimit = 10000;
+constexpr float rootOutlineInset = 2;
+
+bool ContainsPoint(const Rect& bounds, PointF p)
+{
+    return bounds.x <= p.x && p.x < bounds.x + bounds.width && bounds.y <= p.y && p.y < bounds.y + bounds.height;
+}
+
+// Maps a point of the container's child coordinates to drawing coordinates.
+PointF ChildToDrawing(IContainer* container, PointF p)
+{
+    PointF point = container->GetTransform().TransformPoint(p);
+    container->GetOwnerElement()->TransformPointsToRoot(&point, 1);
+    return point;
+}
+
+} // namespace
+
+ViewState::ViewState(const ViewStateContext& context)
+    : _app(context.application),
+      _area(context.editArea),
+      _hintManager(context.editArea->GetHintManager(), addRef),
+      _actionList(context.actionList, addRef)
+{
+}
+
+ViewState::~ViewState()
+{
+    DRAWING_ASSERT(_completion == Completion::CompletedOk || _completion == Completion::Canceled,
+                   u"(_completion == Completion::CompletedOk) || (_completion == Completion::Canceled)");
+}
+
+void ViewState::Start(uint32_t)
+{
+    // Arial medium 14; the font description has no medium weight, so the regular one stands in.
+    _textFormat = Font{StringBuffer(u"Arial"), 14};
+    _hasTextFormat = true;
+}
+
+void ViewState::Complete(bool cancelled)
+{
+    DRAWING_ASSERT(_completion == Completion::Pending, u"_completion == Completion::Pending");
+    _completion = cancelled ? Completion::Canceled : Completion::CompletedOk;
+    RaiseEvent<ViewStateCompletedEvent>(GetEventSource(), this, cancelled);
+}
+
+Qt::CursorShape ViewState::GetCursor(int32_t, int32_t, float, float)
+{
+    return Qt::ArrowCursor;
+}
+
+void ViewState::MouseDown(uint32_t, int32_t, int32_t, float, float, uint32_t) {}
+void ViewState::MouseUp(uint32_t, int32_t, int32_t, float, float, uint32_t) {}
+void ViewState::DblClick(uint32_t, int32_t, int32_t) {}
+void ViewState::MouseMove(int32_t, int32_t, float, float, uint32_t) {}
+
+void ViewState::KeyDown(uint32_t virtualKey, uint32_t, bool& handled)
+{
+    if (virtualKey == VK_ESCAPE) {
+        Complete(true);
+        handled = true;
+    }
+}
+
+void ViewState::KeyUp(uint32_t, uint32_t, bool&) {}
+void ViewState::Char(char16_t, uint32_t, bool&) {}
+void ViewState::Draw() {}
+
+IContainer* ViewState::GetActiveContainer()
+{
+    return nullptr;
+}
+
+IContainer* ViewState::FindContainerAt(IContainer* container, const ContainerFilter& filter, PointF point,
+                                       PointF* pointOut)
+{
+    for (uint32_t i = container->GetChildCount(); i-- > 0;) {
+        Element* child = container->GetChild(i);
+        IContainer* childContainer = child->AsContainer();
+        if (childContainer == nullptr || !child->GetVisibleInLayout())
+            continue;
+        PointF inChild = point;
+        Matrix3x2 toChild = child->GetLocalTransform();
+        if (!toChild.Invert())
+            continue;
+        inChild = toChild.TransformPoint(inChild);
+        if (!ContainsPoint(EditAreaPainting::OwnerBounds(childContainer), inChild))
+            continue;
+        Matrix3x2 toChildren = childContainer->GetTransform();
+        if (!toChildren.Invert())
+            continue;
+        if (IContainer* found = FindContainerAt(childContainer, filter, toChildren.TransformPoint(inChild), pointOut))
+            return found;
+    }
+    if (!filter(container))
+        return nullptr;
+    if (pointOut != nullptr)
+        *pointOut = point;
+    return container;
+}
+
+std::array<PointF, 4> ViewState::GetContainerOutline(IContainer* container) const
+{
+    ZoomableWindow* window = _area->GetZoomableWindow();
+    RootElement* root = _area->GetProject()->GetRootElement();
+    if (root != nullptr && container == root->AsContainer()) {
+        const SizeF client = window->PixelSizeToDips(window->width(), window->height());
+        const float i = rootOutlineInset;
+        return {PointF{i, i}, PointF{client.width - i, i}, PointF{client.width - i, client.height - i},
+                PointF{i, client.height - i}};
+    }
+    Element* owner = container->GetOwnerElement();
+    const Rect b = EditAreaPainting::OwnerBounds(container);
+    std::array<PointF, 4> corners{PointF{b.x, b.y}, PointF{b.x + b.width, b.y},
+                                  PointF{b.x + b.width, b.y + b.height}, PointF{b.x, b.y + b.height}};
+    owner->TransformPointsToRoot(corners.data(), 4);
+    window->DrawingToScreenPoints(corners.data(), corners.data(), 4);
+    return corners;
+}
+
+void ViewState::DrawContainerHighlight(IContainer* container, const char16_t* caption)
+{
+    DRAWING_ASSERT(container != nullptr, u"container != nullptr");
+    ZoomableWindow* window = _area->GetZoomableWindow();
+    Matrix3x2 saved;
+    window->GetTransform(&saved);
+    const Matrix3x2 identity = Matrix3x2::Identity();
+    window->SetTransform(&identity);
+    const std::array<PointF, 4> p = GetContainerOutline(container);
+    for (size_t i = 0; i < 4; ++i) {
+        const PointF a = p[i], b = p[(i + 1) % 4];
+        window->DrawLine(highlightArgb, a.x, a.y, b.x, b.y, highlightWidth);
+    }
+    if (caption != nullptr) {
+        const StringBuffer text(caption);
+        const RefCountedPtr<D2DTextLayout> layout = CreateD2DTextLayout(
+            text.GetText(), int32_t(text.GetLength()), _textFormat, captionLayoutLimit, true);
+        const float width = layout->GetWidth(), height = layout->GetHeight();
+        float x, y;
+        const bool upright = p[0].y == p[1].y && p[1].x > p[0].x && p[0].x == p[3].x && p[3].y > p[0].y;
+        if (upright) {
+            x = p[0].x + captionGap;
+            y = container->GetOwnerElement()->AsRootElement() != nullptr ? p[0].y + captionGap
+                                                                          : p[0].y - height - captionGap;
+        } else {
+            x = (p[0].x + p[2].x) * 0.5f - width * 0.5f;
+            y = (p[0].y + p[2].y) * 0.5f - height * 0.5f;
+        }
+        const float left = std::floor(x) - 0.5f, top = std::floor(y) - 0.5f;
+        const float right = std::ceil(x + width) + 0.5f, bottom = std::ceil(y + height) + 0.5f;
+        const Rect box{left, top, right - left, bottom - top};
+        window->FillRectangle(captionBackgroundArgb, LightingStyle::None, 0, FillPattern::Solid, 0, &box, 0);
+        const PointF outline[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+        window->DrawPolyline(highlightArgb, LineStyle::Flat, 1, outline, 4, true, CapStyle::Flat, 0, CapStyle::Flat,
+                             0);
+        window->DrawTextLayout(layout.Get(), x, y, highlightArgb, Matrix3x2::Identity(), nullptr,
+                               HorzAlignment::Left);
+    }
+    window->SetTransform(&saved);
+}
+
+void ViewState::DrawCrosshair(PointF drawingPoint)
+{
+    ZoomableWindow* window = _area->GetZoomableWindow();
+    Matrix3x2 saved;
+    window->GetTransform(&saved);
+    const Matrix3x2 identity = Matrix3x2::Identity();
+    window->SetTransform(&identity);
+    const PointF c = window->DrawingToScreen(drawingPoint.x, drawingPoint.y);
+    window->DrawLine(crosshairArgb, c.x - crosshairArm, c.y, c.x + crosshairArm, c.y, crosshairWidth);
+    window->DrawLine(crosshairArgb, c.x, c.y - crosshairArm, c.x, c.y + crosshairArm, crosshairWidth);
+    window->SetTransform(&saved);
+}
+
+// Snapping ----------------------------------------------------------------------------------------------------
+
+float StateSnapMouseToGrid::SnapToGrid(float value, float spacing)
+{
+    if (!(spacing > 0))
+        return value;
+    // The reciprocal is multiplied, not divided, as the stored drawings were placed.
+    return std::floor((value + spacing * 0.5f) * (1.0f / spacing)) * spacing;
+}
+
+void StateSnapMouseToGrid::Start(uint32_t modifierFlags)
+{
+    ViewState::Start(modifierFlags);
+    _finePlacement = (modifierFlags & AltKeyFlag) != 0;
+}
+
+void StateSnapMouseToGrid::MouseDown(uint32_t, int32_t, int32_t, float x, float y, uint32_t)
+{
+    _mousePoint = {x, y};
+    UpdateSnappedPoint();
+}
+
+void StateSnapMouseToGrid::MouseMove(int32_t, int32_t, float x, float y, uint32_t)
+{
+    _mousePoint = {x, y};
+    UpdateSnappedPoint();
+}
+
+void StateSnapMouseToGrid::KeyDown(uint32_t virtualKey, uint32_t, bool& handled)
+{
+    if (virtualKey == VK_ESCAPE) {
+        Complete(true);
+        handled = true;
+        return;
+    }
+    if (!handled && virtualKey == VK_MENU) {
+        if (!_finePlacement) {
+            _finePlacement = true;
+            UpdateSnappedPoint();
+        }
+        handled = true;
+    }
+}
+
+void StateSnapMouseToGrid::KeyUp(uint32_t virtualKey, uint32_t, bool& handled)
+{
+    if (!handled && virtualKey == VK_MENU) {
+        _finePlacement = false;
+        UpdateSnappedPoint();
+        handled = true;
+    }
+}
+
+void StateSnapMouseToGrid::Draw()
+{
+    if (IsPending() && _snappedContainer != nullptr)
+        DrawCrosshair(ChildToDrawing(_snappedContainer, _snappedPoint));
+}
+
+void StateSnapMouseToGrid::UpdateSnappedPoint()
+{
+    ZoomableWindow* window = _area->GetZoomableWindow();
+    IContainer* container = GetActiveContainer();
+    if (container == nullptr)
+        return;
+    PointF p = window->ScreenToDrawing(_mousePoint.x, _mousePoint.y);
+    p = container->GetOwnerElement()->TransformPointFromRoot(p.x, p.y);
+    Matrix3x2 toChildren = container->GetTransform();
+    if (toChildren.Invert())
+        p = toChildren.TransformPoint(p);
+    if (!_finePlacement) {
+        const float spacing = container->GetContainerElement().GetGridSpacing();
+        p = {SnapToGrid(p.x, spacing), SnapToGrid(p.y, spacing)};
+    }
+    if (container == _snappedContainer && p.x == _snappedPoint.x && p.y == _snappedPoint.y)
+        return;
+    _snappedContainer = container;
+    _snappedPoint = p;
+    OnSnappedPointChanged(container, p.x, p.y);
+    window->InvalidateDrawingRect(nullptr);
+}

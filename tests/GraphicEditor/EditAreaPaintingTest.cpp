@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "DrawingD2D/QtTestApplication.h"
+#include "DrawingLib/Bindings/FrameBinding.h"
+#include "DrawingLib/ConvertParams/ConvertParams.h"
+#include "DrawingLib/Elements/ContainerElement.h"
+#include "DrawingLib/Elements/Ellipse.h"
+#include "DrawingLib/Elements/Line.h"
+#include "DrawingLib/Elements/Panel.h"
+#include "EditAreaPainting.h"
+#include "EditingFixture.h"
+#include "support/RecordingRenderer.h"
+
+using namespace Drawing;
+using EditAreaPainting::View;
+
+namespace {
+
+size_t CountStarting(const std::vector<std::string>& calls, const std::string& prefix)
+{
+    return size_t(std::count_if(calls.begin(), calls.end(),
+                                [&](const std::string& call) { return call.rfind(prefix, 0) == 0; }));
+}
+
+class EditAreaPaintingTest : public TestSupport::EditingFixture {
+protected:
+    EditAreaPaintingTest() { TestSupport::EnsureQtApplication(); }
+
+    // The grid of a 100 x 100 panel with spacing 5 at the zoom, in a 400 x 400 window.
+    std::vector<std::string> GridCalls(float zoom)
+    {
+        const Matrix3x2 scale = Matrix3x2::Scale(zoom, zoom);
+        renderer.SetTransform(&scale);
+        renderer.TakeCalls();
+        EditAreaPainting::DrawContainerGrid(renderer, panel->AsContainer(), View{zoom, {0, 0}, {400, 400}},
+                                            0x20000000);
+        return renderer.TakeCalls();
+    }
+
+    RefCountedPtr<Panel> panel = Add<Panel>(Root(), {0, 0, 100, 100});
+    TestSupport::RecordingRenderer renderer;
+};
+
+TEST_F(EditAreaPaintingTest, TheGridShowsOnlyWhenItsStepExceedsTenDips)
+{
+    panel->GetContainerElement().SetGridSpacing(5);
+    struct Case {
+        float zoom;
+        size_t lines;
+    };
+    for (const Case c : {Case{2.0f, 42}, Case{1.99f, 0}, Case{4.0f, 42}}) {
+        const std::vector<std::string> calls = GridCalls(c.zoom);
+        EXPECT_EQ(CountStarting(calls, "DrawLine"), c.lines) << c.zoom;
+        // The axes are drawn either way.
+        EXPECT_EQ(CountStarting(calls, "FillGeometry"), 1u) << c.zoom;
+    }
+}
+
+TEST_F(EditAreaPaintingTest, WithoutSpacingOnlyTheAxesAreDrawn)
+{
+    panel->GetContainerElement().SetGridSpacing(0);
+    const std::vector<std::string> calls = GridCalls(2);
+    EXPECT_EQ(CountStarting(calls, "DrawLine"), 0u);
+    EXPECT_EQ(CountStarting(calls, "FillGeometry"), 1u);
+}
+
+TEST_F(EditAreaPaintingTest, AFarAwayChildCostsOnlyTheVisibleGridLines)
+{
+    panel->GetContainerElement().SetGridSpacing(5);
+    auto line = MakeRefCounted<Line>();
+    line->SetEndPoints(1e30f, 10, 1e30f, 20);
+    panel->AppendChild(line.Get());
+    // 0 ... 200 across the window (41 lines), 0 ... 100 down the panel (21 lines).
+    EXPECT_EQ(CountStarting(GridCalls(2), "DrawLine"), 62u);
+}
+
+TEST_F(EditAreaPaintingTest, GrabHandlesShowPrimaryAndDisabledHandles)
+{
+    auto ellipse = MakeRefCounted<Ellipse>();
+    Root()->AppendChild(ellipse.Get());
+    renderer.TakeCalls();
+    EditAreaPainting::DrawGrabHandles(renderer, ellipse.Get(), true, View{1, {0, 0}, {400, 400}});
+    const std::vector<std::string> calls = renderer.TakeCalls();
+    const size_t handles = ellipse->GetGrabHandleCount();
+    ASSERT_EQ(handles, 8u);
+    // Each handle: a fill, an outline and the primary mark.
+    EXPECT_EQ(calls.size(), 3 * handles);
+    EXPECT_EQ(CountStarting(calls, "FillRectangle #FFFFFFFF"), 4u);
+    EXPECT_EQ(CountStarting(calls, "FillRectangle #FF808080"), 4u);
+    EXPECT_EQ(CountStarting(calls, "DrawRectangle #FF0000FF"), 8u);
+    EXPECT_EQ(CountStarting(calls, "DrawRectangle #FFA9A9A9"), 8u);
+
+    EditAreaPainting::DrawGrabHandles(renderer, ellipse.Get(), false, View{1, {0, 0}, {400, 400}});
+    EXPECT_EQ(renderer.TakeCalls().size(), 2 * handles);
+}
+
+TEST_F(EditAreaPaintingTest, FramePropertyLinesFollowTheChosenOrder)
+{
+    std::vector<RefCountedPtr<FrameBinding>> made;
+    IEditorProject::RegisteredBindings bindings;
+    for (const char16_t* name : {u"b", u"a", u"ab", u""}) {
+        auto binding = MakeRefCounted<FrameBinding>();
+        binding->SetExportedPropertyName(StringBuffer(name));
+        bindings.push_back({binding.Get(), StringBuffer()});
+        made.push_back(binding);
+    }
+    const auto names = [&](uint16_t order) {
+        std::vector<std::string> out;
+        for (const StringBuffer& line : EditAreaPainting::GetFramePropertyLines(bindings, order))
+            out.push_back(line.ToUtf8().substr(0, line.ToUtf8().find(' ')));
+        return out;
+    };
+    EXPECT_EQ(names(0), (std::vector<std::string>{"b", "a", "ab", "(unnamed)"}));
+    EXPECT_EQ(names(1), (std::vector<std::string>{"(unnamed)", "a", "ab", "b"}));
+    EXPECT_EQ(names(2), (std::vector<std::string>{"b", "ab", "a", "(unnamed)"}));
+}
+
+TEST_F(EditAreaPaintingTest, BorderGuidesRunFromTheDrawingsCornersToTheWindowEdges)
+{
+    renderer.TakeCalls();
+    EditAreaPainting::DrawBorderGuides(renderer, View{1, {100, 100}, {600, 400}}, 200, 100, 0xFF000000);
+    const std::vector<std::string> calls = renderer.TakeCalls();
+    EXPECT_EQ(CountStarting(calls, "DrawLineWithEnds #FF000000"), 8u);
+}
+
+} // namespace

@@ -1,0 +1,190 @@
+// The edit area over a 1920 × 1080 drawing of 2 000 elements (rounded rectangles, lines, ellipses and
+// polylines in equal shares) at zoom 1: a whole-window repaint with 1 000 elements selected, then selecting
+// 1 000 elements, deleting them through the undo history, undoing and redoing, each with the repaint that
+// follows. Printed beside a whole-window repaint of the same drawing in the play area.
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include <QApplication>
+
+#include "BenchRun.h"
+#include "DrawingD2D/AppGraphicObjects.h"
+#include "DrawingD2D/RegisterRuntimeTypes.h"
+#include "DrawingLib/Elements/Ellipse.h"
+#include "DrawingLib/Elements/Line.h"
+#include "DrawingLib/Elements/PolyLine.h"
+#include "DrawingLib/Elements/Rectangle.h"
+#include "DrawingLib/Elements/RootElement.h"
+#include "EditActions/EditActions.h"
+#include "EditArea.h"
+#include "EditorProject.h"
+#include "Selection.h"
+#include "UndoRedo.h"
+#include "support/RecordingHost.h"
+
+namespace {
+
+using namespace Drawing;
+using namespace Drawing::Windows;
+
+constexpr int width = 1920, height = 1080;
+constexpr int columns = 50, rows = 40;
+
+class ReferencePlayArea : public PlayArea {
+public:
+    using PlayArea::PlayArea;
+    uint32_t CheckPermission(IContainer*, Element*) override { return 1; }
+    void OpenMimicByNumber(uint32_t) override {}
+    void OpenAlarmPage() override {}
+    void OpenDefaultPage() override {}
+};
+
+RefCountedPtr<Element> MakeElement(int index, float x, float y, float w, float h)
+{
+    switch (index % 4) {
+    case 0: {
+        auto rectangle = MakeRefCounted<Rectangle>();
+        rectangle->SetLocation(true, x, y);
+        rectangle->SetSize(true, w, h);
+        rectangle->SetCornerRoundRadius(4);
+        return rectangle;
+    }
+    case 1: {
+        auto line = MakeRefCounted<Line>();
+        line->SetEndPoints(x, y, x + w, y + h);
+        return line;
+    }
+    case 2: {
+        auto ellipse = MakeRefCounted<Ellipse>();
+        ellipse->SetCenterVector({x + w / 2, y + h / 2});
+        ellipse->SetRadius({w / 2, h / 2});
+        return ellipse;
+    }
+    default: {
+        auto polyline = MakeRefCounted<PolyLine>();
+        polyline->AddPoint(x, y + h);
+        polyline->AddPoint(x + w / 3, y);
+        polyline->AddPoint(x + 2 * w / 3, y + h);
+        polyline->AddPoint(x + w, y);
+        return polyline;
+    }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qt(argc, argv);
+    RegisterLibraryTypes();
+    RegisterRuntimeTypes();
+    TestSupport::RecordingHost host;
+    RefCountedPtr<UndoRedoActionList> history = CreateUndoRedoActionList();
+    RefCountedPtr<EditorProject> project = MakeEditorProject(&host, history.Get());
+    RootElement* root = project->GetRootElement();
+    root->SetSize(false, width, height);
+
+    std::vector<Element*> elements;
+    const float cellWidth = float(width) / columns, cellHeight = float(height) / rows;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            RefCountedPtr<Element> element = MakeElement(int(elements.size()), column * cellWidth + 4,
+                                                         row * cellHeight + 4, cellWidth - 8, cellHeight - 8);
+            root->AsContainer()->AppendChild(element.Get());
+            elements.push_back(element.Get());
+        }
+    }
+    std::vector<Element*> half;
+    for (size_t i = 0; i < elements.size(); i += 2)
+        half.push_back(elements[i]);
+
+    const AppGraphicObjects graphics;
+    RefCountedPtr<ISelection> selection = CreateSelection();
+    auto* area = new EditArea(graphics, nullptr, QRect(0, 0, width, height), host, nullptr, project.Get(), nullptr,
+                              history.Get(), selection.Get(), nullptr, nullptr, nullptr, nullptr);
+    auto* reference = new ReferencePlayArea(graphics, &host, project.Get());
+    reference->resize(width, height);
+    reference->show();
+    QApplication::processEvents();
+    // The deferred repaint, then the paint it asks for.
+    const auto settle = [] {
+        QApplication::processEvents();
+        QApplication::processEvents();
+    };
+
+    selection->SetElements(half);
+    settle();
+    const auto [repaint, plain] = Bench::MedianMillisecondsSideBySide(
+        15,
+        [&] {
+            area->InvalidateRect(nullptr);
+            settle();
+        },
+        [&] {
+            reference->InvalidateRect(nullptr);
+            settle();
+        });
+    Bench::PrintFigure("edit area, whole repaint, 1000 of 2000 selected", repaint, "play-area repaint", plain, "ms",
+                       "< 33 ms", repaint < 33);
+
+    std::vector<double> selects;
+    for (int run = 0; run < 9; ++run) {
+        selection->Clear();
+        settle();
+        selects.push_back(Bench::MedianMilliseconds(1, [&] {
+            selection->SetElements(half);
+            settle();
+        }));
+    }
+    std::sort(selects.begin(), selects.end());
+    const double select = selects[selects.size() / 2];
+    Bench::PrintFigure("edit area, select 1000 with the repaint", select, "play-area repaint", plain, "ms",
+                       "< 100 ms", select < 100);
+
+    double deleted = 0, undone = 0, redone = 0;
+    {
+        std::vector<double> d, u, r;
+        for (int run = 0; run < 7; ++run) {
+            selection->SetElements(half);
+            settle();
+            d.push_back(Bench::MedianMilliseconds(1, [&] {
+                history->DoAndAdd(std::make_unique<UndoRedoDeleteElements>(half));
+                settle();
+            }));
+            u.push_back(Bench::MedianMilliseconds(1, [&] {
+                history->Undo();
+                settle();
+            }));
+            r.push_back(Bench::MedianMilliseconds(1, [&] {
+                history->Redo();
+                settle();
+            }));
+            history->Undo();
+            settle();
+        }
+        const auto median = [](std::vector<double>& v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        deleted = median(d);
+        undone = median(u);
+        redone = median(r);
+    }
+    const bool intact = root->AsContainer()->GetChildCount() == elements.size();
+    Bench::PrintFigure("edit area, delete 1000 through the history", deleted, "play-area repaint", plain, "ms",
+                       "< 100 ms", deleted < 100 && intact);
+    Bench::PrintFigure("edit area, undo the delete", undone, "play-area repaint", plain, "ms", "< 100 ms",
+                       undone < 100 && intact);
+    Bench::PrintFigure("edit area, redo the delete", redone, "play-area repaint", plain, "ms", "< 100 ms",
+                       redone < 100 && intact);
+
+    reference->Release();
+    area->CancelViewState();
+    area->Release();
+    selection.Reset();
+    project.Reset();
+    return intact ? 0 : 1;
+}
