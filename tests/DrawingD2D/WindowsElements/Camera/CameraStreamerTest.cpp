@@ -42,31 +42,46 @@ CameraStreamer::CaptureFactory FakeCaptures(FakeCaptureLog& log)
     return [&log](const std::atomic<bool>*) { return std::make_unique<FakeCapture>(log); };
 }
 
-TEST(CameraStreamerTest, ReportsStartedThenFramesOfALiveStream)
-{
+// A stream of the loopback server, subscribed and showing pictures.
+class CameraStreamerLiveTest : public testing::Test {
+protected:
+    void StartStreaming(std::chrono::milliseconds pause)
+    {
+        ASSERT_TRUE(server.IsListening());
+        streamer = std::make_unique<CameraStreamer>(server.Address("/h264"), 1, 0, pause);
+        Subscribe(*streamer, log);
+        _subscribed = true;
+        ASSERT_TRUE(log.WaitForStatus(Frame));
+    }
+    void Unsubscribe()
+    {
+        if (_subscribed)
+            streamer->RemoveCallback(&log);
+        _subscribed = false;
+    }
+    ~CameraStreamerLiveTest() override { Unsubscribe(); }
+
     RtspTestServer server;
-    ASSERT_TRUE(server.IsListening());
-    CameraStreamer streamer(server.Address("/h264"), 1, 0, ShortPause);
     StatusLog log;
+    std::unique_ptr<CameraStreamer> streamer;
 
-    Subscribe(streamer, log);
+private:
+    bool _subscribed = false;
+};
 
-    ASSERT_TRUE(log.WaitForStatus(Frame));
+TEST_F(CameraStreamerLiveTest, ReportsStartedThenFrames)
+{
+    StartStreaming(ShortPause);
+
     const std::vector<int32_t> statuses = log.Statuses();
     EXPECT_EQ(statuses.front(), Started);
     EXPECT_EQ(StatusLog::Find(statuses, NoSignal), statuses.size());
-    EXPECT_EQ(std::u16string_view(streamer.GetStatusText()), u"Connected! Waiting for Video...");
-    streamer.RemoveCallback(&log);
+    EXPECT_EQ(std::u16string_view(streamer->GetStatusText()), u"Connected! Waiting for Video...");
 }
 
-TEST(CameraStreamerTest, AKilledServerGivesNoSignalThenReconnecting)
+TEST_F(CameraStreamerLiveTest, AKilledServerGivesNoSignalThenReconnecting)
 {
-    RtspTestServer server;
-    ASSERT_TRUE(server.IsListening());
-    CameraStreamer streamer(server.Address("/h264"), 1, 0, ShortPause);
-    StatusLog log;
-    Subscribe(streamer, log);
-    ASSERT_TRUE(log.WaitForStatus(Frame));
+    StartStreaming(ShortPause);
 
     server.Kill();
     const size_t killedAt = log.Size();
@@ -80,8 +95,17 @@ TEST(CameraStreamerTest, AKilledServerGivesNoSignalThenReconnecting)
         const size_t reconnecting = StatusLog::Find(s, Reconnecting, killedAt);
         return StatusLog::Find(s, NoSignal, reconnecting) < s.size();
     }));
-    streamer.RemoveCallback(&log);
-    EXPECT_FALSE(streamer.IsStreaming());
+    Unsubscribe();
+    EXPECT_FALSE(streamer->IsStreaming());
+}
+
+TEST_F(CameraStreamerLiveTest, StopDuringAHungReadReturns)
+{
+    StartStreaming(CameraStreamer::DefaultPause);
+
+    server.Freeze();
+    EXPECT_TRUE(ReturnsAtAll([&] { Unsubscribe(); }));
+    EXPECT_FALSE(streamer->IsStreaming());
 }
 
 TEST(CameraStreamerTest, RemovingTheLastCallbackDuringThePauseEndsTheWorker)
@@ -95,20 +119,6 @@ TEST(CameraStreamerTest, RemovingTheLastCallbackDuringThePauseEndsTheWorker)
     EXPECT_TRUE(ReturnsAtAll([&] { streamer.RemoveCallback(&log); }));
     EXPECT_FALSE(streamer.IsStreaming());
     EXPECT_EQ(std::u16string_view(streamer.GetStatusText()), u"No Signal");
-}
-
-TEST(CameraStreamerTest, StopDuringAHungReadReturns)
-{
-    RtspTestServer server;
-    ASSERT_TRUE(server.IsListening());
-    CameraStreamer streamer(server.Address("/h264"), 1, 0);
-    StatusLog log;
-    Subscribe(streamer, log);
-    ASSERT_TRUE(log.WaitForStatus(Frame));
-
-    server.Freeze();
-    EXPECT_TRUE(ReturnsAtAll([&] { streamer.RemoveCallback(&log); }));
-    EXPECT_FALSE(streamer.IsStreaming());
 }
 
 TEST(CameraStreamerTest, WithoutSubscribersTheWorkerNeitherReadsNorFails)

@@ -23,9 +23,13 @@ public:
     static void OnChange(void* context)
     {
         auto* log = static_cast<StatusLog*>(context);
+        // A subscriber through the service learns its stream only after subscribing; calls before are lost.
+        Drawing::Windows::ICameraStreamer* streamer = log->streamer.load();
+        if (streamer == nullptr)
+            return;
         {
             const std::lock_guard<std::mutex> lock(log->_mutex);
-            log->_statuses.push_back(log->streamer.load()->GetStatus());
+            log->_statuses.push_back(streamer->GetStatus());
         }
         log->_changed.notify_all();
     }
