@@ -18,6 +18,7 @@
 #include "support/FakeApplication.h"
 #include "support/FixedTextLayout.h"
 #include "support/ManualScheduler.h"
+#include "support/ObjectXml.h"
 #include "support/RecordingONVIFUser.h"
 #include "support/RecordingRenderer.h"
 
@@ -158,6 +159,26 @@ TEST_F(CameraFeedTest, PropertiesKeepTheirOrderDefaultsAndTheMaskedPassword)
     EXPECT_EQ(feed->GetStreamingMode(), StreamingMode::UsingUDP);
     EXPECT_EQ(feed->GetDeinterlaceType(), DeinterlaceType::Progressive);
     EXPECT_EQ(scheduler.RunningCount(), 1u);
+}
+
+TEST_F(CameraFeedTest, AFileLeavingOutTheCredentialsReadsTheirDefaultsAndEnumsIgnoreCase)
+{
+    const RefCountedPtr<Object> read = ReadObjectDocument(
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<CameraFeed CameraAddress=\"10.2.2.2\" "
+        "StreamingMode=\"tunnelingoverhttp\" DeinterlaceType=\"BOTTOMFIELDFIRST\" MediaProfile=\"1\" />\r\n");
+    auto* readFeed = dynamic_cast<CameraFeed*>(read.Get());
+    ASSERT_NE(readFeed, nullptr);
+
+    EXPECT_EQ(readFeed->GetCameraAddress(), u"10.2.2.2");
+    EXPECT_EQ(readFeed->GetCameraUsername(), u"admin");
+    EXPECT_EQ(readFeed->GetCameraPassword(), u"qorvu");
+    EXPECT_EQ(readFeed->GetStreamingMode(), StreamingMode::TunnelingOverHTTP);
+    EXPECT_EQ(readFeed->GetDeinterlaceType(), DeinterlaceType::BottomFieldFirst);
+    EXPECT_EQ(readFeed->GetMediaProfile(), 1u);
+    // Written back, the defaults stay out of the file again.
+    const std::string written = WriteObjectDocument(readFeed);
+    EXPECT_EQ(written.find("CameraPassword"), std::string::npos) << written;
+    EXPECT_NE(written.find("StreamingMode=\"TunnelingOverHTTP\""), std::string::npos) << written;
 }
 
 TEST_F(CameraFeedTest, InTheEditorShowsNoSignalWhiteOnBlackJustBelowTheCentre)
