@@ -1,6 +1,10 @@
 // The group and mimic overviews and the EAS panel list, and a drawing with one list of each kind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "DrawingD2D/WindowsElements/AlarmHistoryList.h"
 #include "DrawingD2D/WindowsElements/AlarmList.h"
 #include "DrawingD2D/WindowsElements/ChannelList.h"
@@ -136,6 +140,21 @@ TEST_F(OverviewListsTest, EASPanelsShowTheirStatusBlinkingWhileFlagged)
     host.easPanels.clear();
     Tick(11);
     EXPECT_TRUE(list->GetRowsInView().empty());
+}
+
+// The editor offers the lists in the order they register.
+TEST(ListRegistrationTest, TheListsRegisterInTheSystemsOrder)
+{
+    const std::vector<std::u16string> expected = {u"AlarmList",         u"AlarmHistoryList", u"ChannelList",
+                                                  u"GroupList",         u"GroupOverviewList", u"MimicOverviewList",
+                                                  u"VKPEASPanelList",   u"OperatorLogList"};
+    std::vector<std::u16string> registered;
+    for (const Type* type : Type::GetRegisteredTypes()) {
+        const std::u16string name(type->typeName);
+        if (std::find(expected.begin(), expected.end(), name) != expected.end())
+            registered.push_back(name);
+    }
+    EXPECT_EQ(registered, expected);
 }
 
 TEST_F(OverviewListsTest, ADrawingWithOneListOfEachKindLoadsAndSavesUnchanged)
