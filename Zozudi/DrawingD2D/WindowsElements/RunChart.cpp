@@ -882,32 +882,27 @@ void RunChart::BuildDecimatedCurve(IRenderer* renderer, const DrawContext& conte
     DRAWING_ASSERT(points.front().x >= GetStartSignalArea(), u"(it - 1)->x >= GetStartSignalArea()");
     const float left = GetStartSignalArea();
     ChartPainting::DecimatedCurve curve;
-    PathGeometry& top = curve.top;
-    PathGeometry& bottom = curve.bottom;
-    PathGeometry& band = curve.band;
-    PathGeometry& fill = curve.fill;
-    std::vector<PointF>& returnList = curve.returnList;
     bool first = true;
     float lastTopX = start.x;
     const auto emit = [&](const PointF& hi, const PointF& lo) {
         if (paint.drawLine) {
             if (first) {
-                top.BeginFigure(hi, false);
-                bottom.BeginFigure(lo, false);
-                band.BeginFigure(hi, true);
+                curve.top.BeginFigure(hi, false);
+                curve.bottom.BeginFigure(lo, false);
+                curve.band.BeginFigure(hi, true);
             } else {
-                top.AddLine(hi);
-                bottom.AddLine(lo);
-                band.AddLine(hi);
+                curve.top.AddLine(hi);
+                curve.bottom.AddLine(lo);
+                curve.band.AddLine(hi);
             }
-            returnList.push_back(lo);
+            curve.returnList.push_back(lo);
         }
         if (paint.drawFill) {
             const PointF f{hi.x, paint.drawLine ? hi.y : lo.y};
             if (first)
-                fill.BeginFigure(f, true);
+                curve.fill.BeginFigure(f, true);
             else
-                fill.AddLine(f);
+                curve.fill.AddLine(f);
         }
         first = false;
         lastTopX = hi.x;

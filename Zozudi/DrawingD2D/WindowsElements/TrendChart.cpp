@@ -863,11 +863,6 @@ void TrendChart::BuildDecimatedCurve(IRenderer* renderer, const DrawContext& con
     DRAWING_ASSERT(points.front().x >= GetX(), u"(it - 1)->x >= GetX()");
 
     ChartPainting::DecimatedCurve curve;
-    PathGeometry& top = curve.top;
-    PathGeometry& bottom = curve.bottom;
-    PathGeometry& band = curve.band;
-    PathGeometry& fill = curve.fill;
-    std::vector<PointF>& returnList = curve.returnList;
     std::vector<PointF> previousJoined;
     bool first = true;
     float previousHighX = 0;
@@ -885,46 +880,46 @@ void TrendChart::BuildDecimatedCurve(IRenderer* renderer, const DrawContext& con
         const float fillY = paint.drawLine ? hi.y : lo.y;
         if (first) {
             if (paint.drawLine) {
-                top.BeginFigure(hi, false);
-                bottom.BeginFigure(lo, false);
-                band.BeginFigure(hi, true);
-                returnList = {lo};
+                curve.top.BeginFigure(hi, false);
+                curve.bottom.BeginFigure(lo, false);
+                curve.band.BeginFigure(hi, true);
+                curve.returnList = {lo};
             }
             if (paint.drawFill)
-                fill.BeginFigure({hi.x, fillY}, true);
+                curve.fill.BeginFigure({hi.x, fillY}, true);
             first = false;
         } else {
             if (paint.drawLine) {
                 const float dTop = previousHighX - hi.x;
                 const float dBottom = previousLowX - lo.x;
                 if (dTop < 2.0f) {
-                    top.AddLine(hi);
+                    curve.top.AddLine(hi);
                 } else {
-                    top.EndFigure(false);
-                    top.BeginFigure(hi, false);
+                    curve.top.EndFigure(false);
+                    curve.top.BeginFigure(hi, false);
                 }
                 if (dBottom < 2.0f) {
-                    bottom.AddLine(lo);
+                    curve.bottom.AddLine(lo);
                 } else {
                     for (const PointF& p : previousJoined)
-                        bottom.AddLine(p);
+                        curve.bottom.AddLine(p);
                     for (const PointF& p : column.joined)
-                        bottom.AddLine(p);
+                        curve.bottom.AddLine(p);
                 }
                 if (dTop < 2.0f && dBottom < 2.0f) {
-                    band.AddLine(hi);
-                    returnList.push_back(lo);
+                    curve.band.AddLine(hi);
+                    curve.returnList.push_back(lo);
                 } else {
-                    for (auto it = returnList.rbegin(); it != returnList.rend(); ++it)
-                        band.AddLine(*it);
-                    returnList.clear();
-                    band.EndFigure(true);
-                    band.BeginFigure(hi, true);
-                    returnList = {lo};
+                    for (auto it = curve.returnList.rbegin(); it != curve.returnList.rend(); ++it)
+                        curve.band.AddLine(*it);
+                    curve.returnList.clear();
+                    curve.band.EndFigure(true);
+                    curve.band.BeginFigure(hi, true);
+                    curve.returnList = {lo};
                 }
             }
             if (paint.drawFill)
-                fill.AddLine({hi.x, fillY});
+                curve.fill.AddLine({hi.x, fillY});
         }
         previousHighX = hi.x;
         previousLowX = lo.x;
