@@ -1048,7 +1048,7 @@ bool PropertyGrid::CommitEdit()
             for (Item* sibling : siblings)
                 if (auto* expandable = dynamic_cast<ExpandableItem*>(sibling)) {
                     expandable->Collapse();
-                    if (expandable->CanExpand())
+                    if (expandable->CanExpand() && !expandable->ExpandsByMaking())
                         expandable->Expand(false);
                 }
             // The rebuilt row of the same title; a row the rebuild no longer shows leaves no selection.
