@@ -491,6 +491,19 @@ TEST_F(EditAreaTest, OpeningDrawingsHandsEachChosenPathToTheApplication)
     EXPECT_TRUE(chooser.MessageBoxes().empty());
 }
 
+TEST_F(EditAreaTest, AFileDialogOfOneFileAtATimeOpensTheOneChosen)
+{
+    Open(DrawingOf(400, 300));
+    dialogs.AnswerFileDialog(u"/d/only.dorv");
+    Area().OpenDrawingInNewWindow();
+    ASSERT_EQ(host.openedPaths.size(), 1u);
+    EXPECT_EQ(host.openedPaths[0].commandLine.ToUtf8(), "/d/only.dorv");
+    EXPECT_TRUE(host.openedPaths[0].addToRecentDocuments);
+    dialogs.AnswerFileDialog(std::nullopt);
+    Area().OpenDrawingInNewWindow();
+    EXPECT_EQ(host.openedPaths.size(), 1u);
+}
+
 TEST_F(EditAreaTest, TheWindowQuotaStopsOpeningWithOneMessage)
 {
     Open(DrawingOf(400, 300));
