@@ -173,7 +173,8 @@ void Work(const StringBuffer& folder, std::shared_ptr<ExportRun> run)
             SetProgress(*run, run->done * 100 / run->found);
         });
     }
-    PostToGuiThread([run] { Finish(*run); });
+    // The last reference goes with the last call, so the project and the box are released on the GUI thread.
+    PostToGuiThread([run = std::move(run)] { Finish(*run); });
 }
 
 } // namespace
