@@ -23,6 +23,7 @@
 #include "EditorApp.h"
 #include "IEditArea.h"
 #include "IEditorProjectWindow.h"
+#include "PostedCallQueue.h"
 #ifdef KOVA_HAS_WORKBOOK
 #include "Workbook/XlsxWorkbook.h"
 #endif
@@ -45,10 +46,36 @@ std::atomic<bool> g_running{false};
 std::mutex g_threadMutex;
 std::thread g_worker;
 
-// Runs the call on the GUI thread after the events already queued there.
+// The GUI-thread end of the export's calls: they travel through a locked queue, only a bare event through
+// Qt's (which the thread sanitizer cannot see into). Made once, on whichever thread posts first, and handed
+// to the GUI thread; it lives as long as the process.
+class ExportCallReceiver final : public QObject {
+public:
+    ExportCallReceiver() : queue(this) {}
+    bool event(QEvent* event) override
+    {
+        if (event->type() != Drawing::Windows::PostedCallQueue::PostedCallEvent)
+            return QObject::event(event);
+        queue.RunOldest();
+        return true;
+    }
+    Drawing::Windows::PostedCallQueue queue;
+};
+
+ExportCallReceiver& Receiver()
+{
+    static ExportCallReceiver* receiver = [] {
+        auto* made = new ExportCallReceiver;
+        made->moveToThread(QCoreApplication::instance()->thread());
+        return made;
+    }();
+    return *receiver;
+}
+
+// Runs the call on the GUI thread after the calls already posted.
 void PostToGuiThread(std::function<void()> call)
 {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(call), Qt::QueuedConnection);
+    Receiver().queue.PostCall(std::move(call));
 }
 
 void SetProgress(const ExportRun& run, size_t percent)
