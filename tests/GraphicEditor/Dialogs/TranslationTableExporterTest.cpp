@@ -121,6 +121,8 @@ protected:
                                                              });
         if (!started)
             return false;
+        // The worker never waits on the GUI thread; its end is the sanitizer's proof that its last post is whole.
+        TranslationTableExporter::Join();
         while (!finished) {
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
         }
@@ -240,6 +242,7 @@ TEST_F(TranslationTableExporterTest, ASecondRequestWhileOneRunsIsRefusedAndAFail
                                                 }));
     EXPECT_TRUE(TranslationTableExporter::IsRunning());
     EXPECT_FALSE(TranslationTableExporter::Start(StringBuffer(mimics.path().toStdU16String()), TablePath(), target));
+    TranslationTableExporter::Join();
     while (!finished)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     TranslationTableExporter::Join();

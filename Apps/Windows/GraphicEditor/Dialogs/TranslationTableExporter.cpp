@@ -23,6 +23,7 @@
 #include "EditorApp.h"
 #include "IEditArea.h"
 #include "IEditorProjectWindow.h"
+#include "DrawingD2D/PostedEvent.h"
 #include "PostedCallQueue.h"
 #ifdef KOVA_HAS_WORKBOOK
 #include "Workbook/XlsxWorkbook.h"
@@ -52,13 +53,9 @@ std::thread g_worker;
 class ExportCallReceiver final : public QObject {
 public:
     ExportCallReceiver() : queue(this) {}
-    bool event(QEvent* event) override
-    {
-        if (event->type() != Drawing::Windows::PostedCallQueue::PostedCallEvent)
-            return QObject::event(event);
-        queue.RunOldest();
-        return true;
-    }
+    // Only the queue's events are custom ones here. The event is not read: it is made on the posting thread
+    // after the hand-over mark, and the queue's call carries all there is.
+    void customEvent(QEvent*) override;
     Drawing::Windows::PostedCallQueue queue;
 };
 
@@ -70,6 +67,12 @@ ExportCallReceiver& Receiver()
         return made;
     }();
     return *receiver;
+}
+
+// Through the one-time guard of its making, so that a receiver made on another thread is seen whole.
+void ExportCallReceiver::customEvent(QEvent*)
+{
+    Receiver().queue.RunOldest();
 }
 
 // Runs the call on the GUI thread after the calls already posted.
