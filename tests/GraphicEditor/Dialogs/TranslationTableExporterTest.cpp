@@ -13,7 +13,10 @@
 #include "DrawingLib/Dictionary.h"
 #include "DrawingLib/DictionaryWriter.h"
 #include "DrawingLib/TranslationTableFile.h"
-#include "GraphicEditor/EditorProjectTestSupport.h"
+#include "DrawingD2D/QtTestApplication.h"
+#include "EditorProject.h"
+#include "support/RecordingHost.h"
+#include "support/ScriptedDialogs.h"
 #include "Workbook/XlsxWorkbook.h"
 
 using namespace Drawing;
@@ -54,8 +57,27 @@ std::string DrawingWithText(const std::string& text)
            "<TextBox Width=\"50\" Height=\"20\" Text=\"" + text + "\"/>\r\n</Children>\r\n</RootElement>\r\n";
 }
 
-class TranslationTableExporterTest : public TestSupport::EditorProjectFixture {
+// The application object comes before any thread, so that its event wake-up is seen to exist by them.
+struct QtApplicationFirst {
+    QtApplicationFirst() { TestSupport::EnsureQtApplication(); }
+};
+
+// One new project over a recording host and scripted dialogs.
+class TranslationTableExporterTest : public testing::Test, private QtApplicationFirst {
 protected:
+    std::vector<std::u16string> Instructions() const
+    {
+        std::vector<std::u16string> out;
+        for (const Platform::TaskDialogConfig& dialog : dialogs.TaskDialogs())
+            out.push_back(dialog.mainInstruction);
+        return out;
+    }
+
+    TestSupport::RecordingHost host;
+    TestSupport::ScriptedDialogs dialogs;
+    Drawing::RefCountedPtr<UndoRedoActionList> history = CreateUndoRedoActionList();
+    Drawing::RefCountedPtr<EditorProject> project = MakeEditorProject(&host, history.Get());
+
     TranslationTableExporterTest()
     {
         dictionary = CreateDictionary();
@@ -99,6 +121,8 @@ protected:
                                                              });
         if (!started)
             return false;
+        // The worker never waits on the GUI thread; its end is the sanitizer's proof that its last post is whole.
+        TranslationTableExporter::Join();
         while (!finished) {
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
         }
@@ -218,6 +242,7 @@ TEST_F(TranslationTableExporterTest, ASecondRequestWhileOneRunsIsRefusedAndAFail
                                                 }));
     EXPECT_TRUE(TranslationTableExporter::IsRunning());
     EXPECT_FALSE(TranslationTableExporter::Start(StringBuffer(mimics.path().toStdU16String()), TablePath(), target));
+    TranslationTableExporter::Join();
     while (!finished)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     TranslationTableExporter::Join();

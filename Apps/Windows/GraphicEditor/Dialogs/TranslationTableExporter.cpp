@@ -23,6 +23,8 @@
 #include "EditorApp.h"
 #include "IEditArea.h"
 #include "IEditorProjectWindow.h"
+#include "DrawingD2D/PostedEvent.h"
+#include "PostedCallQueue.h"
 #ifdef KOVA_HAS_WORKBOOK
 #include "Workbook/XlsxWorkbook.h"
 #endif
@@ -45,10 +47,38 @@ std::atomic<bool> g_running{false};
 std::mutex g_threadMutex;
 std::thread g_worker;
 
-// Runs the call on the GUI thread after the events already queued there.
+// The GUI-thread end of the export's calls: they travel through a locked queue, only a bare event through
+// Qt's (which the thread sanitizer cannot see into). Made once, on whichever thread posts first, and handed
+// to the GUI thread; it lives as long as the process.
+class ExportCallReceiver final : public QObject {
+public:
+    ExportCallReceiver() : queue(this) {}
+    // Only the queue's events are custom ones here. The event is not read: it is made on the posting thread
+    // after the hand-over mark, and the queue's call carries all there is.
+    void customEvent(QEvent*) override;
+    Drawing::Windows::PostedCallQueue queue;
+};
+
+ExportCallReceiver& Receiver()
+{
+    static ExportCallReceiver* receiver = [] {
+        auto* made = new ExportCallReceiver;
+        made->moveToThread(QCoreApplication::instance()->thread());
+        return made;
+    }();
+    return *receiver;
+}
+
+// Through the one-time guard of its making, so that a receiver made on another thread is seen whole.
+void ExportCallReceiver::customEvent(QEvent*)
+{
+    Receiver().queue.RunOldest();
+}
+
+// Runs the call on the GUI thread after the calls already posted.
 void PostToGuiThread(std::function<void()> call)
 {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(call), Qt::QueuedConnection);
+    Receiver().queue.PostCall(std::move(call));
 }
 
 void SetProgress(const ExportRun& run, size_t percent)
@@ -173,7 +203,8 @@ void Work(const StringBuffer& folder, std::shared_ptr<ExportRun> run)
             SetProgress(*run, run->done * 100 / run->found);
         });
     }
-    PostToGuiThread([run] { Finish(*run); });
+    // The last reference goes with the last call, so the project and the box are released on the GUI thread.
+    PostToGuiThread([run = std::move(run)] { Finish(*run); });
 }
 
 } // namespace
