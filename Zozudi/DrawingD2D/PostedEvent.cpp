@@ -19,10 +19,12 @@ namespace Drawing::Windows {
 
 void PostBareEvent(QObject* receiver, QEvent::Type type)
 {
+    // The event is made before the hand-over mark, so the receiver that deletes it sees it made.
+    auto* event = new QEvent(type);
 #ifdef KOVA_MARK_HANDOVER
     __tsan_release(receiver);
 #endif
-    QCoreApplication::postEvent(receiver, new QEvent(type));
+    QCoreApplication::postEvent(receiver, event);
 }
 
 void AcceptPostedEvent(QObject* receiver)

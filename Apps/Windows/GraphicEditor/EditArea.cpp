@@ -788,8 +788,14 @@ void EditArea::OnSelectionChanged(void* context, ISelection*, const SelectionCha
 {
     auto* area = static_cast<EditArea*>(context);
     area->_beginningDrag = false;
-    if (area->_propertyGrid && area->_showInPropertyGrid)
-        area->_showInPropertyGrid(area->_propertyGrid.Get(), change.after);
+    if (area->_propertyGrid) {
+        if (area->_showInPropertyGrid) {
+            area->_showInPropertyGrid(area->_propertyGrid.Get(), change.after);
+        } else {
+            std::vector<RefCountedPtr<Object>> objects(change.after.begin(), change.after.end());
+            area->_propertyGrid->SetObjects(objects);
+        }
+    }
     if (!area->IsPlaying())
         area->_frameDesignMode->FollowSelection(change.after);
     area->RepaintWindow();

@@ -102,7 +102,7 @@ public:
     void UpdateCursor(int32_t pixelX, int32_t pixelY);
 
     void SetModifierKeySource(ModifierKeySource source) { _modifierKeys = std::move(source); }
-    // Hands the selected elements, in selection order, to the property grid after every selection change.
+    // Replaces the grid's SetObjects with the selected elements, in selection order, after every selection change.
     using PropertyGridObjectsSink = std::function<void(PG::IPropertyGrid* grid, const ElementList& elements)>;
     void SetPropertyGridObjectsSink(PropertyGridObjectsSink sink) { _showInPropertyGrid = std::move(sink); }
     bool IsRepaintPosted() const noexcept { return _repaintPosted; }

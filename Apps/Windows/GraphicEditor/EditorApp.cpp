@@ -30,6 +30,7 @@
 #include "DrawingD2D/WindowsBindings/ISymbolCollector.h"
 #include "DrawingD2D/WindowsBindings/IVariableManager.h"
 #include "DrawingD2D/WindowsElements/ChatService/ChatService.h"
+#include "DrawingD2D/WindowsUserActions/TrendExportFolders.h"
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/DictionaryWriter.h"
 #include "DrawingLib/Elements/RootElement.h"
@@ -41,6 +42,7 @@
 #include "EditArea.h"
 #include "EditorProject.h"
 #include "HideableMessage.h"
+#include "PG/PropertyGrid.h"
 #include "PathSettings.h"
 #include "ProjectWindow.h"
 #include "Selection.h"
@@ -145,6 +147,8 @@ EditorApp::EditorApp(Services services)
     StartTick(_flashTimer, OnFlashTick, 500);
 
     const StringBuffer root = Config::Windows::GetPathRoot();
+    // Trend exports go under the same path root as everything else the editor keeps.
+    Windows::SetTrendExportFolders({[root] { return root; }, {}});
     _pathsIniPath = Join(root, u"\\PATHS.ini");
     Config::Windows::ApplyPathIniSetting(_pathsIniPath);
     const Config::Windows::Folders folders = Config::Windows::GetFolders(root, _pathsIniPath);
@@ -1064,7 +1068,6 @@ OpenedProjectWindow EditorApp::OpenProjectWindowAtPath(const StringBuffer& chose
 
 RefCountedPtr<IEditorProjectWindow> EditorApp::CreateProjectWindow(RefCountedPtr<IEditorProject> project)
 {
-    // The property grid comes with its own issue; until then the pane shows none.
     const EditAreaFactory editAreaFactory =
         [this](QWidget* parent, const QRect& rect, IEditorApplication& application, IEditorProjectWindow* window,
                IEditorProject* shown, PG::IPropertyGrid* grid, UndoRedoActionList* actionList, ISelection* selection,
@@ -1075,7 +1078,7 @@ RefCountedPtr<IEditorProjectWindow> EditorApp::CreateProjectWindow(RefCountedPtr
         };
     RefCountedPtr<IEditorProjectWindow> window(
         new ProjectWindow(this, _graphics, project.Get(), project->GetActionList(), nullptr, u"APPLICATION_RIBBON",
-                          editAreaFactory, Windows::CreatePropertiesWindow, ProjectPropertyGridFactory(),
+                          editAreaFactory, Windows::CreatePropertiesWindow, PG::CreateProjectPropertyGrid,
                           CreateSelection, Windows::CreateHintManager, Windows::CreateFramePropertyWindowManager,
                           Windows::CreateProgressBarWindowManager),
         Drawing::adoptRef);
