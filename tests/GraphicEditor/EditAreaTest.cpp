@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 
 #include "DrawingD2D/AppGraphicObjects.h"
@@ -535,3 +536,32 @@ TEST_F(EditAreaTest, APaintWithSelectionAndStateDrawsTheOverlays)
 }
 
 } // namespace
+
+TEST_F(EditAreaTest, AClickOnAnElementSelectsIt)
+{
+    Open("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<RootElement Width=\"480\" Height=\"320\">\r\n\t<Children>\r\n"
+         "\t\t<Rectangle Width=\"120\" Height=\"80\" X=\"20\" Y=\"20\" BorderWidth=\"3\" FillColor=\"Yellow\"/>\r\n"
+         "\t\t<Line Width=\"5\" Color=\"Blue\" X0=\"20\" Y0=\"170\" X1=\"140\" Y1=\"200\"/>\r\n"
+         "\t\t<Ellipse BorderWidth=\"3\" FillColor=\"Cyan\" CenterX=\"230\" CenterY=\"170\" RadiusX=\"60\" "
+         "RadiusY=\"40\"/>\r\n\t</Children>\r\n</RootElement>\r\n",
+         600, 800);
+    IContainer* root = Root()->AsContainer();
+    struct Case {
+        PointF at;
+        Element* expected;
+    };
+    const Case cases[] = {{{80, 60}, root->GetChild(0)}, {{230, 170}, root->GetChild(2)}, {{80, 185}, root->GetChild(1)},
+                          {{400, 300}, Root()}};
+    for (const Case& c : cases) {
+        const PointF p = Window(c.at.x, c.at.y);
+        SCOPED_TRACE(StringBuffer::Formatted(u"%g,%g at %g,%g", c.at.x, c.at.y, p.x, p.y).ToUtf8());
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(p.x, p.y), QPointF(p.x, p.y), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&Area(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(p.x, p.y), QPointF(p.x, p.y), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&Area(), &release);
+        ASSERT_EQ(selection->GetElements().size(), 1u);
+        EXPECT_EQ(selection->GetElements().front().Get(), c.expected);
+    }
+}
