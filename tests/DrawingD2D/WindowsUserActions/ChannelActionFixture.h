@@ -104,7 +104,7 @@ protected:
     }
     void TearDown() override
     {
-        for (Drawing::UserAction* action : owned)
+        for (const Drawing::RefCountedPtr<Drawing::UserAction>& action : owned)
             action->SetOwner(nullptr);
     }
 
@@ -112,14 +112,15 @@ protected:
     {
         if (action.GetOwner() == nullptr) {
             action.SetOwner(textBox.Get());
-            owned.push_back(&action);
+            owned.emplace_back(&action, Drawing::addRef);
         }
         textBox->SetText(Drawing::StringBuffer(text));
         return RunForMessage(action);
     }
 
     Drawing::RefCountedPtr<Drawing::TextBox> textBox = Drawing::MakeRefCounted<Drawing::TextBox>();
-    std::vector<Drawing::UserAction*> owned;
+    // Held counted: a test may let go of its action before the owners are cleared.
+    std::vector<Drawing::RefCountedPtr<Drawing::UserAction>> owned;
     Drawing::Windows::LocalRetainServices retain;
     FakeVariableManager variables;
 };
