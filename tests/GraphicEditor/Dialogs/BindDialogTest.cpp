@@ -15,6 +15,7 @@
 #include "DrawingLib/Bindings/FrameBinding.h"
 #include "DrawingLib/ConvertParams/BoolToColorConvertParams.h"
 #include "DrawingLib/Elements/Rectangle.h"
+#include "GraphicEditor/Dialogs/GridEditing.h"
 #include "GraphicEditor/EditorProjectTestSupport.h"
 #include "PG/PropertyGrid.h"
 #include "support/FatalErrors.h"
@@ -195,6 +196,27 @@ TEST_F(BindDialogTest, ChoosingAKindAttachesItsCandidateAndSwitchingDetachesIt)
     EXPECT_EQ(rectangle->GetBindingCount(), 0u);
     EXPECT_EQ(dialog->GetNameLabel()->text(), "No Binding");
     EXPECT_TRUE(dialog->GetPropertyGrid()->GetObjects().empty());
+}
+
+TEST_F(BindDialogTest, AValueTheGridRefusesKeepsTheUserOnTheBindingBeingEdited)
+{
+    auto dialog = Open(u"BorderWidth");
+    dialog->show();
+    const int channel = RowOf(*dialog, "Channel Value");
+    ASSERT_TRUE(dialog->SelectRow(channel));
+    ASSERT_TRUE(TestSupport::TypeIntoGridRow(dialog->GetPropertyGrid(), u"ChannelNumber", QStringLiteral("many")));
+
+    EXPECT_FALSE(dialog->SelectRow(0));
+    EXPECT_EQ(CurrentRow(*dialog), channel);
+    EXPECT_EQ(rectangle->FindBinding(u"BorderWidth"), dialog->GetCandidate(channel));
+    ASSERT_EQ(dialogs.TaskDialogs().size(), 1u);
+    EXPECT_EQ(dialogs.TaskDialogs().front().mainInstruction, u"Error setting property");
+
+    dialog->PressOk();
+    EXPECT_EQ(dialog->result(), 0);
+    EXPECT_TRUE(history->IsEmpty());
+    dialog->PressCancel();
+    EXPECT_EQ(rectangle->GetBindingCount(), 0u);
 }
 
 TEST_F(BindDialogTest, AConverterChangeRetitlesTheKindWithTheValueTypeItNowTakes)

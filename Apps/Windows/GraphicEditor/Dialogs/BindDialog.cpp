@@ -452,6 +452,7 @@ void BindDialog::RecordChange(Binding* candidate)
 
 void BindDialog::PressCancel()
 {
+    _propertyGrid->CancelEdit();
     QTreeWidgetItem* selected = _tree->currentItem();
     DRAWING_ASSERT(selected != nullptr, u"selectedTreeItem != nullptr");
     if (selected != nullptr) {
@@ -461,7 +462,6 @@ void BindDialog::PressCancel()
     }
     if (_existingBinding != nullptr)
         _object->InsertBinding(_object->GetBindingCount(), _existingBinding.Get());
-    _propertyGrid->CancelEdit();
     _propertyGrid->SetObject(nullptr);
     ListenTo(nullptr);
     done(2);
