@@ -8,8 +8,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QtEndian>
@@ -17,6 +15,7 @@
 #include "ApplicationKey.h"
 #include "Dialogs/DialogService.h"
 #include "Dialogs/EditorDialogFactories.h"
+#include "Dialogs/KindListParts.h"
 #include "DrawingD2D/IEditorKEPClientApplication.h"
 #include "DrawingD2D/QtStrings.h"
 #include "DrawingLib/Assert.h"
@@ -46,10 +45,9 @@ constexpr char16_t WidthValueName[] = u"BindDialogWidth";
 constexpr char16_t HeightValueName[] = u"BindDialogHeight";
 constexpr char16_t NameColumnWidthValueName[] = u"BindDialogNameColumnWidth";
 constexpr uint32_t DefaultNameColumnWidth = 140;
-// The dialog's size and its list's width in pixels: its layout in dialog units with "Segoe UI" 9 pt.
+// The dialog's size and the description's height in pixels: its layout in dialog units with "Segoe UI" 9 pt.
 constexpr int DefaultWidth = 686;
 constexpr int DefaultHeight = 493;
-constexpr int TreeWidth = 273;
 constexpr int DescriptionHeight = 97;
 
 constexpr char16_t NoBindingText[] = u"No Binding";
@@ -63,11 +61,6 @@ constexpr char16_t DifferentTypesContent[] =
     u"following:\r\n\r\n(1) Change the name of the existing frame property. (It was created on an object of type "
     u"%s somewhere in this drawing.)\r\n\r\n(2) Change the name of this frame property.\r\n\r\n(3) Use "
     u"ConvertParams so that both Frame Properties have the same data type.";
-
-QString ToQString(std::u16string_view text)
-{
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // A failed read leaves the default; a failed write is not reported.
 uint32_t ReadDWordSetting(const char16_t* name, uint32_t defaultValue)
@@ -90,9 +83,7 @@ std::vector<const Drawing::Type*> OfferedBindingKinds()
 {
     std::vector<const Drawing::Type*> kinds;
     Binding::StaticType.GetCreatableTypes(kinds);
-    std::stable_sort(kinds.begin(), kinds.end(), [](const Drawing::Type* a, const Drawing::Type* b) {
-        return a->GetDisplayName() < b->GetDisplayName();
-    });
+    SortByDisplayName(kinds);
     const auto frame = std::find(kinds.begin(), kinds.end(), &FrameBinding::StaticType);
     DRAWING_ASSERT(frame != kinds.end(), u"itFrameBinding != types.end()");
     if (frame != kinds.end())
@@ -146,22 +137,18 @@ BindDialog::BindDialog(Drawing::Windows::IEditorKEPClientApplication* applicatio
     auto* middle = new QHBoxLayout;
     auto* left = new QVBoxLayout;
     left->addWidget(new QLabel(QStringLiteral("Bindings (only those usable for the property are shown)"), this));
-    _tree = new QTreeWidget(this);
-    _tree->setHeaderHidden(true);
-    _tree->setRootIsDecorated(false);
-    _tree->setSelectionMode(QAbstractItemView::SingleSelection);
-    _tree->setFixedWidth(TreeWidth);
+    _tree = MakeKindList(this);
     left->addWidget(_tree, 1);
     _nameLabel = new QLabel(QStringLiteral("(name)"), this);
     QFont bold = _nameLabel->font();
     bold.setWeight(QFont::Bold);
     _nameLabel->setFont(bold);
-    _nameLabel->setFixedWidth(TreeWidth);
+    _nameLabel->setFixedWidth(_tree->maximumWidth());
     left->addWidget(_nameLabel);
     _descriptionLabel = new QLabel(QStringLiteral("(description)"), this);
     _descriptionLabel->setWordWrap(true);
     _descriptionLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    _descriptionLabel->setFixedSize(TreeWidth, DescriptionHeight);
+    _descriptionLabel->setFixedSize(_tree->maximumWidth(), DescriptionHeight);
     left->addWidget(_descriptionLabel);
     middle->addLayout(left);
 
@@ -175,19 +162,9 @@ BindDialog::BindDialog(Drawing::Windows::IEditorKEPClientApplication* applicatio
     middle->addWidget(_gridHost, 1);
     layout->addLayout(middle, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setAutoDefault(false);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    layout->addLayout(MakeOkCancelRow(this, [this] { PressOk(); }, [this] { PressCancel(); }));
     resize(DefaultWidth, DefaultHeight);
 
-    connect(ok, &QPushButton::clicked, this, [this] { PressOk(); });
-    connect(cancel, &QPushButton::clicked, this, [this] { PressCancel(); });
     connect(_tree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) { OnCurrentItemChanged(current, previous); });
 }
@@ -292,21 +269,13 @@ Binding* BindDialog::GetCandidate(int row) const
 
 bool BindDialog::SelectRow(int row)
 {
-    QTreeWidgetItem* item = _tree->topLevelItem(row);
-    if (item == nullptr)
-        return false;
-    _tree->setCurrentItem(item);
-    return _tree->currentItem() == item;
+    return SelectListRow(_tree, row);
 }
 
 void BindDialog::OnCurrentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous)
 {
-    // A value the grid cannot take keeps the user on the binding being edited.
-    if (_propertyGrid != nullptr && !_propertyGrid->Commit()) {
-        const QSignalBlocker blocker(_tree);
-        _tree->setCurrentItem(previous);
+    if (!CommitBeforeSelectionMove(_propertyGrid.Get(), _tree, previous))
         return;
-    }
     OnSelectionChanging(previous);
     OnSelectionChanged(current);
 }

@@ -3,13 +3,12 @@
 #include <algorithm>
 
 #include <QHBoxLayout>
-#include <QPushButton>
-#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "Dialogs/DialogService.h"
 #include "Dialogs/EditorDialogFactories.h"
+#include "Dialogs/KindListParts.h"
 #include "DrawingD2D/IEditorKEPClientApplication.h"
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/IClonable.h"
@@ -25,16 +24,9 @@ DRAWING_ASSERT_SOURCE(u"Apps/Windows/GraphicEditor/ClickActionDialog");
 
 namespace {
 
-// The dialog's size, the list's width and the grid's place in pixels: its layout in dialog units with
-// "Segoe UI" 9 pt.
+// The dialog's size in pixels: its layout in dialog units with "Segoe UI" 9 pt.
 constexpr int DefaultWidth = 740;
 constexpr int DefaultHeight = 497;
-constexpr int TreeWidth = 273;
-
-QString ToQString(std::u16string_view text)
-{
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 RefCountedPtr<Object> CloneOf(Object* object)
 {
@@ -56,29 +48,15 @@ ClickActionDialog::ClickActionDialog(Drawing::Windows::IEditorKEPClientApplicati
 
     auto* layout = new QVBoxLayout(this);
     auto* middle = new QHBoxLayout;
-    _tree = new QTreeWidget(this);
-    _tree->setHeaderHidden(true);
-    _tree->setRootIsDecorated(false);
-    _tree->setSelectionMode(QAbstractItemView::SingleSelection);
-    _tree->setFixedWidth(TreeWidth);
+    _tree = MakeKindList(this);
     middle->addWidget(_tree);
     _gridParent = new QWidget(this);
     middle->addWidget(_gridParent, 1);
     layout->addLayout(middle, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setAutoDefault(false);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    layout->addLayout(MakeOkCancelRow(this, [this] { PressOk(); }, [this] { PressCancel(); }));
     resize(DefaultWidth, DefaultHeight);
 
-    connect(ok, &QPushButton::clicked, this, [this] { PressOk(); });
-    connect(cancel, &QPushButton::clicked, this, [this] { PressCancel(); });
     connect(_tree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) { OnCurrentItemChanged(current, previous); });
 }
@@ -130,9 +108,7 @@ void ClickActionDialog::FillTree()
     QTreeWidgetItem* toSelect = none;
 
     std::vector<const Drawing::Type*> kinds = _allowedTypes;
-    std::stable_sort(kinds.begin(), kinds.end(), [](const Drawing::Type* a, const Drawing::Type* b) {
-        return a->GetDisplayName() < b->GetDisplayName();
-    });
+    SortByDisplayName(kinds);
     for (const Drawing::Type* kind : kinds) {
         RefCountedPtr<Object> candidate;
         const bool initialKind = _initialValue != nullptr && &_initialValue->GetType() == kind;
@@ -156,21 +132,13 @@ Object* ClickActionDialog::GetCandidate(int row) const
 
 bool ClickActionDialog::SelectRow(int row)
 {
-    QTreeWidgetItem* item = _tree->topLevelItem(row);
-    if (item == nullptr)
-        return false;
-    _tree->setCurrentItem(item);
-    return _tree->currentItem() == item;
+    return SelectListRow(_tree, row);
 }
 
 void ClickActionDialog::OnCurrentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous)
 {
-    // A value the grid cannot take keeps the user on the object being edited.
-    if (!_propertyGrid->Commit()) {
-        const QSignalBlocker blocker(_tree);
-        _tree->setCurrentItem(previous);
+    if (!CommitBeforeSelectionMove(_propertyGrid.Get(), _tree, previous))
         return;
-    }
     Object* candidate = current != nullptr ? _itemMap.at(current).Get() : nullptr;
     _propertyGrid->SetObject(candidate);
     if (candidate == nullptr) {
