@@ -154,6 +154,17 @@ TEST_F(BindDialogTest, OffersNoBindingFirstThenTheKindsThatServeThePropertyInCod
     }
 }
 
+TEST_F(BindDialogTest, APropertyOnlyAFramePropertyCanFeedOffersJustThatBesideNoBinding)
+{
+    // A frame property can feed any property, so none is left with "No Binding" alone; no other kind feeds these.
+    for (const char16_t* property : {u"BorderStyle", u"LinePosition", u"FillPattern"}) {
+        auto dialog = Open(property);
+        EXPECT_EQ(Rows(*dialog), (std::vector<std::string>{"No Binding", "Frame Property"}))
+            << StringBuffer(property).ToUtf8();
+        dialog->PressCancel();
+    }
+}
+
 TEST_F(BindDialogTest, AnUnboundPropertyStartsOnNoBindingAndOkThereRecordsNothing)
 {
     auto dialog = Open(u"BorderWidth");
