@@ -184,17 +184,20 @@ BindDialog::~BindDialog()
 int32_t BindDialog::ShowModal(void* owner, Drawing::Object* object, Drawing::PropertyDescriptor* descriptor)
 {
     Open(static_cast<QWidget*>(owner), object, descriptor);
+    // Past an ignored report there is nothing to bind.
+    if (_propertyGrid == nullptr)
+        return 2;
     return exec();
 }
 
 void BindDialog::Open(QWidget* parent, Drawing::Object* object, Drawing::PropertyDescriptor* descriptor)
 {
-    DRAWING_ASSERT(dynamic_cast<Drawing::MissingValuePropertyDescriptor*>(descriptor) == nullptr,
-                   u"dynamic_cast<MissingValuePropertyDescriptor*>(targetPD) == nullptr");
+    const bool missing = dynamic_cast<Drawing::MissingValuePropertyDescriptor*>(descriptor) != nullptr;
+    DRAWING_ASSERT(!missing, u"dynamic_cast<MissingValuePropertyDescriptor*>(targetPD) == nullptr");
     _object = dynamic_cast<Drawing::BindableObject*>(object);
     DRAWING_ASSERT(_object != nullptr, u"bindableObject != nullptr");
     _descriptor = descriptor;
-    if (_object == nullptr || _descriptor == nullptr)
+    if (missing || _object == nullptr || _descriptor == nullptr)
         return;
     _existingBinding = RefCountedPtr<Binding>(_object->FindBinding(_descriptor), addRef);
     if (parent != nullptr && parentWidget() != parent)
