@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include "Dialogs/DialogService.h"
+#include "Dialogs/EditorDialogFactories.h"
 #include "DrawingD2D/IEditorKEPClientApplication.h"
 #include "DrawingD2D/SysColors.h"
 #include "DrawingLib/Assert.h"
@@ -1171,7 +1172,7 @@ RefCountedPtr<IPropertyGrid> CreateProjectPropertyGrid(IEditorApplication& appli
                                                       UndoRedoActionList* actionList, const QRect& rect,
                                                       QWidget* parent, QWidget* owner)
 {
-    return CreatePropertyGrid(&application, project, actionList, rect, parent, owner);
+    return CreatePropertyGrid(&application, project, actionList, rect, parent, owner, MakeEditorDialogFactories());
 }
 
 } // namespace PG
