@@ -1,5 +1,7 @@
 #include "ViewStates/CreateRectangularElementVS.h"
 
+#include <cmath>
+
 #include "DrawingD2D/ZoomableWindow.h"
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Elements/ContainerElement.h"
@@ -99,7 +101,8 @@ void CreateRectangularElement::OnSnappedPointChanged(IContainer* container, floa
     const float left = dx > 0 ? _anchor.x : _anchor.x + dx;
     const float top = dy > 0 ? _anchor.y : _anchor.y + dy;
     _element->SetLocation(true, left, top);
-    _element->SetSize(true, dx > 0 ? dx : -dx, dy > 0 ? dy : -dy);
+    // A zero extent stays +0, so the read-out never shows "-0".
+    _element->SetSize(true, std::fabs(dx), std::fabs(dy));
     _showCoordinates = true;
 }
 
