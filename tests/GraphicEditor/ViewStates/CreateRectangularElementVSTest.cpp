@@ -4,6 +4,7 @@
 #include "DrawingLib/Elements/ContainerElement.h"
 #include "DrawingLib/Elements/Line.h"
 #include "DrawingLib/Elements/MovableSizableRectangularElement.h"
+#include "DrawingLib/Elements/NavFrame.h"
 #include "DrawingLib/Elements/Panel.h"
 #include "DrawingLib/Type.h"
 #include "support/FatalErrors.h"
@@ -155,6 +156,23 @@ TEST_F(CreateRectangularElementTest, StartedOverAContainerTheElementGoesIntoTheN
     EXPECT_EQ(panel->GetChildCount(), 0u);
     history->Redo();
     EXPECT_EQ(Last(panel->AsContainer()), element);
+}
+
+TEST_F(CreateRectangularElementTest, AContainerThatRefusesTheKindPassesTheElementToTheOneAroundIt)
+{
+    auto panel = Add<Panel>(Root(), {100, 100, 300, 200});
+    // A navigation frame takes children only while it places its own.
+    auto frame = Add<NavFrame>(panel->AsContainer(), {50, 50, 100, 100});
+    Start();
+    Move(200, 200);
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"Create in this container"}));
+    const uint32_t frameChildren = frame->GetChildCount();
+    Click(200, 200);
+    EXPECT_EQ(frame->GetChildCount(), frameChildren);
+    MovableSizableRectangularElement* element = Last(panel->AsContainer());
+    ASSERT_NE(element, frame.Get());
+    EXPECT_EQ(element->GetContainer(), panel->AsContainer());
+    EXPECT_EQ(Bounds(element), (Rect{100, 100, 120, 40}));
 }
 
 TEST_F(CreateRectangularElementTest, EscapeAtEachStepLeavesDrawingAndHistoryAsTheyWere)

@@ -4,6 +4,7 @@
 
 #include "CanvasStateFixture.h"
 #include "DrawingLib/Elements/Line.h"
+#include "DrawingLib/Elements/Panel.h"
 #include "ViewStates/CreateBezierVS.h"
 #include "ViewStates/CreateEllipseOrArcVS.h"
 #include "ViewStates/CreateLineVS.h"
@@ -58,6 +59,24 @@ TEST_F(CreationSnappingTest, TheFirstPointSnapsToTheGridUnlessAltIsHeld)
         }
     }
     EXPECT_TRUE(history->IsEmpty());
+}
+
+TEST_F(CreationSnappingTest, AnUndoneCreationKeepsItsContainerAliveForRedo)
+{
+    auto panel = MakeRefCounted<Panel>();
+    panel->SetSize(false, 200, 200);
+    Root()->AppendChild(panel.Get());
+    auto line = MakeRefCounted<Line>();
+    panel->AppendChild(line.Get());
+    CreationSupport::RecordCreation(*history, u"Create Line", line.Get());
+    history->Undo();
+    // The panel leaves the drawing and every reference but the history's goes.
+    Root()->RemoveChildElement(panel.Get());
+    IContainer* container = panel->AsContainer();
+    panel.Reset();
+    history->Redo();
+    EXPECT_EQ(line->GetContainer(), container);
+    EXPECT_EQ(container->GetChildCount(), 1u);
 }
 
 TEST(CreationSupportTest, PreciseAnglesStepByFiveDegreesAndWholeLengths)

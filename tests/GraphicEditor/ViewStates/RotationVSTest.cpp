@@ -132,6 +132,7 @@ TEST_F(FreeRotationTest, WithNothingSelectedTheStateEndsAtOnceAndRecordsNothing)
 TEST_F(FreeRotationTest, TheReadOutShowsThePointThenTheAngleWithADashedSector)
 {
     Start();
+    EXPECT_TRUE(Drawn().empty());
     Move(101, 99);
     std::vector<std::string> drawn = Drawn();
     EXPECT_EQ(area->tooltips, (std::vector<std::string>{"X: 100, Y: 100"}));

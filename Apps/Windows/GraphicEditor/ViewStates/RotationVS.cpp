@@ -149,8 +149,9 @@ void FreeRotation::DrawRotationArc(PointF centre, float radius, float angle)
 
 void FreeRotation::Draw()
 {
+    // Nothing to show before the pointer first reaches the canvas.
     IContainer* container = GetActiveContainer();
-    if (container == nullptr)
+    if (container == nullptr || _snappedContainer == nullptr)
         return;
     ZoomableWindow* window = _area->GetZoomableWindow();
     Matrix3x2 saved;
