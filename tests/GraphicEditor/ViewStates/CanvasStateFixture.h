@@ -12,6 +12,7 @@
 #include "DrawingD2D/AppGraphicObjects.h"
 #include "DrawingD2D/VirtualKeys.h"
 #include "DrawingLib/Elements/ContainerElement.h"
+#include "DrawingLib/Elements/Line.h"
 #include "DrawingLib/Elements/RootElement.h"
 #include "DrawingLib/RefCountedImpl.h"
 #include "EditArea.h"
@@ -92,6 +93,18 @@ public:
     std::vector<std::string> tooltips;
     std::vector<Drawing::PointF> tooltipPoints;
     std::vector<std::string> captions;
+};
+
+// A line that accepts free rotation and notes each turn.
+class TurnableLine : public Drawing::Line {
+public:
+    bool CanRotate() const override { return true; }
+    void Rotate(float centerX, float centerY, float degrees) override
+    {
+        turns.push_back(Drawing::StringBuffer::Formatted(u"%g,%g by %g", centerX, centerY, degrees).ToUtf8());
+        Line::Rotate(centerX, centerY, degrees);
+    }
+    std::vector<std::string> turns;
 };
 
 // A hint bar that notes which hints are shown and removed.

@@ -18,10 +18,7 @@ using namespace Drawing::Windows;
 
 namespace {
 
-class TurnableLine : public Line {
-public:
-    bool CanRotate() const override { return true; }
-};
+using TestSupport::TurnableLine;
 
 class CreationSnappingTest : public TestSupport::CanvasStateFixture {};
 

@@ -10,17 +10,7 @@ using namespace Drawing::Windows;
 
 namespace {
 
-// A line that accepts free rotation and notes each turn.
-class TurnableLine : public Line {
-public:
-    bool CanRotate() const override { return true; }
-    void Rotate(float centerX, float centerY, float degrees) override
-    {
-        turns.push_back(StringBuffer::Formatted(u"%g,%g by %g", centerX, centerY, degrees).ToUtf8());
-        Line::Rotate(centerX, centerY, degrees);
-    }
-    std::vector<std::string> turns;
-};
+using TestSupport::TurnableLine;
 
 class FreeRotationTest : public TestSupport::CanvasStateFixture {
 protected:

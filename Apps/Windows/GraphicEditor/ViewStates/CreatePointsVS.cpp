@@ -60,13 +60,7 @@ void CreatePointsState::DblClick(uint32_t, int32_t, int32_t)
 
 IContainer* CreatePointsState::GetActiveContainer()
 {
-    if (_element)
-        return _element->GetContainer();
-    IContainer* root = CreationSupport::GetRootContainer(_area);
-    if (root == nullptr)
-        return nullptr;
-    return FindContainerAt(root, CreationSupport::Accepting(_elementType),
-                           CreationSupport::PointerToDrawing(_area, _mousePoint), nullptr);
+    return CreationSupport::TargetContainer(_area, _element.Get(), _elementType, _mousePoint);
 }
 
 void CreatePointsState::AppendElement(Element* element)

@@ -58,13 +58,7 @@ Qt::CursorShape CreateRectangularElement::GetCursor(int32_t, int32_t, float, flo
 
 IContainer* CreateRectangularElement::GetActiveContainer()
 {
-    if (_element)
-        return _element->GetContainer();
-    IContainer* root = CreationSupport::GetRootContainer(_area);
-    if (root == nullptr)
-        return nullptr;
-    return FindContainerAt(root, CreationSupport::Accepting(_elementType),
-                           CreationSupport::PointerToDrawing(_area, _mousePoint), nullptr);
+    return CreationSupport::TargetContainer(_area, _element.Get(), _elementType, _mousePoint);
 }
 
 void CreateRectangularElement::MouseDown(uint32_t button, int32_t pixelX, int32_t pixelY, float x, float y,

@@ -40,6 +40,16 @@ ViewState::ContainerFilter Accepting(const Type& type)
     return [&type](IContainer* container) { return container->CanInsert(type); };
 }
 
+IContainer* TargetContainer(IEditArea* area, Element* element, const Type& type, PointF windowPoint)
+{
+    if (element != nullptr)
+        return element->GetContainer();
+    IContainer* root = GetRootContainer(area);
+    if (root == nullptr)
+        return nullptr;
+    return ViewState::FindContainerAt(root, Accepting(type), PointerToDrawing(area, windowPoint), nullptr);
+}
+
 PointF DrawingToChild(IContainer* container, PointF drawingPoint)
 {
     PointF p = container->GetOwnerElement()->TransformPointFromRoot(drawingPoint.x, drawingPoint.y);

@@ -32,6 +32,10 @@ Drawing::IContainer* GetRootContainer(IEditArea* area);
 Drawing::PointF PointerToDrawing(IEditArea* area, Drawing::PointF windowPoint);
 // Accepts the containers that may hold an element of the type.
 ViewState::ContainerFilter Accepting(const Drawing::Type& type);
+// The container a new element goes into: once it exists, its own; before, the deepest container under the
+// pointer (window DIPs) that may hold the type.
+Drawing::IContainer* TargetContainer(IEditArea* area, Drawing::Element* element, const Drawing::Type& type,
+                                     Drawing::PointF windowPoint);
 // A drawing point in the child coordinates of the container, and back.
 Drawing::PointF DrawingToChild(Drawing::IContainer* container, Drawing::PointF drawingPoint);
 Drawing::PointF ChildToDrawing(Drawing::IContainer* container, Drawing::PointF childPoint);
