@@ -467,7 +467,7 @@ TEST_F(BindDialogTest, TheSizeAndTheNameColumnWidthAreRememberedForTheNextOpenin
     dialog->PressCancel();
 }
 
-TEST_F(BindDialogTest, TheEditorsGridsOpenTheBindAndClickActionDialogs)
+TEST_F(BindDialogTest, TheEditorsGridsOpenTheBindClickActionAndColourDialogs)
 {
     QWidget pane;
     RefCountedPtr<PG::IPropertyGrid> grid =
@@ -476,6 +476,9 @@ TEST_F(BindDialogTest, TheEditorsGridsOpenTheBindAndClickActionDialogs)
     ASSERT_TRUE(factories.createBindDialog);
     ASSERT_TRUE(factories.createClickActionDialog);
     EXPECT_NE(dynamic_cast<BindDialog*>(factories.createBindDialog(&host, project.Get(), history.Get()).get()), nullptr);
+    ASSERT_TRUE(factories.createColorDialog);
+    Drawing::ColorId colorId = 0;
+    EXPECT_NE(factories.createColorDialog(&host, project.Get(), colorId), nullptr);
 
     // The grid inside the bind dialog opens them too, for the properties of a binding.
     auto dialog = Open(u"BorderWidth");
