@@ -119,8 +119,9 @@ TEST_F(CreateRectangularElementTest, EveryKindOfTheRibbonIsCreatedWithItsDefault
         ASSERT_NE(element, nullptr);
         EXPECT_EQ(element->GetType().typeName, std::u16string_view(c.type));
         EXPECT_EQ(Bounds(element), (Rect{0, y, c.width, c.height}));
-        if (IContainer* container = element->AsContainer())
+        if (IContainer* container = element->AsContainer()) {
             EXPECT_TRUE(container->GetContainerElement().GetClipToBounds()) << Root()->GetChildCount();
+        }
         // Below the ones before, so the next click is not inside a new container.
         y += 300;
     }

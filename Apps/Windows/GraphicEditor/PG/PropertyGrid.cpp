@@ -965,7 +965,7 @@ void PropertyGrid::LoadEditorValue()
         }
         StringBuffer text;
         d->GetValueText(o, text);
-        if (const EnumNameValuePair* names = d->GetEnumNameValuePairs()) {
+        if (d->GetEnumNameValuePairs() != nullptr) {
             auto* combo = qobject_cast<QComboBox*>(_inplace.data());
             const QSignalBlocker blocker(combo);
             // A value missing from the name list selects nothing.
