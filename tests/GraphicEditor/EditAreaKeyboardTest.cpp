@@ -105,6 +105,24 @@ TEST_F(EditAreaKeyboardTest, PressesOnOneAxisWithTheSameSelectionMakeOneStep)
     EXPECT_EQ(AppliedActions(), (std::vector<std::string>{"Moved 1 elements", "Moved 1 elements", "Moved 2 elements"}));
 }
 
+TEST_F(EditAreaKeyboardTest, UndoAndRedoOfArrowMovesGiveBackTheExactLocations)
+{
+    // 0.1 + 0.9 - 0.9 is not 0.1 in floats: computed back, the file would change in its last digit.
+    auto element = Add<Rectangle>(RootContainer(), {0.1f, 0.3f, 10, 10});
+    const std::string start = Snapshot();
+    Select({element.Get()});
+    KeyDown(VK_RIGHT, AltKeyFlag);
+    KeyDown(VK_RIGHT, AltKeyFlag);
+    KeyDown(VK_DOWN);
+    const std::string moved = Snapshot();
+    history->Undo();
+    history->Undo();
+    EXPECT_EQ(Snapshot(), start);
+    history->Redo();
+    history->Redo();
+    EXPECT_EQ(Snapshot(), moved);
+}
+
 TEST_F(EditAreaKeyboardTest, AnArrowNeverGrowsAStepThatTheLastSaveIncludes)
 {
     auto element = Add<Rectangle>(RootContainer(), {10, 10, 10, 10});
