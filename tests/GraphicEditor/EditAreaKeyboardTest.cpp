@@ -28,12 +28,6 @@ constexpr uint32_t VK_RIGHT = 39;
 constexpr uint32_t VK_DOWN = 40;
 constexpr uint32_t VK_DELETE = 46;
 
-std::string Place(const Element* element)
-{
-    const PointF p = element->GetLocation();
-    return StringBuffer::Formatted(u"%g,%g", p.x, p.y).ToUtf8();
-}
-
 class EditAreaKeyboardTest : public TestSupport::CanvasFixture {
 protected:
     void SetUp() override { Open(DrawingOf("Width=\"400\" Height=\"300\" GridSpacing=\"5\"")); }

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "DrawingD2D/AppGraphicObjects.h"
+#include "DrawingD2D/D2DTextLayout.h"
 #include "DrawingLib/Elements/RootElement.h"
 #include "DrawingLib/RefCountedImpl.h"
 #include "EditArea.h"
@@ -47,6 +48,23 @@ protected:
     {
         return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<RootElement " + rootAttributes + ">\r\n" + children +
                "</RootElement>\r\n";
+    }
+
+    // "x,y" of the element's location.
+    static std::string Place(const Drawing::Element* element)
+    {
+        const Drawing::PointF p = element->GetLocation();
+        return Drawing::StringBuffer::Formatted(u"%g,%g", p.x, p.y).ToUtf8();
+    }
+
+    // Texts measured with the real font code, for states whose areas follow the text's extent.
+    void UseRealTextLayouts()
+    {
+        host.textLayouts = [](const char16_t* text, int32_t length, const Drawing::Font& font, float maxWidth,
+                              bool multiLine) {
+            return Drawing::RefCountedPtr<Drawing::ITextLayout>(
+                Drawing::Windows::CreateD2DTextLayout(text, length, font, maxWidth, multiLine));
+        };
     }
 
     void Open(const std::string& drawing, int width = 800, int height = 600)

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "DrawingD2D/D2DTextLayout.h"
 #include "DrawingD2D/TextEditor.h"
 #include "DrawingD2D/VirtualKeys.h"
 #include "DrawingLib/Elements/TextBox.h"
@@ -27,10 +26,7 @@ class EditTextTest : public TestSupport::CanvasFixture {
 protected:
     void SetUp() override
     {
-        // Real text layouts: the editor's rectangle and caret follow the text's extent.
-        host.textLayouts = [](const char16_t* text, int32_t length, const Font& font, float maxWidth, bool multiLine) {
-            return RefCountedPtr<ITextLayout>(CreateD2DTextLayout(text, length, font, maxWidth, multiLine));
-        };
+        UseRealTextLayouts();
         Open(DrawingOf("Width=\"400\" Height=\"300\""));
         box = Add<TextBox>(RootContainer(), {100, 100, 200, 40});
         box->SetText(StringBuffer(u"Old"));

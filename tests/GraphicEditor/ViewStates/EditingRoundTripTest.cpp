@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "DrawingD2D/D2DTextLayout.h"
 #include "DrawingD2D/VirtualKeys.h"
 #include "DrawingLib/Elements/Panel.h"
 #include "DrawingLib/Elements/Rectangle.h"
@@ -39,9 +38,7 @@ class EditingRoundTripTest : public TestSupport::CanvasFixture {
 protected:
     void SetUp() override
     {
-        host.textLayouts = [](const char16_t* text, int32_t length, const Font& font, float maxWidth, bool multiLine) {
-            return RefCountedPtr<ITextLayout>(CreateD2DTextLayout(text, length, font, maxWidth, multiLine));
-        };
+        UseRealTextLayouts();
         Open(DrawingOf("Width=\"400\" Height=\"300\" GridSpacing=\"10\"", kChildren));
     }
 

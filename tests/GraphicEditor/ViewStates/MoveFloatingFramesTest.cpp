@@ -28,12 +28,6 @@ const std::string kButton =
     "<OpenFrameUserAction><Frame><FloatingFrame Width=\"60\" Height=\"30\"/></Frame></OpenFrameUserAction>\r\n"
     "</ClickActions>\r\n</Button>\r\n";
 
-std::string Place(const Element* element)
-{
-    const PointF p = element->GetLocation();
-    return StringBuffer::Formatted(u"%g,%g", p.x, p.y).ToUtf8();
-}
-
 std::string Offsets(const OpenFrameUserAction* action)
 {
     return StringBuffer::Formatted(u"%g,%g", action->GetXOffset(), action->GetYOffset()).ToUtf8();

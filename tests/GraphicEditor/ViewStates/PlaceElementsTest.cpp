@@ -32,12 +32,6 @@ RefCountedPtr<T> Loose(Rect bounds)
     return element;
 }
 
-std::string Place(const Element* element)
-{
-    const PointF p = element->GetLocation();
-    return StringBuffer::Formatted(u"%g,%g", p.x, p.y).ToUtf8();
-}
-
 class PlaceElementsTest : public TestSupport::CanvasFixture {
 protected:
     void SetUp() override { Open(DrawingOf("Width=\"400\" Height=\"300\" GridSpacing=\"5\"")); }
