@@ -117,6 +117,23 @@ TEST_F(EditAreaKeyboardTest, UndoAndRedoOfArrowMovesGiveBackTheExactLocations)
     EXPECT_EQ(Snapshot(), moved);
 }
 
+TEST_F(EditAreaKeyboardTest, AnArrowAfterAnUndoStartsAStepOfItsOwn)
+{
+    auto element = Add<Rectangle>(RootContainer(), {10, 10, 10, 10});
+    Select({element.Get()});
+    KeyDown(VK_RIGHT);
+    KeyDown(VK_DOWN);
+    history->Undo();
+    KeyDown(VK_RIGHT);
+    EXPECT_EQ(Place(element.Get()), "20,10");
+    EXPECT_FALSE(history->CanRedo());
+    EXPECT_EQ(AppliedActions(), (std::vector<std::string>{"Moved 1 elements", "Moved 1 elements"}));
+    history->Undo();
+    EXPECT_EQ(Place(element.Get()), "15,10");
+    history->Redo();
+    EXPECT_EQ(Place(element.Get()), "20,10");
+}
+
 TEST_F(EditAreaKeyboardTest, AnArrowNeverGrowsAStepThatTheLastSaveIncludes)
 {
     auto element = Add<Rectangle>(RootContainer(), {10, 10, 10, 10});

@@ -111,7 +111,9 @@ void MoveSelectedElementsByArrowKey(ISelection& selection, Platform::WindowHandl
     const float dx = IsHorizontal(virtualKey) ? delta : 0;
     const float dy = IsHorizontal(virtualKey) ? 0 : delta;
 
-    if (actionList.CanUndo() && LastActionIsUnsaved(actionList)) {
+    // With undone steps ahead the press starts a step of its own, which drops them: they were recorded from
+    // places that a grown step would change under them.
+    if (actionList.CanUndo() && !actionList.CanRedo() && LastActionIsUnsaved(actionList)) {
         auto* last = dynamic_cast<KeyMoveAction*>(actionList.Last());
         if (last != nullptr && IsHorizontal(last->GetKey()) == IsHorizontal(virtualKey) &&
             selection.Equals(Pointers(last->GetElements()))) {
