@@ -291,6 +291,14 @@ TEST_F(EditAreaKeyboardTest, CtrlASelectsTheDrawingsTopLevelInOrder)
     EXPECT_EQ(selection->GetElementPointers(), (std::vector<Element*>{a.Get(), panel.Get()}));
 }
 
+TEST_F(EditAreaKeyboardTest, CtrlNAsksForANewEmptyDrawing)
+{
+    EXPECT_FALSE(KeyDown('N', ControlKeyFlag));
+    ASSERT_EQ(host.openedCommandLines.size(), 1u);
+    EXPECT_TRUE(host.openedCommandLines[0].commandLine.IsEmpty());
+    EXPECT_TRUE(host.openedPaths.empty());
+}
+
 // Turning and flipping ---------------------------------------------------------------------------------------------
 
 TEST_F(EditAreaKeyboardTest, TurnAndFlipKeysRefuseASelectionWithElementsThatCannot)

@@ -200,6 +200,8 @@ bool EditArea::OnKeyDownCommand(uint32_t virtualKey, uint32_t modifiers)
         return true;
     }
     if (ctrl && virtualKey == 'V') {
+        // A press held meanwhile must not start a drag once the placing state is gone.
+        _beginningDrag = false;
         PasteElementsToPlace(*this, {_app, this, _actionList}, MakeShowRebaseDialog(static_cast<QWidget*>(owner)));
         return true;
     }
