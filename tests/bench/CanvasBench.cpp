@@ -1,7 +1,8 @@
 // The edit area over a 1920 × 1080 drawing of 2 000 elements (rounded rectangles, lines, ellipses and
 // polylines in equal shares) at zoom 1: a whole-window repaint with 1 000 elements selected, then selecting
 // 1 000 elements, deleting them through the undo history, undoing and redoing, each with the repaint that
-// follows. Printed beside a whole-window repaint of the same drawing in the play area.
+// follows. Printed beside a whole-window repaint of the same drawing in the play area. Then 1 000 elements
+// copied, pasted with Ctrl+V, placed with a click and the placement undone, with its repaint.
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "BenchRun.h"
 #include "DrawingD2D/AppGraphicObjects.h"
 #include "DrawingD2D/RegisterRuntimeTypes.h"
+#include "DrawingD2D/VirtualKeys.h"
 #include "DrawingLib/Elements/Ellipse.h"
 #include "DrawingLib/Elements/Line.h"
 #include "DrawingLib/Elements/PolyLine.h"
@@ -71,6 +73,38 @@ RefCountedPtr<Element> MakeElement(int index, float x, float y, float w, float h
         return polyline;
     }
     }
+}
+
+// Copies the elements, pastes them with Ctrl+V and places them with a click through the canvas's input entry
+// points; answers the median time of undoing the placement with the repaint that follows.
+template <typename Settle>
+double PastePlaceAndUndo(EditArea* area, ISelection* selection, IActionList* history,
+                         const std::vector<Element*>& elements, Settle settle, bool& placed)
+{
+    constexpr uint32_t leftButton = 1;
+    selection->SetElements(elements);
+    settle();
+    area->OnKeyDownCommand('C', ControlKeyFlag);
+    area->OnKeyDownCommand('V', ControlKeyFlag);
+    area->OnMouseMove(0, 300, 200);
+    area->OnMouseDown(leftButton, 0, 300, 200);
+    area->OnMouseUp(leftButton, 0, 300, 200);
+    settle();
+    placed = area->GetViewState() == nullptr && selection->GetElements().size() == elements.size() &&
+             history->Last() != nullptr && history->Last()->GetDisplayName() == u"Paste elements";
+    std::vector<double> undos;
+    for (int run = 0; run < 7; ++run) {
+        undos.push_back(Bench::MedianMilliseconds(1, [&] {
+            history->Undo();
+            settle();
+        }));
+        history->Redo();
+        settle();
+    }
+    history->Undo();
+    settle();
+    std::sort(undos.begin(), undos.end());
+    return undos[undos.size() / 2];
 }
 
 } // namespace
@@ -181,10 +215,17 @@ int main(int argc, char** argv)
     Bench::PrintFigure("edit area, redo the delete", redone, "play-area repaint", plain, "ms", "< 100 ms",
                        redone < 100 && intact);
 
+    bool placed = false;
+    const std::size_t before = root->AsContainer()->GetChildCount();
+    const double placeUndone = PastePlaceAndUndo(area, selection.Get(), history.Get(), half, settle, placed);
+    placed = placed && root->AsContainer()->GetChildCount() == before;
+    Bench::PrintFigure("edit area, undo placing 1000 pasted elements", placeUndone, "play-area repaint", plain, "ms",
+                       "< 100 ms", placeUndone < 100 && placed);
+
     reference->Release();
     area->CancelViewState();
     area->Release();
     selection.Reset();
     project.Reset();
-    return intact ? 0 : 1;
+    return intact && placed ? 0 : 1;
 }

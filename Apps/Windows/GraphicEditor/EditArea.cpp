@@ -633,44 +633,6 @@ void EditArea::OnDoubleClick(uint32_t modifiers, int32_t pixelX, int32_t pixelY)
     CheckViewStateCompletion();
 }
 
-bool EditArea::OnKeyDownCommand(uint32_t virtualKey, uint32_t modifiers)
-{
-    if (IsPlaying())
-        return false;
-    if (virtualKey == 16)
-        _shiftHeld = true;
-    if (!_state)
-        return false;
-    bool handled = false;
-    _state->KeyDown(virtualKey, modifiers, handled);
-    CheckViewStateCompletion();
-    return handled;
-}
-
-bool EditArea::OnKeyUpCommand(uint32_t virtualKey, uint32_t modifiers)
-{
-    if (IsPlaying())
-        return false;
-    if (virtualKey == 16)
-        _shiftHeld = false;
-    if (!_state)
-        return false;
-    bool handled = false;
-    _state->KeyUp(virtualKey, modifiers & 0xFF, handled);
-    CheckViewStateCompletion();
-    return handled;
-}
-
-bool EditArea::OnCharCommand(char16_t character, uint32_t modifiers)
-{
-    if (IsPlaying() || !_state)
-        return false;
-    bool handled = false;
-    _state->Char(character, modifiers, handled);
-    CheckViewStateCompletion();
-    return handled;
-}
-
 void EditArea::UpdateCursor(int32_t pixelX, int32_t pixelY)
 {
     const PointF dip = ToDips(pixelX, pixelY);

@@ -131,6 +131,41 @@ KeyMoveAction::KeyMoveAction(const Drawing::StringBuffer& displayName, const std
         _elements.emplace_back(element, Drawing::addRef);
 }
 
+void KeyMoveAction::Redo()
+{
+    if (_after.empty()) {
+        _before = Locations();
+        MoveBy(_dx, _dy);
+    } else {
+        SetLocations(_after);
+    }
+}
+
+void KeyMoveAction::Undo()
+{
+    // Merged presses moved the elements after the first Redo: where they stand now is the redone state.
+    _after = Locations();
+    if (_before.empty())
+        MoveBy(-_dx, -_dy);
+    else
+        SetLocations(_before);
+}
+
+std::vector<Drawing::PointF> KeyMoveAction::Locations() const
+{
+    std::vector<Drawing::PointF> locations;
+    locations.reserve(_elements.size());
+    for (const RefCountedPtr<Element>& element : _elements)
+        locations.push_back(element->GetLocation());
+    return locations;
+}
+
+void KeyMoveAction::SetLocations(const std::vector<Drawing::PointF>& locations)
+{
+    for (size_t i = 0; i < _elements.size() && i < locations.size(); ++i)
+        _elements[i]->SetLocation(locations[i].x, locations[i].y);
+}
+
 void KeyMoveAction::MoveBy(float dx, float dy)
 {
     for (const RefCountedPtr<Element>& element : _elements) {

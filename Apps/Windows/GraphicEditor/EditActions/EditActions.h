@@ -37,13 +37,15 @@ private:
 };
 
 // Moves the elements by an offset; the arrow keys make it and may grow the offset of the one the history
-// would undo next (they move the elements themselves then).
+// would undo next (they move the elements themselves then). Undo and a later Redo put back the locations
+// that were there, not ones computed again from the offset: a float sum may differ in its last digit, and
+// the file would then change.
 class KeyMoveAction : public UndoRedoAction {
 public:
     KeyMoveAction(const Drawing::StringBuffer& displayName, const std::vector<Drawing::Element*>& elements,
                   uint32_t key, float dx, float dy);
-    void Redo() override { MoveBy(_dx, _dy); }
-    void Undo() override { MoveBy(-_dx, -_dy); }
+    void Redo() override;
+    void Undo() override;
 
     uint32_t GetKey() const noexcept { return _key; }
     const std::vector<Drawing::RefCountedPtr<Drawing::Element>>& GetElements() const noexcept { return _elements; }
@@ -55,8 +57,13 @@ public:
 
 private:
     void MoveBy(float dx, float dy);
+    std::vector<Drawing::PointF> Locations() const;
+    void SetLocations(const std::vector<Drawing::PointF>& locations);
 
     std::vector<Drawing::RefCountedPtr<Drawing::Element>> _elements;
+    // Taken by the first Redo and by every Undo.
+    std::vector<Drawing::PointF> _before;
+    std::vector<Drawing::PointF> _after;
     uint32_t _key;
     float _dx;
     float _dy;

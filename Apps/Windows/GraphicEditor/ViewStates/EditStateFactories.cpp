@@ -1,12 +1,17 @@
 #include "ViewStates/EditStateFactories.h"
 
-std::unique_ptr<ViewState> MakeEditTextState(const ViewStateContext&, Drawing::RectangularElement*)
+#include "ViewStates/EditTextVS.h"
+#include "ViewStates/MoveFloatingFrames.h"
+
+std::unique_ptr<ViewState> MakeEditTextState(const ViewStateContext& context, Drawing::RectangularElement* element)
 {
-    return nullptr;
+    if (element == nullptr)
+        return nullptr;
+    return std::make_unique<ViewStateEditText>(context, element);
 }
 
-std::unique_ptr<ViewState> MakeMoveFloatingFramesState(const ViewStateContext&, Drawing::Element*,
-                                                       const ElementList&)
+std::unique_ptr<ViewState> MakeMoveFloatingFramesState(const ViewStateContext& context,
+                                                       Drawing::Element* frameOwner, const ElementList& selected)
 {
-    return nullptr;
+    return std::make_unique<MoveFloatingFrames>(context, frameOwner, selected);
 }
