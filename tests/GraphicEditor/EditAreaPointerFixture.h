@@ -117,6 +117,16 @@ protected:
     Drawing::Element* Child(uint32_t index) { return RootContainer()->GetChild(index); }
     ViewStateContext Context() { return {&host, &Area(), history.Get()}; }
 
+    template <typename T>
+    Drawing::RefCountedPtr<T> Add(Drawing::IContainer* container, Drawing::Rect bounds)
+    {
+        auto element = Drawing::MakeRefCounted<T>();
+        element->SetLocation(false, bounds.x, bounds.y);
+        element->SetSize(false, bounds.width, bounds.height);
+        container->AppendChild(element.Get());
+        return element;
+    }
+
     // A drawing point in client pixels.
     QPoint Pixel(float x, float y)
     {

@@ -16,16 +16,6 @@ class AreaSelectionTest : public TestSupport::EditAreaPointerFixture {
 protected:
     void SetUp() override { Open(DrawingOf(400, 300)); }
 
-    template <typename T>
-    RefCountedPtr<T> Add(IContainer* container, Rect bounds)
-    {
-        auto element = MakeRefCounted<T>();
-        element->SetLocation(false, bounds.x, bounds.y);
-        element->SetSize(false, bounds.width, bounds.height);
-        container->AppendChild(element.Get());
-        return element;
-    }
-
     // Starts the band at a drawing point.
     ViewState* Begin(PointF from)
     {
