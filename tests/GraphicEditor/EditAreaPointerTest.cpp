@@ -7,14 +7,18 @@
 #include "DrawingLib/Elements/Line.h"
 #include "DrawingLib/Elements/NavFrame.h"
 #include "DrawingLib/Elements/Panel.h"
+#include "DrawingLib/Elements/PolyLine.h"
 #include "DrawingLib/Elements/Rectangle.h"
+#include "DrawingLib/Elements/TextBox.h"
 #include "EditAreaPointerFixture.h"
 #include "FramePropertyWindowManager.h"
 #include "ViewStates/AreaSelection.h"
+#include "ViewStates/EditStateFactories.h"
 #include "ViewStates/MoveGrabHandles.h"
 #include "ViewStates/MoveLineGrabHandle.h"
 #include "ViewStates/MoveSelectedElements.h"
 #include "support/FatalErrors.h"
+#include "support/FixedTextLayout.h"
 
 using namespace Drawing;
 using namespace Drawing::Windows;
@@ -34,6 +38,14 @@ const std::string threeAndPanels =
 
 class EditAreaPointerTest : public TestSupport::EditAreaPointerFixture {
 protected:
+    // Texts 8 DIPs a character wide, so that a text box's text has an area to press on.
+    void UseFixedTextLayouts()
+    {
+        host.textLayouts = [](const char16_t* text, int32_t length, const Font& font, float, bool) {
+            const std::u16string copy = length < 0 ? std::u16string(text) : std::u16string(text, length);
+            return RefCountedPtr<ITextLayout>(new TestSupport::FixedTextLayout(copy.c_str(), font), adoptRef);
+        };
+    }
     Element* LockedPanel() { return Child(3); }
     Element* OpenPanel() { return Child(4); }
     Element* InPanel(Element* panel, uint32_t index) { return panel->AsContainer()->GetChild(index); }
@@ -376,6 +388,132 @@ TEST_F(EditAreaPointerTest, ASelectionChangeCostsOneGridRebuild)
     Press(350, 280);
     Release(350, 280);
     EXPECT_EQ(grid->rebuilds, 1);
+}
+
+// Text -----------------------------------------------------------------------------------------------------------------
+
+TEST_F(EditAreaPointerTest, APressOnTurnedTextExplainsAndChangesNothing)
+{
+    Open(DrawingOf(400, 300));
+    auto turned = Add<Panel>(RootContainer(), {100, 100, 200, 100});
+    turned->SetLocked(false);
+    turned->SetRotation(90);
+    auto box = Add<TextBox>(turned->AsContainer(), {20, 20, 160, 60});
+    UseFixedTextLayouts();
+    box->SetText(StringBuffer(u"WWWWWWWWWW"));
+    selection->SetElement(box.Get());
+    PointF centre{100, 50};
+    box->TransformPointsToRoot(&centre, 1);
+    dialogs.AnswerTaskDialog(Platform::IDCANCEL);
+    const std::string before = Snapshot();
+    Press(centre.x, centre.y);
+    MoveTo(centre.x + 30, centre.y + 30);
+    Release(centre.x + 30, centre.y + 30);
+    ASSERT_EQ(Instructions(), std::vector<std::u16string>{u"Rotated Text"});
+    EXPECT_EQ(dialogs.TaskDialogs()[0].content,
+              u"Only editing of horizontal text is currently supported.\r\n\r\nTry using the Property Grid to change "
+              u"this text.");
+    EXPECT_EQ(Selected(), std::vector<Element*>{box.Get()});
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_TRUE(history->IsEmpty());
+}
+
+TEST_F(EditAreaPointerTest, WithoutATextStateAPressOnTextSelectsAndDragsAsAnywhere)
+{
+    Open(DrawingOf(400, 300));
+    RootContainer()->GetContainerElement().SetGridSpacing(0);
+    auto box = Add<TextBox>(RootContainer(), {100, 100, 160, 60});
+    UseFixedTextLayouts();
+    box->SetText(StringBuffer(u"WWWWWWWWWW"));
+    selection->SetElement(box.Get());
+    const QPoint centre = Pixel(180, 130);
+    Area().UpdateCursor(centre.x(), centre.y());
+    EXPECT_EQ(Area().cursor().shape(), Qt::IBeamCursor);
+    // The in-place editor lives with the text-editing code; once it is there, a press on text edits instead.
+    if (std::unique_ptr<ViewState> probe = MakeEditTextState(Context(), box.Get())) {
+        probe->Complete(true);
+        GTEST_SKIP() << "the text-editing state is available";
+    }
+    Drag({180, 130}, {200, 150});
+    EXPECT_EQ(box->GetLocation(), (PointF{120, 120}));
+    EXPECT_EQ(history->GetCurrentIndex(), 1u);
+}
+
+// A scripted session ---------------------------------------------------------------------------------------------------
+
+TEST_F(EditAreaPointerTest, AScriptedSessionUndoneToTheStartSavesTheOriginalDrawing)
+{
+    Open(DrawingOf(400, 300,
+                   "\t\t<Rectangle Width=\"40\" Height=\"40\" X=\"10\" Y=\"10\"/>\r\n"
+                   "\t\t<Rectangle Width=\"30\" Height=\"20\" X=\"60\" Y=\"10\"/>\r\n"
+                   "\t\t<Rectangle Width=\"30\" Height=\"20\" X=\"100\" Y=\"10\"/>\r\n"
+                   "\t\t<Line X0=\"20\" Y0=\"250\" X1=\"120\" Y1=\"250\"/>\r\n"
+                   "\t\t<Panel Width=\"150\" Height=\"120\" X=\"200\" Y=\"100\" Locked=\"False\" "
+                   "GridSpacing=\"5\"/>\r\n"));
+    auto line = MakeRefCounted<PolyLine>();
+    for (PointF p : {PointF{20, 150}, PointF{80, 150}, PointF{80, 200}})
+        line->AddPoint(p.x, p.y);
+    RootContainer()->AppendChild(line.Get());
+    history->Clear();
+    const StringBuffer start = StringBuffer::FromUtf8((dir.path() + "/start.dorv").toStdString());
+    const StringBuffer edited = StringBuffer::FromUtf8((dir.path() + "/edited.dorv").toStdString());
+    const StringBuffer undone = StringBuffer::FromUtf8((dir.path() + "/undone.dorv").toStdString());
+    const StringBuffer redone = StringBuffer::FromUtf8((dir.path() + "/redone.dorv").toStdString());
+    const auto save = [&](const StringBuffer& path) {
+        EXPECT_EQ(project->Save(path, false, 0, StringBuffer(), nullptr), 0);
+        return host.library.files[std::u16string(path.View())];
+    };
+    const std::string original = save(start);
+
+    Element* big = Child(0);
+    Element* small = Child(1);
+    Element* third = Child(2);
+    Element* endLine = Child(3);
+    Element* panel = Child(4);
+    // Into the panel, then the corner of another with Shift, a polyline point with one inserted, a line end.
+    selection->SetElement(big);
+    Drag({30, 30}, {262, 147});
+    selection->SetElement(small);
+    modifiers = ShiftKeyFlag;
+    Drag({90, 30}, {131, 47}, ShiftKeyFlag);
+    modifiers = 0;
+    selection->SetElement(line.Get());
+    Press(80, 150);
+    MoveTo(97.3f, 140.2f);
+    Area().OnKeyDownCommand(45, 0);
+    MoveTo(110, 170);
+    Release(110, 170);
+    selection->SetElement(endLine);
+    Drag({120, 250}, {171, 283});
+    // A band over two, dragged with Alt; then one out of the panel again; a point deleted while dragging.
+    selection->Clear();
+    Press(55, 5);
+    MoveTo(140, 40);
+    MoveTo(141, 41);
+    ASSERT_EQ(Selected().size(), 2u);
+    Release(141, 41);
+    modifiers = AltKeyFlag;
+    Drag({120, 20}, {133, 61}, AltKeyFlag);
+    modifiers = 0;
+    selection->SetElement(big);
+    Drag({260, 145}, {330, 290});
+    selection->SetElement(line.Get());
+    Press(20, 150);
+    Area().OnKeyDownCommand(46, 0);
+    MoveTo(40, 120);
+    Release(40, 120);
+    EXPECT_EQ(third->GetContainer(), RootContainer());
+    EXPECT_EQ(panel->AsContainer()->GetChildCount(), 0u);
+    ASSERT_EQ(history->GetCurrentIndex(), 7u);
+    const std::string changed = save(edited);
+    EXPECT_NE(changed, original);
+
+    while (history->CanUndo())
+        history->Undo();
+    EXPECT_EQ(save(undone), original);
+    while (history->CanRedo())
+        history->Redo();
+    EXPECT_EQ(save(redone), changed);
 }
 
 } // namespace
