@@ -550,70 +550,57 @@ bool EditArea::event(QEvent* event)
     return PlayArea::event(event);
 }
 
-bool EditArea::PressOnBoxes(PointF dip)
+EditArea::BoxPart EditArea::BoxAt(PointF dip)
 {
     if (_hintManager)
-        if (const uint32_t hit = _hintManager->HitTest(*this, dip.x, dip.y)) {
-            _hintManager->OnMouseDown(*this, hit, dip.x, dip.y);
-            return true;
-        }
+        if (const uint32_t hit = _hintManager->HitTest(*this, dip.x, dip.y))
+            return {BoxPart::Hints, int32_t(hit)};
+    // The frame-properties box and the progress bar take the pointer only where they are drawn.
     if (_framePropertyWindow && _showFrameProperties && !IsPlaying()) {
         const int32_t hit = _framePropertyWindow->HitTest(*this, dip.x, dip.y);
-        if (hit != IFramePropertyWindowManager::HitOutside) {
-            _framePropertyWindow->OnMouseDown(*this, hit, dip.x, dip.y);
-            return true;
-        }
+        if (hit != IFramePropertyWindowManager::HitOutside)
+            return {BoxPart::FrameProperties, hit};
     }
     if (_progressBar && _project->IsPaused())
-        if (const uint32_t hit = _progressBar->HitTest(*this, dip.x, dip.y)) {
-            _progressBar->OnMouseDown(*this, hit, dip.x, dip.y);
-            return true;
-        }
-    return false;
+        if (const uint32_t hit = _progressBar->HitTest(*this, dip.x, dip.y))
+            return {BoxPart::ProgressBar, int32_t(hit)};
+    return {BoxPart::None, 0};
+}
+
+bool EditArea::PressOnBoxes(PointF dip)
+{
+    const BoxPart at = BoxAt(dip);
+    if (at.box == BoxPart::Hints)
+        _hintManager->OnMouseDown(*this, uint32_t(at.part), dip.x, dip.y);
+    else if (at.box == BoxPart::FrameProperties)
+        _framePropertyWindow->OnMouseDown(*this, at.part, dip.x, dip.y);
+    else if (at.box == BoxPart::ProgressBar)
+        _progressBar->OnMouseDown(*this, uint32_t(at.part), dip.x, dip.y);
+    return at.box != BoxPart::None;
 }
 
 bool EditArea::MoveOnBoxes(PointF dip)
 {
-    if (_hintManager)
-        if (const uint32_t hit = _hintManager->HitTest(*this, dip.x, dip.y)) {
-            _hintManager->OnMouseMove(*this, hit, dip.x, dip.y);
-            return true;
-        }
-    if (_framePropertyWindow && _showFrameProperties && !IsPlaying()) {
-        const int32_t hit = _framePropertyWindow->HitTest(*this, dip.x, dip.y);
-        if (hit != IFramePropertyWindowManager::HitOutside) {
-            _framePropertyWindow->OnMouseMove(*this, hit, dip.x, dip.y);
-            return true;
-        }
-    }
-    if (_progressBar && _project->IsPaused())
-        if (const uint32_t hit = _progressBar->HitTest(*this, dip.x, dip.y)) {
-            _progressBar->OnMouseMove(*this, hit, dip.x, dip.y);
-            return true;
-        }
-    return false;
+    const BoxPart at = BoxAt(dip);
+    if (at.box == BoxPart::Hints)
+        _hintManager->OnMouseMove(*this, uint32_t(at.part), dip.x, dip.y);
+    else if (at.box == BoxPart::FrameProperties)
+        _framePropertyWindow->OnMouseMove(*this, at.part, dip.x, dip.y);
+    else if (at.box == BoxPart::ProgressBar)
+        _progressBar->OnMouseMove(*this, uint32_t(at.part), dip.x, dip.y);
+    return at.box != BoxPart::None;
 }
 
 bool EditArea::CursorOnBoxes(PointF dip)
 {
-    if (_hintManager)
-        if (const uint32_t hit = _hintManager->HitTest(*this, dip.x, dip.y)) {
-            _hintManager->SetCursor(*this, dip.x, dip.y, hit);
-            return true;
-        }
-    if (_framePropertyWindow && _showFrameProperties && !IsPlaying()) {
-        const int32_t hit = _framePropertyWindow->HitTest(*this, dip.x, dip.y);
-        if (hit != IFramePropertyWindowManager::HitOutside) {
-            _framePropertyWindow->SetCursor(*this, dip.x, dip.y, hit);
-            return true;
-        }
-    }
-    if (_progressBar && _project->IsPaused())
-        if (const uint32_t hit = _progressBar->HitTest(*this, dip.x, dip.y)) {
-            _progressBar->SetCursor(*this, dip.x, dip.y, hit);
-            return true;
-        }
-    return false;
+    const BoxPart at = BoxAt(dip);
+    if (at.box == BoxPart::Hints)
+        _hintManager->SetCursor(*this, dip.x, dip.y, uint32_t(at.part));
+    else if (at.box == BoxPart::FrameProperties)
+        _framePropertyWindow->SetCursor(*this, dip.x, dip.y, at.part);
+    else if (at.box == BoxPart::ProgressBar)
+        _progressBar->SetCursor(*this, dip.x, dip.y, uint32_t(at.part));
+    return at.box != BoxPart::None;
 }
 
 Element* EditArea::FindElementAt(uint32_t* hitKind, PointF point)
@@ -683,7 +670,7 @@ Element* EditArea::FindSelectedTextAt(PointF dip)
     return element->HitTest(this, GetDrawContext(element), dip.x, dip.y, exactly) == HitOnText ? element : nullptr;
 }
 
-bool EditArea::StartTextEditing(Element* element, PointF dip)
+bool EditArea::StartTextEditing(Element* element)
 {
     PointF direction{1, 0};
     element->TransformVectorsToRoot(&direction, 1);
@@ -710,7 +697,6 @@ bool EditArea::StartTextEditing(Element* element, PointF dip)
     if (!state)
         return false;
     SetViewState(std::move(state));
-    (void)dip;
     return true;
 }
 
@@ -776,7 +762,7 @@ void EditArea::OnMouseDown(uint32_t button, uint32_t modifiers, int32_t pixelX, 
     }
     if (Element* text = FindSelectedTextAt(dip)) {
         const RefCountedPtr<Element> keep(text, addRef);
-        if (StartTextEditing(text, dip)) {
+        if (StartTextEditing(text)) {
             if (_state)
                 _state->MouseDown(button, pixelX, pixelY, dip.x, dip.y, modifiers);
             return;
@@ -839,19 +825,18 @@ void EditArea::ShowFrameBindingTarget(int32_t row)
 void EditArea::OnMouseUp(uint32_t button, uint32_t modifiers, int32_t pixelX, int32_t pixelY)
 {
     const PointF dip = ToDips(pixelX, pixelY);
-    if (_hintManager)
-        if (const uint32_t hit = _hintManager->HitTest(*this, dip.x, dip.y)) {
-            _hintManager->OnMouseUp(*this, hit, dip.x, dip.y);
-            _beginningDrag = false;
+    const BoxPart at = BoxAt(dip);
+    if (at.box == BoxPart::Hints) {
+        _hintManager->OnMouseUp(*this, uint32_t(at.part), dip.x, dip.y);
+        _beginningDrag = false;
+        return;
+    }
+    if (at.box == BoxPart::FrameProperties) {
+        if (at.part >= 0 && at.part < IFramePropertyWindowManager::HitCloseBox) {
+            ShowFrameBindingTarget(at.part);
             return;
         }
-    if (_framePropertyWindow && _showFrameProperties && !IsPlaying()) {
-        const int32_t hit = _framePropertyWindow->HitTest(*this, dip.x, dip.y);
-        if (hit >= 0 && hit < IFramePropertyWindowManager::HitCloseBox) {
-            ShowFrameBindingTarget(hit);
-            return;
-        }
-        if (hit == IFramePropertyWindowManager::HitCloseBox) {
+        if (at.part == IFramePropertyWindowManager::HitCloseBox) {
             _showFrameProperties = false;
             _beginningDrag = false;
             if (_ribbonFramework != nullptr)
@@ -861,12 +846,12 @@ void EditArea::OnMouseUp(uint32_t button, uint32_t modifiers, int32_t pixelX, in
             RepaintWindow();
             return;
         }
-        if (hit == IFramePropertyWindowManager::HitTitle) {
+        if (at.part == IFramePropertyWindowManager::HitTitle) {
             SetFramePropertyOrder(uint16_t((_framePropertyOrder + 1) % 3));
             return;
         }
     }
-    if (_progressBar && _project->IsPaused() && _progressBar->HitTest(*this, dip.x, dip.y) != 0)
+    if (at.box == BoxPart::ProgressBar)
         return;
     if (IsPlaying())
         return;

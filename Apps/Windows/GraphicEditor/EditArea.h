@@ -149,7 +149,14 @@ private:
     uint32_t ModifierKeys() const;
     Drawing::PointF ToDips(int32_t pixelX, int32_t pixelY) const;
     // The boxes drawn on the canvas take the pointer first: whether one of them used the press.
-    // The boxes drawn on the canvas take the pointer first: whether one of them took the event.
+    // The boxes drawn on the canvas take the pointer first, the hint bar before the frame-properties box
+    // before the progress bar: the one under the point and its part there.
+    struct BoxPart {
+        enum Box { None, Hints, FrameProperties, ProgressBar } box;
+        int32_t part;
+    };
+    BoxPart BoxAt(Drawing::PointF dip);
+    // Whether one of the boxes took the event.
     bool PressOnBoxes(Drawing::PointF dip);
     bool MoveOnBoxes(Drawing::PointF dip);
     bool CursorOnBoxes(Drawing::PointF dip);
@@ -158,7 +165,7 @@ private:
     ViewStateContext MakeViewStateContext();
     // The states a press on grab handles, on an element's text or a drag start; null when none applies.
     std::unique_ptr<ViewState> MakeGrabHandleState(std::vector<GrabHandleRef> handles);
-    bool StartTextEditing(Drawing::Element* element, Drawing::PointF dip);
+    bool StartTextEditing(Drawing::Element* element);
     std::unique_ptr<ViewState> MakeDragState(Drawing::Element* pressed, uint32_t hitKind);
     // Exactly one element with editable text is selected and the point lies on that text.
     Drawing::Element* FindSelectedTextAt(Drawing::PointF dip);

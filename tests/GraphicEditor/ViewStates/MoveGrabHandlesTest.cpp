@@ -211,8 +211,9 @@ TEST_F(MoveGrabHandlesTest, EscapeAndAReleaseInPlaceRecordNothing)
         if (c.insert)
             Area().OnKeyDownCommand(VK_INSERT, 0);
         MoveTo(c.grab.x, c.grab.y);
-        if (c.escape)
+        if (c.escape) {
             EXPECT_TRUE(Area().OnKeyDownCommand(VK_ESCAPE, 0));
+        }
         Release(c.grab.x, c.grab.y);
         EXPECT_EQ(Area().GetViewState(), nullptr);
         EXPECT_EQ(Snapshot(), before);
