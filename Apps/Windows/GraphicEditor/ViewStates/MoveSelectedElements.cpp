@@ -30,9 +30,12 @@ constexpr uint32_t finePlacementHintId = 22;
 } // namespace
 
 MoveSelectedElements::MoveSelectedElements(const ViewStateContext& context, Element* clickedElement)
-    : ViewState(context), _clickedElement(clickedElement), _startContainer(clickedElement->GetContainer())
+    : ViewState(context),
+      _selection(context.editArea->GetSelection(), addRef),
+      _clickedElement(clickedElement),
+      _startContainer(clickedElement->GetContainer())
 {
-    ISelection* selection = _area->GetSelection();
+    ISelection* selection = _selection.Get();
     const ElementList& elems = selection->GetElements();
     for (const RefCountedPtr<Element>& e : elems)
         DRAWING_ASSERT(dynamic_cast<FloatingFrame*>(e.Get()) == nullptr,
@@ -65,7 +68,7 @@ void MoveSelectedElements::Start(uint32_t modifierFlags)
 {
     ViewState::Start(modifierFlags);
     _finePlacement = (modifierFlags & AltKeyFlag) != 0;
-    _area->GetSelection()->SuspendPropertyChangedEvents();
+    _selection->SuspendPropertyChangedEvents();
     _suspended = true;
     if (_hintManager) {
         ZoomableWindow& window = *_area->GetZoomableWindow();
@@ -82,7 +85,7 @@ void MoveSelectedElements::Complete(bool cancelled)
 {
     if (_suspended) {
         _suspended = false;
-        _area->GetSelection()->ResumePropertyChangedEvents();
+        _selection->ResumePropertyChangedEvents();
     }
     if (cancelled) {
         ReturnToFormerIndices(_startContainer, _records);

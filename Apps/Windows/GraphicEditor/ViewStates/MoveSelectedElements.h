@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "DrawingLib/PointF.h"
+#include "DrawingLib/RefCountedPtr.h"
+#include "ISelection.h"
 #include "ViewStates/UndoRedoMoveElements.h"
 #include "ViewStates/ViewState.h"
 
@@ -36,6 +38,8 @@ public:
 private:
     void MoveStep();
 
+    // Held, so that the forwarding it suspended is resumed even when the canvas lets go of it first.
+    Drawing::RefCountedPtr<ISelection> _selection;
     Drawing::Element* _clickedElement;
     Drawing::IContainer* _startContainer;
     std::vector<MoveRecord> _records;
