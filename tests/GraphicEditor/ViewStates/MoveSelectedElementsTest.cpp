@@ -192,4 +192,23 @@ TEST_F(MoveSelectedElementsTest, TheMoveShowsItsHintsAndSuspendsPropertyForwardi
                                                           &forwarded);
 }
 
+TEST_F(MoveSelectedElementsTest, ClosingTheCanvasDuringAMovePutsTheElementsBackAndResumesForwarding)
+{
+    const std::string before = Snapshot();
+    selection->SetElements(std::vector<Element*>{c.Get(), a.Get()});
+    Press(95, 15);
+    MoveTo(155, 155);
+    ASSERT_NE(Area().GetViewState(), nullptr);
+    area.reset();
+    EXPECT_EQ(Snapshot(), before);
+    int forwarded = 0;
+    const auto count = [](void* context, Element*, PropertyDescriptor* const&) { ++*static_cast<int*>(context); };
+    SubscribeEvent<SelectedElementPropertyChangedEvent>(selection->GetPropertyChangedEventSource(), count, &forwarded);
+    a->SetLocation(1, 1);
+    EXPECT_GT(forwarded, 0);
+    UnsubscribeEvent<SelectedElementPropertyChangedEvent>(selection->GetPropertyChangedEventSource(), count,
+                                                          &forwarded);
+    EXPECT_TRUE(history->IsEmpty());
+}
+
 } // namespace
