@@ -320,6 +320,43 @@ TEST_F(EditAreaPointerTest, AReleaseOnAFramePropertiesRowThatIsGoneIsIgnored)
     EXPECT_EQ(ribbon.calls, std::vector<std::string>{"Invalidate 130 BooleanValue"});
 }
 
+TEST_F(EditAreaPointerTest, AReleaseOnAFramePropertiesRowShowsTheTargetOfTheBindingInThatRow)
+{
+    auto box = MakeRefCounted<FixedPartBox>();
+    Open(DrawingOf(400, 300,
+                   "\t\t<Rectangle Width=\"40\" Height=\"40\" X=\"10\" Y=\"10\">\r\n\t\t\t<Bindings>\r\n"
+                   "\t\t\t\t<FrameBinding TargetPropertyName=\"CornerRoundRadius\" ExportedPropertyName=\"Zeta\"/>\r\n"
+                   "\t\t\t</Bindings>\r\n\t\t</Rectangle>\r\n"
+                   "\t\t<Rectangle Width=\"40\" Height=\"40\" X=\"100\" Y=\"10\">\r\n\t\t\t<Bindings>\r\n"
+                   "\t\t\t\t<FrameBinding TargetPropertyName=\"CornerRoundRadius\" ExportedPropertyName=\"Alpha\"/>\r\n"
+                   "\t\t\t</Bindings>\r\n\t\t</Rectangle>\r\n"),
+         800, 600, box.Get());
+    ASSERT_EQ(project->GetRegisteredBindings().size(), 2u);
+    struct Case {
+        uint16_t order;
+        int32_t row;
+        Element* shown;
+    };
+    // As registered, ascending and descending by the row's text.
+    const Case cases[] = {{0, 0, Child(0)}, {0, 1, Child(1)}, {1, 0, Child(1)}, {2, 0, Child(0)}, {2, 1, Child(1)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.order) + " row " + std::to_string(c.row));
+        Area().SetFramePropertyOrder(c.order);
+        selection->SetElement(Child(0));
+        box->part = c.row;
+        Release(300, 200);
+        EXPECT_TRUE(Selected().empty());
+        ASSERT_EQ(grid->shown.size(), 1u);
+        EXPECT_EQ(grid->shown[0].Get(), static_cast<Object*>(c.shown));
+    }
+    // The next press on the canvas empties the grid of the frame's object.
+    box->part = IFramePropertyWindowManager::HitOutside;
+    Press(350, 280);
+    EXPECT_EQ(Selected(), std::vector<Element*>{Root()});
+    ASSERT_EQ(grid->shown.size(), 1u);
+    EXPECT_EQ(grid->shown[0].Get(), static_cast<Object*>(Root()));
+}
+
 // The view-state protocol round the pending press --------------------------------------------------------------------
 
 TEST_F(EditAreaPointerTest, InstallingAStateForgetsThePendingPress)
