@@ -314,9 +314,9 @@ TEST_F(EditAreaKeyboardTest, TurnAndFlipKeysRefuseASelectionWithElementsThatCann
                           Case{'R', ControlKeyFlag, "show 8: Selection contains non rotatable elements."}}) {
         SCOPED_TRACE(c.hint);
         Select({Root()});
-        hints->log.clear();
+        hints->withTexts.clear();
         EXPECT_TRUE(KeyDown(c.key, c.modifiers));
-        EXPECT_EQ(hints->log, std::vector<std::string>{c.hint});
+        EXPECT_EQ(hints->withTexts, std::vector<std::string>{c.hint});
         EXPECT_TRUE(history->IsEmpty());
     }
 }

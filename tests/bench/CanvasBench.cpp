@@ -1,7 +1,9 @@
 // The edit area over a 1920 × 1080 drawing of 2 000 elements (rounded rectangles, lines, ellipses and
 // polylines in equal shares) at zoom 1: a whole-window repaint with 1 000 elements selected, then selecting
 // 1 000 elements, deleting them through the undo history, undoing and redoing, each with the repaint that
-// follows. Printed beside a whole-window repaint of the same drawing in the play area. Then 1 000 elements
+// follows; then a rubber band over the left half and a drag of those 1 000 elements 200 DIPs to the right in 50
+// pointer moves through the canvas's input entry points, each move with its repaint, with a recording property
+// grid attached. Printed beside a whole-window repaint of the same drawing in the play area. Then 1 000 elements
 // copied, pasted with Ctrl+V, placed with a click and the placement undone, with its repaint.
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +24,7 @@
 #include "EditActions/EditActions.h"
 #include "EditArea.h"
 #include "EditorProject.h"
+#include "PG/IPropertyGrid.h"
 #include "Selection.h"
 #include "UndoRedo.h"
 #include "support/RecordingHost.h"
@@ -41,6 +44,16 @@ public:
     void OpenMimicByNumber(uint32_t) override {}
     void OpenAlarmPage() override {}
     void OpenDefaultPage() override {}
+};
+
+// Counts the rebuilds a selection change asks of the grid.
+class CountingGrid : public RefCountedImpl<PG::IPropertyGrid> {
+public:
+    QWidget* GetHWnd() override { return nullptr; }
+    bool Commit() override { return true; }
+    void SetReadOnly(bool) override {}
+    void SetObjects(const std::vector<RefCountedPtr<Object>>&) override { ++rebuilds; }
+    int rebuilds = 0;
 };
 
 RefCountedPtr<Element> MakeElement(int index, float x, float y, float w, float h)
@@ -208,6 +221,60 @@ int main(int argc, char** argv)
         redone = median(r);
     }
     const bool intact = root->AsContainer()->GetChildCount() == elements.size();
+
+    // The band over the left half and the drag, on a canvas with a grid attached, as a user does them.
+    // Only the canvas under test paints from here on.
+    area->hide();
+    reference->hide();
+    auto grid = MakeRefCounted<CountingGrid>();
+    auto* dragArea = new EditArea(graphics, nullptr, QRect(0, 0, width, height), host, nullptr, project.Get(),
+                                  grid.Get(), history.Get(), selection.Get(), nullptr, nullptr, nullptr, nullptr);
+    selection->Clear();
+    settle();
+    grid->rebuilds = 0;
+    const auto pixel = [&](float x, float y) {
+        const PointF dip = dragArea->DrawingToScreen(x, y);
+        return dragArea->DipsToPixels(dip.x, dip.y);
+    };
+    const PixelPoint bandStart = pixel(1, 1), bandEnd = pixel(width / 2 - 2, height - 2);
+    dragArea->OnMouseDown(1, 0, bandStart.x, bandStart.y);
+    dragArea->OnMouseMove(1, bandEnd.x, bandEnd.y);
+    dragArea->OnMouseMove(1, bandEnd.x, bandEnd.y);
+    dragArea->OnMouseUp(1, 0, bandEnd.x, bandEnd.y);
+    settle();
+    const size_t banded = selection->GetElements().size();
+    const int bandRebuilds = grid->rebuilds;
+    Bench::PrintFigure("edit area, grid rebuilds for the band over 1000", bandRebuilds, "elements caught",
+                       double(banded), "rebuilds", "<= 4, one per change", bandRebuilds <= 4 && banded == elements.size() / 2);
+
+    Element* grabbed = elements.front();
+    const PointF grabAt{grabbed->GetLocation().x + 10, grabbed->GetLocation().y + 10};
+    const PixelPoint press = pixel(grabAt.x, grabAt.y);
+    dragArea->OnMouseDown(1, 0, press.x, press.y);
+    std::vector<double> steps;
+    constexpr int moves = 50;
+    constexpr float distance = 200;
+    for (int i = 1; i <= moves; ++i) {
+        const PixelPoint to = pixel(grabAt.x + distance * float(i) / moves, grabAt.y);
+        steps.push_back(Bench::MedianMilliseconds(1, [&] {
+            dragArea->OnMouseMove(1, to.x, to.y);
+            settle();
+        }));
+    }
+    const PixelPoint end = pixel(grabAt.x + distance, grabAt.y);
+    dragArea->OnMouseUp(1, 0, end.x, end.y);
+    settle();
+    const bool moved = history->CanUndo() && grabbed->GetLocation().x >= grabAt.x - 10 + distance - 20;
+    std::sort(steps.begin(), steps.end());
+    const double step = steps[steps.size() / 2], slowest = steps.back();
+    Bench::PrintFigure("edit area, one of 50 drag steps of 1000 elements", step, "play-area repaint", plain, "ms",
+                       "< 16 ms", step < 16 && moved);
+    Bench::PrintFigure("edit area, slowest drag step", slowest, "play-area repaint", plain, "ms", "< 16 ms",
+                       slowest < 16 && moved);
+    history->Undo();
+    settle();
+    dragArea->CancelViewState();
+    dragArea->Release();
     Bench::PrintFigure("edit area, delete 1000 through the history", deleted, "play-area repaint", plain, "ms",
                        "< 100 ms", deleted < 100 && intact);
     Bench::PrintFigure("edit area, undo the delete", undone, "play-area repaint", plain, "ms", "< 100 ms",

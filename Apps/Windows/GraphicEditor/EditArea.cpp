@@ -1,5 +1,6 @@
 #include "EditArea.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
@@ -20,6 +21,8 @@
 #include "DrawingLib/Elements/ContainerElement.h"
 #include "DrawingLib/Elements/FloatingFrame.h"
 #include "DrawingLib/Elements/IContainer.h"
+#include "DrawingLib/Elements/Line.h"
+#include "DrawingLib/Elements/NavFrame.h"
 #include "DrawingLib/Elements/Panel.h"
 #include "DrawingLib/Elements/ProjectRootElement.h"
 #include "DrawingLib/Elements/RootElement.h"
@@ -36,6 +39,12 @@
 #include "PG/IPropertyGrid.h"
 #include "ProgressBarWindowManager.h"
 #include "Ribbon/UIFramework.h"
+#include "ViewStates/AreaSelection.h"
+#include "ViewStates/DragThreshold.h"
+#include "ViewStates/EditStateFactories.h"
+#include "ViewStates/MoveGrabHandles.h"
+#include "ViewStates/MoveLineGrabHandle.h"
+#include "ViewStates/MoveSelectedElements.h"
 #include "ViewStates/ViewState.h"
 
 using namespace Drawing;
@@ -51,6 +60,11 @@ constexpr ColorId gridColor = 3;
 constexpr uint32_t leftButton = 1;
 constexpr uint32_t rightButton = 2;
 constexpr float handleHalf = 5;
+// Hit kinds of the elements' hit test.
+constexpr uint32_t HitOnInterior = 2;
+constexpr uint32_t HitOnText = 3;
+// The ribbon's toggle of the frame-properties box.
+constexpr uint32_t commandFrameProperties = 130;
 constexpr char16_t PlayingHint[] = u"KOVA is playing live data from the ZA Ridoza. The project is read-only.";
 
 // The ribbon markup's ids of the context popups and the commands they refresh.
@@ -178,6 +192,8 @@ void EditArea::DestroyViewState()
 
 void EditArea::SetViewState(std::unique_ptr<ViewState> state)
 {
+    // A new state ends any pending press: its release would otherwise reach the state as a stray one.
+    _beginningDrag = false;
     if (_state) {
         _state->Complete(true);
         DestroyViewState();
@@ -191,6 +207,7 @@ void EditArea::SetViewState(std::unique_ptr<ViewState> state)
 
 void EditArea::CancelViewState()
 {
+    _beginningDrag = false;
     if (!_state)
         return;
     if (_state->IsPending())
@@ -533,59 +550,199 @@ bool EditArea::event(QEvent* event)
     return PlayArea::event(event);
 }
 
-bool EditArea::PressOnBoxes(PointF dip)
+EditArea::BoxPart EditArea::BoxAt(PointF dip)
 {
     if (_hintManager)
         if (const uint32_t hit = _hintManager->HitTest(*this, dip.x, dip.y))
-            return _hintManager->OnMouseDown(*this, hit, dip.x, dip.y) || true;
-    if (_progressBar && _project->IsPaused() && _progressBar->HitTest(*this, dip.x, dip.y) != 0)
-        return true;
+            return {BoxPart::Hints, int32_t(hit)};
+    // The frame-properties box and the progress bar take the pointer only where they are drawn.
     if (_framePropertyWindow && _showFrameProperties && !IsPlaying()) {
         const int32_t hit = _framePropertyWindow->HitTest(*this, dip.x, dip.y);
-        if (hit == IFramePropertyWindowManager::HitCloseBox) {
-            SetDisplayFlag(false);
-            return true;
-        }
-        if (hit == IFramePropertyWindowManager::HitTitle) {
-            SetFramePropertyOrder(uint16_t((_framePropertyOrder + 1) % 3));
-            return true;
-        }
         if (hit != IFramePropertyWindowManager::HitOutside)
-            return true;
+            return {BoxPart::FrameProperties, hit};
     }
-    return false;
+    if (_progressBar && _project->IsPaused())
+        if (const uint32_t hit = _progressBar->HitTest(*this, dip.x, dip.y))
+            return {BoxPart::ProgressBar, int32_t(hit)};
+    return {BoxPart::None, 0};
 }
 
-void EditArea::SelectAt(PointF dip, uint32_t modifiers)
+bool EditArea::PressOnBoxes(PointF dip)
 {
-    if (!_selection)
-        return;
+    const BoxPart at = BoxAt(dip);
+    if (at.box == BoxPart::Hints)
+        _hintManager->OnMouseDown(*this, uint32_t(at.part), dip.x, dip.y);
+    else if (at.box == BoxPart::FrameProperties)
+        _framePropertyWindow->OnMouseDown(*this, at.part, dip.x, dip.y);
+    else if (at.box == BoxPart::ProgressBar)
+        _progressBar->OnMouseDown(*this, uint32_t(at.part), dip.x, dip.y);
+    return at.box != BoxPart::None;
+}
+
+bool EditArea::MoveOnBoxes(PointF dip)
+{
+    const BoxPart at = BoxAt(dip);
+    if (at.box == BoxPart::Hints)
+        _hintManager->OnMouseMove(*this, uint32_t(at.part), dip.x, dip.y);
+    else if (at.box == BoxPart::FrameProperties)
+        _framePropertyWindow->OnMouseMove(*this, at.part, dip.x, dip.y);
+    else if (at.box == BoxPart::ProgressBar)
+        _progressBar->OnMouseMove(*this, uint32_t(at.part), dip.x, dip.y);
+    return at.box != BoxPart::None;
+}
+
+bool EditArea::CursorOnBoxes(PointF dip)
+{
+    const BoxPart at = BoxAt(dip);
+    if (at.box == BoxPart::Hints)
+        _hintManager->SetCursor(*this, dip.x, dip.y, uint32_t(at.part));
+    else if (at.box == BoxPart::FrameProperties)
+        _framePropertyWindow->SetCursor(*this, dip.x, dip.y, at.part);
+    else if (at.box == BoxPart::ProgressBar)
+        _progressBar->SetCursor(*this, dip.x, dip.y, uint32_t(at.part));
+    return at.box != BoxPart::None;
+}
+
+Element* EditArea::FindElementAt(uint32_t* hitKind, PointF point)
+{
+    if (Button* owner = _frameDesignMode->GetOwner()) {
+        Element* found = nullptr;
+        FrameDesignMode::ForEachOpenFrameAction(owner, [&](OpenFrameUserAction*, FloatingFrame* frame) {
+            if (found != nullptr)
+                return;
+            if (const uint32_t kind = frame->HitTest(this, GetDrawContext(frame), point.x, point.y, HitTolerance)) {
+                found = frame;
+                if (hitKind != nullptr)
+                    *hitKind = kind;
+            }
+        });
+        return found;
+    }
     RootElement* root = _project->GetRootElement();
-    if (root == nullptr)
-        return;
-    const RefCountedPtr<Element> keep(root, addRef);
-    std::vector<Element*> hits;
-    CollectElementsAt(root, dip.x, dip.y, hits);
-    // The topmost element under the pointer; the root when only the drawing is hit.
-    Element* element = hits.empty() ? root : hits.back();
-    if ((modifiers & ControlKeyFlag) != 0 && !IsPlaying()) {
-        if (_selection->Contains(element))
-            _selection->Remove(element);
-        else
-            _selection->Add(element);
+    return root != nullptr ? FindElementInTree(root, hitKind, point) : nullptr;
+}
+
+Element* EditArea::FindElementInTree(Element* element, uint32_t* hitKind, PointF point)
+{
+    if (!element->GetVisibleInLayout())
+        return nullptr;
+    IContainer* container = element->AsContainer();
+    if (container != nullptr && dynamic_cast<NavFrame*>(element) == nullptr) {
+        const auto* panel = dynamic_cast<Panel*>(element);
+        const bool locked = panel != nullptr && panel->GetLocked();
+        for (uint32_t i = container->GetChildCount(); i-- > 0;)
+            if (Element* found = FindElementInTree(container->GetChild(i), hitKind, point))
+                return locked ? element : found;
+    }
+    const uint32_t kind = element->HitTest(this, GetDrawContext(element), point.x, point.y, HitTolerance);
+    if (kind == 0)
+        return nullptr;
+    if (hitKind != nullptr)
+        *hitKind = kind;
+    return element;
+}
+
+ViewStateContext EditArea::MakeViewStateContext()
+{
+    return {_app, this, _actionList};
+}
+
+std::unique_ptr<ViewState> EditArea::MakeGrabHandleState(std::vector<GrabHandleRef> handles)
+{
+    if (handles.size() == 1) {
+        Element* element = handles.front().element.Get();
+        if (dynamic_cast<Line*>(element) != nullptr)
+            return std::make_unique<MoveLineGrabHandle>(MakeViewStateContext(), element, handles.front().handle);
+        if (dynamic_cast<RectangularElement*>(element) != nullptr)
+            return std::make_unique<MoveRectEleGrabHandles>(MakeViewStateContext(), std::move(handles));
+    }
+    return std::make_unique<MoveGrabHandles>(MakeViewStateContext(), std::move(handles));
+}
+
+Element* EditArea::FindSelectedTextAt(PointF dip)
+{
+    if (!_selection || _selection->GetElements().size() != 1)
+        return nullptr;
+    Element* element = _selection->GetElements().front().Get();
+    if (element->GetTextPD() == nullptr)
+        return nullptr;
+    constexpr float exactly = 0.0f;
+    return element->HitTest(this, GetDrawContext(element), dip.x, dip.y, exactly) == HitOnText ? element : nullptr;
+}
+
+bool EditArea::StartTextEditing(Element* element)
+{
+    PointF direction{1, 0};
+    element->TransformVectorsToRoot(&direction, 1);
+    if (direction.y != 0.0f) {
+        if (Platform::IDialogService* dialogs = Platform::GetDialogService()) {
+            Platform::TaskDialogConfig config;
+            config.owner = static_cast<QWidget*>(this);
+            config.windowTitle = _app->GetProductName();
+            config.mainIcon = Platform::TaskDialogIcon::Information;
+            config.mainInstruction = u"Rotated Text";
+            config.content = u"Only editing of horizontal text is currently supported.\r\n\r\nTry using the Property "
+                             u"Grid to change this text.";
+            config.buttons = {{Platform::IDCANCEL, u"Cancel"}};
+            config.allowCancel = true;
+            int32_t pressed = 0;
+            dialogs->ShowTaskDialog(config, pressed);
+        }
+        return true;
+    }
+    auto* textElement = dynamic_cast<RectangularElement*>(element);
+    std::unique_ptr<ViewState> state =
+        textElement != nullptr ? MakeEditTextState(MakeViewStateContext(), textElement) : nullptr;
+    // Without a text-editing state the press selects and drags as on any other element.
+    if (!state)
+        return false;
+    SetViewState(std::move(state));
+    return true;
+}
+
+void EditArea::SelectPressed(Element* element, uint32_t modifiers)
+{
+    const bool ctrl = (modifiers & ControlKeyFlag) != 0;
+    const bool selected = _selection->Contains(element);
+    if (!ctrl) {
+        // A press on a selected element keeps the selection, so a drag moves all of it.
+        if (!selected)
+            _selection->SetElement(element);
         return;
     }
-    _selection->SetElement(element);
+    if (selected) {
+        _selection->Remove(element);
+        return;
+    }
+    const ElementList& current = _selection->GetElements();
+    if (!current.empty() && current.front()->GetContainer() == element->GetContainer())
+        _selection->Add(element);
+    else
+        _selection->SetElement(element);
 }
 
 void EditArea::OnMouseDown(uint32_t button, uint32_t modifiers, int32_t pixelX, int32_t pixelY)
 {
+    // A refused value in the grid keeps the grid's editor open and swallows the press.
+    if (_propertyGrid && !_propertyGrid->Commit())
+        return;
+    setFocus(Qt::MouseFocusReason);
+    if (_frameObjectShown) {
+        _frameObjectShown = false;
+        if (_propertyGrid)
+            _propertyGrid->SetObject(nullptr);
+    }
     const PointF dip = ToDips(pixelX, pixelY);
-    if (button == leftButton && PressOnBoxes(dip))
+    if (PressOnBoxes(dip))
         return;
     if (IsPlaying()) {
-        if (button == leftButton)
-            SelectAt(dip, 0);
+        Element* element = FindElementAt(nullptr, dip);
+        if (_selection) {
+            if (element != nullptr)
+                _selection->SetElement(element);
+            else
+                _selection->Clear();
+        }
         return;
     }
     if (_state) {
@@ -593,36 +750,178 @@ void EditArea::OnMouseDown(uint32_t button, uint32_t modifiers, int32_t pixelX, 
         CheckViewStateCompletion();
         return;
     }
-    if (button == leftButton || (button == rightButton && _selection && _selection->GetElements().empty()))
-        SelectAt(dip, modifiers);
+    std::vector<GrabHandleRef> handles = FindGrabHandlesAt(dip.x, dip.y);
+    if (!handles.empty()) {
+        DRAWING_ASSERT(_state == nullptr, u"_state == nullptr");
+        SetViewState(MakeGrabHandleState(std::move(handles)));
+        if (_state) {
+            _state->MouseDown(button, pixelX, pixelY, dip.x, dip.y, modifiers);
+            setCursor(_state->GetCursor(pixelX, pixelY, dip.x, dip.y));
+        }
+        return;
+    }
+    if (Element* text = FindSelectedTextAt(dip)) {
+        const RefCountedPtr<Element> keep(text, addRef);
+        if (StartTextEditing(text)) {
+            if (_state)
+                _state->MouseDown(button, pixelX, pixelY, dip.x, dip.y, modifiers);
+            return;
+        }
+    }
+    uint32_t hitKind = 0;
+    Element* element = FindElementAt(&hitKind, dip);
+    if (_selection) {
+        if (element == nullptr) {
+            _selection->Clear();
+        } else {
+            const RefCountedPtr<Element> keep(element, addRef);
+            if (element->TryGetProjectOrFrame() == static_cast<IProjectOrFrame*>(_project)) {
+                // The design-time press: elements that react while editing (a tab panel's headers) take it.
+                if (RootElement* root = _project->GetRootElement()) {
+                    const PointF p = ScreenToDrawing(dip.x, dip.y);
+                    RefCountedPtr<Element> capturing;
+                    root->OnMouseButtonDown(this, false, p.x, p.y, capturing);
+                }
+            }
+            SelectPressed(element, modifiers);
+        }
+    }
+    _pressButton = button;
+    _pressModifiers = modifiers;
+    _pressPixelX = pixelX;
+    _pressPixelY = pixelY;
+    _pressPoint = dip;
+    // The element may have left the drawing while the selection changed.
+    _pressedElement = element != nullptr && element->TryGetProjectOrFrame() != nullptr ? element : nullptr;
+    _pressedHitKind = hitKind;
+    _beginningDrag = true;
+}
+
+void EditArea::ShowFrameBindingTarget(int32_t row)
+{
+    // The rows in the order the box shows them: each line with its binding, sorted as the lines are.
+    std::vector<FrameBinding*> bindings;
+    for (const auto& [binding, saved] : _project->GetRegisteredBindings())
+        if (auto* frameBinding = dynamic_cast<FrameBinding*>(binding))
+            bindings.push_back(frameBinding);
+    const std::vector<StringBuffer> lines = EditAreaPainting::GetFramePropertyLines(_project->GetRegisteredBindings(), 0);
+    std::vector<size_t> order(bindings.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    if (_framePropertyOrder == 1 || _framePropertyOrder == 2)
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            return _framePropertyOrder == 1 ? lines[a].View() < lines[b].View() : lines[b].View() < lines[a].View();
+        });
+    // Rows painted before the list of bindings changed may name a binding that is gone: nothing happens then.
+    if (row < 0 || size_t(row) >= order.size() || lines.size() != bindings.size())
+        return;
+    if (_selection)
+        _selection->Clear();
+    if (_propertyGrid)
+        _propertyGrid->SetObject(bindings[order[size_t(row)]]->GetTargetObject());
+    _frameObjectShown = true;
 }
 
 void EditArea::OnMouseUp(uint32_t button, uint32_t modifiers, int32_t pixelX, int32_t pixelY)
 {
     const PointF dip = ToDips(pixelX, pixelY);
-    if (_hintManager && button == leftButton)
-        if (const uint32_t hit = _hintManager->HitTest(*this, dip.x, dip.y)) {
-            _hintManager->OnMouseUp(*this, hit, dip.x, dip.y);
+    const BoxPart at = BoxAt(dip);
+    if (at.box == BoxPart::Hints) {
+        _hintManager->OnMouseUp(*this, uint32_t(at.part), dip.x, dip.y);
+        _beginningDrag = false;
+        return;
+    }
+    if (at.box == BoxPart::FrameProperties) {
+        if (at.part >= 0 && at.part < IFramePropertyWindowManager::HitCloseBox) {
+            ShowFrameBindingTarget(at.part);
             return;
         }
-    _beginningDrag = false;
-    if (IsPlaying() || !_state)
+        if (at.part == IFramePropertyWindowManager::HitCloseBox) {
+            _showFrameProperties = false;
+            _beginningDrag = false;
+            if (_ribbonFramework != nullptr)
+                CheckRibbonCall(_ribbonFramework->InvalidateUICommand(
+                    commandFrameProperties, Platform::Ribbon::InvalidationsProperty,
+                    Platform::Ribbon::PropertyKey::BooleanValue));
+            RepaintWindow();
+            return;
+        }
+        if (at.part == IFramePropertyWindowManager::HitTitle) {
+            SetFramePropertyOrder(uint16_t((_framePropertyOrder + 1) % 3));
+            return;
+        }
+    }
+    if (at.box == BoxPart::ProgressBar)
         return;
-    _state->MouseUp(button, pixelX, pixelY, dip.x, dip.y, modifiers);
-    CheckViewStateCompletion();
+    if (IsPlaying())
+        return;
+    if (_state) {
+        DRAWING_ASSERT(!_beginningDrag, u"!_beginningDrag");
+        _state->MouseUp(button, pixelX, pixelY, dip.x, dip.y, modifiers);
+        CheckViewStateCompletion();
+        return;
+    }
+    if (!_beginningDrag)
+        return;
+    _beginningDrag = false;
+    // A click on one element of several selected keeps only that one.
+    if (button == leftButton && (_pressModifiers & ControlKeyFlag) == 0 && _pressedElement != nullptr && _selection)
+        _selection->SetElement(_pressedElement);
+}
+
+std::unique_ptr<ViewState> EditArea::MakeDragState(Element* pressed, uint32_t hitKind)
+{
+    if (pressed == nullptr)
+        return std::make_unique<AreaSelection>(MakeViewStateContext());
+    IContainer* container = pressed->AsContainer();
+    const auto* panel = dynamic_cast<Panel*>(pressed);
+    if (container != nullptr && container->GetChildCount() > 0 && hitKind == HitOnInterior &&
+        !(panel != nullptr && panel->GetLocked()) && dynamic_cast<NavFrame*>(pressed) == nullptr)
+        return std::make_unique<AreaSelection>(MakeViewStateContext());
+    if (!_selection || !_selection->Contains(pressed) || !pressed->IsMovable())
+        return nullptr;
+    if (_selection->AnyOf([](Element* e) { return dynamic_cast<FloatingFrame*>(e) != nullptr; })) {
+        Button* owner = _frameDesignMode->GetOwner();
+        DRAWING_ASSERT(owner != nullptr, u"_designModeFloatingFrameOwner != nullptr");
+        return MakeMoveFloatingFramesState(MakeViewStateContext(), owner, _selection->GetElements());
+    }
+    // Elements of several containers or the drawing's root cannot move together; such a press starts nothing.
+    RootElement* root = _project->GetRootElement();
+    if (_selection->Contains(root) ||
+        !_selection->AllOf([pressed](Element* e) { return e->GetContainer() == pressed->GetContainer(); }))
+        return nullptr;
+    _frameDesignMode->LeaveFrameDesignMode();
+    return std::make_unique<MoveSelectedElements>(MakeViewStateContext(), pressed);
 }
 
 void EditArea::OnMouseMove(uint32_t keyFlags, int32_t pixelX, int32_t pixelY)
 {
     const PointF dip = ToDips(pixelX, pixelY);
-    if (_hintManager)
-        if (const uint32_t hit = _hintManager->HitTest(*this, dip.x, dip.y))
-            _hintManager->OnMouseMove(*this, hit, dip.x, dip.y);
-    if (!IsPlaying() && _state) {
+    if (MoveOnBoxes(dip))
+        return;
+    if (IsPlaying())
+        return;
+    if (_state) {
         _state->MouseMove(pixelX, pixelY, dip.x, dip.y, keyFlags);
         CheckViewStateCompletion();
+        return;
     }
-    UpdateCursor(pixelX, pixelY);
+    if (!_beginningDrag)
+        return;
+    if (DragThreshold(_pressPixelX, _pressPixelY).Contains(pixelX, pixelY))
+        return;
+    DRAWING_ASSERT(_state == nullptr, u"_state == nullptr");
+    // A press that could start nothing does not try again; installing a state forgets the press too.
+    _beginningDrag = false;
+    const RefCountedPtr<Element> pressed(_pressedElement, addRef);
+    std::unique_ptr<ViewState> state = MakeDragState(pressed.Get(), _pressedHitKind);
+    if (!state)
+        return;
+    SetViewState(std::move(state));
+    if (_state) {
+        _state->MouseDown(_pressButton, _pressPixelX, _pressPixelY, _pressPoint.x, _pressPoint.y, _pressModifiers);
+        _state->MouseMove(pixelX, pixelY, dip.x, dip.y, keyFlags);
+    }
 }
 
 void EditArea::OnDoubleClick(uint32_t modifiers, int32_t pixelX, int32_t pixelY)
@@ -636,23 +935,21 @@ void EditArea::OnDoubleClick(uint32_t modifiers, int32_t pixelX, int32_t pixelY)
 void EditArea::UpdateCursor(int32_t pixelX, int32_t pixelY)
 {
     const PointF dip = ToDips(pixelX, pixelY);
-    if (_hintManager)
-        if (const uint32_t hit = _hintManager->HitTest(*this, dip.x, dip.y)) {
-            _hintManager->SetCursor(*this, dip.x, dip.y, hit);
-            return;
-        }
-    if (_framePropertyWindow && _showFrameProperties && !IsPlaying()) {
-        const int32_t hit = _framePropertyWindow->HitTest(*this, dip.x, dip.y);
-        if (hit != IFramePropertyWindowManager::HitOutside) {
-            _framePropertyWindow->SetCursor(*this, dip.x, dip.y, hit);
-            return;
-        }
+    if (CursorOnBoxes(dip))
+        return;
+    if (IsPlaying()) {
+        setCursor(Qt::ArrowCursor);
+        return;
     }
-    if (!IsPlaying() && _state) {
+    if (_state) {
         setCursor(_state->GetCursor(pixelX, pixelY, dip.x, dip.y));
         return;
     }
-    setCursor(Qt::ArrowCursor);
+    if (!FindGrabHandlesAt(dip.x, dip.y).empty()) {
+        setCursor(Qt::CrossCursor);
+        return;
+    }
+    setCursor(FindSelectedTextAt(dip) != nullptr ? Qt::IBeamCursor : Qt::ArrowCursor);
 }
 
 bool EditArea::OnKeyDown(uint32_t virtualKey, uint32_t flags)
@@ -680,7 +977,6 @@ void EditArea::mousePressEvent(QMouseEvent* event)
 {
     const RefCountedPtr<EditArea> keep(this, addRef);
     if (const uint32_t button = ButtonOf(event->button())) {
-        setFocus(Qt::MouseFocusReason);
         const QPoint p = event->position().toPoint();
         OnMouseDown(button, ModifierKeys(), p.x(), p.y());
     }
@@ -691,12 +987,18 @@ void EditArea::mousePressEvent(QMouseEvent* event)
 void EditArea::mouseReleaseEvent(QMouseEvent* event)
 {
     const RefCountedPtr<EditArea> keep(this, addRef);
-    if (const uint32_t button = ButtonOf(event->button())) {
+    const uint32_t button = ButtonOf(event->button());
+    if (button != 0) {
         const QPoint p = event->position().toPoint();
         OnMouseUp(button, ModifierKeys(), p.x(), p.y());
     }
     PlayArea::mouseReleaseEvent(event);
     event->accept();
+    // The context menu follows the right button's release, on every platform.
+    if (button == rightButton) {
+        const QPoint global = event->globalPosition().toPoint();
+        ShowContextMenu(global.x(), global.y());
+    }
 }
 
 void EditArea::mouseMoveEvent(QMouseEvent* event)
@@ -712,11 +1014,15 @@ void EditArea::mouseMoveEvent(QMouseEvent* event)
         keyFlags |= 16;
     const QPoint p = event->position().toPoint();
     OnMouseMove(keyFlags, p.x(), p.y());
+    // The cursor follows every move, also while a button holds Qt's implicit grab.
+    UpdateCursor(p.x(), p.y());
     event->accept();
 }
 
 void EditArea::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    // Qt's own handler would make the double click a second press; here it is a double click only, and the
+    // right button's second click of a double click presses nothing, as on Windows.
     const RefCountedPtr<EditArea> keep(this, addRef);
     if (event->button() == Qt::LeftButton) {
         const QPoint p = event->position().toPoint();
@@ -727,7 +1033,9 @@ void EditArea::mouseDoubleClickEvent(QMouseEvent* event)
 
 void EditArea::contextMenuEvent(QContextMenuEvent* event)
 {
-    ShowContextMenu(event->globalPos().x(), event->globalPos().y());
+    // X11 announces the menu with the right press; the release opens it instead. The menu key still opens it.
+    if (event->reason() != QContextMenuEvent::Mouse)
+        ShowContextMenu(event->globalPos().x(), event->globalPos().y());
     event->accept();
 }
 
@@ -750,6 +1058,7 @@ void EditArea::OnSelectionChanged(void* context, ISelection*, const SelectionCha
 {
     auto* area = static_cast<EditArea*>(context);
     area->_beginningDrag = false;
+    area->_pressedElement = nullptr;
     if (area->_propertyGrid) {
         if (area->_showInPropertyGrid) {
             area->_showInPropertyGrid(area->_propertyGrid.Get(), change.after);

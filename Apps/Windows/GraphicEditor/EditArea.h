@@ -11,6 +11,8 @@
 #include "IEditArea.h"
 #include "ISelection.h"
 #include "UndoRedo.h"
+#include "ViewStates/GrabHandleRef.h"
+#include "ViewStates/ViewState.h"
 
 class FrameDesignMode;
 class IEditorProjectWindow;
@@ -20,12 +22,6 @@ class Binding;
 class ColorTable;
 class FloatingFrame;
 } // namespace Drawing
-
-// A grabbed handle: the element and the index of its handle.
-struct GrabHandleRef {
-    Drawing::RefCountedPtr<Drawing::Element> element;
-    uint32_t handle;
-};
 
 // The canvas of a project window: the play area specialised for editing. While the project does not play,
 // input goes to the current view state or to the canvas's own handling, hidden elements are drawn, nothing is
@@ -96,6 +92,10 @@ public:
     void OnMouseUp(uint32_t button, uint32_t modifiers, int32_t pixelX, int32_t pixelY);
     void OnMouseMove(uint32_t keyFlags, int32_t pixelX, int32_t pixelY);
     void OnDoubleClick(uint32_t modifiers, int32_t pixelX, int32_t pixelY);
+    // The element under a point (window DIPs), topmost first and children before their container; the floating
+    // frames of the owner in frame design mode. The hit kind goes to hitKind when given.
+    Drawing::Element* FindElementAt(uint32_t* hitKind, Drawing::PointF point);
+    Drawing::Element* FindElementInTree(Drawing::Element* element, uint32_t* hitKind, Drawing::PointF point);
     bool OnKeyDownCommand(uint32_t virtualKey, uint32_t modifiers);
     bool OnKeyUpCommand(uint32_t virtualKey, uint32_t modifiers);
     bool OnCharCommand(char16_t character, uint32_t modifiers);
@@ -149,12 +149,40 @@ private:
     uint32_t ModifierKeys() const;
     Drawing::PointF ToDips(int32_t pixelX, int32_t pixelY) const;
     // The boxes drawn on the canvas take the pointer first: whether one of them used the press.
+    // The boxes drawn on the canvas take the pointer first, the hint bar before the frame-properties box
+    // before the progress bar: the one under the point and its part there.
+    struct BoxPart {
+        enum Box { None, Hints, FrameProperties, ProgressBar } box;
+        int32_t part;
+    };
+    BoxPart BoxAt(Drawing::PointF dip);
+    // Whether one of the boxes took the event.
     bool PressOnBoxes(Drawing::PointF dip);
-    void SelectAt(Drawing::PointF dip, uint32_t modifiers);
+    bool MoveOnBoxes(Drawing::PointF dip);
+    bool CursorOnBoxes(Drawing::PointF dip);
+    // A release on a frame-properties row shows the object its binding targets in the grid.
+    void ShowFrameBindingTarget(int32_t row);
+    ViewStateContext MakeViewStateContext();
+    // The states a press on grab handles, on an element's text or a drag start; null when none applies.
+    std::unique_ptr<ViewState> MakeGrabHandleState(std::vector<GrabHandleRef> handles);
+    bool StartTextEditing(Drawing::Element* element);
+    std::unique_ptr<ViewState> MakeDragState(Drawing::Element* pressed, uint32_t hitKind);
+    // Exactly one element with editable text is selected and the point lies on that text.
+    Drawing::Element* FindSelectedTextAt(Drawing::PointF dip);
+    void SelectPressed(Drawing::Element* element, uint32_t modifiers);
     void DrawSelectionMarks();
     void DrawFrameDesignFrames();
 
+    // The pending press: from a press that reached the element hit test until its release, the start of a
+    // drag or a selection change.
     bool _beginningDrag = false;
+    uint32_t _pressButton = 0;
+    int32_t _pressPixelX = 0;
+    int32_t _pressPixelY = 0;
+    Drawing::PointF _pressPoint;
+    uint32_t _pressModifiers = 0;
+    Drawing::Element* _pressedElement = nullptr;
+    uint32_t _pressedHitKind = 0;
     bool _shiftHeld = false;
     bool _showFrameProperties = true;
     Drawing::IContainer* _activeContainer = nullptr;

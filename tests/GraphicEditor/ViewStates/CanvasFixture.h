@@ -14,31 +14,13 @@
 #include "DrawingLib/RefCountedImpl.h"
 #include "EditArea.h"
 #include "GraphicEditor/EditorProjectTestSupport.h"
+#include "GraphicEditor/RecordingHintBar.h"
 #include "HintManager.h"
 #include "Selection.h"
 #include "support/ObjectXml.h"
 #include "ViewStates/ViewState.h"
 
 namespace TestSupport {
-
-// A hint bar that logs each hint shown ("show 7: text") and removed ("hide 7").
-class HintLog : public Drawing::RefCountedImpl<Drawing::Windows::IHintManager> {
-public:
-    void ShowHint(Drawing::IRenderer&, uint32_t id, const Drawing::StringBuffer& text, bool) override
-    {
-        log.push_back("show " + std::to_string(id) + ": " + text.ToUtf8());
-    }
-    void HideHint(Drawing::IRenderer&, uint32_t id) override { log.push_back("hide " + std::to_string(id)); }
-    void Draw(Drawing::IRenderer&) override {}
-    void ContinueAnimation(Drawing::IRenderer&) override {}
-    uint32_t HitTest(Drawing::IRenderer&, float, float) override { return HitNothing; }
-    bool OnMouseDown(Drawing::IRenderer&, uint32_t, float, float) override { return false; }
-    bool OnMouseUp(Drawing::IRenderer&, uint32_t, float, float) override { return false; }
-    bool SetCursor(Drawing::IRenderer&, float, float, uint32_t) override { return false; }
-    bool OnMouseMove(Drawing::IRenderer&, uint32_t, float, float) override { return false; }
-
-    std::vector<std::string> log;
-};
 
 // A loaded drawing on a canvas of its own, with a selection, a hint log and scripted dialogs. Pointer input
 // goes straight to the running state, in drawing coordinates; keys go through the canvas's key entry points.
@@ -134,7 +116,7 @@ protected:
     QTemporaryDir dir;
     Drawing::StringBuffer path;
     Drawing::RefCountedPtr<ISelection> selection = CreateSelection();
-    Drawing::RefCountedPtr<HintLog> hints = Drawing::MakeRefCounted<HintLog>();
+    Drawing::RefCountedPtr<RecordingHintBar> hints = Drawing::MakeRefCounted<RecordingHintBar>();
     uint32_t modifiers = 0;
 
 private:

@@ -17,6 +17,7 @@
 #include "DrawingLib/RefCountedImpl.h"
 #include "EditArea.h"
 #include "GraphicEditor/EditorProjectTestSupport.h"
+#include "GraphicEditor/RecordingHintBar.h"
 #include "HintManager.h"
 #include "Ribbon/UIFramework.h"
 #include "Selection.h"
@@ -105,27 +106,6 @@ public:
         Line::Rotate(centerX, centerY, degrees);
     }
     std::vector<std::string> turns;
-};
-
-// A hint bar that notes which hints are shown and removed.
-class RecordingHintBar : public Drawing::RefCountedImpl<Drawing::Windows::IHintManager> {
-public:
-    void ShowHint(Drawing::IRenderer&, uint32_t id, const Drawing::StringBuffer& text, bool) override
-    {
-        log.push_back("show " + std::to_string(id));
-        texts.push_back(text.ToUtf8());
-    }
-    void HideHint(Drawing::IRenderer&, uint32_t id) override { log.push_back("hide " + std::to_string(id)); }
-    void Draw(Drawing::IRenderer&) override {}
-    void ContinueAnimation(Drawing::IRenderer&) override {}
-    uint32_t HitTest(Drawing::IRenderer&, float, float) override { return HitNothing; }
-    bool OnMouseDown(Drawing::IRenderer&, uint32_t, float, float) override { return false; }
-    bool OnMouseUp(Drawing::IRenderer&, uint32_t, float, float) override { return false; }
-    bool SetCursor(Drawing::IRenderer&, float, float, uint32_t) override { return false; }
-    bool OnMouseMove(Drawing::IRenderer&, uint32_t, float, float) override { return false; }
-
-    std::vector<std::string> log;
-    std::vector<std::string> texts;
 };
 
 // A drawing of 800 x 600 in a canvas of the same size at zoom 1, with its history, selection and hint bar.

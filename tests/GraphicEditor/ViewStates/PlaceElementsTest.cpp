@@ -158,7 +158,7 @@ TEST_F(PlaceElementsTest, EscapeTakesTheElementsOutOfTheDrawingAndRecordsNothing
     EXPECT_EQ(a->GetContainer(), nullptr);
     EXPECT_EQ(Snapshot(), before);
     EXPECT_TRUE(history->IsEmpty());
-    EXPECT_EQ(hints->log.back(), "hide 7");
+    EXPECT_EQ(hints->withTexts.back(), "hide 7");
 }
 
 TEST_F(PlaceElementsTest, HintsTellHowToPlaceAndASingleTextBoxHowToBindIt)
@@ -170,21 +170,21 @@ TEST_F(PlaceElementsTest, HintsTellHowToPlaceAndASingleTextBoxHowToBindIt)
     };
     for (const Case& c : {Case{"a single text box", false, true}, Case{"a text box with a rectangle", true, false}}) {
         SCOPED_TRACE(c.label);
-        hints->log.clear();
+        hints->withTexts.clear();
         Elements elements{Loose<TextBox>({0, 0, 40, 20})};
         if (c.withRectangle)
             elements.push_back(Loose<Rectangle>({0, 30, 5, 5}));
         int placedCalls = 0;
         StartPlacing(elements, [&] { ++placedCalls; });
-        EXPECT_EQ(hints->log.front(),
+        EXPECT_EQ(hints->withTexts.front(),
                   "show 7: Click to place the elements. Press Alt for fine placement. Press Escape to cancel.");
         Click(100, 100);
         EXPECT_EQ(placedCalls, 1);
-        const bool shown = std::find(hints->log.begin(), hints->log.end(),
+        const bool shown = std::find(hints->withTexts.begin(), hints->withTexts.end(),
                                      "show 9: You can make the TextBox display a process value by binding its Text "
-                                     "property, for example to a channel value.") != hints->log.end();
+                                     "property, for example to a channel value.") != hints->withTexts.end();
         EXPECT_EQ(shown, c.bindingHint);
-        EXPECT_EQ(hints->log.back(), "hide 7");
+        EXPECT_EQ(hints->withTexts.back(), "hide 7");
     }
 }
 

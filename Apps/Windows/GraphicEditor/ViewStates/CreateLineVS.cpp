@@ -11,6 +11,7 @@
 #include "ISelection.h"
 #include "UndoRedo.h"
 #include "ViewStates/CreationSupport.h"
+#include "ViewStates/DragThreshold.h"
 
 using namespace Drawing;
 using namespace Drawing::Windows;
@@ -100,11 +101,7 @@ void CreateLine::MouseMove(int32_t pixelX, int32_t pixelY, float x, float y, uin
     UpdatePosition();
     if (!_line || _dragged)
         return;
-    // The zero-size rectangle at the press, grown by the drag distance on each side; right and bottom are
-    // outside it.
-    const bool inside = pixelX >= _pressPixel.x - DragDistance && pixelX < _pressPixel.x + DragDistance &&
-                        pixelY >= _pressPixel.y - DragDistance && pixelY < _pressPixel.y + DragDistance;
-    if (!inside)
+    if (!DragThreshold(_pressPixel.x, _pressPixel.y).Contains(pixelX, pixelY))
         _dragged = true;
 }
 

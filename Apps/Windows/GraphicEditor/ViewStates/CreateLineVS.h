@@ -17,10 +17,6 @@ class Line;
 // second end 5-degree steps and whole lengths; Escape leaves nothing behind.
 class CreateLine : public ViewState {
 public:
-    // The pointer must leave this many pixels each way round the first press before a release fixes the
-    // second end; the platform's drag distance, which the canvas's pointer input uses too.
-    static constexpr int32_t DragDistance = 4;
-
     explicit CreateLine(const ViewStateContext& context);
     ~CreateLine() override;
 

@@ -1,0 +1,304 @@
+#include "ViewStates/MoveGrabHandles.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "DrawingD2D/VirtualKeys.h"
+#include "DrawingD2D/ZoomableWindow.h"
+#include "DrawingLib/Assert.h"
+#include "DrawingLib/Elements/Element.h"
+#include "DrawingLib/Elements/IContainer.h"
+#include "DrawingLib/Elements/RectangularElement.h"
+#include "DrawingLib/Elements/RootElement.h"
+#include "HintManager.h"
+#include "IEditArea.h"
+#include "UndoRedo.h"
+
+using namespace Drawing;
+using namespace Drawing::Windows;
+
+DRAWING_ASSERT_SOURCE(u"Apps/Windows/GraphicEditor/ViewStates/MoveGrabHandlesVS");
+
+namespace {
+
+constexpr uint32_t VK_ESCAPE = 27;
+constexpr uint32_t VK_SHIFT = 16;
+constexpr uint32_t VK_INSERT = 45;
+constexpr uint32_t VK_DELETE = 46;
+constexpr uint32_t resizeHintId = 6;
+// No element becomes smaller than this while dragged.
+constexpr float minimumSize = 1.0f;
+constexpr float tooltipOffset = 10;
+
+// Brings the element to the handle positions: first as many handles as there were, then each one in place.
+// Only elements whose points are their handles come here (an Insert or Delete changed them).
+void RestoreHandles(Element* element, const std::vector<PointF>& handles)
+{
+    const uint32_t wanted = uint32_t(handles.size());
+    while (element->GetGrabHandleCount() > wanted) {
+        const uint32_t count = element->GetGrabHandleCount();
+        element->RemoveGrabHandle(count - 1);
+        if (element->GetGrabHandleCount() == count)
+            break;
+    }
+    while (element->GetGrabHandleCount() < wanted) {
+        const uint32_t count = element->GetGrabHandleCount();
+        element->InsertGrabHandle(count, handles[count].x, handles[count].y);
+        if (element->GetGrabHandleCount() == count)
+            break;
+    }
+    for (uint32_t i = 0; i < std::min(wanted, element->GetGrabHandleCount()); ++i)
+        element->MoveGrabHandle(i, handles[i].x, handles[i].y, 0, 0);
+}
+
+std::vector<PointF> HandlePositions(Element* element)
+{
+    std::vector<PointF> positions;
+    for (uint32_t i = 0; i < element->GetGrabHandleCount(); ++i)
+        positions.push_back(element->GetGrabHandlePosition(i));
+    return positions;
+}
+
+} // namespace
+
+// MoveGrabHandles -------------------------------------------------------------------------------------------------
+
+MoveGrabHandles::MoveGrabHandles(const ViewStateContext& context, std::vector<GrabHandleRef> grabHandles)
+    : StateSnapMouseToGrid(context), _grabHandles(std::move(grabHandles))
+{
+    const bool allHaveSameParent =
+        std::all_of(_grabHandles.begin(), _grabHandles.end(), [this](const GrabHandleRef& ref) {
+            return ref.element->GetContainer() == _grabHandles.front().element->GetContainer();
+        });
+    DRAWING_ASSERT(allHaveSameParent, u"allHaveSameParent");
+    for (const GrabHandleRef& ref : _grabHandles) {
+        _startPositions.push_back(ref.element->GetGrabHandlePosition(ref.handle));
+        if (FindOutline(ref.element.Get()) == nullptr)
+            _outlines.push_back({ref.element.Get(), HandlePositions(ref.element.Get())});
+    }
+    _firstHandles = _grabHandles;
+    _firstPositions = _startPositions;
+}
+
+MoveGrabHandles::Outline* MoveGrabHandles::FindOutline(Element* element)
+{
+    for (Outline& outline : _outlines)
+        if (outline.element == element)
+            return &outline;
+    return nullptr;
+}
+
+void MoveGrabHandles::ShowResizeHint(const char16_t* text)
+{
+    if (_hintManager)
+        _hintManager->ShowHint(*_area->GetZoomableWindow(), resizeHintId, StringBuffer(text), false);
+}
+
+void MoveGrabHandles::Start(uint32_t modifierFlags)
+{
+    StateSnapMouseToGrid::Start(modifierFlags);
+    ShowResizeHint(u"Drag mouse to resize elements. Press Alt for fine placement, Escape to cancel. (You can "
+                   u"pre-select multiple elements to resize them at the same time.");
+}
+
+void MoveGrabHandles::Complete(bool cancelled)
+{
+    if (_hintManager)
+        _hintManager->HideHint(*_area->GetZoomableWindow(), resizeHintId);
+    if (cancelled) {
+        // Points added or removed during the drag go too, not only the positions.
+        for (const Outline& outline : _outlines)
+            if (outline.reshaped)
+                RestoreHandles(outline.element, outline.handles);
+        for (size_t i = 0; i < _firstHandles.size(); ++i)
+            if (!FindOutline(_firstHandles[i].element.Get())->reshaped)
+                _firstHandles[i].element->MoveGrabHandle(_firstHandles[i].handle, _firstPositions[i].x,
+                                                         _firstPositions[i].y, 0, 0);
+    }
+    _area->GetZoomableWindow()->InvalidateDrawingRect(nullptr);
+    StateSnapMouseToGrid::Complete(cancelled);
+}
+
+Qt::CursorShape MoveGrabHandles::GetCursor(int32_t, int32_t, float, float)
+{
+    return Qt::BlankCursor;
+}
+
+void MoveGrabHandles::MouseUp(uint32_t, int32_t, int32_t, float, float, uint32_t)
+{
+    bool changed = false;
+    for (const Outline& outline : _outlines)
+        changed = changed || outline.reshaped;
+    for (size_t i = 0; i < _grabHandles.size() && !changed; ++i) {
+        const PointF now = _grabHandles[i].element->GetGrabHandlePosition(_grabHandles[i].handle);
+        changed = now.x != _startPositions[i].x || now.y != _startPositions[i].y;
+    }
+    if (changed && _actionList) {
+        // The elements whose points changed go back and forth as whole outlines; the others by their handles.
+        struct Reshape {
+            RefCountedPtr<Element> element;
+            std::vector<PointF> before, after;
+        };
+        struct HandleMove {
+            GrabHandleRef ref;
+            PointF before, after;
+        };
+        std::vector<Reshape> reshapes;
+        std::vector<HandleMove> moves;
+        for (const Outline& outline : _outlines)
+            if (outline.reshaped)
+                reshapes.push_back({RefCountedPtr<Element>(outline.element, addRef), outline.handles,
+                                    HandlePositions(outline.element)});
+        for (size_t i = 0; i < _firstHandles.size(); ++i) {
+            const GrabHandleRef& ref = _firstHandles[i];
+            if (!FindOutline(ref.element.Get())->reshaped)
+                moves.push_back({ref, _firstPositions[i], ref.element->GetGrabHandlePosition(ref.handle)});
+        }
+        _actionList->AddSimple2(u"Resize Elements", [reshapes, moves](UndoOrRedo direction) {
+            const bool redo = direction == UndoOrRedo::Redo;
+            for (const Reshape& reshape : reshapes)
+                RestoreHandles(reshape.element.Get(), redo ? reshape.after : reshape.before);
+            for (const HandleMove& move : moves) {
+                const PointF p = redo ? move.after : move.before;
+                move.ref.element->MoveGrabHandle(move.ref.handle, p.x, p.y, 0, 0);
+            }
+        });
+    }
+    Complete(false);
+}
+
+void MoveGrabHandles::KeyDown(uint32_t virtualKey, uint32_t modifiers, bool& handled)
+{
+    if (virtualKey == VK_INSERT || virtualKey == VK_DELETE) {
+        for (size_t i = 0; i < _grabHandles.size(); ++i) {
+            GrabHandleRef& ref = _grabHandles[i];
+            Element* element = ref.element.Get();
+            const uint32_t count = element->GetGrabHandleCount();
+            if (virtualKey == VK_INSERT)
+                element->InsertGrabHandle(ref.handle, _snappedPoint.x, _snappedPoint.y);
+            else
+                element->RemoveGrabHandle(ref.handle);
+            if (element->GetGrabHandleCount() == count)
+                continue;
+            FindOutline(element)->reshaped = true;
+            if (virtualKey == VK_INSERT)
+                ++ref.handle;
+            else if (ref.handle > 0)
+                --ref.handle;
+            _startPositions[i] = element->GetGrabHandlePosition(ref.handle);
+        }
+        return;
+    }
+    StateSnapMouseToGrid::KeyDown(virtualKey, modifiers, handled);
+}
+
+IContainer* MoveGrabHandles::GetActiveContainer()
+{
+    Element* first = _grabHandles.front().element.Get();
+    if (first->AsRootElement() != nullptr)
+        return first->AsContainer();
+    return first->GetContainer();
+}
+
+void MoveGrabHandles::OnSnappedPointChanged(IContainer*, float x, float y)
+{
+    for (const GrabHandleRef& ref : _grabHandles)
+        ref.element->MoveGrabHandle(ref.handle, x, y, minimumSize, minimumSize);
+}
+
+// MoveRectEleGrabHandles ------------------------------------------------------------------------------------------
+
+MoveRectEleGrabHandles::MoveRectEleGrabHandles(const ViewStateContext& context, std::vector<GrabHandleRef> grabHandles)
+    : MoveGrabHandles(context, std::move(grabHandles))
+{
+    DRAWING_ASSERT(_grabHandles.size() == 1, u"grabHandles.size() == 1");
+    _rectangle = dynamic_cast<RectangularElement*>(_grabHandles.front().element.Get());
+    DRAWING_ASSERT(_rectangle != nullptr, u"rectEle != nullptr");
+    ComputeDiagonal(_rectangle->GetBounds());
+}
+
+void MoveRectEleGrabHandles::Start(uint32_t modifierFlags)
+{
+    ShowResizeHint(u"Drag mouse to resize elements. Press Alt for fine placement, Shift to resize according to "
+                   u"scale from corners, Escape to cancel. (You can pre-select multiple elements to resize them at "
+                   u"the same time.");
+    _keepAspect = modifierFlags == ShiftKeyFlag;
+    MoveGrabHandles::Start(modifierFlags);
+}
+
+void MoveRectEleGrabHandles::KeyDown(uint32_t virtualKey, uint32_t modifiers, bool& handled)
+{
+    if (virtualKey == VK_SHIFT) {
+        _keepAspect = true;
+        handled = true;
+        UpdateSnappedPoint();
+        return;
+    }
+    MoveGrabHandles::KeyDown(virtualKey, modifiers, handled);
+}
+
+void MoveRectEleGrabHandles::KeyUp(uint32_t virtualKey, uint32_t modifiers, bool& handled)
+{
+    if (virtualKey == VK_SHIFT) {
+        _keepAspect = false;
+        handled = true;
+        UpdateSnappedPoint();
+        return;
+    }
+    MoveGrabHandles::KeyUp(virtualKey, modifiers, handled);
+}
+
+void MoveRectEleGrabHandles::Draw()
+{
+    MoveGrabHandles::Draw();
+    if (!IsPending())
+        return;
+    ZoomableWindow* window = _area->GetZoomableWindow();
+    window->DrawToolTip(IsCornerHandle(_grabHandles.front().handle) ? u"Hold Shift for Aspect ratio, Alt for fine "
+                                                                       u"placement"
+                                                                     : u"Hold Alt for fine placement",
+                        _mousePoint.x + tooltipOffset, _mousePoint.y + tooltipOffset, 1.0f);
+}
+
+void MoveRectEleGrabHandles::ComputeDiagonal(const Rect& b)
+{
+    const uint32_t handle = _grabHandles.front().handle;
+    if (!IsCornerHandle(handle))
+        return;
+    const bool falling = handle == 0 || handle == 4;
+    if (b.height == 0)
+        _aspectSlope = 0;
+    else if (b.width == 0)
+        _aspectSlope = 1.0f;
+    else
+        _aspectSlope = falling ? b.height / b.width : -b.height / b.width;
+    const PointF corner = RectangularElement::GetAnchorPoint(b, handle);
+    _aspectIntercept = corner.y - _aspectSlope * corner.x;
+}
+
+void MoveRectEleGrabHandles::OnSnappedPointChanged(IContainer*, float x, float y)
+{
+    const uint32_t handle = _grabHandles.front().handle;
+    Matrix3x2 toElement = _rectangle->GetLocalTransform();
+    if (!toElement.IsIdentity() && toElement.Invert()) {
+        const PointF p = toElement.TransformPoint({x, y});
+        x = std::floor(p.x + 0.5f);
+        y = std::floor(p.y + 0.5f);
+    }
+    const Rect b = _rectangle->GetBounds();
+    // A diagonal of slope 0 cannot be met from off the line; that drag stays unconstrained.
+    if (!_keepAspect || !IsCornerHandle(handle) || (b.width == 0 && b.height == 0) || _aspectSlope == 0 ||
+        !std::isfinite(_aspectSlope) || !std::isfinite(_aspectIntercept)) {
+        _rectangle->MoveGrabHandle(handle, x, y, minimumSize, minimumSize);
+        ComputeDiagonal(_rectangle->GetBounds());
+        return;
+    }
+    const float yLine = _aspectSlope * x + _aspectIntercept;
+    const bool bottom = handle == 4 || handle == 6;
+    PointF p;
+    if (bottom ? yLine >= y : y >= yLine)
+        p = {x, yLine};
+    else
+        p = {(y - _aspectIntercept) / _aspectSlope, y};
+    _rectangle->MoveGrabHandle(handle, p.x, p.y, minimumSize, minimumSize);
+}

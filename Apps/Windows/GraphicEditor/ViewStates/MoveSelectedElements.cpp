@@ -1,0 +1,221 @@
+#include "ViewStates/MoveSelectedElements.h"
+
+#include <algorithm>
+
+#include "DrawingD2D/VirtualKeys.h"
+#include "DrawingD2D/ZoomableWindow.h"
+#include "DrawingLib/Assert.h"
+#include "DrawingLib/Elements/ContainerElement.h"
+#include "DrawingLib/Elements/Element.h"
+#include "DrawingLib/Elements/FloatingFrame.h"
+#include "DrawingLib/Elements/IContainer.h"
+#include "DrawingLib/Elements/RootElement.h"
+#include "HintManager.h"
+#include "IEditArea.h"
+#include "IEditorProject.h"
+#include "ISelection.h"
+
+using namespace Drawing;
+using namespace Drawing::Windows;
+
+DRAWING_ASSERT_SOURCE(u"Apps/Windows/GraphicEditor/ViewStates/MoveElementsVS");
+
+namespace {
+
+constexpr uint32_t VK_ESCAPE = 27;
+constexpr uint32_t VK_MENU = 18;
+constexpr uint32_t arrowKeysHintId = 23;
+constexpr uint32_t finePlacementHintId = 22;
+
+} // namespace
+
+MoveSelectedElements::MoveSelectedElements(const ViewStateContext& context, Element* clickedElement)
+    : ViewState(context),
+      _selection(context.editArea->GetSelection(), addRef),
+      _clickedElement(clickedElement),
+      _startContainer(clickedElement->GetContainer())
+{
+    ISelection* selection = _selection.Get();
+    const ElementList& elems = selection->GetElements();
+    for (const RefCountedPtr<Element>& e : elems)
+        DRAWING_ASSERT(dynamic_cast<FloatingFrame*>(e.Get()) == nullptr,
+                       u"dynamic_cast<FloatingFrame*>(e.Get()) == nullptr");
+    DRAWING_ASSERT(selection->Contains(clickedElement), u"_area->GetSelection()->Contains (clickedElement)");
+    DRAWING_ASSERT(std::all_of(elems.cbegin(), elems.cend(),
+                               [=](const RefCountedPtr<Element>& e) {
+                                   return e->GetContainer() == clickedElement->GetContainer();
+                               }),
+                   u"all_of (elems.cbegin(), elems.cend(), [=](const RefCountedPtr<Element>& e) { return "
+                   u"e->GetContainer() == clickedElement->GetContainer(); })");
+    DRAWING_ASSERT(!selection->Contains(_area->GetProject()->GetRootElement()),
+                   u"!_area->GetSelection()->Contains (_area->GetProject()->GetInnerRootElement())");
+    const PointF origin = clickedElement->GetLocation();
+    for (const RefCountedPtr<Element>& e : elems) {
+        if (!e->IsMovable())
+            continue;
+        const PointF location = e->GetLocation();
+        const uint32_t index = _startContainer->IndexOfChild(e.Get());
+        _records.push_back({e.Get(), {location.x - origin.x, location.y - origin.y}, int32_t(index), location,
+                            location});
+        if (IContainer* container = e->AsContainer())
+            container->CollectContainers(_excludedContainers);
+    }
+}
+
+MoveSelectedElements::~MoveSelectedElements() = default;
+
+void MoveSelectedElements::Start(uint32_t modifierFlags)
+{
+    ViewState::Start(modifierFlags);
+    _finePlacement = (modifierFlags & AltKeyFlag) != 0;
+    _selection->SuspendPropertyChangedEvents();
+    _suspended = true;
+    if (_hintManager) {
+        ZoomableWindow& window = *_area->GetZoomableWindow();
+        _hintManager->ShowHint(window, arrowKeysHintId,
+                               StringBuffer(u"You can also move elements with the arrow keys (Alt+arrow for fine "
+                                            u"movement)."),
+                               false);
+        _hintManager->ShowHint(window, finePlacementHintId,
+                               StringBuffer(u"Press Alt for fine placement while moving elements."), false);
+    }
+}
+
+void MoveSelectedElements::Complete(bool cancelled)
+{
+    if (_suspended) {
+        _suspended = false;
+        _selection->ResumePropertyChangedEvents();
+    }
+    if (cancelled) {
+        ReturnToFormerIndices(_startContainer, _records);
+        for (const MoveRecord& record : _records)
+            record.element->SetLocation(record.startLocation.x, record.startLocation.y);
+    }
+    ViewState::Complete(cancelled);
+}
+
+void MoveSelectedElements::MouseDown(uint32_t, int32_t, int32_t, float x, float y, uint32_t)
+{
+    ZoomableWindow* window = _area->GetZoomableWindow();
+    PointF p = window->ScreenToDrawing(x, y);
+    p = _startContainer->GetOwnerElement()->TransformPointFromRoot(p.x, p.y);
+    Matrix3x2 toChildren = _startContainer->GetTransform();
+    if (toChildren.Invert())
+        p = toChildren.TransformPoint(p);
+    _pressPoint = p;
+    const PointF location = _clickedElement->GetLocation();
+    _grabOffset = {location.x - p.x, location.y - p.y};
+    _pointer = {x, y};
+    _pressed = true;
+}
+
+void MoveSelectedElements::MouseUp(uint32_t, int32_t, int32_t, float, float, uint32_t)
+{
+    IContainer* container = _clickedElement->GetContainer();
+    bool moved = container != _startContainer;
+    for (const MoveRecord& record : _records) {
+        const PointF now = record.element->GetLocation();
+        moved = moved || now.x != record.startLocation.x || now.y != record.startLocation.y;
+    }
+    if (moved && _actionList) {
+        std::vector<MoveRecord> records = _records;
+        for (MoveRecord& record : records)
+            record.finalLocation = record.element->GetLocation();
+        _actionList->Add(std::make_unique<UndoRedoMoveElements>(std::move(records), _startContainer, container));
+    }
+    Complete(false);
+    _area->GetZoomableWindow()->InvalidateDrawingRect(nullptr);
+}
+
+void MoveSelectedElements::MouseMove(int32_t, int32_t, float x, float y, uint32_t)
+{
+    _pointer = {x, y};
+    MoveStep();
+}
+
+void MoveSelectedElements::KeyDown(uint32_t virtualKey, uint32_t, bool& handled)
+{
+    if (virtualKey == VK_ESCAPE) {
+        Complete(true);
+        handled = true;
+        return;
+    }
+    if (!handled && virtualKey == VK_MENU) {
+        _finePlacement = true;
+        MoveStep();
+        handled = true;
+    }
+}
+
+void MoveSelectedElements::KeyUp(uint32_t virtualKey, uint32_t, bool& handled)
+{
+    if (!handled && virtualKey == VK_MENU) {
+        _finePlacement = false;
+        MoveStep();
+        handled = true;
+    }
+}
+
+void MoveSelectedElements::MoveStep()
+{
+    if (!_pressed || !IsPending())
+        return;
+    ZoomableWindow* window = _area->GetZoomableWindow();
+    RootElement* root = _area->GetProject()->GetRootElement();
+    IContainer* rootContainer = root->AsContainer();
+    PointF p = window->ScreenToDrawing(_pointer.x, _pointer.y);
+    Matrix3x2 fromRoot = root->GetLocalTransform();
+    if (fromRoot.Invert())
+        p = fromRoot.TransformPoint(p);
+    Matrix3x2 toChildren = rootContainer->GetTransform();
+    if (toChildren.Invert())
+        p = toChildren.TransformPoint(p);
+    const auto accepts = [this](IContainer* container) {
+        if (_excludedContainers.count(container) != 0)
+            return false;
+        return std::all_of(_records.begin(), _records.end(), [container](const MoveRecord& record) {
+            return container->CanInsert(record.element->GetType());
+        });
+    };
+    PointF inTarget;
+    IContainer* target = FindContainerAt(rootContainer, accepts, p, &inTarget);
+    if (target == nullptr)
+        return;
+    PointF n{inTarget.x + _grabOffset.x, inTarget.y + _grabOffset.y};
+    if (!_finePlacement) {
+        const float spacing = target->GetContainerElement().GetGridSpacing();
+        n = {StateSnapMouseToGrid::SnapToGrid(n.x, spacing), StateSnapMouseToGrid::SnapToGrid(n.y, spacing)};
+    }
+    const bool changeContainer = target != _clickedElement->GetContainer();
+    const PointF current = _clickedElement->GetLocation();
+    if (!changeContainer && current.x == n.x && current.y == n.y)
+        return;
+    if (changeContainer) {
+        if (target == _startContainer) {
+            ReturnToFormerIndices(_startContainer, _records);
+        } else {
+            for (const MoveRecord& record : _records)
+                target->MoveChildHere(target->GetChildCount(), record.element);
+        }
+    }
+    for (const MoveRecord& record : _records)
+        record.element->SetLocation(n.x + record.offset.x, n.y + record.offset.y);
+    window->InvalidateDrawingRect(nullptr);
+}
+
+void MoveSelectedElements::Draw()
+{
+    if (_records.empty())
+        return;
+    IContainer* container = _records.front().element->GetContainer();
+    if (container == nullptr)
+        return;
+    DrawContainerHighlight(container,
+                           container != _startContainer ? u"Move to this container" : u"Keep in this container");
+}
+
+IContainer* MoveSelectedElements::GetActiveContainer()
+{
+    return _clickedElement->GetContainer();
+}
