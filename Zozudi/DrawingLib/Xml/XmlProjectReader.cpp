@@ -104,6 +104,20 @@ void XmlProjectReader::Read()
 
 bool XmlProjectReader::MakeAbsolute(std::u16string_view text, StringBuffer& path)
 {
+    auto [entry, added] = _absolutePaths.try_emplace(StringBuffer(text));
+    if (added) {
+        StringBuffer made;
+        if (MakeAbsoluteOnce(text, made))
+            entry->second = std::move(made);
+    }
+    if (!entry->second)
+        return false;
+    path = *entry->second;
+    return true;
+}
+
+bool XmlProjectReader::MakeAbsoluteOnce(std::u16string_view text, StringBuffer& path)
+{
     const StringBuffer stored(text);
     if (!Paths::IsRelative(stored)) {
         path = stored;

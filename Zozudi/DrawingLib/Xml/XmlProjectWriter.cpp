@@ -21,11 +21,16 @@ void XmlProjectWriter::Write(Object* rootElement)
     WriteObject(rootElement, u"RootElement");
 }
 
-void XmlProjectWriter::MakeRelative(StringBuffer& text) const
+void XmlProjectWriter::MakeRelative(StringBuffer& text)
 {
-    StringBuffer relative;
-    if (Paths::RelativePathTo(_drawingPath, text, relative))
-        text = relative;
+    auto [entry, added] = _relativePaths.try_emplace(text);
+    if (added) {
+        StringBuffer relative;
+        if (Paths::RelativePathTo(_drawingPath, text, relative))
+            entry->second = std::move(relative);
+    }
+    if (entry->second)
+        text = *entry->second;
 }
 
 void XmlProjectWriter::GetCollectionEntryText(const Object* object, ValueCollectionPropertyDescriptor* descriptor,

@@ -173,7 +173,7 @@ bool XmlReader::ReadAttributes(std::vector<XmlAttribute>* attributes)
             Fail();
         SkipWhitespaceAndComments();
         if (attributes != nullptr)
-            attributes->push_back({name, std::move(value)});
+            attributes->emplace_back(name, std::move(value)); // made in place: the value moves once
         any = true;
     }
     return any;
