@@ -13,10 +13,23 @@ DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Object");
 
 namespace {
 
+// Type and property names are short words looked up for every element and attribute read: a multiplicative
+// hash over their units costs less than hashing their bytes. Not noexcept, so that the tables keep each
+// entry's hash beside it and compare names only when the hashes agree.
+struct NameHash {
+    size_t operator()(std::u16string_view name) const
+    {
+        size_t hash = name.size();
+        for (const char16_t unit : name)
+            hash = hash * 31 + unit;
+        return hash;
+    }
+};
+
 // Registration order matters: the editor lists creatable kinds in it.
 struct Registry {
     std::vector<const Type*> ordered;
-    std::unordered_map<std::u16string_view, const Type*> byName;
+    std::unordered_map<std::u16string_view, const Type*, NameHash> byName;
 };
 
 Registry& GetRegistry()
@@ -82,7 +95,7 @@ struct Type::DescriptorIndex {
         const Type* type;
         uint32_t depth;
     };
-    std::unordered_map<std::u16string_view, Entry> byName; // the first in lookup order for each name
+    std::unordered_map<std::u16string_view, Entry, NameHash> byName; // the first in lookup order for each name
     std::vector<InstanceClass> instanceClasses;            // most derived first
 };
 

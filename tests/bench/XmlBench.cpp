@@ -1,5 +1,7 @@
 // Reading and writing back a 60 000-element drawing, beside pugixml parsing and saving the same bytes.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <pugixml.hpp>
@@ -19,8 +21,10 @@ public:
 
 } // namespace
 
-int main()
+// An optional argument sets the number of runs: one run under a profiler shows where the time goes.
+int main(int argc, char** argv)
 {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     Drawing::RegisterLibraryTypes();
     // No files: the reader and writer alone are measured, not the frames' and bitmaps' own files.
     TestSupport::FakeApplication application;
@@ -29,7 +33,7 @@ int main()
 
     std::string written, saved;
     const auto [ours, pugi] = Bench::MedianMillisecondsSideBySide(
-        7,
+        runs,
         [&] {
             const auto root = Bench::ReadDrawing(drawing.bytes, path);
             written = TestSupport::WriteProjectDocument(root.Get(), path);

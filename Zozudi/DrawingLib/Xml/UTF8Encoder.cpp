@@ -19,21 +19,14 @@ void UTF8Encoder::Write(char16_t unit)
 void UTF8Encoder::Write(const char16_t* units, size_t count)
 {
     // Three bytes at most per unit, written in one pass.
-    uint8_t* out = _buffer.Reserve(count * 3);
-    for (const char16_t* const end = units + count; units != end; ++units) {
-        const char16_t unit = *units;
-        if (unit < 0x80) {
-            *out++ = static_cast<uint8_t>(unit);
-        } else if (unit < 0x800) {
-            *out++ = static_cast<uint8_t>(0xC0 | (unit >> 6));
-            *out++ = static_cast<uint8_t>(0x80 | (unit & 0x3F));
-        } else {
-            *out++ = static_cast<uint8_t>(0xE0 | (unit >> 12));
-            *out++ = static_cast<uint8_t>(0x80 | ((unit >> 6) & 0x3F));
-            *out++ = static_cast<uint8_t>(0x80 | (unit & 0x3F));
-        }
-    }
-    _buffer.Commit(out);
+    _buffer.Commit(Encode(units, count, _buffer.Reserve(count * 3)));
+}
+
+uint8_t* UTF8Encoder::Encode(const char16_t* units, size_t count, uint8_t* out) noexcept
+{
+    for (const char16_t* const end = units + count; units != end; ++units)
+        out = EncodeUnit(*units, out);
+    return out;
 }
 
 } // namespace Drawing

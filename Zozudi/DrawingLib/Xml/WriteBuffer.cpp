@@ -1,7 +1,9 @@
 #include "DrawingLib/Xml/WriteBuffer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "DrawingLib/Assert.h"
 
@@ -26,10 +28,11 @@ void WriteBuffer::Grow(size_t required)
 {
     // At least 16 KB more each time, and doubling, so a large drawing costs few copies.
     const size_t capacity = std::max(required + 16384, _capacity * 2);
-    std::unique_ptr<uint8_t[]> grown(new uint8_t[capacity]);
-    if (_size != 0)
-        std::memcpy(grown.get(), _bytes.get(), _size);
-    _bytes = std::move(grown);
+    auto* grown = static_cast<uint8_t*>(std::realloc(_bytes.get(), capacity));
+    if (grown == nullptr)
+        throw std::bad_alloc(); // the old bytes are still held and freed with the buffer
+    (void)_bytes.release();
+    _bytes.reset(grown);
     _capacity = capacity;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 #include "DrawingLib/RefCountedImpl.h"
@@ -33,7 +34,12 @@ private:
     ~WriteBuffer() override = default;
     void Grow(size_t required);
 
-    std::unique_ptr<uint8_t[]> _bytes; // not cleared when grown: only the first _size bytes are ever read
+    struct Free {
+        void operator()(uint8_t* bytes) const noexcept { std::free(bytes); }
+    };
+    // From malloc, so that growing can reallocate: the system moves a large buffer by remapping its pages
+    // rather than copying them. Not cleared when grown: only the first _size bytes are ever read.
+    std::unique_ptr<uint8_t, Free> _bytes;
     size_t _size = 0;
     size_t _capacity = 0;
 };

@@ -162,10 +162,19 @@ void XmlObjectReader::ReadObjectCollection(Object* object, ObjectCollectionPrope
     // elements would list every registered type for each.
     std::vector<const Type*> types;
     const bool listsTypes = descriptor->ListInsertableTypes(object, types);
+    // The children are of a few classes: each is matched against the list once.
+    std::vector<const Type*> insertableClasses;
     const auto insertable = [&](const Object* child) {
-        return !listsTypes || std::any_of(types.begin(), types.end(), [child](const Type* type) {
-                   return type && child->GetType().IsDerivedFrom(*type);
-               });
+        const Type& childType = child->GetType();
+        if (!listsTypes || std::find(insertableClasses.begin(), insertableClasses.end(), &childType) !=
+                               insertableClasses.end())
+            return true;
+        const bool listed = std::any_of(types.begin(), types.end(), [&childType](const Type* type) {
+            return type && childType.IsDerivedFrom(*type);
+        });
+        if (listed)
+            insertableClasses.push_back(&childType);
+        return listed;
     };
     while (!ReadEndElement(childName)) {
         ReadResult item = ReadNextObject(nullptr);

@@ -1,5 +1,6 @@
 #include "DrawingLib/Xml/XmlObjectWriter.h"
 
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -16,12 +17,15 @@
 
 namespace Drawing {
 
+// Literals as views: their lengths are known when compiled, not counted for every object written.
+using namespace std::string_view_literals;
+
 namespace {
 
 // The runtime's list of texts: its value properties are written as SubString0, SubString1 ...
 bool WritesSubStrings(const Object* object)
 {
-    return object->GetType().GetTypeName() == u"StringPropertyCollectionObject";
+    return object->GetType().GetTypeName() == u"StringPropertyCollectionObject"sv;
 }
 
 bool HasContent(const Object* object, PropertyDescriptor* descriptor)
@@ -74,12 +78,14 @@ void XmlObjectWriter::WriteObject(Object* object, const char16_t* elementName)
         elementName = typeName.GetText();
     }
     WriteStartElement(elementName);
-    // The list's properties take the names the file gives them, so that the object matches its file.
-    if (auto* collection = dynamic_cast<IPropertyCollectionObject*>(object))
-        collection->NameByPosition();
-
     // Most objects write from their class's list; per-instance and Missing descriptors are collected.
     const std::vector<PropertyDescriptor*>* classDescriptors = ClassDescriptors(object->GetType());
+    // The list's properties take the names the file gives them, so that the object matches its file. Such a
+    // list is made at run time, so its class has per-instance descriptors: the cast is left to those classes.
+    if (classDescriptors == nullptr) {
+        if (auto* collection = dynamic_cast<IPropertyCollectionObject*>(object))
+            collection->NameByPosition();
+    }
     std::vector<PropertyDescriptor*> collected;
     if (classDescriptors == nullptr || object->GetMissingPropertyDescriptors() != nullptr) {
         collected.reserve(64); // room for the tables of most classes at once, not grown table by table
@@ -116,7 +122,8 @@ void XmlObjectWriter::WriteObject(Object* object, const char16_t* elementName)
         if (!IsValidXmlName(attributeName->View()))
             continue;
         GetValueText(object, value, _valueText);
-        WriteAttribute(attributeName->GetText(), _valueText.GetText());
+        // The value is taken up to a null unit, as a text of the file cannot hold one.
+        WriteCheckedAttribute(attributeName->View(), _valueText.GetText());
     }
 
     if (hasChildren) {

@@ -1,6 +1,7 @@
 #include "DrawingLib/Xml/XmlProjectReader.h"
 
 #include <array>
+#include <string_view>
 #include <utility>
 
 #include "DrawingLib/Bindings/Binding.h"
@@ -16,11 +17,14 @@
 
 namespace Drawing {
 
+// Literals as views: their lengths are known when compiled, not counted at every value read.
+using namespace std::string_view_literals;
+
 namespace {
 
 bool IsPathType(std::u16string_view dataTypeName)
 {
-    return dataTypeName == u"Path";
+    return dataTypeName == u"Path"sv;
 }
 
 // Older files name frame bindings after their value type.
@@ -33,6 +37,13 @@ bool IsTypedFrameBindingName(std::u16string_view name)
             return true;
     }
     return false;
+}
+
+// Measured once: every child of every list is compared with it.
+std::u16string_view SelectFirstUInt32BindingName()
+{
+    static const std::u16string_view name = SelectFirstUInt32Binding::StaticType.GetTypeName();
+    return name;
 }
 
 // The classes whose older files call their fill pattern "FillStyle".
@@ -93,6 +104,20 @@ void XmlProjectReader::Read()
 
 bool XmlProjectReader::MakeAbsolute(std::u16string_view text, StringBuffer& path)
 {
+    auto [entry, added] = _absolutePaths.try_emplace(StringBuffer(text));
+    if (added) {
+        StringBuffer made;
+        if (MakeAbsoluteOnce(text, made))
+            entry->second = std::move(made);
+    }
+    if (!entry->second)
+        return false;
+    path = *entry->second;
+    return true;
+}
+
+bool XmlProjectReader::MakeAbsoluteOnce(std::u16string_view text, StringBuffer& path)
+{
     const StringBuffer stored(text);
     if (!Paths::IsRelative(stored)) {
         path = stored;
@@ -122,7 +147,7 @@ bool XmlProjectReader::SetColor(Object* object, ValuePropertyDescriptor* descrip
     }
     const bool set = descriptor->SetValueFromText(object, name);
     // Past the last colour id, further names show as MissingColor instead of taking another colour's id.
-    if (set && ColorNames::IsExhausted() && name != u"MissingColor" &&
+    if (set && ColorNames::IsExhausted() && name != u"MissingColor"sv &&
         ColorNames::GetColorIdByName(name) == ColorNames::MissingColorId) {
         AddLoadMessage(StringBuffer::Formatted(u"Too many colour names: '%s' is shown as MissingColor",
                                                StringBuffer(name)));
@@ -158,10 +183,10 @@ bool XmlProjectReader::SetPropertyValue(Object* object, ValuePropertyDescriptor*
         StringBuffer path;
         return MakeAbsolute(value, path) && descriptor->SetValueFromText(object, path.View());
     }
-    if (type == u"Color")
+    if (type == u"Color"sv)
         return SetColor(object, descriptor, value);
     // Older files wrote the lighting as a fill pattern: it becomes the element's lighting style.
-    if (type == u"FillPattern" && SetLightingFillPattern(object, value))
+    if (type == u"FillPattern"sv && SetLightingFillPattern(object, value))
         return true;
     return XmlObjectReader::SetPropertyValue(object, descriptor, value);
 }
@@ -191,7 +216,7 @@ void XmlProjectReader::InsertCollectionObject(Object* object, ObjectCollectionPr
         // Typed frame bindings carried a converter that frame bindings no longer use.
         if (auto* binding = dynamic_cast<Binding*>(child))
             binding->SetConvertParams(nullptr);
-    } else if (childElementName == SelectFirstUInt32Binding::StaticType.GetTypeName()) {
+    } else if (childElementName == SelectFirstUInt32BindingName()) {
         if (auto* binding = dynamic_cast<Binding*>(child)) {
             RefCountedPtr<Binding> upgraded = UpgradeSelectFirstBinding(object, binding);
             if (upgraded) {
@@ -205,7 +230,7 @@ void XmlProjectReader::InsertCollectionObject(Object* object, ObjectCollectionPr
 
 PropertyDescriptor* XmlProjectReader::FindPropertyDescriptor(Object* object, std::u16string_view name)
 {
-    if (name == u"FillStyle" && ReadsFillStyle(object))
+    if (name == u"FillStyle"sv && ReadsFillStyle(object))
         return object->GetPropertyDescriptor(u"FillPattern");
     return XmlObjectReader::FindPropertyDescriptor(object, name);
 }

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "DrawingLib/Xml/PathAnswers.h"
 #include "DrawingLib/Xml/XmlObjectReader.h"
 
 namespace Drawing {
@@ -37,12 +38,14 @@ protected:
 private:
     // The absolute form of a stored path; false when it cannot be formed (too long, no folder).
     bool MakeAbsolute(std::u16string_view text, StringBuffer& path);
+    bool MakeAbsoluteOnce(std::u16string_view text, StringBuffer& path);
     bool SetColor(Object* object, ValuePropertyDescriptor* descriptor, std::u16string_view value);
     bool SetLightingFillPattern(Object* object, std::u16string_view value);
 
     StringBuffer _drawingPath;
     StringBuffer _drawingFolder; // worked out on first need
     bool _drawingFolderKnown = false;
+    PathAnswers _absolutePaths; // stored paths and their absolute forms
     Object* _rootElement;
     uint32_t _flag;
 };

@@ -1,11 +1,16 @@
 #include "DrawingLib/Xml/XmlProjectWriter.h"
 
+#include <string_view>
+
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Paths.h"
 #include "DrawingLib/PropertyDescriptors/ValueCollectionPropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
 
 namespace Drawing {
+
+// Literals as views: their lengths are known when compiled, not counted at every value written.
+using namespace std::string_view_literals;
 
 DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/XmlProjectWriter");
 
@@ -16,18 +21,23 @@ void XmlProjectWriter::Write(Object* rootElement)
     WriteObject(rootElement, u"RootElement");
 }
 
-void XmlProjectWriter::MakeRelative(StringBuffer& text) const
+void XmlProjectWriter::MakeRelative(StringBuffer& text)
 {
-    StringBuffer relative;
-    if (Paths::RelativePathTo(_drawingPath, text, relative))
-        text = relative;
+    auto [entry, added] = _relativePaths.try_emplace(text);
+    if (added) {
+        StringBuffer relative;
+        if (Paths::RelativePathTo(_drawingPath, text, relative))
+            entry->second = std::move(relative);
+    }
+    if (entry->second)
+        text = *entry->second;
 }
 
 void XmlProjectWriter::GetCollectionEntryText(const Object* object, ValueCollectionPropertyDescriptor* descriptor,
                                               uint32_t index, StringBuffer& text)
 {
     XmlObjectWriter::GetCollectionEntryText(object, descriptor, index, text);
-    if (std::u16string_view(descriptor->GetEntryDataTypeName()) == u"Path")
+    if (std::u16string_view(descriptor->GetEntryDataTypeName()) == u"Path"sv)
         MakeRelative(text);
 }
 
@@ -35,7 +45,7 @@ void XmlProjectWriter::GetValueText(const Object* object, ValuePropertyDescripto
 {
     // Colours are written by name, which is already their text form.
     XmlObjectWriter::GetValueText(object, descriptor, text);
-    if (std::u16string_view(descriptor->GetDataTypeName()) == u"Path")
+    if (std::u16string_view(descriptor->GetDataTypeName()) == u"Path"sv)
         MakeRelative(text);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DrawingLib/Xml/PathAnswers.h"
 #include "DrawingLib/Xml/XmlObjectWriter.h"
 
 namespace Drawing {
@@ -22,9 +23,10 @@ protected:
     void GetValueText(const Object* object, ValuePropertyDescriptor* descriptor, StringBuffer& text) override;
 
 private:
-    void MakeRelative(StringBuffer& text) const;
+    void MakeRelative(StringBuffer& text);
 
     StringBuffer _drawingPath;
+    PathAnswers _relativePaths; // paths and their forms relative to the drawing
 };
 
 } // namespace Drawing

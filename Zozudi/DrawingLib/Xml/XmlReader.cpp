@@ -31,7 +31,7 @@ constexpr auto IsAttributeUnit = [](char16_t unit, bool fromReference) {
 
 } // namespace
 
-bool XmlReader::SkipWhitespaceAndComments()
+bool XmlReader::SkipWhitespaceAndCommentsFrom()
 {
     bool skipped = false;
     for (;;) {
@@ -74,7 +74,14 @@ XmlToken XmlReader::ReadToken(TokenPredicate goesOn)
 template <typename Predicate>
 XmlToken XmlReader::ReadTokenWhile(Predicate goesOn)
 {
+    // Most tokens hold no reference and no line break: their units are passed over in one tight loop, and
+    // the general loop below takes over only from the first unit that needs it.
     const char16_t* end = _position;
+    while (*end != 0 && *end != u'&' && *end != u'\r' && *end != u'\n' && goesOn(*end, false))
+        ++end;
+    if (*end != u'&' && *end != u'\r' && *end != u'\n')
+        return XmlToken(AdvanceInLine(static_cast<uint32_t>(end - _position)));
+
     StringBuffer decoded;
     bool hasReference = false;
     bool hasLineBreak = false;
@@ -166,7 +173,7 @@ bool XmlReader::ReadAttributes(std::vector<XmlAttribute>* attributes)
             Fail();
         SkipWhitespaceAndComments();
         if (attributes != nullptr)
-            attributes->push_back({name, std::move(value)});
+            attributes->emplace_back(name, std::move(value)); // made in place: the value moves once
         any = true;
     }
     return any;

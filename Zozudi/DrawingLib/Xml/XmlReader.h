@@ -25,7 +25,14 @@ public:
     using Parser::Parser;
 
     // True when at least one whitespace unit or line break was skipped; a comment alone gives false.
-    bool SkipWhitespaceAndComments();
+    // Inline: most calls find a name or punctuation next and return at once.
+    bool SkipWhitespaceAndComments()
+    {
+        const char16_t unit = *_position;
+        if (unit != u' ' && unit != u'\t' && unit != u'\r' && unit != u'\n' && unit != u'<')
+            return false;
+        return SkipWhitespaceAndCommentsFrom();
+    }
     // An optional byte-order mark, then "<?xml", its attributes (kept when a list is given) and "?>".
     void ReadXmlDeclaration(std::vector<XmlAttribute>* attributes);
     // The name of the element starting here (it must equal expectedName when one is given), or an empty
@@ -55,6 +62,7 @@ private:
     template <typename Predicate>
     XmlToken ReadTokenWhile(Predicate goesOn);
     CharRange ReadName();
+    bool SkipWhitespaceAndCommentsFrom();
     void LeaveElement() noexcept;
 
     uint32_t _depth = 0; // elements whose start tag was read and whose end was not

@@ -1,6 +1,8 @@
 #include "DrawingLib/Xml/XmlWriter.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Xml/XmlName.h"
@@ -10,9 +12,6 @@ DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/XmlWriter");
 namespace Drawing {
 
 namespace {
-
-// ">" is left out on purpose: stored files never contain "&gt;".
-constexpr const char16_t* kAttributeEscapes = u"\"'<&";
 
 const char16_t* FindReference(char16_t unit)
 {
@@ -24,6 +23,26 @@ const char16_t* FindReference(char16_t unit)
     case u'&': return u"&amp;";
     default: return nullptr;
     }
+}
+
+// The reference of a unit that values escape; empty for any other unit. ">" is left out on purpose:
+// stored files never contain "&gt;".
+std::string_view AttributeReference(char16_t unit)
+{
+    switch (unit) {
+    case u'"': return "&quot;";
+    case u'\'': return "&apos;";
+    case u'<': return "&lt;";
+    case u'&': return "&amp;";
+    default: return {};
+    }
+}
+
+// The layout's punctuation is ASCII: its bytes go to the buffer as they are.
+uint8_t* Put(uint8_t* out, std::string_view ascii)
+{
+    std::memcpy(out, ascii.data(), ascii.size());
+    return out + ascii.size();
 }
 
 bool Contains(const char16_t* set, char16_t unit)
@@ -63,14 +82,16 @@ void XmlWriter::WriteEscapedText(const char16_t* text, const char16_t* escapeSet
     _encoder.Write(run, static_cast<size_t>(text - run));
 }
 
-void XmlWriter::WriteIndent()
+size_t XmlWriter::GetIndentLength() const noexcept
 {
-    // One run of tabs per line rather than one call per level.
-    constexpr std::u16string_view tabs = u"\t\t\t\t\t\t\t\t";
-    int32_t left = _indent;
-    for (; left > static_cast<int32_t>(tabs.size()); left -= static_cast<int32_t>(tabs.size()))
-        WriteUnescaped(tabs);
-    WriteUnescaped(tabs.substr(0, static_cast<size_t>(std::max(left, 0))));
+    return static_cast<size_t>(std::max(_indent, 0));
+}
+
+uint8_t* XmlWriter::PutIndent(uint8_t* out) const noexcept
+{
+    const size_t length = GetIndentLength();
+    std::memset(out, '\t', length);
+    return out + length;
 }
 
 void XmlWriter::WriteXmlDeclaration()
@@ -81,13 +102,17 @@ void XmlWriter::WriteXmlDeclaration()
     _state = WritingElement;
 }
 
+// Each tag, attribute and end of line takes its room in the buffer once and is laid out in it: a drawing
+// writes hundreds of thousands of them.
 void XmlWriter::WriteStartElement(const char16_t* name)
 {
+    const std::u16string_view nameUnits(name);
     DRAWING_ASSERT(_state == WritingElement, u"_state == WritingElement");
-    DRAWING_ASSERT(IsValidXmlName(name), u"IsValidXmlName(name)");
-    WriteIndent();
-    WriteUnescaped(u"<");
-    WriteUnescaped(name);
+    DRAWING_ASSERT(IsValidXmlName(nameUnits), u"IsValidXmlName(name)");
+    uint8_t* out = _encoder.Reserve(GetIndentLength() + 1 + 3 * nameUnits.size());
+    out = PutIndent(out);
+    *out++ = '<';
+    _encoder.Commit(UTF8Encoder::Encode(nameUnits.data(), nameUnits.size(), out));
     _state = WritingAttributes;
 }
 
@@ -95,17 +120,30 @@ void XmlWriter::WriteAttribute(const char16_t* name, const char16_t* value)
 {
     DRAWING_ASSERT(_state == WritingAttributes, u"_state == WritingAttributes");
     DRAWING_ASSERT(IsValidXmlName(name), u"IsValidXmlName(name)");
-    WriteUnescaped(u" ");
-    WriteUnescaped(name);
-    WriteUnescaped(u"=\"");
-    WriteEscapedText(value, kAttributeEscapes);
-    WriteUnescaped(u"\"");
+    WriteCheckedAttribute(name, value);
+}
+
+void XmlWriter::WriteCheckedAttribute(std::u16string_view nameUnits, std::u16string_view valueUnits)
+{
+    DRAWING_ASSERT(_state == WritingAttributes, u"_state == WritingAttributes");
+    // A value unit takes six bytes at most ("&quot;"), a name unit three.
+    uint8_t* out = _encoder.Reserve(3 * nameUnits.size() + 6 * valueUnits.size() + 4);
+    *out++ = ' ';
+    out = UTF8Encoder::Encode(nameUnits.data(), nameUnits.size(), out);
+    out = Put(out, "=\"");
+    // Escaped as WriteEscapedText(value, u"\"'<&") escapes it; "<" is the highest unit escaped.
+    for (const char16_t unit : valueUnits) {
+        const std::string_view reference = unit <= u'<' ? AttributeReference(unit) : std::string_view();
+        out = reference.empty() ? UTF8Encoder::EncodeUnit(unit, out) : Put(out, reference);
+    }
+    *out++ = '"';
+    _encoder.Commit(out);
 }
 
 void XmlWriter::CloseStartTag()
 {
     DRAWING_ASSERT(_state == WritingAttributes, u"_state == WritingAttributes");
-    WriteUnescaped(u">\r\n");
+    _encoder.Commit(Put(_encoder.Reserve(3), ">\r\n"));
     ++_indent;
     _state = WritingElement;
 }
@@ -115,16 +153,17 @@ void XmlWriter::WriteEndElement(const char16_t* name)
     DRAWING_ASSERT(_state == WritingAttributes || _state == WritingElement,
                    u"_state == WritingAttributes || _state == WritingElement");
     if (_state == WritingAttributes) {
-        WriteUnescaped(u"/>\r\n");
+        _encoder.Commit(Put(_encoder.Reserve(4), "/>\r\n"));
         _state = WritingElement;
         return;
     }
     DRAWING_ASSERT(_indent > 0, u"_indent > 0");
     --_indent;
-    WriteIndent();
-    WriteUnescaped(u"</");
-    WriteUnescaped(name);
-    WriteUnescaped(u">\r\n");
+    const std::u16string_view nameUnits(name);
+    uint8_t* out = _encoder.Reserve(GetIndentLength() + 3 * nameUnits.size() + 5);
+    out = Put(PutIndent(out), "</");
+    out = UTF8Encoder::Encode(nameUnits.data(), nameUnits.size(), out);
+    _encoder.Commit(Put(out, ">\r\n"));
 }
 
 } // namespace Drawing

@@ -34,12 +34,17 @@ public:
     void WriteEscapedText(const char16_t* text, const char16_t* escapeSet = nullptr);
 
 protected:
+    // WriteAttribute for a name the caller has already found valid with IsValidXmlName.
+    void WriteCheckedAttribute(std::u16string_view name, std::u16string_view value);
+
     UTF8Encoder& _encoder;
     int32_t _indent = 0;
     State _state = WritingXmlDeclaration;
 
 private:
-    void WriteIndent();
+    size_t GetIndentLength() const noexcept;
+    // One tab per level at out, which has room for GetIndentLength bytes; returns the end reached.
+    uint8_t* PutIndent(uint8_t* out) const noexcept;
     // Names and the layout's own punctuation: written as they are.
     void WriteUnescaped(std::u16string_view text) { _encoder.Write(text.data(), text.size()); }
 };

@@ -118,6 +118,36 @@ TEST(XmlProjectFile, PathsAreStoredRelativeToTheDrawing)
     EXPECT_EQ(Write(back.Get()), written);
 }
 
+TEST(XmlProjectFile, RepeatedPathsReadAndWriteAsEachAloneWould)
+{
+    // Reader and writer keep the last path they worked out: a repeat, a change and a return must all hold.
+    RegisterOnce();
+    auto drawing = MakeRefCounted<TestDrawing>();
+    drawing->image = StringBuffer(u"C:\\Zozudi\\Common\\a.dorv");
+    for (const char16_t* address : {u"C:\\Zozudi\\Common\\a.dorv", u"C:\\Zozudi\\Common\\a.dorv",
+                                    u"D:\\Other\\b.dorv", u"C:\\Zozudi\\Common\\a.dorv"})
+        drawing->addresses.push_back(StringBuffer(address));
+    const std::string written = Write(drawing.Get());
+    EXPECT_EQ(written, File(" Image=\"..\\Common\\a.dorv\"",
+                            "\t<Addresses>\r\n\t\t<Address Value=\"..\\Common\\a.dorv\"/>\r\n"
+                            "\t\t<Address Value=\"..\\Common\\a.dorv\"/>\r\n"
+                            "\t\t<Address Value=\"D:\\Other\\b.dorv\"/>\r\n"
+                            "\t\t<Address Value=\"..\\Common\\a.dorv\"/>\r\n\t</Addresses>\r\n"));
+
+    auto back = Read(written);
+    EXPECT_EQ(back->image, drawing->image);
+    ASSERT_EQ(back->addresses.size(), drawing->addresses.size());
+    for (size_t i = 0; i < drawing->addresses.size(); ++i)
+        EXPECT_EQ(back->addresses[i], drawing->addresses[i]) << i;
+
+    // A path that cannot be made absolute is refused each time it comes, and the next good one still reads.
+    std::vector<LoadMessage> messages;
+    const std::string tooLong = " Image=\"" + std::string(250, 'a') + "\"";
+    auto refused = Read(File(tooLong + tooLong + " Image=\".\\b.png\""), &messages);
+    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_EQ(refused->image, u"C:\\Zozudi\\Plant\\b.png");
+}
+
 TEST(XmlProjectFile, ColoursAreReadByNameWithUpgrades)
 {
     RegisterOnce();

@@ -231,6 +231,51 @@ TEST(XmlReaderElements, AttributeNamedWithXmlIsReadSoTheCallerCanRefuseIt)
     EXPECT_TRUE(Drawing::IsValidXmlName(attributes[2].name.View()));
 }
 
+TEST(XmlReaderTokens, LineBreaksAndReferencesAnywhereInAValueKeepItsTextAndTheLine)
+{
+    // Plain runs are passed over before the units that need a closer look: those may come anywhere.
+    const struct {
+        const char* what;
+        std::string value;
+        std::u16string read;
+        uint32_t line; // of the "/" after the value
+        uint32_t column;
+    } cases[] = {
+        {"plain", "abc", u"abc", 2, 11},
+        {"empty", "", u"", 2, 8},
+        {"reference first", "&lt;ab", u"<ab", 2, 14},
+        {"reference after a run", "ab&amp;", u"ab&", 2, 15},
+        {"line break first", "\r\nab", u"\r\nab", 3, 4},
+        {"line break after a run", "ab\ncd", u"ab\ncd", 3, 4},
+        {"run, reference, line break", "a&gt;\rb", u"a>\rb", 3, 3},
+        {"line break, run, reference", "\na&quot;", u"\na\"", 3, 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        XmlReader reader(std::string(kDeclaration) + "<a v=\"" + c.value + "\"/>", StringBuffer(u"test.xml"));
+        reader.ReadXmlDeclaration(nullptr);
+        ASSERT_FALSE(reader.ReadStartElement(u"a").IsEmpty());
+        std::vector<XmlAttribute> attributes;
+        ASSERT_TRUE(reader.ReadAttributes(&attributes));
+        ASSERT_EQ(attributes.size(), 1u);
+        EXPECT_EQ(std::u16string(attributes[0].value.View()), c.read);
+        EXPECT_EQ(reader.GetLine(), c.line);
+        EXPECT_EQ(reader.GetColumn(), c.column);
+    }
+}
+
+TEST(XmlReaderTokens, AValueCutShortByTheEndOfTheTextFails)
+{
+    for (const char* tail : {"<a v=\"abc", "<a v=\"ab&lt;", "<a v=\"ab\r\n"}) {
+        SCOPED_TRACE(tail);
+        XmlReader reader(std::string(kDeclaration) + tail, StringBuffer(u"test.xml"));
+        reader.ReadXmlDeclaration(nullptr);
+        ASSERT_FALSE(reader.ReadStartElement(u"a").IsEmpty());
+        std::vector<XmlAttribute> attributes;
+        EXPECT_THROW(reader.ReadAttributes(&attributes), XmlReadError);
+    }
+}
+
 TEST(XmlNames, ValidNamesExcludeReservedPrefixAndBadCharacters)
 {
     const struct {

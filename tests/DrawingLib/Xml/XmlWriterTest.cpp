@@ -91,6 +91,33 @@ TEST(XmlWriterLayout, ReferencesAndOtherUnitsKeepTheirPlacesAnywhereInAValue)
     }
 }
 
+TEST(XmlWriterLayout, ValuesAreEscapedAsEscapedTextWithTheValueSetWouldEscapeThem)
+{
+    // Attributes lay out their value in the buffer in one pass; text goes through the general escaping.
+    std::u16string everyAscii;
+    for (char16_t unit = 1; unit < 0x80; ++unit)
+        everyAscii += unit;
+    const struct {
+        const char* name;
+        std::u16string value;
+    } cases[] = {
+        {"every ASCII unit", everyAscii},
+        {"units on each side of the encoding steps",
+         std::u16string{0x007F, 0x0080, 0x07FF, 0x0800, 0xD83D, 0xDE00, 0xFFFF}},
+        {"only references", u"&&<<\"\"''"},
+        {"references between units beyond ASCII", u"\u00E9&\u20AC<\u00E9"},
+    };
+    for (const auto& c : cases) {
+        Document attribute;
+        attribute.writer.WriteXmlDeclaration();
+        attribute.writer.WriteStartElement(u"a");
+        attribute.writer.WriteAttribute(u"v", c.value.c_str());
+        Document text;
+        text.writer.WriteEscapedText(c.value.c_str(), u"\"'<&");
+        EXPECT_EQ(attribute.Bytes().substr(40), "<a v=\"" + text.Bytes() + "\"") << c.name;
+    }
+}
+
 TEST(XmlWriterEncoding, EachUnitIsWrittenAsItsOwnUtf8Form)
 {
     const struct {
