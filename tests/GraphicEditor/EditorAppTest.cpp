@@ -135,8 +135,11 @@ TEST_F(EditorAppTest, WithoutAServerTheServerOperationsAnswerNotConnectedAndTheC
     EXPECT_EQ(host.LockChannel(1001, 3), notConnected);
     EXPECT_EQ(host.FindChannelsByName(0, u"PUMP", 5, channels, &count), notConnected);
     EXPECT_EQ(host.ReadChannelTextRecord(0, 1001, &record), notConnected);
-    EXPECT_EQ(host.GetVariableManager(), nullptr);
-    EXPECT_EQ(host.GetSymbolManager(), nullptr);
+    // The editor's own symbol and variable managers are made on first request, server or not, and kept.
+    EXPECT_NE(host.GetVariableManager(), nullptr);
+    EXPECT_EQ(host.GetVariableManager(), host.GetVariableManager());
+    EXPECT_NE(host.GetSymbolManager(), nullptr);
+    EXPECT_EQ(host.GetSymbolManager(), host.GetSymbolManager());
     EXPECT_BROKEN_INVARIANT(host.GetValueHistory(1001, 1000), u"_channelCollector != nullptr");
     EXPECT_BROKEN_INVARIANT(host.GetChannelListByName(StringBuffer(u"List")), u"_channelCollector != nullptr");
 }

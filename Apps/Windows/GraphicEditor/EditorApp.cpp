@@ -40,10 +40,13 @@
 #include "BrowseForFile.h"
 #include "Dialogs/TranslationTableExporter.h"
 #include "EditArea.h"
+#include "EditorSymbolMananger.h"
+#include "EditorVariableManager.h"
 #include "EditorProject.h"
 #include "HideableMessage.h"
 #include "PG/PropertyGrid.h"
 #include "PathSettings.h"
+#include "ProcessorSymbols/TextProcDCPLibrary.h"
 #include "ProjectWindow.h"
 #include "Selection.h"
 #include "RecentFiles.h"
@@ -141,6 +144,8 @@ EditorApp::EditorApp(Services services)
     _scheduler = services.scheduler ? std::move(services.scheduler) : std::make_unique<Windows::Scheduler>();
     _connection = services.connection ? std::move(services.connection)
                                       : std::make_unique<Windows::IoServerConnection>(*this);
+    _processorSymbols = services.processorSymbols ? std::move(services.processorSymbols)
+                                                  : std::make_unique<ProcDCPLibrary::TextProcDCPLibrary>();
     StartTick(_oneSecondTimer, OnOneSecondTick, 1000);
     StartTick(_formulaBindingTimer, OnFormulaBindingTick, 500);
     StartTick(_animationTimer, OnAnimationTick, 30);
@@ -173,7 +178,9 @@ EditorApp::~EditorApp()
     _translationTableReloadTimer.reset();
     _variableCollectionWatch.Reset();
     _symbolCollectionWatch.Reset();
-    // The pollers read through the connection's client: each joins its thread before the server goes.
+    // The pollers read through the connection's client: each joins its thread before the server goes. Windows
+    // closed after this find no manager, and none is made again.
+    _managersReleased = true;
     _symbolManager.reset();
     _variableManager.reset();
     _connection.reset();
@@ -708,15 +715,20 @@ Windows::ILocalRetainService* EditorApp::GetLocalRetainService()
     return _localRetainService.get();
 }
 
-// The editor's variable and symbol managers, over the variable and symbol collections, are made here on
-// first request once they exist; until then bindings of those kinds stay unserved.
+// The editor's variable and symbol managers, over the variable and symbol collections of the mimics folder,
+// are made on first request and kept for the process.
 Windows::IVariableManager* EditorApp::GetVariableManager()
 {
+    if (!_variableManager && !_managersReleased)
+        _variableManager = std::make_unique<Windows::EditorVariableManager>(GetClient(), *this, _variableCollectionPath);
     return _variableManager.get();
 }
 
 Windows::ISymbolCollector* EditorApp::GetSymbolManager()
 {
+    if (!_symbolManager && !_managersReleased)
+        _symbolManager = std::make_unique<Windows::EditorSymbolManager>(GetClient(), *this, *_processorSymbols,
+                                                                         _setupFolder, _symbolCollectionPath);
     return _symbolManager.get();
 }
 
@@ -834,10 +846,20 @@ void EditorApp::WatchCollection(RefCountedPtr<Drawing::IFileChangeNotificationTo
         token = std::move(watch);
 }
 
-// The editor's own managers reload their collections once they exist; the runtime's have none to reload.
-void EditorApp::OnVariableCollectionChanged(void*) {}
+// A manager not made yet reads the file when it is.
+void EditorApp::OnVariableCollectionChanged(void* context)
+{
+    auto* self = static_cast<EditorApp*>(context);
+    if (self->_variableManager)
+        self->_variableManager->Reload(self->_variableCollectionPath);
+}
 
-void EditorApp::OnSymbolCollectionChanged(void*) {}
+void EditorApp::OnSymbolCollectionChanged(void* context)
+{
+    auto* self = static_cast<EditorApp*>(context);
+    if (self->_symbolManager)
+        self->_symbolManager->Reload(self->_symbolCollectionPath);
+}
 
 void EditorApp::ClearChannelList(float key)
 {

@@ -16,11 +16,15 @@
 #include "DrawingLib/IScheduler.h"
 #include "IEditorApplication.h"
 #include "IoServerConnection.h"
+#include "ProcessorSymbols/ProcDCPLibrary.h"
 
 namespace Drawing::Windows {
 class ChatService;
+class EditorSymbolManager;
+class EditorVariableManager;
 class LocalRetainServices;
 }
+
 
 class EditorProject;
 
@@ -39,6 +43,8 @@ public:
         Drawing::StringBuffer errorLogPath;
         // Ends the message loop once the last project window has gone.
         std::function<void()> quit;
+        // Opens the processors' symbol files for the symbol manager.
+        std::unique_ptr<ProcDCPLibrary::IProcDCPLibrary> processorSymbols;
     };
 
     // The quota of window handles a process may hold, and what one more project window takes of it.
@@ -290,8 +296,11 @@ private:
     std::unique_ptr<Drawing::IScheduler> _scheduler;
     std::unique_ptr<Drawing::Windows::IoServerConnection> _connection;
     // The pollers read through the connection's client: they are made after it and stopped before it goes.
-    std::unique_ptr<Drawing::Windows::IVariableManager> _variableManager;
-    std::unique_ptr<Drawing::Windows::ISymbolCollector> _symbolManager;
+    // The processor library outlives the symbol manager's readers.
+    std::unique_ptr<ProcDCPLibrary::IProcDCPLibrary> _processorSymbols;
+    std::unique_ptr<Drawing::Windows::EditorVariableManager> _variableManager;
+    std::unique_ptr<Drawing::Windows::EditorSymbolManager> _symbolManager;
+    bool _managersReleased = false;
     std::vector<Drawing::RefCountedPtr<IEditorProjectWindow>> _projectWindows;
     // The same windows as the editor's interface hands them out.
     std::vector<IEditorProjectWindow*> _projectWindowList;

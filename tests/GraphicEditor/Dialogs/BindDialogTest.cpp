@@ -215,7 +215,7 @@ TEST_F(BindDialogTest, AValueTheGridRefusesKeepsTheUserOnTheBindingBeingEdited)
     dialog->show();
     const int channel = RowOf(*dialog, "Channel Value");
     ASSERT_TRUE(dialog->SelectRow(channel));
-    ASSERT_TRUE(TestSupport::TypeIntoGridRow(dialog->GetPropertyGrid(), u"ChannelNumber", QStringLiteral("many")));
+    ASSERT_TRUE(TestSupport::TypeIntoGridRow(dialog->GetPropertyGrid(), u"ChannelNumber", QStringLiteral("12x")));
 
     EXPECT_FALSE(dialog->SelectRow(0));
     EXPECT_EQ(CurrentRow(*dialog), channel);
@@ -467,7 +467,7 @@ TEST_F(BindDialogTest, TheSizeAndTheNameColumnWidthAreRememberedForTheNextOpenin
     dialog->PressCancel();
 }
 
-TEST_F(BindDialogTest, TheEditorsGridsOpenTheBindClickActionAndColourDialogs)
+TEST_F(BindDialogTest, TheEditorsGridsOpenEveryDialogOfTheirRows)
 {
     QWidget pane;
     RefCountedPtr<PG::IPropertyGrid> grid =
@@ -479,6 +479,8 @@ TEST_F(BindDialogTest, TheEditorsGridsOpenTheBindClickActionAndColourDialogs)
     ASSERT_TRUE(factories.createColorDialog);
     Drawing::ColorId colorId = 0;
     EXPECT_NE(factories.createColorDialog(&host, project.Get(), colorId), nullptr);
+    EXPECT_TRUE(factories.createSymbolSelectDialog);
+    EXPECT_TRUE(factories.createVariableDialog);
 
     // The grid inside the bind dialog opens them too, for the properties of a binding.
     auto dialog = Open(u"BorderWidth");

@@ -3,6 +3,8 @@
 #include "Dialogs/BindDialog.h"
 #include "Dialogs/ClickActionDialog.h"
 #include "Dialogs/ColorDialog.h"
+#include "Dialogs/SymbolSelectDialog.h"
+#include "Dialogs/VariableDialog.h"
 #include "IEditorApplication.h"
 
 namespace {
@@ -35,5 +37,7 @@ PG::DialogFactories MakeEditorDialogFactories()
     factories.createBindDialog = CreateBindDialog;
     factories.createClickActionDialog = CreateClickActionDialog;
     factories.createColorDialog = CreateGridColorDialog;
+    factories.createSymbolSelectDialog = &::CreateSymbolSelectDialog;
+    factories.createVariableDialog = &::CreateVariableDialog;
     return factories;
 }

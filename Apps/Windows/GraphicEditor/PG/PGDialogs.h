@@ -12,6 +12,9 @@ class IActionList;
 class IEditorProject;
 
 namespace Drawing {
+class Binding;
+class ISymbol;
+class IVariable;
 class Object;
 class PropertyDescriptor;
 class Type;
@@ -48,6 +51,22 @@ public:
     virtual int32_t ShowModal(void* owner) = 0;
 };
 
+// Lets the user choose a processor symbol (the symbol selection dialog); 1 for OK, the choice (possibly null)
+// then stored in the symbol reference the dialog was made with.
+class ISymbolSelectDialog {
+public:
+    virtual ~ISymbolSelectDialog() = default;
+    virtual int32_t ShowModal(void* owner) = 0;
+};
+
+// Lets the user choose a mimic variable (the variable dialog); 1 for OK, the choice (possibly null) then stored
+// in the variable reference the dialog was made with.
+class IVariableDialog {
+public:
+    virtual ~IVariableDialog() = default;
+    virtual int32_t ShowModal(void* owner) = 0;
+};
+
 // How the grid makes its dialogs; a missing factory means the dialog is not available and the click does
 // nothing.
 struct DialogFactories {
@@ -60,6 +79,17 @@ struct DialogFactories {
     std::function<std::unique_ptr<IColorDialog>(Drawing::Windows::IEditorKEPClientApplication*, IEditorProject*,
                                                 Drawing::ColorId& colorId)>
         createColorDialog;
+    // (application, project, in/out symbol, the binding edited or null, undo history or null)
+    std::function<std::unique_ptr<ISymbolSelectDialog>(Drawing::Windows::IEditorKEPClientApplication*,
+                                                       IEditorProject*, Drawing::RefCountedPtr<Drawing::ISymbol>&,
+                                                       Drawing::Binding*, IActionList*)>
+        createSymbolSelectDialog;
+    // (application, project, in/out variable, undo history or null, the binding edited or null): the last two
+    // in the other order than the symbol dialog's.
+    std::function<std::unique_ptr<IVariableDialog>(Drawing::Windows::IEditorKEPClientApplication*, IEditorProject*,
+                                                   Drawing::RefCountedPtr<Drawing::IVariable>&, IActionList*,
+                                                   Drawing::Binding*)>
+        createVariableDialog;
 };
 
 } // namespace PG

@@ -8,10 +8,20 @@
 #include "DrawingLib/PropertyDescriptors/TypedValueCollectionPropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/TypedValuePropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/ValueCollectionPropertyDescriptor.h"
+#include "DrawingLib/Bindings/IPropertyCollectionObject.h"
+#include "DrawingLib/PropertyDescriptors/ChannelNumberPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/TypedObjectPropertyDescriptor.h"
+#include "DrawingLib/Symbols/ISymbol.h"
+#include "DrawingLib/Variables/IVariable.h"
+#include "PG/PGChannelNumberItem.h"
 #include "PG/PGCollectionItem.h"
 #include "PG/PGColorItem.h"
 #include "PG/PGPathItem.h"
+#include "PG/PGPropertyCollectionChildItem.h"
+#include "PG/PGPropertyCollectionItem.h"
 #include "PG/PGRootItem.h"
+#include "PG/PGSymbolItem.h"
+#include "PG/PGVariableItem.h"
 #include "PG/PropertyGrid.h"
 
 DRAWING_ASSERT_SOURCE(u"Apps\\Windows\\GraphicEditor\\PG\\PGItem.cpp");
@@ -84,6 +94,18 @@ std::unique_ptr<Item> CreateItem(ExpandableItem* parent, Drawing::PropertyDescri
         return std::make_unique<ColorItem>(parent, color);
     if (auto* path = dynamic_cast<TypedValuePropertyDescriptor<PathPDTraits>*>(descriptor))
         return std::make_unique<PathItem>(parent, path);
+    if (auto* channel = dynamic_cast<TypedValuePropertyDescriptor<ChannelNumberPDTraits>*>(descriptor))
+        return std::make_unique<ChannelNumberItem>(parent, channel);
+    if (auto* symbol = dynamic_cast<TypedObjectPropertyDescriptor<ISymbol>*>(descriptor))
+        return std::make_unique<SymbolItem>(parent, symbol);
+    if (auto* variable = dynamic_cast<TypedObjectPropertyDescriptor<IVariable>*>(descriptor))
+        return std::make_unique<VariableItem>(parent, variable);
+    if (auto* collection = dynamic_cast<TypedObjectPropertyDescriptor<IPropertyCollectionObject>*>(descriptor))
+        return std::make_unique<PropertyCollectionItem>(parent, collection);
+    // Every value of a property collection is one of its entries.
+    if (ValuePropertyDescriptor* entry = descriptor->AsValuePD();
+        entry != nullptr && dynamic_cast<PropertyCollectionItem*>(parent) != nullptr)
+        return std::make_unique<PropertyCollectionChildItem>(parent, entry);
     if (ValuePropertyDescriptor* value = descriptor->AsValuePD())
         return std::make_unique<ValueItem>(parent, value);
     if (ObjectPropertyDescriptor* object = descriptor->AsObjectPD())
