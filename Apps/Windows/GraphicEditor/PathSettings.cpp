@@ -125,6 +125,12 @@ StringBuffer GetPathRoot()
     return root;
 }
 
+StringBuffer GetConfigToolPath()
+{
+    const StringBuffer stored = LoadTextSetting(ConfigToolSettingName);
+    return stored == StringBuffer(RegistryKeyNotSet) ? StringBuffer() : stored;
+}
+
 void ApplyPathIniSetting(StringBuffer& path)
 {
     const StringBuffer stored = LoadTextSetting(PathIniSettingName);

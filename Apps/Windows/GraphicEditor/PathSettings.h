@@ -7,6 +7,7 @@ namespace Config::Windows {
 inline constexpr char16_t PathRootSettingName[] = u"ZOLT_QN-PathRoot";
 inline constexpr char16_t PathIniSettingName[] = u"PathIni_QN";
 inline constexpr char16_t RegistryKeyNotSet[] = u"REGISTRY_KEY_NOT_SET";
+inline constexpr char16_t ConfigToolSettingName[] = u"ConfigToolPath";
 
 // The path root written when none is set: the system folder under the user's data folder.
 Drawing::StringBuffer DefaultPathRoot();
@@ -14,6 +15,9 @@ Drawing::StringBuffer DefaultPathRoot();
 // The path root from the registry, read afresh; when unset or empty, the default is written and returned, and
 // created with its SETUP\MIMICS and TEMPLATE folders when missing.
 Drawing::StringBuffer GetPathRoot();
+
+// The full path of the variable configuration tool, read afresh; empty when unset.
+Drawing::StringBuffer GetConfigToolPath();
 
 // Replaces the PATHS.ini path by the registry's when that is set and names something that exists.
 void ApplyPathIniSetting(Drawing::StringBuffer& path);

@@ -1,13 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTreeWidget>
+
+#include <cstdlib>
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "DrawingD2D/QtTestApplication.h"
+#include "Dialogs/ConfigToolLauncher.h"
 #include "Dialogs/SymbolSelectDialog.h"
+#include "DorSettings.h"
+#include "DrawingD2D/QtStrings.h"
+#include "PathSettings.h"
 #include "Dialogs/VariableDialog.h"
 #include "DrawingLib/Symbols/TypedSymbol.h"
 #include "EditorSymbolMananger.h"
@@ -234,6 +244,74 @@ TEST_F(ChoiceDialogsTest, ThePropertyPaneOpensTheDialogsThroughItsFactories)
     EXPECT_NE(dynamic_cast<SymbolSelectDialog*>(
                   grid->GetDialogs().createSymbolSelectDialog(&host, nullptr, symbol, nullptr, undo.Get()).get()),
               nullptr);
+}
+
+
+// "Config Variable" over a per-user registry in a temporary folder.
+TEST_F(ChoiceDialogsTest, ConfigVariableStartsOnlyTheConfiguredToolAndOnlyOnceAtATime)
+{
+    QTemporaryDir dir;
+    const QByteArray oldConfigHome = qgetenv("XDG_CONFIG_HOME");
+    setenv("XDG_CONFIG_HOME", (dir.path() + "/config").toUtf8().constData(), 1);
+    auto setToolPath = [](const QString& path) {
+        StringBuffer key(u"Software\\Dorvik\\");
+        key.Append(Config::Windows::ConfigToolSettingName);
+        Config::Windows::DorSettingRegistry setting(Platform::Registry::Hive::CurrentUser, key,
+                                                    Config::Windows::DorSettingValue::FromText(StringBuffer()));
+        setting.SetValue(Config::Windows::DorSettingValue::FromText(Drawing::Windows::FromQString(path)));
+    };
+    // The tool notes its arguments and runs until told to stop.
+    const QString tool = dir.path() + "/tool.sh";
+    QFile script(tool);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho \"$@\" >> \"$(dirname \"$0\")/arguments\"\n"
+                 "while [ ! -e \"$(dirname \"$0\")/stop\" ]; do sleep 0.05; done\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    MakeManagers();
+    RefCountedPtr<Drawing::IVariable> value;
+    VariableDialog dialog(&host, nullptr, value, nullptr, nullptr);
+    const struct {
+        const char* label;
+        QString path;
+        const char16_t* message;
+    } refused[] = {
+        {"unset", QString(), u"The configuration tool is not set up: give its full path in the setting \"ConfigToolPath\"."},
+        {"relative", "tool.sh", u"The configuration tool is not set up: give its full path in the setting \"ConfigToolPath\"."},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.label);
+        setToolPath(c.path);
+        dialog.PressConfigVariable();
+        EXPECT_EQ(RunningConfigTool(), nullptr);
+        ASSERT_FALSE(scripted.MessageBoxes().empty());
+        EXPECT_EQ(scripted.MessageBoxes().back().text, c.message);
+    }
+    setToolPath(dir.path() + "/missing");
+    dialog.PressConfigVariable();
+    EXPECT_EQ(RunningConfigTool(), nullptr);
+    EXPECT_EQ(scripted.MessageBoxes().back().text,
+              QStringLiteral("The configuration tool \"%1/missing\" could not be started.").arg(dir.path()).toStdU16String());
+
+    const size_t messages = scripted.MessageBoxes().size();
+    setToolPath(tool);
+    dialog.PressConfigVariable();
+    QProcess* running = RunningConfigTool();
+    ASSERT_NE(running, nullptr);
+    dialog.PressConfigVariable();
+    EXPECT_EQ(RunningConfigTool(), running);
+    EXPECT_EQ(scripted.MessageBoxes().size(), messages);
+
+    QFile(dir.path() + "/stop").open(QIODevice::WriteOnly);
+    ASSERT_TRUE(running->waitForFinished(30000));
+    QFile arguments(dir.path() + "/arguments");
+    ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));
+    EXPECT_EQ(arguments.readAll(), "/mimicvariables\n");
+    if (oldConfigHome.isNull())
+        unsetenv("XDG_CONFIG_HOME");
+    else
+        setenv("XDG_CONFIG_HOME", oldConfigHome.constData(), 1);
 }
 
 } // namespace

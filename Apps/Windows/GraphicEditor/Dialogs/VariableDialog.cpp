@@ -3,9 +3,12 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "Dialogs/ConfigToolLauncher.h"
+#include "Dialogs/DialogService.h"
 #include "DrawingD2D/IEditorKEPClientApplication.h"
 #include "DrawingD2D/QtStrings.h"
 #include "EditorVariableManager.h"
+#include "PathSettings.h"
 
 using Drawing::RefCountedPtr;
 
@@ -79,8 +82,24 @@ QString VariableDialog::GetNoSelectionText() const
 
 void VariableDialog::PressConfigVariable()
 {
-    if (startConfigTool)
-        startConfigTool();
+    const QString program = Drawing::Windows::ToQString(Config::Windows::GetConfigToolPath());
+    QString message;
+    switch (StartConfigTool(program)) {
+    case ConfigToolStart::Started:
+    case ConfigToolStart::AlreadyRunning:
+        return;
+    case ConfigToolStart::NotConfigured:
+        message = QStringLiteral("The configuration tool is not set up: give its full path in the setting \"%1\".")
+                      .arg(QString::fromUtf16(Config::Windows::ConfigToolSettingName));
+        break;
+    case ConfigToolStart::Failed:
+        message = QStringLiteral("The configuration tool \"%1\" could not be started.").arg(program);
+        break;
+    }
+    if (Platform::IDialogService* dialogs = Platform::GetDialogService())
+        dialogs->ShowMessageBox(this, message.toStdU16String(),
+                                _application != nullptr ? std::u16string(_application->GetProductName()) : u"KOVA",
+                                Platform::MB_OK);
 }
 
 std::unique_ptr<PG::IVariableDialog> CreateVariableDialog(Drawing::Windows::IEditorKEPClientApplication* application,

@@ -23,10 +23,9 @@ public:
     int32_t ShowModal(void* owner) override { return RunModal(owner); }
 
     Drawing::IVariable* GetChosenVariable() const { return _chosen.Get(); }
-    // "Config Variable": the configuration tool in which variables are made is not part of this system; the
-    // host may hand one in.
+    // "Config Variable": starts the configuration tool named in the per-user settings, unless one this editor
+    // started still runs; the dialog stays open and nothing waits for the tool.
     void PressConfigVariable();
-    std::function<void()> startConfigTool;
 
 protected:
     void OnItemSelected(QTreeWidgetItem* item) override;
