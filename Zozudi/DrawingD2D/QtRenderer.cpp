@@ -919,7 +919,10 @@ void QtRenderer::DrawToolTip(const char16_t* text, float x, float y, float alpha
     if (!Active() || !text)
         return;
     const QFont font = AppGraphicObjects::MakeFont(u"Segoe UI", 11);
-    const QString s = QString::fromUtf16(text);
+    // A CR breaks the line, as the system's text layout does; Qt would draw a lone one as a blank.
+    QString s = QString::fromUtf16(text);
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const QRectF extent = QFontMetricsF(font).boundingRect(QRectF(0, 0, 10000, 10000), Qt::AlignLeft | Qt::AlignTop, s);
     _painter->save();
     _painter->setWorldTransform(QTransform());

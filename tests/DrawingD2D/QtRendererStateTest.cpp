@@ -339,6 +339,20 @@ TEST(QtRendererWindow, WidgetPaintsThroughTheRenderer)
     EXPECT_EQ(image.pixel(60, 10), white);
 }
 
+TEST(QtRendererToolTip, ACarriageReturnBreaksTheLineAsALineFeedDoes)
+{
+    TestSupport::EnsureQtApplication();
+    const auto tip = [](const char16_t* text) {
+        RendererCanvas canvas(120, 60);
+        canvas.Renderer().DrawToolTip(text, 5, 5, 1.0f);
+        return canvas.Finish().copy();
+    };
+    const QImage lineFeed = tip(u"X:1\nW:2");
+    EXPECT_TRUE(tip(u"X:1\rW:2") == lineFeed) << "a lone CR";
+    EXPECT_TRUE(tip(u"X:1\r\nW:2") == lineFeed) << "CR LF";
+    EXPECT_FALSE(tip(u"X:1 W:2") == lineFeed) << "a blank";
+}
+
 TEST(QtRendererWindow, InvalidateRectRepaintsThatPartOfTheWidget)
 {
     TestSupport::EnsureQtApplication();

@@ -11,6 +11,7 @@
 #include "DrawingLib/Elements/Ellipse.h"
 #include "DrawingLib/Elements/Line.h"
 #include "DrawingLib/Elements/Panel.h"
+#include "DrawingLib/Elements/Rectangle.h"
 #include "EditAreaPainting.h"
 #include "EditingFixture.h"
 #include "support/RecordingRenderer.h"
@@ -96,6 +97,33 @@ TEST_F(EditAreaPaintingTest, GrabHandlesShowPrimaryAndDisabledHandles)
 
     EditAreaPainting::DrawGrabHandles(renderer, ellipse.Get(), false, View{1, {0, 0}, {400, 400}});
     EXPECT_EQ(renderer.TakeCalls().size(), 2 * handles);
+}
+
+TEST_F(EditAreaPaintingTest, PositionReadoutShowsASizedElementsPlaceBesideItsCornerOnTheScreen)
+{
+    panel->SetLocation(false, 100, 50);
+    auto inRoot = Add<Drawing::Rectangle>(Root(), {15, 25, 40, 30});
+    auto inPanel = Add<Drawing::Rectangle>(panel->AsContainer(), {5, 10, 20, 8});
+    auto line = MakeRefCounted<Line>();
+    line->SetEndPoints(1, 2, 30, 40);
+    Root()->AppendChild(line.Get());
+    struct Case {
+        const char* label;
+        Element* element;
+        std::vector<std::string> calls;
+    };
+    // At zoom 2 with the origin at (10, 20): the corner (15, 25) is at (40, 70) on the screen.
+    const Case cases[] = {
+        {"a rectangle of the drawing", inRoot.Get(), {"DrawToolTip \"X:15  Y:25\rW:40 H:30\" (46,76) alpha=0.5"}},
+        {"a rectangle in a moved panel", inPanel.Get(), {"DrawToolTip \"X:5  Y:10\rW:20 H:8\" (226,146) alpha=0.5"}},
+        {"a line has no place and size to show", line.Get(), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        renderer.TakeCalls();
+        EditAreaPainting::DrawPositionReadout(renderer, c.element, View{2, {10, 20}, {800, 600}});
+        EXPECT_EQ(renderer.TakeCalls(), c.calls);
+    }
 }
 
 TEST_F(EditAreaPaintingTest, FramePropertyLinesFollowTheChosenOrder)

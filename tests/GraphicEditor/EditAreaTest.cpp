@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -533,6 +534,36 @@ TEST_F(EditAreaTest, APaintWithSelectionAndStateDrawsTheOverlays)
     const PointF corner = Window(30, 30);
     const QImage& image = Area().GetBackBuffer();
     EXPECT_EQ(image.pixel(int(corner.x) + 2, int(corner.y)), 0xFFFFFFFFu);
+}
+
+TEST_F(EditAreaTest, ThePositionReadoutGoesWithItsTimerOrTheNextSelectionChange)
+{
+    Open(DrawingOf(400, 300));
+    auto first = Add<Drawing::Rectangle>(Root()->AsContainer(), {20, 20, 60, 40});
+    auto second = Add<Drawing::Rectangle>(Root()->AsContainer(), {200, 150, 60, 40});
+    selection->SetElements(std::vector<Element*>{first.Get()});
+    // The tool tip starts 6 DIPs right of and below the element's corner.
+    const PointF corner = Window(20, 20);
+    const auto tipPixel = [&] {
+        Area().grab();
+        return Area().GetBackBuffer().pixel(int(corner.x) + 12, int(corner.y) + 10);
+    };
+    const QRgb without = tipPixel();
+
+    Area().ShowPositionReadout(std::chrono::hours(1));
+    EXPECT_TRUE(Area().IsPositionReadoutShown());
+    EXPECT_TRUE(Area().IsPositionReadoutTimerRunning());
+    EXPECT_NE(tipPixel(), without);
+    Area().OnPositionReadoutTimer();
+    EXPECT_FALSE(Area().IsPositionReadoutShown());
+    EXPECT_FALSE(Area().IsPositionReadoutTimerRunning());
+    EXPECT_EQ(tipPixel(), without);
+
+    // Without a timer it stays until the selection changes, and is not shown again for the new selection.
+    Area().ShowPositionReadout(std::chrono::milliseconds(0));
+    EXPECT_FALSE(Area().IsPositionReadoutTimerRunning());
+    selection->SetElements(std::vector<Element*>{second.Get()});
+    EXPECT_FALSE(Area().IsPositionReadoutShown());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QTimerEvent>
 
 #include "Dialogs/DialogService.h"
 #include "DrawingD2D/NativePath.h"
@@ -530,6 +531,8 @@ void EditArea::DrawSelectionMarks()
             EditAreaPainting::DrawGrabHandles(*this, selected[i].Get(), several && i == 0, view);
     if (!IsPlaying() && selected.size() == 1)
         EditAreaPainting::DrawRotationMarker(*this, selected.front().Get(), view);
+    if (!IsPlaying() && _positionReadoutShown && !selected.empty())
+        EditAreaPainting::DrawPositionReadout(*this, selected.front().Get(), view);
     SetTransform(&saved);
 }
 
@@ -548,6 +551,32 @@ bool EditArea::event(QEvent* event)
         return true;
     }
     return PlayArea::event(event);
+}
+
+void EditArea::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == _positionReadoutTimer.timerId()) {
+        OnPositionReadoutTimer();
+        return;
+    }
+    PlayArea::timerEvent(event);
+}
+
+void EditArea::ShowPositionReadout(std::chrono::milliseconds hideAfter)
+{
+    _positionReadoutShown = true;
+    if (hideAfter.count() > 0)
+        _positionReadoutTimer.start(int(hideAfter.count()), this);
+    RepaintWindow();
+}
+
+void EditArea::OnPositionReadoutTimer()
+{
+    _positionReadoutTimer.stop();
+    if (!_positionReadoutShown)
+        return;
+    _positionReadoutShown = false;
+    RepaintWindow();
 }
 
 EditArea::BoxPart EditArea::BoxAt(PointF dip)
@@ -1059,6 +1088,7 @@ void EditArea::OnSelectionChanged(void* context, ISelection*, const SelectionCha
     auto* area = static_cast<EditArea*>(context);
     area->_beginningDrag = false;
     area->_pressedElement = nullptr;
+    area->_positionReadoutShown = false;
     if (area->_propertyGrid) {
         if (area->_showInPropertyGrid) {
             area->_showInPropertyGrid(area->_propertyGrid.Get(), change.after);

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <unordered_set>
 #include <vector>
+
+#include <QBasicTimer>
 
 #include "DrawingD2D/WindowsBindings/PlayArea.h"
 #include "DrawingLib/RefCountedPtr.h"
@@ -111,9 +114,17 @@ public:
     FrameDesignMode& GetFrameDesignMode() { return *_frameDesignMode; }
     // The lines of the frame-properties box in the current order.
     std::vector<Drawing::StringBuffer> GetFramePropertyLines() const;
+    // The position read-out of the first selected element, which nothing in the editor switches on: shown
+    // until the next selection change or, when hideAfter is positive, until the read-out timer fires.
+    void ShowPositionReadout(std::chrono::milliseconds hideAfter);
+    bool IsPositionReadoutShown() const noexcept { return _positionReadoutShown; }
+    bool IsPositionReadoutTimerRunning() const noexcept { return _positionReadoutTimer.isActive(); }
+    // The read-out timer fired: it stops, and a shown read-out goes.
+    void OnPositionReadoutTimer();
 
 protected:
     bool event(QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
     void Render() override;
     void OnAfterPaint() override;
     bool ShowsHiddenElements() const override { return !IsPlaying(); }
@@ -209,6 +220,8 @@ private:
     // The selected elements while a paint pass draws the tree.
     const std::unordered_set<const Drawing::Element*>* _paintingSelection = nullptr;
     PropertyGridObjectsSink _showInPropertyGrid;
+    bool _positionReadoutShown = false;
+    QBasicTimer _positionReadoutTimer;
 };
 
 // Makes the canvas as a child of the parent; the project window calls it once.

@@ -7,6 +7,7 @@
 #include "DrawingLib/Bindings/FrameBinding.h"
 #include "DrawingLib/Elements/ContainerElement.h"
 #include "DrawingLib/Elements/IContainer.h"
+#include "DrawingLib/Elements/MovableSizableRectangularElement.h"
 #include "DrawingLib/Elements/RectangularElement.h"
 #include "DrawingLib/Elements/RotatableRectangularElement.h"
 #include "DrawingLib/PropertyDescriptors/PropertyDescriptor.h"
@@ -27,6 +28,8 @@ constexpr float rotationDiscRadius = 4.5f;
 constexpr float rotationRingRadius = 3;
 constexpr float errorBoxMargin = 5;
 constexpr float layoutLimit = 10000;
+constexpr float readoutOffset = 6;
+constexpr float readoutOpacity = 0.5f;
 
 Rect BoundsOf(Element* element)
 {
@@ -235,6 +238,19 @@ void DrawRotationMarker(IRenderer& renderer, Element* element, const View& view)
     renderer.FillGeometry(Circle(c, rotationDiscRadius), BrushDescription::Solid(RotationDiscArgb));
     renderer.StrokeGeometry(Circle(c, rotationRingRadius), BrushDescription::Solid(RotationRingArgb), 1,
                             LineStyle::Flat);
+}
+
+void DrawPositionReadout(IRenderer& renderer, Element* element, const View& view)
+{
+    auto* sized = dynamic_cast<MovableSizableRectangularElement*>(element);
+    if (sized == nullptr)
+        return;
+    PointF corner{sized->GetX(), sized->GetY()};
+    element->TransformPointsToRoot(&corner, 1);
+    const PointF at = view.ToWindow(corner);
+    const StringBuffer text = StringBuffer::Formatted(u"X:%g  Y:%g\rW:%g H:%g", sized->GetX(), sized->GetY(),
+                                                      sized->GetWidth(), sized->GetHeight());
+    renderer.DrawToolTip(text.GetText(), at.x + readoutOffset, at.y + readoutOffset, readoutOpacity);
 }
 
 std::vector<StringBuffer> GetFramePropertyLines(const IEditorProject::RegisteredBindings& bindings, uint16_t order)

@@ -53,6 +53,10 @@ void DrawGrabHandles(Drawing::IRenderer& renderer, Drawing::Element* element, bo
 // The rotation point of a rotatable element: a translucent disc with a blue ring.
 void DrawRotationMarker(Drawing::IRenderer& renderer, Drawing::Element* element, const View& view);
 
+// The position read-out of a movable, sizable element: "X:%g  Y:%g\rW:%g H:%g" in a half-transparent tool tip
+// 6 DIPs right of and below its top-left corner on the screen; nothing for other elements.
+void DrawPositionReadout(Drawing::IRenderer& renderer, Drawing::Element* element, const View& view);
+
 // The lines of the frame-properties box: one per frame binding, "name (type) -> property.Class", in the order
 // 0 as registered, 1 ascending, 2 descending.
 std::vector<Drawing::StringBuffer> GetFramePropertyLines(const IEditorProject::RegisteredBindings& bindings,

@@ -86,6 +86,30 @@ protected:
     TestSupport::RecordingHost app;
 };
 
+TEST_F(ChannelNumberRowsTest, EditingAChannelNumberTellsThatNamesAreTakenToo)
+{
+    struct Case {
+        const char* row;
+        RefCountedPtr<Object> object;
+        size_t notices;
+    };
+    const Case cases[] = {{"Channel", MakeSensor(7), 1}, {"Name", MakeGadget(), 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        app.hideableMessages.clear();
+        ShowSensors({c.object});
+        PressValue(c.row);
+        ASSERT_NE(Edit(), nullptr);
+        ASSERT_EQ(app.hideableMessages.size(), c.notices);
+        if (c.notices != 0) {
+            const std::u16string& notice = app.hideableMessages.front();
+            EXPECT_EQ(notice.substr(0, notice.find(u'|')), u"NewFuncChNames: New Functionality: Channel Names");
+            EXPECT_NE(notice.find(u"(e.g., \"VALVE_X\" is a match when looking for \"Valve_x\")."), std::u16string::npos);
+        }
+        grid.Reset();
+    }
+}
+
 TEST_F(ChannelNumberRowsTest, ATextStartingWithADigitIsANumberAndAnythingElseANameToLookUp)
 {
     struct Case {

@@ -6,6 +6,8 @@
 
 #include "DrawingLib/Bindings/BindableObject.h"
 #include "DrawingLib/Bindings/Binding.h"
+#include "DrawingLib/Bindings/TypedBinding.h"
+#include "DrawingLib/PropertyDescriptors/Int32PDTraits.h"
 #include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
 #include "DrawingLib/Colors/ColorNames.h"
 #include "DrawingLib/RefCountedPtr.h"
@@ -75,6 +77,21 @@ public:
     int32_t size = 0;
     Drawing::StringBuffer note;
 };
+
+// A binding with no source of values: enough for a property to count as bound.
+class PlainBinding : public Drawing::TypedBinding<Drawing::Int32PDTraits> {
+public:
+    PlainBinding* Clone() const override { return new PlainBinding(*this); }
+    const char16_t* GetDescription() const override { return u"Plain."; }
+};
+
+// Binds the object's property with a new plain binding, which the object's list holds.
+inline void BindPlainly(Drawing::BindableObject* object, const char16_t* property)
+{
+    auto binding = Drawing::MakeRefCounted<PlainBinding>();
+    binding->SetTargetPropertyName(Drawing::StringBuffer(property));
+    object->InsertBinding(object->GetBindingCount(), binding.Get());
+}
 
 // The descriptor tables, for assertions.
 Drawing::PropertyDescriptor* GadgetPD(const char16_t* name);

@@ -1,5 +1,10 @@
 #include "PropertyGridFixture.h"
 
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+
 #include "DrawingLib/PropertyDescriptors/MissingValuePropertyDescriptor.h"
 #include "PG/PGCollectionItem.h"
 
@@ -24,6 +29,38 @@ TEST_F(PropertyGridTest, LayoutFollowsTheTextHeightAndDpi)
     EXPECT_EQ(grid->GetCursorAt(133, 300), PG::CursorKind::SizeWE);
     EXPECT_EQ(grid->GetCursorAt(138, 300), PG::CursorKind::SizeWE);
     EXPECT_EQ(grid->GetCursorAt(139, 300), PG::CursorKind::Arrow);
+}
+
+TEST_F(PropertyGridTest, ABoundValueRowIsTwoRowsHighWhenAnyOfItsObjectsIsBound)
+{
+    struct Case {
+        const char* label;
+        bool firstBound;
+        bool secondBound;
+        int32_t height;
+    };
+    const Case cases[] = {
+        {"neither bound", false, false, 16},
+        {"the first bound", true, false, 32},
+        {"the second bound", false, true, 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto a = MakeGadget();
+        auto b = MakeGadget();
+        if (c.firstBound)
+            BindPlainly(a.Get(), u"Size");
+        if (c.secondBound)
+            BindPlainly(b.Get(), u"Size");
+        Show(Objects({a.Get(), b.Get()}));
+        PG::Item* size = Row("Size");
+        PG::Item* next = Row("Shade"); // the row below it in "LAYOUT"
+        ASSERT_NE(size, nullptr);
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(size->GetHeight(), c.height);
+        EXPECT_EQ(RowTop(next) - RowTop(size), c.height);
+        grid.Reset();
+    }
 }
 
 TEST_F(PropertyGridTest, DraggingTheSplitterStopsAtTwentyAndReportsDips)
@@ -295,6 +332,63 @@ TEST_F(PropertyGridTest, WheelScrollsThreeRowsPerNotch)
     EXPECT_EQ(grid->_scrollPos, 48);
     grid->OnAreaWheel(120);
     EXPECT_EQ(grid->_scrollPos, 0);
+}
+
+// The description pane below the rows, painted as the grid window paints it.
+class DescriptionPaneTest : public PropertyGridTest {
+protected:
+    QImage PaintGrid()
+    {
+        QImage image(grid->GetHWnd()->size(), QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        QPainter painter(&image);
+        grid->PaintGrid(painter);
+        return image;
+    }
+    // The rightmost column, right of the pane's left padding, that holds ink on lines top to bottom - 1; -1 for none.
+    int InkRight(const QImage& image, int top, int bottom)
+    {
+        const PG::Rect& pane = grid->_descriptionRect;
+        const QRgb paper = grid->GetSysColor(PG::SysColor::Window).rgb();
+        int right = -1;
+        for (int y = top; y < bottom; ++y)
+            for (int x = pane.left + 1; x < pane.right - 1; ++x)
+                if (image.pixel(x, y) != paper)
+                    right = std::max(right, x);
+        return right;
+    }
+};
+
+TEST_F(DescriptionPaneTest, ShowsTheSelectedRowsTitleInBoldAndItsHelpTextBelow)
+{
+    auto a = MakeGadget();
+    Show(Objects({a.Get()}));
+    const PG::Rect& pane = grid->_descriptionRect;
+    const int32_t h = grid->_rowHeight;
+    const int titleTop = pane.top + 3, textTop = pane.top + 5 + h;
+    ASSERT_EQ(grid->_selectedItem, nullptr);
+    EXPECT_EQ(InkRight(PaintGrid(), pane.top + 1, pane.bottom - 1), -1) << "nothing selected";
+
+    PG::Item* name = Row("Name");
+    ASSERT_NE(name, nullptr);
+    grid->OnAreaPress(1, grid->GetNameCellLeft(1) + 5, RowTop(name) + 2);
+    ASSERT_EQ(grid->_selectedItem, name);
+    const QImage image = PaintGrid();
+    // Each text ends where its own font says, so the title is "Name (String)" in bold and the help text plain.
+    const int titleEnd = pane.left + 5 + QFontMetrics(grid->_boldFont).horizontalAdvance(QStringLiteral("Name (String)"));
+    const int textEnd = pane.left + 5 + QFontMetrics(grid->_font).horizontalAdvance(QStringLiteral("The name."));
+    ASSERT_GT(QFontMetrics(grid->_boldFont).horizontalAdvance(QStringLiteral("Name (String)")),
+              QFontMetrics(grid->_font).horizontalAdvance(QStringLiteral("Name (String)")) + 3);
+    EXPECT_NEAR(InkRight(image, titleTop, textTop), titleEnd, 2);
+    EXPECT_NEAR(InkRight(image, textTop, textTop + h), textEnd, 2);
+    EXPECT_EQ(InkRight(image, textTop + h, pane.bottom - 1), -1) << "one line of help text";
+
+    // A category heading has neither title nor help text.
+    PG::Item* common = Row("COMMON");
+    ASSERT_NE(common, nullptr);
+    grid->OnAreaPress(1, grid->GetNameCellLeft(0) + 5, RowTop(common) + 2);
+    ASSERT_EQ(grid->_selectedItem, common);
+    EXPECT_EQ(InkRight(PaintGrid(), pane.top + 1, pane.bottom - 1), -1) << "a heading selected";
 }
 
 TEST_F(PropertyGridTest, RepaintTimerRestartsOnEachChange)

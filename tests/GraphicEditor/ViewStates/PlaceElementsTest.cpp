@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <string>
 #include <algorithm>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "ClipboardHelpers.h"
 #include "DrawingD2D/VirtualKeys.h"
+#include "Dialogs/RebaseDialog.h"
+#include "DrawingLib/Elements/Frame.h"
 #include "DrawingLib/Elements/Panel.h"
 #include "DrawingLib/Elements/Rectangle.h"
 #include "DrawingLib/Elements/TabPage.h"
@@ -216,6 +219,87 @@ TEST_F(PlaceElementsTest, CtrlVLetsTheClipboardsElementsFollowThePointer)
     EXPECT_EQ(Place(RootContainer()->GetChild(3)), "130,220");
     EXPECT_EQ(selection->GetElements().size(), 2u);
     EXPECT_EQ(AppliedActions(), std::vector<std::string>{"Paste elements"});
+}
+
+// A rebase dialog that answers "Rebase and Paste" with the base 500, noting the properties it was offered.
+class ScriptedRebaseDialog : public IRebaseDialog {
+public:
+    ScriptedRebaseDialog(Frame* frame, std::vector<ValuePropertyDescriptor*> properties, std::vector<std::string>& log)
+        : _frame(frame), _properties(std::move(properties)), _log(log)
+    {
+    }
+    int ShowModal(QWidget* parent) override
+    {
+        std::string line = parent != nullptr ? "shown over a window:" : "shown without a parent:";
+        for (ValuePropertyDescriptor* property : _properties)
+            line += " " + property->GetName().ToUtf8();
+        _log.push_back(line);
+        WriteRebasedNumbers(_frame, _properties, {500});
+        return 1;
+    }
+
+private:
+    Frame* _frame;
+    std::vector<ValuePropertyDescriptor*> _properties;
+    std::vector<std::string>& _log;
+};
+
+TEST_F(PlaceElementsTest, CtrlVRebasesASinglePastedFrameBeforeItIsPlaced)
+{
+    // The frame's drawing takes a channel binding's number from its exported property "Channel".
+    host.library.files[u"C:\\Mimics\\Channel.dorv"] =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<RootElement Width=\"100\" Height=\"50\">\r\n<Children>\r\n"
+        "<Rectangle Width=\"50\" Height=\"20\">\r\n<Bindings>\r\n"
+        "<ChannelValueBinding TargetPropertyName=\"BorderWidth\" ChannelNumber=\"7\"><Bindings>"
+        "<FrameBinding TargetPropertyName=\"ChannelNumber\" ExportedPropertyName=\"Channel\"/></Bindings>"
+        "</ChannelValueBinding>\r\n</Bindings>\r\n</Rectangle>\r\n</Children>\r\n</RootElement>\r\n";
+    std::vector<std::string> log;
+    struct Restore {
+        RebaseDialogFactory previous;
+        ~Restore() { SetRebaseDialogFactory(std::move(previous)); }
+    } restore{SetRebaseDialogFactory([&](Frame* frame, std::vector<ValuePropertyDescriptor*> properties) {
+        return std::make_unique<ScriptedRebaseDialog>(frame, std::move(properties), log);
+    })};
+    const std::string header = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ClipboardElements Count=\"%\"/>\r\n";
+    const std::string frame =
+        "<Frame Path=\"C:\\Mimics\\Channel.dorv\" Width=\"100\" Height=\"50\" Channel=\"120\"/>\r\n";
+
+    struct Case {
+        const char* label;
+        std::string count, elements;
+        std::vector<std::string> log;
+        const char* channel; // of the placed frame
+    };
+    const Case cases[] = {
+        {"one frame", "1", frame, {"shown over a window: Channel"}, "500"},
+        {"the frame beside a rectangle", "2", frame + "<Rectangle/>\r\n", {}, "120"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        log.clear();
+        std::string text = header;
+        text.replace(text.find('%'), 1, c.count);
+        WriteClipboardData(text + c.elements + std::string(1, '\0'));
+        const uint32_t before = RootContainer()->GetChildCount();
+        EXPECT_TRUE(KeyDown('V', ControlKeyFlag));
+        EXPECT_EQ(log, c.log);
+        ASSERT_NE(dynamic_cast<StatePlacingElements*>(State()), nullptr);
+        Click(100, 200);
+        ASSERT_GT(RootContainer()->GetChildCount(), before);
+        auto* placed = dynamic_cast<Frame*>(RootContainer()->GetChild(before));
+        ASSERT_NE(placed, nullptr);
+        std::vector<PropertyDescriptor*> descriptors;
+        placed->GetPropertyDescriptors(descriptors);
+        const auto channel = std::find_if(descriptors.begin(), descriptors.end(), [](PropertyDescriptor* d) {
+            return d->GetName().View() == u"Channel";
+        });
+        ASSERT_NE(channel, descriptors.end());
+        auto* value = dynamic_cast<ValuePropertyDescriptor*>(*channel);
+        ASSERT_NE(value, nullptr);
+        StringBuffer number;
+        value->GetValueText(placed, number);
+        EXPECT_EQ(number.ToUtf8(), c.channel);
+    }
 }
 
 TEST_F(PlaceElementsTest, CtrlVWithoutElementsOnTheClipboardDoesNothing)

@@ -1,6 +1,7 @@
 #include "Dialogs/RebaseDialog.h"
 
 #include <limits>
+#include <utility>
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -218,11 +219,29 @@ std::unique_ptr<IRebaseDialog> CreateRebaseDialog(Drawing::Frame* frame,
     return std::make_unique<FrameRebaseDialog>(frame, std::move(properties));
 }
 
+namespace {
+
+RebaseDialogFactory& CurrentRebaseDialogFactory()
+{
+    static RebaseDialogFactory factory;
+    return factory;
+}
+
+} // namespace
+
+RebaseDialogFactory SetRebaseDialogFactory(RebaseDialogFactory factory)
+{
+    return std::exchange(CurrentRebaseDialogFactory(), std::move(factory));
+}
+
 ShowRebaseDialog MakeShowRebaseDialog(QWidget* parent)
 {
     return [parent](Drawing::Frame* frame, const std::vector<Drawing::ValuePropertyDescriptor*>& properties) {
         if (frame == nullptr || properties.empty())
             return;
-        CreateRebaseDialog(frame, properties)->ShowModal(parent);
+        const RebaseDialogFactory& factory = CurrentRebaseDialogFactory();
+        std::unique_ptr<IRebaseDialog> dialog = factory ? factory(frame, properties) : CreateRebaseDialog(frame, properties);
+        if (dialog)
+            dialog->ShowModal(parent);
     };
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -84,6 +85,13 @@ void WriteRebasedNumbers(Drawing::Frame* frame, const std::vector<Drawing::Value
 // numbers into the frame before ShowModal returns.
 std::unique_ptr<IRebaseDialog> CreateRebaseDialog(Drawing::Frame* frame,
                                                   std::vector<Drawing::ValuePropertyDescriptor*> properties);
+
+// Makes the rebase dialog that a paste shows.
+using RebaseDialogFactory = std::function<std::unique_ptr<IRebaseDialog>(
+    Drawing::Frame* frame, std::vector<Drawing::ValuePropertyDescriptor*> properties)>;
+// Replaces, for the whole process, the factory that the paste's offer uses (CreateRebaseDialog until then; an
+// empty factory restores it), so that a test scripts the dialog instead of waiting on it. Returns the previous one.
+RebaseDialogFactory SetRebaseDialogFactory(RebaseDialogFactory factory);
 
 // The paste's offer of the rebase, with the dialog over the parent.
 ShowRebaseDialog MakeShowRebaseDialog(QWidget* parent);

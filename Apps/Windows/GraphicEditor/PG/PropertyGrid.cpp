@@ -23,6 +23,7 @@
 #include "DrawingLib/Bindings/BindableObject.h"
 #include "DrawingLib/Bindings/Binding.h"
 #include "DrawingLib/PropertyDescriptors/BoolPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/ChannelNumberPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/EnumNameValuePair.h"
 #include "DrawingLib/PropertyDescriptors/MissingValuePropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/ObjectPropertyDescriptor.h"
@@ -921,6 +922,8 @@ void PropertyGrid::BeginEdit(const Rect& rowRect)
         }
         _editedObjects = valueItem->GetObjects();
         SubscribeEditedObjects(true);
+        if (dynamic_cast<TypedValuePropertyDescriptor<ChannelNumberPDTraits>*>(d) != nullptr)
+            ShowChannelNamesNotice();
     } else if (auto* objectItem = dynamic_cast<ObjectItemFromPD*>(_selectedItem)) {
         const std::vector<const Type*> types = objectItem->GetAcceptedTypes();
         if (types.empty())
@@ -948,6 +951,21 @@ void PropertyGrid::BeginEdit(const Rect& rowRect)
     _inplace->show();
     _inplace->setFocus(Qt::OtherFocusReason);
     LoadEditorValue();
+}
+
+void PropertyGrid::ShowChannelNamesNotice()
+{
+    auto* application = dynamic_cast<IEditorApplication*>(_application);
+    if (application == nullptr)
+        return;
+    application->ShowHideableMessage(
+        _rootItem->_ownerWindow, StringBuffer(u"New Functionality: Channel Names"),
+        StringBuffer(u"Channel names can now be used instead of channel numbers. Channel names are implemented with "
+                     u"the binding mechanism.\r\n\r\nThe property grid allows the user to type a channel name (a string "
+                     u"that starts with a letter) anywhere a channel number is expected; it will automatically create "
+                     u"the necessary binding.\r\n\r\nChannel names are not case-sensitive (e.g., \"VALVE_X\" is a match "
+                     u"when looking for \"Valve_x\")."),
+        u"NewFuncChNames", Platform::TaskDialogIcon::Information);
 }
 
 void PropertyGrid::LoadEditorValue()

@@ -81,6 +81,8 @@ public:
     // Opens the in-place editor for the selected row laid out in rowRect.
     void BeginEdit(const Rect& rowRect);
     void LoadEditorValue();
+    // Tells, until the user hides it, that channel-number rows take channel names too.
+    void ShowChannelNamesNotice();
 
     // Services of the rows.
     void RefreshLayout();
