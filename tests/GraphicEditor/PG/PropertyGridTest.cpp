@@ -500,4 +500,36 @@ TEST_F(PropertyGridTest, TwoObjectsShowNestedObjectsAsMultipleSelection)
     EXPECT_TRUE(row->GetAcceptedTypes().empty());
 }
 
+// A description too long for its pane ends in an ellipsis on the last line that fits, and never otherwise.
+TEST(DescriptionWrapTest, TheLastLineThatFitsEndsInAnEllipsisOnlyWhenTextRemains)
+{
+    const QFont font(QStringLiteral("DejaVu Sans"), 9);
+    const QFontMetrics metrics(font);
+    const int width = metrics.horizontalAdvance(QStringLiteral("alpha beta gamma")) + 2;
+    const int twoLines = 2 * metrics.lineSpacing();
+    const struct {
+        const char* text;
+        int height;
+        QStringList expected;
+    } cases[] = {
+        {"alpha", twoLines, {"alpha"}},
+        {"alpha beta gamma delta", twoLines, {"alpha beta gamma", "delta"}},
+        {"alpha beta gamma delta epsilon zeta eta theta iota kappa", twoLines, {"alpha beta gamma", "*"}},
+        {"alpha beta gamma delta", 1, {"*"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QStringList lines = PG::WrapWithEndEllipsis(QString::fromUtf8(c.text), font, QSize(width, c.height));
+        ASSERT_EQ(lines.size(), c.expected.size());
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (c.expected[i] == "*") {
+                EXPECT_TRUE(lines[i].endsWith(QStringLiteral("...")) || lines[i].endsWith(QChar(0x2026))) << lines[i].toStdString();
+                EXPECT_LE(metrics.horizontalAdvance(lines[i]), width);
+            } else {
+                EXPECT_EQ(lines[i], c.expected[i]);
+            }
+        }
+    }
+}
+
 } // namespace

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -57,6 +58,35 @@ std::u16string ToU16(const StringBuffer& text)
 }
 
 } // namespace
+
+QStringList WrapWithEndEllipsis(const QString& text, const QFont& font, const QSize& size)
+{
+    const QFontMetrics metrics(font);
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    std::vector<std::pair<int, int>> lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(size.width());
+        lines.emplace_back(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    // At least the first line, as the Windows text drawing shows it even in a pane too low for it.
+    const size_t fitting = std::max<size_t>(1, static_cast<size_t>(size.height() / std::max(1, metrics.lineSpacing())));
+    QStringList shown;
+    for (size_t i = 0; i < lines.size() && i < fitting; ++i) {
+        if (i + 1 == fitting && i + 1 < lines.size()) {
+            QString rest = text.mid(lines[i].first);
+            rest.replace(QChar(u'\n'), QChar(u' '));
+            shown << metrics.elidedText(rest, Qt::ElideRight, size.width());
+        } else {
+            shown << text.mid(lines[i].first, lines[i].second).trimmed();
+        }
+    }
+    return shown;
+}
 
 // The grid window: the top box and the grid area are its children; it paints the band and the description.
 class GridWindow : public QWidget {
@@ -481,9 +511,13 @@ void PropertyGrid::PaintGrid(QPainter& painter)
     painter.drawText(QRect(pane.left + 5, pane.top + 3, pane.Width() - 10, 2 + _rowHeight), Qt::AlignLeft | Qt::AlignTop,
                      ToQString(title));
     painter.setFont(_font);
-    painter.drawText(QRect(pane.left + 5, pane.top + 5 + _rowHeight, pane.Width() - 10,
-                           pane.bottom - 3 - (pane.top + 5 + _rowHeight)),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, ToQString(description));
+    const QRect text(pane.left + 5, pane.top + 5 + _rowHeight, pane.Width() - 10,
+                     pane.bottom - 3 - (pane.top + 5 + _rowHeight));
+    painter.save();
+    painter.setClipRect(text);
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignTop,
+                     WrapWithEndEllipsis(ToQString(description), _font, text.size()).join(QChar(u'\n')));
+    painter.restore();
 }
 
 void PropertyGrid::DrawGlyphButton(QPainter& painter, const Rect& cell, bool centered, char16_t glyph,

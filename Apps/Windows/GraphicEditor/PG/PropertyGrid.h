@@ -7,6 +7,8 @@
 #include <QColor>
 #include <QFont>
 #include <QPointer>
+#include <QSize>
+#include <QStringList>
 #include <QTimer>
 
 #include "DrawingLib/RefCountedImpl.h"
@@ -58,6 +60,10 @@ enum class SysColor {
 // naming the object type, the rows (names left, values right) grouped under category headings, and a pane
 // describing the selected row. Sizes are device pixels from the horizontal DPI and the application font.
 // Every change it makes is recorded in the undo history when it was given one. GUI thread only.
+// The lines of a description in a pane of the given size: wrapped at words, and the last line that fits ends
+// in an ellipsis when more text follows.
+QStringList WrapWithEndEllipsis(const QString& text, const QFont& font, const QSize& size);
+
 class PropertyGrid : public Drawing::RefCountedImpl<IPropertyGrid> {
 public:
     PropertyGrid(Drawing::Windows::IEditorKEPClientApplication* application, IEditorProject* project,
