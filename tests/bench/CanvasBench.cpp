@@ -6,11 +6,13 @@
 // grid attached. Printed beside a whole-window repaint of the same drawing in the play area. Then 1 000 elements
 // copied, pasted with Ctrl+V, placed with a click and the placement undone, with its repaint.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 #include <QApplication>
+#include <QEvent>
 
 #include "BenchRun.h"
 #include "DrawingD2D/AppGraphicObjects.h"
@@ -54,6 +56,18 @@ public:
     void SetReadOnly(bool) override {}
     void SetObjects(const std::vector<RefCountedPtr<Object>>&) override { ++rebuilds; }
     int rebuilds = 0;
+};
+
+// Counts the paints the canvas receives.
+class PaintCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+    int count = 0;
 };
 
 RefCountedPtr<Element> MakeElement(int index, float x, float y, float w, float h)
@@ -251,16 +265,25 @@ int main(int argc, char** argv)
     const PointF grabAt{grabbed->GetLocation().x + 10, grabbed->GetLocation().y + 10};
     const PixelPoint press = pixel(grabAt.x, grabAt.y);
     dragArea->OnMouseDown(1, 0, press.x, press.y);
-    std::vector<double> steps;
+    // Each step is also split into the move (the elements relocated) and the repaint that follows, with the
+    // paints counted, so that a miss shows where its time goes.
+    std::vector<double> steps, movesAlone, repaints;
+    PaintCounter paints;
+    dragArea->installEventFilter(&paints);
     constexpr int moves = 50;
     constexpr float distance = 200;
     for (int i = 1; i <= moves; ++i) {
         const PixelPoint to = pixel(grabAt.x + distance * float(i) / moves, grabAt.y);
-        steps.push_back(Bench::MedianMilliseconds(1, [&] {
-            dragArea->OnMouseMove(1, to.x, to.y);
-            settle();
-        }));
+        const auto start = std::chrono::steady_clock::now();
+        dragArea->OnMouseMove(1, to.x, to.y);
+        const auto moved = std::chrono::steady_clock::now();
+        settle();
+        const auto painted = std::chrono::steady_clock::now();
+        movesAlone.push_back(std::chrono::duration<double, std::milli>(moved - start).count());
+        repaints.push_back(std::chrono::duration<double, std::milli>(painted - moved).count());
+        steps.push_back(std::chrono::duration<double, std::milli>(painted - start).count());
     }
+    dragArea->removeEventFilter(&paints);
     const PixelPoint end = pixel(grabAt.x + distance, grabAt.y);
     dragArea->OnMouseUp(1, 0, end.x, end.y);
     settle();
@@ -271,6 +294,17 @@ int main(int argc, char** argv)
                        "< 16 ms", step < 16 && moved);
     Bench::PrintFigure("edit area, slowest drag step", slowest, "play-area repaint", plain, "ms", "< 16 ms",
                        slowest < 16 && moved);
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    Bench::PrintFigure("edit area, drag step: the move alone", median(movesAlone), "play-area repaint", plain, "ms",
+                       "< 16 ms with the repaint", step < 16 && moved);
+    Bench::PrintFigure("edit area, drag step: its repaint", median(repaints), "play-area repaint", plain, "ms",
+                       "< 16 ms with the move", step < 16 && moved);
+    // A step that the grid snaps onto the same place moves nothing and paints nothing.
+    Bench::PrintFigure("edit area, paints per drag step", double(paints.count) / moves, "drag steps", moves, "paints",
+                       "<= 1, coalesced", paints.count <= moves);
     history->Undo();
     settle();
     dragArea->CancelViewState();
