@@ -68,8 +68,12 @@ void WebEngineWebBrowser::SetRects(const ControlRect& rect)
 
 void WebEngineWebBrowser::SetOpticalZoom(int32_t percent)
 {
-    if (_view)
-        _view->setZoomFactor(std::clamp(percent / 100.0, 0.25, 5.0));
+    if (!_view)
+        return;
+    // The element asks again on every paint in the editor; only a change reaches the engine.
+    const double factor = std::clamp(percent / 100.0, 0.25, 5.0);
+    if (!qFuzzyCompare(_view->zoomFactor(), factor))
+        _view->setZoomFactor(factor);
 }
 
 void WebEngineWebBrowser::Enable(bool enable)
