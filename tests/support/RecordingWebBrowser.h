@@ -31,7 +31,8 @@ public:
     // A factory that answers null while refuse is set, as one whose engine cannot start.
     Platform::WebBrowser::ControlFactory Factory()
     {
-        return [this](QWidget* parent, const ControlRect& rect) -> std::unique_ptr<Platform::WebBrowser::IWebBrowserControl> {
+        using Created = std::unique_ptr<Platform::WebBrowser::IWebBrowserControl>;
+        return [this](QWidget* parent, const ControlRect& rect) -> Created {
             if (refuse)
                 return nullptr;
             auto state = std::make_shared<State>();

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <vector>
+#include <string>
 
 #include "DrawingD2D/ZoomableWindow.h"
 #include "DrawingLib/Assert.h"
@@ -46,7 +46,8 @@ struct WebBrowserDescriptors {
 
     // Through the setter, so that a grid edit or a binding sends the controls to the new address.
     static inline StaticValuePropertyDescriptor<StringPDTraits> addressPD{
-        u"Address", nullptr, u"COMMON", true, true, StringBuffer(u"http://www.google.com"), {&E::GetAddress, &E::SetAddress}};
+        u"Address", nullptr, u"COMMON", true, true, StringBuffer(u"http://www.google.com"),
+        {&E::GetAddress, &E::SetAddress}};
 
     static inline PropertyDescriptor* const table[] = {&addressPD};
 };

@@ -76,10 +76,11 @@ TEST_F(WebBrowserTest, EachWindowGetsItsOwnControlOverTheElementDisabledAtTheAdd
     Open();
     OpenSecond();
     const auto browser = AddBrowser({10, 20, 100, 50});
-    EXPECT_EQ(browsers.Take(), (Lines{"control1 create 10,20,110,70", "control1 rects 10,20,110,70", "control1 zoom 100",
-                                      "control1 navigate http://www.google.com", "control1 disable", "control1 show",
-                                      "control2 create 10,20,110,70", "control2 rects 10,20,110,70", "control2 zoom 100",
-                                      "control2 navigate http://www.google.com", "control2 disable", "control2 show"}));
+    EXPECT_EQ(browsers.Take(),
+              (Lines{"control1 create 10,20,110,70", "control1 rects 10,20,110,70", "control1 zoom 100",
+                     "control1 navigate http://www.google.com", "control1 disable", "control1 show",
+                     "control2 create 10,20,110,70", "control2 rects 10,20,110,70", "control2 zoom 100",
+                     "control2 navigate http://www.google.com", "control2 disable", "control2 show"}));
     ASSERT_EQ(browsers.controls.size(), 2u);
     EXPECT_EQ(browsers.controls[0]->parent, static_cast<QWidget*>(area));
     EXPECT_EQ(browsers.controls[1]->parent, static_cast<QWidget*>(second));
@@ -200,13 +201,13 @@ TEST_F(WebBrowserTest, ANewAddressSendsEveryControlThereBetweenTheNotifications)
     OpenSecond();
     const auto browser = AddBrowser({10, 20, 100, 50});
     browsers.Take();
-    std::vector<std::string> order;
     PropertyNotificationLog notifications(browser.Get());
     browser->SetAddress(StringBuffer(u"https://example.org/page"));
     EXPECT_EQ(notifications.Take(), (Lines{"changing Address -1 -1", "changed Address -1 -1"}));
     Lines navigations = browsers.Take();
     std::sort(navigations.begin(), navigations.end());
-    EXPECT_EQ(navigations, (Lines{"control1 navigate https://example.org/page", "control2 navigate https://example.org/page"}));
+    EXPECT_EQ(navigations,
+              (Lines{"control1 navigate https://example.org/page", "control2 navigate https://example.org/page"}));
 
     browser->SetAddress(StringBuffer(u"https://example.org/page"));
     EXPECT_TRUE(notifications.Take().empty());
