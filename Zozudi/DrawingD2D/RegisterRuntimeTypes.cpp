@@ -44,6 +44,7 @@
 #include "DrawingD2D/WindowsElements/RunChart.h"
 #include "DrawingD2D/WindowsElements/TrendChartRunCollection.h"
 #include "DrawingD2D/WindowsElements/VKPEASPanelList.h"
+#include "DrawingD2D/WindowsElements/WebBrowser.h"
 #include "DrawingD2D/WindowsUserActions/AckContextMenuAlarmClickAction.h"
 #include "DrawingD2D/WindowsUserActions/AcknowledgeAlarmListAlarmsClickAction.h"
 #include "DrawingD2D/WindowsUserActions/AcknowledgeChannelAlarmClickAction.h"
@@ -196,6 +197,8 @@ void RegisterRuntimeTypes()
     Type::Register(RunChartRun::StaticType);
     Type::Register(RunChartRun::TimestampedChannelValueBinding::StaticType);
     Type::Register(RunChart::StaticType);
+    // The web browser.
+    Type::Register(WebBrowser::StaticType);
     // The chat message list.
     Type::Register(ChatMessageList::StaticType);
     // The user actions of the runtime, in the order of the catalogue of actions (the library's own actions

@@ -5,15 +5,25 @@
 #include "DrawingD2D/RegisterRuntimeTypes.h"
 #include "DrawingLib/Object.h"
 #include "EditorStartup.h"
+#ifdef KOVA_HAS_WEBENGINE
+#include "DrawingD2D/WindowsElements/WebBrowser.h"
+#include "WebBrowser/WebEngineWebBrowser.h"
+#endif
 
 int main(int argc, char** argv)
 {
+#ifdef KOVA_HAS_WEBENGINE
+    Platform::WebBrowser::PrepareWebEngine();
+#endif
     QApplication qtApplication(argc, argv);
     Platform::QtDialogService dialogs;
     Platform::SetDialogService(&dialogs);
     Drawing::Windows::InstallFatalErrorReporter();
     Drawing::RegisterLibraryTypes();
     Drawing::Windows::RegisterRuntimeTypes();
+#ifdef KOVA_HAS_WEBENGINE
+    Drawing::Windows::WebBrowser::SetControlFactory(&Platform::WebBrowser::CreateWebEngineControl);
+#endif
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
