@@ -503,6 +503,8 @@ TEST_F(PropertyGridTest, TwoObjectsShowNestedObjectsAsMultipleSelection)
 // A description too long for its pane ends in an ellipsis on the last line that fits, and never otherwise.
 TEST(DescriptionWrapTest, TheLastLineThatFitsEndsInAnEllipsisOnlyWhenTextRemains)
 {
+    // Fonts need the application object, also when this test runs alone.
+    EnsureQtApplication();
     const QFont font(QStringLiteral("DejaVu Sans"), 9);
     const QFontMetrics metrics(font);
     const int width = metrics.horizontalAdvance(QStringLiteral("alpha beta gamma")) + 2;
