@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,9 +12,12 @@
 
 #include "DrawingD2D/AppGraphicObjects.h"
 #include "DrawingD2D/VirtualKeys.h"
+#include "DrawingLib/Bindings/FrameBinding.h"
+#include "DrawingLib/Colors/SharedColorTableFile.h"
 #include "DrawingLib/Elements/ContainerElement.h"
 #include "DrawingLib/Elements/Line.h"
 #include "DrawingLib/Elements/Panel.h"
+#include "DrawingLib/Elements/ProjectRootElement.h"
 #include "DrawingLib/Elements/Rectangle.h"
 #include "DrawingLib/Elements/RootElement.h"
 #include "DrawingLib/Exception.h"
@@ -161,6 +165,22 @@ protected:
     }
 
     PointF Window(float x, float y) { return Area().DrawingToScreen(x, y); }
+
+    // Whether the action invalidated the whole window at once. A deferred repaint it posts is not counted:
+    // the posted ones are handled before it and those it posts are left waiting.
+    bool RepaintsWholeWindow(const std::function<void()>& action)
+    {
+        QCoreApplication::sendPostedEvents(&Area(), EditArea::DeferredRepaintEvent);
+        Area().grab();
+        action();
+        Area().grab();
+        return Area().GetDirtyRects() == std::vector<PixelRect>{Area().GetClientRect()};
+    }
+
+    StringBuffer PathIn(const std::string& name) const
+    {
+        return StringBuffer::FromUtf8((dir.path() + "/" + QString::fromStdString(name)).toStdString());
+    }
 
     struct AreaHolder {
         explicit AreaHolder(EditArea* made) : area(made) {}
@@ -442,6 +462,104 @@ TEST_F(EditAreaTest, PlayingMakesTheCanvasReadOnlyUntilItStops)
     project->StopPlaying();
     EXPECT_EQ(hints->log, (std::vector<std::string>{"show 10", "hide 10"}));
     EXPECT_TRUE(Area().GetDrawContext(rect.Get()).designView);
+}
+
+TEST_F(EditAreaTest, ADrawingLoadedLaterIntoTheProjectIsFittedAgain)
+{
+    Open(DrawingOf(400, 300), 800, 600);
+    struct Case {
+        int width, height;
+        float zoom;
+    };
+    const Case cases[] = {{1600, 600, 0.5f}, {400, 300, 1.0f}};
+    for (const Case& c : cases) {
+        const StringBuffer path = PathIn("loaded-" + std::to_string(c.width) + ".dorv");
+        host.library.files[std::u16string(path.View())] = DrawingOf(c.width, c.height);
+        ASSERT_TRUE(project->Load(path, nullptr, 0));
+        EXPECT_FLOAT_EQ(Area().GetTargetZoom(), c.zoom) << c.width << " x " << c.height;
+    }
+}
+
+TEST_F(EditAreaTest, ThemePlayAndSelectionEventsRepaintTheWholeCanvas)
+{
+    Open(DrawingOf(400, 300));
+    auto rect = Add<Drawing::Rectangle>(Root()->AsContainer(), {0, 0, 10, 10});
+    ASSERT_FALSE(RepaintsWholeWindow([] {})) << "nothing invalid, nothing repainted";
+    struct Case {
+        const char* label;
+        std::function<void()> act;
+    };
+    // In this order: the stop needs the start before it.
+    const Case cases[] = {
+        // Raised where the editor application raises it: on itself, as the drawing library's application.
+        {"the selected theme changes",
+         [&] {
+             RaiseEvent<SelectedThemeChangedEvent>(static_cast<IDrawingApplication*>(&host), nullptr, 2u);
+         }},
+        {"the selection changes", [&] { selection->SetElement(rect.Get()); }},
+        {"the project starts playing", [&] { project->StartPlaying(nullptr); }},
+        {"the project stops playing", [&] { project->StopPlaying(); }},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(RepaintsWholeWindow(c.act)) << c.label;
+}
+
+TEST_F(EditAreaTest, ColourChangesRepaintOnlyFromTheProjectsCurrentTable)
+{
+    Open(DrawingOf(400, 300));
+    auto* root = static_cast<ProjectRootElement*>(Root());
+    // Two writable tables in the test's folder, held so that they outlive the switch away from them.
+    const StringBuffer firstPath = PathIn("first.colortable");
+    const StringBuffer secondPath = PathIn("second.colortable");
+    ASSERT_TRUE(WriteColorTableFile(firstPath, project->GetColorTable()));
+    ASSERT_TRUE(WriteColorTableFile(secondPath, project->GetColorTable()));
+    const RefCountedPtr<SharedColorTableFile> first = SharedColorTableFile::Load(firstPath);
+    const RefCountedPtr<SharedColorTableFile> second = SharedColorTableFile::Load(secondPath);
+    ASSERT_FALSE(first->GetTable()->IsReadOnly());
+    ASSERT_FALSE(first->GetTable()->GetColors().empty());
+    const ColorId color = first->GetTable()->GetColors().front();
+    uint32_t argb = 0xFF102030;
+    const auto changeRepaints = [&](const RefCountedPtr<SharedColorTableFile>& file) {
+        return RepaintsWholeWindow([&] { file->GetTable()->SetArgbAllThemes(color, ++argb); });
+    };
+
+    EXPECT_TRUE(RepaintsWholeWindow([&] { root->SetColorTableFile(firstPath); }));
+    ASSERT_EQ(project->GetColorTable(), first->GetTable());
+    EXPECT_TRUE(changeRepaints(first));
+
+    EXPECT_TRUE(RepaintsWholeWindow([&] { root->SetColorTableFile(secondPath); }));
+    ASSERT_EQ(project->GetColorTable(), second->GetTable());
+    EXPECT_FALSE(changeRepaints(first)) << "the table switched away from";
+    EXPECT_TRUE(changeRepaints(second));
+
+    // Back to the application's default table: neither file's table repaints any more.
+    EXPECT_TRUE(RepaintsWholeWindow([&] { root->SetColorTableFile(StringBuffer()); }));
+    EXPECT_FALSE(changeRepaints(first));
+    EXPECT_FALSE(changeRepaints(second));
+}
+
+TEST_F(EditAreaTest, FrameBindingsRepaintWhileTheyAreRegisteredWithTheProject)
+{
+    Open("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<RootElement Width=\"400\" Height=\"300\">\r\n\t<Children>\r\n"
+         "\t\t<Rectangle Width=\"40\" Height=\"40\" X=\"10\" Y=\"10\">\r\n\t\t\t<Bindings>\r\n"
+         "\t\t\t\t<FrameBinding TargetPropertyName=\"CornerRoundRadius\" ExportedPropertyName=\"Radius\"/>\r\n"
+         "\t\t\t</Bindings>\r\n\t\t</Rectangle>\r\n\t</Children>\r\n</RootElement>\r\n");
+    auto* loaded = static_cast<Element*>(Root()->AsContainer()->GetChild(0));
+    ASSERT_EQ(loaded->GetBindingCount(), 1u);
+    const RefCountedPtr<FrameBinding> early(static_cast<FrameBinding*>(loaded->GetBinding(0)), addRef);
+    // Registered before the canvas opened.
+    EXPECT_TRUE(RepaintsWholeWindow([&] { early->SetExportedPropertyName(StringBuffer(u"Corner")); }));
+
+    auto rect = Add<Drawing::Rectangle>(Root()->AsContainer(), {100, 10, 40, 40});
+    auto late = MakeRefCounted<FrameBinding>();
+    late->SetTargetPropertyName(StringBuffer(u"CornerRoundRadius"));
+    EXPECT_TRUE(RepaintsWholeWindow([&] { rect->InsertBinding(0, late.Get()); })) << "registered";
+    EXPECT_TRUE(RepaintsWholeWindow([&] { late->SetExportedPropertyName(StringBuffer(u"Later")); }));
+
+    EXPECT_TRUE(RepaintsWholeWindow([&] { rect->RemoveBinding(late.Get()); })) << "unregistered";
+    EXPECT_FALSE(RepaintsWholeWindow([&] { late->SetExportedPropertyName(StringBuffer(u"Gone")); }));
+    EXPECT_TRUE(RepaintsWholeWindow([&] { loaded->RemoveBinding(early.Get()); }));
+    EXPECT_FALSE(RepaintsWholeWindow([&] { early->SetExportedPropertyName(StringBuffer(u"Gone")); }));
 }
 
 // Opening drawings ----------------------------------------------------------------------------------------------------
