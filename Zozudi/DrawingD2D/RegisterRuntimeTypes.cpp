@@ -33,6 +33,7 @@
 #include "DrawingD2D/WindowsBindings/VariableBinding.h"
 #include "DrawingD2D/WindowsElements/AlarmHistoryList.h"
 #include "DrawingD2D/WindowsElements/AlarmList.h"
+#include "DrawingD2D/WindowsElements/CameraFeed.h"
 #include "DrawingD2D/WindowsElements/ChannelList.h"
 #include "DrawingD2D/WindowsElements/ChannelXXXList.h"
 #include "DrawingD2D/WindowsElements/ChatMessageList.h"
@@ -196,6 +197,8 @@ void RegisterRuntimeTypes()
     Type::Register(RunChartRun::StaticType);
     Type::Register(RunChartRun::TimestampedChannelValueBinding::StaticType);
     Type::Register(RunChart::StaticType);
+    // The camera feed.
+    Type::Register(CameraFeed::StaticType);
     // The chat message list.
     Type::Register(ChatMessageList::StaticType);
     // The user actions of the runtime, in the order of the catalogue of actions (the library's own actions
