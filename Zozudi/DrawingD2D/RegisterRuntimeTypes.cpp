@@ -51,6 +51,8 @@
 #include "DrawingD2D/WindowsUserActions/AddChannelToChannelList.h"
 #include "DrawingD2D/WindowsUserActions/AddChannelToTrending.h"
 #include "DrawingD2D/WindowsUserActions/AddChannelToTrendingClickAction.h"
+#include "DrawingD2D/WindowsUserActions/CamContPTZClickAction.h"
+#include "DrawingD2D/WindowsUserActions/CamPTZPresetCA.h"
 #include "DrawingD2D/WindowsUserActions/EASCallCabinPanelCA.h"
 #include "DrawingD2D/WindowsUserActions/EASCommandClickAction.h"
 #include "DrawingD2D/WindowsUserActions/EASSelectCabinPanelCA.h"
@@ -73,6 +75,7 @@
 #include "DrawingD2D/WindowsUserActions/SetChannelValueClickAction.h"
 #include "DrawingD2D/WindowsUserActions/SetChannelValueFromGeoTEA.h"
 #include "DrawingD2D/WindowsUserActions/SetChannelValueSDA.h"
+#include "DrawingD2D/WindowsUserActions/SetCameraRelayCA.h"
 #include "DrawingD2D/WindowsUserActions/SetChannelValueTEA.h"
 #include "DrawingD2D/WindowsUserActions/SetChatMessageStatusCA.h"
 #include "DrawingD2D/WindowsUserActions/SetDateTimeTEABase.h"
@@ -92,6 +95,7 @@
 #include "DrawingD2D/WindowsUserActions/ShowAlarmPageClickAction.h"
 #include "DrawingD2D/WindowsUserActions/ShowOperatorLogCA.h"
 #include "DrawingD2D/WindowsUserActions/SkipChannelClickAction.h"
+#include "DrawingD2D/WindowsUserActions/StopPTZClickAction.h"
 #include "DrawingD2D/WindowsUserActions/TakeSnapshotClickAction.h"
 #include "DrawingD2D/WindowsUserActions/TypedRetainValue.h"
 #include "DrawingD2D/WindowsUserActions/UserLoginClickAction.h"
@@ -255,6 +259,11 @@ void RegisterRuntimeTypes()
     Type::Register(SelectPageClickAction::StaticType);
     Type::Register(::ShowOperatorLogCA::StaticType);
     Type::Register(SetChatMessageStatusCA::StaticType);
+    // The camera actions.
+    Type::Register(CamContPTZClickAction::StaticType);
+    Type::Register(CamPTZPresetCA::StaticType);
+    Type::Register(SetCameraRelayCA::StaticType);
+    Type::Register(StopPTZClickAction::StaticType);
 }
 
 } // namespace Drawing::Windows
