@@ -33,6 +33,7 @@
 #include "DrawingD2D/WindowsBindings/VariableBinding.h"
 #include "DrawingD2D/WindowsElements/AlarmHistoryList.h"
 #include "DrawingD2D/WindowsElements/AlarmList.h"
+#include "DrawingD2D/WindowsElements/CameraFeed.h"
 #include "DrawingD2D/WindowsElements/ChannelList.h"
 #include "DrawingD2D/WindowsElements/ChannelXXXList.h"
 #include "DrawingD2D/WindowsElements/ChatMessageList.h"
@@ -51,6 +52,8 @@
 #include "DrawingD2D/WindowsUserActions/AddChannelToChannelList.h"
 #include "DrawingD2D/WindowsUserActions/AddChannelToTrending.h"
 #include "DrawingD2D/WindowsUserActions/AddChannelToTrendingClickAction.h"
+#include "DrawingD2D/WindowsUserActions/CamContPTZClickAction.h"
+#include "DrawingD2D/WindowsUserActions/CamPTZPresetCA.h"
 #include "DrawingD2D/WindowsUserActions/EASCallCabinPanelCA.h"
 #include "DrawingD2D/WindowsUserActions/EASCommandClickAction.h"
 #include "DrawingD2D/WindowsUserActions/EASSelectCabinPanelCA.h"
@@ -73,6 +76,7 @@
 #include "DrawingD2D/WindowsUserActions/SetChannelValueClickAction.h"
 #include "DrawingD2D/WindowsUserActions/SetChannelValueFromGeoTEA.h"
 #include "DrawingD2D/WindowsUserActions/SetChannelValueSDA.h"
+#include "DrawingD2D/WindowsUserActions/SetCameraRelayCA.h"
 #include "DrawingD2D/WindowsUserActions/SetChannelValueTEA.h"
 #include "DrawingD2D/WindowsUserActions/SetChatMessageStatusCA.h"
 #include "DrawingD2D/WindowsUserActions/SetDateTimeTEABase.h"
@@ -92,6 +96,7 @@
 #include "DrawingD2D/WindowsUserActions/ShowAlarmPageClickAction.h"
 #include "DrawingD2D/WindowsUserActions/ShowOperatorLogCA.h"
 #include "DrawingD2D/WindowsUserActions/SkipChannelClickAction.h"
+#include "DrawingD2D/WindowsUserActions/StopPTZClickAction.h"
 #include "DrawingD2D/WindowsUserActions/TakeSnapshotClickAction.h"
 #include "DrawingD2D/WindowsUserActions/TypedRetainValue.h"
 #include "DrawingD2D/WindowsUserActions/UserLoginClickAction.h"
@@ -197,6 +202,8 @@ void RegisterRuntimeTypes()
     Type::Register(RunChartRun::StaticType);
     Type::Register(RunChartRun::TimestampedChannelValueBinding::StaticType);
     Type::Register(RunChart::StaticType);
+    // The camera feed.
+    Type::Register(CameraFeed::StaticType);
     // The web browser.
     Type::Register(WebBrowser::StaticType);
     // The chat message list.
@@ -255,6 +262,11 @@ void RegisterRuntimeTypes()
     Type::Register(SelectPageClickAction::StaticType);
     Type::Register(::ShowOperatorLogCA::StaticType);
     Type::Register(SetChatMessageStatusCA::StaticType);
+    // The camera actions.
+    Type::Register(CamContPTZClickAction::StaticType);
+    Type::Register(CamPTZPresetCA::StaticType);
+    Type::Register(SetCameraRelayCA::StaticType);
+    Type::Register(StopPTZClickAction::StaticType);
 }
 
 } // namespace Drawing::Windows

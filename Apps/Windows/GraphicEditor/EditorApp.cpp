@@ -29,6 +29,7 @@
 #include "DrawingD2D/WindowsBindings/ChannelCollector.h"
 #include "DrawingD2D/WindowsBindings/ISymbolCollector.h"
 #include "DrawingD2D/WindowsBindings/IVariableManager.h"
+#include "DrawingD2D/WindowsElements/Camera/CameraService.h"
 #include "DrawingD2D/WindowsElements/ChatService/ChatService.h"
 #include "DrawingD2D/WindowsUserActions/TrendExportFolders.h"
 #include "DrawingLib/Assert.h"
@@ -125,6 +126,7 @@ EditorApp::EditorApp() : EditorApp(Services()) {}
 EditorApp::EditorApp(Services services)
     : _localRetainService(std::make_unique<Windows::LocalRetainServices>()),
       _chatService(std::make_unique<Windows::ChatService>()),
+      _cameraService(std::make_unique<Windows::CameraService>()),
       _defaultColorTable(new Drawing::ColorTable(), Drawing::adoptRef)
 {
     _guiThreadId = std::this_thread::get_id();
@@ -185,6 +187,7 @@ EditorApp::~EditorApp()
     _variableManager.reset();
     _connection.reset();
     _chatService.reset();
+    _cameraService.reset();
     _localRetainService.reset();
     _flashTimer.reset();
     _animationTimer.reset();

@@ -19,6 +19,7 @@
 #include "ProcessorSymbols/ProcDCPLibrary.h"
 
 namespace Drawing::Windows {
+class CameraService;
 class ChatService;
 class EditorSymbolManager;
 class EditorVariableManager;
@@ -292,6 +293,8 @@ private:
     std::unique_ptr<Drawing::Windows::LocalRetainServices> _localRetainService;
     // The process's chat service while the application lives, so every connection ends before static destruction.
     std::unique_ptr<Drawing::Windows::ChatService> _chatService;
+    // The process's camera service: the camera feeds of every window share its streams.
+    std::unique_ptr<Drawing::Windows::CameraService> _cameraService;
     Drawing::StringBuffer _registryRoot;
     std::unique_ptr<Drawing::IScheduler> _scheduler;
     std::unique_ptr<Drawing::Windows::IoServerConnection> _connection;

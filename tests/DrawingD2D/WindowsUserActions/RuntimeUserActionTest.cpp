@@ -689,7 +689,11 @@ TEST_F(RuntimeActionTest, RuntimeActionsRegisterInCatalogueOrderWithTheirMarkers
                                                  u"AlarmHistoryUserAction",
                                                  u"SelectPageClickAction",
                                                  u"ShowOperatorLogClickAction",
-                                                 u"SetChatMessageStatus"};
+                                                 u"SetChatMessageStatus",
+                                                 u"CamContPTZClickAction",
+                                                 u"CamPTZPreset",
+                                                 u"SetCameraRelayCA",
+                                                 u"StopPTZClickAction"};
     std::vector<std::u16string> offered;
     for (const std::u16string& name : names)
         if (std::find(runtime.begin(), runtime.end(), name) != runtime.end())
@@ -746,6 +750,9 @@ TEST_F(RuntimeActionTest, EveryRuntimeActionRoundTripsAndNamesAreReadInAnyCase)
          "<PulseChannelClickAction ChannelNumber=\"8\" PulseType=\"PulseTypeLow\"/>\r\n"},
         {"<SkipChannelClickAction ChannelNumber=\"3\" SkipAction=\"UNSKIP CHANNEL\"/>\r\n",
          "<SkipChannelClickAction ChannelNumber=\"3\" SkipAction=\"Unskip Channel\"/>\r\n"},
+        {"<CamContPTZClickAction PTZActions=\"zoom in\" CameraPassword=\"pw\"/>\r\n",
+         "<CamContPTZClickAction PTZActions=\"Zoom In\" CameraPassword=\"pw\"/>\r\n"},
+        {"<SetCameraRelayCA RelayState=\"inactive\"/>\r\n", "<SetCameraRelayCA RelayState=\"Inactive\"/>\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.read);

@@ -1,0 +1,71 @@
+#include "DrawingD2D/WindowsUserActions/CameraUserAction.h"
+
+#include "DrawingD2D/WindowsElements/CameraSettings.h"
+#include "DrawingLib/Exception.h"
+
+namespace Drawing::Windows {
+
+namespace {
+
+using A = CameraUserAction;
+constexpr const char16_t* Common = u"COMMON";
+
+} // namespace
+
+StaticValuePropertyDescriptor<StringPDTraits> CameraUserActionDescriptors::cameraAddressPD{
+    u"CameraAddress", u"I.P address of the desired camera in the format \"xxx.xxx.xxx.xxx\".", Common, true, true,
+    StringBuffer(u"10.1.1.1"), {&A::GetCameraAddress, &A::SetCameraAddress}};
+StaticValuePropertyDescriptor<StringPDTraits> CameraUserActionDescriptors::cameraUsernamePD{
+    u"CameraUsername", u"ONVIF username of the target camera, if unknown leave with the default value.", Common,
+    true, true, StringBuffer(DefaultCameraActionUsername), {&A::GetCameraUsername, &A::SetCameraUsername}};
+CameraUserActionDescriptors::PasswordPD CameraUserActionDescriptors::cameraPasswordPD{
+    u"CameraPassword", u"ONVIF password of the target camera, if unknown, leave with the default value.", Common,
+    true, true, StringBuffer(DefaultCameraActionPassword), {&A::GetCameraPassword, &A::SetCameraPassword}};
+
+using D = CameraUserActionDescriptors;
+
+CameraUserAction::CameraUserAction()
+    : _cameraAddress(D::cameraAddressPD.GetDefaultValue()),
+      _cameraUsername(D::cameraUsernamePD.GetDefaultValue()),
+      _cameraPassword(D::cameraPasswordPD.GetDefaultValue())
+{
+}
+
+void CameraUserAction::SetCameraAddress(const StringBuffer& value)
+{
+    D::cameraAddressPD.SetIfChanged(this, _cameraAddress, value);
+}
+
+void CameraUserAction::SetCameraUsername(const StringBuffer& value)
+{
+    D::cameraUsernamePD.SetIfChanged(this, _cameraUsername, value);
+}
+
+void CameraUserAction::SetCameraPassword(const StringBuffer& value)
+{
+    D::cameraPasswordPD.SetIfChanged(this, _cameraPassword, value);
+}
+
+void CameraUserAction::RefuseWideText(const PropertyDescriptor& descriptor, const StringBuffer& text)
+{
+    for (const char16_t unit : text.View())
+        if (unit > 0xFF)
+            throw Exception(StringBuffer::Formatted(
+                u"The camera action's %s holds a character above U+00FF, which the camera cannot take.",
+                descriptor.GetName().GetText()));
+}
+
+ICameraService* CameraUserAction::RegisteredCameraService()
+{
+    RefuseWideText(D::cameraAddressPD, _cameraAddress);
+    RefuseWideText(D::cameraUsernamePD, _cameraUsername);
+    RefuseWideText(D::cameraPasswordPD, _cameraPassword);
+    ICameraService* service = GetCameraService();
+    if (service == nullptr)
+        return nullptr;
+    if (!service->IsCameraRegistered(&_cameraAddress))
+        service->RegisterCamera(&_cameraAddress, &_cameraUsername, &_cameraPassword);
+    return service;
+}
+
+} // namespace Drawing::Windows
