@@ -1,0 +1,31 @@
+#include "RibbonCommandHandlers/RegisterRibbonCommandHandlers.h"
+
+#include "RibbonCommandHandlers/CreateElementRCH.h"
+#include "RibbonCommandHandlers/EditRCH.h"
+#include "RibbonCommandHandlers/MainMenuRCH.h"
+#include "RibbonCommandHandlers/RibbonCommandHandler.h"
+
+namespace {
+
+constexpr RibbonCommandHandlerFactory factories[] = {
+    &CreateElementFrameCommandHandler::Create,
+    &CreateElementCommandHandler::Create,
+    &CreateTabPanelCommandHandler::Create,
+    &CutCopyPasteCommandHandler::Create,
+    &MainMenuRCH::Create,
+    &UndoRedoCommandHandler::Create,
+};
+
+} // namespace
+
+void RegisterRibbonCommandHandlers()
+{
+    for (RibbonCommandHandlerFactory factory : factories)
+        RegisterRibbonCommandHandlerFactory(factory);
+}
+
+void UnregisterRibbonCommandHandlers()
+{
+    for (RibbonCommandHandlerFactory factory : factories)
+        UnregisterRibbonCommandHandlerFactory(factory);
+}
