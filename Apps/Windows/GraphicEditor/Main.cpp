@@ -5,6 +5,7 @@
 #include "DrawingD2D/RegisterRuntimeTypes.h"
 #include "DrawingLib/Object.h"
 #include "EditorStartup.h"
+#include "RibbonCommandHandlers/RegisterRibbonCommandHandlers.h"
 
 int main(int argc, char** argv)
 {
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     Drawing::Windows::InstallFatalErrorReporter();
     Drawing::RegisterLibraryTypes();
     Drawing::Windows::RegisterRuntimeTypes();
+    RegisterRibbonCommandHandlers();
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
