@@ -16,7 +16,10 @@
 #include "DrawingLib/Elements/TabPage.h"
 #include "DrawingLib/Elements/TabPanel.h"
 #include "DrawingLib/Type.h"
+#include "DrawingLib/Colors/Themes.h"
+#include "DrawingLib/Exception.h"
 #include "IEditArea.h"
+#include "RibbonCommandHandlers/ThemedImages.h"
 #include "IEditorApplication.h"
 #include "IEditorProject.h"
 #include "IEditorProjectWindow.h"
@@ -272,6 +275,37 @@ void CreateElementCommandHandler::ShowAbout()
                    FormatAboutText(productVersion, fileVersion, __DATE__, __TIME__));
 }
 
+bool CreateElementCommandHandler::OfferThemedImages(const StringBuffer& path)
+{
+    const std::map<uint32_t, StringBuffer> missing = FindMissingThemeVariants(path);
+    if (missing.empty())
+        return true;
+    const StringBuffer basePath = Drawing::Image::RemoveThemeSuffix(path);
+    const StringBuffer dayPath = Drawing::Image::GetThemeVariant(path, Themes::Day);
+    std::error_code error;
+    const bool baseExists = std::filesystem::exists(std::filesystem::path(basePath.ToUtf8()), error);
+    const bool dayExists = std::filesystem::exists(std::filesystem::path(dayPath.ToUtf8()), error);
+    if (!baseExists && !dayExists) {
+        ShowTaskDialog(Platform::TaskDialogIcon::Information, u"Dimmed Images Missing",
+                       MakeThemedImagesMessage(missing, false, basePath, dayPath));
+        return true;
+    }
+    if (ShowTaskDialog(Platform::TaskDialogIcon::Information, u"Create Themed Images?",
+                       MakeThemedImagesMessage(missing, true, basePath, dayPath),
+                       {{Platform::IDOK, u"OK"}, {Platform::IDCANCEL, u"Cancel"}}) != Platform::IDOK)
+        return true;
+    try {
+        GenerateThemedImages(baseExists ? basePath : dayPath, missing);
+    } catch (const Drawing::Exception& failure) {
+        ShowTaskDialog(Platform::TaskDialogIcon::Error, u"Error while generating files", ToU16(failure.GetMessage()));
+        return false;
+    }
+    ShowTaskDialog(Platform::TaskDialogIcon::Information, u"Done",
+                   u"The themed files have been created. We recommend running an image optimizer on them for "
+                   u"reducing their size.");
+    return true;
+}
+
 void CreateElementCommandHandler::CreateImage()
 {
     if (_selection)
@@ -293,6 +327,8 @@ void CreateElementCommandHandler::CreateImage()
                        reason.toStdU16String() + u"\r\n\r\n" + ToU16(path));
         return;
     }
+    if (!OfferThemedImages(path))
+        return;
     const Type* type = Type::FindByName(u"Bitmap");
     if (type == nullptr || !_editArea)
         return;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "DrawingLib/StringBuffer.h"
+
 #include "RibbonCommandHandlers/RibbonCommandHandler.h"
 
 // One row of the creation commands: the element's type name, how the element comes into the drawing, its
@@ -45,6 +47,9 @@ private:
 
     void ShowAbout();
     void CreateImage();
+    // Offers to generate the missing theme variants of the chosen image; false when generating failed and
+    // nothing is to be placed.
+    bool OfferThemedImages(const Drawing::StringBuffer& path);
     static void OnButtonStateCompleted(void* context, ViewState* state, const bool& cancelled);
 };
 
