@@ -9,7 +9,9 @@
 #include <QWidget>
 
 #include "../ViewStates/CanvasStateFixture.h"
+#include "DrawingLib/Elements/Panel.h"
 #include "DrawingLib/Elements/Rectangle.h"
+#include "DrawingLib/FillPattern.h"
 #include "DrawingLib/Elements/TabPage.h"
 #include "DrawingLib/Elements/TabPanel.h"
 #include "DrawingLib/RefCountedImpl.h"
@@ -20,6 +22,7 @@
 #include "RibbonCommandHandlers/MainMenuRCH.h"
 #include "RibbonCommandHandlers/RegisterRibbonCommandHandlers.h"
 #include "RibbonCommandHandlers/RibbonCommandHandlerTable.h"
+#include "RibbonCommandHandlers/RibbonHelperClasses.h"
 #include "ViewStates/CreateLineVS.h"
 #include "ViewStates/CreateRectangularElementVS.h"
 #include "ViewStates/PlaceElementsVS.h"
@@ -177,7 +180,7 @@ TEST_F(RibbonCommandHandlersTest, StartAndStopInvalidateThePlayDependentCommands
     std::set<uint32_t> ids;
     for (const std::string& line : headless->GetLog())
         ids.insert(std::stoul(line.substr(11)));
-    std::set<uint32_t> expected = {4, 5, 6, 7, 8, 26, 42, 151, 152};
+    std::set<uint32_t> expected = {4, 5, 6, 7, 8, 26, 42, 143, 144, 151, 152};
     for (const ElementCreator& creator : GetElementCreators())
         expected.insert(creator.commandId);
     EXPECT_EQ(ids, expected);
@@ -381,4 +384,109 @@ TEST_F(RibbonCommandHandlersTest, AFrameOfTheOwnDrawingIsRefusedThroughLinksToo)
     EXPECT_EQ(dialogs.TaskDialogs().back().mainInstruction, u"Recursive Frame");
     EXPECT_EQ(dialogs.TaskDialogs().back().content, u"You can't place a frame in itself.");
     EXPECT_EQ(State(), nullptr);
+}
+
+TEST_F(RibbonCommandHandlersTest, DebugTogglesFlipOnlyTheirOwnBitAndStayEnabledWhilePlaying)
+{
+    for (uint32_t flag : {1u, 2u, 4u})
+        area->SetDebugFlag(flag, false);
+    Run(139);
+    Run(141);
+    Run(139);
+    EXPECT_FALSE(area->IsDebugFlagSet(1));
+    EXPECT_FALSE(area->IsDebugFlagSet(2));
+    EXPECT_TRUE(area->IsDebugFlagSet(4));
+    headless->InvalidateUICommand(141, InvalidationsProperty, PropertyKey::BooleanValue);
+    headless->Refresh();
+    EXPECT_TRUE(headless->GetState(141)->booleanValue);
+    project->StartPlaying(nullptr);
+    EXPECT_TRUE(Enabled(139));
+    EXPECT_TRUE(Enabled(129));
+    EXPECT_FALSE(Enabled(143));
+    EXPECT_FALSE(Enabled(144));
+    project->StopPlaying();
+}
+
+TEST_F(RibbonCommandHandlersTest, TheClippedAreaBrushListsItsSixBrushesAndNoChoiceMeansNone)
+{
+    headless->OpenList(144);
+    EXPECT_EQ(headless->GetItemLabels(144),
+              (std::vector<std::u16string>{u"None", u"AscendingStripes", u"DescendingStripes", u"SmallChecker",
+                                           u"LargeChecker", u"SmallWaves"}));
+    EXPECT_EQ(headless->GetState(144)->representativeString, u"DescendingStripes");
+    PropVariant index;
+    index.SetUInt32(3);
+    headless->Execute(144, &PropertyKey::SelectedItem, &index);
+    EXPECT_EQ(area->GetOverlayPattern(), FillPattern::SmallCheckerboard);
+    index.SetUInt32(NoItem);
+    headless->Execute(144, &PropertyKey::SelectedItem, &index);
+    EXPECT_EQ(area->GetOverlayPattern(), FillPattern::Solid);
+    const bool shown = area->GetRenderFlag();
+    Run(143);
+    EXPECT_EQ(area->GetRenderFlag(), !shown);
+}
+
+TEST_F(RibbonCommandHandlersTest, TheContainerTabIsAvailableWhileAContainerIsSelected)
+{
+    const RefCountedPtr<Drawing::Rectangle> rectangle = AddRectangle();
+    const RefCountedPtr<Drawing::Panel> panel = Add<Drawing::Panel>(Root(), {100, 100, 50, 50});
+    auto available = [&] {
+        headless->Refresh();
+        return headless->GetState(153)->contextAvailable == ContextAvailable;
+    };
+    selection->SetElement(panel.Get());
+    EXPECT_TRUE(available());
+    selection->SetElement(rectangle.Get());
+    EXPECT_FALSE(available());
+    selection->SetElements(std::vector<Element*>{rectangle.Get(), panel.Get()});
+    EXPECT_TRUE(available());
+}
+
+TEST_F(RibbonCommandHandlersTest, TheFramePropertiesToggleSetsTheCanvasFlag)
+{
+    PropVariant off;
+    off.SetBool(false);
+    headless->Execute(130, &PropertyKey::BooleanValue, &off);
+    EXPECT_FALSE(area->GetDisplayFlag());
+    area->SetDisplayFlag(true);
+    headless->InvalidateUICommand(130, InvalidationsProperty, PropertyKey::BooleanValue);
+    headless->Refresh();
+    EXPECT_TRUE(headless->GetState(130)->booleanValue);
+}
+
+TEST(RibbonHelperClassesTest, AGalleryItemHasOnlyItsLabel)
+{
+    const ComPtr<GalleryItemPropertySet> item = CreateGalleryItem(u"");
+    PropVariant value;
+    EXPECT_EQ(item->GetValue(PropertyKey::Label, &value), S_OK);
+    EXPECT_EQ(value.GetString(), u"");
+    EXPECT_EQ(item->GetValue(PropertyKey::CategoryId, &value), S_OK);
+    EXPECT_EQ(value.GetUInt32(), 4294967295u);
+    EXPECT_EQ(item->GetValue(PropertyKey::Enabled, &value), S_OK);
+    EXPECT_TRUE(value.GetBool());
+    PropVariant image;
+    EXPECT_EQ(item->GetValue(PropertyKey::ItemImage, &image), S_FALSE);
+    EXPECT_TRUE(image.IsEmpty());
+    EXPECT_EQ(item->GetValue(PropertyKey::BooleanValue, &value), E_NOTIMPL);
+    void* object = nullptr;
+    EXPECT_EQ(item->QueryInterface(InterfaceId::Collection, &object), E_NOINTERFACE);
+    EXPECT_EQ(object, nullptr);
+    EXPECT_EQ(item->QueryInterface(InterfaceId::Unknown, nullptr), E_POINTER);
+}
+
+TEST(RibbonHelperClassesTest, ARecentFileShowsItsNameOrFullPathAndDescribesItselfByThePath)
+{
+    struct Case {
+        bool full;
+        const char16_t* label;
+    };
+    for (const Case& c : {Case{false, u"pump.dorv"}, Case{true, u"/mimics/deck/pump.dorv"}}) {
+        const ComPtr<RecentFileProperties> entry = CreateRecentFileProperties(u"/mimics/deck/pump.dorv", c.full);
+        PropVariant value;
+        EXPECT_EQ(entry->GetValue(PropertyKey::Label, &value), S_OK);
+        EXPECT_EQ(value.GetString(), c.label);
+        EXPECT_EQ(entry->GetValue(PropertyKey::LabelDescription, &value), S_OK);
+        EXPECT_EQ(value.GetString(), u"/mimics/deck/pump.dorv");
+        EXPECT_EQ(entry->GetValue(PropertyKey::Enabled, &value), E_NOT_SUPPORTED);
+    }
 }

@@ -4,15 +4,20 @@
 #include "RibbonCommandHandlers/EditRCH.h"
 #include "RibbonCommandHandlers/MainMenuRCH.h"
 #include "RibbonCommandHandlers/RibbonCommandHandler.h"
+#include "RibbonCommandHandlers/ViewRCH.h"
 
 namespace {
 
 constexpr RibbonCommandHandlerFactory factories[] = {
+    &ContainerTabCommandHandler::Create,
     &CreateElementFrameCommandHandler::Create,
     &CreateElementCommandHandler::Create,
     &CreateTabPanelCommandHandler::Create,
     &CutCopyPasteCommandHandler::Create,
+    &DebugCommandHandler::Create,
     &MainMenuRCH::Create,
+    &PreviewCommandHandler::Create,
+    &ShowHideCommandHandler::Create,
     &UndoRedoCommandHandler::Create,
 };
 
