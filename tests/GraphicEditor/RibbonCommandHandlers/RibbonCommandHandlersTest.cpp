@@ -5,10 +5,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
+#include <QImage>
 #include <QMimeData>
 #include <QWidget>
 
 #include "../ViewStates/CanvasStateFixture.h"
+#include "DrawingLib/Elements/Image.h"
 #include "DrawingLib/Elements/Panel.h"
 #include "DrawingLib/Elements/Rectangle.h"
 #include "DrawingLib/FillPattern.h"
@@ -489,4 +492,69 @@ TEST(RibbonHelperClassesTest, ARecentFileShowsItsNameOrFullPathAndDescribesItsel
         EXPECT_EQ(value.GetString(), u"/mimics/deck/pump.dorv");
         EXPECT_EQ(entry->GetValue(PropertyKey::Enabled, &value), E_NOT_SUPPORTED);
     }
+}
+
+namespace {
+
+// A 4 × 3 picture beside the drawing.
+std::u16string WritePicture(const QTemporaryDir& dir, const char* name)
+{
+    QImage image(4, 3, QImage::Format_ARGB32);
+    image.fill(qRgba(200, 100, 50, 255));
+    const QString path = dir.path() + "/" + name;
+    EXPECT_TRUE(image.save(path, "png"));
+    return path.toStdU16String();
+}
+
+} // namespace
+
+TEST_F(RibbonCommandHandlersTest, AnUnreadableImageIsReportedAndNothingIsPlaced)
+{
+    const QString path = dir.path() + "/notes.png";
+    std::ofstream(path.toStdString()) << "not a picture";
+    dialogs.AnswerFileDialog(path.toStdU16String());
+    dialogs.AnswerTaskDialog(Platform::IDOK);
+    EXPECT_EQ(Run(21), S_OK);
+    ASSERT_EQ(dialogs.TaskDialogs().size(), 1u);
+    EXPECT_EQ(dialogs.TaskDialogs()[0].mainInstruction, u"Cannot load image file");
+    EXPECT_EQ(dialogs.TaskDialogs()[0].mainIcon, Platform::TaskDialogIcon::Error);
+    EXPECT_NE(dialogs.TaskDialogs()[0].content.find(path.toStdU16String()), std::u16string::npos);
+    EXPECT_EQ(State(), nullptr);
+}
+
+TEST_F(RibbonCommandHandlersTest, AnImageWithAllItsVariantsIsPlacedAtItsSizeWithoutAQuestion)
+{
+    for (const char* name : {"pump.png", "pump_Day.png", "pump_Dawn.png", "pump_Dusk.png", "pump_Night.png"})
+        WritePicture(dir, name);
+    dialogs.AnswerFileDialog((dir.path() + "/pump.png").toStdU16String());
+    EXPECT_EQ(Run(21), S_OK);
+    EXPECT_TRUE(dialogs.TaskDialogs().empty());
+    ASSERT_NE(dynamic_cast<StatePlacingElements*>(State()), nullptr);
+    Click(300, 300);
+    ASSERT_EQ(selection->GetElements().size(), 1u);
+    auto* image = dynamic_cast<Drawing::Image*>(selection->GetElements().front().Get());
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetWidth(), 4);
+    EXPECT_EQ(image->GetHeight(), 3);
+    EXPECT_EQ(history->Last()->GetDisplayName().ToUtf8(), "Place Image");
+    EXPECT_EQ(std::count(hints->log.begin(), hints->log.end(), "show 17"), 1);
+    EXPECT_EQ(std::count(hints->log.begin(), hints->log.end(), "show 19"), 1);
+}
+
+TEST_F(RibbonCommandHandlersTest, MissingVariantsAreGeneratedWhenTheUserAgrees)
+{
+    WritePicture(dir, "pump.png");
+    WritePicture(dir, "pump_Day.png");
+    dialogs.AnswerFileDialog((dir.path() + "/pump_Night.png").toStdU16String());
+    WritePicture(dir, "pump_Night.png");
+    dialogs.AnswerTaskDialog(Platform::IDOK);
+    dialogs.AnswerTaskDialog(Platform::IDOK);
+    EXPECT_EQ(Run(21), S_OK);
+    ASSERT_EQ(dialogs.TaskDialogs().size(), 2u);
+    EXPECT_EQ(dialogs.TaskDialogs()[0].mainInstruction, u"Create Themed Images?");
+    EXPECT_NE(dialogs.TaskDialogs()[0].content.find(u"versions for Dawn, Dusk."), std::u16string::npos);
+    EXPECT_EQ(dialogs.TaskDialogs()[1].mainInstruction, u"Done");
+    EXPECT_TRUE(QFile::exists(dir.path() + "/pump_Dawn.png"));
+    EXPECT_TRUE(QFile::exists(dir.path() + "/pump_Dusk.png"));
+    EXPECT_NE(dynamic_cast<StatePlacingElements*>(State()), nullptr);
 }
