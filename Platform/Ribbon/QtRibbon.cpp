@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
+#include <QIcon>
 #include <QGridLayout>
 #include <QScrollArea>
 #include <QHBoxLayout>
@@ -108,6 +110,10 @@ QAction* QtRibbon::ActionFor(uint32_t commandId, bool checkable)
         return action;
     auto* action = new QAction(LabelOf(commandId), this);
     action->setCheckable(checkable);
+    // The program's own image of the command, when it has one.
+    const QString image = QStringLiteral(":/ribbon/images/%1.png").arg(commandId);
+    if (QFile::exists(image))
+        action->setIcon(QIcon(image));
     connect(action, &QAction::triggered, this,
             [this, commandId](bool checked) { ExecuteFromAction(commandId, checked); });
     _actions[commandId] = action;
@@ -176,6 +182,7 @@ QWidget* QtRibbon::MakeControl(const RibbonView& view, QWidget* parent)
     if (view.kind == "Button" || view.kind == "ToggleButton" || view.kind == "SplitButtonGallery") {
         auto* button = new QToolButton(parent);
         button->setDefaultAction(ActionFor(view.commandId, view.kind == "ToggleButton"));
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         widget = button;
     } else if (view.kind == "DropDownButton" || view.kind == "DropDownGallery") {
         auto* button = new QToolButton(parent);
