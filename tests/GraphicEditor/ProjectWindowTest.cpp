@@ -18,6 +18,14 @@
 #include "DrawingLib/RefCountedImpl.h"
 #include "EditorProjectTestSupport.h"
 #include "ProjectWindow.h"
+#include <QAction>
+#include <QMenu>
+#include <QToolButton>
+
+#include "EditArea.h"
+#include "Ribbon/QtRibbon.h"
+#include "RibbonCommandHandlers/RegisterRibbonCommandHandlers.h"
+#include "RibbonCommandHandlers/RibbonCommandHandlerTable.h"
 #include "Selection.h"
 
 using namespace Drawing;
@@ -93,7 +101,7 @@ protected:
             selections.push_back(CreateSelection());
             return selections.back();
         };
-        auto* window = new ProjectWindow(&host, Graphics(), shown, actionList, nullptr, u"APPLICATION_RIBBON", {},
+        auto* window = new ProjectWindow(&host, Graphics(), shown, actionList, nullptr, u"APPLICATION_RIBBON", canvasFactory,
                                          CreatePropertiesWindow, gridFactory, selectionFactory, CreateHintManager,
                                          CreateFramePropertyWindowManager, CreateProgressBarWindowManager);
         windows.emplace_back(window, adoptRef);
@@ -104,6 +112,20 @@ protected:
         return window;
     }
     ProjectWindow* Open() { return Open(project.Get(), history.Get()); }
+    // Windows opened from now on get the editing canvas instead of the play area.
+    void UseEditingCanvas()
+    {
+        canvasFactory = [](QWidget* parent, const QRect& rect, IEditorApplication& application,
+                           IEditorProjectWindow* window, IEditorProject* shown, PG::IPropertyGrid* grid,
+                           UndoRedoActionList* actionList, ISelection* selection, IHintManager* hints,
+                           Platform::Ribbon::IUIFramework* ribbon, IFramePropertyWindowManager* frameProperties,
+                           IProgressBarWindowManager* progress) {
+            return CreateEditArea(Graphics(), parent, rect, application, window, shown, grid, actionList, selection,
+                                  hints, ribbon, frameProperties, progress);
+        };
+    }
+
+    EditAreaFactory canvasFactory;
 
     static void OnDestroying(void* context, IEditorProjectWindow* window, const NoEventArgument&)
     {
@@ -357,13 +379,18 @@ TEST_F(ProjectWindowTest, TheCanvasFillsWhatThePaneLeavesAndTheWholeWidthWithout
     QCoreApplication::processEvents();
     const int32_t paneWidth = frame->logicalDpiX() * 300 / 96;
 
+    // The ribbon spans the top of the window.
+    ASSERT_NE(window->GetRibbon(), nullptr);
+    const int32_t top = window->GetRibbon()->height();
+    EXPECT_GT(top, 0);
+    EXPECT_EQ(window->GetRibbon()->geometry(), QRect(0, 0, 1000, top));
     QWidget* canvas = window->GetEditArea()->GetHWnd();
-    EXPECT_EQ(window->GetPropertiesWindow()->GetRect(), QRect(0, 0, paneWidth, 700));
-    EXPECT_EQ(canvas->geometry(), QRect(paneWidth, 0, 1000 - paneWidth, 700));
+    EXPECT_EQ(window->GetPropertiesWindow()->GetRect(), QRect(0, top, paneWidth, 700 - top));
+    EXPECT_EQ(canvas->geometry(), QRect(paneWidth, top, 1000 - paneWidth, 700 - top));
 
     window->GetPropertiesWindow()->GetHwnd()->hide();
     QCoreApplication::processEvents();
-    EXPECT_EQ(canvas->geometry(), QRect(0, 0, 1000, 700));
+    EXPECT_EQ(canvas->geometry(), QRect(0, top, 1000, 700 - top));
 }
 
 TEST_F(ProjectWindowTest, TheCanvasShowsTheProgressBarOverItsBoxWhileTheProjectIsPaused)
@@ -458,3 +485,74 @@ TEST_F(ProjectWindowTest, HandOffsGoToTheLastActivatedWindow)
 }
 
 } // namespace
+
+TEST_F(ProjectWindowTest, EachWindowBindsItsOwnHandlersToItsRibbon)
+{
+    RegisterRibbonCommandHandlers();
+    UseEditingCanvas();
+    ProjectWindow* first = Open();
+    ProjectWindow* second = Open();
+    ASSERT_NE(first->GetRibbonHandlers(), nullptr);
+    RibbonCommandHandler* firstHandler = first->GetRibbonHandlers()->Find(13);
+    ASSERT_NE(firstHandler, nullptr);
+    EXPECT_NE(firstHandler, second->GetRibbonHandlers()->Find(13));
+    QCoreApplication::processEvents();
+
+    // Save is one command wherever it is placed.
+    Platform::Ribbon::QtRibbon* ribbon = first->GetRibbon();
+    QAction* save = ribbon->GetAction(164);
+    ASSERT_NE(save, nullptr);
+    int placements = 0;
+    for (QToolButton* button : ribbon->findChildren<QToolButton*>())
+        placements += button->defaultAction() == save ? 1 : 0;
+    EXPECT_EQ(placements, 1);
+
+    // The ribbon's Rectangle starts drawing on its own window's canvas only.
+    QAction* rectangle = ribbon->GetAction(13);
+    ASSERT_NE(rectangle, nullptr);
+    EXPECT_TRUE(rectangle->isEnabled());
+    rectangle->trigger();
+    EXPECT_NE(first->GetEditArea()->GetViewState(), nullptr);
+    EXPECT_EQ(second->GetEditArea()->GetViewState(), nullptr);
+
+    // Playing disables the creation commands of both windows at the next turn.
+    project->StartPlaying(nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(rectangle->isEnabled());
+    EXPECT_FALSE(second->GetRibbon()->GetAction(13)->isEnabled());
+    project->StopPlaying();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(rectangle->isEnabled());
+}
+
+TEST_F(ProjectWindowTest, ARightClickOnTheCanvasOpensTheRibbonPopupForTheSelection)
+{
+    RegisterRibbonCommandHandlers();
+    UseEditingCanvas();
+    ProjectWindow* window = Open();
+    auto* canvas = dynamic_cast<EditArea*>(window->GetEditArea());
+    ASSERT_NE(canvas, nullptr);
+    // A new drawing starts with its root selected: nothing to cut or copy.
+    canvas->ShowContextMenu(150, 160);
+    QMenu* popup = window->GetRibbon()->GetPopup(169);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->actions().contains(window->GetRibbon()->GetAction(6)));
+    EXPECT_FALSE(window->GetRibbon()->GetAction(6)->isEnabled());
+    EXPECT_TRUE(window->GetRibbon()->GetAction(8)->isEnabled());
+    popup->hide();
+}
+
+TEST_F(ProjectWindowTest, AClosedWindowLeavesNoHandlerListeningToTheProject)
+{
+    RegisterRibbonCommandHandlers();
+    UseEditingCanvas();
+    ProjectWindow* first = Open();
+    Open();
+    first->Close();
+    QCoreApplication::processEvents();
+    // The handlers of the closed window are gone: playing reaches only the open one.
+    project->StartPlaying(nullptr);
+    QCoreApplication::processEvents();
+    project->StopPlaying();
+    EXPECT_EQ(destroyed, 1);
+}

@@ -5,6 +5,7 @@
 #include "DrawingD2D/RegisterRuntimeTypes.h"
 #include "DrawingLib/Object.h"
 #include "EditorStartup.h"
+#include "RibbonCommandHandlers/RegisterRibbonCommandHandlers.h"
 #ifdef KOVA_HAS_WEBENGINE
 #include "DrawingD2D/WindowsElements/WebBrowser.h"
 #include "WebBrowser/WebEngineWebBrowser.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
 #ifdef KOVA_HAS_WEBENGINE
     Drawing::Windows::WebBrowser::SetControlFactory(&Platform::WebBrowser::CreateWebEngineControl);
 #endif
+    RegisterRibbonCommandHandlers();
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();

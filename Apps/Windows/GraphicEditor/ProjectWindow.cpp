@@ -15,7 +15,15 @@
 #include "IEditorApplication.h"
 #include "PG/IPropertyGrid.h"
 #include "PlayAreaCanvas.h"
+#include "Ribbon/QtRibbon.h"
+#include "RibbonCommandHandlers/RibbonCommandHandlerTable.h"
 #include "UndoRedo.h"
+
+// The markup resource lives in the editor library.
+static void InitRibbonResource()
+{
+    Q_INIT_RESOURCE(Ribbon);
+}
 
 DRAWING_ASSERT_SOURCE(u"Apps\\Windows\\GraphicEditor\\ProjectWindow.cpp");
 
@@ -30,8 +38,6 @@ constexpr int32_t InitialWidth = 1100;
 constexpr int32_t InitialHeight = 800;
 // At 96 dots per inch.
 constexpr int32_t PaneWidth = 300;
-// The ribbon is not built yet: the window runs as one without ribbon markup.
-constexpr int32_t RibbonHeight = 0;
 
 // Show commands as the placement stores them.
 constexpr uint32_t ShowNormal = 1;
@@ -174,7 +180,8 @@ private:
 };
 
 ProjectWindow::ProjectWindow(IEditorApplication* application, const AppGraphicObjects& graphics,
-                             IEditorProject* project, UndoRedoActionList* actionList, const void*, const char16_t*,
+                             IEditorProject* project, UndoRedoActionList* actionList, const void*,
+                             const char16_t* ribbonResourceName,
                              EditAreaFactory editAreaFactory, PropertiesWindowFactory propertiesWindowFactory,
                              ProjectPropertyGridFactory propertyGridFactory, SelectionFactory selectionFactory,
                              HintManagerFactory hintManagerFactory, FramePropertiesFactory framePropertiesFactory,
@@ -188,6 +195,15 @@ ProjectWindow::ProjectWindow(IEditorApplication* application, const AppGraphicOb
     _hwnd->setGeometry(InitialLeft, InitialTop, InitialWidth, InitialHeight);
     _normalRect = _hwnd->geometry();
     const QRect client = _hwnd->rect();
+
+    if (ribbonResourceName != nullptr) {
+        InitRibbonResource();
+        Platform::Ribbon::RibbonMarkup markup;
+        std::string error;
+        // Markup that cannot be read leaves the window without ribbon.
+        if (markup.Load(QStringLiteral(":/ribbon/Ribbon.xml"), error))
+            _ribbon = new Platform::Ribbon::QtRibbon(std::move(markup), _hwnd);
+    }
 
     const int32_t paneWidth = _dpiX * PaneWidth / 96;
     PropertyGridFactory gridFactory;
@@ -221,11 +237,26 @@ ProjectWindow::ProjectWindow(IEditorApplication* application, const AppGraphicOb
     if (editAreaFactory)
         _editArea = editAreaFactory(_hwnd, canvasRect, *_application, this, _project.Get(),
                                     _propertiesWindow->GetPropertyGrid(), _actionList.Get(), selection.Get(),
-                                    hintManager.Get(), nullptr, framePropertyWindow.Get(), progressBar.Get());
+                                    hintManager.Get(), _ribbon, framePropertyWindow.Get(), progressBar.Get());
     else
         _editArea = CreatePlayAreaCanvas(_graphics, _hwnd, canvasRect, *_application, this, _project.Get(),
                                          _propertiesWindow->GetPropertyGrid(), _actionList.Get(), selection.Get(),
-                                         hintManager.Get(), nullptr, framePropertyWindow.Get(), progressBar.Get());
+                                         hintManager.Get(), _ribbon, framePropertyWindow.Get(), progressBar.Get());
+    if (_ribbon != nullptr) {
+        RibbonCommandHandlerContext context;
+        context.application = _application;
+        context.graphics = &_graphics;
+        context.project = _project.Get();
+        context.projectWindow = this;
+        context.propertiesWindow = _propertiesWindow.Get();
+        context.actionList = _actionList.Get();
+        context.framework = _ribbon;
+        context.selection = _editArea->GetSelection();
+        context.editArea = _editArea.Get();
+        _ribbonHandlers = std::make_unique<RibbonCommandHandlerTable>(context);
+        _ribbon->Load(_ribbonHandlers.get());
+        _ribbon->show();
+    }
     // A stored pane width differs from the default one.
     Layout();
 
@@ -254,6 +285,7 @@ ProjectWindow::~ProjectWindow()
     UnsubscribeEvent<PropertiesWindowRectChangedEvent>(_propertiesWindow->GetRectChangedEventSource(),
                                                        &OnPaneRectChanged, this);
     _deferredCalls.reset();
+    _ribbonHandlers.reset();
     _propertiesWindow.Reset();
     _editArea.Reset();
 }
@@ -352,14 +384,17 @@ void ProjectWindow::Layout()
     if (canvas == nullptr || _hwnd == nullptr)
         return;
     const QRect client = _hwnd->rect();
+    const int32_t ribbonHeight = _ribbon != nullptr ? _ribbon->height() : 0;
+    if (_ribbon != nullptr)
+        _ribbon->setGeometry(0, 0, client.width(), ribbonHeight);
     int32_t x = 0;
     QWidget* pane = _propertiesWindow->GetHwnd();
     if (pane != nullptr && pane->isVisibleTo(_hwnd)) {
         const QRect rect = _propertiesWindow->GetRect();
-        _propertiesWindow->SetRect(rect.left(), RibbonHeight, rect.left() + rect.width(), client.height());
+        _propertiesWindow->SetRect(rect.left(), ribbonHeight, rect.left() + rect.width(), client.height());
         x = rect.left() + rect.width();
     }
-    canvas->setGeometry(x, RibbonHeight, client.width() - x, client.height() - RibbonHeight);
+    canvas->setGeometry(x, ribbonHeight, client.width() - x, client.height() - ribbonHeight);
     canvas->update();
 }
 
@@ -421,6 +456,12 @@ void ProjectWindow::KeepNormalRect()
 
 void ProjectWindow::OnFrameDestroying()
 {
+    // The handlers must not reach the ribbon once it goes with the window.
+    if (_ribbon != nullptr) {
+        _ribbon->Unload();
+        _ribbonHandlers.reset();
+        _ribbon = nullptr;
+    }
     // The canvas lives as long as its references: it leaves the window before the window deletes its children.
     if (_editArea) {
         _editArea->CancelViewState();

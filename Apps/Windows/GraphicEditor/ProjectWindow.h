@@ -21,6 +21,10 @@
 
 class IEditorApplication;
 class ProjectFrame;
+class RibbonCommandHandlerTable;
+namespace Platform::Ribbon {
+class QtRibbon;
+}
 class UndoRedoActionList;
 
 // The factories a project window is handed, besides the canvas's (IEditArea.h). Those of the grid, the
@@ -50,8 +54,9 @@ using ProgressBarFactory = std::function<Drawing::RefCountedPtr<Drawing::Windows
 class ProjectWindow final : public IEditorProjectWindow {
 public:
     // Creates the window, the pane, the canvas and the boxes, and shows the window at its stored placement.
-    // The graphics stand in for the host's DirectWrite factory. The ribbon markup (module and resource name)
-    // is not read yet: the window runs without ribbon. An empty canvas factory gives the play-area canvas.
+    // The graphics stand in for the host's DirectWrite factory. With a ribbon resource name the window shows
+    // the ribbon of the program's markup, bound to one handler of every registered class; without one it runs
+    // without ribbon. An empty canvas factory gives the play-area canvas.
     ProjectWindow(IEditorApplication* application, const Drawing::Windows::AppGraphicObjects& graphics,
                   IEditorProject* project, UndoRedoActionList* actionList, const void* ribbonModule,
                   const char16_t* ribbonResourceName, EditAreaFactory editAreaFactory,
@@ -78,6 +83,10 @@ public:
     static ProjectWindow* GetLastActivated();
     // Opens the command line of a second start through the application, with this window as the asking one.
     void ReceiveHandOff(const Drawing::StringBuffer& commandLine);
+
+    // The window's ribbon; null for a window without ribbon.
+    Platform::Ribbon::QtRibbon* GetRibbon() const { return _ribbon; }
+    RibbonCommandHandlerTable* GetRibbonHandlers() const { return _ribbonHandlers.get(); }
 
     // The window's title for a file path and modified state.
     static Drawing::StringBuffer MakeTitle(const Drawing::StringBuffer& filePath, bool modified);
@@ -113,4 +122,7 @@ private:
     ProjectFrame* _hwnd = nullptr;
     std::atomic<int32_t> _refCount{1};
     std::unique_ptr<Drawing::Windows::PostedCallQueue> _deferredCalls;
+    // A child of the window: it goes with the window, after the handlers have been unbound.
+    Platform::Ribbon::QtRibbon* _ribbon = nullptr;
+    std::unique_ptr<RibbonCommandHandlerTable> _ribbonHandlers;
 };

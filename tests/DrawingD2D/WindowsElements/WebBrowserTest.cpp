@@ -389,7 +389,7 @@ TEST_F(WebBrowserDrawingTest, TheRepaintedAreaHoldsTheNoticeOnlyWhileNotPlaying)
     EXPECT_EQ(window.areas[0].Bounds(), (Rect{10, 40, 100, 50}));
 }
 
-TEST(WebBrowserTypeTest, RegistersAsWebBrowserBetweenTheChartsAndTheChatList)
+TEST(WebBrowserTypeTest, RegistersAsWebBrowserBetweenTheCameraFeedAndTheChatList)
 {
     const Type* type = Type::FindByName(u"WebBrowser");
     ASSERT_EQ(type, &WebBrowser::StaticType);
@@ -398,10 +398,10 @@ TEST(WebBrowserTypeTest, RegistersAsWebBrowserBetweenTheChartsAndTheChatList)
     std::vector<std::u16string> order;
     for (const Type* registered : Type::GetRegisteredTypes()) {
         const std::u16string name(registered->GetTypeName());
-        if (name == u"Trending" || name == u"WebBrowser" || name == u"ChatMessageList")
+        if (name == u"Trending" || name == u"CameraFeed" || name == u"WebBrowser" || name == u"ChatMessageList")
             order.push_back(name);
     }
-    EXPECT_EQ(order, (std::vector<std::u16string>{u"Trending", u"WebBrowser", u"ChatMessageList"}));
+    EXPECT_EQ(order, (std::vector<std::u16string>{u"Trending", u"CameraFeed", u"WebBrowser", u"ChatMessageList"}));
 }
 
 TEST(WebBrowserTypeTest, OnlyAnAddressOtherThanTheDefaultIsWritten)

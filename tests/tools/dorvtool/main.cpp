@@ -19,6 +19,11 @@
 #include "support/ObjectXml.h"
 #include "support/TestObjects.h"
 #include "DrawingFile.h"
+#ifdef DORVTOOL_RENDER
+#include <QString>
+
+#include "Ribbon/RibbonMarkup.h"
+#endif
 #include "ToolApplication.h"
 
 namespace {
@@ -35,6 +40,7 @@ int Usage()
 #ifdef DORVTOOL_RENDER
                  "  render IN OUT.png [--zoom Z] [--theme Day|Dawn|Dusk|Night] [--size WxH]\n"
                  "                           render a drawing offscreen into a PNG image\n"
+                 "  ribbon [MARKUP]          print the ribbon's commands (id, label, control, handler), then its views\n"
 #endif
                  );
     return 2;
@@ -158,6 +164,23 @@ int RoundTrip(int argc, char** argv)
     return 0;
 }
 
+#ifdef DORVTOOL_RENDER
+int Ribbon(int argc, char** argv)
+{
+    if (argc > 3)
+        return Usage();
+    Platform::Ribbon::RibbonMarkup markup;
+    std::string error;
+    if (!markup.Load(QString::fromUtf8(argc == 3 ? argv[2] : KOVA_RIBBON_MARKUP), error)) {
+        std::fprintf(stderr, "dorvtool: %s\n", error.c_str());
+        return 1;
+    }
+    for (const std::string& line : markup.Describe())
+        std::printf("%s\n", line.c_str());
+    return 0;
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -180,6 +203,8 @@ int main(int argc, char** argv)
 #ifdef DORVTOOL_RENDER
     if (command == "render")
         return Render(argc, argv);
+    if (command == "ribbon")
+        return Ribbon(argc, argv);
 #endif
     std::fprintf(stderr, "dorvtool: unknown command '%s'\n", argv[1]);
     return Usage();

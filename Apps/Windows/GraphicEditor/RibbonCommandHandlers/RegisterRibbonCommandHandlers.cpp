@@ -1,0 +1,36 @@
+#include "RibbonCommandHandlers/RegisterRibbonCommandHandlers.h"
+
+#include "RibbonCommandHandlers/CreateElementRCH.h"
+#include "RibbonCommandHandlers/EditRCH.h"
+#include "RibbonCommandHandlers/MainMenuRCH.h"
+#include "RibbonCommandHandlers/RibbonCommandHandler.h"
+#include "RibbonCommandHandlers/ViewRCH.h"
+
+namespace {
+
+constexpr RibbonCommandHandlerFactory factories[] = {
+    &ContainerTabCommandHandler::Create,
+    &CreateElementFrameCommandHandler::Create,
+    &CreateElementCommandHandler::Create,
+    &CreateTabPanelCommandHandler::Create,
+    &CutCopyPasteCommandHandler::Create,
+    &DebugCommandHandler::Create,
+    &MainMenuRCH::Create,
+    &PreviewCommandHandler::Create,
+    &ShowHideCommandHandler::Create,
+    &UndoRedoCommandHandler::Create,
+};
+
+} // namespace
+
+void RegisterRibbonCommandHandlers()
+{
+    for (RibbonCommandHandlerFactory factory : factories)
+        RegisterRibbonCommandHandlerFactory(factory);
+}
+
+void UnregisterRibbonCommandHandlers()
+{
+    for (RibbonCommandHandlerFactory factory : factories)
+        UnregisterRibbonCommandHandlerFactory(factory);
+}

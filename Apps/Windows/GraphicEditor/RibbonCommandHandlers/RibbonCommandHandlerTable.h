@@ -1,0 +1,28 @@
+#pragma once
+
+#include <unordered_map>
+
+#include "RibbonCommandHandlers/RibbonCommandHandler.h"
+
+// A project window's handlers by command id: one handler of every registered class, made for the window, and
+// entered under each id of its class's map. It answers the ribbon's binding requests for the window.
+// GUI thread only.
+class RibbonCommandHandlerTable final : public Platform::Ribbon::IUIApplication {
+public:
+    explicit RibbonCommandHandlerTable(const RibbonCommandHandlerContext& context);
+    ~RibbonCommandHandlerTable();
+    RibbonCommandHandlerTable(const RibbonCommandHandlerTable&) = delete;
+    RibbonCommandHandlerTable& operator=(const RibbonCommandHandlerTable&) = delete;
+
+    Platform::Ribbon::HRESULT OnCreateUICommand(uint32_t commandId, Platform::Ribbon::CommandType typeId,
+                                                Platform::Ribbon::IUICommandHandler** handler) override;
+    Platform::Ribbon::HRESULT OnDestroyUICommand(uint32_t commandId, Platform::Ribbon::CommandType typeId,
+                                                 Platform::Ribbon::IUICommandHandler* handler) override;
+
+    // Null for an id no handler serves.
+    RibbonCommandHandler* Find(uint32_t commandId) const;
+    size_t GetCount() const noexcept { return _handlers.size(); }
+
+private:
+    std::unordered_map<uint32_t, Platform::Ribbon::ComPtr<RibbonCommandHandler>> _handlers;
+};

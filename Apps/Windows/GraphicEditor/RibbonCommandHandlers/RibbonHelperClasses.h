@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+
+#include "Ribbon/UIFramework.h"
+
+// One labelled entry of a gallery or combo-box list: no image, no category, enabled.
+class GalleryItemPropertySet final : public Platform::Ribbon::IUISimplePropertySet {
+public:
+    Platform::Ribbon::HRESULT QueryInterface(Platform::Ribbon::InterfaceId iid, void** object) override;
+    uint32_t AddRef() override;
+    uint32_t Release() override;
+    Platform::Ribbon::HRESULT GetValue(const Platform::Ribbon::PropertyKey& key,
+                                       Platform::Ribbon::PropVariant* value) override;
+
+private:
+    friend Platform::Ribbon::ComPtr<GalleryItemPropertySet> CreateGalleryItem(const std::u16string& label);
+    explicit GalleryItemPropertySet(std::u16string label) : _label(std::move(label)) {}
+    ~GalleryItemPropertySet() = default;
+
+    std::atomic<int32_t> _refCount{1};
+    Platform::Ribbon::ComPtr<Platform::Ribbon::IUIImage> _image;
+    std::u16string _label;
+    uint32_t _category = Platform::Ribbon::NoItem;
+    int32_t _enabled = 1;
+};
+
+Platform::Ribbon::ComPtr<GalleryItemPropertySet> CreateGalleryItem(const std::u16string& label);
+
+// One entry of the recent-files list: the file's name as label (or the full path) and the full path as
+// description.
+class RecentFileProperties final : public Platform::Ribbon::IUISimplePropertySet {
+public:
+    Platform::Ribbon::HRESULT QueryInterface(Platform::Ribbon::InterfaceId iid, void** object) override;
+    uint32_t AddRef() override;
+    uint32_t Release() override;
+    Platform::Ribbon::HRESULT GetValue(const Platform::Ribbon::PropertyKey& key,
+                                       Platform::Ribbon::PropVariant* value) override;
+
+private:
+    friend Platform::Ribbon::ComPtr<RecentFileProperties> CreateRecentFileProperties(const std::u16string& path,
+                                                                                    bool showFullPath);
+    RecentFileProperties(std::u16string path, bool showFullPath) : _path(std::move(path)), _showFullPath(showFullPath)
+    {
+    }
+    ~RecentFileProperties() = default;
+
+    std::u16string _path;
+    bool _showFullPath;
+    std::atomic<int32_t> _refCount{1};
+};
+
+Platform::Ribbon::ComPtr<RecentFileProperties> CreateRecentFileProperties(const std::u16string& path,
+                                                                         bool showFullPath);

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <QDir>
+#include <QImage>
+#include <QImageReader>
+#include <QTemporaryDir>
+
+#include "DrawingD2D/QtStrings.h"
+#include "DrawingLib/Colors/Themes.h"
+#include "DrawingLib/Exception.h"
+#include "RibbonCommandHandlers/ThemedImages.h"
+
+using namespace Drawing;
+
+namespace {
+
+class ThemedImagesTest : public testing::Test {
+protected:
+    StringBuffer Path(const char* name) const { return StringBuffer::FromUtf8((dir.path() + "/" + name).toStdString()); }
+    // A picture of odd width with one known pixel at (1, 1).
+    StringBuffer WriteSource(const char* name, const char* format)
+    {
+        QImage image(5, 3, QImage::Format_ARGB32);
+        image.fill(qRgba(10, 20, 30, 255));
+        image.setPixel(1, 1, qRgba(51, 100, 200, 128));
+        EXPECT_TRUE(image.save(Windows::ToQString(Path(name)), format));
+        return Path(name);
+    }
+    std::vector<std::string> Files() const
+    {
+        std::vector<std::string> names;
+        for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
+            names.push_back(name.toStdString());
+        return names;
+    }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(ThemedImagesTest, DimmingTruncatesTheColourAndKeepsAlpha)
+{
+    QImage image(1, 1, QImage::Format_ARGB32);
+    image.setPixel(0, 0, qRgba(51, 100, 200, 128));
+    DimImage(image, 40);
+    EXPECT_EQ(image.pixel(0, 0), qRgba(20, 40, 80, 128));
+}
+
+TEST_F(ThemedImagesTest, MissingVariantsAreListedInThemeOrderWithTheirBrightness)
+{
+    const std::map<uint32_t, StringBuffer> duskAndNight = {{Themes::Dusk, StringBuffer(u"/m/pump_Dusk.png")},
+                                                           {Themes::Night, StringBuffer(u"/m/pump_Night.png")}};
+    const std::u16string text =
+        MakeThemedImagesMessage(duskAndNight, true, StringBuffer(u"/m/pump.png"), StringBuffer(u"/m/pump_Day.png"));
+    EXPECT_EQ(text, u"The selected image does not appear to have themed versions for Dusk, Night. Do want to create "
+                    u"them now?\r\n\r\nThe following files will be created:\r\npump_Dusk.png (brightness down to "
+                    u"40%)\r\npump_Night.png (brightness down to 20%)\r\n\r\nNote: This converter doesn't yet work on "
+                    u"pallete-based images such as most GIFs. Use for now some other tool on such images.");
+    const std::map<uint32_t, StringBuffer> day = {{Themes::Day, StringBuffer(u"/m/pump_Day.png")}};
+    EXPECT_NE(MakeThemedImagesMessage(day, true, StringBuffer(u"/m/pump.png"), StringBuffer(u"/m/pump_Day.png"))
+                  .find(u"pump_Day.png (brightness unchanged)\r\n"),
+              std::u16string::npos);
+    EXPECT_EQ(MakeThemedImagesMessage(day, false, StringBuffer(u"/m/pump.png"), StringBuffer(u"/m/pump_Day.png")),
+              u"The selected image does not appear to have themed versions for Day.\r\n\r\nKOVA could generate these "
+              u"themed files, but it needs either the original image (pump.png) or the image themed for Day "
+              u"(pump_Day.png). Neither of these could be found.");
+}
+
+TEST_F(ThemedImagesTest, VariantsAreDimmedCopiesInTheSourcesFormat)
+{
+    struct Case {
+        const char* name;
+        const char* format;
+        bool exact;
+    };
+    for (const Case& c : {Case{"pump.png", "png", true}, Case{"tank.bmp", "bmp", false},
+                          Case{"valve.jpg", "jpeg", false}}) {
+        const StringBuffer source = WriteSource(c.name, c.format);
+        const std::map<uint32_t, StringBuffer> missing = FindMissingThemeVariants(source);
+        ASSERT_EQ(missing.size(), 4u) << c.name;
+        GenerateThemedImages(source, missing);
+        for (const auto& [theme, path] : missing) {
+            QImageReader reader(Windows::ToQString(path));
+            EXPECT_EQ(reader.format(), QByteArray(c.format)) << path.ToUtf8();
+            const QImage variant = reader.read();
+            ASSERT_EQ(variant.size(), QSize(5, 3)) << path.ToUtf8();
+            if (c.exact) {
+                const int b = int(Themes::FindById(theme)->brightness);
+                EXPECT_EQ(variant.pixel(1, 1), qRgba(51 * b / 100, 100 * b / 100, 200 * b / 100, 128))
+                    << path.ToUtf8();
+            }
+        }
+        EXPECT_TRUE(FindMissingThemeVariants(source).empty()) << c.name;
+    }
+    // Nothing but the sources and their variants.
+    EXPECT_EQ(Files().size(), 15u);
+}
+
+TEST_F(ThemedImagesTest, AnExistingTargetStopsTheGenerationAndARetryWorks)
+{
+    const StringBuffer source = WriteSource("pump.png", "png");
+    const std::map<uint32_t, StringBuffer> missing = FindMissingThemeVariants(source);
+    // The Dusk file appears after the check.
+    std::ofstream(Path("pump_Dusk.png").ToUtf8()) << "mine";
+    try {
+        GenerateThemedImages(source, missing);
+        FAIL() << "no failure";
+    } catch (const Exception& failure) {
+        EXPECT_EQ(failure.GetMessage().ToUtf8(), "The file exists.");
+    }
+    std::ifstream kept(Path("pump_Dusk.png").ToUtf8());
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "mine");
+    // Day and Dawn were written; nothing half-written is left.
+    EXPECT_EQ(Files(), (std::vector<std::string>{"pump.png", "pump_Dawn.png", "pump_Day.png", "pump_Dusk.png"}));
+    std::filesystem::remove(Path("pump_Dusk.png").ToUtf8());
+    GenerateThemedImages(source, FindMissingThemeVariants(source));
+    EXPECT_TRUE(FindMissingThemeVariants(source).empty());
+}
+
+TEST_F(ThemedImagesTest, ASourceQtCannotWriteBackIsRefusedAndWritesNothing)
+{
+    const std::string gif = dir.path().toStdString() + "/blink.gif";
+    std::filesystem::copy_file(KOVA_FIXTURES_DIR "/images/two-frames.gif", gif);
+    ASSERT_GE(QImageReader(QString::fromStdString(gif)).imageCount(), 2);
+    const StringBuffer source = StringBuffer::FromUtf8(gif);
+    try {
+        GenerateThemedImages(source, FindMissingThemeVariants(source));
+        FAIL() << "no failure";
+    } catch (const Exception& failure) {
+        EXPECT_EQ(failure.GetMessage().ToUtf8(), "Can't convert");
+    }
+    EXPECT_EQ(Files(), (std::vector<std::string>{"blink.gif"}));
+}
