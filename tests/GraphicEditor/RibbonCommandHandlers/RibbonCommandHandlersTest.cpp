@@ -318,8 +318,9 @@ TEST_F(RibbonCommandHandlersTest, CreationRowsStartTheirStateOrShowDisabled)
         EXPECT_EQ(selection->Contains(rectangle.Get()), !creator.clearsSelection) << creator.commandId;
         auto* placing = dynamic_cast<StatePlacingElements*>(State());
         EXPECT_EQ(placing != nullptr, creator.mode == ElementCreator::Mode::Place) << creator.commandId;
-        if (creator.mode == ElementCreator::Mode::Rectangular)
+        if (creator.mode == ElementCreator::Mode::Rectangular) {
             EXPECT_NE(dynamic_cast<CreateRectangularElement*>(State()), nullptr) << creator.commandId;
+        }
     }
 }
 
