@@ -12,6 +12,7 @@
 #include "UndoRedo.h"
 #include "ViewStates/CreationSupport.h"
 #include "ViewStates/DragThreshold.h"
+#include "ViewStates/ModifierKeys.h"
 
 using namespace Drawing;
 using namespace Drawing::Windows;
@@ -21,8 +22,6 @@ DRAWING_ASSERT_SOURCE(u"ViewStates\\CreateLineVS");
 namespace {
 
 constexpr uint32_t VK_ESCAPE = 27;
-constexpr uint32_t VK_CONTROL = 17;
-constexpr uint32_t VK_MENU = 18;
 constexpr float degreesPerRadian = 57.295776f;
 const PointF tooltipOffset{10, 10};
 
@@ -139,36 +138,14 @@ void CreateLine::KeyDown(uint32_t virtualKey, uint32_t, bool& handled)
         handled = true;
         return;
     }
-    if (handled)
-        return;
-    if (virtualKey == VK_MENU) {
-        if (!_finePlacement) {
-            _finePlacement = true;
-            UpdatePosition();
-        }
+    if (!handled && PressModifier(virtualKey, _finePlacement, _preciseAngles, [this] { UpdatePosition(); }))
         handled = true;
-    } else if (virtualKey == VK_CONTROL) {
-        if (!_preciseAngles) {
-            _preciseAngles = true;
-            UpdatePosition();
-        }
-        handled = true;
-    }
 }
 
 void CreateLine::KeyUp(uint32_t virtualKey, uint32_t, bool& handled)
 {
-    if (handled)
-        return;
-    if (virtualKey == VK_MENU) {
-        _finePlacement = false;
-        UpdatePosition();
+    if (!handled && ReleaseModifier(virtualKey, _finePlacement, _preciseAngles, [this] { UpdatePosition(); }))
         handled = true;
-    } else if (virtualKey == VK_CONTROL) {
-        _preciseAngles = false;
-        UpdatePosition();
-        handled = true;
-    }
 }
 
 void CreateLine::Draw()

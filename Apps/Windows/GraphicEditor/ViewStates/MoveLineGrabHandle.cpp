@@ -11,6 +11,7 @@
 #include "DrawingLib/Elements/Line.h"
 #include "HintManager.h"
 #include "IEditArea.h"
+#include "ViewStates/ModifierKeys.h"
 
 using namespace Drawing;
 using namespace Drawing::Windows;
@@ -20,8 +21,6 @@ DRAWING_ASSERT_SOURCE(u"Apps/Windows/GraphicEditor/ViewStates/MoveLineGrabHandle
 namespace {
 
 constexpr uint32_t VK_ESCAPE = 27;
-constexpr uint32_t VK_CONTROL = 17;
-constexpr uint32_t VK_MENU = 18;
 constexpr uint32_t lineEndHintId = 11;
 constexpr float tooltipOffset = 10;
 constexpr float degreesPerRadian = 57.295776f;
@@ -102,36 +101,14 @@ void MoveLineGrabHandle::KeyDown(uint32_t virtualKey, uint32_t, bool& handled)
         handled = true;
         return;
     }
-    if (handled)
-        return;
-    if (virtualKey == VK_MENU) {
-        if (!_finePlacement) {
-            _finePlacement = true;
-            Update();
-        }
+    if (!handled && PressModifier(virtualKey, _finePlacement, _keepDirection, [this] { Update(); }))
         handled = true;
-    } else if (virtualKey == VK_CONTROL) {
-        if (!_keepDirection) {
-            _keepDirection = true;
-            Update();
-        }
-        handled = true;
-    }
 }
 
 void MoveLineGrabHandle::KeyUp(uint32_t virtualKey, uint32_t, bool& handled)
 {
-    if (handled)
-        return;
-    if (virtualKey == VK_MENU) {
-        _finePlacement = false;
-        Update();
+    if (!handled && ReleaseModifier(virtualKey, _finePlacement, _keepDirection, [this] { Update(); }))
         handled = true;
-    } else if (virtualKey == VK_CONTROL) {
-        _keepDirection = false;
-        Update();
-        handled = true;
-    }
 }
 
 void MoveLineGrabHandle::Update()

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+
+
+namespace ModifierKeyCodes {
+inline constexpr uint32_t Control = 17; // the virtual-key codes of the two keys
+inline constexpr uint32_t Alt = 18;
+} // namespace ModifierKeyCodes
+
+// For states that follow the pointer with two modifiers: Alt for fine placement (no grid) and Control for a
+// constraint of the state's own. A press refreshes only when it changes the flag (keys repeat while held), a
+// release always. Returns false for any other key.
+template <typename Refresh>
+bool PressModifier(uint32_t virtualKey, bool& alt, bool& control, Refresh refresh)
+{
+    bool* flag = virtualKey == ModifierKeyCodes::Alt       ? &alt
+                 : virtualKey == ModifierKeyCodes::Control ? &control
+                                                           : nullptr;
+    if (flag == nullptr)
+        return false;
+    if (!*flag) {
+        *flag = true;
+        refresh();
+    }
+    return true;
+}
+
+template <typename Refresh>
+bool ReleaseModifier(uint32_t virtualKey, bool& alt, bool& control, Refresh refresh)
+{
+    bool* flag = virtualKey == ModifierKeyCodes::Alt       ? &alt
+                 : virtualKey == ModifierKeyCodes::Control ? &control
+                                                           : nullptr;
+    if (flag == nullptr)
+        return false;
+    *flag = false;
+    refresh();
+    return true;
+}
