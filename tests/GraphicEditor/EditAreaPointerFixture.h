@@ -21,6 +21,7 @@
 #include "Ribbon/UIFramework.h"
 #include "Selection.h"
 #include "support/ObjectXml.h"
+#include "support/AddElement.h"
 
 namespace TestSupport {
 
@@ -102,11 +103,7 @@ protected:
     template <typename T>
     Drawing::RefCountedPtr<T> Add(Drawing::IContainer* container, Drawing::Rect bounds)
     {
-        auto element = Drawing::MakeRefCounted<T>();
-        element->SetLocation(false, bounds.x, bounds.y);
-        element->SetSize(false, bounds.width, bounds.height);
-        container->AppendChild(element.Get());
-        return element;
+        return TestSupport::AddElement<T>(container, bounds);
     }
 
     // A drawing point in client pixels.

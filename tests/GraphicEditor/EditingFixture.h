@@ -11,6 +11,7 @@
 #include "support/FakeApplication.h"
 #include "support/ObjectXml.h"
 #include "support/TestProject.h"
+#include "support/AddElement.h"
 
 namespace TestSupport {
 
@@ -25,11 +26,7 @@ protected:
     template <typename T>
     Drawing::RefCountedPtr<T> Add(Drawing::IContainer* container, Drawing::Rect bounds)
     {
-        auto element = Drawing::MakeRefCounted<T>();
-        element->SetLocation(false, bounds.x, bounds.y);
-        element->SetSize(false, bounds.width, bounds.height);
-        container->AppendChild(element.Get());
-        return element;
+        return TestSupport::AddElement<T>(container, bounds);
     }
 
     Drawing::RefCountedPtr<Drawing::Rectangle> AddRectangle(Drawing::IContainer* container, Drawing::Rect bounds = {0, 0, 20, 10})

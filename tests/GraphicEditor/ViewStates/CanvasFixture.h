@@ -19,6 +19,7 @@
 #include "Selection.h"
 #include "support/ObjectXml.h"
 #include "ViewStates/ViewState.h"
+#include "support/AddElement.h"
 
 namespace TestSupport {
 
@@ -72,11 +73,7 @@ protected:
     template <typename T>
     Drawing::RefCountedPtr<T> Add(Drawing::IContainer* container, Drawing::Rect bounds)
     {
-        auto element = Drawing::MakeRefCounted<T>();
-        element->SetLocation(false, bounds.x, bounds.y);
-        element->SetSize(false, bounds.width, bounds.height);
-        container->AppendChild(element.Get());
-        return element;
+        return TestSupport::AddElement<T>(container, bounds);
     }
 
     // The pointer at a drawing point, as the canvas hands it to its state; a state that completed is gone

@@ -24,6 +24,7 @@
 #include "ViewStates/ViewState.h"
 #include "support/ObjectXml.h"
 #include "support/RecordingRenderer.h"
+#include "support/AddElement.h"
 
 namespace TestSupport {
 
@@ -166,11 +167,7 @@ protected:
     template <typename T>
     Drawing::RefCountedPtr<T> Add(Drawing::IContainer* container, Drawing::Rect bounds)
     {
-        auto element = Drawing::MakeRefCounted<T>();
-        element->SetLocation(false, bounds.x, bounds.y);
-        element->SetSize(false, bounds.width, bounds.height);
-        container->AppendChild(element.Get());
-        return element;
+        return TestSupport::AddElement<T>(container, bounds);
     }
 
     void Down(float x, float y) { Pointer(x, y, [&](ViewState* s, Drawing::PixelPoint p, Drawing::PointF w) {
