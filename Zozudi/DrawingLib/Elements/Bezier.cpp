@@ -210,8 +210,12 @@ void Bezier::Draw(IRenderer* renderer, const DrawContext& context)
         return;
     Rect box;
     const std::vector<PointF> full = GetControlPoints(&box);
-    const PointF corners[4] = {
-        {box.x, box.y}, {box.x + box.width, box.y}, {box.x + box.width, box.y + box.height}, {box.x, box.y + box.height}};
+    // The stroke reaches half its width past the control points, as the invalidated area does.
+    const float m = std::fabs(_width) / 2;
+    const PointF corners[4] = {{box.x - m, box.y - m},
+                               {box.x + box.width + m, box.y - m},
+                               {box.x + box.width + m, box.y + box.height + m},
+                               {box.x - m, box.y + box.height + m}};
     if (!renderer->IsRectDirty(corners, 4))
         return;
     const uint32_t count = static_cast<uint32_t>(full.size());

@@ -136,6 +136,21 @@ TEST_F(BezierTest, DrawsFillOutlineAndInTheEditorTheTangentLegs)
     EXPECT_NE(calls[4].find("(30,10)"), std::string::npos) << calls[4];
 }
 
+// A repaint of a strip that only the thick stroke reaches, outside the control points' box, still draws it.
+TEST_F(BezierTest, ARepaintThatReachesOnlyTheStrokeDrawsTheCurve)
+{
+    SetPoints({{0, 0}, {10, 0}, {20, 10}, {30, 10}});
+    curve->SetWidth(10);
+    renderer.SetDirtyRect({5, -4, 10, -1});
+    curve->Draw(&renderer, context);
+    const std::vector<std::string> calls = renderer.TakeCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_NE(calls.back().rfind("IsRectDirty", 0), 0u) << testing::PrintToString(calls);
+    renderer.SetDirtyRect({5, -12, 10, -6});
+    curve->Draw(&renderer, context);
+    EXPECT_EQ(renderer.TakeCalls().size(), 1u) << "a strip beyond the stroke asks and draws nothing";
+}
+
 TEST_F(BezierTest, AnInvisibleCurveIsNotHitAndInvalidatesNothing)
 {
     AttachProject(true);
