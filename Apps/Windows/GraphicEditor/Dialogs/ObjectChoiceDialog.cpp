@@ -122,14 +122,19 @@ void ObjectChoiceDialog::PressOk()
         return;
     _grid->SetObject(nullptr);
     if (_tree->currentItem() == nullptr) {
-        if (Platform::IDialogService* dialogs = Platform::GetDialogService())
-            dialogs->ShowMessageBox(this, GetNoSelectionText().toStdU16String(),
-                                    _application != nullptr ? std::u16string(_application->GetProductName()) : u"KOVA",
-                                    Platform::MB_OK);
+        ShowMessage(GetNoSelectionText());
         return;
     }
     StoreChoice();
     done(1);
+}
+
+void ObjectChoiceDialog::ShowMessage(const QString& text)
+{
+    if (Platform::IDialogService* dialogs = Platform::GetDialogService())
+        dialogs->ShowMessageBox(this, text.toStdU16String(),
+                                _application != nullptr ? std::u16string(_application->GetProductName()) : u"KOVA",
+                                Platform::MB_OK);
 }
 
 void ObjectChoiceDialog::PressCancel()

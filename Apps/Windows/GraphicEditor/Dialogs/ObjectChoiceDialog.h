@@ -55,6 +55,8 @@ protected:
     void ShowObject(Drawing::Object* object);
     void HideGrid();
     QPushButton* AddTopButton(const QString& text);
+    // A message box with OK over the dialog, captioned with the product name.
+    void ShowMessage(const QString& text);
 
     Drawing::Windows::IEditorKEPClientApplication* _application;
 

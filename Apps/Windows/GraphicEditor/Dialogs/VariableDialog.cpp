@@ -4,7 +4,6 @@
 #include <QTreeWidget>
 
 #include "Dialogs/ConfigToolLauncher.h"
-#include "Dialogs/DialogService.h"
 #include "DrawingD2D/IEditorKEPClientApplication.h"
 #include "DrawingD2D/QtStrings.h"
 #include "EditorVariableManager.h"
@@ -96,10 +95,7 @@ void VariableDialog::PressConfigVariable()
         message = QStringLiteral("The configuration tool \"%1\" could not be started.").arg(program);
         break;
     }
-    if (Platform::IDialogService* dialogs = Platform::GetDialogService())
-        dialogs->ShowMessageBox(this, message.toStdU16String(),
-                                _application != nullptr ? std::u16string(_application->GetProductName()) : u"KOVA",
-                                Platform::MB_OK);
+    ShowMessage(message);
 }
 
 std::unique_ptr<PG::IVariableDialog> CreateVariableDialog(Drawing::Windows::IEditorKEPClientApplication* application,

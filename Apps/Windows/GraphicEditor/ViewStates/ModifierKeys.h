@@ -8,15 +8,19 @@ inline constexpr uint32_t Control = 17; // the virtual-key codes of the two keys
 inline constexpr uint32_t Alt = 18;
 } // namespace ModifierKeyCodes
 
+// The flag a modifier key sets, or null for any other key.
+inline bool* ModifierFlag(uint32_t virtualKey, bool& alt, bool& control)
+{
+    return virtualKey == ModifierKeyCodes::Alt ? &alt : virtualKey == ModifierKeyCodes::Control ? &control : nullptr;
+}
+
 // For states that follow the pointer with two modifiers: Alt for fine placement (no grid) and Control for a
 // constraint of the state's own. A press refreshes only when it changes the flag (keys repeat while held), a
 // release always. Returns false for any other key.
 template <typename Refresh>
 bool PressModifier(uint32_t virtualKey, bool& alt, bool& control, Refresh refresh)
 {
-    bool* flag = virtualKey == ModifierKeyCodes::Alt       ? &alt
-                 : virtualKey == ModifierKeyCodes::Control ? &control
-                                                           : nullptr;
+    bool* flag = ModifierFlag(virtualKey, alt, control);
     if (flag == nullptr)
         return false;
     if (!*flag) {
@@ -29,9 +33,7 @@ bool PressModifier(uint32_t virtualKey, bool& alt, bool& control, Refresh refres
 template <typename Refresh>
 bool ReleaseModifier(uint32_t virtualKey, bool& alt, bool& control, Refresh refresh)
 {
-    bool* flag = virtualKey == ModifierKeyCodes::Alt       ? &alt
-                 : virtualKey == ModifierKeyCodes::Control ? &control
-                                                           : nullptr;
+    bool* flag = ModifierFlag(virtualKey, alt, control);
     if (flag == nullptr)
         return false;
     *flag = false;
