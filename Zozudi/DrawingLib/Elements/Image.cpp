@@ -247,7 +247,8 @@ bool Image::GetContentSize(SizeF* size) const
 {
     if (!_image)
         return false;
-    *size = _image->GetSize();
+    if (size != nullptr)
+        *size = _image->GetSize();
     return true;
 }
 

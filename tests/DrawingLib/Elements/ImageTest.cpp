@@ -139,6 +139,8 @@ TEST_F(ImageTest, TheStoredPathNeverNamesAThemeAndTheThemesFileIsShown)
     ASSERT_TRUE(image->GetContentSize(&size));
     EXPECT_EQ(size.width, 32);
     EXPECT_EQ(size.height, 16);
+    // Whether there is a natural size can be asked without a place for it.
+    EXPECT_TRUE(image->GetContentSize(nullptr));
 }
 
 TEST_F(ImageTest, TheDayThemeFallsBackToThePlainFileAndOtherwiseShowsWhatItCouldNotLoad)

@@ -183,7 +183,8 @@ TEST_F(RibbonCommandHandlersTest, StartAndStopInvalidateThePlayDependentCommands
     std::set<uint32_t> ids;
     for (const std::string& line : headless->GetLog())
         ids.insert(std::stoul(line.substr(11)));
-    std::set<uint32_t> expected = {4, 5, 6, 7, 8, 26, 42, 143, 144, 151, 152};
+    std::set<uint32_t> expected = {4,   5,   6,   7,   8,   26,  42,  115, 116, 119, 120, 121, 122, 123, 124, 143,
+                                   144, 146, 147, 148, 149, 151, 152, 156, 157, 158, 172, 178, 179};
     for (const ElementCreator& creator : GetElementCreators())
         expected.insert(creator.commandId);
     EXPECT_EQ(ids, expected);

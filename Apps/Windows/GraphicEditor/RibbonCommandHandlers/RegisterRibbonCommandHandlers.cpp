@@ -1,23 +1,31 @@
 #include "RibbonCommandHandlers/RegisterRibbonCommandHandlers.h"
 
+#include "RibbonCommandHandlers/ArrangeRCH.h"
+#include "RibbonCommandHandlers/ContainerLayoutRCH.h"
+#include "RibbonCommandHandlers/ContextMenuRCH.h"
 #include "RibbonCommandHandlers/CreateElementRCH.h"
 #include "RibbonCommandHandlers/EditRCH.h"
 #include "RibbonCommandHandlers/MainMenuRCH.h"
 #include "RibbonCommandHandlers/RibbonCommandHandler.h"
+#include "RibbonCommandHandlers/TransformRCH.h"
 #include "RibbonCommandHandlers/ViewRCH.h"
 
 namespace {
 
 constexpr RibbonCommandHandlerFactory factories[] = {
+    &ContainerLayoutCommandHandler::Create,
     &ContainerTabCommandHandler::Create,
     &CreateElementFrameCommandHandler::Create,
     &CreateElementCommandHandler::Create,
     &CreateTabPanelCommandHandler::Create,
     &CutCopyPasteCommandHandler::Create,
     &DebugCommandHandler::Create,
+    &LayoutAlignCommandHandler::Create,
     &MainMenuRCH::Create,
     &PreviewCommandHandler::Create,
+    &SelectCommandHandler::Create,
     &ShowHideCommandHandler::Create,
+    &TransformOperationCommandHandler::Create,
     &UndoRedoCommandHandler::Create,
 };
 
