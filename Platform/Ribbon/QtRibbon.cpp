@@ -259,6 +259,9 @@ void QtRibbon::AddMenuEntry(QMenu* menu, const RibbonView& entry)
     } else if (entry.kind == "DropDownButton" || entry.kind == "DropDownGallery") {
         QMenu* sub = menu->addMenu(LabelOf(entry.commandId));
         sub->setEnabled(IsEnabled(entry.commandId));
+        std::vector<QPointer<QMenu>>& dropDowns = _popupDropDowns[entry.commandId];
+        std::erase_if(dropDowns, [](const QPointer<QMenu>& m) { return m.isNull(); });
+        dropDowns.emplace_back(sub);
         connect(sub, &QMenu::aboutToShow, this, [this, sub, entry] {
             sub->clear();
             FillMenu(sub, entry);
@@ -329,6 +332,11 @@ void QtRibbon::OnStateChanged(uint32_t commandId)
             action->setChecked(state->booleanValue);
         action->setText(QString::fromStdU16String(state->label));
     }
+    // A popup shows before the canvas invalidates what depends on the clicked point.
+    if (const auto dropDowns = _popupDropDowns.find(commandId); dropDowns != _popupDropDowns.end())
+        for (const QPointer<QMenu>& dropDown : dropDowns->second)
+            if (dropDown)
+                dropDown->setEnabled(state->enabled);
     if (const auto combos = _combos.find(commandId); combos != _combos.end())
         for (QComboBox* combo : combos->second) {
             combo->setEnabled(state->enabled);

@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include <QPointer>
 #include <QWidget>
 
 #include "Ribbon/Ribbon.h"
@@ -56,6 +57,8 @@ private:
     std::map<uint32_t, std::vector<int>> _contextTabs;
     std::map<uint32_t, int> _tabIndexes;
     std::map<uint32_t, QMenu*> _popups;
+    // The drop-downs placed in popups, which follow their command's Enabled while the popup is open.
+    std::map<uint32_t, std::vector<QPointer<QMenu>>> _popupDropDowns;
     bool _refreshPosted = false;
     bool _updating = false;
 };

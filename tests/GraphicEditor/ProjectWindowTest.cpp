@@ -22,6 +22,8 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include "DrawingLib/Elements/Rectangle.h"
+#include "DrawingLib/Elements/RootElement.h"
 #include "EditArea.h"
 #include "Ribbon/QtRibbon.h"
 #include "RibbonCommandHandlers/RegisterRibbonCommandHandlers.h"
@@ -539,6 +541,37 @@ TEST_F(ProjectWindowTest, ARightClickOnTheCanvasOpensTheRibbonPopupForTheSelecti
     EXPECT_TRUE(popup->actions().contains(window->GetRibbon()->GetAction(6)));
     EXPECT_FALSE(window->GetRibbon()->GetAction(6)->isEnabled());
     EXPECT_TRUE(window->GetRibbon()->GetAction(8)->isEnabled());
+    popup->hide();
+}
+
+TEST_F(ProjectWindowTest, OverlappedElementsInAnOpenPopupFollowsThePointJustClicked)
+{
+    RegisterRibbonCommandHandlers();
+    UseEditingCanvas();
+    ProjectWindow* window = Open();
+    auto* canvas = dynamic_cast<EditArea*>(window->GetEditArea());
+    ASSERT_NE(canvas, nullptr);
+    // A rectangle under the point: the root element and the rectangle lie there.
+    const QPoint client(canvas->width() / 2, canvas->height() / 2);
+    const QPoint global = canvas->mapToGlobal(client);
+    const PointF dips = canvas->PixelsToDips(client.x(), client.y());
+    const PointF point = canvas->ScreenToDrawing(dips.x, dips.y);
+    auto rectangle = MakeRefCounted<Drawing::Rectangle>();
+    rectangle->SetLocation(false, point.x - 5, point.y - 5);
+    rectangle->SetSize(false, 10, 10);
+    window->GetProject()->GetRootElement()->AsContainer()->AppendChild(rectangle.Get());
+    QCoreApplication::processEvents();
+
+    canvas->ShowContextMenu(global.x(), global.y());
+    QCoreApplication::processEvents();
+    QMenu* popup = window->GetRibbon()->GetPopup(169);
+    ASSERT_NE(popup, nullptr);
+    QMenu* overlapped = nullptr;
+    for (QAction* action : popup->actions())
+        if (action->text() == QStringLiteral("Overlapped Elements"))
+            overlapped = action->menu();
+    ASSERT_NE(overlapped, nullptr);
+    EXPECT_TRUE(overlapped->isEnabled());
     popup->hide();
 }
 
