@@ -2,8 +2,11 @@
 
 #include "RibbonCommandHandlers/CreateElementRCH.h"
 #include "RibbonCommandHandlers/EditRCH.h"
+#include "RibbonCommandHandlers/LanguageRCH.h"
 #include "RibbonCommandHandlers/MainMenuRCH.h"
 #include "RibbonCommandHandlers/RibbonCommandHandler.h"
+#include "RibbonCommandHandlers/SetFontRCH.h"
+#include "RibbonCommandHandlers/ThemeRCH.h"
 #include "RibbonCommandHandlers/ViewRCH.h"
 
 namespace {
@@ -15,9 +18,12 @@ constexpr RibbonCommandHandlerFactory factories[] = {
     &CreateTabPanelCommandHandler::Create,
     &CutCopyPasteCommandHandler::Create,
     &DebugCommandHandler::Create,
+    &LanguageCommandHandler::Create,
     &MainMenuRCH::Create,
     &PreviewCommandHandler::Create,
+    &SetFontCommandHandler::Create,
     &ShowHideCommandHandler::Create,
+    &ThemeCommandHandler::Create,
     &UndoRedoCommandHandler::Create,
 };
 
