@@ -183,7 +183,8 @@ TEST_F(RibbonCommandHandlersTest, StartAndStopInvalidateThePlayDependentCommands
     std::set<uint32_t> ids;
     for (const std::string& line : headless->GetLog())
         ids.insert(std::stoul(line.substr(11)));
-    std::set<uint32_t> expected = {4, 5, 6, 7, 8, 26, 42, 143, 144, 151, 152};
+    // 49 the font control, 133 Color Table, 136 Generate Translation Table.
+    std::set<uint32_t> expected = {4, 5, 6, 7, 8, 26, 42, 49, 133, 136, 143, 144, 151, 152};
     for (const ElementCreator& creator : GetElementCreators())
         expected.insert(creator.commandId);
     EXPECT_EQ(ids, expected);
