@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QFontComboBox>
 #include <QIcon>
 #include <QGridLayout>
 #include <QScrollArea>
@@ -14,6 +15,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <limits>
+#include <utility>
 
 #include "Ribbon/UICollection.h"
 
@@ -216,14 +220,148 @@ QWidget* QtRibbon::MakeControl(const RibbonView& view, QWidget* parent)
         OnStateChanged(id);
         widget = combo;
     } else if (view.kind == "FontControl") {
-        auto* button = new QToolButton(parent);
-        button->setDefaultAction(ActionFor(view.commandId, false));
-        button->setText(QStringLiteral("Font"));
-        widget = button;
+        widget = MakeFontControl(view.commandId, parent);
     }
     if (widget != nullptr)
         widget->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return widget;
+}
+
+namespace {
+
+// The sizes the size box offers; any other can be typed.
+constexpr int FontSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
+
+QToolButton* MakeStyleButton(QWidget* parent, const QString& text, const QString& tip, void (QFont::*set)(bool))
+{
+    auto* button = new QToolButton(parent);
+    button->setText(text);
+    button->setToolTip(tip);
+    button->setCheckable(true);
+    button->setAutoRaise(true);
+    QFont font = button->font();
+    (font.*set)(true);
+    button->setFont(font);
+    return button;
+}
+
+PropVariant StyleValue(bool set)
+{
+    PropVariant value;
+    value.SetUInt32(set ? FontPropertySet : FontPropertyNotSet);
+    return value;
+}
+
+} // namespace
+
+QWidget* QtRibbon::MakeFontControl(uint32_t commandId, QWidget* parent)
+{
+    auto* control = new QWidget(parent);
+    auto* grid = new QGridLayout(control);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(1);
+    FontControlWidgets parts;
+    parts.family = new QFontComboBox(control);
+    parts.family->setToolTip(QStringLiteral("Font Family"));
+    parts.family->setMinimumContentsLength(12);
+    parts.size = new QComboBox(control);
+    parts.size->setEditable(true);
+    parts.size->setToolTip(QStringLiteral("Font Size"));
+    parts.size->setInsertPolicy(QComboBox::NoInsert);
+    parts.size->setMinimumContentsLength(3);
+    for (int size : FontSizes)
+        parts.size->addItem(QString::number(size));
+    parts.bold = MakeStyleButton(control, QStringLiteral("B"), QStringLiteral("Bold"), &QFont::setBold);
+    parts.italic = MakeStyleButton(control, QStringLiteral("I"), QStringLiteral("Italic"), &QFont::setItalic);
+    parts.underline = MakeStyleButton(control, QStringLiteral("U"), QStringLiteral("Underline"), &QFont::setUnderline);
+    grid->addWidget(parts.family, 0, 0, 1, 4);
+    grid->addWidget(parts.size, 0, 4);
+    grid->addWidget(parts.bold, 1, 0);
+    grid->addWidget(parts.italic, 1, 1);
+    grid->addWidget(parts.underline, 1, 2);
+    grid->setColumnStretch(3, 1);
+
+    // A family the system lacks (drawings name Windows fonts) is sent as typed.
+    connect(parts.family, &QComboBox::textActivated, this, [this, commandId](const QString& family) {
+        PropVariant value;
+        value.SetString(family.toStdU16String());
+        ExecuteFontPart(commandId, PropertyKey::FontFamily, value);
+    });
+    QComboBox* sizeBox = parts.size;
+    connect(sizeBox, &QComboBox::textActivated, this, [this, commandId](const QString& text) {
+        bool ok = false;
+        const double size = text.trimmed().toDouble(&ok);
+        // Text that is no positive size a font can hold is refused: the box shows the font's size again.
+        if (!ok || !(size > 0) || size > std::numeric_limits<float>::max()) {
+            ShowFontProperties(commandId);
+            return;
+        }
+        PropVariant value;
+        value.SetDecimal(size);
+        ExecuteFontPart(commandId, PropertyKey::FontSize, value);
+    });
+    connect(parts.bold, &QToolButton::clicked, this,
+            [this, commandId](bool on) { ExecuteFontPart(commandId, PropertyKey::FontBold, StyleValue(on)); });
+    connect(parts.italic, &QToolButton::clicked, this,
+            [this, commandId](bool on) { ExecuteFontPart(commandId, PropertyKey::FontItalic, StyleValue(on)); });
+    connect(parts.underline, &QToolButton::clicked, this,
+            [this, commandId](bool on) { ExecuteFontPart(commandId, PropertyKey::FontUnderline, StyleValue(on)); });
+    _fontControls[commandId].push_back(parts);
+    ShowFontProperties(commandId);
+    return control;
+}
+
+FontControlWidgets QtRibbon::GetFontControl(uint32_t commandId) const
+{
+    const auto found = _fontControls.find(commandId);
+    return found == _fontControls.end() || found->second.empty() ? FontControlWidgets() : found->second.front();
+}
+
+void QtRibbon::ExecuteFontPart(uint32_t commandId, const PropertyKey& key, const PropVariant& value)
+{
+    if (_updating)
+        return;
+    const ComPtr<PropertyStore> changes = PropertyStore::Create();
+    changes->SetValue(key, value);
+    ExecuteFontChange(commandId, changes.Get());
+    // What the handler made of the change shows at the next refresh; until then the control shows the store.
+    ShowFontProperties(commandId);
+}
+
+void QtRibbon::ShowFontProperties(uint32_t commandId)
+{
+    const auto controls = _fontControls.find(commandId);
+    if (controls == _fontControls.end())
+        return;
+    IPropertyStore* store = GetFontProperties(commandId);
+    const bool wasUpdating = std::exchange(_updating, true);
+    auto read = [store](const PropertyKey& key) {
+        PropVariant value;
+        if (store != nullptr)
+            store->GetValue(key, &value);
+        return value;
+    };
+    const PropVariant family = read(PropertyKey::FontFamily);
+    const PropVariant size = read(PropertyKey::FontSize);
+    const PropVariant bold = read(PropertyKey::FontBold);
+    const PropVariant italic = read(PropertyKey::FontItalic);
+    const PropVariant underline = read(PropertyKey::FontUnderline);
+    const bool enabled = IsEnabled(commandId);
+    for (const FontControlWidgets& parts : controls->second) {
+        parts.family->setEnabled(enabled);
+        parts.size->setEnabled(enabled);
+        if (family.GetType() == VarType::String)
+            parts.family->setEditText(QString::fromStdU16String(family.GetString()));
+        if (size.GetType() == VarType::Decimal)
+            parts.size->setEditText(QString::number(size.GetDecimal(), 'g', 6));
+        const std::pair<QToolButton*, const PropVariant*> styles[] = {
+            {parts.bold, &bold}, {parts.italic, &italic}, {parts.underline, &underline}};
+        for (const auto& [button, value] : styles) {
+            button->setEnabled(enabled);
+            button->setChecked(value->GetType() == VarType::UInt32 && value->GetUInt32() == FontPropertySet);
+        }
+    }
+    _updating = wasUpdating;
 }
 
 void QtRibbon::FillMenu(QMenu* menu, const RibbonView& view)
@@ -354,6 +492,8 @@ void QtRibbon::OnStateChanged(uint32_t commandId)
         for (int index : tabs->second)
             _tabs->setTabVisible(index, state->contextAvailable == ContextAvailable);
     _updating = false;
+    if (state->type == CommandType::Font)
+        ShowFontProperties(commandId);
 }
 
 HRESULT QtRibbon::OnShowContextualUI(uint32_t popupId, int32_t x, int32_t y)

@@ -10,12 +10,22 @@
 
 class QAction;
 class QComboBox;
+class QFontComboBox;
 class QMenu;
 class QTabWidget;
 class QToolButton;
 class QGridLayout;
 
 namespace Platform::Ribbon {
+
+// The parts of one placement of a font control: the family and size boxes and the style toggles.
+struct FontControlWidgets {
+    QFontComboBox* family = nullptr;
+    QComboBox* size = nullptr;
+    QToolButton* bold = nullptr;
+    QToolButton* italic = nullptr;
+    QToolButton* underline = nullptr;
+};
 
 // The ribbon on screen: the application menu, the quick access toolbar and the help button in a row above the
 // tabs, each tab's groups of tool buttons, drop-down menus, galleries and combo boxes, the contextual tabs
@@ -33,6 +43,8 @@ public:
     int FindTab(uint32_t tabCommandId) const;
     QTabWidget* GetTabs() const { return _tabs; }
     QAction* GetAction(uint32_t commandId) const;
+    // The first placement of a font control; all null for other commands.
+    FontControlWidgets GetFontControl(uint32_t commandId) const;
 
 protected:
     void ScheduleRefresh() override;
@@ -49,10 +61,15 @@ private:
     void FillRecentItems(QMenu* menu, uint32_t commandId);
     QWidget* MakeTab(const RibbonView& tab);
     void ExecuteFromAction(uint32_t commandId, bool checked);
+    QWidget* MakeFontControl(uint32_t commandId, QWidget* parent);
+    void ShowFontProperties(uint32_t commandId);
+    // One changed part of the font control goes to the handler.
+    void ExecuteFontPart(uint32_t commandId, const PropertyKey& key, const PropVariant& value);
 
     QTabWidget* _tabs = nullptr;
     std::map<uint32_t, QAction*> _actions;
     std::map<uint32_t, std::vector<QComboBox*>> _combos;
+    std::map<uint32_t, std::vector<FontControlWidgets>> _fontControls;
     // Contextual tab group id -> the tab indexes it shows.
     std::map<uint32_t, std::vector<int>> _contextTabs;
     std::map<uint32_t, int> _tabIndexes;

@@ -11,6 +11,10 @@ Ribbon::Ribbon(RibbonMarkup markup) : _markup(std::move(markup))
         state.id = command.id;
         state.type = TypeOf(command.control);
         state.label = command.label;
+        // The font control keeps its values in a store of its own, which the handler fills and which a
+        // change of the user updates before the handler hears of it.
+        if (state.type == CommandType::Font)
+            state.fontProperties = ComPtr<IUnknown>::Share(static_cast<IPropertyStore*>(PropertyStore::Create().Get()));
     }
 }
 
@@ -78,7 +82,6 @@ void Ribbon::Unload()
             state.recentItems.clear();
             state.smallImage.Reset();
             state.largeImage.Reset();
-            state.fontProperties.Reset();
         }
     }
 }
@@ -167,7 +170,60 @@ HRESULT Ribbon::GetUICommandProperty(uint32_t commandId, const PropertyKey& key,
         return InitPropVariantFromString(key, state->label, value);
     if (key == PropertyKey::ContextAvailable)
         return InitPropVariantFromUInt32(key, state->contextAvailable, value);
+    if (key == PropertyKey::FontProperties && state->fontProperties)
+        return InitPropVariantFromInterface(key, state->fontProperties.Get(), value);
     return E_NOTIMPL;
+}
+
+IPropertyStore* Ribbon::GetFontProperties(uint32_t commandId) const
+{
+    const CommandState* state = GetState(commandId);
+    if (state == nullptr || !state->fontProperties)
+        return nullptr;
+    // The store is made by this ribbon, so the cast needs no query.
+    return static_cast<IPropertyStore*>(static_cast<IUISimplePropertySet*>(state->fontProperties.Get()));
+}
+
+namespace {
+
+// Copies every entry of one store into the other.
+void CopyEntries(IPropertyStore& from, IPropertyStore& to)
+{
+    uint32_t count = 0;
+    if (!Succeeded(from.GetCount(&count)))
+        return;
+    for (uint32_t i = 0; i < count; ++i) {
+        PropertyKey key;
+        PropVariant value;
+        if (Succeeded(from.GetAt(i, &key)) && Succeeded(from.GetValue(key, &value)))
+            to.SetValue(key, value);
+    }
+}
+
+// The store behind an object, with a reference; null when it is none.
+ComPtr<IPropertyStore> QueryStore(IUnknown* object)
+{
+    void* store = nullptr;
+    if (object == nullptr || !Succeeded(object->QueryInterface(InterfaceId::PropertyStore, &store)))
+        return {};
+    return ComPtr<IPropertyStore>::Adopt(static_cast<IPropertyStore*>(store));
+}
+
+} // namespace
+
+HRESULT Ribbon::ExecuteFontChange(uint32_t commandId, IPropertyStore* changes)
+{
+    IPropertyStore* own = GetFontProperties(commandId);
+    if (own == nullptr || changes == nullptr)
+        return E_INVALIDARG;
+    CopyEntries(*changes, *own);
+    ComPtr<PropertyStore> execution = PropertyStore::Create();
+    PropVariant changed;
+    changed.SetUnknown(static_cast<IPropertyStore*>(changes));
+    execution->SetValue(PropertyKey::FontChangedProperties, changed);
+    PropVariant current;
+    current.SetUnknown(static_cast<IPropertyStore*>(own));
+    return Execute(commandId, &PropertyKey::FontProperties, &current, execution.Get());
 }
 
 void Ribbon::Ask(CommandState& state, const PropertyKey& key)
@@ -183,8 +239,13 @@ void Ribbon::Ask(CommandState& state, const PropertyKey& key)
         state.smallImage = ComPtr<IUnknown>::Share(answer.GetUnknown());
     else if (key == PropertyKey::LargeImage)
         state.largeImage = ComPtr<IUnknown>::Share(answer.GetUnknown());
-    else if (key == PropertyKey::FontProperties)
-        state.fontProperties = ComPtr<IUnknown>::Share(answer.GetUnknown());
+    else if (key == PropertyKey::FontProperties) {
+        // A handler that answers a store other than the control's own has its values taken over.
+        if (answer.GetUnknown() != state.fontProperties.Get())
+            if (const ComPtr<IPropertyStore> from = QueryStore(answer.GetUnknown()))
+                if (IPropertyStore* own = GetFontProperties(state.id))
+                    CopyEntries(*from.Get(), *own);
+    }
     else if (key == PropertyKey::RepresentativeString)
         state.representativeString = answer.GetString();
     else

@@ -69,6 +69,13 @@ public:
     HRESULT Execute(uint32_t commandId, const PropertyKey* key = nullptr, const PropVariant* value = nullptr,
                     IUISimplePropertySet* executionProperties = nullptr);
 
+    // The font control's change of the user, a store of the changed parts: they go into the control's own
+    // store, then to the handler as the Execute verb with FontChangedProperties among the execution
+    // properties. E_INVALIDARG for a command that is no font control.
+    HRESULT ExecuteFontChange(uint32_t commandId, IPropertyStore* changes);
+    // The font control's own store; null for other commands.
+    IPropertyStore* GetFontProperties(uint32_t commandId) const;
+
     const RibbonMarkup& GetMarkup() const noexcept { return _markup; }
     const CommandState* GetState(uint32_t commandId) const;
     bool IsEnabled(uint32_t commandId) const;

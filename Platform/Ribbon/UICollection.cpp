@@ -149,6 +149,24 @@ HRESULT PropertyStore::SetValue(const PropertyKey& key, const PropVariant& value
     return S_OK;
 }
 
+HRESULT PropertyStore::GetCount(uint32_t* count)
+{
+    if (count == nullptr)
+        return E_POINTER;
+    *count = static_cast<uint32_t>(_values.size());
+    return S_OK;
+}
+
+HRESULT PropertyStore::GetAt(uint32_t index, PropertyKey* key)
+{
+    if (key == nullptr)
+        return E_POINTER;
+    if (index >= _values.size())
+        return E_INVALIDARG;
+    *key = _values[index].first;
+    return S_OK;
+}
+
 std::u16string GetItemLabel(IUnknown* item)
 {
     if (item == nullptr)

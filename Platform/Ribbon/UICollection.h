@@ -47,6 +47,8 @@ public:
     // E_NOTIMPL for a key that holds no value.
     HRESULT GetValue(const PropertyKey& key, PropVariant* value) override;
     HRESULT SetValue(const PropertyKey& key, const PropVariant& value) override;
+    HRESULT GetCount(uint32_t* count) override;
+    HRESULT GetAt(uint32_t index, PropertyKey* key) override;
 
 private:
     PropertyStore() = default;

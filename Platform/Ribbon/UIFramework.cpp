@@ -30,6 +30,8 @@ const char* PropertyKey::Name() const noexcept
         {&FontBold, "FontBold"},
         {&FontItalic, "FontItalic"},
         {&FontUnderline, "FontUnderline"},
+        {&FontStrikethrough, "FontStrikethrough"},
+        {&FontChangedProperties, "FontChangedProperties"},
     };
     for (const Row& row : rows)
         if (*row.key == *this)

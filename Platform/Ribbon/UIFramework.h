@@ -82,6 +82,9 @@ struct PropertyKey {
     static const PropertyKey FontBold;
     static const PropertyKey FontItalic;
     static const PropertyKey FontUnderline;
+    static const PropertyKey FontStrikethrough;
+    // The store of the parts the user changed, handed to the handler with the font control's Execute.
+    static const PropertyKey FontChangedProperties;
 };
 
 inline constexpr PropertyKey PropertyKey::None{0, VarType::Empty};
@@ -104,6 +107,8 @@ inline constexpr PropertyKey PropertyKey::FontSize{302, VarType::Decimal};
 inline constexpr PropertyKey PropertyKey::FontBold{303, VarType::UInt32};
 inline constexpr PropertyKey PropertyKey::FontItalic{304, VarType::UInt32};
 inline constexpr PropertyKey PropertyKey::FontUnderline{305, VarType::UInt32};
+inline constexpr PropertyKey PropertyKey::FontStrikethrough{306, VarType::UInt32};
+inline constexpr PropertyKey PropertyKey::FontChangedProperties{312, VarType::Unknown};
 inline constexpr PropertyKey PropertyKey::RecentItems{350, VarType::UnknownArray};
 inline constexpr PropertyKey PropertyKey::ContextAvailable{1000, VarType::UInt32};
 
@@ -242,10 +247,14 @@ protected:
     ~IUISimplePropertySet() = default;
 };
 
-// A bag of typed values that can be written too: the font control's state.
+// A bag of typed values that can be written too: the font control's state. Its entries can be walked in
+// the order they were first set.
 class IPropertyStore : public IUISimplePropertySet {
 public:
     virtual HRESULT SetValue(const PropertyKey& key, const PropVariant& value) = 0;
+    virtual HRESULT GetCount(uint32_t* count) = 0;
+    // E_INVALIDARG for an index past the last entry.
+    virtual HRESULT GetAt(uint32_t index, PropertyKey* key) = 0;
 
 protected:
     ~IPropertyStore() = default;

@@ -329,3 +329,103 @@ TEST_F(HeadlessRibbonTest, UnloadEndsEveryBindingAndReleasesTheHandler)
     EXPECT_EQ(host.destroyed, (std::vector<uint32_t>{4, 129, 132, 151, 168}));
     EXPECT_EQ(handler.refCount, 1u);
 }
+
+namespace {
+
+// A font handler that fills the control's store with a size and notes the changed parts it is handed.
+class FontHandler final : public IUICommandHandler {
+public:
+    HRESULT QueryInterface(InterfaceId, void** object) override
+    {
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    uint32_t AddRef() override { return 2; }
+    uint32_t Release() override { return 1; }
+    HRESULT Execute(uint32_t, ExecutionVerb, const PropertyKey* key, const PropVariant* value,
+                    IUISimplePropertySet* properties) override
+    {
+        currentIsTheStore = key != nullptr && *key == PropertyKey::FontProperties && value != nullptr &&
+                            value->GetUnknown() != nullptr;
+        PropVariant changed;
+        if (properties == nullptr || !Succeeded(properties->GetValue(PropertyKey::FontChangedProperties, &changed)))
+            return E_FAIL;
+        void* object = nullptr;
+        changed.GetUnknown()->QueryInterface(InterfaceId::PropertyStore, &object);
+        const ComPtr<IPropertyStore> store = ComPtr<IPropertyStore>::Adopt(static_cast<IPropertyStore*>(object));
+        uint32_t count = 0;
+        store->GetCount(&count);
+        for (uint32_t i = 0; i < count; ++i) {
+            PropertyKey part;
+            store->GetAt(i, &part);
+            changedParts.push_back(part.Name());
+        }
+        PropertyKey past;
+        pastTheEnd = store->GetAt(count, &past);
+        return S_OK;
+    }
+    HRESULT UpdateProperty(uint32_t, const PropertyKey& key, const PropVariant* current, PropVariant* newValue) override
+    {
+        if (key != PropertyKey::FontProperties)
+            return E_NOTIMPL;
+        void* object = nullptr;
+        if (current == nullptr || current->GetUnknown() == nullptr ||
+            !Succeeded(current->GetUnknown()->QueryInterface(InterfaceId::PropertyStore, &object)))
+            return E_INVALIDARG;
+        const ComPtr<IPropertyStore> store = ComPtr<IPropertyStore>::Adopt(static_cast<IPropertyStore*>(object));
+        PropVariant size;
+        size.SetDecimal(18);
+        store->SetValue(PropertyKey::FontSize, size);
+        return InitPropVariantFromInterface(key, static_cast<IPropertyStore*>(store.Get()), newValue);
+    }
+
+    std::vector<std::string> changedParts;
+    bool currentIsTheStore = false;
+    HRESULT pastTheEnd = S_OK;
+};
+
+class FontHost final : public IUIApplication {
+public:
+    HRESULT OnCreateUICommand(uint32_t id, CommandType type, IUICommandHandler** handler) override
+    {
+        if (id != 49 || type != CommandType::Font)
+            return E_NOTIMPL;
+        *handler = &font;
+        return S_OK;
+    }
+    HRESULT OnDestroyUICommand(uint32_t, CommandType, IUICommandHandler*) override { return S_OK; }
+
+    FontHandler font;
+};
+
+} // namespace
+
+TEST(RibbonFontControlTest, TheHandlerFillsTheControlsStoreAndHearsTheChangedPartsInOrder)
+{
+    FontHost host;
+    Ribbon ribbon(CheckedInMarkup());
+    ASSERT_EQ(ribbon.Load(&host), S_OK);
+    ribbon.Refresh();
+    IPropertyStore* store = ribbon.GetFontProperties(49);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(ribbon.GetFontProperties(132), nullptr);
+    PropVariant size;
+    ASSERT_EQ(store->GetValue(PropertyKey::FontSize, &size), S_OK);
+    EXPECT_EQ(size.GetDecimal(), 18);
+
+    const ComPtr<PropertyStore> changes = PropertyStore::Create();
+    PropVariant value;
+    value.SetDecimal(24);
+    changes->SetValue(PropertyKey::FontSize, value);
+    value.SetUInt32(FontPropertySet);
+    changes->SetValue(PropertyKey::FontItalic, value);
+    EXPECT_EQ(ribbon.ExecuteFontChange(49, changes.Get()), S_OK);
+    EXPECT_EQ(host.font.changedParts, (std::vector<std::string>{"FontSize", "FontItalic"}));
+    EXPECT_TRUE(host.font.currentIsTheStore);
+    EXPECT_EQ(host.font.pastTheEnd, E_INVALIDARG);
+    // The control shows the user's change at once.
+    ASSERT_EQ(store->GetValue(PropertyKey::FontSize, &size), S_OK);
+    EXPECT_EQ(size.GetDecimal(), 24);
+    EXPECT_EQ(ribbon.ExecuteFontChange(132, changes.Get()), E_INVALIDARG);
+    ribbon.Unload();
+}

@@ -5,8 +5,11 @@
 #include "RibbonCommandHandlers/ContextMenuRCH.h"
 #include "RibbonCommandHandlers/CreateElementRCH.h"
 #include "RibbonCommandHandlers/EditRCH.h"
+#include "RibbonCommandHandlers/LanguageRCH.h"
 #include "RibbonCommandHandlers/MainMenuRCH.h"
 #include "RibbonCommandHandlers/RibbonCommandHandler.h"
+#include "RibbonCommandHandlers/SetFontRCH.h"
+#include "RibbonCommandHandlers/ThemeRCH.h"
 #include "RibbonCommandHandlers/TransformRCH.h"
 #include "RibbonCommandHandlers/ViewRCH.h"
 
@@ -20,11 +23,14 @@ constexpr RibbonCommandHandlerFactory factories[] = {
     &CreateTabPanelCommandHandler::Create,
     &CutCopyPasteCommandHandler::Create,
     &DebugCommandHandler::Create,
+    &LanguageCommandHandler::Create,
     &LayoutAlignCommandHandler::Create,
     &MainMenuRCH::Create,
     &PreviewCommandHandler::Create,
     &SelectCommandHandler::Create,
+    &SetFontCommandHandler::Create,
     &ShowHideCommandHandler::Create,
+    &ThemeCommandHandler::Create,
     &TransformOperationCommandHandler::Create,
     &UndoRedoCommandHandler::Create,
 };

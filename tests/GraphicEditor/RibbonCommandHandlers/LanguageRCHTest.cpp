@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include "DrawingLib/Dictionary.h"
+#include "HeadlessRibbonFixture.h"
+#include "RibbonWindowFixture.h"
+#include "ViewStates/EditStateFactories.h"
+
+using namespace Drawing;
+using namespace Platform::Ribbon;
+
+namespace {
+
+constexpr uint32_t LanguageBox = 135;
+constexpr uint32_t GenerateTranslationTable = 136;
+constexpr uint32_t AddMultilanguage = 137;
+
+using LanguageRCHTest = TestSupport::HeadlessRibbonFixture;
+
+HRESULT Choose(Ribbon& ribbon, uint32_t index)
+{
+    ribbon.Refresh();
+    PropVariant value;
+    value.SetUInt32(index);
+    return ribbon.Execute(LanguageBox, &PropertyKey::SelectedItem, &value);
+}
+
+} // namespace
+
+TEST_F(LanguageRCHTest, TheBoxIsOfferedFromTwoLanguagesAndAddMultilanguageBelowThat)
+{
+    struct Row {
+        std::vector<const char16_t*> languages;
+        bool box, add;
+    };
+    const Row rows[] = {
+        {{}, false, true},
+        {{u"English"}, false, true},
+        {{u"English", u"AltLanguage"}, true, false},
+        {{u"English", u"AltLanguage", u"Deutsch"}, true, false},
+    };
+    for (const Row& row : rows) {
+        Dictionary* dictionary = CreateDictionary();
+        std::vector<std::u16string> names;
+        for (const char16_t* name : row.languages) {
+            dictionary->AddLanguage(StringBuffer(name));
+            names.push_back(name);
+        }
+        for (uint32_t id : {LanguageBox, GenerateTranslationTable, AddMultilanguage})
+            ribbonView->InvalidateUICommand(id, InvalidationsAllProperties, PropertyKey::None);
+        EXPECT_EQ(Enabled(LanguageBox), row.box) << names.size();
+        EXPECT_EQ(Enabled(AddMultilanguage), row.add) << names.size();
+        EXPECT_TRUE(Enabled(GenerateTranslationTable)) << names.size();
+        ribbonView->OpenList(LanguageBox);
+        EXPECT_EQ(ribbonView->GetItemLabels(LanguageBox), names);
+        EXPECT_EQ(ribbonView->GetState(LanguageBox)->selectedItem, 0u);
+        // Add Multilanguage changes nothing.
+        if (row.add) {
+            EXPECT_EQ(ribbonView->Execute(AddMultilanguage), S_OK);
+            EXPECT_EQ(dictionary->GetLanguages().size(), names.size());
+        }
+    }
+}
+
+TEST_F(LanguageRCHTest, WhilePlayingOnlyTheTranslationTableIsDisabled)
+{
+    Dictionary* dictionary = CreateDictionary();
+    dictionary->AddLanguage(StringBuffer(u"English"));
+    dictionary->AddLanguage(StringBuffer(u"Deutsch"));
+    project->StartPlaying(nullptr);
+    ASSERT_TRUE(project->IsPlaying());
+    for (uint32_t id : {LanguageBox, GenerateTranslationTable, AddMultilanguage})
+        ribbonView->InvalidateUICommand(id, InvalidationsAllProperties, PropertyKey::None);
+    EXPECT_TRUE(Enabled(LanguageBox));
+    EXPECT_FALSE(Enabled(GenerateTranslationTable));
+    EXPECT_FALSE(Enabled(AddMultilanguage));
+    project->StopPlaying();
+    EXPECT_TRUE(Enabled(GenerateTranslationTable));
+}
+
+namespace {
+
+// What each project's LanguageChangingEvent found: whether some window still ran a view state.
+struct ChangeWatch {
+    std::vector<IEditorProjectWindow*> windows;
+    int changes = 0;
+    int changesWithAStateRunning = 0;
+
+    static void OnChanging(void* context, IEditorProject*, const NoEventArgument&)
+    {
+        auto* watch = static_cast<ChangeWatch*>(context);
+        ++watch->changes;
+        for (IEditorProjectWindow* window : watch->windows)
+            if (window->GetEditArea()->GetViewState() != nullptr)
+                ++watch->changesWithAStateRunning;
+    }
+};
+
+using LanguageSwitchTest = TestSupport::RibbonWindowFixture;
+
+} // namespace
+
+TEST_F(LanguageSwitchTest, EveryWindowsEditEndsBeforeAnyDrawingSwitchesAndBothBoxesFollow)
+{
+    Dictionary* dictionary = GetDictionary();
+    dictionary->AddLanguage(StringBuffer(u"English"));
+    const uint32_t german = dictionary->AddLanguage(StringBuffer(u"Deutsch"));
+    dictionary->SetTranslation(german, StringBuffer(u"Pump"), StringBuffer(u"Pumpe"));
+    EditorApp& app = Start();
+    ProjectWindow* first = Open(app, "a.dorv");
+    ProjectWindow* second = Open(app, "b.dorv");
+    ASSERT_TRUE(first && second);
+    ASSERT_NE(first->GetProject(), second->GetProject());
+
+    // The second window types into its text box in place.
+    IEditArea* area = second->GetEditArea();
+    TextBox* box = TextBoxOf(second);
+    ASSERT_NE(box, nullptr);
+    area->SetViewState(MakeEditTextState({&app, area, area->GetActionList()}, box));
+    ASSERT_NE(area->GetViewState(), nullptr);
+    bool handled = false;
+    area->GetViewState()->Char(u'X', 0, handled);
+    const uint32_t secondSteps = second->GetProject()->GetActionList()->GetCurrentIndex();
+
+    ChangeWatch watch{{first, second}};
+    for (ProjectWindow* window : {first, second})
+        SubscribeEvent<IEditorProject::LanguageChangingEvent>(window->GetProject()->GetEventSource(),
+                                                              &ChangeWatch::OnChanging, &watch);
+    EXPECT_EQ(Choose(*first->GetRibbon(), german), S_OK);
+    EXPECT_EQ(watch.changes, 2) << "each drawing switches once";
+    EXPECT_EQ(watch.changesWithAStateRunning, 0) << "the in-place edit ended before the first switch";
+    EXPECT_EQ(area->GetViewState(), nullptr);
+    EXPECT_EQ(second->GetProject()->GetActionList()->GetCurrentIndex(), secondSteps) << "no stale text written";
+    EXPECT_EQ(first->GetProject()->GetLanguage(), german);
+    EXPECT_EQ(second->GetProject()->GetLanguage(), german);
+    // The other window's box follows through its own handler, before any refresh.
+    EXPECT_EQ(second->GetRibbon()->GetState(LanguageBox)->selectedItem, german);
+
+    // The language already current changes nothing.
+    EXPECT_EQ(Choose(*second->GetRibbon(), german), S_OK);
+    EXPECT_EQ(watch.changes, 2);
+    for (ProjectWindow* window : {first, second})
+        UnsubscribeEvent<IEditorProject::LanguageChangingEvent>(window->GetProject()->GetEventSource(),
+                                                                &ChangeWatch::OnChanging, &watch);
+    // Back to English for the files' sake: the drawings close untouched.
+    EXPECT_EQ(Choose(*first->GetRibbon(), 0), S_OK);
+}
+
+TEST_F(LanguageSwitchTest, GenerateTranslationTableAsksTheApplicationForTheAskingWindow)
+{
+    EditorApp& app = Start();
+    ProjectWindow* window = Open(app, "a.dorv");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetRibbon()->Execute(GenerateTranslationTable), S_OK);
+    EXPECT_TRUE(app.TakeExportRequest());
+    EXPECT_EQ(app.TakeTranslationTableRequester(), window);
+}
