@@ -21,6 +21,7 @@ namespace {
 
 constexpr int smallestBuffer = 8;
 constexpr size_t frameSamples = 16;
+constexpr int maxPendingRects = 64;
 
 // The blinking caret of the whole process: the window that had the focus when last seen, and whether its
 // caret shows.
@@ -89,8 +90,18 @@ std::vector<PixelRect> D2DWindow::MergeDirtyRects(std::vector<PixelRect> banded)
 
 void D2DWindow::InvalidateRect(const RectF* rect)
 {
+    // A paint renders the pending area inside the window only: once that is all of the window, more adds nothing.
+    const QRect client(0, 0, width(), height());
+    if (_pending.rectCount() == 1 && _pending.boundingRect().contains(client))
+        return;
+    // Growing a region of many rectangles costs more than painting their bounding box, which shows the same
+    // picture: a thousand elements moved one by one would otherwise take longer than the paint.
+    if (_pending.rectCount() > maxPendingRects) {
+        _pending = _pending.boundingRect();
+        update(_pending.boundingRect());
+    }
     if (!rect) {
-        _pending += QRect(0, 0, width(), height());
+        _pending += client;
         update();
         return;
     }

@@ -75,6 +75,26 @@ QPainterPath RoundedRectPath(const QRectF& box, float radius)
     return path;
 }
 
+// True when the painter maps the rectangle onto whole device pixels and an opaque colour painted there simply
+// replaces what is below. A fill of such a rectangle covers its pixels fully and nothing else, so Qt's rectangle
+// fill gives the pixels of the path fill without building and rasterising a path. (Not so for outlines: Qt's
+// antialiased stroke leaves the corners of a rectangle partly covered.)
+bool OnWholePixels(const QPainter& painter, uint32_t color, const QRectF& box)
+{
+    if (Alpha(color) != 0xFF || painter.opacity() != 1 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    const QTransform device = painter.deviceTransform();
+    if (device.type() > QTransform::TxScale)
+        return false;
+    // Far beyond any device, where rounding no longer tells whole pixels apart.
+    constexpr qreal limit = 1 << 24;
+    const auto whole = [](qreal v) { return std::fabs(v) < limit && v == std::round(v); };
+    const QRectF pixels = device.mapRect(box);
+    return box.width() > 0 && box.height() > 0 && whole(pixels.left()) && whole(pixels.top()) &&
+           whole(pixels.right()) && whole(pixels.bottom());
+}
+
 uint32_t WhiteAlpha(float a)
 {
     return (uint32_t(std::lround(a * 255)) << 24) | 0xFFFFFF;
@@ -701,6 +721,11 @@ void QtRenderer::FillRectangle(uint32_t color, LightingStyle lighting, uint8_t l
     if (!IsFillVisible(color, pattern, patternColor))
         return;
     const QRectF box = Normalized(*rect);
+    if (lighting == LightingStyle::None && pattern == FillPattern::Solid && cornerRadius <= 0 &&
+        OnWholePixels(*_painter, color, box)) {
+        _painter->fillRect(box, ToQColor(color));
+        return;
+    }
     const QPainterPath shape = RoundedRectPath(box, cornerRadius);
     FillPathWith(shape, {MakeFillBrush(color, pattern, patternColor)});
 

@@ -97,6 +97,37 @@ TEST(D2DWindow, InvalidatedDipsBecomeTheWholePixelsTheyTouch)
     }
 }
 
+// Hundreds of separate areas (elements moved one by one) repaint a few rectangles that cover every one of them and
+// stay inside their bounding box; after the whole window, further areas change nothing.
+TEST(D2DWindow, ManyInvalidatedAreasRepaintFewRectanglesCoveringThemAll)
+{
+    TestWindow window(200, 200);
+    window.Paint();
+    std::vector<RectF> areas;
+    for (int i = 0; i < 300; ++i) {
+        const float x = float(i * 37 % 180) + 10, y = float(i * 53 % 170) + 5;
+        areas.push_back({x, y, x + 2, y + 3});
+        window.InvalidateRect(&areas.back());
+    }
+    window.Paint();
+    const std::vector<PixelRect> dirty = window.GetDirtyRects();
+    EXPECT_LE(dirty.size(), 130u);
+    QRegion painted;
+    for (const PixelRect& r : dirty) {
+        painted += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        EXPECT_TRUE(r.left >= 10 && r.top >= 5 && r.right <= 192 && r.bottom <= 178);
+    }
+    for (const RectF& a : areas)
+        EXPECT_EQ(painted.intersected(QRect(int(a.left), int(a.top), 2, 3)), QRegion(int(a.left), int(a.top), 2, 3));
+
+    window.InvalidateRect(nullptr);
+    const RectF beyond{250, 250, 260, 260};
+    window.InvalidateRect(&areas.front());
+    window.InvalidateRect(&beyond);
+    window.Paint();
+    EXPECT_EQ(window.GetDirtyRects(), (std::vector<PixelRect>{{0, 0, 200, 200}}));
+}
+
 TEST(D2DWindow, FirstPaintAndAResizeRedrawEverything)
 {
     TestWindow window(60, 40);

@@ -4,6 +4,11 @@
 #include <string>
 #include <vector>
 
+#include <QImage>
+#include <QPainter>
+
+#include "DrawingD2D/AppGraphicObjects.h"
+#include "DrawingD2D/QtRenderer.h"
 #include "DrawingD2D/QtTestApplication.h"
 #include "DrawingLib/Bindings/FrameBinding.h"
 #include "DrawingLib/ConvertParams/ConvertParams.h"
@@ -97,6 +102,62 @@ TEST_F(EditAreaPaintingTest, GrabHandlesShowPrimaryAndDisabledHandles)
 
     EditAreaPainting::DrawGrabHandles(renderer, ellipse.Get(), false, View{1, {0, 0}, {400, 400}});
     EXPECT_EQ(renderer.TakeCalls().size(), 2 * handles);
+}
+
+// The handles of a window's renderer come from pictures drawn once; they must give the pixels that drawing each
+// in place gives, over anything, wherever the handles fall, overlapping ones included.
+TEST_F(EditAreaPaintingTest, CopiedGrabHandlesGiveThePixelsOfHandlesDrawnInPlace)
+{
+    auto ellipse = MakeRefCounted<Ellipse>();
+    ellipse->SetCenterVector({20, 15});
+    ellipse->SetRadius({12, 6});
+    Root()->AppendChild(ellipse.Get());
+    auto line = MakeRefCounted<Line>();
+    line->SetEndPoints(3, 40, 9, 42);
+    Root()->AppendChild(line.Get());
+    struct Case {
+        const char* name;
+        View view;
+        bool primary;
+        double pixelRatio;
+    } const cases[] = {
+        {"at zoom 1", View{1, {0, 0}, {64, 48}}, false, 1},
+        {"primary", View{1, {0, 0}, {64, 48}}, true, 1},
+        {"zoomed from a fractional origin", View{1.37f, {3.3f, -2.8f}, {64, 48}}, true, 1},
+        {"partly outside the window", View{2, {-20, -10}, {64, 48}}, false, 1},
+        {"shifted by a fraction of a pixel", View{1, {0.6f, 0.4f}, {64, 48}}, true, 1},
+        {"two pixels per DIP", View{1, {0.5f, 0}, {32, 24}}, true, 2},
+    };
+    const Windows::AppGraphicObjects graphics;
+    for (const Case& c : cases) {
+        QImage background(64, 48, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < background.height(); ++y)
+            for (int x = 0; x < background.width(); ++x)
+                background.setPixel(x, y, (x + y) % 3 == 0 ? 0xFF102030 : (2 * x + y) % 5 == 0 ? 0xFFE0A040 : 0xFFFFFFFF);
+        background.setDevicePixelRatio(c.pixelRatio);
+        const auto paint = [&](bool copied) {
+            QImage image = background;
+            QPainter painter(&image);
+            Windows::QtRenderer target(graphics);
+            target.BeginDraw(painter, QRegion(0, 0, 64, 48));
+            for (Element* element : {static_cast<Element*>(ellipse.Get()), static_cast<Element*>(line.Get())}) {
+                if (copied)
+                    EditAreaPainting::DrawGrabHandles(target, element, c.primary, c.view, c.pixelRatio);
+                else
+                    EditAreaPainting::DrawGrabHandles(static_cast<IRenderer&>(target), element, c.primary, c.view);
+            }
+            target.EndDraw();
+            painter.end();
+            return image;
+        };
+        const QImage copied = paint(true), drawn = paint(false);
+        int differing = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                differing += copied.pixel(x, y) != drawn.pixel(x, y);
+        EXPECT_EQ(differing, 0) << c.name;
+        EXPECT_NE(copied, background) << c.name << ": no handle drawn";
+    }
 }
 
 TEST_F(EditAreaPaintingTest, PositionReadoutShowsASizedElementsPlaceBesideItsCornerOnTheScreen)

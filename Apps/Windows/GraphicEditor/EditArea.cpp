@@ -528,7 +528,8 @@ void EditArea::DrawSelectionMarks()
     const bool several = selected.size() >= 2;
     for (size_t i = 0; i < selected.size(); ++i)
         if (selected[i]->GetGrabHandleCount() > 0)
-            EditAreaPainting::DrawGrabHandles(*this, selected[i].Get(), several && i == 0, view);
+            EditAreaPainting::DrawGrabHandles(*this, selected[i].Get(), several && i == 0, view,
+                                              devicePixelRatioF());
     if (!IsPlaying() && selected.size() == 1)
         EditAreaPainting::DrawRotationMarker(*this, selected.front().Get(), view);
     if (!IsPlaying() && _positionReadoutShown && !selected.empty())

@@ -1,9 +1,17 @@
 #include "EditAreaPainting.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
+#include <QImage>
+#include <QPainter>
+
+#include "DrawingD2D/AppGraphicObjects.h"
+#include "DrawingD2D/D2DBitmap.h"
 #include "DrawingD2D/D2DTextLayout.h"
+#include "DrawingD2D/QtRenderer.h"
 #include "DrawingLib/Bindings/FrameBinding.h"
 #include "DrawingLib/Elements/ContainerElement.h"
 #include "DrawingLib/Elements/IContainer.h"
@@ -30,6 +38,8 @@ constexpr float errorBoxMargin = 5;
 constexpr float layoutLimit = 10000;
 constexpr float readoutOffset = 6;
 constexpr float readoutOpacity = 0.5f;
+// Past this many DIPs a float no longer holds a handle's square on whole pixels.
+constexpr float stampLimit = 1 << 20;
 
 Rect BoundsOf(Element* element)
 {
@@ -84,6 +94,63 @@ void DrawSquare(IRenderer& renderer, uint32_t argb, PointF c, float half)
     // The renderer's outline lies inside the rectangle; half a width more centres it on the square's edge.
     const Rect r{c.x - half - 0.5f, c.y - half - 0.5f, 2 * half + 1, 2 * half + 1};
     renderer.DrawRectangle(argb, LineStyle::Flat, 1, &r, 0);
+}
+
+Rect HandleSquare(PointF c)
+{
+    return {c.x - handleFillHalf, c.y - handleFillHalf, 2 * handleFillHalf, 2 * handleFillHalf};
+}
+
+// One grab handle centred on c, the centre of a pixel.
+void DrawGrabHandle(IRenderer& renderer, PointF c, bool enabled, bool primary)
+{
+    const uint32_t fill = enabled ? HandleFillArgb : DisabledHandleFillArgb;
+    const uint32_t outline = enabled ? HandleOutlineArgb : DisabledHandleOutlineArgb;
+    const Rect square = HandleSquare(c);
+    renderer.FillRectangle(fill, LightingStyle::None, 0, FillPattern::Solid, 0, &square, 0);
+    DrawSquare(renderer, outline, c, handleOutlineHalf);
+    if (primary)
+        DrawSquare(renderer, outline, c, primaryMarkHalf);
+}
+
+// The element's handles: the window DIP at the pixel centre of each, and whether it is enabled.
+template <typename F>
+void ForEachGrabHandle(Element* element, const View& view, F&& f)
+{
+    for (uint32_t i = 0; i < element->GetGrabHandleCount(); ++i) {
+        PointF p = element->GetGrabHandlePosition(i);
+        element->TransformPointsToRoot(&p, 1);
+        f(PixelCentre(view.ToWindow(p)), element->IsGrabHandleEnabled(i));
+    }
+}
+
+// A grab handle drawn once into a picture of its square, by kind; null when some pixel of it is not opaque, as
+// then a copy would not give the pixels of drawing it in place. Its square starts on a whole pixel, as a handle
+// centred on a pixel centre does, so both are drawn alike.
+IImage* HandleStamp(bool enabled, bool primary)
+{
+    static const Windows::AppGraphicObjects graphics;
+    static std::array<std::optional<RefCountedPtr<Windows::D2DBitmap>>, 4> stamps;
+    std::optional<RefCountedPtr<Windows::D2DBitmap>>& stamp = stamps[(enabled ? 2 : 0) + (primary ? 1 : 0)];
+    if (!stamp) {
+        const int side = int(2 * handleFillHalf);
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            Windows::QtRenderer renderer(graphics);
+            renderer.BeginDraw(painter, QRegion(0, 0, side, side));
+            DrawGrabHandle(renderer, {handleFillHalf, handleFillHalf}, enabled, primary);
+            renderer.EndDraw();
+        }
+        bool opaque = true;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                opaque = opaque && qAlpha(image.pixel(x, y)) == 255;
+        stamp = opaque ? MakeRefCounted<Windows::D2DBitmap>(std::vector<QImage>{image})
+                       : RefCountedPtr<Windows::D2DBitmap>();
+    }
+    return stamp->Get();
 }
 
 PathGeometry Circle(PointF c, float radius)
@@ -211,19 +278,26 @@ void DrawBorderGuides(IRenderer& renderer, const View& view, float drawingWidth,
 
 void DrawGrabHandles(IRenderer& renderer, Element* element, bool primary, const View& view)
 {
-    for (uint32_t i = 0; i < element->GetGrabHandleCount(); ++i) {
-        PointF p = element->GetGrabHandlePosition(i);
-        element->TransformPointsToRoot(&p, 1);
-        const PointF c = PixelCentre(view.ToWindow(p));
-        const bool enabled = element->IsGrabHandleEnabled(i);
-        const uint32_t fill = enabled ? HandleFillArgb : DisabledHandleFillArgb;
-        const uint32_t outline = enabled ? HandleOutlineArgb : DisabledHandleOutlineArgb;
-        const Rect square{c.x - handleFillHalf, c.y - handleFillHalf, 2 * handleFillHalf, 2 * handleFillHalf};
-        renderer.FillRectangle(fill, LightingStyle::None, 0, FillPattern::Solid, 0, &square, 0);
-        DrawSquare(renderer, outline, c, handleOutlineHalf);
-        if (primary)
-            DrawSquare(renderer, outline, c, primaryMarkHalf);
+    ForEachGrabHandle(element, view, [&](PointF c, bool enabled) { DrawGrabHandle(renderer, c, enabled, primary); });
+}
+
+void DrawGrabHandles(Windows::QtRenderer& renderer, Element* element, bool primary, const View& view,
+                     double pixelRatio)
+{
+    Matrix3x2 transform;
+    renderer.GetTransform(&transform);
+    if (pixelRatio != 1 || !transform.IsIdentity()) {
+        DrawGrabHandles(static_cast<IRenderer&>(renderer), element, primary, view);
+        return;
     }
+    ForEachGrabHandle(element, view, [&](PointF c, bool enabled) {
+        IImage* stamp = std::fabs(c.x) < stampLimit && std::fabs(c.y) < stampLimit ? HandleStamp(enabled, primary)
+                                                                                   : nullptr;
+        if (stamp != nullptr)
+            renderer.DrawImage(stamp, HandleSquare(c), 1);
+        else
+            DrawGrabHandle(renderer, c, enabled, primary);
+    });
 }
 
 void DrawRotationMarker(IRenderer& renderer, Element* element, const View& view)

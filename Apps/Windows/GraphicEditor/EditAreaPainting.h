@@ -12,6 +12,9 @@
 namespace Drawing {
 class Element;
 class IContainer;
+namespace Windows {
+class QtRenderer;
+} // namespace Windows
 } // namespace Drawing
 
 // The overlays the edit area paints over the drawing, each through the renderer alone, so that a recording
@@ -49,6 +52,11 @@ void DrawBorderGuides(Drawing::IRenderer& renderer, const View& view, float draw
 
 // The element's grab handles in window DIPs; the primary element of a selection of several gets an inner mark.
 void DrawGrabHandles(Drawing::IRenderer& renderer, Drawing::Element* element, bool primary, const View& view);
+// The same on a window's renderer painting at full opacity, whose device has pixelRatio pixels per DIP: with one
+// pixel per DIP and the identity transform, each handle is copied from a picture of its kind drawn once, which
+// gives the same pixels at a fraction of the cost (a selection of a thousand elements has thousands of handles).
+void DrawGrabHandles(Drawing::Windows::QtRenderer& renderer, Drawing::Element* element, bool primary,
+                     const View& view, double pixelRatio);
 
 // The rotation point of a rotatable element: a translucent disc with a blue ring.
 void DrawRotationMarker(Drawing::IRenderer& renderer, Drawing::Element* element, const View& view);
