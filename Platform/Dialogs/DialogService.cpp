@@ -33,6 +33,11 @@ int32_t IDialogService::ShowOpenFilesDialog(const OpenFileDialogConfig& config,
     return result;
 }
 
+int32_t IDialogService::ShowFolderDialog(WindowHandle, const std::u16string&, std::u16string&)
+{
+    return 0;
+}
+
 IDialogService* GetDialogService() noexcept
 {
     return g_dialogService.load();

@@ -113,6 +113,10 @@ public:
     // chosen, IDCANCEL when the user cancelled, 0 when it could not be shown. A service that picks one file
     // at a time answers with that one.
     virtual int32_t ShowOpenFilesDialog(const OpenFileDialogConfig& config, std::vector<std::u16string>& chosenPaths);
+
+    // The folder dialog, seeded with folder: IDOK with the chosen folder's native path in folder, IDCANCEL when
+    // the user cancelled, 0 when it could not be shown (folder unchanged then).
+    virtual int32_t ShowFolderDialog(WindowHandle owner, const std::u16string& title, std::u16string& folder);
 };
 
 // The process's dialog service; null until start-up installs one. Returns the previous service.

@@ -204,6 +204,19 @@ int32_t QtDialogService::ShowOpenFilesDialog(const OpenFileDialogConfig& config,
     return RunOpenDialog(config, QFileDialog::ExistingFiles, chosenPaths);
 }
 
+int32_t QtDialogService::ShowFolderDialog(WindowHandle owner, const std::u16string& title, std::u16string& folder)
+{
+    if (!CanShowDialogs())
+        return 0;
+    const QString chosen = QFileDialog::getExistingDirectory(static_cast<QWidget*>(owner),
+                                                             QString::fromStdU16String(title),
+                                                             QString::fromStdU16String(folder));
+    if (chosen.isEmpty())
+        return IDCANCEL;
+    folder = chosen.toStdU16String();
+    return IDOK;
+}
+
 int32_t QtDialogService::ShowMessageBox(WindowHandle owner, const std::u16string& text, const std::u16string& caption,
                                         uint32_t type)
 {

@@ -16,6 +16,7 @@ public:
                                         bool& verificationChecked) override;
     int32_t ShowOpenFileDialog(const OpenFileDialogConfig& config, std::u16string& chosenPath) override;
     int32_t ShowOpenFilesDialog(const OpenFileDialogConfig& config, std::vector<std::u16string>& chosenPaths) override;
+    int32_t ShowFolderDialog(WindowHandle owner, const std::u16string& title, std::u16string& folder) override;
 };
 
 } // namespace Platform

@@ -114,10 +114,16 @@ QAction* QtRibbon::ActionFor(uint32_t commandId, bool checkable)
         return action;
     auto* action = new QAction(LabelOf(commandId), this);
     action->setCheckable(checkable);
-    // The program's own image of the command, when it has one.
+    // The program's own images of the command, when it has them: the small one and, where the markup asks for
+    // it, a large one that Qt picks for a larger icon size.
     const QString image = QStringLiteral(":/ribbon/images/%1.png").arg(commandId);
-    if (QFile::exists(image))
-        action->setIcon(QIcon(image));
+    if (QFile::exists(image)) {
+        QIcon icon(image);
+        const QString large = QStringLiteral(":/ribbon/images/%1-large.png").arg(commandId);
+        if (QFile::exists(large))
+            icon.addFile(large);
+        action->setIcon(icon);
+    }
     connect(action, &QAction::triggered, this,
             [this, commandId](bool checked) { ExecuteFromAction(commandId, checked); });
     _actions[commandId] = action;

@@ -49,6 +49,21 @@ int32_t ScriptedDialogs::ShowOpenFileDialog(const Platform::OpenFileDialogConfig
     return Platform::IDOK;
 }
 
+int32_t ScriptedDialogs::ShowFolderDialog(Platform::WindowHandle, const std::u16string& title, std::u16string& folder)
+{
+    _folderDialogs.push_back(title);
+    if (_whileShown)
+        _whileShown();
+    if (_folderDialogAnswers.empty())
+        return 0;
+    const std::optional<std::u16string> answer = _folderDialogAnswers.front();
+    _folderDialogAnswers.pop_front();
+    if (!answer)
+        return Platform::IDCANCEL;
+    folder = *answer;
+    return Platform::IDOK;
+}
+
 int32_t ScriptedDialogs::ShowMessageBox(Platform::WindowHandle, const std::u16string& text,
                                         const std::u16string& caption, uint32_t type)
 {

@@ -35,6 +35,9 @@ public:
     void AnswerVerification(bool checked) { _verificationAnswers.push_back(checked); }
     // The next file dialog chooses the path, or is cancelled when the answer is empty.
     void AnswerFileDialog(std::optional<std::u16string> path) { _fileDialogAnswers.push_back(std::move(path)); }
+    // The folder the next folder dialog chooses, or a cancel when the answer is empty; none scripted: the dialog
+    // could not be shown.
+    void AnswerFolderDialog(std::optional<std::u16string> folder) { _folderDialogAnswers.push_back(std::move(folder)); }
     // Runs while a dialog is on screen, before it answers.
     void WhileShown(std::function<void()> action) { _whileShown = std::move(action); }
 
@@ -42,6 +45,8 @@ public:
     const std::vector<MessageBoxCall>& MessageBoxes() const { return _messageBoxes; }
     const std::vector<Platform::FileSaveDialogConfig>& FileSaveDialogs() const { return _fileSaveDialogs; }
     const std::vector<Platform::OpenFileDialogConfig>& FileDialogs() const { return _fileDialogs; }
+    // The titles of the folder dialogs shown, in order.
+    const std::vector<std::u16string>& FolderDialogs() const { return _folderDialogs; }
 
     bool ShowTaskDialog(const Platform::TaskDialogConfig& config, int32_t& pressedButton) override;
     int32_t ShowMessageBox(Platform::WindowHandle owner, const std::u16string& text, const std::u16string& caption,
@@ -50,6 +55,8 @@ public:
     bool ShowTaskDialogWithVerification(const Platform::TaskDialogConfig& config, int32_t& pressedButton,
                                         bool& verificationChecked) override;
     int32_t ShowOpenFileDialog(const Platform::OpenFileDialogConfig& config, std::u16string& chosenPath) override;
+    int32_t ShowFolderDialog(Platform::WindowHandle owner, const std::u16string& title,
+                             std::u16string& folder) override;
 
 private:
     Platform::IDialogService* _previous;
@@ -58,11 +65,13 @@ private:
     std::deque<std::u16string> _fileSaveAnswers;
     std::deque<bool> _verificationAnswers;
     std::deque<std::optional<std::u16string>> _fileDialogAnswers;
+    std::deque<std::optional<std::u16string>> _folderDialogAnswers;
     std::function<void()> _whileShown;
     std::vector<Platform::TaskDialogConfig> _taskDialogs;
     std::vector<MessageBoxCall> _messageBoxes;
     std::vector<Platform::FileSaveDialogConfig> _fileSaveDialogs;
     std::vector<Platform::OpenFileDialogConfig> _fileDialogs;
+    std::vector<std::u16string> _folderDialogs;
 };
 
 } // namespace TestSupport

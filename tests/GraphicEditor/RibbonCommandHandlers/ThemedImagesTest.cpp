@@ -75,11 +75,16 @@ TEST_F(ThemedImagesTest, VariantsAreDimmedCopiesInTheSourcesFormat)
     struct Case {
         const char* name;
         const char* format;
-        bool exact;
+        // How far a colour byte of the variant may lie from the dimmed source pixel; -1: lossy, not compared.
+        int tolerance;
     };
-    for (const Case& c : {Case{"pump.png", "png", true}, Case{"tank.bmp", "bmp", false},
-                          Case{"valve.jpg", "jpeg", false}}) {
+    // TIFF comes from the image-formats plugins, which setup installs. Qt reads TIFF with premultiplied alpha,
+    // so the half-transparent pixel's bytes come back rounded; Qt also reads its own plain-alpha TIFF with the
+    // colour multiplied by the alpha once more, so the source is compared as Qt reads it.
+    for (const Case& c : {Case{"pump.png", "png", 0}, Case{"tank.bmp", "bmp", -1}, Case{"valve.jpg", "jpeg", -1},
+                          Case{"hull.tif", "tiff", 1}}) {
         const StringBuffer source = WriteSource(c.name, c.format);
+        const QRgb original = QImage(Windows::ToQString(source)).pixel(1, 1);
         const std::map<uint32_t, StringBuffer> missing = FindMissingThemeVariants(source);
         ASSERT_EQ(missing.size(), 4u) << c.name;
         GenerateThemedImages(source, missing);
@@ -88,16 +93,21 @@ TEST_F(ThemedImagesTest, VariantsAreDimmedCopiesInTheSourcesFormat)
             EXPECT_EQ(reader.format(), QByteArray(c.format)) << path.ToUtf8();
             const QImage variant = reader.read();
             ASSERT_EQ(variant.size(), QSize(5, 3)) << path.ToUtf8();
-            if (c.exact) {
-                const int b = int(Themes::FindById(theme)->brightness);
-                EXPECT_EQ(variant.pixel(1, 1), qRgba(51 * b / 100, 100 * b / 100, 200 * b / 100, 128))
-                    << path.ToUtf8();
-            }
+            if (c.tolerance < 0)
+                continue;
+            const int b = int(Themes::FindById(theme)->brightness);
+            const QRgb pixel = variant.pixel(1, 1);
+            EXPECT_NEAR(qRed(pixel), qRed(original) * b / 100, c.tolerance) << path.ToUtf8();
+            EXPECT_NEAR(qGreen(pixel), qGreen(original) * b / 100, c.tolerance) << path.ToUtf8();
+            EXPECT_NEAR(qBlue(pixel), qBlue(original) * b / 100, c.tolerance) << path.ToUtf8();
+            EXPECT_EQ(qAlpha(pixel), 128) << path.ToUtf8();
         }
         EXPECT_TRUE(FindMissingThemeVariants(source).empty()) << c.name;
     }
+    // The PNG keeps the source's own bytes exactly.
+    EXPECT_EQ(QImage(Windows::ToQString(Path("pump_Dawn.png"))).pixel(1, 1), qRgba(30, 60, 120, 128));
     // Nothing but the sources and their variants.
-    EXPECT_EQ(Files().size(), 15u);
+    EXPECT_EQ(Files().size(), 20u);
 }
 
 TEST_F(ThemedImagesTest, AnExistingTargetStopsTheGenerationAndARetryWorks)

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 
 #include "Dialogs/DialogService.h"
@@ -58,11 +57,11 @@ void ExportActions(DrawingExport& exporter, const Drawing::UserActionList& actio
 
 bool SelectExportFolder(QWidget* owner, StringBuffer& folder)
 {
-    const QString chosen = QFileDialog::getExistingDirectory(owner, QStringLiteral("Select folder to export"),
-                                                             ToQString(folder));
-    if (chosen.isEmpty())
+    Platform::IDialogService* dialogs = Platform::GetDialogService();
+    std::u16string chosen(folder.View());
+    if (dialogs == nullptr || dialogs->ShowFolderDialog(owner, u"Select folder to export", chosen) != Platform::IDOK)
         return false;
-    folder = StringBuffer(chosen.toStdU16String());
+    folder = StringBuffer(chosen);
     return true;
 }
 
