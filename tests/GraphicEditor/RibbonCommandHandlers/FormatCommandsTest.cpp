@@ -660,3 +660,26 @@ TEST_F(FormatCommandsTest, AfterAColourTableSwapTheGalleriesListTheNewTableAndIg
     RaiseEvent<ColorTable::ColorArgbChangedEvent>(current, current, ColorTableEventArgs{current->GetColors().front()});
     EXPECT_FALSE(headless->GetLog().empty());
 }
+
+TEST_F(FormatCommandsTest, AChangeOfManySelectedElementsInvalidatesEachCommandOncePerRefresh)
+{
+    std::vector<Element*> elements;
+    std::vector<RefCountedPtr<Drawing::Rectangle>> keep;
+    for (int i = 0; i < 20; ++i) {
+        keep.push_back(Add<Drawing::Rectangle>(Root(), {10.0f + i, 10, 50, 20}));
+        elements.push_back(keep.back().Get());
+    }
+    selection->SetElements(elements);
+    headless->Refresh();
+    headless->ClearLog();
+    auto count = [this](const std::string& line) {
+        return std::count(headless->GetLog().begin(), headless->GetLog().end(), line);
+    };
+    Toggle(87, true);
+    EXPECT_EQ(count("Invalidate 87 BooleanValue"), 1);
+    EXPECT_TRUE(headless->GetState(87)->booleanValue);
+    // After the ribbon asked again, the next change invalidates again.
+    headless->Refresh();
+    keep[3]->SetFillPattern(FillPattern::SmallWaves);
+    EXPECT_EQ(count("Invalidate 87 BooleanValue"), 2);
+}

@@ -279,9 +279,19 @@ HRESULT ColorsCommandHandler::UpdateCommandProperty(uint32_t commandId, const Pr
     const ColorRole* role = FindRole(commandId);
     if (role == nullptr)
         return E_NOTIMPL;
+    const bool listed = commandId == role->galleryId
+                            ? key == PropertyKey::SelectedItem || key == PropertyKey::ItemsSource
+                            : key == PropertyKey::SmallImage;
+    if (!listed) {
+        // Only whether there is a target: a large selection stays cheap to ask.
+        const bool any = _selection && _selection->AnyOf([role](Element* element) {
+            return dynamic_cast<ColorPD*>((element->*role->getter)()) != nullptr;
+        });
+        if (key == PropertyKey::Enabled)
+            return SetBooleanValue(key, any, newValue);
+        return any ? E_NOTIMPL : S_FALSE;
+    }
     const std::vector<Target> targets = GetTargets(commandId);
-    if (key == PropertyKey::Enabled)
-        return SetBooleanValue(key, !targets.empty(), newValue);
     if (targets.empty())
         return S_FALSE;
     if (commandId == role->galleryId) {
