@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFontComboBox>
 #include <QIcon>
+#include <QPixmap>
 #include <QGridLayout>
 #include <QScrollArea>
 #include <QHBoxLayout>
@@ -413,6 +414,30 @@ void QtRibbon::AddMenuEntry(QMenu* menu, const RibbonView& entry)
     }
 }
 
+namespace {
+
+// The picture an item of a list shows beside its label, or none.
+QIcon ItemIcon(IUnknown* item)
+{
+    void* object = nullptr;
+    if (item == nullptr || !Succeeded(item->QueryInterface(InterfaceId::SimplePropertySet, &object)))
+        return {};
+    const ComPtr<IUISimplePropertySet> set =
+        ComPtr<IUISimplePropertySet>::Adopt(static_cast<IUISimplePropertySet*>(object));
+    PropVariant value;
+    if (set->GetValue(PropertyKey::ItemImage, &value) != S_OK || value.GetUnknown() == nullptr)
+        return {};
+    if (!Succeeded(value.GetUnknown()->QueryInterface(InterfaceId::Image, &object)))
+        return {};
+    const ComPtr<IUIImage> image = ComPtr<IUIImage>::Adopt(static_cast<IUIImage*>(object));
+    const QImage* bitmap = nullptr;
+    if (!Succeeded(image->GetBitmap(&bitmap)) || bitmap == nullptr)
+        return {};
+    return QIcon(QPixmap::fromImage(*bitmap));
+}
+
+} // namespace
+
 void QtRibbon::FillListMenu(QMenu* menu, uint32_t commandId)
 {
     OpenList(commandId);
@@ -420,6 +445,8 @@ void QtRibbon::FillListMenu(QMenu* menu, uint32_t commandId)
     const CommandState* state = GetState(commandId);
     for (size_t i = 0; i < labels.size(); ++i) {
         QAction* item = menu->addAction(QString::fromStdU16String(labels[i]));
+        if (state != nullptr && i < state->items.size())
+            item->setIcon(ItemIcon(state->items[i].Get()));
         item->setCheckable(true);
         item->setChecked(state != nullptr && state->selectedItem == i);
         connect(item, &QAction::triggered, this, [this, commandId, i] {

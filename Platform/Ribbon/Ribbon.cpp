@@ -345,6 +345,15 @@ HRESULT Ribbon::Execute(uint32_t commandId, const PropertyKey* key, const PropVa
         else if (*key == PropertyKey::SelectedItem)
             state->selectedItem = value->GetUInt32();
     }
+    // As the framework does, a list hands the chosen item along as the execution's properties.
+    ComPtr<IUISimplePropertySet> chosen;
+    if (executionProperties == nullptr && key != nullptr && *key == PropertyKey::SelectedItem && value != nullptr &&
+        value->GetType() == VarType::UInt32 && value->GetUInt32() < state->items.size()) {
+        void* object = nullptr;
+        if (Succeeded(state->items[value->GetUInt32()]->QueryInterface(InterfaceId::SimplePropertySet, &object)))
+            chosen = ComPtr<IUISimplePropertySet>::Adopt(static_cast<IUISimplePropertySet*>(object));
+        executionProperties = chosen.Get();
+    }
     const ComPtr<IUICommandHandler> handler = state->handler;
     const HRESULT hr = handler->Execute(commandId, ExecutionVerb::Execute, key, value, executionProperties);
     OnStateChanged(commandId);

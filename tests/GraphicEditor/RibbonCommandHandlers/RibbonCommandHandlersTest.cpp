@@ -188,6 +188,14 @@ TEST_F(RibbonCommandHandlersTest, StartAndStopInvalidateThePlayDependentCommands
                                    133, 136, 143, 144, 146, 147, 148, 149, 151, 152, 156, 157, 158, 172, 178, 179};
     for (const ElementCreator& creator : GetElementCreators())
         expected.insert(creator.commandId);
+    // Line width, caps and style, lighting and fill pattern, text orientation, corner rounding, text alignments.
+    for (uint32_t id = 55; id <= 72; ++id)
+        expected.insert(id);
+    for (uint32_t id : {77u, 78u, 79u, 80u, 81u, 82u, 83u, 84u, 85u, 86u, 87u, 88u})
+        expected.insert(id);
+    for (uint32_t id = 96; id <= 113; ++id)
+        if (id != 105 && id != 109)
+            expected.insert(id);
     EXPECT_EQ(ids, expected);
     EXPECT_FALSE(Enabled(151));
     headless->ClearLog();

@@ -115,6 +115,8 @@ HRESULT RibbonCommandHandler::Execute(uint32_t commandId, ExecutionVerb verb, co
 HRESULT RibbonCommandHandler::UpdateProperty(uint32_t commandId, const PropertyKey& key,
                                              const PropVariant* currentValue, PropVariant* newValue)
 {
+    // The framework refreshes: later changes must invalidate again.
+    _invalidatedDescriptors.clear();
     if (key != PropertyKey::Enabled)
         return UpdateCommandProperty(commandId, key, currentValue, newValue);
     if (_project != nullptr && _project->IsPlaying() && IsDisabledWhilePlaying(commandId))
@@ -230,6 +232,8 @@ void RibbonCommandHandler::OnSelectedElementPropertyChanged(void* context, Eleme
                                                             PropertyDescriptor* const& descriptor)
 {
     auto* handler = static_cast<RibbonCommandHandler*>(context);
+    if (element == nullptr || !handler->_invalidatedDescriptors.insert({descriptor, &typeid(*element)}).second)
+        return;
     const RefCountedPtr<RibbonCommandHandler> keep(handler, addRef);
     const CommandPropertyMap& map = handler->GetCommandIds();
     for (uint32_t id : SortedIds(map))

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <typeinfo>
+#include <unordered_set>
 #include <vector>
 
 #include "Dialogs/DialogService.h"
@@ -116,6 +118,22 @@ protected:
     const Drawing::Windows::AppGraphicObjects* _graphics;
 
 private:
+    // The descriptors, with the element class they changed on, that have invalidated the dependent commands
+    // since the framework last asked: a change of many selected elements at once invalidates each command
+    // once, not once per element.
+    struct ChangedProperty {
+        const Drawing::PropertyDescriptor* descriptor;
+        const std::type_info* elementClass;
+        bool operator==(const ChangedProperty&) const = default;
+    };
+    struct ChangedPropertyHash {
+        size_t operator()(const ChangedProperty& p) const noexcept
+        {
+            return std::hash<const void*>()(p.descriptor) ^ (p.elementClass->hash_code() << 1);
+        }
+    };
+    std::unordered_set<ChangedProperty, ChangedPropertyHash> _invalidatedDescriptors;
+
     static void OnSelectionChanged(void* context, ISelection* sender, const SelectionChange& change);
     static void OnSelectedElementPropertyChanged(void* context, Drawing::Element* element,
                                                  Drawing::PropertyDescriptor* const& descriptor);

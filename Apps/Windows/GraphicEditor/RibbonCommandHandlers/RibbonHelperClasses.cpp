@@ -113,3 +113,46 @@ ComPtr<RecentFileProperties> CreateRecentFileProperties(const std::u16string& pa
 {
     return ComPtr<RecentFileProperties>::Adopt(new RecentFileProperties(path, showFullPath));
 }
+
+RibbonImage::RibbonImage(QImage bitmap) : _bitmap(std::move(bitmap))
+{
+    DRAWING_ASSERT(!_bitmap.isNull(), u"_bitmap != nullptr");
+}
+
+HRESULT RibbonImage::QueryInterface(InterfaceId iid, void** object)
+{
+    return Query<IUIImage>(this, iid, InterfaceId::Image, object);
+}
+
+uint32_t RibbonImage::AddRef()
+{
+    return Increment<RibbonImage>(_refCount);
+}
+
+uint32_t RibbonImage::Release()
+{
+    const int32_t result = Decrement(_refCount);
+    if (result == 0)
+        delete this;
+    return static_cast<uint32_t>(result);
+}
+
+HRESULT RibbonImage::GetBitmap(const QImage** bitmap)
+{
+    if (bitmap == nullptr)
+        return E_POINTER;
+    *bitmap = &_bitmap;
+    return S_OK;
+}
+
+ComPtr<RibbonImage> CreateRibbonImage(int32_t width, int32_t height, uint32_t argb)
+{
+    QImage bitmap(width, height, QImage::Format_ARGB32);
+    bitmap.fill(argb);
+    return ComPtr<RibbonImage>::Adopt(new RibbonImage(std::move(bitmap)));
+}
+
+ComPtr<RibbonImage> CreateRibbonImage(const QImage& picture)
+{
+    return ComPtr<RibbonImage>::Adopt(new RibbonImage(picture));
+}

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <QImage>
+
 #include "Ribbon/UIFramework.h"
 
 // One labelled entry of a gallery or combo-box list: no image, no category, enabled.
@@ -52,3 +54,27 @@ private:
 
 Platform::Ribbon::ComPtr<RecentFileProperties> CreateRecentFileProperties(const std::u16string& path,
                                                                          bool showFullPath);
+
+// An image for a ribbon control: a solid colour, or a picture the program carries. The picture stands in for
+// the Windows bitmap; it is owned by the object and goes with its last reference.
+class RibbonImage final : public Platform::Ribbon::IUIImage {
+public:
+    Platform::Ribbon::HRESULT QueryInterface(Platform::Ribbon::InterfaceId iid, void** object) override;
+    uint32_t AddRef() override;
+    uint32_t Release() override;
+    Platform::Ribbon::HRESULT GetBitmap(const QImage** bitmap) override;
+
+private:
+    friend Platform::Ribbon::ComPtr<RibbonImage> CreateRibbonImage(int32_t width, int32_t height, uint32_t argb);
+    friend Platform::Ribbon::ComPtr<RibbonImage> CreateRibbonImage(const QImage& picture);
+    explicit RibbonImage(QImage bitmap);
+    ~RibbonImage() = default;
+
+    std::atomic<int32_t> _refCount{1};
+    QImage _bitmap;
+};
+
+// A width x height image filled with one ARGB colour.
+Platform::Ribbon::ComPtr<RibbonImage> CreateRibbonImage(int32_t width, int32_t height, uint32_t argb);
+// An image of a picture; a null picture is a broken invariant ("_bitmap != nullptr").
+Platform::Ribbon::ComPtr<RibbonImage> CreateRibbonImage(const QImage& picture);

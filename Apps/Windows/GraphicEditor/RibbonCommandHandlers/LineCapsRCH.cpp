@@ -1,0 +1,57 @@
+#include "RibbonCommandHandlers/LineCapsRCH.h"
+
+#include "DrawingLib/Elements/Element.h"
+#include "RibbonCommandHandlers/PropertyToggleRCH.h"
+
+using namespace Drawing;
+using namespace Platform::Ribbon;
+
+RibbonCommandHandler* LineCapsCommandHandler::Create(const RibbonCommandHandlerContext& context)
+{
+    return new LineCapsCommandHandler(context);
+}
+
+const RibbonCommandHandler::CommandPropertyMap& LineCapsCommandHandler::GetCommandIds() const
+{
+    static const CommandPropertyMap map = {{63, {PropertyKey::Enabled}},
+                                           {64, {PropertyKey::Enabled, PropertyKey::BooleanValue}},
+                                           {65, {PropertyKey::Enabled, PropertyKey::BooleanValue}},
+                                           {66, {PropertyKey::Enabled, PropertyKey::BooleanValue}},
+                                           {67, {PropertyKey::Enabled, PropertyKey::BooleanValue}}};
+    return map;
+}
+
+bool LineCapsCommandHandler::DependsOnElementProperty(uint32_t, Element* element, PropertyDescriptor* descriptor) const
+{
+    return descriptor != nullptr &&
+           (descriptor == element->GetStartCapStylePD() || descriptor == element->GetEndCapStylePD() ||
+            descriptor == element->GetStartCapSizePD() || descriptor == element->GetEndCapSizePD());
+}
+
+HRESULT LineCapsCommandHandler::UpdateCommandProperty(uint32_t, const PropertyKey& key, const PropVariant*,
+                                                      PropVariant* newValue)
+{
+    const bool any =
+        _selection && _selection->AnyOf([](Element* element) { return element->GetStartCapStylePD() != nullptr; });
+    if (key == PropertyKey::Enabled)
+        return SetBooleanValue(key, any, newValue);
+    if (!any)
+        return S_FALSE;
+    // No cap toggle ever shows checked.
+    if (key == PropertyKey::BooleanValue)
+        return SetBooleanValue(key, false, newValue);
+    return E_NOTIMPL;
+}
+
+HRESULT LineCapsCommandHandler::ExecuteCommand(uint32_t commandId, ExecutionVerb verb, const PropertyKey*,
+                                               const PropVariant*, IUISimplePropertySet*)
+{
+    if (verb != ExecutionVerb::Execute)
+        return E_NOTIMPL;
+    ShowFormatMessage(_application, _editArea.Get(),
+                      u"Setting the line caps from the ribbon bar is not yet implemented. Please use the Property "
+                      u"Grid for now.");
+    // The clicked toggle took the checked state; it shows unchecked again.
+    InvalidateProperty(commandId, PropertyKey::BooleanValue);
+    return E_NOTIMPL;
+}

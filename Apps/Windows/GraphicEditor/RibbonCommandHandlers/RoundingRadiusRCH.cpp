@@ -1,0 +1,31 @@
+#include "RibbonCommandHandlers/RoundingRadiusRCH.h"
+
+#include "DrawingLib/StringBuffer.h"
+
+using namespace Drawing;
+using namespace Platform::Ribbon;
+
+RibbonCommandHandler* RoundingRadiusCommandHandler::Create(const RibbonCommandHandlerContext& context)
+{
+    return new RoundingRadiusCommandHandler(context);
+}
+
+RoundingRadiusCommandHandler::RoundingRadiusCommandHandler(const RibbonCommandHandlerContext& context)
+    : PropertyToggleCommandHandler(context, {&Element::GetCornerRadiusPD,
+                                             99,
+                                             {{100, 0.0f}, {101, 5.0f}, {102, 10.0f}, {103, 20.0f}},
+                                             CheckedRule::FirstElement,
+                                             104})
+{
+}
+
+std::u16string RoundingRadiusCommandHandler::GetDisplayName(uint32_t, const ValueType& value) const
+{
+    return std::u16string(StringBuffer::Formatted(u"Set rounding radius to %g.", static_cast<double>(value)).View());
+}
+
+HRESULT RoundingRadiusCommandHandler::ExecuteMore(uint32_t)
+{
+    ShowFormatMessage(_application, _editArea.Get(), u"Use the Properties Window for setting other rounding radius.");
+    return S_OK;
+}

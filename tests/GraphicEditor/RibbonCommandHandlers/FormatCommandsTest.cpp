@@ -1,0 +1,685 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "../ViewStates/CanvasStateFixture.h"
+#include "DrawingLib/Colors/ColorNames.h"
+#include "DrawingLib/Elements/Button.h"
+#include "DrawingLib/Elements/ChannelListInputBox.h"
+#include "DrawingLib/Elements/Ellipse.h"
+#include "DrawingLib/Elements/Image.h"
+#include "DrawingLib/Elements/Panel.h"
+#include "DrawingLib/Elements/ProjectRootElement.h"
+#include "DrawingLib/Elements/Rectangle.h"
+#include "DrawingLib/Elements/TabPage.h"
+#include "DrawingLib/Elements/TabPanel.h"
+#include "DrawingLib/Elements/TextBox.h"
+#include "DrawingLib/FillPattern.h"
+#include "DrawingLib/HorzAlignment.h"
+#include "DrawingLib/IDrawingApplication.h"
+#include "DrawingLib/LightingStyle.h"
+#include "DrawingLib/LineStyle.h"
+#include "DrawingLib/PropertyDescriptors/BoolPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/ColorPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/CoordPDTraits.h"
+#include "DrawingLib/VertAlignment.h"
+#include "Ribbon/Ribbon.h"
+#include "RibbonCommandHandlers/ElementColorsRCH.h"
+#include "RibbonCommandHandlers/RegisterRibbonCommandHandlers.h"
+#include "RibbonCommandHandlers/RibbonCommandHandlerTable.h"
+
+using namespace Drawing;
+using namespace Platform::Ribbon;
+
+namespace {
+
+// The typed value of a style property of any element kind, through the element's getter.
+template <typename Traits>
+typename Traits::ValueType Value(Element* element, PropertyDescriptor* (Element::*getter)())
+{
+    auto* descriptor = dynamic_cast<TypedValuePropertyDescriptor<Traits>*>((element->*getter)());
+    EXPECT_NE(descriptor, nullptr);
+    return descriptor != nullptr ? descriptor->GetValue(element) : typename Traits::ValueType();
+}
+
+template <typename Traits>
+void SetValue(Element* element, PropertyDescriptor* (Element::*getter)(), typename Traits::ValueType value)
+{
+    auto* descriptor = dynamic_cast<TypedValuePropertyDescriptor<Traits>*>((element->*getter)());
+    ASSERT_NE(descriptor, nullptr);
+    descriptor->SetValue(element, value);
+}
+
+// A colour dialog that picks a colour, or is cancelled, without a window.
+class ScriptedColorDialog : public IColorDialog {
+public:
+    ScriptedColorDialog(ColorId* colorId, ColorId answer, int result) : _colorId(colorId), _answer(answer), _result(result) {}
+    int ShowModal(QWidget*) override
+    {
+        if (_result == 1)
+            *_colorId = _answer;
+        return _result;
+    }
+
+private:
+    ColorId* _colorId;
+    ColorId _answer;
+    int _result;
+};
+
+// A window's handlers over the canvas, bound to the headless ribbon loaded from the checked-in markup.
+class FormatCommandsTest : public TestSupport::CanvasStateFixture {
+protected:
+    FormatCommandsTest()
+    {
+        RegisterRibbonCommandHandlers();
+        std::string error;
+        EXPECT_TRUE(markup.Load(QString::fromUtf8(KOVA_SOURCE_DIR "/Apps/Windows/GraphicEditor/Resources/Ribbon.xml"),
+                                error))
+            << error;
+        headless = std::make_unique<Ribbon>(markup);
+        RibbonCommandHandlerContext context;
+        context.application = &host;
+        context.project = project.Get();
+        context.actionList = history.Get();
+        context.framework = headless.get();
+        context.selection = selection.Get();
+        context.editArea = area;
+        table = std::make_unique<RibbonCommandHandlerTable>(context);
+        headless->Load(table.get());
+        headless->Refresh();
+    }
+    ~FormatCommandsTest() override
+    {
+        area->CancelViewState();
+        headless.reset();
+        table.reset();
+    }
+
+    bool Enabled(uint32_t id)
+    {
+        headless->Refresh();
+        return headless->IsEnabled(id);
+    }
+    bool Checked(uint32_t id)
+    {
+        headless->InvalidateUICommand(id, InvalidationsAllProperties, PropertyKey::None);
+        headless->Refresh();
+        return headless->GetState(id)->booleanValue;
+    }
+    // Asks the checked state the way the framework asks a plain button too.
+    bool Reports(uint32_t id)
+    {
+        PropVariant current, answer;
+        const HRESULT hr = headless->GetState(id)->handler->UpdateProperty(id, PropertyKey::BooleanValue, &current,
+                                                                           &answer);
+        return hr == S_OK && answer.GetBool();
+    }
+    HRESULT Run(uint32_t id)
+    {
+        headless->Refresh();
+        return headless->Execute(id);
+    }
+    // A toggle clicked: it takes the new state, then runs.
+    HRESULT Toggle(uint32_t id, bool value)
+    {
+        headless->Refresh();
+        PropVariant state;
+        state.SetBool(value);
+        return headless->Execute(id, &PropertyKey::BooleanValue, &state);
+    }
+    HRESULT Choose(uint32_t galleryId, uint32_t index)
+    {
+        headless->Refresh();
+        headless->OpenList(galleryId);
+        PropVariant chosen;
+        chosen.SetUInt32(index);
+        return headless->Execute(galleryId, &PropertyKey::SelectedItem, &chosen);
+    }
+    void Select(std::initializer_list<Element*> elements)
+    {
+        selection->SetElements(std::vector<Element*>(elements));
+    }
+    RefCountedPtr<Drawing::Line> AddLine(float y)
+    {
+        auto line = MakeRefCounted<Drawing::Line>();
+        line->SetEndPoints(10, y, 60, y + 20);
+        Root()->AppendChild(line.Get());
+        return line;
+    }
+    RefCountedPtr<Drawing::Ellipse> AddEllipse(float y)
+    {
+        auto ellipse = MakeRefCounted<Drawing::Ellipse>();
+        ellipse->SetCenterVector({35, y + 10});
+        ellipse->SetRadius({25, 10});
+        Root()->AppendChild(ellipse.Get());
+        return ellipse;
+    }
+    std::string LastUndoName() { return history->Last() ? history->Last()->GetDisplayName().ToUtf8() : ""; }
+    ColorsCommandHandler* Colors() { return dynamic_cast<ColorsCommandHandler*>(table->Find(53)); }
+    // The swatch colour of a gallery item as last listed.
+    uint32_t SwatchArgb(uint32_t galleryId, size_t index)
+    {
+        PropVariant image;
+        void* object = nullptr;
+        auto* item = headless->GetState(galleryId)->items.at(index).Get();
+        EXPECT_EQ(item->QueryInterface(InterfaceId::SimplePropertySet, &object), S_OK);
+        ComPtr<IUISimplePropertySet> properties = ComPtr<IUISimplePropertySet>::Adopt(static_cast<IUISimplePropertySet*>(object));
+        EXPECT_EQ(properties->GetValue(PropertyKey::ItemImage, &image), S_OK);
+        const QImage* bitmap = nullptr;
+        static_cast<IUIImage*>(image.GetUnknown())->GetBitmap(&bitmap);
+        return bitmap->pixel(0, 0);
+    }
+    // Raises the theme change on the host as the editor's application does.
+    void SwitchTheme(uint32_t theme)
+    {
+        host.SetSelectedTheme(theme);
+        RaiseEvent<SelectedThemeChangedEvent>(static_cast<IDrawingApplication*>(&host), nullptr, theme);
+    }
+
+    RibbonMarkup markup;
+    std::unique_ptr<RibbonCommandHandlerTable> table;
+    std::unique_ptr<Ribbon> headless;
+};
+
+} // namespace
+
+TEST_F(FormatCommandsTest, EnabledStatesFollowTheElementKindsProperties)
+{
+    auto rectangle = Add<Drawing::Rectangle>(Root(), {10, 10, 50, 20});
+    auto ellipse = AddEllipse(40);
+    auto line = AddLine(70);
+    auto image = Add<Drawing::Image>(Root(), {10, 100, 50, 20});
+    auto text = Add<Drawing::TextBox>(Root(), {10, 130, 50, 20});
+    auto button = Add<Drawing::Button>(Root(), {10, 160, 50, 20});
+    auto input = Add<Drawing::ChannelListInputBox>(Root(), {10, 190, 50, 20});
+    auto page = MakeRefCounted<TabPage>();
+    auto panel = Add<TabPanel>(Root(), {100, 100, 200, 200});
+    panel->AppendChild(page.Get());
+
+    // Ids: 51 82 77 55 68 63 99 96 97 98 106 110 53 75 90 94 73 92
+    const uint32_t ids[] = {51, 73, 92, 53, 75, 90, 94, 55, 68, 63, 82, 77, 99, 96, 97, 98, 106, 110};
+    struct Row {
+        const char* kind;
+        Element* element;
+        const char* enabled; // one letter per id above: y or n
+    };
+    const Row rows[] = {
+        //                      51 73 92 53 75 90 94 55 68 63 82 77 99 96 97 98 106 110
+        {"rectangle", rectangle.Get(), "yynyyynyynyyynnnnn"},
+        {"ellipse", ellipse.Get(), "yynyyynyynyyn" "nnnnn"},
+        {"line", line.Get(), "ynnynnnyyynnnnnnnn"},
+        {"image", image.Get(), "nnnnnnnnnnnnnnnnnn"},
+        {"text box", text.Get(), "yyyyyyyyynyyyyyyyy"},
+        {"button", button.Get(), "yyyyyyyyynyyyyynyy"},
+        {"input box", input.Get(), "yyyyyyyyynyyynnnyn"},
+        {"tab page", page.Get(), "nynnynnnnnnnnnnnnn"},
+    };
+    for (const Row& row : rows) {
+        Select({row.element});
+        for (size_t i = 0; i < std::size(ids); ++i)
+            EXPECT_EQ(Enabled(ids[i]), row.enabled[i] == 'y') << row.kind << " id " << ids[i];
+    }
+}
+
+TEST_F(FormatCommandsTest, WhilePlayingTheDropDownsAndColoursStayEnabledAndTheStylesDoNot)
+{
+    auto rectangle = Add<Drawing::Rectangle>(Root(), {10, 10, 50, 20});
+    Select({rectangle.Get()});
+    project->StartPlaying(nullptr);
+    ASSERT_TRUE(project->IsPlaying());
+    for (uint32_t id : {51u, 73u, 53u, 54u, 75u, 76u})
+        EXPECT_TRUE(Enabled(id)) << id;
+    for (uint32_t id : {55u, 56u, 68u, 69u, 82u, 83u, 77u, 78u, 99u, 100u})
+        EXPECT_FALSE(Enabled(id)) << id;
+    project->StopPlaying();
+    // Nor with nothing or the root selected.
+    for (Element* selected : std::vector<Element*>{nullptr, project->GetRootElement()}) {
+        if (selected != nullptr)
+            selection->SetElement(selected);
+        else
+            selection->Clear();
+        for (uint32_t id : {55u, 68u, 82u, 77u, 99u})
+            EXPECT_FALSE(Enabled(id)) << id;
+    }
+}
+
+TEST_F(FormatCommandsTest, TheFirstSelectedElementDecidesTheCheckedFillPattern)
+{
+    auto rectangle = Add<Drawing::Rectangle>(Root(), {10, 10, 50, 20});
+    auto ellipse = AddEllipse(40);
+    auto line = AddLine(70);
+    rectangle->SetFillPattern(FillPattern::SmallWaves);
+    Select({line.Get(), rectangle.Get(), ellipse.Get()});
+    EXPECT_TRUE(Checked(88));
+    EXPECT_FALSE(Checked(83));
+    EXPECT_EQ(Toggle(86, true), S_OK);
+    EXPECT_EQ(rectangle->GetFillPattern(), FillPattern::SmallCheckerboard);
+    EXPECT_EQ(Value<FillPatternPDTraits>(ellipse.Get(), &Element::GetFillPatternPD), FillPattern::SmallCheckerboard);
+    EXPECT_EQ(history->GetCurrentIndex(), 1u);
+    EXPECT_EQ(LastUndoName(), "Change fill style");
+    // The change invalidated the toggles: the new pattern shows checked.
+    headless->Refresh();
+    EXPECT_TRUE(headless->GetState(86)->booleanValue);
+    EXPECT_FALSE(headless->GetState(88)->booleanValue);
+}
+
+TEST_F(FormatCommandsTest, AnUnlistedLightingShowsNoToggleAndNoneIsAFillStyleChange)
+{
+    auto button = Add<Drawing::Button>(Root(), {10, 10, 50, 20});
+    SetValue<LightingStylePDTraits>(button.Get(), &Element::GetLightingStylePD, LightingStyle::LinearGradient);
+    Select({button.Get()});
+    for (uint32_t id : {78u, 79u, 80u, 81u})
+        EXPECT_FALSE(Checked(id)) << id;
+    Toggle(78, true);
+    EXPECT_EQ(Value<LightingStylePDTraits>(button.Get(), &Element::GetLightingStylePD), LightingStyle::None);
+    EXPECT_EQ(LastUndoName(), "Change fill style");
+}
+
+TEST_F(FormatCommandsTest, LineWidthsAreCheckedByExactValueAndMoreOnlyTellsTheUser)
+{
+    auto rectangle = Add<Drawing::Rectangle>(Root(), {10, 10, 50, 20});
+    auto line = AddLine(70);
+    struct Case {
+        float width;
+        uint32_t checked;
+    };
+    for (const Case& c : {Case{2.0f, 58}, Case{5.0f, 61}, Case{2.5f, 62}, Case{0.0f, 56}}) {
+        rectangle->SetBorderWidth(c.width);
+        Select({rectangle.Get()});
+        headless->Refresh();
+        for (uint32_t id = 56; id <= 62; ++id)
+            EXPECT_EQ(Reports(id), id == c.checked) << c.width << " id " << id;
+    }
+    rectangle->SetBorderWidth(3.0f);
+    Select({line.Get(), rectangle.Get()});
+    Toggle(56, true);
+    EXPECT_EQ(rectangle->GetBorderWidth(), 0.0f);
+    EXPECT_EQ(Value<CoordPDTraits>(line.Get(), &Element::GetLineWidthPD), 0.0f);
+    EXPECT_EQ(LastUndoName(), "Set line width to 0.");
+    Toggle(58, true);
+    EXPECT_EQ(LastUndoName(), "Set line width to 2.");
+
+    const uint32_t before = history->GetCurrentIndex();
+    EXPECT_EQ(Run(62), S_OK);
+    EXPECT_EQ(history->GetCurrentIndex(), before);
+    ASSERT_EQ(dialogs.MessageBoxes().size(), 1u);
+    EXPECT_EQ(dialogs.MessageBoxes()[0].text, u"Use the Properties Window for setting other line widths.");
+    EXPECT_EQ(dialogs.MessageBoxes()[0].caption, u"KOVA");
+}
+
+TEST_F(FormatCommandsTest, ALineStyleReachesBothTheStrokeOfALineAndTheBorderOfAButton)
+{
+    auto line = AddLine(70);
+    auto button = Add<Drawing::Button>(Root(), {10, 10, 50, 20});
+    Select({line.Get(), button.Get()});
+    Toggle(70, true);
+    EXPECT_EQ(Value<LineStylePDTraits>(line.Get(), &Element::GetLineStylePD), LineStyle::Dashed);
+    EXPECT_EQ(Value<LineStylePDTraits>(button.Get(), &Element::GetLineStylePD), LineStyle::Dashed);
+    EXPECT_EQ(history->GetCurrentIndex(), 1u);
+    EXPECT_EQ(LastUndoName(), "Change outline style");
+    // The buttons are not in the enum's order.
+    EXPECT_TRUE(Checked(70));
+    Toggle(72, true);
+    EXPECT_EQ(Value<LineStylePDTraits>(line.Get(), &Element::GetLineStylePD), LineStyle::Sunken);
+}
+
+TEST_F(FormatCommandsTest, LineCapsAreEnabledForALineButOnlyPointAtThePropertyGrid)
+{
+    auto line = AddLine(70);
+    Select({line.Get()});
+    EXPECT_TRUE(Enabled(63));
+    EXPECT_FALSE(Checked(67));
+    EXPECT_EQ(Toggle(67, true), E_NOTIMPL);
+    EXPECT_FALSE(history->CanUndo());
+    ASSERT_EQ(dialogs.MessageBoxes().size(), 1u);
+    EXPECT_EQ(dialogs.MessageBoxes()[0].text,
+              u"Setting the line caps from the ribbon bar is not yet implemented. Please use the Property Grid for "
+              u"now.");
+    EXPECT_EQ(dialogs.MessageBoxes()[0].caption, u"KOVA");
+    headless->Refresh();
+    EXPECT_FALSE(headless->GetState(67)->booleanValue);
+}
+
+TEST_F(FormatCommandsTest, CornerRoundingChecksTheFirstRadiusAndSetsAllInOneStep)
+{
+    auto rectangle = Add<Drawing::Rectangle>(Root(), {10, 10, 50, 20});
+    auto panel = Add<Drawing::Panel>(Root(), {100, 100, 50, 50});
+    auto ellipse = AddEllipse(40);
+    SetValue<CoordPDTraits>(rectangle.Get(), &Element::GetCornerRadiusPD, 5.0f);
+    Select({rectangle.Get(), panel.Get()});
+    headless->Refresh();
+    EXPECT_TRUE(Reports(101));
+    EXPECT_FALSE(Reports(100));
+    EXPECT_FALSE(Reports(104));
+    EXPECT_EQ(Run(102), S_OK);
+    EXPECT_EQ(Value<CoordPDTraits>(rectangle.Get(), &Element::GetCornerRadiusPD), 10.0f);
+    EXPECT_EQ(Value<CoordPDTraits>(panel.Get(), &Element::GetCornerRadiusPD), 10.0f);
+    EXPECT_EQ(LastUndoName(), "Set rounding radius to 10.");
+    history->Undo();
+    EXPECT_EQ(Value<CoordPDTraits>(rectangle.Get(), &Element::GetCornerRadiusPD), 5.0f);
+    EXPECT_EQ(Value<CoordPDTraits>(panel.Get(), &Element::GetCornerRadiusPD), 0.0f);
+
+    SetValue<CoordPDTraits>(rectangle.Get(), &Element::GetCornerRadiusPD, 7.5f);
+    headless->Refresh();
+    for (uint32_t id = 100; id <= 104; ++id)
+        EXPECT_EQ(Reports(id), id == 104) << id;
+    const uint32_t before = history->GetCurrentIndex();
+    EXPECT_EQ(Run(104), S_OK);
+    EXPECT_EQ(history->GetCurrentIndex(), before);
+    ASSERT_EQ(dialogs.MessageBoxes().size(), 1u);
+    EXPECT_EQ(dialogs.MessageBoxes()[0].text, u"Use the Properties Window for setting other rounding radius.");
+
+    Select({ellipse.Get()});
+    EXPECT_FALSE(Enabled(99));
+}
+
+TEST_F(FormatCommandsTest, KeepHorizontalIsCheckedByTheFirstElementAndNamedBySetOrClear)
+{
+    auto button = Add<Drawing::Button>(Root(), {10, 10, 50, 20});
+    auto text = Add<Drawing::TextBox>(Root(), {10, 40, 50, 20});
+    SetValue<BoolPDTraits>(button.Get(), &Element::GetKeepHorizontalPD, false);
+    SetValue<BoolPDTraits>(text.Get(), &Element::GetKeepHorizontalPD, true);
+    Select({button.Get(), text.Get()});
+    EXPECT_FALSE(Checked(97));
+    Toggle(97, true);
+    EXPECT_TRUE(Value<BoolPDTraits>(button.Get(), &Element::GetKeepHorizontalPD));
+    EXPECT_TRUE(Value<BoolPDTraits>(text.Get(), &Element::GetKeepHorizontalPD));
+    EXPECT_EQ(LastUndoName(), "Set KeepHorizontal");
+    Toggle(97, false);
+    EXPECT_FALSE(Value<BoolPDTraits>(button.Get(), &Element::GetKeepHorizontalPD));
+    EXPECT_FALSE(Value<BoolPDTraits>(text.Get(), &Element::GetKeepHorizontalPD));
+    EXPECT_EQ(LastUndoName(), "Clear KeepHorizontal");
+    Toggle(98, true);
+    EXPECT_EQ(LastUndoName(), "Set MultiLine");
+    EXPECT_TRUE(Value<BoolPDTraits>(text.Get(), &Element::GetMultilinePD));
+}
+
+TEST_F(FormatCommandsTest, AlignmentsAreCheckedByAnyElementAndCannotBeSwitchedOff)
+{
+    auto text = Add<Drawing::TextBox>(Root(), {10, 40, 50, 20});
+    auto button = Add<Drawing::Button>(Root(), {10, 10, 50, 20});
+    SetValue<HorzAlignmentPDTraits>(text.Get(), &Element::GetHorzAlignmentPD, HorzAlignment::Left);
+    SetValue<HorzAlignmentPDTraits>(button.Get(), &Element::GetHorzAlignmentPD, HorzAlignment::Right);
+    Select({text.Get(), button.Get()});
+    EXPECT_TRUE(Checked(106));
+    EXPECT_FALSE(Checked(107));
+    EXPECT_TRUE(Checked(108));
+    EXPECT_EQ(Toggle(107, true), S_OK);
+    EXPECT_EQ(Value<HorzAlignmentPDTraits>(text.Get(), &Element::GetHorzAlignmentPD), HorzAlignment::Center);
+    EXPECT_EQ(Value<HorzAlignmentPDTraits>(button.Get(), &Element::GetHorzAlignmentPD), HorzAlignment::Center);
+    EXPECT_EQ(LastUndoName(), "Center text horizontally.");
+    // Clicking the checked toggle again would clear it: it shows checked and nothing is recorded.
+    const uint32_t before = history->GetCurrentIndex();
+    EXPECT_EQ(Toggle(107, false), S_OK);
+    EXPECT_TRUE(headless->GetState(107)->booleanValue);
+    EXPECT_EQ(history->GetCurrentIndex(), before);
+
+    Toggle(111, true);
+    EXPECT_EQ(Value<VertAlignmentPDTraits>(text.Get(), &Element::GetVertAlignmentPD), VertAlignment::Center);
+    EXPECT_EQ(LastUndoName(), "Center text vertically.");
+    Toggle(113, true);
+    EXPECT_EQ(static_cast<int>(Value<VertAlignmentPDTraits>(button.Get(), &Element::GetVertAlignmentPD)), 3);
+    EXPECT_EQ(LastUndoName(), "Align text to baseline.");
+}
+
+// Each action kind, on three elements that held three different values: undo gives each its own back, redo
+// the new value again.
+TEST_F(FormatCommandsTest, UndoAndRedoRestoreEachElementsOwnValueForEveryActionKind)
+{
+    auto a = Add<Drawing::Button>(Root(), {10, 10, 50, 20});
+    auto b = Add<Drawing::TextBox>(Root(), {10, 40, 50, 20});
+    auto c = Add<Drawing::Button>(Root(), {10, 70, 50, 20});
+    std::vector<Element*> elements{a.Get(), b.Get(), c.Get()};
+    struct Case {
+        const char* name;
+        std::function<void(Element*, int)> set; // gives element i a value of its own
+        std::function<std::string(Element*)> get;
+        std::function<void()> act;
+        std::string after;
+    };
+    auto toggle = [this](uint32_t id) { return [this, id] { Toggle(id, true); }; };
+    auto run = [this](uint32_t id) { return [this, id] { Run(id); }; };
+    auto enumCase = [&](const char* name, auto traits, PropertyDescriptor* (Element::*getter)(), uint32_t id,
+                        int after) {
+        using Traits = decltype(traits);
+        return Case{name,
+                    [getter](Element* e, int i) {
+                        SetValue<Traits>(e, getter, static_cast<typename Traits::ValueType>(i));
+                    },
+                    [getter](Element* e) { return std::to_string(static_cast<int>(Value<Traits>(e, getter))); },
+                    toggle(id), std::to_string(after)};
+    };
+    auto coordCase = [&](const char* name, PropertyDescriptor* (Element::*getter)(), std::function<void()> act,
+                         float after) {
+        return Case{name, [getter](Element* e, int i) { SetValue<CoordPDTraits>(e, getter, 7.0f + float(i)); },
+                    [getter](Element* e) { return std::to_string(Value<CoordPDTraits>(e, getter)); }, act,
+                    std::to_string(after)};
+    };
+    const ColorId firstColor = project->GetColorTable()->GetColors().front();
+    const Case cases[] = {
+        enumCase("fill pattern", FillPatternPDTraits(), &Element::GetFillPatternPD, 87, 4),
+        enumCase("lighting", LightingStylePDTraits(), &Element::GetLightingStylePD, 81, 3),
+        enumCase("line style", LineStylePDTraits(), &Element::GetLineStylePD, 70, 3),
+        enumCase("horizontal alignment", HorzAlignmentPDTraits(), &Element::GetHorzAlignmentPD, 108, 2),
+        enumCase("vertical alignment", VertAlignmentPDTraits(), &Element::GetVertAlignmentPD, 113, 3),
+        coordCase("line width", &Element::GetLineWidthPD, toggle(60), 4.0f),
+        coordCase("corner radius", &Element::GetCornerRadiusPD, run(103), 20.0f),
+        Case{"keep horizontal",
+             [](Element* e, int i) { SetValue<BoolPDTraits>(e, &Element::GetKeepHorizontalPD, i != 1); },
+             [](Element* e) { return std::to_string(Value<BoolPDTraits>(e, &Element::GetKeepHorizontalPD)); },
+             [this] { Toggle(97, false); }, "0"},
+        Case{"colour", [](Element* e, int i) { SetValue<ColorPDTraits>(e, &Element::GetFillColorPD, ColorId(20 + i)); },
+             [](Element* e) { return std::to_string(Value<ColorPDTraits>(e, &Element::GetFillColorPD)); },
+             [this] { Choose(75, 0); }, std::to_string(firstColor)},
+        Case{"colour reset",
+             [](Element* e, int i) { SetValue<ColorPDTraits>(e, &Element::GetLineColorPD, ColorId(20 + i)); },
+             [](Element* e) { return std::to_string(Value<ColorPDTraits>(e, &Element::GetLineColorPD)); }, run(54),
+             ""},
+    };
+    for (const Case& c : cases) {
+        selection->Clear();
+        std::vector<std::string> own;
+        for (size_t i = 0; i < elements.size(); ++i) {
+            c.set(elements[i], int(i));
+            own.push_back(c.get(elements[i]));
+        }
+        selection->SetElements(elements);
+        const uint32_t before = history->GetCurrentIndex();
+        c.act();
+        ASSERT_EQ(history->GetCurrentIndex(), before + 1) << c.name;
+        std::vector<std::string> after;
+        for (Element* e : elements)
+            after.push_back(c.get(e));
+        if (!c.after.empty())
+            EXPECT_EQ(after, std::vector<std::string>(3, c.after)) << c.name;
+        EXPECT_NE(after, own) << c.name;
+        history->Undo();
+        for (size_t i = 0; i < elements.size(); ++i)
+            EXPECT_EQ(c.get(elements[i]), own[i]) << c.name << " element " << i;
+        history->Redo();
+        for (size_t i = 0; i < elements.size(); ++i)
+            EXPECT_EQ(c.get(elements[i]), after[i]) << c.name << " redo element " << i;
+    }
+}
+
+TEST_F(FormatCommandsTest, AnUndoStepKeepsItsElementsAliveAfterTheyLeaveTheDrawing)
+{
+    auto rectangle = Add<Drawing::Rectangle>(Root(), {10, 10, 50, 20});
+    Select({rectangle.Get()});
+    Toggle(86, true);
+    Run(76);
+    selection->Clear();
+    Root()->RemoveChildElement(rectangle.Get());
+    Element* raw = rectangle.Get();
+    rectangle.Reset();
+    history->Undo();
+    history->Undo();
+    EXPECT_EQ(static_cast<Drawing::Rectangle*>(raw)->GetFillPattern(), FillPattern::Solid);
+}
+
+TEST_F(FormatCommandsTest, AColourGalleryListsTheTableAndShowsTheSharedColour)
+{
+    auto rectangle = Add<Drawing::Rectangle>(Root(), {10, 10, 50, 20});
+    auto line = AddLine(70);
+    ColorTable* colors = project->GetColorTable();
+    const std::vector<ColorId>& ids = colors->GetColors();
+    ASSERT_GE(ids.size(), 3u);
+    SetValue<ColorPDTraits>(rectangle.Get(), &Element::GetLineColorPD, ids[2]);
+    SetValue<ColorPDTraits>(line.Get(), &Element::GetLineColorPD, ids[2]);
+    Select({rectangle.Get(), line.Get()});
+    headless->OpenList(53);
+    const std::vector<std::u16string> labels = headless->GetItemLabels(53);
+    ASSERT_EQ(labels.size(), ids.size() + 1);
+    EXPECT_EQ(labels[2], std::u16string(ColorNames::GetColorName(ids[2]).View()));
+    EXPECT_EQ(labels.back(), u"More colors...");
+    headless->Refresh();
+    EXPECT_EQ(headless->GetState(53)->selectedItem, 2u);
+
+    SetValue<ColorPDTraits>(line.Get(), &Element::GetLineColorPD, ids[1]);
+    headless->Refresh();
+    EXPECT_EQ(headless->GetState(53)->selectedItem, NoItem);
+    // A colour that no item lists shows no choice either.
+    Select({rectangle.Get()});
+    SetValue<ColorPDTraits>(rectangle.Get(), &Element::GetLineColorPD, ColorId(999));
+    headless->Refresh();
+    EXPECT_EQ(headless->GetState(53)->selectedItem, NoItem);
+}
+
+TEST_F(FormatCommandsTest, ChoosingAColourChangesOnlyTheElementsThatHaveTheRole)
+{
+    auto rectangle = Add<Drawing::Rectangle>(Root(), {10, 10, 50, 20});
+    auto image = Add<Drawing::Image>(Root(), {10, 100, 50, 20});
+    Select({rectangle.Get(), image.Get()});
+    EXPECT_TRUE(Enabled(75));
+    const ColorId chosen = project->GetColorTable()->GetColors()[3];
+    EXPECT_EQ(Choose(75, 3), S_OK);
+    EXPECT_EQ(Value<ColorPDTraits>(rectangle.Get(), &Element::GetFillColorPD), chosen);
+    EXPECT_EQ(LastUndoName(),
+              StringBuffer::Formatted(u"Change color on %d element(s) to %s.", 1, ColorNames::GetColorName(chosen))
+                  .ToUtf8());
+}
+
+TEST_F(FormatCommandsTest, MoreColorsChangesNothingWhenCancelledAndAppliesTheDialogsChoice)
+{
+    auto rectangle = Add<Drawing::Rectangle>(Root(), {10, 10, 50, 20});
+    Select({rectangle.Get()});
+    const ColorId before = Value<ColorPDTraits>(rectangle.Get(), &Element::GetFillColorPD);
+    const ColorId other = project->GetColorTable()->GetColors()[5];
+    int result = 2;
+    Colors()->SetColorDialogFactory([&](IEditorApplication&, IEditorProject*, ColorId* colorId) {
+        return std::make_unique<ScriptedColorDialog>(colorId, other, result);
+    });
+    headless->OpenList(75);
+    const uint32_t more = static_cast<uint32_t>(headless->GetItemLabels(75).size() - 1);
+    EXPECT_EQ(Choose(75, more), S_FALSE);
+    EXPECT_EQ(Value<ColorPDTraits>(rectangle.Get(), &Element::GetFillColorPD), before);
+    EXPECT_FALSE(history->CanUndo());
+    result = 1;
+    EXPECT_EQ(Choose(75, more), S_OK);
+    EXPECT_EQ(Value<ColorPDTraits>(rectangle.Get(), &Element::GetFillColorPD), other);
+}
+
+TEST_F(FormatCommandsTest, TheResetButtonShowsTheDefaultOnlyWhenTheTargetsShareIt)
+{
+    auto rectangle = Add<Drawing::Rectangle>(Root(), {10, 10, 50, 20});
+    auto line = AddLine(70);
+    Select({rectangle.Get()});
+    headless->Refresh();
+    EXPECT_TRUE(headless->GetState(54)->smallImage);
+    Select({rectangle.Get(), line.Get()});
+    headless->Refresh();
+    auto defaultOf = [](Element* e) {
+        return dynamic_cast<TypedValuePropertyDescriptor<ColorPDTraits>*>(e->GetLineColorPD())->GetDefaultValue();
+    };
+    if (defaultOf(rectangle.Get()) != defaultOf(line.Get()))
+        EXPECT_FALSE(headless->GetState(54)->smallImage);
+    SetValue<ColorPDTraits>(rectangle.Get(), &Element::GetLineColorPD, ColorId(20));
+    SetValue<ColorPDTraits>(line.Get(), &Element::GetLineColorPD, ColorId(21));
+    Run(54);
+    EXPECT_EQ(Value<ColorPDTraits>(rectangle.Get(), &Element::GetLineColorPD), defaultOf(rectangle.Get()));
+    EXPECT_EQ(Value<ColorPDTraits>(line.Get(), &Element::GetLineColorPD), defaultOf(line.Get()));
+    EXPECT_EQ(LastUndoName(), "Reset color on 2 element(s).");
+}
+
+TEST_F(FormatCommandsTest, AThemeChangeRebuildsTheSwatchesAndEachHolderKeepsOnlyItsOwnReferences)
+{
+    auto rectangle = Add<Drawing::Rectangle>(Root(), {10, 10, 50, 20});
+    Select({rectangle.Get()});
+    ColorTable* colors = project->GetColorTable();
+    const ColorId id = colors->GetColors().front();
+    SwitchTheme(1); // Day
+    headless->OpenList(75);
+    const uint32_t day = colors->GetArgb(id);
+    EXPECT_EQ(SwatchArgb(75, 0), day);
+    IUnknown* old = headless->GetState(75)->items.front().Get();
+    // The ribbon's list and the handler: two references.
+    EXPECT_EQ(old->AddRef(), 3u);
+    old->Release();
+
+    headless->ClearLog();
+    SwitchTheme(4); // Night
+    EXPECT_NE(std::find(headless->GetLog().begin(), headless->GetLog().end(), "Invalidate 75 ItemsSource"),
+              headless->GetLog().end());
+    // The handler gave up its reference; the ribbon's list still holds its own until filled again.
+    EXPECT_EQ(old->AddRef(), 2u);
+    old->Release();
+    headless->OpenList(75);
+    EXPECT_EQ(SwatchArgb(75, 0), colors->GetArgb(id));
+    EXPECT_NE(colors->GetArgb(id), day);
+}
+
+TEST_F(FormatCommandsTest, AfterAColourTableSwapTheGalleriesListTheNewTableAndIgnoreTheOld)
+{
+    auto rectangle = Add<Drawing::Rectangle>(Root(), {10, 10, 50, 20});
+    Select({rectangle.Get()});
+    RefCountedPtr<ColorTable> old(project->GetColorTable(), addRef);
+    auto* root = static_cast<ProjectRootElement*>(project->GetRootElement());
+    root->SetDorvGraphVersion(StringBuffer(u"2.0"));
+    host.library.files[u"gallery.colortable"] =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ThemeCollection>\r\n\t<Colors>\r\n"
+        "\t\t<Color String=\"TestOnlyGalleryColour;Day=#FF010203\"/>\r\n\t</Colors>\r\n</ThemeCollection>\r\n";
+    root->SetColorTableFile(StringBuffer(u"gallery.colortable"));
+    ASSERT_NE(project->GetColorTable(), old.Get());
+    headless->OpenList(75);
+    const std::vector<std::u16string> labels = headless->GetItemLabels(75);
+    ASSERT_EQ(labels.size(), project->GetColorTable()->GetColors().size() + 1);
+    EXPECT_NE(std::find(labels.begin(), labels.end(), u"TestOnlyGalleryColour"), labels.end());
+
+    // Edits of the old table no longer reach the galleries.
+    headless->Refresh();
+    headless->ClearLog();
+    if (!old->IsReadOnly())
+        old->SetArgbAllThemes(old->GetColors().front(), 0xFF123456);
+    RaiseEvent<ColorTable::ColorArgbChangedEvent>(old.Get(), old.Get(), ColorTableEventArgs{old->GetColors().front()});
+    EXPECT_TRUE(headless->GetLog().empty());
+    // Edits of the new one do.
+    ColorTable* current = project->GetColorTable();
+    RaiseEvent<ColorTable::ColorArgbChangedEvent>(current, current, ColorTableEventArgs{current->GetColors().front()});
+    EXPECT_FALSE(headless->GetLog().empty());
+}
+
+TEST_F(FormatCommandsTest, AChangeOfManySelectedElementsInvalidatesEachCommandOncePerRefresh)
+{
+    std::vector<Element*> elements;
+    std::vector<RefCountedPtr<Drawing::Rectangle>> keep;
+    for (int i = 0; i < 20; ++i) {
+        keep.push_back(Add<Drawing::Rectangle>(Root(), {10.0f + i, 10, 50, 20}));
+        elements.push_back(keep.back().Get());
+    }
+    selection->SetElements(elements);
+    headless->Refresh();
+    headless->ClearLog();
+    auto count = [this](const std::string& line) {
+        return std::count(headless->GetLog().begin(), headless->GetLog().end(), line);
+    };
+    Toggle(87, true);
+    EXPECT_EQ(count("Invalidate 87 BooleanValue"), 1);
+    EXPECT_TRUE(headless->GetState(87)->booleanValue);
+    // After the ribbon asked again, the next change invalidates again.
+    headless->Refresh();
+    keep[3]->SetFillPattern(FillPattern::SmallWaves);
+    EXPECT_EQ(count("Invalidate 87 BooleanValue"), 2);
+}
