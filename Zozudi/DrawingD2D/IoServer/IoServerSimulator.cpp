@@ -64,6 +64,31 @@ void CopyPage(const std::vector<const Row*>& selected, uint32_t firstRow, uint32
     *count = written;
 }
 
+// The same for the rows of a list that pass, in one pass without gathering them; when every row passes the
+// page is copied straight from the list. Returns the count of passing rows.
+template <typename Row, typename Out, typename Pass, typename Project>
+uint32_t CopyPassingPage(const std::vector<Row>& rows, bool everyRowPasses, Pass pass, uint32_t firstRow,
+                         uint32_t maxCount, Out* out, uint32_t* count, Project project)
+{
+    uint32_t written = 0;
+    if (everyRowPasses) {
+        for (size_t row = firstRow; row < rows.size() && written < maxCount; ++row)
+            out[written++] = project(rows[row]);
+        *count = written;
+        return static_cast<uint32_t>(rows.size());
+    }
+    uint32_t passed = 0;
+    for (const Row& row : rows) {
+        if (!pass(row))
+            continue;
+        if (passed >= firstRow && written < maxCount)
+            out[written++] = project(row);
+        ++passed;
+    }
+    *count = written;
+    return passed;
+}
+
 } // namespace
 
 IoServerSimulator::IoServerSimulator(IoServerScenario scenario, Clock clock)
@@ -336,20 +361,19 @@ int32_t IoServerSimulator::GetCurrentAlarmList(uint32_t alarmType, uint32_t firs
         return *refusal;
     if ((maxCount > 0 && !entries) || (rangeCount > 0 && !ranges))
         return E_POINTER;
-    std::vector<const IoServerScenario::Alarm*> selected;
-    for (const IoServerScenario::Alarm& alarm : _scenario.alarms) {
-        const uint32_t channel = alarm.entry.channel();
-        if ((alarmType == 0 || alarm.page == alarmType) &&
-            (!filter || filter->Contains(0) || filter->Contains(GroupOf(channel))) &&
-            InWindow(alarm.entry.time(), fromTime, toTime) && InRanges(channel, rangeCount, ranges))
-            selected.push_back(&alarm);
-    }
-    if (counters) {
-        const auto selectedCount = static_cast<uint32_t>(selected.size());
+    const bool everyGroup = !filter || filter->Contains(0);
+    const bool everyAlarm = alarmType == 0 && everyGroup && fromTime == 0 && toTime == 0 && rangeCount == 0;
+    const uint32_t selectedCount = CopyPassingPage(
+        _scenario.alarms, everyAlarm,
+        [&](const IoServerScenario::Alarm& alarm) {
+            const uint32_t channel = alarm.entry.channel();
+            return (alarmType == 0 || alarm.page == alarmType) &&
+                   (everyGroup || filter->Contains(GroupOf(channel))) &&
+                   InWindow(alarm.entry.time(), fromTime, toTime) && InRanges(channel, rangeCount, ranges);
+        },
+        firstRow, maxCount, entries, count, [](const IoServerScenario::Alarm& alarm) { return alarm.entry; });
+    if (counters)
         *counters = {selectedCount, 0, 0, selectedCount};
-    }
-    CopyPage(selected, firstRow, maxCount, nullptr, entries, count,
-             [](const IoServerScenario::Alarm& alarm) { return alarm.entry; });
     return S_OK;
 }
 
@@ -383,15 +407,18 @@ int32_t IoServerSimulator::QueryHistory(IoServerOperation operation, uint32_t fl
         return E_POINTER;
     if (flags != 0)
         return E_INVALIDARG;
-    std::vector<const IoServerScenario::HistoryRow*> selected;
-    for (const IoServerScenario::HistoryRow& row : _scenario.history) {
-        const uint32_t channel = row.record.channel();
-        if ((!filter || filter->entry(0) != 0 || filter->entry(GroupOf(channel)) != 0) &&
-            InWindow(row.time, fromTime, toTime) && InRanges(channel, rangeCount, ranges))
-            selected.push_back(&row);
-    }
-    CopyPage(selected, firstRow, maxCount, total, records, count,
-             [](const IoServerScenario::HistoryRow& row) { return row.record; });
+    const bool everyGroup = !filter || filter->entry(0) != 0;
+    const bool everyRow = everyGroup && fromTime == 0 && toTime == 0 && rangeCount == 0;
+    const uint32_t selected = CopyPassingPage(
+        _scenario.history, everyRow,
+        [&](const IoServerScenario::HistoryRow& row) {
+            const uint32_t channel = row.record.channel();
+            return (everyGroup || filter->entry(GroupOf(channel)) != 0) && InWindow(row.time, fromTime, toTime) &&
+                   InRanges(channel, rangeCount, ranges);
+        },
+        firstRow, maxCount, records, count, [](const IoServerScenario::HistoryRow& row) { return row.record; });
+    if (total)
+        *total = selected;
     return S_OK;
 }
 

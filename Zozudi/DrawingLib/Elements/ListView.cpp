@@ -267,9 +267,53 @@ void ListView::SetRowCount(uint32_t count, bool followEnd)
     // Only rows that exist are asked for: a rectangle far taller than the list would otherwise have the
     // subclass build (or index) rows past its end.
     const uint32_t available = count > first ? count - first : 0;
+    GatherReusableTextLayouts();
+    struct EndRebuild {
+        ListView& list;
+        ~EndRebuild()
+        {
+            list._rebuildingRows = false;
+            list._reusableTextLayouts.clear();
+        }
+    } endRebuild{*this};
+    _rebuildingRows = true;
     _rows = GetRows(first, std::min(n, available));
     _scrollBar.SetRange(0, count, first, 1, n, false);
     Invalidate();
+}
+
+void ListView::GatherReusableTextLayouts()
+{
+    _reusableTextLayouts.clear();
+    for (const std::unique_ptr<ListViewItem>& row : _rows) {
+        if (!row)
+            continue;
+        for (uint32_t i = 0; i < row->GetSubItemCount(); ++i) {
+            const ListViewSubItem* cell = row->GetSubItem(i);
+            // A layout made before a change of font is not handed on.
+            if (cell->textLayout && cell->textLayout->GetFont() == _font)
+                _reusableTextLayouts.insert_or_assign(cell->textLayout->GetText().View(),
+                                                      ReusableTextLayout{cell->textLayout, cell->textMaxWidth});
+        }
+    }
+}
+
+RefCountedPtr<ITextLayout> ListView::FindReusableTextLayout(const StringBuffer& text, float maxWidth) const
+{
+    if (!_rebuildingRows)
+        return nullptr;
+    const auto it = _reusableTextLayouts.find(text.View());
+    if (it == _reusableTextLayouts.end() || it->second.maxWidth != maxWidth)
+        return nullptr;
+    return it->second.layout;
+}
+
+void ListView::OfferReusableTextLayout(const RefCountedPtr<ITextLayout>& layout, float maxWidth)
+{
+    if (!layout || !_rebuildingRows)
+        return;
+    const StringBuffer& text = layout->GetText();
+    _reusableTextLayouts.insert_or_assign(text.View(), ReusableTextLayout{layout, maxWidth});
 }
 
 void ListView::ClearItems()

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "DrawingLib/Elements/ListViewColumn.h"
@@ -66,6 +68,13 @@ public:
     void SetInfoText(const StringBuffer& text);
     void ScrollToTop();
 
+    // While the rows are rebuilt: a layout of the text in the list's font already made for a row being
+    // replaced or a row built before, or null. Layouts are drawn with the alignment handed to each draw, so
+    // cells may share one.
+    RefCountedPtr<ITextLayout> FindReusableTextLayout(const StringBuffer& text, float maxWidth) const;
+    // Offers a layout made while the rows are rebuilt to the rows built after it.
+    void OfferReusableTextLayout(const RefCountedPtr<ITextLayout>& layout, float maxWidth);
+
     const std::vector<std::unique_ptr<ListViewColumn>>& GetColumns() const noexcept { return _columns; }
     const std::vector<std::unique_ptr<ListViewItem>>& GetRowsInView() const noexcept { return _rows; }
     float GetRowHeight() const noexcept { return _rowHeight; }
@@ -121,6 +130,15 @@ protected:
 private:
     friend struct ListViewDescriptors;
 
+    struct ReusableTextLayout {
+        RefCountedPtr<ITextLayout> layout;
+        float maxWidth;
+    };
+    // Keyed by the layout's own text, which lives as long as the entry.
+    using ReusableTextLayouts = std::unordered_map<std::u16string_view, ReusableTextLayout>;
+    // The layouts of the rows in view, gathered before they are built anew; active only during the rebuild.
+    void GatherReusableTextLayouts();
+
     // The header height, doubled once an info text was given.
     float GetHeaderBand() const;
     void MeasureRowHeight();
@@ -147,6 +165,8 @@ private:
     ColorId _scrollArrowFillColor;
 
     float _rowHeight = 0;
+    ReusableTextLayouts _reusableTextLayouts;
+    bool _rebuildingRows = false;
     bool _infoTextShown = false;
     RefCountedPtr<ITextLayout> _infoText;
 };

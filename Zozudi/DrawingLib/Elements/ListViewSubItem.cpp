@@ -27,10 +27,16 @@ void ListViewSubItem::SetText(const StringBuffer& text, bool centered, float max
     centerVertically = centered;
     ListView* list = owner->GetOwner();
     IDrawingApplication* application = GetDrawingApplication();
-    textLayout = application != nullptr
-                     ? application->CreateTextLayout(text.GetText(), static_cast<int32_t>(text.GetLength()),
-                                                     list->GetFont(), maxWidth, false)
-                     : nullptr;
+    textMaxWidth = maxWidth;
+    // Rows rebuilt for a scroll mostly show texts that rows before them had laid out already.
+    textLayout = list->FindReusableTextLayout(text, maxWidth);
+    if (!textLayout) {
+        textLayout = application != nullptr
+                         ? application->CreateTextLayout(text.GetText(), static_cast<int32_t>(text.GetLength()),
+                                                         list->GetFont(), maxWidth, false)
+                         : nullptr;
+        list->OfferReusableTextLayout(textLayout, maxWidth);
+    }
     list->Invalidate();
 }
 

@@ -32,6 +32,7 @@ struct ListViewSubItem {
 
     uint8_t flashMode = NotFlashing;
     RefCountedPtr<ITextLayout> textLayout;
+    float textMaxWidth = 0; // the limit textLayout was made with
     ColorId backgroundColor;
     ColorId flashColor = 0;
     ColorId textColor = 0;

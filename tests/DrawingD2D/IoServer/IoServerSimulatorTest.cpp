@@ -392,6 +392,29 @@ TEST_F(IoServerSimulatorTest, FilteredAlarmHistorySelectsByTimeGroupAndRange)
     }
 }
 
+TEST_F(IoServerSimulatorTest, FilteredPagesFromALaterRowCountEverySelectedRow)
+{
+    // Rows skipped before the page are the selected ones, not the list's.
+    const ChannelRange ranges[] = {{998, 119999}};
+    std::array<AlarmHistoryRecord, 2> records{};
+    uint32_t total = 0;
+    uint32_t count = 0;
+    ASSERT_EQ(_server.GetAlarmHistoryFiltered(0, 1, 2, nullptr, 0, 0, 1, ranges, &total, records.data(), &count),
+              S_OK);
+    EXPECT_EQ(total, 3u);
+    ASSERT_EQ(count, 2u);
+    EXPECT_EQ(records[0].channel(), 102001u);
+    EXPECT_EQ(records[1].channel(), 998u);
+
+    std::array<AlarmListEntry, 2> entries{};
+    AlarmListCounters counters{};
+    ASSERT_EQ(_server.GetCurrentAlarmList(3, 1, 2, nullptr, 0, 0, 0, nullptr, &counters, entries.data(), &count),
+              S_OK);
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(entries[0].channel(), 998u);
+    EXPECT_EQ(counters, (AlarmListCounters{2, 0, 0, 2}));
+}
+
 TEST_F(IoServerSimulatorTest, SymbolValuesAnswerEveryName)
 {
     const SymbolRequestEntry names[] = {SymbolRequestEntry::From(u"P01.Speed"), SymbolRequestEntry::From(u"P09.None"),

@@ -725,6 +725,52 @@ TEST_F(ListViewTest, CellTextsAreLaidOutOncePerChangeInTheListFont)
     EXPECT_EQ(cell->flashMode, ListViewSubItem::Blinking);
 }
 
+TEST_F(ListViewTest, RowsRebuiltForAScrollReuseTheLayoutsOfTheTextsTheyShowAgain)
+{
+    AttachProject(true);
+    fonts.made = 0;
+    list->SetRowCount(100, false);
+    EXPECT_EQ(fonts.made, 30);
+    const auto expectTexts = [&](uint32_t first) {
+        for (uint32_t r = 0; r < list->GetRowsInView().size(); ++r)
+            for (uint32_t c = 0; c < 3; ++c) {
+                const ListViewSubItem* cell = list->GetRowsInView()[r]->GetSubItem(c);
+                ASSERT_TRUE(cell->textLayout);
+                EXPECT_EQ(cell->textLayout->GetText(), StringBuffer::Formatted(u"%u.%u", first + r, c));
+                EXPECT_EQ(cell->textLayout->GetFont(), list->GetFont());
+            }
+    };
+
+    // One line down: only the row that comes into view is laid out.
+    fonts.made = 0;
+    list->GetScrollBar().ScrollDown(1);
+    list->SetRowCount(100, false);
+    EXPECT_EQ(fonts.made, 3);
+    expectTexts(1);
+
+    // After a change of font nothing is handed on, and a page down shares no text.
+    Font font = list->GetFont();
+    font._size += 4;
+    list->SetFont(font);
+    fonts.made = 0;
+    list->SetRowCount(100, false);
+    const int cells = static_cast<int>(list->GetRowsInView().size()) * 3;
+    EXPECT_EQ(fonts.made, cells);
+    expectTexts(1);
+    fonts.made = 0;
+    list->GetScrollBar().ScrollDown(static_cast<int64_t>(list->GetRowsInView().size()));
+    list->SetRowCount(100, false);
+    EXPECT_EQ(fonts.made, cells);
+    expectTexts(1 + static_cast<uint32_t>(list->GetRowsInView().size()));
+
+    // Outside a rebuild a cell lays its text out itself, even one that another row shows.
+    fonts.made = 0;
+    ListViewSubItem* first = list->GetRowsInView()[0]->GetSubItem(0);
+    first->SetText(StringBuffer(u"12.0"), true, 0);
+    EXPECT_EQ(fonts.made, 1);
+    EXPECT_NE(first->textLayout.Get(), list->GetRowsInView()[1]->GetSubItem(0)->textLayout.Get());
+}
+
 TEST_F(ListViewTest, ColumnTitlesAreTranslatedPhrasesAndOtherTextsAsGiven)
 {
     Dictionary* dictionary = CreateDictionary();
