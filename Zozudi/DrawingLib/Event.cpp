@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <unordered_map>
 #include <vector>
@@ -59,6 +60,20 @@ std::unordered_map<const void*, HandlerTable>& EventHandlers()
     return *handlers;
 }
 
+// How many sources with handlers fall on each slot of their address. Most raises come from objects nobody
+// listens to (every property set while a drawing is read): an empty slot answers them without a lookup.
+std::array<uint32_t, 1024>& SourceSlots()
+{
+    static std::array<uint32_t, 1024> slots{};
+    return slots;
+}
+
+uint32_t& SourceSlot(const void* source)
+{
+    // Objects are at least 16-byte aligned: the low bits would leave most slots unused.
+    return SourceSlots()[(reinterpret_cast<uintptr_t>(source) >> 4) % SourceSlots().size()];
+}
+
 // Pairs unsubscribed since the outermost raise in progress began.
 std::vector<Handler>& RemovedHandlers()
 {
@@ -87,7 +102,10 @@ bool IsEventHandlerStillSubscribed(const Handler& handler)
 
 void Subscribe(const void* source, const std::type_info& eventType, ErasedFunction function, void* context)
 {
-    HandlerList& list = EventHandlers()[source][std::type_index(eventType)];
+    auto [entry, added] = EventHandlers().try_emplace(source);
+    if (added)
+        ++SourceSlot(source);
+    HandlerList& list = entry->second[std::type_index(eventType)];
     const Handler handler{function, context};
     list.handlers.push_back(handler);
     ++list.registrations[handler];
@@ -116,12 +134,16 @@ void Unsubscribe(const void* source, ErasedFunction function, const std::type_in
         list->registrations.erase(wanted);
     if (list->handlers.empty())
         table.erase(range);
-    if (table.empty())
+    if (table.empty()) {
         handlers.erase(it1);
+        --SourceSlot(source);
+    }
 }
 
 void Raise(const void* source, const std::type_info& eventType, Invoker invoker, void* sender, const void* argument)
 {
+    if (SourceSlot(source) == 0)
+        return;
     // Collect a copy first: handlers may subscribe or unsubscribe while we call them.
     auto& handlers = EventHandlers();
     const auto it1 = handlers.find(source);

@@ -224,6 +224,33 @@ TEST_F(EventRegistryTest, SourceEntryExistsOnlyWhileItHasHandlers)
     EXPECT_FALSE(Drawing::EventRegistry::HasHandlers(&source));
 }
 
+// Sources whose addresses lie a multiple of 16 KiB apart share the registry's first check; each keeps its own handlers.
+TEST_F(EventRegistryTest, SourcesOnTheSameAddressSlotKeepTheirOwnHandlers)
+{
+    alignas(16) static char block[16 * 1024 * 2 + 16];
+    void* first = &block[0];
+    void* second = &block[16 * 1024];
+    void* third = &block[2 * 16 * 1024];
+    Recorder* a = Add("a");
+    Recorder* b = Add("b");
+    const auto raise = [](void* source) { Drawing::RaiseEvent<TestEvent>(source, nullptr, 0); };
+    Drawing::SubscribeEvent<TestEvent>(first, &Recorder::Handle, a);
+    Drawing::SubscribeEvent<TestEvent>(second, &Recorder::Handle, b);
+    Drawing::UnsubscribeEvent<TestEvent>(first, &Recorder::Handle, a);
+    raise(first);
+    raise(second);
+    raise(third);
+    EXPECT_EQ(log, (std::vector<std::string>{"b"}));
+    Drawing::SubscribeEvent<TestEvent>(first, &Recorder::Handle, a);
+    Drawing::UnsubscribeEvent<TestEvent>(second, &Recorder::Handle, b);
+    raise(second);
+    raise(first);
+    EXPECT_EQ(log, (std::vector<std::string>{"b", "a"}));
+    Drawing::UnsubscribeEvent<TestEvent>(first, &Recorder::Handle, a);
+    raise(first);
+    EXPECT_EQ(log, (std::vector<std::string>{"b", "a"}));
+}
+
 TEST_F(EventRegistryTest, UnsubscribingWhatWasNeverSubscribedIsABrokenInvariant)
 {
     Recorder* a = Add("a");

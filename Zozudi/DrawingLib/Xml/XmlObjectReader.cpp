@@ -94,10 +94,21 @@ void XmlObjectReader::ReadAttributeValues(Object* object)
     ReadAttributes(&_attributes);
     object->PrepareAttributesForReading(_attributes);
 
+    ClassAttributes& classAttributes = GetClassAttributes(object->GetType());
+    size_t next = 0;
     for (const XmlAttribute& attribute : _attributes) {
         const std::u16string_view name = attribute.name.View();
         const std::u16string_view value = attribute.value.View();
-        PropertyDescriptor* descriptor = FindPropertyDescriptor(object, name);
+        PropertyDescriptor* descriptor = FindKnownAttribute(classAttributes, name, next);
+        if (descriptor == nullptr) {
+            descriptor = FindPropertyDescriptor(object, name);
+            // Missing descriptors belong to their object: only the class's own are remembered.
+            if (descriptor != nullptr && !classAttributes.perInstance &&
+                dynamic_cast<MissingValuePropertyDescriptor*>(descriptor) == nullptr) {
+                classAttributes.known.push_back(KnownAttribute{std::u16string(name), descriptor});
+                next = classAttributes.known.size();
+            }
+        }
         if (descriptor == nullptr) {
             // Names beginning with "xml" could never be written back: refuse them now, not at the next save.
             if (!IsValidXmlName(name)) {
@@ -119,6 +130,30 @@ void XmlObjectReader::ReadAttributeValues(Object* object)
                                                    DisplayName(object)));
         }
     }
+}
+
+XmlObjectReader::ClassAttributes& XmlObjectReader::GetClassAttributes(const Type& type)
+{
+    auto [entry, added] = _classAttributes.try_emplace(&type);
+    if (added) {
+        for (const Type* t = &type; t != nullptr; t = t->base)
+            entry->second.perInstance = entry->second.perInstance || t->instanceDescriptors != nullptr;
+    }
+    return entry->second;
+}
+
+PropertyDescriptor* XmlObjectReader::FindKnownAttribute(const ClassAttributes& attributes, std::u16string_view name,
+                                                      size_t& next)
+{
+    const size_t count = attributes.known.size();
+    for (size_t i = 0; i < count; ++i) {
+        const size_t at = next + i < count ? next + i : next + i - count; // from next round to it
+        if (attributes.known[at].name == name) {
+            next = at + 1;
+            return attributes.known[at].descriptor;
+        }
+    }
+    return nullptr;
 }
 
 bool XmlObjectReader::ReadWrapperStart()

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "DrawingLib/RefCountedPtr.h"
@@ -44,6 +46,8 @@ protected:
     virtual uint32_t GetCollectionCount(Object* object, ObjectCollectionPropertyDescriptor* descriptor);
     virtual void InsertCollectionObject(Object* object, ObjectCollectionPropertyDescriptor* descriptor,
                                         uint32_t index, Object* child, std::u16string_view childElementName);
+    // For a class whose chain has no per-instance descriptors, the answer must depend on the class and the
+    // name alone: the reader remembers it per class and attribute position.
     virtual PropertyDescriptor* FindPropertyDescriptor(Object* object, std::u16string_view name);
 
     void AddLoadMessage(StringBuffer text);
@@ -57,7 +61,24 @@ private:
     void ReadObjectCollection(Object* object, ObjectCollectionPropertyDescriptor* descriptor, CharRange childName);
     void ReadValueCollection(Object* object, ValueCollectionPropertyDescriptor* descriptor, CharRange childName);
 
+    // The descriptors that attribute names of a class's objects were found to name, in the order first read.
+    // Objects of a class are written with their attributes in the same order, so the next attribute is
+    // looked for just after the last one found, and most lookups become one comparison of names.
+    struct KnownAttribute {
+        std::u16string name;
+        PropertyDescriptor* descriptor;
+    };
+    struct ClassAttributes {
+        bool perInstance = false; // the chain has per-instance descriptors: looked up for each object
+        std::vector<KnownAttribute> known;
+    };
+    ClassAttributes& GetClassAttributes(const Type& type);
+    // Null when the name is not known yet; otherwise moves next past it.
+    static PropertyDescriptor* FindKnownAttribute(const ClassAttributes& attributes, std::u16string_view name,
+                                                  size_t& next);
+
     std::vector<LoadMessage> _loadMessages;
+    std::unordered_map<const Type*, ClassAttributes> _classAttributes;
     std::vector<XmlAttribute> _attributes; // reused for every start tag
 };
 

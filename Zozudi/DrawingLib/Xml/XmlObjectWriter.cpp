@@ -40,7 +40,8 @@ bool HasContent(const Object* object, PropertyDescriptor* descriptor)
 }
 
 // The serializable descriptors of a class's static tables, base classes first, as each object of the class
-// collects them; null when a class of the chain adds per-instance descriptors, which change with the object.
+// collects them, less the values whose names could never be read back (checked here once, not per object);
+// null when a class of the chain adds per-instance descriptors, which change with the object.
 // Class records and their tables live unchanged for the whole process. GUI thread only.
 const std::vector<PropertyDescriptor*>* ClassDescriptors(const Type& type)
 {
@@ -59,8 +60,10 @@ const std::vector<PropertyDescriptor*>* ClassDescriptors(const Type& type)
         }
         for (auto t = chain.rbegin(); t != chain.rend() && !list.perInstance; ++t) {
             for (uint32_t i = 0; i < (*t)->descriptorCount; ++i) {
-                if ((*t)->descriptors[i]->IsSerializable())
-                    list.descriptors.push_back((*t)->descriptors[i]);
+                PropertyDescriptor* descriptor = (*t)->descriptors[i];
+                if (descriptor->IsSerializable() &&
+                    (descriptor->AsValuePD() == nullptr || IsValidXmlName(descriptor->GetName().View())))
+                    list.descriptors.push_back(descriptor);
             }
         }
     }
@@ -93,6 +96,7 @@ void XmlObjectWriter::WriteObject(Object* object, const char16_t* elementName)
         classDescriptors = nullptr;
     }
     const std::vector<PropertyDescriptor*>& descriptors = classDescriptors ? *classDescriptors : collected;
+    const bool namesChecked = classDescriptors != nullptr;
 
     const bool subStrings = WritesSubStrings(object);
     bool hasChildren = false;
@@ -119,7 +123,7 @@ void XmlObjectWriter::WriteObject(Object* object, const char16_t* elementName)
         if (value->HasDefaultValue() && !value->IsNonDefault(object))
             continue;
         // A name that could not be read back is never written (the reader refuses such names too).
-        if (!IsValidXmlName(attributeName->View()))
+        if ((!namesChecked || attributeName != &value->GetName()) && !IsValidXmlName(attributeName->View()))
             continue;
         GetValueText(object, value, _valueText);
         // The value is taken up to a null unit, as a text of the file cannot hold one.

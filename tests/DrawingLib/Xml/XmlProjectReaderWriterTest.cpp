@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "DrawingLib/Colors/ColorNames.h"
+#include "DrawingLib/Elements/Ellipse.h"
+#include "DrawingLib/Event.h"
 #include "DrawingLib/PropertyDescriptors/ColorPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/MissingValuePropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/TypedValueCollectionPropertyDescriptor.h"
 #include "DrawingLib/Xml/UTF8Encoder.h"
@@ -13,6 +17,7 @@
 #include "DrawingLib/Xml/XmlProjectWriter.h"
 #include "DrawingLib/Xml/XmlReadError.h"
 #include "support/FatalErrors.h"
+#include "support/ObjectXml.h"
 
 using namespace Drawing;
 
@@ -196,4 +201,63 @@ TEST(XmlProjectFile, EmptyOrUnknownElementNamesAreReadErrors)
     RegisterOnce();
     EXPECT_THROW(Read("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"), XmlReadError);
     EXPECT_THROW(Read(File("", "\t<Addresses>\r\n\t\t<NoSuchThing/>\r\n\t</Addresses>\r\n")), XmlReadError);
+}
+
+// The reader remembers which descriptor each attribute position named for a class: objects of the class that
+// differ from the first, by order, older names or unknown attributes, still read as each alone would.
+TEST(XmlProjectFile, ObjectsOfOneClassReadTheirOwnAttributesInAnyOrder)
+{
+    RegisterLibraryTypes();
+    const auto root = TestSupport::ReadProjectDocument(
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<RootElement Width=\"100\" Height=\"100\">\r\n\t<Children>\r\n"
+        "\t\t<Ellipse ArcBegin=\"10\" RadiusX=\"3\"/>\r\n"
+        "\t\t<Ellipse AngleStart=\"20\" RadiusX=\"4\"/>\r\n"
+        "\t\t<Ellipse Shade=\"1\" ArcBegin=\"30\"/>\r\n"
+        "\t\t<Ellipse RadiusX=\"5\" ArcBegin=\"40\" Shade=\"2\"/>\r\n"
+        "\t\t<Ellipse ArcBegin=\"50\" Shade=\"3\"/>\r\n"
+        "\t</Children>\r\n</RootElement>\r\n",
+        StringBuffer(u"/d/a.dorv"));
+    struct Expected {
+        float arcBegin;
+        float radiusX;
+        const char16_t* missing; // the one unknown attribute kept, or none
+    };
+    const Expected expected[] = {{10, 3, nullptr}, {20, 4, nullptr}, {30, -1, u"Shade"}, {40, 5, u"Shade"},
+                                 {50, -1, u"Shade"}};
+    ASSERT_EQ(root->GetChildCount(), std::size(expected));
+    const float defaultRadius = MakeRefCounted<Ellipse>()->GetRadiusX();
+    for (uint32_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        auto* ellipse = static_cast<Ellipse*>(root->GetChild(i));
+        EXPECT_EQ(ellipse->GetArcBegin(), expected[i].arcBegin);
+        EXPECT_EQ(ellipse->GetRadiusX(), expected[i].radiusX < 0 ? defaultRadius : expected[i].radiusX);
+        const auto* missing = ellipse->GetMissingPropertyDescriptors();
+        if (expected[i].missing == nullptr) {
+            EXPECT_EQ(missing, nullptr);
+        } else {
+            ASSERT_NE(missing, nullptr);
+            ASSERT_EQ(missing->size(), 1u);
+            EXPECT_EQ(missing->front()->GetName().View(), expected[i].missing);
+        }
+    }
+}
+
+// A listener added after loading hears the element's changes, and nothing once it has left.
+TEST(XmlProjectFile, ALoadedElementNotifiesItsListeners)
+{
+    RegisterLibraryTypes();
+    const auto root = TestSupport::ReadProjectDocument(
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<RootElement Width=\"100\" Height=\"100\">\r\n\t<Children>\r\n"
+        "\t\t<Ellipse ArcBegin=\"10\"/>\r\n\t</Children>\r\n</RootElement>\r\n",
+        StringBuffer(u"/d/a.dorv"));
+    Object* ellipse = root->GetChild(0);
+    std::vector<std::u16string> heard;
+    const EventHandler<PropertyChangedEvent> listen = [](void* context, Object*, const EventArgs& args) {
+        static_cast<std::vector<std::u16string>*>(context)->emplace_back(args.descriptor->GetName().View());
+    };
+    SubscribeEvent<PropertyChangedEvent>(ellipse, listen, &heard);
+    static_cast<Ellipse*>(ellipse)->SetArcBegin(20);
+    UnsubscribeEvent<PropertyChangedEvent>(ellipse, listen, &heard);
+    static_cast<Ellipse*>(ellipse)->SetArcBegin(30);
+    EXPECT_EQ(heard, (std::vector<std::u16string>{u"ArcBegin"}));
 }
