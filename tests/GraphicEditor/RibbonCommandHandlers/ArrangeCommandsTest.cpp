@@ -9,7 +9,6 @@
 #include <QPoint>
 #include <QWidget>
 
-#include "../ViewStates/CanvasStateFixture.h"
 #include "DrawingLib/Elements/ContainerElement.h"
 #include "DrawingLib/Elements/DrawingHelpers.h"
 #include "DrawingLib/Elements/Ellipse.h"
@@ -20,11 +19,10 @@
 #include "DrawingLib/Elements/Rectangle.h"
 #include "DrawingLib/Elements/TabPage.h"
 #include "DrawingLib/Elements/TabPanel.h"
+#include "HeadlessRibbonFixture.h"
 #include "Ribbon/Ribbon.h"
 #include "RibbonCommandHandlers/ContainerLayoutRCH.h"
 #include "RibbonCommandHandlers/ContextMenuRCH.h"
-#include "RibbonCommandHandlers/RegisterRibbonCommandHandlers.h"
-#include "RibbonCommandHandlers/RibbonCommandHandlerTable.h"
 #include "ViewStates/RotationVS.h"
 
 using namespace Drawing;
@@ -76,35 +74,9 @@ public:
     std::optional<SizeF> natural;
 };
 
-// A window's handlers over the canvas, bound to the headless ribbon loaded from the checked-in markup.
-class ArrangeCommandsTest : public TestSupport::CanvasStateFixture {
+// The window's handlers bound to the headless ribbon.
+class ArrangeCommandsTest : public TestSupport::HeadlessRibbonFixture {
 protected:
-    ArrangeCommandsTest()
-    {
-        RegisterRibbonCommandHandlers();
-        std::string error;
-        EXPECT_TRUE(markup.Load(QString::fromUtf8(KOVA_SOURCE_DIR "/Apps/Windows/GraphicEditor/Resources/Ribbon.xml"),
-                                error))
-            << error;
-        headless = std::make_unique<Ribbon>(markup);
-        RibbonCommandHandlerContext context;
-        context.application = &host;
-        context.project = project.Get();
-        context.actionList = history.Get();
-        context.framework = headless.get();
-        context.selection = selection.Get();
-        context.editArea = area;
-        table = std::make_unique<RibbonCommandHandlerTable>(context);
-        headless->Load(table.get());
-        headless->Refresh();
-    }
-    ~ArrangeCommandsTest() override
-    {
-        area->CancelViewState();
-        headless.reset();
-        table.reset();
-    }
-
     bool Enabled(uint32_t id)
     {
         headless->InvalidateUICommand(id, InvalidationsAllProperties, PropertyKey::None);
@@ -182,9 +154,6 @@ protected:
         return names;
     }
 
-    RibbonMarkup markup;
-    std::unique_ptr<RibbonCommandHandlerTable> table;
-    std::unique_ptr<Ribbon> headless;
 };
 
 } // namespace

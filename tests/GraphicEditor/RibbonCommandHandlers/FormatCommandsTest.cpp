@@ -4,7 +4,6 @@
 #include <map>
 #include <string>
 
-#include "../ViewStates/CanvasStateFixture.h"
 #include "DrawingLib/Colors/ColorNames.h"
 #include "DrawingLib/Elements/Button.h"
 #include "DrawingLib/Elements/ChannelListInputBox.h"
@@ -25,10 +24,9 @@
 #include "DrawingLib/PropertyDescriptors/ColorPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/CoordPDTraits.h"
 #include "DrawingLib/VertAlignment.h"
+#include "HeadlessRibbonFixture.h"
 #include "Ribbon/Ribbon.h"
 #include "RibbonCommandHandlers/ElementColorsRCH.h"
-#include "RibbonCommandHandlers/RegisterRibbonCommandHandlers.h"
-#include "RibbonCommandHandlers/RibbonCommandHandlerTable.h"
 
 using namespace Drawing;
 using namespace Platform::Ribbon;
@@ -69,40 +67,9 @@ private:
     int _result;
 };
 
-// A window's handlers over the canvas, bound to the headless ribbon loaded from the checked-in markup.
-class FormatCommandsTest : public TestSupport::CanvasStateFixture {
+// The window's handlers bound to the headless ribbon.
+class FormatCommandsTest : public TestSupport::HeadlessRibbonFixture {
 protected:
-    FormatCommandsTest()
-    {
-        RegisterRibbonCommandHandlers();
-        std::string error;
-        EXPECT_TRUE(markup.Load(QString::fromUtf8(KOVA_SOURCE_DIR "/Apps/Windows/GraphicEditor/Resources/Ribbon.xml"),
-                                error))
-            << error;
-        headless = std::make_unique<Ribbon>(markup);
-        RibbonCommandHandlerContext context;
-        context.application = &host;
-        context.project = project.Get();
-        context.actionList = history.Get();
-        context.framework = headless.get();
-        context.selection = selection.Get();
-        context.editArea = area;
-        table = std::make_unique<RibbonCommandHandlerTable>(context);
-        headless->Load(table.get());
-        headless->Refresh();
-    }
-    ~FormatCommandsTest() override
-    {
-        area->CancelViewState();
-        headless.reset();
-        table.reset();
-    }
-
-    bool Enabled(uint32_t id)
-    {
-        headless->Refresh();
-        return headless->IsEnabled(id);
-    }
     bool Checked(uint32_t id)
     {
         headless->InvalidateUICommand(id, InvalidationsAllProperties, PropertyKey::None);
@@ -179,9 +146,6 @@ protected:
         RaiseEvent<SelectedThemeChangedEvent>(static_cast<IDrawingApplication*>(&host), nullptr, theme);
     }
 
-    RibbonMarkup markup;
-    std::unique_ptr<RibbonCommandHandlerTable> table;
-    std::unique_ptr<Ribbon> headless;
 };
 
 } // namespace

@@ -21,34 +21,34 @@ protected:
         EXPECT_TRUE(markup.Load(QString::fromUtf8(KOVA_SOURCE_DIR "/Apps/Windows/GraphicEditor/Resources/Ribbon.xml"),
                                 error))
             << error;
-        ribbonView = std::make_unique<Platform::Ribbon::Ribbon>(markup);
+        headless = std::make_unique<Platform::Ribbon::Ribbon>(markup);
         RibbonCommandHandlerContext context;
         context.application = &host;
         context.project = project.Get();
         context.actionList = history.Get();
-        context.framework = ribbonView.get();
+        context.framework = headless.get();
         context.selection = selection.Get();
         context.editArea = area;
         table = std::make_unique<RibbonCommandHandlerTable>(context);
-        ribbonView->Load(table.get());
-        ribbonView->Refresh();
+        headless->Load(table.get());
+        headless->Refresh();
     }
     ~HeadlessRibbonFixture() override
     {
         area->CancelViewState();
-        ribbonView.reset();
+        headless.reset();
         table.reset();
     }
 
     bool Enabled(uint32_t id)
     {
-        ribbonView->Refresh();
-        return ribbonView->IsEnabled(id);
+        headless->Refresh();
+        return headless->IsEnabled(id);
     }
 
     Platform::Ribbon::RibbonMarkup markup;
     std::unique_ptr<RibbonCommandHandlerTable> table;
-    std::unique_ptr<Platform::Ribbon::Ribbon> ribbonView;
+    std::unique_ptr<Platform::Ribbon::Ribbon> headless;
     ScriptedDialogs dialogs;
 };
 

@@ -46,16 +46,16 @@ TEST_F(LanguageRCHTest, TheBoxIsOfferedFromTwoLanguagesAndAddMultilanguageBelowT
             names.push_back(name);
         }
         for (uint32_t id : {LanguageBox, GenerateTranslationTable, AddMultilanguage})
-            ribbonView->InvalidateUICommand(id, InvalidationsAllProperties, PropertyKey::None);
+            headless->InvalidateUICommand(id, InvalidationsAllProperties, PropertyKey::None);
         EXPECT_EQ(Enabled(LanguageBox), row.box) << names.size();
         EXPECT_EQ(Enabled(AddMultilanguage), row.add) << names.size();
         EXPECT_TRUE(Enabled(GenerateTranslationTable)) << names.size();
-        ribbonView->OpenList(LanguageBox);
-        EXPECT_EQ(ribbonView->GetItemLabels(LanguageBox), names);
-        EXPECT_EQ(ribbonView->GetState(LanguageBox)->selectedItem, 0u);
+        headless->OpenList(LanguageBox);
+        EXPECT_EQ(headless->GetItemLabels(LanguageBox), names);
+        EXPECT_EQ(headless->GetState(LanguageBox)->selectedItem, 0u);
         // Add Multilanguage changes nothing.
         if (row.add) {
-            EXPECT_EQ(ribbonView->Execute(AddMultilanguage), S_OK);
+            EXPECT_EQ(headless->Execute(AddMultilanguage), S_OK);
             EXPECT_EQ(dictionary->GetLanguages().size(), names.size());
         }
     }
@@ -69,7 +69,7 @@ TEST_F(LanguageRCHTest, WhilePlayingOnlyTheTranslationTableIsDisabled)
     project->StartPlaying(nullptr);
     ASSERT_TRUE(project->IsPlaying());
     for (uint32_t id : {LanguageBox, GenerateTranslationTable, AddMultilanguage})
-        ribbonView->InvalidateUICommand(id, InvalidationsAllProperties, PropertyKey::None);
+        headless->InvalidateUICommand(id, InvalidationsAllProperties, PropertyKey::None);
     EXPECT_TRUE(Enabled(LanguageBox));
     EXPECT_FALSE(Enabled(GenerateTranslationTable));
     EXPECT_FALSE(Enabled(AddMultilanguage));

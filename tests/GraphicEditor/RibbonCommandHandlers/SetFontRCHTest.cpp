@@ -60,8 +60,8 @@ protected:
     // What the control shows, as the ribbon last asked for it.
     std::string Shown()
     {
-        ribbonView->Refresh();
-        IPropertyStore* store = ribbonView->GetFontProperties(FontControl);
+        headless->Refresh();
+        IPropertyStore* store = headless->GetFontProperties(FontControl);
         PropVariant family, size, bold, italic, underline;
         store->GetValue(PropertyKey::FontFamily, &family);
         store->GetValue(PropertyKey::FontSize, &size);
@@ -76,11 +76,11 @@ protected:
     // The user changes the parts in the store, as the font control hands them over.
     HRESULT Change(std::initializer_list<std::pair<PropertyKey, PropVariant>> parts)
     {
-        ribbonView->Refresh();
+        headless->Refresh();
         const ComPtr<PropertyStore> changes = PropertyStore::Create();
         for (const auto& [key, value] : parts)
             changes->SetValue(key, value);
-        return ribbonView->ExecuteFontChange(FontControl, changes.Get());
+        return headless->ExecuteFontChange(FontControl, changes.Get());
     }
     static PropVariant Text(const char16_t* text)
     {
@@ -199,14 +199,14 @@ TEST_F(SetFontRCHTest, APreviewChangesNothing)
 {
     const RefCountedPtr<TextBox> box = AddWithFont<TextBox>(MakeFont(u"Segoe UI", 18, true));
     selection->SetElement(box.Get());
-    ribbonView->Refresh();
+    headless->Refresh();
     const ComPtr<PropertyStore> changes = PropertyStore::Create();
     changes->SetValue(PropertyKey::FontFamily, Text(u"Arial"));
     const ComPtr<PropertyStore> execution = PropertyStore::Create();
     PropVariant changed;
     changed.SetUnknown(static_cast<IPropertyStore*>(changes.Get()));
     execution->SetValue(PropertyKey::FontChangedProperties, changed);
-    IUICommandHandler* handler = ribbonView->GetState(FontControl)->handler.Get();
+    IUICommandHandler* handler = headless->GetState(FontControl)->handler.Get();
     for (ExecutionVerb verb : {ExecutionVerb::Preview, ExecutionVerb::CancelPreview})
         EXPECT_EQ(handler->Execute(FontControl, verb, nullptr, nullptr, execution.Get()), E_NOTIMPL);
     EXPECT_EQ(FontOf(box.Get())._name.ToUtf8(), "Segoe UI");

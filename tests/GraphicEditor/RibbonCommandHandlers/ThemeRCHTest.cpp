@@ -61,8 +61,8 @@ protected:
         item.label = label;
         PropVariant index;
         index.SetUInt32(0);
-        ribbonView->Refresh();
-        return ribbonView->Execute(ThemeBox, &PropertyKey::SelectedItem, &index, &item);
+        headless->Refresh();
+        return headless->Execute(ThemeBox, &PropertyKey::SelectedItem, &index, &item);
     }
 
     ShownDialogs shown;
@@ -73,10 +73,10 @@ protected:
 TEST_F(ThemeRCHTest, TheBoxListsTheFourThemesAndShowsTheSelectedOne)
 {
     host.SetSelectedTheme(Themes::Dusk);
-    ribbonView->InvalidateUICommand(ThemeBox, InvalidationsProperty, PropertyKey::SelectedItem);
-    ribbonView->Refresh();
-    EXPECT_EQ(ribbonView->GetItemLabels(ThemeBox), (std::vector<std::u16string>{u"Day", u"Dawn", u"Dusk", u"Night"}));
-    EXPECT_EQ(ribbonView->GetState(ThemeBox)->selectedItem, 2u);
+    headless->InvalidateUICommand(ThemeBox, InvalidationsProperty, PropertyKey::SelectedItem);
+    headless->Refresh();
+    EXPECT_EQ(headless->GetItemLabels(ThemeBox), (std::vector<std::u16string>{u"Day", u"Dawn", u"Dusk", u"Night"}));
+    EXPECT_EQ(headless->GetState(ThemeBox)->selectedItem, 2u);
 }
 
 TEST_F(ThemeRCHTest, ALabelSelectsItsThemeAndAnythingElseIsIgnored)
@@ -109,14 +109,14 @@ TEST_F(ThemeRCHTest, ALabelSelectsItsThemeAndAnythingElseIsIgnored)
     // Without an item the chosen index names the theme.
     PropVariant index;
     index.SetUInt32(3);
-    EXPECT_EQ(ribbonView->Execute(ThemeBox, &PropertyKey::SelectedItem, &index), S_OK);
+    EXPECT_EQ(headless->Execute(ThemeBox, &PropertyKey::SelectedItem, &index), S_OK);
     EXPECT_EQ(host.GetSelectedTheme(), Themes::Night);
 }
 
 TEST_F(ThemeRCHTest, ColorTableOpensTheTableEditorOfTheProjectAndIsDisabledWhilePlaying)
 {
     EXPECT_TRUE(Enabled(ColorTableButton));
-    EXPECT_EQ(ribbonView->Execute(ColorTableButton), S_OK);
+    EXPECT_EQ(headless->Execute(ColorTableButton), S_OK);
     ASSERT_EQ(shown.projects.size(), 1u);
     EXPECT_EQ(shown.projects[0], project.Get());
     EXPECT_EQ(shown.parents.size(), 1u);
