@@ -130,14 +130,11 @@ HRESULT ContainerLayoutCommandHandler::UpdateGridSpacing(const PropertyKey& key,
     if (key == PropertyKey::RepresentativeString)
         return InitPropVariantFromString(key, u"None", newValue);
     if (key == PropertyKey::ItemsSource) {
-        void* object = nullptr;
-        const HRESULT hr = currentValue != nullptr && currentValue->GetUnknown() != nullptr
-                               ? currentValue->GetUnknown()->QueryInterface(InterfaceId::Collection, &object)
-                               : E_INVALIDARG;
+        ComPtr<IUICollection> items;
+        const HRESULT hr = QueryItemsCollection(currentValue, &items);
         DRAWING_ASSERT(Succeeded(hr), u"SUCCEEDED(hr)");
         if (!Succeeded(hr))
             return hr;
-        const ComPtr<IUICollection> items = ComPtr<IUICollection>::Adopt(static_cast<IUICollection*>(object));
         items->Clear();
         for (const GridSpacingItem& entry : gridSpacingItems) {
             const ComPtr<GalleryItemPropertySet> item = CreateGalleryItem(entry.label);

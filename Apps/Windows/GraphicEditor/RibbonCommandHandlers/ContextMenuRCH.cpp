@@ -236,12 +236,11 @@ HRESULT SelectCommandHandler::FillOverlappedElements(const PropVariant* currentV
                    u"currentValue->vt == VT_UNKNOWN");
     if (currentValue == nullptr || currentValue->GetUnknown() == nullptr)
         return E_INVALIDARG;
-    void* object = nullptr;
-    const HRESULT hr = currentValue->GetUnknown()->QueryInterface(InterfaceId::Collection, &object);
+    ComPtr<IUICollection> items;
+    const HRESULT hr = QueryItemsCollection(currentValue, &items);
     DRAWING_ASSERT(Succeeded(hr), u"SUCCEEDED(hr)");
     if (!Succeeded(hr))
         return hr;
-    const ComPtr<IUICollection> items = ComPtr<IUICollection>::Adopt(static_cast<IUICollection*>(object));
     items->Clear();
     for (Element* element : CollectElementsAtContextPoint()) {
         const ComPtr<GalleryItemPropertySet> item = CreateGalleryItem(GetOverlappedElementLabel(element));

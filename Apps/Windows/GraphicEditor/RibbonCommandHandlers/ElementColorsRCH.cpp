@@ -254,14 +254,11 @@ void ColorsCommandHandler::RefreshColorGalleries()
         PropVariant source;
         if (!Succeeded(_framework->GetUICommandProperty(role.galleryId, PropertyKey::ItemsSource, &source)))
             continue;
-        void* object = nullptr;
-        const HRESULT hr = source.GetUnknown() != nullptr
-                               ? source.GetUnknown()->QueryInterface(InterfaceId::Collection, &object)
-                               : E_INVALIDARG;
+        ComPtr<IUICollection> collection;
+        const HRESULT hr = QueryItemsCollection(&source, &collection);
         DRAWING_ASSERT(Succeeded(hr), u"SUCCEEDED(hr)");
         if (!Succeeded(hr))
             continue;
-        const ComPtr<IUICollection> collection = ComPtr<IUICollection>::Adopt(static_cast<IUICollection*>(object));
         collection->Clear();
     }
     // The ribbon's lists keep their own references to the old items until they are filled again.
@@ -337,14 +334,11 @@ HRESULT ColorsCommandHandler::GetSelectedColorItem(const std::vector<Target>& ta
 HRESULT ColorsCommandHandler::FillColorGallery(uint32_t commandId, const PropVariant* currentValue)
 {
     DRAWING_ASSERT(!_colorItems.empty(), u"!_colorItems.empty()");
-    if (currentValue == nullptr || currentValue->GetUnknown() == nullptr)
-        return E_INVALIDARG;
-    void* object = nullptr;
-    const HRESULT hr = currentValue->GetUnknown()->QueryInterface(InterfaceId::Collection, &object);
+    ComPtr<IUICollection> collection;
+    const HRESULT hr = QueryItemsCollection(currentValue, &collection);
     if (!Succeeded(hr))
         return hr;
     // The collection takes its own reference on each item; the handler keeps its one.
-    const ComPtr<IUICollection> collection = ComPtr<IUICollection>::Adopt(static_cast<IUICollection*>(object));
     collection->Clear();
     for (const ComPtr<ColorItemPropertySet>& item : _colorItems)
         collection->Add(static_cast<IUISimplePropertySet*>(item.Get()));

@@ -99,14 +99,11 @@ HRESULT LanguageCommandHandler::UpdateCommandProperty(uint32_t commandId, const 
     if (key != PropertyKey::ItemsSource)
         return E_NOTIMPL;
     // The ribbon hands the list to fill with the request and asks for the selected item right after it.
-    void* object = nullptr;
-    const HRESULT hr = currentValue != nullptr && currentValue->GetUnknown() != nullptr
-                           ? currentValue->GetUnknown()->QueryInterface(InterfaceId::Collection, &object)
-                           : E_FAIL;
+    ComPtr<IUICollection> items;
+    const HRESULT hr = QueryItemsCollection(currentValue, &items);
     DRAWING_ASSERT(Succeeded(hr), u"SUCCEEDED(hr)");
     if (!Succeeded(hr))
         return hr;
-    const ComPtr<IUICollection> items = ComPtr<IUICollection>::Adopt(static_cast<IUICollection*>(object));
     items->Clear();
     if (const Dictionary* dictionary = GetDictionary())
         for (const StringBuffer& name : dictionary->GetLanguages()) {

@@ -156,3 +156,14 @@ ComPtr<RibbonImage> CreateRibbonImage(const QImage& picture)
 {
     return ComPtr<RibbonImage>::Adopt(new RibbonImage(picture));
 }
+
+HRESULT QueryItemsCollection(const PropVariant* value, ComPtr<IUICollection>* items)
+{
+    if (value == nullptr || value->GetUnknown() == nullptr)
+        return E_INVALIDARG;
+    void* object = nullptr;
+    const HRESULT hr = value->GetUnknown()->QueryInterface(InterfaceId::Collection, &object);
+    if (Succeeded(hr))
+        *items = ComPtr<IUICollection>::Adopt(static_cast<IUICollection*>(object));
+    return hr;
+}

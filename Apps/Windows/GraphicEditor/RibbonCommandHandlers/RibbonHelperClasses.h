@@ -78,3 +78,8 @@ private:
 Platform::Ribbon::ComPtr<RibbonImage> CreateRibbonImage(int32_t width, int32_t height, uint32_t argb);
 // An image of a picture; a null picture is a broken invariant ("_bitmap != nullptr").
 Platform::Ribbon::ComPtr<RibbonImage> CreateRibbonImage(const QImage& picture);
+
+// The list an ItemsSource value holds: E_INVALIDARG when the value holds no object, or the failure of asking
+// it for its list.
+Platform::Ribbon::HRESULT QueryItemsCollection(const Platform::Ribbon::PropVariant* value,
+                                               Platform::Ribbon::ComPtr<Platform::Ribbon::IUICollection>* items);

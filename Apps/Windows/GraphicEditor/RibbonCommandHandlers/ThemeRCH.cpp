@@ -96,14 +96,11 @@ HRESULT ThemeCommandHandler::UpdateCommandProperty(uint32_t commandId, const Pro
         return InitPropVariantFromUInt32(key, PositionOf(_application->GetSelectedTheme()), newValue);
     if (key != PropertyKey::ItemsSource)
         return E_NOTIMPL;
-    void* object = nullptr;
-    const HRESULT hr = currentValue != nullptr && currentValue->GetUnknown() != nullptr
-                           ? currentValue->GetUnknown()->QueryInterface(InterfaceId::Collection, &object)
-                           : E_INVALIDARG;
+    ComPtr<IUICollection> items;
+    const HRESULT hr = QueryItemsCollection(currentValue, &items);
     DRAWING_ASSERT(Succeeded(hr), u"SUCCEEDED(hr)");
     if (!Succeeded(hr))
         return hr;
-    const ComPtr<IUICollection> items = ComPtr<IUICollection>::Adopt(static_cast<IUICollection*>(object));
     const ThemeInfo* all = Themes::GetAll();
     for (uint32_t i = 0; i < Themes::Count; ++i) {
         const ComPtr<GalleryItemPropertySet> item = CreateGalleryItem(all[i].name);

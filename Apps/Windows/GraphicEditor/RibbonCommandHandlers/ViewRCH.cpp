@@ -194,14 +194,11 @@ HRESULT PreviewCommandHandler::UpdateCommandProperty(uint32_t commandId, const P
     if (key == PropertyKey::RepresentativeString)
         return InitPropVariantFromString(key, u"DescendingStripes", newValue);
     if (key == PropertyKey::ItemsSource) {
-        void* object = nullptr;
-        const HRESULT hr = currentValue != nullptr && currentValue->GetUnknown() != nullptr
-                               ? currentValue->GetUnknown()->QueryInterface(InterfaceId::Collection, &object)
-                               : E_INVALIDARG;
+        ComPtr<IUICollection> items;
+        const HRESULT hr = QueryItemsCollection(currentValue, &items);
         DRAWING_ASSERT(Succeeded(hr), u"SUCCEEDED(hr)");
         if (!Succeeded(hr))
             return hr;
-        const ComPtr<IUICollection> items = ComPtr<IUICollection>::Adopt(static_cast<IUICollection*>(object));
         items->Clear();
         for (const char16_t* name : BrushNames) {
             const ComPtr<GalleryItemPropertySet> item = CreateGalleryItem(name);
