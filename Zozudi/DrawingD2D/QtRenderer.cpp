@@ -348,6 +348,9 @@ QBrush QtRenderer::MakeFillBrush(uint32_t color, FillPattern pattern, uint32_t p
 {
     if (pattern == FillPattern::Solid)
         return QBrush(ToQColor(color));
+    PatternBrush& last = _lastPatternBrush;
+    if (last.pattern == pattern && last.color == color && last.patternColor == patternColor)
+        return last.brush;
     QImage tile(static_cast<int>(tileSize), static_cast<int>(tileSize), QImage::Format_ARGB32_Premultiplied);
     tile.fill(ToQColor(color));
     QPainter p(&tile);
@@ -383,7 +386,8 @@ QBrush QtRenderer::MakeFillBrush(uint32_t color, FillPattern pattern, uint32_t p
         break; // an unknown pattern leaves the plain colour
     }
     p.end();
-    return QBrush(tile);
+    last = {color, pattern, patternColor, QBrush(tile)};
+    return last.brush;
 }
 
 QtRenderer::PreparedBrush QtRenderer::MakeBrush(const BrushDescription& d) const

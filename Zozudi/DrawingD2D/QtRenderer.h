@@ -162,6 +162,14 @@ private:
     FillPattern _overlayPattern = FillPattern::Solid;
     bool _hasInvertedClipBrush = false;
     QBrush _invertedClipBrush;
+    // The last patterned fill made: a drawing of many like elements asks for the same tile again and again.
+    struct PatternBrush {
+        uint32_t color = 0;
+        FillPattern pattern = FillPattern::Solid;
+        uint32_t patternColor = 0;
+        QBrush brush;
+    };
+    mutable PatternBrush _lastPatternBrush;
     uint32_t _debugFlags = 0;
     bool _caretEnabled = false;
     RectF _caretBounds;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <limits>
 
 #include "RendererCanvas.h"
@@ -58,6 +59,36 @@ TEST(QtRendererFill, TransparentColourShowsOnlyAVisiblePattern)
     solid.Renderer().FillRectangle(0x00000000, LightingStyle::None, 0, FillPattern::LargeCheckerboard, 0x00000000,
                                    &box, 0);
     EXPECT_EQ(CountNonWhite(solid.Finish()), 0);
+}
+
+// Fills of many like elements share one tile; each change of pattern or colour still gets its own.
+TEST(QtRendererFill, EachPatternedFillShowsItsOwnPatternAndColours)
+{
+    constexpr uint32_t black = 0xFF000000, blue = 0xFF0000FF, red = 0xFFFF0000;
+    struct Case {
+        FillPattern pattern;
+        uint32_t color, patternColor;
+        QRgb atOrigin, twoDown; // the tile's pixels (0, 0) and (0, 2)
+    } const cases[] = {
+        {FillPattern::SmallCheckerboard, 0xFFFFFFFF, black, qRgb(0, 0, 0), white},
+        {FillPattern::SmallCheckerboard, 0xFFFFFFFF, black, qRgb(0, 0, 0), white},
+        {FillPattern::SmallCheckerboard, 0xFFFFFFFF, blue, qRgb(0, 0, 255), white},
+        {FillPattern::SmallCheckerboard, red, blue, qRgb(0, 0, 255), qRgb(255, 0, 0)},
+        {FillPattern::LargeCheckerboard, red, blue, qRgb(0, 0, 255), qRgb(0, 0, 255)},
+        {FillPattern::SmallCheckerboard, 0xFFFFFFFF, black, qRgb(0, 0, 0), white},
+    };
+    const int count = static_cast<int>(std::size(cases));
+    RendererCanvas canvas(16 * count, 16);
+    for (int i = 0; i < count; ++i) {
+        const Rect box{16.0f * static_cast<float>(i), 0, 16, 16};
+        canvas.Renderer().FillRectangle(cases[i].color, LightingStyle::None, 0, cases[i].pattern,
+                                        cases[i].patternColor, &box, 0);
+    }
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(canvas.Pixel(16 * i, 0), cases[i].atOrigin);
+        EXPECT_EQ(canvas.Pixel(16 * i, 2), cases[i].twoDown);
+    }
 }
 
 // The gloss band is brightest, white at 45 %, at 35 % of the width; the overlay's opacity is

@@ -259,4 +259,40 @@ TEST_F(SelectionTest, TheSelectionHoldsItsElements)
     EXPECT_EQ(a->GetRefCount(), before);
 }
 
+// Whether an element is selected follows every way in and out, a repeated element being taken once.
+TEST_F(SelectionTest, ContainsFollowsEveryChange)
+{
+    auto a = AddRectangle(Root());
+    auto b = AddRectangle(Root());
+    auto c = AddRectangle(Root());
+    const auto selected = [&] {
+        std::string state;
+        for (Element* e : {a.Get(), b.Get(), c.Get()})
+            state += selection->Contains(e) ? '1' : '0';
+        return state;
+    };
+    struct Step {
+        const char* label;
+        std::function<void()> act;
+        const char* state;
+        size_t count;
+    };
+    const Step steps[] = {
+        {"set with a repeat", [&] { selection->SetElements(Pointers{a.Get(), b.Get(), a.Get()}); }, "110", 2},
+        {"replace", [&] { selection->SetElements(Pointers{c.Get(), b.Get()}); }, "011", 2},
+        {"remove", [&] { selection->Remove(c.Get()); }, "010", 1},
+        {"add back", [&] { selection->Add(c.Get()); }, "011", 2},
+        {"leave the drawing", [&] { Root()->RemoveChildElement(b.Get()); }, "001", 1},
+        {"clear", [&] { selection->Clear(); }, "000", 0},
+        {"one alone", [&] { selection->SetElement(a.Get()); }, "100", 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.label);
+        step.act();
+        EXPECT_EQ(selected(), step.state);
+        EXPECT_EQ(selection->GetElements().size(), step.count);
+    }
+    EXPECT_FALSE(selection->Contains(nullptr));
+}
+
 } // namespace

@@ -53,7 +53,7 @@ size_t Selection::IndexOf(const Element* element) const
 
 bool Selection::Contains(const Element* element) const
 {
-    return IndexOf(element) < _elements.size();
+    return _members.count(element) != 0;
 }
 
 bool Selection::Equals(const std::vector<Element*>& elements) const
@@ -160,6 +160,7 @@ void Selection::RaiseChanged(const ElementList& before)
 void Selection::Attach(Element* element)
 {
     _elements.emplace_back(element, Drawing::addRef);
+    _members.insert(element);
     _entries.emplace_back();
     Drawing::SubscribeEvent<Drawing::PropertyChangedEvent>(element, &OnElementPropertyChanged, this);
     Drawing::SubscribeEvent<Element::VisibleInLayoutChangedEvent>(element, &OnElementVisibleInLayoutChanged, this);
@@ -185,6 +186,7 @@ void Selection::DetachAt(size_t index)
     for (const RefCountedPtr<Element>& ancestor : entry.ancestors)
         Unwatch(ancestor.Get());
     _entries.erase(_entries.begin() + static_cast<std::ptrdiff_t>(index));
+    _members.erase(element);
     _elements.erase(_elements.begin() + static_cast<std::ptrdiff_t>(index));
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <unordered_set>
 #include <vector>
 
 #include "DrawingLib/Elements/Element.h"
@@ -76,6 +77,8 @@ private:
     };
 
     ElementList _elements;
+    // The same elements, so that asking about one does not walk a large selection.
+    std::unordered_set<const Drawing::Element*> _members;
     std::vector<Entry> _entries;
     std::vector<Watched> _watched;
     int32_t _suspendCount = 0;
