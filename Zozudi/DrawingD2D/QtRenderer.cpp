@@ -16,6 +16,7 @@
 #include "DrawingD2D/GaussianBlur.h"
 #include "DrawingD2D/GradientStops.h"
 #include "DrawingD2D/PngResources.h"
+#include "DrawingD2D/ScanlineFiller.h"
 #include "DrawingLib/Assert.h"
 
 namespace Drawing::Windows {
@@ -456,6 +457,10 @@ QPen QtRenderer::MakePen(const QBrush& brush, float width, StrokeStyle style)
 
 void QtRenderer::StrokePath(const QPainterPath& path, const QPen& pen)
 {
+    if (ScanlineFiller::CanStroke(*_painter, _hasClip, _clip, path, pen)) {
+        _filler.Stroke(*_painter, _hasClip, _clip, path, pen);
+        return;
+    }
     _painter->strokePath(path, pen);
 }
 
@@ -463,6 +468,10 @@ void QtRenderer::FillPathWith(const QPainterPath& path, const PreparedBrush& bru
 {
     if (!brush.valid)
         return;
+    if (brush.opacity == 1 && ScanlineFiller::CanFill(*_painter, _hasClip, _clip, path, brush.brush)) {
+        _filler.Fill(*_painter, _hasClip, _clip, path, brush.brush);
+        return;
+    }
     const qreal opacity = _painter->opacity();
     _painter->setOpacity(opacity * brush.opacity);
     _painter->fillPath(path, brush.brush);

@@ -9,6 +9,7 @@
 #include <QRegion>
 #include <QTransform>
 
+#include "DrawingD2D/ScanlineFiller.h"
 #include "DrawingLib/IRenderer.h"
 
 class QPainter;
@@ -170,6 +171,8 @@ private:
         QBrush brush;
     };
     mutable PatternBrush _lastPatternBrush;
+    // Large outlines (chart curves) are filled by our own filler rather than by Qt: see ScanlineFiller.
+    ScanlineFiller _filler;
     uint32_t _debugFlags = 0;
     bool _caretEnabled = false;
     RectF _caretBounds;

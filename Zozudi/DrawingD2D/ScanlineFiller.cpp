@@ -1,0 +1,412 @@
+#include "DrawingD2D/ScanlineFiller.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include <QBrush>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPathStroker>
+#include <QPen>
+#include <QRgba64>
+#include <QTransform>
+
+namespace Drawing::Windows {
+
+namespace {
+
+constexpr int64_t OnePixel = 256; // cell units per pixel
+// Coordinates beyond this many pixels are left to Qt, so that no product of two of them can overflow.
+constexpr double CoordinateLimit = 1 << 20;
+// A piece adds at most 256 · 512 to a cell's area; past this sum a cell takes no more, so it fits 32 bits.
+constexpr int32_t MergeLimit = 1 << 30;
+
+// n / d rounded down, with its remainder (0 <= r < d), for d > 0; Add steps to (n + n') / d.
+struct Quotient {
+    int64_t q;
+    int64_t r;
+    Quotient(int64_t n, int64_t d) : q(n / d), r(n % d)
+    {
+        if (r < 0) {
+            --q;
+            r += d;
+        }
+    }
+    void Add(const Quotient& step, int64_t d)
+    {
+        q += step.q;
+        r += step.r;
+        if (r >= d) {
+            ++q;
+            r -= d;
+        }
+    }
+};
+
+// A device coordinate on the 1/64 pixel grid Qt rounds outlines to, in cell units.
+int64_t ToCellUnits(qreal v)
+{
+    return static_cast<int64_t>(std::floor(v * 64 + 0.5)) * (OnePixel / 64);
+}
+
+// x · a / 255 as Qt's solid fills round it, for the four channels at once.
+uint32_t ByteMul(uint32_t x, uint32_t a)
+{
+    uint32_t t = (x & 0xff00ff) * a;
+    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
+    t &= 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = x + ((x >> 8) & 0xff00ff) + 0x800080;
+    x &= 0xff00ff00;
+    return x | t;
+}
+
+bool HasOnlyLines(const QPainterPath& path)
+{
+    for (int i = 0, n = path.elementCount(); i < n; ++i)
+        if (path.elementAt(i).isCurveTo())
+            return false;
+    return true;
+}
+
+// One subpath whose corners are those of a rectangle of whole pixels, each edge along an axis.
+bool IsWholePixelRectangle(const QPainterPath& path)
+{
+    const QRectF box = path.controlPointRect();
+    const auto whole = [](qreal v) { return std::fabs(v) < CoordinateLimit && v == std::floor(v); };
+    if (path.isEmpty() || !whole(box.left()) || !whole(box.top()) || !whole(box.right()) || !whole(box.bottom()))
+        return false;
+    QPointF previous;
+    for (int i = 0, n = path.elementCount(); i < n; ++i) {
+        const QPainterPath::Element& e = path.elementAt(i);
+        if (e.isMoveTo() && i != 0)
+            return false;
+        if ((e.x != box.left() && e.x != box.right()) || (e.y != box.top() && e.y != box.bottom()))
+            return false;
+        if (i != 0 && e.x != previous.x() && e.y != previous.y())
+            return false; // a diagonal
+        previous = QPointF(e.x, e.y);
+    }
+    const QPainterPath::Element& first = path.elementAt(0);
+    return first.x == previous.x() || first.y == previous.y();
+}
+
+bool IsPlainImageTarget(const QPainter& painter)
+{
+    QPaintDevice* device = painter.device();
+    if (!painter.isActive() || device == nullptr || device->devType() != QInternal::Image)
+        return false;
+    const auto* image = static_cast<const QImage*>(device);
+    const QImage::Format format = image->format();
+    return (format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB32) &&
+           image->devicePixelRatio() == 1 && !painter.viewTransformEnabled() &&
+           painter.testRenderHint(QPainter::Antialiasing) && painter.opacity() == 1 &&
+           painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+}
+
+bool IsLargeOutline(const QPainter& painter, const QPainterPath& path)
+{
+    if (path.elementCount() < ScanlineFiller::MinimumElements)
+        return false;
+    const QRectF box = painter.worldTransform().mapRect(path.controlPointRect());
+    if (!(std::fabs(box.left()) < CoordinateLimit && std::fabs(box.right()) < CoordinateLimit &&
+          std::fabs(box.top()) < CoordinateLimit && std::fabs(box.bottom()) < CoordinateLimit))
+        return false;
+    return box.height() >= ScanlineFiller::MinimumRows && HasOnlyLines(path);
+}
+
+QRgb Premultiplied(const QColor& color)
+{
+    // As Qt's raster engine premultiplies a solid brush: in 16 bits a channel, then rounded to 8.
+    return color.rgba64().premultiplied().toArgb32();
+}
+
+} // namespace
+
+bool ScanlineFiller::CanFill(const QPainter& painter, bool hasClip, const QPainterPath& deviceClip,
+                             const QPainterPath& path, const QBrush& brush)
+{
+    if (brush.style() != Qt::SolidPattern || !IsPlainImageTarget(painter) || painter.hasClipping() != hasClip)
+        return false;
+    if (hasClip && !IsWholePixelRectangle(deviceClip))
+        return false;
+    return IsLargeOutline(painter, path);
+}
+
+bool ScanlineFiller::CanStroke(const QPainter& painter, bool hasClip, const QPainterPath& deviceClip,
+                               const QPainterPath& path, const QPen& pen)
+{
+    if (pen.style() != Qt::SolidLine || pen.isCosmetic() || pen.capStyle() == Qt::RoundCap ||
+        pen.joinStyle() == Qt::RoundJoin)
+        return false;
+    const QTransform& world = painter.worldTransform();
+    if (world.type() > QTransform::TxScale)
+        return false;
+    const double narrowest = pen.widthF() * std::min(std::fabs(world.m11()), std::fabs(world.m22()));
+    if (!(narrowest > 1))
+        return false;
+    return CanFill(painter, hasClip, deviceClip, path, pen.brush());
+}
+
+void ScanlineFiller::Fill(QPainter& painter, bool hasClip, const QPainterPath& deviceClip, const QPainterPath& path,
+                          const QBrush& brush)
+{
+    auto& image = *static_cast<QImage*>(painter.device());
+    QRect clip = image.rect();
+    if (hasClip)
+        clip &= deviceClip.controlPointRect().toRect();
+    const QTransform& world = painter.worldTransform();
+    FillDevicePath(image, clip, world.isIdentity() ? path : world.map(path), Premultiplied(brush.color()));
+}
+
+void ScanlineFiller::Stroke(QPainter& painter, bool hasClip, const QPainterPath& deviceClip, const QPainterPath& path,
+                            const QPen& pen)
+{
+    // The outline Qt's own stroke fills, made in user space as there.
+    const QPainterPathStroker stroker(pen);
+    Fill(painter, hasClip, deviceClip, stroker.createStroke(path), pen.brush());
+}
+
+void ScanlineFiller::FillDevicePath(QImage& image, const QRect& clip, const QPainterPath& devicePath,
+                                    QRgb premultiplied)
+{
+    const QRect area = clip & image.rect();
+    const QRectF box = devicePath.controlPointRect();
+    if (area.isEmpty() || devicePath.isEmpty() || qAlpha(premultiplied) == 0)
+        return;
+    _top = std::max(area.top(), static_cast<int32_t>(std::floor(box.top())));
+    const int32_t bottom = std::min(area.bottom(), static_cast<int32_t>(std::floor(box.bottom())));
+    if (bottom < _top)
+        return;
+    _rowCount = bottom - _top + 1;
+    // Cells lie in the columns of the path's corners, rounded onto the grid: one more on either side.
+    _left = static_cast<int32_t>(std::floor(box.left())) - 1;
+    _columnCount = static_cast<int32_t>(std::floor(box.right())) + 2 - _left;
+    _cells.clear();
+
+    int64_t startX = 0;
+    int64_t startY = 0;
+    int64_t x = 0;
+    int64_t y = 0;
+    bool open = false;
+    for (int i = 0, n = devicePath.elementCount(); i < n; ++i) {
+        const QPainterPath::Element& e = devicePath.elementAt(i);
+        const int64_t ex = ToCellUnits(e.x);
+        const int64_t ey = ToCellUnits(e.y);
+        if (e.isMoveTo()) {
+            if (open)
+                AddEdge(x, y, startX, startY);
+            startX = x = ex;
+            startY = y = ey;
+            open = true;
+            continue;
+        }
+        AddEdge(x, y, ex, ey);
+        x = ex;
+        y = ey;
+    }
+    if (open)
+        AddEdge(x, y, startX, startY);
+    Sweep(image, area, premultiplied, devicePath.fillRule() == Qt::OddEvenFill);
+}
+
+// Cuts the edge at the scan lines of the rows kept. Every cut point is the edge's own x there rounded down to
+// a cell unit, stepped from line to line by quotient and remainder, so no division is left in the loop.
+void ScanlineFiller::AddEdge(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
+{
+    if (y0 == y1)
+        return; // a level edge covers nothing
+    const int64_t top = int64_t{_top} * OnePixel;
+    const int64_t bottom = (int64_t{_top} + _rowCount) * OnePixel;
+    const int64_t dx = x1 - x0;
+    const bool down = y1 > y0;
+    const int64_t d = down ? y1 - y0 : y0 - y1;
+    // x at the scan line yy: x0 + floor(|yy − y0| · dx / d).
+    const auto xAt = [&](int64_t yy) {
+        if (yy == y1)
+            return x1;
+        if (yy == y0)
+            return x0;
+        Quotient q(std::abs(yy - y0) * dx, d);
+        return x0 + q.q;
+    };
+    int64_t from = down ? std::max(y0, top) : std::min(y0, bottom);
+    const int64_t to = down ? std::min(y1, bottom) : std::max(y1, top);
+    if (down ? from >= to : from <= to)
+        return;
+    int64_t row = down ? (from >> 8) : ((from - 1) >> 8);
+    int64_t xFrom = xAt(from);
+    int64_t line = down ? (row + 1) * OnePixel : row * OnePixel;
+    if (down ? line >= to : line <= to) {
+        AddRowPiece(static_cast<int32_t>(row), xFrom, from, xAt(to), to);
+        return;
+    }
+    Quotient at(std::abs(line - y0) * dx, d);
+    const Quotient step(OnePixel * dx, d);
+    for (;;) {
+        const int64_t xLine = x0 + at.q;
+        AddRowPiece(static_cast<int32_t>(row), xFrom, from, xLine, line);
+        from = line;
+        xFrom = xLine;
+        row += down ? 1 : -1;
+        line += down ? OnePixel : -OnePixel;
+        if (down ? line >= to : line <= to) {
+            AddRowPiece(static_cast<int32_t>(row), xFrom, from, xAt(to), to);
+            return;
+        }
+        at.Add(step, d);
+    }
+}
+
+// A piece within one scan line, cut at the pixel columns it crosses, stepped as in AddEdge.
+void ScanlineFiller::AddRowPiece(int32_t row, int64_t x0, int64_t y0, int64_t x1, int64_t y1)
+{
+    const int64_t dy = y1 - y0;
+    if (dy == 0)
+        return;
+    const bool right = x1 > x0;
+    int64_t column = right ? (x0 >> 8) : ((x0 - 1) >> 8);
+    int64_t left = column * OnePixel;
+    // The whole piece in one cell: the common case of a steep edge.
+    if (x0 == x1 || (right ? x1 <= left + OnePixel : x1 >= left)) {
+        AddCell(row, static_cast<int32_t>(column), static_cast<int32_t>(dy), dy * ((x0 - left) + (x1 - left)));
+        return;
+    }
+    const int64_t d = right ? x1 - x0 : x0 - x1;
+    int64_t boundary = right ? left + OnePixel : left;
+    Quotient at(std::abs(boundary - x0) * dy, d);
+    const Quotient step(OnePixel * dy, d);
+    int64_t x = x0;
+    int64_t y = y0;
+    for (;;) {
+        const int64_t yc = y0 + at.q;
+        AddCell(row, static_cast<int32_t>(column), static_cast<int32_t>(yc - y), (yc - y) * ((x - left) + (boundary - left)));
+        x = boundary;
+        y = yc;
+        column += right ? 1 : -1;
+        left = column * OnePixel;
+        boundary += right ? OnePixel : -OnePixel;
+        if (right ? x1 <= boundary : x1 >= boundary) {
+            AddCell(row, static_cast<int32_t>(column), static_cast<int32_t>(y1 - y), (y1 - y) * ((x - left) + (x1 - left)));
+            return;
+        }
+        at.Add(step, d);
+    }
+}
+
+void ScanlineFiller::AddCell(int32_t row, int32_t x, int32_t cover, int64_t area)
+{
+    if (cover == 0 && area == 0)
+        return;
+    // Consecutive pieces of an outline often share a cell.
+    if (!_cells.empty()) {
+        Cell& last = _cells.back();
+        if (last.x == x && last.row == row && std::abs(last.area) < MergeLimit) {
+            last.cover += cover;
+            last.area += static_cast<int32_t>(area);
+            return;
+        }
+    }
+    _cells.push_back({row, x, cover, static_cast<int32_t>(area)});
+}
+
+// Walks each scan line from the left, the winding of the edges passed so far giving the coverage of the runs
+// between cells, and blends the runs as Qt's solid source-over fill does. The cells are grouped by scan line
+// and then added up per column in one row of counters, whose used columns a bit set lists in order: no sort.
+void ScanlineFiller::Sweep(QImage& image, const QRect& clip, QRgb color, bool evenOdd)
+{
+    const auto rows = static_cast<size_t>(_rowCount);
+    _rowStarts.assign(rows + 1, 0);
+    for (const Cell& cell : _cells)
+        ++_rowStarts[static_cast<size_t>(cell.row - _top) + 1];
+    for (size_t i = 0; i < rows; ++i)
+        _rowStarts[i + 1] += _rowStarts[i];
+    _sorted.resize(_cells.size());
+    _rowFill.assign(_rowStarts.begin(), _rowStarts.end() - 1);
+    for (const Cell& cell : _cells)
+        _sorted[_rowFill[static_cast<size_t>(cell.row - _top)]++] = cell;
+    const auto columns = static_cast<size_t>(_columnCount);
+    _cover.assign(columns, 0);
+    _area.assign(columns, 0);
+    _used.assign((columns + 63) / 64, 0);
+
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const int64_t clipLeft = clip.left();
+    const int64_t clipRight = int64_t{clip.right()} + 1;
+    const bool opaque = qAlpha(color) == 255;
+    // The coverage Qt gives a raw sum: 0 ... 255, by the fill rule.
+    const auto coverageOf = [evenOdd](int64_t raw) -> uint32_t {
+        int64_t coverage = raw >> 9; // 256 for one winding
+        if (coverage < 0)
+            coverage = -coverage;
+        if (evenOdd) {
+            coverage &= 511;
+            if (coverage > 256)
+                coverage = 512 - coverage;
+            else if (coverage == 256)
+                coverage = 255;
+        } else if (coverage >= 256) {
+            coverage = 255;
+        }
+        return static_cast<uint32_t>(coverage);
+    };
+    const auto blend = [&](uint32_t* p, uint32_t* end, uint32_t coverage) {
+        if (coverage == 255 && opaque) {
+            std::fill(p, end, color);
+            return;
+        }
+        const uint32_t c = coverage == 255 ? color : ByteMul(color, coverage);
+        const uint32_t inverse = 255 - qAlpha(c);
+        for (; p != end; ++p)
+            *p = c + ByteMul(*p, inverse);
+    };
+    const auto span = [&](uint32_t* line, int64_t x, int64_t length, int64_t raw) {
+        const uint32_t coverage = coverageOf(raw);
+        const int64_t from = std::max(x, clipLeft);
+        const int64_t to = std::min(x + length, clipRight);
+        if (coverage != 0 && from < to)
+            blend(line + from, line + to, coverage);
+    };
+    const auto pixel = [&](uint32_t* line, int64_t x, int64_t raw) {
+        const uint32_t coverage = coverageOf(raw);
+        if (coverage != 0 && x >= clipLeft && x < clipRight)
+            blend(line + x, line + x + 1, coverage);
+    };
+    for (size_t i = 0; i < rows; ++i) {
+        const size_t first = _rowStarts[i];
+        const size_t last = _rowStarts[i + 1];
+        if (first == last)
+            continue;
+        for (size_t k = first; k < last; ++k) {
+            const Cell& cell = _sorted[k];
+            const auto column = static_cast<size_t>(cell.x - _left);
+            _cover[column] += cell.cover;
+            _area[column] += cell.area;
+            _used[column / 64] |= uint64_t{1} << (column % 64);
+        }
+        auto* line = reinterpret_cast<uint32_t*>(bits + stride * (_top + static_cast<int32_t>(i)));
+        int64_t cover = 0;
+        int64_t previous = -1; // the column of the cell before, relative to _left
+        for (size_t word = 0; word < _used.size(); ++word) {
+            uint64_t set = _used[word];
+            _used[word] = 0;
+            while (set != 0) {
+                const auto column = static_cast<int64_t>(word * 64 + static_cast<size_t>(std::countr_zero(set)));
+                set &= set - 1;
+                if (cover != 0 && column > previous + 1)
+                    span(line, _left + previous + 1, column - previous - 1, cover * 2 * OnePixel);
+                cover += _cover[static_cast<size_t>(column)];
+                pixel(line, _left + column, cover * 2 * OnePixel - _area[static_cast<size_t>(column)]);
+                _cover[static_cast<size_t>(column)] = 0;
+                _area[static_cast<size_t>(column)] = 0;
+                previous = column;
+            }
+        }
+        if (cover != 0)
+            span(line, _left + previous + 1, clipRight - (_left + previous + 1), cover * 2 * OnePixel);
+    }
+}
+
+} // namespace Drawing::Windows

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <QPainterPath>
+#include <QRect>
+#include <QRgb>
+
+class QImage;
+class QPainter;
+class QPen;
+
+namespace Drawing::Windows {
+
+// An antialiased polygon filler of our own, for the large outlines of chart curves.
+//
+// Qt 6 blends every batch of more than about a hundred spans on its GUI thread pool and waits for it: a tall,
+// busy outline (a curve across a wide chart, its band, the outline of a wide stroke) becomes dozens of
+// batches, and a fill that is a millisecond of work takes ten or more in thread hand-offs, many more on a busy
+// machine. This filler does the same work on the calling thread: exact area coverage per pixel on the 1/64
+// pixel grid Qt rounds outlines to, in 1/256 pixel cells, and the blend of Qt's solid source-over fill. Only
+// where an edge crosses a pixel boundary may it round differently from Qt's rasteriser: one coverage step, so
+// a channel differs by one or two levels there at most.
+//
+// It draws straight into the painter's image, so it stands in for QPainter only where that is safe: see
+// CanFill. One filler keeps its row storage between fills; GUI thread only, like the painter.
+class ScanlineFiller {
+public:
+    // Outlines with fewer elements, or fewer scan lines, fill fast enough through Qt and stay exactly Qt's.
+    static constexpr int MinimumElements = 64;
+    static constexpr int MinimumRows = 16;
+
+    // Whether Fill may stand in for QPainter::fillPath(path, brush): an antialiasing painter on a 32-bit
+    // image (premultiplied ARGB or RGB) without device pixel ratio or view transform, full opacity, source-over,
+    // a solid brush, a path of straight lines only that is large enough (see above), and a clip that is none
+    // or one rectangle of whole device pixels (deviceClip, in device pixels, valid only when hasClip).
+    static bool CanFill(const QPainter& painter, bool hasClip, const QPainterPath& deviceClip,
+                        const QPainterPath& path, const QBrush& brush);
+    // Whether Stroke may stand in for QPainter::strokePath(path, pen): as CanFill for the pen's brush, and a
+    // solid, non-cosmetic pen without round caps or joins that is wider than one device pixel under a
+    // transform that only scales (a thinner pen takes Qt's hairline stroker, which makes no outline).
+    static bool CanStroke(const QPainter& painter, bool hasClip, const QPainterPath& deviceClip,
+                          const QPainterPath& path, const QPen& pen);
+
+    // Fill and Stroke draw what fillPath and strokePath would, under the same conditions; call them only when
+    // CanFill or CanStroke said so.
+    void Fill(QPainter& painter, bool hasClip, const QPainterPath& deviceClip, const QPainterPath& path,
+              const QBrush& brush);
+    void Stroke(QPainter& painter, bool hasClip, const QPainterPath& deviceClip, const QPainterPath& path,
+                const QPen& pen);
+
+    // The core: the path (device pixels, straight lines, every subpath closed as a fill closes it, the path's
+    // fill rule) blended in the premultiplied colour over the image, within clip (device pixels).
+    void FillDevicePath(QImage& image, const QRect& clip, const QPainterPath& devicePath, QRgb premultiplied);
+
+private:
+    // One cell of a scan line: the signed height the edges cross it by and twice the area they leave to
+    // their left, in 1/256 pixel units.
+    struct Cell {
+        int32_t row;
+        int32_t x;
+        int32_t cover;
+        int32_t area;
+    };
+    void AddEdge(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
+    void AddRowPiece(int32_t row, int64_t x0, int64_t y0, int64_t x1, int64_t y1);
+    void AddCell(int32_t row, int32_t x, int32_t cover, int64_t area);
+    void Sweep(QImage& image, const QRect& clip, QRgb premultiplied, bool evenOdd);
+
+    // The scan lines _top ... _top + _rowCount - 1 and the columns _left ... _left + _columnCount - 1 of a fill.
+    int32_t _top = 0;
+    int32_t _rowCount = 0;
+    int32_t _left = 0;
+    int32_t _columnCount = 0;
+    // Storage kept from fill to fill: the cells as made and grouped by scan line, the start of each line's
+    // group, one line's sums per column and the bit set of the columns used.
+    std::vector<Cell> _cells;
+    std::vector<Cell> _sorted;
+    std::vector<size_t> _rowStarts;
+    std::vector<size_t> _rowFill;
+    std::vector<int64_t> _cover;
+    std::vector<int64_t> _area;
+    std::vector<uint64_t> _used;
+};
+
+} // namespace Drawing::Windows

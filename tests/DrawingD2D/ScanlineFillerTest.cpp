@@ -1,0 +1,439 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+
+#include "DrawingD2D/ScanlineFiller.h"
+#include "DrawingLib/PathGeometry.h"
+#include "RendererCanvas.h"
+
+namespace {
+
+using Drawing::Windows::ScanlineFiller;
+
+// The filler stands in for Qt's fill, so every picture here is compared with Qt's own. The filler rounds
+// where an edge crosses a pixel boundary as its own arithmetic does, which may differ from Qt's by one
+// coverage step: a channel may be off by this much on a few edge pixels, nowhere else.
+constexpr int Tolerance = 1;
+constexpr double ToleratedShare = 0.01; // of the pixels the shape touches
+
+// Stripes of colours, so that a pixel blended wrongly over what is below shows.
+QImage Background(int width, int height, QImage::Format format)
+{
+    QImage image(width, height, format);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, (x + y) % 4 == 0 ? 0xFF203040 : (x + 2 * y) % 3 == 0 ? 0xFFC08020 : 0xFFF0F0F0);
+    return image;
+}
+
+struct Difference {
+    int pixels = 0;   // that differ at all
+    int largest = 0;  // channel difference
+    int touched = 0;  // pixels Qt's picture changed from the background
+};
+
+Difference Compare(const QImage& qt, const QImage& ours, const QImage& background)
+{
+    Difference d;
+    for (int y = 0; y < qt.height(); ++y)
+        for (int x = 0; x < qt.width(); ++x) {
+            const QRgb a = qt.pixel(x, y);
+            const QRgb b = ours.pixel(x, y);
+            if (a != background.pixel(x, y))
+                ++d.touched;
+            const int largest = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                          std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            if (largest != 0)
+                ++d.pixels;
+            d.largest = std::max(d.largest, largest);
+        }
+    return d;
+}
+
+void ExpectSamePicture(const QImage& qt, const QImage& ours, const QImage& background)
+{
+    const Difference d = Compare(qt, ours, background);
+    EXPECT_GT(d.touched, 0) << "the shape drew nothing to compare";
+    EXPECT_LE(d.largest, Tolerance) << d.pixels << " of " << d.touched << " pixels differ";
+    EXPECT_LE(d.pixels, d.touched * ToleratedShare) << "largest difference " << d.largest;
+}
+
+// A chart curve as the decimated curve builds it: one top point per pixel column, right to left, steep.
+std::vector<QPointF> CurvePoints(int columns, double amplitude, double frequency, double left, double middle)
+{
+    std::vector<QPointF> points;
+    for (int k = 0; k < columns; ++k) {
+        const double x = left + columns - k - 0.37;
+        points.emplace_back(x, middle + amplitude * std::sin(k * frequency));
+    }
+    return points;
+}
+
+QPainterPath Polyline(const std::vector<QPointF>& points)
+{
+    QPainterPath path;
+    path.moveTo(points.front());
+    for (size_t i = 1; i < points.size(); ++i)
+        path.lineTo(points[i]);
+    return path;
+}
+
+// The band of a decimated curve: along the top points and back along the bottom points, closed.
+QPainterPath Band(int columns, double left, double middle)
+{
+    std::vector<QPointF> top = CurvePoints(columns, 30, 0.45, left, middle);
+    QPainterPath path = Polyline(top);
+    for (auto it = top.rbegin(); it != top.rend(); ++it)
+        path.lineTo(it->x() + 0.24, it->y() + 3 + 2 * std::cos(it->x()));
+    path.closeSubpath();
+    return path;
+}
+
+// A star of many spikes whose edges cross each other: winding and even-odd fill it differently.
+QPainterPath Star(QPointF centre, double radius, int spikes, Qt::FillRule rule)
+{
+    QPainterPath path;
+    path.setFillRule(rule);
+    const int step = spikes / 2 - 1; // jumps across, so the edges cross
+    for (int i = 0; i <= spikes; ++i) {
+        const double angle = 2 * M_PI * (i * step % spikes) / spikes;
+        const QPointF p = centre + QPointF(radius * std::cos(angle), radius * std::sin(angle));
+        if (i == 0)
+            path.moveTo(p);
+        else
+            path.lineTo(p);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+struct FillCase {
+    const char* name;
+    std::function<QPainterPath()> path;
+    QRgb argb;
+    QImage::Format format = QImage::Format_ARGB32_Premultiplied;
+    QRect clip;            // none when null
+    QTransform transform;  // the painter's
+};
+
+TEST(ScanlineFillerTest, FillsWhatQtFillsForTheSameOutline)
+{
+    TestSupport::EnsureQtApplication();
+    const FillCase cases[] = {
+        {"band of a steep curve, even-odd", [] { return Band(110, 5, 45); }, 0xFF0000FF},
+        {"band of a steep curve, translucent", [] { return Band(110, 5, 45); }, 0x80FF8000},
+        {"crossing star, winding", [] { return Star({60, 45}, 40, 67, Qt::WindingFill); }, 0xC0008000},
+        {"crossing star, even-odd", [] { return Star({60, 45}, 40, 67, Qt::OddEvenFill); }, 0xC0008000},
+        {"beyond every edge of the image", [] { return Star({60, 45}, 75, 67, Qt::OddEvenFill); }, 0xFF800080},
+        {"clipped to a rectangle of whole pixels", [] { return Star({60, 45}, 40, 67, Qt::WindingFill); },
+         0xFF000000, QImage::Format_ARGB32_Premultiplied, QRect(17, 9, 61, 50)},
+        {"scaled and moved by the painter", [] { return Band(70, 0, 0); }, 0xFF0000FF,
+         QImage::Format_ARGB32_Premultiplied, QRect(), QTransform(1.5, 0, 0, 1.25, 4.3, 40.6)},
+        {"on an image without alpha", [] { return Star({60, 45}, 40, 67, Qt::WindingFill); }, 0x90FF0000,
+         QImage::Format_RGB32},
+        {"edges on pixel boundaries and teeth thinner than a pixel",
+         [] {
+             QPainterPath comb;
+             comb.moveTo(2, 80);
+             for (int i = 0; i < 40; ++i) {
+                 const double x = 2 + 2.5 * i;
+                 const double tooth = i % 2 == 0 ? 1 : 0.1;
+                 comb.lineTo(x, 10 + i % 3);
+                 comb.lineTo(x + tooth, 10 + i % 3);
+                 comb.lineTo(x + tooth, 60);
+                 comb.lineTo(x + 2.5, 60);
+             }
+             comb.lineTo(102, 80);
+             comb.closeSubpath();
+             return comb;
+         },
+         0xFF004080},
+        {"many small subpaths left open",
+         [] {
+             QPainterPath path;
+             for (int i = 0; i < 30; ++i) {
+                 const QPointF at(7 + (i % 10) * 11.3, 8 + (i / 10) * 27.7);
+                 path.moveTo(at);
+                 path.lineTo(at + QPointF(9.6, 3.1));
+                 path.lineTo(at + QPointF(2.2, 19.4));
+             }
+             return path;
+         },
+         0xE0A00000},
+    };
+    for (const FillCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage background = Background(120, 90, c.format);
+        QImage qt = background;
+        QImage ours = background;
+        const QPainterPath path = c.path();
+        const QBrush brush{QColor::fromRgba(c.argb)};
+        QPainterPath clip;
+        if (!c.clip.isNull())
+            clip.addRect(c.clip);
+        for (QImage* image : {&qt, &ours}) {
+            QPainter painter(image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            if (!c.clip.isNull())
+                painter.setClipPath(clip);
+            painter.setWorldTransform(c.transform);
+            if (image == &qt) {
+                painter.fillPath(path, brush);
+                continue;
+            }
+            ASSERT_TRUE(ScanlineFiller::CanFill(painter, !c.clip.isNull(), clip, path, brush));
+            ScanlineFiller().Fill(painter, !c.clip.isNull(), clip, path, brush);
+        }
+        ExpectSamePicture(qt, ours, background);
+    }
+}
+
+struct StrokeCase {
+    const char* name;
+    bool closed;
+    qreal width;
+    Qt::PenCapStyle cap;
+    Qt::PenJoinStyle join;
+    qreal miterLimit;
+    QTransform transform;
+};
+
+// The chart's lines: three units wide, flat caps, mitred joins; and the other pens the filler takes.
+TEST(ScanlineFillerTest, StrokesWhatQtStrokesWithAWidePen)
+{
+    TestSupport::EnsureQtApplication();
+    const StrokeCase cases[] = {
+        {"chart line", false, 3, Qt::FlatCap, Qt::MiterJoin, 5, {}},
+        {"bevelled joins, square caps", false, 4.5, Qt::SquareCap, Qt::BevelJoin, 2, {}},
+        {"mitred or bevelled joins, closed", true, 2.5, Qt::FlatCap, Qt::SvgMiterJoin, 0.5, {}},
+        {"a unit pen scaled three times", false, 1, Qt::FlatCap, Qt::MiterJoin, 5,
+         QTransform(3, 0, 0, 3, -100, -60)},
+    };
+    for (const StrokeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPainterPath path = Polyline(CurvePoints(100, 28, 0.5, 8, 45));
+        if (c.closed)
+            path.closeSubpath();
+        QPen pen(QColor(0, 0, 255), c.width, Qt::SolidLine, c.cap, c.join);
+        pen.setMiterLimit(c.miterLimit);
+        const QImage background = Background(120, 90, QImage::Format_ARGB32_Premultiplied);
+        QImage qt = background;
+        QImage ours = background;
+        for (QImage* image : {&qt, &ours}) {
+            QPainter painter(image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setWorldTransform(c.transform);
+            if (image == &qt) {
+                painter.strokePath(path, pen);
+                continue;
+            }
+            ASSERT_TRUE(ScanlineFiller::CanStroke(painter, false, {}, path, pen));
+            ScanlineFiller().Stroke(painter, false, {}, path, pen);
+        }
+        ExpectSamePicture(qt, ours, background);
+    }
+}
+
+// What the filler cannot draw as Qt does stays with Qt.
+TEST(ScanlineFillerTest, LeavesToQtWhatItCannotDrawAlike)
+{
+    TestSupport::EnsureQtApplication();
+    const QPainterPath large = Band(110, 5, 45);
+    const QPen chartPen(QColor(0, 0, 255), 3, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    QPainterPath rectangle;
+    rectangle.addRect(QRect(10, 10, 50, 40));
+    QPainterPath halfPixels;
+    halfPixels.addRect(QRectF(10.5, 10, 50, 40));
+    QPainterPath twoRectangles = rectangle;
+    twoRectangles.addRect(QRect(70, 10, 20, 20));
+
+    struct Case {
+        const char* name;
+        bool fills;
+        std::function<bool(QPainter&)> ask;
+    };
+    const Case cases[] = {
+        {"a large outline", true, [&](QPainter& p) { return ScanlineFiller::CanFill(p, false, {}, large, Qt::red); }},
+        {"a small outline", false,
+         [&](QPainter& p) { return ScanlineFiller::CanFill(p, false, {}, Star({60, 45}, 40, 7, Qt::WindingFill), Qt::red); }},
+        {"a curved outline", false,
+         [&](QPainter& p) {
+             QPainterPath curved = large;
+             curved.cubicTo(10, 10, 20, 20, 30, 10);
+             return ScanlineFiller::CanFill(p, false, {}, curved, Qt::red);
+         }},
+        {"a flat outline", false,
+         [&](QPainter& p) { return ScanlineFiller::CanFill(p, false, {}, Polyline(CurvePoints(100, 0.1, 1, 0, 5)), Qt::red); }},
+        {"a pattern", false,
+         [&](QPainter& p) { return ScanlineFiller::CanFill(p, false, {}, large, QBrush(Qt::red, Qt::Dense4Pattern)); }},
+        {"half opacity", false,
+         [&](QPainter& p) {
+             p.setOpacity(0.5);
+             return ScanlineFiller::CanFill(p, false, {}, large, Qt::red);
+         }},
+        {"another composition", false,
+         [&](QPainter& p) {
+             p.setCompositionMode(QPainter::CompositionMode_Multiply);
+             return ScanlineFiller::CanFill(p, false, {}, large, Qt::red);
+         }},
+        {"no antialiasing", false,
+         [&](QPainter& p) {
+             p.setRenderHint(QPainter::Antialiasing, false);
+             return ScanlineFiller::CanFill(p, false, {}, large, Qt::red);
+         }},
+        {"a clip of whole pixels", true,
+         [&](QPainter& p) {
+             p.setClipPath(rectangle);
+             return ScanlineFiller::CanFill(p, true, rectangle, large, Qt::red);
+         }},
+        {"a clip on half pixels", false,
+         [&](QPainter& p) {
+             p.setClipPath(halfPixels);
+             return ScanlineFiller::CanFill(p, true, halfPixels, large, Qt::red);
+         }},
+        {"a clip of two rectangles", false,
+         [&](QPainter& p) {
+             p.setClipPath(twoRectangles);
+             return ScanlineFiller::CanFill(p, true, twoRectangles, large, Qt::red);
+         }},
+        {"the chart's pen", true, [&](QPainter& p) { return ScanlineFiller::CanStroke(p, false, {}, large, chartPen); }},
+        {"a pen of one pixel", false,
+         [&](QPainter& p) {
+             QPen pen = chartPen;
+             pen.setWidthF(1);
+             return ScanlineFiller::CanStroke(p, false, {}, large, pen);
+         }},
+        {"a wide pen scaled below a pixel", false,
+         [&](QPainter& p) {
+             p.scale(0.3, 1);
+             return ScanlineFiller::CanStroke(p, false, {}, large, chartPen);
+         }},
+        {"a turned pen", false,
+         [&](QPainter& p) {
+             p.rotate(30);
+             return ScanlineFiller::CanStroke(p, false, {}, large, chartPen);
+         }},
+        {"a cosmetic pen", false,
+         [&](QPainter& p) {
+             QPen pen = chartPen;
+             pen.setCosmetic(true);
+             return ScanlineFiller::CanStroke(p, false, {}, large, pen);
+         }},
+        {"round joins", false,
+         [&](QPainter& p) {
+             QPen pen = chartPen;
+             pen.setJoinStyle(Qt::RoundJoin);
+             return ScanlineFiller::CanStroke(p, false, {}, large, pen);
+         }},
+        {"dashes", false,
+         [&](QPainter& p) {
+             QPen pen = chartPen;
+             pen.setStyle(Qt::DashLine);
+             return ScanlineFiller::CanStroke(p, false, {}, large, pen);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image(120, 90, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        EXPECT_EQ(c.ask(painter), c.fills);
+    }
+    // Targets other than a plain 32-bit image.
+    const auto asksOn = [&](QImage image) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        return ScanlineFiller::CanFill(painter, false, {}, large, Qt::red);
+    };
+    EXPECT_FALSE(asksOn(QImage(120, 90, QImage::Format_RGB16)));
+    QImage highDensity(240, 180, QImage::Format_ARGB32_Premultiplied);
+    highDensity.setDevicePixelRatio(2);
+    EXPECT_FALSE(asksOn(highDensity));
+}
+
+// Through the renderer, a chart's decimated curve (top line, bottom line, band, in its clip) looks as the
+// renderer drew it when every path went to Qt.
+TEST(ScanlineFillerTest, RendererDrawsChartCurvesAsQtDid)
+{
+    TestSupport::EnsureQtApplication();
+    const std::vector<QPointF> top = CurvePoints(150, 35, 0.4, 10, 50);
+    Drawing::PathGeometry topLine;
+    Drawing::PathGeometry bottomLine;
+    Drawing::PathGeometry band;
+    QPainterPath qtTop;
+    QPainterPath qtBottom;
+    QPainterPath qtBand;
+    qtBand.setFillRule(Qt::OddEvenFill);
+    std::vector<QPointF> bottom;
+    for (size_t i = 0; i < top.size(); ++i) {
+        const QPointF t = top[i];
+        const QPointF b(t.x() + 0.3, t.y() + 4 + 3 * std::cos(0.7 * static_cast<double>(i)));
+        bottom.push_back(b);
+        const Drawing::PointF tp{static_cast<float>(t.x()), static_cast<float>(t.y())};
+        const Drawing::PointF bp{static_cast<float>(b.x()), static_cast<float>(b.y())};
+        if (i == 0) {
+            topLine.BeginFigure(tp, false);
+            bottomLine.BeginFigure(bp, false);
+            band.BeginFigure(tp, true);
+            qtTop.moveTo(tp.x, tp.y);
+            qtBottom.moveTo(bp.x, bp.y);
+            qtBand.moveTo(tp.x, tp.y);
+        } else {
+            topLine.AddLine(tp);
+            bottomLine.AddLine(bp);
+            band.AddLine(tp);
+            qtTop.lineTo(tp.x, tp.y);
+            qtBottom.lineTo(bp.x, bp.y);
+            qtBand.lineTo(tp.x, tp.y);
+        }
+    }
+    for (auto it = bottom.rbegin(); it != bottom.rend(); ++it) {
+        const Drawing::PointF bp{static_cast<float>(it->x()), static_cast<float>(it->y())};
+        band.AddLine(bp);
+        qtBand.lineTo(bp.x, bp.y);
+    }
+    topLine.EndFigure(false);
+    bottomLine.EndFigure(false);
+    band.EndFigure(true);
+    qtBand.closeSubpath();
+    const uint32_t colour = 0xFFFF8000;
+    const Drawing::Rect chart{4, 2, 150, 96};
+    const Drawing::Matrix3x2 moved{1, 0, 0, 1, 2, 3};
+
+    TestSupport::RendererCanvas canvas(170, 110);
+    Drawing::Windows::QtRenderer& renderer = canvas.Renderer();
+    renderer.SetTransform(&moved);
+    bool axisAligned = false;
+    renderer.PushClipRect(&chart, &axisAligned);
+    const auto brush = Drawing::BrushDescription::Solid(colour);
+    renderer.StrokeGeometry(topLine, brush, 3, Drawing::LineStyle::Flat);
+    renderer.StrokeGeometry(bottomLine, brush, 3, Drawing::LineStyle::Flat);
+    renderer.FillGeometry(band, brush);
+    renderer.PopClip(axisAligned);
+    const QImage& ours = canvas.Finish();
+
+    // What the renderer handed Qt for the same calls: a flat-capped, mitred pen (limit 10 half widths).
+    QImage qt(170, 110, QImage::Format_ARGB32_Premultiplied);
+    qt.fill(Qt::white);
+    {
+        QPainter painter(&qt);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipRect(QRect(6, 5, 150, 96));
+        painter.setWorldTransform(QTransform::fromTranslate(2, 3));
+        QPen pen(QColor::fromRgba(colour), 3, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        pen.setMiterLimit(5);
+        painter.strokePath(qtTop, pen);
+        painter.strokePath(qtBottom, pen);
+        painter.fillPath(qtBand, QColor::fromRgba(colour));
+    }
+    QImage white(170, 110, QImage::Format_ARGB32_Premultiplied);
+    white.fill(Qt::white);
+    ExpectSamePicture(qt, ours.convertToFormat(QImage::Format_ARGB32_Premultiplied), white);
+}
+
+} // namespace
