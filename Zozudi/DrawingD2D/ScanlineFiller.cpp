@@ -184,6 +184,7 @@ void ScanlineFiller::FillDevicePath(QImage& image, const QRect& clip, const QPai
     _left = static_cast<int32_t>(std::floor(box.left())) - 1;
     _columnCount = static_cast<int32_t>(std::floor(box.right())) + 2 - _left;
     _cells.clear();
+    _rowStarts.assign(static_cast<size_t>(_rowCount) + 1, 0);
 
     int64_t startX = 0;
     int64_t startY = 0;
@@ -309,6 +310,7 @@ void ScanlineFiller::AddCell(int32_t row, int32_t x, int32_t cover, int64_t area
         }
     }
     _cells.push_back({row, x, cover, static_cast<int32_t>(area)});
+    ++_rowStarts[static_cast<size_t>(row - _top) + 1]; // counted here, so the sweep groups without a count pass
 }
 
 // Walks each scan line from the left, the winding of the edges passed so far giving the coverage of the runs
@@ -317,9 +319,6 @@ void ScanlineFiller::AddCell(int32_t row, int32_t x, int32_t cover, int64_t area
 void ScanlineFiller::Sweep(QImage& image, const QRect& clip, QRgb color, bool evenOdd)
 {
     const auto rows = static_cast<size_t>(_rowCount);
-    _rowStarts.assign(rows + 1, 0);
-    for (const Cell& cell : _cells)
-        ++_rowStarts[static_cast<size_t>(cell.row - _top) + 1];
     for (size_t i = 0; i < rows; ++i)
         _rowStarts[i + 1] += _rowStarts[i];
     _sorted.resize(_cells.size());
@@ -352,12 +351,17 @@ void ScanlineFiller::Sweep(QImage& image, const QRect& clip, QRgb color, bool ev
         }
         return static_cast<uint32_t>(coverage);
     };
+    // The colour at each coverage, made once a fill.
+    uint32_t colours[256];
+    for (uint32_t coverage = 0; coverage < 255; ++coverage)
+        colours[coverage] = ByteMul(color, coverage);
+    colours[255] = color;
     const auto blend = [&](uint32_t* p, uint32_t* end, uint32_t coverage) {
+        const uint32_t c = colours[coverage];
         if (coverage == 255 && opaque) {
             std::fill(p, end, color);
             return;
         }
-        const uint32_t c = coverage == 255 ? color : ByteMul(color, coverage);
         const uint32_t inverse = 255 - qAlpha(c);
         for (; p != end; ++p)
             *p = c + ByteMul(*p, inverse);
