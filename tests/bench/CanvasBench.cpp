@@ -3,8 +3,9 @@
 // 1 000 elements, deleting them through the undo history, undoing and redoing, each with the repaint that
 // follows; then a rubber band over the left half and a drag of those 1 000 elements 200 DIPs to the right in 50
 // pointer moves through the canvas's input entry points, each move with its repaint (and the share of the window
-// it covers), with a recording property grid attached. Printed beside a whole-window repaint of the same drawing in the play area. Then 1 000 elements
-// copied, pasted with Ctrl+V, placed with a click and the placement undone, with its repaint.
+// it covers), with a recording property grid attached. Printed beside a whole-window repaint of the same drawing
+// in the play area. Then 1 000 elements copied, pasted with Ctrl+V, placed with a click and the placement undone,
+// with its repaint.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

@@ -344,8 +344,11 @@ void EditArea::InvalidateElementAreas(const std::vector<Element*>& elements)
         PostDeferredRepaint();
         return;
     }
-    // The grid and its axes reach out to the grab handles of the active container's children beyond the owner.
+    // The grid shown goes with the active container; the grid and its axes reach out to the grab handles of its
+    // children beyond its owner.
     IContainer* active = GetActiveContainer();
+    if (!_shownGrid.known || active != _shownGrid.container)
+        _wholeRepaintPending = true;
     const Rect owner = active != nullptr ? EditAreaPainting::GetGridOwnerExtent(active) : Rect{};
     const EditAreaPainting::View view{GetZoom(), GetOrigin(), PixelSizeToDips(width(), height())};
     for (Element* element : elements) {
@@ -527,6 +530,11 @@ void EditArea::RepaintWindow()
 void EditArea::Render()
 {
     _activeContainer = IsPlaying() ? nullptr : GetActiveContainer();
+    const std::vector<PixelRect>& dirty = GetDirtyRects();
+    if (dirty.size() == 1 && dirty.front() == GetClientRect())
+        _shownGrid = {_activeContainer, true};
+    else if (_activeContainer != _shownGrid.container)
+        _shownGrid.known = false;
     // Every element asks whether it is selected: one look-up each instead of a walk of the selection.
     std::unordered_set<const Element*> selected;
     if (_selection)

@@ -204,6 +204,13 @@ private:
     bool _shiftHeld = false;
     bool _showFrameProperties = true;
     Drawing::IContainer* _activeContainer = nullptr;
+    // The container whose grid the whole window shows: known after a whole-window paint, until a paint of part
+    // of it draws another's.
+    struct ShownGrid {
+        Drawing::IContainer* container = nullptr;
+        bool known = false;
+    };
+    ShownGrid _shownGrid;
     Drawing::PixelPoint _contextMenuPoint;
     bool _repaintPosted = false;
     // What the deferred repaint covers: the whole window, or the areas gathered (window DIPs).

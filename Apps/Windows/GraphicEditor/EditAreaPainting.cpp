@@ -17,8 +17,8 @@
 #include "DrawingLib/Elements/ContainerElement.h"
 #include "DrawingLib/Elements/IContainer.h"
 #include "DrawingLib/Elements/Line.h"
-#include "DrawingLib/Elements/Rectangle.h"
 #include "DrawingLib/Elements/MovableSizableRectangularElement.h"
+#include "DrawingLib/Elements/Rectangle.h"
 #include "DrawingLib/Elements/RectangularElement.h"
 #include "DrawingLib/Elements/RotatableRectangularElement.h"
 #include "DrawingLib/PropertyDescriptors/PropertyDescriptor.h"
@@ -196,7 +196,8 @@ void GrowByEditorMarks(Box& box, Element* element, const View& view)
         points.push_back(element->GetGrabHandlePosition(i));
     if (auto* rotatable = dynamic_cast<RotatableRectangularElement*>(element)) {
         const Rect b = rotatable->GetBounds();
-        points.push_back({b.x + rotatable->GetOriginOffsetX() * b.width, b.y + rotatable->GetOriginOffsetY() * b.height});
+        points.push_back(
+            {b.x + rotatable->GetOriginOffsetX() * b.width, b.y + rotatable->GetOriginOffsetY() * b.height});
     }
     if (!points.empty())
         GrowInWindow(box, element, view, points.data(), uint32_t(points.size()));
