@@ -1123,7 +1123,8 @@ bool QtRenderer::IsRectDirty(const PointF* points, uint32_t count)
         top = std::min(top, double(p.y));
         bottom = std::max(bottom, double(p.y));
     }
-    const RectF box{float(left), float(top), float(right), float(bottom)};
+    const double margin = _dirtyMarginUnits * CurrentScale() + _dirtyMarginDips;
+    const RectF box{float(left - margin), float(top - margin), float(right + margin), float(bottom + margin)};
     const PixelRect r = DipsRectToPixels(&box);
     // Touching counts only with overlap; a box of no width or height counts where it lies inside.
     for (const QRect& d : _dirty) {

@@ -103,6 +103,13 @@ public:
 protected:
     // Where the overlay message box goes: the drawing origin of a zoomable window.
     virtual PointF GetOverlayMessageOrigin() { return {}; }
+    // IsRectDirty grows each box by so many units of the current transform and so many DIPs before it tests
+    // it: for a window whose elements draw a little past the boxes they test (the editor's outlines).
+    void SetDirtyTestMargin(float units, float dips)
+    {
+        _dirtyMarginUnits = units;
+        _dirtyMarginDips = dips;
+    }
 
 private:
     // A brush and the opacity it is painted with (Qt brushes carry none).
@@ -177,6 +184,8 @@ private:
     bool _caretEnabled = false;
     RectF _caretBounds;
     QRegion _pendingInvalidation;
+    float _dirtyMarginUnits = 0;
+    float _dirtyMarginDips = 0;
 };
 
 } // namespace Drawing::Windows

@@ -2,9 +2,10 @@
 // polylines in equal shares) at zoom 1: a whole-window repaint with 1 000 elements selected, then selecting
 // 1 000 elements, deleting them through the undo history, undoing and redoing, each with the repaint that
 // follows; then a rubber band over the left half and a drag of those 1 000 elements 200 DIPs to the right in 50
-// pointer moves through the canvas's input entry points, each move with its repaint, with a recording property
-// grid attached. Printed beside a whole-window repaint of the same drawing in the play area. Then 1 000 elements
-// copied, pasted with Ctrl+V, placed with a click and the placement undone, with its repaint.
+// pointer moves through the canvas's input entry points, each move with its repaint (and the share of the window
+// it covers), with a recording property grid attached. Printed beside a whole-window repaint of the same drawing
+// in the play area. Then 1 000 elements copied, pasted with Ctrl+V, placed with a click and the placement undone,
+// with its repaint.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -267,18 +268,26 @@ int main(int argc, char** argv)
     dragArea->OnMouseDown(1, 0, press.x, press.y);
     // Each step is also split into the move (the elements relocated) and the repaint that follows, with the
     // paints counted, so that a miss shows where its time goes.
-    std::vector<double> steps, movesAlone, repaints;
+    std::vector<double> steps, movesAlone, repaints, shares;
     PaintCounter paints;
     dragArea->installEventFilter(&paints);
     constexpr int moves = 50;
     constexpr float distance = 200;
     for (int i = 1; i <= moves; ++i) {
         const PixelPoint to = pixel(grabAt.x + distance * float(i) / moves, grabAt.y);
+        const int paintsBefore = paints.count;
         const auto start = std::chrono::steady_clock::now();
         dragArea->OnMouseMove(1, to.x, to.y);
         const auto moved = std::chrono::steady_clock::now();
         settle();
         const auto painted = std::chrono::steady_clock::now();
+        if (paints.count != paintsBefore) {
+            double covered = 0;
+            for (const PixelRect& r : dragArea->GetDirtyRects())
+                covered += double(r.right - r.left) * double(r.bottom - r.top);
+            const PixelRect client = dragArea->GetClientRect();
+            shares.push_back(covered / (double(client.right - client.left) * double(client.bottom - client.top)));
+        }
         movesAlone.push_back(std::chrono::duration<double, std::milli>(moved - start).count());
         repaints.push_back(std::chrono::duration<double, std::milli>(painted - moved).count());
         steps.push_back(std::chrono::duration<double, std::milli>(painted - start).count());
@@ -302,6 +311,10 @@ int main(int argc, char** argv)
                        "< 16 ms with the repaint", step < 16 && moved);
     Bench::PrintFigure("edit area, drag step: its repaint", median(repaints), "play-area repaint", plain, "ms",
                        "< 16 ms with the move", step < 16 && moved);
+    // The elements dragged lie in the left half of the window and move 200 DIPs: their step repaints that much.
+    const double share = shares.empty() ? 1 : median(shares);
+    Bench::PrintFigure("edit area, drag step: share of the window repainted", share, "whole window", 1, "",
+                       "< 0.75, what changed", share < 0.75);
     // A step that the grid snaps onto the same place moves nothing and paints nothing.
     Bench::PrintFigure("edit area, paints per drag step", double(paints.count) / moves, "drag steps", moves, "paints",
                        "<= 1, coalesced", paints.count <= moves);

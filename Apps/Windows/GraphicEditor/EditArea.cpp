@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
+#include <utility>
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -20,6 +21,7 @@
 #include "DrawingLib/Colors/ColorTable.h"
 #include "DrawingLib/Elements/Button.h"
 #include "DrawingLib/Elements/ContainerElement.h"
+#include "DrawingLib/Elements/DrawingHelpers.h"
 #include "DrawingLib/Elements/FloatingFrame.h"
 #include "DrawingLib/Elements/IContainer.h"
 #include "DrawingLib/Elements/Line.h"
@@ -61,6 +63,10 @@ constexpr ColorId gridColor = 3;
 constexpr uint32_t leftButton = 1;
 constexpr uint32_t rightButton = 2;
 constexpr float handleHalf = 5;
+// How far the design view may draw past an element's own area: an outline or construction line one drawing
+// unit wide centred on it, and a device pixel of smoothing.
+constexpr float designOutlineUnits = 1;
+constexpr float designOutlineDips = 1;
 // Hit kinds of the elements' hit test.
 constexpr uint32_t HitOnInterior = 2;
 constexpr uint32_t HitOnText = 3;
@@ -123,8 +129,11 @@ EditArea::EditArea(const AppGraphicObjects& graphics, QWidget* parent, const QRe
                                             u"individually to hide them. "),
                                false);
     }
-    if (_selection)
+    if (_selection) {
         SubscribeEvent<SelectionChangedEvent>(_selection->GetChangedEventSource(), &OnSelectionChanged, this);
+        SubscribeEvent<SelectedElementPropertyChangedEvent>(_selection->GetPropertyChangedEventSource(),
+                                                            &OnSelectedElementPropertyChanged, this);
+    }
     SubscribeEvent<ProjectLoadedEvent>(_project->GetEventSource(), &OnProjectLoaded, this);
     SubscribeEvent<PlayStartedEvent>(_project->GetPlayStartedEventSource(), &OnPlayStarted, this);
     SubscribeEvent<PlayStoppingEvent>(_project->GetPlayStoppingEventSource(), &OnPlayStopping, this);
@@ -160,8 +169,11 @@ EditArea::~EditArea()
     UnsubscribeEvent<PlayStoppingEvent>(_project->GetPlayStoppingEventSource(), &OnPlayStopping, this);
     UnsubscribeEvent<PlayStartedEvent>(_project->GetPlayStartedEventSource(), &OnPlayStarted, this);
     UnsubscribeEvent<ProjectLoadedEvent>(_project->GetEventSource(), &OnProjectLoaded, this);
-    if (_selection)
+    if (_selection) {
+        UnsubscribeEvent<SelectedElementPropertyChangedEvent>(_selection->GetPropertyChangedEventSource(),
+                                                              &OnSelectedElementPropertyChanged, this);
         UnsubscribeEvent<SelectionChangedEvent>(_selection->GetChangedEventSource(), &OnSelectionChanged, this);
+    }
     _frameDesignMode->LeaveFrameDesignMode();
     _progressBar.Reset();
     _framePropertyWindow.Reset();
@@ -291,6 +303,89 @@ void EditArea::InvalidateArea(const PointF* points, uint32_t count, float margin
         PlayArea::InvalidateArea(points, count, margin);
         return;
     }
+    if (_elementAreaRepaints > 0 && count > 0 && !_wholeRepaintPending) {
+        const Rect box = BoundingBox(points, count);
+        const PointF topLeft = DrawingToScreen(box.x - margin, box.y - margin);
+        const PointF bottomRight = DrawingToScreen(box.x + box.width + margin, box.y + box.height + margin);
+        // The design view draws a little past what an element repaints of itself (outlines of one drawing unit,
+        // construction lines, their smoothing); its dirty test allows as much (Render).
+        const float reach = GetZoom() * designOutlineUnits + designOutlineDips;
+        AddDeferredRepaintArea({std::min(topLeft.x, bottomRight.x) - reach, std::min(topLeft.y, bottomRight.y) - reach,
+                                std::max(topLeft.x, bottomRight.x) + reach,
+                                std::max(topLeft.y, bottomRight.y) + reach});
+    } else {
+        _wholeRepaintPending = true;
+    }
+    PostDeferredRepaint();
+}
+
+// A shape that shows nothing while playing repaints nothing of itself when it changes (an undone resize, a
+// value set in the grid), yet the design view outlines it and its grab handles follow it.
+void EditArea::OnSelectedElementPropertyChanged(void* context, Element*, PropertyDescriptor* const&)
+{
+    auto* area = static_cast<EditArea*>(context);
+    if (area->IsPlaying() || area->_elementAreaRepaints > 0)
+        return;
+    area->_wholeRepaintPending = true;
+    area->PostDeferredRepaint();
+}
+
+void EditArea::SetElementAreaRepaints(bool on)
+{
+    _elementAreaRepaints += on ? 1 : -1;
+    DRAWING_ASSERT(_elementAreaRepaints >= 0, u"_elementAreaRepaints >= 0");
+}
+
+void EditArea::InvalidateElementAreas(const std::vector<Element*>& elements)
+{
+    if (IsPlaying() || _positionReadoutShown) {
+        // The read-out goes with the first selected element wherever it is.
+        _wholeRepaintPending = true;
+        PostDeferredRepaint();
+        return;
+    }
+    // The grid shown goes with the active container; the grid and its axes reach out to the grab handles of its
+    // children beyond its owner.
+    IContainer* active = GetActiveContainer();
+    if (!_shownGrid.known || active != _shownGrid.container)
+        _wholeRepaintPending = true;
+    const Rect owner = active != nullptr ? EditAreaPainting::GetGridOwnerExtent(active) : Rect{};
+    const EditAreaPainting::View view{GetZoom(), GetOrigin(), PixelSizeToDips(width(), height())};
+    for (Element* element : elements) {
+        if (_wholeRepaintPending)
+            break;
+        if (active != nullptr && element->GetContainer() == active) {
+            for (uint32_t h = 0; h < element->GetGrabHandleCount(); ++h) {
+                const PointF p = element->GetGrabHandlePosition(h);
+                if (!(p.x >= owner.x && p.x <= owner.x + owner.width && p.y >= owner.y &&
+                      p.y <= owner.y + owner.height))
+                    _wholeRepaintPending = true;
+            }
+        }
+        AddDeferredRepaintArea(EditAreaPainting::GetEditorMarksArea(element, view));
+    }
+    PostDeferredRepaint();
+}
+
+void EditArea::AddDeferredRepaintArea(const RectF& area)
+{
+    if (_wholeRepaintPending || !(area.left <= area.right && area.top <= area.bottom))
+        return;
+    // Past so many the bounding box costs less than the areas, as in the window's own pending area.
+    constexpr size_t mostAreas = 64;
+    if (_pendingRepaintAreas.size() >= mostAreas) {
+        RectF all = area;
+        for (const RectF& r : _pendingRepaintAreas)
+            all = {std::min(all.left, r.left), std::min(all.top, r.top), std::max(all.right, r.right),
+                   std::max(all.bottom, r.bottom)};
+        _pendingRepaintAreas.assign(1, all);
+        return;
+    }
+    _pendingRepaintAreas.push_back(area);
+}
+
+void EditArea::PostDeferredRepaint()
+{
     if (_repaintPosted)
         return;
     _repaintPosted = true;
@@ -435,12 +530,23 @@ void EditArea::RepaintWindow()
 void EditArea::Render()
 {
     _activeContainer = IsPlaying() ? nullptr : GetActiveContainer();
+    const std::vector<PixelRect>& dirty = GetDirtyRects();
+    if (dirty.size() == 1 && dirty.front() == GetClientRect())
+        _shownGrid = {_activeContainer, true};
+    else if (_activeContainer != _shownGrid.container)
+        _shownGrid.known = false;
     // Every element asks whether it is selected: one look-up each instead of a walk of the selection.
     std::unordered_set<const Element*> selected;
     if (_selection)
         for (const RefCountedPtr<Element>& element : _selection->GetElements())
             selected.insert(element.Get());
     _paintingSelection = &selected;
+    // The design view outlines invisible shapes and draws construction lines a little past the boxes the
+    // elements test, which a repaint of only part of the window must still reach.
+    if (IsPlaying())
+        SetDirtyTestMargin(0, 0);
+    else
+        SetDirtyTestMargin(designOutlineUnits, designOutlineDips);
     PlayArea::Render();
     _paintingSelection = nullptr;
     const Matrix3x2 drawing = GetDrawingTransform();
@@ -548,7 +654,15 @@ bool EditArea::event(QEvent* event)
 {
     if (event->type() == QEvent::Type(DeferredRepaintEvent)) {
         _repaintPosted = false;
-        InvalidateRect(nullptr);
+        const bool whole = _wholeRepaintPending || _pendingRepaintAreas.empty();
+        _wholeRepaintPending = false;
+        const std::vector<RectF> areas = std::exchange(_pendingRepaintAreas, {});
+        if (whole) {
+            InvalidateRect(nullptr);
+            return true;
+        }
+        for (const RectF& area : areas)
+            InvalidateRect(&area);
         return true;
     }
     return PlayArea::event(event);

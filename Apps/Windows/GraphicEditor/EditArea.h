@@ -73,6 +73,8 @@ public:
                            std::vector<Drawing::Element*>& elements) override;
     Drawing::DrawContext GetDrawContext(Drawing::Element* element) override;
     void OpenDrawingInNewWindow() override;
+    void InvalidateElementAreas(const std::vector<Drawing::Element*>& elements) override;
+    void SetElementAreaRepaints(bool on) override;
 
     // The play-window operations the editor answers its own way.
     void InvalidateArea(const Drawing::PointF* points, uint32_t count, float margin) override;
@@ -141,6 +143,8 @@ protected:
 
 private:
     static void OnSelectionChanged(void* context, ISelection* sender, const SelectionChange& change);
+    static void OnSelectedElementPropertyChanged(void* context, Drawing::Element* sender,
+                                                 Drawing::PropertyDescriptor* const& descriptor);
     static void OnProjectLoaded(void* context, IEditorProject* sender, const Drawing::NoEventArgument&);
     static void OnPlayStarted(void* context, Drawing::IProject* sender, const Drawing::NoEventArgument&);
     static void OnPlayStopping(void* context, Drawing::IProject* sender, const Drawing::NoEventArgument&);
@@ -154,6 +158,9 @@ private:
     // Fits the drawing into the window, at most at its own size; a root without area keeps zoom 1.
     void FitDrawing();
     void RepaintWindow();
+    // The deferred repaint covers the area (window DIPs) too, or the whole window; posted once per turn.
+    void AddDeferredRepaintArea(const Drawing::RectF& area);
+    void PostDeferredRepaint();
     // Destroys a state that is no longer Pending and restores the arrow cursor.
     void CheckViewStateCompletion();
     void DestroyViewState();
@@ -197,8 +204,19 @@ private:
     bool _shiftHeld = false;
     bool _showFrameProperties = true;
     Drawing::IContainer* _activeContainer = nullptr;
+    // The container whose grid the whole window shows: known after a whole-window paint, until a paint of part
+    // of it draws another's.
+    struct ShownGrid {
+        Drawing::IContainer* container = nullptr;
+        bool known = false;
+    };
+    ShownGrid _shownGrid;
     Drawing::PixelPoint _contextMenuPoint;
     bool _repaintPosted = false;
+    // What the deferred repaint covers: the whole window, or the areas gathered (window DIPs).
+    bool _wholeRepaintPending = false;
+    std::vector<Drawing::RectF> _pendingRepaintAreas;
+    int _elementAreaRepaints = 0;
     std::unique_ptr<ViewState> _state;
     IEditorApplication* _app;
     IEditorProjectWindow* _projectWindow;

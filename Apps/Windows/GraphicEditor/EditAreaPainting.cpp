@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include <QImage>
@@ -15,7 +16,9 @@
 #include "DrawingLib/Bindings/FrameBinding.h"
 #include "DrawingLib/Elements/ContainerElement.h"
 #include "DrawingLib/Elements/IContainer.h"
+#include "DrawingLib/Elements/Line.h"
 #include "DrawingLib/Elements/MovableSizableRectangularElement.h"
+#include "DrawingLib/Elements/Rectangle.h"
 #include "DrawingLib/Elements/RectangularElement.h"
 #include "DrawingLib/Elements/RotatableRectangularElement.h"
 #include "DrawingLib/PropertyDescriptors/PropertyDescriptor.h"
@@ -153,6 +156,69 @@ IImage* HandleStamp(bool enabled, bool primary)
     return stamp->Get();
 }
 
+// The owner's bounds in the container's child coordinates, with the origin.
+Box OwnerBox(IContainer* container)
+{
+    Box box{0, 0, 0, 0};
+    const Rect b = BoundsOf(container->GetOwnerElement());
+    Matrix3x2 toChildren = container->GetTransform();
+    if (toChildren.Invert()) {
+        const PointF corners[4] = {{b.x, b.y}, {b.x + b.width, b.y}, {b.x + b.width, b.y + b.height},
+                                   {b.x, b.y + b.height}};
+        for (const PointF& corner : corners)
+            box.Grow(toChildren.TransformPoint(corner));
+    }
+    return box;
+}
+
+// Grows the box by points of the element's own coordinates, shown in the window.
+void GrowInWindow(Box& box, Element* element, const View& view, PointF* points, uint32_t count)
+{
+    element->TransformPointsToRoot(points, count);
+    for (uint32_t i = 0; i < count; ++i)
+        box.Grow(view.ToWindow(points[i]));
+}
+
+void GrowByCorners(Box& box, Element* element, const View& view, const Rect& r)
+{
+    PointF corners[4] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
+    GrowInWindow(box, element, view, corners, 4);
+}
+
+void GrowByEditorMarks(Box& box, Element* element, const View& view)
+{
+    if (!element->GetVisibleInLayout())
+        return;
+    // The handles lie on the element's bounds, line ends and points; a Bezier's include its control points.
+    std::vector<PointF> points;
+    points.reserve(element->GetGrabHandleCount() + 1);
+    for (uint32_t i = 0; i < element->GetGrabHandleCount(); ++i)
+        points.push_back(element->GetGrabHandlePosition(i));
+    if (auto* rotatable = dynamic_cast<RotatableRectangularElement*>(element)) {
+        const Rect b = rotatable->GetBounds();
+        points.push_back(
+            {b.x + rotatable->GetOriginOffsetX() * b.width, b.y + rotatable->GetOriginOffsetY() * b.height});
+    }
+    if (!points.empty())
+        GrowInWindow(box, element, view, points.data(), uint32_t(points.size()));
+    // The design view outlines an invisible border where a visible one would be drawn.
+    if (auto* rectangle = dynamic_cast<Drawing::Rectangle*>(element))
+        GrowByCorners(box, element, view, rectangle->GetBorderRect());
+    if (auto* line = dynamic_cast<Line*>(element)) {
+        PointF quad[4];
+        line->GetOutlineQuad(quad);
+        GrowInWindow(box, element, view, quad, 4);
+    }
+    // A text shown in grey where its colour is transparent.
+    Rect text{0, 0, -1, -1};
+    element->GetTextRect(text);
+    if (text.width >= 0 && text.height >= 0)
+        GrowByCorners(box, element, view, text);
+    if (IContainer* container = element->AsContainer())
+        for (uint32_t i = 0; i < container->GetChildCount(); ++i)
+            GrowByEditorMarks(box, container->GetChild(i), view);
+}
+
 PathGeometry Circle(PointF c, float radius)
 {
     PathGeometry circle;
@@ -175,15 +241,7 @@ void DrawContainerGrid(IRenderer& renderer, IContainer* container, const View& v
     renderer.GetTransform(&toWindow);
 
     // The owner's bounds in child coordinates, the origin and every child's grab handles.
-    Box box{0, 0, 0, 0};
-    const Rect b = BoundsOf(container->GetOwnerElement());
-    Matrix3x2 toChildren = inner;
-    if (toChildren.Invert()) {
-        const PointF corners[4] = {{b.x, b.y}, {b.x + b.width, b.y}, {b.x + b.width, b.y + b.height},
-                                   {b.x, b.y + b.height}};
-        for (const PointF& corner : corners)
-            box.Grow(toChildren.TransformPoint(corner));
-    }
+    Box box = OwnerBox(container);
     for (uint32_t i = 0; i < container->GetChildCount(); ++i) {
         Element* child = container->GetChild(i);
         for (uint32_t h = 0; h < child->GetGrabHandleCount(); ++h)
@@ -232,6 +290,25 @@ void DrawContainerGrid(IRenderer& renderer, IContainer* container, const View& v
                                 HorzAlignment::Left);
     }
     renderer.SetTransform(&saved);
+}
+
+Rect GetGridOwnerExtent(IContainer* container)
+{
+    const Box box = OwnerBox(container);
+    return {box.left, box.top, box.right - box.left, box.bottom - box.top};
+}
+
+RectF GetEditorMarksArea(Element* element, const View& view)
+{
+    constexpr float nothing = std::numeric_limits<float>::infinity();
+    Box box{nothing, nothing, -nothing, -nothing};
+    GrowByEditorMarks(box, element, view);
+    if (box.left > box.right)
+        return {0, 0, -1, -1};
+    // A handle's square, its outline and the rotation disc reach this far from their pixel centres, which lie
+    // within a DIP of their points; a design-view outline one drawing unit wide, and its smoothing, are within it.
+    const float reach = handleFillHalf + 2 + view.zoom;
+    return {box.left - reach, box.top - reach, box.right + reach, box.bottom + reach};
 }
 
 void DrawBorderGuides(IRenderer& renderer, const View& view, float drawingWidth, float drawingHeight,

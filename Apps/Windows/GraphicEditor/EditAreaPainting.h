@@ -7,6 +7,7 @@
 #include "DrawingLib/PointF.h"
 #include "DrawingLib/Rect.h"
 #include "DrawingLib/StringBuffer.h"
+#include "DrawingLib/WindowCoordinates.h"
 #include "IEditorProject.h"
 
 namespace Drawing {
@@ -45,6 +46,17 @@ inline constexpr uint32_t ErrorTextArgb = 0xFFFF0000;
 // restored). Only the grid lines inside the window are drawn, so far-away children cost nothing.
 void DrawContainerGrid(Drawing::IRenderer& renderer, Drawing::IContainer* container, const View& view,
                        uint32_t gridArgb);
+
+// What the container's owner alone makes of its grid's extent, in the container's child coordinates: the
+// owner's bounds and the origin. The grid and its axes reach further only where children's grab handles lie
+// outside this rectangle.
+Drawing::Rect GetGridOwnerExtent(Drawing::IContainer* container);
+
+// The window DIPs that the canvas may paint for an element while editing beyond what its own repaint covers,
+// with its children: its grab handles with their marks, its rotation point, and its outline, text and lines
+// of construction drawn in the design view also where it shows nothing while playing (an invisible border,
+// a transparent line, a Bezier's tangent legs). Left above right when there is nothing.
+Drawing::RectF GetEditorMarksArea(Drawing::Element* element, const View& view);
 
 // Dashed lines just outside the drawing's area that run to the window's edges; drawn in window DIPs.
 void DrawBorderGuides(Drawing::IRenderer& renderer, const View& view, float drawingWidth, float drawingHeight,

@@ -75,9 +75,40 @@ public:
     virtual Drawing::DrawContext GetDrawContext(Drawing::Element* element) = 0;
     // Asks for drawing files and opens each in a project window of its own.
     virtual void OpenDrawingInNewWindow() = 0;
+    // Repaints what the canvas shows of the elements, in place of the whole window: their drawing with their
+    // children, grab handles and the other marks of the design view; asked before and after a change that
+    // alters nothing else on the canvas (ElementAreaRepaint).
+    virtual void InvalidateElementAreas(const std::vector<Drawing::Element*>& elements) = 0;
+    // Counted: while on, a repaint that an element asks for covers its own area with the marks around it
+    // instead of the whole window.
+    virtual void SetElementAreaRepaints(bool on) = 0;
 
 protected:
     ~IEditArea() = default;
+};
+
+// Repaints only what a change of the elements made within its lifetime alters on the canvas, as a graphics
+// item announces a change of its geometry: their areas before and after, and whatever the elements repaint of
+// themselves on the way. For a change that alters nothing else (no other container shown, no z-order).
+class ElementAreaRepaint {
+public:
+    ElementAreaRepaint(IEditArea& area, const std::vector<Drawing::Element*>& elements)
+        : _area(area), _elements(elements)
+    {
+        _area.InvalidateElementAreas(_elements);
+        _area.SetElementAreaRepaints(true);
+    }
+    ~ElementAreaRepaint()
+    {
+        _area.SetElementAreaRepaints(false);
+        _area.InvalidateElementAreas(_elements);
+    }
+    ElementAreaRepaint(const ElementAreaRepaint&) = delete;
+    ElementAreaRepaint& operator=(const ElementAreaRepaint&) = delete;
+
+private:
+    IEditArea& _area;
+    const std::vector<Drawing::Element*>& _elements;
 };
 
 // Makes a project window's canvas as a child of the parent in the rectangle, with the window's collaborators

@@ -169,6 +169,9 @@ public:
         return _window ? _window->GetDrawContext(element) : DrawContext{};
     }
     void OpenDrawingInNewWindow() override { OpenDrawingsInNewWindows(_application, _projectWindow); }
+    // Nothing edits the drawing here; the play area repaints what the elements ask.
+    void InvalidateElementAreas(const std::vector<Element*>&) override {}
+    void SetElementAreaRepaints(bool) override {}
 
 private:
     static void OnPlayStarted(void* context, IProject*, const NoEventArgument&)

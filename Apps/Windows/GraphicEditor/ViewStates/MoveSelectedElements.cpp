@@ -57,6 +57,7 @@ MoveSelectedElements::MoveSelectedElements(const ViewStateContext& context, Elem
         const uint32_t index = _startContainer->IndexOfChild(e.Get());
         _records.push_back({e.Get(), {location.x - origin.x, location.y - origin.y}, int32_t(index), location,
                             location});
+        _movedElements.push_back(e.Get());
         if (IContainer* container = e->AsContainer())
             container->CollectContainers(_excludedContainers);
     }
@@ -191,6 +192,16 @@ void MoveSelectedElements::MoveStep()
     const PointF current = _clickedElement->GetLocation();
     if (!changeContainer && current.x == n.x && current.y == n.y)
         return;
+    const auto moveAll = [&] {
+        for (const MoveRecord& record : _records)
+            record.element->SetLocation(n.x + record.offset.x, n.y + record.offset.y);
+    };
+    if (!changeContainer && _shownContainer == target) {
+        // The highlighted container and its grid stay: only the elements' own areas change.
+        const ElementAreaRepaint repaint(*_area, _movedElements);
+        moveAll();
+        return;
+    }
     if (changeContainer) {
         if (target == _startContainer) {
             ReturnToFormerIndices(_startContainer, _records);
@@ -199,8 +210,8 @@ void MoveSelectedElements::MoveStep()
                 target->MoveChildHere(target->GetChildCount(), record.element);
         }
     }
-    for (const MoveRecord& record : _records)
-        record.element->SetLocation(n.x + record.offset.x, n.y + record.offset.y);
+    moveAll();
+    _shownContainer = target;
     window->InvalidateDrawingRect(nullptr);
 }
 

@@ -43,6 +43,9 @@ private:
     Drawing::Element* _clickedElement;
     Drawing::IContainer* _startContainer;
     std::vector<MoveRecord> _records;
+    std::vector<Drawing::Element*> _movedElements;
+    // The container whose highlight and grid the last whole-window repaint showed.
+    Drawing::IContainer* _shownContainer = nullptr;
     std::set<Drawing::IContainer*> _excludedContainers;
     Drawing::PointF _pressPoint;
     Drawing::PointF _grabOffset;

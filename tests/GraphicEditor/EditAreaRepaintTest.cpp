@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QImage>
+
+#include "DrawingLib/Colors/ColorNames.h"
+#include "DrawingLib/Elements/Bezier.h"
+#include "DrawingLib/Elements/ContainerElement.h"
+#include "DrawingLib/Elements/Line.h"
+#include "DrawingLib/Elements/Panel.h"
+#include "DrawingLib/Elements/Rectangle.h"
+#include "EditAreaPointerFixture.h"
+#include "ViewStates/MoveGrabHandles.h"
+#include "ViewStates/MoveSelectedElements.h"
+
+using namespace Drawing;
+
+namespace {
+
+// The canvas repaints only what a drag changes; what it shows then must be what a repaint of the whole window
+// shows, also for what the design view alone draws: outlines of invisible shapes, a selected Bezier's tangent
+// legs, the active container's grid and axes, grab handles and the rotation point.
+class EditAreaRepaintTest : public TestSupport::EditAreaPointerFixture {
+protected:
+    void SetUp() override
+    {
+        Open(DrawingOf(400, 300));
+        RootContainer()->GetContainerElement().SetGridSpacing(10);
+        const ColorId transparent = Element::GetPredefinedColorId(u"Transparent");
+
+        // Nothing of it shows while playing: a wide transparent border around a transparent fill.
+        invisible = Add<Drawing::Rectangle>(RootContainer(), {40, 40, 60, 40}).Get();
+        invisible->SetBorderColor(transparent);
+        invisible->SetFillColor(transparent);
+        invisible->SetBorderWidth(12);
+        invisible->SetLinePosition(LinePosition::Outside);
+
+        filled = Add<Drawing::Rectangle>(RootContainer(), {120, 40, 40, 40}).Get();
+        filled->SetFillColor(Element::GetPredefinedColorId(u"Red"));
+
+        auto curve = MakeRefCounted<Bezier>();
+        for (const PointF p : {PointF{60, 120}, PointF{20, 160}, PointF{130, 100}, PointF{110, 170},
+                               PointF{150, 200}, PointF{120, 215}, PointF{100, 235}})
+            curve->InsertPoint(curve->GetPointCount(), p.x, p.y);
+        curve->SetWidth(0);
+        RootContainer()->AppendChild(curve.Get());
+        bezier = curve.Get();
+
+        auto line = MakeRefCounted<Line>();
+        line->SetEndPoints(30, 250, 170, 260);
+        line->SetColor(transparent);
+        RootContainer()->AppendChild(line.Get());
+        hiddenLine = line.Get();
+
+        // A panel with a grid of its own and a child that reaches out of it.
+        panel = Add<Panel>(RootContainer(), {230, 60, 120, 120}).Get();
+        panel->SetFillColor(Element::GetPredefinedColorId(u"PanelFace"));
+        panel->AsContainer()->GetContainerElement().SetGridSpacing(10);
+        sticking = Add<Drawing::Rectangle>(panel->AsContainer(), {90, 90, 60, 50}).Get();
+        sticking->SetFillColor(Element::GetPredefinedColorId(u"Foreground"));
+        Settle();
+    }
+
+    static void Settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+
+    // The pixels that differ from a repaint of the whole window, after whatever the canvas repainted itself.
+    struct Difference {
+        int pixels = 0;
+        QRect box;
+    };
+    Difference CompareWithWholeRepaint()
+    {
+        Settle();
+        const QImage partial = Area().GetBackBuffer().copy();
+        Area().InvalidateRect(nullptr);
+        Settle();
+        const QImage& whole = Area().GetBackBuffer();
+        Difference d;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                if (partial.pixel(x, y) != whole.pixel(x, y)) {
+                    ++d.pixels;
+                    d.box |= QRect(x, y, 1, 1);
+                }
+        return d;
+    }
+
+    bool LastPaintWasPartial()
+    {
+        const std::vector<PixelRect>& dirty = Area().GetDirtyRects();
+        return !dirty.empty() && !(dirty.size() == 1 && dirty.front() == Area().GetClientRect());
+    }
+
+    Drawing::Rectangle* invisible = nullptr;
+    Drawing::Rectangle* filled = nullptr;
+    Bezier* bezier = nullptr;
+    Line* hiddenLine = nullptr;
+    Panel* panel = nullptr;
+    Drawing::Rectangle* sticking = nullptr;
+};
+
+TEST_F(EditAreaRepaintTest, EveryStepOfADragShowsWhatAWholeRepaintShows)
+{
+    struct Case {
+        const char* label;
+        std::vector<Element*> select;
+        PointF press;
+        std::vector<PointF> steps;
+        // Whether the steps after the first repaint part of the window only.
+        bool partial;
+    };
+    const Case cases[] = {
+        {"an invisible border, a Bezier's legs and a transparent line with the one pressed",
+         {filled, invisible, bezier, hiddenLine},
+         {140, 60},
+         {{150, 70}, {163, 74}, {170, 90}, {158, 97}, {120, 40}, {100, 20}},
+         true},
+        {"a panel alone, with its rotation point and a child beyond it",
+         {panel},
+         {260, 80},
+         {{270, 90}, {283, 97}, {250, 110}, {240, 60}},
+         true},
+        {"past the drawing's edge, where the grid and its axes grow",
+         {filled},
+         {140, 60},
+         {{150, 60}, {300, 260}, {420, 300}, {430, 310}, {300, 250}},
+         false},
+        {"into the panel, within it and out again",
+         {filled},
+         {140, 60},
+         {{150, 70}, {260, 100}, {270, 110}, {283, 117}, {200, 200}, {190, 210}},
+         false},
+        {"a resize by the bottom-right handle of the invisible rectangle",
+         {invisible},
+         {100, 80},
+         {{110, 90}, {123, 95}, {90, 70}, {60, 60}},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        selection->SetElements(c.select);
+        Settle();
+        Press(c.press.x, c.press.y);
+        bool partialSeen = false;
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            MoveTo(c.steps[i].x, c.steps[i].y);
+            Settle();
+            partialSeen = partialSeen || (i > 0 && LastPaintWasPartial());
+            const Difference d = CompareWithWholeRepaint();
+            EXPECT_EQ(d.pixels, 0) << "step " << i << ": differing pixels within (" << d.box.left() << ", "
+                                   << d.box.top() << ") to (" << d.box.right() << ", " << d.box.bottom() << ")";
+        }
+        EXPECT_NE(Area().GetViewState(), nullptr) << "the drag runs";
+        if (c.partial) {
+            EXPECT_TRUE(partialSeen) << "the steps repaint only what they change";
+        }
+        const PointF end = c.steps.back();
+        Release(end.x, end.y);
+        EXPECT_EQ(CompareWithWholeRepaint().pixels, 0) << "after the release";
+        history->Undo();
+        EXPECT_EQ(CompareWithWholeRepaint().pixels, 0) << "after the undo";
+    }
+}
+
+} // namespace
