@@ -9,6 +9,7 @@
 #include "DrawingLib/Colors/ColorNames.h"
 #include "DrawingLib/Elements/Bezier.h"
 #include "DrawingLib/Elements/ContainerElement.h"
+#include "DrawingLib/Elements/Ellipse.h"
 #include "DrawingLib/Elements/Line.h"
 #include "DrawingLib/Elements/Panel.h"
 #include "DrawingLib/Elements/Rectangle.h"
@@ -40,6 +41,17 @@ protected:
 
         filled = Add<Drawing::Rectangle>(RootContainer(), {120, 40, 40, 40}).Get();
         filled->SetFillColor(Element::GetPredefinedColorId(u"Red"));
+
+        // Also invisible: an ellipse whose wide centred border and fill are transparent.
+        auto round = MakeRefCounted<Drawing::Ellipse>();
+        round->SetCenterVector({70, 200});
+        round->SetRadius({30, 20});
+        round->SetBorderColor(transparent);
+        round->SetFillColor(transparent);
+        round->SetBorderWidth(16);
+        round->SetLinePosition(LinePosition::Centered);
+        RootContainer()->AppendChild(round.Get());
+        ellipse = round.Get();
 
         auto curve = MakeRefCounted<Bezier>();
         for (const PointF p : {PointF{60, 120}, PointF{20, 160}, PointF{130, 100}, PointF{110, 170},
@@ -100,6 +112,7 @@ protected:
 
     Drawing::Rectangle* invisible = nullptr;
     Drawing::Rectangle* filled = nullptr;
+    Drawing::Ellipse* ellipse = nullptr;
     Bezier* bezier = nullptr;
     Line* hiddenLine = nullptr;
     Panel* panel = nullptr;
@@ -117,8 +130,8 @@ TEST_F(EditAreaRepaintTest, EveryStepOfADragShowsWhatAWholeRepaintShows)
         bool partial;
     };
     const Case cases[] = {
-        {"an invisible border, a Bezier's legs and a transparent line with the one pressed",
-         {filled, invisible, bezier, hiddenLine},
+        {"invisible borders, a Bezier's legs and a transparent line with the one pressed",
+         {filled, invisible, ellipse, bezier, hiddenLine},
          {140, 60},
          {{150, 70}, {163, 74}, {170, 90}, {158, 97}, {120, 40}, {100, 20}},
          true},
