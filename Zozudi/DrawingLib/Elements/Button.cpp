@@ -737,9 +737,12 @@ void Button::GetTextRect(Rect& rect) const
 
 void Button::Invalidate()
 {
-    const Rect b = GetBounds();
-    PointF corners[4] = {{b.x, b.y}, {b.x + b.width, b.y}, {b.x + b.width, b.y + b.height}, {b.x, b.y + b.height}};
-    InvalidatePolygon(corners, 4, 0);
+    if (!IsDetached()) {
+        const Rect b = GetBounds();
+        PointF corners[4] = {
+            {b.x, b.y}, {b.x + b.width, b.y}, {b.x + b.width, b.y + b.height}, {b.x, b.y + b.height}};
+        InvalidatePolygon(corners, 4, 0);
+    }
     if (!_containerElement.GetClipToBounds())
         InvalidateChildren();
 }

@@ -430,7 +430,7 @@ bool Element::IsVisibleInLayout() const
 
 void Element::InvalidatePolygon(PointF* points, uint32_t count, float lineWidth)
 {
-    if (!GetVisibleInLayout())
+    if (IsDetached() || !GetVisibleInLayout())
         return;
     Matrix3x2 m = Matrix3x2::Identity();
     Element* e = this;

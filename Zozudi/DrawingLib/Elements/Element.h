@@ -189,6 +189,9 @@ public:
     virtual void GetTextRect(Rect& rect) const;
 
     IContainer* GetContainer() const noexcept { return _container; }
+    // In no container and no drawing's root: no window can show the element, so a repaint has nothing to do.
+    // Elements read from a file are so while their properties are set, before they are inserted.
+    bool IsDetached() const { return _container == nullptr && AsRootElement() == nullptr; }
     // The project or frame of the drawing the element belongs to, found through its root; null when the
     // element is in no attached drawing.
     IProjectOrFrame* TryGetProjectOrFrame() const;

@@ -254,6 +254,8 @@ bool Image::GetContentSize(SizeF* size) const
 
 void Image::Invalidate()
 {
+    if (IsDetached())
+        return;
     PointF corners[4];
     GetRectCorners(GetBounds(), corners);
     InvalidatePolygon(corners, 4, 0);

@@ -1,5 +1,8 @@
 #include "DrawingLib/PropertyDescriptors/FontPDTraits.h"
 
+#include <charconv>
+#include <cmath>
+
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/NumberText.h"
 
@@ -11,8 +14,30 @@ void FontPDTraits::ToString(const Font& value, StringBuffer& text)
 {
     DRAWING_ASSERT(value._name.Find(u';') == -1, u"value._name.Find (L';') == -1");
     DRAWING_ASSERT(value._size > 0, u"value._size > 0");
-    text.Format(u"%s;%.1f;%c;%c;%c", value._name, value._size, value._bold ? u'B' : u'N',
-                value._italic ? u'I' : u'N', value._underline ? u'U' : u'N');
+    if (!std::isfinite(value._size)) {
+        text.Format(u"%s;%.1f;%c;%c;%c", value._name, value._size, value._bold ? u'B' : u'N',
+                    value._italic ? u'I' : u'N', value._underline ? u'U' : u'N');
+        return;
+    }
+    // Every text element of a drawing writes its font: the parts are put together without the formatter.
+    // to_chars with a precision writes what "%.1f" writes in the C locale.
+    char size[64];
+    const char* sizeEnd =
+        std::to_chars(size, size + sizeof size, static_cast<double>(value._size), std::chars_format::fixed, 1).ptr;
+    char16_t units[sizeof size + 7];
+    char16_t* out = units;
+    *out++ = u';';
+    for (const char* c = size; c != sizeEnd; ++c)
+        *out++ = static_cast<char16_t>(*c);
+    *out++ = u';';
+    *out++ = value._bold ? u'B' : u'N';
+    *out++ = u';';
+    *out++ = value._italic ? u'I' : u'N';
+    *out++ = u';';
+    *out++ = value._underline ? u'U' : u'N';
+    // As "%s", the name ends at its first 0 unit.
+    text.Assign(value._name.GetText(), static_cast<uint32_t>(value._name.Find(u'\0')));
+    text.Append(units, static_cast<uint32_t>(out - units));
 }
 
 bool FontPDTraits::FromString(std::u16string_view text, Font& value)

@@ -1,6 +1,7 @@
 #include "DrawingLib/Xml/Parser.h"
 
 #include <cstring>
+#include <utility>
 
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Xml/XmlReadError.h"
@@ -9,10 +10,32 @@ DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Streams");
 
 namespace Drawing {
 
+namespace {
+
+// The text block of the largest file read on this thread, kept for the next read: memory fresh from the
+// system costs a page fault for every page first written, which is most of the time a large drawing takes
+// to decode. Blocks beyond the limit go back to the system.
+struct SpareText {
+    static constexpr size_t MaxUnits = size_t(32) << 20;
+    std::unique_ptr<char16_t[]> units;
+    size_t capacity = 0;
+};
+thread_local SpareText spareText;
+
+} // namespace
+
 Parser::Parser(std::string_view bytes, StringBuffer sourceName) : _sourceName(std::move(sourceName))
 {
     Decode(bytes);
     _position = _text.get();
+}
+
+Parser::~Parser()
+{
+    if (_textCapacity > spareText.capacity && _textCapacity <= SpareText::MaxUnits) {
+        spareText.units = std::move(_text);
+        spareText.capacity = _textCapacity;
+    }
 }
 
 namespace {
@@ -39,7 +62,14 @@ uint32_t LineAfter(const char16_t* text, const char16_t* end)
 void Parser::Decode(std::string_view bytes)
 {
     // The lines are counted only for a failure.
-    _text.reset(new char16_t[bytes.size() + 1]);
+    const size_t units = bytes.size() + 1;
+    if (spareText.capacity >= units) {
+        _text = std::move(spareText.units);
+        _textCapacity = std::exchange(spareText.capacity, 0);
+    } else {
+        _text.reset(new char16_t[units]);
+        _textCapacity = units;
+    }
     char16_t* out = _text.get();
     const auto fail = [&] { throw XmlReadError{LineAfter(_text.get(), out)}; };
 

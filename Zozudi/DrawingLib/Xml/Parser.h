@@ -18,6 +18,7 @@ public:
     Parser(std::string_view bytes, StringBuffer sourceName);
     Parser(const Parser&) = delete;
     Parser& operator=(const Parser&) = delete;
+    ~Parser();
 
     const StringBuffer& GetSourceName() const noexcept { return _sourceName; }
     uint32_t GetLine() const noexcept { return _line; }
@@ -64,6 +65,7 @@ protected:
 
     StringBuffer _sourceName;
     std::unique_ptr<char16_t[]> _text; // never more units than the file has bytes, not cleared first
+    size_t _textCapacity = 0;
     const char16_t* _position = nullptr;
     uint32_t _line = 1;
     uint32_t _column = 1;

@@ -312,6 +312,37 @@ TEST_F(ImageTest, NothingIsDrawnOutsideTheDirtyRegion)
     EXPECT_TRUE(pictures.texts.empty());
 }
 
+// A drawing being read sets every property while its elements are in no drawing yet, where repaints are
+// skipped; once inserted, a bitmap read from a file repaints, notifies and follows themes like any other.
+TEST_F(ImageTest, ABitmapReadFromAFileFollowsThemesAndRepaintsOnceInADrawing)
+{
+    pictures.AddPicture(Pump);
+    pictures.AddPicture(PumpNight);
+    const std::string file = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<RootElement>\r\n\t<Children>\r\n"
+                             "\t\t<Bitmap Width=\"40\" Height=\"30\" X=\"50\" Y=\"60\" FilePath=\".\\pump.png\"/>\r\n"
+                             "\t</Children>\r\n</RootElement>\r\n";
+    auto read = MakeRefCounted<ProjectRootElement>();
+    XmlProjectReader reader(file, project.filePath, read.Get(), 0);
+    reader.Read();
+    ASSERT_EQ(read->GetChildCount(), 1u);
+    RefCountedPtr<Drawing::Image> copy(dynamic_cast<Drawing::Image*>(read->GetChild(0)), addRef);
+    ASSERT_TRUE(copy);
+    read->RemoveChildElement(copy.Get());
+    project.root->AppendChild(copy.Get());
+    LogPropertyNotifications(copy.Get(), "c");
+    TakeLog();
+
+    pictures.SetSelectedTheme(Themes::Night);
+    EXPECT_EQ(copy->GetLoadedPath(), PumpNight);
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"c changing LoadedPath -1 -1", "c changed LoadedPath -1 -1",
+                                                   "invalidate drawing", "window invalidate"}));
+
+    copy->SetLocation(true, 70, 80);
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"window invalidate", "c changing X -1 -1", "c changing Y -1 -1",
+                                                   "c changed Y -1 -1", "c changed X -1 -1", "window invalidate"}))
+        << "the old area and the new";
+}
+
 TEST_F(ImageTest, ARemovedBitmapFollowsNoEvents)
 {
     pictures.AddPicture(Pump, 4);

@@ -190,6 +190,9 @@ TEST(ValueTraits, ReadWriteAndEqualityOfEveryValueType)
         Row<FontPDTraits>(u"Arial-12-N-I-U", u"Arial;12.0;N;I;U"),
         Row<FontPDTraits>(u"Arial;12;x;y;z", u"Arial;12.0;N;N;N"),
         Row<FontPDTraits>(u"Arial;12;B;I;U and more", u"Arial;12.0;B;I;U"),
+        Row<FontPDTraits>(u"Arial;12.25;N;N;N", u"Arial;12.2;N;N;N"), // an exact half rounds to even
+        Row<FontPDTraits>(u"Arial;0.05;N;N;N", u"Arial;0.1;N;N;N"),   // the float lies above the half
+        Row<FontPDTraits>(u"Arial;1e-30;N;N;N", u"Arial;0.0;N;N;N"),
         Row<FontPDTraits>(u"Arial", refused),
         Row<FontPDTraits>(u"Arial;12", refused),
         Row<FontPDTraits>(u"Arial;12;B", refused),
@@ -244,6 +247,19 @@ TEST(ValueTraits, WritingAnEnumValueOutsideItsTableIsABrokenInvariant)
 {
     StringBuffer text;
     EXPECT_BROKEN_INVARIANT(FlashStatePDTraits::ToString(static_cast<FlashState>(9), text), u"false");
+}
+
+TEST(ValueTraits, FontSizesAreWrittenAsTheOneDecimalFormatWritesThem)
+{
+    // Exact halves, floats just under and over a half, carries into a new digit, the largest float and sizes
+    // too small to show.
+    const float sizes[] = {0.05f, 0.25f, 0.35f, 0.95f, 9.95f, 9.96f, 12.25f, 12.75f, 99.95f, 999.95f,
+                           1e-30f, 1e-45f, 1e10f, 16777217.0f, 3.4028235e38f, 72.0f};
+    for (const float size : sizes) {
+        StringBuffer written;
+        FontPDTraits::ToString(Font{StringBuffer(u"Segoe UI"), size, true, false, true}, written);
+        EXPECT_EQ(written, StringBuffer::Formatted(u"Segoe UI;%.1f;B;N;U", size)) << size;
+    }
 }
 
 TEST(ValueTraits, WritingAFontThatCannotReadBackIsABrokenInvariant)

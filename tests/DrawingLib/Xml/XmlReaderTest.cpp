@@ -326,6 +326,20 @@ TEST(XmlParser, DecodingKeepsEveryUnitWhereverAsciiRunsStartAndEnd)
     }
 }
 
+TEST(XmlParser, TextBlocksKeptForTheNextReadNeverShowAnotherReadsUnits)
+{
+    { Drawing::Parser first(std::string(5000, 'a'), StringBuffer(u"first.xml")); }
+    // The next read takes the first one's block and ends at its own end mark.
+    Drawing::Parser second("bb", StringBuffer(u"second.xml"));
+    // A read while another is open (a frame's drawing) has a block of its own.
+    Drawing::Parser inner(std::string(3000, 'c'), StringBuffer(u"inner.xml"));
+    EXPECT_EQ(second.Match(u"bb").View(), u"bb");
+    EXPECT_TRUE(second.Match(u"a").IsEmpty());
+    const std::u16string units(3000, u'c');
+    EXPECT_EQ(inner.Match(units).View(), units);
+    EXPECT_TRUE(inner.Match(u"c").IsEmpty());
+}
+
 TEST(XmlParser, AnInvalidByteAfterAnAsciiRunFailsWithItsLine)
 {
     for (size_t before = 0; before <= 20; ++before) {
