@@ -19,7 +19,7 @@ namespace {
 using namespace Drawing;
 using TestSupport::RendererCanvas;
 
-constexpr QRgb white = 0xFFFFFFFF;
+constexpr QRgb stateWhite = 0xFFFFFFFF;
 
 struct DirtyCase {
     const char* name;
@@ -123,9 +123,9 @@ TEST(QtRendererClip, PopClipRestoresTheOuterClip)
     r.FillRectangle(0xFFFF0000, LightingStyle::None, 0, FillPattern::Solid, 0, &all, 0);
     r.PopClip(a);
     EXPECT_EQ(canvas.Pixel(5, 5), qRgb(255, 0, 0));
-    EXPECT_EQ(canvas.Pixel(30, 5), white);
+    EXPECT_EQ(canvas.Pixel(30, 5), stateWhite);
     EXPECT_EQ(canvas.Pixel(5, 30), qRgb(255, 0, 0));
-    EXPECT_EQ(canvas.Pixel(30, 30), white);
+    EXPECT_EQ(canvas.Pixel(30, 30), stateWhite);
 }
 
 TEST(QtRendererClip, RotatedClipStaysWithTheTransform)
@@ -141,7 +141,7 @@ TEST(QtRendererClip, RotatedClipStaysWithTheTransform)
     r.PopClip(aligned);
     EXPECT_EQ(canvas.Pixel(30, 30), qRgb(0, 0, 0));
     EXPECT_EQ(canvas.Pixel(30, 42), qRgb(0, 0, 0)) << "near a corner of the diamond";
-    EXPECT_EQ(canvas.Pixel(21, 21), white) << "inside the unrotated square, outside the diamond";
+    EXPECT_EQ(canvas.Pixel(21, 21), stateWhite) << "inside the unrotated square, outside the diamond";
 }
 
 struct InvertedCase {
@@ -201,7 +201,7 @@ TEST(QtRendererState, UnchangedTransformsDrawWhereTheCurrentOneSays)
     const Rect box{0, 0, 10, 10};
     renderer.FillRectangle(0xFF000000, LightingStyle::None, 0, FillPattern::Solid, 0, &box, 0);
     EXPECT_EQ(canvas.Pixel(45, 5), 0xFF000000);
-    EXPECT_EQ(canvas.Pixel(5, 5), white);
+    EXPECT_EQ(canvas.Pixel(5, 5), stateWhite);
 }
 
 TEST(QtRendererState, RenderFlagAndOverlayPatternRepaintOnlyWhenChanged)
@@ -281,7 +281,7 @@ TEST(QtRendererState, OnlyTheLastSnapshotPathIsWrittenAtTheNextPaint)
     const QImage written(second);
     ASSERT_FALSE(written.isNull());
     EXPECT_EQ(written.pixel(5, 5), qRgb(0, 255, 0));
-    EXPECT_EQ(written.pixel(15, 5), white);
+    EXPECT_EQ(written.pixel(15, 5), stateWhite);
 }
 
 int RedPixels(const QImage& image, QRect area)
@@ -336,7 +336,7 @@ TEST(QtRendererWindow, WidgetPaintsThroughTheRenderer)
     const QImage image = widget.grab().toImage();
     EXPECT_GE(paints, 1);
     EXPECT_EQ(image.pixel(10, 10), qRgb(0, 0, 255));
-    EXPECT_EQ(image.pixel(60, 10), white);
+    EXPECT_EQ(image.pixel(60, 10), stateWhite);
 }
 
 TEST(QtRendererToolTip, ACarriageReturnBreaksTheLineAsALineFeedDoes)

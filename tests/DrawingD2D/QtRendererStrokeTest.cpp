@@ -10,7 +10,7 @@ namespace {
 using namespace Drawing;
 using TestSupport::RendererCanvas;
 
-constexpr uint32_t black = 0xFF000000;
+constexpr uint32_t strokeBlack = 0xFF000000;
 
 int Lightness255(QRgb p)
 {
@@ -84,10 +84,10 @@ TEST(QtRendererStroke, LineWidthsOnScreenFollowTheWidthRules)
         canvas.Renderer().SetTransform(&zoom);
         const float y = 30 / c.zoom, x0 = 10 / c.zoom, x1 = 110 / c.zoom;
         if (c.withEnds)
-            canvas.Renderer().DrawLineWithEnds(black, LineStyle::Flat, c.width, x0, y, CapStyle::Flat, 0, x1, y,
+            canvas.Renderer().DrawLineWithEnds(strokeBlack, LineStyle::Flat, c.width, x0, y, CapStyle::Flat, 0, x1, y,
                                                CapStyle::Flat, 0);
         else
-            canvas.Renderer().DrawLine(black, x0, y, x1, y, c.width);
+            canvas.Renderer().DrawLine(strokeBlack, x0, y, x1, y, c.width);
         EXPECT_NEAR(canvas.ColumnCoverage(60, 0, 59), c.pixels, 0.1) << c.name;
     }
 }
@@ -98,7 +98,7 @@ TEST(QtRendererStroke, FixedWidthLineWithEndsUnderQuarterTurnKeepsItsWidth)
     RendererCanvas canvas(60, 120);
     const Matrix3x2 turn = Matrix3x2::Rotation(90) * Matrix3x2::Translation(30, 0);
     canvas.Renderer().SetTransform(&turn);
-    canvas.Renderer().DrawLineWithEnds(black, LineStyle::Flat, -2, 10, 0, CapStyle::Flat, 0, 110, 0,
+    canvas.Renderer().DrawLineWithEnds(strokeBlack, LineStyle::Flat, -2, 10, 0, CapStyle::Flat, 0, 110, 0,
                                        CapStyle::FilledArrow, 10);
     EXPECT_NEAR(canvas.RowCoverage(40, 0, 59), 2, 0.1);
 }
@@ -107,7 +107,7 @@ TEST(QtRendererStroke, DashedRectangleOfWidthTwoHasTwelveDipDashes)
 {
     RendererCanvas canvas(130, 60);
     const Rect box{10, 10, 110, 40};
-    canvas.Renderer().DrawRectangle(black, LineStyle::Dashed, 2, &box, 0);
+    canvas.Renderer().DrawRectangle(strokeBlack, LineStyle::Dashed, 2, &box, 0);
     // The top edge runs from x = 11 (the outline is inset by half the width): on 11–23, off 23–35, on 35–47, off 47–59.
     for (int x : {13, 21, 37, 45})
         EXPECT_LT(qGray(canvas.Pixel(x, 11)), 20) << x;
@@ -119,7 +119,7 @@ TEST(QtRendererStroke, RectangleOutlineLiesInsideTheRectangle)
 {
     RendererCanvas canvas(60, 60);
     const Rect box{10, 10, 40, 40};
-    canvas.Renderer().DrawRectangle(black, LineStyle::Flat, 4, &box, 0);
+    canvas.Renderer().DrawRectangle(strokeBlack, LineStyle::Flat, 4, &box, 0);
     EXPECT_EQ(canvas.Pixel(9, 30), qRgb(255, 255, 255));
     EXPECT_EQ(canvas.Pixel(10, 30), qRgb(0, 0, 0));
     EXPECT_EQ(canvas.Pixel(13, 30), qRgb(0, 0, 0));
@@ -133,12 +133,12 @@ TEST(QtRendererStroke, CornerRadiusUpToHalfTheWidthKeepsCornersSquare)
     for (float radius : {0.0f, 2.0f}) {
         RendererCanvas canvas(60, 60);
         const Rect box{10, 10, 40, 40};
-        canvas.Renderer().DrawRectangle(black, LineStyle::Flat, 4, &box, radius);
+        canvas.Renderer().DrawRectangle(strokeBlack, LineStyle::Flat, 4, &box, radius);
         EXPECT_EQ(canvas.Pixel(10, 10), qRgb(0, 0, 0)) << radius;
     }
     RendererCanvas rounded(60, 60);
     const Rect box{10, 10, 40, 40};
-    rounded.Renderer().DrawRectangle(black, LineStyle::Flat, 4, &box, 12);
+    rounded.Renderer().DrawRectangle(strokeBlack, LineStyle::Flat, 4, &box, 12);
     EXPECT_EQ(rounded.Pixel(10, 10), qRgb(255, 255, 255));
 }
 
@@ -147,11 +147,11 @@ TEST(QtRendererStroke, InvisibleOutlinesDrawNothing)
     RendererCanvas canvas(60, 60);
     const Rect box{10, 10, 40, 40};
     const PointF points[] = {{10, 10}, {50, 50}};
-    canvas.Renderer().DrawRectangle(black, LineStyle::Flat, 0, &box, 0);
+    canvas.Renderer().DrawRectangle(strokeBlack, LineStyle::Flat, 0, &box, 0);
     canvas.Renderer().DrawRectangle(0x00000000, LineStyle::Flat, 4, &box, 0);
     canvas.Renderer().DrawPolyline(0x00FF0000, LineStyle::Flat, 4, points, 2, false, CapStyle::Round, 8,
                                    CapStyle::Round, 8);
-    canvas.Renderer().DrawRectangle(black, static_cast<LineStyle>(7), 4, &box, 0);
+    canvas.Renderer().DrawRectangle(strokeBlack, static_cast<LineStyle>(7), 4, &box, 0);
     const QImage& image = canvas.Finish();
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 60; ++x)
@@ -162,8 +162,10 @@ TEST(QtRendererStroke, ClosedPolylineNeverGetsCaps)
 {
     RendererCanvas open(100, 100), closed(100, 100);
     const PointF points[] = {{20, 50}, {80, 50}, {50, 80}};
-    open.Renderer().DrawPolyline(black, LineStyle::Flat, 2, points, 3, false, CapStyle::Round, 16, CapStyle::Flat, 0);
-    closed.Renderer().DrawPolyline(black, LineStyle::Flat, 2, points, 3, true, CapStyle::Round, 16, CapStyle::Flat, 0);
+    open.Renderer().DrawPolyline(strokeBlack, LineStyle::Flat, 2, points, 3, false, CapStyle::Round, 16,
+                                 CapStyle::Flat, 0);
+    closed.Renderer().DrawPolyline(strokeBlack, LineStyle::Flat, 2, points, 3, true, CapStyle::Round, 16,
+                                   CapStyle::Flat, 0);
     // The start dot (centre (28, 50), radius 8) reaches up to y = 42.
     EXPECT_LT(qGray(open.Pixel(28, 44)), 20);
     EXPECT_EQ(closed.Pixel(28, 44), qRgb(255, 255, 255));
@@ -186,12 +188,12 @@ TEST(QtRendererStroke, BezierLeftoversBecomeLineOrQuadratic)
     // Five points: a cubic and a straight segment to the fifth.
     RendererCanvas five(140, 80);
     const PointF p5[] = {{10, 70}, {10, 10}, {50, 10}, {50, 70}, {130, 70}};
-    five.Renderer().DrawBezier(black, LineStyle::Flat, 2, p5, 5, false);
+    five.Renderer().DrawBezier(strokeBlack, LineStyle::Flat, 2, p5, 5, false);
     EXPECT_LT(qGray(five.Pixel(90, 70)), 40);
     // Six points: a cubic and a quadratic; the quadratic bulges up between 50 and 130.
     RendererCanvas six(140, 80);
     const PointF p6[] = {{10, 70}, {10, 10}, {50, 10}, {50, 70}, {90, 10}, {130, 70}};
-    six.Renderer().DrawBezier(black, LineStyle::Flat, 2, p6, 6, false);
+    six.Renderer().DrawBezier(strokeBlack, LineStyle::Flat, 2, p6, 6, false);
     EXPECT_EQ(six.Pixel(90, 70), qRgb(255, 255, 255));
     EXPECT_LT(six.ColumnCoverage(90, 30, 50), 2.5);
     EXPECT_GT(six.ColumnCoverage(90, 30, 50), 1.5);

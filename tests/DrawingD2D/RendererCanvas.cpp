@@ -1,21 +1,6 @@
 #include "RendererCanvas.h"
 
-#include <QApplication>
-
 namespace TestSupport {
-
-void EnsureQtApplication()
-{
-    static QApplication* application = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "DrawingD2DTests";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    (void)application;
-}
 
 const Drawing::Windows::AppGraphicObjects& SharedGraphics()
 {

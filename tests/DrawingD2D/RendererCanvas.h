@@ -8,11 +8,10 @@
 
 #include "DrawingD2D/AppGraphicObjects.h"
 #include "DrawingD2D/QtRenderer.h"
+#include "QtTestApplication.h"
 
 namespace TestSupport {
 
-// Qt needs its application object for fonts and widgets; made once, on the offscreen platform.
-void EnsureQtApplication();
 const Drawing::Windows::AppGraphicObjects& SharedGraphics();
 
 // An offscreen white image with a renderer painting on it, repainting the whole image unless told otherwise.

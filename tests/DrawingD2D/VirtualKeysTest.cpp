@@ -14,14 +14,14 @@ using namespace Drawing::Windows;
 
 namespace {
 
-struct KeyCase {
+struct VirtualKeyCase {
     const char* name;
     int qtKey;
     Qt::KeyboardModifiers modifiers;
     uint32_t virtualKey;
 };
 
-class VirtualKeyTest : public ::testing::TestWithParam<KeyCase> {};
+class VirtualKeyTest : public ::testing::TestWithParam<VirtualKeyCase> {};
 
 TEST_P(VirtualKeyTest, QtKeyBecomesItsWindowsCode)
 {
@@ -30,25 +30,25 @@ TEST_P(VirtualKeyTest, QtKeyBecomesItsWindowsCode)
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, VirtualKeyTest,
-    ::testing::Values(KeyCase{"Enter", Qt::Key_Return, Qt::NoModifier, 13},
-                      KeyCase{"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier, 13},
-                      KeyCase{"Escape", Qt::Key_Escape, Qt::NoModifier, 27},
-                      KeyCase{"Backspace", Qt::Key_Backspace, Qt::NoModifier, 8},
-                      KeyCase{"ShiftTab", Qt::Key_Backtab, Qt::ShiftModifier, 9},
-                      KeyCase{"Delete", Qt::Key_Delete, Qt::NoModifier, 46},
-                      KeyCase{"Left", Qt::Key_Left, Qt::NoModifier, 37},
-                      KeyCase{"KeypadHomeWithoutNumLock", Qt::Key_Home, Qt::KeypadModifier, 36},
-                      KeyCase{"Digit", Qt::Key_7, Qt::NoModifier, 55},
-                      KeyCase{"KeypadDigit", Qt::Key_7, Qt::KeypadModifier, 103},
-                      KeyCase{"ShiftedDigit", Qt::Key_Exclam, Qt::ShiftModifier, 49},
-                      KeyCase{"Letter", Qt::Key_Q, Qt::ShiftModifier, 81},
-                      KeyCase{"FunctionKey", Qt::Key_F5, Qt::NoModifier, 116},
-                      KeyCase{"Period", Qt::Key_Period, Qt::NoModifier, 190},
-                      KeyCase{"KeypadDecimal", Qt::Key_Period, Qt::KeypadModifier, 110},
-                      KeyCase{"Minus", Qt::Key_Minus, Qt::NoModifier, 189},
-                      KeyCase{"KeypadMinus", Qt::Key_Minus, Qt::KeypadModifier, 109},
-                      KeyCase{"KeypadSeparator", Qt::Key_Comma, Qt::KeypadModifier, 108},
-                      KeyCase{"NoWindowsKey", Qt::Key_VolumeUp, Qt::NoModifier, 0}),
+    ::testing::Values(VirtualKeyCase{"Enter", Qt::Key_Return, Qt::NoModifier, 13},
+                      VirtualKeyCase{"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier, 13},
+                      VirtualKeyCase{"Escape", Qt::Key_Escape, Qt::NoModifier, 27},
+                      VirtualKeyCase{"Backspace", Qt::Key_Backspace, Qt::NoModifier, 8},
+                      VirtualKeyCase{"ShiftTab", Qt::Key_Backtab, Qt::ShiftModifier, 9},
+                      VirtualKeyCase{"Delete", Qt::Key_Delete, Qt::NoModifier, 46},
+                      VirtualKeyCase{"Left", Qt::Key_Left, Qt::NoModifier, 37},
+                      VirtualKeyCase{"KeypadHomeWithoutNumLock", Qt::Key_Home, Qt::KeypadModifier, 36},
+                      VirtualKeyCase{"Digit", Qt::Key_7, Qt::NoModifier, 55},
+                      VirtualKeyCase{"KeypadDigit", Qt::Key_7, Qt::KeypadModifier, 103},
+                      VirtualKeyCase{"ShiftedDigit", Qt::Key_Exclam, Qt::ShiftModifier, 49},
+                      VirtualKeyCase{"Letter", Qt::Key_Q, Qt::ShiftModifier, 81},
+                      VirtualKeyCase{"FunctionKey", Qt::Key_F5, Qt::NoModifier, 116},
+                      VirtualKeyCase{"Period", Qt::Key_Period, Qt::NoModifier, 190},
+                      VirtualKeyCase{"KeypadDecimal", Qt::Key_Period, Qt::KeypadModifier, 110},
+                      VirtualKeyCase{"Minus", Qt::Key_Minus, Qt::NoModifier, 189},
+                      VirtualKeyCase{"KeypadMinus", Qt::Key_Minus, Qt::KeypadModifier, 109},
+                      VirtualKeyCase{"KeypadSeparator", Qt::Key_Comma, Qt::KeypadModifier, 108},
+                      VirtualKeyCase{"NoWindowsKey", Qt::Key_VolumeUp, Qt::NoModifier, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(VirtualKeys, ModifierFlagsAreShiftFourControlEightAltHex20)

@@ -15,18 +15,14 @@
 #include "DrawingLib/Elements/TextBox.h"
 #include "GraphicEditor/ViewStates/CanvasFixture.h"
 #include "ViewStates/EditTextVS.h"
+#include "support/VirtualKeyCodes.h"
 
 using namespace Drawing;
 using namespace Drawing::Windows;
 
 namespace {
 
-constexpr uint32_t VK_SHIFT = 16;
-constexpr uint32_t VK_LEFT = 37;
-constexpr uint32_t VK_UP = 38;
-constexpr uint32_t VK_RIGHT = 39;
-constexpr uint32_t VK_DOWN = 40;
-constexpr uint32_t VK_DELETE = 46;
+using namespace TestSupport::VirtualKeyCodes;
 
 class EditAreaKeyboardTest : public TestSupport::CanvasFixture {
 protected:

@@ -19,7 +19,7 @@ using TestSupport::EditorAppFixture;
 
 namespace {
 
-std::u16string Text(const StringBuffer& text)
+std::u16string StartupText(const StringBuffer& text)
 {
     return std::u16string(text.View());
 }
@@ -85,7 +85,7 @@ TEST_F(HandOffStartTest, ASecondStartWithAPathHandsItOverAndTheFirstOpensIt)
     EXPECT_EQ(SecondStart({Path("Pump.dorv")}), 0);
     // The first instance's untouched window takes the drawing.
     ASSERT_EQ(app->GetProjectWindows().size(), 1u);
-    EXPECT_EQ(Text(app->GetProjectWindows()[0]->GetProject()->GetFilePath()), Text(path));
+    EXPECT_EQ(StartupText(app->GetProjectWindows()[0]->GetProject()->GetFilePath()), StartupText(path));
 }
 
 TEST_F(HandOffStartTest, AnEmptySecondStartOnlyRaisesTheWindow)
@@ -104,10 +104,10 @@ TEST(WindowsCommandLine, ArgumentsWithBlanksAreQuotedAndRelativeFilesMadeAbsolut
     QFile(dir.path() + "/sub/Pump.dorv").open(QIODevice::WriteOnly);
     const QString previous = QDir::currentPath();
     QDir::setCurrent(dir.path());
-    EXPECT_EQ(Text(MakeWindowsCommandLine({"sub/Pump.dorv"})), (dir.path() + "/sub/Pump.dorv").toStdU16String());
-    EXPECT_EQ(Text(MakeWindowsCommandLine({"/no where/Pump.dorv", "x"})), u"\"/no where/Pump.dorv\" x");
-    EXPECT_EQ(Text(MakeWindowsCommandLine({"\"unterminated"})), u"\"unterminated");
-    EXPECT_EQ(Text(MakeWindowsCommandLine({})), u"");
+    EXPECT_EQ(StartupText(MakeWindowsCommandLine({"sub/Pump.dorv"})), (dir.path() + "/sub/Pump.dorv").toStdU16String());
+    EXPECT_EQ(StartupText(MakeWindowsCommandLine({"/no where/Pump.dorv", "x"})), u"\"/no where/Pump.dorv\" x");
+    EXPECT_EQ(StartupText(MakeWindowsCommandLine({"\"unterminated"})), u"\"unterminated");
+    EXPECT_EQ(StartupText(MakeWindowsCommandLine({})), u"");
     QDir::setCurrent(previous);
 }
 

@@ -66,9 +66,9 @@ TEST(PropertiesWindowLayout, SizesScaleWithTheScreensDotsPerInch)
 }
 
 // A grid that can refuse to commit, and tells where it was put.
-class FakeGrid : public RefCountedImpl<PG::IPropertyGrid> {
+class FakePropertiesGrid : public RefCountedImpl<PG::IPropertyGrid> {
 public:
-    explicit FakeGrid(QWidget* parent) : widget(new QWidget(parent)) {}
+    explicit FakePropertiesGrid(QWidget* parent) : widget(new QWidget(parent)) {}
     QWidget* GetHWnd() override { return widget; }
     bool Commit() override { return commits; }
     void SetReadOnly(bool) override {}
@@ -103,7 +103,7 @@ protected:
         PropertyGridFactory factory;
         if (withGrid)
             factory = [this](const QRect&, QWidget* parent) {
-                _grid = new FakeGrid(parent);
+                _grid = new FakePropertiesGrid(parent);
                 return RefCountedPtr<PG::IPropertyGrid>(_grid, adoptRef);
             };
         _pane = CreatePropertiesWindow(_host, Graphics(), QRect(0, 0, 300, 600), _projectWindow.get(), factory);
@@ -147,7 +147,7 @@ protected:
     TestSupport::RecordingHost _host;
     std::unique_ptr<QWidget> _projectWindow; // made once there is an application object
     RefCountedPtr<IPropertiesWindow> _pane;
-    FakeGrid* _grid = nullptr;
+    FakePropertiesGrid* _grid = nullptr;
     std::vector<bool> _visibleChanges;
     std::vector<QRect> _rects;
 };

@@ -100,7 +100,7 @@ protected:
         services.sequence.createServer = [this](const StringBuffer&, std::shared_ptr<IIoServer>& server) {
             ++_attempts;
             server = _simulator;
-            return S_OK;
+            return IoServerResults::S_OK;
         };
         services.stopServer = [this](uint32_t) { ++_stops; };
         return services;
@@ -188,7 +188,8 @@ TEST_F(ServerConnectDialogTest, EachFailureAsksItsQuestionInTheSystemsWords)
          u"registered as a COM Server. Attempt to register it and retry?\r\n\r\n(Note that the elevation prompt might "
          u"open in the background.)",
          "6=Yes 2=Cancel", true},
-        {"another version", E_NOINTERFACE, Platform::IDCANCEL, u"ProxyStub.dll not registered with COM.",
+        {"another version", IoServerResults::E_NOINTERFACE, Platform::IDCANCEL,
+         u"ProxyStub.dll not registered with COM.",
          u"Connection to the ZA Ridoza did not succeed (E_NOINTERFACE).\r\nIt seems ProxyStub.dll was not registered. "
          u"Attempt to register it and retry?\r\n\r\n(Note that the elevation prompt might open in the background.)",
          "6=Yes 2=Cancel", true},
@@ -276,7 +277,7 @@ TEST_F(ServerConnectDialogTest, CancelClosesAtOnceKeepsNothingAndReleasesTheServ
     GatedCreation gate;
     services.sequence.createServer = [&](const StringBuffer&, std::shared_ptr<IIoServer>& server) {
         gate.Hold(server, _simulator);
-        return S_OK;
+        return IoServerResults::S_OK;
     };
     int shown = 0;
     IoServerConnection connection(_host, services, [&](IServerConnectDialog& shownDialog, QWidget*) {

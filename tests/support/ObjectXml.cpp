@@ -12,6 +12,11 @@
 
 namespace TestSupport {
 
+std::string Document(const std::string& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n" + body;
+}
+
 std::string WriteObjectDocument(Drawing::Object* object)
 {
     Drawing::RefCountedPtr<Drawing::WriteBuffer> buffer(Drawing::CreateWriteBuffer(), Drawing::adoptRef);

@@ -10,6 +10,9 @@
 
 namespace TestSupport {
 
+// A document's bytes: the declaration every writer puts first, then the body.
+std::string Document(const std::string& body);
+
 // The whole document (declaration and object) as the object writer writes it.
 std::string WriteObjectDocument(Drawing::Object* object);
 

@@ -10,7 +10,7 @@
 namespace Drawing::Windows {
 namespace {
 
-void RaiseFormulaTick()
+void RaiseChatFormulaTick()
 {
     RaiseEvent<FormulaBindingEvent>(GetDrawingApplication(), nullptr, NoEventArgument{});
 }
@@ -32,7 +32,7 @@ TEST_F(ChatMessageNumberBindingTest, CountsPendingMessagesOfLocalhostWhilePlayin
     EXPECT_EQ(gauge->limit, 0u);
     server->pending = 3;
     server->unread = 5;
-    RaiseFormulaTick();
+    RaiseChatFormulaTick();
     EXPECT_EQ(gauge->limit, 3u);
     binding->Stop();
     EXPECT_EQ(chat.Find("localhost"), nullptr);
@@ -55,7 +55,7 @@ TEST_F(ChatMessageNumberBindingTest, TwoBindingsOfOneAddressShareItsConnection)
     // Stopping one leaves the other counting.
     pending->Stop();
     chat.Find("10.0.0.7")->unread = 4;
-    RaiseFormulaTick();
+    RaiseChatFormulaTick();
     EXPECT_EQ(gauge->count, 4);
     unread->Stop();
     EXPECT_EQ(chat.Find("10.0.0.7"), nullptr);

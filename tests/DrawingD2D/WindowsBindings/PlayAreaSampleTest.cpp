@@ -24,8 +24,8 @@ using TestSupport::PlayAreaFixture;
 
 namespace {
 
-const char16_t* const kPopup = u"C:\\Mimics\\Setpoint.dorv";
-const char* const kPopupDrawing =
+const char16_t* const kSetpointPopup = u"C:\\Mimics\\Setpoint.dorv";
+const char* const kSetpointPopupDrawing =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<RootElement Width=\"160\" Height=\"90\">\r\n<Children>\r\n"
     "<Rectangle X=\"0\" Y=\"0\" Width=\"160\" Height=\"90\" BorderWidth=\"2\" FillColor=\"Cyan\"/>\r\n"
     "<TextBox X=\"20\" Y=\"30\" Width=\"120\" Height=\"30\" TextType=\"UserName\" TabIndex=\"0\"/>\r\n"
@@ -42,7 +42,7 @@ TEST_F(PlayAreaSampleTest, PlayingShapesSampleIsSavedAsAScreenshot)
         std::cout << "snapshot folder: " << dir.path().toStdString() << "\n";
     }
     project.Load(TestSupport::ReadFileBytes("../samples/shapes.dorv"), StringBuffer(u"C:\\Mimics\\shapes.dorv"));
-    host.library.files[kPopup] = kPopupDrawing;
+    host.library.files[kSetpointPopup] = kSetpointPopupDrawing;
     host.systemFolders[3] = StringBuffer(u"C:\\Mimics\\shapes.dorv");
     host.systemFolders[4] = StringBuffer::FromUtf8(dir.path().toStdString());
     std::vector<RefCountedPtr<NameLookupBinding>> bindings;
@@ -59,7 +59,7 @@ TEST_F(PlayAreaSampleTest, PlayingShapesSampleIsSavedAsAScreenshot)
     const Rect drawing = project.root->GetBounds();
     area->ZoomToRect(&drawing, 0, 0, false);
     auto frame = MakeRefCounted<FloatingFrame>();
-    frame->SetPath(StringBuffer(kPopup));
+    frame->SetPath(StringBuffer(kSetpointPopup));
     // Opened from the yellow rectangle, the drawing's first element, 110 below its centre.
     auto* opener = dynamic_cast<RectangularElement*>(project.root->GetChild(0));
     ASSERT_NE(opener, nullptr);

@@ -17,7 +17,7 @@
 namespace Drawing::Windows {
 namespace {
 
-using Accessor = TestSupport::RecordingVariableAccessor;
+using VariableAccessor = TestSupport::RecordingVariableAccessor;
 using TestSupport::TestGauge;
 
 constexpr uint32_t BoolType = 0;
@@ -64,7 +64,9 @@ protected:
     // Puts a variable on the server.
     void Serve(const char16_t* key, uint32_t type, const char16_t* value, bool local = false, bool retain = false)
     {
-        accessor.Edit([&](Accessor& a) { a.records[StringBuffer(key)] = Accessor::Record(key, type, value, local, retain); });
+        accessor.Edit([&](VariableAccessor& a) {
+            a.records[StringBuffer(key)] = VariableAccessor::Record(key, type, value, local, retain);
+        });
     }
     VariableBinding* BindTo(TestGauge& target, const char16_t* property, const RefCountedPtr<IVariable>& variable)
     {
@@ -81,12 +83,12 @@ protected:
     }
     size_t HostWritesTo(const char16_t* key)
     {
-        return accessor.Read([&](Accessor& a) {
+        return accessor.Read([&](VariableAccessor& a) {
             return std::count_if(a.writes.begin(), a.writes.end(), [&](const auto& w) { return w.key == key; });
         });
     }
 
-    Accessor accessor;
+    VariableAccessor accessor;
     std::unique_ptr<TestVariableManager> manager = std::make_unique<TestVariableManager>(accessor);
 };
 
@@ -124,12 +126,12 @@ TEST_F(VariableManagerTest, TheRecordIsReadOnceThenTheValueAndALocalValueOnlyOnc
     EXPECT_EQ(Entry(u"01.Light").second, 2u);
 
     Serve(u"01.Light", BoolType, u"True", true);
-    PumpUntil([&] { return accessor.Read([](Accessor& a) { return a.valueReads.size(); }) >= 3; });
-    accessor.Read([](Accessor& a) {
+    PumpUntil([&] { return accessor.Read([](VariableAccessor& a) { return a.valueReads.size(); }) >= 3; });
+    accessor.Read([](VariableAccessor& a) {
         EXPECT_EQ(a.recordReads.size(), 1u);
-        EXPECT_EQ(a.recordReads[0], (Accessor::Keys{StringBuffer(u"01.Light"), StringBuffer(u"01.Pump")}));
+        EXPECT_EQ(a.recordReads[0], (VariableAccessor::Keys{StringBuffer(u"01.Light"), StringBuffer(u"01.Pump")}));
         for (const auto& keys : a.valueReads)
-            EXPECT_EQ(keys, Accessor::Keys{StringBuffer(u"01.Pump")});
+            EXPECT_EQ(keys, VariableAccessor::Keys{StringBuffer(u"01.Pump")});
         return 0;
     });
     EXPECT_FALSE(gauge->alarm);
@@ -190,8 +192,8 @@ TEST_F(VariableManagerTest, WritesAreCheckedWithTheSystemsMessages)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        accessor.Edit([&](Accessor& a) { a.writeResult = c.serverResult; });
-        const size_t writes = accessor.Read([](Accessor& a) { return a.writes.size(); });
+        accessor.Edit([&](VariableAccessor& a) { a.writeResult = c.serverResult; });
+        const size_t writes = accessor.Read([](VariableAccessor& a) { return a.writes.size(); });
         std::u16string message;
         try {
             manager->WriteVariableByKey(StringBuffer(c.key), StringBuffer(c.value));
@@ -200,7 +202,7 @@ TEST_F(VariableManagerTest, WritesAreCheckedWithTheSystemsMessages)
         }
         EXPECT_EQ(message, c.message);
         const bool reachedServer = c.message.empty() || c.serverResult < 0;
-        EXPECT_EQ(accessor.Read([](Accessor& a) { return a.writes.size(); }), writes + (reachedServer ? 1 : 0));
+        EXPECT_EQ(accessor.Read([](VariableAccessor& a) { return a.writes.size(); }), writes + (reachedServer ? 1 : 0));
     }
     // A variable object is named by its group and name.
     RefCountedPtr<IVariable> nobody = Variable(u"Nobody", FloatType);
@@ -245,7 +247,7 @@ TEST_F(VariableManagerTest, VariablesReadOnDemandTakeTheNameTheGroupAndTheFullSy
 {
     Serve(u"03.Pump", FloatType, u"2.5");
     Serve(u"01.Sys", SystemType, u"short");
-    accessor.Edit([](Accessor& a) { a.systemValues[StringBuffer(u"01.Sys")] = StringBuffer(Units(70)); });
+    accessor.Edit([](VariableAccessor& a) { a.systemValues[StringBuffer(u"01.Sys")] = StringBuffer(Units(70)); });
     const RefCountedPtr<IVariable> pump = manager->GetVariable(StringBuffer(u"03.Pump"));
     ASSERT_TRUE(pump);
     EXPECT_EQ(std::u16string(pump->GetName().View()), u"Pump");
@@ -266,14 +268,14 @@ TEST_F(VariableManagerTest, OnlySystemVariablesAreCreated)
         EXPECT_EQ(std::u16string(e.GetMessage().View()),
                   u"Could not create (01.New) variable. Only system variables can be created.");
     }
-    EXPECT_TRUE(accessor.Read([](Accessor& a) { return a.creations.empty(); }));
+    EXPECT_TRUE(accessor.Read([](VariableAccessor& a) { return a.creations.empty(); }));
     const RefCountedPtr<IVariable> created =
         manager->GetOrCreateVariable(StringBuffer(u"01.New"), SystemType, false, false);
     ASSERT_TRUE(created);
     EXPECT_EQ(created->GetValueType(), int32_t(SystemType));
     // Known variables are returned as they are.
     EXPECT_TRUE(manager->GetOrCreateVariable(StringBuffer(u"01.New"), FloatType, false, false));
-    EXPECT_EQ(accessor.Read([](Accessor& a) { return a.creations.size(); }), 1u);
+    EXPECT_EQ(accessor.Read([](VariableAccessor& a) { return a.creations.size(); }), 1u);
 }
 
 TEST_F(VariableManagerTest, NothingIsReadWhileTwoDeliveriesArePending)
@@ -322,8 +324,8 @@ TEST_F(VariableManagerTest, ValuesChangingEveryCycleWhileBindingsComeAndGo)
     for (const char16_t* key : {u"01.A", u"01.B", u"01.C"})
         Serve(key, FloatType, u"0");
     int cycle = 0;
-    accessor.Edit([&](Accessor& a) {
-        a.onValueRead = [&cycle](Accessor& self) {
+    accessor.Edit([&](VariableAccessor& a) {
+        a.onValueRead = [&cycle](VariableAccessor& self) {
             ++cycle;
             for (auto& [key, record] : self.records)
                 record.SetValueText(StringBuffer::Formatted(u"%d", cycle).View());

@@ -11,14 +11,14 @@ using namespace Drawing::Windows;
 
 namespace {
 
-const char* const kChannels = "channel 1000 tag=PUMP eng-high=100 kind=1\n"
+const char* const kChannelListChannels = "channel 1000 tag=PUMP eng-high=100 kind=1\n"
                               "channel 1001 tag=PUMP eng-high=100 kind=1\n"
                               "channel 1002 tag=FAN eng-high=100 kind=1\n"
                               "channel 1003 tag=VALVE\n";
 
 class ChannelListTest : public TestSupport::ListFixture {
 protected:
-    ChannelListTest() { Serve(kChannels); }
+    ChannelListTest() { Serve(kChannelListChannels); }
 };
 
 TEST_F(ChannelListTest, NamesOfMoreThanTenUnitsAreRefusedWithoutAskingTheHost)

@@ -13,8 +13,8 @@ using Drawing::Windows::RunChartRun;
 
 namespace {
 
-constexpr int64_t Second = 1000000000; // ns
-constexpr int64_t Now = 5000 * Second;
+constexpr int64_t kRunChartSecond = 1000000000; // ns
+constexpr int64_t kRunChartNow = 5000 * kRunChartSecond;
 
 class RunChartTest : public TestSupport::ChartFixture {
 protected:
@@ -45,7 +45,7 @@ protected:
     RunChartRun* PlayRun(RunChart& chart, size_t i) { return chart.GetPlayModeRuns()[i].Get(); }
 
     TestSupport::TestValueHistories histories;
-    int64_t now = Now;
+    int64_t now = kRunChartNow;
 };
 
 TEST_F(RunChartTest, SettersClampTheirValues)
@@ -73,9 +73,9 @@ TEST_F(RunChartTest, WheelAndZoomSpans)
         int64_t span;
     };
     const Case cases[] = {
-        {"one step in over 30 s gives 24 s", 3, 1, 24 * Second},
-        {"zooming in stops at exactly 2 s", 3, 40, 2 * Second},
-        {"zooming out never passes DurationStored", 4, 40, 300 * Second},
+        {"one step in over 30 s gives 24 s", 3, 1, 24 * kRunChartSecond},
+        {"zooming in stops at exactly 2 s", 3, 40, 2 * kRunChartSecond},
+        {"zooming out never passes DurationStored", 4, 40, 300 * kRunChartSecond},
     };
     for (const Case& c : cases) {
         auto chart = AddPlayingRunChart({0, 0, 400, 200});
@@ -104,7 +104,7 @@ TEST_F(RunChartTest, FreshPointsStartWithThePrecedingSampleOnTheLeftEdge)
 {
     auto chart = AddPlayingRunChart({0, 0, 400, 200});
     chart->AddChannelFromText(12, false, false);
-    Fill(12, 40, Second, now - Second / 2, 10); // the window is 30 s
+    Fill(12, 40, kRunChartSecond, now - kRunChartSecond / 2, 10); // the window is 30 s
     Paint(*chart);
     const auto& points = PlayRun(*chart, 0)->GetPoints();
     ASSERT_EQ(points.size(), 31u);
@@ -121,7 +121,7 @@ TEST_F(RunChartTest, AnglePlotWrapsIntoTheBoundRange)
     run->SetBottomValue(-10); // then the bound range
     run->SetTopValue(10);
     ASSERT_TRUE(run->GetPropertyDescriptor(u"AnglePlot")->AsValuePD()->SetValueFromText(run, u"True"));
-    Fill(12, 3, Second, now, 355);
+    Fill(12, 3, kRunChartSecond, now, 355);
     Paint(*chart);
     ASSERT_FALSE(run->GetPoints().empty());
     const float top = chart->GetY() + 10;
@@ -136,7 +136,7 @@ TEST_F(RunChartTest, AnglePlotWrapsIntoTheBoundRange)
     narrow->SetBottomValue(-10);
     narrow->SetTopValue(10);
     ASSERT_TRUE(narrow->GetPropertyDescriptor(u"AnglePlot")->AsValuePD()->SetValueFromText(narrow, u"True"));
-    Fill(13, 3, Second, now, 355);
+    Fill(13, 3, kRunChartSecond, now, 355);
     chart->MarkRunsForRebuild();
     Paint(*chart);
     ASSERT_FALSE(narrow->GetPoints().empty());
@@ -245,7 +245,7 @@ TEST_F(RunChartTest, PlainCurveUpToTheBudgetDecimatedAbove)
         chart->SetShowLegend(false);
         chart->AddChannelFromText(1, false, false);
         histories[1].samples.clear();
-        Fill(1, count, 30 * Second / count, now, 0);
+        Fill(1, count, 30 * kRunChartSecond / count, now, 0);
         const auto lines = Paint(*chart);
         EXPECT_EQ(CountStarting(lines, "StrokeGeometry"), strokes) << count;
         project.StopPlaying();
@@ -259,8 +259,8 @@ TEST_F(RunChartTest, FilledRunsArePaintedBeneathUnfilledOnes)
     chart->AddChannelFromText(1, false, false);
     chart->AddChannelFromText(2, false, false);
     PlayRun(*chart, 1)->SetFillColor(Drawing::Element::GetPredefinedColorId(u"Background"));
-    Fill(1, 31, Second, now, 10);
-    Fill(2, 31, Second, now, 20);
+    Fill(1, 31, kRunChartSecond, now, 10);
+    Fill(2, 31, kRunChartSecond, now, 20);
     const auto lines = Paint(*chart);
     size_t fill = lines.size();
     size_t stroke = lines.size();
@@ -298,7 +298,7 @@ TEST_F(RunChartTest, UnknownPlayWindowAndNarrowChartAreHarmless)
 {
     auto chart = AddPlayingRunChart({0, 0, 400, 200});
     chart->AddChannelFromClick(1, false, 100, false, true, -100);
-    Fill(1, 31, Second, now, 10);
+    Fill(1, 31, kRunChartSecond, now, 10);
     TestSupport::RecordingPlayWindow other("other");
     RefCountedPtr<Drawing::Element> capture;
     EXPECT_NO_THROW(chart->OnMouseButtonDown(&other, true, 100, 195, capture));

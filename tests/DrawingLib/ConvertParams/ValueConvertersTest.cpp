@@ -20,7 +20,7 @@ using namespace Drawing;
 namespace {
 
 constexpr ColorId Gray = 25, NoAlarmGreen = 16, Yellow = 22, AlarmRed = 4, Blue = 9;
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kFloatNaN = std::numeric_limits<float>::quiet_NaN();
 
 template <typename C, typename Target, typename Source>
 Source ConvertBack(const C& converter, const Target& value, Source start)
@@ -47,7 +47,7 @@ TEST(BoolConvertersTest, ChooseByStateAndReadBack)
     const struct {
         float value;
         bool expected;
-    } backs[] = {{0.0f, false}, {0.5f, true}, {1.0f, true}, {NaN, true}, {-3.0f, true}};
+    } backs[] = {{0.0f, false}, {0.5f, true}, {1.0f, true}, {kFloatNaN, true}, {-3.0f, true}};
     for (const auto& back : backs) {
         SCOPED_TRACE(back.value);
         EXPECT_EQ(ConvertBack(*floats, back.value, !back.expected), back.expected);
@@ -146,8 +146,8 @@ TEST(RangeConverterTest, MapsTheInputRangeOntoTheOutputRange)
     const Case cases[] = {
         {-100, 100, false, 50, 50},     {-100, 100, false, 150, 150},  {-100, 100, true, 150, 100},
         {-100, 100, true, -150, -100},  {100, -100, true, 50, -50},    {100, -100, true, 150, -100},
-        {100, -100, true, -150, 100},   {0, 360, false, 0, 180},       {10, 20, true, NaN, 0},
-        {-100, 100, false, NaN, 0},
+        {100, -100, true, -150, 100},   {0, 360, false, 0, 180},       {10, 20, true, kFloatNaN, 0},
+        {-100, 100, false, kFloatNaN, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.outLow << ".." << c.outHigh << " clamp " << c.clamp << " x " << c.input);

@@ -68,26 +68,26 @@ TEST_F(CheckBoxTest, TheCheckMarkIsSizedByTheSmallerSide)
     EXPECT_EQ(renderer.TakeCalls().size(), 3u);
 }
 
-enum class Access { Granted, Refused, Locked };
+enum class CheckBoxAccess { Granted, Refused, Locked };
 
 TEST_F(CheckBoxTest, AClickChecksPermissionBeforeItToggles)
 {
     struct Case {
-        Access access;
+        CheckBoxAccess access;
         bool checkedAfter;
         std::vector<std::string> runs;
     };
     const Case cases[] = {
-        {Access::Granted, false, {"window permission", "action runs"}},
-        {Access::Refused, true, {"window permission"}},
-        {Access::Locked, true, {}},
+        {CheckBoxAccess::Granted, false, {"window permission", "action runs"}},
+        {CheckBoxAccess::Refused, true, {"window permission"}},
+        {CheckBoxAccess::Locked, true, {}},
     };
     AttachProject(true);
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.access));
         box->SetChecked(true);
-        window.permission = c.access == Access::Refused ? 0 : 1;
-        box->SetUserActionsLocked(c.access == Access::Locked);
+        window.permission = c.access == CheckBoxAccess::Refused ? 0 : 1;
+        box->SetUserActionsLocked(c.access == CheckBoxAccess::Locked);
         TakeLog();
         Click();
         EXPECT_EQ(box->GetChecked(), c.checkedAfter);

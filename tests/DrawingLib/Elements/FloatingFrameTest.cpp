@@ -13,6 +13,7 @@
 #include "DrawingLib/Elements/FrameElement.h"
 #include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
 #include "ElementTestFixture.h"
+#include "FrameDrawingFiles.h"
 #include "support/FatalErrors.h"
 #include "support/ObjectXml.h"
 #include "support/RecordingRenderer.h"
@@ -22,20 +23,12 @@ using namespace TestSupport;
 
 namespace {
 
-const char16_t* const kSmall = u"C:\\Mimics\\Small.dorv";
-const char16_t* const kBig = u"C:\\Mimics\\Big.dorv";
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-std::string DrawingFile(const std::string& rootAttributes, const std::string& children)
-{
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<RootElement" + rootAttributes + ">\r\n<Children>\r\n" +
-           children + "</Children>\r\n</RootElement>\r\n";
-}
-
 // Half the frame's size, so that the frame shows it at twice its size; a button-like element at the top left
 // and a rectangle whose border width the frame exports as "Border".
-const std::string kSmallDrawing =
+const std::string kHalfSizeDrawing =
     DrawingFile(" Width=\"150\" Height=\"100\"",
                 "<TestRectangle X=\"10\" Y=\"10\" Width=\"50\" Height=\"20\"/>\r\n"
                 "<Rectangle X=\"0\" Y=\"50\" Width=\"20\" Height=\"20\" BorderWidth=\"3\">\r\n"
@@ -47,7 +40,7 @@ protected:
     void SetUp() override
     {
         ElementTest::SetUp();
-        application.files[kSmall] = kSmallDrawing;
+        application.files[kSmall] = kHalfSizeDrawing;
         Place(frame.Get(), {100, 50, 300, 200});
     }
 

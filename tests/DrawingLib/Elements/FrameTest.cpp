@@ -21,6 +21,7 @@
 #include "DrawingLib/Xml/XmlProjectWriter.h"
 #include "DrawingLib/Xml/XmlReader.h"
 #include "ElementTestFixture.h"
+#include "FrameDrawingFiles.h"
 #include "support/FatalErrors.h"
 #include "support/FixedTextLayout.h"
 #include "support/ObjectXml.h"
@@ -46,15 +47,6 @@ public:
     std::vector<float> maxWidths;
     std::vector<bool> multiLines;
 };
-
-const char16_t* const kSmall = u"C:\\Mimics\\Small.dorv";
-const char16_t* const kBig = u"C:\\Mimics\\Big.dorv";
-
-std::string DrawingFile(const std::string& rootAttributes, const std::string& children)
-{
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<RootElement" + rootAttributes + ">\r\n<Children>\r\n" +
-           children + "</Children>\r\n</RootElement>\r\n";
-}
 
 // A rectangle whose border width is the frame property "Border" and whose fill colour follows a live value.
 const std::string kSmallDrawing =

@@ -13,6 +13,7 @@
 #include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
 #include "DrawingLib/Xml/XmlReadError.h"
 #include "ElementTestFixture.h"
+#include "FrameDrawingFiles.h"
 #include "support/FixedTextLayout.h"
 #include "support/ObjectXml.h"
 #include "support/RecordingRenderer.h"
@@ -33,7 +34,6 @@ public:
     std::vector<std::u16string> texts;
 };
 
-const char16_t* const kBig = u"C:\\Mimics\\Big.dorv";
 const char16_t* const kA = u"C:\\Mimics\\A.dorv";
 const char16_t* const kB = u"C:\\Mimics\\B.dorv";
 const char16_t* const kC = u"C:\\Mimics\\C.dorv";

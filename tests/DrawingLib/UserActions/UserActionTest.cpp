@@ -55,10 +55,7 @@ RefCountedPtr<Object> Create(const Type& type)
     return RefCountedPtr<Object>(type.factory(), adoptRef);
 }
 
-std::string Document(const std::string& body)
-{
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n" + body;
-}
+using TestSupport::Document;
 
 // The records of symbols, variables and library user actions, in registration order.
 struct Record {

@@ -28,10 +28,7 @@ RefCountedPtr<VariableCollection> ReadCollection(const std::string& bytes, std::
     return collection;
 }
 
-std::string Document(const std::string& body)
-{
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n" + body;
-}
+using TestSupport::Document;
 
 const std::string fixture = KOVA_FIXTURES_DIR "/variables/mimic-variables.xml";
 

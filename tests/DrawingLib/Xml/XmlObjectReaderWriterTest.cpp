@@ -19,10 +19,7 @@ using TestSupport::WriteObjectDocument;
 
 namespace {
 
-std::string Document(const std::string& body)
-{
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n" + body;
-}
+using TestSupport::Document;
 
 TestNode* AsNode(const RefCountedPtr<Drawing::Object>& object)
 {

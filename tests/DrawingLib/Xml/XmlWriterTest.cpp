@@ -14,12 +14,12 @@ using Drawing::XmlWriter;
 namespace {
 
 // A buffer, an encoder into it and a writer over the encoder, made and released together.
-struct Document {
+struct WriterDocument {
     Drawing::WriteBuffer* buffer = Drawing::CreateWriteBuffer();
     Drawing::UTF8Encoder* encoder = Drawing::CreateUTF8Encoder(*buffer);
     XmlWriter writer{*encoder};
 
-    ~Document()
+    ~WriterDocument()
     {
         encoder->Release();
         buffer->Release();
@@ -34,7 +34,7 @@ struct Document {
 
 TEST(XmlWriterLayout, OneElementPerLineWithTabsAndCrLf)
 {
-    Document document;
+    WriterDocument document;
     XmlWriter& w = document.writer;
     w.WriteXmlDeclaration();
     w.WriteStartElement(u"RootElement");
@@ -62,7 +62,7 @@ TEST(XmlWriterLayout, OneElementPerLineWithTabsAndCrLf)
 
 TEST(XmlWriterLayout, ValuesEscapeEverythingButTheGreaterThanSign)
 {
-    Document document;
+    WriterDocument document;
     document.writer.WriteXmlDeclaration();
     document.writer.WriteStartElement(u"a");
     document.writer.WriteAttribute(u"v", u"\"'<>&");
@@ -83,7 +83,7 @@ TEST(XmlWriterLayout, ReferencesAndOtherUnitsKeepTheirPlacesAnywhereInAValue)
         {"only beyond ASCII", u"\u00E9\u00E9", "\xC3\xA9\xC3\xA9"},
     };
     for (const auto& c : cases) {
-        Document document;
+        WriterDocument document;
         document.writer.WriteXmlDeclaration();
         document.writer.WriteStartElement(u"a");
         document.writer.WriteAttribute(u"v", c.value.c_str());
@@ -108,11 +108,11 @@ TEST(XmlWriterLayout, ValuesAreEscapedAsEscapedTextWithTheValueSetWouldEscapeThe
         {"references between units beyond ASCII", u"\u00E9&\u20AC<\u00E9"},
     };
     for (const auto& c : cases) {
-        Document attribute;
+        WriterDocument attribute;
         attribute.writer.WriteXmlDeclaration();
         attribute.writer.WriteStartElement(u"a");
         attribute.writer.WriteAttribute(u"v", c.value.c_str());
-        Document text;
+        WriterDocument text;
         text.writer.WriteEscapedText(c.value.c_str(), u"\"'<&");
         EXPECT_EQ(attribute.Bytes().substr(40), "<a v=\"" + text.Bytes() + "\"") << c.name;
     }
@@ -129,7 +129,7 @@ TEST(XmlWriterEncoding, EachUnitIsWrittenAsItsOwnUtf8Form)
         {0xD83D, "\xED\xA0\xBD"}, {0xDE00, "\xED\xB8\x80"}, // surrogates stay three bytes each
     };
     for (const auto& c : cases) {
-        Document document;
+        WriterDocument document;
         document.encoder->Write(c.unit);
         EXPECT_EQ(document.Bytes(), c.bytes) << std::hex << static_cast<int>(c.unit);
     }
@@ -143,7 +143,7 @@ TEST(XmlWriterEncoding, WrittenValuesReadBackUnchanged)
         u"line\r\nbreak\ttab",
         std::u16string(100000, u'\u20AC'), // the buffer grows many times over
     };
-    Document document;
+    WriterDocument document;
     XmlWriter& w = document.writer;
     w.WriteXmlDeclaration();
     w.WriteStartElement(u"a");
@@ -164,11 +164,11 @@ TEST(XmlWriterEncoding, WrittenValuesReadBackUnchanged)
 TEST(XmlWriterMisuse, WrongOrderOrNamesAreBrokenInvariants)
 {
     {
-        Document document;
+        WriterDocument document;
         EXPECT_BROKEN_INVARIANT(document.writer.WriteStartElement(u"a"), u"_state == WritingElement");
     }
     {
-        Document document;
+        WriterDocument document;
         document.writer.WriteXmlDeclaration();
         EXPECT_BROKEN_INVARIANT(document.writer.WriteStartElement(u"xmlThing"), u"IsValidXmlName(name)");
         document.writer.WriteStartElement(u"a");

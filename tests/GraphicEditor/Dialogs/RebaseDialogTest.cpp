@@ -47,11 +47,7 @@ TEST(RebaseChannelNumbersTest, ShiftsEveryNumberByTheFirstOnesOffsetOrRefuses)
 }
 
 // Widgets need the application object before the fixture's dialog is made.
-struct QtApplicationFirst {
-    QtApplicationFirst() { TestSupport::EnsureQtApplication(); }
-};
-
-class RebaseDialogTest : public testing::Test, private QtApplicationFirst {
+class RebaseDialogTest : public testing::Test, private TestSupport::QtApplicationFirst {
 protected:
 
     QStringList RebasedColumn() const

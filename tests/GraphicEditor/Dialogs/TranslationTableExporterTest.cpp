@@ -57,13 +57,9 @@ std::string DrawingWithText(const std::string& text)
            "<TextBox Width=\"50\" Height=\"20\" Text=\"" + text + "\"/>\r\n</Children>\r\n</RootElement>\r\n";
 }
 
-// The application object comes before any thread, so that its event wake-up is seen to exist by them.
-struct QtApplicationFirst {
-    QtApplicationFirst() { TestSupport::EnsureQtApplication(); }
-};
-
-// One new project over a recording host and scripted dialogs.
-class TranslationTableExporterTest : public testing::Test, private QtApplicationFirst {
+// One new project over a recording host and scripted dialogs. The application object comes before any thread,
+// so that its event wake-up is seen to exist by them.
+class TranslationTableExporterTest : public testing::Test, private TestSupport::QtApplicationFirst {
 protected:
     std::vector<std::u16string> Instructions() const
     {

@@ -10,15 +10,14 @@
 #include "GraphicEditor/ViewStates/CanvasFixture.h"
 #include "ViewStates/EditStateFactories.h"
 #include "ViewStates/EditTextVS.h"
+#include "support/VirtualKeyCodes.h"
 
 using namespace Drawing;
 using namespace Drawing::Windows;
 
 namespace {
 
-constexpr uint32_t VK_RETURN = 13;
-constexpr uint32_t VK_ESCAPE = 27;
-constexpr uint32_t VK_END = 35;
+using namespace TestSupport::VirtualKeyCodes;
 constexpr uint32_t leftButtonHeld = 1;
 
 // A text box of 200 x 40 at (100, 100) that reads "Old".

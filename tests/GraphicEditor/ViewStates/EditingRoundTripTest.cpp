@@ -10,16 +10,14 @@
 #include "GraphicEditor/ViewStates/CanvasFixture.h"
 #include "ViewStates/EditStateFactories.h"
 #include "ViewStates/PlaceElementsVS.h"
+#include "support/VirtualKeyCodes.h"
 
 using namespace Drawing;
 using namespace Drawing::Windows;
 
 namespace {
 
-constexpr uint32_t VK_RETURN = 13;
-constexpr uint32_t VK_DOWN = 40;
-constexpr uint32_t VK_RIGHT = 39;
-constexpr uint32_t VK_DELETE = 46;
+using namespace TestSupport::VirtualKeyCodes;
 
 // A drawing with fractional places, a panel with a child and a text box.
 const std::string kChildren =

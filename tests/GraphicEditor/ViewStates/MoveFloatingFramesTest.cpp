@@ -11,12 +11,13 @@
 #include "GraphicEditor/ViewStates/CanvasFixture.h"
 #include "ViewStates/EditStateFactories.h"
 #include "support/ObjectXml.h"
+#include "support/VirtualKeyCodes.h"
 
 using namespace Drawing;
 
 namespace {
 
-constexpr uint32_t VK_ESCAPE = 27;
+using namespace TestSupport::VirtualKeyCodes;
 
 // A button of 40 x 20 at (100, 50), centre (120, 60), opening a frame of 30 x 16 shifted by (10, -5), shown
 // at (115, 47), and a frame of 60 x 30 not shifted, shown at (90, 45).

@@ -9,16 +9,14 @@
 #include "GraphicEditor/EditAreaPointerFixture.h"
 #include "ViewStates/MoveGrabHandles.h"
 #include "ViewStates/MoveLineGrabHandle.h"
+#include "support/VirtualKeyCodes.h"
 
 using namespace Drawing;
 using namespace Drawing::Windows;
 
 namespace {
 
-constexpr uint32_t VK_SHIFT = 16;
-constexpr uint32_t VK_ESCAPE = 27;
-constexpr uint32_t VK_INSERT = 45;
-constexpr uint32_t VK_DELETE = 46;
+using namespace TestSupport::VirtualKeyCodes;
 
 class MoveGrabHandlesTest : public TestSupport::EditAreaPointerFixture {
 protected:

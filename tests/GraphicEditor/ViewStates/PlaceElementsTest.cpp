@@ -15,14 +15,14 @@
 #include "DrawingLib/Elements/TextBox.h"
 #include "GraphicEditor/ViewStates/CanvasFixture.h"
 #include "ViewStates/PlaceElementsVS.h"
+#include "support/VirtualKeyCodes.h"
 
 using namespace Drawing;
 using namespace Drawing::Windows;
 
 namespace {
 
-constexpr uint32_t VK_ESCAPE = 27;
-constexpr uint32_t VK_MENU = 18;
+using namespace TestSupport::VirtualKeyCodes;
 
 using Elements = std::vector<RefCountedPtr<Element>>;
 

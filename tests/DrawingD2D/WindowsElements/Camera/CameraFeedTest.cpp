@@ -40,7 +40,7 @@ public:
 };
 
 // Notes the texts it draws, where and in which colour.
-class TextRecordingRenderer : public RecordingRenderer {
+class FeedRecordingRenderer : public RecordingRenderer {
 public:
     struct Text {
         std::u16string text;
@@ -84,7 +84,7 @@ protected:
     ManualScheduler scheduler;
     RefCountedPtr<ColorTable> colors = MakeRefCounted<ColorTable>();
     DrawContext context;
-    TextRecordingRenderer renderer;
+    FeedRecordingRenderer renderer;
     RefCountedPtr<CameraFeed> feed;
 };
 
