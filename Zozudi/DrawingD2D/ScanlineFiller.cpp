@@ -183,8 +183,10 @@ void ScanlineFiller::FillDevicePath(QImage& image, const QRect& clip, const QPai
     // Cells lie in the columns of the path's corners, rounded onto the grid: one more on either side.
     _left = static_cast<int32_t>(std::floor(box.left())) - 1;
     _columnCount = static_cast<int32_t>(std::floor(box.right())) + 2 - _left;
-    _cells.clear();
-    _rowStarts.assign(static_cast<size_t>(_rowCount) + 1, 0);
+    if (_rows.size() < static_cast<size_t>(_rowCount))
+        _rows.resize(static_cast<size_t>(_rowCount));
+    for (int32_t i = 0; i < _rowCount; ++i)
+        _rows[static_cast<size_t>(i)].clear();
 
     int64_t startX = 0;
     int64_t startY = 0;
@@ -266,12 +268,13 @@ void ScanlineFiller::AddRowPiece(int32_t row, int64_t x0, int64_t y0, int64_t x1
     const int64_t dy = y1 - y0;
     if (dy == 0)
         return;
+    std::vector<Cell>& line = _rows[static_cast<size_t>(row - _top)];
     const bool right = x1 > x0;
     int64_t column = right ? (x0 >> 8) : ((x0 - 1) >> 8);
     int64_t left = column * OnePixel;
     // The whole piece in one cell: the common case of a steep edge.
     if (x0 == x1 || (right ? x1 <= left + OnePixel : x1 >= left)) {
-        AddCell(row, static_cast<int32_t>(column), static_cast<int32_t>(dy), dy * ((x0 - left) + (x1 - left)));
+        AddCell(line, static_cast<int32_t>(column), static_cast<int32_t>(dy), dy * ((x0 - left) + (x1 - left)));
         return;
     }
     const int64_t d = right ? x1 - x0 : x0 - x1;
@@ -282,49 +285,42 @@ void ScanlineFiller::AddRowPiece(int32_t row, int64_t x0, int64_t y0, int64_t x1
     int64_t y = y0;
     for (;;) {
         const int64_t yc = y0 + at.q;
-        AddCell(row, static_cast<int32_t>(column), static_cast<int32_t>(yc - y), (yc - y) * ((x - left) + (boundary - left)));
+        AddCell(line, static_cast<int32_t>(column), static_cast<int32_t>(yc - y), (yc - y) * ((x - left) + (boundary - left)));
         x = boundary;
         y = yc;
         column += right ? 1 : -1;
         left = column * OnePixel;
         boundary += right ? OnePixel : -OnePixel;
         if (right ? x1 <= boundary : x1 >= boundary) {
-            AddCell(row, static_cast<int32_t>(column), static_cast<int32_t>(y1 - y), (y1 - y) * ((x - left) + (x1 - left)));
+            AddCell(line, static_cast<int32_t>(column), static_cast<int32_t>(y1 - y), (y1 - y) * ((x - left) + (x1 - left)));
             return;
         }
         at.Add(step, d);
     }
 }
 
-void ScanlineFiller::AddCell(int32_t row, int32_t x, int32_t cover, int64_t area)
+inline void ScanlineFiller::AddCell(std::vector<Cell>& line, int32_t x, int32_t cover, int64_t area)
 {
     if (cover == 0 && area == 0)
         return;
-    // Consecutive pieces of an outline often share a cell.
-    if (!_cells.empty()) {
-        Cell& last = _cells.back();
-        if (last.x == x && last.row == row && std::abs(last.area) < MergeLimit) {
+    // Consecutive pieces of an outline often share a cell; the sweep adds up a column's cells anyway.
+    if (!line.empty()) {
+        Cell& last = line.back();
+        if (last.x == x && std::abs(last.area) < MergeLimit) {
             last.cover += cover;
             last.area += static_cast<int32_t>(area);
             return;
         }
     }
-    _cells.push_back({row, x, cover, static_cast<int32_t>(area)});
-    ++_rowStarts[static_cast<size_t>(row - _top) + 1]; // counted here, so the sweep groups without a count pass
+    line.push_back({x, cover, static_cast<int32_t>(area)});
 }
 
 // Walks each scan line from the left, the winding of the edges passed so far giving the coverage of the runs
-// between cells, and blends the runs as Qt's solid source-over fill does. The cells are grouped by scan line
-// and then added up per column in one row of counters, whose used columns a bit set lists in order: no sort.
+// between cells, and blends the runs as Qt's solid source-over fill does. Each line's cells are added up per
+// column in one row of counters, whose used columns a bit set lists in order: no sort.
 void ScanlineFiller::Sweep(QImage& image, const QRect& clip, QRgb color, bool evenOdd)
 {
     const auto rows = static_cast<size_t>(_rowCount);
-    for (size_t i = 0; i < rows; ++i)
-        _rowStarts[i + 1] += _rowStarts[i];
-    _sorted.resize(_cells.size());
-    _rowFill.assign(_rowStarts.begin(), _rowStarts.end() - 1);
-    for (const Cell& cell : _cells)
-        _sorted[_rowFill[static_cast<size_t>(cell.row - _top)]++] = cell;
     const auto columns = static_cast<size_t>(_columnCount);
     _cover.assign(columns, 0);
     _area.assign(columns, 0);
@@ -379,12 +375,10 @@ void ScanlineFiller::Sweep(QImage& image, const QRect& clip, QRgb color, bool ev
             blend(line + x, line + x + 1, coverage);
     };
     for (size_t i = 0; i < rows; ++i) {
-        const size_t first = _rowStarts[i];
-        const size_t last = _rowStarts[i + 1];
-        if (first == last)
+        const std::vector<Cell>& cells = _rows[i];
+        if (cells.empty())
             continue;
-        for (size_t k = first; k < last; ++k) {
-            const Cell& cell = _sorted[k];
+        for (const Cell& cell : cells) {
             const auto column = static_cast<size_t>(cell.x - _left);
             _cover[column] += cell.cover;
             _area[column] += cell.area;
