@@ -187,6 +187,7 @@ void ScanlineFiller::FillDevicePath(QImage& image, const QRect& clip, const QPai
         _rows.resize(static_cast<size_t>(_rowCount));
     for (int32_t i = 0; i < _rowCount; ++i)
         _rows[static_cast<size_t>(i)].clear();
+    _lastCell = nullptr;
 
     int64_t startX = 0;
     int64_t startY = 0;
@@ -274,7 +275,7 @@ void ScanlineFiller::AddRowPiece(int32_t row, int64_t x0, int64_t y0, int64_t x1
     int64_t left = column * OnePixel;
     // The whole piece in one cell: the common case of a steep edge.
     if (x0 == x1 || (right ? x1 <= left + OnePixel : x1 >= left)) {
-        AddCell(line, static_cast<int32_t>(column), static_cast<int32_t>(dy), dy * ((x0 - left) + (x1 - left)));
+        AddCell(line, row, static_cast<int32_t>(column), static_cast<int32_t>(dy), dy * ((x0 - left) + (x1 - left)));
         return;
     }
     const int64_t d = right ? x1 - x0 : x0 - x1;
@@ -285,34 +286,34 @@ void ScanlineFiller::AddRowPiece(int32_t row, int64_t x0, int64_t y0, int64_t x1
     int64_t y = y0;
     for (;;) {
         const int64_t yc = y0 + at.q;
-        AddCell(line, static_cast<int32_t>(column), static_cast<int32_t>(yc - y), (yc - y) * ((x - left) + (boundary - left)));
+        AddCell(line, row, static_cast<int32_t>(column), static_cast<int32_t>(yc - y), (yc - y) * ((x - left) + (boundary - left)));
         x = boundary;
         y = yc;
         column += right ? 1 : -1;
         left = column * OnePixel;
         boundary += right ? OnePixel : -OnePixel;
         if (right ? x1 <= boundary : x1 >= boundary) {
-            AddCell(line, static_cast<int32_t>(column), static_cast<int32_t>(y1 - y), (y1 - y) * ((x - left) + (x1 - left)));
+            AddCell(line, row, static_cast<int32_t>(column), static_cast<int32_t>(y1 - y), (y1 - y) * ((x - left) + (x1 - left)));
             return;
         }
         at.Add(step, d);
     }
 }
 
-inline void ScanlineFiller::AddCell(std::vector<Cell>& line, int32_t x, int32_t cover, int64_t area)
+inline void ScanlineFiller::AddCell(std::vector<Cell>& line, int32_t row, int32_t x, int32_t cover, int64_t area)
 {
     if (cover == 0 && area == 0)
         return;
-    // Consecutive pieces of an outline often share a cell; the sweep adds up a column's cells anyway.
-    if (!line.empty()) {
-        Cell& last = line.back();
-        if (last.x == x && std::abs(last.area) < MergeLimit) {
-            last.cover += cover;
-            last.area += static_cast<int32_t>(area);
-            return;
-        }
+    // Consecutive pieces of an outline often share a cell. The cell made last is at hand, where the end of a
+    // line's list, seldom the same cell on a steep edge, would be a cache miss to look at.
+    if (_lastCell != nullptr && _lastRow == row && _lastCell->x == x && std::abs(_lastCell->area) < MergeLimit) {
+        _lastCell->cover += cover;
+        _lastCell->area += static_cast<int32_t>(area);
+        return;
     }
     line.push_back({x, cover, static_cast<int32_t>(area)});
+    _lastCell = &line.back();
+    _lastRow = row;
 }
 
 // Walks each scan line from the left, the winding of the edges passed so far giving the coverage of the runs
