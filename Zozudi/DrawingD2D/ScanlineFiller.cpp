@@ -215,6 +215,68 @@ void ScanlineFiller::FillDevicePath(QImage& image, const QRect& clip, const QPai
     Sweep(image, area, premultiplied, devicePath.fillRule() == Qt::OddEvenFill);
 }
 
+inline void ScanlineFiller::AddCell(std::vector<Cell>& line, int32_t row, int32_t x, int32_t cover, int64_t area)
+{
+    if (cover == 0 && area == 0)
+        return;
+    // Consecutive pieces of an outline often share a cell. The cell made last is at hand, where the end of a
+    // line's list, seldom the same cell on a steep edge, would be a cache miss to look at.
+    if (_lastCell != nullptr && _lastRow == row && _lastCell->x == x && std::abs(_lastCell->area) < MergeLimit) {
+        _lastCell->cover += cover;
+        _lastCell->area += static_cast<int32_t>(area);
+        return;
+    }
+    line.push_back({x, cover, static_cast<int32_t>(area)});
+    _lastCell = &line.back();
+    _lastRow = row;
+}
+
+// A piece within one scan line, cut at the pixel columns it crosses, stepped as in AddEdge. The piece that
+// stays in one cell, the common case of a steep edge, is made here, inline in AddEdge's loop.
+inline void ScanlineFiller::AddRowPiece(int32_t row, int64_t x0, int64_t y0, int64_t x1, int64_t y1)
+{
+    const int64_t dy = y1 - y0;
+    if (dy == 0)
+        return;
+    const bool right = x1 > x0;
+    const int64_t column = right ? (x0 >> 8) : ((x0 - 1) >> 8);
+    const int64_t left = column * OnePixel;
+    if (x0 == x1 || (right ? x1 <= left + OnePixel : x1 >= left)) {
+        AddCell(_rows[static_cast<size_t>(row - _top)], row, static_cast<int32_t>(column), static_cast<int32_t>(dy),
+                dy * ((x0 - left) + (x1 - left)));
+        return;
+    }
+    AddRowPieceAcross(row, x0, y0, x1, y1, column);
+}
+
+void ScanlineFiller::AddRowPieceAcross(int32_t row, int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t column)
+{
+    const int64_t dy = y1 - y0;
+    std::vector<Cell>& line = _rows[static_cast<size_t>(row - _top)];
+    const bool right = x1 > x0;
+    int64_t left = column * OnePixel;
+    const int64_t d = right ? x1 - x0 : x0 - x1;
+    int64_t boundary = right ? left + OnePixel : left;
+    Quotient at(std::abs(boundary - x0) * dy, d);
+    const Quotient step(OnePixel * dy, d);
+    int64_t x = x0;
+    int64_t y = y0;
+    for (;;) {
+        const int64_t yc = y0 + at.q;
+        AddCell(line, row, static_cast<int32_t>(column), static_cast<int32_t>(yc - y), (yc - y) * ((x - left) + (boundary - left)));
+        x = boundary;
+        y = yc;
+        column += right ? 1 : -1;
+        left = column * OnePixel;
+        boundary += right ? OnePixel : -OnePixel;
+        if (right ? x1 <= boundary : x1 >= boundary) {
+            AddCell(line, row, static_cast<int32_t>(column), static_cast<int32_t>(y1 - y), (y1 - y) * ((x - left) + (x1 - left)));
+            return;
+        }
+        at.Add(step, d);
+    }
+}
+
 // Cuts the edge at the scan lines of the rows kept. Every cut point is the edge's own x there rounded down to
 // a cell unit, stepped from line to line by quotient and remainder, so no division is left in the loop.
 void ScanlineFiller::AddEdge(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
@@ -261,59 +323,6 @@ void ScanlineFiller::AddEdge(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
         }
         at.Add(step, d);
     }
-}
-
-// A piece within one scan line, cut at the pixel columns it crosses, stepped as in AddEdge.
-void ScanlineFiller::AddRowPiece(int32_t row, int64_t x0, int64_t y0, int64_t x1, int64_t y1)
-{
-    const int64_t dy = y1 - y0;
-    if (dy == 0)
-        return;
-    std::vector<Cell>& line = _rows[static_cast<size_t>(row - _top)];
-    const bool right = x1 > x0;
-    int64_t column = right ? (x0 >> 8) : ((x0 - 1) >> 8);
-    int64_t left = column * OnePixel;
-    // The whole piece in one cell: the common case of a steep edge.
-    if (x0 == x1 || (right ? x1 <= left + OnePixel : x1 >= left)) {
-        AddCell(line, row, static_cast<int32_t>(column), static_cast<int32_t>(dy), dy * ((x0 - left) + (x1 - left)));
-        return;
-    }
-    const int64_t d = right ? x1 - x0 : x0 - x1;
-    int64_t boundary = right ? left + OnePixel : left;
-    Quotient at(std::abs(boundary - x0) * dy, d);
-    const Quotient step(OnePixel * dy, d);
-    int64_t x = x0;
-    int64_t y = y0;
-    for (;;) {
-        const int64_t yc = y0 + at.q;
-        AddCell(line, row, static_cast<int32_t>(column), static_cast<int32_t>(yc - y), (yc - y) * ((x - left) + (boundary - left)));
-        x = boundary;
-        y = yc;
-        column += right ? 1 : -1;
-        left = column * OnePixel;
-        boundary += right ? OnePixel : -OnePixel;
-        if (right ? x1 <= boundary : x1 >= boundary) {
-            AddCell(line, row, static_cast<int32_t>(column), static_cast<int32_t>(y1 - y), (y1 - y) * ((x - left) + (x1 - left)));
-            return;
-        }
-        at.Add(step, d);
-    }
-}
-
-inline void ScanlineFiller::AddCell(std::vector<Cell>& line, int32_t row, int32_t x, int32_t cover, int64_t area)
-{
-    if (cover == 0 && area == 0)
-        return;
-    // Consecutive pieces of an outline often share a cell. The cell made last is at hand, where the end of a
-    // line's list, seldom the same cell on a steep edge, would be a cache miss to look at.
-    if (_lastCell != nullptr && _lastRow == row && _lastCell->x == x && std::abs(_lastCell->area) < MergeLimit) {
-        _lastCell->cover += cover;
-        _lastCell->area += static_cast<int32_t>(area);
-        return;
-    }
-    line.push_back({x, cover, static_cast<int32_t>(area)});
-    _lastCell = &line.back();
-    _lastRow = row;
 }
 
 // Walks each scan line from the left, the winding of the edges passed so far giving the coverage of the runs

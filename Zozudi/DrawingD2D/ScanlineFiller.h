@@ -64,6 +64,7 @@ private:
     };
     void AddEdge(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
     void AddRowPiece(int32_t row, int64_t x0, int64_t y0, int64_t x1, int64_t y1);
+    void AddRowPieceAcross(int32_t row, int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t column);
     void AddCell(std::vector<Cell>& line, int32_t row, int32_t x, int32_t cover, int64_t area);
     void Sweep(QImage& image, const QRect& clip, QRgb premultiplied, bool evenOdd);
 
