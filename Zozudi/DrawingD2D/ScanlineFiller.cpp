@@ -183,8 +183,11 @@ void ScanlineFiller::FillDevicePath(QImage& image, const QRect& clip, const QPai
     // Cells lie in the columns of the path's corners, rounded onto the grid: one more on either side.
     _left = static_cast<int32_t>(std::floor(box.left())) - 1;
     _columnCount = static_cast<int32_t>(std::floor(box.right())) + 2 - _left;
-    _cells.clear();
-    _rowStarts.assign(static_cast<size_t>(_rowCount) + 1, 0);
+    if (_rows.size() < static_cast<size_t>(_rowCount))
+        _rows.resize(static_cast<size_t>(_rowCount));
+    for (int32_t i = 0; i < _rowCount; ++i)
+        _rows[static_cast<size_t>(i)].clear();
+    _lastCell = nullptr;
 
     int64_t startX = 0;
     int64_t startY = 0;
@@ -210,6 +213,68 @@ void ScanlineFiller::FillDevicePath(QImage& image, const QRect& clip, const QPai
     if (open)
         AddEdge(x, y, startX, startY);
     Sweep(image, area, premultiplied, devicePath.fillRule() == Qt::OddEvenFill);
+}
+
+inline void ScanlineFiller::AddCell(std::vector<Cell>& line, int32_t row, int32_t x, int32_t cover, int64_t area)
+{
+    if (cover == 0 && area == 0)
+        return;
+    // Consecutive pieces of an outline often share a cell. The cell made last is at hand, where the end of a
+    // line's list, seldom the same cell on a steep edge, would be a cache miss to look at.
+    if (_lastCell != nullptr && _lastRow == row && _lastCell->x == x && std::abs(_lastCell->area) < MergeLimit) {
+        _lastCell->cover += cover;
+        _lastCell->area += static_cast<int32_t>(area);
+        return;
+    }
+    line.push_back({x, cover, static_cast<int32_t>(area)});
+    _lastCell = &line.back();
+    _lastRow = row;
+}
+
+// A piece within one scan line, cut at the pixel columns it crosses, stepped as in AddEdge. The piece that
+// stays in one cell, the common case of a steep edge, is made here, inline in AddEdge's loop.
+inline void ScanlineFiller::AddRowPiece(int32_t row, int64_t x0, int64_t y0, int64_t x1, int64_t y1)
+{
+    const int64_t dy = y1 - y0;
+    if (dy == 0)
+        return;
+    const bool right = x1 > x0;
+    const int64_t column = right ? (x0 >> 8) : ((x0 - 1) >> 8);
+    const int64_t left = column * OnePixel;
+    if (x0 == x1 || (right ? x1 <= left + OnePixel : x1 >= left)) {
+        AddCell(_rows[static_cast<size_t>(row - _top)], row, static_cast<int32_t>(column), static_cast<int32_t>(dy),
+                dy * ((x0 - left) + (x1 - left)));
+        return;
+    }
+    AddRowPieceAcross(row, x0, y0, x1, y1, column);
+}
+
+void ScanlineFiller::AddRowPieceAcross(int32_t row, int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t column)
+{
+    const int64_t dy = y1 - y0;
+    std::vector<Cell>& line = _rows[static_cast<size_t>(row - _top)];
+    const bool right = x1 > x0;
+    int64_t left = column * OnePixel;
+    const int64_t d = right ? x1 - x0 : x0 - x1;
+    int64_t boundary = right ? left + OnePixel : left;
+    Quotient at(std::abs(boundary - x0) * dy, d);
+    const Quotient step(OnePixel * dy, d);
+    int64_t x = x0;
+    int64_t y = y0;
+    for (;;) {
+        const int64_t yc = y0 + at.q;
+        AddCell(line, row, static_cast<int32_t>(column), static_cast<int32_t>(yc - y), (yc - y) * ((x - left) + (boundary - left)));
+        x = boundary;
+        y = yc;
+        column += right ? 1 : -1;
+        left = column * OnePixel;
+        boundary += right ? OnePixel : -OnePixel;
+        if (right ? x1 <= boundary : x1 >= boundary) {
+            AddCell(line, row, static_cast<int32_t>(column), static_cast<int32_t>(y1 - y), (y1 - y) * ((x - left) + (x1 - left)));
+            return;
+        }
+        at.Add(step, d);
+    }
 }
 
 // Cuts the edge at the scan lines of the rows kept. Every cut point is the edge's own x there rounded down to
@@ -260,71 +325,12 @@ void ScanlineFiller::AddEdge(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
     }
 }
 
-// A piece within one scan line, cut at the pixel columns it crosses, stepped as in AddEdge.
-void ScanlineFiller::AddRowPiece(int32_t row, int64_t x0, int64_t y0, int64_t x1, int64_t y1)
-{
-    const int64_t dy = y1 - y0;
-    if (dy == 0)
-        return;
-    const bool right = x1 > x0;
-    int64_t column = right ? (x0 >> 8) : ((x0 - 1) >> 8);
-    int64_t left = column * OnePixel;
-    // The whole piece in one cell: the common case of a steep edge.
-    if (x0 == x1 || (right ? x1 <= left + OnePixel : x1 >= left)) {
-        AddCell(row, static_cast<int32_t>(column), static_cast<int32_t>(dy), dy * ((x0 - left) + (x1 - left)));
-        return;
-    }
-    const int64_t d = right ? x1 - x0 : x0 - x1;
-    int64_t boundary = right ? left + OnePixel : left;
-    Quotient at(std::abs(boundary - x0) * dy, d);
-    const Quotient step(OnePixel * dy, d);
-    int64_t x = x0;
-    int64_t y = y0;
-    for (;;) {
-        const int64_t yc = y0 + at.q;
-        AddCell(row, static_cast<int32_t>(column), static_cast<int32_t>(yc - y), (yc - y) * ((x - left) + (boundary - left)));
-        x = boundary;
-        y = yc;
-        column += right ? 1 : -1;
-        left = column * OnePixel;
-        boundary += right ? OnePixel : -OnePixel;
-        if (right ? x1 <= boundary : x1 >= boundary) {
-            AddCell(row, static_cast<int32_t>(column), static_cast<int32_t>(y1 - y), (y1 - y) * ((x - left) + (x1 - left)));
-            return;
-        }
-        at.Add(step, d);
-    }
-}
-
-void ScanlineFiller::AddCell(int32_t row, int32_t x, int32_t cover, int64_t area)
-{
-    if (cover == 0 && area == 0)
-        return;
-    // Consecutive pieces of an outline often share a cell.
-    if (!_cells.empty()) {
-        Cell& last = _cells.back();
-        if (last.x == x && last.row == row && std::abs(last.area) < MergeLimit) {
-            last.cover += cover;
-            last.area += static_cast<int32_t>(area);
-            return;
-        }
-    }
-    _cells.push_back({row, x, cover, static_cast<int32_t>(area)});
-    ++_rowStarts[static_cast<size_t>(row - _top) + 1]; // counted here, so the sweep groups without a count pass
-}
-
 // Walks each scan line from the left, the winding of the edges passed so far giving the coverage of the runs
-// between cells, and blends the runs as Qt's solid source-over fill does. The cells are grouped by scan line
-// and then added up per column in one row of counters, whose used columns a bit set lists in order: no sort.
+// between cells, and blends the runs as Qt's solid source-over fill does. Each line's cells are added up per
+// column in one row of counters, whose used columns a bit set lists in order: no sort.
 void ScanlineFiller::Sweep(QImage& image, const QRect& clip, QRgb color, bool evenOdd)
 {
     const auto rows = static_cast<size_t>(_rowCount);
-    for (size_t i = 0; i < rows; ++i)
-        _rowStarts[i + 1] += _rowStarts[i];
-    _sorted.resize(_cells.size());
-    _rowFill.assign(_rowStarts.begin(), _rowStarts.end() - 1);
-    for (const Cell& cell : _cells)
-        _sorted[_rowFill[static_cast<size_t>(cell.row - _top)]++] = cell;
     const auto columns = static_cast<size_t>(_columnCount);
     _cover.assign(columns, 0);
     _area.assign(columns, 0);
@@ -379,12 +385,10 @@ void ScanlineFiller::Sweep(QImage& image, const QRect& clip, QRgb color, bool ev
             blend(line + x, line + x + 1, coverage);
     };
     for (size_t i = 0; i < rows; ++i) {
-        const size_t first = _rowStarts[i];
-        const size_t last = _rowStarts[i + 1];
-        if (first == last)
+        const std::vector<Cell>& cells = _rows[i];
+        if (cells.empty())
             continue;
-        for (size_t k = first; k < last; ++k) {
-            const Cell& cell = _sorted[k];
+        for (const Cell& cell : cells) {
             const auto column = static_cast<size_t>(cell.x - _left);
             _cover[column] += cell.cover;
             _area[column] += cell.area;

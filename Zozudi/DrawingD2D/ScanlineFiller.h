@@ -58,14 +58,14 @@ private:
     // One cell of a scan line: the signed height the edges cross it by and twice the area they leave to
     // their left, in 1/256 pixel units.
     struct Cell {
-        int32_t row;
         int32_t x;
         int32_t cover;
         int32_t area;
     };
     void AddEdge(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
     void AddRowPiece(int32_t row, int64_t x0, int64_t y0, int64_t x1, int64_t y1);
-    void AddCell(int32_t row, int32_t x, int32_t cover, int64_t area);
+    void AddRowPieceAcross(int32_t row, int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t column);
+    void AddCell(std::vector<Cell>& line, int32_t row, int32_t x, int32_t cover, int64_t area);
     void Sweep(QImage& image, const QRect& clip, QRgb premultiplied, bool evenOdd);
 
     // The scan lines _top ... _top + _rowCount - 1 and the columns _left ... _left + _columnCount - 1 of a fill.
@@ -73,12 +73,12 @@ private:
     int32_t _rowCount = 0;
     int32_t _left = 0;
     int32_t _columnCount = 0;
-    // Storage kept from fill to fill: the cells as made and grouped by scan line, the start of each line's
-    // group, one line's sums per column and the bit set of the columns used.
-    std::vector<Cell> _cells;
-    std::vector<Cell> _sorted;
-    std::vector<size_t> _rowStarts;
-    std::vector<size_t> _rowFill;
+    // Storage kept from fill to fill: the cells of each scan line as made, one line's sums per column and the
+    // bit set of the columns used.
+    std::vector<std::vector<Cell>> _rows;
+    // The cell made last and its scan line, the last of that line's list: the next piece may add to it.
+    Cell* _lastCell = nullptr;
+    int32_t _lastRow = 0;
     std::vector<int64_t> _cover;
     std::vector<int64_t> _area;
     std::vector<uint64_t> _used;

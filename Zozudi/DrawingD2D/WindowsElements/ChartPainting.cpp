@@ -36,14 +36,6 @@ RefCountedPtr<ITextLayout> CreateUncachedLayout(const StringBuffer& text, const 
 
 } // namespace
 
-float TimeToX(int64_t t, int64_t start, int64_t end, float left, float width)
-{
-    if (end == start)
-        return left;
-    const double fraction = static_cast<double>(t - start) / static_cast<double>(end - start);
-    return left + static_cast<float>(static_cast<double>(width) * fraction);
-}
-
 void TrimAtLeftEdge(std::deque<PointF>& points, float left)
 {
     auto first = std::find_if(points.begin(), points.end(), [left](const PointF& p) { return p.x >= left; });

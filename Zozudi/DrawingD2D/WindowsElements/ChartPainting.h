@@ -32,7 +32,13 @@ inline float PlotRightColumns(int32_t n, float w) { return static_cast<float>(n 
 
 // x of t in [start, end] over [left, left + width]; the differences as doubles, so long windows keep their
 // precision. An empty window maps everything to the left edge.
-float TimeToX(int64_t t, int64_t start, int64_t end, float left, float width);
+inline float TimeToX(int64_t t, int64_t start, int64_t end, float left, float width)
+{
+    if (end == start)
+        return left;
+    const double fraction = static_cast<double>(t - start) / static_cast<double>(end - start);
+    return left + static_cast<float>(static_cast<double>(width) * fraction);
+}
 
 // Drops the points left of the edge but the last of them, which moves onto the edge along the segment to
 // its successor. When no point reaches the edge only the newest point stays.
