@@ -117,8 +117,8 @@ struct FillCase {
     std::function<QPainterPath()> path;
     QRgb argb;
     QImage::Format format = QImage::Format_ARGB32_Premultiplied;
-    QRect clip;            // none when null
-    QTransform transform;  // the painter's
+    QRect clip{};           // none when null
+    QTransform transform{}; // the painter's
 };
 
 TEST(ScanlineFillerTest, FillsWhatQtFillsForTheSameOutline)

@@ -191,8 +191,9 @@ TEST_P(TextBoxWrapTest, MultilineWrapsAtTheTextAreaLessTheScrollBar)
     box->SetMultiline(true);
     ASSERT_FALSE(layouts.maxWidths.empty());
     EXPECT_EQ(layouts.maxWidths.back(), GetParam().maxWidth);
-    if (GetParam().scrollBar)
+    if (GetParam().scrollBar) {
         EXPECT_EQ(box->GetScrollBar().bounds, GetParam().scrollBarBounds);
+    }
 }
 
 // A 100 wide box at X 10 with its default 1-wide inner border.

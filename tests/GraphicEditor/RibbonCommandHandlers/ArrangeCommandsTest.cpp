@@ -375,8 +375,9 @@ TEST_F(ArrangeCommandsTest, RotateAndFlipAreOneUndoStepEach)
         EXPECT_EQ(Run(row.id), S_OK);
         EXPECT_EQ(history->GetCurrentIndex(), 1u) << row.name;
         EXPECT_EQ(history->Last()->GetDisplayName().ToUtf8(), row.name);
-        if (row.id == Rotate90)
+        if (row.id == Rotate90) {
             EXPECT_NE(Snapshot(), before);
+        }
         history->Undo();
         EXPECT_EQ(Snapshot(), before) << row.name;
         history->Clear();

@@ -457,8 +457,9 @@ TEST_F(FormatCommandsTest, UndoAndRedoRestoreEachElementsOwnValueForEveryActionK
         std::vector<std::string> after;
         for (Element* e : elements)
             after.push_back(c.get(e));
-        if (!c.after.empty())
+        if (!c.after.empty()) {
             EXPECT_EQ(after, std::vector<std::string>(3, c.after)) << c.name;
+        }
         EXPECT_NE(after, own) << c.name;
         history->Undo();
         for (size_t i = 0; i < elements.size(); ++i)
@@ -558,8 +559,9 @@ TEST_F(FormatCommandsTest, TheResetButtonShowsTheDefaultOnlyWhenTheTargetsShareI
     auto defaultOf = [](Element* e) {
         return dynamic_cast<TypedValuePropertyDescriptor<ColorPDTraits>*>(e->GetLineColorPD())->GetDefaultValue();
     };
-    if (defaultOf(rectangle.Get()) != defaultOf(line.Get()))
+    if (defaultOf(rectangle.Get()) != defaultOf(line.Get())) {
         EXPECT_FALSE(headless->GetState(54)->smallImage);
+    }
     SetValue<ColorPDTraits>(rectangle.Get(), &Element::GetLineColorPD, ColorId(20));
     SetValue<ColorPDTraits>(line.Get(), &Element::GetLineColorPD, ColorId(21));
     Run(54);
@@ -617,11 +619,11 @@ TEST_F(FormatCommandsTest, AfterAColourTableSwapTheGalleriesListTheNewTableAndIg
     headless->ClearLog();
     if (!old->IsReadOnly())
         old->SetArgbAllThemes(old->GetColors().front(), 0xFF123456);
-    RaiseEvent<ColorTable::ColorArgbChangedEvent>(old.Get(), old.Get(), ColorTableEventArgs{old->GetColors().front()});
+    RaiseEvent<ColorTable::ColorArgbChangedEvent>(old.Get(), old.Get(), ColorTableEventArgs{0, old->GetColors().front()});
     EXPECT_TRUE(headless->GetLog().empty());
     // Edits of the new one do.
     ColorTable* current = project->GetColorTable();
-    RaiseEvent<ColorTable::ColorArgbChangedEvent>(current, current, ColorTableEventArgs{current->GetColors().front()});
+    RaiseEvent<ColorTable::ColorArgbChangedEvent>(current, current, ColorTableEventArgs{0, current->GetColors().front()});
     EXPECT_FALSE(headless->GetLog().empty());
 }
 

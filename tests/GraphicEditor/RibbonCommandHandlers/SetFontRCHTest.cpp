@@ -125,8 +125,9 @@ TEST_F(SetFontRCHTest, TheControlIsEnabledAndShowsTheFontForElementKindsWithAFon
     for (const Row& row : rows) {
         selection->SetElement(row.element.Get());
         EXPECT_EQ(Enabled(FontControl), row.enabled) << row.kind;
-        if (row.enabled)
+        if (row.enabled) {
             EXPECT_EQ(Shown(), "Arial 11.500000 122") << row.kind;
+        }
     }
     selection->Clear();
     EXPECT_FALSE(Enabled(FontControl)) << "nothing selected";

@@ -26,12 +26,6 @@ namespace {
 constexpr int32_t S_OK = 0;
 constexpr int32_t E_FAIL = int32_t(0x80004005);
 
-QString ToQString(const StringBuffer& text)
-{
-    const std::u16string_view view = text.View();
-    return QString::fromUtf16(view.data(), static_cast<qsizetype>(view.size()));
-}
-
 // A stored path (either separator) as a clean native one.
 std::string NativeClean(const StringBuffer& path)
 {
