@@ -737,12 +737,9 @@ void Button::GetTextRect(Rect& rect) const
 
 void Button::Invalidate()
 {
-    if (!IsDetached()) {
-        const Rect b = GetBounds();
-        PointF corners[4] = {
-            {b.x, b.y}, {b.x + b.width, b.y}, {b.x + b.width, b.y + b.height}, {b.x, b.y + b.height}};
-        InvalidatePolygon(corners, 4, 0);
-    }
+    const Rect b = GetBounds();
+    PointF corners[4] = {{b.x, b.y}, {b.x + b.width, b.y}, {b.x + b.width, b.y + b.height}, {b.x, b.y + b.height}};
+    InvalidatePolygon(corners, 4, 0);
     if (!_containerElement.GetClipToBounds())
         InvalidateChildren();
 }

@@ -206,8 +206,6 @@ void CheckBox::DetachDataProvider(IDataProvider* provider)
 
 void CheckBox::Invalidate()
 {
-    if (IsDetached())
-        return;
     const Rect b = GetBounds();
     PointF corners[4] = {{b.x, b.y}, {b.x + b.width, b.y}, {b.x + b.width, b.y + b.height}, {b.x, b.y + b.height}};
     InvalidatePolygon(corners, 4, 0);

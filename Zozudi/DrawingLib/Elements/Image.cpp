@@ -254,8 +254,6 @@ bool Image::GetContentSize(SizeF* size) const
 
 void Image::Invalidate()
 {
-    if (IsDetached())
-        return;
     PointF corners[4];
     GetRectCorners(GetBounds(), corners);
     InvalidatePolygon(corners, 4, 0);
