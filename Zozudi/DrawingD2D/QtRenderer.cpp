@@ -464,6 +464,27 @@ void QtRenderer::StrokePath(const QPainterPath& path, const QPen& pen)
     _painter->strokePath(path, pen);
 }
 
+// Where StrokePath would give the path to our filler, the outline is made from the geometry's points and filled
+// from them: no QPainterPath of the path or of its outline. Same outline, same pixels.
+bool QtRenderer::StrokeLines(const PathGeometry& geometry, const QPen& pen)
+{
+    if (!PolylineStroker::Handles(pen))
+        return false;
+    // A path's elements are at most its figures, lines and closings: too few for the filler, no need to look.
+    size_t elements = 0;
+    for (const PathGeometry::Figure& figure : geometry.GetFigures())
+        elements += 2 + figure.segments.size();
+    if (elements < ScanlineFiller::MinimumElements || !_stroker.SetPath(geometry) ||
+        !ScanlineFiller::CanStrokeLines(*_painter, _hasClip, _clip, _stroker.PathElementCount(),
+                                        _stroker.PathControlPointRect(), pen))
+        return false;
+    _stroker.Stroke(pen);
+    _stroker.MapOutline(_painter->worldTransform());
+    _filler.FillDeviceOutline(*_painter, _hasClip, _clip, pen.brush(), _stroker.OutlinePoints(),
+                              _stroker.OutlineEnds(), _stroker.OutlineControlPointRect());
+    return true;
+}
+
 void QtRenderer::FillPathWith(const QPainterPath& path, const PreparedBrush& brush)
 {
     if (!brush.valid)
@@ -719,8 +740,9 @@ void QtRenderer::StrokeGeometry(const PathGeometry& geometry, const BrushDescrip
         return;
     const qreal opacity = _painter->opacity();
     _painter->setOpacity(opacity * prepared.opacity);
-    StrokePath(ToQPainterPath(geometry, false),
-               MakePen(prepared.brush, width, StrokeStyleFor(style, false)));
+    const QPen pen = MakePen(prepared.brush, width, StrokeStyleFor(style, false));
+    if (!StrokeLines(geometry, pen))
+        StrokePath(ToQPainterPath(geometry, false), pen);
     _painter->setOpacity(opacity);
 }
 

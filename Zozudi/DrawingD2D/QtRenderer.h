@@ -9,6 +9,7 @@
 #include <QRegion>
 #include <QTransform>
 
+#include "DrawingD2D/PolylineStroker.h"
 #include "DrawingD2D/ScanlineFiller.h"
 #include "DrawingLib/IRenderer.h"
 
@@ -146,6 +147,7 @@ private:
     static StrokeStyle StrokeStyleFor(LineStyle style, bool joinedWhenFlat);
     static QPen MakePen(const QBrush& brush, float width, StrokeStyle style);
     void StrokePath(const QPainterPath& path, const QPen& pen);
+    bool StrokeLines(const PathGeometry& geometry, const QPen& pen);
     void FillPathWith(const QPainterPath& path, const PreparedBrush& brush);
     void FillTriangle(const QBrush& brush, float tipX, float x1, float y1, float x2, float y2);
     void StrokeChevron(const QBrush& brush, float width, float tipX, float armX, float armY);
@@ -180,6 +182,8 @@ private:
     mutable PatternBrush _lastPatternBrush;
     // Large outlines (chart curves) are filled by our own filler rather than by Qt: see ScanlineFiller.
     ScanlineFiller _filler;
+    // And the outlines of wide strokes along many straight lines are made by our own stroker: see StrokeLines.
+    PolylineStroker _stroker;
     uint32_t _debugFlags = 0;
     bool _caretEnabled = false;
     RectF _caretBounds;

@@ -168,6 +168,77 @@ void ScanlineFiller::Stroke(QPainter& painter, bool hasClip, const QPainterPath&
     Fill(painter, hasClip, deviceClip, stroker.createStroke(path), pen.brush());
 }
 
+bool ScanlineFiller::CanStrokeLines(const QPainter& painter, bool hasClip, const QPainterPath& deviceClip,
+                                    int elementCount, const QRectF& controlPointRect, const QPen& pen)
+{
+    // CanStroke's and CanFill's conditions in turn, the path's own from its count and rectangle.
+    if (pen.style() != Qt::SolidLine || pen.isCosmetic() || pen.capStyle() == Qt::RoundCap ||
+        pen.joinStyle() == Qt::RoundJoin)
+        return false;
+    const QTransform& world = painter.worldTransform();
+    if (world.type() > QTransform::TxScale)
+        return false;
+    const double narrowest = pen.widthF() * std::min(std::fabs(world.m11()), std::fabs(world.m22()));
+    if (!(narrowest > 1))
+        return false;
+    if (pen.brush().style() != Qt::SolidPattern || !IsPlainImageTarget(painter) || painter.hasClipping() != hasClip)
+        return false;
+    if (hasClip && !IsWholePixelRectangle(deviceClip))
+        return false;
+    if (elementCount < MinimumElements)
+        return false;
+    const QRectF box = world.mapRect(controlPointRect);
+    if (!(std::fabs(box.left()) < CoordinateLimit && std::fabs(box.right()) < CoordinateLimit &&
+          std::fabs(box.top()) < CoordinateLimit && std::fabs(box.bottom()) < CoordinateLimit))
+        return false;
+    return box.height() >= MinimumRows;
+}
+
+void ScanlineFiller::FillDeviceOutline(QPainter& painter, bool hasClip, const QPainterPath& deviceClip,
+                                       const QBrush& brush, const std::vector<QPointF>& points,
+                                       const std::vector<uint32_t>& ends, const QRectF& box)
+{
+    // As Fill and FillDevicePath do for a path of these subpaths, filled by the winding rule.
+    auto& image = *static_cast<QImage*>(painter.device());
+    QRect clip = image.rect();
+    if (hasClip)
+        clip &= deviceClip.controlPointRect().toRect();
+    const QRgb premultiplied = Premultiplied(brush.color());
+    const QRect area = clip & image.rect();
+    if (area.isEmpty() || points.empty() || qAlpha(premultiplied) == 0)
+        return;
+    _top = std::max(area.top(), static_cast<int32_t>(std::floor(box.top())));
+    const int32_t bottom = std::min(area.bottom(), static_cast<int32_t>(std::floor(box.bottom())));
+    if (bottom < _top)
+        return;
+    _rowCount = bottom - _top + 1;
+    _left = static_cast<int32_t>(std::floor(box.left())) - 1;
+    _columnCount = static_cast<int32_t>(std::floor(box.right())) + 2 - _left;
+    if (_rows.size() < static_cast<size_t>(_rowCount))
+        _rows.resize(static_cast<size_t>(_rowCount));
+    for (int32_t i = 0; i < _rowCount; ++i)
+        _rows[static_cast<size_t>(i)].clear();
+    _lastCell = nullptr;
+
+    size_t begin = 0;
+    for (const uint32_t end : ends) {
+        const int64_t startX = ToCellUnits(points[begin].x());
+        const int64_t startY = ToCellUnits(points[begin].y());
+        int64_t x = startX;
+        int64_t y = startY;
+        for (size_t i = begin + 1; i < end; ++i) {
+            const int64_t ex = ToCellUnits(points[i].x());
+            const int64_t ey = ToCellUnits(points[i].y());
+            AddEdge(x, y, ex, ey);
+            x = ex;
+            y = ey;
+        }
+        AddEdge(x, y, startX, startY);
+        begin = end;
+    }
+    Sweep(image, area, premultiplied, false);
+}
+
 void ScanlineFiller::FillDevicePath(QImage& image, const QRect& clip, const QPainterPath& devicePath,
                                     QRgb premultiplied)
 {

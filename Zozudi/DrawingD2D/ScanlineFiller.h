@@ -50,6 +50,15 @@ public:
     void Stroke(QPainter& painter, bool hasClip, const QPainterPath& deviceClip, const QPainterPath& path,
                 const QPen& pen);
 
+    // As CanStroke, for a path of straight lines known by its element count and control point rectangle
+    // (user space) rather than made as a QPainterPath.
+    static bool CanStrokeLines(const QPainter& painter, bool hasClip, const QPainterPath& deviceClip,
+                               int elementCount, const QRectF& controlPointRect, const QPen& pen);
+    // As Stroke, for the pen's outline made already and mapped to device pixels (see PolylineStroker): subpath
+    // i ends before points[ends[i]], box is the outline's control point rectangle.
+    void FillDeviceOutline(QPainter& painter, bool hasClip, const QPainterPath& deviceClip, const QBrush& brush,
+                           const std::vector<QPointF>& points, const std::vector<uint32_t>& ends, const QRectF& box);
+
     // The core: the path (device pixels, straight lines, every subpath closed as a fill closes it, the path's
     // fill rule) blended in the premultiplied colour over the image, within clip (device pixels).
     void FillDevicePath(QImage& image, const QRect& clip, const QPainterPath& devicePath, QRgb premultiplied);

@@ -24,7 +24,7 @@ namespace {
 
 const std::string head = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
 
-RefCountedPtr<UserAction> Make(const char16_t* typeName)
+RefCountedPtr<UserAction> MakeCameraAction(const char16_t* typeName)
 {
     const Type* type = Type::FindByName(typeName);
     if (type == nullptr || type->factory == nullptr)
@@ -32,7 +32,7 @@ RefCountedPtr<UserAction> Make(const char16_t* typeName)
     return RefCountedPtr<UserAction>(static_cast<UserAction*>(type->factory()), adoptRef);
 }
 
-void SetText(Object* object, const char16_t* property, const char16_t* text)
+void SetCameraActionText(Object* object, const char16_t* property, const char16_t* text)
 {
     ASSERT_TRUE(object->GetPropertyDescriptor(property)->AsValuePD()->SetValueFromText(object, text)) << "set";
 }
@@ -61,7 +61,7 @@ TEST(CameraUserActionTest, EachActionHasItsRecordPropertiesAndDefaults)
         {u"CamPTZPreset", u"Camera PTZ Preset", {address, user, password, "ProfileID=0", "PresetToken=0"}},
     };
     for (const Case& c : cases) {
-        const RefCountedPtr<UserAction> action = Make(c.typeName);
+        const RefCountedPtr<UserAction> action = MakeCameraAction(c.typeName);
         ASSERT_NE(action, nullptr);
         SCOPED_TRACE(StringBuffer(c.typeName).ToUtf8());
         const Type& type = action->GetType();
@@ -82,7 +82,7 @@ TEST(CameraUserActionTest, EachActionHasItsRecordPropertiesAndDefaults)
         EXPECT_FALSE(action->IsRunning(nullptr, nullptr));
     }
     // The shared rows carry the system's texts.
-    const RefCountedPtr<UserAction> stop = Make(u"StopPTZClickAction");
+    const RefCountedPtr<UserAction> stop = MakeCameraAction(u"StopPTZClickAction");
     EXPECT_EQ(std::u16string_view(stop->GetPropertyDescriptor(u"CameraAddress")->GetHelpText()),
               u"I.P address of the desired camera in the format \"xxx.xxx.xxx.xxx\".");
     EXPECT_EQ(std::u16string_view(stop->GetPropertyDescriptor(u"CameraPassword")->GetCategory()), u"COMMON");
@@ -107,9 +107,9 @@ TEST(CameraUserActionTest, EachActionRegistersAnUnknownCameraThenMakesItsOneCall
         RecordingCameraService service;
         // A refusing camera shows nothing and throws nothing.
         service.operationResult = ICameraService::E_FAIL;
-        const RefCountedPtr<UserAction> action = Make(c.typeName);
+        const RefCountedPtr<UserAction> action = MakeCameraAction(c.typeName);
         for (const auto& [name, value] : c.properties)
-            SetText(action.Get(), name, value);
+            SetCameraActionText(action.Get(), name, value);
 
         EXPECT_NO_THROW(Press(*action));
 
@@ -149,9 +149,9 @@ TEST(CameraUserActionTest, ATextAboveLatin1IsRefusedByNameBeforeAnythingIsSent)
     for (const Case& c : cases) {
         SCOPED_TRACE(StringBuffer(c.property).ToUtf8());
         RecordingCameraService service;
-        const RefCountedPtr<UserAction> action = Make(c.typeName);
+        const RefCountedPtr<UserAction> action = MakeCameraAction(c.typeName);
         // U+0141 would reach the camera as 0x41, "A".
-        SetText(action.Get(), c.property, u"secret\u0141x");
+        SetCameraActionText(action.Get(), c.property, u"secret\u0141x");
 
         try {
             Press(*action);

@@ -17,7 +17,7 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-constexpr int32_t NotConnected = static_cast<int32_t>(0x8007139F);
+constexpr int32_t TimedNotConnected = static_cast<int32_t>(0x8007139F);
 
 class TimedChannelActionTest : public ChannelActionTest {
 protected:
@@ -82,7 +82,7 @@ TEST_F(TimedChannelActionTest, RunningALockAgainReleasesItAndStartsAfresh)
 TEST_F(TimedChannelActionTest, ARefusedFirstLockSaysSoAndStartsNothing)
 {
     auto lock = Lock(u"3");
-    host.lockResults = {NotConnected};
+    host.lockResults = {TimedNotConnected};
     EXPECT_EQ(RunForMessage(*lock, &project), u"Could not write value 3 to channel 5 (text of 0x8007139F).");
     EXPECT_FALSE(lock->IsRunning(nullptr, nullptr));
     EXPECT_EQ(scheduler.RunningCount(), 0u);
