@@ -31,6 +31,33 @@ QRectF ControlPointRectOf(size_t count, PointAt pointAt)
     return QRectF(minX, minY, maxX - minX, maxY - minY);
 }
 
+// Qt's test for the inside of a bend: the angle from the short cut across the join to the line before is more
+// than a right angle. Where the signs of their cross and dot products leave no doubt, they answer it without
+// Qt's two arc tangents; near a boundary Qt's own arithmetic does.
+bool IsInsideBend(const QLineF& shortCut, const QLineF& prevLine)
+{
+    if (shortCut.isNull() || prevLine.isNull())
+        return false; // Qt's angle between them is 0 then
+    const qreal ux = shortCut.dx();
+    const qreal uy = shortCut.dy();
+    const qreal vx = prevLine.dx();
+    const qreal vy = prevLine.dy();
+    // Angles as Qt measures them, counterclockwise with y up: the sine and cosine of the turn from u to v.
+    const qreal cross = uy * vx - ux * vy;
+    const qreal dot = ux * vx + uy * vy;
+    const qreal margin = 1e-9 * (std::fabs(ux) + std::fabs(uy)) * (std::fabs(vx) + std::fabs(vy));
+    if (cross < -margin)
+        return true; // more than a half turn
+    if (cross > margin) {
+        if (dot > margin)
+            return false; // less than a right angle
+        if (dot < -margin)
+            return true;
+    }
+    const qreal angle = shortCut.angleTo(prevLine);
+    return angle > 90 && !qFuzzyCompare(angle, qreal(90));
+}
+
 bool IsFinite(PointF p)
 {
     return std::isfinite(p.x) && std::isfinite(p.y);
@@ -235,9 +262,7 @@ void PolylineStroker::JoinPoints(QPointF focal, const QLineF& nextLine, Join joi
         EmitLineTo(l2.p1());
         return;
     }
-    const QLineF shortCut(prevLine.p2(), nextLine.p1());
-    const qreal angle = shortCut.angleTo(prevLine);
-    if (type == QLineF::BoundedIntersection || (angle > 90 && !qFuzzyCompare(angle, qreal(90)))) {
+    if (type == QLineF::BoundedIntersection || IsInsideBend(QLineF(prevLine.p2(), nextLine.p1()), prevLine)) {
         EmitLineTo(focal);
         EmitLineTo(nextLine.p1());
         return;

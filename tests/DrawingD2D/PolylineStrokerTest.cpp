@@ -104,6 +104,15 @@ std::vector<StrokerPolyline> StrokerPolylines()
                      {{{{0, 0}, {20, 10}, {40, 0}}}, {{{50, 50}}}, {{{60, 0}, {60, 20}, {80, 20}}, true}}});
     cases.push_back({"one point again and again", {{{{7, 7}, {7, 7}, {7, 7}}}, {{{1, 2}, {3, 4}}}}});
     {
+        // Turns of almost nothing and of almost a half turn, where the test for the inside of a bend is closest.
+        StrokerFigure nearlyStraight;
+        for (int k = 0; k < 60; ++k)
+            nearlyStraight.points.emplace_back(10 + k * 2.5, 20 + 1e-6 * std::sin(k * 1.3) + (k % 7 == 0 ? 1e-3 : 0));
+        for (int k = 0; k < 20; ++k)
+            nearlyStraight.points.emplace_back(k % 2 == 0 ? 160.0 : 100.0, 20.0 + k * 1e-5);
+        cases.push_back({"nearly straight, and nearly straight back", {nearlyStraight}});
+    }
+    {
         // Every angle of turn, left and right, long and short segments.
         StrokerFigure walk;
         uint32_t seed = 12345;
