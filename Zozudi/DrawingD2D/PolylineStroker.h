@@ -18,8 +18,8 @@ namespace Drawing::Windows {
 
 // The outline of a wide stroke along straight lines, made straight from a geometry's points: the same
 // vertices, in the same order and to the bit, as QPainterPathStroker::createStroke gives for the QPainterPath
-// QtRenderer makes of that geometry, without either path being built. Chart curves of thousands of points
-// spent more time in the two paths than in the stroke itself.
+// QtRenderer makes of that geometry, without either path being built: chart curves of thousands of points
+// are stroked on every repaint.
 //
 // It follows Qt's stroker step by step with Qt's own line arithmetic (QLineF), including what QPainterPath
 // does to the points on the way in and out: a point that equals the one before (as QPointF compares) is
