@@ -212,7 +212,10 @@ void ScanlineFiller::FillDevicePath(QImage& image, const QRect& clip, const QPai
     }
     if (open)
         AddEdge(x, y, startX, startY);
-    Sweep(image, area, premultiplied, devicePath.fillRule() == Qt::OddEvenFill);
+    if (devicePath.fillRule() == Qt::OddEvenFill)
+        Sweep<true>(image, area, premultiplied);
+    else
+        Sweep<false>(image, area, premultiplied);
 }
 
 inline void ScanlineFiller::AddCell(std::vector<Cell>& line, int32_t row, int32_t x, int32_t cover, int64_t area)
@@ -327,13 +330,14 @@ void ScanlineFiller::AddEdge(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
 
 // Walks each scan line from the left, the winding of the edges passed so far giving the coverage of the runs
 // between cells, and blends the runs as Qt's solid source-over fill does. Each line's cells are added up per
-// column in one row of counters, whose used columns a bit set lists in order: no sort.
-void ScanlineFiller::Sweep(QImage& image, const QRect& clip, QRgb color, bool evenOdd)
+// column in one row of counters, whose used columns a bit set lists in order: no sort. Made for each fill
+// rule, so that the rule costs nothing per pixel.
+template <bool EvenOdd>
+void ScanlineFiller::Sweep(QImage& image, const QRect& clip, QRgb color)
 {
     const auto rows = static_cast<size_t>(_rowCount);
     const auto columns = static_cast<size_t>(_columnCount);
-    _cover.assign(columns, 0);
-    _area.assign(columns, 0);
+    _sums.assign(columns, ColumnSums{0, 0});
     _used.assign((columns + 63) / 64, 0);
 
     uchar* bits = image.bits();
@@ -342,11 +346,11 @@ void ScanlineFiller::Sweep(QImage& image, const QRect& clip, QRgb color, bool ev
     const int64_t clipRight = int64_t{clip.right()} + 1;
     const bool opaque = qAlpha(color) == 255;
     // The coverage Qt gives a raw sum: 0 ... 255, by the fill rule.
-    const auto coverageOf = [evenOdd](int64_t raw) -> uint32_t {
+    const auto coverageOf = [](int64_t raw) -> uint32_t {
         int64_t coverage = raw >> 9; // 256 for one winding
         if (coverage < 0)
             coverage = -coverage;
-        if (evenOdd) {
+        if constexpr (EvenOdd) {
             coverage &= 511;
             if (coverage > 256)
                 coverage = 512 - coverage;
@@ -381,36 +385,46 @@ void ScanlineFiller::Sweep(QImage& image, const QRect& clip, QRgb color, bool ev
     };
     const auto pixel = [&](uint32_t* line, int64_t x, int64_t raw) {
         const uint32_t coverage = coverageOf(raw);
-        if (coverage != 0 && x >= clipLeft && x < clipRight)
-            blend(line + x, line + x + 1, coverage);
+        if (coverage == 0 || x < clipLeft || x >= clipRight)
+            return;
+        uint32_t& p = line[x];
+        if (coverage == 255 && opaque)
+            p = color;
+        else
+            p = colours[coverage] + ByteMul(p, 255 - qAlpha(colours[coverage]));
     };
+    ColumnSums* sums = _sums.data();
+    uint64_t* used = _used.data();
+    const size_t words = _used.size();
     for (size_t i = 0; i < rows; ++i) {
         const std::vector<Cell>& cells = _rows[i];
         if (cells.empty())
             continue;
         for (const Cell& cell : cells) {
             const auto column = static_cast<size_t>(cell.x - _left);
-            _cover[column] += cell.cover;
-            _area[column] += cell.area;
-            _used[column / 64] |= uint64_t{1} << (column % 64);
+            sums[column].cover += cell.cover;
+            sums[column].area += cell.area;
+            used[column / 64] |= uint64_t{1} << (column % 64);
         }
         auto* line = reinterpret_cast<uint32_t*>(bits + stride * (_top + static_cast<int32_t>(i)));
         int64_t cover = 0;
         int64_t previous = -1; // the column of the cell before, relative to _left
-        for (size_t word = 0; word < _used.size(); ++word) {
-            uint64_t set = _used[word];
-            _used[word] = 0;
-            while (set != 0) {
+        for (size_t word = 0; word < words; ++word) {
+            uint64_t set = used[word];
+            if (set == 0)
+                continue;
+            used[word] = 0;
+            do {
                 const auto column = static_cast<int64_t>(word * 64 + static_cast<size_t>(std::countr_zero(set)));
                 set &= set - 1;
                 if (cover != 0 && column > previous + 1)
                     span(line, _left + previous + 1, column - previous - 1, cover * 2 * OnePixel);
-                cover += _cover[static_cast<size_t>(column)];
-                pixel(line, _left + column, cover * 2 * OnePixel - _area[static_cast<size_t>(column)]);
-                _cover[static_cast<size_t>(column)] = 0;
-                _area[static_cast<size_t>(column)] = 0;
+                ColumnSums& sum = sums[column];
+                cover += sum.cover;
+                pixel(line, _left + column, cover * 2 * OnePixel - sum.area);
+                sum = ColumnSums{0, 0};
                 previous = column;
-            }
+            } while (set != 0);
         }
         if (cover != 0)
             span(line, _left + previous + 1, clipRight - (_left + previous + 1), cover * 2 * OnePixel);

@@ -66,7 +66,8 @@ private:
     void AddRowPiece(int32_t row, int64_t x0, int64_t y0, int64_t x1, int64_t y1);
     void AddRowPieceAcross(int32_t row, int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t column);
     void AddCell(std::vector<Cell>& line, int32_t row, int32_t x, int32_t cover, int64_t area);
-    void Sweep(QImage& image, const QRect& clip, QRgb premultiplied, bool evenOdd);
+    template <bool EvenOdd>
+    void Sweep(QImage& image, const QRect& clip, QRgb premultiplied);
 
     // The scan lines _top ... _top + _rowCount - 1 and the columns _left ... _left + _columnCount - 1 of a fill.
     int32_t _top = 0;
@@ -79,8 +80,12 @@ private:
     // The cell made last and its scan line, the last of that line's list: the next piece may add to it.
     Cell* _lastCell = nullptr;
     int32_t _lastRow = 0;
-    std::vector<int64_t> _cover;
-    std::vector<int64_t> _area;
+    // A column's sums over a line's cells, side by side since they are read together.
+    struct ColumnSums {
+        int64_t cover;
+        int64_t area;
+    };
+    std::vector<ColumnSums> _sums;
     std::vector<uint64_t> _used;
 };
 
