@@ -3,6 +3,7 @@
 // curves point by point.
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 #include <QApplication>
@@ -76,25 +77,37 @@ void Measure(const char* name, Chart& chart, QtRenderer& renderer, const Drawing
         QPainter painter(&image);
         DrawReference(painter);
     };
+    // The processor time of the chart's repaints, Qt's worker threads included, beside the wall time: on a
+    // busy machine it is the steadier figure.
+    double cpuMs = 0;
+    const auto cpuNow = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+    };
+    const auto timed = [&](auto work) {
+        return [&cpuMs, &cpuNow, work] {
+            const double from = cpuNow();
+            work();
+            cpuMs += cpuNow() - from;
+        };
+    };
     paint();
-    const auto [zoomed, zoomReference] = Bench::MedianMillisecondsSideBySide(
-        Repeats,
-        [&] {
-            chart.MarkRunsForRebuild();
-            paint();
-        },
-        reference);
+    const auto [zoomed, zoomReference] = Bench::MedianMillisecondsSideBySide(Repeats, timed([&] {
+        chart.MarkRunsForRebuild();
+        paint();
+    }), reference);
     std::string label = std::string(name) + ": repaint after a zoom";
     Bench::PrintFigure(label.c_str(), zoomed, "QPainter polylines", zoomReference, "ms", "< 16 ms", zoomed < 16);
-    const auto [moving, moveReference] = Bench::MedianMillisecondsSideBySide(
-        Repeats,
-        [&] {
-            clock += step;
-            paint();
-        },
-        reference);
+    std::printf("  processor time per repaint: %.2f ms\n", cpuMs / Repeats);
+    cpuMs = 0;
+    const auto [moving, moveReference] = Bench::MedianMillisecondsSideBySide(Repeats, timed([&] {
+        clock += step;
+        paint();
+    }), reference);
     label = std::string(name) + ": repaint while the window moves";
     Bench::PrintFigure(label.c_str(), moving, "QPainter polylines", moveReference, "ms", "< 16 ms", moving < 16);
+    std::printf("  processor time per repaint: %.2f ms\n", cpuMs / Repeats);
     if (snapshotDir != nullptr) {
         paint();
         image.save(QString::fromUtf8(snapshotDir) + "/" + QString::fromUtf8(name).section(' ', 0, 1).replace(' ', '-') +
