@@ -1,7 +1,9 @@
 // The charts with four runs of 100 000 samples each in their window, 1600 × 600, offscreen: a repaint after a
 // zoom (every point rebuilt) and one while the window moves, each beside a plain QPainter drawing the same
 // curves point by point.
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -34,7 +36,8 @@ constexpr int Width = 1600;
 constexpr int Height = 600;
 constexpr int Runs = 4;
 constexpr int Samples = 100000;
-constexpr int Repeats = 100;
+// Repaints measured per figure; --repeats N takes fewer, for a run under an instruction counter.
+int Repeats = 100;
 // With --snapshot DIR, the last frame of each chart is kept as DIR/<name>.png, to look at.
 const char* snapshotDir = nullptr;
 
@@ -121,8 +124,12 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qt(argc, argv);
-    if (argc == 3 && std::string(argv[1]) == "--snapshot")
-        snapshotDir = argv[2];
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::string(argv[i]) == "--snapshot")
+            snapshotDir = argv[i + 1];
+        else if (std::string(argv[i]) == "--repeats")
+            Repeats = std::max(1, std::atoi(argv[i + 1]));
+    }
     Drawing::RegisterLibraryTypes();
     Drawing::Windows::RegisterRuntimeTypes();
     TestSupport::RecordingHost host;
