@@ -837,7 +837,15 @@ void QtRenderer::FillGeometry(const PathGeometry& geometry, const BrushDescripti
 {
     if (!Active())
         return;
-    FillPathWith(ToQPainterPath(geometry, true), MakeBrush(brush));
+    const PreparedBrush prepared = MakeBrush(brush);
+    // A large outline of straight lines (a chart's band or fill) reaches the filler from its own points,
+    // without a QPainterPath made and read back in between.
+    if (prepared.valid && prepared.opacity == 1 &&
+        ScanlineFiller::CanFillGeometry(*_painter, _hasClip, _clip, geometry, prepared.brush)) {
+        _filler.FillGeometry(*_painter, _hasClip, _clip, geometry, prepared.brush);
+        return;
+    }
+    FillPathWith(ToQPainterPath(geometry, true), prepared);
 }
 
 void QtRenderer::DrawShadow(const Rect* rect, float, float, ShadowStyle style, float radius, uint32_t color)

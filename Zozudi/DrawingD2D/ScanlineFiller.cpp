@@ -12,6 +12,8 @@
 #include <QRgba64>
 #include <QTransform>
 
+#include "DrawingLib/PathGeometry.h"
+
 namespace Drawing::Windows {
 
 namespace {
@@ -105,15 +107,62 @@ bool IsPlainImageTarget(const QPainter& painter)
            painter.compositionMode() == QPainter::CompositionMode_SourceOver;
 }
 
-bool IsLargeOutline(const QPainter& painter, const QPainterPath& path)
+// An outline of so many elements whose control points span controlBox (user space) is large enough.
+bool IsLargeBox(const QPainter& painter, int elements, const QRectF& controlBox)
 {
-    if (path.elementCount() < ScanlineFiller::MinimumElements)
+    if (elements < ScanlineFiller::MinimumElements)
         return false;
-    const QRectF box = painter.worldTransform().mapRect(path.controlPointRect());
+    const QRectF box = painter.worldTransform().mapRect(controlBox);
     if (!(std::fabs(box.left()) < CoordinateLimit && std::fabs(box.right()) < CoordinateLimit &&
           std::fabs(box.top()) < CoordinateLimit && std::fabs(box.bottom()) < CoordinateLimit))
         return false;
-    return box.height() >= ScanlineFiller::MinimumRows && HasOnlyLines(path);
+    return box.height() >= ScanlineFiller::MinimumRows;
+}
+
+bool IsLargeOutline(const QPainter& painter, const QPainterPath& path)
+{
+    return IsLargeBox(painter, path.elementCount(), path.controlPointRect()) && HasOnlyLines(path);
+}
+
+// Calls visit(point, startsFigure) for the points of the geometry's filled figures as the renderer's
+// QPainterPath of them holds its elements: each figure's start, its line ends but one that equals the point
+// before (QPainterPath drops it), and the start again where a closed figure ends elsewhere. False, at any
+// point of the walk, where that path would hold the points otherwise: a curve, a coordinate that is not
+// finite, a figure whose lines all stay on its start (the next start would replace it), or a closed figure
+// whose end is only nearly its start (closing would move the end onto the start).
+template <typename Visit>
+bool WalkFilledLines(const Drawing::PathGeometry& geometry, Visit&& visit)
+{
+    using Drawing::PathGeometry;
+    const auto finite = [](const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); };
+    for (const PathGeometry::Figure& figure : geometry.GetFigures()) {
+        if (!figure.filled)
+            continue;
+        const QPointF start(figure.start.x, figure.start.y);
+        if (!finite(start))
+            return false;
+        visit(start, true);
+        QPointF last = start;
+        bool moved = false;
+        for (const PathGeometry::Segment& segment : figure.segments) {
+            const QPointF p(segment.end.x, segment.end.y);
+            if (segment.kind != PathGeometry::SegmentKind::Line || !finite(p))
+                return false;
+            if (p == last) // as fuzzily as QPainterPath::lineTo compares
+                continue;
+            visit(p, false);
+            last = p;
+            moved = true;
+        }
+        if (!moved)
+            return false;
+        if (figure.closed && (last.x() != start.x() || last.y() != start.y())) {
+            if (qFuzzyCompare(last.x(), start.x()) && qFuzzyCompare(last.y(), start.y()))
+                return false;
+            visit(start, false);
+        }
+    }
+    return true;
 }
 
 QRgb Premultiplied(const QColor& color)
@@ -158,6 +207,83 @@ void ScanlineFiller::Fill(QPainter& painter, bool hasClip, const QPainterPath& d
         clip &= deviceClip.controlPointRect().toRect();
     const QTransform& world = painter.worldTransform();
     FillDevicePath(image, clip, world.isIdentity() ? path : world.map(path), Premultiplied(brush.color()));
+}
+
+bool ScanlineFiller::CanFillGeometry(const QPainter& painter, bool hasClip, const QPainterPath& deviceClip,
+                                     const Drawing::PathGeometry& geometry, const QBrush& brush)
+{
+    if (brush.style() != Qt::SolidPattern || !IsPlainImageTarget(painter) || painter.hasClipping() != hasClip)
+        return false;
+    if (hasClip && !IsWholePixelRectangle(deviceClip))
+        return false;
+    if (painter.worldTransform().type() > QTransform::TxScale)
+        return false;
+    int elements = 0;
+    qreal left = 0, top = 0, right = 0, bottom = 0;
+    const bool alike = WalkFilledLines(geometry, [&](const QPointF& p, bool) {
+        if (elements++ == 0) {
+            left = right = p.x();
+            top = bottom = p.y();
+            return;
+        }
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+    });
+    return alike && elements > 0 && IsLargeBox(painter, elements, QRectF(left, top, right - left, bottom - top));
+}
+
+void ScanlineFiller::FillGeometry(QPainter& painter, bool hasClip, const QPainterPath& deviceClip,
+                                  const Drawing::PathGeometry& geometry, const QBrush& brush)
+{
+    auto& image = *static_cast<QImage*>(painter.device());
+    QRect clip = image.rect();
+    if (hasClip)
+        clip &= deviceClip.controlPointRect().toRect();
+    // Mapped as QTransform maps a path under a transform that only scales (and so only moves).
+    const QTransform& world = painter.worldTransform();
+    const bool identity = world.isIdentity();
+    const auto toDevice = [&](const QPointF& p) {
+        return identity ? p : QPointF(world.m11() * p.x() + world.dx(), world.m22() * p.y() + world.dy());
+    };
+    std::vector<QPointF>& points = _devicePoints;
+    std::vector<uint8_t>& starts = _figureStarts;
+    points.clear();
+    starts.clear();
+    WalkFilledLines(geometry, [&](const QPointF& p, bool startsFigure) {
+        points.push_back(toDevice(p));
+        starts.push_back(startsFigure);
+    });
+    if (points.empty())
+        return;
+    qreal left = points[0].x(), right = left, top = points[0].y(), bottom = top;
+    for (const QPointF& p : points) {
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+    }
+    const bool evenOdd = geometry.GetFillMode() != Drawing::PathGeometry::FillMode::Winding;
+    FillOutline(image, clip, QRectF(left, top, right - left, bottom - top), evenOdd, Premultiplied(brush.color()),
+                [&] {
+                    int64_t startX = 0, startY = 0, x = 0, y = 0;
+                    for (size_t i = 0; i < points.size(); ++i) {
+                        const int64_t px = ToCellUnits(points[i].x());
+                        const int64_t py = ToCellUnits(points[i].y());
+                        if (starts[i] != 0) {
+                            if (i != 0)
+                                AddEdge(x, y, startX, startY);
+                            startX = x = px;
+                            startY = y = py;
+                            continue;
+                        }
+                        AddEdge(x, y, px, py);
+                        x = px;
+                        y = py;
+                    }
+                    AddEdge(x, y, startX, startY);
+                });
 }
 
 void ScanlineFiller::Stroke(QPainter& painter, bool hasClip, const QPainterPath& deviceClip, const QPainterPath& path,
@@ -242,9 +368,42 @@ void ScanlineFiller::FillDeviceOutline(QPainter& painter, bool hasClip, const QP
 void ScanlineFiller::FillDevicePath(QImage& image, const QRect& clip, const QPainterPath& devicePath,
                                     QRgb premultiplied)
 {
+    if (devicePath.isEmpty())
+        return;
+    FillOutline(image, clip, devicePath.controlPointRect(), devicePath.fillRule() == Qt::OddEvenFill, premultiplied,
+                [&] {
+                    int64_t startX = 0;
+                    int64_t startY = 0;
+                    int64_t x = 0;
+                    int64_t y = 0;
+                    bool open = false;
+                    for (int i = 0, n = devicePath.elementCount(); i < n; ++i) {
+                        const QPainterPath::Element& e = devicePath.elementAt(i);
+                        const int64_t ex = ToCellUnits(e.x);
+                        const int64_t ey = ToCellUnits(e.y);
+                        if (e.isMoveTo()) {
+                            if (open)
+                                AddEdge(x, y, startX, startY);
+                            startX = x = ex;
+                            startY = y = ey;
+                            open = true;
+                            continue;
+                        }
+                        AddEdge(x, y, ex, ey);
+                        x = ex;
+                        y = ey;
+                    }
+                    if (open)
+                        AddEdge(x, y, startX, startY);
+                });
+}
+
+template <typename AddEdges>
+void ScanlineFiller::FillOutline(QImage& image, const QRect& clip, const QRectF& box, bool evenOdd,
+                                 QRgb premultiplied, AddEdges&& addEdges)
+{
     const QRect area = clip & image.rect();
-    const QRectF box = devicePath.controlPointRect();
-    if (area.isEmpty() || devicePath.isEmpty() || qAlpha(premultiplied) == 0)
+    if (area.isEmpty() || qAlpha(premultiplied) == 0)
         return;
     _top = std::max(area.top(), static_cast<int32_t>(std::floor(box.top())));
     const int32_t bottom = std::min(area.bottom(), static_cast<int32_t>(std::floor(box.bottom())));
@@ -259,31 +418,11 @@ void ScanlineFiller::FillDevicePath(QImage& image, const QRect& clip, const QPai
     for (int32_t i = 0; i < _rowCount; ++i)
         _rows[static_cast<size_t>(i)].clear();
     _lastCell = nullptr;
-
-    int64_t startX = 0;
-    int64_t startY = 0;
-    int64_t x = 0;
-    int64_t y = 0;
-    bool open = false;
-    for (int i = 0, n = devicePath.elementCount(); i < n; ++i) {
-        const QPainterPath::Element& e = devicePath.elementAt(i);
-        const int64_t ex = ToCellUnits(e.x);
-        const int64_t ey = ToCellUnits(e.y);
-        if (e.isMoveTo()) {
-            if (open)
-                AddEdge(x, y, startX, startY);
-            startX = x = ex;
-            startY = y = ey;
-            open = true;
-            continue;
-        }
-        AddEdge(x, y, ex, ey);
-        x = ex;
-        y = ey;
-    }
-    if (open)
-        AddEdge(x, y, startX, startY);
-    Sweep(image, area, premultiplied, devicePath.fillRule() == Qt::OddEvenFill);
+    addEdges();
+    if (evenOdd)
+        Sweep<true>(image, area, premultiplied);
+    else
+        Sweep<false>(image, area, premultiplied);
 }
 
 inline void ScanlineFiller::AddCell(std::vector<Cell>& line, int32_t row, int32_t x, int32_t cover, int64_t area)
@@ -398,13 +537,14 @@ void ScanlineFiller::AddEdge(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
 
 // Walks each scan line from the left, the winding of the edges passed so far giving the coverage of the runs
 // between cells, and blends the runs as Qt's solid source-over fill does. Each line's cells are added up per
-// column in one row of counters, whose used columns a bit set lists in order: no sort.
-void ScanlineFiller::Sweep(QImage& image, const QRect& clip, QRgb color, bool evenOdd)
+// column in one row of counters, whose used columns a bit set lists in order: no sort. Made for each fill
+// rule, so that the rule costs nothing per pixel.
+template <bool EvenOdd>
+void ScanlineFiller::Sweep(QImage& image, const QRect& clip, QRgb color)
 {
     const auto rows = static_cast<size_t>(_rowCount);
     const auto columns = static_cast<size_t>(_columnCount);
-    _cover.assign(columns, 0);
-    _area.assign(columns, 0);
+    _sums.assign(columns, ColumnSums{0, 0});
     _used.assign((columns + 63) / 64, 0);
 
     uchar* bits = image.bits();
@@ -413,11 +553,11 @@ void ScanlineFiller::Sweep(QImage& image, const QRect& clip, QRgb color, bool ev
     const int64_t clipRight = int64_t{clip.right()} + 1;
     const bool opaque = qAlpha(color) == 255;
     // The coverage Qt gives a raw sum: 0 ... 255, by the fill rule.
-    const auto coverageOf = [evenOdd](int64_t raw) -> uint32_t {
+    const auto coverageOf = [](int64_t raw) -> uint32_t {
         int64_t coverage = raw >> 9; // 256 for one winding
         if (coverage < 0)
             coverage = -coverage;
-        if (evenOdd) {
+        if constexpr (EvenOdd) {
             coverage &= 511;
             if (coverage > 256)
                 coverage = 512 - coverage;
@@ -452,36 +592,46 @@ void ScanlineFiller::Sweep(QImage& image, const QRect& clip, QRgb color, bool ev
     };
     const auto pixel = [&](uint32_t* line, int64_t x, int64_t raw) {
         const uint32_t coverage = coverageOf(raw);
-        if (coverage != 0 && x >= clipLeft && x < clipRight)
-            blend(line + x, line + x + 1, coverage);
+        if (coverage == 0 || x < clipLeft || x >= clipRight)
+            return;
+        uint32_t& p = line[x];
+        if (coverage == 255 && opaque)
+            p = color;
+        else
+            p = colours[coverage] + ByteMul(p, 255 - qAlpha(colours[coverage]));
     };
+    ColumnSums* sums = _sums.data();
+    uint64_t* used = _used.data();
+    const size_t words = _used.size();
     for (size_t i = 0; i < rows; ++i) {
         const std::vector<Cell>& cells = _rows[i];
         if (cells.empty())
             continue;
         for (const Cell& cell : cells) {
             const auto column = static_cast<size_t>(cell.x - _left);
-            _cover[column] += cell.cover;
-            _area[column] += cell.area;
-            _used[column / 64] |= uint64_t{1} << (column % 64);
+            sums[column].cover += cell.cover;
+            sums[column].area += cell.area;
+            used[column / 64] |= uint64_t{1} << (column % 64);
         }
         auto* line = reinterpret_cast<uint32_t*>(bits + stride * (_top + static_cast<int32_t>(i)));
         int64_t cover = 0;
         int64_t previous = -1; // the column of the cell before, relative to _left
-        for (size_t word = 0; word < _used.size(); ++word) {
-            uint64_t set = _used[word];
-            _used[word] = 0;
-            while (set != 0) {
+        for (size_t word = 0; word < words; ++word) {
+            uint64_t set = used[word];
+            if (set == 0)
+                continue;
+            used[word] = 0;
+            do {
                 const auto column = static_cast<int64_t>(word * 64 + static_cast<size_t>(std::countr_zero(set)));
                 set &= set - 1;
                 if (cover != 0 && column > previous + 1)
                     span(line, _left + previous + 1, column - previous - 1, cover * 2 * OnePixel);
-                cover += _cover[static_cast<size_t>(column)];
-                pixel(line, _left + column, cover * 2 * OnePixel - _area[static_cast<size_t>(column)]);
-                _cover[static_cast<size_t>(column)] = 0;
-                _area[static_cast<size_t>(column)] = 0;
+                ColumnSums& sum = sums[column];
+                cover += sum.cover;
+                pixel(line, _left + column, cover * 2 * OnePixel - sum.area);
+                sum = ColumnSums{0, 0};
                 previous = column;
-            }
+            } while (set != 0);
         }
         if (cover != 0)
             span(line, _left + previous + 1, clipRight - (_left + previous + 1), cover * 2 * OnePixel);

@@ -4,12 +4,17 @@
 #include <vector>
 
 #include <QPainterPath>
+#include <QPointF>
 #include <QRect>
 #include <QRgb>
 
 class QImage;
 class QPainter;
 class QPen;
+
+namespace Drawing {
+class PathGeometry;
+}
 
 namespace Drawing::Windows {
 
@@ -43,12 +48,21 @@ public:
     static bool CanStroke(const QPainter& painter, bool hasClip, const QPainterPath& deviceClip,
                           const QPainterPath& path, const QPen& pen);
 
+    // Whether FillGeometry may stand in for Fill of the QPainterPath the renderer makes of the geometry's filled
+    // figures: as CanFill, under a transform that only scales, and only where that path keeps every point of
+    // the figures as given (finite, none repeating the one before, no figure left a lone start point).
+    static bool CanFillGeometry(const QPainter& painter, bool hasClip, const QPainterPath& deviceClip,
+                                const Drawing::PathGeometry& geometry, const QBrush& brush);
+
     // Fill and Stroke draw what fillPath and strokePath would, under the same conditions; call them only when
-    // CanFill or CanStroke said so.
+    // CanFill or CanStroke said so. FillGeometry draws what Fill would, from the geometry's own points; call it
+    // only when CanFillGeometry said so.
     void Fill(QPainter& painter, bool hasClip, const QPainterPath& deviceClip, const QPainterPath& path,
               const QBrush& brush);
     void Stroke(QPainter& painter, bool hasClip, const QPainterPath& deviceClip, const QPainterPath& path,
                 const QPen& pen);
+    void FillGeometry(QPainter& painter, bool hasClip, const QPainterPath& deviceClip,
+                      const Drawing::PathGeometry& geometry, const QBrush& brush);
 
     // As CanStroke, for a path of straight lines known by its element count and control point rectangle
     // (user space) rather than made as a QPainterPath.
@@ -71,11 +85,17 @@ private:
         int32_t cover;
         int32_t area;
     };
+    // Sets up the rows of a fill of an outline whose corners span box (device pixels) and has addEdges add its
+    // edges, then sweeps; nothing when no row is left.
+    template <typename AddEdges>
+    void FillOutline(QImage& image, const QRect& clip, const QRectF& box, bool evenOdd, QRgb premultiplied,
+                     AddEdges&& addEdges);
     void AddEdge(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
     void AddRowPiece(int32_t row, int64_t x0, int64_t y0, int64_t x1, int64_t y1);
     void AddRowPieceAcross(int32_t row, int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t column);
     void AddCell(std::vector<Cell>& line, int32_t row, int32_t x, int32_t cover, int64_t area);
-    void Sweep(QImage& image, const QRect& clip, QRgb premultiplied, bool evenOdd);
+    template <bool EvenOdd>
+    void Sweep(QImage& image, const QRect& clip, QRgb premultiplied);
 
     // The scan lines _top ... _top + _rowCount - 1 and the columns _left ... _left + _columnCount - 1 of a fill.
     int32_t _top = 0;
@@ -88,9 +108,16 @@ private:
     // The cell made last and its scan line, the last of that line's list: the next piece may add to it.
     Cell* _lastCell = nullptr;
     int32_t _lastRow = 0;
-    std::vector<int64_t> _cover;
-    std::vector<int64_t> _area;
+    // A column's sums over a line's cells, side by side since they are read together.
+    struct ColumnSums {
+        int64_t cover;
+        int64_t area;
+    };
+    std::vector<ColumnSums> _sums;
     std::vector<uint64_t> _used;
+    // A geometry's points in device pixels and whether each starts a figure, kept from fill to fill.
+    std::vector<QPointF> _devicePoints;
+    std::vector<uint8_t> _figureStarts;
 };
 
 } // namespace Drawing::Windows

@@ -356,6 +356,195 @@ TEST(ScanlineFillerTest, LeavesToQtWhatItCannotDrawAlike)
     EXPECT_FALSE(asksOn(highDensity));
 }
 
+// A geometry of the path's subpaths, each a figure of lines (its points as floats), closed as given.
+Drawing::PathGeometry FillerGeometryOf(const QPainterPath& path, bool closed)
+{
+    Drawing::PathGeometry geometry;
+    geometry.SetFillMode(path.fillRule() == Qt::WindingFill ? Drawing::PathGeometry::FillMode::Winding
+                                                            : Drawing::PathGeometry::FillMode::Alternate);
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element& e = path.elementAt(i);
+        const Drawing::PointF p{static_cast<float>(e.x), static_cast<float>(e.y)};
+        if (e.isMoveTo()) {
+            if (i != 0)
+                geometry.EndFigure(closed);
+            geometry.BeginFigure(p, true);
+        } else {
+            geometry.AddLine(p);
+        }
+    }
+    geometry.EndFigure(closed);
+    return geometry;
+}
+
+// The path the renderer hands Fill for the geometry's filled figures.
+QPainterPath FillerPathOfFilledFigures(const Drawing::PathGeometry& geometry)
+{
+    QPainterPath path;
+    path.setFillRule(geometry.GetFillMode() == Drawing::PathGeometry::FillMode::Winding ? Qt::WindingFill
+                                                                                         : Qt::OddEvenFill);
+    for (const Drawing::PathGeometry::Figure& figure : geometry.GetFigures()) {
+        if (!figure.filled)
+            continue;
+        path.moveTo(figure.start.x, figure.start.y);
+        for (const Drawing::PathGeometry::Segment& s : figure.segments)
+            path.lineTo(s.end.x, s.end.y);
+        if (figure.closed)
+            path.closeSubpath();
+    }
+    return path;
+}
+
+struct GeometryFillCase {
+    const char* name;
+    std::function<Drawing::PathGeometry()> geometry;
+    QRgb argb;
+    QImage::Format format = QImage::Format_ARGB32_Premultiplied;
+    QRect clip{};           // none when null
+    QTransform transform{}; // the painter's
+};
+
+// A geometry of lines reaches the filler from its own points: not one pixel differs from the fill of the
+// path the renderer would have made of it.
+TEST(ScanlineFillerTest, FillsAGeometryExactlyAsThePathMadeOfIt)
+{
+    TestSupport::EnsureQtApplication();
+    const GeometryFillCase cases[] = {
+        {"band of a steep curve, even-odd", [] { return FillerGeometryOf(Band(110, 5, 45), true); }, 0xFF0000FF},
+        {"crossing star, winding, scaled and moved by the painter",
+         [] { return FillerGeometryOf(Star({40, 30}, 30, 67, Qt::WindingFill), true); }, 0xC0008000,
+         QImage::Format_ARGB32_Premultiplied, QRect(), QTransform(1.5, 0, 0, 1.25, 4.3, 10.6)},
+        {"crossing star, even-odd, only moved, clipped",
+         [] { return FillerGeometryOf(Star({60, 45}, 40, 67, Qt::OddEvenFill), true); }, 0xFF800080,
+         QImage::Format_ARGB32_Premultiplied, QRect(17, 9, 61, 50), QTransform::fromTranslate(3.5, -2.25)},
+        {"mirrored by the painter, translucent, on an image without alpha",
+         [] { return FillerGeometryOf(Band(100, 5, 45), true); }, 0x90FF0000, QImage::Format_RGB32, QRect(),
+         QTransform(-1, 0, 0, 1, 118, 0)},
+        {"open figures, repeated points, a hollow figure between",
+         [] {
+             Drawing::PathGeometry g;
+             for (int i = 0; i < 12; ++i) {
+                 const float x = 6 + static_cast<float>(i % 4) * 28.3f;
+                 const float y = 5 + static_cast<float>(i / 4) * 27.1f;
+                 g.BeginFigure({x, y}, i != 5);
+                 g.AddLine({x + 20.5f, y + 3.25f});
+                 g.AddLine({x + 20.5f, y + 3.25f}); // dropped by the path
+                 g.AddLine({x + 4.75f, y + 22.5f});
+                 g.AddLine({x + 11.1f, y + 9.6f});
+                 g.AddLine({x + 2.2f, y + 1.4f});
+                 g.AddLine({x, y});
+                 g.EndFigure(i % 2 == 0);
+             }
+             return g;
+         },
+         0xE0A00000},
+        {"a closed figure that ends away from its start",
+         [] { return FillerGeometryOf(Polyline(CurvePoints(100, 28, 0.5, 8, 45)), true); }, 0xFF004080},
+    };
+    for (const GeometryFillCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Drawing::PathGeometry geometry = c.geometry();
+        const QPainterPath path = FillerPathOfFilledFigures(geometry);
+        const QBrush brush{QColor::fromRgba(c.argb)};
+        QPainterPath clip;
+        if (!c.clip.isNull())
+            clip.addRect(c.clip);
+        const QImage background = Background(120, 90, c.format);
+        QImage viaPath = background;
+        QImage viaGeometry = background;
+        ScanlineFiller filler; // one filler for both: its kept storage must not show
+        for (QImage* image : {&viaPath, &viaGeometry}) {
+            QPainter painter(image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            if (!c.clip.isNull())
+                painter.setClipPath(clip);
+            painter.setWorldTransform(c.transform);
+            if (image == &viaPath) {
+                ASSERT_TRUE(ScanlineFiller::CanFill(painter, !c.clip.isNull(), clip, path, brush));
+                filler.Fill(painter, !c.clip.isNull(), clip, path, brush);
+                continue;
+            }
+            ASSERT_TRUE(ScanlineFiller::CanFillGeometry(painter, !c.clip.isNull(), clip, geometry, brush));
+            filler.FillGeometry(painter, !c.clip.isNull(), clip, geometry, brush);
+        }
+        EXPECT_NE(viaPath, background);
+        EXPECT_TRUE(viaPath == viaGeometry);
+    }
+}
+
+// Where the path would not hold the geometry's points as given, or the filler would not take the path, the
+// geometry goes the path's way.
+TEST(ScanlineFillerTest, LeavesToThePathAGeometryItDoesNotHoldAlike)
+{
+    TestSupport::EnsureQtApplication();
+    const Drawing::PathGeometry band = FillerGeometryOf(Band(110, 5, 45), true);
+    struct Case {
+        const char* name;
+        bool fills;
+        std::function<Drawing::PathGeometry()> geometry;
+        QTransform transform{};
+    };
+    const Case cases[] = {
+        {"a band of lines", true, [&] { return band; }},
+        {"a curve in it", false,
+         [&] {
+             Drawing::PathGeometry g = band;
+             g.BeginFigure({10, 10}, true);
+             g.AddBezier({20, 20}, {30, 10}, {40, 20});
+             g.EndFigure(true);
+             return g;
+         }},
+        {"a figure whose lines stay on its start", false,
+         [&] {
+             Drawing::PathGeometry g = band;
+             g.BeginFigure({10, 10}, true);
+             g.AddLine({10, 10});
+             g.EndFigure(true);
+             return g;
+         }},
+        {"a coordinate that is not a number", false,
+         [&] {
+             Drawing::PathGeometry g = band;
+             g.BeginFigure({10, 10}, true);
+             g.AddLine({std::nanf(""), 20});
+             g.AddLine({30, 40});
+             g.EndFigure(true);
+             return g;
+         }},
+        {"a turned painter", false, [&] { return band; }, QTransform().rotate(10)},
+        {"fewer points than lines: each repeated", false,
+         [] {
+             // 40 points and 80 lines, of which the path keeps 40: too few for the filler.
+             Drawing::PathGeometry g;
+             g.BeginFigure({5, 5}, true);
+             for (int i = 1; i < 40; ++i) {
+                 const Drawing::PointF p{5 + 2.5f * static_cast<float>(i), 5 + static_cast<float>((i * 37) % 80)};
+                 g.AddLine(p);
+                 g.AddLine(p);
+             }
+             g.EndFigure(true);
+             return g;
+         }},
+        {"only hollow figures", false,
+         [] {
+             Drawing::PathGeometry g;
+             g.BeginFigure({5, 5}, false);
+             for (int i = 1; i < 80; ++i)
+                 g.AddLine({5 + static_cast<float>(i), 5 + static_cast<float>((i * 37) % 80)});
+             g.EndFigure(false);
+             return g;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image(120, 90, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setWorldTransform(c.transform);
+        EXPECT_EQ(ScanlineFiller::CanFillGeometry(painter, false, {}, c.geometry(), Qt::red), c.fills);
+    }
+}
+
 // Through the renderer, a chart's decimated curve (top line, bottom line, band, in its clip) looks as the
 // renderer drew it when every path went to Qt.
 TEST(ScanlineFillerTest, RendererDrawsChartCurvesAsQtDid)

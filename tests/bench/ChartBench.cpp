@@ -1,8 +1,11 @@
 // The charts with four runs of 100 000 samples each in their window, 1600 × 600, offscreen: a repaint after a
 // zoom (every point rebuilt) and one while the window moves, each beside a plain QPainter drawing the same
 // curves point by point.
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 #include <QApplication>
@@ -33,7 +36,8 @@ constexpr int Width = 1600;
 constexpr int Height = 600;
 constexpr int Runs = 4;
 constexpr int Samples = 100000;
-constexpr int Repeats = 100;
+// Repaints measured per figure; --repeats N takes fewer, for a run under an instruction counter.
+int Repeats = 100;
 // With --snapshot DIR, the last frame of each chart is kept as DIR/<name>.png, to look at.
 const char* snapshotDir = nullptr;
 
@@ -76,25 +80,37 @@ void Measure(const char* name, Chart& chart, QtRenderer& renderer, const Drawing
         QPainter painter(&image);
         DrawReference(painter);
     };
+    // The processor time of the chart's repaints, Qt's worker threads included, beside the wall time: on a
+    // busy machine it is the steadier figure.
+    double cpuMs = 0;
+    const auto cpuNow = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+    };
+    const auto timed = [&](auto work) {
+        return [&cpuMs, &cpuNow, work] {
+            const double from = cpuNow();
+            work();
+            cpuMs += cpuNow() - from;
+        };
+    };
     paint();
-    const auto [zoomed, zoomReference] = Bench::MedianMillisecondsSideBySide(
-        Repeats,
-        [&] {
-            chart.MarkRunsForRebuild();
-            paint();
-        },
-        reference);
+    const auto [zoomed, zoomReference] = Bench::MedianMillisecondsSideBySide(Repeats, timed([&] {
+        chart.MarkRunsForRebuild();
+        paint();
+    }), reference);
     std::string label = std::string(name) + ": repaint after a zoom";
     Bench::PrintFigure(label.c_str(), zoomed, "QPainter polylines", zoomReference, "ms", "< 16 ms", zoomed < 16);
-    const auto [moving, moveReference] = Bench::MedianMillisecondsSideBySide(
-        Repeats,
-        [&] {
-            clock += step;
-            paint();
-        },
-        reference);
+    std::printf("  processor time per repaint: %.2f ms\n", cpuMs / Repeats);
+    cpuMs = 0;
+    const auto [moving, moveReference] = Bench::MedianMillisecondsSideBySide(Repeats, timed([&] {
+        clock += step;
+        paint();
+    }), reference);
     label = std::string(name) + ": repaint while the window moves";
     Bench::PrintFigure(label.c_str(), moving, "QPainter polylines", moveReference, "ms", "< 16 ms", moving < 16);
+    std::printf("  processor time per repaint: %.2f ms\n", cpuMs / Repeats);
     if (snapshotDir != nullptr) {
         paint();
         image.save(QString::fromUtf8(snapshotDir) + "/" + QString::fromUtf8(name).section(' ', 0, 1).replace(' ', '-') +
@@ -108,8 +124,12 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qt(argc, argv);
-    if (argc == 3 && std::string(argv[1]) == "--snapshot")
-        snapshotDir = argv[2];
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::string(argv[i]) == "--snapshot")
+            snapshotDir = argv[i + 1];
+        else if (std::string(argv[i]) == "--repeats")
+            Repeats = std::max(1, std::atoi(argv[i + 1]));
+    }
     Drawing::RegisterLibraryTypes();
     Drawing::Windows::RegisterRuntimeTypes();
     TestSupport::RecordingHost host;

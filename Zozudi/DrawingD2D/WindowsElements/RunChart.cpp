@@ -910,8 +910,9 @@ void RunChart::BuildDecimatedCurve(IRenderer* renderer, const DrawContext& conte
     PointF hi = start;
     PointF lo = start;
     float boundary = std::max(GetPlotRight() - 1, left);
-    for (size_t i = walkEnd; i-- > 0;) {
-        const PointF& p = points[i];
+    // Walked by iterator: indexing a deque costs a block lookup per point.
+    for (auto it = points.begin() + static_cast<ptrdiff_t>(walkEnd); it != points.begin();) {
+        const PointF& p = *--it;
         if (p.x > boundary) {
             if (p.y < hi.y)
                 hi = p;

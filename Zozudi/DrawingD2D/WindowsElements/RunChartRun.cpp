@@ -332,6 +332,7 @@ void RunChartRun::AppendSamples(int64_t start, int64_t end, const PlotGeometry& 
     const float plotHeight = g.bottom - g.top;
     const auto yOf = [&](float v) { return range != 0 ? g.top + (_topValue - v) * plotHeight / range : g.bottom; };
     const bool wraps = _anglePlot && (_topValue > _firstTopValue || _bottomValue < _firstBottomValue);
+    const auto newest = samples.end() - 1;
     for (; it != samples.end(); ++it) {
         const float x = ChartPainting::TimeToX(it->time, start, end, g.left, g.width);
         float y = yOf(it->value);
@@ -348,7 +349,7 @@ void RunChartRun::AppendSamples(int64_t start, int64_t end, const PlotGeometry& 
                 y = g.bottom;
         }
         _points.push_back({x, y});
-        if (it + 1 == samples.end() || it->time >= end) {
+        if (it == newest || it->time >= end) {
             _lastSampleTime = it->time;
             break;
         }

@@ -924,14 +924,16 @@ void TrendChart::BuildDecimatedCurve(IRenderer* renderer, const DrawContext& con
         previousHighX = hi.x;
         previousLowX = lo.x;
         lastHighX = hi.x;
-        previousJoined = std::move(column.joined);
+        // The two lists trade places, so that their storage serves every column.
+        std::swap(previousJoined, column.joined);
     };
 
     const float left = GetX();
     Column column{start, start, {}};
     float boundary = std::max(start.x - 1.0f, left);
-    for (size_t i = points.size() - 1; i-- > 0;) {
-        const PointF& p = points[i];
+    // Walked by iterator: indexing a deque costs a block lookup per point.
+    for (auto it = points.end() - 1; it != points.begin();) {
+        const PointF& p = *--it;
         if (p.x > boundary) {
             column.joined.push_back(p);
             if (p.y < column.highest.y)
@@ -941,7 +943,8 @@ void TrendChart::BuildDecimatedCurve(IRenderer* renderer, const DrawContext& con
             continue;
         }
         emit(column);
-        column = Column{p, p, {}};
+        column.highest = column.lowest = p;
+        column.joined.clear();
         boundary = std::max(p.x - 1.0f, left);
     }
     emit(column);
