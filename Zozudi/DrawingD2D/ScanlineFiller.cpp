@@ -165,26 +165,31 @@ bool WalkFilledLines(const Drawing::PathGeometry& geometry, Visit&& visit)
     return true;
 }
 
+// The pixels a fill may touch: the image's, within the clip rectangle when there is one.
+QRect TargetClip(const QImage& image, bool hasClip, const QPainterPath& deviceClip)
+{
+    QRect clip = image.rect();
+    if (hasClip)
+        clip &= deviceClip.controlPointRect().toRect();
+    return clip;
+}
+
 QRgb Premultiplied(const QColor& color)
 {
     // As Qt's raster engine premultiplies a solid brush: in 16 bits a channel, then rounded to 8.
     return color.rgba64().premultiplied().toArgb32();
 }
 
-} // namespace
-
-bool ScanlineFiller::CanFill(const QPainter& painter, bool hasClip, const QPainterPath& deviceClip,
-                             const QPainterPath& path, const QBrush& brush)
+// A solid brush onto a plain image, clipped by nothing or by one whole-pixel rectangle.
+bool FillsPlainly(const QPainter& painter, bool hasClip, const QPainterPath& deviceClip, const QBrush& brush)
 {
     if (brush.style() != Qt::SolidPattern || !IsPlainImageTarget(painter) || painter.hasClipping() != hasClip)
         return false;
-    if (hasClip && !IsWholePixelRectangle(deviceClip))
-        return false;
-    return IsLargeOutline(painter, path);
+    return !hasClip || IsWholePixelRectangle(deviceClip);
 }
 
-bool ScanlineFiller::CanStroke(const QPainter& painter, bool hasClip, const QPainterPath& deviceClip,
-                               const QPainterPath& path, const QPen& pen)
+// A wide solid pen, under a transform that only scales, whose outline Qt makes and fills.
+bool StrokesAsOutline(const QPainter& painter, const QPen& pen)
 {
     if (pen.style() != Qt::SolidLine || pen.isCosmetic() || pen.capStyle() == Qt::RoundCap ||
         pen.joinStyle() == Qt::RoundJoin)
@@ -193,18 +198,28 @@ bool ScanlineFiller::CanStroke(const QPainter& painter, bool hasClip, const QPai
     if (world.type() > QTransform::TxScale)
         return false;
     const double narrowest = pen.widthF() * std::min(std::fabs(world.m11()), std::fabs(world.m22()));
-    if (!(narrowest > 1))
-        return false;
-    return CanFill(painter, hasClip, deviceClip, path, pen.brush());
+    return narrowest > 1;
+}
+
+} // namespace
+
+bool ScanlineFiller::CanFill(const QPainter& painter, bool hasClip, const QPainterPath& deviceClip,
+                             const QPainterPath& path, const QBrush& brush)
+{
+    return FillsPlainly(painter, hasClip, deviceClip, brush) && IsLargeOutline(painter, path);
+}
+
+bool ScanlineFiller::CanStroke(const QPainter& painter, bool hasClip, const QPainterPath& deviceClip,
+                               const QPainterPath& path, const QPen& pen)
+{
+    return StrokesAsOutline(painter, pen) && CanFill(painter, hasClip, deviceClip, path, pen.brush());
 }
 
 void ScanlineFiller::Fill(QPainter& painter, bool hasClip, const QPainterPath& deviceClip, const QPainterPath& path,
                           const QBrush& brush)
 {
     auto& image = *static_cast<QImage*>(painter.device());
-    QRect clip = image.rect();
-    if (hasClip)
-        clip &= deviceClip.controlPointRect().toRect();
+    const QRect clip = TargetClip(image, hasClip, deviceClip);
     const QTransform& world = painter.worldTransform();
     FillDevicePath(image, clip, world.isIdentity() ? path : world.map(path), Premultiplied(brush.color()));
 }
@@ -212,11 +227,7 @@ void ScanlineFiller::Fill(QPainter& painter, bool hasClip, const QPainterPath& d
 bool ScanlineFiller::CanFillGeometry(const QPainter& painter, bool hasClip, const QPainterPath& deviceClip,
                                      const Drawing::PathGeometry& geometry, const QBrush& brush)
 {
-    if (brush.style() != Qt::SolidPattern || !IsPlainImageTarget(painter) || painter.hasClipping() != hasClip)
-        return false;
-    if (hasClip && !IsWholePixelRectangle(deviceClip))
-        return false;
-    if (painter.worldTransform().type() > QTransform::TxScale)
+    if (!FillsPlainly(painter, hasClip, deviceClip, brush) || painter.worldTransform().type() > QTransform::TxScale)
         return false;
     int elements = 0;
     qreal left = 0, top = 0, right = 0, bottom = 0;
@@ -238,9 +249,7 @@ void ScanlineFiller::FillGeometry(QPainter& painter, bool hasClip, const QPainte
                                   const Drawing::PathGeometry& geometry, const QBrush& brush)
 {
     auto& image = *static_cast<QImage*>(painter.device());
-    QRect clip = image.rect();
-    if (hasClip)
-        clip &= deviceClip.controlPointRect().toRect();
+    const QRect clip = TargetClip(image, hasClip, deviceClip);
     // Mapped as QTransform maps a path under a transform that only scales (and so only moves).
     const QTransform& world = painter.worldTransform();
     const bool identity = world.isIdentity();
@@ -298,26 +307,8 @@ bool ScanlineFiller::CanStrokeLines(const QPainter& painter, bool hasClip, const
                                     int elementCount, const QRectF& controlPointRect, const QPen& pen)
 {
     // CanStroke's and CanFill's conditions in turn, the path's own from its count and rectangle.
-    if (pen.style() != Qt::SolidLine || pen.isCosmetic() || pen.capStyle() == Qt::RoundCap ||
-        pen.joinStyle() == Qt::RoundJoin)
-        return false;
-    const QTransform& world = painter.worldTransform();
-    if (world.type() > QTransform::TxScale)
-        return false;
-    const double narrowest = pen.widthF() * std::min(std::fabs(world.m11()), std::fabs(world.m22()));
-    if (!(narrowest > 1))
-        return false;
-    if (pen.brush().style() != Qt::SolidPattern || !IsPlainImageTarget(painter) || painter.hasClipping() != hasClip)
-        return false;
-    if (hasClip && !IsWholePixelRectangle(deviceClip))
-        return false;
-    if (elementCount < MinimumElements)
-        return false;
-    const QRectF box = world.mapRect(controlPointRect);
-    if (!(std::fabs(box.left()) < CoordinateLimit && std::fabs(box.right()) < CoordinateLimit &&
-          std::fabs(box.top()) < CoordinateLimit && std::fabs(box.bottom()) < CoordinateLimit))
-        return false;
-    return box.height() >= MinimumRows;
+    return StrokesAsOutline(painter, pen) && FillsPlainly(painter, hasClip, deviceClip, pen.brush()) &&
+           IsLargeBox(painter, elementCount, controlPointRect);
 }
 
 void ScanlineFiller::FillDeviceOutline(QPainter& painter, bool hasClip, const QPainterPath& deviceClip,
@@ -325,44 +316,27 @@ void ScanlineFiller::FillDeviceOutline(QPainter& painter, bool hasClip, const QP
                                        const std::vector<uint32_t>& ends, const QRectF& box)
 {
     // As Fill and FillDevicePath do for a path of these subpaths, filled by the winding rule.
+    if (points.empty())
+        return;
     auto& image = *static_cast<QImage*>(painter.device());
-    QRect clip = image.rect();
-    if (hasClip)
-        clip &= deviceClip.controlPointRect().toRect();
-    const QRgb premultiplied = Premultiplied(brush.color());
-    const QRect area = clip & image.rect();
-    if (area.isEmpty() || points.empty() || qAlpha(premultiplied) == 0)
-        return;
-    _top = std::max(area.top(), static_cast<int32_t>(std::floor(box.top())));
-    const int32_t bottom = std::min(area.bottom(), static_cast<int32_t>(std::floor(box.bottom())));
-    if (bottom < _top)
-        return;
-    _rowCount = bottom - _top + 1;
-    _left = static_cast<int32_t>(std::floor(box.left())) - 1;
-    _columnCount = static_cast<int32_t>(std::floor(box.right())) + 2 - _left;
-    if (_rows.size() < static_cast<size_t>(_rowCount))
-        _rows.resize(static_cast<size_t>(_rowCount));
-    for (int32_t i = 0; i < _rowCount; ++i)
-        _rows[static_cast<size_t>(i)].clear();
-    _lastCell = nullptr;
-
-    size_t begin = 0;
-    for (const uint32_t end : ends) {
-        const int64_t startX = ToCellUnits(points[begin].x());
-        const int64_t startY = ToCellUnits(points[begin].y());
-        int64_t x = startX;
-        int64_t y = startY;
-        for (size_t i = begin + 1; i < end; ++i) {
-            const int64_t ex = ToCellUnits(points[i].x());
-            const int64_t ey = ToCellUnits(points[i].y());
-            AddEdge(x, y, ex, ey);
-            x = ex;
-            y = ey;
+    FillOutline(image, TargetClip(image, hasClip, deviceClip), box, false, Premultiplied(brush.color()), [&] {
+        size_t begin = 0;
+        for (const uint32_t end : ends) {
+            const int64_t startX = ToCellUnits(points[begin].x());
+            const int64_t startY = ToCellUnits(points[begin].y());
+            int64_t x = startX;
+            int64_t y = startY;
+            for (size_t i = begin + 1; i < end; ++i) {
+                const int64_t ex = ToCellUnits(points[i].x());
+                const int64_t ey = ToCellUnits(points[i].y());
+                AddEdge(x, y, ex, ey);
+                x = ex;
+                y = ey;
+            }
+            AddEdge(x, y, startX, startY);
+            begin = end;
         }
-        AddEdge(x, y, startX, startY);
-        begin = end;
-    }
-    Sweep(image, area, premultiplied, false);
+    });
 }
 
 void ScanlineFiller::FillDevicePath(QImage& image, const QRect& clip, const QPainterPath& devicePath,
