@@ -84,6 +84,7 @@ public:
                                                 Drawing::PointF point, Drawing::PointF* pointOut);
 
 protected:
+    // What DrawContainerHighlight draws, in window DIPs.
     struct ContainerHighlight {
         std::array<Drawing::PointF, 4> outline;
         // Null without a caption.
