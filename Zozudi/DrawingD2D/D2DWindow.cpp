@@ -22,6 +22,8 @@ namespace {
 constexpr int smallestBuffer = 8;
 constexpr size_t frameSamples = 16;
 constexpr int maxPendingRects = 64;
+// Past so many rectangles, drawing the window's content once for each costs more than clipping to a region.
+constexpr size_t mostDrawnParts = 8;
 
 // The blinking caret of the whole process: the window that had the focus when last seen, and whether its
 // caret shows.
@@ -106,6 +108,12 @@ void D2DWindow::InvalidateRect(const RectF* rect)
         return;
     }
     const QRect pixels = PixelsOf(*this, *rect);
+    if (!isVisible()) {
+        // Nothing shows before the window does, and the box around what waits paints the same picture then:
+        // growing a box costs far less than growing a region by each element of a drawing that changes.
+        _pending = _pending.boundingRect().united(pixels);
+        return;
+    }
     _pending += pixels;
     update(pixels);
 }
@@ -188,13 +196,31 @@ void D2DWindow::PaintCycle()
     {
         QPainter painter(&_backBuffer);
         // "Full Clear" draws without the mask.
-        if (!fullRedraw && !IsDebugFlagSet(DebugFlagFullClear))
-            painter.setClipRegion(dirty);
-        BeginDraw(painter, dirty);
+        const bool clipped = !fullRedraw && !IsDebugFlagSet(DebugFlagFullClear);
+        // Qt clips to one rectangle far faster than to a region of several, so a few rectangles are drawn one
+        // by one, each clipped to itself.
+        const bool byParts = clipped && _dirtyRects.size() > 1 && _dirtyRects.size() <= mostDrawnParts;
+        if (byParts) {
+            for (size_t i = 0; i + 1 < _dirtyRects.size(); ++i) {
+                const QRect part = ToQRect(_dirtyRects[i]);
+                painter.setClipRect(part);
+                BeginDraw(painter, part);
+                Render();
+                EndDrawPart();
+            }
+            painter.setClipRect(ToQRect(_dirtyRects.back()));
+            BeginDraw(painter, ToQRect(_dirtyRects.back()));
+        } else {
+            if (clipped)
+                painter.setClipRegion(dirty);
+            BeginDraw(painter, dirty);
+        }
         if (!dirty.isEmpty()) {
             Render();
             painter.save();
             painter.setWorldTransform(QTransform());
+            if (byParts)
+                painter.setClipRegion(dirty);
             if (IsDebugFlagSet(DebugFlagUpdateRects))
                 DrawUpdateRects(painter);
             if (IsDebugFlagSet(DebugFlagFps))
@@ -215,9 +241,14 @@ void D2DWindow::PaintCycle()
 void D2DWindow::CopyToScreen(const QRegion& region)
 {
     QPainter painter(this);
+    // One rectangle at a time: through a clip region of several, Qt blends the image pixel by pixel.
+    if (!_backBuffer.isNull()) {
+        for (const QRect& r : region) {
+            painter.setClipRect(r);
+            painter.drawImage(QPoint(0, 0), _backBuffer);
+        }
+    }
     painter.setClipRegion(region);
-    if (!_backBuffer.isNull())
-        painter.drawImage(QPoint(0, 0), _backBuffer);
     const CaretBlink& blink = Blink();
     const bool blinkedOff = blink.focusWindow == this && !blink.shown;
     if (IsCaretEnabled() && hasFocus() && !blinkedOff) {

@@ -16,8 +16,9 @@ namespace Drawing::Windows {
 class AppGraphicObjects;
 
 // Stands in for the Direct2D child window: a widget that keeps a persistent back buffer of its client size
-// and repaints only what was invalidated. Invalidation adds to a pending region; a paint merges its
-// rectangles, renders them into the back buffer (clipped to them unless the paint covers the whole window),
+// and repaints only what was invalidated. Invalidation adds to a pending region (a box while the window is
+// hidden); a paint merges its rectangles, renders them into the back buffer (clipped to them unless the paint
+// covers the whole window; a few rectangles each on its own),
 // draws the debug overlays and the overlay message, copies to the screen and writes a pending snapshot.
 // What Qt itself asks to be repainted (an uncovered window) is copied from the back buffer, not rendered.
 // A DIP is a logical pixel; at a higher device-pixel ratio the back buffer has more pixels than DIPs.

@@ -275,6 +275,16 @@ void QtRenderer::BeginDraw(QPainter& painter, const QRegion& dirty)
 
 void QtRenderer::EndDraw()
 {
+    FinishDraw(DrawEnd::Paint);
+}
+
+void QtRenderer::EndDrawPart()
+{
+    FinishDraw(DrawEnd::Part);
+}
+
+void QtRenderer::FinishDraw(DrawEnd end)
+{
     if (!_painter)
         return;
     DRAWING_ASSERT(_clips.empty(), u"_clips.empty()");
@@ -282,7 +292,7 @@ void QtRenderer::EndDraw()
         PopClipEntry(_clips.back());
         _clips.pop_back();
     }
-    if (!_overlayMessage.IsEmpty()) {
+    if (end == DrawEnd::Paint && !_overlayMessage.IsEmpty()) {
         // Over the whole box at every paint, outside the region being repainted too.
         SetClip(false, QPainterPath());
         _transform = Matrix3x2::Identity();
@@ -293,7 +303,8 @@ void QtRenderer::EndDraw()
     }
     QPainter* painter = _basePainter;
     painter->restore();
-    if (!_snapshotPath.IsEmpty() && painter->device() && painter->device()->devType() == QInternal::Image) {
+    if (end == DrawEnd::Paint && !_snapshotPath.IsEmpty() && painter->device() &&
+        painter->device()->devType() == QInternal::Image) {
         WritePngSnapshot(*static_cast<QImage*>(painter->device()), _snapshotPath);
         _snapshotPath = StringBuffer();
     }

@@ -36,6 +36,9 @@ public:
     void BeginDraw(QPainter& painter, const QRegion& dirty);
     // Draws a pending overlay message over everything and writes a pending snapshot of an image target.
     void EndDraw();
+    // Ends the drawing of one part of a paint drawn part by part (each between BeginDraw and this): the
+    // overlay message and the snapshot wait for the EndDraw of the last part.
+    void EndDrawPart();
     bool IsDrawing() const { return _painter != nullptr; }
 
     // What InvalidateRect asked for since the last call, in window pixels (a renderer without a window).
@@ -113,6 +116,9 @@ protected:
     }
 
 private:
+    enum class DrawEnd { Part, Paint };
+    void FinishDraw(DrawEnd end);
+
     // A brush and the opacity it is painted with (Qt brushes carry none).
     struct PreparedBrush {
         QBrush brush;

@@ -102,6 +102,7 @@ TEST(D2DWindow, InvalidatedDipsBecomeTheWholePixelsTheyTouch)
 TEST(D2DWindow, ManyInvalidatedAreasRepaintFewRectanglesCoveringThemAll)
 {
     TestWindow window(200, 200);
+    window.show();
     window.Paint();
     std::vector<RectF> areas;
     for (int i = 0; i < 300; ++i) {
@@ -126,6 +127,49 @@ TEST(D2DWindow, ManyInvalidatedAreasRepaintFewRectanglesCoveringThemAll)
     window.InvalidateRect(&beyond);
     window.Paint();
     EXPECT_EQ(window.GetDirtyRects(), (std::vector<PixelRect>{{0, 0, 200, 200}}));
+}
+
+// A few separate areas are rendered one by one, each clipped to itself, and a snapshot holds them all; a hidden
+// window keeps the box around what it was asked to repaint, and paints it when it paints next.
+TEST(D2DWindow, AFewAreasAreRenderedEachOnItsOwnAndAHiddenWindowPaintsTheirBox)
+{
+    const RectF areas[] = {{5, 5, 15, 10}, {40, 20, 50, 30}, {10, 40, 20, 45}};
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        TestWindow window(60, 50);
+        if (shown)
+            window.show();
+        window.Paint();
+        const QImage before = window.GetBackBuffer().copy();
+        const int renders = window.renders;
+        for (const RectF& a : areas)
+            window.InvalidateRect(&a);
+        QTemporaryDir dir;
+        const QString snapshot = dir.filePath(QStringLiteral("parts.png"));
+        window.SaveSnapshot(StringBuffer(snapshot.toStdU16String()));
+        window.Paint();
+        const QRect box(5, 5, 45, 40);
+        if (shown) {
+            EXPECT_EQ(window.GetDirtyRects().size(), 3u);
+            EXPECT_EQ(window.renders, renders + 3);
+        } else {
+            EXPECT_EQ(window.GetDirtyRects(), (std::vector<PixelRect>{{5, 5, 50, 45}}));
+            EXPECT_EQ(window.renders, renders + 1);
+        }
+        const QImage& after = window.GetBackBuffer();
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 60; ++x) {
+                bool repainted = false;
+                for (const RectF& a : areas)
+                    repainted = repainted || (x >= a.left && x < a.right && y >= a.top && y < a.bottom);
+                if (!shown)
+                    repainted = box.contains(x, y);
+                ASSERT_EQ(before.pixel(x, y) != after.pixel(x, y), repainted) << x << "," << y;
+            }
+        const QImage written(snapshot);
+        ASSERT_EQ(written.size(), after.size());
+        EXPECT_EQ(written.pixel(15, 42), after.pixel(15, 42)) << "written after the last area";
+    }
 }
 
 TEST(D2DWindow, FirstPaintAndAResizeRedrawEverything)

@@ -73,6 +73,12 @@ protected:
         panel->AsContainer()->GetContainerElement().SetGridSpacing(10);
         sticking = Add<Drawing::Rectangle>(panel->AsContainer(), {90, 90, 60, 50}).Get();
         sticking->SetFillColor(Element::GetPredefinedColorId(u"Foreground"));
+        // An unlocked panel, whose child a press picks.
+        openPanel = Add<Panel>(RootContainer(), {190, 240, 90, 55}).Get();
+        openPanel->SetLocked(false);
+        openPanel->AsContainer()->GetContainerElement().SetGridSpacing(5);
+        nested = Add<Drawing::Rectangle>(openPanel->AsContainer(), {10, 20, 30, 20}).Get();
+        nested->SetFillColor(Element::GetPredefinedColorId(u"Red"));
         Settle();
     }
 
@@ -117,6 +123,8 @@ protected:
     Line* hiddenLine = nullptr;
     Panel* panel = nullptr;
     Drawing::Rectangle* sticking = nullptr;
+    Panel* openPanel = nullptr;
+    Drawing::Rectangle* nested = nullptr;
 };
 
 TEST_F(EditAreaRepaintTest, EveryStepOfADragShowsWhatAWholeRepaintShows)
@@ -126,7 +134,9 @@ TEST_F(EditAreaRepaintTest, EveryStepOfADragShowsWhatAWholeRepaintShows)
         std::vector<Element*> select;
         PointF press;
         std::vector<PointF> steps;
-        // Whether the steps after the first repaint part of the window only.
+        // Whether the first step, which shows the container's highlight, repaints part of the window only.
+        bool firstPartial;
+        // Whether the steps after the first do.
         bool partial;
     };
     const Case cases[] = {
@@ -134,26 +144,37 @@ TEST_F(EditAreaRepaintTest, EveryStepOfADragShowsWhatAWholeRepaintShows)
          {filled, invisible, ellipse, bezier, hiddenLine},
          {140, 60},
          {{150, 70}, {163, 74}, {170, 90}, {158, 97}, {120, 40}, {100, 20}},
+         true,
          true},
         {"a panel alone, with its rotation point and a child beyond it",
          {panel},
          {260, 80},
          {{270, 90}, {283, 97}, {250, 110}, {240, 60}},
+         false,
          true},
         {"past the drawing's edge, where the grid and its axes grow",
          {filled},
          {140, 60},
          {{150, 60}, {300, 260}, {420, 300}, {430, 310}, {300, 250}},
+         true,
          false},
         {"into the panel, within it and out again",
          {filled},
          {140, 60},
          {{150, 70}, {260, 100}, {270, 110}, {283, 117}, {200, 200}, {190, 210}},
+         true,
          false},
+        {"a child within its panel, highlighted with the caption above it",
+         {nested},
+         {210, 270},
+         {{215, 275}, {222, 281}, {205, 262}, {250, 250}},
+         true,
+         true},
         {"a resize by the bottom-right handle of the invisible rectangle",
          {invisible},
          {100, 80},
          {{110, 90}, {123, 95}, {90, 70}, {60, 60}},
+         false,
          false},
     };
     for (const Case& c : cases) {
@@ -165,6 +186,9 @@ TEST_F(EditAreaRepaintTest, EveryStepOfADragShowsWhatAWholeRepaintShows)
         for (size_t i = 0; i < c.steps.size(); ++i) {
             MoveTo(c.steps[i].x, c.steps[i].y);
             Settle();
+            if (i == 0 && c.firstPartial) {
+                EXPECT_TRUE(LastPaintWasPartial()) << "the first step repaints only what it changes";
+            }
             partialSeen = partialSeen || (i > 0 && LastPaintWasPartial());
             const Difference d = CompareWithWholeRepaint();
             EXPECT_EQ(d.pixels, 0) << "step " << i << ": differing pixels within (" << d.box.left() << ", "

@@ -297,6 +297,8 @@ int main(int argc, char** argv)
     dragArea->OnMouseUp(1, 0, end.x, end.y);
     settle();
     const bool moved = history->CanUndo() && grabbed->GetLocation().x >= grabAt.x - 10 + distance - 20;
+    // The first step also starts the drag and shows the container's highlight.
+    const double firstMove = movesAlone.front(), firstRepaint = repaints.front();
     std::sort(steps.begin(), steps.end());
     const double step = steps[steps.size() / 2], slowest = steps.back();
     Bench::PrintFigure("edit area, one of 50 drag steps of 1000 elements", step, "play-area repaint", plain, "ms",
@@ -311,6 +313,10 @@ int main(int argc, char** argv)
                        "< 16 ms with the repaint", step < 16 && moved);
     Bench::PrintFigure("edit area, drag step: its repaint", median(repaints), "play-area repaint", plain, "ms",
                        "< 16 ms with the move", step < 16 && moved);
+    Bench::PrintFigure("edit area, first drag step: the move, starting the drag", firstMove, "play-area repaint", plain,
+                       "ms", "< 16 ms with the repaint", firstMove + firstRepaint < 16 && moved);
+    Bench::PrintFigure("edit area, first drag step: its repaint", firstRepaint, "play-area repaint", plain, "ms",
+                       "< 16 ms with the move", firstMove + firstRepaint < 16 && moved);
     // The elements dragged lie in the left half of the window and move 200 DIPs: their step repaints that much.
     const double share = shares.empty() ? 1 : median(shares);
     Bench::PrintFigure("edit area, drag step: share of the window repainted", share, "whole window", 1, "",

@@ -367,6 +367,17 @@ void EditArea::InvalidateElementAreas(const std::vector<Element*>& elements)
     PostDeferredRepaint();
 }
 
+void EditArea::InvalidateWindowAreas(const std::vector<RectF>& areas)
+{
+    if (IsPlaying()) {
+        _wholeRepaintPending = true;
+    } else {
+        for (const RectF& area : areas)
+            AddDeferredRepaintArea(area);
+    }
+    PostDeferredRepaint();
+}
+
 void EditArea::AddDeferredRepaintArea(const RectF& area)
 {
     if (_wholeRepaintPending || !(area.left <= area.right && area.top <= area.bottom))

@@ -75,6 +75,7 @@ public:
     void OpenDrawingInNewWindow() override;
     void InvalidateElementAreas(const std::vector<Drawing::Element*>& elements) override;
     void SetElementAreaRepaints(bool on) override;
+    void InvalidateWindowAreas(const std::vector<Drawing::RectF>& areas) override;
 
     // The play-window operations the editor answers its own way.
     void InvalidateArea(const Drawing::PointF* points, uint32_t count, float margin) override;

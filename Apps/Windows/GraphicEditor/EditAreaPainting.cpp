@@ -370,10 +370,15 @@ void DrawGrabHandles(Windows::QtRenderer& renderer, Element* element, bool prima
     ForEachGrabHandle(element, view, [&](PointF c, bool enabled) {
         IImage* stamp = std::fabs(c.x) < stampLimit && std::fabs(c.y) < stampLimit ? HandleStamp(enabled, primary)
                                                                                    : nullptr;
-        if (stamp != nullptr)
-            renderer.DrawImage(stamp, HandleSquare(c), 1);
-        else
+        if (stamp != nullptr) {
+            // Thousands of handles lie outside a part of the window repainted: asking is cheaper than clipping.
+            const Rect square = HandleSquare(c);
+            const PointF corners[2] = {{square.x, square.y}, {square.x + square.width, square.y + square.height}};
+            if (renderer.IsRectDirty(corners, 2))
+                renderer.DrawImage(stamp, square, 1);
+        } else {
             DrawGrabHandle(renderer, c, enabled, primary);
+        }
     });
 }
 

@@ -82,6 +82,9 @@ public:
     // Counted: while on, a repaint that an element asks for covers its own area with the marks around it
     // instead of the whole window.
     virtual void SetElementAreaRepaints(bool on) = 0;
+    // Repaints the areas (window DIPs) in the same paint as the element areas asked for with them, unless a
+    // repaint of the whole window is due anyway.
+    virtual void InvalidateWindowAreas(const std::vector<Drawing::RectF>& areas) = 0;
 
 protected:
     ~IEditArea() = default;

@@ -172,6 +172,7 @@ public:
     // Nothing edits the drawing here; the play area repaints what the elements ask.
     void InvalidateElementAreas(const std::vector<Element*>&) override {}
     void SetElementAreaRepaints(bool) override {}
+    void InvalidateWindowAreas(const std::vector<RectF>&) override {}
 
 private:
     static void OnPlayStarted(void* context, IProject*, const NoEventArgument&)

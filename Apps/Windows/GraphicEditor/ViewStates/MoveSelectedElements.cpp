@@ -1,6 +1,7 @@
 #include "ViewStates/MoveSelectedElements.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "DrawingD2D/VirtualKeys.h"
 #include "DrawingD2D/ZoomableWindow.h"
@@ -50,11 +51,16 @@ MoveSelectedElements::MoveSelectedElements(const ViewStateContext& context, Elem
     DRAWING_ASSERT(!selection->Contains(_area->GetProject()->GetRootElement()),
                    u"!_area->GetSelection()->Contains (_area->GetProject()->GetInnerRootElement())");
     const PointF origin = clickedElement->GetLocation();
+    // One walk of the container instead of a search for each of a thousand elements selected.
+    std::unordered_map<const Element*, uint32_t> indices;
+    for (uint32_t i = 0; i < _startContainer->GetChildCount(); ++i)
+        indices.emplace(_startContainer->GetChild(i), i);
     for (const RefCountedPtr<Element>& e : elems) {
         if (!e->IsMovable())
             continue;
         const PointF location = e->GetLocation();
-        const uint32_t index = _startContainer->IndexOfChild(e.Get());
+        const auto found = indices.find(e.Get());
+        const uint32_t index = found != indices.end() ? found->second : _startContainer->IndexOfChild(e.Get());
         _records.push_back({e.Get(), {location.x - origin.x, location.y - origin.y}, int32_t(index), location,
                             location});
         _movedElements.push_back(e.Get());
@@ -196,10 +202,16 @@ void MoveSelectedElements::MoveStep()
         for (const MoveRecord& record : _records)
             record.element->SetLocation(n.x + record.offset.x, n.y + record.offset.y);
     };
-    if (!changeContainer && _shownContainer == target) {
-        // The highlighted container and its grid stay: only the elements' own areas change.
-        const ElementAreaRepaint repaint(*_area, _movedElements);
-        moveAll();
+    if (!changeContainer && (_shownContainer == target || _shownContainer == nullptr)) {
+        // The container and its grid stay: only the elements' own areas change, and at the first step the
+        // highlight appears around the container. The canvas itself finds whether the grid it shows stays.
+        {
+            const ElementAreaRepaint repaint(*_area, _movedElements);
+            moveAll();
+        }
+        if (_shownContainer == nullptr)
+            _area->InvalidateWindowAreas(GetContainerHighlightAreas(target, HighlightCaption(target)));
+        _shownContainer = target;
         return;
     }
     if (changeContainer) {
@@ -222,8 +234,12 @@ void MoveSelectedElements::Draw()
     IContainer* container = _records.front().element->GetContainer();
     if (container == nullptr)
         return;
-    DrawContainerHighlight(container,
-                           container != _startContainer ? u"Move to this container" : u"Keep in this container");
+    DrawContainerHighlight(container, HighlightCaption(container));
+}
+
+const char16_t* MoveSelectedElements::HighlightCaption(IContainer* container) const
+{
+    return container != _startContainer ? u"Move to this container" : u"Keep in this container";
 }
 
 IContainer* MoveSelectedElements::GetActiveContainer()

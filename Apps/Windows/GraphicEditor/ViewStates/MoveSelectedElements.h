@@ -37,6 +37,7 @@ public:
 
 private:
     void MoveStep();
+    const char16_t* HighlightCaption(Drawing::IContainer* container) const;
 
     // Held, so that the forwarding it suspended is resumed even when the canvas lets go of it first.
     Drawing::RefCountedPtr<ISelection> _selection;
@@ -44,7 +45,7 @@ private:
     Drawing::IContainer* _startContainer;
     std::vector<MoveRecord> _records;
     std::vector<Drawing::Element*> _movedElements;
-    // The container whose highlight and grid the last whole-window repaint showed.
+    // The container whose highlight the canvas shows; null before the first step.
     Drawing::IContainer* _shownContainer = nullptr;
     std::set<Drawing::IContainer*> _excludedContainers;
     Drawing::PointF _pressPoint;

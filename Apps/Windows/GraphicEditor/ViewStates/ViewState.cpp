@@ -151,6 +151,31 @@ std::array<PointF, 4> ViewState::GetContainerOutline(IContainer* container) cons
     return corners;
 }
 
+ViewState::ContainerHighlight ViewState::GetContainerHighlight(IContainer* container, const char16_t* caption) const
+{
+    ContainerHighlight h;
+    h.outline = GetContainerOutline(container);
+    if (caption == nullptr)
+        return h;
+    const StringBuffer text(caption);
+    h.layout = CreateD2DTextLayout(text.GetText(), int32_t(text.GetLength()), _textFormat, captionLayoutLimit, true);
+    const float width = h.layout->GetWidth(), height = h.layout->GetHeight();
+    const std::array<PointF, 4>& p = h.outline;
+    const bool upright = p[0].y == p[1].y && p[1].x > p[0].x && p[0].x == p[3].x && p[3].y > p[0].y;
+    if (upright) {
+        h.textOrigin.x = p[0].x + captionGap;
+        h.textOrigin.y = container->GetOwnerElement()->AsRootElement() != nullptr ? p[0].y + captionGap
+                                                                                   : p[0].y - height - captionGap;
+    } else {
+        h.textOrigin.x = (p[0].x + p[2].x) * 0.5f - width * 0.5f;
+        h.textOrigin.y = (p[0].y + p[2].y) * 0.5f - height * 0.5f;
+    }
+    const float left = std::floor(h.textOrigin.x) - 0.5f, top = std::floor(h.textOrigin.y) - 0.5f;
+    const float right = std::ceil(h.textOrigin.x + width) + 0.5f, bottom = std::ceil(h.textOrigin.y + height) + 0.5f;
+    h.captionBox = {left, top, right - left, bottom - top};
+    return h;
+}
+
 void ViewState::DrawContainerHighlight(IContainer* container, const char16_t* caption)
 {
     DRAWING_ASSERT(container != nullptr, u"container != nullptr");
@@ -159,37 +184,44 @@ void ViewState::DrawContainerHighlight(IContainer* container, const char16_t* ca
     window->GetTransform(&saved);
     const Matrix3x2 identity = Matrix3x2::Identity();
     window->SetTransform(&identity);
-    const std::array<PointF, 4> p = GetContainerOutline(container);
+    const ContainerHighlight h = GetContainerHighlight(container, caption);
+    const std::array<PointF, 4>& p = h.outline;
     for (size_t i = 0; i < 4; ++i) {
         const PointF a = p[i], b = p[(i + 1) % 4];
         window->DrawLine(highlightArgb, a.x, a.y, b.x, b.y, highlightWidth);
     }
-    if (caption != nullptr) {
-        const StringBuffer text(caption);
-        const RefCountedPtr<D2DTextLayout> layout = CreateD2DTextLayout(
-            text.GetText(), int32_t(text.GetLength()), _textFormat, captionLayoutLimit, true);
-        const float width = layout->GetWidth(), height = layout->GetHeight();
-        float x, y;
-        const bool upright = p[0].y == p[1].y && p[1].x > p[0].x && p[0].x == p[3].x && p[3].y > p[0].y;
-        if (upright) {
-            x = p[0].x + captionGap;
-            y = container->GetOwnerElement()->AsRootElement() != nullptr ? p[0].y + captionGap
-                                                                          : p[0].y - height - captionGap;
-        } else {
-            x = (p[0].x + p[2].x) * 0.5f - width * 0.5f;
-            y = (p[0].y + p[2].y) * 0.5f - height * 0.5f;
-        }
-        const float left = std::floor(x) - 0.5f, top = std::floor(y) - 0.5f;
-        const float right = std::ceil(x + width) + 0.5f, bottom = std::ceil(y + height) + 0.5f;
-        const Rect box{left, top, right - left, bottom - top};
+    if (h.layout) {
+        const Rect& box = h.captionBox;
         window->FillRectangle(captionBackgroundArgb, LightingStyle::None, 0, FillPattern::Solid, 0, &box, 0);
-        const PointF outline[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+        const PointF outline[4] = {{box.x, box.y},
+                                   {box.x + box.width, box.y},
+                                   {box.x + box.width, box.y + box.height},
+                                   {box.x, box.y + box.height}};
         window->DrawPolyline(highlightArgb, LineStyle::Flat, 1, outline, 4, true, CapStyle::Flat, 0, CapStyle::Flat,
                              0);
-        window->DrawTextLayout(layout.Get(), x, y, highlightArgb, Matrix3x2::Identity(), nullptr,
-                               HorzAlignment::Left);
+        window->DrawTextLayout(h.layout.Get(), h.textOrigin.x, h.textOrigin.y, highlightArgb, Matrix3x2::Identity(),
+                               nullptr, HorzAlignment::Left);
     }
     window->SetTransform(&saved);
+}
+
+std::vector<RectF> ViewState::GetContainerHighlightAreas(IContainer* container, const char16_t* caption) const
+{
+    // Each side on its own, since one box around the outline would be all of it; a pixel more for the
+    // smoothing of the lines' edges.
+    const ContainerHighlight h = GetContainerHighlight(container, caption);
+    constexpr float reach = highlightWidth * 0.5f + 1;
+    std::vector<RectF> areas;
+    for (size_t i = 0; i < 4; ++i) {
+        const PointF a = h.outline[i], b = h.outline[(i + 1) % 4];
+        areas.push_back({std::min(a.x, b.x) - reach, std::min(a.y, b.y) - reach, std::max(a.x, b.x) + reach,
+                         std::max(a.y, b.y) + reach});
+    }
+    if (h.layout) {
+        const Rect& box = h.captionBox;
+        areas.push_back({box.x - 1, box.y - 1, box.x + box.width + 1, box.y + box.height + 1});
+    }
+    return areas;
 }
 
 void ViewState::DrawCrosshair(PointF drawingPoint)

@@ -3,18 +3,22 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include <Qt>
 
 #include "DrawingLib/Event.h"
 #include "DrawingLib/Font.h"
 #include "DrawingLib/PointF.h"
+#include "DrawingLib/Rect.h"
 #include "DrawingLib/RefCountedPtr.h"
+#include "DrawingLib/WindowCoordinates.h"
 
 namespace Drawing {
 class IContainer;
 }
 namespace Drawing::Windows {
+class D2DTextLayout;
 class IHintManager;
 }
 class IActionList;
@@ -80,11 +84,24 @@ public:
                                                 Drawing::PointF point, Drawing::PointF* pointOut);
 
 protected:
+    // What DrawContainerHighlight draws, in window DIPs.
+    struct ContainerHighlight {
+        std::array<Drawing::PointF, 4> outline;
+        // Null without a caption.
+        Drawing::RefCountedPtr<Drawing::Windows::D2DTextLayout> layout;
+        Drawing::PointF textOrigin;
+        Drawing::Rect captionBox;
+    };
+    ContainerHighlight GetContainerHighlight(Drawing::IContainer* container, const char16_t* caption) const;
+
     // The container's outline in window DIPs: the window inset by 2 for the drawing's root container.
     std::array<Drawing::PointF, 4> GetContainerOutline(Drawing::IContainer* container) const;
     // The outline in dark blue with the caption in a white box: inside the top-left corner for a root,
     // above an upright container, centred on a turned one.
     void DrawContainerHighlight(Drawing::IContainer* container, const char16_t* caption);
+    // What the highlight covers in window DIPs: a box around each side of the outline and the caption's box.
+    std::vector<Drawing::RectF> GetContainerHighlightAreas(Drawing::IContainer* container,
+                                                           const char16_t* caption) const;
     // A dark red cross 34 DIPs wide at a drawing point.
     void DrawCrosshair(Drawing::PointF drawingPoint);
 
