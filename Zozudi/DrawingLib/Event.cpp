@@ -13,6 +13,9 @@ namespace Drawing::EventRegistry {
 
 DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Event");
 
+// Zero before any code runs: no order of initialisation to mind.
+uint32_t g_sourceSlots[SourceSlotCount] = {};
+
 namespace {
 
 struct Handler {
@@ -58,20 +61,6 @@ std::unordered_map<const void*, HandlerTable>& EventHandlers()
 {
     static auto* handlers = new std::unordered_map<const void*, HandlerTable>();
     return *handlers;
-}
-
-// How many sources with handlers fall on each slot of their address. Most raises come from objects nobody
-// listens to (every property set while a drawing is read): an empty slot answers them without a lookup.
-std::array<uint32_t, 1024>& SourceSlots()
-{
-    static std::array<uint32_t, 1024> slots{};
-    return slots;
-}
-
-uint32_t& SourceSlot(const void* source)
-{
-    // Objects are at least 16-byte aligned: the low bits would leave most slots unused.
-    return SourceSlots()[(reinterpret_cast<uintptr_t>(source) >> 4) % SourceSlots().size()];
 }
 
 // Pairs unsubscribed since the outermost raise in progress began.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <typeindex>
 #include <typeinfo>
@@ -36,6 +37,18 @@ void Raise(const void* source, const std::type_info& eventType, Invoker invoker,
 // For tests and diagnostics: whether the source has any handler at all.
 bool HasHandlers(const void* source);
 
+// How many sources with handlers fall on each slot of their address. Most raises come from objects nobody
+// listens to (every property set while a drawing is read): an empty slot answers them where they are
+// raised, without a call or a lookup.
+inline constexpr size_t SourceSlotCount = 1024;
+extern uint32_t g_sourceSlots[SourceSlotCount];
+
+inline uint32_t& SourceSlot(const void* source) noexcept
+{
+    // Objects are at least 16-byte aligned: the low bits would leave most slots unused.
+    return g_sourceSlots[(reinterpret_cast<uintptr_t>(source) >> 4) % SourceSlotCount];
+}
+
 template <typename E>
 void Invoke(ErasedFunction function, void* context, void* sender, const void* argument)
 {
@@ -65,6 +78,8 @@ void UnsubscribeEvent(const void* source, EventHandler<E> function, void* contex
 template <typename E>
 void RaiseEvent(const void* source, typename E::Sender* sender, const typename E::Argument& argument)
 {
+    if (EventRegistry::SourceSlot(source) == 0)
+        return;
     EventRegistry::Raise(source, typeid(E), &EventRegistry::Invoke<E>,
                          const_cast<void*>(static_cast<const void*>(sender)), &argument);
 }

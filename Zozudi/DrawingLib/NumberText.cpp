@@ -88,6 +88,22 @@ size_t ScanFloating(std::u16string_view text, F& value)
     bool negative = false;
     size_t i = SkipSpaceAndSign(text, negative);
 
+    // Whole numbers of up to seven digits (a point's coordinates) are exact in any F: no copy for
+    // from_chars. Whatever could go on as a fraction, an exponent or a hexadecimal prefix takes the long way.
+    {
+        size_t j = i;
+        uint32_t whole = 0;
+        for (; j < text.size() && j - i < 8 && text[j] >= u'0' && text[j] <= u'9'; ++j)
+            whole = whole * 10 + static_cast<uint32_t>(text[j] - u'0');
+        const size_t digits = j - i;
+        const char16_t next = j < text.size() ? LowerAscii(text[j]) : u'\0';
+        if (digits > 0 && digits <= 7 && !(next >= u'0' && next <= u'9') && next != u'.' && next != u'e' &&
+            next != u'x') {
+            value = negative ? -static_cast<F>(whole) : static_cast<F>(whole);
+            return j;
+        }
+    }
+
     if (MatchesIgnoringCase(text, i, u"inf")) {
         const size_t end = MatchesIgnoringCase(text, i + 3, u"inity") ? i + 8 : i + 3;
         value = negative ? -std::numeric_limits<F>::infinity() : std::numeric_limits<F>::infinity();

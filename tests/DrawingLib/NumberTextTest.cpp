@@ -46,6 +46,10 @@ TEST(NumberText, ScannersStopWhereTheCLibraryStops)
     const FloatCase floatCases[] = {
         {u"12.5;B", 4, 12.5f}, {u" -3e2x", 5, -300.0f}, {u"1e+;", 1, 1.0f}, {u"infinit", 3, INFINITY},
         {u"0x1p4", 5, 16.0f},  {u"0x;", 1, 0.0f},       {u".;", 0, 0.0f},   {u";", 0, 0.0f},
+        // Whole numbers of up to seven digits are read without the general conversion; anything that may
+        // go on as a fraction, an exponent or a hexadecimal number still takes it.
+        {u"1234567;8", 7, 1234567.0f}, {u"-42;", 3, -42.0f}, {u"7.;", 2, 7.0f}, {u"3E2;", 3, 300.0f},
+        {u"16777217;", 8, 16777216.0f}, {u"0X10;", 4, 16.0f}, {u"1x;", 1, 1.0f}, {u"+5", 2, 5.0f},
     };
     for (const FloatCase& c : floatCases) {
         SCOPED_TRACE(Utf16ToUtf8(c.text));
@@ -53,6 +57,9 @@ TEST(NumberText, ScannersStopWhereTheCLibraryStops)
         EXPECT_EQ(ScanFloat(c.text, value), c.consumed);
         EXPECT_EQ(value, c.value);
     }
+    float negativeZero = 99;
+    EXPECT_EQ(ScanFloat(u"-0;", negativeZero), 2u);
+    EXPECT_TRUE(negativeZero == 0 && std::signbit(negativeZero));
     float nan = 0;
     EXPECT_EQ(ScanFloat(u"NaN(ind)x", nan), 8u);
     EXPECT_TRUE(std::isnan(nan));

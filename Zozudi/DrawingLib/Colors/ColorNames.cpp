@@ -166,13 +166,15 @@ void ColorNames::RenameColor(ColorId id, const StringBuffer& newName)
 
 std::optional<StringBuffer> ColorNames::LegacyColorName(std::u16string_view name)
 {
-    if (name == u"Theme Background")
+    // Views of known length: every colour a drawing reads is compared with them.
+    using namespace std::string_view_literals;
+    if (name == u"Theme Background"sv)
         return StringBuffer(u"Background");
-    if (name == u"Theme Foreground")
+    if (name == u"Theme Foreground"sv)
         return StringBuffer(u"Foreground");
-    if (name == u"FillBarLow" || name == u"FillBarHigh")
+    if (name == u"FillBarLow"sv || name == u"FillBarHigh"sv)
         return StringBuffer(u"AlarmRed");
-    if (name == u"FillBarNormal")
+    if (name == u"FillBarNormal"sv)
         return StringBuffer(u"NoAlarmGreen");
     return std::nullopt;
 }

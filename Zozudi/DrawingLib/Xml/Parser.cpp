@@ -1,5 +1,6 @@
 #include "DrawingLib/Xml/Parser.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -12,41 +13,29 @@ namespace Drawing {
 
 namespace {
 
-// The text block of the largest file read on this thread, kept for the next read: memory fresh from the
-// system costs a page fault for every page first written, which is most of the time a large drawing takes
-// to decode. Blocks beyond the limit go back to the system.
-struct SpareText {
-    static constexpr size_t MaxUnits = size_t(32) << 20;
-    std::unique_ptr<char16_t[]> units;
-    size_t capacity = 0;
+// Zero bytes after the end mark, so that a word may be loaded from any point of the text.
+constexpr size_t kPadding = 8;
+
+// The blocks of the largest file read on this thread and of the units kept from it, for the next read:
+// memory fresh from the system costs a page fault for every page first written, which is much of the time
+// a large drawing takes to read. Beyond the limits, blocks go back to the system.
+constexpr size_t kUnitBlockSize = size_t(64) << 10;
+struct SpareBlocks {
+    static constexpr size_t MaxTextBytes = size_t(64) << 20;
+    static constexpr size_t MaxUnitBlocks = 256;
+    std::unique_ptr<char[]> text;
+    size_t textCapacity = 0;
+    std::vector<std::unique_ptr<char16_t[]>> unitBlocks; // each of kUnitBlockSize units
 };
-thread_local SpareText spareText;
+thread_local SpareBlocks spareBlocks;
 
-} // namespace
-
-Parser::Parser(std::string_view bytes, StringBuffer sourceName) : _sourceName(std::move(sourceName))
-{
-    Decode(bytes);
-    _position = _text.get();
-}
-
-Parser::~Parser()
-{
-    if (_textCapacity > spareText.capacity && _textCapacity <= SpareText::MaxUnits) {
-        spareText.units = std::move(_text);
-        spareText.capacity = _textCapacity;
-    }
-}
-
-namespace {
-
-// The line a unit after text would be on: CR LF, a lone CR and a lone LF each end one.
-uint32_t LineAfter(const char16_t* text, const char16_t* end)
+// The line a byte after text would be on: CR LF, a lone CR and a lone LF each end one.
+uint32_t LineAfter(const char* text, const char* end)
 {
     uint32_t line = 1;
-    char16_t previous = 0;
+    char previous = 0;
     for (; text != end; ++text) {
-        if (*text == u'\r' || (*text == u'\n' && previous != u'\r'))
+        if (*text == '\r' || (*text == '\n' && previous != '\r'))
             ++line;
         previous = *text;
     }
@@ -55,22 +44,41 @@ uint32_t LineAfter(const char16_t* text, const char16_t* end)
 
 } // namespace
 
+Parser::Parser(std::string_view bytes, StringBuffer sourceName) : _sourceName(std::move(sourceName))
+{
+    Load(bytes);
+    _position = _text.get();
+    _lineStart = _position;
+}
+
+Parser::~Parser()
+{
+    if (_textCapacity > spareBlocks.textCapacity && _textCapacity <= SpareBlocks::MaxTextBytes) {
+        spareBlocks.text = std::move(_text);
+        spareBlocks.textCapacity = _textCapacity;
+    }
+    for (UnitBlock& block : _unitBlocks) {
+        if (block.capacity == kUnitBlockSize && spareBlocks.unitBlocks.size() < SpareBlocks::MaxUnitBlocks)
+            spareBlocks.unitBlocks.push_back(std::move(block.units));
+    }
+}
+
 // Strict UTF-8: a bad sequence fails the file with its line. Overlong forms and encoded surrogates are
 // taken as they decode, because the writer stores characters beyond U+FFFF as two three-byte surrogates;
-// four-byte sequences, written by other tools, become the same surrogate pair. A sequence cut short by
-// the end of the file is dropped.
-void Parser::Decode(std::string_view bytes)
+// four-byte sequences, written by other tools, become the same surrogate pair. An overlong form of an
+// ASCII character is kept as that character (a NUL ends the text). A sequence cut short by the end of the
+// file is dropped.
+void Parser::Load(std::string_view bytes)
 {
-    // The lines are counted only for a failure.
-    const size_t units = bytes.size() + 1;
-    if (spareText.capacity >= units) {
-        _text = std::move(spareText.units);
-        _textCapacity = std::exchange(spareText.capacity, 0);
+    const size_t capacity = bytes.size() + 1 + kPadding;
+    if (spareBlocks.textCapacity >= capacity) {
+        _text = std::move(spareBlocks.text);
+        _textCapacity = std::exchange(spareBlocks.textCapacity, 0);
     } else {
-        _text.reset(new char16_t[units]);
-        _textCapacity = units;
+        _text.reset(new char[capacity]);
+        _textCapacity = capacity;
     }
-    char16_t* out = _text.get();
+    char* out = _text.get();
     const auto fail = [&] { throw XmlReadError{LineAfter(_text.get(), out)}; };
 
     size_t i = 0;
@@ -81,8 +89,7 @@ void Parser::Decode(std::string_view bytes)
             std::memcpy(&word, bytes.data() + i, sizeof word);
             if ((word & 0x8080808080808080u) != 0)
                 break;
-            for (size_t k = 0; k < 8; ++k)
-                out[k] = static_cast<unsigned char>(bytes[i + k]);
+            std::memcpy(out, &word, sizeof word);
             out += 8;
             i += 8;
         }
@@ -90,7 +97,7 @@ void Parser::Decode(std::string_view bytes)
             break;
         const auto lead = static_cast<unsigned char>(bytes[i]);
         if (lead < 0x80) {
-            *out++ = lead;
+            *out++ = static_cast<char>(lead);
             ++i;
             continue;
         }
@@ -116,59 +123,178 @@ void Parser::Decode(std::string_view bytes)
                 fail();
             value = (value << 6) | (next & 0x3Fu);
         }
-        if (length == 4) {
-            if (value < 0x10000 || value > 0x10FFFF)
-                fail();
-            value -= 0x10000;
-            *out++ = static_cast<char16_t>(0xD800 + (value >> 10));
-            *out++ = static_cast<char16_t>(0xDC00 + (value & 0x3FF));
+        if (length == 4 && (value < 0x10000 || value > 0x10FFFF))
+            fail();
+        if (value < 0x80) {
+            *out++ = static_cast<char>(value);
         } else {
-            *out++ = static_cast<char16_t>(value);
+            std::memcpy(out, bytes.data() + i, length);
+            out += length;
         }
         i += length;
     }
-    *out = 0;
+    std::memset(out, 0, 1 + kPadding);
+}
+
+uint32_t Parser::Decode(const char* at, char16_t (&units)[2], uint32_t& unitCount) noexcept
+{
+    const auto lead = static_cast<unsigned char>(at[0]);
+    unitCount = 1;
+    if (lead < 0x80) {
+        units[0] = lead;
+        return 1;
+    }
+    const auto next = [at](int k) { return static_cast<uint32_t>(static_cast<unsigned char>(at[k]) & 0x3Fu); };
+    if (lead < 0xE0) {
+        units[0] = static_cast<char16_t>(((lead & 0x1Fu) << 6) | next(1));
+        return 2;
+    }
+    if (lead < 0xF0) {
+        units[0] = static_cast<char16_t>(((lead & 0x0Fu) << 12) | (next(1) << 6) | next(2));
+        return 3;
+    }
+    const uint32_t value = (((lead & 0x07u) << 18) | (next(1) << 12) | (next(2) << 6) | next(3)) - 0x10000;
+    units[0] = static_cast<char16_t>(0xD800 + (value >> 10));
+    units[1] = static_cast<char16_t>(0xDC00 + (value & 0x3FF));
+    unitCount = 2;
+    return 4;
+}
+
+uint32_t Parser::GetColumn() const noexcept
+{
+    // Every byte but a continuation byte starts a unit; a four-byte sequence makes two.
+    uint32_t column = 1;
+    for (const char* at = _lineStart; at != _position; ++at) {
+        const auto byte = static_cast<unsigned char>(*at);
+        column += (byte & 0xC0) != 0x80 ? 1 : 0;
+        column += byte >= 0xF0 ? 1 : 0;
+    }
+    return column;
+}
+
+void Parser::AdvanceTo(const char* end) noexcept
+{
+    while (_position != end) {
+        const char byte = *_position++;
+        if (byte == '\r' && _position != end && *_position == '\n')
+            ++_position;
+        if (byte == '\r' || byte == '\n') {
+            ++_line;
+            _lineStart = _position;
+        }
+    }
 }
 
 CharRange Parser::Advance(uint32_t count)
 {
-    const char16_t* begin = _position;
+    const char* begin = _position;
     for (uint32_t i = 0; i < count; ++i) {
-        const char16_t unit = *_position;
-        DRAWING_ASSERT(unit != 0, u"*_position != 0");
-        if (unit == 0)
+        const char byte = *_position;
+        DRAWING_ASSERT(byte != 0, u"*_position != 0");
+        if (byte == 0)
             break; // the report was ignored: stay on the end mark
-        ++_position;
-        if (unit == u'\r' && *_position == u'\n') {
+        const char* next = _position + 2;
+        if (byte == '\r' && _position[1] == '\n') {
             DRAWING_ASSERT(i + 1 < count, u"!(_position[-1] == '\\r' && _position[0] == '\\n')");
-            ++_position;
             ++i;
-        }
-        if (unit == u'\r' || unit == u'\n') {
-            ++_line;
-            _column = 1;
         } else {
-            ++_column;
+            char16_t units[2];
+            uint32_t unitCount = 1;
+            next = _position + Decode(_position, units, unitCount);
+            i += unitCount - 1;
         }
+        AdvanceTo(next);
     }
-    return {begin, _position};
+    return KeepText(begin, _position);
 }
 
-bool Parser::StartsWith(const char16_t* at, std::u16string_view units) noexcept
+bool Parser::StartsWith(const char* at, std::u16string_view units, const char*& end) noexcept
 {
-    for (size_t i = 0; i < units.size(); ++i) {
-        if (at[i] != units[i] || at[i] == 0)
+    size_t i = 0;
+    while (i < units.size()) {
+        if (*at == 0)
             return false;
+        char16_t decoded[2];
+        uint32_t unitCount = 1;
+        const uint32_t length = Decode(at, decoded, unitCount);
+        for (uint32_t k = 0; k < unitCount; ++k) {
+            if (i + k >= units.size() || units[i + k] != decoded[k])
+                return false;
+        }
+        i += unitCount;
+        at += length;
     }
+    end = at;
     return true;
 }
 
 CharRange Parser::Match(std::u16string_view units)
 {
-    if (units.empty() || !StartsWith(units))
+    const char* end = nullptr;
+    if (units.empty() || !StartsWith(_position, units, end))
         return {};
-    const uint32_t count = static_cast<uint32_t>(units.size());
-    return units.find_first_of(u"\r\n") == std::u16string_view::npos ? AdvanceInLine(count) : Advance(count);
+    AdvanceTo(end);
+    return KeepUnits(units.data(), units.size());
+}
+
+char16_t* Parser::ReserveUnits(size_t count)
+{
+    if (static_cast<size_t>(_unitLimit - _nextUnit) >= count)
+        return _nextUnit;
+    UnitBlock block;
+    if (count <= kUnitBlockSize && !spareBlocks.unitBlocks.empty()) {
+        block.units = std::move(spareBlocks.unitBlocks.back());
+        spareBlocks.unitBlocks.pop_back();
+        block.capacity = kUnitBlockSize;
+    } else {
+        block.capacity = std::max(count, kUnitBlockSize);
+        block.units.reset(new char16_t[block.capacity]);
+    }
+    _nextUnit = block.units.get();
+    _unitLimit = _nextUnit + block.capacity;
+    _unitBlocks.push_back(std::move(block));
+    return _nextUnit;
+}
+
+CharRange Parser::KeepUnits(const char16_t* units, size_t count)
+{
+    if (count == 0)
+        return {};
+    char16_t* begin = ReserveUnits(count);
+    std::copy(units, units + count, begin);
+    _nextUnit = begin + count;
+    return {begin, _nextUnit};
+}
+
+CharRange Parser::KeepAscii(const char* begin, const char* end)
+{
+    if (begin == end)
+        return {};
+    char16_t* out = ReserveUnits(static_cast<size_t>(end - begin));
+    const char16_t* first = out;
+    for (const char* at = begin; at != end; ++at)
+        *out++ = static_cast<unsigned char>(*at);
+    _nextUnit = out;
+    return {first, out};
+}
+
+CharRange Parser::KeepText(const char* begin, const char* end)
+{
+    if (begin == end)
+        return {};
+    // Never more units than bytes.
+    char16_t* out = ReserveUnits(static_cast<size_t>(end - begin));
+    const char16_t* first = out;
+    for (const char* at = begin; at != end;) {
+        char16_t units[2];
+        uint32_t unitCount = 1;
+        at += Decode(at, units, unitCount);
+        *out++ = units[0];
+        if (unitCount == 2)
+            *out++ = units[1];
+    }
+    _nextUnit = out;
+    return {first, out};
 }
 
 void Parser::Fail() const

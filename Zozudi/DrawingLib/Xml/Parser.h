@@ -4,14 +4,16 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "DrawingLib/StringBuffer.h"
 #include "DrawingLib/Xml/CharRange.h"
 
 namespace Drawing {
 
-// Holds a whole file decoded from UTF-8 to UTF-16, followed by one U+0000 that marks the end of the text,
-// and walks it while counting lines and columns. Ranges it hands out stay valid as long as it lives.
+// Holds a whole file as checked UTF-8, followed by one zero byte that marks the end of the text, and walks
+// it while counting lines; columns count UTF-16 units, as the text is read. Only what a caller is handed
+// is converted to UTF-16: those ranges stay valid as long as the parser lives.
 class Parser {
 public:
     // Throws XmlReadError with the line of the first invalid UTF-8 sequence.
@@ -22,56 +24,72 @@ public:
 
     const StringBuffer& GetSourceName() const noexcept { return _sourceName; }
     uint32_t GetLine() const noexcept { return _line; }
-    uint32_t GetColumn() const noexcept { return _column; }
+    // Units since the last line break, counted from 1.
+    uint32_t GetColumn() const noexcept;
 
-    // Moves over count units and returns the range passed over. CR LF, a lone CR and a lone LF each end
-    // one line; the column counts units since the last line break.
+    // Moves over count units and returns the units passed over. CR LF, a lone CR and a lone LF each end
+    // one line.
     CharRange Advance(uint32_t count);
-    // Advance over units the caller has seen to hold no line break and no end mark (a name, most values).
-    CharRange AdvanceInLine(uint32_t count) noexcept
-    {
-        const char16_t* begin = _position;
-        _position += count;
-        _column += count;
-        return {begin, _position};
-    }
-
-    // Moves over the line break here: CR LF, a lone CR or a lone LF.
-    void AdvanceLineBreak() noexcept
-    {
-        _position += _position[0] == u'\r' && _position[1] == u'\n' ? 2 : 1;
-        ++_line;
-        _column = 1;
-    }
-    // Moves past the unit (neither a line break nor the end mark) when the text holds it next.
-    bool MatchUnit(char16_t unit) noexcept
-    {
-        if (*_position != unit)
-            return false;
-        AdvanceInLine(1);
-        return true;
-    }
 
     // Moves past the given units when the text holds them next; otherwise moves nothing and returns an
     // empty range.
     CharRange Match(std::u16string_view units);
     CharRange Match(CharRange range) { return Match(range.View()); }
 
+    // The character at a point of checked text, as one unit or a surrogate pair; returns its bytes.
+    static uint32_t Decode(const char* at, char16_t (&units)[2], uint32_t& unitCount) noexcept;
+
 protected:
     [[noreturn]] void Fail() const;
-    // Whether the text at this point holds the units; never reads past the end mark.
-    static bool StartsWith(const char16_t* at, std::u16string_view units) noexcept;
-    bool StartsWith(std::u16string_view units) const noexcept { return StartsWith(_position, units); }
+
+    // Moves over bytes the caller has seen to hold no line break and no end mark.
+    void AdvanceInLine(uint32_t count) noexcept { _position += count; }
+    // Moves over the line break here: CR LF, a lone CR or a lone LF.
+    void AdvanceLineBreak() noexcept
+    {
+        _position += _position[0] == '\r' && _position[1] == '\n' ? 2 : 1;
+        ++_line;
+        _lineStart = _position;
+    }
+    // Moves to a later point of the text, counting the line breaks passed over.
+    void AdvanceTo(const char* end) noexcept;
+    // Moves past the ASCII byte (neither a line break nor the end mark) when the text holds it next.
+    bool MatchByte(char byte) noexcept
+    {
+        if (*_position != byte)
+            return false;
+        ++_position;
+        return true;
+    }
+
+    // Whether the text at this point holds the units; on success `end` is the byte after them. Never reads
+    // past the end mark.
+    static bool StartsWith(const char* at, std::u16string_view units, const char*& end) noexcept;
+
+    // A copy of units, or of checked text as UTF-16, that lives as long as the parser.
+    CharRange KeepUnits(const char16_t* units, size_t count);
+    CharRange KeepAscii(const char* begin, const char* end);
+    CharRange KeepText(const char* begin, const char* end);
 
     StringBuffer _sourceName;
-    std::unique_ptr<char16_t[]> _text; // never more units than the file has bytes, not cleared first
-    size_t _textCapacity = 0;
-    const char16_t* _position = nullptr;
+    const char* _position = nullptr;
+    const char* _lineStart = nullptr; // just after the last line break
     uint32_t _line = 1;
-    uint32_t _column = 1;
 
 private:
-    void Decode(std::string_view bytes);
+    void Load(std::string_view bytes);
+    char16_t* ReserveUnits(size_t count);
+
+    std::unique_ptr<char[]> _text; // the checked bytes, the end mark and a few zero bytes of padding
+    size_t _textCapacity = 0;
+    // Kept units, in blocks that never move.
+    struct UnitBlock {
+        std::unique_ptr<char16_t[]> units;
+        size_t capacity = 0;
+    };
+    std::vector<UnitBlock> _unitBlocks;
+    char16_t* _nextUnit = nullptr;
+    char16_t* _unitLimit = nullptr;
 };
 
 } // namespace Drawing

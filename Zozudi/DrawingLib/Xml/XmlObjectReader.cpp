@@ -42,7 +42,7 @@ void XmlObjectReader::AddLoadMessage(StringBuffer text)
 XmlObjectReader::ReadResult XmlObjectReader::ReadNextObject(Object* existing)
 {
     const CharRange name = ReadStartElement(nullptr);
-    const Type* type = name.IsEmpty() ? nullptr : FindType(name.View());
+    const Type* type = name.IsEmpty() ? nullptr : FindTypeOfElement(name);
     RefCountedPtr<Object> object;
     if (existing == nullptr) {
         if (type == nullptr || type->factory == nullptr)
@@ -99,13 +99,13 @@ void XmlObjectReader::ReadAttributeValues(Object* object)
     for (const XmlAttribute& attribute : _attributes) {
         const std::u16string_view name = attribute.name.View();
         const std::u16string_view value = attribute.value.View();
-        PropertyDescriptor* descriptor = FindKnownAttribute(classAttributes, name, next);
+        PropertyDescriptor* descriptor = FindKnownAttribute(classAttributes, attribute.name, next);
         if (descriptor == nullptr) {
             descriptor = FindPropertyDescriptor(object, name);
             // Missing descriptors belong to their object: only the class's own are remembered.
             if (descriptor != nullptr && !classAttributes.perInstance &&
                 dynamic_cast<MissingValuePropertyDescriptor*>(descriptor) == nullptr) {
-                classAttributes.known.push_back(KnownAttribute{std::u16string(name), descriptor});
+                classAttributes.known.push_back(KnownAttribute{attribute.name.begin, descriptor});
                 next = classAttributes.known.size();
             }
         }
@@ -142,18 +142,29 @@ XmlObjectReader::ClassAttributes& XmlObjectReader::GetClassAttributes(const Type
     return entry->second;
 }
 
-PropertyDescriptor* XmlObjectReader::FindKnownAttribute(const ClassAttributes& attributes, std::u16string_view name,
+PropertyDescriptor* XmlObjectReader::FindKnownAttribute(const ClassAttributes& attributes, CharRange name,
                                                       size_t& next)
 {
     const size_t count = attributes.known.size();
     for (size_t i = 0; i < count; ++i) {
         const size_t at = next + i < count ? next + i : next + i - count; // from next round to it
-        if (attributes.known[at].name == name) {
+        if (attributes.known[at].name == name.begin) {
             next = at + 1;
             return attributes.known[at].descriptor;
         }
     }
     return nullptr;
+}
+
+const Type* XmlObjectReader::FindTypeOfElement(CharRange name)
+{
+    for (const auto& [known, type] : _elementTypes) {
+        if (known == name.begin)
+            return type;
+    }
+    const Type* type = FindType(name.View());
+    _elementTypes.emplace_back(name.begin, type);
+    return type;
 }
 
 bool XmlObjectReader::ReadWrapperStart()

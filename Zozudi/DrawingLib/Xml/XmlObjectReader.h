@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "DrawingLib/RefCountedPtr.h"
@@ -63,9 +64,10 @@ private:
 
     // The descriptors that attribute names of a class's objects were found to name, in the order first read.
     // Objects of a class are written with their attributes in the same order, so the next attribute is
-    // looked for just after the last one found, and most lookups become one comparison of names.
+    // looked for just after the last one found. The reader keeps each name once, so names compare by where
+    // they are kept.
     struct KnownAttribute {
-        std::u16string name;
+        const char16_t* name;
         PropertyDescriptor* descriptor;
     };
     struct ClassAttributes {
@@ -74,12 +76,14 @@ private:
     };
     ClassAttributes& GetClassAttributes(const Type& type);
     // Null when the name is not known yet; otherwise moves next past it.
-    static PropertyDescriptor* FindKnownAttribute(const ClassAttributes& attributes, std::u16string_view name,
-                                                  size_t& next);
+    static PropertyDescriptor* FindKnownAttribute(const ClassAttributes& attributes, CharRange name, size_t& next);
+    // FindType once per element name: its answer depends on the name alone.
+    const Type* FindTypeOfElement(CharRange name);
 
     std::vector<LoadMessage> _loadMessages;
     std::unordered_map<const Type*, ClassAttributes> _classAttributes;
     std::vector<XmlAttribute> _attributes; // reused for every start tag
+    std::vector<std::pair<const char16_t*, const Type*>> _elementTypes;
 };
 
 } // namespace Drawing

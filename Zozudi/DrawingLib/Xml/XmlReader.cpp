@@ -1,5 +1,8 @@
 #include "DrawingLib/Xml/XmlReader.h"
 
+#include <array>
+#include <bit>
+#include <cstring>
 #include <string_view>
 
 #include "DrawingLib/Assert.h"
@@ -12,13 +15,13 @@ namespace Drawing {
 namespace {
 
 struct EntityReference {
-    std::u16string_view text;
+    std::string_view text;
     char16_t unit;
 };
 
 // Exactly these five, matched case-sensitively; numeric references are not read.
 constexpr EntityReference kReferences[] = {
-    {u"&quot;", u'"'}, {u"&apos;", u'\''}, {u"&lt;", u'<'}, {u"&gt;", u'>'}, {u"&amp;", u'&'},
+    {"&quot;", u'"'}, {"&apos;", u'\''}, {"&lt;", u'<'}, {"&gt;", u'>'}, {"&amp;", u'&'},
 };
 
 // Lambdas rather than functions, so that the reader's own loops inline them.
@@ -29,25 +32,97 @@ constexpr auto IsAttributeUnit = [](char16_t unit, bool fromReference) {
     return fromReference || (unit != u'"' && unit != u'\'');
 };
 
+// The bytes that end a token's fast loop: those the predicate refuses, and those that need the general
+// loop (the end mark, a reference, a line break, a character beyond ASCII).
+using StopBytes = std::array<bool, 256>;
+template <typename Predicate>
+constexpr StopBytes MakeStopBytes(Predicate goesOn)
+{
+    StopBytes stops{};
+    for (size_t byte = 0; byte < stops.size(); ++byte) {
+        stops[byte] = byte == 0 || byte == '&' || byte == '\r' || byte == '\n' || byte >= 0x80 ||
+                      !goesOn(static_cast<char16_t>(byte), false);
+    }
+    return stops;
+}
+constexpr StopBytes kTextStops = MakeStopBytes(IsTextUnit);
+constexpr StopBytes kAttributeStops = MakeStopBytes(IsAttributeUnit);
+
+// What a byte may be in a name: an ASCII name character, the lead of a longer character that has to be
+// looked at, or neither.
+enum class NameByte : uint8_t { None, Ascii, Lead };
+constexpr std::array<NameByte, 256> kNameBytes = [] {
+    std::array<NameByte, 256> bytes{};
+    for (size_t byte = 0; byte < bytes.size(); ++byte) {
+        if (byte >= 0x80)
+            bytes[byte] = NameByte::Lead;
+        else if ((kAsciiNameClasses[byte] & kAsciiNameChar) != 0)
+            bytes[byte] = NameByte::Ascii;
+    }
+    return bytes;
+}();
+
+// Whether a name starts, or goes on, at this point of the checked text. A character beyond U+FFFF is
+// never part of a name.
+bool NameStartsAt(const char* at)
+{
+    const auto byte = static_cast<unsigned char>(*at);
+    if (byte < 0x80)
+        return (kAsciiNameClasses[byte] & kAsciiNameStart) != 0;
+    char16_t units[2];
+    uint32_t unitCount = 1;
+    Parser::Decode(at, units, unitCount);
+    return unitCount == 1 && IsXmlNameStartCharBeyondAscii(units[0]);
+}
+
+// The bytes of the name character here, 0 when none is.
+uint32_t NameCharAt(const char* at)
+{
+    const auto byte = static_cast<unsigned char>(*at);
+    if (byte < 0x80)
+        return (kAsciiNameClasses[byte] & kAsciiNameChar) != 0 ? 1 : 0;
+    char16_t units[2];
+    uint32_t unitCount = 1;
+    const uint32_t length = Parser::Decode(at, units, unitCount);
+    return unitCount == 1 && IsXmlNameCharBeyondAscii(units[0]) ? length : 0;
+}
+
+// Up to eight bytes from a point of the text as one word, the first byte lowest; the text is padded so
+// that the load never leaves it.
+uint64_t LoadWord(const char* at, uint32_t length)
+{
+    uint64_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    if constexpr (std::endian::native == std::endian::big)
+        word = __builtin_bswap64(word);
+    return length >= 8 ? word : word & ((uint64_t(1) << (8 * length)) - 1);
+}
+
+uint64_t NameHash(uint64_t head, uint64_t tail, uint32_t length)
+{
+    const uint64_t hash = head * 0x9E3779B97F4A7C15u ^ (tail + length) * 0xC2B2AE3D27D4EB4Fu;
+    return hash ^ (hash >> 29);
+}
+
 } // namespace
 
 bool XmlReader::SkipWhitespaceAndCommentsFrom()
 {
     bool skipped = false;
     for (;;) {
-        const char16_t unit = *_position;
-        if (unit == u' ' || unit == u'\t') {
+        const char byte = *_position;
+        if (byte == ' ' || byte == '\t') {
             AdvanceInLine(1);
             skipped = true;
-        } else if (unit == u'\n' || unit == u'\r') {
+        } else if (byte == '\n' || byte == '\r') {
             AdvanceLineBreak();
             skipped = true;
-        } else if (unit == u'<' && _position[1] == u'!' && !Match(u"<!--").IsEmpty()) {
+        } else if (byte == '<' && _position[1] == '!' && _position[2] == '-' && _position[3] == '-') {
             // An unterminated comment runs to the end of the text; the caller then fails on what it expects.
-            const char16_t* end = _position;
-            while (*end != 0 && !(end[0] == u'-' && end[1] == u'-' && end[2] == u'>'))
+            const char* end = _position + 4;
+            while (*end != 0 && !(end[0] == '-' && end[1] == '-' && end[2] == '>'))
                 ++end;
-            Advance(static_cast<uint32_t>(end - _position) + (*end != 0 ? 3 : 0));
+            AdvanceTo(*end != 0 ? end + 3 : end);
         } else {
             return skipped;
         }
@@ -56,87 +131,160 @@ bool XmlReader::SkipWhitespaceAndCommentsFrom()
 
 void XmlReader::ReadXmlDeclaration(std::vector<XmlAttribute>* attributes)
 {
-    Match(u"\uFEFF");
-    if (Match(u"<?xml").IsEmpty())
+    if (std::string_view(_position, 3) == "\xEF\xBB\xBF")
+        AdvanceInLine(3);
+    if (std::string_view(_position, 5) != "<?xml")
         Fail();
+    AdvanceInLine(5);
     SkipWhitespaceAndComments();
     ReadAttributes(attributes);
-    if (Match(u"?>").IsEmpty())
+    if (!MatchByte('?') || !MatchByte('>'))
         Fail();
     SkipWhitespaceAndComments();
 }
 
 XmlToken XmlReader::ReadToken(TokenPredicate goesOn)
 {
-    return ReadTokenWhile(goesOn);
+    return ReadTokenWhile(goesOn, MakeStopBytes(goesOn));
 }
 
 template <typename Predicate>
-XmlToken XmlReader::ReadTokenWhile(Predicate goesOn)
+XmlToken XmlReader::ReadTokenWhile(Predicate goesOn, const std::array<bool, 256>& stops)
 {
-    // Most tokens hold no reference and no line break: their units are passed over in one tight loop, and
-    // the general loop below takes over only from the first unit that needs it.
-    const char16_t* end = _position;
-    while (*end != 0 && *end != u'&' && *end != u'\r' && *end != u'\n' && goesOn(*end, false))
+    // Most tokens are ASCII and hold no reference and no line break: their bytes are passed over in one
+    // tight loop and copied as they stand; the general loop below takes over only from the first byte that
+    // needs it.
+    const char* end = _position;
+    while (!stops[static_cast<unsigned char>(*end)])
         ++end;
-    if (*end != u'&' && *end != u'\r' && *end != u'\n')
-        return XmlToken(AdvanceInLine(static_cast<uint32_t>(end - _position)));
+    const auto stop = static_cast<unsigned char>(*end);
+    if (stop != '&' && stop != '\r' && stop != '\n' && stop < 0x80) {
+        const CharRange range = KeepAscii(_position, end);
+        AdvanceInLine(static_cast<uint32_t>(end - _position));
+        return XmlToken(range);
+    }
 
-    StringBuffer decoded;
+    _tokenUnits.clear();
+    for (const char* at = _position; at != end; ++at)
+        _tokenUnits.push_back(static_cast<unsigned char>(*at));
     bool hasReference = false;
-    bool hasLineBreak = false;
     // The end mark ends every token, whatever the predicate says.
     while (*end != 0) {
-        char16_t unit = *end;
+        char16_t units[2];
+        uint32_t unitCount = 1;
         uint32_t length = 1;
         bool fromReference = false;
-        if (unit == u'&') {
+        if (*end == '&') {
             for (const EntityReference& reference : kReferences) {
-                if (StartsWith(end, reference.text)) {
-                    unit = reference.unit;
+                if (std::string_view(end, reference.text.size()) == reference.text) {
+                    units[0] = reference.unit;
                     length = static_cast<uint32_t>(reference.text.size());
                     fromReference = true;
                     break;
                 }
             }
             if (!fromReference) {
-                Advance(static_cast<uint32_t>(end - _position)); // report the line of the "&"
+                AdvanceTo(end); // report the line of the "&"
                 Fail();
             }
+        } else {
+            length = Decode(end, units, unitCount);
         }
-        if (!goesOn(unit, fromReference))
+        if (!goesOn(units[0], fromReference))
             break;
-        // From the first reference on, the token is a decoded copy.
-        if (fromReference && !hasReference) {
-            decoded.Assign(_position, static_cast<uint32_t>(end - _position));
-            hasReference = true;
-        }
-        if (hasReference)
-            decoded.Append(&unit, 1);
-        hasLineBreak = hasLineBreak || *end == u'\r' || *end == u'\n';
+        hasReference = hasReference || fromReference;
+        _tokenUnits.append(units, unitCount);
         end += length;
     }
-    const uint32_t count = static_cast<uint32_t>(end - _position);
-    const CharRange taken = hasLineBreak ? Advance(count) : AdvanceInLine(count);
-    return hasReference ? XmlToken(std::move(decoded)) : XmlToken(taken);
+    AdvanceTo(end);
+    return XmlToken(KeepUnits(_tokenUnits.data(), _tokenUnits.size()), hasReference);
 }
 
-CharRange XmlReader::ReadName()
+XmlReader::KnownName* XmlReader::ReadName(KnownName* previous, KnownName* KnownName::*follower)
 {
-    const char16_t* end = _position + 1;
-    while (IsXmlNameChar(*end))
-        ++end;
-    return AdvanceInLine(static_cast<uint32_t>(end - _position));
+    if (previous != nullptr) {
+        KnownName* expected = previous->*follower;
+        // Only a whole name is taken: the byte after it must start no character of a name.
+        if (expected != nullptr && LoadWord(_position, expected->length) == expected->head &&
+            (expected->length <= 8 || LoadWord(_position + expected->length - 8, 8) == expected->tail) &&
+            (expected->length <= 16 || std::string_view(_position, expected->length) == expected->bytes) &&
+            kNameBytes[static_cast<unsigned char>(_position[expected->length])] == NameByte::None) {
+            AdvanceInLine(expected->length);
+            return expected;
+        }
+    }
+    const char* end = _position;
+    for (;;) {
+        while (kNameBytes[static_cast<unsigned char>(*end)] == NameByte::Ascii)
+            ++end;
+        if (kNameBytes[static_cast<unsigned char>(*end)] == NameByte::None)
+            break;
+        const uint32_t length = NameCharAt(end);
+        if (length == 0)
+            break;
+        end += length;
+    }
+    KnownName* name = KeepName(_position, end);
+    AdvanceInLine(static_cast<uint32_t>(end - _position));
+    if (previous != nullptr)
+        previous->*follower = name;
+    return name;
+}
+
+XmlReader::KnownName* XmlReader::KeepName(const char* begin, const char* end)
+{
+    const auto length = static_cast<uint32_t>(end - begin);
+    const uint64_t head = LoadWord(begin, length);
+    const uint64_t tail = length > 8 ? LoadWord(end - 8, 8) : 0;
+    const uint64_t hash = NameHash(head, tail, length);
+    if (_nameSlots.empty())
+        _nameSlots.assign(256, nullptr);
+    size_t mask = _nameSlots.size() - 1;
+    size_t slot = hash & mask;
+    for (; _nameSlots[slot] != nullptr; slot = (slot + 1) & mask) {
+        const KnownName& known = *_nameSlots[slot];
+        if (known.head == head && known.tail == tail && known.length == length &&
+            (length <= 16 || std::string_view(begin, length) == known.bytes))
+            return _nameSlots[slot];
+    }
+
+    auto added = std::make_unique<KnownName>();
+    added->head = head;
+    added->tail = tail;
+    added->length = length;
+    if (length > 16)
+        added->bytes.assign(begin, length);
+    for (const char* at = begin; at != end;) {
+        char16_t units[2];
+        uint32_t unitCount = 1;
+        at += Decode(at, units, unitCount);
+        added->units.append(units, unitCount);
+    }
+    _nameSlots[slot] = added.get();
+    _knownNames.push_back(std::move(added));
+    // Kept at most half full, so that a miss ends soon.
+    if (_knownNames.size() * 2 > _nameSlots.size()) {
+        _nameSlots.assign(_nameSlots.size() * 2, nullptr);
+        mask = _nameSlots.size() - 1;
+        for (const auto& known : _knownNames) {
+            size_t at = NameHash(known->head, known->tail, known->length) & mask;
+            while (_nameSlots[at] != nullptr)
+                at = (at + 1) & mask;
+            _nameSlots[at] = known.get();
+        }
+    }
+    return _knownNames.back().get();
 }
 
 CharRange XmlReader::ReadStartElement(const char16_t* expectedName)
 {
-    if (_position[0] != u'<' || !IsXmlNameStartChar(_position[1]))
+    if (_position[0] != '<' || !NameStartsAt(_position + 1))
         return {};
     if (expectedName != nullptr) {
         const std::u16string_view expected(expectedName);
         DRAWING_ASSERT(!expected.empty() && IsXmlNameStartChar(expected[0]), u"IsXmlNameStartChar(*expectedName)");
-        if (!StartsWith(_position + 1, expected) || IsXmlNameChar(_position[1 + expected.size()]))
+        const char* end = nullptr;
+        if (!StartsWith(_position + 1, expected, end) || NameCharAt(end) != 0)
             return {};
     }
     // Checked before the name is read, so the error carries the line of the refused tag.
@@ -144,9 +292,11 @@ CharRange XmlReader::ReadStartElement(const char16_t* expectedName)
         Fail();
     ++_depth;
     AdvanceInLine(1);
-    const CharRange name = ReadName();
+    KnownName* name = ReadName(_lastElement, &KnownName::nextElement);
+    _lastElement = name;
+    _lastInTag = name;
     SkipWhitespaceAndComments();
-    return name;
+    return name->GetRange();
 }
 
 void XmlReader::LeaveElement() noexcept
@@ -160,16 +310,18 @@ bool XmlReader::ReadAttributes(std::vector<XmlAttribute>* attributes)
     if (attributes != nullptr)
         attributes->clear();
     bool any = false;
-    while (IsXmlNameStartChar(*_position)) {
-        const CharRange name = ReadName();
+    while (NameStartsAt(_position)) {
+        KnownName* known = ReadName(_lastInTag, &KnownName::nextAttribute);
+        _lastInTag = known;
+        const CharRange name = known->GetRange();
         SkipWhitespaceAndComments();
-        if (!MatchUnit(u'='))
+        if (!MatchByte('='))
             Fail();
         SkipWhitespaceAndComments();
-        if (!MatchUnit(u'"'))
+        if (!MatchByte('"'))
             Fail();
-        XmlToken value = ReadTokenWhile(IsAttributeUnit);
-        if (!MatchUnit(u'"'))
+        XmlToken value = ReadTokenWhile(IsAttributeUnit, kAttributeStops);
+        if (!MatchByte('"'))
             Fail();
         SkipWhitespaceAndComments();
         if (attributes != nullptr)
@@ -181,8 +333,8 @@ bool XmlReader::ReadAttributes(std::vector<XmlAttribute>* attributes)
 
 bool XmlReader::ReadStartTagEnd(bool& isEmptyElement)
 {
-    isEmptyElement = MatchUnit(u'/');
-    if (!MatchUnit(u'>'))
+    isEmptyElement = MatchByte('/');
+    if (!MatchByte('>'))
         Fail();
     if (isEmptyElement)
         LeaveElement();
@@ -191,12 +343,20 @@ bool XmlReader::ReadStartTagEnd(bool& isEmptyElement)
 
 bool XmlReader::ReadEndElement(CharRange name)
 {
-    if (_position[0] != u'<' || _position[1] != u'/')
+    if (_position[0] != '<' || _position[1] != '/')
         return false;
     AdvanceInLine(2);
-    if (!name.IsEmpty() && Match(name).IsEmpty())
-        Fail();
-    if (!MatchUnit(u'>'))
+    if (!name.IsEmpty()) {
+        // Names are mostly ASCII: compared byte for unit as far as they are.
+        uint32_t ascii = 0;
+        while (ascii < name.GetLength() && name.begin[ascii] < 0x80 && _position[ascii] == name.begin[ascii])
+            ++ascii;
+        const char* end = _position + ascii;
+        if (ascii < name.GetLength() && !StartsWith(end, {name.begin + ascii, name.end}, end))
+            Fail();
+        AdvanceInLine(static_cast<uint32_t>(end - _position)); // a name holds no line break
+    }
+    if (!MatchByte('>'))
         Fail();
     LeaveElement();
     SkipWhitespaceAndComments();
@@ -205,7 +365,7 @@ bool XmlReader::ReadEndElement(CharRange name)
 
 bool XmlReader::ReadText(StringBuffer& text)
 {
-    const XmlToken token = ReadTokenWhile(IsTextUnit);
+    const XmlToken token = ReadTokenWhile(IsTextUnit, kTextStops);
     const CharRange range = token.GetRange();
     if (range.IsEmpty())
         return false;
@@ -227,7 +387,7 @@ void XmlReader::SkipElementContent(CharRange name)
         return;
     // Only tags end in a skip of whitespace and comments, so a comment after character data fails here.
     while (!ReadEndElement(name)) {
-        if (ReadToken(IsTextUnit).GetRange().IsEmpty())
+        if (ReadTokenWhile(IsTextUnit, kTextStops).GetRange().IsEmpty())
             SkipElement();
     }
 }

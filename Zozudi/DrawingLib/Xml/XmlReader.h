@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "DrawingLib/Xml/Parser.h"
@@ -28,15 +31,16 @@ public:
     // Inline: most calls find a name or punctuation next and return at once.
     bool SkipWhitespaceAndComments()
     {
-        const char16_t unit = *_position;
-        if (unit != u' ' && unit != u'\t' && unit != u'\r' && unit != u'\n' && unit != u'<')
+        const char byte = *_position;
+        if (byte != ' ' && byte != '\t' && byte != '\r' && byte != '\n' && byte != '<')
             return false;
         return SkipWhitespaceAndCommentsFrom();
     }
     // An optional byte-order mark, then "<?xml", its attributes (kept when a list is given) and "?>".
     void ReadXmlDeclaration(std::vector<XmlAttribute>* attributes);
     // The name of the element starting here (it must equal expectedName when one is given), or an empty
-    // range, moving nothing, when no such element starts here.
+    // range, moving nothing, when no such element starts here. Element and attribute names are kept once
+    // per reader: the same name is always the same range.
     CharRange ReadStartElement(const char16_t* expectedName);
     // Clears the list, then reads attributes while a name follows; true when at least one was read.
     bool ReadAttributes(std::vector<XmlAttribute>* attributes);
@@ -60,13 +64,35 @@ protected:
 private:
     // ReadToken with the predicate known here, so that the loop over the units can inline it.
     template <typename Predicate>
-    XmlToken ReadTokenWhile(Predicate goesOn);
-    CharRange ReadName();
+    XmlToken ReadTokenWhile(Predicate goesOn, const std::array<bool, 256>& stops);
+    struct KnownName;
+    // The name here. Names come in the same order again and again (a class's attributes, a list's items),
+    // so the name that followed the previous one last time is tried first.
+    KnownName* ReadName(KnownName* previous, KnownName* KnownName::*follower);
+    KnownName* KeepName(const char* begin, const char* end);
     bool SkipWhitespaceAndCommentsFrom();
     void LeaveElement() noexcept;
 
     uint32_t _depth = 0; // elements whose start tag was read and whose end was not
     uint32_t _outerDepth = 0;
+
+    // The names read so far, found by their bytes: a file holds a few names many times over.
+    struct KnownName {
+        uint64_t head = 0; // the first eight bytes, zero beyond the name
+        uint64_t tail = 0; // the last eight bytes of a longer name
+        uint32_t length = 0;
+        std::string bytes; // kept for names longer than head and tail together
+        std::u16string units;
+        KnownName* nextAttribute = nullptr; // the attribute name after this name in its tag, last time
+        KnownName* nextElement = nullptr;   // the element name after this element's, last time
+
+        CharRange GetRange() const noexcept { return {units.data(), units.data() + units.size()}; }
+    };
+    KnownName* _lastElement = nullptr; // the name of the last start tag
+    KnownName* _lastInTag = nullptr;   // the last name read in the current tag
+    std::vector<std::unique_ptr<KnownName>> _knownNames;
+    std::vector<KnownName*> _nameSlots; // open addressing, a power of two in size
+    std::u16string _tokenUnits;         // a token that needs more than a copy, as it is decoded
 };
 
 } // namespace Drawing

@@ -2,33 +2,25 @@
 
 #include <string_view>
 
-#include "DrawingLib/StringBuffer.h"
 #include "DrawingLib/Xml/CharRange.h"
 
 namespace Drawing {
 
-// An attribute value or a run of character data. Without entity references it is a range of the reader's
-// text and nothing is copied; with one it owns the decoded units. The range is worked out on each request,
-// because a short decoded copy lives inside the token and moves with it.
+// An attribute value or a run of character data: a range of the units its reader keeps, which stay valid as
+// long as the reader lives. A token that held an entity reference is marked as decoded: its units are
+// not those of the text.
 class XmlToken {
 public:
     XmlToken() = default;
-    explicit XmlToken(CharRange range) : _range(range) {}
-    explicit XmlToken(StringBuffer decoded) : _decoded(std::move(decoded)) {}
+    explicit XmlToken(CharRange range, bool decoded = false) : _range(range), _decoded(decoded) {}
 
-    bool IsDecoded() const noexcept { return !_decoded.IsEmpty(); }
-    CharRange GetRange() const noexcept
-    {
-        if (!IsDecoded())
-            return _range;
-        const auto [begin, end] = _decoded.GetRange();
-        return {begin, end};
-    }
-    std::u16string_view View() const noexcept { return GetRange().View(); }
+    bool IsDecoded() const noexcept { return _decoded; }
+    CharRange GetRange() const noexcept { return _range; }
+    std::u16string_view View() const noexcept { return _range.View(); }
 
 private:
     CharRange _range;
-    StringBuffer _decoded; // empty unless the token held a reference, which always adds a unit
+    bool _decoded = false;
 };
 
 } // namespace Drawing

@@ -383,3 +383,117 @@ TEST(XmlParser, LinesAndColumnsFollowEveryKindOfLineBreak)
     Drawing::Parser split("\r\n", StringBuffer(u"test.xml"));
     EXPECT_BROKEN_INVARIANT(split.Advance(1), u"!(_position[-1] == '\\r' && _position[0] == '\\n')");
 }
+
+TEST(XmlReaderUtf8, NamesAndTextsBeyondAsciiAndNamesThatRepeatReadAsWritten)
+{
+    const std::string d = kDeclaration;
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::u16string expected;
+    } cases[] = {
+        {"element name beyond ASCII, closed by its end tag", d + "<\xC3\xA9l\xC3\xA9ment>t</\xC3\xA9l\xC3\xA9ment>",
+         u"\u00E9l\u00E9ment{'t'}"},
+        {"attribute name beyond ASCII", d + "<a \xC3\xA9t\xC3\xA9=\"x\"/>", u"a \u00E9t\u00E9=x/"},
+        {"text beyond ASCII around a reference", d + "<a>\xE2\x82\xAC &amp; \xC3\xA9</a>", u"a{'\u20AC & \u00E9'}"},
+        {"a name that goes on beyond ASCII where the same name ended before",
+         d + "<r><a x=\"1\" y=\"2\"/><a x=\"1\" y\xC3\xA9=\"2\"/></r>", u"r{a x=1 y=2/a x=1 y\u00E9=2/}"},
+        {"a name that goes on where a shorter one came before", d + "<r><b/><bb/><b/><b x=\"1\"/><b xx=\"2\"/></r>",
+         u"r{b/bb/b/b x=1/b xx=2/}"},
+        {"long names alike at both ends",
+         d + "<r><a abcdefghXjklmnopqrstu=\"1\" z=\"2\"/><a abcdefghYjklmnopqrstu=\"3\"/>"
+             "<a abcdefghXjklmnopqrstu=\"4\"/></r>",
+         u"r{a abcdefghXjklmnopqrstu=1 z=2/a abcdefghYjklmnopqrstu=3/a abcdefghXjklmnopqrstu=4/}"},
+        {"names of nine to sixteen bytes alike at the start", d + "<r><a NineBytes=\"1\"/><a NineBytez=\"2\"/></r>",
+         u"r{a NineBytes=1/a NineBytez=2/}"},
+        {"overlong form of an ASCII character", d + "<a v=\"x\xC1\x81\"/>", u"a v=xA/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            EXPECT_EQ(Drawing::Utf16ToUtf8(DescribeDocument(c.bytes)), Drawing::Utf16ToUtf8(c.expected));
+        } catch (const XmlReadError& error) {
+            ADD_FAILURE() << "read error at line " << error.line;
+        }
+    }
+}
+
+TEST(XmlReaderUtf8, ColumnsAndLinesCountUnitsAfterCharactersBeyondAscii)
+{
+    const struct {
+        const char* what;
+        std::string value;
+        uint32_t line; // of the "/" after the value
+        uint32_t column;
+    } cases[] = {
+        {"two-byte character", "\xC3\xA9", 2, 9},
+        {"three-byte character", "\xE2\x82\xAC", 2, 9},
+        {"four-byte character as a surrogate pair", "\xF0\x9F\x98\x80", 2, 10},
+        {"surrogates written as two three-byte sequences", "\xED\xA0\xBD\xED\xB8\x80", 2, 10},
+        {"characters beyond ASCII after a line break", "ab\r\n\xC3\xA9\xF0\x9F\x98\x80x", 3, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        XmlReader reader(std::string(kDeclaration) + "<a v=\"" + c.value + "\"/>", StringBuffer(u"test.xml"));
+        reader.ReadXmlDeclaration(nullptr);
+        ASSERT_FALSE(reader.ReadStartElement(u"a").IsEmpty());
+        std::vector<XmlAttribute> attributes;
+        ASSERT_TRUE(reader.ReadAttributes(&attributes));
+        EXPECT_EQ(reader.GetLine(), c.line);
+        EXPECT_EQ(reader.GetColumn(), c.column);
+    }
+
+    // Errors after such characters carry the line they stand on.
+    const struct {
+        const char* what;
+        std::string bytes;
+        uint32_t line; // the declaration takes the first
+    } failures[] = {
+        {"unknown reference after a line of text beyond ASCII", "<a v=\"\xC3\xA9\r\n\xF0\x9F\x98\x80&bad;\"/>", 3},
+        {"end tag of another name beyond ASCII", "<\xC3\xA9>\r\n</\xC3\xA8>", 3},
+        {"overlong form of NUL ends the text", "<a>\r\n<b v=\"x\xC0\x80\"/></a>", 3},
+        {"invalid byte after a line beyond ASCII", "<a>\xC3\xA9\r\n\xE2\x82\xAC\r\n\xFF</a>", 4},
+    };
+    for (const auto& c : failures) {
+        SCOPED_TRACE(c.what);
+        try {
+            DescribeDocument(std::string(kDeclaration) + c.bytes);
+            ADD_FAILURE() << "read without error";
+        } catch (const XmlReadError& error) {
+            EXPECT_EQ(error.line, c.line);
+        }
+    }
+}
+
+TEST(XmlReaderTokens, ValuesStayValidWhileTheReaderLivesAcrossReadsAndBlocks)
+{
+    // Enough values to fill several blocks of kept units, and one value larger than a block.
+    const auto valueText = [](int i) { return "value" + std::to_string(i) + "\xC3\xA9"; };
+    std::string text = std::string(kDeclaration) + "<r>";
+    const int count = 30000;
+    for (int i = 0; i < count; ++i)
+        text += "<a v=\"" + valueText(i) + "\"/>";
+    const std::string large(100000, 'L');
+    text += "<a v=\"" + large + "\"/></r>";
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass); // the second reader takes the blocks the first one left
+        XmlReader reader(text, StringBuffer(u"test.xml"));
+        reader.ReadXmlDeclaration(nullptr);
+        const CharRange root = reader.ReadStartElement(u"r");
+        bool isEmptyElement = false;
+        reader.ReadStartTagEnd(isEmptyElement);
+        std::vector<std::u16string_view> values;
+        std::vector<XmlAttribute> attributes;
+        while (!reader.ReadEndElement(root)) {
+            ASSERT_FALSE(reader.ReadStartElement(u"a").IsEmpty());
+            reader.ReadAttributes(&attributes);
+            ASSERT_EQ(attributes.size(), 1u);
+            values.push_back(attributes[0].value.View());
+            reader.ReadStartTagEnd(isEmptyElement);
+        }
+        ASSERT_EQ(values.size(), size_t(count + 1));
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(Drawing::Utf16ToUtf8(values[i]), valueText(i)) << i;
+        EXPECT_EQ(Drawing::Utf16ToUtf8(values[count]), large);
+    }
+}
