@@ -38,7 +38,8 @@ public:
             return nullptr;
     }
 
-    bool IsNonDefault(const Object* object) const override
+    // Final, as GetValueText: GetPlainValueText answers from the same traits.
+    bool IsNonDefault(const Object* object) const final
     {
         DRAWING_ASSERT(_hasDefaultValue, u"_hasDefaultValue");
         return !T::Equals(GetValue(object), _defaultValue);
@@ -60,7 +61,22 @@ public:
         return true;
     }
 
-    void GetValueText(const Object* object, StringBuffer& text) const override { T::ToString(GetValue(object), text); }
+    void GetValueText(const Object* object, StringBuffer& text) const final { T::ToString(GetValue(object), text); }
+
+    // The value is read once for both questions. Traits with a plain form give ToPlainText: the text of
+    // ToString at out (room for PlainTextRoom bytes), or null where that text is not plain.
+    PlainValue GetPlainValueText(const Object* object, char* out, char*& end) const final
+    {
+        const ValueType value = GetValue(object);
+        if (_hasDefaultValue && T::Equals(value, _defaultValue))
+            return PlainValue::AtDefault;
+        if constexpr (requires { T::ToPlainText(value, out); }) {
+            end = T::ToPlainText(value, out);
+            if (end != nullptr)
+                return PlainValue::Written;
+        }
+        return PlainValue::NotPlain;
+    }
 
     // A new exported descriptor of this type for a frame; defined with the exported descriptors.
     ValuePropertyDescriptor* CreateExportedDescriptor(std::u16string_view name, Object* owner) const override;
