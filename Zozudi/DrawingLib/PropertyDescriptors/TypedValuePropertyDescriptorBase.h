@@ -63,19 +63,10 @@ public:
 
     void GetValueText(const Object* object, StringBuffer& text) const final { T::ToString(GetValue(object), text); }
 
-    // The value is read once for both questions. Traits with a plain form give ToPlainText: the text of
-    // ToString at out (room for PlainTextRoom bytes), or null where that text is not plain.
-    PlainValue GetPlainValueText(const Object* object, char* out, char*& end) const final
+    // The value is read once for both questions.
+    PlainValue GetPlainValueText(const Object* object, char* out, char*& end) const override
     {
-        const ValueType value = GetValue(object);
-        if (_hasDefaultValue && T::Equals(value, _defaultValue))
-            return PlainValue::AtDefault;
-        if constexpr (requires { T::ToPlainText(value, out); }) {
-            end = T::ToPlainText(value, out);
-            if (end != nullptr)
-                return PlainValue::Written;
-        }
-        return PlainValue::NotPlain;
+        return GetPlainText(GetValue(object), out, end);
     }
 
     // A new exported descriptor of this type for a frame; defined with the exported descriptors.
@@ -98,6 +89,20 @@ public:
 
 protected:
     static constexpr const char16_t* kDrawingAssertSource = PropertyDescriptorsHeaderSource;
+
+    // GetPlainValueText of a value read. Traits with a plain form give ToPlainText: the text of ToString at
+    // out (room for PlainTextRoom bytes), or null where that text is not plain.
+    PlainValue GetPlainText(const ValueType& value, char* out, char*& end) const
+    {
+        if (_hasDefaultValue && T::Equals(value, _defaultValue))
+            return PlainValue::AtDefault;
+        if constexpr (requires { T::ToPlainText(value, out); }) {
+            end = T::ToPlainText(value, out);
+            if (end != nullptr)
+                return PlainValue::Written;
+        }
+        return PlainValue::NotPlain;
+    }
 
     ValueType _defaultValue;
 };

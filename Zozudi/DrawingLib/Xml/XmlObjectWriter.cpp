@@ -45,10 +45,17 @@ public:
 
     size_t size() const noexcept { return _size; }
     std::string_view View() const noexcept { return {_bytes.data(), _size}; }
-    uint8_t* PutAt(uint8_t* out) const noexcept
+    uint8_t* PutAt(uint8_t* out) const noexcept { return PutPadded(out, _bytes.data(), _size); }
+
+    // size bytes from bytes at out; bytes has Block bytes to read, and out room for them, even when size is less.
+    static uint8_t* PutPadded(uint8_t* out, const char* bytes, size_t size) noexcept
     {
-        std::memcpy(out, _bytes.data(), _size <= Block ? Block : _size);
-        return out + _size;
+        // Two separate calls, so that the usual one is a fixed-size move rather than a call.
+        if (size <= Block)
+            std::memcpy(out, bytes, Block);
+        else
+            std::memcpy(out, bytes, size);
+        return out + size;
     }
 
 private:
@@ -208,12 +215,25 @@ void XmlObjectWriter::WriteObject(Object* object, const char16_t* elementName)
     const bool subStrings = plan.writesSubStrings;
     bool hasChildren = false;
     std::vector<PropertyDescriptor*> instance;
+    // Most attributes of a drawing are numbers, names and flags, and most properties are at their default:
+    // one call answers both, and only other texts are asked for as UTF-16 and escaped.
+    char text[PlainTextRoom];
     for (const PlanEntry& entry : plan.values) {
         if (entry.value != nullptr) {
-            if (subStrings)
+            if (subStrings) {
                 WriteValueAttribute(object, entry.value, subStrings, entry.validName);
-            else if (entry.validName)
-                WritePlannedValue(object, entry);
+            } else if (!entry.validName) {
+                continue;
+            } else if (!entry.plain) {
+                WriteTextAttribute(object, entry, true);
+            } else {
+                char* end = nullptr;
+                const PlainValue answer = entry.value->GetPlainValueText(object, text, end);
+                if (answer == PlainValue::Written)
+                    WritePlainAttribute(entry, text, end);
+                else if (answer == PlainValue::NotPlain)
+                    WriteTextAttribute(object, entry, false);
+            }
         } else {
             instance.clear();
             entry.instanceType->instanceDescriptors(object, instance);
@@ -293,33 +313,21 @@ void XmlObjectWriter::WriteValueAttribute(Object* object, ValuePropertyDescripto
     WriteCheckedAttribute(attributeName->View(), _valueText.GetText());
 }
 
-// Most attributes of a drawing are numbers, names and flags: the name's bytes and the value's plain text go
-// into the buffer in one piece, and only other texts are asked for as UTF-16 and escaped.
-void XmlObjectWriter::WritePlannedValue(const Object* object, const PlanEntry& entry)
+// The name's bytes and the value's plain text go into the buffer in one piece.
+void XmlObjectWriter::WritePlainAttribute(const PlanEntry& entry, const char* text, const char* end)
+{
+    const auto length = static_cast<size_t>(end - text);
+    uint8_t* out = _encoder.Reserve(entry.open.size() + PlannedBytes::Block + PlainTextRoom + 1);
+    out = PlannedBytes::PutPadded(entry.open.PutAt(out), text, length);
+    *out++ = '"';
+    _encoder.Commit(out);
+}
+
+void XmlObjectWriter::WriteTextAttribute(const Object* object, const PlanEntry& entry, bool unlessDefault)
 {
     ValuePropertyDescriptor* value = entry.value;
-    if (entry.plain) {
-        char text[PlainTextRoom];
-        char* end = nullptr;
-        switch (value->GetPlainValueText(object, text, end)) {
-        case PlainValue::AtDefault:
-            return;
-        case PlainValue::Written: {
-            const auto length = static_cast<size_t>(end - text);
-            uint8_t* out = _encoder.Reserve(entry.open.size() + PlannedBytes::Block + PlainTextRoom + 1);
-            out = entry.open.PutAt(out);
-            std::memcpy(out, text, length <= PlannedBytes::Block ? PlannedBytes::Block : length);
-            out += length;
-            *out++ = '"';
-            _encoder.Commit(out);
-            return;
-        }
-        case PlainValue::NotPlain:
-            break;
-        }
-    } else if (value->HasDefaultValue() && !value->IsNonDefault(object)) {
+    if (unlessDefault && value->HasDefaultValue() && !value->IsNonDefault(object))
         return;
-    }
     GetValueText(object, value, _valueText);
     // The value is taken up to a null unit, as a text of the file cannot hold one.
     WriteEscapedAttribute(entry.open.View(), _valueText.GetText());

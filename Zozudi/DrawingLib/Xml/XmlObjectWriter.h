@@ -47,7 +47,10 @@ private:
     // A value that the plan cannot write alone: per-instance and Missing descriptors, the runtime's list of
     // texts. nameChecked: the name is the descriptor's own and was found valid when the plan was made.
     void WriteValueAttribute(Object* object, ValuePropertyDescriptor* value, bool subStrings, bool nameChecked);
-    void WritePlannedValue(const Object* object, const PlanEntry& entry);
+    // The value's plain text between text and end, in a buffer of PlainTextRoom bytes.
+    void WritePlainAttribute(const PlanEntry& entry, const char* text, const char* end);
+    // The value's text from GetValueText, escaped; unlessDefault: left out at its default.
+    void WriteTextAttribute(const Object* object, const PlanEntry& entry, bool unlessDefault);
     void WriteChildren(Object* object, PropertyDescriptor* descriptor);
     void WritePlannedChildren(Object* object, const PlanEntry& entry);
     void WriteEntries(const Object* object, const PlanEntry& entry);
