@@ -1,5 +1,6 @@
 #include "DrawingLib/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <iterator>
@@ -218,36 +219,45 @@ bool ParseWholeFloating(std::u16string_view text, F& value)
     return true;
 }
 
+// The bytes of FormatFloat and FormatDouble at out, which has room for FormattedNumberRoom bytes; returns the
+// end reached. The writers put them straight into a file's bytes, and the StringBuffer forms widen them.
 template <typename F>
-void FormatShortest(F value, StringBuffer& text, int maxPrecision)
+char* FormatShortest(F value, char* out, int maxPrecision)
 {
     if (!std::isfinite(value)) {
-        text.Format(u"%g", value);
-        return;
+        // The texts the system's C library writes for "%g" of infinities and NaN.
+        const std::string_view text = std::isinf(value) ? (std::signbit(value) ? "-inf" : "inf")
+                                                        : (std::signbit(value) ? "-nan(ind)" : "nan");
+        return std::copy(text.begin(), text.end(), out);
     }
     // Whole numbers below a million are most of a drawing: "%g" writes their digits and nothing else
     // ("-0" keeps its sign and goes the long way).
-    if (value == std::trunc(value) && std::fabs(value) < F(1e6) && !(value == 0 && std::signbit(value))) {
-        char16_t digits[8];
-        char16_t* end = digits + std::size(digits);
-        char16_t* begin = end;
-        auto whole = static_cast<int32_t>(std::fabs(value));
-        do {
-            *--begin = static_cast<char16_t>(u'0' + whole % 10);
-            whole /= 10;
-        } while (whole != 0);
-        if (value < 0)
-            *--begin = u'-';
-        text.Assign(begin, static_cast<uint32_t>(end - begin));
-        return;
+    if (std::fabs(value) < F(1e6)) {
+        const auto whole = static_cast<int32_t>(value);
+        if (static_cast<F>(whole) == value && !(value == 0 && std::signbit(value)))
+            return std::to_chars(out, out + FormattedNumberRoom, whole).ptr;
     }
+    // to_chars with a precision writes what "%.*g" writes in the C locale. The shortest precision that
+    // reads back to the same value, as the reader reads it.
     for (int precision = 6; precision < maxPrecision; ++precision) {
-        text.Format(u"%.*g", precision, value);
+        char* const end = std::to_chars(out, out + FormattedNumberRoom, value, std::chars_format::general, precision).ptr;
+        char16_t units[FormattedNumberRoom];
+        std::copy(out, end, units);
         F back = 0;
-        if (ParseWholeFloating(text.View(), back) && back == value)
-            return;
+        if (ParseWholeFloating(std::u16string_view(units, static_cast<size_t>(end - out)), back) && back == value)
+            return end;
     }
-    text.Format(u"%.*g", maxPrecision, value);
+    return std::to_chars(out, out + FormattedNumberRoom, value, std::chars_format::general, maxPrecision).ptr;
+}
+
+template <typename F>
+void FormatShortest(F value, StringBuffer& text, int maxPrecision)
+{
+    char bytes[FormattedNumberRoom];
+    const char* const end = FormatShortest(value, bytes, maxPrecision);
+    char16_t units[FormattedNumberRoom];
+    std::copy(static_cast<const char*>(bytes), end, units);
+    text.Assign(units, static_cast<uint32_t>(end - bytes));
 }
 
 template <typename F>
@@ -337,6 +347,30 @@ bool ParseNumber(std::u16string_view text, double& value)
 void FormatFloat(float value, StringBuffer& text)
 {
     FormatShortest(value, text, 9);
+}
+
+char* FormatFloat(float value, char* out)
+{
+    return FormatShortest(value, out, 9);
+}
+
+char* FormatDouble(double value, char* out)
+{
+    return FormatShortest(value, out, 17);
+}
+
+char* FloatToText(float value, char* out)
+{
+    if (std::isnan(value))
+        return std::copy_n("----", NaNText.size(), out);
+    return FormatFloat(value, out);
+}
+
+char* DoubleToText(double value, char* out)
+{
+    if (std::isnan(value))
+        return std::copy_n("----", NaNText.size(), out);
+    return FormatDouble(value, out);
 }
 
 void FormatDouble(double value, StringBuffer& text)

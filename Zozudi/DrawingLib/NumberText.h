@@ -34,12 +34,21 @@ bool ParseNumber(std::u16string_view text, double& value);
 void FormatFloat(float value, StringBuffer& text);
 void FormatDouble(double value, StringBuffer& text);
 
+// Room for any text of FormatFloat, FormatDouble, FloatToText and DoubleToText in bytes.
+inline constexpr size_t FormattedNumberRoom = 32;
+
+// The same texts as ASCII bytes at out, which has room for FormattedNumberRoom; each returns the end reached.
+char* FormatFloat(float value, char* out);
+char* FormatDouble(double value, char* out);
+
 // The NaN text of Float and Double values, and of channels without a value.
 inline constexpr std::u16string_view NaNText = u"----";
 
 // As FormatFloat and FormatDouble, but NaN is written as "----".
 void FloatToText(float value, StringBuffer& text);
 void DoubleToText(double value, StringBuffer& text);
+char* FloatToText(float value, char* out);
+char* DoubleToText(double value, char* out);
 
 // Plain "%g" (six significant digits) with NaN as "----": the text of a value handed to a variable or shown,
 // where a file would keep every digit.

@@ -133,3 +133,95 @@ TEST(FloatToInteger, NaNGivesZeroOutOfRangeClampsAndHalvesRoundUp)
     EXPECT_EQ(FloatToInteger<int64_t>(9.3e18), INT64_MAX);
     EXPECT_EQ(FloatToInteger<uint8_t>(255.5), 255);
 }
+
+namespace {
+
+// What the float texts were first written with: "%.*g" at the shortest precision from 6 that reads back.
+template <typename F>
+std::string GeneralFormReference(F value, int maxPrecision)
+{
+    if (!std::isfinite(value))
+        return StringBuffer::Formatted(u"%g", value).ToUtf8();
+    for (int precision = 6; precision < maxPrecision; ++precision) {
+        const StringBuffer text = StringBuffer::Formatted(u"%.*g", precision, value);
+        F back = 0;
+        if (ParseNumber(text.View(), back) && back == value)
+            return text.ToUtf8();
+    }
+    return StringBuffer::Formatted(u"%.*g", maxPrecision, value).ToUtf8();
+}
+
+} // namespace
+
+// The writers put number texts straight into a file's bytes: byte forms and StringBuffer forms give the same
+// text, and it stays the one files were written with.
+TEST(NumberText, FloatTextsAreTheShortestGeneralFormThatReadsBack)
+{
+    const float infinity = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        float value;
+        const char* text;
+    } cases[] = {
+        {0.0f, "0"},
+        {-0.0f, "-0"},
+        {0.1f, "0.1"},
+        {0.3f, "0.3"},
+        {-12.75f, "-12.75"},
+        {1e-7f, "1e-07"},
+        {-1e-5f, "-1e-05"},
+        {1e21f, "1e+21"},
+        {999999.0f, "999999"},
+        {-999999.0f, "-999999"},
+        {999999.5f, "999999.5"},
+        {1e6f, "1e+06"},
+        {16777216.0f, "16777216"},           // needs eight digits
+        {123456789.0f, "1.2345679e+08"},     // rounded at the last digit
+        {1.0000001f, "1.0000001"},
+        {-2147483648.0f, "-2.1474836e+09"},
+        {3.4028235e38f, "3.4028235e+38"},
+        {std::numeric_limits<float>::denorm_min(), nullptr},
+        {infinity, "inf"},
+        {-infinity, "-inf"},
+        {nan, "nan"},
+        {-nan, "-nan(ind)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(GeneralFormReference(c.value, 9));
+        StringBuffer text;
+        FormatFloat(c.value, text);
+        char bytes[FormattedNumberRoom];
+        const char* end = FormatFloat(c.value, bytes);
+        EXPECT_EQ(std::string(static_cast<const char*>(bytes), end), text.ToUtf8());
+        EXPECT_EQ(text.ToUtf8(), GeneralFormReference(c.value, 9));
+        if (c.text != nullptr) {
+            EXPECT_EQ(text.ToUtf8(), c.text);
+        }
+
+        StringBuffer floatText;
+        FloatToText(c.value, floatText);
+        end = FloatToText(c.value, bytes);
+        EXPECT_EQ(std::string(static_cast<const char*>(bytes), end), floatText.ToUtf8());
+        EXPECT_EQ(floatText.ToUtf8(), std::isnan(c.value) ? "----" : text.ToUtf8());
+    }
+
+    const double doubles[] = {0.1,  -0.0, 1e-7, 1e21, 0.1 + 0.2, 123456789.0, 9007199254740993.0, 5e-324,
+                              1.7976931348623157e308, 1e15 + 0.3, -std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN()};
+    for (const double value : doubles) {
+        SCOPED_TRACE(GeneralFormReference(value, 17));
+        StringBuffer text;
+        FormatDouble(value, text);
+        char bytes[FormattedNumberRoom];
+        const char* end = FormatDouble(value, bytes);
+        EXPECT_EQ(std::string(static_cast<const char*>(bytes), end), text.ToUtf8());
+        EXPECT_EQ(text.ToUtf8(), GeneralFormReference(value, 17));
+        StringBuffer doubleText;
+        DoubleToText(value, doubleText);
+        end = DoubleToText(value, bytes);
+        EXPECT_EQ(std::string(static_cast<const char*>(bytes), end), doubleText.ToUtf8());
+    }
+    StringBuffer sum;
+    FormatDouble(0.1 + 0.2, sum);
+    EXPECT_EQ(sum.ToUtf8(), "0.30000000000000004");
+}

@@ -34,6 +34,11 @@ void ClipboardElementWriter::GetValueText(const Drawing::Object* object, Drawing
     XmlObjectWriter::GetValueText(object, descriptor, text);
 }
 
+bool ClipboardElementWriter::ChangesValueText(const Drawing::ValuePropertyDescriptor& descriptor) const
+{
+    return dynamic_cast<const ColorPD*>(&descriptor) != nullptr;
+}
+
 std::string WriteClipboardElements(const Drawing::ColorTable& colorTable, const std::vector<Drawing::Element*>& elements)
 {
     Drawing::RefCountedPtr<Drawing::WriteBuffer> buffer(Drawing::CreateWriteBuffer(), Drawing::adoptRef);

@@ -22,6 +22,8 @@ public:
 protected:
     void GetValueText(const Drawing::Object* object, Drawing::ValuePropertyDescriptor* descriptor,
                       Drawing::StringBuffer& text) override;
+    // Colours, which carry their definition.
+    bool ChangesValueText(const Drawing::ValuePropertyDescriptor& descriptor) const override;
 
 private:
     const Drawing::ColorTable& _colorTable;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DrawingLib/Assert.h"
+#include "DrawingLib/PropertyDescriptors/PlainText.h"
 
 namespace Drawing {
 
@@ -137,6 +138,13 @@ StringBuffer ColorNames::GetColorName(ColorId id)
     const bool known = registry.IsGivenOut(id);
     DRAWING_ASSERT(known, u"it != colorNames.end()");
     return known ? *registry.names[id] : StringBuffer();
+}
+
+char* ColorNames::PutPlainColorName(ColorId id, char* out, size_t room)
+{
+    Registry& registry = GetRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    return registry.IsGivenOut(id) ? PutPlainText(registry.names[id]->View(), out, room) : nullptr;
 }
 
 void ColorNames::RenameColor(ColorId id, const StringBuffer& newName)

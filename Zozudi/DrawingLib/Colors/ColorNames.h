@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -35,6 +36,9 @@ public:
 
     // The name of an id that the registry gave out; an unknown id is a broken invariant.
     static StringBuffer GetColorName(ColorId id);
+    // The same name as plain text (PutPlainText) at out, without a copy of the name; null when it is not
+    // plain or the id is unknown, which GetColorName then reports.
+    static char* PutPlainColorName(ColorId id, char* out, size_t room);
 
     // Renames for the whole process; the id must be registered.
     static void RenameColor(ColorId id, const StringBuffer& newName);

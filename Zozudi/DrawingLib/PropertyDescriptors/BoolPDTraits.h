@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string_view>
 
 #include "DrawingLib/StringBuffer.h"
@@ -13,6 +14,11 @@ void BoolToText(bool value, StringBuffer& text);
 struct BoolPDTraits {
     using ValueType = bool;
     static const char16_t* GetDataTypeName() { return u"Bool"; }
+    static char* ToPlainText(bool value, char* out)
+    {
+        const std::string_view text = value ? "True" : "False";
+        return std::copy(text.begin(), text.end(), out);
+    }
     static void ToString(bool value, StringBuffer& text) { BoolToText(value, text); }
     static bool FromString(std::u16string_view text, bool& value);
     static bool Equals(bool a, bool b) { return a == b; }

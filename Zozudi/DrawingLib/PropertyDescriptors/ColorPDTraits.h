@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "DrawingLib/Colors/ColorNames.h"
+#include "DrawingLib/PropertyDescriptors/PlainText.h"
 #include "DrawingLib/StringBuffer.h"
 
 namespace Drawing {
@@ -13,6 +14,10 @@ namespace Drawing {
 struct ColorPDTraits {
     using ValueType = ColorId;
     static const char16_t* GetDataTypeName() { return u"Color"; }
+    static char* ToPlainText(ColorId value, char* out)
+    {
+        return ColorNames::PutPlainColorName(value, out, PlainTextRoom);
+    }
     static void ToString(ColorId value, StringBuffer& text)
     {
         // A plain copy: the name needs no formatting, and the writer asks for every colour of a drawing.

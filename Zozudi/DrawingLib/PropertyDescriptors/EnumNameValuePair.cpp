@@ -1,6 +1,7 @@
 #include "DrawingLib/PropertyDescriptors/EnumNameValuePair.h"
 
 #include "DrawingLib/Assert.h"
+#include "DrawingLib/PropertyDescriptors/PlainText.h"
 
 namespace Drawing {
 
@@ -47,6 +48,15 @@ void GetEnumNameByValue(const EnumNameValuePair* table, int32_t value, StringBuf
     }
     DRAWING_ASSERT(false, u"false");
     text.Clear();
+}
+
+char* PutEnumNameByValue(const EnumNameValuePair* table, int32_t value, char* out, size_t room) noexcept
+{
+    for (const EnumNameValuePair* row = table; row->name != nullptr; ++row) {
+        if (row->value == value)
+            return PutPlainText(row->name, out, room);
+    }
+    return nullptr;
 }
 
 } // namespace Drawing

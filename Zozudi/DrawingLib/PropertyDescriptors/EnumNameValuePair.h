@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -21,5 +22,8 @@ bool FindEnumValueByName(const EnumNameValuePair* table, std::u16string_view tex
 // The enum writer: the name of the first row holding the value. A value in no row is a broken invariant;
 // enum values come only from their tables.
 void GetEnumNameByValue(const EnumNameValuePair* table, int32_t value, StringBuffer& text);
+// The same name as plain text (PutPlainText) at out; null when it is not plain or no row holds the value,
+// which GetEnumNameByValue then reports.
+char* PutEnumNameByValue(const EnumNameValuePair* table, int32_t value, char* out, size_t room) noexcept;
 
 } // namespace Drawing

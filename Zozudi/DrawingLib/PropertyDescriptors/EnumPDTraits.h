@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "DrawingLib/PropertyDescriptors/EnumNameValuePair.h"
+#include "DrawingLib/PropertyDescriptors/PlainText.h"
 #include "DrawingLib/StringBuffer.h"
 
 namespace Drawing {
@@ -19,6 +20,10 @@ struct EnumPDTraits {
     using ValueType = E;
     static const char16_t* GetDataTypeName() { return TypeName; }
     static const EnumNameValuePair* GetEnumNameValuePairs() { return Table; }
+    static char* ToPlainText(E value, char* out)
+    {
+        return PutEnumNameByValue(Table, static_cast<int32_t>(value), out, PlainTextRoom);
+    }
     static void ToString(E value, StringBuffer& text) { GetEnumNameByValue(Table, static_cast<int32_t>(value), text); }
     static bool FromString(std::u16string_view text, E& value)
     {

@@ -1,10 +1,12 @@
 #include "DrawingLib/PropertyDescriptors/FontPDTraits.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/NumberText.h"
+#include "DrawingLib/PropertyDescriptors/PlainText.h"
 
 namespace Drawing {
 
@@ -38,6 +40,31 @@ void FontPDTraits::ToString(const Font& value, StringBuffer& text)
     // As "%s", the name ends at its first 0 unit.
     text.Assign(value._name.GetText(), static_cast<uint32_t>(value._name.Find(u'\0')));
     text.Append(units, static_cast<uint32_t>(out - units));
+}
+
+char* FontPDTraits::ToPlainText(const Font& value, char* out)
+{
+    // A font that ToString would report goes that way.
+    if (!std::isfinite(value._size) || !(value._size > 0) || value._name.Find(u';') != -1)
+        return nullptr;
+    char size[64];
+    const char* sizeEnd =
+        std::to_chars(size, size + sizeof size, static_cast<double>(value._size), std::chars_format::fixed, 1).ptr;
+    const size_t sizeLength = static_cast<size_t>(sizeEnd - size);
+    if (sizeLength + 7 > PlainTextRoom)
+        return nullptr;
+    out = PutPlainText(value._name.View(), out, PlainTextRoom - sizeLength - 7);
+    if (out == nullptr)
+        return nullptr;
+    *out++ = ';';
+    out = std::copy(static_cast<const char*>(size), sizeEnd, out);
+    *out++ = ';';
+    *out++ = value._bold ? 'B' : 'N';
+    *out++ = ';';
+    *out++ = value._italic ? 'I' : 'N';
+    *out++ = ';';
+    *out++ = value._underline ? 'U' : 'N';
+    return out;
 }
 
 bool FontPDTraits::FromString(std::u16string_view text, Font& value)

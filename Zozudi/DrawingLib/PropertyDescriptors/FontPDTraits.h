@@ -12,6 +12,7 @@ namespace Drawing {
 struct FontPDTraits {
     using ValueType = Font;
     static const char16_t* GetDataTypeName() { return u"Font"; }
+    static char* ToPlainText(const Font& value, char* out);
     static void ToString(const Font& value, StringBuffer& text);
     // Changes the font only in the fields reached before a refusal.
     static bool FromString(std::u16string_view text, Font& value);

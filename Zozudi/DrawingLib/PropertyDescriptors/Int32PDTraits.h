@@ -1,5 +1,6 @@
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <string_view>
 
@@ -12,6 +13,7 @@ namespace Drawing {
 struct Int32PDTraits {
     using ValueType = int32_t;
     static const char16_t* GetDataTypeName() { return u"Int32"; }
+    static char* ToPlainText(int32_t value, char* out) { return std::to_chars(out, out + 16, value).ptr; }
     static void ToString(int32_t value, StringBuffer& text) { text.Format(u"%d", value); }
     static bool FromString(std::u16string_view text, int32_t& value) { return ParseNumber(text, value); }
     static bool Equals(int32_t a, int32_t b) { return a == b; }

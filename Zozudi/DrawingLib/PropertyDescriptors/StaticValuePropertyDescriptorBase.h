@@ -34,7 +34,8 @@ public:
     {
     }
 
-    ValueType GetValue(const Object* object) const override
+    // Final: GetPlainValueText reads through it directly.
+    ValueType GetValue(const Object* object) const final
     {
         switch (_accessor.GetKind()) {
         case ValueAccessor<ValueType>::Kind::MemberFunctions:
@@ -45,6 +46,13 @@ public:
         }
         DRAWING_ASSERT(false, u"Not implemented.");
         throw std::runtime_error("Not implemented.");
+    }
+
+    // Reads through the accessor here, not through the virtual GetValue: the writers ask every property of
+    // every object.
+    PlainValue GetPlainValueText(const Object* object, char* out, char*& end) const final
+    {
+        return this->GetPlainText(StaticValuePropertyDescriptorBase::GetValue(object), out, end);
     }
 
     void SetValue(Object* object, const ValueType& value) const override

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "DrawingLib/PropertyDescriptors/PlainText.h"
 #include "DrawingLib/StringBuffer.h"
 
 namespace Drawing {
@@ -10,6 +11,10 @@ namespace Drawing {
 struct StringPDTraits {
     using ValueType = StringBuffer;
     static const char16_t* GetDataTypeName() { return u"String"; }
+    static char* ToPlainText(const StringBuffer& value, char* out)
+    {
+        return PutPlainText(value.View(), out, PlainTextRoom);
+    }
     static void ToString(const StringBuffer& value, StringBuffer& text) { text = value.GetText(); }
     static bool FromString(std::u16string_view text, StringBuffer& value)
     {

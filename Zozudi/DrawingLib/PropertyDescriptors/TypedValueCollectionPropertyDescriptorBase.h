@@ -37,13 +37,23 @@ public:
         return true;
     }
 
-    void GetEntryText(const Object* object, uint32_t index, StringBuffer& text) const override
+    void GetEntryText(const Object* object, uint32_t index, StringBuffer& text) const final
     {
         if (_itemAt == nullptr) {
             text.Clear();
             return;
         }
         T::ToString(_itemAt(object, index), text);
+    }
+
+    char* GetPlainEntryText(const Object* object, uint32_t index, char* out) const final
+    {
+        if (_itemAt == nullptr)
+            return out;
+        if constexpr (requires(const ValueType& value) { T::ToPlainText(value, out); })
+            return T::ToPlainText(_itemAt(object, index), out);
+        else
+            return nullptr;
     }
 
     const char16_t* GetEntryDataTypeName() const override { return T::GetDataTypeName(); }

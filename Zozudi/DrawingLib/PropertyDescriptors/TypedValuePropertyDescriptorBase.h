@@ -38,7 +38,8 @@ public:
             return nullptr;
     }
 
-    bool IsNonDefault(const Object* object) const override
+    // Final, as GetValueText: GetPlainValueText answers from the same traits.
+    bool IsNonDefault(const Object* object) const final
     {
         DRAWING_ASSERT(_hasDefaultValue, u"_hasDefaultValue");
         return !T::Equals(GetValue(object), _defaultValue);
@@ -60,7 +61,13 @@ public:
         return true;
     }
 
-    void GetValueText(const Object* object, StringBuffer& text) const override { T::ToString(GetValue(object), text); }
+    void GetValueText(const Object* object, StringBuffer& text) const final { T::ToString(GetValue(object), text); }
+
+    // The value is read once for both questions.
+    PlainValue GetPlainValueText(const Object* object, char* out, char*& end) const override
+    {
+        return GetPlainText(GetValue(object), out, end);
+    }
 
     // A new exported descriptor of this type for a frame; defined with the exported descriptors.
     ValuePropertyDescriptor* CreateExportedDescriptor(std::u16string_view name, Object* owner) const override;
@@ -82,6 +89,20 @@ public:
 
 protected:
     static constexpr const char16_t* kDrawingAssertSource = PropertyDescriptorsHeaderSource;
+
+    // GetPlainValueText of a value read. Traits with a plain form give ToPlainText: the text of ToString at
+    // out (room for PlainTextRoom bytes), or null where that text is not plain.
+    PlainValue GetPlainText(const ValueType& value, char* out, char*& end) const
+    {
+        if (_hasDefaultValue && T::Equals(value, _defaultValue))
+            return PlainValue::AtDefault;
+        if constexpr (requires { T::ToPlainText(value, out); }) {
+            end = T::ToPlainText(value, out);
+            if (end != nullptr)
+                return PlainValue::Written;
+        }
+        return PlainValue::NotPlain;
+    }
 
     ValueType _defaultValue;
 };

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "DrawingLib/PropertyDescriptors/CollectionPropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/PlainText.h"
 
 namespace Drawing {
 
@@ -36,6 +37,9 @@ public:
     // does not parse.
     virtual bool InsertFromText(Object* object, uint32_t index, std::u16string_view text) const = 0;
     virtual void GetEntryText(const Object* object, uint32_t index, StringBuffer& text) const = 0;
+    // For writers: GetEntryText's text at out (room for PlainTextRoom bytes) when it is plain (PutPlainText),
+    // returning the end reached; null when the text must come from GetEntryText.
+    virtual char* GetPlainEntryText(const Object* object, uint32_t index, char* out) const = 0;
     // "Path", "Vector", "SerializedColorInfo", "ThemeInfo" ...
     virtual const char16_t* GetEntryDataTypeName() const = 0;
     // Entries can be inserted and removed.

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "DrawingLib/PropertyDescriptors/PlainText.h"
 #include "DrawingLib/PropertyDescriptors/PropertyDescriptor.h"
 #include "DrawingLib/StringBuffer.h"
 
@@ -35,6 +36,16 @@ public:
     // Parses and sets; false, with the property unchanged, when the text does not parse.
     virtual bool SetValueFromText(Object* object, std::u16string_view text) const = 0;
     virtual void GetValueText(const Object* object, StringBuffer& text) const = 0;
+
+    // For writers, one look at the value: AtDefault where HasDefaultValue and not IsNonDefault; Written when
+    // GetValueText's text is plain (PutPlainText), put at out (room for PlainTextRoom bytes) with end after
+    // it; otherwise NotPlain. Numbers, names and flags are plain, so most values never become UTF-16 text.
+    virtual PlainValue GetPlainValueText(const Object* object, char* out, char*& end) const
+    {
+        (void)out;
+        (void)end;
+        return HasDefaultValue() && !IsNonDefault(object) ? PlainValue::AtDefault : PlainValue::NotPlain;
+    }
 
     // A new descriptor of the same value type for a property that a frame exports under the given name.
     // The owner (the frame) deletes it.

@@ -13,6 +13,13 @@ void VectorPDTraits::ToString(const PointF& value, StringBuffer& text)
     text.Append(y);
 }
 
+char* VectorPDTraits::ToPlainText(const PointF& value, char* out)
+{
+    out = FormatFloat(value.x, out);
+    *out++ = ';';
+    return FormatFloat(value.y, out);
+}
+
 bool VectorPDTraits::FromString(std::u16string_view text, PointF& value)
 {
     float x = 0;

@@ -12,6 +12,7 @@ namespace Drawing {
 struct VectorPDTraits {
     using ValueType = PointF;
     static const char16_t* GetDataTypeName() { return u"Vector"; }
+    static char* ToPlainText(const PointF& value, char* out);
     static void ToString(const PointF& value, StringBuffer& text);
     static bool FromString(std::u16string_view text, PointF& value);
     static bool Equals(const PointF& a, const PointF& b) { return a.x == b.x && a.y == b.y; }

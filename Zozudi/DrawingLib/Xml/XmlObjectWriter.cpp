@@ -1,19 +1,28 @@
 #include "DrawingLib/Xml/XmlObjectWriter.h"
 
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+#include <string>
 #include <string_view>
-#include <unordered_map>
+#include <typeinfo>
 #include <vector>
 
+#include "DrawingLib/Assert.h"
 #include "DrawingLib/Bindings/BindableObject.h"
 #include "DrawingLib/Bindings/Binding.h"
 #include "DrawingLib/Bindings/IPropertyCollectionObject.h"
 #include "DrawingLib/Object.h"
+#include "DrawingLib/PropertyDescriptors/MissingValuePropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/ObjectCollectionPropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/ObjectPropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/PlainText.h"
 #include "DrawingLib/PropertyDescriptors/ValueCollectionPropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
 #include "DrawingLib/Type.h"
 #include "DrawingLib/Xml/XmlName.h"
+
+DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/XmlWriter");
 
 namespace Drawing {
 
@@ -22,11 +31,75 @@ using namespace std::string_view_literals;
 
 namespace {
 
-// The runtime's list of texts: its value properties are written as SubString0, SubString1 ...
-bool WritesSubStrings(const Object* object)
-{
-    return object->GetType().GetTypeName() == u"StringPropertyCollectionObject"sv;
-}
+// Bytes written at every use of a name, padded so that the short ones, nearly all, are copied in one
+// fixed-size move: the room taken for them has Block bytes more.
+class PlannedBytes {
+public:
+    static constexpr size_t Block = 32;
+
+    PlannedBytes() = default;
+    explicit PlannedBytes(std::string bytes) : _size(bytes.size()), _bytes(std::move(bytes))
+    {
+        _bytes.resize(std::max(_size, Block));
+    }
+
+    size_t size() const noexcept { return _size; }
+    std::string_view View() const noexcept { return {_bytes.data(), _size}; }
+    uint8_t* PutAt(uint8_t* out) const noexcept { return PutPadded(out, _bytes.data(), _size); }
+
+    // size bytes from bytes at out; bytes has Block bytes to read, and out room for them, even when size is less.
+    static uint8_t* PutPadded(uint8_t* out, const char* bytes, size_t size) noexcept
+    {
+        // Two separate calls, so that the usual one is a fixed-size move rather than a call.
+        if (size <= Block)
+            std::memcpy(out, bytes, Block);
+        else
+            std::memcpy(out, bytes, size);
+        return out + size;
+    }
+
+private:
+    size_t _size = 0;
+    std::string _bytes;
+};
+
+} // namespace
+
+// One serializable descriptor of a class's plan, or the place where a class of the chain adds its
+// per-instance descriptors.
+struct XmlObjectWriter::PlanEntry {
+    PropertyDescriptor* descriptor = nullptr; // null: the per-instance descriptors of instanceType
+    const Type* instanceType = nullptr;
+    ValuePropertyDescriptor* value = nullptr;
+    ObjectPropertyDescriptor* object = nullptr;
+    ObjectCollectionPropertyDescriptor* objects = nullptr;
+    ValueCollectionPropertyDescriptor* values = nullptr;
+    bool validName = false;
+    // Values: the writer writes the descriptor's own text. Value collections: the same for the entries.
+    bool plain = false;
+    bool validEntryNames = false;
+    PlannedBytes open;      // values: ' Name="'; children: "<Name>\r\n"
+    PlannedBytes close;     // children: "</Name>\r\n"
+    PlannedBytes entryOpen; // value collections: "<Entry Attribute=\""
+};
+
+struct XmlObjectWriter::ClassPlan {
+    // Both in the order of the descriptors, each with the places of the per-instance descriptors.
+    std::vector<PlanEntry> values;
+    std::vector<PlanEntry> children;
+    PlannedBytes open;  // "<TypeName"
+    PlannedBytes close; // "</TypeName>\r\n"
+    bool validTypeName = false;
+    bool perInstance = false;
+    // The runtime's list of texts: its value properties are written as SubString0, SubString1 ...
+    bool writesSubStrings = false;
+    // Whether objects of the C++ class last seen are lists that name their properties by position: asked of
+    // the class once, not cast for every object.
+    const std::type_info* checkedClass = nullptr;
+    bool namesByPosition = false;
+};
+
+namespace {
 
 bool HasContent(const Object* object, PropertyDescriptor* descriptor)
 {
@@ -39,126 +112,301 @@ bool HasContent(const Object* object, PropertyDescriptor* descriptor)
     return false;
 }
 
-// The serializable descriptors of a class's static tables, base classes first, as each object of the class
-// collects them, less the values whose names could never be read back (checked here once, not per object);
-// null when a class of the chain adds per-instance descriptors, which change with the object.
-// Class records and their tables live unchanged for the whole process. GUI thread only.
-const std::vector<PropertyDescriptor*>* ClassDescriptors(const Type& type)
+std::string Joined(std::initializer_list<std::string_view> pieces)
 {
-    struct ClassList {
-        bool perInstance = false;
-        std::vector<PropertyDescriptor*> descriptors;
-    };
-    static auto* lists = new std::unordered_map<const Type*, ClassList>();
-    auto [entry, added] = lists->try_emplace(&type);
-    ClassList& list = entry->second;
-    if (added) {
-        std::vector<const Type*> chain;
-        for (const Type* t = &type; t != nullptr; t = t->base) {
-            chain.push_back(t);
-            list.perInstance = list.perInstance || t->instanceDescriptors != nullptr;
-        }
-        for (auto t = chain.rbegin(); t != chain.rend() && !list.perInstance; ++t) {
-            for (uint32_t i = 0; i < (*t)->descriptorCount; ++i) {
-                PropertyDescriptor* descriptor = (*t)->descriptors[i];
-                if (descriptor->IsSerializable() &&
-                    (descriptor->AsValuePD() == nullptr || IsValidXmlName(descriptor->GetName().View())))
-                    list.descriptors.push_back(descriptor);
-            }
-        }
-    }
-    return list.perInstance ? nullptr : &list.descriptors;
+    std::string bytes;
+    for (const std::string_view piece : pieces)
+        bytes.append(piece);
+    return bytes;
+}
+
+uint8_t* Put(uint8_t* out, std::string_view bytes)
+{
+    std::memcpy(out, bytes.data(), bytes.size());
+    return out + bytes.size();
 }
 
 } // namespace
 
+XmlObjectWriter::XmlObjectWriter(UTF8Encoder& encoder) : XmlWriter(encoder)
+{
+    _valueText.ClearAndReserve(143);
+}
+
+XmlObjectWriter::~XmlObjectWriter() = default;
+
+XmlObjectWriter::ClassPlan& XmlObjectWriter::GetClassPlan(const Type& type)
+{
+    auto [entry, added] = _plans.try_emplace(&type);
+    if (!added)
+        return *entry->second;
+    auto plan = std::make_unique<ClassPlan>();
+    const std::u16string_view typeName = type.GetTypeName();
+    plan->validTypeName = IsValidXmlName(typeName);
+    plan->open = PlannedBytes(Joined({"<", GetNameBytes(typeName)}));
+    plan->close = PlannedBytes(Joined({"</", GetNameBytes(typeName), ">\r\n"}));
+    plan->writesSubStrings = typeName == u"StringPropertyCollectionObject"sv;
+    std::vector<const Type*> chain;
+    for (const Type* t = &type; t != nullptr; t = t->base)
+        chain.push_back(t);
+    for (auto t = chain.rbegin(); t != chain.rend(); ++t) {
+        for (uint32_t i = 0; i < (*t)->descriptorCount; ++i) {
+            PropertyDescriptor* descriptor = (*t)->descriptors[i];
+            if (!descriptor->IsSerializable())
+                continue;
+            PlanEntry planned;
+            planned.descriptor = descriptor;
+            const std::u16string_view name = descriptor->GetName().View();
+            planned.validName = IsValidXmlName(name);
+            if ((planned.value = descriptor->AsValuePD()) != nullptr) {
+                planned.plain = !ChangesValueText(*planned.value);
+                planned.open = PlannedBytes(Joined({" ", GetNameBytes(name), "=\""}));
+            } else {
+                planned.object = descriptor->AsObjectPD();
+                planned.objects = descriptor->AsObjectCollectionPD();
+                planned.values = descriptor->AsValueCollectionPD();
+                planned.open = PlannedBytes(Joined({"<", GetNameBytes(name), ">\r\n"}));
+                planned.close = PlannedBytes(Joined({"</", GetNameBytes(name), ">\r\n"}));
+                if (planned.values != nullptr) {
+                    const std::u16string_view element = planned.values->GetEntryElementName();
+                    const std::u16string_view attribute = planned.values->GetEntryAttributeName();
+                    planned.plain = !ChangesEntryText(*planned.values);
+                    planned.validEntryNames = IsValidXmlName(element) && IsValidXmlName(attribute);
+                    planned.entryOpen = PlannedBytes(Joined({"<", GetNameBytes(element), " ", GetNameBytes(attribute), "=\""}));
+                }
+            }
+            (planned.value != nullptr ? plan->values : plan->children).push_back(std::move(planned));
+        }
+        if ((*t)->instanceDescriptors != nullptr) {
+            PlanEntry instance;
+            instance.instanceType = *t;
+            plan->values.push_back(instance);
+            plan->children.push_back(std::move(instance));
+            plan->perInstance = true;
+        }
+    }
+    entry->second = std::move(plan);
+    return *entry->second;
+}
+
 void XmlObjectWriter::WriteObject(Object* object, const char16_t* elementName)
 {
-    StringBuffer typeName;
-    if (elementName == nullptr) {
-        const std::u16string_view name = object->GetType().GetTypeName();
-        typeName.Assign(name.data(), static_cast<uint32_t>(name.size()));
-        elementName = typeName.GetText();
+    ClassPlan& plan = GetClassPlan(object->GetType());
+    if (elementName != nullptr) {
+        WriteStartElement(elementName);
+    } else {
+        DRAWING_ASSERT(plan.validTypeName, u"IsValidXmlName(name)");
+        DRAWING_ASSERT(_state == WritingElement, u"_state == WritingElement");
+        uint8_t* out = _encoder.Reserve(GetIndentLength() + plan.open.size() + PlannedBytes::Block);
+        _encoder.Commit(plan.open.PutAt(PutIndent(out)));
+        _state = WritingAttributes;
     }
-    WriteStartElement(elementName);
-    // Most objects write from their class's list; per-instance and Missing descriptors are collected.
-    const std::vector<PropertyDescriptor*>* classDescriptors = ClassDescriptors(object->GetType());
     // The list's properties take the names the file gives them, so that the object matches its file. Such a
     // list is made at run time, so its class has per-instance descriptors: the cast is left to those classes.
-    if (classDescriptors == nullptr) {
-        if (auto* collection = dynamic_cast<IPropertyCollectionObject*>(object))
-            collection->NameByPosition();
-    }
-    std::vector<PropertyDescriptor*> collected;
-    if (classDescriptors == nullptr || object->GetMissingPropertyDescriptors() != nullptr) {
-        collected.reserve(64); // room for the tables of most classes at once, not grown table by table
-        object->GetPropertyDescriptors(collected);
-        classDescriptors = nullptr;
-    }
-    const std::vector<PropertyDescriptor*>& descriptors = classDescriptors ? *classDescriptors : collected;
-    const bool namesChecked = classDescriptors != nullptr;
-
-    const bool subStrings = WritesSubStrings(object);
-    bool hasChildren = false;
-    for (PropertyDescriptor* descriptor : descriptors) {
-        if (!descriptor->IsSerializable())
-            continue;
-        ValuePropertyDescriptor* value = descriptor->AsValuePD();
-        if (value == nullptr) {
-            hasChildren = hasChildren || HasContent(object, descriptor);
-            continue;
+    if (plan.perInstance) {
+        if (plan.checkedClass != &typeid(*object)) {
+            plan.checkedClass = &typeid(*object);
+            plan.namesByPosition = dynamic_cast<IPropertyCollectionObject*>(object) != nullptr;
         }
-        // A copy only where the name changes: most objects write many properties.
-        const StringBuffer* attributeName = &value->GetName();
-        StringBuffer subStringName;
-        if (subStrings && *attributeName != u"SubStringCount") {
-            subStringName = StringBuffer::Formatted(u"SubString%d", _subStringCounter++);
-            attributeName = &subStringName;
-            // The binding follows its property to the name the file gives it.
-            if (auto* bindable = dynamic_cast<BindableObject*>(object)) {
-                if (Binding* binding = bindable->FindBinding(value->GetName().View()))
-                    binding->SetTargetPropertyName(subStringName);
+        if (plan.namesByPosition)
+            dynamic_cast<IPropertyCollectionObject*>(object)->NameByPosition();
+    }
+
+    const bool subStrings = plan.writesSubStrings;
+    bool hasChildren = false;
+    std::vector<PropertyDescriptor*> instance;
+    // Most attributes of a drawing are numbers, names and flags, and most properties are at their default:
+    // one call answers both, and only other texts are asked for as UTF-16 and escaped.
+    char text[PlainTextRoom];
+    for (const PlanEntry& entry : plan.values) {
+        if (entry.value != nullptr) {
+            if (subStrings) {
+                WriteValueAttribute(object, entry.value, subStrings, entry.validName);
+            } else if (!entry.validName) {
+                continue;
+            } else if (!entry.plain) {
+                WriteTextAttribute(object, entry, true);
+            } else {
+                char* end = nullptr;
+                const PlainValue answer = entry.value->GetPlainValueText(object, text, end);
+                if (answer == PlainValue::Written)
+                    WritePlainAttribute(entry, text, end);
+                else if (answer == PlainValue::NotPlain)
+                    WriteTextAttribute(object, entry, false);
+            }
+        } else {
+            instance.clear();
+            entry.instanceType->instanceDescriptors(object, instance);
+            for (PropertyDescriptor* descriptor : instance) {
+                if (!descriptor->IsSerializable())
+                    continue;
+                if (ValuePropertyDescriptor* value = descriptor->AsValuePD())
+                    WriteValueAttribute(object, value, subStrings, false);
             }
         }
-        if (value->HasDefaultValue() && !value->IsNonDefault(object))
+    }
+    if (const auto* missing = object->GetMissingPropertyDescriptors()) {
+        for (MissingValuePropertyDescriptor* value : *missing) {
+            if (value->IsSerializable())
+                WriteValueAttribute(object, value, subStrings, false);
+        }
+    }
+
+    for (const PlanEntry& entry : plan.children) {
+        if (hasChildren)
+            break;
+        if (entry.descriptor != nullptr) {
+            hasChildren = HasContent(object, entry.descriptor);
             continue;
-        // A name that could not be read back is never written (the reader refuses such names too).
-        if ((!namesChecked || attributeName != &value->GetName()) && !IsValidXmlName(attributeName->View()))
-            continue;
-        GetValueText(object, value, _valueText);
-        // The value is taken up to a null unit, as a text of the file cannot hold one.
-        WriteCheckedAttribute(attributeName->View(), _valueText.GetText());
+        }
+        instance.clear();
+        entry.instanceType->instanceDescriptors(object, instance);
+        for (PropertyDescriptor* descriptor : instance) {
+            if (descriptor->IsSerializable() && descriptor->AsValuePD() == nullptr)
+                hasChildren = hasChildren || HasContent(object, descriptor);
+        }
     }
 
     if (hasChildren) {
         CloseStartTag();
-        for (PropertyDescriptor* descriptor : descriptors) {
-            if (!descriptor->IsSerializable() || descriptor->AsValuePD() != nullptr || !HasContent(object, descriptor))
+        for (const PlanEntry& entry : plan.children) {
+            if (entry.descriptor != nullptr) {
+                WritePlannedChildren(object, entry);
                 continue;
-            const char16_t* name = descriptor->GetName().GetText();
-            WriteStartElement(name);
-            CloseStartTag();
-            if (ObjectPropertyDescriptor* objectDescriptor = descriptor->AsObjectPD()) {
-                WriteObject(objectDescriptor->GetObject(object));
-            } else if (ObjectCollectionPropertyDescriptor* collection = descriptor->AsObjectCollectionPD()) {
-                const uint32_t count = collection->GetCount(object);
-                for (uint32_t i = 0; i < count; ++i) {
-                    _subStringCounter = 0;
-                    WriteObject(collection->GetItem(object, i));
-                }
-            } else if (ValueCollectionPropertyDescriptor* values = descriptor->AsValueCollectionPD()) {
-                const uint32_t count = values->GetCount(object);
-                for (uint32_t i = 0; i < count; ++i) {
-                    WriteStartElement(values->GetEntryElementName());
-                    GetCollectionEntryText(object, values, i, _valueText);
-                    WriteAttribute(values->GetEntryAttributeName(), _valueText.GetText());
-                    WriteEndElement(values->GetEntryElementName());
-                }
             }
-            WriteEndElement(name);
+            instance.clear();
+            entry.instanceType->instanceDescriptors(object, instance);
+            for (PropertyDescriptor* descriptor : instance) {
+                if (descriptor->IsSerializable() && descriptor->AsValuePD() == nullptr)
+                    WriteChildren(object, descriptor);
+            }
         }
     }
-    WriteEndElement(elementName);
+    if (elementName != nullptr)
+        WriteEndElement(elementName);
+    else
+        WriteEndTag(plan.close.View());
+}
+
+void XmlObjectWriter::WriteValueAttribute(Object* object, ValuePropertyDescriptor* value, bool subStrings,
+                                          bool nameChecked)
+{
+    // A copy only where the name changes: most objects write many properties.
+    const StringBuffer* attributeName = &value->GetName();
+    StringBuffer subStringName;
+    if (subStrings && *attributeName != u"SubStringCount") {
+        subStringName = StringBuffer::Formatted(u"SubString%d", _subStringCounter++);
+        attributeName = &subStringName;
+        // The binding follows its property to the name the file gives it.
+        if (auto* bindable = dynamic_cast<BindableObject*>(object)) {
+            if (Binding* binding = bindable->FindBinding(value->GetName().View()))
+                binding->SetTargetPropertyName(subStringName);
+        }
+    }
+    if (value->HasDefaultValue() && !value->IsNonDefault(object))
+        return;
+    // A name that could not be read back is never written (the reader refuses such names too).
+    if ((!nameChecked || attributeName != &value->GetName()) && !IsValidXmlName(attributeName->View()))
+        return;
+    GetValueText(object, value, _valueText);
+    // The value is taken up to a null unit, as a text of the file cannot hold one.
+    WriteCheckedAttribute(attributeName->View(), _valueText.GetText());
+}
+
+// The name's bytes and the value's plain text go into the buffer in one piece.
+void XmlObjectWriter::WritePlainAttribute(const PlanEntry& entry, const char* text, const char* end)
+{
+    const auto length = static_cast<size_t>(end - text);
+    uint8_t* out = _encoder.Reserve(entry.open.size() + PlannedBytes::Block + PlainTextRoom + 1);
+    out = PlannedBytes::PutPadded(entry.open.PutAt(out), text, length);
+    *out++ = '"';
+    _encoder.Commit(out);
+}
+
+void XmlObjectWriter::WriteTextAttribute(const Object* object, const PlanEntry& entry, bool unlessDefault)
+{
+    ValuePropertyDescriptor* value = entry.value;
+    if (unlessDefault && value->HasDefaultValue() && !value->IsNonDefault(object))
+        return;
+    GetValueText(object, value, _valueText);
+    // The value is taken up to a null unit, as a text of the file cannot hold one.
+    WriteEscapedAttribute(entry.open.View(), _valueText.GetText());
+}
+
+void XmlObjectWriter::WriteChildren(Object* object, PropertyDescriptor* descriptor)
+{
+    if (!HasContent(object, descriptor))
+        return;
+    const char16_t* name = descriptor->GetName().GetText();
+    WriteStartElement(name);
+    CloseStartTag();
+    if (ObjectPropertyDescriptor* objectDescriptor = descriptor->AsObjectPD()) {
+        WriteObject(objectDescriptor->GetObject(object));
+    } else if (ObjectCollectionPropertyDescriptor* collection = descriptor->AsObjectCollectionPD()) {
+        const uint32_t count = collection->GetCount(object);
+        for (uint32_t i = 0; i < count; ++i) {
+            _subStringCounter = 0;
+            WriteObject(collection->GetItem(object, i));
+        }
+    } else if (ValueCollectionPropertyDescriptor* values = descriptor->AsValueCollectionPD()) {
+        const uint32_t count = values->GetCount(object);
+        for (uint32_t i = 0; i < count; ++i) {
+            WriteStartElement(values->GetEntryElementName());
+            GetCollectionEntryText(object, values, i, _valueText);
+            WriteAttribute(values->GetEntryAttributeName(), _valueText.GetText());
+            WriteEndElement(values->GetEntryElementName());
+        }
+    }
+    WriteEndElement(name);
+}
+
+void XmlObjectWriter::WritePlannedChildren(Object* object, const PlanEntry& entry)
+{
+    if (!HasContent(object, entry.descriptor))
+        return;
+    // The wrapper's start tag and its end of line at once, as WriteStartElement and CloseStartTag write them.
+    DRAWING_ASSERT(entry.validName, u"IsValidXmlName(name)");
+    DRAWING_ASSERT(_state == WritingElement, u"_state == WritingElement");
+    uint8_t* out = _encoder.Reserve(GetIndentLength() + entry.open.size() + PlannedBytes::Block);
+    _encoder.Commit(entry.open.PutAt(PutIndent(out)));
+    ++_indent;
+    if (entry.object != nullptr) {
+        WriteObject(entry.object->GetObject(object));
+    } else if (entry.objects != nullptr) {
+        const uint32_t count = entry.objects->GetCount(object);
+        for (uint32_t i = 0; i < count; ++i) {
+            _subStringCounter = 0;
+            WriteObject(entry.objects->GetItem(object, i));
+        }
+    } else if (entry.values != nullptr) {
+        WriteEntries(object, entry);
+    }
+    WriteEndTag(entry.close.View());
+}
+
+// Each entry is one line, "<Entry Attribute="text"/>", laid out in the buffer at once.
+void XmlObjectWriter::WriteEntries(const Object* object, const PlanEntry& entry)
+{
+    ValueCollectionPropertyDescriptor* values = entry.values;
+    DRAWING_ASSERT(entry.validEntryNames, u"IsValidXmlName(name)");
+    const uint32_t count = values->GetCount(object);
+    for (uint32_t i = 0; i < count; ++i) {
+        uint8_t* out = _encoder.Reserve(GetIndentLength() + entry.entryOpen.size() + PlannedBytes::Block +
+                                        PlainTextRoom + 5);
+        out = entry.entryOpen.PutAt(PutIndent(out));
+        if (entry.plain) {
+            if (char* end = values->GetPlainEntryText(object, i, reinterpret_cast<char*>(out))) {
+                _encoder.Commit(Put(reinterpret_cast<uint8_t*>(end), "\"/>\r\n"sv));
+                continue;
+            }
+        }
+        GetCollectionEntryText(object, values, i, _valueText);
+        // The value is taken up to a null unit, as a text of the file cannot hold one.
+        const std::u16string_view text(_valueText.GetText());
+        _encoder.Commit(out);
+        out = PutEscapedValue(text, _encoder.Reserve(6 * text.size() + 5));
+        _encoder.Commit(Put(out, "\"/>\r\n"sv));
+    }
 }
 
 void XmlObjectWriter::GetCollectionEntryText(const Object* object, ValueCollectionPropertyDescriptor* descriptor,
@@ -170,6 +418,16 @@ void XmlObjectWriter::GetCollectionEntryText(const Object* object, ValueCollecti
 void XmlObjectWriter::GetValueText(const Object* object, ValuePropertyDescriptor* descriptor, StringBuffer& text)
 {
     descriptor->GetValueText(object, text);
+}
+
+bool XmlObjectWriter::ChangesValueText(const ValuePropertyDescriptor&) const
+{
+    return false;
+}
+
+bool XmlObjectWriter::ChangesEntryText(const ValueCollectionPropertyDescriptor&) const
+{
+    return false;
 }
 
 } // namespace Drawing

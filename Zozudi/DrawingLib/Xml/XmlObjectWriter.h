@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 
 #include "DrawingLib/StringBuffer.h"
 #include "DrawingLib/Xml/XmlWriter.h"
@@ -8,6 +10,8 @@
 namespace Drawing {
 
 class Object;
+class PropertyDescriptor;
+class Type;
 class ValueCollectionPropertyDescriptor;
 class ValuePropertyDescriptor;
 
@@ -16,20 +20,44 @@ class ValuePropertyDescriptor;
 // value-collection property that has content. The project and clipboard writers change the hooks.
 class XmlObjectWriter : public XmlWriter {
 public:
-    explicit XmlObjectWriter(UTF8Encoder& encoder) : XmlWriter(encoder) { _valueText.ClearAndReserve(143); }
-    virtual ~XmlObjectWriter() = default;
+    explicit XmlObjectWriter(UTF8Encoder& encoder);
+    virtual ~XmlObjectWriter();
 
     // With no element name, the object's registered type name is used.
     void WriteObject(Object* object, const char16_t* elementName = nullptr);
 
 protected:
+    // The hooks a writer overrides to give a value other text than the descriptor's own. Such a writer also
+    // answers, in ChangesValueText and ChangesEntryText, for which descriptors it does: the others take
+    // the descriptor's plain text straight into the bytes (GetPlainValueText) without asking the hooks.
+    // Asked once per class and descriptor, so the answer must depend on the descriptor alone.
     virtual void GetCollectionEntryText(const Object* object, ValueCollectionPropertyDescriptor* descriptor,
                                         uint32_t index, StringBuffer& text);
     virtual void GetValueText(const Object* object, ValuePropertyDescriptor* descriptor, StringBuffer& text);
+    virtual bool ChangesValueText(const ValuePropertyDescriptor& descriptor) const;
+    virtual bool ChangesEntryText(const ValueCollectionPropertyDescriptor& descriptor) const;
 
 private:
+    struct PlanEntry;
+    struct ClassPlan;
+
+    // The class's plan, made on its first object: its serializable descriptors in the order that
+    // Object::GetPropertyDescriptors gives them, with their names laid out as bytes.
+    ClassPlan& GetClassPlan(const Type& type);
+    // A value that the plan cannot write alone: per-instance and Missing descriptors, the runtime's list of
+    // texts. nameChecked: the name is the descriptor's own and was found valid when the plan was made.
+    void WriteValueAttribute(Object* object, ValuePropertyDescriptor* value, bool subStrings, bool nameChecked);
+    // The value's plain text between text and end, in a buffer of PlainTextRoom bytes.
+    void WritePlainAttribute(const PlanEntry& entry, const char* text, const char* end);
+    // The value's text from GetValueText, escaped; unlessDefault: left out at its default.
+    void WriteTextAttribute(const Object* object, const PlanEntry& entry, bool unlessDefault);
+    void WriteChildren(Object* object, PropertyDescriptor* descriptor);
+    void WritePlannedChildren(Object* object, const PlanEntry& entry);
+    void WriteEntries(const Object* object, const PlanEntry& entry);
+
     StringBuffer _valueText; // reused for every attribute
     uint32_t _subStringCounter = 0;
+    std::unordered_map<const Type*, std::unique_ptr<ClassPlan>> _plans;
 };
 
 } // namespace Drawing

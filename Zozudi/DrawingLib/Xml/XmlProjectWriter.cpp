@@ -49,4 +49,14 @@ void XmlProjectWriter::GetValueText(const Object* object, ValuePropertyDescripto
         MakeRelative(text);
 }
 
+bool XmlProjectWriter::ChangesValueText(const ValuePropertyDescriptor& descriptor) const
+{
+    return std::u16string_view(descriptor.GetDataTypeName()) == u"Path"sv;
+}
+
+bool XmlProjectWriter::ChangesEntryText(const ValueCollectionPropertyDescriptor& descriptor) const
+{
+    return std::u16string_view(descriptor.GetEntryDataTypeName()) == u"Path"sv;
+}
+
 } // namespace Drawing

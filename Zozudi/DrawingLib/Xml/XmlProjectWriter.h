@@ -21,6 +21,9 @@ protected:
     void GetCollectionEntryText(const Object* object, ValueCollectionPropertyDescriptor* descriptor, uint32_t index,
                                 StringBuffer& text) override;
     void GetValueText(const Object* object, ValuePropertyDescriptor* descriptor, StringBuffer& text) override;
+    // Paths, which are made relative.
+    bool ChangesValueText(const ValuePropertyDescriptor& descriptor) const override;
+    bool ChangesEntryText(const ValueCollectionPropertyDescriptor& descriptor) const override;
 
 private:
     void MakeRelative(StringBuffer& text);

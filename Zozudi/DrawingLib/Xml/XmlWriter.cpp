@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "DrawingLib/Assert.h"
@@ -123,6 +124,16 @@ void XmlWriter::WriteAttribute(const char16_t* name, const char16_t* value)
     WriteCheckedAttribute(name, value);
 }
 
+uint8_t* XmlWriter::PutEscapedValue(std::u16string_view value, uint8_t* out) noexcept
+{
+    // Escaped as WriteEscapedText(value, u"\"'<&") escapes it; "<" is the highest unit escaped.
+    for (const char16_t unit : value) {
+        const std::string_view reference = unit <= u'<' ? AttributeReference(unit) : std::string_view();
+        out = reference.empty() ? UTF8Encoder::EncodeUnit(unit, out) : Put(out, reference);
+    }
+    return out;
+}
+
 void XmlWriter::WriteCheckedAttribute(std::u16string_view nameUnits, std::u16string_view valueUnits)
 {
     DRAWING_ASSERT(_state == WritingAttributes, u"_state == WritingAttributes");
@@ -131,11 +142,47 @@ void XmlWriter::WriteCheckedAttribute(std::u16string_view nameUnits, std::u16str
     *out++ = ' ';
     out = UTF8Encoder::Encode(nameUnits.data(), nameUnits.size(), out);
     out = Put(out, "=\"");
-    // Escaped as WriteEscapedText(value, u"\"'<&") escapes it; "<" is the highest unit escaped.
-    for (const char16_t unit : valueUnits) {
-        const std::string_view reference = unit <= u'<' ? AttributeReference(unit) : std::string_view();
-        out = reference.empty() ? UTF8Encoder::EncodeUnit(unit, out) : Put(out, reference);
+    out = PutEscapedValue(valueUnits, out);
+    *out++ = '"';
+    _encoder.Commit(out);
+}
+
+std::string XmlWriter::GetNameBytes(std::u16string_view name)
+{
+    std::string bytes(3 * name.size(), '\0');
+    auto* begin = reinterpret_cast<uint8_t*>(bytes.data());
+    bytes.resize(static_cast<size_t>(UTF8Encoder::Encode(name.data(), name.size(), begin) - begin));
+    return bytes;
+}
+
+void XmlWriter::WriteStartTag(std::string_view openTag)
+{
+    DRAWING_ASSERT(_state == WritingElement, u"_state == WritingElement");
+    uint8_t* out = PutIndent(_encoder.Reserve(GetIndentLength() + openTag.size()));
+    _encoder.Commit(Put(out, openTag));
+    _state = WritingAttributes;
+}
+
+void XmlWriter::WriteEndTag(std::string_view closeTag)
+{
+    DRAWING_ASSERT(_state == WritingAttributes || _state == WritingElement,
+                   u"_state == WritingAttributes || _state == WritingElement");
+    if (_state == WritingAttributes) {
+        _encoder.Commit(Put(_encoder.Reserve(4), "/>\r\n"));
+        _state = WritingElement;
+        return;
     }
+    DRAWING_ASSERT(_indent > 0, u"_indent > 0");
+    --_indent;
+    uint8_t* out = PutIndent(_encoder.Reserve(GetIndentLength() + closeTag.size()));
+    _encoder.Commit(Put(out, closeTag));
+}
+
+void XmlWriter::WriteEscapedAttribute(std::string_view prefix, std::u16string_view value)
+{
+    DRAWING_ASSERT(_state == WritingAttributes, u"_state == WritingAttributes");
+    uint8_t* out = Put(_encoder.Reserve(prefix.size() + 6 * value.size() + 1), prefix);
+    out = PutEscapedValue(value, out);
     *out++ = '"';
     _encoder.Commit(out);
 }

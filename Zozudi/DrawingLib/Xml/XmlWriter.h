@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "DrawingLib/Xml/UTF8Encoder.h"
@@ -37,14 +38,29 @@ protected:
     // WriteAttribute for a name the caller has already found valid with IsValidXmlName.
     void WriteCheckedAttribute(std::u16string_view name, std::u16string_view value);
 
+    // Names that a writer uses again and again are checked once and kept as their UTF-8 bytes, in the
+    // pieces below; each writes what the call named beside it writes.
+    static std::string GetNameBytes(std::u16string_view name);
+    // WriteStartElement: openTag is "<" and the name.
+    void WriteStartTag(std::string_view openTag);
+    // WriteEndElement: closeTag is "</", the name and ">\r\n".
+    void WriteEndTag(std::string_view closeTag);
+    // WriteCheckedAttribute: prefix is " ", the name and "=\"".
+    void WriteEscapedAttribute(std::string_view prefix, std::u16string_view value);
+
+    // The value escaped as attributes are at out, which has room for six bytes per unit; returns the end
+    // reached.
+    static uint8_t* PutEscapedValue(std::u16string_view value, uint8_t* out) noexcept;
+
+    size_t GetIndentLength() const noexcept;
+    // One tab per level at out, which has room for GetIndentLength bytes; returns the end reached.
+    uint8_t* PutIndent(uint8_t* out) const noexcept;
+
     UTF8Encoder& _encoder;
     int32_t _indent = 0;
     State _state = WritingXmlDeclaration;
 
 private:
-    size_t GetIndentLength() const noexcept;
-    // One tab per level at out, which has room for GetIndentLength bytes; returns the end reached.
-    uint8_t* PutIndent(uint8_t* out) const noexcept;
     // Names and the layout's own punctuation: written as they are.
     void WriteUnescaped(std::u16string_view text) { _encoder.Write(text.data(), text.size()); }
 };
