@@ -163,17 +163,25 @@ void XmlWriter::WriteStartTag(std::string_view openTag)
     _state = WritingAttributes;
 }
 
-void XmlWriter::WriteEndTag(std::string_view closeTag)
+// An element with nothing inside ends its start tag as "/>"; otherwise its end tag goes one level out.
+bool XmlWriter::CloseEmptyElement()
 {
     DRAWING_ASSERT(_state == WritingAttributes || _state == WritingElement,
                    u"_state == WritingAttributes || _state == WritingElement");
     if (_state == WritingAttributes) {
         _encoder.Commit(Put(_encoder.Reserve(4), "/>\r\n"));
         _state = WritingElement;
-        return;
+        return true;
     }
     DRAWING_ASSERT(_indent > 0, u"_indent > 0");
     --_indent;
+    return false;
+}
+
+void XmlWriter::WriteEndTag(std::string_view closeTag)
+{
+    if (CloseEmptyElement())
+        return;
     uint8_t* out = PutIndent(_encoder.Reserve(GetIndentLength() + closeTag.size()));
     _encoder.Commit(Put(out, closeTag));
 }
@@ -197,15 +205,8 @@ void XmlWriter::CloseStartTag()
 
 void XmlWriter::WriteEndElement(const char16_t* name)
 {
-    DRAWING_ASSERT(_state == WritingAttributes || _state == WritingElement,
-                   u"_state == WritingAttributes || _state == WritingElement");
-    if (_state == WritingAttributes) {
-        _encoder.Commit(Put(_encoder.Reserve(4), "/>\r\n"));
-        _state = WritingElement;
+    if (CloseEmptyElement())
         return;
-    }
-    DRAWING_ASSERT(_indent > 0, u"_indent > 0");
-    --_indent;
     const std::u16string_view nameUnits(name);
     uint8_t* out = _encoder.Reserve(GetIndentLength() + 3 * nameUnits.size() + 5);
     out = Put(PutIndent(out), "</");

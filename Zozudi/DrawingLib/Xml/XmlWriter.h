@@ -61,6 +61,7 @@ protected:
     State _state = WritingXmlDeclaration;
 
 private:
+    bool CloseEmptyElement();
     // Names and the layout's own punctuation: written as they are.
     void WriteUnescaped(std::u16string_view text) { _encoder.Write(text.data(), text.size()); }
 };
