@@ -5,31 +5,12 @@
 #include <QPen>
 #include <QTransform>
 
+#include "DrawingD2D/ControlPointBox.h"
 #include "DrawingLib/PathGeometry.h"
 
 namespace Drawing::Windows {
 
 namespace {
-
-template <class PointAt>
-QRectF ControlPointRectOf(size_t count, PointAt pointAt)
-{
-    if (count == 0)
-        return {};
-    qreal minX = pointAt(0).x();
-    qreal maxX = minX;
-    qreal minY = pointAt(0).y();
-    qreal maxY = minY;
-    for (size_t i = 1; i < count; ++i) {
-        const QPointF& p = pointAt(i);
-        minX = std::min(minX, p.x());
-        maxX = std::max(maxX, p.x());
-        minY = std::min(minY, p.y());
-        maxY = std::max(maxY, p.y());
-    }
-    // Built as QPainterPath builds it: the far edges as widths, not as the maxima themselves.
-    return QRectF(minX, minY, maxX - minX, maxY - minY);
-}
 
 // Qt's test for the inside of a bend: the angle from the short cut across the join to the line before is more
 // than a right angle. Where the signs of their cross and dot products leave no doubt, they answer it without
@@ -94,12 +75,18 @@ bool PolylineStroker::SetPath(const PathGeometry& geometry)
 
 QRectF PolylineStroker::PathControlPointRect() const
 {
-    return ControlPointRectOf(_path.size(), [this](size_t i) -> const QPointF& { return _path[i].point; });
+    ControlPointBox box;
+    for (const Element& e : _path)
+        box.Add(e.point);
+    return box.Rect();
 }
 
 QRectF PolylineStroker::OutlineControlPointRect() const
 {
-    return ControlPointRectOf(_outline.size(), [this](size_t i) -> const QPointF& { return _outline[i]; });
+    ControlPointBox box;
+    for (const QPointF& p : _outline)
+        box.Add(p);
+    return box.Rect();
 }
 
 void PolylineStroker::MapOutline(const QTransform& transform)
@@ -113,7 +100,7 @@ void PolylineStroker::MapOutline(const QTransform& transform)
         return;
     default:
         for (QPointF& p : _outline)
-            p = QPointF(transform.m11() * p.x() + transform.dx(), transform.m22() * p.y() + transform.dy());
+            p = MapScaled(transform, p);
         return;
     }
 }

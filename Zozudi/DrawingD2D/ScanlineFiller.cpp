@@ -12,6 +12,7 @@
 #include <QRgba64>
 #include <QTransform>
 
+#include "DrawingD2D/ControlPointBox.h"
 #include "DrawingLib/PathGeometry.h"
 
 namespace Drawing::Windows {
@@ -229,20 +230,9 @@ bool ScanlineFiller::CanFillGeometry(const QPainter& painter, bool hasClip, cons
 {
     if (!FillsPlainly(painter, hasClip, deviceClip, brush) || painter.worldTransform().type() > QTransform::TxScale)
         return false;
-    int elements = 0;
-    qreal left = 0, top = 0, right = 0, bottom = 0;
-    const bool alike = WalkFilledLines(geometry, [&](const QPointF& p, bool) {
-        if (elements++ == 0) {
-            left = right = p.x();
-            top = bottom = p.y();
-            return;
-        }
-        left = std::min(left, p.x());
-        right = std::max(right, p.x());
-        top = std::min(top, p.y());
-        bottom = std::max(bottom, p.y());
-    });
-    return alike && elements > 0 && IsLargeBox(painter, elements, QRectF(left, top, right - left, bottom - top));
+    ControlPointBox box;
+    const bool alike = WalkFilledLines(geometry, [&](const QPointF& p, bool) { box.Add(p); });
+    return alike && box.Count() > 0 && IsLargeBox(painter, box.Count(), box.Rect());
 }
 
 void ScanlineFiller::FillGeometry(QPainter& painter, bool hasClip, const QPainterPath& deviceClip,
@@ -254,7 +244,7 @@ void ScanlineFiller::FillGeometry(QPainter& painter, bool hasClip, const QPainte
     const QTransform& world = painter.worldTransform();
     const bool identity = world.isIdentity();
     const auto toDevice = [&](const QPointF& p) {
-        return identity ? p : QPointF(world.m11() * p.x() + world.dx(), world.m22() * p.y() + world.dy());
+        return identity ? p : MapScaled(world, p);
     };
     std::vector<QPointF>& points = _devicePoints;
     std::vector<uint8_t>& starts = _figureStarts;
@@ -266,15 +256,11 @@ void ScanlineFiller::FillGeometry(QPainter& painter, bool hasClip, const QPainte
     });
     if (points.empty())
         return;
-    qreal left = points[0].x(), right = left, top = points[0].y(), bottom = top;
-    for (const QPointF& p : points) {
-        left = std::min(left, p.x());
-        right = std::max(right, p.x());
-        top = std::min(top, p.y());
-        bottom = std::max(bottom, p.y());
-    }
+    ControlPointBox box;
+    for (const QPointF& p : points)
+        box.Add(p);
     const bool evenOdd = geometry.GetFillMode() != Drawing::PathGeometry::FillMode::Winding;
-    FillOutline(image, clip, QRectF(left, top, right - left, bottom - top), evenOdd, Premultiplied(brush.color()),
+    FillOutline(image, clip, box.Rect(), evenOdd, Premultiplied(brush.color()),
                 [&] {
                     int64_t startX = 0, startY = 0, x = 0, y = 0;
                     for (size_t i = 0; i < points.size(); ++i) {
