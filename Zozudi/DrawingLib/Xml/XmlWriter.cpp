@@ -155,14 +155,6 @@ std::string XmlWriter::GetNameBytes(std::u16string_view name)
     return bytes;
 }
 
-void XmlWriter::WriteStartTag(std::string_view openTag)
-{
-    DRAWING_ASSERT(_state == WritingElement, u"_state == WritingElement");
-    uint8_t* out = PutIndent(_encoder.Reserve(GetIndentLength() + openTag.size()));
-    _encoder.Commit(Put(out, openTag));
-    _state = WritingAttributes;
-}
-
 // An element with nothing inside ends its start tag as "/>"; otherwise its end tag goes one level out.
 bool XmlWriter::CloseEmptyElement()
 {

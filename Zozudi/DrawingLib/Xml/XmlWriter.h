@@ -41,8 +41,6 @@ protected:
     // Names that a writer uses again and again are checked once and kept as their UTF-8 bytes, in the
     // pieces below; each writes what the call named beside it writes.
     static std::string GetNameBytes(std::u16string_view name);
-    // WriteStartElement: openTag is "<" and the name.
-    void WriteStartTag(std::string_view openTag);
     // WriteEndElement: closeTag is "</", the name and ">\r\n".
     void WriteEndTag(std::string_view closeTag);
     // WriteCheckedAttribute: prefix is " ", the name and "=\"".
