@@ -202,13 +202,18 @@ int32_t GrpcIoServer::Connect(const std::string& host, uint16_t port, uint32_t d
     const bool bracket = host.find(':') != std::string::npos && host.front() != '[';
     const std::string target = (bracket ? "[" + host + "]" : host) + ":" + std::to_string(port);
     auto impl = std::make_unique<Impl>();
-    impl->stub = pb::IoServer::NewStub(grpc::CreateChannel(target, credentials));
+    const std::shared_ptr<grpc::Channel> channel = grpc::CreateChannel(target, credentials);
+    impl->stub = pb::IoServer::NewStub(channel);
     impl->deadline = deadlineMilliseconds;
 
     grpc::ClientContext context;
     context.set_deadline(std::chrono::system_clock::now() + std::chrono::milliseconds(deadlineMilliseconds));
     pb::Version version;
     const grpc::Status status = impl->stub->GetVersion(&context, pb::Empty(), &version);
+    // Time running out before any connection stood (a slow refusal, a host that drops the packets) means
+    // that no server was reached, not that one was too slow to answer.
+    if (status.error_code() == grpc::StatusCode::DEADLINE_EXCEEDED && channel->GetState(false) != GRPC_CHANNEL_READY)
+        return RPC_S_SERVER_UNAVAILABLE;
     if (!status.ok())
         return ResultOf(status);
     if (version.version() != IoServerProtocol::Version)

@@ -2,6 +2,11 @@
 
 #include <grpcpp/grpcpp.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -288,6 +293,26 @@ TEST_F(GrpcIoServerTest, NothingListeningIsAnUnavailableServer)
     std::shared_ptr<GrpcIoServer> client;
     EXPECT_EQ(GrpcIoServer::Connect("127.0.0.1", port, 2000, nullptr, client), RPC_S_SERVER_UNAVAILABLE);
     EXPECT_FALSE(client);
+}
+
+TEST_F(GrpcIoServerTest, AListenerThatNeverAnswersIsAnUnavailableServer)
+{
+    // The kernel takes the connection, but nothing on the other end ever speaks.
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+
+    std::shared_ptr<GrpcIoServer> client;
+    EXPECT_EQ(GrpcIoServer::Connect("127.0.0.1", ntohs(address.sin_port), 300, nullptr, client),
+              RPC_S_SERVER_UNAVAILABLE);
+    EXPECT_FALSE(client);
+    close(listener);
 }
 
 TEST_F(GrpcIoServerTest, AnotherHostNeedsTls)
