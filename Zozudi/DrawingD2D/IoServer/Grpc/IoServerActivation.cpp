@@ -10,7 +10,9 @@
 #include <QByteArray>
 #include <QtEndian>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 #include "DrawingD2D/IoServer/Grpc/GrpcIoServer.h"
@@ -260,13 +262,14 @@ int32_t IoServerActivation::StartDaemon(uint16_t& port)
     // The ready line, within the time; an exit or a silent daemon is a failed start.
     std::string line;
     const uint64_t start = NowMilliseconds();
+    const uint64_t timeout = _settings.startTimeoutMilliseconds;
     bool ready = false;
     while (!ready) {
         const uint64_t elapsed = NowMilliseconds() - start;
-        if (elapsed >= StartTimeoutMilliseconds)
+        if (elapsed >= timeout)
             break;
         pollfd wait{pipeEnds[0], POLLIN, 0};
-        if (poll(&wait, 1, static_cast<int>(StartTimeoutMilliseconds - elapsed)) <= 0)
+        if (poll(&wait, 1, static_cast<int>(std::min<uint64_t>(timeout - elapsed, INT32_MAX))) <= 0)
             continue;
         char c;
         if (read(pipeEnds[0], &c, 1) != 1)

@@ -21,6 +21,8 @@ struct IoServerConnectionSettings {
     uint16_t port;
     // IoServerDeadline: the longest wait for one call, in milliseconds.
     uint32_t deadlineMilliseconds = 5000;
+    // The longest wait for a started daemon's ready line, in milliseconds.
+    uint32_t startTimeoutMilliseconds = 5000;
     // IoServerClientCertificate, IoServerClientKey, IoServerCertificateAuthority: PEM files for a server on
     // another host.
     std::string clientCertificate;
@@ -40,7 +42,7 @@ std::vector<std::string> SplitCommandLine(std::u16string_view commandLine);
 
 // Stands in for creating the alarm server's COM object, which Windows does by starting the registered local
 // server: connects to the daemon and, on the local host when nothing answers, starts the one IoServerCommand
-// names and waits up to 5 seconds for its ready line. The daemon it started is tracked, so that only that
+// names and waits for its ready line (5 seconds unless the settings say otherwise). The daemon it started is tracked, so that only that
 // process is ever stopped, and it is stopped when this object goes. Safe to call from several threads.
 class IoServerActivation {
 public:
@@ -60,8 +62,6 @@ public:
     // Kills the daemon this object started and waits up to the time for it to end; false when there is none.
     bool StopStartedDaemon(uint32_t waitMilliseconds);
 
-    // Waiting for the ready line, in milliseconds.
-    static constexpr uint32_t StartTimeoutMilliseconds = 5000;
     static constexpr int32_t CO_E_SERVER_EXEC_FAILURE = static_cast<int32_t>(0x80080005);
 
 private:

@@ -43,6 +43,7 @@ protected:
         _settings.port = UnusedPort();
         // Generous: these tests are about starting the daemon, not about slow calls.
         _settings.deadlineMilliseconds = 30000;
+        _settings.startTimeoutMilliseconds = 60000;
     }
 
     std::string Path(const char* name) const { return (_dir.path() + "/" + name).toStdString(); }
