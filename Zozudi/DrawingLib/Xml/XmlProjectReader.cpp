@@ -224,6 +224,11 @@ const Type* XmlProjectReader::FindType(std::u16string_view name)
 void XmlProjectReader::InsertCollectionObject(Object* object, ObjectCollectionPropertyDescriptor* descriptor,
                                               uint32_t index, Object* child, std::u16string_view childElementName)
 {
+    // Every child element of a drawing comes here; only bindings are upgraded.
+    if (!childElementName.ends_with(u"Binding"sv)) {
+        XmlObjectReader::InsertCollectionObject(object, descriptor, index, child, childElementName);
+        return;
+    }
     if (IsTypedFrameBindingName(childElementName)) {
         // Typed frame bindings carried a converter that frame bindings no longer use.
         if (auto* binding = dynamic_cast<Binding*>(child))
