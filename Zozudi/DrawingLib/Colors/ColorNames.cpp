@@ -1,7 +1,10 @@
 #include "DrawingLib/Colors/ColorNames.h"
 
-#include <mutex>
+#include <array>
+#include <atomic>
+#include <cstring>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -82,6 +85,8 @@ struct NameHash {
 // out has no name at all, so that the empty text is an ordinary name with one id.
 struct Registry {
     std::mutex mutex;
+    // Read without the lock by IsExhausted; set under it, once, as ids are never given back.
+    std::atomic<bool> exhausted{false};
     std::vector<std::optional<StringBuffer>> names; // index = id
     std::unordered_map<std::u16string, ColorId, NameHash, std::equal_to<>> ids; // the lowest id of each name
 
@@ -103,6 +108,33 @@ Registry& GetRegistry()
     return *registry;
 }
 
+// Each thread keeps the names it asked for last with their ids, and answers them again without the lock: a
+// drawing names the same few colours thousands of times. An entry counts only while its generation is the
+// current one; a rename starts a new generation, so no thread answers with a name's old id.
+std::atomic<uint32_t> g_nameGeneration{1};
+
+struct RecentName {
+    static constexpr size_t Room = 27;
+    uint32_t generation; // 0: empty
+    uint16_t length;
+    ColorId id;
+    char16_t text[Room];
+};
+
+// Trivially destructible and zero at thread start: no guard or clean-up on any access.
+constexpr size_t RecentNameCount = 64;
+thread_local std::array<RecentName, RecentNameCount> t_recentNames;
+
+// The slot of a name; null for names too long (or too short) to keep.
+RecentName* RecentNameSlot(std::u16string_view name) noexcept
+{
+    const size_t n = name.size();
+    if (n == 0 || n > RecentName::Room)
+        return nullptr;
+    const size_t hash = n * 31 + name[0] * 7 + name[n / 2] * 3 + name[n - 1];
+    return &t_recentNames[hash % RecentNameCount];
+}
+
 } // namespace
 
 const PredefinedColor* ColorNames::GetPredefined() noexcept
@@ -112,23 +144,42 @@ const PredefinedColor* ColorNames::GetPredefined() noexcept
 
 ColorId ColorNames::GetColorIdByName(std::u16string_view name)
 {
-    Registry& registry = GetRegistry();
-    std::lock_guard<std::mutex> lock(registry.mutex);
-    if (const auto it = registry.ids.find(name); it != registry.ids.end())
-        return it->second;
-    if (registry.names.size() > 0xFFFF)
-        return ColorNames::MissingColorId;
-    const ColorId id = static_cast<ColorId>(registry.names.size());
-    registry.names.emplace_back(StringBuffer(name));
-    registry.ids.emplace(name, id);
+    // Read before the lookup: a rename during it leaves the entry stored below already out of date.
+    const uint32_t generation = g_nameGeneration.load(std::memory_order_acquire);
+    RecentName* recent = RecentNameSlot(name);
+    if (recent != nullptr && recent->generation == generation && recent->length == name.size() &&
+        std::memcmp(recent->text, name.data(), name.size() * sizeof(char16_t)) == 0)
+        return recent->id;
+
+    ColorId id;
+    {
+        Registry& registry = GetRegistry();
+        std::lock_guard<std::mutex> lock(registry.mutex);
+        if (const auto it = registry.ids.find(name); it != registry.ids.end()) {
+            id = it->second;
+        } else if (registry.names.size() > 0xFFFF) {
+            return ColorNames::MissingColorId;
+        } else {
+            id = static_cast<ColorId>(registry.names.size());
+            registry.names.emplace_back(StringBuffer(name));
+            registry.ids.emplace(name, id);
+            if (registry.names.size() > 0xFFFF)
+                registry.exhausted.store(true, std::memory_order_relaxed);
+        }
+    }
+    if (recent != nullptr) {
+        recent->generation = generation;
+        recent->length = static_cast<uint16_t>(name.size());
+        recent->id = id;
+        std::memcpy(recent->text, name.data(), name.size() * sizeof(char16_t));
+    }
     return id;
 }
 
 bool ColorNames::IsExhausted()
 {
-    Registry& registry = GetRegistry();
-    std::lock_guard<std::mutex> lock(registry.mutex);
-    return registry.names.size() > 0xFFFF;
+    // The reader asks after every colour it sets.
+    return GetRegistry().exhausted.load(std::memory_order_relaxed);
 }
 
 StringBuffer ColorNames::GetColorName(ColorId id)
@@ -170,6 +221,7 @@ void ColorNames::RenameColor(ColorId id, const StringBuffer& newName)
     const auto [it, inserted] = registry.ids.emplace(std::u16string(newName.View()), id);
     if (!inserted && it->second > id)
         it->second = id;
+    g_nameGeneration.fetch_add(1, std::memory_order_release);
 }
 
 std::optional<StringBuffer> ColorNames::LegacyColorName(std::u16string_view name)

@@ -737,9 +737,13 @@ void Button::GetTextRect(Rect& rect) const
 
 void Button::Invalidate()
 {
-    const Rect b = GetBounds();
-    PointF corners[4] = {{b.x, b.y}, {b.x + b.width, b.y}, {b.x + b.width, b.y + b.height}, {b.x, b.y + b.height}};
-    InvalidatePolygon(corners, 4, 0);
+    // In no drawing no window shows the button's own area; the children are still told, as they may keep
+    // state of their own.
+    if (!IsDetached()) {
+        const Rect b = GetBounds();
+        PointF corners[4] = {{b.x, b.y}, {b.x + b.width, b.y}, {b.x + b.width, b.y + b.height}, {b.x, b.y + b.height}};
+        InvalidatePolygon(corners, 4, 0);
+    }
     if (!_containerElement.GetClipToBounds())
         InvalidateChildren();
 }

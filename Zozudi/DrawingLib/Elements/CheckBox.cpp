@@ -206,6 +206,9 @@ void CheckBox::DetachDataProvider(IDataProvider* provider)
 
 void CheckBox::Invalidate()
 {
+    // In no drawing no window shows the element: an element being read is so while its properties are set.
+    if (IsDetached())
+        return;
     const Rect b = GetBounds();
     PointF corners[4] = {{b.x, b.y}, {b.x + b.width, b.y}, {b.x + b.width, b.y + b.height}, {b.x, b.y + b.height}};
     InvalidatePolygon(corners, 4, 0);

@@ -603,6 +603,10 @@ Rect Frame::GetPaintedBounds() const
 
 void Frame::Invalidate()
 {
+    // In no drawing no window shows the frame; a drawing inside it is still told, as its elements may keep
+    // state of their own.
+    if (IsDetached() && _innerRootElement == nullptr)
+        return;
     // A load message is laid out to the frame's width and may run below it.
     if (!_path.IsEmpty() && (_innerRootElement == nullptr || _unknownXmlLine != 0)) {
         InvalidatePolygon(nullptr, 0, 0);

@@ -170,6 +170,9 @@ void IContainer::SendToBack(Element* child)
 
 void IContainer::InvalidateChildren()
 {
+    // A button or panel repaints its children on every bounds change, and most have none.
+    if (GetContainerElement().GetChildCount() == 0)
+        return;
     const std::vector<RefCountedPtr<Element>> children = GetContainerElement().GetChildren();
     for (const RefCountedPtr<Element>& child : children)
         child->Invalidate();

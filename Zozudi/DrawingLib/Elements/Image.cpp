@@ -254,6 +254,9 @@ bool Image::GetContentSize(SizeF* size) const
 
 void Image::Invalidate()
 {
+    // In no drawing no window shows the element: an element being read is so while its properties are set.
+    if (IsDetached())
+        return;
     PointF corners[4];
     GetRectCorners(GetBounds(), corners);
     InvalidatePolygon(corners, 4, 0);

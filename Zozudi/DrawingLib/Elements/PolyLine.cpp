@@ -280,7 +280,7 @@ void PolyLine::Draw(IRenderer* renderer, const DrawContext& context)
 
 void PolyLine::Invalidate()
 {
-    if (_points.size() < 2)
+    if (_points.size() < 2 || IsDetached())
         return;
     const ColorTable* table = GetRepaintColorTable(this);
     if (table == nullptr)

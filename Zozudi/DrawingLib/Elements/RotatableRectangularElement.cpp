@@ -156,9 +156,12 @@ PropertyDescriptor* RotatableRectangularElement::GetPropertyDescriptor(std::u16s
 {
     if (name == u"ChildrenRotation")
         return &D::rotationPD;
-    for (PropertyDescriptor* descriptor : D::trailTable) {
-        if (descriptor->GetName().View() == name)
-            return descriptor;
+    // The reader asks for every attribute of every image and frame: only names of trails are looked for here.
+    if (name.starts_with(u"Trail")) {
+        for (PropertyDescriptor* descriptor : D::trailTable) {
+            if (descriptor->GetName().View() == name)
+                return descriptor;
+        }
     }
     return MovableSizableRectangularElement::GetPropertyDescriptor(name);
 }

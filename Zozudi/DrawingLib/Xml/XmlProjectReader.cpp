@@ -22,9 +22,21 @@ using namespace std::string_view_literals;
 
 namespace {
 
-bool IsPathType(std::u16string_view dataTypeName)
+// Whether a type name is the one wanted. The name is not measured first: every attribute read asks three
+// times, and most names differ from the wanted one in their first unit.
+bool IsTypeName(const char16_t* name, std::u16string_view wanted)
 {
-    return dataTypeName == u"Path"sv;
+    for (const char16_t unit : wanted) {
+        if (*name != unit)
+            return false;
+        ++name;
+    }
+    return *name == 0;
+}
+
+bool IsPathType(const char16_t* dataTypeName)
+{
+    return IsTypeName(dataTypeName, u"Path"sv);
 }
 
 // Older files name frame bindings after their value type.
@@ -178,15 +190,15 @@ bool XmlProjectReader::SetLightingFillPattern(Object* object, std::u16string_vie
 
 bool XmlProjectReader::SetPropertyValue(Object* object, ValuePropertyDescriptor* descriptor, std::u16string_view value)
 {
-    const std::u16string_view type = descriptor->GetDataTypeName();
+    const char16_t* const type = descriptor->GetDataTypeName();
     if (IsPathType(type)) {
         StringBuffer path;
         return MakeAbsolute(value, path) && descriptor->SetValueFromText(object, path.View());
     }
-    if (type == u"Color"sv)
+    if (IsTypeName(type, u"Color"sv))
         return SetColor(object, descriptor, value);
     // Older files wrote the lighting as a fill pattern: it becomes the element's lighting style.
-    if (type == u"FillPattern"sv && SetLightingFillPattern(object, value))
+    if (IsTypeName(type, u"FillPattern"sv) && SetLightingFillPattern(object, value))
         return true;
     return XmlObjectReader::SetPropertyValue(object, descriptor, value);
 }
@@ -212,6 +224,11 @@ const Type* XmlProjectReader::FindType(std::u16string_view name)
 void XmlProjectReader::InsertCollectionObject(Object* object, ObjectCollectionPropertyDescriptor* descriptor,
                                               uint32_t index, Object* child, std::u16string_view childElementName)
 {
+    // Every child element of a drawing comes here; only bindings are upgraded.
+    if (!childElementName.ends_with(u"Binding"sv)) {
+        XmlObjectReader::InsertCollectionObject(object, descriptor, index, child, childElementName);
+        return;
+    }
     if (IsTypedFrameBindingName(childElementName)) {
         // Typed frame bindings carried a converter that frame bindings no longer use.
         if (auto* binding = dynamic_cast<Binding*>(child))

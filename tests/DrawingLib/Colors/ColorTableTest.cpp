@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DrawingLib/Colors/ColorTable.h"
@@ -265,4 +266,45 @@ TEST(ColorTable, PastedColourKeepsExistingValues)
     EXPECT_TRUE(added);
     EXPECT_EQ(table->GetArgb(id), 0xFF222222u);
     EXPECT_FALSE(table->AddColorFromText(u"Broken;Day", id, added));
+}
+
+// Colour names are process-wide: each of these tests uses names of its own.
+
+TEST(ColorNamesCache, ARenameIsSeenByLookupsThatCameBefore)
+{
+    const ColorId teal = ColorNames::GetColorIdByName(u"NamesTestTeal");
+    EXPECT_EQ(ColorNames::GetColorIdByName(u"NamesTestTeal"), teal);
+
+    ColorNames::RenameColor(teal, StringBuffer(u"NamesTestOcean"));
+    EXPECT_EQ(ColorNames::GetColorIdByName(u"NamesTestOcean"), teal);
+    // The old name belongs to no id any more: it is registered afresh.
+    const ColorId again = ColorNames::GetColorIdByName(u"NamesTestTeal");
+    EXPECT_NE(again, teal);
+    EXPECT_EQ(ColorNames::GetColorName(again), StringBuffer(u"NamesTestTeal"));
+}
+
+TEST(ColorNamesCache, ARenameOnOneThreadIsSeenOnAnother)
+{
+    const ColorId rose = ColorNames::GetColorIdByName(u"NamesTestRose");
+    ColorId seen[2] = {};
+    std::thread([&] { seen[0] = ColorNames::GetColorIdByName(u"NamesTestRose"); }).join();
+    // Taken by another id: that id now answers for the name, as the lowest id carrying it.
+    const ColorId other = ColorNames::GetColorIdByName(u"NamesTestPeony");
+    ColorNames::RenameColor(other, StringBuffer(u"NamesTestRose"));
+    ColorNames::RenameColor(rose, StringBuffer(u"NamesTestCoral"));
+    std::thread([&] { seen[1] = ColorNames::GetColorIdByName(u"NamesTestRose"); }).join();
+    EXPECT_EQ(seen[0], rose);
+    EXPECT_EQ(seen[1], other);
+    EXPECT_EQ(ColorNames::GetColorIdByName(u"NamesTestRose"), other);
+}
+
+TEST(ColorNamesCache, LongNamesAndTheEmptyNameKeepTheirIds)
+{
+    const std::u16string longName(40, u'q');
+    const ColorId id = ColorNames::GetColorIdByName(longName);
+    EXPECT_EQ(ColorNames::GetColorIdByName(longName), id);
+    EXPECT_NE(ColorNames::GetColorIdByName(longName.substr(0, 39)), id);
+    const ColorId empty = ColorNames::GetColorIdByName(u"");
+    EXPECT_EQ(ColorNames::GetColorIdByName(u""), empty);
+    EXPECT_NE(empty, id);
 }

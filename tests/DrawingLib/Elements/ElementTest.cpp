@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -7,10 +8,12 @@
 #include "DrawingLib/Colors/ColorTable.h"
 #include "DrawingLib/DrawContext.h"
 #include "DrawingLib/Elements/DrawingHelpers.h"
+#include "DrawingLib/Elements/PolyLine.h"
 #include "DrawingLib/Elements/RootElement.h"
 #include "DrawingLib/IPlayWindow.h"
 #include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
 #include "ElementTestFixture.h"
+#include "ShapeTestFixture.h"
 #include "support/FatalErrors.h"
 #include "support/ObjectXml.h"
 
@@ -520,6 +523,81 @@ TEST_F(ElementTest, FlippingOrRotatingAnElementThatCannotIsABrokenInvariant)
     EXPECT_BROKEN_INVARIANT(root->Rotate90(0, 0), u"false");
     EXPECT_BROKEN_INVARIANT(root->Rotate(0, 0, 45), u"false");
     EXPECT_BROKEN_INVARIANT(root->SetLocation(1, 1), u"false");
+}
+
+// An element's setters before it joins a drawing (as while a file is read) and after: the same
+// notifications, and repaints only once a window can show the element.
+class DetachedElementRepaintTest : public ShapeTest {
+protected:
+    void SetUp() override
+    {
+        ShapeTest::SetUp();
+        AttachProject(false);
+    }
+
+    static RefCountedPtr<Element> Create(const char16_t* typeName)
+    {
+        const Type* type = Type::FindByName(typeName);
+        EXPECT_NE(type, nullptr);
+        return RefCountedPtr<Element>(static_cast<Element*>(type->factory()), adoptRef);
+    }
+
+    Lines SetThroughDescriptor(Element* element, const char16_t* property, const char16_t* value)
+    {
+        TakeLog();
+        window.Clear();
+        EXPECT_TRUE(element->GetPropertyDescriptor(property)->AsValuePD()->SetValueFromText(element, value));
+        return TakeLog();
+    }
+
+    // The ASCII names of the cases, for failure messages.
+    static std::string Ascii(const char16_t* text)
+    {
+        return std::string(text, text + std::char_traits<char16_t>::length(text));
+    }
+
+    static Lines WithoutRepaints(Lines lines)
+    {
+        lines.erase(std::remove(lines.begin(), lines.end(), "window invalidate"), lines.end());
+        return lines;
+    }
+};
+
+TEST_F(DetachedElementRepaintTest, SettersNotifyAlikeAndRepaintOnlyInADrawing)
+{
+    const struct {
+        const char16_t* type;
+        const char16_t* property;
+    } cases[] = {
+        {u"Rectangle", u"X"}, {u"Rectangle", u"FillColor"}, {u"Ellipse", u"CenterX"}, {u"Line", u"X0"},
+        {u"Polyline", u"Width"}, {u"Bitmap", u"Y"}, {u"CheckBox", u"Width"}, {u"Button", u"X"},
+        {u"Button", u"Height"}, {u"Frame", u"X"},
+    };
+    for (const auto& c : cases) {
+        const std::string label = Ascii(c.type) + "." + Ascii(c.property);
+        RefCountedPtr<Element> element = Create(c.type);
+        if (auto* polyLine = dynamic_cast<PolyLine*>(element.Get())) {
+            polyLine->AddPoint(0, 0);
+            polyLine->AddPoint(40, 30);
+        }
+        LogPropertyNotifications(element.Get(), "e");
+        const bool colour = std::u16string_view(c.property) == u"FillColor";
+
+        const Lines detached = SetThroughDescriptor(element.Get(), c.property, colour ? u"Red" : u"17");
+        EXPECT_FALSE(detached.empty()) << label;
+        EXPECT_EQ(WithoutRepaints(detached), detached) << label;
+        EXPECT_FALSE(window.AnyInvalidated()) << label;
+
+        project.root->AppendChild(element.Get());
+        const Lines attached = SetThroughDescriptor(element.Get(), c.property, colour ? u"Blue" : u"23");
+        EXPECT_EQ(WithoutRepaints(attached), detached) << label;
+        EXPECT_TRUE(window.AnyInvalidated()) << label;
+
+        // Out of the drawing again, it repaints nothing again.
+        project.root->GetContainerElement().RemoveChild(project.root->GetChildCount() - 1, false);
+        EXPECT_EQ(SetThroughDescriptor(element.Get(), c.property, colour ? u"Red" : u"17"), detached) << label;
+        EXPECT_FALSE(window.AnyInvalidated()) << label;
+    }
 }
 
 } // namespace
