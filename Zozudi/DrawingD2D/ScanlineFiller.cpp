@@ -25,28 +25,6 @@ constexpr double CoordinateLimit = 1 << 20;
 // A piece adds at most 256 · 512 to a cell's area; past this sum a cell takes no more, so it fits 32 bits.
 constexpr int32_t MergeLimit = 1 << 30;
 
-// n / d rounded down, with its remainder (0 <= r < d), for d > 0; Add steps to (n + n') / d.
-struct Quotient {
-    int64_t q;
-    int64_t r;
-    Quotient(int64_t n, int64_t d) : q(n / d), r(n % d)
-    {
-        if (r < 0) {
-            --q;
-            r += d;
-        }
-    }
-    void Add(const Quotient& step, int64_t d)
-    {
-        q += step.q;
-        r += step.r;
-        if (r >= d) {
-            ++q;
-            r -= d;
-        }
-    }
-};
-
 // A device coordinate on the 1/64 pixel grid Qt rounds outlines to, in cell units.
 int64_t ToCellUnits(qreal v)
 {
@@ -203,6 +181,28 @@ bool StrokesAsOutline(const QPainter& painter, const QPen& pen)
 }
 
 } // namespace
+
+// n / d rounded down, with its remainder (0 <= r < d), for d > 0; Add steps to (n + n') / d.
+struct ScanlineFiller::Quotient {
+    int64_t q;
+    int64_t r;
+    Quotient(int64_t n, int64_t d) : q(n / d), r(n % d)
+    {
+        if (r < 0) {
+            --q;
+            r += d;
+        }
+    }
+    void Add(const Quotient& step, int64_t d)
+    {
+        q += step.q;
+        r += step.r;
+        if (r >= d) {
+            ++q;
+            r -= d;
+        }
+    }
+};
 
 bool ScanlineFiller::CanFill(const QPainter& painter, bool hasClip, const QPainterPath& deviceClip,
                              const QPainterPath& path, const QBrush& brush)
@@ -480,19 +480,52 @@ void ScanlineFiller::AddEdge(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
     }
     Quotient at(std::abs(line - y0) * dx, d);
     const Quotient step(OnePixel * dx, d);
+    int64_t xLine = x0 + at.q;
+    AddRowPiece(static_cast<int32_t>(row), xFrom, from, xLine, line);
+    if (down)
+        AddWholeRows<true>(row, line, xLine, at, step, d, x0, to);
+    else
+        AddWholeRows<false>(row, line, xLine, at, step, d, x0, to);
+    AddRowPiece(static_cast<int32_t>(row), xLine, line, xAt(to), to);
+}
+
+// The rows between an edge's first and last cross their line from scan line to scan line: a whole row's
+// cover, never nought, and the cell made before lies on another line, so a piece in one cell is a new cell
+// without more ado. Steps row, line and its x on to the last row, whose line is at or past to.
+template <bool Down>
+void ScanlineFiller::AddWholeRows(int64_t& row, int64_t& line, int64_t& xLine, Quotient& at, const Quotient& step,
+                                  int64_t d, int64_t x0, int64_t to)
+{
+    constexpr int64_t dy = Down ? OnePixel : -OnePixel;
+    std::vector<Cell>* cells = _rows.data() + (row - _top);
+    int64_t xFrom = xLine;
+    int64_t from = line;
     for (;;) {
-        const int64_t xLine = x0 + at.q;
-        AddRowPiece(static_cast<int32_t>(row), xFrom, from, xLine, line);
+        ++row;
+        if constexpr (!Down)
+            row -= 2;
+        cells += Down ? 1 : -1;
         from = line;
         xFrom = xLine;
-        row += down ? 1 : -1;
-        line += down ? OnePixel : -OnePixel;
-        if (down ? line >= to : line <= to) {
-            AddRowPiece(static_cast<int32_t>(row), xFrom, from, xAt(to), to);
-            return;
-        }
+        line += dy;
+        if (Down ? line >= to : line <= to)
+            break;
         at.Add(step, d);
+        xLine = x0 + at.q;
+        const bool right = xLine > xFrom;
+        const int64_t column = right ? (xFrom >> 8) : ((xFrom - 1) >> 8);
+        const int64_t left = column * OnePixel;
+        if (xFrom == xLine || (right ? xLine <= left + OnePixel : xLine >= left)) {
+            cells->push_back({static_cast<int32_t>(column), static_cast<int32_t>(dy),
+                              static_cast<int32_t>(dy * ((xFrom - left) + (xLine - left)))});
+            _lastCell = &cells->back();
+            _lastRow = static_cast<int32_t>(row);
+            continue;
+        }
+        AddRowPieceAcross(static_cast<int32_t>(row), xFrom, from, xLine, line, column);
     }
+    line = from;
+    xLine = xFrom;
 }
 
 // Walks each scan line from the left, the winding of the edges passed so far giving the coverage of the runs
@@ -563,7 +596,18 @@ void ScanlineFiller::Sweep(QImage& image, const QRect& clip, QRgb color)
     ColumnSums* sums = _sums.data();
     uint64_t* used = _used.data();
     const size_t words = _used.size();
+    // The pixels a line blends are seldom in the cache: asked for two lines ahead, they are there when needed.
+    constexpr size_t PrefetchAhead = 2;
+    const auto prefetchLine = [&](size_t i) {
+        const uchar* pixels = bits + stride * (_top + static_cast<int32_t>(i));
+        for (const Cell& cell : _rows[i])
+            __builtin_prefetch(pixels + 4 * static_cast<ptrdiff_t>(cell.x), 1);
+    };
+    for (size_t i = 0; i < std::min(rows, PrefetchAhead); ++i)
+        prefetchLine(i);
     for (size_t i = 0; i < rows; ++i) {
+        if (i + PrefetchAhead < rows)
+            prefetchLine(i + PrefetchAhead);
         const std::vector<Cell>& cells = _rows[i];
         if (cells.empty())
             continue;
