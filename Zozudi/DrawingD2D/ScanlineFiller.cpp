@@ -428,7 +428,9 @@ void ScanlineFiller::AddRowPieceAcross(int32_t row, int64_t x0, int64_t y0, int6
     const int64_t d = right ? x1 - x0 : x0 - x1;
     int64_t boundary = right ? left + OnePixel : left;
     Quotient at(std::abs(boundary - x0) * dy, d);
-    const Quotient step(OnePixel * dy, d);
+    // Most pieces cross one column boundary only: the step to the next, a division, waits until needed.
+    Quotient step(0, 1);
+    bool stepKnown = false;
     int64_t x = x0;
     int64_t y = y0;
     for (;;) {
@@ -442,6 +444,10 @@ void ScanlineFiller::AddRowPieceAcross(int32_t row, int64_t x0, int64_t y0, int6
         if (right ? x1 <= boundary : x1 >= boundary) {
             AddCell(line, row, static_cast<int32_t>(column), static_cast<int32_t>(y1 - y), (y1 - y) * ((x - left) + (x1 - left)));
             return;
+        }
+        if (!stepKnown) {
+            step = Quotient(OnePixel * dy, d);
+            stepKnown = true;
         }
         at.Add(step, d);
     }
@@ -479,13 +485,17 @@ void ScanlineFiller::AddEdge(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
         return;
     }
     Quotient at(std::abs(line - y0) * dx, d);
-    const Quotient step(OnePixel * dx, d);
     int64_t xLine = x0 + at.q;
     AddRowPiece(static_cast<int32_t>(row), xFrom, from, xLine, line);
-    if (down)
-        AddWholeRows<true>(row, line, xLine, at, step, d, x0, to);
-    else
-        AddWholeRows<false>(row, line, xLine, at, step, d, x0, to);
+    if (down ? line + OnePixel >= to : line - OnePixel <= to) {
+        row += down ? 1 : -1; // the next row is the last: no whole row, no step between lines
+    } else {
+        const Quotient step(OnePixel * dx, d);
+        if (down)
+            AddWholeRows<true>(row, line, xLine, at, step, d, x0, to);
+        else
+            AddWholeRows<false>(row, line, xLine, at, step, d, x0, to);
+    }
     AddRowPiece(static_cast<int32_t>(row), xLine, line, xAt(to), to);
 }
 
