@@ -379,10 +379,12 @@ void ScanlineFiller::FillOutline(QImage& image, const QRect& clip, const QRectF&
         _rows[static_cast<size_t>(i)].clear();
     _lastCell = nullptr;
     addEdges();
+    // A fill whose columns all lie within the clip, as a chart's curves do, needs no clip test per pixel.
+    const bool clipped = _left < area.left() || _left + _columnCount > area.right() + 1;
     if (evenOdd)
-        Sweep<true>(image, area, premultiplied);
+        clipped ? Sweep<true, true>(image, area, premultiplied) : Sweep<true, false>(image, area, premultiplied);
     else
-        Sweep<false>(image, area, premultiplied);
+        clipped ? Sweep<false, true>(image, area, premultiplied) : Sweep<false, false>(image, area, premultiplied);
 }
 
 inline void ScanlineFiller::AddCell(std::vector<Cell>& line, int32_t row, int32_t x, int32_t cover, int64_t area)
@@ -542,7 +544,7 @@ void ScanlineFiller::AddWholeRows(int64_t& row, int64_t& line, int64_t& xLine, Q
 // between cells, and blends the runs as Qt's solid source-over fill does. Each line's cells are added up per
 // column in one row of counters, whose used columns a bit set lists in order: no sort. Made for each fill
 // rule, so that the rule costs nothing per pixel.
-template <bool EvenOdd>
+template <bool EvenOdd, bool Clipped>
 void ScanlineFiller::Sweep(QImage& image, const QRect& clip, QRgb color)
 {
     const auto rows = static_cast<size_t>(_rowCount);
@@ -588,14 +590,14 @@ void ScanlineFiller::Sweep(QImage& image, const QRect& clip, QRgb color)
     };
     const auto span = [&](uint32_t* line, int64_t x, int64_t length, int64_t raw) {
         const uint32_t coverage = coverageOf(raw);
-        const int64_t from = std::max(x, clipLeft);
-        const int64_t to = std::min(x + length, clipRight);
+        const int64_t from = Clipped ? std::max(x, clipLeft) : x;
+        const int64_t to = Clipped ? std::min(x + length, clipRight) : x + length;
         if (coverage != 0 && from < to)
             blend(line + from, line + to, coverage);
     };
     const auto pixel = [&](uint32_t* line, int64_t x, int64_t raw) {
         const uint32_t coverage = coverageOf(raw);
-        if (coverage == 0 || x < clipLeft || x >= clipRight)
+        if (coverage == 0 || (Clipped && (x < clipLeft || x >= clipRight)))
             return;
         uint32_t& p = line[x];
         if (coverage == 255 && opaque)

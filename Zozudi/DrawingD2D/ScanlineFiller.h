@@ -99,7 +99,7 @@ private:
                       int64_t d, int64_t x0, int64_t to);
     void AddRowPieceAcross(int32_t row, int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t column);
     void AddCell(std::vector<Cell>& line, int32_t row, int32_t x, int32_t cover, int64_t area);
-    template <bool EvenOdd>
+    template <bool EvenOdd, bool Clipped>
     void Sweep(QImage& image, const QRect& clip, QRgb premultiplied);
 
     // The scan lines _top ... _top + _rowCount - 1 and the columns _left ... _left + _columnCount - 1 of a fill.
