@@ -25,28 +25,6 @@ constexpr double CoordinateLimit = 1 << 20;
 // A piece adds at most 256 · 512 to a cell's area; past this sum a cell takes no more, so it fits 32 bits.
 constexpr int32_t MergeLimit = 1 << 30;
 
-// n / d rounded down, with its remainder (0 <= r < d), for d > 0; Add steps to (n + n') / d.
-struct Quotient {
-    int64_t q;
-    int64_t r;
-    Quotient(int64_t n, int64_t d) : q(n / d), r(n % d)
-    {
-        if (r < 0) {
-            --q;
-            r += d;
-        }
-    }
-    void Add(const Quotient& step, int64_t d)
-    {
-        q += step.q;
-        r += step.r;
-        if (r >= d) {
-            ++q;
-            r -= d;
-        }
-    }
-};
-
 // A device coordinate on the 1/64 pixel grid Qt rounds outlines to, in cell units.
 int64_t ToCellUnits(qreal v)
 {
@@ -203,6 +181,28 @@ bool StrokesAsOutline(const QPainter& painter, const QPen& pen)
 }
 
 } // namespace
+
+// n / d rounded down, with its remainder (0 <= r < d), for d > 0; Add steps to (n + n') / d.
+struct ScanlineFiller::Quotient {
+    int64_t q;
+    int64_t r;
+    Quotient(int64_t n, int64_t d) : q(n / d), r(n % d)
+    {
+        if (r < 0) {
+            --q;
+            r += d;
+        }
+    }
+    void Add(const Quotient& step, int64_t d)
+    {
+        q += step.q;
+        r += step.r;
+        if (r >= d) {
+            ++q;
+            r -= d;
+        }
+    }
+};
 
 bool ScanlineFiller::CanFill(const QPainter& painter, bool hasClip, const QPainterPath& deviceClip,
                              const QPainterPath& path, const QBrush& brush)
@@ -379,10 +379,12 @@ void ScanlineFiller::FillOutline(QImage& image, const QRect& clip, const QRectF&
         _rows[static_cast<size_t>(i)].clear();
     _lastCell = nullptr;
     addEdges();
+    // A fill whose columns all lie within the clip, as a chart's curves do, needs no clip test per pixel.
+    const bool clipped = _left < area.left() || _left + _columnCount > area.right() + 1;
     if (evenOdd)
-        Sweep<true>(image, area, premultiplied);
+        clipped ? Sweep<true, true>(image, area, premultiplied) : Sweep<true, false>(image, area, premultiplied);
     else
-        Sweep<false>(image, area, premultiplied);
+        clipped ? Sweep<false, true>(image, area, premultiplied) : Sweep<false, false>(image, area, premultiplied);
 }
 
 inline void ScanlineFiller::AddCell(std::vector<Cell>& line, int32_t row, int32_t x, int32_t cover, int64_t area)
@@ -428,7 +430,9 @@ void ScanlineFiller::AddRowPieceAcross(int32_t row, int64_t x0, int64_t y0, int6
     const int64_t d = right ? x1 - x0 : x0 - x1;
     int64_t boundary = right ? left + OnePixel : left;
     Quotient at(std::abs(boundary - x0) * dy, d);
-    const Quotient step(OnePixel * dy, d);
+    // Most pieces cross one column boundary only: the step to the next, a division, waits until needed.
+    Quotient step(0, 1);
+    bool stepKnown = false;
     int64_t x = x0;
     int64_t y = y0;
     for (;;) {
@@ -442,6 +446,10 @@ void ScanlineFiller::AddRowPieceAcross(int32_t row, int64_t x0, int64_t y0, int6
         if (right ? x1 <= boundary : x1 >= boundary) {
             AddCell(line, row, static_cast<int32_t>(column), static_cast<int32_t>(y1 - y), (y1 - y) * ((x - left) + (x1 - left)));
             return;
+        }
+        if (!stepKnown) {
+            step = Quotient(OnePixel * dy, d);
+            stepKnown = true;
         }
         at.Add(step, d);
     }
@@ -479,27 +487,64 @@ void ScanlineFiller::AddEdge(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
         return;
     }
     Quotient at(std::abs(line - y0) * dx, d);
-    const Quotient step(OnePixel * dx, d);
+    int64_t xLine = x0 + at.q;
+    AddRowPiece(static_cast<int32_t>(row), xFrom, from, xLine, line);
+    if (down ? line + OnePixel >= to : line - OnePixel <= to) {
+        row += down ? 1 : -1; // the next row is the last: no whole row, no step between lines
+    } else {
+        const Quotient step(OnePixel * dx, d);
+        if (down)
+            AddWholeRows<true>(row, line, xLine, at, step, d, x0, to);
+        else
+            AddWholeRows<false>(row, line, xLine, at, step, d, x0, to);
+    }
+    AddRowPiece(static_cast<int32_t>(row), xLine, line, xAt(to), to);
+}
+
+// The rows between an edge's first and last cross their line from scan line to scan line: a whole row's
+// cover, never nought, and the cell made before lies on another line, so a piece in one cell is a new cell
+// without more ado. Steps row, line and its x on to the last row, whose line is at or past to.
+template <bool Down>
+void ScanlineFiller::AddWholeRows(int64_t& row, int64_t& line, int64_t& xLine, Quotient& at, const Quotient& step,
+                                  int64_t d, int64_t x0, int64_t to)
+{
+    constexpr int64_t dy = Down ? OnePixel : -OnePixel;
+    std::vector<Cell>* cells = _rows.data() + (row - _top);
+    int64_t xFrom = xLine;
+    int64_t from = line;
     for (;;) {
-        const int64_t xLine = x0 + at.q;
-        AddRowPiece(static_cast<int32_t>(row), xFrom, from, xLine, line);
+        ++row;
+        if constexpr (!Down)
+            row -= 2;
+        cells += Down ? 1 : -1;
         from = line;
         xFrom = xLine;
-        row += down ? 1 : -1;
-        line += down ? OnePixel : -OnePixel;
-        if (down ? line >= to : line <= to) {
-            AddRowPiece(static_cast<int32_t>(row), xFrom, from, xAt(to), to);
-            return;
-        }
+        line += dy;
+        if (Down ? line >= to : line <= to)
+            break;
         at.Add(step, d);
+        xLine = x0 + at.q;
+        const bool right = xLine > xFrom;
+        const int64_t column = right ? (xFrom >> 8) : ((xFrom - 1) >> 8);
+        const int64_t left = column * OnePixel;
+        if (xFrom == xLine || (right ? xLine <= left + OnePixel : xLine >= left)) {
+            cells->push_back({static_cast<int32_t>(column), static_cast<int32_t>(dy),
+                              static_cast<int32_t>(dy * ((xFrom - left) + (xLine - left)))});
+            _lastCell = &cells->back();
+            _lastRow = static_cast<int32_t>(row);
+            continue;
+        }
+        AddRowPieceAcross(static_cast<int32_t>(row), xFrom, from, xLine, line, column);
     }
+    line = from;
+    xLine = xFrom;
 }
 
 // Walks each scan line from the left, the winding of the edges passed so far giving the coverage of the runs
 // between cells, and blends the runs as Qt's solid source-over fill does. Each line's cells are added up per
 // column in one row of counters, whose used columns a bit set lists in order: no sort. Made for each fill
 // rule, so that the rule costs nothing per pixel.
-template <bool EvenOdd>
+template <bool EvenOdd, bool Clipped>
 void ScanlineFiller::Sweep(QImage& image, const QRect& clip, QRgb color)
 {
     const auto rows = static_cast<size_t>(_rowCount);
@@ -545,14 +590,14 @@ void ScanlineFiller::Sweep(QImage& image, const QRect& clip, QRgb color)
     };
     const auto span = [&](uint32_t* line, int64_t x, int64_t length, int64_t raw) {
         const uint32_t coverage = coverageOf(raw);
-        const int64_t from = std::max(x, clipLeft);
-        const int64_t to = std::min(x + length, clipRight);
+        const int64_t from = Clipped ? std::max(x, clipLeft) : x;
+        const int64_t to = Clipped ? std::min(x + length, clipRight) : x + length;
         if (coverage != 0 && from < to)
             blend(line + from, line + to, coverage);
     };
     const auto pixel = [&](uint32_t* line, int64_t x, int64_t raw) {
         const uint32_t coverage = coverageOf(raw);
-        if (coverage == 0 || x < clipLeft || x >= clipRight)
+        if (coverage == 0 || (Clipped && (x < clipLeft || x >= clipRight)))
             return;
         uint32_t& p = line[x];
         if (coverage == 255 && opaque)
@@ -563,7 +608,18 @@ void ScanlineFiller::Sweep(QImage& image, const QRect& clip, QRgb color)
     ColumnSums* sums = _sums.data();
     uint64_t* used = _used.data();
     const size_t words = _used.size();
+    // The pixels a line blends are seldom in the cache: asked for two lines ahead, they are there when needed.
+    constexpr size_t PrefetchAhead = 2;
+    const auto prefetchLine = [&](size_t i) {
+        const uchar* pixels = bits + stride * (_top + static_cast<int32_t>(i));
+        for (const Cell& cell : _rows[i])
+            __builtin_prefetch(pixels + 4 * static_cast<ptrdiff_t>(cell.x), 1);
+    };
+    for (size_t i = 0; i < std::min(rows, PrefetchAhead); ++i)
+        prefetchLine(i);
     for (size_t i = 0; i < rows; ++i) {
+        if (i + PrefetchAhead < rows)
+            prefetchLine(i + PrefetchAhead);
         const std::vector<Cell>& cells = _rows[i];
         if (cells.empty())
             continue;

@@ -85,6 +85,8 @@ private:
         int32_t cover;
         int32_t area;
     };
+    // n / d rounded down, with its remainder, for stepping along an edge without division.
+    struct Quotient;
     // Sets up the rows of a fill of an outline whose corners span box (device pixels) and has addEdges add its
     // edges, then sweeps; nothing when no row is left.
     template <typename AddEdges>
@@ -92,9 +94,12 @@ private:
                      AddEdges&& addEdges);
     void AddEdge(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
     void AddRowPiece(int32_t row, int64_t x0, int64_t y0, int64_t x1, int64_t y1);
+    template <bool Down>
+    void AddWholeRows(int64_t& row, int64_t& line, int64_t& xLine, Quotient& at, const Quotient& step,
+                      int64_t d, int64_t x0, int64_t to);
     void AddRowPieceAcross(int32_t row, int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t column);
     void AddCell(std::vector<Cell>& line, int32_t row, int32_t x, int32_t cover, int64_t area);
-    template <bool EvenOdd>
+    template <bool EvenOdd, bool Clipped>
     void Sweep(QImage& image, const QRect& clip, QRgb premultiplied);
 
     // The scan lines _top ... _top + _rowCount - 1 and the columns _left ... _left + _columnCount - 1 of a fill.

@@ -153,6 +153,24 @@ TEST(ScanlineFillerTest, FillsWhatQtFillsForTheSameOutline)
              return comb;
          },
          0xFF004080},
+        {"short edges over one scan line each, steep and shallow, down and up",
+         [] {
+             // Each edge reaches from one row into the next only; the shallow ones cross several columns.
+             QPainterPath saw;
+             saw.moveTo(3.2, 20.4);
+             double x = 3.2;
+             for (int i = 0; i < 36; ++i) {
+                 x += i % 2 == 0 ? 0.6 : 3.4;
+                 saw.lineTo(x, i % 2 == 0 ? 21.7 : 20.4);
+             }
+             for (int i = 0; i < 36; ++i) {
+                 x -= i % 2 == 0 ? 3.4 : 0.6;
+                 saw.lineTo(x, i % 2 == 0 ? 61.5 : 60.2);
+             }
+             saw.closeSubpath();
+             return saw;
+         },
+         0xFF206020},
         {"many small subpaths left open",
          [] {
              QPainterPath path;
