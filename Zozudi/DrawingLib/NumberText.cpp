@@ -219,23 +219,53 @@ bool ParseWholeFloating(std::u16string_view text, F& value)
     return true;
 }
 
+// Whole numbers below a million are most of a drawing: "%g" writes their digits and nothing else. Their
+// digits at out, or null for any other value ("-0" keeps its sign and goes the long way, as NaN does).
+template <typename F>
+inline char* PutWholeBelowMillion(F value, char* out) noexcept
+{
+    static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                    "8081828384858687888990919293949596979899";
+    if (!(value > F(-1e6) && value < F(1e6)))
+        return nullptr;
+    const auto whole = static_cast<int32_t>(value);
+    if (static_cast<F>(whole) != value || (whole == 0 && std::signbit(value)))
+        return nullptr;
+    if (whole < 0)
+        *out++ = '-';
+    auto n = static_cast<uint32_t>(whole < 0 ? -whole : whole);
+    const int length = n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : n < 10000 ? 4 : n < 100000 ? 5 : 6;
+    char* const end = out + length;
+    char* digits = end;
+    while (n >= 100) {
+        const uint32_t pair = 2 * (n % 100);
+        n /= 100;
+        digits -= 2;
+        digits[0] = pairs[pair];
+        digits[1] = pairs[pair + 1];
+    }
+    if (n >= 10) {
+        digits[-2] = pairs[2 * n];
+        digits[-1] = pairs[2 * n + 1];
+    } else {
+        digits[-1] = static_cast<char>('0' + n);
+    }
+    return end;
+}
+
 // The bytes of FormatFloat and FormatDouble at out, which has room for FormattedNumberRoom bytes; returns the
 // end reached. The writers put them straight into a file's bytes, and the StringBuffer forms widen them.
 template <typename F>
 char* FormatShortest(F value, char* out, int maxPrecision)
 {
+    if (char* end = PutWholeBelowMillion(value, out))
+        return end;
     if (!std::isfinite(value)) {
         // The texts the system's C library writes for "%g" of infinities and NaN.
         const std::string_view text = std::isinf(value) ? (std::signbit(value) ? "-inf" : "inf")
                                                         : (std::signbit(value) ? "-nan(ind)" : "nan");
         return std::copy(text.begin(), text.end(), out);
-    }
-    // Whole numbers below a million are most of a drawing: "%g" writes their digits and nothing else
-    // ("-0" keeps its sign and goes the long way).
-    if (std::fabs(value) < F(1e6)) {
-        const auto whole = static_cast<int32_t>(value);
-        if (static_cast<F>(whole) == value && !(value == 0 && std::signbit(value)))
-            return std::to_chars(out, out + FormattedNumberRoom, whole).ptr;
     }
     // to_chars with a precision writes what "%.*g" writes in the C locale. The shortest precision that
     // reads back to the same value, as the reader reads it.
@@ -349,13 +379,18 @@ void FormatFloat(float value, StringBuffer& text)
     FormatShortest(value, text, 9);
 }
 
+// The usual whole number is written here, before the long way's frame is set up.
 char* FormatFloat(float value, char* out)
 {
+    if (char* end = PutWholeBelowMillion(value, out))
+        return end;
     return FormatShortest(value, out, 9);
 }
 
 char* FormatDouble(double value, char* out)
 {
+    if (char* end = PutWholeBelowMillion(value, out))
+        return end;
     return FormatShortest(value, out, 17);
 }
 

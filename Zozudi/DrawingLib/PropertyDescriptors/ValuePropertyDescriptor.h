@@ -47,6 +47,12 @@ public:
         return HasDefaultValue() && !IsNonDefault(object) ? PlainValue::AtDefault : PlainValue::NotPlain;
     }
 
+    // For writers, which ask every property of every object: a plain function answering whether the object's
+    // value is at the default, as !IsNonDefault does; null where the descriptor has no default or no such
+    // function (then ask GetPlainValueText).
+    using AtDefaultTest = bool (*)(const ValuePropertyDescriptor& descriptor, const Object* object);
+    virtual AtDefaultTest GetAtDefaultTest() const { return nullptr; }
+
     // A new descriptor of the same value type for a property that a frame exports under the given name.
     // The owner (the frame) deletes it.
     virtual ValuePropertyDescriptor* CreateExportedDescriptor(std::u16string_view name, Object* owner) const = 0;

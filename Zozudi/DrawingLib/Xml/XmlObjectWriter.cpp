@@ -74,6 +74,9 @@ struct XmlObjectWriter::PlanEntry {
     ObjectPropertyDescriptor* object = nullptr;
     ObjectCollectionPropertyDescriptor* objects = nullptr;
     ValueCollectionPropertyDescriptor* values = nullptr;
+    // Values: whether the object's value is at the default, without a virtual call; null to ask the
+    // descriptor (no default, no such test, a name that is not written or a list of texts).
+    ValuePropertyDescriptor::AtDefaultTest atDefault = nullptr;
     bool validName = false;
     // Values: the writer writes the descriptor's own text. Value collections: the same for the entries.
     bool plain = false;
@@ -112,6 +115,19 @@ bool HasContent(const Object* object, PropertyDescriptor* descriptor)
     return false;
 }
 
+// HasContent for a descriptor of the plan, whose kind is known.
+bool HasPlannedContent(const Object* object, const ObjectPropertyDescriptor* objectDescriptor,
+                       const ObjectCollectionPropertyDescriptor* objects, const ValueCollectionPropertyDescriptor* values)
+{
+    if (objectDescriptor != nullptr)
+        return objectDescriptor->GetObject(object) != nullptr;
+    if (objects != nullptr)
+        return objects->GetCount(object) != 0;
+    if (values != nullptr)
+        return values->GetCount(object) != 0;
+    return false;
+}
+
 std::string Joined(std::initializer_list<std::string_view> pieces)
 {
     std::string bytes;
@@ -137,9 +153,13 @@ XmlObjectWriter::~XmlObjectWriter() = default;
 
 XmlObjectWriter::ClassPlan& XmlObjectWriter::GetClassPlan(const Type& type)
 {
+    // Objects of one class often follow each other (points, a run of shapes): the last plan is kept at hand.
+    if (&type == _lastType)
+        return *_lastPlan;
     auto [entry, added] = _plans.try_emplace(&type);
+    _lastType = &type;
     if (!added)
-        return *entry->second;
+        return *(_lastPlan = entry->second.get());
     auto plan = std::make_unique<ClassPlan>();
     const std::u16string_view typeName = type.GetTypeName();
     plan->validTypeName = IsValidXmlName(typeName);
@@ -160,6 +180,9 @@ XmlObjectWriter::ClassPlan& XmlObjectWriter::GetClassPlan(const Type& type)
             planned.validName = IsValidXmlName(name);
             if ((planned.value = descriptor->AsValuePD()) != nullptr) {
                 planned.plain = !ChangesValueText(*planned.value);
+                // A list of texts counts its values whether written or not.
+                if (planned.validName && !plan->writesSubStrings)
+                    planned.atDefault = planned.value->GetAtDefaultTest();
                 planned.open = PlannedBytes(Joined({" ", GetNameBytes(name), "=\""}));
             } else {
                 planned.object = descriptor->AsObjectPD();
@@ -186,7 +209,7 @@ XmlObjectWriter::ClassPlan& XmlObjectWriter::GetClassPlan(const Type& type)
         }
     }
     entry->second = std::move(plan);
-    return *entry->second;
+    return *(_lastPlan = entry->second.get());
 }
 
 void XmlObjectWriter::WriteObject(Object* object, const char16_t* elementName)
@@ -212,51 +235,25 @@ void XmlObjectWriter::WriteObject(Object* object, const char16_t* elementName)
             dynamic_cast<IPropertyCollectionObject*>(object)->NameByPosition();
     }
 
-    const bool subStrings = plan.writesSubStrings;
-    bool hasChildren = false;
-    std::vector<PropertyDescriptor*> instance;
-    // Most attributes of a drawing are numbers, names and flags, and most properties are at their default:
-    // one call answers both, and only other texts are asked for as UTF-16 and escaped.
-    char text[PlainTextRoom];
+    // Most properties of a drawing are at their default: the plan's test answers that for nearly all.
     for (const PlanEntry& entry : plan.values) {
-        if (entry.value != nullptr) {
-            if (subStrings) {
-                WriteValueAttribute(object, entry.value, subStrings, entry.validName);
-            } else if (!entry.validName) {
-                continue;
-            } else if (!entry.plain) {
-                WriteTextAttribute(object, entry, true);
-            } else {
-                char* end = nullptr;
-                const PlainValue answer = entry.value->GetPlainValueText(object, text, end);
-                if (answer == PlainValue::Written)
-                    WritePlainAttribute(entry, text, end);
-                else if (answer == PlainValue::NotPlain)
-                    WriteTextAttribute(object, entry, false);
-            }
-        } else {
-            instance.clear();
-            entry.instanceType->instanceDescriptors(object, instance);
-            for (PropertyDescriptor* descriptor : instance) {
-                if (!descriptor->IsSerializable())
-                    continue;
-                if (ValuePropertyDescriptor* value = descriptor->AsValuePD())
-                    WriteValueAttribute(object, value, subStrings, false);
-            }
-        }
+        if (entry.atDefault == nullptr || !entry.atDefault(*entry.value, object))
+            WriteValueEntry(object, entry, plan.writesSubStrings);
     }
     if (const auto* missing = object->GetMissingPropertyDescriptors()) {
         for (MissingValuePropertyDescriptor* value : *missing) {
             if (value->IsSerializable())
-                WriteValueAttribute(object, value, subStrings, false);
+                WriteValueAttribute(object, value, plan.writesSubStrings, false);
         }
     }
 
+    bool hasChildren = false;
+    std::vector<PropertyDescriptor*> instance;
     for (const PlanEntry& entry : plan.children) {
         if (hasChildren)
             break;
         if (entry.descriptor != nullptr) {
-            hasChildren = HasContent(object, entry.descriptor);
+            hasChildren = HasPlannedContent(object, entry.object, entry.objects, entry.values);
             continue;
         }
         instance.clear();
@@ -288,6 +285,47 @@ void XmlObjectWriter::WriteObject(Object* object, const char16_t* elementName)
         WriteEndTag(plan.close.View());
 }
 
+// Numbers, names and flags are most attributes of a drawing: one call gives their text as bytes, and only
+// other texts are asked for as UTF-16 and escaped.
+void XmlObjectWriter::WriteValueEntry(Object* object, const PlanEntry& entry, bool subStrings)
+{
+    if (entry.value == nullptr) {
+        _instanceValues.clear();
+        entry.instanceType->instanceDescriptors(object, _instanceValues);
+        for (PropertyDescriptor* descriptor : _instanceValues) {
+            if (!descriptor->IsSerializable())
+                continue;
+            if (ValuePropertyDescriptor* value = descriptor->AsValuePD())
+                WriteValueAttribute(object, value, subStrings, false);
+        }
+        return;
+    }
+    if (subStrings) {
+        WriteValueAttribute(object, entry.value, subStrings, entry.validName);
+        return;
+    }
+    if (!entry.validName)
+        return;
+    // With the plan's test asked already, the value is not at its default.
+    const bool unlessDefault = entry.atDefault == nullptr;
+    if (!entry.plain) {
+        WriteTextAttribute(object, entry, unlessDefault);
+        return;
+    }
+    // The name goes into the buffer first and the plain text straight after it; the room is taken back
+    // unless the text is plain.
+    uint8_t* out = _encoder.Reserve(entry.open.size() + PlannedBytes::Block + PlainTextRoom + 1);
+    char* const text = reinterpret_cast<char*>(entry.open.PutAt(out));
+    char* end = nullptr;
+    const PlainValue answer = entry.value->GetPlainValueText(object, text, end);
+    if (answer == PlainValue::Written) {
+        *end++ = '"';
+        _encoder.Commit(reinterpret_cast<uint8_t*>(end));
+    } else if (answer == PlainValue::NotPlain) {
+        WriteTextAttribute(object, entry, false);
+    }
+}
+
 void XmlObjectWriter::WriteValueAttribute(Object* object, ValuePropertyDescriptor* value, bool subStrings,
                                           bool nameChecked)
 {
@@ -311,16 +349,6 @@ void XmlObjectWriter::WriteValueAttribute(Object* object, ValuePropertyDescripto
     GetValueText(object, value, _valueText);
     // The value is taken up to a null unit, as a text of the file cannot hold one.
     WriteCheckedAttribute(attributeName->View(), _valueText.GetText());
-}
-
-// The name's bytes and the value's plain text go into the buffer in one piece.
-void XmlObjectWriter::WritePlainAttribute(const PlanEntry& entry, const char* text, const char* end)
-{
-    const auto length = static_cast<size_t>(end - text);
-    uint8_t* out = _encoder.Reserve(entry.open.size() + PlannedBytes::Block + PlainTextRoom + 1);
-    out = PlannedBytes::PutPadded(entry.open.PutAt(out), text, length);
-    *out++ = '"';
-    _encoder.Commit(out);
 }
 
 void XmlObjectWriter::WriteTextAttribute(const Object* object, const PlanEntry& entry, bool unlessDefault)
@@ -362,7 +390,7 @@ void XmlObjectWriter::WriteChildren(Object* object, PropertyDescriptor* descript
 
 void XmlObjectWriter::WritePlannedChildren(Object* object, const PlanEntry& entry)
 {
-    if (!HasContent(object, entry.descriptor))
+    if (!HasPlannedContent(object, entry.object, entry.objects, entry.values))
         return;
     // The wrapper's start tag and its end of line at once, as WriteStartElement and CloseStartTag write them.
     DRAWING_ASSERT(entry.validName, u"IsValidXmlName(name)");

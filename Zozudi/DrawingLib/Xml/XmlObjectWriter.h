@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "DrawingLib/StringBuffer.h"
 #include "DrawingLib/Xml/XmlWriter.h"
@@ -47,8 +48,8 @@ private:
     // A value that the plan cannot write alone: per-instance and Missing descriptors, the runtime's list of
     // texts. nameChecked: the name is the descriptor's own and was found valid when the plan was made.
     void WriteValueAttribute(Object* object, ValuePropertyDescriptor* value, bool subStrings, bool nameChecked);
-    // The value's plain text between text and end, in a buffer of PlainTextRoom bytes.
-    void WritePlainAttribute(const PlanEntry& entry, const char* text, const char* end);
+    // A value of the plan that its test did not find at the default (or that has no test).
+    void WriteValueEntry(Object* object, const PlanEntry& entry, bool subStrings);
     // The value's text from GetValueText, escaped; unlessDefault: left out at its default.
     void WriteTextAttribute(const Object* object, const PlanEntry& entry, bool unlessDefault);
     void WriteChildren(Object* object, PropertyDescriptor* descriptor);
@@ -56,8 +57,11 @@ private:
     void WriteEntries(const Object* object, const PlanEntry& entry);
 
     StringBuffer _valueText; // reused for every attribute
+    std::vector<PropertyDescriptor*> _instanceValues; // reused for every object's per-instance values
     uint32_t _subStringCounter = 0;
     std::unordered_map<const Type*, std::unique_ptr<ClassPlan>> _plans;
+    const Type* _lastType = nullptr;
+    ClassPlan* _lastPlan = nullptr;
 };
 
 } // namespace Drawing
