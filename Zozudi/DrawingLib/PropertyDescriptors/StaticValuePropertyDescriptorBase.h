@@ -65,6 +65,17 @@ public:
         return &IsReadAtDefault;
     }
 
+    ValuePropertyDescriptor::PlainTextPut GetPlainTextPut() const final
+    {
+        if constexpr (requires(ValueType value, char* out) { T::ToPlainText(value, out); }) {
+            if (_accessor.GetKind() == ValueAccessor<ValueType>::Kind::Field)
+                return &PutFieldPlainText;
+            return &PutReadPlainText;
+        } else {
+            return nullptr;
+        }
+    }
+
     void SetValue(Object* object, const ValueType& value) const override
     {
         switch (_accessor.GetKind()) {
@@ -103,6 +114,18 @@ private:
     {
         const auto& self = static_cast<const StaticValuePropertyDescriptorBase&>(descriptor);
         return T::Equals(object->*self._accessor.GetField(), self._defaultValue);
+    }
+
+    static char* PutReadPlainText(const ValuePropertyDescriptor& descriptor, const Object* object, char* out)
+    {
+        const auto& self = static_cast<const StaticValuePropertyDescriptorBase&>(descriptor);
+        return T::ToPlainText(self._accessor.Get(object), out);
+    }
+
+    static char* PutFieldPlainText(const ValuePropertyDescriptor& descriptor, const Object* object, char* out)
+    {
+        const auto& self = static_cast<const StaticValuePropertyDescriptorBase&>(descriptor);
+        return T::ToPlainText(object->*self._accessor.GetField(), out);
     }
 
     ValueAccessor<ValueType> _accessor;

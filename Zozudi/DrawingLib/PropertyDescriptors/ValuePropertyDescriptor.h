@@ -52,6 +52,11 @@ public:
     // function (then ask GetPlainValueText).
     using AtDefaultTest = bool (*)(const ValuePropertyDescriptor& descriptor, const Object* object);
     virtual AtDefaultTest GetAtDefaultTest() const { return nullptr; }
+    // With the default test passed: the value's plain text at out (room for PlainTextRoom bytes), as
+    // GetPlainValueText writes it, returning its end, or null where the text is not plain. Null where the
+    // descriptor has no such function.
+    using PlainTextPut = char* (*)(const ValuePropertyDescriptor& descriptor, const Object* object, char* out);
+    virtual PlainTextPut GetPlainTextPut() const { return nullptr; }
 
     // A new descriptor of the same value type for a property that a frame exports under the given name.
     // The owner (the frame) deletes it.

@@ -77,6 +77,8 @@ struct XmlObjectWriter::PlanEntry {
     // Values: whether the object's value is at the default, without a virtual call; null to ask the
     // descriptor (no default, no such test, a name that is not written or a list of texts).
     ValuePropertyDescriptor::AtDefaultTest atDefault = nullptr;
+    // Values whose plain text the writer takes as it is: that text without a virtual call.
+    ValuePropertyDescriptor::PlainTextPut putPlain = nullptr;
     bool validName = false;
     // Values: the writer writes the descriptor's own text. Value collections: the same for the entries.
     bool plain = false;
@@ -181,8 +183,11 @@ XmlObjectWriter::ClassPlan& XmlObjectWriter::GetClassPlan(const Type& type)
             if ((planned.value = descriptor->AsValuePD()) != nullptr) {
                 planned.plain = !ChangesValueText(*planned.value);
                 // A list of texts counts its values whether written or not.
-                if (planned.validName && !plan->writesSubStrings)
+                if (planned.validName && !plan->writesSubStrings) {
                     planned.atDefault = planned.value->GetAtDefaultTest();
+                    if (planned.plain)
+                        planned.putPlain = planned.value->GetPlainTextPut();
+                }
                 planned.open = PlannedBytes(Joined({" ", GetNameBytes(name), "=\""}));
             } else {
                 planned.object = descriptor->AsObjectPD();
@@ -220,7 +225,7 @@ void XmlObjectWriter::WriteObject(Object* object, const char16_t* elementName)
     } else {
         DRAWING_ASSERT(plan.validTypeName, u"IsValidXmlName(name)");
         DRAWING_ASSERT(_state == WritingElement, u"_state == WritingElement");
-        uint8_t* out = _encoder.Reserve(GetIndentLength() + plan.open.size() + PlannedBytes::Block);
+        uint8_t* out = _encoder.Reserve(GetIndentRoom() + plan.open.size() + PlannedBytes::Block);
         _encoder.Commit(plan.open.PutAt(PutIndent(out)));
         _state = WritingAttributes;
     }
@@ -235,10 +240,23 @@ void XmlObjectWriter::WriteObject(Object* object, const char16_t* elementName)
             dynamic_cast<IPropertyCollectionObject*>(object)->NameByPosition();
     }
 
-    // Most properties of a drawing are at their default: the plan's test answers that for nearly all.
+    // Most properties of a drawing are at their default, and most others numbers, names and flags: the plan's
+    // functions answer both for nearly all, and the plain text goes into the buffer straight after the name.
     for (const PlanEntry& entry : plan.values) {
-        if (entry.atDefault == nullptr || !entry.atDefault(*entry.value, object))
+        if (entry.atDefault != nullptr && entry.atDefault(*entry.value, object))
+            continue;
+        if (entry.putPlain == nullptr) {
             WriteValueEntry(object, entry, plan.writesSubStrings);
+            continue;
+        }
+        uint8_t* out = _encoder.Reserve(entry.open.size() + PlannedBytes::Block + PlainTextRoom + 1);
+        char* end = entry.putPlain(*entry.value, object, reinterpret_cast<char*>(entry.open.PutAt(out)));
+        if (end != nullptr) {
+            *end++ = '"';
+            _encoder.Commit(reinterpret_cast<uint8_t*>(end));
+        } else {
+            WriteTextAttribute(object, entry, entry.atDefault == nullptr);
+        }
     }
     if (const auto* missing = object->GetMissingPropertyDescriptors()) {
         for (MissingValuePropertyDescriptor* value : *missing) {
@@ -395,7 +413,7 @@ void XmlObjectWriter::WritePlannedChildren(Object* object, const PlanEntry& entr
     // The wrapper's start tag and its end of line at once, as WriteStartElement and CloseStartTag write them.
     DRAWING_ASSERT(entry.validName, u"IsValidXmlName(name)");
     DRAWING_ASSERT(_state == WritingElement, u"_state == WritingElement");
-    uint8_t* out = _encoder.Reserve(GetIndentLength() + entry.open.size() + PlannedBytes::Block);
+    uint8_t* out = _encoder.Reserve(GetIndentRoom() + entry.open.size() + PlannedBytes::Block);
     _encoder.Commit(entry.open.PutAt(PutIndent(out)));
     ++_indent;
     if (entry.object != nullptr) {
@@ -419,7 +437,7 @@ void XmlObjectWriter::WriteEntries(const Object* object, const PlanEntry& entry)
     DRAWING_ASSERT(entry.validEntryNames, u"IsValidXmlName(name)");
     const uint32_t count = values->GetCount(object);
     for (uint32_t i = 0; i < count; ++i) {
-        uint8_t* out = _encoder.Reserve(GetIndentLength() + entry.entryOpen.size() + PlannedBytes::Block +
+        uint8_t* out = _encoder.Reserve(GetIndentRoom() + entry.entryOpen.size() + PlannedBytes::Block +
                                         PlainTextRoom + 5);
         out = entry.entryOpen.PutAt(PutIndent(out));
         if (entry.plain) {
