@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -234,24 +235,28 @@ inline char* PutWholeBelowMillion(F value, char* out) noexcept
         return nullptr;
     if (whole < 0)
         *out++ = '-';
-    auto n = static_cast<uint32_t>(whole < 0 ? -whole : whole);
-    const int length = n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : n < 10000 ? 4 : n < 100000 ? 5 : 6;
-    char* const end = out + length;
-    char* digits = end;
-    while (n >= 100) {
-        const uint32_t pair = 2 * (n % 100);
-        n /= 100;
-        digits -= 2;
-        digits[0] = pairs[pair];
-        digits[1] = pairs[pair + 1];
+    const auto n = static_cast<uint32_t>(whole < 0 ? -whole : whole);
+    // The digits in pairs from the left: the leading pair, written without its leading zero, then the others.
+    const auto putPair = [](char* at, uint32_t pair) { std::memcpy(at, pairs + 2 * pair, 2); };
+    const auto putLeading = [](char* at, uint32_t pair) {
+        if (pair < 10) {
+            *at = static_cast<char>('0' + pair);
+            return at + 1;
+        }
+        std::memcpy(at, pairs + 2 * pair, 2);
+        return at + 2;
+    };
+    if (n < 100)
+        return putLeading(out, n);
+    if (n < 10000) {
+        out = putLeading(out, n / 100);
+        putPair(out, n % 100);
+        return out + 2;
     }
-    if (n >= 10) {
-        digits[-2] = pairs[2 * n];
-        digits[-1] = pairs[2 * n + 1];
-    } else {
-        digits[-1] = static_cast<char>('0' + n);
-    }
-    return end;
+    out = putLeading(out, n / 10000);
+    putPair(out, n / 100 % 100);
+    putPair(out + 2, n % 100);
+    return out + 4;
 }
 
 // The bytes of FormatFloat and FormatDouble at out, which has room for FormattedNumberRoom bytes; returns the

@@ -155,13 +155,16 @@ XmlObjectWriter::~XmlObjectWriter() = default;
 
 XmlObjectWriter::ClassPlan& XmlObjectWriter::GetClassPlan(const Type& type)
 {
-    // Objects of one class often follow each other (points, a run of shapes): the last plan is kept at hand.
-    if (&type == _lastType)
-        return *_lastPlan;
+    // A drawing writes objects of a few classes over and over: their plans are kept at hand by the record's
+    // address, and the map is asked only when another class took the place.
+    RecentPlan& recent = _recentPlans[(reinterpret_cast<uintptr_t>(&type) / alignof(Type)) % RecentPlanCount];
+    if (recent.type == &type)
+        return *recent.plan;
     auto [entry, added] = _plans.try_emplace(&type);
-    _lastType = &type;
-    if (!added)
-        return *(_lastPlan = entry->second.get());
+    if (!added) {
+        recent = {&type, entry->second.get()};
+        return *recent.plan;
+    }
     auto plan = std::make_unique<ClassPlan>();
     const std::u16string_view typeName = type.GetTypeName();
     plan->validTypeName = IsValidXmlName(typeName);
@@ -214,7 +217,8 @@ XmlObjectWriter::ClassPlan& XmlObjectWriter::GetClassPlan(const Type& type)
         }
     }
     entry->second = std::move(plan);
-    return *(_lastPlan = entry->second.get());
+    recent = {&type, entry->second.get()};
+    return *recent.plan;
 }
 
 void XmlObjectWriter::WriteObject(Object* object, const char16_t* elementName)

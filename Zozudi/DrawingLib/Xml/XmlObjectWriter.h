@@ -60,8 +60,12 @@ private:
     std::vector<PropertyDescriptor*> _instanceValues; // reused for every object's per-instance values
     uint32_t _subStringCounter = 0;
     std::unordered_map<const Type*, std::unique_ptr<ClassPlan>> _plans;
-    const Type* _lastType = nullptr;
-    ClassPlan* _lastPlan = nullptr;
+    struct RecentPlan {
+        const Type* type = nullptr;
+        ClassPlan* plan = nullptr;
+    };
+    static constexpr size_t RecentPlanCount = 32;
+    RecentPlan _recentPlans[RecentPlanCount];
 };
 
 } // namespace Drawing
