@@ -13,10 +13,13 @@
 #include "DrawingLib/Bindings/Binding.h"
 #include "DrawingLib/Bindings/IPropertyCollectionObject.h"
 #include "DrawingLib/Object.h"
+#include "DrawingLib/Colors/ColorNames.h"
+#include "DrawingLib/PropertyDescriptors/ColorPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/MissingValuePropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/ObjectCollectionPropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/ObjectPropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/PlainText.h"
+#include "DrawingLib/PropertyDescriptors/TypedValuePropertyDescriptorBase.h"
 #include "DrawingLib/PropertyDescriptors/ValueCollectionPropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
 #include "DrawingLib/Type.h"
@@ -79,6 +82,8 @@ struct XmlObjectWriter::PlanEntry {
     ValuePropertyDescriptor::AtDefaultTest atDefault = nullptr;
     // Values whose plain text the writer takes as it is: that text without a virtual call.
     ValuePropertyDescriptor::PlainTextPut putPlain = nullptr;
+    // Plain colour values: read as ids, their names taken from the writer's own copies.
+    const TypedValuePropertyDescriptorBase<ColorPDTraits>* colour = nullptr;
     bool validName = false;
     // Values: the writer writes the descriptor's own text. Value collections: the same for the entries.
     bool plain = false;
@@ -157,7 +162,9 @@ XmlObjectWriter::ClassPlan& XmlObjectWriter::GetClassPlan(const Type& type)
 {
     // A drawing writes objects of a few classes over and over: their plans are kept at hand by the record's
     // address, and the map is asked only when another class took the place.
-    RecentPlan& recent = _recentPlans[(reinterpret_cast<uintptr_t>(&type) / alignof(Type)) % RecentPlanCount];
+    // The records lie a few dozen bytes apart: a multiplicative hash spreads them over the places.
+    const uint64_t hash = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&type)) * 0x9E3779B97F4A7C15u;
+    RecentPlan& recent = _recentPlans[hash >> (64 - RecentPlanBits)];
     if (recent.type == &type)
         return *recent.plan;
     auto [entry, added] = _plans.try_emplace(&type);
@@ -190,6 +197,9 @@ XmlObjectWriter::ClassPlan& XmlObjectWriter::GetClassPlan(const Type& type)
                     planned.atDefault = planned.value->GetAtDefaultTest();
                     if (planned.plain)
                         planned.putPlain = planned.value->GetPlainTextPut();
+                    if (planned.putPlain != nullptr)
+                        planned.colour =
+                            dynamic_cast<const TypedValuePropertyDescriptorBase<ColorPDTraits>*>(planned.value);
                 }
                 planned.open = PlannedBytes(Joined({" ", GetNameBytes(name), "=\""}));
             } else {
@@ -254,7 +264,9 @@ void XmlObjectWriter::WriteObject(Object* object, const char16_t* elementName)
             continue;
         }
         uint8_t* out = _encoder.Reserve(entry.open.size() + PlannedBytes::Block + PlainTextRoom + 1);
-        char* end = entry.putPlain(*entry.value, object, reinterpret_cast<char*>(entry.open.PutAt(out)));
+        char* const text = reinterpret_cast<char*>(entry.open.PutAt(out));
+        char* end = entry.colour != nullptr ? PutColourName(entry.colour->GetValue(object), text)
+                                            : entry.putPlain(*entry.value, object, text);
         if (end != nullptr) {
             *end++ = '"';
             _encoder.Commit(reinterpret_cast<uint8_t*>(end));
@@ -381,6 +393,22 @@ void XmlObjectWriter::WriteTextAttribute(const Object* object, const PlanEntry& 
     GetValueText(object, value, _valueText);
     // The value is taken up to a null unit, as a text of the file cannot hold one.
     WriteEscapedAttribute(entry.open.View(), _valueText.GetText());
+}
+
+// A drawing uses a few colours many times: each name is asked of the registry once per writer, under its lock.
+char* XmlObjectWriter::PutColourName(ColorId id, char* out)
+{
+    if (id >= _colourNames.size())
+        _colourNames.resize(static_cast<size_t>(id) + 1);
+    ColourName& name = _colourNames[id];
+    if (name.length == ColourName::Unknown) {
+        char* const end = ColorNames::PutPlainColorName(id, name.bytes, PlainTextRoom);
+        name.length = end != nullptr ? static_cast<uint8_t>(end - name.bytes) : ColourName::NotPlain;
+    }
+    if (name.length == ColourName::NotPlain)
+        return nullptr;
+    std::memcpy(out, name.bytes, name.length);
+    return out + name.length;
 }
 
 void XmlObjectWriter::WriteChildren(Object* object, PropertyDescriptor* descriptor)

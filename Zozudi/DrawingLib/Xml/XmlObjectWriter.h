@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "DrawingLib/Colors/ColorNames.h"
+#include "DrawingLib/PropertyDescriptors/PlainText.h"
 #include "DrawingLib/StringBuffer.h"
 #include "DrawingLib/Xml/XmlWriter.h"
 
@@ -48,6 +50,8 @@ private:
     // A value that the plan cannot write alone: per-instance and Missing descriptors, the runtime's list of
     // texts. nameChecked: the name is the descriptor's own and was found valid when the plan was made.
     void WriteValueAttribute(Object* object, ValuePropertyDescriptor* value, bool subStrings, bool nameChecked);
+    // The colour's name as ColorPDTraits::ToPlainText writes it at out, or null where it is not plain.
+    char* PutColourName(ColorId id, char* out);
     // A value of the plan that its test did not find at the default (or that has no test).
     void WriteValueEntry(Object* object, const PlanEntry& entry, bool subStrings);
     // The value's text from GetValueText, escaped; unlessDefault: left out at its default.
@@ -64,8 +68,16 @@ private:
         const Type* type = nullptr;
         ClassPlan* plan = nullptr;
     };
-    static constexpr size_t RecentPlanCount = 32;
-    RecentPlan _recentPlans[RecentPlanCount];
+    static constexpr unsigned RecentPlanBits = 5;
+    RecentPlan _recentPlans[size_t(1) << RecentPlanBits];
+    // Colour names as PutPlainColorName writes them, by id.
+    struct ColourName {
+        static constexpr uint8_t Unknown = 0xFF;
+        static constexpr uint8_t NotPlain = 0xFE;
+        uint8_t length = Unknown;
+        char bytes[PlainTextRoom];
+    };
+    std::vector<ColourName> _colourNames;
 };
 
 } // namespace Drawing

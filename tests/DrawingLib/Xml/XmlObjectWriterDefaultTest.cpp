@@ -37,6 +37,7 @@ public:
     float level = 0;
     float limit = std::numeric_limits<float>::quiet_NaN();
     ColorId fill = 2;
+    ColorId edge = 2;
     bool enabled = true;
     int32_t count = 7;
     StringBuffer label;
@@ -59,6 +60,8 @@ struct DefaultProbeSampleDescriptors {
         u"Limit", nullptr, nullptr, true, true, std::numeric_limits<float>::quiet_NaN(), {&DefaultProbeSample::limit}};
     static inline StaticValuePropertyDescriptor<ColorPDTraits> fillPD{
         u"Fill", nullptr, nullptr, true, true, ColorId(2), {&DefaultProbeSample::fill}};
+    static inline StaticValuePropertyDescriptor<ColorPDTraits> edgePD{
+        u"Edge", nullptr, nullptr, true, true, ColorId(2), {&DefaultProbeSample::edge}};
     static inline StaticValuePropertyDescriptor<BoolPDTraits> enabledPD{
         u"Enabled", nullptr, nullptr, true, true, true,
         {&DefaultProbeSample::GetEnabled, &DefaultProbeSample::SetEnabled}};
@@ -67,7 +70,7 @@ struct DefaultProbeSampleDescriptors {
     static inline StaticValuePropertyDescriptor<StringPDTraits> labelPD{
         u"Label", nullptr, nullptr, true, true, std::nullopt,
         {&DefaultProbeSample::GetLabel, &DefaultProbeSample::SetLabel}};
-    static inline PropertyDescriptor* const table[] = {&levelPD, &limitPD, &fillPD, &enabledPD, &countPD, &labelPD};
+    static inline PropertyDescriptor* const table[] = {&levelPD, &limitPD, &fillPD, &edgePD, &enabledPD, &countPD, &labelPD};
 };
 
 const Type DefaultProbeSample::StaticType(u"DefaultProbeSample", nullptr, &Object::StaticType,
@@ -142,5 +145,29 @@ TEST(XmlObjectWriter, DefaultsAreThoseOfTheObjectsOwnClass)
         ASSERT_TRUE(borderWidth->SetValueFromText(element.Get(), c.borderWidth));
         const std::string written = TestSupport::WriteObjectDocument(element.Get());
         EXPECT_EQ(written.find(" BorderWidth=\"" + width + "\"") != std::string::npos, c.written) << written;
+    }
+}
+
+// A writer keeps the colour names it has written: the same and other colours, plain or not, in one document.
+TEST(XmlObjectWriter, ColourNamesStayTheSameThroughoutADocument)
+{
+    const struct {
+        const char16_t* fill;
+        const char16_t* edge;
+        const char* attributes;
+    } cases[] = {
+        {u"Red", u"Red", " Fill=\"Red\" Edge=\"Red\""},
+        {u"Red", u"Green", " Fill=\"Red\" Edge=\"Green\""},
+        {u"Rust & Ash", u"Rust & Ash", " Fill=\"Rust &amp; Ash\" Edge=\"Rust &amp; Ash\""},
+        {u"Rust & Ash", u"Teal", " Fill=\"Rust &amp; Ash\" Edge=\"Teal\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        auto sample = MakeRefCounted<DefaultProbeSample>();
+        sample->fill = ColorNames::GetColorIdByName(c.fill);
+        sample->edge = ColorNames::GetColorIdByName(c.edge);
+        EXPECT_EQ(TestSupport::WriteObjectDocument(sample.Get()),
+                  TestSupport::Document(std::string("<DefaultProbeSample Limit=\"----\"") + c.attributes +
+                                        " Label=\"\"/>\r\n"));
     }
 }
