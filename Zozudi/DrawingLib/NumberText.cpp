@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -219,23 +220,57 @@ bool ParseWholeFloating(std::u16string_view text, F& value)
     return true;
 }
 
+// Whole numbers below a million are most of a drawing: "%g" writes their digits and nothing else. Their
+// digits at out, or null for any other value ("-0" keeps its sign and goes the long way, as NaN does).
+template <typename F>
+inline char* PutWholeBelowMillion(F value, char* out) noexcept
+{
+    static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                    "8081828384858687888990919293949596979899";
+    if (!(value > F(-1e6) && value < F(1e6)))
+        return nullptr;
+    const auto whole = static_cast<int32_t>(value);
+    if (static_cast<F>(whole) != value || (whole == 0 && std::signbit(value)))
+        return nullptr;
+    if (whole < 0)
+        *out++ = '-';
+    const auto n = static_cast<uint32_t>(whole < 0 ? -whole : whole);
+    // The digits in pairs from the left: the leading pair, written without its leading zero, then the others.
+    const auto putPair = [](char* at, uint32_t pair) { std::memcpy(at, pairs + 2 * pair, 2); };
+    const auto putLeading = [](char* at, uint32_t pair) {
+        if (pair < 10) {
+            *at = static_cast<char>('0' + pair);
+            return at + 1;
+        }
+        std::memcpy(at, pairs + 2 * pair, 2);
+        return at + 2;
+    };
+    if (n < 100)
+        return putLeading(out, n);
+    if (n < 10000) {
+        out = putLeading(out, n / 100);
+        putPair(out, n % 100);
+        return out + 2;
+    }
+    out = putLeading(out, n / 10000);
+    putPair(out, n / 100 % 100);
+    putPair(out + 2, n % 100);
+    return out + 4;
+}
+
 // The bytes of FormatFloat and FormatDouble at out, which has room for FormattedNumberRoom bytes; returns the
 // end reached. The writers put them straight into a file's bytes, and the StringBuffer forms widen them.
 template <typename F>
 char* FormatShortest(F value, char* out, int maxPrecision)
 {
+    if (char* end = PutWholeBelowMillion(value, out))
+        return end;
     if (!std::isfinite(value)) {
         // The texts the system's C library writes for "%g" of infinities and NaN.
         const std::string_view text = std::isinf(value) ? (std::signbit(value) ? "-inf" : "inf")
                                                         : (std::signbit(value) ? "-nan(ind)" : "nan");
         return std::copy(text.begin(), text.end(), out);
-    }
-    // Whole numbers below a million are most of a drawing: "%g" writes their digits and nothing else
-    // ("-0" keeps its sign and goes the long way).
-    if (std::fabs(value) < F(1e6)) {
-        const auto whole = static_cast<int32_t>(value);
-        if (static_cast<F>(whole) == value && !(value == 0 && std::signbit(value)))
-            return std::to_chars(out, out + FormattedNumberRoom, whole).ptr;
     }
     // to_chars with a precision writes what "%.*g" writes in the C locale. The shortest precision that
     // reads back to the same value, as the reader reads it.
@@ -349,13 +384,18 @@ void FormatFloat(float value, StringBuffer& text)
     FormatShortest(value, text, 9);
 }
 
+// The usual whole number is written here, before the long way's frame is set up.
 char* FormatFloat(float value, char* out)
 {
+    if (char* end = PutWholeBelowMillion(value, out))
+        return end;
     return FormatShortest(value, out, 9);
 }
 
 char* FormatDouble(double value, char* out)
 {
+    if (char* end = PutWholeBelowMillion(value, out))
+        return end;
     return FormatShortest(value, out, 17);
 }
 

@@ -68,12 +68,18 @@ TEST(NumberText, ScannersStopWhereTheCLibraryStops)
 // Whole numbers take a shorter way through the writer and the reader; it must give what the general way gives.
 TEST(NumberText, WholeNumbersReadAndWriteAsTheGeneralWayDoes)
 {
-    const float values[] = {0.0f, -0.0f, 7.0f, -42.0f, 120.0f, 999999.0f, -999999.0f, 1e6f, -1e6f, 3e7f};
+    // Each count of digits at both of its ends, with and without a minus.
+    const float values[] = {0.0f,    -0.0f,    7.0f,    -42.0f,  120.0f,   999999.0f, -999999.0f, 1e6f,
+                            -1e6f,   3e7f,     9.0f,    10.0f,   -10.0f,   99.0f,     100.0f,     999.0f,
+                            1000.0f, -9999.0f, 10000.0f, 99999.0f, 100000.0f, -100000.0f, 1.0f,    -1.0f};
     for (const float value : values) {
         SCOPED_TRACE(value);
         StringBuffer written;
         FormatFloat(value, written);
         EXPECT_EQ(written.ToUtf8(), StringBuffer::Formatted(u"%g", value).ToUtf8());
+        char bytes[FormattedNumberRoom];
+        EXPECT_EQ(std::string(bytes, FormatFloat(value, bytes)), written.ToUtf8());
+        EXPECT_EQ(std::string(bytes, FormatDouble(double(value), bytes)), written.ToUtf8());
         StringBuffer writtenDouble;
         FormatDouble(double(value), writtenDouble);
         EXPECT_EQ(writtenDouble.ToUtf8(), written.ToUtf8());

@@ -48,8 +48,20 @@ char* FontPDTraits::ToPlainText(const Font& value, char* out)
     if (!std::isfinite(value._size) || !(value._size > 0) || value._name.Find(u';') != -1)
         return nullptr;
     char size[64];
-    const char* sizeEnd =
-        std::to_chars(size, size + sizeof size, static_cast<double>(value._size), std::chars_format::fixed, 1).ptr;
+    const char* sizeEnd = nullptr;
+    // A size in tenths, as nearly all are, is exactly its tenths over ten: "%.1f" writes those digits with a
+    // point before the last, and the general formatter is left for the others.
+    const double tenths = static_cast<double>(value._size) * 10;
+    if (tenths < 1e6 && tenths == std::floor(tenths)) {
+        const auto whole = static_cast<uint32_t>(tenths);
+        char* end = std::to_chars(size, size + sizeof size, whole / 10).ptr;
+        *end++ = '.';
+        *end++ = static_cast<char>('0' + whole % 10);
+        sizeEnd = end;
+    } else {
+        sizeEnd =
+            std::to_chars(size, size + sizeof size, static_cast<double>(value._size), std::chars_format::fixed, 1).ptr;
+    }
     const size_t sizeLength = static_cast<size_t>(sizeEnd - size);
     if (sizeLength + 7 > PlainTextRoom)
         return nullptr;

@@ -55,6 +55,27 @@ public:
         return this->GetPlainText(StaticValuePropertyDescriptorBase::GetValue(object), out, end);
     }
 
+    // Chosen by the accessor's kind once, so that the test is one read and one comparison.
+    ValuePropertyDescriptor::AtDefaultTest GetAtDefaultTest() const final
+    {
+        if (!this->_hasDefaultValue)
+            return nullptr;
+        if (_accessor.GetKind() == ValueAccessor<ValueType>::Kind::Field)
+            return &IsFieldAtDefault;
+        return &IsReadAtDefault;
+    }
+
+    ValuePropertyDescriptor::PlainTextPut GetPlainTextPut() const final
+    {
+        if constexpr (requires(ValueType value, char* out) { T::ToPlainText(value, out); }) {
+            if (_accessor.GetKind() == ValueAccessor<ValueType>::Kind::Field)
+                return &PutFieldPlainText;
+            return &PutReadPlainText;
+        } else {
+            return nullptr;
+        }
+    }
+
     void SetValue(Object* object, const ValueType& value) const override
     {
         switch (_accessor.GetKind()) {
@@ -83,6 +104,30 @@ protected:
     static constexpr const char16_t* kDrawingAssertSource = PropertyDescriptorsHeaderSource;
 
 private:
+    static bool IsReadAtDefault(const ValuePropertyDescriptor& descriptor, const Object* object)
+    {
+        const auto& self = static_cast<const StaticValuePropertyDescriptorBase&>(descriptor);
+        return T::Equals(self._accessor.Get(object), self._defaultValue);
+    }
+
+    static bool IsFieldAtDefault(const ValuePropertyDescriptor& descriptor, const Object* object)
+    {
+        const auto& self = static_cast<const StaticValuePropertyDescriptorBase&>(descriptor);
+        return T::Equals(object->*self._accessor.GetField(), self._defaultValue);
+    }
+
+    static char* PutReadPlainText(const ValuePropertyDescriptor& descriptor, const Object* object, char* out)
+    {
+        const auto& self = static_cast<const StaticValuePropertyDescriptorBase&>(descriptor);
+        return T::ToPlainText(self._accessor.Get(object), out);
+    }
+
+    static char* PutFieldPlainText(const ValuePropertyDescriptor& descriptor, const Object* object, char* out)
+    {
+        const auto& self = static_cast<const StaticValuePropertyDescriptorBase&>(descriptor);
+        return T::ToPlainText(object->*self._accessor.GetField(), out);
+    }
+
     ValueAccessor<ValueType> _accessor;
     const VisibilityCondition* _conditions;
     uint32_t _conditionCount;

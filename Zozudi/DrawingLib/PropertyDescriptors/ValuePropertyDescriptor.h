@@ -47,6 +47,17 @@ public:
         return HasDefaultValue() && !IsNonDefault(object) ? PlainValue::AtDefault : PlainValue::NotPlain;
     }
 
+    // For writers, which ask every property of every object: a plain function answering whether the object's
+    // value is at the default, as !IsNonDefault does; null where the descriptor has no default or no such
+    // function (then ask GetPlainValueText).
+    using AtDefaultTest = bool (*)(const ValuePropertyDescriptor& descriptor, const Object* object);
+    virtual AtDefaultTest GetAtDefaultTest() const { return nullptr; }
+    // With the default test passed: the value's plain text at out (room for PlainTextRoom bytes), as
+    // GetPlainValueText writes it, returning its end, or null where the text is not plain. Null where the
+    // descriptor has no such function.
+    using PlainTextPut = char* (*)(const ValuePropertyDescriptor& descriptor, const Object* object, char* out);
+    virtual PlainTextPut GetPlainTextPut() const { return nullptr; }
+
     // A new descriptor of the same value type for a property that a frame exports under the given name.
     // The owner (the frame) deletes it.
     virtual ValuePropertyDescriptor* CreateExportedDescriptor(std::u16string_view name, Object* owner) const = 0;

@@ -13,10 +13,13 @@
 #include "DrawingLib/Bindings/Binding.h"
 #include "DrawingLib/Bindings/IPropertyCollectionObject.h"
 #include "DrawingLib/Object.h"
+#include "DrawingLib/Colors/ColorNames.h"
+#include "DrawingLib/PropertyDescriptors/ColorPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/MissingValuePropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/ObjectCollectionPropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/ObjectPropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/PlainText.h"
+#include "DrawingLib/PropertyDescriptors/TypedValuePropertyDescriptorBase.h"
 #include "DrawingLib/PropertyDescriptors/ValueCollectionPropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
 #include "DrawingLib/Type.h"
@@ -74,6 +77,13 @@ struct XmlObjectWriter::PlanEntry {
     ObjectPropertyDescriptor* object = nullptr;
     ObjectCollectionPropertyDescriptor* objects = nullptr;
     ValueCollectionPropertyDescriptor* values = nullptr;
+    // Values: whether the object's value is at the default, without a virtual call; null to ask the
+    // descriptor (no default, no such test, a name that is not written or a list of texts).
+    ValuePropertyDescriptor::AtDefaultTest atDefault = nullptr;
+    // Values whose plain text the writer takes as it is: that text without a virtual call.
+    ValuePropertyDescriptor::PlainTextPut putPlain = nullptr;
+    // Plain colour values: read as ids, their names taken from the writer's own copies.
+    const TypedValuePropertyDescriptorBase<ColorPDTraits>* colour = nullptr;
     bool validName = false;
     // Values: the writer writes the descriptor's own text. Value collections: the same for the entries.
     bool plain = false;
@@ -112,6 +122,19 @@ bool HasContent(const Object* object, PropertyDescriptor* descriptor)
     return false;
 }
 
+// HasContent for a descriptor of the plan, whose kind is known.
+bool HasPlannedContent(const Object* object, const ObjectPropertyDescriptor* objectDescriptor,
+                       const ObjectCollectionPropertyDescriptor* objects, const ValueCollectionPropertyDescriptor* values)
+{
+    if (objectDescriptor != nullptr)
+        return objectDescriptor->GetObject(object) != nullptr;
+    if (objects != nullptr)
+        return objects->GetCount(object) != 0;
+    if (values != nullptr)
+        return values->GetCount(object) != 0;
+    return false;
+}
+
 std::string Joined(std::initializer_list<std::string_view> pieces)
 {
     std::string bytes;
@@ -137,9 +160,18 @@ XmlObjectWriter::~XmlObjectWriter() = default;
 
 XmlObjectWriter::ClassPlan& XmlObjectWriter::GetClassPlan(const Type& type)
 {
+    // A drawing writes objects of a few classes over and over: their plans are kept at hand by the record's
+    // address, and the map is asked only when another class took the place.
+    // The records lie a few dozen bytes apart: a multiplicative hash spreads them over the places.
+    const uint64_t hash = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&type)) * 0x9E3779B97F4A7C15u;
+    RecentPlan& recent = _recentPlans[hash >> (64 - RecentPlanBits)];
+    if (recent.type == &type)
+        return *recent.plan;
     auto [entry, added] = _plans.try_emplace(&type);
-    if (!added)
-        return *entry->second;
+    if (!added) {
+        recent = {&type, entry->second.get()};
+        return *recent.plan;
+    }
     auto plan = std::make_unique<ClassPlan>();
     const std::u16string_view typeName = type.GetTypeName();
     plan->validTypeName = IsValidXmlName(typeName);
@@ -160,6 +192,15 @@ XmlObjectWriter::ClassPlan& XmlObjectWriter::GetClassPlan(const Type& type)
             planned.validName = IsValidXmlName(name);
             if ((planned.value = descriptor->AsValuePD()) != nullptr) {
                 planned.plain = !ChangesValueText(*planned.value);
+                // A list of texts counts its values whether written or not.
+                if (planned.validName && !plan->writesSubStrings) {
+                    planned.atDefault = planned.value->GetAtDefaultTest();
+                    if (planned.plain)
+                        planned.putPlain = planned.value->GetPlainTextPut();
+                    if (planned.putPlain != nullptr)
+                        planned.colour =
+                            dynamic_cast<const TypedValuePropertyDescriptorBase<ColorPDTraits>*>(planned.value);
+                }
                 planned.open = PlannedBytes(Joined({" ", GetNameBytes(name), "=\""}));
             } else {
                 planned.object = descriptor->AsObjectPD();
@@ -186,7 +227,8 @@ XmlObjectWriter::ClassPlan& XmlObjectWriter::GetClassPlan(const Type& type)
         }
     }
     entry->second = std::move(plan);
-    return *entry->second;
+    recent = {&type, entry->second.get()};
+    return *recent.plan;
 }
 
 void XmlObjectWriter::WriteObject(Object* object, const char16_t* elementName)
@@ -197,7 +239,7 @@ void XmlObjectWriter::WriteObject(Object* object, const char16_t* elementName)
     } else {
         DRAWING_ASSERT(plan.validTypeName, u"IsValidXmlName(name)");
         DRAWING_ASSERT(_state == WritingElement, u"_state == WritingElement");
-        uint8_t* out = _encoder.Reserve(GetIndentLength() + plan.open.size() + PlannedBytes::Block);
+        uint8_t* out = _encoder.Reserve(GetIndentRoom() + plan.open.size() + PlannedBytes::Block);
         _encoder.Commit(plan.open.PutAt(PutIndent(out)));
         _state = WritingAttributes;
     }
@@ -212,51 +254,40 @@ void XmlObjectWriter::WriteObject(Object* object, const char16_t* elementName)
             dynamic_cast<IPropertyCollectionObject*>(object)->NameByPosition();
     }
 
-    const bool subStrings = plan.writesSubStrings;
-    bool hasChildren = false;
-    std::vector<PropertyDescriptor*> instance;
-    // Most attributes of a drawing are numbers, names and flags, and most properties are at their default:
-    // one call answers both, and only other texts are asked for as UTF-16 and escaped.
-    char text[PlainTextRoom];
+    // Most properties of a drawing are at their default, and most others numbers, names and flags: the plan's
+    // functions answer both for nearly all, and the plain text goes into the buffer straight after the name.
     for (const PlanEntry& entry : plan.values) {
-        if (entry.value != nullptr) {
-            if (subStrings) {
-                WriteValueAttribute(object, entry.value, subStrings, entry.validName);
-            } else if (!entry.validName) {
-                continue;
-            } else if (!entry.plain) {
-                WriteTextAttribute(object, entry, true);
-            } else {
-                char* end = nullptr;
-                const PlainValue answer = entry.value->GetPlainValueText(object, text, end);
-                if (answer == PlainValue::Written)
-                    WritePlainAttribute(entry, text, end);
-                else if (answer == PlainValue::NotPlain)
-                    WriteTextAttribute(object, entry, false);
-            }
+        if (entry.atDefault != nullptr && entry.atDefault(*entry.value, object))
+            continue;
+        if (entry.putPlain == nullptr) {
+            WriteValueEntry(object, entry, plan.writesSubStrings);
+            continue;
+        }
+        uint8_t* out = _encoder.Reserve(entry.open.size() + PlannedBytes::Block + PlainTextRoom + 1);
+        char* const text = reinterpret_cast<char*>(entry.open.PutAt(out));
+        char* end = entry.colour != nullptr ? PutColourName(entry.colour->GetValue(object), text)
+                                            : entry.putPlain(*entry.value, object, text);
+        if (end != nullptr) {
+            *end++ = '"';
+            _encoder.Commit(reinterpret_cast<uint8_t*>(end));
         } else {
-            instance.clear();
-            entry.instanceType->instanceDescriptors(object, instance);
-            for (PropertyDescriptor* descriptor : instance) {
-                if (!descriptor->IsSerializable())
-                    continue;
-                if (ValuePropertyDescriptor* value = descriptor->AsValuePD())
-                    WriteValueAttribute(object, value, subStrings, false);
-            }
+            WriteTextAttribute(object, entry, entry.atDefault == nullptr);
         }
     }
     if (const auto* missing = object->GetMissingPropertyDescriptors()) {
         for (MissingValuePropertyDescriptor* value : *missing) {
             if (value->IsSerializable())
-                WriteValueAttribute(object, value, subStrings, false);
+                WriteValueAttribute(object, value, plan.writesSubStrings, false);
         }
     }
 
+    bool hasChildren = false;
+    std::vector<PropertyDescriptor*> instance;
     for (const PlanEntry& entry : plan.children) {
         if (hasChildren)
             break;
         if (entry.descriptor != nullptr) {
-            hasChildren = HasContent(object, entry.descriptor);
+            hasChildren = HasPlannedContent(object, entry.object, entry.objects, entry.values);
             continue;
         }
         instance.clear();
@@ -288,6 +319,47 @@ void XmlObjectWriter::WriteObject(Object* object, const char16_t* elementName)
         WriteEndTag(plan.close.View());
 }
 
+// Numbers, names and flags are most attributes of a drawing: one call gives their text as bytes, and only
+// other texts are asked for as UTF-16 and escaped.
+void XmlObjectWriter::WriteValueEntry(Object* object, const PlanEntry& entry, bool subStrings)
+{
+    if (entry.value == nullptr) {
+        _instanceValues.clear();
+        entry.instanceType->instanceDescriptors(object, _instanceValues);
+        for (PropertyDescriptor* descriptor : _instanceValues) {
+            if (!descriptor->IsSerializable())
+                continue;
+            if (ValuePropertyDescriptor* value = descriptor->AsValuePD())
+                WriteValueAttribute(object, value, subStrings, false);
+        }
+        return;
+    }
+    if (subStrings) {
+        WriteValueAttribute(object, entry.value, subStrings, entry.validName);
+        return;
+    }
+    if (!entry.validName)
+        return;
+    // With the plan's test asked already, the value is not at its default.
+    const bool unlessDefault = entry.atDefault == nullptr;
+    if (!entry.plain) {
+        WriteTextAttribute(object, entry, unlessDefault);
+        return;
+    }
+    // The name goes into the buffer first and the plain text straight after it; the room is taken back
+    // unless the text is plain.
+    uint8_t* out = _encoder.Reserve(entry.open.size() + PlannedBytes::Block + PlainTextRoom + 1);
+    char* const text = reinterpret_cast<char*>(entry.open.PutAt(out));
+    char* end = nullptr;
+    const PlainValue answer = entry.value->GetPlainValueText(object, text, end);
+    if (answer == PlainValue::Written) {
+        *end++ = '"';
+        _encoder.Commit(reinterpret_cast<uint8_t*>(end));
+    } else if (answer == PlainValue::NotPlain) {
+        WriteTextAttribute(object, entry, false);
+    }
+}
+
 void XmlObjectWriter::WriteValueAttribute(Object* object, ValuePropertyDescriptor* value, bool subStrings,
                                           bool nameChecked)
 {
@@ -313,16 +385,6 @@ void XmlObjectWriter::WriteValueAttribute(Object* object, ValuePropertyDescripto
     WriteCheckedAttribute(attributeName->View(), _valueText.GetText());
 }
 
-// The name's bytes and the value's plain text go into the buffer in one piece.
-void XmlObjectWriter::WritePlainAttribute(const PlanEntry& entry, const char* text, const char* end)
-{
-    const auto length = static_cast<size_t>(end - text);
-    uint8_t* out = _encoder.Reserve(entry.open.size() + PlannedBytes::Block + PlainTextRoom + 1);
-    out = PlannedBytes::PutPadded(entry.open.PutAt(out), text, length);
-    *out++ = '"';
-    _encoder.Commit(out);
-}
-
 void XmlObjectWriter::WriteTextAttribute(const Object* object, const PlanEntry& entry, bool unlessDefault)
 {
     ValuePropertyDescriptor* value = entry.value;
@@ -331,6 +393,22 @@ void XmlObjectWriter::WriteTextAttribute(const Object* object, const PlanEntry& 
     GetValueText(object, value, _valueText);
     // The value is taken up to a null unit, as a text of the file cannot hold one.
     WriteEscapedAttribute(entry.open.View(), _valueText.GetText());
+}
+
+// A drawing uses a few colours many times: each name is asked of the registry once per writer, under its lock.
+char* XmlObjectWriter::PutColourName(ColorId id, char* out)
+{
+    if (id >= _colourNames.size())
+        _colourNames.resize(static_cast<size_t>(id) + 1);
+    ColourName& name = _colourNames[id];
+    if (name.length == ColourName::Unknown) {
+        char* const end = ColorNames::PutPlainColorName(id, name.bytes, PlainTextRoom);
+        name.length = end != nullptr ? static_cast<uint8_t>(end - name.bytes) : ColourName::NotPlain;
+    }
+    if (name.length == ColourName::NotPlain)
+        return nullptr;
+    std::memcpy(out, name.bytes, name.length);
+    return out + name.length;
 }
 
 void XmlObjectWriter::WriteChildren(Object* object, PropertyDescriptor* descriptor)
@@ -362,12 +440,12 @@ void XmlObjectWriter::WriteChildren(Object* object, PropertyDescriptor* descript
 
 void XmlObjectWriter::WritePlannedChildren(Object* object, const PlanEntry& entry)
 {
-    if (!HasContent(object, entry.descriptor))
+    if (!HasPlannedContent(object, entry.object, entry.objects, entry.values))
         return;
     // The wrapper's start tag and its end of line at once, as WriteStartElement and CloseStartTag write them.
     DRAWING_ASSERT(entry.validName, u"IsValidXmlName(name)");
     DRAWING_ASSERT(_state == WritingElement, u"_state == WritingElement");
-    uint8_t* out = _encoder.Reserve(GetIndentLength() + entry.open.size() + PlannedBytes::Block);
+    uint8_t* out = _encoder.Reserve(GetIndentRoom() + entry.open.size() + PlannedBytes::Block);
     _encoder.Commit(entry.open.PutAt(PutIndent(out)));
     ++_indent;
     if (entry.object != nullptr) {
@@ -391,7 +469,7 @@ void XmlObjectWriter::WriteEntries(const Object* object, const PlanEntry& entry)
     DRAWING_ASSERT(entry.validEntryNames, u"IsValidXmlName(name)");
     const uint32_t count = values->GetCount(object);
     for (uint32_t i = 0; i < count; ++i) {
-        uint8_t* out = _encoder.Reserve(GetIndentLength() + entry.entryOpen.size() + PlannedBytes::Block +
+        uint8_t* out = _encoder.Reserve(GetIndentRoom() + entry.entryOpen.size() + PlannedBytes::Block +
                                         PlainTextRoom + 5);
         out = entry.entryOpen.PutAt(PutIndent(out));
         if (entry.plain) {

@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
+#include "DrawingLib/Colors/ColorNames.h"
+#include "DrawingLib/PropertyDescriptors/PlainText.h"
 #include "DrawingLib/StringBuffer.h"
 #include "DrawingLib/Xml/XmlWriter.h"
 
@@ -47,8 +50,10 @@ private:
     // A value that the plan cannot write alone: per-instance and Missing descriptors, the runtime's list of
     // texts. nameChecked: the name is the descriptor's own and was found valid when the plan was made.
     void WriteValueAttribute(Object* object, ValuePropertyDescriptor* value, bool subStrings, bool nameChecked);
-    // The value's plain text between text and end, in a buffer of PlainTextRoom bytes.
-    void WritePlainAttribute(const PlanEntry& entry, const char* text, const char* end);
+    // The colour's name as ColorPDTraits::ToPlainText writes it at out, or null where it is not plain.
+    char* PutColourName(ColorId id, char* out);
+    // A value of the plan that its test did not find at the default (or that has no test).
+    void WriteValueEntry(Object* object, const PlanEntry& entry, bool subStrings);
     // The value's text from GetValueText, escaped; unlessDefault: left out at its default.
     void WriteTextAttribute(const Object* object, const PlanEntry& entry, bool unlessDefault);
     void WriteChildren(Object* object, PropertyDescriptor* descriptor);
@@ -56,8 +61,23 @@ private:
     void WriteEntries(const Object* object, const PlanEntry& entry);
 
     StringBuffer _valueText; // reused for every attribute
+    std::vector<PropertyDescriptor*> _instanceValues; // reused for every object's per-instance values
     uint32_t _subStringCounter = 0;
     std::unordered_map<const Type*, std::unique_ptr<ClassPlan>> _plans;
+    struct RecentPlan {
+        const Type* type = nullptr;
+        ClassPlan* plan = nullptr;
+    };
+    static constexpr unsigned RecentPlanBits = 5;
+    RecentPlan _recentPlans[size_t(1) << RecentPlanBits];
+    // Colour names as PutPlainColorName writes them, by id.
+    struct ColourName {
+        static constexpr uint8_t Unknown = 0xFF;
+        static constexpr uint8_t NotPlain = 0xFE;
+        uint8_t length = Unknown;
+        char bytes[PlainTextRoom];
+    };
+    std::vector<ColourName> _colourNames;
 };
 
 } // namespace Drawing

@@ -83,18 +83,6 @@ void XmlWriter::WriteEscapedText(const char16_t* text, const char16_t* escapeSet
     _encoder.Write(run, static_cast<size_t>(text - run));
 }
 
-size_t XmlWriter::GetIndentLength() const noexcept
-{
-    return static_cast<size_t>(std::max(_indent, 0));
-}
-
-uint8_t* XmlWriter::PutIndent(uint8_t* out) const noexcept
-{
-    const size_t length = GetIndentLength();
-    std::memset(out, '\t', length);
-    return out + length;
-}
-
 void XmlWriter::WriteXmlDeclaration()
 {
     DRAWING_ASSERT(_state == WritingXmlDeclaration, u"_state == WritingXmlDeclaration");
@@ -110,7 +98,7 @@ void XmlWriter::WriteStartElement(const char16_t* name)
     const std::u16string_view nameUnits(name);
     DRAWING_ASSERT(_state == WritingElement, u"_state == WritingElement");
     DRAWING_ASSERT(IsValidXmlName(nameUnits), u"IsValidXmlName(name)");
-    uint8_t* out = _encoder.Reserve(GetIndentLength() + 1 + 3 * nameUnits.size());
+    uint8_t* out = _encoder.Reserve(GetIndentRoom() + 1 + 3 * nameUnits.size());
     out = PutIndent(out);
     *out++ = '<';
     _encoder.Commit(UTF8Encoder::Encode(nameUnits.data(), nameUnits.size(), out));
@@ -155,26 +143,18 @@ std::string XmlWriter::GetNameBytes(std::u16string_view name)
     return bytes;
 }
 
-// An element with nothing inside ends its start tag as "/>"; otherwise its end tag goes one level out.
-bool XmlWriter::CloseEmptyElement()
+bool XmlWriter::LeaveElement()
 {
     DRAWING_ASSERT(_state == WritingAttributes || _state == WritingElement,
                    u"_state == WritingAttributes || _state == WritingElement");
-    if (_state == WritingAttributes) {
-        _encoder.Commit(Put(_encoder.Reserve(4), "/>\r\n"));
-        _state = WritingElement;
-        return true;
-    }
     DRAWING_ASSERT(_indent > 0, u"_indent > 0");
     --_indent;
     return false;
 }
 
-void XmlWriter::WriteEndTag(std::string_view closeTag)
+void XmlWriter::WriteEndLine(std::string_view closeTag)
 {
-    if (CloseEmptyElement())
-        return;
-    uint8_t* out = PutIndent(_encoder.Reserve(GetIndentLength() + closeTag.size()));
+    uint8_t* out = PutIndent(_encoder.Reserve(GetIndentRoom() + closeTag.size()));
     _encoder.Commit(Put(out, closeTag));
 }
 
@@ -200,7 +180,7 @@ void XmlWriter::WriteEndElement(const char16_t* name)
     if (CloseEmptyElement())
         return;
     const std::u16string_view nameUnits(name);
-    uint8_t* out = _encoder.Reserve(GetIndentLength() + 3 * nameUnits.size() + 5);
+    uint8_t* out = _encoder.Reserve(GetIndentRoom() + 3 * nameUnits.size() + 5);
     out = Put(PutIndent(out), "</");
     out = UTF8Encoder::Encode(nameUnits.data(), nameUnits.size(), out);
     _encoder.Commit(Put(out, ">\r\n"));

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -41,8 +43,12 @@ protected:
     // Names that a writer uses again and again are checked once and kept as their UTF-8 bytes, in the
     // pieces below; each writes what the call named beside it writes.
     static std::string GetNameBytes(std::u16string_view name);
-    // WriteEndElement: closeTag is "</", the name and ">\r\n".
-    void WriteEndTag(std::string_view closeTag);
+    // WriteEndElement: closeTag is "</", the name and ">\r\n". Inline: most elements of a drawing are empty.
+    void WriteEndTag(std::string_view closeTag)
+    {
+        if (!CloseEmptyElement())
+            WriteEndLine(closeTag);
+    }
     // WriteCheckedAttribute: prefix is " ", the name and "=\"".
     void WriteEscapedAttribute(std::string_view prefix, std::u16string_view value);
 
@@ -50,16 +56,43 @@ protected:
     // reached.
     static uint8_t* PutEscapedValue(std::u16string_view value, uint8_t* out) noexcept;
 
-    size_t GetIndentLength() const noexcept;
-    // One tab per level at out, which has room for GetIndentLength bytes; returns the end reached.
-    uint8_t* PutIndent(uint8_t* out) const noexcept;
+    size_t GetIndentLength() const noexcept { return static_cast<size_t>(std::max(_indent, 0)); }
+    // The room PutIndent takes: the indent's length and IndentPad bytes more.
+    size_t GetIndentRoom() const noexcept { return GetIndentLength() + IndentPad; }
+    // One tab per level at out, which has room for GetIndentRoom bytes; returns the end reached.
+    uint8_t* PutIndent(uint8_t* out) const noexcept
+    {
+        // Indents up to IndentPad tabs, nearly all, are one fixed-size copy rather than a call.
+        static constexpr char tabs[IndentPad + 1] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+        const size_t length = GetIndentLength();
+        if (length <= IndentPad)
+            std::memcpy(out, tabs, IndentPad);
+        else
+            std::memset(out, '\t', length);
+        return out + length;
+    }
+    static constexpr size_t IndentPad = 16;
 
     UTF8Encoder& _encoder;
     int32_t _indent = 0;
     State _state = WritingXmlDeclaration;
 
 private:
-    bool CloseEmptyElement();
+    // An element with nothing inside ends its start tag as "/>"; otherwise its end tag goes one level out.
+    bool CloseEmptyElement()
+    {
+        if (_state != WritingAttributes)
+            return LeaveElement();
+        uint8_t* out = _encoder.Reserve(4);
+        std::memcpy(out, "/>\r\n", 4);
+        _encoder.Commit(out + 4);
+        _state = WritingElement;
+        return true;
+    }
+    // CloseEmptyElement after a child: false.
+    bool LeaveElement();
+    // WriteEndTag's line: the indent and closeTag.
+    void WriteEndLine(std::string_view closeTag);
     // Names and the layout's own punctuation: written as they are.
     void WriteUnescaped(std::u16string_view text) { _encoder.Write(text.data(), text.size()); }
 };

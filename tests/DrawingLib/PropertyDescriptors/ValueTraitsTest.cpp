@@ -15,6 +15,7 @@
 #include "DrawingLib/PropertyDescriptors/FontPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/Int32PDTraits.h"
 #include "DrawingLib/PropertyDescriptors/PathPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/PlainText.h"
 #include "DrawingLib/PropertyDescriptors/StringPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/TranslatableStringPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/UInt32PDTraits.h"
@@ -252,13 +253,21 @@ TEST(ValueTraits, WritingAnEnumValueOutsideItsTableIsABrokenInvariant)
 TEST(ValueTraits, FontSizesAreWrittenAsTheOneDecimalFormatWritesThem)
 {
     // Exact halves, floats just under and over a half, carries into a new digit, the largest float and sizes
-    // too small to show.
+    // too small to show; whole tenths below and at a hundred thousand.
     const float sizes[] = {0.05f, 0.25f, 0.35f, 0.95f, 9.95f, 9.96f, 12.25f, 12.75f, 99.95f, 999.95f,
-                           1e-30f, 1e-45f, 1e10f, 16777217.0f, 3.4028235e38f, 72.0f};
+                           1e-30f, 1e-45f, 1e10f, 16777217.0f, 3.4028235e38f, 72.0f,
+                           0.5f, 12.5f, 99999.5f, 100000.5f, 100000.0f};
     for (const float size : sizes) {
+        const Font font{StringBuffer(u"Segoe UI"), size, true, false, true};
+        const StringBuffer expected = StringBuffer::Formatted(u"Segoe UI;%.1f;B;N;U", size);
         StringBuffer written;
-        FontPDTraits::ToString(Font{StringBuffer(u"Segoe UI"), size, true, false, true}, written);
-        EXPECT_EQ(written, StringBuffer::Formatted(u"Segoe UI;%.1f;B;N;U", size)) << size;
+        FontPDTraits::ToString(font, written);
+        EXPECT_EQ(written, expected) << size;
+        // The plain text the writers put into a file's bytes is the same text.
+        char plain[PlainTextRoom];
+        const char* end = FontPDTraits::ToPlainText(font, plain);
+        ASSERT_NE(end, nullptr) << size;
+        EXPECT_EQ(std::string(static_cast<const char*>(plain), end), expected.ToUtf8()) << size;
     }
 }
 
