@@ -167,9 +167,8 @@ XmlObjectWriter::ClassPlan& XmlObjectWriter::GetClassPlan(const Type& type)
     RecentPlan& recent = _recentPlans[hash >> (64 - RecentPlanBits)];
     if (recent.type == &type)
         return *recent.plan;
-    auto [entry, added] = _plans.try_emplace(&type);
-    if (!added) {
-        recent = {&type, entry->second.get()};
+    if (const auto found = _plans.find(&type); found != _plans.end()) {
+        recent = {&type, found->second.get()};
         return *recent.plan;
     }
     auto plan = std::make_unique<ClassPlan>();
@@ -226,8 +225,8 @@ XmlObjectWriter::ClassPlan& XmlObjectWriter::GetClassPlan(const Type& type)
             plan->perInstance = true;
         }
     }
-    entry->second = std::move(plan);
-    recent = {&type, entry->second.get()};
+    // Kept only once whole: a plan left half-built by a throw would be found by the next write.
+    recent = {&type, _plans.emplace(&type, std::move(plan)).first->second.get()};
     return *recent.plan;
 }
 
