@@ -280,7 +280,7 @@ void PolyLine::Draw(IRenderer* renderer, const DrawContext& context)
 
 void PolyLine::Invalidate()
 {
-    if (_points.size() < 2)
+    if (_pointRepaintsHeld || _points.size() < 2)
         return;
     const ColorTable* table = GetRepaintColorTable(this);
     if (table == nullptr)
@@ -332,8 +332,15 @@ void PolyLine::SetLocation(float x, float y)
         return;
     const float dx = x - first.x, dy = y - first.y;
     Invalidate();
-    for (RefCountedPtr<Point>& point : _points)
-        point->SetPosition(point->GetX() + dx, point->GetY() + dy);
+    {
+        _pointRepaintsHeld = true;
+        struct Release {
+            bool& held;
+            ~Release() { held = false; }
+        } release{_pointRepaintsHeld};
+        for (RefCountedPtr<Point>& point : _points)
+            point->SetPosition(point->GetX() + dx, point->GetY() + dy);
+    }
     Invalidate();
 }
 
