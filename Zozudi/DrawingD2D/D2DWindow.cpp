@@ -111,7 +111,9 @@ void D2DWindow::InvalidateRect(const RectF* rect)
     if (!isVisible()) {
         // Nothing shows before the window does, and the box around what waits paints the same picture then:
         // growing a box costs far less than growing a region by each element of a drawing that changes.
-        _pending = _pending.boundingRect().united(pixels);
+        const QRect box = _pending.boundingRect();
+        if (!box.contains(pixels))
+            _pending = box.united(pixels);
         return;
     }
     _pending += pixels;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -269,6 +270,22 @@ void QtRenderer::BeginDraw(QPainter& painter, const QRegion& dirty)
     _deviceRect = device ? QRect(0, 0, device->width(), device->height()) : QRect();
     _hasClip = painter.hasClipping();
     _clip = _hasClip ? painter.worldTransform().map(painter.clipPath()) : QPainterPath();
+    _copyTarget = nullptr;
+    _copyClip.clear();
+    if (device && device->devType() == QInternal::Image && painter.worldTransform().isIdentity()) {
+        auto* image = static_cast<QImage*>(device);
+        const QImage::Format format = image->format();
+        if (image->devicePixelRatio() == 1 &&
+            (format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB32)) {
+            // The painter holds the image's pixels for as long as it paints: they stay where they are.
+            _copyTarget = image->bits();
+            _copyStride = image->bytesPerLine();
+            // The windows clip to rectangles, which the clip region holds exactly.
+            const QRegion clip = _hasClip ? painter.clipRegion() & _deviceRect : QRegion(_deviceRect);
+            _copyClip.assign(clip.begin(), clip.end());
+            _copyClipBounds = clip.boundingRect();
+        }
+    }
     _transform = Matrix3x2::Identity();
     ApplyTransform();
 }
@@ -309,6 +326,7 @@ void QtRenderer::FinishDraw(DrawEnd end)
         _snapshotPath = StringBuffer();
     }
     _painter = _basePainter = nullptr;
+    _copyTarget = nullptr;
 }
 
 bool QtRenderer::Active()
@@ -960,6 +978,38 @@ void QtRenderer::DrawFrame(const QImage& frame, const Rect& rect, float opacity)
     _painter->setOpacity(previous * std::clamp(opacity, 0.0f, 1.0f));
     _painter->drawImage(QRectF(rect.x, rect.y, rect.width, rect.height), frame);
     _painter->setOpacity(previous);
+}
+
+void QtRenderer::DrawOpaqueImage(const QImage& image, int32_t x, int32_t y)
+{
+    if (!Active() || image.isNull())
+        return;
+    const float left = x + _transform.dx, top = y + _transform.dy;
+    const bool onWholePixels = _copyTarget != nullptr && _transform.m11 == 1 && _transform.m12 == 0 &&
+                               _transform.m21 == 0 && _transform.m22 == 1 && left == std::floor(left) &&
+                               top == std::floor(top) && std::fabs(left) < 1e9f && std::fabs(top) < 1e9f;
+    const QRect target = onWholePixels ? QRect(int(left), int(top), image.width(), image.height()) : QRect();
+    // Nothing is drawn outside the paint's clip, whatever else applies.
+    if (onWholePixels && !_copyClipBounds.intersects(target))
+        return;
+    const bool copies = onWholePixels && _painter == _basePainter && _clips.empty() && _painter->opacity() == 1 &&
+                        _painter->compositionMode() == QPainter::CompositionMode_SourceOver &&
+                        image.format() == QImage::Format_ARGB32_Premultiplied;
+    if (!copies) {
+        DrawFrame(image, Rect{float(x), float(y), float(image.width()), float(image.height())}, 1);
+        return;
+    }
+    for (const QRect& clip : _copyClip) {
+        const QRect part = clip & target;
+        if (part.isEmpty())
+            continue;
+        const size_t bytes = size_t(part.width()) * sizeof(QRgb);
+        const uchar* from = image.constBits() + (part.top() - target.top()) * image.bytesPerLine() +
+                            (part.left() - target.left()) * sizeof(QRgb);
+        uchar* to = _copyTarget + part.top() * _copyStride + part.left() * sizeof(QRgb);
+        for (int row = part.top(); row <= part.bottom(); ++row, from += image.bytesPerLine(), to += _copyStride)
+            std::memcpy(to, from, bytes);
+    }
 }
 
 void QtRenderer::DrawImageFrame(IImage* image, uint32_t frameIndex, Rect rect, float opacity)

@@ -40,6 +40,11 @@ public:
     // overlay message and the snapshot wait for the EndDraw of the last part.
     void EndDrawPart();
     bool IsDrawing() const { return _painter != nullptr; }
+    // Draws an opaque image unscaled with its top left corner on the pixel at (x, y) of the current transform.
+    // Its pixels replace those under it, as drawing it would; on an image target with no transform but a
+    // translation by whole pixels, no clip pushed and no opacity, they are copied row by row within the
+    // paint's clip, far faster than the painter draws thousands of small images (grab handles).
+    void DrawOpaqueImage(const QImage& image, int32_t x, int32_t y);
 
     // What InvalidateRect asked for since the last call, in window pixels (a renderer without a window).
     QRegion TakePendingInvalidation();
@@ -167,6 +172,11 @@ private:
     QPainter* _basePainter = nullptr;
     QRegion _dirty;
     QRect _deviceRect;
+    // The target image of DrawOpaqueImage's copies and where they may reach (null when they cannot be made).
+    uchar* _copyTarget = nullptr;
+    qsizetype _copyStride = 0;
+    std::vector<QRect> _copyClip;
+    QRect _copyClipBounds;
     Matrix3x2 _transform;
     bool _hasClip = false;
     QPainterPath _clip; // device pixels

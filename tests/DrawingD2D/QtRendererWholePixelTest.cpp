@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
 
+#include "DrawingD2D/D2DBitmap.h"
 #include "DrawingD2D/QtRenderer.h"
 #include "RendererCanvas.h"
 
@@ -114,6 +117,95 @@ TEST(QtRendererWholePixels, RectanglesGiveThePixelsOfTheirAntialiasedPaths)
                 differing += expected.pixel(x, y) != actual.pixel(x, y);
         EXPECT_EQ(differing, 0) << c.name;
         EXPECT_NE(actual, Background(c)) << c.name << ": drew nothing";
+    }
+}
+
+// An opaque image whose every pixel differs from its neighbours, so that a row or column copied to the wrong
+// place shows.
+QImage OpaqueImageStamp()
+{
+    QImage image(9, 7, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(20 + 25 * x, 30 + 30 * y, (x * 7 + y * 13) % 256));
+    return image;
+}
+
+QImage OpaqueImageBackground(QImage::Format format)
+{
+    QImage image(48, 40, format);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, (x + y) % 3 == 0 ? 0xFF203040 : 0xFFF0F0F0);
+    return image;
+}
+
+struct OpaqueImageCase {
+    const char* name;
+    QPoint at;
+    Matrix3x2 transform;
+    QRegion clip; // empty: none
+    QRect pushedClip; // empty: none
+    QImage::Format format = QImage::Format_ARGB32_Premultiplied;
+};
+
+// Drawn through the renderer's own operation, or the way any image is drawn.
+QImage DrawOpaqueImageStamp(const OpaqueImageCase& c, bool throughCopy)
+{
+    const QImage stamp = OpaqueImageStamp();
+    QImage image = OpaqueImageBackground(c.format);
+    QPainter painter(&image);
+    if (!c.clip.isEmpty())
+        painter.setClipRegion(c.clip);
+    Windows::QtRenderer renderer(TestSupport::SharedGraphics());
+    renderer.BeginDraw(painter, c.clip.isEmpty() ? QRegion(image.rect()) : c.clip);
+    renderer.SetTransform(&c.transform);
+    bool axisAligned = false;
+    const Rect pushed{float(c.pushedClip.x()), float(c.pushedClip.y()), float(c.pushedClip.width()),
+                      float(c.pushedClip.height())};
+    if (!c.pushedClip.isEmpty())
+        renderer.PushClipRect(&pushed, &axisAligned);
+    if (throughCopy) {
+        renderer.DrawOpaqueImage(stamp, c.at.x(), c.at.y());
+    } else {
+        auto bitmap = MakeRefCounted<Windows::D2DBitmap>(std::vector<QImage>{stamp});
+        renderer.DrawImage(bitmap.Get(), Rect{float(c.at.x()), float(c.at.y()), 9, 7}, 1);
+    }
+    if (!c.pushedClip.isEmpty())
+        renderer.PopClip(axisAligned);
+    renderer.EndDraw();
+    painter.end();
+    return image;
+}
+
+// The copy that grab handles are drawn with must give the pixels of drawing the image, whatever clips, moves
+// or scales it, and wherever it falls.
+TEST(QtRendererOpaqueImage, GivesThePixelsOfTheImageDrawn)
+{
+    const Matrix3x2 identity = Matrix3x2::Identity();
+    const QRegion twoParts = QRegion(0, 0, 48, 3) + QRegion(10, 12, 6, 20);
+    const OpaqueImageCase cases[] = {
+        {"unclipped", {5, 6}, identity, {}, {}},
+        {"one clip rectangle through it", {5, 6}, identity, QRegion(8, 0, 3, 40), {}},
+        {"a clip of two rectangles", {7, -2}, identity, twoParts, {}},
+        {"across the image's corner", {43, 36}, identity, {}, {}},
+        {"before the image's first row and column", {-4, -3}, identity, {}, {}},
+        {"wholly outside the clip", {30, 20}, identity, QRegion(0, 0, 10, 10), {}},
+        {"far outside the image", {-100000, 5}, identity, {}, {}},
+        {"moved by whole pixels", {5, 6}, Matrix3x2::Translation(3, -2), QRegion(0, 0, 12, 40), {}},
+        {"moved by a fraction of a pixel", {5, 6}, Matrix3x2::Translation(0.5f, 0.25f), {}, {}},
+        {"scaled", {5, 6}, Matrix3x2::Scale(2, 1.5f), QRegion(0, 0, 30, 30), {}},
+        {"inside a pushed clip", {5, 6}, identity, {}, QRect(7, 4, 4, 20)},
+        {"onto an opaque image", {5, 6}, identity, QRegion(0, 8, 48, 3), {}, QImage::Format_RGB32},
+    };
+    for (const OpaqueImageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage copied = DrawOpaqueImageStamp(c, true), drawn = DrawOpaqueImageStamp(c, false);
+        int differing = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                differing += copied.pixel(x, y) != drawn.pixel(x, y);
+        EXPECT_EQ(differing, 0);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "DrawingLib/Elements/Line.h"
 #include "DrawingLib/Elements/Panel.h"
 #include "DrawingLib/Elements/Rectangle.h"
+#include "EditAreaPainting.h"
 #include "EditAreaPointerFixture.h"
 #include "ViewStates/MoveGrabHandles.h"
 #include "ViewStates/MoveSelectedElements.h"
@@ -79,6 +80,10 @@ protected:
         openPanel->AsContainer()->GetContainerElement().SetGridSpacing(5);
         nested = Add<Drawing::Rectangle>(openPanel->AsContainer(), {10, 20, 30, 20}).Get();
         nested->SetFillColor(Element::GetPredefinedColorId(u"Red"));
+        // At the drawing's corners, where the container's highlight runs: their handles lie in several of the
+        // parts that the first step of a drag repaints.
+        topLeft = Add<Drawing::Rectangle>(RootContainer(), {0, 0, 40, 24}).Get();
+        bottomRight = Add<Drawing::Rectangle>(RootContainer(), {360, 290, 15, 10}).Get();
         Settle();
     }
 
@@ -125,6 +130,8 @@ protected:
     Drawing::Rectangle* sticking = nullptr;
     Panel* openPanel = nullptr;
     Drawing::Rectangle* nested = nullptr;
+    Drawing::Rectangle* topLeft = nullptr;
+    Drawing::Rectangle* bottomRight = nullptr;
 };
 
 TEST_F(EditAreaRepaintTest, EveryStepOfADragShowsWhatAWholeRepaintShows)
@@ -170,6 +177,12 @@ TEST_F(EditAreaRepaintTest, EveryStepOfADragShowsWhatAWholeRepaintShows)
          {{215, 275}, {222, 281}, {205, 262}, {250, 250}},
          true,
          true},
+        {"handles along the highlighted edges, found once and drawn in each part repainted",
+         {topLeft, bottomRight, filled},
+         {14, 12},
+         {{19, 12}, {29, 13}, {22, 11}, {36, 12}},
+         true,
+         true},
         {"a resize by the bottom-right handle of the invisible rectangle",
          {invisible},
          {100, 80},
@@ -204,6 +217,30 @@ TEST_F(EditAreaRepaintTest, EveryStepOfADragShowsWhatAWholeRepaintShows)
         history->Undo();
         EXPECT_EQ(CompareWithWholeRepaint().pixels, 0) << "after the undo";
     }
+}
+
+// A paint finds the selection's grab handles once for all the parts it repaints; the next paint must find them
+// again where the elements are then.
+TEST_F(EditAreaRepaintTest, GrabHandlesFollowTheSelectedElementWhereverItMoves)
+{
+    // Whether a handle's outline shows within a few pixels of the drawing point.
+    const auto handleNear = [&](PointF p) {
+        const PointF dip = Area().DrawingToScreen(p.x, p.y);
+        const PixelPoint at = Area().DipsToPixels(dip.x, dip.y);
+        const QImage& shown = Area().GetBackBuffer();
+        for (int y = at.y - 4; y <= at.y + 4; ++y)
+            for (int x = at.x - 4; x <= at.x + 4; ++x)
+                if (shown.valid(x, y) && shown.pixel(x, y) == EditAreaPainting::HandleOutlineArgb)
+                    return true;
+        return false;
+    };
+    selection->SetElements({filled});
+    Settle();
+    ASSERT_TRUE(handleNear({120, 40}));
+    filled->SetLocation(true, 300, 205);
+    Settle();
+    EXPECT_TRUE(handleNear({300, 205})) << "at the new place";
+    EXPECT_FALSE(handleNear({120, 40})) << "gone from the old place";
 }
 
 } // namespace

@@ -595,6 +595,12 @@ void EditArea::Render()
         DrawProgressBox(*_progressBar, *this, _project->IsPaused());
 }
 
+void EditArea::OnBeforePaint()
+{
+    PlayArea::OnBeforePaint();
+    _handleMarksKnown = false;
+}
+
 void EditArea::OnAfterPaint()
 {
     if (_hintManager)
@@ -643,10 +649,13 @@ void EditArea::DrawSelectionMarks()
     EditAreaPainting::View view{GetZoom(), GetOrigin(), PixelSizeToDips(width(), height())};
     const ElementList& selected = _selection->GetElements();
     const bool several = selected.size() >= 2;
-    for (size_t i = 0; i < selected.size(); ++i)
-        if (selected[i]->GetGrabHandleCount() > 0)
-            EditAreaPainting::DrawGrabHandles(*this, selected[i].Get(), several && i == 0, view,
-                                              devicePixelRatioF());
+    if (!_handleMarksKnown) {
+        _handleMarks.clear();
+        for (size_t i = 0; i < selected.size(); ++i)
+            EditAreaPainting::AddGrabHandleMarks(_handleMarks, selected[i].Get(), several && i == 0, view);
+        _handleMarksKnown = true;
+    }
+    EditAreaPainting::DrawGrabHandleMarks(*this, _handleMarks, devicePixelRatioF());
     if (!IsPlaying() && selected.size() == 1)
         EditAreaPainting::DrawRotationMarker(*this, selected.front().Get(), view);
     if (!IsPlaying() && _positionReadoutShown && !selected.empty())

@@ -11,6 +11,7 @@
 
 #include "DrawingD2D/WindowsBindings/PlayArea.h"
 #include "DrawingLib/RefCountedPtr.h"
+#include "EditAreaPainting.h"
 #include "IEditArea.h"
 #include "ISelection.h"
 #include "UndoRedo.h"
@@ -129,6 +130,7 @@ protected:
     bool event(QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void Render() override;
+    void OnBeforePaint() override;
     void OnAfterPaint() override;
     bool ShowsHiddenElements() const override { return !IsPlaying(); }
     bool ClipsContainerChildren() const override { return IsPlaying(); }
@@ -238,6 +240,9 @@ private:
     ModifierKeySource _modifierKeys;
     // The selected elements while a paint pass draws the tree.
     const std::unordered_set<const Drawing::Element*>* _paintingSelection = nullptr;
+    // The selection's grab handles, found at the first part of a paint drawn part by part.
+    std::vector<EditAreaPainting::GrabHandleMark> _handleMarks;
+    bool _handleMarksKnown = false;
     PropertyGridObjectsSink _showInPropertyGrid;
     bool _positionReadoutShown = false;
     QBasicTimer _positionReadoutTimer;

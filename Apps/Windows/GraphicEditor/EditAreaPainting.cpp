@@ -361,25 +361,35 @@ void DrawGrabHandles(IRenderer& renderer, Element* element, bool primary, const 
 void DrawGrabHandles(Windows::QtRenderer& renderer, Element* element, bool primary, const View& view,
                      double pixelRatio)
 {
+    std::vector<GrabHandleMark> marks;
+    AddGrabHandleMarks(marks, element, primary, view);
+    DrawGrabHandleMarks(renderer, marks, pixelRatio);
+}
+
+void AddGrabHandleMarks(std::vector<GrabHandleMark>& marks, Element* element, bool primary, const View& view)
+{
+    ForEachGrabHandle(element, view, [&](PointF c, bool enabled) { marks.push_back({c, enabled, primary}); });
+}
+
+void DrawGrabHandleMarks(Windows::QtRenderer& renderer, const std::vector<GrabHandleMark>& marks, double pixelRatio)
+{
     Matrix3x2 transform;
     renderer.GetTransform(&transform);
-    if (pixelRatio != 1 || !transform.IsIdentity()) {
-        DrawGrabHandles(static_cast<IRenderer&>(renderer), element, primary, view);
-        return;
-    }
-    ForEachGrabHandle(element, view, [&](PointF c, bool enabled) {
-        IImage* stamp = std::fabs(c.x) < stampLimit && std::fabs(c.y) < stampLimit ? HandleStamp(enabled, primary)
-                                                                                   : nullptr;
+    const bool copied = pixelRatio == 1 && transform.IsIdentity();
+    for (const GrabHandleMark& mark : marks) {
+        const PointF c = mark.centre;
+        IImage* stamp = copied && std::fabs(c.x) < stampLimit && std::fabs(c.y) < stampLimit
+                            ? HandleStamp(mark.enabled, mark.primary)
+                            : nullptr;
         if (stamp != nullptr) {
-            // Thousands of handles lie outside a part of the window repainted: asking is cheaper than clipping.
+            // Thousands of handles lie outside a part of the window repainted: the copy passes them by cheaply.
             const Rect square = HandleSquare(c);
-            const PointF corners[2] = {{square.x, square.y}, {square.x + square.width, square.y + square.height}};
-            if (renderer.IsRectDirty(corners, 2))
-                renderer.DrawImage(stamp, square, 1);
+            renderer.DrawOpaqueImage(*static_cast<Windows::D2DBitmap*>(stamp)->GetFrame(0), int32_t(square.x),
+                                     int32_t(square.y));
         } else {
-            DrawGrabHandle(renderer, c, enabled, primary);
+            DrawGrabHandle(renderer, c, mark.enabled, mark.primary);
         }
-    });
+    }
 }
 
 void DrawRotationMarker(IRenderer& renderer, Element* element, const View& view)

@@ -70,6 +70,20 @@ void DrawGrabHandles(Drawing::IRenderer& renderer, Drawing::Element* element, bo
 void DrawGrabHandles(Drawing::Windows::QtRenderer& renderer, Drawing::Element* element, bool primary,
                      const View& view, double pixelRatio);
 
+// One grab handle as the window shows it: the centre of its pixel in window DIPs, and its kind.
+struct GrabHandleMark {
+    Drawing::PointF centre;
+    bool enabled = true;
+    bool primary = false;
+};
+// Appends the element's handles. A paint drawn part by part finds the handles of a selection once and draws
+// them in each part.
+void AddGrabHandleMarks(std::vector<GrabHandleMark>& marks, Drawing::Element* element, bool primary,
+                        const View& view);
+// Draws the handles as DrawGrabHandles on a window's renderer does.
+void DrawGrabHandleMarks(Drawing::Windows::QtRenderer& renderer, const std::vector<GrabHandleMark>& marks,
+                         double pixelRatio);
+
 // The rotation point of a rotatable element: a translucent disc with a blue ring.
 void DrawRotationMarker(Drawing::IRenderer& renderer, Drawing::Element* element, const View& view);
 

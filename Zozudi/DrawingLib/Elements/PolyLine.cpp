@@ -257,10 +257,11 @@ void PolyLine::Draw(IRenderer* renderer, const DrawContext& context)
 {
     if (_points.size() < 2)
         return;
-    const std::vector<PointF> points = CopyPoints();
-    const uint32_t count = static_cast<uint32_t>(points.size());
-    float left = points[0].x, top = points[0].y, right = left, bottom = top;
-    for (const PointF& p : points) {
+    // The box is tested before the points are copied: most of a large drawing lies outside a part repainted.
+    const PointF first = _points[0]->GetCoord();
+    float left = first.x, top = first.y, right = left, bottom = top;
+    for (const RefCountedPtr<Point>& point : _points) {
+        const PointF p = point->GetCoord();
         left = std::min(left, p.x);
         right = std::max(right, p.x);
         top = std::min(top, p.y);
@@ -270,6 +271,8 @@ void PolyLine::Draw(IRenderer* renderer, const DrawContext& context)
     const PointF box[4] = {{left - m, top - m}, {right + m, top - m}, {right + m, bottom + m}, {left - m, bottom + m}};
     if (!renderer->IsRectDirty(box, 4))
         return;
+    const std::vector<PointF> points = CopyPoints();
+    const uint32_t count = static_cast<uint32_t>(points.size());
     if (const std::optional<FillColorForDraw> fill = GetFillColorForDraw(context, _fillColor, _fillPattern,
                                                                           _fillPatternColor))
         renderer->FillPolygon(fill->color, 0, _fillPattern, fill->patternColor, points.data(), count);
@@ -280,7 +283,7 @@ void PolyLine::Draw(IRenderer* renderer, const DrawContext& context)
 
 void PolyLine::Invalidate()
 {
-    if (_points.size() < 2 || IsDetached())
+    if (_pointRepaintsHeld || _points.size() < 2 || IsDetached())
         return;
     const ColorTable* table = GetRepaintColorTable(this);
     if (table == nullptr)
@@ -332,8 +335,15 @@ void PolyLine::SetLocation(float x, float y)
         return;
     const float dx = x - first.x, dy = y - first.y;
     Invalidate();
-    for (RefCountedPtr<Point>& point : _points)
-        point->SetPosition(point->GetX() + dx, point->GetY() + dy);
+    {
+        _pointRepaintsHeld = true;
+        struct Release {
+            bool& held;
+            ~Release() { held = false; }
+        } release{_pointRepaintsHeld};
+        for (RefCountedPtr<Point>& point : _points)
+            point->SetPosition(point->GetX() + dx, point->GetY() + dy);
+    }
     Invalidate();
 }
 

@@ -102,6 +102,9 @@ private:
     std::vector<PointF> CopyPoints() const;
 
     std::vector<RefCountedPtr<Point>> _points;
+    // While the shape moves as a whole, which repaints its old and new areas: each point would repaint the
+    // shape before and after it moves.
+    bool _pointRepaintsHeld = false;
     ColorId _lineColor;
     ColorId _fillColor;
     ColorId _fillPatternColor;

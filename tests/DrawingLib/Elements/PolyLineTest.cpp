@@ -99,6 +99,22 @@ TEST_F(PolyLineTest, MovingAPointRepaintsAroundItsOwnNotifications)
     EXPECT_EQ(TakeLog(), (Lines{"window invalidate", "pt changing X -1 -1", "pt changed X -1 -1", "window invalidate"}));
 }
 
+TEST_F(PolyLineTest, MovingTheWholeShapeRepaintsItBeforeAndAfterOnly)
+{
+    auto p = Add(Make({{0, 0}, {10, 0}}), "p");
+    LogPropertyNotifications(p->GetPoint(0), "first");
+    LogPropertyNotifications(p->GetPoint(1), "second");
+    p->SetLocation(3, 4);
+    EXPECT_EQ(TakeLog(), (Lines{"window invalidate", "first changing X -1 -1", "first changed X -1 -1",
+                                "first changing Y -1 -1", "first changed Y -1 -1", "second changing X -1 -1",
+                                "second changed X -1 -1", "second changing Y -1 -1", "second changed Y -1 -1",
+                                "window invalidate"}));
+    p->GetPoint(0)->SetX(1);
+    EXPECT_EQ(TakeLog(), (Lines{"window invalidate", "first changing X -1 -1", "first changed X -1 -1",
+                                "window invalidate"}))
+        << "a point moved alone repaints again";
+}
+
 TEST_F(PolyLineTest, LocationAndCentre)
 {
     auto p = Make({{0, 0}, {5, 5}});

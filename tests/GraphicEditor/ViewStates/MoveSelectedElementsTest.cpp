@@ -5,6 +5,7 @@
 #include "DrawingLib/Elements/TabPage.h"
 #include "DrawingLib/Elements/TabPanel.h"
 #include "GraphicEditor/EditAreaPointerFixture.h"
+#include "GraphicEditor/ViewStates/CanvasStateFixture.h"
 #include "ViewStates/MoveSelectedElements.h"
 
 using namespace Drawing;
@@ -209,6 +210,26 @@ TEST_F(MoveSelectedElementsTest, ClosingTheCanvasDuringAMovePutsTheElementsBackA
     UnsubscribeEvent<SelectedElementPropertyChangedEvent>(selection->GetPropertyChangedEventSource(), count,
                                                           &forwarded);
     EXPECT_TRUE(history->IsEmpty());
+}
+
+// The caption over the target says whether the elements change container, at every step of one drag.
+class MoveSelectedElementsCaptionTest : public TestSupport::CanvasStateFixture {};
+
+TEST_F(MoveSelectedElementsCaptionTest, TheCaptionFollowsTheTargetThereAndBack)
+{
+    auto moved = Add<Drawing::Rectangle>(Root(), {20, 20, 30, 30});
+    auto target = Add<Panel>(Root(), {200, 100, 200, 150});
+    target->SetLocked(false);
+    selection->SetElement(moved.Get());
+    Install(std::make_unique<MoveSelectedElements>(Context(), moved.Get()));
+    Down(30, 30);
+    Move(40, 40);
+    EXPECT_EQ(Captions(), std::vector<std::string>{"Keep in this container"});
+    Move(300, 170);
+    ASSERT_EQ(moved->GetContainer(), target->AsContainer());
+    EXPECT_EQ(Captions(), std::vector<std::string>{"Move to this container"});
+    Move(45, 45);
+    EXPECT_EQ(Captions(), std::vector<std::string>{"Keep in this container"});
 }
 
 } // namespace

@@ -157,8 +157,12 @@ ViewState::ContainerHighlight ViewState::GetContainerHighlight(IContainer* conta
     h.outline = GetContainerOutline(container);
     if (caption == nullptr)
         return h;
-    const StringBuffer text(caption);
-    h.layout = CreateD2DTextLayout(text.GetText(), int32_t(text.GetLength()), _textFormat, captionLayoutLimit, true);
+    if (!_captionLayout || _captionText.View() != std::u16string_view(caption)) {
+        _captionText = StringBuffer(caption);
+        _captionLayout = CreateD2DTextLayout(_captionText.GetText(), int32_t(_captionText.GetLength()), _textFormat,
+                                             captionLayoutLimit, true);
+    }
+    h.layout = _captionLayout;
     const float width = h.layout->GetWidth(), height = h.layout->GetHeight();
     const std::array<PointF, 4>& p = h.outline;
     const bool upright = p[0].y == p[1].y && p[1].x > p[0].x && p[0].x == p[3].x && p[3].y > p[0].y;

@@ -113,6 +113,11 @@ protected:
     // The captions' text format, made by Start.
     Drawing::Font _textFormat;
     bool _hasTextFormat = false;
+
+private:
+    // The last caption laid out: a drag shows the same one at every step, and in every part of a paint.
+    mutable Drawing::StringBuffer _captionText;
+    mutable Drawing::RefCountedPtr<Drawing::Windows::D2DTextLayout> _captionLayout;
 };
 
 // The base of the states whose pointer snaps to the grid of the container it refers to; Alt places finely.
