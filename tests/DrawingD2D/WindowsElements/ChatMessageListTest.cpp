@@ -49,7 +49,7 @@ public:
     std::vector<std::string> texts;
 };
 
-std::string CellText(const ListView& list, uint32_t row, uint32_t column)
+std::string ChatCellText(const ListView& list, uint32_t row, uint32_t column)
 {
     const ListViewItem* item = list.GetRowsInView().at(row).get();
     if (item == nullptr)
@@ -161,13 +161,13 @@ TEST_F(ChatMessageListTest, MessagesShowNewestFirstAndTheIndexCountsFromTheTop)
     ASSERT_EQ(list->GetRowsInView().size(), 3u);
     for (uint32_t row = 0; row < 3; ++row) {
         const std::string id = std::to_string(3 - row);
-        EXPECT_EQ(CellText(*list, row, 0), std::to_string(row));
-        EXPECT_EQ(CellText(*list, row, 1), "Subject " + id);
-        EXPECT_EQ(CellText(*list, row, 2), "Bridge");
-        EXPECT_EQ(CellText(*list, row, 3), "Text " + id);
-        EXPECT_EQ(CellText(*list, row, 4), "1970-01-02 00:00:00");
-        EXPECT_EQ(CellText(*list, row, 5), "No");
-        EXPECT_EQ(CellText(*list, row, 6), "No");
+        EXPECT_EQ(ChatCellText(*list, row, 0), std::to_string(row));
+        EXPECT_EQ(ChatCellText(*list, row, 1), "Subject " + id);
+        EXPECT_EQ(ChatCellText(*list, row, 2), "Bridge");
+        EXPECT_EQ(ChatCellText(*list, row, 3), "Text " + id);
+        EXPECT_EQ(ChatCellText(*list, row, 4), "1970-01-02 00:00:00");
+        EXPECT_EQ(ChatCellText(*list, row, 5), "No");
+        EXPECT_EQ(ChatCellText(*list, row, 6), "No");
     }
 }
 
@@ -191,9 +191,9 @@ TEST_F(ChatMessageListTest, MessagesArrivingOutOfIdOrderBetweenTwoRefreshesAllSh
     service.Unsubscribe(StringBuffer(u"127.0.0.1"), &seen);
     Ticks(ChatMessageList::TicksPerRefresh);
     ASSERT_EQ(list->GetMessageCount(), 3u);
-    EXPECT_EQ(CellText(*list, 0, 0), "Subject 9");
-    EXPECT_EQ(CellText(*list, 1, 0), "Subject 5");
-    EXPECT_EQ(CellText(*list, 2, 0), "Subject 3");
+    EXPECT_EQ(ChatCellText(*list, 0, 0), "Subject 9");
+    EXPECT_EQ(ChatCellText(*list, 1, 0), "Subject 5");
+    EXPECT_EQ(ChatCellText(*list, 2, 0), "Subject 3");
 }
 
 TEST_F(ChatMessageListTest, AMessageSentAgainAsReadShowsYesWithinElevenTicksWithoutANewRow)
@@ -205,9 +205,9 @@ TEST_F(ChatMessageListTest, AMessageSentAgainAsReadShowsYesWithinElevenTicksWith
     ASSERT_TRUE(Eventually([&] { return list->GetMessageAt(1)->status.load() == 2u; }));
     Ticks(ChatMessageList::TicksPerRefresh);
     EXPECT_EQ(list->GetMessageCount(), 3u);
-    EXPECT_EQ(CellText(*list, 1, 4), "Yes");
-    EXPECT_EQ(CellText(*list, 1, 5), "No");
-    EXPECT_EQ(CellText(*list, 0, 4), "No");
+    EXPECT_EQ(ChatCellText(*list, 1, 4), "Yes");
+    EXPECT_EQ(ChatCellText(*list, 1, 5), "No");
+    EXPECT_EQ(ChatCellText(*list, 0, 4), "No");
 }
 
 TEST_F(ChatMessageListTest, SetSelectedMessageStatusSendsOneUpdateForTheSelectedRow)
@@ -228,7 +228,7 @@ TEST_F(ChatMessageListTest, SetSelectedMessageStatusSendsOneUpdateForTheSelected
     EXPECT_EQ(updates[0].status, 2u);
     EXPECT_EQ(updates[0].workstationId, "WS1");
     EXPECT_LE(std::abs(updates[0].seconds - now), 2);
-    EXPECT_EQ(CellText(*list, 1, 4), "No") << "the row waits for the server to send the message again";
+    EXPECT_EQ(ChatCellText(*list, 1, 4), "No") << "the row waits for the server to send the message again";
 }
 
 TEST_F(ChatMessageListTest, TheNoticeLiesOverTheRowsWhileNoStreamIsOpen)
