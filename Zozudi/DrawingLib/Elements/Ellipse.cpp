@@ -237,9 +237,6 @@ void Ellipse::Draw(IRenderer* renderer, const DrawContext& context)
 
 void Ellipse::Invalidate()
 {
-    // In no drawing no window shows the element: an element being read is so while its properties are set.
-    if (IsDetached())
-        return;
     const ColorTable* table = GetRepaintColorTable(this);
     if (table == nullptr)
         return;

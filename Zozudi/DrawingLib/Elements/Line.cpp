@@ -177,9 +177,6 @@ void Line::Draw(IRenderer* renderer, const DrawContext& context)
 
 void Line::Invalidate()
 {
-    // In no drawing no window shows the element: an element being read is so while its properties are set.
-    if (IsDetached())
-        return;
     const ColorTable* table = GetRepaintColorTable(this);
     if (table == nullptr)
         return;

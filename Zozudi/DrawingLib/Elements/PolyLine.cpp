@@ -283,7 +283,7 @@ void PolyLine::Draw(IRenderer* renderer, const DrawContext& context)
 
 void PolyLine::Invalidate()
 {
-    if (_pointRepaintsHeld || _points.size() < 2 || IsDetached())
+    if (_pointRepaintsHeld || _points.size() < 2)
         return;
     const ColorTable* table = GetRepaintColorTable(this);
     if (table == nullptr)

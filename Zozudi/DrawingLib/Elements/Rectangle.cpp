@@ -131,9 +131,6 @@ void Rectangle::DrawBorderAndFill(IRenderer* renderer, const DrawContext& contex
 
 void Rectangle::Invalidate()
 {
-    // In no drawing no window shows the element: an element being read is so while its properties are set.
-    if (IsDetached())
-        return;
     const ColorTable* table = GetRepaintColorTable(this);
     if (table == nullptr)
         return;
