@@ -142,6 +142,17 @@ PropertyDescriptor* Type::FindDescriptor(const Object* object, std::u16string_vi
     return found != index.byName.end() ? found->second.descriptor : nullptr;
 }
 
+bool Type::ListsInstanceDescriptors(const Object* object) const
+{
+    std::vector<PropertyDescriptor*> instance;
+    for (const DescriptorIndex::InstanceClass& owner : GetDescriptorIndex().instanceClasses) {
+        owner.type->instanceDescriptors(object, instance);
+        if (!instance.empty())
+            return true;
+    }
+    return false;
+}
+
 bool Type::IsDerivedFrom(const Type& other) const noexcept
 {
     for (const Type* t = this; t != nullptr; t = t->base) {

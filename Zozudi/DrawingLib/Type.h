@@ -58,6 +58,10 @@ public:
     // per-instance descriptors for the object. Null when no class has the name.
     PropertyDescriptor* FindDescriptor(const Object* object, std::u16string_view name) const;
 
+    // Whether any class of the chain lists per-instance descriptors for the object now. While none does, a
+    // name's descriptor depends on the class alone.
+    bool ListsInstanceDescriptors(const Object* object) const;
+
     // Every registered record with a factory that is this record or derives from it, in registration order.
     void GetCreatableTypes(std::vector<const Type*>& out) const;
 

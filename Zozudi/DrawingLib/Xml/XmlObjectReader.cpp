@@ -99,11 +99,14 @@ void XmlObjectReader::ReadAttributeValues(Object* object)
     for (const XmlAttribute& attribute : _attributes) {
         const std::u16string_view name = attribute.name.View();
         const std::u16string_view value = attribute.value.View();
-        PropertyDescriptor* descriptor = FindKnownAttribute(classAttributes, attribute.name, next);
+        // Where the chain has per-instance descriptors, the class's answers hold only while the object lists
+        // none: one of its own could take the name. A frame lists its exported values once its file is read.
+        const bool byClass = !classAttributes.perInstance || !object->GetType().ListsInstanceDescriptors(object);
+        PropertyDescriptor* descriptor = byClass ? FindKnownAttribute(classAttributes, attribute.name, next) : nullptr;
         if (descriptor == nullptr) {
             descriptor = FindPropertyDescriptor(object, name);
             // Missing descriptors belong to their object: only the class's own are remembered.
-            if (descriptor != nullptr && !classAttributes.perInstance &&
+            if (descriptor != nullptr && byClass &&
                 dynamic_cast<MissingValuePropertyDescriptor*>(descriptor) == nullptr) {
                 classAttributes.known.push_back(KnownAttribute{attribute.name.begin, descriptor});
                 next = classAttributes.known.size();
@@ -134,11 +137,15 @@ void XmlObjectReader::ReadAttributeValues(Object* object)
 
 XmlObjectReader::ClassAttributes& XmlObjectReader::GetClassAttributes(const Type& type)
 {
+    // Siblings are mostly of one class: the map is asked only when the class changes.
+    if (_lastClass.first == &type)
+        return *_lastClass.second;
     auto [entry, added] = _classAttributes.try_emplace(&type);
     if (added) {
         for (const Type* t = &type; t != nullptr; t = t->base)
             entry->second.perInstance = entry->second.perInstance || t->instanceDescriptors != nullptr;
     }
+    _lastClass = {&type, &entry->second}; // the map's entries never move
     return entry->second;
 }
 
@@ -158,12 +165,18 @@ PropertyDescriptor* XmlObjectReader::FindKnownAttribute(const ClassAttributes& a
 
 const Type* XmlObjectReader::FindTypeOfElement(CharRange name)
 {
-    for (const auto& [known, type] : _elementTypes) {
-        if (known == name.begin)
-            return type;
+    // Siblings are mostly of one class: the name just met is looked at first.
+    if (_lastElementType.first == name.begin)
+        return _lastElementType.second;
+    for (const auto& known : _elementTypes) {
+        if (known.first == name.begin) {
+            _lastElementType = known;
+            return known.second;
+        }
     }
     const Type* type = FindType(name.View());
     _elementTypes.emplace_back(name.begin, type);
+    _lastElementType = _elementTypes.back();
     return type;
 }
 

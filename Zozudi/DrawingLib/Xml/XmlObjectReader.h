@@ -47,7 +47,7 @@ protected:
     virtual uint32_t GetCollectionCount(Object* object, ObjectCollectionPropertyDescriptor* descriptor);
     virtual void InsertCollectionObject(Object* object, ObjectCollectionPropertyDescriptor* descriptor,
                                         uint32_t index, Object* child, std::u16string_view childElementName);
-    // For a class whose chain has no per-instance descriptors, the answer must depend on the class and the
+    // For an object that lists no per-instance descriptors, the answer must depend on the class and the
     // name alone: the reader remembers it per class and attribute position.
     virtual PropertyDescriptor* FindPropertyDescriptor(Object* object, std::u16string_view name);
 
@@ -71,7 +71,7 @@ private:
         PropertyDescriptor* descriptor;
     };
     struct ClassAttributes {
-        bool perInstance = false; // the chain has per-instance descriptors: looked up for each object
+        bool perInstance = false; // the chain has per-instance descriptors: asked whether the object lists any
         std::vector<KnownAttribute> known;
     };
     ClassAttributes& GetClassAttributes(const Type& type);
@@ -82,8 +82,10 @@ private:
 
     std::vector<LoadMessage> _loadMessages;
     std::unordered_map<const Type*, ClassAttributes> _classAttributes;
+    std::pair<const Type*, ClassAttributes*> _lastClass{nullptr, nullptr};
     std::vector<XmlAttribute> _attributes; // reused for every start tag
     std::vector<std::pair<const char16_t*, const Type*>> _elementTypes;
+    std::pair<const char16_t*, const Type*> _lastElementType{nullptr, nullptr};
 };
 
 } // namespace Drawing

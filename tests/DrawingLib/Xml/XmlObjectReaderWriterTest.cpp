@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "DrawingLib/PropertyDescriptors/BoolPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/CoordPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/MissingValuePropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
+#include "DrawingLib/Type.h"
 #include "DrawingLib/Xml/XmlObjectReader.h"
 #include "DrawingLib/Xml/XmlReadError.h"
 #include "support/ObjectXml.h"
@@ -25,6 +30,36 @@ TestNode* AsNode(const RefCountedPtr<Drawing::Object>& object)
 {
     return static_cast<TestNode*>(object.Get());
 }
+
+// A node that, once told to export, lists a per-instance "Width" of its own, which takes the name before
+// the base class's "Width" -- as a frame lists its exported values once its file is read.
+class ExportingTestNode : public TestNode {
+public:
+    static const Drawing::Type StaticType;
+    const Drawing::Type& GetType() const override { return StaticType; }
+
+    bool exports = false;
+    float exportedWidth = 0;
+};
+
+struct ExportingTestNodeDescriptors {
+    static inline Drawing::StaticValuePropertyDescriptor<Drawing::BoolPDTraits> exportsPD{
+        u"Exports", nullptr, nullptr, true, true, false, {&ExportingTestNode::exports}};
+    static inline Drawing::StaticValuePropertyDescriptor<Drawing::CoordPDTraits> exportedWidthPD{
+        u"Width", nullptr, nullptr, true, true, std::nullopt, {&ExportingTestNode::exportedWidth}};
+    static inline Drawing::PropertyDescriptor* const table[] = {&exportsPD};
+
+    static void Exported(const Drawing::Object* object, std::vector<Drawing::PropertyDescriptor*>& out)
+    {
+        if (static_cast<const ExportingTestNode*>(object)->exports)
+            out.push_back(&exportedWidthPD);
+    }
+};
+
+const Drawing::Type ExportingTestNode::StaticType(
+    u"ExportingTestNode", nullptr, &TestNode::StaticType,
+    [] { return static_cast<Drawing::Object*>(new ExportingTestNode()); }, ExportingTestNodeDescriptors::table,
+    std::size(ExportingTestNodeDescriptors::table), &ExportingTestNodeDescriptors::Exported);
 
 } // namespace
 
@@ -181,4 +216,41 @@ TEST(XmlObjectReader, ExistingChildObjectIsReadIntoNotReplaced)
     reader.ReadNextObject(node.Get());
     EXPECT_EQ(node->leaf.Get(), before);
     EXPECT_EQ(before->factor, 3.0);
+}
+
+// The reader remembers per class which descriptor an attribute name found; for an object that lists
+// per-instance descriptors, the name is looked up again, as one of its own may take it.
+TEST(XmlObjectReader, PerInstanceDescriptorsTakeANameFromTheClassOnlyWhileListed)
+{
+    static const bool registered = [] {
+        Drawing::Type::Register(ExportingTestNode::StaticType);
+        return true;
+    }();
+    (void)registered;
+    struct Case {
+        const char* attributes;
+        float width;
+        float exportedWidth;
+    };
+    const Case cases[] = {
+        {"Width=\"1\"", 1, 0},
+        {"Exports=\"True\" Width=\"2\"", 0, 2},
+        {"Width=\"3\" Exports=\"True\"", 3, 0}, // not listed yet when its width was read
+        {"Exports=\"True\" Width=\"4\"", 0, 4},
+        {"Width=\"5\"", 5, 0},
+    };
+    std::string body = "<TestNode>\r\n\t<Children>\r\n";
+    for (const Case& item : cases)
+        body += std::string("\t\t<ExportingTestNode ") + item.attributes + "/>\r\n";
+    body += "\t</Children>\r\n</TestNode>\r\n";
+    std::vector<LoadMessage> messages;
+    RefCountedPtr<Drawing::Object> root = ReadObjectDocument(Document(body), &messages);
+    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(AsNode(root)->children.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].attributes);
+        const auto* node = static_cast<const ExportingTestNode*>(AsNode(root)->children[i].Get());
+        EXPECT_EQ(node->width, cases[i].width);
+        EXPECT_EQ(node->exportedWidth, cases[i].exportedWidth);
+    }
 }
