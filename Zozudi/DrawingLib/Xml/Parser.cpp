@@ -237,10 +237,8 @@ CharRange Parser::Match(std::u16string_view units)
     return KeepUnits(units.data(), units.size());
 }
 
-char16_t* Parser::ReserveUnits(size_t count)
+char16_t* Parser::AddUnitBlock(size_t count)
 {
-    if (static_cast<size_t>(_unitLimit - _nextUnit) >= count)
-        return _nextUnit;
     UnitBlock block;
     if (count <= kUnitBlockSize && !spareBlocks.unitBlocks.empty()) {
         block.units = std::move(spareBlocks.unitBlocks.back());

@@ -78,7 +78,14 @@ protected:
 
 private:
     void Load(std::string_view bytes);
-    char16_t* ReserveUnits(size_t count);
+    // Room for count units at _nextUnit. Inline: every value read asks, and nearly always the block has it.
+    char16_t* ReserveUnits(size_t count)
+    {
+        if (static_cast<size_t>(_unitLimit - _nextUnit) >= count)
+            return _nextUnit;
+        return AddUnitBlock(count);
+    }
+    char16_t* AddUnitBlock(size_t count);
 
     std::unique_ptr<char[]> _text; // the checked bytes, the end mark and a few zero bytes of padding
     size_t _textCapacity = 0;

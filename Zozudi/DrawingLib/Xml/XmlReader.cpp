@@ -110,11 +110,16 @@ bool XmlReader::SkipWhitespaceAndCommentsFrom()
 {
     bool skipped = false;
     for (;;) {
-        const char byte = *_position;
-        if (byte == ' ' || byte == '\t') {
-            AdvanceInLine(1);
+        // A line's indent is passed over in one tight loop.
+        const char* at = _position;
+        while (*at == ' ' || *at == '\t')
+            ++at;
+        if (at != _position) {
+            AdvanceInLine(static_cast<uint32_t>(at - _position));
             skipped = true;
-        } else if (byte == '\n' || byte == '\r') {
+        }
+        const char byte = *_position;
+        if (byte == '\n' || byte == '\r') {
             AdvanceLineBreak();
             skipped = true;
         } else if (byte == '<' && _position[1] == '!' && _position[2] == '-' && _position[3] == '-') {

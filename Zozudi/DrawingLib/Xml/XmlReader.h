@@ -32,6 +32,14 @@ public:
     bool SkipWhitespaceAndComments()
     {
         const char byte = *_position;
+        // Attributes are parted by one space: passed over without a call.
+        if (byte == ' ') {
+            const char next = _position[1];
+            if (next != ' ' && next != '\t' && next != '\r' && next != '\n' && next != '<') {
+                AdvanceInLine(1);
+                return true;
+            }
+        }
         if (byte != ' ' && byte != '\t' && byte != '\r' && byte != '\n' && byte != '<')
             return false;
         return SkipWhitespaceAndCommentsFrom();
