@@ -55,14 +55,18 @@ public:
         return this->GetPlainText(StaticValuePropertyDescriptorBase::GetValue(object), out, end);
     }
 
-    // Chosen by the accessor's kind once, so that the test is one read and one comparison.
+    // Chosen by the accessor's kind once, so that the test is one read and one comparison. Numbers, flags and
+    // enumerations compare with == (their traits' Equals), so the accessor's own test reads and compares in
+    // the one call.
     ValuePropertyDescriptor::AtDefaultTest GetAtDefaultTest() const final
     {
         if (!this->_hasDefaultValue)
-            return nullptr;
+            return {};
         if (_accessor.GetKind() == ValueAccessor<ValueType>::Kind::Field)
-            return &IsFieldAtDefault;
-        return &IsReadAtDefault;
+            return {&IsFieldAtDefault, this, nullptr};
+        if (const auto equals = _accessor.GetEqualsTest())
+            return {equals, &_accessor, &this->_defaultValue};
+        return {&IsReadAtDefault, this, nullptr};
     }
 
     ValuePropertyDescriptor::PlainTextPut GetPlainTextPut() const final
@@ -104,15 +108,15 @@ protected:
     static constexpr const char16_t* kDrawingAssertSource = PropertyDescriptorsHeaderSource;
 
 private:
-    static bool IsReadAtDefault(const ValuePropertyDescriptor& descriptor, const Object* object)
+    static bool IsReadAtDefault(const void* descriptor, const void*, const Object* object)
     {
-        const auto& self = static_cast<const StaticValuePropertyDescriptorBase&>(descriptor);
+        const auto& self = *static_cast<const StaticValuePropertyDescriptorBase*>(descriptor);
         return T::Equals(self._accessor.Get(object), self._defaultValue);
     }
 
-    static bool IsFieldAtDefault(const ValuePropertyDescriptor& descriptor, const Object* object)
+    static bool IsFieldAtDefault(const void* descriptor, const void*, const Object* object)
     {
-        const auto& self = static_cast<const StaticValuePropertyDescriptorBase&>(descriptor);
+        const auto& self = *static_cast<const StaticValuePropertyDescriptorBase*>(descriptor);
         return T::Equals(object->*self._accessor.GetField(), self._defaultValue);
     }
 

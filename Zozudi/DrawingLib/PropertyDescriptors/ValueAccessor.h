@@ -45,7 +45,8 @@ public:
           _getter(Erase(getter)),
           _setter(Erase(setter)),
           _get(&CallMemberGetter<Getter>),
-          _set(&CallMemberSetter<Setter>)
+          _set(&CallMemberSetter<Setter>),
+          _equals(EqualsFor<Getter, Kind::MemberFunctions>())
     {
     }
 
@@ -57,7 +58,8 @@ public:
           _getter(Erase(getter)),
           _setter(Erase(setter)),
           _get(&CallFreeGetter<Getter>),
-          _set(&CallFreeSetter<Setter>)
+          _set(&CallFreeSetter<Setter>),
+          _equals(EqualsFor<Getter, Kind::FreeFunctions>())
     {
     }
 
@@ -71,6 +73,10 @@ public:
     // Kinds 0 and 1.
     V Get(const Object* object) const { return _get(*this, object); }
     void Set(Object* object, const V& value) const { _set(*this, object, value); }
+    // Kinds 0 and 1, for numbers, flags and enumerations: whether the value read equals *value, given this
+    // accessor as self, in one call that reads through the getter itself. Null for other value types.
+    using EqualsTest = bool (*)(const void* self, const void* value, const Object* object);
+    EqualsTest GetEqualsTest() const noexcept { return _equals; }
 
     // Kind 2.
     V Object::*GetField() const noexcept { return _field; }
@@ -96,6 +102,29 @@ private:
         Pointer pointer;
         std::memcpy(&pointer, erased.bytes, sizeof(Pointer));
         return pointer;
+    }
+
+    template <typename Getter, Kind kind>
+    static EqualsTest EqualsFor()
+    {
+        if constexpr (!std::is_scalar_v<V>)
+            return nullptr;
+        else if constexpr (kind == Kind::MemberFunctions)
+            return &CallMemberGetterEquals<Getter>;
+        else
+            return &CallFreeGetterEquals<Getter>;
+    }
+
+    template <typename Getter>
+    static bool CallMemberGetterEquals(const void* self, const void* value, const Object* object)
+    {
+        return CallMemberGetter<Getter>(*static_cast<const ValueAccessor*>(self), object) == *static_cast<const V*>(value);
+    }
+
+    template <typename Getter>
+    static bool CallFreeGetterEquals(const void* self, const void* value, const Object* object)
+    {
+        return CallFreeGetter<Getter>(*static_cast<const ValueAccessor*>(self), object) == *static_cast<const V*>(value);
     }
 
     template <typename Getter>
@@ -134,6 +163,7 @@ private:
     V Object::*_field = nullptr;
     V (*_get)(const ValueAccessor&, const Object*) = nullptr;
     void (*_set)(const ValueAccessor&, Object*, const V&) = nullptr;
+    EqualsTest _equals = nullptr;
 };
 
 } // namespace Drawing

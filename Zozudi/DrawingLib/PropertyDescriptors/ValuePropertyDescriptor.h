@@ -48,10 +48,17 @@ public:
     }
 
     // For writers, which ask every property of every object: a plain function answering whether the object's
-    // value is at the default, as !IsNonDefault does; null where the descriptor has no default or no such
-    // function (then ask GetPlainValueText).
-    using AtDefaultTest = bool (*)(const ValuePropertyDescriptor& descriptor, const Object* object);
-    virtual AtDefaultTest GetAtDefaultTest() const { return nullptr; }
+    // value is at the default, as !IsNonDefault does, from the two places the descriptor names; no function
+    // where the descriptor has no default or no such test (then ask GetPlainValueText).
+    struct AtDefaultTest {
+        bool (*test)(const void* first, const void* second, const Object* object) = nullptr;
+        const void* first = nullptr;
+        const void* second = nullptr;
+
+        explicit operator bool() const noexcept { return test != nullptr; }
+        bool operator()(const Object* object) const { return test(first, second, object); }
+    };
+    virtual AtDefaultTest GetAtDefaultTest() const { return {}; }
     // With the default test passed: the value's plain text at out (room for PlainTextRoom bytes), as
     // GetPlainValueText writes it, returning its end, or null where the text is not plain. Null where the
     // descriptor has no such function.

@@ -79,7 +79,7 @@ struct XmlObjectWriter::PlanEntry {
     ValueCollectionPropertyDescriptor* values = nullptr;
     // Values: whether the object's value is at the default, without a virtual call; null to ask the
     // descriptor (no default, no such test, a name that is not written or a list of texts).
-    ValuePropertyDescriptor::AtDefaultTest atDefault = nullptr;
+    ValuePropertyDescriptor::AtDefaultTest atDefault;
     // Values whose plain text the writer takes as it is: that text without a virtual call.
     ValuePropertyDescriptor::PlainTextPut putPlain = nullptr;
     // Plain colour values: read as ids, their names taken from the writer's own copies.
@@ -256,7 +256,7 @@ void XmlObjectWriter::WriteObject(Object* object, const char16_t* elementName)
     // Most properties of a drawing are at their default, and most others numbers, names and flags: the plan's
     // functions answer both for nearly all, and the plain text goes into the buffer straight after the name.
     for (const PlanEntry& entry : plan.values) {
-        if (entry.atDefault != nullptr && entry.atDefault(*entry.value, object))
+        if (entry.atDefault && entry.atDefault(object))
             continue;
         if (entry.putPlain == nullptr) {
             WriteValueEntry(object, entry, plan.writesSubStrings);
@@ -270,7 +270,7 @@ void XmlObjectWriter::WriteObject(Object* object, const char16_t* elementName)
             *end++ = '"';
             _encoder.Commit(reinterpret_cast<uint8_t*>(end));
         } else {
-            WriteTextAttribute(object, entry, entry.atDefault == nullptr);
+            WriteTextAttribute(object, entry, !entry.atDefault);
         }
     }
     if (const auto* missing = object->GetMissingPropertyDescriptors()) {
@@ -340,7 +340,7 @@ void XmlObjectWriter::WriteValueEntry(Object* object, const PlanEntry& entry, bo
     if (!entry.validName)
         return;
     // With the plan's test asked already, the value is not at its default.
-    const bool unlessDefault = entry.atDefault == nullptr;
+    const bool unlessDefault = !entry.atDefault;
     if (!entry.plain) {
         WriteTextAttribute(object, entry, unlessDefault);
         return;
