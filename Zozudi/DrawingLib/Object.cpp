@@ -61,6 +61,9 @@ Object::~Object()
 {
     DRAWING_ASSERT(_refCount == 0, u"_refCount == 0");
     MissingPDs& missing = GetMissingPDs();
+    // Nearly always empty: a drawing's objects are freed by the thousand.
+    if (missing.empty())
+        return;
     const auto it = missing.find(this);
     if (it != missing.end()) {
         for (MissingValuePropertyDescriptor* descriptor : it->second)
@@ -162,6 +165,9 @@ void Object::RemoveMissingPropertyDescriptor(MissingValuePropertyDescriptor* des
 const std::vector<MissingValuePropertyDescriptor*>* Object::GetMissingPropertyDescriptors() const
 {
     const MissingPDs& missing = GetMissingPDs();
+    // Nearly always empty: the writers ask for every object.
+    if (missing.empty())
+        return nullptr;
     const auto it = missing.find(this);
     return it == missing.end() ? nullptr : &it->second;
 }
