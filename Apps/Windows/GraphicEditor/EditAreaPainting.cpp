@@ -231,7 +231,24 @@ PathGeometry Circle(PointF c, float radius)
 
 } // namespace
 
+RectF GetGridExtent(IContainer* container)
+{
+    Box box = OwnerBox(container);
+    for (uint32_t i = 0; i < container->GetChildCount(); ++i) {
+        Element* child = container->GetChild(i);
+        for (uint32_t h = 0; h < child->GetGrabHandleCount(); ++h)
+            box.Grow(child->GetGrabHandlePosition(h));
+    }
+    return {box.left, box.top, box.right, box.bottom};
+}
+
 void DrawContainerGrid(IRenderer& renderer, IContainer* container, const View& view, uint32_t gridArgb)
+{
+    DrawContainerGrid(renderer, container, GetGridExtent(container), view, gridArgb);
+}
+
+void DrawContainerGrid(IRenderer& renderer, IContainer* container, const RectF& extent, const View& view,
+                       uint32_t gridArgb)
 {
     Matrix3x2 saved;
     renderer.GetTransform(&saved);
@@ -240,14 +257,7 @@ void DrawContainerGrid(IRenderer& renderer, IContainer* container, const View& v
     Matrix3x2 toWindow;
     renderer.GetTransform(&toWindow);
 
-    // The owner's bounds in child coordinates, the origin and every child's grab handles.
-    Box box = OwnerBox(container);
-    for (uint32_t i = 0; i < container->GetChildCount(); ++i) {
-        Element* child = container->GetChild(i);
-        for (uint32_t h = 0; h < child->GetGrabHandleCount(); ++h)
-            box.Grow(child->GetGrabHandlePosition(h));
-    }
-
+    const Box box{extent.left, extent.top, extent.right, extent.bottom};
     Box visible{};
     if (!VisibleBox(toWindow, view, visible)) {
         renderer.SetTransform(&saved);
@@ -376,13 +386,19 @@ void DrawGrabHandleMarks(Windows::QtRenderer& renderer, const std::vector<GrabHa
     Matrix3x2 transform;
     renderer.GetTransform(&transform);
     const bool copied = pixelRatio == 1 && transform.IsIdentity();
+    // Window DIPs are device pixels here. A pixel more all round also holds a handle drawn in place.
+    const QRect dirty = renderer.GetDirtyBounds();
+    const float dirtyLeft = float(dirty.left()) - 1, dirtyTop = float(dirty.top()) - 1;
+    const float dirtyRight = float(dirty.right()) + 2, dirtyBottom = float(dirty.bottom()) + 2;
     for (const GrabHandleMark& mark : marks) {
         const PointF c = mark.centre;
-        IImage* stamp = copied && std::fabs(c.x) < stampLimit && std::fabs(c.y) < stampLimit
-                            ? HandleStamp(mark.enabled, mark.primary)
-                            : nullptr;
+        const bool stamped = copied && std::fabs(c.x) < stampLimit && std::fabs(c.y) < stampLimit;
+        // Thousands of handles lie outside a part of the window repainted.
+        if (stamped && (c.x + handleFillHalf <= dirtyLeft || c.x - handleFillHalf >= dirtyRight ||
+                        c.y + handleFillHalf <= dirtyTop || c.y - handleFillHalf >= dirtyBottom))
+            continue;
+        IImage* stamp = stamped ? HandleStamp(mark.enabled, mark.primary) : nullptr;
         if (stamp != nullptr) {
-            // Thousands of handles lie outside a part of the window repainted: the copy passes them by cheaply.
             const Rect square = HandleSquare(c);
             renderer.DrawOpaqueImage(*static_cast<Windows::D2DBitmap*>(stamp)->GetFrame(0), int32_t(square.x),
                                      int32_t(square.y));
