@@ -266,6 +266,7 @@ void QtRenderer::BeginDraw(QPainter& painter, const QRegion& dirty)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     _dirty = dirty;
+    _dirtyBounds = dirty.boundingRect();
     QPaintDevice* device = painter.device();
     _deviceRect = device ? QRect(0, 0, device->width(), device->height()) : QRect();
     _hasClip = painter.hasClipping();
@@ -999,15 +1000,16 @@ void QtRenderer::DrawOpaqueImage(const QImage& image, int32_t x, int32_t y)
         DrawFrame(image, Rect{float(x), float(y), float(image.width()), float(image.height())}, 1);
         return;
     }
+    const qsizetype stride = image.bytesPerLine();
     for (const QRect& clip : _copyClip) {
         const QRect part = clip & target;
         if (part.isEmpty())
             continue;
         const size_t bytes = size_t(part.width()) * sizeof(QRgb);
-        const uchar* from = image.constBits() + (part.top() - target.top()) * image.bytesPerLine() +
+        const uchar* from = image.constBits() + (part.top() - target.top()) * stride +
                             (part.left() - target.left()) * sizeof(QRgb);
         uchar* to = _copyTarget + part.top() * _copyStride + part.left() * sizeof(QRgb);
-        for (int row = part.top(); row <= part.bottom(); ++row, from += image.bytesPerLine(), to += _copyStride)
+        for (int row = part.top(); row <= part.bottom(); ++row, from += stride, to += _copyStride)
             std::memcpy(to, from, bytes);
     }
 }

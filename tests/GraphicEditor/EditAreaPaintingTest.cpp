@@ -160,6 +160,60 @@ TEST_F(EditAreaPaintingTest, CopiedGrabHandlesGiveThePixelsOfHandlesDrawnInPlace
     }
 }
 
+// A paint drawn part by part passes by the handles outside each part; one whose square reaches a part by a single
+// pixel must still show there as a paint of the whole window shows it.
+TEST_F(EditAreaPaintingTest, HandlesAtTheEdgesOfAPartShowWithinItAsInAWholePaint)
+{
+    const QRect part(20, 12, 16, 10);
+    struct Case {
+        const char* name;
+        PointF centre;
+        bool reaches;
+    } const cases[] = {
+        {"its last column on the part's left column", {16.5f, 16.5f}, true},
+        {"a column left of the part", {15.5f, 16.5f}, false},
+        {"its first column on the part's right column", {39.5f, 16.5f}, true},
+        {"a column right of the part", {40.5f, 16.5f}, false},
+        {"its last row on the part's top row", {27.5f, 8.5f}, true},
+        {"a row above the part", {27.5f, 7.5f}, false},
+        {"its first row on the part's bottom row", {27.5f, 25.5f}, true},
+        {"a row below the part", {27.5f, 26.5f}, false},
+        {"over the part's corner", {17.5f, 9.5f}, true},
+        {"far away", {60.5f, 44.5f}, false},
+    };
+    const Windows::AppGraphicObjects graphics;
+    QImage background(64, 48, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < background.height(); ++y)
+        for (int x = 0; x < background.width(); ++x)
+            background.setPixel(x, y, (x + y) % 3 == 0 ? 0xFF102030 : 0xFFFFFFFF);
+    for (const Case& c : cases) {
+        for (const bool primary : {false, true}) {
+            const std::vector<EditAreaPainting::GrabHandleMark> marks{{c.centre, true, primary}};
+            const auto paint = [&](const QRect& dirty) {
+                QImage image = background;
+                QPainter painter(&image);
+                painter.setClipRect(dirty);
+                Windows::QtRenderer target(graphics);
+                target.BeginDraw(painter, QRegion(dirty));
+                EditAreaPainting::DrawGrabHandleMarks(target, marks, 1);
+                target.EndDraw();
+                painter.end();
+                return image;
+            };
+            const QImage partial = paint(part), whole = paint(background.rect());
+            int differing = 0, shownInPart = 0;
+            for (int y = 0; y < whole.height(); ++y)
+                for (int x = 0; x < whole.width(); ++x) {
+                    const bool inPart = part.contains(x, y);
+                    differing += partial.pixel(x, y) != (inPart ? whole : background).pixel(x, y);
+                    shownInPart += inPart && whole.pixel(x, y) != background.pixel(x, y);
+                }
+            EXPECT_EQ(differing, 0) << c.name << (primary ? ", primary" : "");
+            EXPECT_EQ(shownInPart > 0, c.reaches) << c.name << (primary ? ", primary" : "");
+        }
+    }
+}
+
 TEST_F(EditAreaPaintingTest, PositionReadoutShowsASizedElementsPlaceBesideItsCornerOnTheScreen)
 {
     panel->SetLocation(false, 100, 50);

@@ -12,6 +12,7 @@
 #include "DrawingLib/Elements/Ellipse.h"
 #include "DrawingLib/Elements/Line.h"
 #include "DrawingLib/Elements/Panel.h"
+#include "DrawingLib/Elements/PolyLine.h"
 #include "DrawingLib/Elements/Rectangle.h"
 #include "EditAreaPainting.h"
 #include "EditAreaPointerFixture.h"
@@ -84,6 +85,12 @@ protected:
         // parts that the first step of a drag repaints.
         topLeft = Add<Drawing::Rectangle>(RootContainer(), {0, 0, 40, 24}).Get();
         bottomRight = Add<Drawing::Rectangle>(RootContainer(), {360, 290, 15, 10}).Get();
+        // More points, and so more grab handles, than an element usually has; the last lie farthest out.
+        auto zigzag = MakeRefCounted<PolyLine>();
+        for (int i = 0; i < 20; ++i)
+            zigzag->AddPoint(170 + 10 * float(i), 30 + float(i % 2) * 15);
+        RootContainer()->AppendChild(zigzag.Get());
+        manyPoints = zigzag.Get();
         Settle();
     }
 
@@ -115,6 +122,19 @@ protected:
         return d;
     }
 
+    // Whether a handle's outline shows within a few pixels of the drawing point.
+    bool HandleOutlineNear(PointF p)
+    {
+        const PointF dip = Area().DrawingToScreen(p.x, p.y);
+        const PixelPoint at = Area().DipsToPixels(dip.x, dip.y);
+        const QImage& shown = Area().GetBackBuffer();
+        for (int y = at.y - 4; y <= at.y + 4; ++y)
+            for (int x = at.x - 4; x <= at.x + 4; ++x)
+                if (shown.valid(x, y) && shown.pixel(x, y) == EditAreaPainting::HandleOutlineArgb)
+                    return true;
+        return false;
+    }
+
     bool LastPaintWasPartial()
     {
         const std::vector<PixelRect>& dirty = Area().GetDirtyRects();
@@ -132,6 +152,7 @@ protected:
     Drawing::Rectangle* nested = nullptr;
     Drawing::Rectangle* topLeft = nullptr;
     Drawing::Rectangle* bottomRight = nullptr;
+    PolyLine* manyPoints = nullptr;
 };
 
 TEST_F(EditAreaRepaintTest, EveryStepOfADragShowsWhatAWholeRepaintShows)
@@ -183,6 +204,12 @@ TEST_F(EditAreaRepaintTest, EveryStepOfADragShowsWhatAWholeRepaintShows)
          {{19, 12}, {29, 13}, {22, 11}, {36, 12}},
          true,
          true},
+        {"a polyline of twenty points, with handles past the first sixteen",
+         {manyPoints},
+         {175, 37.5f},
+         {{180, 40}, {186, 44}, {181, 41}, {190, 47}},
+         true,
+         true},
         {"a resize by the bottom-right handle of the invisible rectangle",
          {invisible},
          {100, 80},
@@ -223,17 +250,7 @@ TEST_F(EditAreaRepaintTest, EveryStepOfADragShowsWhatAWholeRepaintShows)
 // again where the elements are then.
 TEST_F(EditAreaRepaintTest, GrabHandlesFollowTheSelectedElementWhereverItMoves)
 {
-    // Whether a handle's outline shows within a few pixels of the drawing point.
-    const auto handleNear = [&](PointF p) {
-        const PointF dip = Area().DrawingToScreen(p.x, p.y);
-        const PixelPoint at = Area().DipsToPixels(dip.x, dip.y);
-        const QImage& shown = Area().GetBackBuffer();
-        for (int y = at.y - 4; y <= at.y + 4; ++y)
-            for (int x = at.x - 4; x <= at.x + 4; ++x)
-                if (shown.valid(x, y) && shown.pixel(x, y) == EditAreaPainting::HandleOutlineArgb)
-                    return true;
-        return false;
-    };
+    const auto handleNear = [&](PointF p) { return HandleOutlineNear(p); };
     selection->SetElements({filled});
     Settle();
     ASSERT_TRUE(handleNear({120, 40}));
@@ -241,6 +258,17 @@ TEST_F(EditAreaRepaintTest, GrabHandlesFollowTheSelectedElementWhereverItMoves)
     Settle();
     EXPECT_TRUE(handleNear({300, 205})) << "at the new place";
     EXPECT_FALSE(handleNear({120, 40})) << "gone from the old place";
+}
+
+// An element with more grab handles than most shows every one of them.
+TEST_F(EditAreaRepaintTest, EveryPointOfALongPolylineShowsAHandle)
+{
+    selection->SetElements({manyPoints});
+    Settle();
+    for (uint32_t i = 0; i < manyPoints->GetPointCount(); ++i) {
+        const Point* p = manyPoints->GetPoint(i);
+        EXPECT_TRUE(HandleOutlineNear({p->GetX(), p->GetY()})) << "point " << i;
+    }
 }
 
 } // namespace

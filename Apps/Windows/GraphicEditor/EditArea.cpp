@@ -547,11 +547,14 @@ void EditArea::Render()
     else if (_activeContainer != _shownGrid.container)
         _shownGrid.known = false;
     // Every element asks whether it is selected: one look-up each instead of a walk of the selection.
-    std::unordered_set<const Element*> selected;
-    if (_selection)
-        for (const RefCountedPtr<Element>& element : _selection->GetElements())
-            selected.insert(element.Get());
-    _paintingSelection = &selected;
+    if (!_selectedWhilePaintingKnown) {
+        _selectedWhilePainting.clear();
+        if (_selection)
+            for (const RefCountedPtr<Element>& element : _selection->GetElements())
+                _selectedWhilePainting.insert(element.Get());
+        _selectedWhilePaintingKnown = true;
+    }
+    _paintingSelection = &_selectedWhilePainting;
     // The design view outlines invisible shapes and draws construction lines a little past the boxes the
     // elements test, which a repaint of only part of the window must still reach.
     if (IsPlaying())
@@ -598,7 +601,9 @@ void EditArea::Render()
 void EditArea::OnBeforePaint()
 {
     PlayArea::OnBeforePaint();
+    _selectedWhilePaintingKnown = false;
     _handleMarksKnown = false;
+    _gridExtentKnown = false;
 }
 
 void EditArea::OnAfterPaint()
@@ -612,8 +617,13 @@ void EditArea::AfterDrawElement(Element* element)
 {
     if (IsPlaying() || _activeContainer == nullptr || _activeContainer->GetOwnerElement() != element)
         return;
+    if (!_gridExtentKnown) {
+        _gridExtent = EditAreaPainting::GetGridExtent(_activeContainer);
+        _gridExtentKnown = true;
+    }
     EditAreaPainting::View view{GetZoom(), GetOrigin(), PixelSizeToDips(width(), height())};
-    EditAreaPainting::DrawContainerGrid(*this, _activeContainer, view, _project->GetColorTable()->GetArgb(gridColor));
+    EditAreaPainting::DrawContainerGrid(*this, _activeContainer, _gridExtent, view,
+                                        _project->GetColorTable()->GetArgb(gridColor));
 }
 
 void EditArea::DrawFrameDesignFrames()

@@ -240,9 +240,14 @@ private:
     ModifierKeySource _modifierKeys;
     // The selected elements while a paint pass draws the tree.
     const std::unordered_set<const Drawing::Element*>* _paintingSelection = nullptr;
-    // The selection's grab handles, found at the first part of a paint drawn part by part.
+    // What the first part of a paint drawn part by part finds for all its parts: the selected elements, the
+    // selection's grab handles and the active container's grid extent.
+    std::unordered_set<const Drawing::Element*> _selectedWhilePainting;
     std::vector<EditAreaPainting::GrabHandleMark> _handleMarks;
+    Drawing::RectF _gridExtent;
+    bool _selectedWhilePaintingKnown = false;
     bool _handleMarksKnown = false;
+    bool _gridExtentKnown = false;
     PropertyGridObjectsSink _showInPropertyGrid;
     bool _positionReadoutShown = false;
     QBasicTimer _positionReadoutTimer;

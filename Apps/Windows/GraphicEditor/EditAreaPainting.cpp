@@ -116,15 +116,39 @@ void DrawGrabHandle(IRenderer& renderer, PointF c, bool enabled, bool primary)
         DrawSquare(renderer, outline, c, primaryMarkHalf);
 }
 
+// Points of an element gathered to be mapped to the root together, in one walk up its containers: most
+// elements have a few, so they stay on the stack.
+class PointsToMap {
+public:
+    void Add(PointF p)
+    {
+        if (_count == _few.size() && _many.empty())
+            _many.assign(_few.begin(), _few.end());
+        if (!_many.empty())
+            _many.push_back(p);
+        else
+            _few[_count] = p;
+        ++_count;
+    }
+    PointF* Data() { return _many.empty() ? _few.data() : _many.data(); }
+    uint32_t Count() const { return _count; }
+
+private:
+    std::array<PointF, 16> _few;
+    std::vector<PointF> _many;
+    uint32_t _count = 0;
+};
+
 // The element's handles: the window DIP at the pixel centre of each, and whether it is enabled.
 template <typename F>
 void ForEachGrabHandle(Element* element, const View& view, F&& f)
 {
-    for (uint32_t i = 0; i < element->GetGrabHandleCount(); ++i) {
-        PointF p = element->GetGrabHandlePosition(i);
-        element->TransformPointsToRoot(&p, 1);
-        f(PixelCentre(view.ToWindow(p)), element->IsGrabHandleEnabled(i));
-    }
+    PointsToMap handles;
+    for (uint32_t i = 0; i < element->GetGrabHandleCount(); ++i)
+        handles.Add(element->GetGrabHandlePosition(i));
+    element->TransformPointsToRoot(handles.Data(), handles.Count());
+    for (uint32_t i = 0; i < handles.Count(); ++i)
+        f(PixelCentre(view.ToWindow(handles.Data()[i])), element->IsGrabHandleEnabled(i));
 }
 
 // A grab handle drawn once into a picture of its square, by kind; null when some pixel of it is not opaque, as
@@ -171,18 +195,11 @@ Box OwnerBox(IContainer* container)
     return box;
 }
 
-// Grows the box by points of the element's own coordinates, shown in the window.
-void GrowInWindow(Box& box, Element* element, const View& view, PointF* points, uint32_t count)
+void AddCorners(PointsToMap& points, const Rect& r)
 {
-    element->TransformPointsToRoot(points, count);
-    for (uint32_t i = 0; i < count; ++i)
-        box.Grow(view.ToWindow(points[i]));
-}
-
-void GrowByCorners(Box& box, Element* element, const View& view, const Rect& r)
-{
-    PointF corners[4] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
-    GrowInWindow(box, element, view, corners, 4);
+    for (const PointF corner :
+         {PointF{r.x, r.y}, PointF{r.x + r.width, r.y}, PointF{r.x + r.width, r.y + r.height}, PointF{r.x, r.y + r.height}})
+        points.Add(corner);
 }
 
 void GrowByEditorMarks(Box& box, Element* element, const View& view)
@@ -190,30 +207,32 @@ void GrowByEditorMarks(Box& box, Element* element, const View& view)
     if (!element->GetVisibleInLayout())
         return;
     // The handles lie on the element's bounds, line ends and points; a Bezier's include its control points.
-    std::vector<PointF> points;
-    points.reserve(element->GetGrabHandleCount() + 1);
+    PointsToMap points;
     for (uint32_t i = 0; i < element->GetGrabHandleCount(); ++i)
-        points.push_back(element->GetGrabHandlePosition(i));
+        points.Add(element->GetGrabHandlePosition(i));
     if (auto* rotatable = dynamic_cast<RotatableRectangularElement*>(element)) {
         const Rect b = rotatable->GetBounds();
-        points.push_back(
-            {b.x + rotatable->GetOriginOffsetX() * b.width, b.y + rotatable->GetOriginOffsetY() * b.height});
+        points.Add({b.x + rotatable->GetOriginOffsetX() * b.width, b.y + rotatable->GetOriginOffsetY() * b.height});
     }
-    if (!points.empty())
-        GrowInWindow(box, element, view, points.data(), uint32_t(points.size()));
     // The design view outlines an invisible border where a visible one would be drawn.
     if (auto* rectangle = dynamic_cast<Drawing::Rectangle*>(element))
-        GrowByCorners(box, element, view, rectangle->GetBorderRect());
+        AddCorners(points, rectangle->GetBorderRect());
     if (auto* line = dynamic_cast<Line*>(element)) {
         PointF quad[4];
         line->GetOutlineQuad(quad);
-        GrowInWindow(box, element, view, quad, 4);
+        for (const PointF p : quad)
+            points.Add(p);
     }
     // A text shown in grey where its colour is transparent.
     Rect text{0, 0, -1, -1};
     element->GetTextRect(text);
     if (text.width >= 0 && text.height >= 0)
-        GrowByCorners(box, element, view, text);
+        AddCorners(points, text);
+    if (points.Count() > 0) {
+        element->TransformPointsToRoot(points.Data(), points.Count());
+        for (uint32_t i = 0; i < points.Count(); ++i)
+            box.Grow(view.ToWindow(points.Data()[i]));
+    }
     if (IContainer* container = element->AsContainer())
         for (uint32_t i = 0; i < container->GetChildCount(); ++i)
             GrowByEditorMarks(box, container->GetChild(i), view);
@@ -231,7 +250,24 @@ PathGeometry Circle(PointF c, float radius)
 
 } // namespace
 
+RectF GetGridExtent(IContainer* container)
+{
+    Box box = OwnerBox(container);
+    for (uint32_t i = 0; i < container->GetChildCount(); ++i) {
+        Element* child = container->GetChild(i);
+        for (uint32_t h = 0; h < child->GetGrabHandleCount(); ++h)
+            box.Grow(child->GetGrabHandlePosition(h));
+    }
+    return {box.left, box.top, box.right, box.bottom};
+}
+
 void DrawContainerGrid(IRenderer& renderer, IContainer* container, const View& view, uint32_t gridArgb)
+{
+    DrawContainerGrid(renderer, container, GetGridExtent(container), view, gridArgb);
+}
+
+void DrawContainerGrid(IRenderer& renderer, IContainer* container, const RectF& extent, const View& view,
+                       uint32_t gridArgb)
 {
     Matrix3x2 saved;
     renderer.GetTransform(&saved);
@@ -240,14 +276,7 @@ void DrawContainerGrid(IRenderer& renderer, IContainer* container, const View& v
     Matrix3x2 toWindow;
     renderer.GetTransform(&toWindow);
 
-    // The owner's bounds in child coordinates, the origin and every child's grab handles.
-    Box box = OwnerBox(container);
-    for (uint32_t i = 0; i < container->GetChildCount(); ++i) {
-        Element* child = container->GetChild(i);
-        for (uint32_t h = 0; h < child->GetGrabHandleCount(); ++h)
-            box.Grow(child->GetGrabHandlePosition(h));
-    }
-
+    const Box box{extent.left, extent.top, extent.right, extent.bottom};
     Box visible{};
     if (!VisibleBox(toWindow, view, visible)) {
         renderer.SetTransform(&saved);
@@ -376,13 +405,19 @@ void DrawGrabHandleMarks(Windows::QtRenderer& renderer, const std::vector<GrabHa
     Matrix3x2 transform;
     renderer.GetTransform(&transform);
     const bool copied = pixelRatio == 1 && transform.IsIdentity();
+    // Window DIPs are device pixels here. A pixel more all round also holds a handle drawn in place.
+    const QRect dirty = renderer.GetDirtyBounds();
+    const float dirtyLeft = float(dirty.left()) - 1, dirtyTop = float(dirty.top()) - 1;
+    const float dirtyRight = float(dirty.right()) + 2, dirtyBottom = float(dirty.bottom()) + 2;
     for (const GrabHandleMark& mark : marks) {
         const PointF c = mark.centre;
-        IImage* stamp = copied && std::fabs(c.x) < stampLimit && std::fabs(c.y) < stampLimit
-                            ? HandleStamp(mark.enabled, mark.primary)
-                            : nullptr;
+        const bool stamped = copied && std::fabs(c.x) < stampLimit && std::fabs(c.y) < stampLimit;
+        // Thousands of handles lie outside a part of the window repainted.
+        if (stamped && (c.x + handleFillHalf <= dirtyLeft || c.x - handleFillHalf >= dirtyRight ||
+                        c.y + handleFillHalf <= dirtyTop || c.y - handleFillHalf >= dirtyBottom))
+            continue;
+        IImage* stamp = stamped ? HandleStamp(mark.enabled, mark.primary) : nullptr;
         if (stamp != nullptr) {
-            // Thousands of handles lie outside a part of the window repainted: the copy passes them by cheaply.
             const Rect square = HandleSquare(c);
             renderer.DrawOpaqueImage(*static_cast<Windows::D2DBitmap*>(stamp)->GetFrame(0), int32_t(square.x),
                                      int32_t(square.y));

@@ -46,6 +46,12 @@ inline constexpr uint32_t ErrorTextArgb = 0xFFFF0000;
 // restored). Only the grid lines inside the window are drawn, so far-away children cost nothing.
 void DrawContainerGrid(Drawing::IRenderer& renderer, Drawing::IContainer* container, const View& view,
                        uint32_t gridArgb);
+// The same over the extent GetGridExtent gave: a paint drawn part by part finds it once.
+void DrawContainerGrid(Drawing::IRenderer& renderer, Drawing::IContainer* container, const Drawing::RectF& extent,
+                       const View& view, uint32_t gridArgb);
+// What the container's grid and axes cover, in its child coordinates: its owner's bounds, the origin and every
+// child's grab handles.
+Drawing::RectF GetGridExtent(Drawing::IContainer* container);
 
 // What the container's owner alone makes of its grid's extent, in the container's child coordinates: the
 // owner's bounds and the origin. The grid and its axes reach further only where children's grab handles lie
@@ -80,7 +86,8 @@ struct GrabHandleMark {
 // them in each part.
 void AddGrabHandleMarks(std::vector<GrabHandleMark>& marks, Drawing::Element* element, bool primary,
                         const View& view);
-// Draws the handles as DrawGrabHandles on a window's renderer does.
+// Draws the handles as DrawGrabHandles on a window's renderer does. Copied handles outside the part being
+// painted are passed by before any renderer call.
 void DrawGrabHandleMarks(Drawing::Windows::QtRenderer& renderer, const std::vector<GrabHandleMark>& marks,
                          double pixelRatio);
 
