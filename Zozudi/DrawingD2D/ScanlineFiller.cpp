@@ -527,9 +527,9 @@ void ScanlineFiller::AddEdge(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
     } else {
         const Quotient step(OnePixel * dx, d);
         if (down)
-            AddWholeRows<true>(row, line, xLine, at, step, d, x0, to);
+            AddWholeRows<true>(row, line, xLine, at, step, d, to);
         else
-            AddWholeRows<false>(row, line, xLine, at, step, d, x0, to);
+            AddWholeRows<false>(row, line, xLine, at, step, d, to);
     }
     AddRowPiece(static_cast<int32_t>(row), xLine, line, xAt(to), to);
 }
@@ -538,37 +538,51 @@ void ScanlineFiller::AddEdge(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
 // cover, never nought, and the cell made before lies on another line, so a piece in one cell is a new cell
 // without more ado. Steps row, line and its x on to the last row, whose line is at or past to.
 template <bool Down>
-void ScanlineFiller::AddWholeRows(int64_t& row, int64_t& line, int64_t& xLine, Quotient& at, const Quotient& step,
-                                  int64_t d, int64_t x0, int64_t to)
+void ScanlineFiller::AddWholeRows(int64_t& row, int64_t& line, int64_t& xLine, const Quotient& at,
+                                  const Quotient& step, int64_t d, int64_t to)
 {
     constexpr int64_t dy = Down ? OnePixel : -OnePixel;
+    // All in locals, the edge's x at each line stepped on by itself: the loop keeps them in registers.
     std::vector<Cell>* cells = _rows.data() + (row - _top);
-    int64_t xFrom = xLine;
+    int64_t current = row;
     int64_t from = line;
+    int64_t xFrom = xLine;
+    int64_t next = line;
+    int64_t x = xLine;
+    int64_t remainder = at.r;
+    const int64_t stepQuotient = step.q;
+    const int64_t stepRemainder = step.r;
     for (;;) {
-        ++row;
-        if constexpr (!Down)
-            row -= 2;
+        current += Down ? 1 : -1;
         cells += Down ? 1 : -1;
-        from = line;
-        xFrom = xLine;
-        line += dy;
-        if (Down ? line >= to : line <= to)
+        from = next;
+        xFrom = x;
+        next += dy;
+        if (Down ? next >= to : next <= to)
             break;
-        at.Add(step, d);
-        xLine = x0 + at.q;
-        const bool right = xLine > xFrom;
+        x += stepQuotient;
+        remainder += stepRemainder;
+        if (remainder >= d) {
+            ++x;
+            remainder -= d;
+        }
+        const bool right = x > xFrom;
         const int64_t column = right ? (xFrom >> 8) : ((xFrom - 1) >> 8);
         const int64_t left = column * OnePixel;
-        if (xFrom == xLine || (right ? xLine <= left + OnePixel : xLine >= left)) {
+        if (xFrom == x || (right ? x <= left + OnePixel : x >= left)) {
+            // A new cell: the cell made last is on another line. _lastCell is set once the rows are done, as
+            // a piece looks at it only on its own line, which no later row here is.
             cells->push_back({static_cast<int32_t>(column), static_cast<int32_t>(dy),
-                              static_cast<int32_t>(dy * ((xFrom - left) + (xLine - left)))});
-            _lastCell = &cells->back();
-            _lastRow = static_cast<int32_t>(row);
+                              static_cast<int32_t>(dy * ((xFrom - left) + (x - left)))});
             continue;
         }
-        AddRowPieceAcross(static_cast<int32_t>(row), xFrom, from, xLine, line, column);
+        AddRowPieceAcross(static_cast<int32_t>(current), xFrom, from, x, next, column);
     }
+    // The last whole row's last cell, as a piece made one by one would have left it.
+    std::vector<Cell>& last = *(cells - (Down ? 1 : -1));
+    _lastCell = &last.back();
+    _lastRow = static_cast<int32_t>(current - (Down ? 1 : -1));
+    row = current;
     line = from;
     xLine = xFrom;
 }
@@ -582,7 +596,7 @@ void ScanlineFiller::Sweep(QImage& image, const QRect& clip, QRgb color)
 {
     const auto rows = static_cast<size_t>(_rowCount);
     const auto columns = static_cast<size_t>(_columnCount);
-    _sums.assign(columns, ColumnSums{0, 0});
+    _sums.assign(columns, ColumnSums{});
     _used.assign((columns + 63) / 64, 0);
 
     uchar* bits = image.bits();
@@ -683,7 +697,7 @@ void ScanlineFiller::Sweep(QImage& image, const QRect& clip, QRgb color)
                 ColumnSums& sum = sums[column];
                 cover += sum.cover;
                 pixel(line, left + column, cover * 2 * OnePixel - sum.area);
-                sum = ColumnSums{0, 0};
+                sum = ColumnSums{};
                 previous = column;
             } while (set != 0);
         }
