@@ -76,6 +76,13 @@ inline void BlendRun(uint32_t* p, uint32_t* end, uint32_t colour, __m128i invers
         *p = BlendPixel(*p, colour, inverse);
 }
 
+// Asks for a pixel's cache line ahead of its blend. An asm statement: the compiler drops a loop of nothing but
+// prefetch builtins, as one without effects.
+inline void PrefetchPixel(const uchar* p)
+{
+    asm volatile("prefetcht0 %0" : : "m"(*p));
+}
+
 bool HasOnlyLines(const QPainterPath& path)
 {
     for (int i = 0, n = path.elementCount(); i < n; ++i)
@@ -665,7 +672,7 @@ void ScanlineFiller::Sweep(QImage& image, const QRect& clip, QRgb color)
     const auto prefetchLine = [&](size_t i) {
         const uchar* pixels = bits + stride * (top + static_cast<int32_t>(i));
         for (const Cell& cell : rowCells[i])
-            __builtin_prefetch(pixels + 4 * static_cast<ptrdiff_t>(cell.x), 1);
+            PrefetchPixel(pixels + 4 * static_cast<ptrdiff_t>(cell.x));
     };
     for (size_t i = 0; i < std::min(rows, PrefetchAhead); ++i)
         prefetchLine(i);
