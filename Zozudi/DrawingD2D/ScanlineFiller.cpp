@@ -4,6 +4,8 @@
 #include <bit>
 #include <cmath>
 
+#include <emmintrin.h>
+
 #include <QBrush>
 #include <QImage>
 #include <QPainter>
@@ -41,6 +43,44 @@ uint32_t ByteMul(uint32_t x, uint32_t a)
     x = x + ((x >> 8) & 0xff00ff) + 0x800080;
     x &= 0xff00ff00;
     return x | t;
+}
+
+// colour + ByteMul(pixel, inverse), Qt's solid source-over, with the four channels in 16-bit lanes: each
+// product stays below 65 536, so the rounding is ByteMul's to the bit.
+inline __m128i BlendLanes(__m128i pixels, __m128i inverse)
+{
+    __m128i t = _mm_mullo_epi16(pixels, inverse);
+    t = _mm_add_epi16(t, _mm_srli_epi16(t, 8));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_set1_epi16(0x80)), 8);
+}
+
+inline uint32_t BlendPixel(uint32_t pixel, uint32_t colour, __m128i inverse)
+{
+    const __m128i lanes = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(pixel)), _mm_setzero_si128());
+    const __m128i blended = BlendLanes(lanes, inverse);
+    return colour + static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(blended, blended)));
+}
+
+// BlendPixel over the pixels p ... end - 1, four at a time where it can.
+inline void BlendRun(uint32_t* p, uint32_t* end, uint32_t colour, __m128i inverse)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i colours = _mm_set1_epi32(static_cast<int>(colour));
+    for (; end - p >= 4; p += 4) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i low = BlendLanes(_mm_unpacklo_epi8(pixels, zero), inverse);
+        const __m128i high = BlendLanes(_mm_unpackhi_epi8(pixels, zero), inverse);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_add_epi32(_mm_packus_epi16(low, high), colours));
+    }
+    for (; p != end; ++p)
+        *p = BlendPixel(*p, colour, inverse);
+}
+
+// Asks for a pixel's cache line ahead of its blend. An asm statement: the compiler drops a loop of nothing but
+// prefetch builtins, as one without effects.
+inline void PrefetchPixel(const uchar* p)
+{
+    asm volatile("prefetcht0 %0" : : "m"(*p));
 }
 
 bool HasOnlyLines(const QPainterPath& path)
@@ -494,9 +534,9 @@ void ScanlineFiller::AddEdge(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
     } else {
         const Quotient step(OnePixel * dx, d);
         if (down)
-            AddWholeRows<true>(row, line, xLine, at, step, d, x0, to);
+            AddWholeRows<true>(row, line, xLine, at, step, d, to);
         else
-            AddWholeRows<false>(row, line, xLine, at, step, d, x0, to);
+            AddWholeRows<false>(row, line, xLine, at, step, d, to);
     }
     AddRowPiece(static_cast<int32_t>(row), xLine, line, xAt(to), to);
 }
@@ -505,37 +545,51 @@ void ScanlineFiller::AddEdge(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
 // cover, never nought, and the cell made before lies on another line, so a piece in one cell is a new cell
 // without more ado. Steps row, line and its x on to the last row, whose line is at or past to.
 template <bool Down>
-void ScanlineFiller::AddWholeRows(int64_t& row, int64_t& line, int64_t& xLine, Quotient& at, const Quotient& step,
-                                  int64_t d, int64_t x0, int64_t to)
+void ScanlineFiller::AddWholeRows(int64_t& row, int64_t& line, int64_t& xLine, const Quotient& at,
+                                  const Quotient& step, int64_t d, int64_t to)
 {
     constexpr int64_t dy = Down ? OnePixel : -OnePixel;
+    // All in locals, the edge's x at each line stepped on by itself: the loop keeps them in registers.
     std::vector<Cell>* cells = _rows.data() + (row - _top);
-    int64_t xFrom = xLine;
+    int64_t current = row;
     int64_t from = line;
+    int64_t xFrom = xLine;
+    int64_t next = line;
+    int64_t x = xLine;
+    int64_t remainder = at.r;
+    const int64_t stepQuotient = step.q;
+    const int64_t stepRemainder = step.r;
     for (;;) {
-        ++row;
-        if constexpr (!Down)
-            row -= 2;
+        current += Down ? 1 : -1;
         cells += Down ? 1 : -1;
-        from = line;
-        xFrom = xLine;
-        line += dy;
-        if (Down ? line >= to : line <= to)
+        from = next;
+        xFrom = x;
+        next += dy;
+        if (Down ? next >= to : next <= to)
             break;
-        at.Add(step, d);
-        xLine = x0 + at.q;
-        const bool right = xLine > xFrom;
+        x += stepQuotient;
+        remainder += stepRemainder;
+        if (remainder >= d) {
+            ++x;
+            remainder -= d;
+        }
+        const bool right = x > xFrom;
         const int64_t column = right ? (xFrom >> 8) : ((xFrom - 1) >> 8);
         const int64_t left = column * OnePixel;
-        if (xFrom == xLine || (right ? xLine <= left + OnePixel : xLine >= left)) {
+        if (xFrom == x || (right ? x <= left + OnePixel : x >= left)) {
+            // A new cell: the cell made last is on another line. _lastCell is set once the rows are done, as
+            // a piece looks at it only on its own line, which no later row here is.
             cells->push_back({static_cast<int32_t>(column), static_cast<int32_t>(dy),
-                              static_cast<int32_t>(dy * ((xFrom - left) + (xLine - left)))});
-            _lastCell = &cells->back();
-            _lastRow = static_cast<int32_t>(row);
+                              static_cast<int32_t>(dy * ((xFrom - left) + (x - left)))});
             continue;
         }
-        AddRowPieceAcross(static_cast<int32_t>(row), xFrom, from, xLine, line, column);
+        AddRowPieceAcross(static_cast<int32_t>(current), xFrom, from, x, next, column);
     }
+    // The last whole row's last cell, as a piece made one by one would have left it.
+    std::vector<Cell>& last = *(cells - (Down ? 1 : -1));
+    _lastCell = &last.back();
+    _lastRow = static_cast<int32_t>(current - (Down ? 1 : -1));
+    row = current;
     line = from;
     xLine = xFrom;
 }
@@ -549,7 +603,7 @@ void ScanlineFiller::Sweep(QImage& image, const QRect& clip, QRgb color)
 {
     const auto rows = static_cast<size_t>(_rowCount);
     const auto columns = static_cast<size_t>(_columnCount);
-    _sums.assign(columns, ColumnSums{0, 0});
+    _sums.assign(columns, ColumnSums{});
     _used.assign((columns + 63) / 64, 0);
 
     uchar* bits = image.bits();
@@ -578,15 +632,16 @@ void ScanlineFiller::Sweep(QImage& image, const QRect& clip, QRgb color)
     for (uint32_t coverage = 0; coverage < 255; ++coverage)
         colours[coverage] = ByteMul(color, coverage);
     colours[255] = color;
+    // The colour at each coverage and the inverse of its alpha in every 16-bit lane, made once a fill.
+    __m128i inverses[256];
+    for (uint32_t coverage = 0; coverage < 256; ++coverage)
+        inverses[coverage] = _mm_set1_epi16(static_cast<short>(255 - qAlpha(colours[coverage])));
     const auto blend = [&](uint32_t* p, uint32_t* end, uint32_t coverage) {
-        const uint32_t c = colours[coverage];
         if (coverage == 255 && opaque) {
             std::fill(p, end, color);
             return;
         }
-        const uint32_t inverse = 255 - qAlpha(c);
-        for (; p != end; ++p)
-            *p = c + ByteMul(*p, inverse);
+        BlendRun(p, end, colours[coverage], inverses[coverage]);
     };
     const auto span = [&](uint32_t* line, int64_t x, int64_t length, int64_t raw) {
         const uint32_t coverage = coverageOf(raw);
@@ -603,33 +658,37 @@ void ScanlineFiller::Sweep(QImage& image, const QRect& clip, QRgb color)
         if (coverage == 255 && opaque)
             p = color;
         else
-            p = colours[coverage] + ByteMul(p, 255 - qAlpha(colours[coverage]));
+            p = BlendPixel(p, colours[coverage], inverses[coverage]);
     };
     ColumnSums* sums = _sums.data();
     uint64_t* used = _used.data();
     const size_t words = _used.size();
+    // Kept local: a store to the image may alias any member, which the compiler would then load again.
+    const int64_t left = _left;
+    const int32_t top = _top;
+    const std::vector<Cell>* rowCells = _rows.data();
     // The pixels a line blends are seldom in the cache: asked for two lines ahead, they are there when needed.
     constexpr size_t PrefetchAhead = 2;
     const auto prefetchLine = [&](size_t i) {
-        const uchar* pixels = bits + stride * (_top + static_cast<int32_t>(i));
-        for (const Cell& cell : _rows[i])
-            __builtin_prefetch(pixels + 4 * static_cast<ptrdiff_t>(cell.x), 1);
+        const uchar* pixels = bits + stride * (top + static_cast<int32_t>(i));
+        for (const Cell& cell : rowCells[i])
+            PrefetchPixel(pixels + 4 * static_cast<ptrdiff_t>(cell.x));
     };
     for (size_t i = 0; i < std::min(rows, PrefetchAhead); ++i)
         prefetchLine(i);
     for (size_t i = 0; i < rows; ++i) {
         if (i + PrefetchAhead < rows)
             prefetchLine(i + PrefetchAhead);
-        const std::vector<Cell>& cells = _rows[i];
+        const std::vector<Cell>& cells = rowCells[i];
         if (cells.empty())
             continue;
         for (const Cell& cell : cells) {
-            const auto column = static_cast<size_t>(cell.x - _left);
+            const auto column = static_cast<size_t>(cell.x - left);
             sums[column].cover += cell.cover;
             sums[column].area += cell.area;
             used[column / 64] |= uint64_t{1} << (column % 64);
         }
-        auto* line = reinterpret_cast<uint32_t*>(bits + stride * (_top + static_cast<int32_t>(i)));
+        auto* line = reinterpret_cast<uint32_t*>(bits + stride * (top + static_cast<int32_t>(i)));
         int64_t cover = 0;
         int64_t previous = -1; // the column of the cell before, relative to _left
         for (size_t word = 0; word < words; ++word) {
@@ -641,16 +700,16 @@ void ScanlineFiller::Sweep(QImage& image, const QRect& clip, QRgb color)
                 const auto column = static_cast<int64_t>(word * 64 + static_cast<size_t>(std::countr_zero(set)));
                 set &= set - 1;
                 if (cover != 0 && column > previous + 1)
-                    span(line, _left + previous + 1, column - previous - 1, cover * 2 * OnePixel);
+                    span(line, left + previous + 1, column - previous - 1, cover * 2 * OnePixel);
                 ColumnSums& sum = sums[column];
                 cover += sum.cover;
-                pixel(line, _left + column, cover * 2 * OnePixel - sum.area);
-                sum = ColumnSums{0, 0};
+                pixel(line, left + column, cover * 2 * OnePixel - sum.area);
+                sum = ColumnSums{};
                 previous = column;
             } while (set != 0);
         }
         if (cover != 0)
-            span(line, _left + previous + 1, clipRight - (_left + previous + 1), cover * 2 * OnePixel);
+            span(line, left + previous + 1, clipRight - (left + previous + 1), cover * 2 * OnePixel);
     }
 }
 

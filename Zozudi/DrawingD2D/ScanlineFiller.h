@@ -95,8 +95,8 @@ private:
     void AddEdge(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
     void AddRowPiece(int32_t row, int64_t x0, int64_t y0, int64_t x1, int64_t y1);
     template <bool Down>
-    void AddWholeRows(int64_t& row, int64_t& line, int64_t& xLine, Quotient& at, const Quotient& step,
-                      int64_t d, int64_t x0, int64_t to);
+    void AddWholeRows(int64_t& row, int64_t& line, int64_t& xLine, const Quotient& at, const Quotient& step,
+                      int64_t d, int64_t to);
     void AddRowPieceAcross(int32_t row, int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t column);
     void AddCell(std::vector<Cell>& line, int32_t row, int32_t x, int32_t cover, int64_t area);
     template <bool EvenOdd, bool Clipped>
@@ -113,10 +113,11 @@ private:
     // The cell made last and its scan line, the last of that line's list: the next piece may add to it.
     Cell* _lastCell = nullptr;
     int32_t _lastRow = 0;
-    // A column's sums over a line's cells, side by side since they are read together.
+    // A column's sums over a line's cells, side by side since they are read together. The cover fits 32 bits
+    // as a cell's does; the area takes 64, as cells near MergeLimit may meet in one column.
     struct ColumnSums {
-        int64_t cover;
         int64_t area;
+        int32_t cover;
     };
     std::vector<ColumnSums> _sums;
     std::vector<uint64_t> _used;
