@@ -821,7 +821,7 @@ void RunChart::DrawCurves(IRenderer* renderer, const DrawContext& context, const
 
 bool RunChart::CurveStart(const RunChartRun& run, PointF& start, size_t& walkEnd) const
 {
-    const std::deque<PointF>& points = run.GetPoints();
+    const ChartPainting::CurvePoints& points = run.GetPoints();
     const float right = GetPlotRight();
     const PointF& newest = points.back();
     if (newest.x > right) {
@@ -873,7 +873,7 @@ void RunChart::BuildDecimatedCurve(IRenderer* renderer, const DrawContext& conte
     const ChartPainting::CurvePaint paint = MakePaint(context, run);
     if (!paint.drawLine && !paint.drawFill)
         return;
-    const std::deque<PointF>& points = run.GetPoints();
+    const ChartPainting::CurvePoints& points = run.GetPoints();
     DRAWING_ASSERT(!points.empty(), u"!values.empty()");
     PointF start;
     size_t walkEnd = 0;
@@ -910,8 +910,7 @@ void RunChart::BuildDecimatedCurve(IRenderer* renderer, const DrawContext& conte
     PointF hi = start;
     PointF lo = start;
     float boundary = std::max(GetPlotRight() - 1, left);
-    // Walked by iterator: indexing a deque costs a block lookup per point.
-    for (auto it = points.begin() + static_cast<ptrdiff_t>(walkEnd); it != points.begin();) {
+    for (const PointF* it = points.begin() + walkEnd; it != points.begin();) {
         const PointF& p = *--it;
         if (p.x > boundary) {
             if (p.y < hi.y)
