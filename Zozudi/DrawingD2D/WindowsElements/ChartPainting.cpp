@@ -76,6 +76,32 @@ void TrimAtLeftEdge(CurvePoints& points, float left)
     p0.x = left;
 }
 
+const PointF* ScanColumn(const PointF* it, const PointF* oldest, float boundary, PointF& highest, PointF& lowest)
+{
+    // Out of line, with the extremes held as their y and where they lie: the walk then runs in registers.
+    float highY = highest.y;
+    float lowY = lowest.y;
+    const PointF* high = nullptr;
+    const PointF* low = nullptr;
+    while (it != oldest && (it - 1)->x > boundary) {
+        --it;
+        const float y = it->y;
+        if (y < highY) {
+            highY = y;
+            high = it;
+        }
+        if (y > lowY) {
+            lowY = y;
+            low = it;
+        }
+    }
+    if (high != nullptr)
+        highest = *high;
+    if (low != nullptr)
+        lowest = *low;
+    return it;
+}
+
 std::vector<float> AxisLabelValues(float lo, float hi, float step)
 {
     std::vector<float> values;

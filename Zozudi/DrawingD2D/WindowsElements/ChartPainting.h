@@ -72,6 +72,45 @@ private:
     size_t _head = 0; // the oldest point's index in _storage
 };
 
+// Divides floats by one divisor through its reciprocal in double, which keeps the divider free for the
+// time axis: the same float as a / divisor, since the double product errs by at most 2^-52 of the quotient
+// while an exact quotient of two floats lies at least 2^-49 of itself away from any value where the float's
+// rounding turns.
+class FloatDivisor {
+public:
+    explicit FloatDivisor(float divisor) : _inverse(1.0 / static_cast<double>(divisor)) {}
+    float Divide(float dividend) const { return static_cast<float>(static_cast<double>(dividend) * _inverse); }
+
+private:
+    double _inverse;
+};
+
+// TimeToX for the many instants of one window, with the window's constants converted once: the same floats.
+class TimeToXMap {
+public:
+    TimeToXMap(int64_t start, int64_t end, float left, float width)
+        : _start(start),
+          _span(static_cast<double>(end - start)),
+          _width(static_cast<double>(width)),
+          _left(left),
+          _empty(end == start)
+    {
+    }
+    float operator()(int64_t t) const
+    {
+        if (_empty)
+            return _left;
+        return _left + static_cast<float>(_width * (static_cast<double>(t - _start) / _span));
+    }
+
+private:
+    int64_t _start;
+    double _span;
+    double _width;
+    float _left;
+    bool _empty;
+};
+
 // Drops the points left of the edge but the last of them, which moves onto the edge along the segment to
 // its successor. When no point reaches the edge only the newest point stays.
 void TrimAtLeftEdge(CurvePoints& points, float left);
@@ -168,6 +207,21 @@ CurvePaint MakeCurvePaint(uint32_t line, uint32_t fill, uint32_t patternColor, F
 // fillBottom under the oldest point and at fillRight. The fill is painted before the line.
 void DrawPlainCurve(IRenderer* renderer, const CurvePaint& paint, PointF start, const CurvePoints& points,
                     size_t walkEnd, float fillBottom, float fillRight);
+
+// One column of a decimated curve: walks down from it over the points right of boundary, down to oldest at
+// most, and widens highest (least y) and lowest (greatest y) by them, the first met winning a tie. Returns
+// the last point taken, or it when none was.
+const PointF* ScanColumn(const PointF* it, const PointF* oldest, float boundary, PointF& highest, PointF& lowest);
+
+// About how many columns a decimated curve of that many points has over a plot that wide: storage to
+// reserve, no more.
+inline size_t ExpectedColumns(float plotWidth, size_t points)
+{
+    const float columns = plotWidth + 2;
+    if (!(columns > 0))
+        return 0;
+    return columns < static_cast<float>(points) ? static_cast<size_t>(columns) : points;
+}
 
 // A decimated curve as built column by column: the highest points (top), the lowest (bottom), the band
 // between them (its return path in returnList, oldest last) and the fill under the highest.

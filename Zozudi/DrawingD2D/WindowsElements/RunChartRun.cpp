@@ -333,20 +333,22 @@ void RunChartRun::AppendSamples(int64_t start, int64_t end, const PlotGeometry& 
         return;
     // Everything the loop reads is a local: the compiler then keeps it in registers instead of reloading it
     // after every store of a point.
-    const float left = g.left;
-    const float width = g.width;
+    const ChartPainting::TimeToXMap xOf(start, end, g.left, g.width);
     const float plotTop = g.top;
     const float plotBottom = g.bottom;
     const float chartTop = g.chartTop;
     const float topValue = _topValue;
     const float range = _topValue - _bottomValue;
     const float plotHeight = plotBottom - plotTop;
-    const auto yOf = [=](float v) { return range != 0 ? plotTop + (topValue - v) * plotHeight / range : plotBottom; };
+    const ChartPainting::FloatDivisor byRange(range);
+    const auto yOf = [=](float v) {
+        return range != 0 ? plotTop + byRange.Divide((topValue - v) * plotHeight) : plotBottom;
+    };
     const bool wraps = _anglePlot && (_topValue > _firstTopValue || _bottomValue < _firstBottomValue);
     const bool clamp = !IsAutoScaleActive();
     PointF* out = _points.Extend(count);
     for (size_t k = 0; k < count; ++k, ++it) {
-        const float x = ChartPainting::TimeToX(it->time, start, end, left, width);
+        const float x = xOf(it->time);
         float y = yOf(it->value);
         if (wraps) {
             if (y < plotTop)

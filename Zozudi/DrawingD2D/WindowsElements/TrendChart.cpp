@@ -862,6 +862,7 @@ void TrendChart::BuildDecimatedCurve(IRenderer* renderer, const DrawContext& con
         return;
     DRAWING_ASSERT(points.front().x >= GetX(), u"(it - 1)->x >= GetX()");
 
+    const size_t columns = ChartPainting::ExpectedColumns(GetPlotWidth(), points.size());
     ChartPainting::DecimatedCurve curve;
     bool first = true;
     float previousHighX = 0;
@@ -890,10 +891,16 @@ void TrendChart::BuildDecimatedCurve(IRenderer* renderer, const DrawContext& con
                 curve.top.BeginFigure(hi, false);
                 curve.bottom.BeginFigure(lo, false);
                 curve.band.BeginFigure(hi, true);
+                curve.top.ReserveSegments(columns);
+                curve.bottom.ReserveSegments(columns);
+                curve.band.ReserveSegments(2 * columns);
+                curve.returnList.reserve(columns);
                 curve.returnList = {lo};
             }
-            if (paint.drawFill)
+            if (paint.drawFill) {
                 curve.fill.BeginFigure({hi.x, fillY}, true);
+                curve.fill.ReserveSegments(columns + 2);
+            }
             first = false;
         } else {
             if (paint.drawLine) {
@@ -933,25 +940,20 @@ void TrendChart::BuildDecimatedCurve(IRenderer* renderer, const DrawContext& con
     };
 
     const float left = GetX();
+    const PointF* const oldest = points.begin();
     const PointF* it = points.end() - 1;
     Column column{start, start, it, it};
     float boundary = std::max(start.x - 1.0f, left);
-    while (it != points.begin()) {
-        const PointF& p = *--it;
-        if (p.x > boundary) {
-            if (p.y < column.highest.y)
-                column.highest = p;
-            if (p.y > column.lowest.y)
-                column.lowest = p;
-            continue;
-        }
-        column.joinedBegin = it + 1;
+    for (;;) {
+        it = ChartPainting::ScanColumn(it, oldest, boundary, column.highest, column.lowest);
+        column.joinedBegin = it;
         emit(column);
-        column = {p, p, it, it};
-        boundary = std::max(p.x - 1.0f, left);
+        if (it == oldest)
+            break;
+        --it;
+        column = {*it, *it, it, it};
+        boundary = std::max(it->x - 1.0f, left);
     }
-    column.joinedBegin = it;
-    emit(column);
 
     ChartPainting::PaintDecimatedCurve(renderer, paint, curve, lastHighX, GetY() + GetHeight() - _scrollBarSize,
                                        GetX() + GetWidth());

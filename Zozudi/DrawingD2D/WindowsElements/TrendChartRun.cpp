@@ -241,8 +241,7 @@ void TrendChartRunBase::AppendSamples(int64_t start, int64_t end, const PlotGeom
         return;
     // Everything the loop reads is a local: the compiler then keeps it in registers instead of reloading it
     // after every store of a point.
-    const float left = g.left;
-    const float width = g.width;
+    const ChartPainting::TimeToXMap xOf(start, end, g.left, g.width);
     const float plotTop = g.top;
     const float plotBottom = g.bottom;
     const float chartTop = g.chartTop;
@@ -250,10 +249,11 @@ void TrendChartRunBase::AppendSamples(int64_t start, int64_t end, const PlotGeom
     const bool clamp = !IsAutoScaleActive();
     const float range = _topValue - _bottomValue;
     const float plotHeight = plotBottom - plotTop;
+    const ChartPainting::FloatDivisor byRange(range);
     PointF* out = _points.Extend(count);
     for (size_t k = 0; k < count; ++k, ++it) {
-        const float x = ChartPainting::TimeToX(it->time, start, end, left, width);
-        float y = range != 0 ? (topValue - it->value) * plotHeight / range + plotTop : plotBottom;
+        const float x = xOf(it->time);
+        float y = range != 0 ? byRange.Divide((topValue - it->value) * plotHeight) + plotTop : plotBottom;
         if (clamp) {
             if (y < chartTop)
                 y = chartTop;

@@ -1,4 +1,9 @@
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <deque>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -8,6 +13,7 @@
 
 using Drawing::PointF;
 using Drawing::Windows::ChartPainting::CurvePoints;
+using Drawing::Windows::ChartPainting::FloatDivisor;
 
 namespace {
 
@@ -99,6 +105,52 @@ TEST(CountSamplesThroughTest, TakesTheSamplesBeforeTheEndAndTheFirstAtOrPastIt)
                       samples, samples.begin() + static_cast<ptrdiff_t>(c.from), c.end),
                   c.count)
             << c.label;
+}
+
+bool SameFloatBits(float a, float b)
+{
+    uint32_t x = 0;
+    uint32_t y = 0;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
+
+// The points' y go through this division: any bit it changes moves a curve.
+TEST(FloatDivisorTest, GivesTheQuotientOfAFloatDivision)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    const float max = std::numeric_limits<float>::max();
+    struct Case {
+        const char* label;
+        float dividend;
+        float divisor;
+    };
+    const Case cases[] = {
+        {"a float reciprocal rounds this one up", 2.5f, 0.75f},
+        {"thirds", 7.0f, 3.0f},
+        {"negative zero", -0.0f, 250.0f},
+        {"zero by a negative", 0.0f, -3.0f},
+        {"by infinity", 5.0f, inf},
+        {"infinity", -inf, 7.0f},
+        {"overflow", max, 0.5f},
+        {"just below overflow", max, 1.0000001f},
+        {"underflow to a subnormal", 1e-30f, 3e8f},
+        {"a subnormal divisor", 1.0f, tiny * 3},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(SameFloatBits(FloatDivisor(c.divisor).Divide(c.dividend), c.dividend / c.divisor)) << c.label;
+    std::mt19937 random(2024);
+    std::uniform_real_distribution<float> values(-1000, 1000);
+    std::uniform_real_distribution<float> ranges(0.001f, 5000);
+    for (int i = 0; i < 100000; ++i) {
+        const float dividend = values(random) * 560;
+        const float divisor = ranges(random);
+        ASSERT_TRUE(SameFloatBits(FloatDivisor(divisor).Divide(dividend), dividend / divisor))
+            << dividend << " / " << divisor;
+    }
+    EXPECT_TRUE(std::isnan(FloatDivisor(2).Divide(std::nanf(""))));
 }
 
 } // namespace
