@@ -69,6 +69,12 @@ void PathGeometry::EndFigure(bool closed)
     _figureOpen = false;
 }
 
+void PathGeometry::ReserveSegments(size_t count)
+{
+    std::vector<Segment>& segments = OpenFigure().segments;
+    segments.reserve(segments.size() + count);
+}
+
 // The endpoint-to-centre conversion of an elliptic arc, then at most 90° per cubic segment.
 void PathGeometry::ArcToBeziers(PointF start, const Segment& arc, std::vector<Segment>& out)
 {

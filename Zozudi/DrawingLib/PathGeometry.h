@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -45,6 +46,8 @@ public:
     void AddQuadraticBezier(PointF control, PointF end);
     void AddArc(PointF end, float radiusX, float radiusY, float rotation, bool clockwise, bool largeArc);
     void EndFigure(bool closed);
+    // Room for count more segments in the open figure, for a caller that knows about how many will come.
+    void ReserveSegments(size_t count);
 
     const std::vector<Figure>& GetFigures() const { return _figures; }
 

@@ -36,13 +36,37 @@ RefCountedPtr<ITextLayout> CreateUncachedLayout(const StringBuffer& text, const 
 
 } // namespace
 
-void TrimAtLeftEdge(std::deque<PointF>& points, float left)
+PointF* CurvePoints::Extend(size_t count)
 {
-    auto first = std::find_if(points.begin(), points.end(), [left](const PointF& p) { return p.x >= left; });
+    // Points dropped at the front are let go of before the block grows: it then holds about one window.
+    if (_head > 0 && _storage.size() + count > _storage.capacity()) {
+        _storage.erase(_storage.begin(), _storage.begin() + static_cast<ptrdiff_t>(_head));
+        _head = 0;
+    }
+    const size_t from = _storage.size();
+    _storage.resize(from + count);
+    return _storage.data() + from;
+}
+
+void CurvePoints::DropFront(size_t count)
+{
+    _head += std::min(count, size());
+    if (_head == _storage.size()) {
+        clear();
+    } else if (_head > _storage.size() / 2 && _head >= 1024) {
+        // Moving the rest down costs no more than the points dropped so far.
+        _storage.erase(_storage.begin(), _storage.begin() + static_cast<ptrdiff_t>(_head));
+        _head = 0;
+    }
+}
+
+void TrimAtLeftEdge(CurvePoints& points, float left)
+{
+    const PointF* first = std::find_if(points.begin(), points.end(), [left](const PointF& p) { return p.x >= left; });
     if (first == points.begin())
         return;
     const size_t keepFrom = static_cast<size_t>(first - points.begin()) - 1;
-    points.erase(points.begin(), points.begin() + static_cast<ptrdiff_t>(keepFrom));
+    points.DropFront(keepFrom);
     if (points.size() < 2)
         return;
     PointF& p0 = points[0];
@@ -50,6 +74,32 @@ void TrimAtLeftEdge(std::deque<PointF>& points, float left)
     if (p1.x != p0.x)
         p0.y = p0.y + (p1.y - p0.y) * (left - p0.x) / (p1.x - p0.x);
     p0.x = left;
+}
+
+const PointF* ScanColumn(const PointF* it, const PointF* oldest, float boundary, PointF& highest, PointF& lowest)
+{
+    // Out of line, with the extremes held as their y and where they lie: the walk then runs in registers.
+    float highY = highest.y;
+    float lowY = lowest.y;
+    const PointF* high = nullptr;
+    const PointF* low = nullptr;
+    while (it != oldest && (it - 1)->x > boundary) {
+        --it;
+        const float y = it->y;
+        if (y < highY) {
+            highY = y;
+            high = it;
+        }
+        if (y > lowY) {
+            lowY = y;
+            low = it;
+        }
+    }
+    if (high != nullptr)
+        highest = *high;
+    if (low != nullptr)
+        lowest = *low;
+    return it;
 }
 
 std::vector<float> AxisLabelValues(float lo, float hi, float step)
@@ -156,7 +206,7 @@ CurvePaint MakeCurvePaint(uint32_t line, uint32_t fill, uint32_t patternColor, F
     return paint;
 }
 
-void DrawPlainCurve(IRenderer* renderer, const CurvePaint& paint, PointF start, const std::deque<PointF>& points,
+void DrawPlainCurve(IRenderer* renderer, const CurvePaint& paint, PointF start, const CurvePoints& points,
                     size_t walkEnd, float fillBottom, float fillRight)
 {
     PathGeometry line;

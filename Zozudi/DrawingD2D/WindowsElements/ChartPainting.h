@@ -40,9 +40,80 @@ inline float TimeToX(int64_t t, int64_t start, int64_t end, float left, float wi
     return left + static_cast<float>(static_cast<double>(width) * fraction);
 }
 
+// The screen points of a curve, oldest first, in one block: new points go on at the end and old ones leave
+// at the front without moving the others until most of the block is unused, so that a repaint walks, shifts
+// and appends them as a plain array.
+class CurvePoints {
+public:
+    size_t size() const noexcept { return _storage.size() - _head; }
+    bool empty() const noexcept { return _storage.size() == _head; }
+    const PointF* begin() const noexcept { return _storage.data() + _head; }
+    const PointF* end() const noexcept { return _storage.data() + _storage.size(); }
+    PointF* begin() noexcept { return _storage.data() + _head; }
+    PointF* end() noexcept { return _storage.data() + _storage.size(); }
+    const PointF& operator[](size_t i) const { return _storage[_head + i]; }
+    PointF& operator[](size_t i) { return _storage[_head + i]; }
+    const PointF& front() const { return _storage[_head]; }
+    const PointF& back() const { return _storage.back(); }
+
+    void clear() noexcept
+    {
+        _storage.clear();
+        _head = 0;
+    }
+    void push_back(PointF p) { _storage.push_back(p); }
+    // Count more points at the end, for the caller to write.
+    PointF* Extend(size_t count);
+    // Drops the count oldest points (at most all of them).
+    void DropFront(size_t count);
+
+private:
+    std::vector<PointF> _storage;
+    size_t _head = 0; // the oldest point's index in _storage
+};
+
+// Divides floats by one divisor through its reciprocal in double, which keeps the divider free for the
+// time axis: the same float as a / divisor, since the double product errs by at most 2^-52 of the quotient
+// while an exact quotient of two floats lies at least 2^-49 of itself away from any value where the float's
+// rounding turns.
+class FloatDivisor {
+public:
+    explicit FloatDivisor(float divisor) : _inverse(1.0 / static_cast<double>(divisor)) {}
+    float Divide(float dividend) const { return static_cast<float>(static_cast<double>(dividend) * _inverse); }
+
+private:
+    double _inverse;
+};
+
+// TimeToX for the many instants of one window, with the window's constants converted once: the same floats.
+class TimeToXMap {
+public:
+    TimeToXMap(int64_t start, int64_t end, float left, float width)
+        : _start(start),
+          _span(static_cast<double>(end - start)),
+          _width(static_cast<double>(width)),
+          _left(left),
+          _empty(end == start)
+    {
+    }
+    float operator()(int64_t t) const
+    {
+        if (_empty)
+            return _left;
+        return _left + static_cast<float>(_width * (static_cast<double>(t - _start) / _span));
+    }
+
+private:
+    int64_t _start;
+    double _span;
+    double _width;
+    float _left;
+    bool _empty;
+};
+
 // Drops the points left of the edge but the last of them, which moves onto the edge along the segment to
 // its successor. When no point reaches the edge only the newest point stays.
-void TrimAtLeftEdge(std::deque<PointF>& points, float left);
+void TrimAtLeftEdge(CurvePoints& points, float left);
 
 // The first sample newer than time (samples ordered by time).
 template <typename Samples>
@@ -58,6 +129,24 @@ typename Samples::const_iterator FirstSampleAfter(const Samples& samples, int64_
             hi = mid;
     }
     return samples.begin() + static_cast<ptrdiff_t>(lo);
+}
+
+// How many samples from first on a window up to end takes: those before end and the first at or past it,
+// or all of them when none reaches end (samples ordered by time).
+template <typename Samples>
+size_t CountSamplesThrough(const Samples& samples, typename Samples::const_iterator first, int64_t end)
+{
+    const size_t from = static_cast<size_t>(first - samples.begin());
+    size_t lo = from;
+    size_t hi = samples.size();
+    while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        if (samples[mid].time < end)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo < samples.size() ? lo - from + 1 : lo - from;
 }
 
 // The newest sample strictly earlier than time, or null.
@@ -116,8 +205,23 @@ CurvePaint MakeCurvePaint(uint32_t line, uint32_t fill, uint32_t patternColor, F
 
 // A curve from start through points[walkEnd - 1] down to points[0] (newest to oldest); the fill closes at
 // fillBottom under the oldest point and at fillRight. The fill is painted before the line.
-void DrawPlainCurve(IRenderer* renderer, const CurvePaint& paint, PointF start, const std::deque<PointF>& points,
+void DrawPlainCurve(IRenderer* renderer, const CurvePaint& paint, PointF start, const CurvePoints& points,
                     size_t walkEnd, float fillBottom, float fillRight);
+
+// One column of a decimated curve: walks down from it over the points right of boundary, down to oldest at
+// most, and widens highest (least y) and lowest (greatest y) by them, the first met winning a tie. Returns
+// the last point taken, or it when none was.
+const PointF* ScanColumn(const PointF* it, const PointF* oldest, float boundary, PointF& highest, PointF& lowest);
+
+// About how many columns a decimated curve of that many points has over a plot that wide: storage to
+// reserve, no more.
+inline size_t ExpectedColumns(float plotWidth, size_t points)
+{
+    const float columns = plotWidth + 2;
+    if (!(columns > 0))
+        return 0;
+    return columns < static_cast<float>(points) ? static_cast<size_t>(columns) : points;
+}
 
 // A decimated curve as built column by column: the highest points (top), the lowest (bottom), the band
 // between them (its return path in returnList, oldest last) and the fill under the highest.

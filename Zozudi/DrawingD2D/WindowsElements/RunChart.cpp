@@ -821,7 +821,7 @@ void RunChart::DrawCurves(IRenderer* renderer, const DrawContext& context, const
 
 bool RunChart::CurveStart(const RunChartRun& run, PointF& start, size_t& walkEnd) const
 {
-    const std::deque<PointF>& points = run.GetPoints();
+    const ChartPainting::CurvePoints& points = run.GetPoints();
     const float right = GetPlotRight();
     const PointF& newest = points.back();
     if (newest.x > right) {
@@ -873,7 +873,7 @@ void RunChart::BuildDecimatedCurve(IRenderer* renderer, const DrawContext& conte
     const ChartPainting::CurvePaint paint = MakePaint(context, run);
     if (!paint.drawLine && !paint.drawFill)
         return;
-    const std::deque<PointF>& points = run.GetPoints();
+    const ChartPainting::CurvePoints& points = run.GetPoints();
     DRAWING_ASSERT(!points.empty(), u"!values.empty()");
     PointF start;
     size_t walkEnd = 0;
@@ -881,6 +881,7 @@ void RunChart::BuildDecimatedCurve(IRenderer* renderer, const DrawContext& conte
         return;
     DRAWING_ASSERT(points.front().x >= GetStartSignalArea(), u"(it - 1)->x >= GetStartSignalArea()");
     const float left = GetStartSignalArea();
+    const size_t columns = ChartPainting::ExpectedColumns(GetPlotRight() - left, points.size());
     ChartPainting::DecimatedCurve curve;
     bool first = true;
     float lastTopX = start.x;
@@ -890,6 +891,10 @@ void RunChart::BuildDecimatedCurve(IRenderer* renderer, const DrawContext& conte
                 curve.top.BeginFigure(hi, false);
                 curve.bottom.BeginFigure(lo, false);
                 curve.band.BeginFigure(hi, true);
+                curve.top.ReserveSegments(columns);
+                curve.bottom.ReserveSegments(columns);
+                curve.band.ReserveSegments(2 * columns);
+                curve.returnList.reserve(columns);
             } else {
                 curve.top.AddLine(hi);
                 curve.bottom.AddLine(lo);
@@ -899,10 +904,12 @@ void RunChart::BuildDecimatedCurve(IRenderer* renderer, const DrawContext& conte
         }
         if (paint.drawFill) {
             const PointF f{hi.x, paint.drawLine ? hi.y : lo.y};
-            if (first)
+            if (first) {
                 curve.fill.BeginFigure(f, true);
-            else
+                curve.fill.ReserveSegments(columns + 2);
+            } else {
                 curve.fill.AddLine(f);
+            }
         }
         first = false;
         lastTopX = hi.x;
@@ -910,21 +917,16 @@ void RunChart::BuildDecimatedCurve(IRenderer* renderer, const DrawContext& conte
     PointF hi = start;
     PointF lo = start;
     float boundary = std::max(GetPlotRight() - 1, left);
-    // Walked by iterator: indexing a deque costs a block lookup per point.
-    for (auto it = points.begin() + static_cast<ptrdiff_t>(walkEnd); it != points.begin();) {
-        const PointF& p = *--it;
-        if (p.x > boundary) {
-            if (p.y < hi.y)
-                hi = p;
-            if (p.y > lo.y)
-                lo = p;
-            continue;
-        }
+    const PointF* const oldest = points.begin();
+    const PointF* it = oldest + walkEnd;
+    for (;;) {
+        it = ChartPainting::ScanColumn(it, oldest, boundary, hi, lo);
         emit(hi, lo);
-        hi = lo = p;
-        boundary = std::max(p.x - 1, left);
+        if (it == oldest)
+            break;
+        hi = lo = *--it;
+        boundary = std::max(hi.x - 1, left);
     }
-    emit(hi, lo);
     ChartPainting::PaintDecimatedCurve(renderer, paint, curve, lastTopX, GetY() + GetHeight() - _scrollBarSize,
                                        GetX() + GetWidth());
 }

@@ -328,32 +328,43 @@ void RunChartRun::AppendSamples(int64_t start, int64_t end, const PlotGeometry& 
     auto it = ChartPainting::FirstSampleAfter(samples, _lastSampleTime);
     if (_points.empty() && it != samples.begin())
         --it;
+    const size_t count = ChartPainting::CountSamplesThrough(samples, it, end);
+    if (count == 0)
+        return;
+    // Everything the loop reads is a local: the compiler then keeps it in registers instead of reloading it
+    // after every store of a point.
+    const ChartPainting::TimeToXMap xOf(start, end, g.left, g.width);
+    const float plotTop = g.top;
+    const float plotBottom = g.bottom;
+    const float chartTop = g.chartTop;
+    const float topValue = _topValue;
     const float range = _topValue - _bottomValue;
-    const float plotHeight = g.bottom - g.top;
-    const auto yOf = [&](float v) { return range != 0 ? g.top + (_topValue - v) * plotHeight / range : g.bottom; };
+    const float plotHeight = plotBottom - plotTop;
+    const ChartPainting::FloatDivisor byRange(range);
+    const auto yOf = [=](float v) {
+        return range != 0 ? plotTop + byRange.Divide((topValue - v) * plotHeight) : plotBottom;
+    };
     const bool wraps = _anglePlot && (_topValue > _firstTopValue || _bottomValue < _firstBottomValue);
-    const auto newest = samples.end() - 1;
-    for (; it != samples.end(); ++it) {
-        const float x = ChartPainting::TimeToX(it->time, start, end, g.left, g.width);
+    const bool clamp = !IsAutoScaleActive();
+    PointF* out = _points.Extend(count);
+    for (size_t k = 0; k < count; ++k, ++it) {
+        const float x = xOf(it->time);
         float y = yOf(it->value);
         if (wraps) {
-            if (y < g.top)
+            if (y < plotTop)
                 y = yOf(it->value - 360);
-            else if (y > g.bottom)
+            else if (y > plotBottom)
                 y = yOf(it->value + 360);
         }
-        if (!IsAutoScaleActive()) {
-            if (y < g.chartTop)
-                y = g.chartTop;
-            if (y > g.bottom)
-                y = g.bottom;
+        if (clamp) {
+            if (y < chartTop)
+                y = chartTop;
+            if (y > plotBottom)
+                y = plotBottom;
         }
-        _points.push_back({x, y});
-        if (it == newest || it->time >= end) {
-            _lastSampleTime = it->time;
-            break;
-        }
+        out[k] = {x, y};
     }
+    _lastSampleTime = (it - 1)->time;
 }
 
 void RunChartRun::AutoScaleRange(const PlotGeometry& g)

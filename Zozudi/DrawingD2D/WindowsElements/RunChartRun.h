@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "DrawingD2D/WindowsBindings/IChannelValueHistory.h"
+#include "DrawingD2D/WindowsElements/ChartPainting.h"
 #include "DrawingLib/Bindings/BindableObject.h"
 #include "DrawingLib/Bindings/Binding.h" // complete for the inline constructors
 #include "DrawingLib/Bindings/TypedBinding.h"
@@ -98,7 +99,7 @@ public:
     float GetAxisStep() const noexcept { return _axisStep; }
     RunChart* GetParent() const noexcept { return _parent; }
     IChannelValueHistory* GetHistory() const noexcept { return _history.Get(); }
-    const std::deque<PointF>& GetPoints() const noexcept { return _points; }
+    const ChartPainting::CurvePoints& GetPoints() const noexcept { return _points; }
     void MarkForRebuild() { _rebuild = true; }
 
 private:
@@ -132,7 +133,7 @@ private:
     bool _showYAxisInterval;
     bool _autoScale;
     RefCountedPtr<IChannelValueHistory> _history;
-    std::deque<PointF> _points;
+    ChartPainting::CurvePoints _points;
     int64_t _lastSampleTime = 0;
     bool _rebuild = false;
     bool _bindToRange = false;

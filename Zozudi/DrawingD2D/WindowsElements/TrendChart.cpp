@@ -815,7 +815,7 @@ void TrendChart::DrawCurves(IRenderer* renderer, const DrawContext& context,
 namespace {
 
 // The start of a curve: the newest point, or where the two newest cross the right edge.
-bool CurveStart(const std::deque<PointF>& points, float right, PointF& start)
+bool CurveStart(const ChartPainting::CurvePoints& points, float right, PointF& start)
 {
     const PointF& p = points.back();
     if (p.x <= right) {
@@ -838,7 +838,7 @@ void TrendChart::BuildCurve(IRenderer* renderer, const DrawContext& context, con
         ResolveForDraw(context, run.GetFillPatternColor()), run.GetFillPattern(), run.GetLineWidth());
     if (!paint.drawLine && !paint.drawFill)
         return;
-    const std::deque<PointF>& points = run.GetPoints();
+    const ChartPainting::CurvePoints& points = run.GetPoints();
     DRAWING_ASSERT(!points.empty(), u"!values.empty()");
     PointF start;
     if (points.empty() || !CurveStart(points, GetX() + GetWidth(), start))
@@ -855,26 +855,34 @@ void TrendChart::BuildDecimatedCurve(IRenderer* renderer, const DrawContext& con
         ResolveForDraw(context, run.GetFillPatternColor()), run.GetFillPattern(), run.GetLineWidth());
     if (!paint.drawLine && !paint.drawFill)
         return;
-    const std::deque<PointF>& points = run.GetPoints();
+    const ChartPainting::CurvePoints& points = run.GetPoints();
     DRAWING_ASSERT(!points.empty(), u"!values.empty()");
     PointF start;
     if (points.empty() || !CurveStart(points, GetX() + GetWidth(), start))
         return;
     DRAWING_ASSERT(points.front().x >= GetX(), u"(it - 1)->x >= GetX()");
 
+    const size_t columns = ChartPainting::ExpectedColumns(GetPlotWidth(), points.size());
     ChartPainting::DecimatedCurve curve;
-    std::vector<PointF> previousJoined;
     bool first = true;
     float previousHighX = 0;
     float previousLowX = 0;
     float lastHighX = start.x;
 
+    // A column's points but its first, newest to oldest: those of [joinedBegin, joinedEnd) walked down.
     struct Column {
         PointF highest;
         PointF lowest;
-        std::vector<PointF> joined;
+        const PointF* joinedBegin;
+        const PointF* joinedEnd;
+        void AddJoinedTo(PathGeometry& path) const
+        {
+            for (const PointF* q = joinedEnd; q != joinedBegin;)
+                path.AddLine(*--q);
+        }
     };
-    const auto emit = [&](Column& column) {
+    Column previous{};
+    const auto emit = [&](const Column& column) {
         const PointF& hi = column.highest;
         const PointF& lo = column.lowest;
         const float fillY = paint.drawLine ? hi.y : lo.y;
@@ -883,10 +891,16 @@ void TrendChart::BuildDecimatedCurve(IRenderer* renderer, const DrawContext& con
                 curve.top.BeginFigure(hi, false);
                 curve.bottom.BeginFigure(lo, false);
                 curve.band.BeginFigure(hi, true);
+                curve.top.ReserveSegments(columns);
+                curve.bottom.ReserveSegments(columns);
+                curve.band.ReserveSegments(2 * columns);
+                curve.returnList.reserve(columns);
                 curve.returnList = {lo};
             }
-            if (paint.drawFill)
+            if (paint.drawFill) {
                 curve.fill.BeginFigure({hi.x, fillY}, true);
+                curve.fill.ReserveSegments(columns + 2);
+            }
             first = false;
         } else {
             if (paint.drawLine) {
@@ -901,10 +915,8 @@ void TrendChart::BuildDecimatedCurve(IRenderer* renderer, const DrawContext& con
                 if (dBottom < 2.0f) {
                     curve.bottom.AddLine(lo);
                 } else {
-                    for (const PointF& p : previousJoined)
-                        curve.bottom.AddLine(p);
-                    for (const PointF& p : column.joined)
-                        curve.bottom.AddLine(p);
+                    previous.AddJoinedTo(curve.bottom);
+                    column.AddJoinedTo(curve.bottom);
                 }
                 if (dTop < 2.0f && dBottom < 2.0f) {
                     curve.band.AddLine(hi);
@@ -924,30 +936,24 @@ void TrendChart::BuildDecimatedCurve(IRenderer* renderer, const DrawContext& con
         previousHighX = hi.x;
         previousLowX = lo.x;
         lastHighX = hi.x;
-        // The two lists trade places, so that their storage serves every column.
-        std::swap(previousJoined, column.joined);
+        previous = column;
     };
 
     const float left = GetX();
-    Column column{start, start, {}};
+    const PointF* const oldest = points.begin();
+    const PointF* it = points.end() - 1;
+    Column column{start, start, it, it};
     float boundary = std::max(start.x - 1.0f, left);
-    // Walked by iterator: indexing a deque costs a block lookup per point.
-    for (auto it = points.end() - 1; it != points.begin();) {
-        const PointF& p = *--it;
-        if (p.x > boundary) {
-            column.joined.push_back(p);
-            if (p.y < column.highest.y)
-                column.highest = p;
-            if (p.y > column.lowest.y)
-                column.lowest = p;
-            continue;
-        }
+    for (;;) {
+        it = ChartPainting::ScanColumn(it, oldest, boundary, column.highest, column.lowest);
+        column.joinedBegin = it;
         emit(column);
-        column.highest = column.lowest = p;
-        column.joined.clear();
-        boundary = std::max(p.x - 1.0f, left);
+        if (it == oldest)
+            break;
+        --it;
+        column = {*it, *it, it, it};
+        boundary = std::max(it->x - 1.0f, left);
     }
-    emit(column);
 
     ChartPainting::PaintDecimatedCurve(renderer, paint, curve, lastHighX, GetY() + GetHeight() - _scrollBarSize,
                                        GetX() + GetWidth());

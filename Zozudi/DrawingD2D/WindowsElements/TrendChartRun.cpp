@@ -236,23 +236,33 @@ void TrendChartRunBase::AppendSamples(int64_t start, int64_t end, const PlotGeom
     auto it = ChartPainting::FirstSampleAfter(samples, _lastPointTime);
     if (_points.empty() && it != samples.begin())
         --it;
+    const size_t count = ChartPainting::CountSamplesThrough(samples, it, end);
+    if (count == 0)
+        return;
+    // Everything the loop reads is a local: the compiler then keeps it in registers instead of reloading it
+    // after every store of a point.
+    const ChartPainting::TimeToXMap xOf(start, end, g.left, g.width);
+    const float plotTop = g.top;
+    const float plotBottom = g.bottom;
+    const float chartTop = g.chartTop;
+    const float topValue = _topValue;
     const bool clamp = !IsAutoScaleActive();
     const float range = _topValue - _bottomValue;
-    const float plotHeight = g.bottom - g.top;
-    for (; it != samples.end(); ++it) {
-        const float x = ChartPainting::TimeToX(it->time, start, end, g.left, g.width);
-        float y = range != 0 ? (_topValue - it->value) * plotHeight / range + g.top : g.bottom;
+    const float plotHeight = plotBottom - plotTop;
+    const ChartPainting::FloatDivisor byRange(range);
+    PointF* out = _points.Extend(count);
+    for (size_t k = 0; k < count; ++k, ++it) {
+        const float x = xOf(it->time);
+        float y = range != 0 ? byRange.Divide((topValue - it->value) * plotHeight) + plotTop : plotBottom;
         if (clamp) {
-            if (y < g.chartTop)
-                y = g.chartTop;
-            if (y > g.bottom)
-                y = g.bottom;
+            if (y < chartTop)
+                y = chartTop;
+            if (y > plotBottom)
+                y = plotBottom;
         }
-        _points.push_back({x, y});
-        _lastPointTime = it->time;
-        if (it->time >= end)
-            break;
+        out[k] = {x, y};
     }
+    _lastPointTime = (it - 1)->time;
 }
 
 void TrendChartRunBase::AutoScaleRange(const PlotGeometry& g)

@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "DrawingD2D/WindowsElements/ChartPainting.h"
 #include "DrawingD2D/WindowsElements/IChannelValueLogHistory.h"
 #include "DrawingLib/Bindings/BindableObject.h"
 #include "DrawingLib/Bindings/Binding.h" // complete for the inline constructors
@@ -62,7 +63,7 @@ public:
 
     TrendChart* GetParent() const noexcept { return _parent; }
     IChannelValueLogHistory* GetHistory() const noexcept { return _history.Get(); }
-    const std::deque<PointF>& GetPoints() const noexcept { return _points; }
+    const ChartPainting::CurvePoints& GetPoints() const noexcept { return _points; }
     void MarkForRebuild() { _rebuild = true; }
 
 protected:
@@ -95,7 +96,7 @@ private:
     float _axisStep = 0;
     bool _autoScale;
     bool _rangeBound = false;
-    std::deque<PointF> _points;
+    ChartPainting::CurvePoints _points;
     int64_t _lastPointTime = 0;
     bool _rebuild = false;
 };

@@ -344,4 +344,59 @@ TEST_F(TrendChartTest, AxisLabelsOfARangeBelowFloatPrecisionEnd)
     EXPECT_TRUE(Drawing::Windows::ChartPainting::AxisLabelValues(NAN, NAN, 0).empty());
 }
 
+TEST_F(TrendChartTest, MovingChartKeepsThePointsARebuildWouldMake)
+{
+    // One sample per 10 ms frame for far longer than the 2 s window: the points shift, grow at the right and
+    // leave at the left frame by frame; the values and their order must be those of a fresh build.
+    auto chart = AddPlayingChart<LogChart>({0, 0, 400, 200}, 2);
+    // The samples lie half a frame off the window's edges.
+    RefCountedPtr<TrendChartChannelRun> run = AddRun(*chart, 7, 300, Second / 100, now - Second / 200, 0);
+    auto* history = static_cast<TrendChart::LogValueHistory*>(chart->GetChannelHistory(7).Get());
+    chart->OnAnimationTick();
+    Paint(*chart);
+    for (int frame = 0; frame < 600; ++frame) {
+        now += Second / 100;
+        history->GetSamplesForWriting().push_back({now - Second / 200, static_cast<float>(frame % 37)});
+        chart->OnAnimationTick();
+        Paint(*chart);
+    }
+    const std::vector<Drawing::PointF> moved(run->GetPoints().begin(), run->GetPoints().end());
+    run->MarkForRebuild();
+    Paint(*chart);
+    const auto& rebuilt = run->GetPoints();
+    ASSERT_EQ(moved.size(), rebuilt.size());
+    ASSERT_GT(moved.size(), 150u);
+    // The first point sits on the edge, moved there along its segment.
+    for (size_t i = 1; i < moved.size(); ++i) {
+        EXPECT_EQ(moved[i].y, rebuilt[i].y) << i;
+        EXPECT_NEAR(moved[i].x, rebuilt[i].x, 0.05f) << i;
+    }
+}
+
+TEST_F(TrendChartTest, BottomLineOfBurstsApartRunsThroughThePointsOfBoth)
+{
+    // A 100-wide plot over 100 s: bursts of six samples within a pixel, 5 s apart. Each column's lowest point
+    // lies 5 px from the previous one's, so the bottom line joins the other points of both columns.
+    auto chart = AddPlayingChart<LogChart>({0, 0, 100, 200}, 100);
+    chart->SetShowLegend(false);
+    chart->AddChannelFromText(7, false, false);
+    auto* history = static_cast<TrendChart::LogValueHistory*>(chart->GetChannelHistory(7).Get());
+    constexpr int Bursts = 19;
+    for (int b = 0; b < Bursts; ++b)
+        for (int k = 0; k < 6; ++k)
+            history->GetSamplesForWriting().push_back(
+                {now - (Bursts - 1 - b) * 5 * Second - (5 - k) * Second / 1000, static_cast<float>(k * 10)});
+    const auto lines = Paint(*chart);
+    std::vector<std::string> strokes;
+    for (const std::string& line : lines)
+        if (line.rfind("StrokeGeometry", 0) == 0)
+            strokes.push_back(line);
+    ASSERT_GE(strokes.size(), 2u);
+    size_t joins = 0;
+    for (size_t at = strokes[1].find(" L("); at != std::string::npos; at = strokes[1].find(" L(", at + 1))
+        ++joins;
+    // Every column after the first adds the five other points of the previous column and its own five.
+    EXPECT_EQ(joins, static_cast<size_t>((Bursts - 1) * 10));
+}
+
 } // namespace

@@ -1,0 +1,156 @@
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "DrawingD2D/WindowsElements/ChartPainting.h"
+
+using Drawing::PointF;
+using Drawing::Windows::ChartPainting::CurvePoints;
+using Drawing::Windows::ChartPainting::FloatDivisor;
+
+namespace {
+
+// One step of a curve's life: append that many points (numbered on from the last), then drop that many
+// from the front.
+struct CurvePointsStep {
+    size_t append;
+    size_t drop;
+    int repeat = 1;
+};
+
+struct CurvePointsScript {
+    const char* label;
+    std::vector<CurvePointsStep> steps;
+};
+
+// Each script runs beside a deque doing the same: the points must stay the same ones, in order.
+TEST(CurvePointsTest, KeepsItsPointsInOrderThroughAppendsAndDrops)
+{
+    const CurvePointsScript scripts[] = {
+        {"appends only", {{5, 0}, {3, 0}}},
+        {"drops fewer than it holds", {{10, 4}, {2, 1}}},
+        {"drops more than it holds", {{10, 25}, {3, 0}}},
+        {"drops everything, then starts over", {{10, 10}, {4, 0}}},
+        {"one in, one out for longer than the block", {{200, 0}, {1, 1, 3000}}},
+        {"large drops let go of the front", {{5000, 0}, {0, 3000}, {10, 0}, {0, 1500}, {20, 0}}},
+        {"an append larger than the room left", {{100, 60}, {5000, 0}, {1, 2000}}},
+    };
+    for (const CurvePointsScript& script : scripts) {
+        CurvePoints points;
+        std::deque<PointF> model;
+        float next = 0;
+        for (const CurvePointsStep& step : script.steps) {
+            for (int r = 0; r < step.repeat; ++r) {
+                PointF* out = points.Extend(step.append);
+                for (size_t k = 0; k < step.append; ++k, ++next) {
+                    out[k] = {next, -next};
+                    model.push_back({next, -next});
+                }
+                points.DropFront(step.drop);
+                model.erase(model.begin(), model.begin() + static_cast<ptrdiff_t>(std::min(step.drop, model.size())));
+            }
+        }
+        ASSERT_EQ(points.size(), model.size()) << script.label;
+        EXPECT_EQ(points.empty(), model.empty()) << script.label;
+        EXPECT_TRUE(std::equal(points.begin(), points.end(), model.begin(), model.end())) << script.label;
+        if (!model.empty()) {
+            EXPECT_EQ(points.front(), model.front()) << script.label;
+            EXPECT_EQ(points.back(), model.back()) << script.label;
+        }
+    }
+}
+
+TEST(CurvePointsTest, TrimKeepsThePointBeforeTheEdgeMovedOntoIt)
+{
+    CurvePoints points;
+    for (float x : {0.0f, 10.0f, 20.0f, 30.0f})
+        points.push_back({x, x * 2});
+    Drawing::Windows::ChartPainting::TrimAtLeftEdge(points, 15);
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_EQ(points[0], (PointF{15, 30}));
+    EXPECT_EQ(points[1], (PointF{20, 40}));
+    EXPECT_EQ(points.back(), (PointF{30, 60}));
+}
+
+struct TimedSampleForCount {
+    int64_t time;
+};
+
+TEST(CountSamplesThroughTest, TakesTheSamplesBeforeTheEndAndTheFirstAtOrPastIt)
+{
+    const std::deque<TimedSampleForCount> samples{{10}, {20}, {30}, {40}};
+    struct Case {
+        const char* label;
+        size_t from;
+        int64_t end;
+        size_t count;
+    };
+    const Case cases[] = {
+        {"end between samples", 0, 25, 3},
+        {"end on a sample", 0, 30, 3},
+        {"end past every sample", 0, 99, 4},
+        {"end before the first", 0, 5, 1},
+        {"from the middle", 2, 35, 2},
+        {"from the end", 4, 35, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Drawing::Windows::ChartPainting::CountSamplesThrough(
+                      samples, samples.begin() + static_cast<ptrdiff_t>(c.from), c.end),
+                  c.count)
+            << c.label;
+}
+
+bool SameFloatBits(float a, float b)
+{
+    uint32_t x = 0;
+    uint32_t y = 0;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
+
+// The points' y go through this division: any bit it changes moves a curve.
+TEST(FloatDivisorTest, GivesTheQuotientOfAFloatDivision)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    const float max = std::numeric_limits<float>::max();
+    struct Case {
+        const char* label;
+        float dividend;
+        float divisor;
+    };
+    const Case cases[] = {
+        {"a float reciprocal rounds this one up", 2.5f, 0.75f},
+        {"thirds", 7.0f, 3.0f},
+        {"negative zero", -0.0f, 250.0f},
+        {"zero by a negative", 0.0f, -3.0f},
+        {"by infinity", 5.0f, inf},
+        {"infinity", -inf, 7.0f},
+        {"overflow", max, 0.5f},
+        {"just below overflow", max, 1.0000001f},
+        {"underflow to a subnormal", 1e-30f, 3e8f},
+        {"a subnormal divisor", 1.0f, tiny * 3},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(SameFloatBits(FloatDivisor(c.divisor).Divide(c.dividend), c.dividend / c.divisor)) << c.label;
+    std::mt19937 random(2024);
+    std::uniform_real_distribution<float> values(-1000, 1000);
+    std::uniform_real_distribution<float> ranges(0.001f, 5000);
+    for (int i = 0; i < 100000; ++i) {
+        const float dividend = values(random) * 560;
+        const float divisor = ranges(random);
+        ASSERT_TRUE(SameFloatBits(FloatDivisor(divisor).Divide(dividend), dividend / divisor))
+            << dividend << " / " << divisor;
+    }
+    EXPECT_TRUE(std::isnan(FloatDivisor(2).Divide(std::nanf(""))));
+}
+
+} // namespace
