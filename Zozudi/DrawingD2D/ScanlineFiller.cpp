@@ -4,7 +4,9 @@
 #include <bit>
 #include <cmath>
 
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 #include <QBrush>
 #include <QImage>
@@ -45,6 +47,15 @@ uint32_t ByteMul(uint32_t x, uint32_t a)
     return x | t;
 }
 
+#if defined(__SSE2__)
+// The inverse of a colour's alpha, in every 16-bit lane.
+using Inverse = __m128i;
+
+inline Inverse MakeInverse(uint32_t alpha)
+{
+    return _mm_set1_epi16(static_cast<short>(255 - alpha));
+}
+
 // colour + ByteMul(pixel, inverse), Qt's solid source-over, with the four channels in 16-bit lanes: each
 // product stays below 65 536, so the rounding is ByteMul's to the bit.
 inline __m128i BlendLanes(__m128i pixels, __m128i inverse)
@@ -54,7 +65,7 @@ inline __m128i BlendLanes(__m128i pixels, __m128i inverse)
     return _mm_srli_epi16(_mm_add_epi16(t, _mm_set1_epi16(0x80)), 8);
 }
 
-inline uint32_t BlendPixel(uint32_t pixel, uint32_t colour, __m128i inverse)
+inline uint32_t BlendPixel(uint32_t pixel, uint32_t colour, Inverse inverse)
 {
     const __m128i lanes = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(pixel)), _mm_setzero_si128());
     const __m128i blended = BlendLanes(lanes, inverse);
@@ -62,7 +73,7 @@ inline uint32_t BlendPixel(uint32_t pixel, uint32_t colour, __m128i inverse)
 }
 
 // BlendPixel over the pixels p ... end - 1, four at a time where it can.
-inline void BlendRun(uint32_t* p, uint32_t* end, uint32_t colour, __m128i inverse)
+inline void BlendRun(uint32_t* p, uint32_t* end, uint32_t colour, Inverse inverse)
 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i colours = _mm_set1_epi32(static_cast<int>(colour));
@@ -76,11 +87,36 @@ inline void BlendRun(uint32_t* p, uint32_t* end, uint32_t colour, __m128i invers
         *p = BlendPixel(*p, colour, inverse);
 }
 
+#else
+// Without SSE2 the same blend, a pixel at a time.
+using Inverse = uint32_t;
+
+inline Inverse MakeInverse(uint32_t alpha)
+{
+    return 255 - alpha;
+}
+
+inline uint32_t BlendPixel(uint32_t pixel, uint32_t colour, Inverse inverse)
+{
+    return colour + ByteMul(pixel, inverse);
+}
+
+inline void BlendRun(uint32_t* p, uint32_t* end, uint32_t colour, Inverse inverse)
+{
+    for (; p != end; ++p)
+        *p = BlendPixel(*p, colour, inverse);
+}
+#endif
+
 // Asks for a pixel's cache line ahead of its blend. An asm statement: the compiler drops a loop of nothing but
 // prefetch builtins, as one without effects.
 inline void PrefetchPixel(const uchar* p)
 {
+#if defined(__x86_64__) || defined(__i386__)
     asm volatile("prefetcht0 %0" : : "m"(*p));
+#else
+    __builtin_prefetch(p);
+#endif
 }
 
 bool HasOnlyLines(const QPainterPath& path)
@@ -632,10 +668,10 @@ void ScanlineFiller::Sweep(QImage& image, const QRect& clip, QRgb color)
     for (uint32_t coverage = 0; coverage < 255; ++coverage)
         colours[coverage] = ByteMul(color, coverage);
     colours[255] = color;
-    // The colour at each coverage and the inverse of its alpha in every 16-bit lane, made once a fill.
-    __m128i inverses[256];
+    // The inverse of each coverage's alpha, made once a fill.
+    Inverse inverses[256];
     for (uint32_t coverage = 0; coverage < 256; ++coverage)
-        inverses[coverage] = _mm_set1_epi16(static_cast<short>(255 - qAlpha(colours[coverage])));
+        inverses[coverage] = MakeInverse(qAlpha(colours[coverage]));
     const auto blend = [&](uint32_t* p, uint32_t* end, uint32_t coverage) {
         if (coverage == 255 && opaque) {
             std::fill(p, end, color);
