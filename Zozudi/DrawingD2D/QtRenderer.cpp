@@ -266,7 +266,6 @@ void QtRenderer::BeginDraw(QPainter& painter, const QRegion& dirty)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     _dirty = dirty;
-    _dirtyBounds = dirty.boundingRect();
     QPaintDevice* device = painter.device();
     _deviceRect = device ? QRect(0, 0, device->width(), device->height()) : QRect();
     _hasClip = painter.hasClipping();

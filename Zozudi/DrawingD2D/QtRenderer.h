@@ -41,7 +41,7 @@ public:
     void EndDrawPart();
     bool IsDrawing() const { return _painter != nullptr; }
     // The bounds of the region being repainted, in device pixels, while drawing.
-    const QRect& GetDirtyBounds() const { return _dirtyBounds; }
+    QRect GetDirtyBounds() const { return _dirty.boundingRect(); }
     // Draws an opaque image unscaled with its top left corner on the pixel at (x, y) of the current transform.
     // Its pixels replace those under it, as drawing it would; on an image target with no transform but a
     // translation by whole pixels, no clip pushed and no opacity, they are copied row by row within the
@@ -173,7 +173,6 @@ private:
     QPainter* _painter = nullptr;
     QPainter* _basePainter = nullptr;
     QRegion _dirty;
-    QRect _dirtyBounds;
     QRect _deviceRect;
     // The target image of DrawOpaqueImage's copies and where they may reach (null when they cannot be made).
     uchar* _copyTarget = nullptr;

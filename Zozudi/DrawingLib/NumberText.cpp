@@ -261,11 +261,10 @@ inline char* PutWholeBelowMillion(F value, char* out) noexcept
 
 // The bytes of FormatFloat and FormatDouble at out, which has room for FormattedNumberRoom bytes; returns the
 // end reached. The writers put them straight into a file's bytes, and the StringBuffer forms widen them.
+// Callers try PutWholeBelowMillion first.
 template <typename F>
 char* FormatShortest(F value, char* out, int maxPrecision)
 {
-    if (char* end = PutWholeBelowMillion(value, out))
-        return end;
     if (!std::isfinite(value)) {
         // The texts the system's C library writes for "%g" of infinities and NaN.
         const std::string_view text = std::isinf(value) ? (std::signbit(value) ? "-inf" : "inf")
@@ -289,7 +288,9 @@ template <typename F>
 void FormatShortest(F value, StringBuffer& text, int maxPrecision)
 {
     char bytes[FormattedNumberRoom];
-    const char* const end = FormatShortest(value, bytes, maxPrecision);
+    const char* end = PutWholeBelowMillion(value, bytes);
+    if (end == nullptr)
+        end = FormatShortest(value, bytes, maxPrecision);
     char16_t units[FormattedNumberRoom];
     std::copy(static_cast<const char*>(bytes), end, units);
     text.Assign(units, static_cast<uint32_t>(end - bytes));

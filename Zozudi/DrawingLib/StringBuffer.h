@@ -142,4 +142,18 @@ struct StringBufferHash {
     }
 };
 
+// Whether the zero-ended text is the view's, compared unit by unit without measuring it first: for names asked
+// about again and again, which mostly differ from the view in their first unit. Null is the empty text.
+inline bool IsZeroEndedText(const char16_t* text, std::u16string_view view) noexcept
+{
+    if (text == nullptr)
+        return view.empty();
+    for (const char16_t unit : view) {
+        if (*text == 0 || *text != unit)
+            return false;
+        ++text;
+    }
+    return *text == 0;
+}
+
 } // namespace Drawing

@@ -42,8 +42,9 @@ protected:
         const Matrix3x2 scale = Matrix3x2::Scale(zoom, zoom);
         renderer.SetTransform(&scale);
         renderer.TakeCalls();
-        EditAreaPainting::DrawContainerGrid(renderer, panel->AsContainer(), View{zoom, {0, 0}, {400, 400}},
-                                            0x20000000);
+        EditAreaPainting::DrawContainerGrid(renderer, panel->AsContainer(),
+                                            EditAreaPainting::GetGridExtent(panel->AsContainer()),
+                                            View{zoom, {0, 0}, {400, 400}}, 0x20000000);
         return renderer.TakeCalls();
     }
 

@@ -261,11 +261,6 @@ RectF GetGridExtent(IContainer* container)
     return {box.left, box.top, box.right, box.bottom};
 }
 
-void DrawContainerGrid(IRenderer& renderer, IContainer* container, const View& view, uint32_t gridArgb)
-{
-    DrawContainerGrid(renderer, container, GetGridExtent(container), view, gridArgb);
-}
-
 void DrawContainerGrid(IRenderer& renderer, IContainer* container, const RectF& extent, const View& view,
                        uint32_t gridArgb)
 {

@@ -42,11 +42,9 @@ inline constexpr uint32_t RotationRingArgb = 0x800000FF;
 inline constexpr uint32_t ErrorBoxArgb = 0xFFFFFFFF;
 inline constexpr uint32_t ErrorTextArgb = 0xFFFF0000;
 
-// The container's grid and axes, with the renderer's transform in the container owner's coordinates (it is
-// restored). Only the grid lines inside the window are drawn, so far-away children cost nothing.
-void DrawContainerGrid(Drawing::IRenderer& renderer, Drawing::IContainer* container, const View& view,
-                       uint32_t gridArgb);
-// The same over the extent GetGridExtent gave: a paint drawn part by part finds it once.
+// The container's grid and axes over the extent GetGridExtent gave (a paint drawn part by part finds it once),
+// with the renderer's transform in the container owner's coordinates (it is restored). Only the grid lines
+// inside the window are drawn, so far-away children cost nothing.
 void DrawContainerGrid(Drawing::IRenderer& renderer, Drawing::IContainer* container, const Drawing::RectF& extent,
                        const View& view, uint32_t gridArgb);
 // What the container's grid and axes cover, in its child coordinates: its owner's bounds, the origin and every

@@ -30,14 +30,37 @@ namespace Drawing::Windows::ChartPainting {
 inline float PlotLeft(float x, int32_t n, float w) { return x + static_cast<float>((n + 1) / 2) * w; }
 inline float PlotRightColumns(int32_t n, float w) { return static_cast<float>(n / 2) * w; }
 
-// x of t in [start, end] over [left, left + width]; the differences as doubles, so long windows keep their
-// precision. An empty window maps everything to the left edge.
+// x of an instant in [start, end] over [left, left + width]; the differences as doubles, so long windows keep
+// their precision. An empty window maps everything to the left edge. A window's constants are converted once,
+// for its many instants.
+class TimeToXMap {
+public:
+    TimeToXMap(int64_t start, int64_t end, float left, float width)
+        : _start(start),
+          _span(static_cast<double>(end - start)),
+          _width(static_cast<double>(width)),
+          _left(left),
+          _empty(end == start)
+    {
+    }
+    float operator()(int64_t t) const
+    {
+        if (_empty)
+            return _left;
+        return _left + static_cast<float>(_width * (static_cast<double>(t - _start) / _span));
+    }
+
+private:
+    int64_t _start;
+    double _span;
+    double _width;
+    float _left;
+    bool _empty;
+};
+
 inline float TimeToX(int64_t t, int64_t start, int64_t end, float left, float width)
 {
-    if (end == start)
-        return left;
-    const double fraction = static_cast<double>(t - start) / static_cast<double>(end - start);
-    return left + static_cast<float>(static_cast<double>(width) * fraction);
+    return TimeToXMap(start, end, left, width)(t);
 }
 
 // The screen points of a curve, oldest first, in one block: new points go on at the end and old ones leave
@@ -85,30 +108,27 @@ private:
     double _inverse;
 };
 
-// TimeToX for the many instants of one window, with the window's constants converted once: the same floats.
-class TimeToXMap {
+// y of a value on a run's value axis, topValue at top and bottomValue at bottom, through the divisor made
+// once; a run without a range puts every value at the bottom.
+class ValueToYMap {
 public:
-    TimeToXMap(int64_t start, int64_t end, float left, float width)
-        : _start(start),
-          _span(static_cast<double>(end - start)),
-          _width(static_cast<double>(width)),
-          _left(left),
-          _empty(end == start)
+    ValueToYMap(float topValue, float bottomValue, float top, float bottom)
+        : _topValue(topValue), _range(topValue - bottomValue), _top(top), _bottom(bottom), _height(bottom - top),
+          _byRange(_range)
     {
     }
-    float operator()(int64_t t) const
+    float operator()(float value) const
     {
-        if (_empty)
-            return _left;
-        return _left + static_cast<float>(_width * (static_cast<double>(t - _start) / _span));
+        return _range != 0 ? _top + _byRange.Divide((_topValue - value) * _height) : _bottom;
     }
 
 private:
-    int64_t _start;
-    double _span;
-    double _width;
-    float _left;
-    bool _empty;
+    float _topValue;
+    float _range;
+    float _top;
+    float _bottom;
+    float _height;
+    FloatDivisor _byRange;
 };
 
 // Drops the points left of the edge but the last of them, which moves onto the edge along the segment to
@@ -231,6 +251,15 @@ struct DecimatedCurve {
     PathGeometry band;
     PathGeometry fill;
     std::vector<PointF> returnList;
+
+    // Room in the lines, the band and the return path for about that many columns, once their figures begin.
+    void ReserveLines(size_t columns)
+    {
+        top.ReserveSegments(columns);
+        bottom.ReserveSegments(columns);
+        band.ReserveSegments(2 * columns);
+        returnList.reserve(columns);
+    }
 };
 // Closes the figures and paints them: the fill (down to fillBottom under lastTopX and across to fillRight)
 // first, then both lines and the band.

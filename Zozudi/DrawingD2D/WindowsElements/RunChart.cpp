@@ -891,10 +891,7 @@ void RunChart::BuildDecimatedCurve(IRenderer* renderer, const DrawContext& conte
                 curve.top.BeginFigure(hi, false);
                 curve.bottom.BeginFigure(lo, false);
                 curve.band.BeginFigure(hi, true);
-                curve.top.ReserveSegments(columns);
-                curve.bottom.ReserveSegments(columns);
-                curve.band.ReserveSegments(2 * columns);
-                curve.returnList.reserve(columns);
+                curve.ReserveLines(columns);
             } else {
                 curve.top.AddLine(hi);
                 curve.bottom.AddLine(lo);

@@ -337,13 +337,7 @@ void RunChartRun::AppendSamples(int64_t start, int64_t end, const PlotGeometry& 
     const float plotTop = g.top;
     const float plotBottom = g.bottom;
     const float chartTop = g.chartTop;
-    const float topValue = _topValue;
-    const float range = _topValue - _bottomValue;
-    const float plotHeight = plotBottom - plotTop;
-    const ChartPainting::FloatDivisor byRange(range);
-    const auto yOf = [=](float v) {
-        return range != 0 ? plotTop + byRange.Divide((topValue - v) * plotHeight) : plotBottom;
-    };
+    const ChartPainting::ValueToYMap yOf(_topValue, _bottomValue, plotTop, plotBottom);
     const bool wraps = _anglePlot && (_topValue > _firstTopValue || _bottomValue < _firstBottomValue);
     const bool clamp = !IsAutoScaleActive();
     PointF* out = _points.Extend(count);

@@ -891,10 +891,7 @@ void TrendChart::BuildDecimatedCurve(IRenderer* renderer, const DrawContext& con
                 curve.top.BeginFigure(hi, false);
                 curve.bottom.BeginFigure(lo, false);
                 curve.band.BeginFigure(hi, true);
-                curve.top.ReserveSegments(columns);
-                curve.bottom.ReserveSegments(columns);
-                curve.band.ReserveSegments(2 * columns);
-                curve.returnList.reserve(columns);
+                curve.ReserveLines(columns);
                 curve.returnList = {lo};
             }
             if (paint.drawFill) {

@@ -245,15 +245,12 @@ void TrendChartRunBase::AppendSamples(int64_t start, int64_t end, const PlotGeom
     const float plotTop = g.top;
     const float plotBottom = g.bottom;
     const float chartTop = g.chartTop;
-    const float topValue = _topValue;
+    const ChartPainting::ValueToYMap yOf(_topValue, _bottomValue, plotTop, plotBottom);
     const bool clamp = !IsAutoScaleActive();
-    const float range = _topValue - _bottomValue;
-    const float plotHeight = plotBottom - plotTop;
-    const ChartPainting::FloatDivisor byRange(range);
     PointF* out = _points.Extend(count);
     for (size_t k = 0; k < count; ++k, ++it) {
         const float x = xOf(it->time);
-        float y = range != 0 ? byRange.Divide((topValue - it->value) * plotHeight) + plotTop : plotBottom;
+        float y = yOf(it->value);
         if (clamp) {
             if (y < chartTop)
                 y = chartTop;

@@ -134,18 +134,9 @@ ColorId Element::GetPredefinedColorId(std::u16string_view name)
 
 bool IsElementOfType(const Element* element, std::u16string_view typeName)
 {
-    // The records' names are compared unit by unit, not measured first: every element placed in a
-    // container asks, and most names differ from the wanted one in their first unit.
-    const auto named = [typeName](const char16_t* name) {
-        for (const char16_t unit : typeName) {
-            if (*name == 0 || *name != unit)
-                return false;
-            ++name;
-        }
-        return *name == 0;
-    };
+    // Every element placed in a container asks: the records' names are not measured first.
     for (const Type* type = &element->GetType(); type != nullptr; type = type->base) {
-        if (named(type->typeName != nullptr ? type->typeName : u""))
+        if (IsZeroEndedText(type->typeName, typeName))
             return true;
     }
     return false;

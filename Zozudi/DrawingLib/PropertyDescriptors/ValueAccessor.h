@@ -110,21 +110,15 @@ private:
         if constexpr (!std::is_scalar_v<V>)
             return nullptr;
         else if constexpr (kind == Kind::MemberFunctions)
-            return &CallMemberGetterEquals<Getter>;
+            return &GetterEquals<&CallMemberGetter<Getter>>;
         else
-            return &CallFreeGetterEquals<Getter>;
+            return &GetterEquals<&CallFreeGetter<Getter>>;
     }
 
-    template <typename Getter>
-    static bool CallMemberGetterEquals(const void* self, const void* value, const Object* object)
+    template <V (*Get)(const ValueAccessor&, const Object*)>
+    static bool GetterEquals(const void* self, const void* value, const Object* object)
     {
-        return CallMemberGetter<Getter>(*static_cast<const ValueAccessor*>(self), object) == *static_cast<const V*>(value);
-    }
-
-    template <typename Getter>
-    static bool CallFreeGetterEquals(const void* self, const void* value, const Object* object)
-    {
-        return CallFreeGetter<Getter>(*static_cast<const ValueAccessor*>(self), object) == *static_cast<const V*>(value);
+        return Get(*static_cast<const ValueAccessor*>(self), object) == *static_cast<const V*>(value);
     }
 
     template <typename Getter>

@@ -111,18 +111,7 @@ struct XmlObjectWriter::ClassPlan {
 
 namespace {
 
-bool HasContent(const Object* object, PropertyDescriptor* descriptor)
-{
-    if (ObjectPropertyDescriptor* objectDescriptor = descriptor->AsObjectPD())
-        return objectDescriptor->GetObject(object) != nullptr;
-    if (ObjectCollectionPropertyDescriptor* collection = descriptor->AsObjectCollectionPD())
-        return collection->GetCount(object) != 0;
-    if (ValueCollectionPropertyDescriptor* values = descriptor->AsValueCollectionPD())
-        return values->GetCount(object) != 0;
-    return false;
-}
-
-// HasContent for a descriptor of the plan, whose kind is known.
+// Whether a child property has anything to write, for a descriptor whose kind is known.
 bool HasPlannedContent(const Object* object, const ObjectPropertyDescriptor* objectDescriptor,
                        const ObjectCollectionPropertyDescriptor* objects, const ValueCollectionPropertyDescriptor* values)
 {
@@ -133,6 +122,12 @@ bool HasPlannedContent(const Object* object, const ObjectPropertyDescriptor* obj
     if (values != nullptr)
         return values->GetCount(object) != 0;
     return false;
+}
+
+bool HasContent(const Object* object, PropertyDescriptor* descriptor)
+{
+    return HasPlannedContent(object, descriptor->AsObjectPD(), descriptor->AsObjectCollectionPD(),
+                             descriptor->AsValueCollectionPD());
 }
 
 std::string Joined(std::initializer_list<std::string_view> pieces)
@@ -262,16 +257,13 @@ void XmlObjectWriter::WriteObject(Object* object, const char16_t* elementName)
             WriteValueEntry(object, entry, plan.writesSubStrings);
             continue;
         }
-        uint8_t* out = _encoder.Reserve(entry.open.size() + PlannedBytes::Block + PlainTextRoom + 1);
-        char* const text = reinterpret_cast<char*>(entry.open.PutAt(out));
+        char* const text = BeginPlainAttribute(entry);
         char* end = entry.colour != nullptr ? PutColourName(entry.colour->GetValue(object), text)
                                             : entry.putPlain(*entry.value, object, text);
-        if (end != nullptr) {
-            *end++ = '"';
-            _encoder.Commit(reinterpret_cast<uint8_t*>(end));
-        } else {
+        if (end != nullptr)
+            EndPlainAttribute(end);
+        else
             WriteTextAttribute(object, entry, !entry.atDefault);
-        }
     }
     if (const auto* missing = object->GetMissingPropertyDescriptors()) {
         for (MissingValuePropertyDescriptor* value : *missing) {
@@ -345,18 +337,28 @@ void XmlObjectWriter::WriteValueEntry(Object* object, const PlanEntry& entry, bo
         WriteTextAttribute(object, entry, unlessDefault);
         return;
     }
-    // The name goes into the buffer first and the plain text straight after it; the room is taken back
-    // unless the text is plain.
-    uint8_t* out = _encoder.Reserve(entry.open.size() + PlannedBytes::Block + PlainTextRoom + 1);
-    char* const text = reinterpret_cast<char*>(entry.open.PutAt(out));
+    char* const text = BeginPlainAttribute(entry);
     char* end = nullptr;
     const PlainValue answer = entry.value->GetPlainValueText(object, text, end);
-    if (answer == PlainValue::Written) {
-        *end++ = '"';
-        _encoder.Commit(reinterpret_cast<uint8_t*>(end));
-    } else if (answer == PlainValue::NotPlain) {
+    if (answer == PlainValue::Written)
+        EndPlainAttribute(end);
+    else if (answer == PlainValue::NotPlain)
         WriteTextAttribute(object, entry, false);
-    }
+}
+
+// The name goes into the buffer first and the plain text straight after it, at the pointer returned (room for
+// PlainTextRoom bytes); nothing counts as written until EndPlainAttribute, so a text that is not plain leaves
+// no trace.
+char* XmlObjectWriter::BeginPlainAttribute(const PlanEntry& entry)
+{
+    uint8_t* out = _encoder.Reserve(entry.open.size() + PlannedBytes::Block + PlainTextRoom + 1);
+    return reinterpret_cast<char*>(entry.open.PutAt(out));
+}
+
+void XmlObjectWriter::EndPlainAttribute(char* textEnd)
+{
+    *textEnd++ = '"';
+    _encoder.Commit(reinterpret_cast<uint8_t*>(textEnd));
 }
 
 void XmlObjectWriter::WriteValueAttribute(Object* object, ValuePropertyDescriptor* value, bool subStrings,

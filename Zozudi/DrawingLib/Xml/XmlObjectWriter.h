@@ -54,6 +54,8 @@ private:
     char* PutColourName(ColorId id, char* out);
     // A value of the plan that its test did not find at the default (or that has no test).
     void WriteValueEntry(Object* object, const PlanEntry& entry, bool subStrings);
+    char* BeginPlainAttribute(const PlanEntry& entry);
+    void EndPlainAttribute(char* textEnd);
     // The value's text from GetValueText, escaped; unlessDefault: left out at its default.
     void WriteTextAttribute(const Object* object, const PlanEntry& entry, bool unlessDefault);
     void WriteChildren(Object* object, PropertyDescriptor* descriptor);

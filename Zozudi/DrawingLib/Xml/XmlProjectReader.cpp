@@ -22,21 +22,10 @@ using namespace std::string_view_literals;
 
 namespace {
 
-// Whether a type name is the one wanted. The name is not measured first: every attribute read asks three
-// times, and most names differ from the wanted one in their first unit.
-bool IsTypeName(const char16_t* name, std::u16string_view wanted)
-{
-    for (const char16_t unit : wanted) {
-        if (*name != unit)
-            return false;
-        ++name;
-    }
-    return *name == 0;
-}
-
+// Every attribute read asks up to three times: the type name is not measured first.
 bool IsPathType(const char16_t* dataTypeName)
 {
-    return IsTypeName(dataTypeName, u"Path"sv);
+    return IsZeroEndedText(dataTypeName, u"Path"sv);
 }
 
 // Older files name frame bindings after their value type.
@@ -195,10 +184,10 @@ bool XmlProjectReader::SetPropertyValue(Object* object, ValuePropertyDescriptor*
         StringBuffer path;
         return MakeAbsolute(value, path) && descriptor->SetValueFromText(object, path.View());
     }
-    if (IsTypeName(type, u"Color"sv))
+    if (IsZeroEndedText(type, u"Color"sv))
         return SetColor(object, descriptor, value);
     // Older files wrote the lighting as a fill pattern: it becomes the element's lighting style.
-    if (IsTypeName(type, u"FillPattern"sv) && SetLightingFillPattern(object, value))
+    if (IsZeroEndedText(type, u"FillPattern"sv) && SetLightingFillPattern(object, value))
         return true;
     return XmlObjectReader::SetPropertyValue(object, descriptor, value);
 }

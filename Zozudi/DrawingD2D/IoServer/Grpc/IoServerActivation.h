@@ -42,8 +42,9 @@ std::vector<std::string> SplitCommandLine(std::u16string_view commandLine);
 
 // Stands in for creating the alarm server's COM object, which Windows does by starting the registered local
 // server: connects to the daemon and, on the local host when nothing answers, starts the one IoServerCommand
-// names and waits for its ready line (5 seconds unless the settings say otherwise). The daemon it started is tracked, so that only that
-// process is ever stopped, and it is stopped when this object goes. Safe to call from several threads.
+// names and waits for its ready line (5 seconds unless the settings say otherwise). The daemon it started is
+// tracked, so that only that process is ever stopped, and it is stopped when this object goes. Safe to call
+// from several threads.
 class IoServerActivation {
 public:
     explicit IoServerActivation(IoServerConnectionSettings settings);
