@@ -119,6 +119,8 @@ EditArea::EditArea(const AppGraphicObjects& graphics, QWidget* parent, const QRe
     setGeometry(rect);
     FitDrawing();
     InvalidateRect(nullptr);
+    // The first drag would otherwise wait for its captions' font while the pointer moves.
+    MoveSelectedElements::LayOutCaptions();
     if (_hintManager) {
         _hintManager->ShowHint(*this, 3, StringBuffer(u"Place new elements from the Create section of the ribbon bar."),
                                false);

@@ -264,8 +264,7 @@ uint32_t Ellipse::HitTest(const IZoomable* hitTransform, const DrawContext& cont
 
 void Ellipse::SetLocation(float x, float y)
 {
-    SetCenterX(x);
-    SetCenterY(y);
+    SetCenterVector({x, y});
 }
 
 PointF Ellipse::GetGrabHandlePosition(uint32_t handle) const
@@ -393,10 +392,25 @@ void Ellipse::SetLightingStyle(LightingStyle v)
 {
     SetShapeProperty(this, ShapeRepaint::After, &D::lightingStylePD, _lightingStyle, v);
 }
+// Both coordinates in one change, so that a move repaints the old and the new area once each.
 void Ellipse::SetCenterVector(const PointF& c)
 {
-    SetCenterX(c.x);
-    SetCenterY(c.y);
+    // A NaN counts as a change.
+    const bool xChanged = !(c.x == _centerX), yChanged = !(c.y == _centerY);
+    if (!xChanged && !yChanged)
+        return;
+    InvalidateSelfAndChildren();
+    if (xChanged)
+        OnPropertyChanging(EventArgs{&D::centerXPD, -1, -1});
+    if (yChanged)
+        OnPropertyChanging(EventArgs{&D::centerYPD, -1, -1});
+    _centerX = c.x;
+    _centerY = c.y;
+    if (yChanged)
+        OnPropertyChanged(EventArgs{&D::centerYPD, -1, -1});
+    if (xChanged)
+        OnPropertyChanged(EventArgs{&D::centerXPD, -1, -1});
+    Invalidate();
 }
 void Ellipse::SetRadius(const PointF& r)
 {

@@ -146,6 +146,34 @@ TEST_F(EllipseTest, NonFiniteGeometryIsDrawnAndHitTestedSafely)
     }
 }
 
+TEST_F(EllipseTest, AMoveIsOneChangeInsideTwoRepaints)
+{
+    const struct {
+        const char* label;
+        PointF to;
+        Lines expected;
+    } cases[] = {
+        {"both coordinates",
+         {120, 90},
+         {"window invalidate", "e changing CenterX -1 -1", "e changing CenterY -1 -1", "e changed CenterY -1 -1",
+          "e changed CenterX -1 -1", "window invalidate"}},
+        {"across only",
+         {130, 90},
+         {"window invalidate", "e changing CenterX -1 -1", "e changed CenterX -1 -1", "window invalidate"}},
+        {"down only",
+         {130, 95},
+         {"window invalidate", "e changing CenterY -1 -1", "e changed CenterY -1 -1", "window invalidate"}},
+        {"nowhere", {130, 95}, {}},
+    };
+    TakeLog();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ellipse->SetLocation(c.to.x, c.to.y);
+        EXPECT_EQ(TakeLog(), c.expected);
+        EXPECT_EQ(ellipse->GetCenter(), c.to);
+    }
+}
+
 TEST_F(EllipseTest, GrabHandlesAndEditing)
 {
     EXPECT_EQ(ellipse->GetGrabHandleCount(), 8u);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "DrawingD2D/D2DTextLayout.h"
 #include "DrawingD2D/VirtualKeys.h"
 #include "DrawingD2D/ZoomableWindow.h"
 #include "DrawingLib/Assert.h"
@@ -51,18 +52,14 @@ MoveSelectedElements::MoveSelectedElements(const ViewStateContext& context, Elem
     DRAWING_ASSERT(!selection->Contains(_area->GetProject()->GetRootElement()),
                    u"!_area->GetSelection()->Contains (_area->GetProject()->GetInnerRootElement())");
     const PointF origin = clickedElement->GetLocation();
-    // One walk of the container instead of a search for each of a thousand elements selected.
-    std::unordered_map<const Element*, uint32_t> indices;
-    for (uint32_t i = 0; i < _startContainer->GetChildCount(); ++i)
-        indices.emplace(_startContainer->GetChild(i), i);
+    _records.reserve(elems.size());
+    _movedElements.reserve(elems.size());
     for (const RefCountedPtr<Element>& e : elems) {
         if (!e->IsMovable())
             continue;
         const PointF location = e->GetLocation();
-        const auto found = indices.find(e.Get());
-        const uint32_t index = found != indices.end() ? found->second : _startContainer->IndexOfChild(e.Get());
-        _records.push_back({e.Get(), {location.x - origin.x, location.y - origin.y}, int32_t(index), location,
-                            location});
+        // The index is read when the elements first leave their container (RecordFormerIndices).
+        _records.push_back({e.Get(), {location.x - origin.x, location.y - origin.y}, -1, location, location});
         _movedElements.push_back(e.Get());
         if (IContainer* container = e->AsContainer())
             container->CollectContainers(_excludedContainers);
@@ -70,6 +67,23 @@ MoveSelectedElements::MoveSelectedElements(const ViewStateContext& context, Elem
 }
 
 MoveSelectedElements::~MoveSelectedElements() = default;
+
+// Only a move into another container needs the places among the first container's children to return to; a
+// drag within the container, the usual one, never walks them.
+void MoveSelectedElements::RecordFormerIndices()
+{
+    if (_indicesRecorded)
+        return;
+    _indicesRecorded = true;
+    // One walk of the container instead of a search for each of a thousand elements selected.
+    std::unordered_map<const Element*, uint32_t> indices;
+    for (uint32_t i = 0; i < _startContainer->GetChildCount(); ++i)
+        indices.emplace(_startContainer->GetChild(i), i);
+    for (MoveRecord& record : _records) {
+        const auto found = indices.find(record.element);
+        record.index = int32_t(found != indices.end() ? found->second : _startContainer->IndexOfChild(record.element));
+    }
+}
 
 void MoveSelectedElements::Start(uint32_t modifierFlags)
 {
@@ -215,6 +229,7 @@ void MoveSelectedElements::MoveStep()
         return;
     }
     if (changeContainer) {
+        RecordFormerIndices();
         if (target == _startContainer) {
             ReturnToFormerIndices(_startContainer, _records);
         } else {
@@ -237,9 +252,23 @@ void MoveSelectedElements::Draw()
     DrawContainerHighlight(container, HighlightCaption(container));
 }
 
+namespace {
+
+constexpr const char16_t* moveCaption = u"Move to this container";
+constexpr const char16_t* keepCaption = u"Keep in this container";
+
+} // namespace
+
 const char16_t* MoveSelectedElements::HighlightCaption(IContainer* container) const
 {
-    return container != _startContainer ? u"Move to this container" : u"Keep in this container";
+    return container != _startContainer ? moveCaption : keepCaption;
+}
+
+void MoveSelectedElements::LayOutCaptions()
+{
+    // Measuring lays a caption out, which loads its font.
+    GetCaptionLayout(moveCaption)->GetWidth();
+    GetCaptionLayout(keepCaption)->GetWidth();
 }
 
 IContainer* MoveSelectedElements::GetActiveContainer()

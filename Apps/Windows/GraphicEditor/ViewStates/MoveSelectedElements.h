@@ -24,6 +24,8 @@ public:
     // floating frame and the drawing's root is not selected.
     MoveSelectedElements(const ViewStateContext& context, Drawing::Element* clickedElement);
     ~MoveSelectedElements() override;
+    // Lays out the highlight's captions ahead of the first drag (GetCaptionLayout).
+    static void LayOutCaptions();
 
     void Start(uint32_t modifierFlags) override;
     void Complete(bool cancelled) override;
@@ -37,6 +39,7 @@ public:
 
 private:
     void MoveStep();
+    void RecordFormerIndices();
     const char16_t* HighlightCaption(Drawing::IContainer* container) const;
 
     // Held, so that the forwarding it suspended is resumed even when the canvas lets go of it first.
@@ -54,4 +57,5 @@ private:
     bool _finePlacement = false;
     bool _pressed = false;
     bool _suspended = false;
+    bool _indicesRecorded = false;
 };

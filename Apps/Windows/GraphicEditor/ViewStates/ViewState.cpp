@@ -47,7 +47,29 @@ PointF ChildToDrawing(IContainer* container, PointF p)
     return point;
 }
 
+// The captions laid out so far, for the whole process: they are few, and the first one laid out waits for its
+// font to load. Never destroyed, since the application's font cache goes before static objects do.
+std::vector<std::pair<StringBuffer, RefCountedPtr<D2DTextLayout>>>& CaptionLayouts()
+{
+    static auto* layouts = new std::vector<std::pair<StringBuffer, RefCountedPtr<D2DTextLayout>>>();
+    return *layouts;
+}
+
 } // namespace
+
+RefCountedPtr<D2DTextLayout> ViewState::GetCaptionLayout(const char16_t* caption)
+{
+    auto& layouts = CaptionLayouts();
+    for (const auto& [text, layout] : layouts)
+        if (text.View() == std::u16string_view(caption))
+            return layout;
+    StringBuffer text(caption);
+    // Arial medium 14; the font description has no medium weight, so the regular one stands in.
+    RefCountedPtr<D2DTextLayout> layout = CreateD2DTextLayout(
+        text.GetText(), int32_t(text.GetLength()), Font{StringBuffer(u"Arial"), 14}, captionLayoutLimit, true);
+    layouts.emplace_back(std::move(text), layout);
+    return layout;
+}
 
 ViewState::ViewState(const ViewStateContext& context)
     : _app(context.application),
@@ -63,12 +85,7 @@ ViewState::~ViewState()
                    u"(_completion == Completion::CompletedOk) || (_completion == Completion::Canceled)");
 }
 
-void ViewState::Start(uint32_t)
-{
-    // Arial medium 14; the font description has no medium weight, so the regular one stands in.
-    _textFormat = Font{StringBuffer(u"Arial"), 14};
-    _hasTextFormat = true;
-}
+void ViewState::Start(uint32_t) {}
 
 void ViewState::Complete(bool cancelled)
 {
@@ -157,12 +174,7 @@ ViewState::ContainerHighlight ViewState::GetContainerHighlight(IContainer* conta
     h.outline = GetContainerOutline(container);
     if (caption == nullptr)
         return h;
-    if (!_captionLayout || _captionText.View() != std::u16string_view(caption)) {
-        _captionText = StringBuffer(caption);
-        _captionLayout = CreateD2DTextLayout(_captionText.GetText(), int32_t(_captionText.GetLength()), _textFormat,
-                                             captionLayoutLimit, true);
-    }
-    h.layout = _captionLayout;
+    h.layout = GetCaptionLayout(caption);
     const float width = h.layout->GetWidth(), height = h.layout->GetHeight();
     const std::array<PointF, 4>& p = h.outline;
     const bool upright = p[0].y == p[1].y && p[1].x > p[0].x && p[0].x == p[3].x && p[3].y > p[0].y;

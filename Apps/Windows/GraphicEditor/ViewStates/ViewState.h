@@ -80,6 +80,10 @@ public:
     // The deepest container under the point (in the container's child coordinates) that the filter accepts,
     // topmost children first; the point in that container's child coordinates goes to pointOut.
     using ContainerFilter = std::function<bool(Drawing::IContainer*)>;
+    // The caption's layout in the captions' font, made once for the process and shared. A canvas lays out the
+    // captions of a drag when it is made, so that the drag's first step does not wait for their font.
+    static Drawing::RefCountedPtr<Drawing::Windows::D2DTextLayout> GetCaptionLayout(const char16_t* caption);
+
     static Drawing::IContainer* FindContainerAt(Drawing::IContainer* container, const ContainerFilter& filter,
                                                 Drawing::PointF point, Drawing::PointF* pointOut);
 
@@ -110,14 +114,6 @@ protected:
     IEditArea* _area;
     Drawing::RefCountedPtr<Drawing::Windows::IHintManager> _hintManager;
     Drawing::RefCountedPtr<IActionList> _actionList;
-    // The captions' text format, made by Start.
-    Drawing::Font _textFormat;
-    bool _hasTextFormat = false;
-
-private:
-    // The last caption laid out: a drag shows the same one at every step, and in every part of a paint.
-    mutable Drawing::StringBuffer _captionText;
-    mutable Drawing::RefCountedPtr<Drawing::Windows::D2DTextLayout> _captionLayout;
 };
 
 // The base of the states whose pointer snaps to the grid of the container it refers to; Alt places finely.
