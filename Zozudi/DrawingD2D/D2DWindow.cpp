@@ -64,7 +64,10 @@ D2DWindow::D2DWindow(const AppGraphicObjects& graphics, QWidget* parent) : QWidg
 
 D2DWindow::~D2DWindow() = default;
 
-std::vector<PixelRect> D2DWindow::MergeDirtyRects(std::vector<PixelRect> banded)
+namespace {
+
+// Joins vertical runs of rectangles with the same left and right edges; the rectangles come banded.
+std::vector<PixelRect> JoinRuns(std::vector<PixelRect> banded)
 {
     std::vector<PixelRect> merged;
     for (size_t i = 0; i < banded.size(); ++i) {
@@ -86,6 +89,54 @@ std::vector<PixelRect> D2DWindow::MergeDirtyRects(std::vector<PixelRect> banded)
         merged.push_back(r);
     }
     return merged;
+}
+
+int64_t Perimeters(const std::vector<PixelRect>& rects)
+{
+    int64_t sum = 0;
+    for (const PixelRect& r : rects)
+        sum += 2 * (int64_t(r.right) - r.left + int64_t(r.bottom) - r.top);
+    return sum;
+}
+
+} // namespace
+
+std::vector<PixelRect> D2DWindow::MergeDirtyRects(std::vector<PixelRect> banded)
+{
+    // A band across the window over a narrower area below (a highlight's edge over the elements dragged) joins
+    // no run as it comes; cut at every left and right edge, the cells of each column join into runs that cross
+    // the bands. Of the two the fewer, then the shorter edges: each part is drawn on its own, and an element
+    // across two parts' common edge is drawn in both.
+    std::vector<int> edges;
+    for (const PixelRect& r : banded) {
+        if (r.left == r.right)
+            continue;
+        edges.push_back(r.left);
+        edges.push_back(r.right);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    constexpr size_t mostEdges = 16;
+    if (edges.size() > mostEdges)
+        return JoinRuns(std::move(banded));
+    std::vector<PixelRect> cells;
+    for (const PixelRect& r : banded) {
+        if (r.left == r.right)
+            continue;
+        int left = r.left;
+        for (const int edge : edges) {
+            if (edge > left && edge < r.right) {
+                cells.push_back({left, r.top, edge, r.bottom});
+                left = edge;
+            }
+        }
+        cells.push_back({left, r.top, r.right, r.bottom});
+    }
+    std::vector<PixelRect> byBands = JoinRuns(std::move(banded));
+    std::vector<PixelRect> byColumns = JoinRuns(std::move(cells));
+    const bool columnsBetter = byColumns.size() < byBands.size() ||
+                               (byColumns.size() == byBands.size() && Perimeters(byColumns) < Perimeters(byBands));
+    return columnsBetter ? byColumns : byBands;
 }
 
 // Invalidation ---------------------------------------------------------------------------------------------

@@ -39,7 +39,8 @@ public:
     const std::vector<PixelRect>& GetDirtyRects() const { return _dirtyRects; }
     PixelRect GetClientRect() const { return _clientRect; }
 
-    // Joins vertical runs of bands with the same left and right edges into single rectangles. The
+    // Joins vertical runs of bands with the same left and right edges into single rectangles, or of the bands
+    // cut at every left and right edge when that gives fewer rectangles, or as many with shorter edges. The
     // rectangles come banded: by top edge, then by left edge; right and bottom are exclusive.
     static std::vector<PixelRect> MergeDirtyRects(std::vector<PixelRect> banded);
 

@@ -1215,13 +1215,22 @@ bool QtRenderer::IsRectDirty(const PointF* points, uint32_t count)
         top = std::min(top, double(p.y));
         bottom = std::max(bottom, double(p.y));
     }
-    const double margin = _dirtyMarginUnits * CurrentScale() + _dirtyMarginDips;
+    const double margin =
+        _dirtyMarginUnits != 0 ? _dirtyMarginUnits * CurrentScale() + _dirtyMarginDips : _dirtyMarginDips;
     const RectF box{float(left - margin), float(top - margin), float(right + margin), float(bottom + margin)};
-    const PixelRect r = DipsRectToPixels(&box);
-    // Touching counts only with overlap; a box of no width or height counts where it lies inside.
+    // Touching counts only with overlap; a box of no width or height counts where it lies inside. The pixels
+    // the box touches (DipsRectToPixels) overlap a dirty rectangle exactly when the box's own edges lie either
+    // side of its whole-pixel edges, so the box is compared as it is, first with the bounds of them all.
+    const auto overlaps = [&box](const QRect& d) {
+        return double(d.left()) + d.width() > box.left && double(d.left()) < box.right &&
+               double(d.top()) + d.height() > box.top && double(d.top()) < box.bottom;
+    };
+    if (_dirty.isEmpty() || !overlaps(_dirty.boundingRect()))
+        return false;
+    if (_dirty.rectCount() == 1)
+        return true;
     for (const QRect& d : _dirty) {
-        const int64_t dl = d.left(), dt = d.top(), dr = dl + d.width(), db = dt + d.height();
-        if (dr > r.left && dl < r.right && db > r.top && dt < r.bottom)
+        if (overlaps(d))
             return true;
     }
     return false;

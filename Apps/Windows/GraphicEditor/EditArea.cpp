@@ -269,7 +269,7 @@ void EditArea::CollectElementsAt(Element* element, float x, float y, std::vector
 
 DrawContext EditArea::GetDrawContext(Element* element)
 {
-    DrawContext context = PlayArea::GetDrawContext(element);
+    DrawContext context = _paintingSelection != nullptr ? _paintingContext : PlayArea::GetDrawContext(element);
     if (IsPlaying() || element == nullptr)
         return context;
     if (element->TryGetProjectOrFrame() == static_cast<IProjectOrFrame*>(_project)) {
@@ -557,6 +557,7 @@ void EditArea::Render()
         _selectedWhilePaintingKnown = true;
     }
     _paintingSelection = &_selectedWhilePainting;
+    _paintingContext = PlayArea::GetDrawContext(nullptr);
     // The design view outlines invisible shapes and draws construction lines a little past the boxes the
     // elements test, which a repaint of only part of the window must still reach.
     if (IsPlaying())

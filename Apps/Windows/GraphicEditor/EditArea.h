@@ -240,6 +240,8 @@ private:
     ModifierKeySource _modifierKeys;
     // The selected elements while a paint pass draws the tree.
     const std::unordered_set<const Drawing::Element*>* _paintingSelection = nullptr;
+    // What the play area gives every element's context, the same for all of them while a pass draws the tree.
+    Drawing::DrawContext _paintingContext;
     // What the first part of a paint drawn part by part finds for all its parts: the selected elements, the
     // selection's grab handles and the active container's grid extent.
     std::unordered_set<const Drawing::Element*> _selectedWhilePainting;

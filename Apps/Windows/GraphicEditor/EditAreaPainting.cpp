@@ -283,10 +283,20 @@ void DrawContainerGrid(IRenderer& renderer, IContainer* container, const RectF& 
     const float spacing = container->GetContainerElement().GetGridSpacing();
     if (spacing > 0 && spacing * view.zoom > minimumGridStep && shown.left <= shown.right &&
         shown.top <= shown.bottom) {
-        ForEachMultiple(spacing, shown.left, shown.right,
-                        [&](float x) { renderer.DrawLine(gridArgb, x, shown.top, x, shown.bottom, 0); });
-        ForEachMultiple(spacing, shown.top, shown.bottom,
-                        [&](float y) { renderer.DrawLine(gridArgb, shown.left, y, shown.right, y, 0); });
+        // A repaint of part of the window draws the lines that cross it; a hairline reaches a pixel either side.
+        const float reach = 1 / view.zoom;
+        ForEachMultiple(spacing, shown.left, shown.right, [&](float x) {
+            const PointF band[4] = {{x - reach, shown.top}, {x + reach, shown.top}, {x + reach, shown.bottom},
+                                    {x - reach, shown.bottom}};
+            if (renderer.IsRectDirty(band, 4))
+                renderer.DrawLine(gridArgb, x, shown.top, x, shown.bottom, 0);
+        });
+        ForEachMultiple(spacing, shown.top, shown.bottom, [&](float y) {
+            const PointF band[4] = {{shown.left, y - reach}, {shown.right, y - reach}, {shown.right, y + reach},
+                                    {shown.left, y + reach}};
+            if (renderer.IsRectDirty(band, 4))
+                renderer.DrawLine(gridArgb, shown.left, y, shown.right, y, 0);
+        });
     }
 
     if (view.zoom * box.right > minimumAxisLength) {
