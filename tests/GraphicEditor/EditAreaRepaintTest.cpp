@@ -55,6 +55,14 @@ protected:
         RootContainer()->AppendChild(round.Get());
         ellipse = round.Get();
 
+        // A plain one, whose move across and down at once is one change of its centre.
+        auto oval = MakeRefCounted<Drawing::Ellipse>();
+        oval->SetCenterVector({330, 220});
+        oval->SetRadius({20, 12});
+        oval->SetFillColor(Element::GetPredefinedColorId(u"Red"));
+        RootContainer()->AppendChild(oval.Get());
+        plainEllipse = oval.Get();
+
         auto curve = MakeRefCounted<Bezier>();
         for (const PointF p : {PointF{60, 120}, PointF{20, 160}, PointF{130, 100}, PointF{110, 170},
                                PointF{150, 200}, PointF{120, 215}, PointF{100, 235}})
@@ -144,6 +152,7 @@ protected:
     Drawing::Rectangle* invisible = nullptr;
     Drawing::Rectangle* filled = nullptr;
     Drawing::Ellipse* ellipse = nullptr;
+    Drawing::Ellipse* plainEllipse = nullptr;
     Bezier* bezier = nullptr;
     Line* hiddenLine = nullptr;
     Panel* panel = nullptr;
@@ -202,6 +211,12 @@ TEST_F(EditAreaRepaintTest, EveryStepOfADragShowsWhatAWholeRepaintShows)
          {topLeft, bottomRight, filled},
          {14, 12},
          {{19, 12}, {29, 13}, {22, 11}, {36, 12}},
+         true,
+         true},
+        {"a plain ellipse across and down at every step",
+         {plainEllipse},
+         {330, 220},
+         {{336, 227}, {343, 231}, {338, 225}, {352, 241}},
          true,
          true},
         {"a polyline of twenty points, with handles past the first sixteen",
