@@ -314,7 +314,14 @@ void DrawContainerGrid(IRenderer& renderer, IContainer* container, const RectF& 
                                PointF{0, Y}, PointF{-a, Y - head}, PointF{-c, Y - head}})
             axes.AddLine(p);
         axes.EndFigure(true);
-        renderer.FillGeometry(axes, BrushDescription::Solid(AxisArgb));
+        // Qt fills the whole outline however little of it a part of the window shows: a part that neither arm
+        // (with a pixel of smoothing) reaches skips it.
+        const auto reaches = [&](float l, float t, float r, float b) {
+            const PointF box[4] = {{l - f, t - f}, {r + f, t - f}, {r + f, b + f}, {l - f, b + f}};
+            return renderer.IsRectDirty(box, 4);
+        };
+        if (reaches(-c, -a, X, a) || reaches(-a, -c, a, Y))
+            renderer.FillGeometry(axes, BrushDescription::Solid(AxisArgb));
         const Font labelFont{StringBuffer(u"Arial"), 20 * f};
         const RefCountedPtr<Windows::D2DTextLayout> x = Windows::CreateD2DTextLayout(u"x", 1, labelFont, 100, false);
         const RefCountedPtr<Windows::D2DTextLayout> y = Windows::CreateD2DTextLayout(u"y", 1, labelFont, 100, false);
@@ -381,6 +388,13 @@ void DrawBorderGuides(IRenderer& renderer, const View& view, float drawingWidth,
         } else if (length <= 0) {
             continue;
         }
+        // A repaint of part of the window draws the guides that reach it: half the width and a pixel of
+        // smoothing either side of the line.
+        const float reach = width / 2 + 1;
+        const PointF band[4] = {{from.x - reach, from.y - reach}, {from.x + reach, from.y + reach},
+                                {to.x - reach, to.y - reach}, {to.x + reach, to.y + reach}};
+        if (!renderer.IsRectDirty(band, 4))
+            continue;
         renderer.DrawLineWithEnds(foregroundArgb, LineStyle::Dashed, width, from.x, from.y, CapStyle::Flat, 0, to.x,
                                   to.y, CapStyle::Flat, 0);
     }
