@@ -5,6 +5,9 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include <QImage>
 #include <QPainter>
@@ -202,6 +205,29 @@ void AddCorners(PointsToMap& points, const Rect& r)
         points.Add(corner);
 }
 
+// Which of the kinds GrowByEditorMarks knows an element's class is. Found once for each class: a failing
+// dynamic_cast compares type names all along the class tree, and a drag asks this of each element it moves
+// twice a step. Drawing objects belong to the GUI thread, and so does this table.
+struct EditorMarkKinds {
+    bool rotatable = false;
+    bool rectangle = false;
+    bool line = false;
+};
+
+EditorMarkKinds KindsOf(Element* element)
+{
+    static std::vector<std::pair<const std::type_info*, EditorMarkKinds>> known;
+    const std::type_info* type = &typeid(*element);
+    for (const auto& [knownType, kinds] : known)
+        if (knownType == type)
+            return kinds;
+    const EditorMarkKinds kinds{dynamic_cast<RotatableRectangularElement*>(element) != nullptr,
+                                dynamic_cast<Drawing::Rectangle*>(element) != nullptr,
+                                dynamic_cast<Line*>(element) != nullptr};
+    known.emplace_back(type, kinds);
+    return kinds;
+}
+
 void GrowByEditorMarks(Box& box, Element* element, const View& view)
 {
     if (!element->GetVisibleInLayout())
@@ -210,14 +236,17 @@ void GrowByEditorMarks(Box& box, Element* element, const View& view)
     PointsToMap points;
     for (uint32_t i = 0; i < element->GetGrabHandleCount(); ++i)
         points.Add(element->GetGrabHandlePosition(i));
-    if (auto* rotatable = dynamic_cast<RotatableRectangularElement*>(element)) {
+    const EditorMarkKinds kinds = KindsOf(element);
+    if (kinds.rotatable) {
+        auto* rotatable = static_cast<RotatableRectangularElement*>(element);
         const Rect b = rotatable->GetBounds();
         points.Add({b.x + rotatable->GetOriginOffsetX() * b.width, b.y + rotatable->GetOriginOffsetY() * b.height});
     }
     // The design view outlines an invisible border where a visible one would be drawn.
-    if (auto* rectangle = dynamic_cast<Drawing::Rectangle*>(element))
-        AddCorners(points, rectangle->GetBorderRect());
-    if (auto* line = dynamic_cast<Line*>(element)) {
+    if (kinds.rectangle)
+        AddCorners(points, static_cast<Drawing::Rectangle*>(element)->GetBorderRect());
+    if (kinds.line) {
+        auto* line = static_cast<Line*>(element);
         PointF quad[4];
         line->GetOutlineQuad(quad);
         for (const PointF p : quad)
