@@ -253,7 +253,33 @@ void D2DWindow::PaintCycle()
         // Qt clips to one rectangle far faster than to a region of several, so a few rectangles are drawn one
         // by one, each clipped to itself.
         const bool byParts = clipped && _dirtyRects.size() > 1 && _dirtyRects.size() <= mostDrawnParts;
-        if (byParts) {
+        // Thin strips beside one large rectangle (a highlight's edges beside the elements dragged) are drawn
+        // together under one clip region: few shapes reach them, and each part drawn walks the whole drawing.
+        size_t largest = 0;
+        int64_t largestArea = 0, restArea = 0;
+        for (size_t i = 0; i < _dirtyRects.size(); ++i) {
+            const PixelRect& r = _dirtyRects[i];
+            const int64_t area = (int64_t(r.right) - r.left) * (int64_t(r.bottom) - r.top);
+            restArea += area;
+            if (area > largestArea) {
+                largestArea = area;
+                largest = i;
+            }
+        }
+        restArea -= largestArea;
+        constexpr int64_t stripShare = 16;
+        if (byParts && _dirtyRects.size() > 2 && restArea * stripShare < largestArea) {
+            QRegion strips;
+            for (size_t i = 0; i < _dirtyRects.size(); ++i)
+                if (i != largest)
+                    strips += ToQRect(_dirtyRects[i]);
+            painter.setClipRegion(strips);
+            BeginDraw(painter, strips);
+            Render();
+            EndDrawPart();
+            painter.setClipRect(ToQRect(_dirtyRects[largest]));
+            BeginDraw(painter, ToQRect(_dirtyRects[largest]));
+        } else if (byParts) {
             for (size_t i = 0; i + 1 < _dirtyRects.size(); ++i) {
                 const QRect part = ToQRect(_dirtyRects[i]);
                 painter.setClipRect(part);

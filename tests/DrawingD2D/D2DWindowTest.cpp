@@ -178,6 +178,31 @@ TEST(D2DWindow, AFewAreasAreRenderedEachOnItsOwnAndAHiddenWindowPaintsTheirBox)
     }
 }
 
+// Thin strips beside a large area (a highlight's edges beside the elements dragged) are rendered together under
+// one clip and the large area on its own: two passes instead of one a rectangle, and only their pixels change.
+TEST(D2DWindow, ThinStripsBesideALargeAreaAreRenderedTogetherInOnePass)
+{
+    TestWindow window(200, 100);
+    window.show();
+    window.Paint();
+    const QImage before = window.GetBackBuffer().copy();
+    const int renders = window.renders;
+    const RectF areas[] = {{0, 0, 160, 100}, {160, 0, 196, 2}, {196, 0, 200, 100}};
+    for (const RectF& a : areas)
+        window.InvalidateRect(&a);
+    window.Paint();
+    EXPECT_EQ(window.GetDirtyRects().size(), 3u);
+    EXPECT_EQ(window.renders, renders + 2);
+    const QImage& after = window.GetBackBuffer();
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) {
+            bool repainted = false;
+            for (const RectF& a : areas)
+                repainted = repainted || (x >= a.left && x < a.right && y >= a.top && y < a.bottom);
+            ASSERT_EQ(before.pixel(x, y) != after.pixel(x, y), repainted) << x << "," << y;
+        }
+}
+
 TEST(D2DWindow, FirstPaintAndAResizeRedrawEverything)
 {
     TestWindow window(60, 40);
