@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include <QImage>
+#include <QPainter>
+
 #include "DrawingD2D/D2DTextLayout.h"
 #include "DrawingD2D/VirtualKeys.h"
 #include "DrawingD2D/ZoomableWindow.h"
@@ -266,9 +269,15 @@ const char16_t* MoveSelectedElements::HighlightCaption(IContainer* container) co
 
 void MoveSelectedElements::LayOutCaptions()
 {
-    // Measuring lays a caption out, which loads its font.
-    GetCaptionLayout(moveCaption)->GetWidth();
-    GetCaptionLayout(keepCaption)->GetWidth();
+    // Measured, which loads the font, and drawn on an image as the canvas draws on its back buffer, which
+    // renders the glyphs once for the font's cache.
+    QImage scratch(400, 40, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&scratch);
+    for (const char16_t* caption : {moveCaption, keepCaption}) {
+        const RefCountedPtr<D2DTextLayout> layout = GetCaptionLayout(caption);
+        layout->GetWidth();
+        layout->Draw(painter, QPointF(0, 0), QColor(Qt::black));
+    }
 }
 
 IContainer* MoveSelectedElements::GetActiveContainer()
