@@ -514,6 +514,41 @@ bool QtRenderer::StrokeLines(const PathGeometry& geometry, const QPen& pen)
     return true;
 }
 
+// A pen no wider than a device pixel, antialiased, takes Qt's cosmetic stroker, which draws each line on its own:
+// a polyline of the geometry's points draws what the QPainterPath of it would, without making that path. Only
+// for one open figure of lines with flat ends, where the path would hold the same points but for exact or
+// fuzzy repeats, which the stroker draws as nothing either way.
+bool QtRenderer::StrokeHairPolyline(const PathGeometry& geometry, const QPen& pen)
+{
+    const std::vector<PathGeometry::Figure>& figures = geometry.GetFigures();
+    if (figures.size() != 1 || figures.front().closed || figures.front().segments.empty())
+        return false;
+    const QTransform& world = _painter->worldTransform();
+    if (pen.style() != Qt::SolidLine || pen.capStyle() != Qt::FlatCap ||
+        !_painter->testRenderHint(QPainter::Antialiasing) || world.type() > QTransform::TxScale)
+        return false;
+    const qreal width = pen.widthF() == 0 ? 1 : pen.widthF();
+    const qreal scale = pen.isCosmetic() ? 1 : std::max(std::fabs(world.m11()), std::fabs(world.m22()));
+    if (!(width * scale <= 1))
+        return false;
+    const PathGeometry::Figure& figure = figures.front();
+    const auto finite = [](const PointF& p) { return std::isfinite(p.x) && std::isfinite(p.y); };
+    _polyline.clear();
+    if (!finite(figure.start))
+        return false;
+    _polyline.emplace_back(figure.start.x, figure.start.y);
+    for (const PathGeometry::Segment& segment : figure.segments) {
+        if (segment.kind != PathGeometry::SegmentKind::Line || !finite(segment.end))
+            return false;
+        _polyline.emplace_back(segment.end.x, segment.end.y);
+    }
+    const QPen previous = _painter->pen();
+    _painter->setPen(pen);
+    _painter->drawPolyline(_polyline.data(), static_cast<int>(_polyline.size()));
+    _painter->setPen(previous);
+    return true;
+}
+
 void QtRenderer::FillPathWith(const QPainterPath& path, const PreparedBrush& brush)
 {
     if (!brush.valid)
@@ -770,7 +805,7 @@ void QtRenderer::StrokeGeometry(const PathGeometry& geometry, const BrushDescrip
     const qreal opacity = _painter->opacity();
     _painter->setOpacity(opacity * prepared.opacity);
     const QPen pen = MakePen(prepared.brush, width, StrokeStyleFor(style, false));
-    if (!StrokeLines(geometry, pen))
+    if (!StrokeLines(geometry, pen) && !StrokeHairPolyline(geometry, pen))
         StrokePath(ToQPainterPath(geometry, false), pen);
     _painter->setOpacity(opacity);
 }

@@ -161,6 +161,7 @@ private:
     static QPen MakePen(const QBrush& brush, float width, StrokeStyle style);
     void StrokePath(const QPainterPath& path, const QPen& pen);
     bool StrokeLines(const PathGeometry& geometry, const QPen& pen);
+    bool StrokeHairPolyline(const PathGeometry& geometry, const QPen& pen);
     void FillPathWith(const QPainterPath& path, const PreparedBrush& brush);
     void FillTriangle(const QBrush& brush, float tipX, float x1, float y1, float x2, float y2);
     void StrokeChevron(const QBrush& brush, float width, float tipX, float armX, float armY);
@@ -202,6 +203,8 @@ private:
     ScanlineFiller _filler;
     // And the outlines of wide strokes along many straight lines are made by our own stroker: see StrokeLines.
     PolylineStroker _stroker;
+    // The points of a thin open polyline, kept from stroke to stroke: see StrokeHairPolyline.
+    std::vector<QPointF> _polyline;
     uint32_t _debugFlags = 0;
     bool _caretEnabled = false;
     RectF _caretBounds;
