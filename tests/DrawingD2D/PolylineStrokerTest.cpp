@@ -306,17 +306,8 @@ TEST(PolylineStrokerTest, RendererDrawsTheStrokeAsThroughAPath)
                                                     << (clipped ? ", clipped" : ""));
                     const Drawing::Matrix3x2 transform{scale, 0, 0, scale, 3, -20};
                     const Drawing::Rect chart{40, 30, 120, 70};
-                    TestSupport::RendererCanvas canvas(500, 300);
-                    Drawing::Windows::QtRenderer& renderer = canvas.Renderer();
-                    renderer.SetTransform(&transform);
-                    bool axisAligned = false;
-                    if (clipped)
-                        renderer.PushClipRect(&chart, &axisAligned);
-                    renderer.StrokeGeometry(StrokerGeometry(*shape), Drawing::BrushDescription::Solid(colour), width,
-                                            Drawing::LineStyle::Flat);
-                    if (clipped)
-                        renderer.PopClip(axisAligned);
-                    const QImage ours = canvas.Finish().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+                    const QImage ours = TestSupport::StrokedByRenderer(
+                        500, 300, transform, clipped ? &chart : nullptr, StrokerGeometry(*shape), colour, width);
 
                     QImage before(500, 300, QImage::Format_ARGB32_Premultiplied);
                     before.fill(Qt::white);

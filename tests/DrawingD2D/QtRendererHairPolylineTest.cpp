@@ -61,16 +61,8 @@ TEST(QtRendererHairPolylineTest, ThinOpenPolylineDrawsWhatQtStrokesForItsPath)
             geometry.AddLine({static_cast<float>(points[i].x()), static_cast<float>(points[i].y())});
         geometry.EndFigure(false);
 
-        TestSupport::RendererCanvas canvas(420, 200);
-        Drawing::Windows::QtRenderer& renderer = canvas.Renderer();
-        renderer.SetTransform(&transform);
-        bool axisAligned = false;
-        if (c.clipped)
-            renderer.PushClipRect(&chart, &axisAligned);
-        renderer.StrokeGeometry(geometry, Drawing::BrushDescription::Solid(colour), c.width, Drawing::LineStyle::Flat);
-        if (c.clipped)
-            renderer.PopClip(axisAligned);
-        const QImage ours = canvas.Finish().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage ours =
+            TestSupport::StrokedByRenderer(420, 200, transform, c.clipped ? &chart : nullptr, geometry, colour, c.width);
 
         QImage qt(420, 200, QImage::Format_ARGB32_Premultiplied);
         qt.fill(Qt::white);

@@ -53,6 +53,21 @@ double RendererCanvas::RowCoverage(int y, int fromX, int toX)
     return sum;
 }
 
+QImage StrokedByRenderer(int width, int height, const Drawing::Matrix3x2& transform, const Drawing::Rect* clip,
+                         const Drawing::PathGeometry& geometry, uint32_t colour, float penWidth)
+{
+    RendererCanvas canvas(width, height);
+    Drawing::Windows::QtRenderer& renderer = canvas.Renderer();
+    renderer.SetTransform(&transform);
+    bool axisAligned = false;
+    if (clip)
+        renderer.PushClipRect(clip, &axisAligned);
+    renderer.StrokeGeometry(geometry, Drawing::BrushDescription::Solid(colour), penWidth, Drawing::LineStyle::Flat);
+    if (clip)
+        renderer.PopClip(axisAligned);
+    return canvas.Finish().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
 } // namespace TestSupport
 
 // Fontconfig keeps a cache that it never frees; under the leak checker that is not ours to report.

@@ -35,4 +35,9 @@ private:
     std::unique_ptr<Drawing::Windows::QtRenderer> _renderer;
 };
 
+// The geometry stroked with a flat solid pen through a renderer under the transform, within clip when given, on a
+// white image of the size.
+QImage StrokedByRenderer(int width, int height, const Drawing::Matrix3x2& transform, const Drawing::Rect* clip,
+                         const Drawing::PathGeometry& geometry, uint32_t colour, float penWidth);
+
 } // namespace TestSupport
