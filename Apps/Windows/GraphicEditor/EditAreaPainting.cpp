@@ -267,6 +267,13 @@ void GrowByEditorMarks(Box& box, Element* element, const View& view)
             GrowByEditorMarks(box, container->GetChild(i), view);
 }
 
+// Whether a repaint of part of the window reaches the box (in the renderer's current coordinates).
+bool IsBoxDirty(IRenderer& renderer, float left, float top, float right, float bottom)
+{
+    const PointF corners[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+    return renderer.IsRectDirty(corners, 4);
+}
+
 PathGeometry Circle(PointF c, float radius)
 {
     PathGeometry circle;
@@ -315,15 +322,11 @@ void DrawContainerGrid(IRenderer& renderer, IContainer* container, const RectF& 
         // A repaint of part of the window draws the lines that cross it; a hairline reaches a pixel either side.
         const float reach = 1 / view.zoom;
         ForEachMultiple(spacing, shown.left, shown.right, [&](float x) {
-            const PointF band[4] = {{x - reach, shown.top}, {x + reach, shown.top}, {x + reach, shown.bottom},
-                                    {x - reach, shown.bottom}};
-            if (renderer.IsRectDirty(band, 4))
+            if (IsBoxDirty(renderer, x - reach, shown.top, x + reach, shown.bottom))
                 renderer.DrawLine(gridArgb, x, shown.top, x, shown.bottom, 0);
         });
         ForEachMultiple(spacing, shown.top, shown.bottom, [&](float y) {
-            const PointF band[4] = {{shown.left, y - reach}, {shown.right, y - reach}, {shown.right, y + reach},
-                                    {shown.left, y + reach}};
-            if (renderer.IsRectDirty(band, 4))
+            if (IsBoxDirty(renderer, shown.left, y - reach, shown.right, y + reach))
                 renderer.DrawLine(gridArgb, shown.left, y, shown.right, y, 0);
         });
     }
@@ -345,11 +348,7 @@ void DrawContainerGrid(IRenderer& renderer, IContainer* container, const RectF& 
         axes.EndFigure(true);
         // Qt fills the whole outline however little of it a part of the window shows: a part that neither arm
         // (with a pixel of smoothing) reaches skips it.
-        const auto reaches = [&](float l, float t, float r, float b) {
-            const PointF box[4] = {{l - f, t - f}, {r + f, t - f}, {r + f, b + f}, {l - f, b + f}};
-            return renderer.IsRectDirty(box, 4);
-        };
-        if (reaches(-c, -a, X, a) || reaches(-a, -c, a, Y))
+        if (IsBoxDirty(renderer, -c - f, -a - f, X + f, a + f) || IsBoxDirty(renderer, -a - f, -c - f, a + f, Y + f))
             renderer.FillGeometry(axes, BrushDescription::Solid(AxisArgb));
         const Font labelFont{StringBuffer(u"Arial"), 20 * f};
         const RefCountedPtr<Windows::D2DTextLayout> x = Windows::CreateD2DTextLayout(u"x", 1, labelFont, 100, false);
@@ -420,9 +419,8 @@ void DrawBorderGuides(IRenderer& renderer, const View& view, float drawingWidth,
         // A repaint of part of the window draws the guides that reach it: half the width and a pixel of
         // smoothing either side of the line.
         const float reach = width / 2 + 1;
-        const PointF band[4] = {{from.x - reach, from.y - reach}, {from.x + reach, from.y + reach},
-                                {to.x - reach, to.y - reach}, {to.x + reach, to.y + reach}};
-        if (!renderer.IsRectDirty(band, 4))
+        if (!IsBoxDirty(renderer, std::min(from.x, to.x) - reach, std::min(from.y, to.y) - reach,
+                        std::max(from.x, to.x) + reach, std::max(from.y, to.y) + reach))
             continue;
         renderer.DrawLineWithEnds(foregroundArgb, LineStyle::Dashed, width, from.x, from.y, CapStyle::Flat, 0, to.x,
                                   to.y, CapStyle::Flat, 0);

@@ -169,6 +169,38 @@ size_t CountSamplesThrough(const Samples& samples, typename Samples::const_itera
     return lo < samples.size() ? lo - from + 1 : lo - from;
 }
 
+// Appends a curve's points for the samples newer than lastTime through the window's end (and the one before
+// them when the curve has none yet), x by xOf and y by yOf, held between chartTop and plotBottom when clamp;
+// lastTime becomes the newest sample's. Both kinds of run read their own history type through it.
+template <typename Samples, typename YOf>
+void AppendWindowSamples(const Samples& samples, int64_t end, const TimeToXMap xOf, const YOf yOf, bool clamp,
+                         float chartTop, float plotBottom, CurvePoints& points, int64_t& lastTime)
+{
+    if (samples.empty() || end <= lastTime)
+        return;
+    auto it = FirstSampleAfter(samples, lastTime);
+    if (points.empty() && it != samples.begin())
+        --it;
+    const size_t count = CountSamplesThrough(samples, it, end);
+    if (count == 0)
+        return;
+    // Everything the loop reads is a local (the maps are copies): the compiler then keeps it in registers
+    // instead of reloading it after every store of a point.
+    PointF* out = points.Extend(count);
+    for (size_t k = 0; k < count; ++k, ++it) {
+        const float x = xOf(it->time);
+        float y = yOf(it->value);
+        if (clamp) {
+            if (y < chartTop)
+                y = chartTop;
+            if (y > plotBottom)
+                y = plotBottom;
+        }
+        out[k] = {x, y};
+    }
+    lastTime = (it - 1)->time;
+}
+
 // The newest sample strictly earlier than time, or null.
 template <typename Samples>
 const typename Samples::value_type* NewestSampleBefore(const Samples& samples, int64_t time)

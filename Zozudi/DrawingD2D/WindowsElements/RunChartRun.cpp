@@ -322,43 +322,25 @@ void RunChartRun::UpdatePoints(int64_t start, int64_t end)
 
 void RunChartRun::AppendSamples(int64_t start, int64_t end, const PlotGeometry& g)
 {
-    if (!_history || _history->GetSamples().empty() || end <= _lastSampleTime)
+    if (!_history)
         return;
-    const std::deque<ValueSample>& samples = _history->GetSamples();
-    auto it = ChartPainting::FirstSampleAfter(samples, _lastSampleTime);
-    if (_points.empty() && it != samples.begin())
-        --it;
-    const size_t count = ChartPainting::CountSamplesThrough(samples, it, end);
-    if (count == 0)
-        return;
-    // Everything the loop reads is a local: the compiler then keeps it in registers instead of reloading it
-    // after every store of a point.
-    const ChartPainting::TimeToXMap xOf(start, end, g.left, g.width);
+    const ChartPainting::ValueToYMap yOf(_topValue, _bottomValue, g.top, g.bottom);
     const float plotTop = g.top;
     const float plotBottom = g.bottom;
-    const float chartTop = g.chartTop;
-    const ChartPainting::ValueToYMap yOf(_topValue, _bottomValue, plotTop, plotBottom);
     const bool wraps = _anglePlot && (_topValue > _firstTopValue || _bottomValue < _firstBottomValue);
-    const bool clamp = !IsAutoScaleActive();
-    PointF* out = _points.Extend(count);
-    for (size_t k = 0; k < count; ++k, ++it) {
-        const float x = xOf(it->time);
-        float y = yOf(it->value);
+    const auto wrappedY = [yOf, plotTop, plotBottom, wraps](float value) {
+        float y = yOf(value);
         if (wraps) {
             if (y < plotTop)
-                y = yOf(it->value - 360);
+                y = yOf(value - 360);
             else if (y > plotBottom)
-                y = yOf(it->value + 360);
+                y = yOf(value + 360);
         }
-        if (clamp) {
-            if (y < chartTop)
-                y = chartTop;
-            if (y > plotBottom)
-                y = plotBottom;
-        }
-        out[k] = {x, y};
-    }
-    _lastSampleTime = (it - 1)->time;
+        return y;
+    };
+    const ChartPainting::TimeToXMap xOf(start, end, g.left, g.width);
+    ChartPainting::AppendWindowSamples(_history->GetSamples(), end, xOf, wrappedY, !IsAutoScaleActive(), g.chartTop,
+                                       plotBottom, _points, _lastSampleTime);
 }
 
 void RunChartRun::AutoScaleRange(const PlotGeometry& g)

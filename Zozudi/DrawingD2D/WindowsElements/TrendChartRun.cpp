@@ -230,36 +230,12 @@ void TrendChartRunBase::UpdatePoints(int64_t start, int64_t end)
 
 void TrendChartRunBase::AppendSamples(int64_t start, int64_t end, const PlotGeometry& g)
 {
-    if (!_history || _history->GetSamples().empty() || _lastPointTime >= end)
+    if (!_history)
         return;
-    const std::deque<LogValueSample>& samples = _history->GetSamples();
-    auto it = ChartPainting::FirstSampleAfter(samples, _lastPointTime);
-    if (_points.empty() && it != samples.begin())
-        --it;
-    const size_t count = ChartPainting::CountSamplesThrough(samples, it, end);
-    if (count == 0)
-        return;
-    // Everything the loop reads is a local: the compiler then keeps it in registers instead of reloading it
-    // after every store of a point.
     const ChartPainting::TimeToXMap xOf(start, end, g.left, g.width);
-    const float plotTop = g.top;
-    const float plotBottom = g.bottom;
-    const float chartTop = g.chartTop;
-    const ChartPainting::ValueToYMap yOf(_topValue, _bottomValue, plotTop, plotBottom);
-    const bool clamp = !IsAutoScaleActive();
-    PointF* out = _points.Extend(count);
-    for (size_t k = 0; k < count; ++k, ++it) {
-        const float x = xOf(it->time);
-        float y = yOf(it->value);
-        if (clamp) {
-            if (y < chartTop)
-                y = chartTop;
-            if (y > plotBottom)
-                y = plotBottom;
-        }
-        out[k] = {x, y};
-    }
-    _lastPointTime = (it - 1)->time;
+    ChartPainting::AppendWindowSamples(_history->GetSamples(), end, xOf,
+                                       ChartPainting::ValueToYMap(_topValue, _bottomValue, g.top, g.bottom),
+                                       !IsAutoScaleActive(), g.chartTop, g.bottom, _points, _lastPointTime);
 }
 
 void TrendChartRunBase::AutoScaleRange(const PlotGeometry& g)

@@ -399,11 +399,11 @@ void Ellipse::SetCenterVector(const PointF& c)
     const bool xChanged = !(c.x == _centerX), yChanged = !(c.y == _centerY);
     if (!xChanged && !yChanged)
         return;
-    InvalidateSelfAndChildren();
+    // The old area is repainted once, with the first changing notification.
     if (xChanged)
-        OnPropertyChanging(EventArgs{&D::centerXPD, -1, -1});
+        NotifyPropertyChanging(true, &D::centerXPD);
     if (yChanged)
-        OnPropertyChanging(EventArgs{&D::centerYPD, -1, -1});
+        NotifyPropertyChanging(!xChanged, &D::centerYPD);
     _centerX = c.x;
     _centerY = c.y;
     if (yChanged)
