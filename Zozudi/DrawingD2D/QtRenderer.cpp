@@ -18,6 +18,7 @@
 #include "DrawingD2D/GradientStops.h"
 #include "DrawingD2D/PngResources.h"
 #include "DrawingD2D/ScanlineFiller.h"
+#include "DrawingD2D/VectorState.h"
 #include "DrawingLib/Assert.h"
 
 namespace Drawing::Windows {
@@ -497,6 +498,7 @@ void QtRenderer::StrokePath(const QPainterPath& path, const QPen& pen)
 // from them: no QPainterPath of the path or of its outline. Same outline, same pixels.
 bool QtRenderer::StrokeLines(const PathGeometry& geometry, const QPen& pen)
 {
+    ClearUpperVectorState();
     if (!PolylineStroker::Handles(pen))
         return false;
     // A path's elements are at most its figures, lines and closings: too few for the filler, no need to look.
@@ -1238,6 +1240,8 @@ void QtRenderer::PopClip(bool axisAligned)
 
 bool QtRenderer::IsRectDirty(const PointF* points, uint32_t count)
 {
+    // Each element's drawing starts here, after whatever Qt drew last.
+    ClearUpperVectorState();
     if (!points || count < 2)
         return false;
     double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;

@@ -17,6 +17,7 @@
 #include <QTransform>
 
 #include "DrawingD2D/ControlPointBox.h"
+#include "DrawingD2D/VectorState.h"
 #include "DrawingLib/PathGeometry.h"
 
 namespace Drawing::Windows {
@@ -438,6 +439,7 @@ template <typename AddEdges>
 void ScanlineFiller::FillOutline(QImage& image, const QRect& clip, const QRectF& box, bool evenOdd,
                                  QRgb premultiplied, AddEdges&& addEdges)
 {
+    ClearUpperVectorState();
     const QRect area = clip & image.rect();
     if (area.isEmpty() || qAlpha(premultiplied) == 0)
         return;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "DrawingD2D/IEditorKEPClientApplication.h"
+#include "DrawingD2D/VectorState.h"
 #include "DrawingD2D/WindowsElements/ChartPainting.h"
 #include "DrawingD2D/WindowsElements/NiceScale.h"
 #include "DrawingD2D/WindowsElements/RunChart.h"
@@ -298,6 +299,8 @@ RunChartRun::PlotGeometry RunChartRun::GetPlotGeometry() const
 
 void RunChartRun::UpdatePoints(int64_t start, int64_t end)
 {
+    // The samples are mapped and the columns scanned right after Qt drew the chart's frame or an axis.
+    ClearUpperVectorState();
     if (_parent == nullptr)
         return;
     const PlotGeometry g = GetPlotGeometry();

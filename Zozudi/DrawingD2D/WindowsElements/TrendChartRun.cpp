@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "DrawingD2D/IEditorKEPClientApplication.h"
+#include "DrawingD2D/VectorState.h"
 #include "DrawingD2D/WindowsBindings/ISymbolCollector.h"
 #include "DrawingD2D/WindowsElements/ChartPainting.h"
 #include "DrawingD2D/WindowsElements/LogChart.h"
@@ -207,6 +208,8 @@ TrendChartRunBase::PlotGeometry TrendChartRunBase::GetPlotGeometry() const
 
 void TrendChartRunBase::UpdatePoints(int64_t start, int64_t end)
 {
+    // The samples are mapped and the columns scanned right after Qt drew the chart's frame or an axis.
+    ClearUpperVectorState();
     if (_parent == nullptr)
         return;
     const PlotGeometry g = GetPlotGeometry();
