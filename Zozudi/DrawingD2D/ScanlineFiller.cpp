@@ -17,6 +17,7 @@
 #include <QTransform>
 
 #include "DrawingD2D/ControlPointBox.h"
+#include "DrawingD2D/PartCrew.h"
 #include "DrawingD2D/VectorState.h"
 #include "DrawingLib/PathGeometry.h"
 
@@ -334,28 +335,17 @@ void ScanlineFiller::FillGeometry(QPainter& painter, bool hasClip, const QPainte
     if (points.empty())
         return;
     ControlPointBox box;
-    for (const QPointF& p : points)
-        box.Add(p);
+    _cellPoints.clear();
+    _cellEnds.clear();
+    for (size_t i = 0; i < points.size(); ++i) {
+        box.Add(points[i]);
+        if (starts[i] != 0 && i != 0)
+            _cellEnds.push_back(static_cast<uint32_t>(i));
+        _cellPoints.push_back({ToCellUnits(points[i].x()), ToCellUnits(points[i].y())});
+    }
+    _cellEnds.push_back(static_cast<uint32_t>(points.size()));
     const bool evenOdd = geometry.GetFillMode() != Drawing::PathGeometry::FillMode::Winding;
-    FillOutline(image, clip, box.Rect(), evenOdd, Premultiplied(brush.color()),
-                [&] {
-                    int64_t startX = 0, startY = 0, x = 0, y = 0;
-                    for (size_t i = 0; i < points.size(); ++i) {
-                        const int64_t px = ToCellUnits(points[i].x());
-                        const int64_t py = ToCellUnits(points[i].y());
-                        if (starts[i] != 0) {
-                            if (i != 0)
-                                AddEdge(x, y, startX, startY);
-                            startX = x = px;
-                            startY = y = py;
-                            continue;
-                        }
-                        AddEdge(x, y, px, py);
-                        x = px;
-                        y = py;
-                    }
-                    AddEdge(x, y, startX, startY);
-                });
+    FillOutline(image, clip, box.Rect(), evenOdd, Premultiplied(brush.color()));
 }
 
 void ScanlineFiller::Stroke(QPainter& painter, bool hasClip, const QPainterPath& deviceClip, const QPainterPath& path,
@@ -382,24 +372,11 @@ void ScanlineFiller::FillDeviceOutline(QPainter& painter, bool hasClip, const QP
     if (points.empty())
         return;
     auto& image = *static_cast<QImage*>(painter.device());
-    FillOutline(image, TargetClip(image, hasClip, deviceClip), box, false, Premultiplied(brush.color()), [&] {
-        size_t begin = 0;
-        for (const uint32_t end : ends) {
-            const int64_t startX = ToCellUnits(points[begin].x());
-            const int64_t startY = ToCellUnits(points[begin].y());
-            int64_t x = startX;
-            int64_t y = startY;
-            for (size_t i = begin + 1; i < end; ++i) {
-                const int64_t ex = ToCellUnits(points[i].x());
-                const int64_t ey = ToCellUnits(points[i].y());
-                AddEdge(x, y, ex, ey);
-                x = ex;
-                y = ey;
-            }
-            AddEdge(x, y, startX, startY);
-            begin = end;
-        }
-    });
+    _cellPoints.clear();
+    for (const QPointF& p : points)
+        _cellPoints.push_back({ToCellUnits(p.x()), ToCellUnits(p.y())});
+    _cellEnds = ends;
+    FillOutline(image, TargetClip(image, hasClip, deviceClip), box, false, Premultiplied(brush.color()));
 }
 
 void ScanlineFiller::FillDevicePath(QImage& image, const QRect& clip, const QPainterPath& devicePath,
@@ -407,65 +384,91 @@ void ScanlineFiller::FillDevicePath(QImage& image, const QRect& clip, const QPai
 {
     if (devicePath.isEmpty())
         return;
-    FillOutline(image, clip, devicePath.controlPointRect(), devicePath.fillRule() == Qt::OddEvenFill, premultiplied,
-                [&] {
-                    int64_t startX = 0;
-                    int64_t startY = 0;
-                    int64_t x = 0;
-                    int64_t y = 0;
-                    bool open = false;
-                    for (int i = 0, n = devicePath.elementCount(); i < n; ++i) {
-                        const QPainterPath::Element& e = devicePath.elementAt(i);
-                        const int64_t ex = ToCellUnits(e.x);
-                        const int64_t ey = ToCellUnits(e.y);
-                        if (e.isMoveTo()) {
-                            if (open)
-                                AddEdge(x, y, startX, startY);
-                            startX = x = ex;
-                            startY = y = ey;
-                            open = true;
-                            continue;
-                        }
-                        AddEdge(x, y, ex, ey);
-                        x = ex;
-                        y = ey;
-                    }
-                    if (open)
-                        AddEdge(x, y, startX, startY);
-                });
+    _cellPoints.clear();
+    _cellEnds.clear();
+    for (int i = 0, n = devicePath.elementCount(); i < n; ++i) {
+        const QPainterPath::Element& e = devicePath.elementAt(i);
+        if (e.isMoveTo() && i != 0)
+            _cellEnds.push_back(static_cast<uint32_t>(i));
+        _cellPoints.push_back({ToCellUnits(e.x), ToCellUnits(e.y)});
+    }
+    _cellEnds.push_back(static_cast<uint32_t>(_cellPoints.size()));
+    FillOutline(image, clip, devicePath.controlPointRect(), devicePath.fillRule() == Qt::OddEvenFill, premultiplied);
 }
 
-template <typename AddEdges>
 void ScanlineFiller::FillOutline(QImage& image, const QRect& clip, const QRectF& box, bool evenOdd,
-                                 QRgb premultiplied, AddEdges&& addEdges)
+                                 QRgb premultiplied)
 {
     ClearUpperVectorState();
     const QRect area = clip & image.rect();
     if (area.isEmpty() || qAlpha(premultiplied) == 0)
         return;
-    _top = std::max(area.top(), static_cast<int32_t>(std::floor(box.top())));
+    const int32_t top = std::max(area.top(), static_cast<int32_t>(std::floor(box.top())));
     const int32_t bottom = std::min(area.bottom(), static_cast<int32_t>(std::floor(box.bottom())));
-    if (bottom < _top)
+    if (bottom < top)
         return;
-    _rowCount = bottom - _top + 1;
+    const int32_t rowCount = bottom - top + 1;
     // Cells lie in the columns of the path's corners, rounded onto the grid: one more on either side.
-    _left = static_cast<int32_t>(std::floor(box.left())) - 1;
-    _columnCount = static_cast<int32_t>(std::floor(box.right())) + 2 - _left;
-    if (_rows.size() < static_cast<size_t>(_rowCount))
-        _rows.resize(static_cast<size_t>(_rowCount));
-    for (int32_t i = 0; i < _rowCount; ++i)
-        _rows[static_cast<size_t>(i)].clear();
-    _lastCell = nullptr;
-    addEdges();
-    // A fill whose columns all lie within the clip, as a chart's curves do, needs no clip test per pixel.
-    const bool clipped = _left < area.left() || _left + _columnCount > area.right() + 1;
-    if (evenOdd)
-        clipped ? Sweep<true, true>(image, area, premultiplied) : Sweep<true, false>(image, area, premultiplied);
+    const int32_t left = static_cast<int32_t>(std::floor(box.left())) - 1;
+    const int32_t columnCount = static_cast<int32_t>(std::floor(box.right())) + 2 - left;
+    if (_rows.size() < static_cast<size_t>(rowCount))
+        _rows.resize(static_cast<size_t>(rowCount));
+    // Two bands a thread, so that a band of many cells does not leave the others idle; every band walks the
+    // whole outline, so none is thinner than MinimumBandRows.
+    PartCrew& crew = PartCrew::Shared();
+    const int bands = std::max(1, std::min(static_cast<int>(crew.Size()) * 2, rowCount / MinimumBandRows));
+    if (_bands.size() < static_cast<size_t>(bands))
+        _bands.resize(static_cast<size_t>(bands));
+    const Outline outline{_cellPoints, _cellEnds};
+    const Target target{image.bits(), image.bytesPerLine(), area, premultiplied, evenOdd};
+    const auto fillBand = [&](int k) {
+        const int32_t from = top + static_cast<int32_t>(int64_t{rowCount} * k / bands);
+        const int32_t to = top + static_cast<int32_t>(int64_t{rowCount} * (k + 1) / bands);
+        _bands[static_cast<size_t>(k)].Fill(outline, target, from, to - from, left, columnCount,
+                                            _rows.data() + (from - top));
+    };
+    if (bands == 1)
+        fillBand(0);
     else
-        clipped ? Sweep<false, true>(image, area, premultiplied) : Sweep<false, false>(image, area, premultiplied);
+        crew.Run(bands, fillBand);
 }
 
-inline void ScanlineFiller::AddCell(std::vector<Cell>& line, int32_t row, int32_t x, int32_t cover, int64_t area)
+void ScanlineFiller::Band::Fill(const Outline& outline, const Target& target, int32_t top, int32_t rowCount,
+                                int32_t left, int32_t columnCount, std::vector<Cell>* rows)
+{
+    _top = top;
+    _rowCount = rowCount;
+    _left = left;
+    _columnCount = columnCount;
+    _rows = rows;
+    for (int32_t i = 0; i < _rowCount; ++i)
+        _rows[i].clear();
+    _lastCell = nullptr;
+    // Edges wholly above or below the band are passed over here, without a call.
+    const int64_t bandTop = int64_t{_top} * OnePixel;
+    const int64_t bandBottom = (int64_t{_top} + _rowCount) * OnePixel;
+    const auto add = [&](const CellPoint& a, const CellPoint& b) {
+        if ((a.y <= bandTop && b.y <= bandTop) || (a.y >= bandBottom && b.y >= bandBottom))
+            return;
+        AddEdge(a.x, a.y, b.x, b.y);
+    };
+    size_t begin = 0;
+    for (const uint32_t end : outline.ends) {
+        for (size_t i = begin + 1; i < end; ++i)
+            add(outline.points[i - 1], outline.points[i]);
+        if (end > begin)
+            add(outline.points[end - 1], outline.points[begin]);
+        begin = end;
+    }
+    // A fill whose columns all lie within the clip, as a chart's curves do, needs no clip test per pixel.
+    const bool clipped = _left < target.clip.left() || _left + _columnCount > target.clip.right() + 1;
+    if (target.evenOdd)
+        clipped ? Sweep<true, true>(target) : Sweep<true, false>(target);
+    else
+        clipped ? Sweep<false, true>(target) : Sweep<false, false>(target);
+}
+
+inline void ScanlineFiller::Band::AddCell(std::vector<Cell>& line, int32_t row, int32_t x, int32_t cover, int64_t area)
 {
     if (cover == 0 && area == 0)
         return;
@@ -483,7 +486,7 @@ inline void ScanlineFiller::AddCell(std::vector<Cell>& line, int32_t row, int32_
 
 // A piece within one scan line, cut at the pixel columns it crosses, stepped as in AddEdge. The piece that
 // stays in one cell, the common case of a steep edge, is made here, inline in AddEdge's loop.
-inline void ScanlineFiller::AddRowPiece(int32_t row, int64_t x0, int64_t y0, int64_t x1, int64_t y1)
+inline void ScanlineFiller::Band::AddRowPiece(int32_t row, int64_t x0, int64_t y0, int64_t x1, int64_t y1)
 {
     const int64_t dy = y1 - y0;
     if (dy == 0)
@@ -492,17 +495,17 @@ inline void ScanlineFiller::AddRowPiece(int32_t row, int64_t x0, int64_t y0, int
     const int64_t column = right ? (x0 >> 8) : ((x0 - 1) >> 8);
     const int64_t left = column * OnePixel;
     if (x0 == x1 || (right ? x1 <= left + OnePixel : x1 >= left)) {
-        AddCell(_rows[static_cast<size_t>(row - _top)], row, static_cast<int32_t>(column), static_cast<int32_t>(dy),
+        AddCell(_rows[row - _top], row, static_cast<int32_t>(column), static_cast<int32_t>(dy),
                 dy * ((x0 - left) + (x1 - left)));
         return;
     }
     AddRowPieceAcross(row, x0, y0, x1, y1, column);
 }
 
-void ScanlineFiller::AddRowPieceAcross(int32_t row, int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t column)
+void ScanlineFiller::Band::AddRowPieceAcross(int32_t row, int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t column)
 {
     const int64_t dy = y1 - y0;
-    std::vector<Cell>& line = _rows[static_cast<size_t>(row - _top)];
+    std::vector<Cell>& line = _rows[row - _top];
     const bool right = x1 > x0;
     int64_t left = column * OnePixel;
     const int64_t d = right ? x1 - x0 : x0 - x1;
@@ -535,7 +538,7 @@ void ScanlineFiller::AddRowPieceAcross(int32_t row, int64_t x0, int64_t y0, int6
 
 // Cuts the edge at the scan lines of the rows kept. Every cut point is the edge's own x there rounded down to
 // a cell unit, stepped from line to line by quotient and remainder, so no division is left in the loop.
-void ScanlineFiller::AddEdge(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
+void ScanlineFiller::Band::AddEdge(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
 {
     if (y0 == y1)
         return; // a level edge covers nothing
@@ -583,12 +586,12 @@ void ScanlineFiller::AddEdge(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
 // cover, never nought, and the cell made before lies on another line, so a piece in one cell is a new cell
 // without more ado. Steps row, line and its x on to the last row, whose line is at or past to.
 template <bool Down>
-void ScanlineFiller::AddWholeRows(int64_t& row, int64_t& line, int64_t& xLine, const Quotient& at,
+void ScanlineFiller::Band::AddWholeRows(int64_t& row, int64_t& line, int64_t& xLine, const Quotient& at,
                                   const Quotient& step, int64_t d, int64_t to)
 {
     constexpr int64_t dy = Down ? OnePixel : -OnePixel;
     // All in locals, the edge's x at each line stepped on by itself: the loop keeps them in registers.
-    std::vector<Cell>* cells = _rows.data() + (row - _top);
+    std::vector<Cell>* cells = _rows + (row - _top);
     int64_t current = row;
     int64_t from = line;
     int64_t xFrom = xLine;
@@ -637,17 +640,18 @@ void ScanlineFiller::AddWholeRows(int64_t& row, int64_t& line, int64_t& xLine, c
 // column in one row of counters, whose used columns a bit set lists in order: no sort. Made for each fill
 // rule, so that the rule costs nothing per pixel.
 template <bool EvenOdd, bool Clipped>
-void ScanlineFiller::Sweep(QImage& image, const QRect& clip, QRgb color)
+void ScanlineFiller::Band::Sweep(const Target& target)
 {
     const auto rows = static_cast<size_t>(_rowCount);
     const auto columns = static_cast<size_t>(_columnCount);
     _sums.assign(columns, ColumnSums{});
     _used.assign((columns + 63) / 64, 0);
 
-    uchar* bits = image.bits();
-    const qsizetype stride = image.bytesPerLine();
-    const int64_t clipLeft = clip.left();
-    const int64_t clipRight = int64_t{clip.right()} + 1;
+    uchar* bits = target.bits;
+    const qsizetype stride = target.stride;
+    const int64_t clipLeft = target.clip.left();
+    const int64_t clipRight = int64_t{target.clip.right()} + 1;
+    const QRgb color = target.color;
     const bool opaque = qAlpha(color) == 255;
     // The coverage Qt gives a raw sum: 0 ... 255, by the fill rule.
     const auto coverageOf = [](int64_t raw) -> uint32_t {
@@ -704,7 +708,7 @@ void ScanlineFiller::Sweep(QImage& image, const QRect& clip, QRgb color)
     // Kept local: a store to the image may alias any member, which the compiler would then load again.
     const int64_t left = _left;
     const int32_t top = _top;
-    const std::vector<Cell>* rowCells = _rows.data();
+    const std::vector<Cell>* rowCells = _rows;
     // The pixels a line blends are seldom in the cache: asked for two lines ahead, they are there when needed.
     constexpr size_t PrefetchAhead = 2;
     const auto prefetchLine = [&](size_t i) {

@@ -23,18 +23,25 @@ namespace Drawing::Windows {
 // Qt 6 blends every batch of more than about a hundred spans on its GUI thread pool and waits for it: a tall,
 // busy outline (a curve across a wide chart, its band, the outline of a wide stroke) becomes dozens of
 // batches, and a fill that is a millisecond of work takes ten or more in thread hand-offs, many more on a busy
-// machine. This filler does the same work on the calling thread: exact area coverage per pixel on the 1/64
+// machine. This filler does the same work in a few bands of scan lines, one hand-off each, which the calling
+// thread takes itself where no helper has: exact area coverage per pixel on the 1/64
 // pixel grid Qt rounds outlines to, in 1/256 pixel cells, and the blend of Qt's solid source-over fill. Only
 // where an edge crosses a pixel boundary may it round differently from Qt's rasteriser: one coverage step, so
 // a channel differs by one or two levels there at most.
 //
 // It draws straight into the painter's image, so it stands in for QPainter only where that is safe: see
-// CanFill. One filler keeps its row storage between fills; GUI thread only, like the painter.
+// CanFill. One filler keeps its row storage between fills; GUI thread only, like the painter. A tall outline
+// is cut into bands of scan lines that the process's part crew (PartCrew) fills side by side: each band makes
+// the cells of its own lines and blends them, so the bands write nothing in common. A band keeps its place in
+// the crew from fill to fill, and with it the image rows in its thread's cache, which the fills of one curve
+// (its band and its two lines) share. Pixels are the same whichever thread fills a band.
 class ScanlineFiller {
 public:
     // Outlines with fewer elements, or fewer scan lines, fill fast enough through Qt and stay exactly Qt's.
     static constexpr int MinimumElements = 64;
     static constexpr int MinimumRows = 16;
+    // A band of fewer scan lines is not worth a thread of its own: every band walks the whole outline.
+    static constexpr int MinimumBandRows = 16;
 
     // Whether Fill may stand in for QPainter::fillPath(path, brush): an antialiasing painter on a 32-bit
     // image (premultiplied ARGB or RGB) without device pixel ratio or view transform, full opacity, source-over,
@@ -85,42 +92,76 @@ private:
         int32_t cover;
         int32_t area;
     };
+    // A corner of the outline in cell units.
+    struct CellPoint {
+        int64_t x;
+        int64_t y;
+    };
     // n / d rounded down, with its remainder, for stepping along an edge without division.
     struct Quotient;
-    // Sets up the rows of a fill of an outline whose corners span box (device pixels) and has addEdges add its
-    // edges, then sweeps; nothing when no row is left.
-    template <typename AddEdges>
-    void FillOutline(QImage& image, const QRect& clip, const QRectF& box, bool evenOdd, QRgb premultiplied,
-                     AddEdges&& addEdges);
-    void AddEdge(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
-    void AddRowPiece(int32_t row, int64_t x0, int64_t y0, int64_t x1, int64_t y1);
-    template <bool Down>
-    void AddWholeRows(int64_t& row, int64_t& line, int64_t& xLine, const Quotient& at, const Quotient& step,
-                      int64_t d, int64_t to);
-    void AddRowPieceAcross(int32_t row, int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t column);
-    void AddCell(std::vector<Cell>& line, int32_t row, int32_t x, int32_t cover, int64_t area);
-    template <bool EvenOdd, bool Clipped>
-    void Sweep(QImage& image, const QRect& clip, QRgb premultiplied);
-
-    // The scan lines _top ... _top + _rowCount - 1 and the columns _left ... _left + _columnCount - 1 of a fill.
-    int32_t _top = 0;
-    int32_t _rowCount = 0;
-    int32_t _left = 0;
-    int32_t _columnCount = 0;
-    // Storage kept from fill to fill: the cells of each scan line as made, one line's sums per column and the
-    // bit set of the columns used.
-    std::vector<std::vector<Cell>> _rows;
-    // The cell made last and its scan line, the last of that line's list: the next piece may add to it.
-    Cell* _lastCell = nullptr;
-    int32_t _lastRow = 0;
     // A column's sums over a line's cells, side by side since they are read together. The cover fits 32 bits
     // as a cell's does; the area takes 64, as cells near MergeLimit may meet in one column.
     struct ColumnSums {
         int64_t area;
         int32_t cover;
     };
-    std::vector<ColumnSums> _sums;
-    std::vector<uint64_t> _used;
+    // The outline to fill, in cell units: polygon i ends before points[ends[i]], each closed as a fill closes it.
+    struct Outline {
+        const std::vector<CellPoint>& points;
+        const std::vector<uint32_t>& ends;
+    };
+    // The pixels a fill blends into.
+    struct Target {
+        uchar* bits;
+        qsizetype stride;
+        QRect clip;
+        QRgb color;
+        bool evenOdd;
+    };
+    // A band of a fill's scan lines, made and swept on its own: its cells lie in its own lines only, so the
+    // bands of a fill share nothing they write and can run side by side. Each on cache lines of its own, as
+    // every cell made writes its state.
+    class alignas(64) Band {
+    public:
+        // The lines top ... top + rowCount - 1 of a fill whose cells lie in the columns left ... left +
+        // columnCount - 1; rows holds the cells of this band's first line and those after it.
+        void Fill(const Outline& outline, const Target& target, int32_t top, int32_t rowCount, int32_t left,
+                  int32_t columnCount, std::vector<Cell>* rows);
+
+    private:
+        void AddEdge(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
+        void AddRowPiece(int32_t row, int64_t x0, int64_t y0, int64_t x1, int64_t y1);
+        template <bool Down>
+        void AddWholeRows(int64_t& row, int64_t& line, int64_t& xLine, const Quotient& at, const Quotient& step,
+                          int64_t d, int64_t to);
+        void AddRowPieceAcross(int32_t row, int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t column);
+        void AddCell(std::vector<Cell>& line, int32_t row, int32_t x, int32_t cover, int64_t area);
+        template <bool EvenOdd, bool Clipped>
+        void Sweep(const Target& target);
+
+        int32_t _top = 0;
+        int32_t _rowCount = 0;
+        int32_t _left = 0;
+        int32_t _columnCount = 0;
+        std::vector<Cell>* _rows = nullptr;
+        // The cell made last and its scan line, the last of that line's list: the next piece may add to it.
+        Cell* _lastCell = nullptr;
+        int32_t _lastRow = 0;
+        // One line's sums per column and the bit set of the columns used, kept from fill to fill.
+        std::vector<ColumnSums> _sums;
+        std::vector<uint64_t> _used;
+    };
+
+    // Fills the outline whose corners span box (device pixels) over the image within clip, in bands side by
+    // side where it is tall enough; nothing when no row is left.
+    void FillOutline(QImage& image, const QRect& clip, const QRectF& box, bool evenOdd, QRgb premultiplied);
+
+    // Storage kept from fill to fill: the cells of each scan line as made, the bands, and the outline in cell
+    // units.
+    std::vector<std::vector<Cell>> _rows;
+    std::vector<Band> _bands;
+    std::vector<CellPoint> _cellPoints;
+    std::vector<uint32_t> _cellEnds;
     // A geometry's points in device pixels and whether each starts a figure, kept from fill to fill.
     std::vector<QPointF> _devicePoints;
     std::vector<uint8_t> _figureStarts;

@@ -123,6 +123,11 @@ struct FillCase {
 
 TEST(ScanlineFillerTest, FillsWhatQtFillsForTheSameOutline)
 {
+#if defined(__SANITIZE_THREAD__)
+    // Qt blends these reference fills on its own thread pool, whose hand-overs the uninstrumented library
+    // hides from ThreadSanitizer; the plain and address-sanitized runs keep the comparison.
+    GTEST_SKIP() << "Qt's own fills under ThreadSanitizer";
+#endif
     TestSupport::EnsureQtApplication();
     const FillCase cases[] = {
         {"band of a steep curve, even-odd", [] { return Band(110, 5, 45); }, 0xFF0000FF},
@@ -208,6 +213,40 @@ TEST(ScanlineFillerTest, FillsWhatQtFillsForTheSameOutline)
             ScanlineFiller().Fill(painter, !c.clip.isNull(), clip, path, brush);
         }
         ExpectSamePicture(qt, ours, background);
+    }
+}
+
+// A tall outline is filled in bands of scan lines, side by side. Filled strip by strip instead, each strip a
+// clip too short to cut, it must come out the same to the bit: a band's edge changes nothing.
+TEST(ScanlineFillerTest, BandsFillExactlyWhatOneBandFills)
+{
+    TestSupport::EnsureQtApplication();
+    constexpr int Height = 300;
+    struct Case {
+        const char* name;
+        QPainterPath path;
+        QRgb premultiplied;
+    };
+    const QPainterPath band = Band(110, 5, 37.5);
+    QTransform tall;
+    tall.scale(1, 4); // 30 lines either side of the middle, 120 now
+    const Case cases[] = {
+        {"band of a steep curve, stretched over most lines", tall.map(band), 0xFF0000FF},
+        {"crossing star, winding, translucent", Star({60, 150}, 140, 67, Qt::WindingFill), 0x80402000},
+        {"crossing star, even-odd", Star({60, 150}, 140, 67, Qt::OddEvenFill), 0xFF008000},
+    };
+    constexpr int Strip = ScanlineFiller::MinimumBandRows * 2 - 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage background = Background(120, Height, QImage::Format_ARGB32_Premultiplied);
+        QImage whole = background;
+        QImage strips = background;
+        ScanlineFiller filler;
+        filler.FillDevicePath(whole, whole.rect(), c.path, c.premultiplied);
+        for (int top = 0; top < Height; top += Strip)
+            filler.FillDevicePath(strips, QRect(0, top, 120, Strip), c.path, c.premultiplied);
+        EXPECT_NE(whole, background);
+        EXPECT_EQ(whole, strips);
     }
 }
 

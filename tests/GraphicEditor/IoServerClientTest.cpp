@@ -6,6 +6,7 @@
 
 #include "DrawingD2D/IoServer/IoServerSimulator.h"
 #include "IoServerClient.h"
+#include "support/ReadScenario.h"
 
 using namespace Drawing;
 using namespace Drawing::Windows;
@@ -13,18 +14,10 @@ using namespace IoServerResults;
 
 namespace {
 
-IoServerScenario Scenario(const std::string& text)
-{
-    IoServerScenario scenario;
-    IoServerScenarioError error;
-    EXPECT_TRUE(IoServerScenario::Read(text, scenario, error)) << error.ToText().ToUtf8();
-    return scenario;
-}
-
 // The simulator behind a log of the calls the client makes: "operation(count)" or the arguments that matter.
 class RecordingIoServer final : public IIoServer {
 public:
-    explicit RecordingIoServer(const std::string& scenario) : _server(Scenario(scenario), [] { return uint64_t{0}; }) {}
+    explicit RecordingIoServer(const std::string& scenario) : _server(TestSupport::ReadScenario(scenario), [] { return uint64_t{0}; }) {}
 
     std::vector<std::string> Calls()
     {

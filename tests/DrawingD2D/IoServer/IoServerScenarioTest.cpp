@@ -4,25 +4,14 @@
 #include <string>
 
 #include "DrawingD2D/IoServer/IoServerScenario.h"
+#include "support/ReadScenario.h"
 
 using namespace Drawing;
 using namespace Drawing::Windows;
 
-namespace {
-
-IoServerScenario ReadGood(std::string_view text)
-{
-    IoServerScenario scenario;
-    IoServerScenarioError error;
-    EXPECT_TRUE(IoServerScenario::Read(text, scenario, error)) << error.ToText().ToUtf8();
-    return scenario;
-}
-
-} // namespace
-
 TEST(IoServerScenario, ReadsEveryDirective)
 {
-    const IoServerScenario s = ReadGood(
+    const IoServerScenario s = TestSupport::ReadScenario(
         "\xEF\xBB\xBF# engine room\r\n"
         "loading 2500\r\n"
         "initialised yes\r\n"
@@ -119,7 +108,7 @@ TEST(IoServerScenario, ReadsEveryDirective)
 
 TEST(IoServerScenario, TextsFillTheirFieldsToTheLastCharacter)
 {
-    const IoServerScenario s = ReadGood("channel 1 tag=ABCDEFGHIJ\n"
+    const IoServerScenario s = TestSupport::ReadScenario("channel 1 tag=ABCDEFGHIJ\n"
                                         "variable " + std::string(49, 'k') + " type=string value=" +
                                         std::string(49, 'v') + "\n"
                                         "variable 00.Long type=system value=" + std::string(3999, 'w') + "\n");

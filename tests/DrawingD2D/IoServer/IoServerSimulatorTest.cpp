@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DrawingD2D/IoServer/IoServerSimulator.h"
+#include "support/ReadScenario.h"
 
 using namespace Drawing;
 using namespace Drawing::Windows;
@@ -41,19 +42,11 @@ history 998 at=100 tag=SYS_WD
 history 0 at=50 description="Operator log-in"
 )";
 
-IoServerScenario Scenario(const std::string& text)
-{
-    IoServerScenario scenario;
-    IoServerScenarioError error;
-    EXPECT_TRUE(IoServerScenario::Read(text, scenario, error)) << error.ToText().ToUtf8();
-    return scenario;
-}
-
 class IoServerSimulatorTest : public ::testing::Test {
 protected:
     IoServerSimulator Make(const std::string& text)
     {
-        return IoServerSimulator(Scenario(text), [this] { return _now; });
+        return IoServerSimulator(TestSupport::ReadScenario(text), [this] { return _now; });
     }
 
     uint64_t _now = 1000;

@@ -12,19 +12,11 @@
 #include "support/FixedTextLayout.h"
 #include "support/ManualScheduler.h"
 #include "support/RecordingHost.h"
+#include "support/ReadScenario.h"
 #include "support/RecordingPlayWindow.h"
 #include "support/TestProject.h"
 
 namespace TestSupport {
-
-// The scenario of a line such as "channel 1000 tag=A"; the test fails when it cannot be read.
-inline Drawing::Windows::IoServerScenario ReadScenario(std::string_view text)
-{
-    Drawing::Windows::IoServerScenario scenario;
-    Drawing::Windows::IoServerScenarioError error;
-    EXPECT_TRUE(Drawing::Windows::IoServerScenario::Read(text, scenario, error)) << error.ToText().ToUtf8();
-    return scenario;
-}
 
 // The records of one channel given as scenario attributes.
 inline Drawing::Windows::IoServerScenario::Channel ChannelOf(const std::string& attributes)

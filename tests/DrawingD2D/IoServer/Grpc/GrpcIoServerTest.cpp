@@ -19,6 +19,7 @@
 #include "DrawingD2D/IoServer/Grpc/IoServerProtocol.h"
 #include "DrawingD2D/IoServer/IoServerSimulator.h"
 #include "IoServer.grpc.pb.h"
+#include "support/ReadScenario.h"
 
 using namespace Drawing;
 using namespace Drawing::Windows;
@@ -43,10 +44,7 @@ fail GetAlarmHistory 0x80004005
 
 std::shared_ptr<IoServerSimulator> Simulator(const std::string& text)
 {
-    IoServerScenario scenario;
-    IoServerScenarioError error;
-    EXPECT_TRUE(IoServerScenario::Read(text, scenario, error)) << error.ToText().ToUtf8();
-    return std::make_shared<IoServerSimulator>(std::move(scenario), [] { return uint64_t{0}; });
+    return std::make_shared<IoServerSimulator>(TestSupport::ReadScenario(text), [] { return uint64_t{0}; });
 }
 
 // A daemon in this process: the server behind a loopback endpoint, and a client connected to it.
