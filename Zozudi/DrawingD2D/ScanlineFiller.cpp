@@ -414,9 +414,15 @@ void ScanlineFiller::FillOutline(QImage& image, const QRect& clip, const QRectF&
     if (_rows.size() < static_cast<size_t>(rowCount))
         _rows.resize(static_cast<size_t>(rowCount));
     // Two bands a thread, so that a band of many cells does not leave the others idle; every band walks the
-    // whole outline, so none is thinner than MinimumBandRows.
+    // whole outline, so none is thinner than MinimumBandRows; and none has fewer cells than MinimumBandCells,
+    // as waking a helper costs more than a small fill. An edge makes about a cell per line it crosses.
     PartCrew& crew = PartCrew::Shared();
-    const int bands = std::max(1, std::min(static_cast<int>(crew.Size()) * 2, rowCount / MinimumBandRows));
+    int64_t lines = 0;
+    for (size_t i = 1; i < _cellPoints.size(); ++i)
+        lines += std::abs(_cellPoints[i].y - _cellPoints[i - 1].y);
+    const auto byCells = static_cast<int>(std::min<int64_t>(lines / OnePixel / MinimumBandCells, PartCrew::MaxParts));
+    const int bands =
+        std::max(1, std::min({static_cast<int>(crew.Size()) * 2, rowCount / MinimumBandRows, byCells}));
     if (_bands.size() < static_cast<size_t>(bands))
         _bands.resize(static_cast<size_t>(bands));
     const Outline outline{_cellPoints, _cellEnds};

@@ -40,8 +40,10 @@ public:
     // Outlines with fewer elements, or fewer scan lines, fill fast enough through Qt and stay exactly Qt's.
     static constexpr int MinimumElements = 64;
     static constexpr int MinimumRows = 16;
-    // A band of fewer scan lines is not worth a thread of its own: every band walks the whole outline.
+    // A band of fewer scan lines, or fewer cells, is not worth a thread of its own: every band walks the whole
+    // outline, and waking a helper takes as long as making some thousands of cells.
     static constexpr int MinimumBandRows = 16;
+    static constexpr int MinimumBandCells = 2000;
 
     // Whether Fill may stand in for QPainter::fillPath(path, brush): an antialiasing painter on a 32-bit
     // image (premultiplied ARGB or RGB) without device pixel ratio or view transform, full opacity, source-over,
