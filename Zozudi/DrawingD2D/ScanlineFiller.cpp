@@ -324,26 +324,15 @@ void ScanlineFiller::FillGeometry(QPainter& painter, bool hasClip, const QPainte
     const auto toDevice = [&](const QPointF& p) {
         return identity ? p : MapScaled(world, p);
     };
-    std::vector<QPointF>& points = _devicePoints;
-    std::vector<uint8_t>& starts = _figureStarts;
-    points.clear();
-    starts.clear();
-    WalkFilledLines(geometry, [&](const QPointF& p, bool startsFigure) {
-        points.push_back(toDevice(p));
-        starts.push_back(startsFigure);
-    });
-    if (points.empty())
-        return;
     ControlPointBox box;
-    _cellPoints.clear();
-    _cellEnds.clear();
-    for (size_t i = 0; i < points.size(); ++i) {
-        box.Add(points[i]);
-        if (starts[i] != 0 && i != 0)
-            _cellEnds.push_back(static_cast<uint32_t>(i));
-        _cellPoints.push_back({ToCellUnits(points[i].x()), ToCellUnits(points[i].y())});
-    }
-    _cellEnds.push_back(static_cast<uint32_t>(points.size()));
+    StartOutline();
+    WalkFilledLines(geometry, [&](const QPointF& p, bool startsFigure) {
+        const QPointF device = toDevice(p);
+        box.Add(device);
+        AddOutlinePoint(device, startsFigure);
+    });
+    if (box.Count() == 0)
+        return;
     const bool evenOdd = geometry.GetFillMode() != Drawing::PathGeometry::FillMode::Winding;
     FillOutline(image, clip, box.Rect(), evenOdd, Premultiplied(brush.color()));
 }
@@ -372,10 +361,13 @@ void ScanlineFiller::FillDeviceOutline(QPainter& painter, bool hasClip, const QP
     if (points.empty())
         return;
     auto& image = *static_cast<QImage*>(painter.device());
-    _cellPoints.clear();
-    for (const QPointF& p : points)
-        _cellPoints.push_back({ToCellUnits(p.x()), ToCellUnits(p.y())});
-    _cellEnds = ends;
+    StartOutline();
+    size_t begin = 0;
+    for (const uint32_t end : ends) {
+        for (size_t i = begin; i < end; ++i)
+            AddOutlinePoint(points[i], i == begin);
+        begin = end;
+    }
     FillOutline(image, TargetClip(image, hasClip, deviceClip), box, false, Premultiplied(brush.color()));
 }
 
@@ -384,21 +376,37 @@ void ScanlineFiller::FillDevicePath(QImage& image, const QRect& clip, const QPai
 {
     if (devicePath.isEmpty())
         return;
-    _cellPoints.clear();
-    _cellEnds.clear();
+    StartOutline();
     for (int i = 0, n = devicePath.elementCount(); i < n; ++i) {
         const QPainterPath::Element& e = devicePath.elementAt(i);
-        if (e.isMoveTo() && i != 0)
-            _cellEnds.push_back(static_cast<uint32_t>(i));
-        _cellPoints.push_back({ToCellUnits(e.x), ToCellUnits(e.y)});
+        AddOutlinePoint(QPointF(e.x, e.y), e.isMoveTo());
     }
-    _cellEnds.push_back(static_cast<uint32_t>(_cellPoints.size()));
     FillOutline(image, clip, devicePath.controlPointRect(), devicePath.fillRule() == Qt::OddEvenFill, premultiplied);
+}
+
+void ScanlineFiller::StartOutline()
+{
+    _cellPoints.clear();
+    _cellEnds.clear();
+    _crossedUnits = 0;
+}
+
+inline void ScanlineFiller::AddOutlinePoint(const QPointF& p, bool startsPolygon)
+{
+    const CellPoint point{ToCellUnits(p.x()), ToCellUnits(p.y())};
+    if (!_cellPoints.empty()) {
+        if (startsPolygon)
+            _cellEnds.push_back(static_cast<uint32_t>(_cellPoints.size()));
+        else
+            _crossedUnits += std::abs(point.y - _cellPoints.back().y);
+    }
+    _cellPoints.push_back(point);
 }
 
 void ScanlineFiller::FillOutline(QImage& image, const QRect& clip, const QRectF& box, bool evenOdd,
                                  QRgb premultiplied)
 {
+    _cellEnds.push_back(static_cast<uint32_t>(_cellPoints.size())); // the last polygon's end
     ClearUpperVectorState();
     const QRect area = clip & image.rect();
     if (area.isEmpty() || qAlpha(premultiplied) == 0)
@@ -417,10 +425,8 @@ void ScanlineFiller::FillOutline(QImage& image, const QRect& clip, const QRectF&
     // whole outline, so none is thinner than MinimumBandRows; and none has fewer cells than MinimumBandCells,
     // as waking a helper costs more than a small fill. An edge makes about a cell per line it crosses.
     PartCrew& crew = PartCrew::Shared();
-    int64_t lines = 0;
-    for (size_t i = 1; i < _cellPoints.size(); ++i)
-        lines += std::abs(_cellPoints[i].y - _cellPoints[i - 1].y);
-    const auto byCells = static_cast<int>(std::min<int64_t>(lines / OnePixel / MinimumBandCells, PartCrew::MaxParts));
+    const auto byCells =
+        static_cast<int>(std::min<int64_t>(_crossedUnits / OnePixel / MinimumBandCells, PartCrew::MaxParts));
     const int bands =
         std::max(1, std::min({static_cast<int>(crew.Size()) * 2, rowCount / MinimumBandRows, byCells}));
     if (_bands.size() < static_cast<size_t>(bands))

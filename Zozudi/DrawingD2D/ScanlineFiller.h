@@ -23,11 +23,10 @@ namespace Drawing::Windows {
 // Qt 6 blends every batch of more than about a hundred spans on its GUI thread pool and waits for it: a tall,
 // busy outline (a curve across a wide chart, its band, the outline of a wide stroke) becomes dozens of
 // batches, and a fill that is a millisecond of work takes ten or more in thread hand-offs, many more on a busy
-// machine. This filler does the same work in a few bands of scan lines, one hand-off each, which the calling
-// thread takes itself where no helper has: exact area coverage per pixel on the 1/64
-// pixel grid Qt rounds outlines to, in 1/256 pixel cells, and the blend of Qt's solid source-over fill. Only
-// where an edge crosses a pixel boundary may it round differently from Qt's rasteriser: one coverage step, so
-// a channel differs by one or two levels there at most.
+// machine. This filler does the same work with far fewer hand-offs (see below): exact area coverage per pixel
+// on the 1/64 pixel grid Qt rounds outlines to, in 1/256 pixel cells, and the blend of Qt's solid source-over
+// fill. Only where an edge crosses a pixel boundary may it round differently from Qt's rasteriser: one
+// coverage step, so a channel differs by one or two levels there at most.
 //
 // It draws straight into the painter's image, so it stands in for QPainter only where that is safe: see
 // CanFill. One filler keeps its row storage between fills; GUI thread only, like the painter. A tall outline
@@ -154,19 +153,21 @@ private:
         std::vector<uint64_t> _used;
     };
 
+    // The outline to fill is built point by point (device pixels): a point that starts a polygon ends the one
+    // before, and FillOutline ends the last.
+    void StartOutline();
+    void AddOutlinePoint(const QPointF& p, bool startsPolygon);
     // Fills the outline whose corners span box (device pixels) over the image within clip, in bands side by
     // side where it is tall enough; nothing when no row is left.
     void FillOutline(QImage& image, const QRect& clip, const QRectF& box, bool evenOdd, QRgb premultiplied);
 
     // Storage kept from fill to fill: the cells of each scan line as made, the bands, and the outline in cell
-    // units.
+    // units with the height its edges cross (closing edges aside), which sizes the bands.
     std::vector<std::vector<Cell>> _rows;
     std::vector<Band> _bands;
     std::vector<CellPoint> _cellPoints;
     std::vector<uint32_t> _cellEnds;
-    // A geometry's points in device pixels and whether each starts a figure, kept from fill to fill.
-    std::vector<QPointF> _devicePoints;
-    std::vector<uint8_t> _figureStarts;
+    int64_t _crossedUnits = 0;
 };
 
 } // namespace Drawing::Windows
