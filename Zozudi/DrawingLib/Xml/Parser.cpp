@@ -7,6 +7,17 @@
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Xml/XmlReadError.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KOVA_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KOVA_ASAN 1
+#endif
+#endif
+#ifdef KOVA_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
 DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Streams");
 
 namespace Drawing {
@@ -42,17 +53,32 @@ uint32_t LineAfter(const char* text, const char* end)
     return line;
 }
 
+// A text block kept from a larger file is longer than this text needs: under AddressSanitizer the rest is
+// marked unreadable, so that a read past the padding is caught whichever block the text is in.
+void MarkTextEnd(char* block, size_t capacity, const char* used)
+{
+#ifdef KOVA_ASAN
+    ASAN_UNPOISON_MEMORY_REGION(block, capacity);
+    ASAN_POISON_MEMORY_REGION(used, capacity - static_cast<size_t>(used - block));
+#else
+    (void)block;
+    (void)capacity;
+    (void)used;
+#endif
+}
+
 } // namespace
 
 Parser::Parser(std::string_view bytes, StringBuffer sourceName) : _sourceName(std::move(sourceName))
 {
-    Load(bytes);
+    _end = Load(bytes);
     _position = _text.get();
     _lineStart = _position;
 }
 
 Parser::~Parser()
 {
+    MarkTextEnd(_text.get(), _textCapacity, _text.get() + _textCapacity);
     if (_textCapacity > spareBlocks.textCapacity && _textCapacity <= SpareBlocks::MaxTextBytes) {
         spareBlocks.text = std::move(_text);
         spareBlocks.textCapacity = _textCapacity;
@@ -63,12 +89,12 @@ Parser::~Parser()
     }
 }
 
-// Strict UTF-8: a bad sequence fails the file with its line. Overlong forms and encoded surrogates are
-// taken as they decode, because the writer stores characters beyond U+FFFF as two three-byte surrogates;
-// four-byte sequences, written by other tools, become the same surrogate pair. An overlong form of an
-// ASCII character is kept as that character (a NUL ends the text). A sequence cut short by the end of the
-// file is dropped.
-void Parser::Load(std::string_view bytes)
+// Strict UTF-8: a bad sequence fails the file with its line. Encoded surrogates are taken as they decode,
+// because the writer stores characters beyond U+FFFF as two three-byte surrogates; four-byte sequences,
+// written by other tools, become the same surrogate pair. An overlong form is refused: decoded, "<" or "\""
+// would act as markup that no byte-level check of the file sees. A sequence cut short by the end of the file
+// is dropped.
+const char* Parser::Load(std::string_view bytes)
 {
     const size_t capacity = bytes.size() + 1 + kPadding;
     if (spareBlocks.textCapacity >= capacity) {
@@ -123,17 +149,16 @@ void Parser::Load(std::string_view bytes)
                 fail();
             value = (value << 6) | (next & 0x3Fu);
         }
-        if (length == 4 && (value < 0x10000 || value > 0x10FFFF))
+        constexpr uint32_t smallestOfLength[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (value < smallestOfLength[length] || value > 0x10FFFF)
             fail();
-        if (value < 0x80) {
-            *out++ = static_cast<char>(value);
-        } else {
-            std::memcpy(out, bytes.data() + i, length);
-            out += length;
-        }
+        std::memcpy(out, bytes.data() + i, length);
+        out += length;
         i += length;
     }
     std::memset(out, 0, 1 + kPadding);
+    MarkTextEnd(_text.get(), _textCapacity, out + 1 + kPadding);
+    return out;
 }
 
 uint32_t Parser::Decode(const char* at, char16_t (&units)[2], uint32_t& unitCount) noexcept

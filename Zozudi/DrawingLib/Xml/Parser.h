@@ -71,13 +71,18 @@ protected:
     CharRange KeepAscii(const char* begin, const char* end);
     CharRange KeepText(const char* begin, const char* end);
 
+    // Bytes from here to the end mark; the padding after it holds a word's load, no more.
+    size_t GetRemainingBytes() const noexcept { return static_cast<size_t>(_end - _position); }
+
     StringBuffer _sourceName;
     const char* _position = nullptr;
+    const char* _end = nullptr; // the end mark
     const char* _lineStart = nullptr; // just after the last line break
     uint32_t _line = 1;
 
 private:
-    void Load(std::string_view bytes);
+    // Returns the end mark.
+    const char* Load(std::string_view bytes);
     // Room for count units at _nextUnit. Inline: every value read asks, and nearly always the block has it.
     char16_t* ReserveUnits(size_t count)
     {

@@ -209,8 +209,10 @@ XmlReader::KnownName* XmlReader::ReadName(KnownName* previous, KnownName* KnownN
 {
     if (previous != nullptr) {
         KnownName* expected = previous->*follower;
-        // Only a whole name is taken: the byte after it must start no character of a name.
-        if (expected != nullptr && LoadWord(_position, expected->length) == expected->head &&
+        // Only a whole name is taken: the byte after it must start no character of a name. A cut-off file
+        // may end inside the name: it is compared only where the text holds it and the byte after it.
+        if (expected != nullptr && expected->length <= GetRemainingBytes() &&
+            LoadWord(_position, expected->length) == expected->head &&
             (expected->length <= 8 || LoadWord(_position + expected->length - 8, 8) == expected->tail) &&
             (expected->length <= 16 || std::string_view(_position, expected->length) == expected->bytes) &&
             kNameBytes[static_cast<unsigned char>(_position[expected->length])] == NameByte::None) {
@@ -330,7 +332,7 @@ bool XmlReader::ReadAttributes(std::vector<XmlAttribute>* attributes)
             Fail();
         SkipWhitespaceAndComments();
         if (attributes != nullptr)
-            attributes->emplace_back(name, std::move(value)); // made in place: the value moves once
+            attributes->push_back(XmlAttribute{name, value}); // a token is a range: copied, not moved
         any = true;
     }
     return any;

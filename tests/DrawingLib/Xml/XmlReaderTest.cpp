@@ -276,6 +276,23 @@ TEST(XmlReaderTokens, AValueCutShortByTheEndOfTheTextFails)
     }
 }
 
+// The name that followed last time is compared first; a file cut off inside it must not be compared beyond
+// its end (AddressSanitizer sees the read when it does). Every cut, up to the whole name, fails on line 3.
+TEST(XmlReaderTokens, ANameCutShortByTheEndOfTheTextIsNotComparedBeyondIt)
+{
+    const std::string longName(40, 'A');
+    const std::string first = std::string(kDeclaration) + "<r><Rectangle " + longName + "=\"1\"/>\r\n<Rectangle ";
+    for (size_t cut = 1; cut <= longName.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        try {
+            DescribeDocument(first + longName.substr(0, cut));
+            ADD_FAILURE() << "read without error";
+        } catch (const XmlReadError& error) {
+            EXPECT_EQ(error.line, 3u);
+        }
+    }
+}
+
 TEST(XmlNames, ValidNamesExcludeReservedPrefixAndBadCharacters)
 {
     const struct {
@@ -406,7 +423,6 @@ TEST(XmlReaderUtf8, NamesAndTextsBeyondAsciiAndNamesThatRepeatReadAsWritten)
          u"r{a abcdefghXjklmnopqrstu=1 z=2/a abcdefghYjklmnopqrstu=3/a abcdefghXjklmnopqrstu=4/}"},
         {"names of nine to sixteen bytes alike at the start", d + "<r><a NineBytes=\"1\"/><a NineBytez=\"2\"/></r>",
          u"r{a NineBytes=1/a NineBytez=2/}"},
-        {"overlong form of an ASCII character", d + "<a v=\"x\xC1\x81\"/>", u"a v=xA/"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -451,7 +467,12 @@ TEST(XmlReaderUtf8, ColumnsAndLinesCountUnitsAfterCharactersBeyondAscii)
     } failures[] = {
         {"unknown reference after a line of text beyond ASCII", "<a v=\"\xC3\xA9\r\n\xF0\x9F\x98\x80&bad;\"/>", 3},
         {"end tag of another name beyond ASCII", "<\xC3\xA9>\r\n</\xC3\xA8>", 3},
-        {"overlong form of NUL ends the text", "<a>\r\n<b v=\"x\xC0\x80\"/></a>", 3},
+        {"overlong form of NUL", "<a>\r\n<b v=\"x\xC0\x80\"/></a>", 3},
+        {"overlong form of an ASCII letter", "<a>\r\n<b v=\"x\xC1\x81\"/></a>", 3},
+        {"overlong two-byte form of a quotation mark ending a value", "<a>\r\n<b v=\"x\xC0\xA2/></a>", 3},
+        {"overlong three-byte form of a less-than sign opening a tag", "<a>\r\n\xE0\x80\xBC" "b/></a>", 3},
+        {"overlong three-byte form of a two-byte character", "<a>\r\n\xE0\x83\xA9</a>", 3},
+        {"overlong four-byte form of a three-byte character", "<a>\r\n\xF0\x82\x82\xAC</a>", 3},
         {"invalid byte after a line beyond ASCII", "<a>\xC3\xA9\r\n\xE2\x82\xAC\r\n\xFF</a>", 4},
     };
     for (const auto& c : failures) {
