@@ -1,8 +1,11 @@
 #include "DrawingD2D/GradientStops.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QColor>
+
+#include "DrawingLib/FloatToInteger.h"
 
 namespace Drawing::Windows {
 
@@ -31,7 +34,8 @@ Stop ColorAt(const std::vector<Stop>& stops, double t)
         const Stop& b = stops[i];
         if (t <= b.position) {
             const double span = b.position - a.position;
-            const double f = span > 0 ? (t - a.position) / span : 1;
+            // From a stop at minus infinity every finite point is as near as can be to the next stop.
+            const double f = std::isinf(a.position) ? 1 : span > 0 ? (t - a.position) / span : 1;
             Stop s{t, {}};
             for (int c = 0; c < 4; ++c)
                 s.argb[c] = a.argb[c] + (b.argb[c] - a.argb[c]) * f;
@@ -44,7 +48,7 @@ Stop ColorAt(const std::vector<Stop>& stops, double t)
 
 QColor ToQColor(const Stop& s)
 {
-    auto channel = [](double v) { return std::clamp(static_cast<int>(v + 0.5), 0, 255); };
+    auto channel = [](double v) { return int(FloatToInteger<uint8_t>(v)); };
     return QColor(channel(s.argb[1]), channel(s.argb[2]), channel(s.argb[3]), channel(s.argb[0]));
 }
 

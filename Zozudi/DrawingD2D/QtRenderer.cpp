@@ -956,8 +956,13 @@ void QtRenderer::DrawShadow(const Rect* rect, float, float, ShadowStyle style, f
         return;
     sigma = std::min(sigma, 64.0);
     const int margin = static_cast<int>(std::ceil(3 * sigma)) + 1;
-    const QRect area = t.map(shape).boundingRect().toAlignedRect().adjusted(-margin, -margin, margin, margin)
-                           .intersected(_deviceRect.adjusted(-margin, -margin, margin, margin));
+    // Cut to the device while still in floating point: a radius of billions would reach beyond what the
+    // integer rectangle and its margins hold.
+    const QRect reach = _deviceRect.adjusted(-margin, -margin, margin, margin);
+    const QRectF shown = t.map(shape).boundingRect().intersected(QRectF(reach));
+    if (shown.isEmpty())
+        return;
+    const QRect area = shown.toAlignedRect().adjusted(-margin, -margin, margin, margin).intersected(reach);
     if (area.isEmpty())
         return;
     QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "DrawingLib/Assert.h"
+#include "DrawingLib/FloatToInteger.h"
 
 namespace Drawing {
 
@@ -12,8 +13,7 @@ namespace {
 
 uint32_t ToByte(float channel)
 {
-    const float scaled = std::round(channel * 255.0f);
-    return scaled <= 0 ? 0u : scaled >= 255 ? 255u : static_cast<uint32_t>(scaled);
+    return FloatToInteger<uint8_t>(channel * 255.0f);
 }
 
 } // namespace

@@ -27,9 +27,14 @@ protected:
                     children + "</Children>\r\n</RootElement>\r\n")
                        .c_str());
         file.close();
+        return RenderFile(drawing.toStdString());
+    }
+
+    QImage RenderFile(const std::string& drawing)
+    {
         const QString out = dir.filePath(QStringLiteral("out.png"));
         const std::string command =
-            std::string("\"") + DORVTOOL_PATH + "\" render \"" + drawing.toStdString() + "\" \"" + out.toStdString() + "\"";
+            std::string("\"") + DORVTOOL_PATH + "\" render \"" + drawing + "\" \"" + out.toStdString() + "\"";
         if (std::system(command.c_str()) != 0) {
             ADD_FAILURE() << command;
             return {};
@@ -60,6 +65,16 @@ TEST_F(DorvtoolRenderTest, BitmapShowsItsPicture)
     const QImage image = Render("<Bitmap X=\"20\" Y=\"20\" Width=\"60\" Height=\"60\" FilePath=\"pic.png\"/>\r\n");
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(QColor(image.pixel(50, 50)), QColor(Qt::red));
+}
+
+// Values at the ends of their types: each drawing loads and draws whole; under the sanitizers no conversion
+// or sum on the way may leave its type's range.
+TEST_F(DorvtoolRenderTest, DrawingsOfExtremeValuesRender)
+{
+    for (const char* name : {"extreme-text-box.dorv", "extreme-fill-bar.dorv", "extreme-shadow-radius.dorv"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(RenderFile(std::string(KOVA_FIXTURES_DIR "/drawings/") + name).isNull());
+    }
 }
 
 } // namespace

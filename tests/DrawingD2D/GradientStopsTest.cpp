@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "DrawingD2D/GradientStops.h"
 
 namespace {
@@ -35,6 +37,9 @@ TEST(GradientStops, StopsAreMadeSafeForQt)
         {"equal positions at the end", {{0xFFFF0000, 0}, {0xFF00FF00, 1}, {0xFF0000FF, 1}},
          {{0, 0xFFFF0000}, {0.999999, 0xFF00FF00}, {1, 0xFF0000FF}}},
         {"alpha blends too", {{0x00FFFFFF, -1}, {0xFEFFFFFF, 1}}, {{0, 0x7FFFFFFF}, {1, 0xFEFFFFFF}}},
+        {"from minus infinity every point takes the next stop's colour",
+         {{0x00FFFFFF, -std::numeric_limits<float>::infinity()}, {0xFFFFFFFF, 1.1f}},
+         {{0, 0xFFFFFFFF}, {1, 0xFFFFFFFF}}},
         {"none", {}, {}},
     };
     for (const StopsCase& c : cases) {

@@ -167,6 +167,19 @@ TEST(QtRendererFill, RightShadowIsABlurredOpaqueBandBelowAndRight)
     EXPECT_LT(outer, 250);
 }
 
+// A frame's ShadowRadius of 2147483648 reaches beyond what an integer rectangle holds: the shadow is cut to
+// the visible part first and still shows there.
+TEST(QtRendererFill, AShadowReachingBeyondTheIntegerRangeShowsItsVisiblePart)
+{
+    for (ShadowStyle style : {ShadowStyle::RightShadow, ShadowStyle::SurroundingShadow}) {
+        RendererCanvas canvas(120, 120);
+        const Rect box{20, 20, 50, 50};
+        canvas.Renderer().DrawShadow(&box, 0, 0, style, 2147483648.0f, 0xFF000000);
+        EXPECT_LT(qGray(canvas.Pixel(100, 50)), 128) << "right of the element";
+        EXPECT_LT(qGray(canvas.Pixel(50, 100)), 128) << "below the element";
+    }
+}
+
 TEST(QtRendererFill, ShadowsOfUnusableSizesOrTransformsDrawNothingAndStayBounded)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();

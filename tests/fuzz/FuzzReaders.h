@@ -12,6 +12,11 @@ void ReadObjectDocument(std::string_view input);
 void ReadDrawing(std::string_view input);
 void LoadFrame(std::string_view input);
 void LoadColorTable(std::string_view input);
+// A drawing read is written back; what was written must read and write again to the same bytes.
+void RoundTripDrawing(std::string_view input);
+// A drawing read is drawn whole, in play and in design view, through a recording renderer with fixed-metric
+// text layouts.
+void DrawDrawing(std::string_view input);
 // The input holds the workbook's shared strings, then PartSeparator, then its first worksheet.
 inline constexpr std::string_view PartSeparator = "\n--sheet1--\n";
 void ReadTranslationTable(std::string_view input);
@@ -28,5 +33,8 @@ void ReadClipboard(std::string_view input);
 // The input is a series of chat server replies, each a 16-bit little-endian length and that many bytes of
 // the protocol's Message.
 void ReadChatMessages(std::string_view input);
+// The input is a series of the daemon's requests, each a byte choosing the call (its number in the service,
+// modulo 21), a 16-bit little-endian length and that many bytes of the call's request message.
+void HandleDaemonRequests(std::string_view input);
 
 } // namespace Fuzz

@@ -1,5 +1,6 @@
-// Every seed of the fuzz targets, crash inputs that were mended among them, read through the reader its
-// target feeds: none may end the process, throw past the reader or report a broken invariant.
+// Every seed of the fuzz targets and every crash input that fuzzing found before (tests/fuzz/crashes), read
+// through the reader its target feeds: none may end the process, throw past the reader or report a broken
+// invariant.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +28,8 @@ constexpr CorpusReader corpusReaders[] = {
     {"drawing-reader", Fuzz::ReadDrawing},
     {"frame-loader", Fuzz::LoadFrame},
     {"color-table", Fuzz::LoadColorTable},
+    {"round-trip", Fuzz::RoundTripDrawing},
+    {"draw", Fuzz::DrawDrawing},
     {"translation-table", Fuzz::ReadTranslationTable},
     {"scenario", Fuzz::ReadScenario},
     {"hand-off", Fuzz::ParseHandOff},
@@ -34,6 +37,7 @@ constexpr CorpusReader corpusReaders[] = {
     {"registry-file", Fuzz::ReadRegistryFile},
     {"clipboard", Fuzz::ReadClipboard},
     {"chat-messages", Fuzz::ReadChatMessages},
+    {"daemon-requests", Fuzz::HandleDaemonRequests},
 };
 
 struct SeedFile {
@@ -44,11 +48,17 @@ struct SeedFile {
 std::vector<SeedFile> SeedFiles()
 {
     std::vector<SeedFile> files;
+    const std::filesystem::path corpus(KOVA_FUZZ_CORPUS_DIR);
     for (const CorpusReader& reader : corpusReaders) {
         std::vector<std::filesystem::path> paths;
-        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(KOVA_FUZZ_CORPUS_DIR) / reader.folder))
-            if (entry.is_regular_file() && entry.path().filename().string()[0] != '.')
-                paths.push_back(entry.path());
+        // The seeds, then the crash inputs that fuzzing found before (kept beside the corpus).
+        for (const std::filesystem::path& folder : {corpus / reader.folder, corpus.parent_path() / "crashes" / reader.folder}) {
+            if (!std::filesystem::is_directory(folder))
+                continue;
+            for (const auto& entry : std::filesystem::directory_iterator(folder))
+                if (entry.is_regular_file() && entry.path().filename().string()[0] != '.')
+                    paths.push_back(entry.path());
+        }
         std::sort(paths.begin(), paths.end());
         for (const auto& path : paths)
             files.push_back({&reader, path});
@@ -78,7 +88,8 @@ TEST_P(FuzzSeedCorpus, IsReadWithoutFault)
 
 std::string SeedName(const testing::TestParamInfo<SeedFile>& info)
 {
-    std::string name = std::string(info.param.reader->folder) + "_" + info.param.path.filename().string();
+    const bool crash = info.param.path.parent_path().parent_path().filename() == "crashes";
+    std::string name = std::string(info.param.reader->folder) + (crash ? "_crash_" : "_") + info.param.path.filename().string();
     std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
     return name;
 }

@@ -1,17 +1,23 @@
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "FuzzReaders.h"
 #include "FuzzSupport.h"
 #include "DrawingLib/Colors/SharedColorTableFile.h"
+#include "DrawingLib/Colors/ColorTable.h"
 #include "DrawingLib/Dictionary.h"
+#include "DrawingLib/DrawContext.h"
 #include "DrawingLib/Elements/FrameElement.h"
 #include "DrawingLib/Elements/ProjectRootElement.h"
 #include "DrawingLib/TranslationTableFile.h"
 #include "DrawingLib/Xml/XmlProjectReader.h"
 #include "DrawingLib/Xml/XmlReadError.h"
 #include "ToolApplication.h"
+#include "support/DrawTree.h"
+#include "support/FixedTextLayout.h"
 #include "support/ObjectXml.h"
+#include "support/RecordingRenderer.h"
 
 namespace Fuzz {
 
@@ -51,6 +57,80 @@ void LoadColorTable(std::string_view input)
 {
     const TemporaryFolder folder;
     Drawing::SharedColorTableFile::Load(folder.Write("colors.colortable", input));
+}
+
+// The first write may differ from the input (defaults dropped, old forms upgraded); from then on a drawing
+// written and read again must write the same bytes, or a save and reopen changes the drawing.
+void RoundTripDrawing(std::string_view input)
+{
+    const TemporaryFolder folder;
+    const Drawing::StringBuffer path = folder.Write("drawing.dorv", input);
+    std::string written;
+    try {
+        written = TestSupport::WriteProjectDocument(TestSupport::ReadProjectDocument(std::string(input), path).Get(), path);
+    } catch (const Drawing::XmlReadError&) {
+        return;
+    }
+    std::string again;
+    try {
+        again = TestSupport::WriteProjectDocument(TestSupport::ReadProjectDocument(written, path).Get(), path);
+    } catch (const Drawing::XmlReadError& error) {
+        throw std::logic_error("a drawing as written fails to read at line " + std::to_string(error.line));
+    }
+    if (again != written)
+        throw std::logic_error("a drawing written and read again writes other bytes");
+}
+
+namespace {
+
+// Text layouts of fixed metrics, so that the elements lay out and scroll their texts.
+class DrawApplication : public ToolApplication {
+public:
+    Drawing::RefCountedPtr<Drawing::ITextLayout> CreateTextLayout(const char16_t* text, int32_t length,
+                                                                  const Drawing::Font& font, float, bool) override
+    {
+        const Drawing::StringBuffer copy = length < 0 ? Drawing::StringBuffer(text)
+                                                      : Drawing::StringBuffer(text, static_cast<uint32_t>(length));
+        return Drawing::MakeRefCounted<TestSupport::FixedTextLayout>(copy.GetText(), font);
+    }
+};
+
+class InstalledApplication {
+public:
+    explicit InstalledApplication(Drawing::IDrawingApplication* application) : _previous(Drawing::GetDrawingApplication())
+    {
+        Drawing::SetDrawingApplication(application);
+    }
+    ~InstalledApplication() { Drawing::SetDrawingApplication(_previous); }
+    InstalledApplication(const InstalledApplication&) = delete;
+    InstalledApplication& operator=(const InstalledApplication&) = delete;
+
+private:
+    Drawing::IDrawingApplication* _previous;
+};
+
+} // namespace
+
+void DrawDrawing(std::string_view input)
+{
+    DrawApplication application;
+    const InstalledApplication installed(&application);
+    const TemporaryFolder folder;
+    const Drawing::StringBuffer path = folder.Write("drawing.dorv", input);
+    try {
+        const auto root = TestSupport::ReadProjectDocument(std::string(input), path);
+        static const auto predefined = Drawing::MakeRefCounted<Drawing::ColorTable>();
+        Drawing::DrawContext context;
+        context.colorTable = predefined.Get();
+        if (Drawing::SharedColorTableFile* file = root->GetSharedColorTableFile(); file != nullptr && file->GetTable())
+            context.colorTable = file->GetTable();
+        for (const bool designView : {false, true}) {
+            TestSupport::RecordingRenderer renderer;
+            context.designView = designView;
+            DrawTree(root.Get(), renderer, context);
+        }
+    } catch (const Drawing::XmlReadError&) {
+    }
 }
 
 namespace {

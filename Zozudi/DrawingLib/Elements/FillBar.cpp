@@ -525,8 +525,9 @@ void FillBar::DrawValueFill(IRenderer* renderer, const DrawContext& context, con
     }
     for (const Stop& stop : stops.Take())
         band.AddStop(stop.first, stop.second);
-    // The last 10 DIPs before the value edge brighten towards it.
-    highlight.AddStop(0x00FFFFFFu, 1 - 10 / extent);
+    // The last 10 DIPs before the value edge brighten towards it. A fill far thinner than that starts its
+    // highlight far before it, though never at minus infinity, where no colour is between the stops.
+    highlight.AddStop(0x00FFFFFFu, std::max(1 - 10 / extent, -1e6f));
     highlight.AddStop(0xFFFFFFFFu, 1.1f);
 
     const GradientDescription bandBrush = band.CreateBrush(fill.x, fill.y, fill.width, fill.height);

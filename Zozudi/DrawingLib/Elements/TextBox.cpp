@@ -10,6 +10,7 @@
 #include "DrawingLib/Elements/IContainer.h"
 #include "DrawingLib/Elements/ShapeHelpers.h"
 #include "DrawingLib/Event.h"
+#include "DrawingLib/FloatToInteger.h"
 #include "DrawingLib/IDrawingApplication.h"
 #include "DrawingLib/IPlayWindow.h"
 #include "DrawingLib/IRenderer.h"
@@ -304,12 +305,13 @@ void TextBox::UpdateScrollRange(int64_t position)
         return;
     const float lineHeight = _textLayout->GetFirstLineHeight();
     const Rect area = GetTextArea();
-    // Products with the reciprocal, truncated toward zero.
+    // Products with the reciprocal, truncated toward zero. A huge box or text holds more lines than a scroll
+    // range counts: kept to 32 bits, so that the bar's sums of position and page stay in range.
     const float reciprocal = 1.0f / lineHeight;
     const float lines = _textLayout->GetHeight() * reciprocal;
     const float page = area.height * reciprocal;
-    const int64_t maximum = std::isfinite(lines) ? static_cast<int64_t>(lines) : 0;
-    const int64_t pageSize = std::isfinite(page) ? static_cast<int64_t>(page) : 0;
+    const int64_t maximum = std::isfinite(lines) ? FloatToInteger<int32_t>(std::trunc(lines)) : 0;
+    const int64_t pageSize = std::isfinite(page) ? FloatToInteger<int32_t>(std::trunc(page)) : 0;
     if (_scrollBar.GetMinimum() != 0 || _scrollBar.GetMaximum() != maximum || _scrollBar.GetPosition() != position ||
         _scrollBar.GetLineSize() != 1 || _scrollBar.GetVisibleSize() != pageSize)
         _scrollBar.SetRange(0, maximum, position, 1, pageSize, false);

@@ -143,6 +143,14 @@ TEST_F(FillBarTest, EachDirectionFillsFromItsOwnEdgeAndLightsAcrossIt)
     }
 }
 
+// A fill thinner than the highlight's 10 units puts the highlight's first stop before the fill; a fill of a
+// few hundred billionths of a unit (Value="1e-45") would put it at minus infinity, where a gradient has no colour.
+TEST_F(FillBarTest, TheHighlightOfAVanishinglyThinFillStartsAtAFiniteStop)
+{
+    bar->SetValue(1e-45f);
+    EXPECT_EQ(StopsOf(Draw(), 1), "#00FFFFFF@-1e+06 #FFFFFFFF@1.1");
+}
+
 TEST_F(FillBarTest, ATriangleMarkerStandsOnTheBarsEdge)
 {
     bar->SetLimitMarkerType(FillBar::LimitMarkerType::Triangle);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "DrawingLib/Dictionary.h"
 #include "DrawingLib/Elements/TextBox.h"
@@ -220,6 +221,23 @@ TEST_F(TextBoxTest, ScrollRangeCountsLinesAndPagesAndRestartsAfterALayoutChange)
     box->SetLeftRightPadding(5);
     EXPECT_EQ(box->GetScrollBar().GetPosition(), 0);
     EXPECT_EQ(box->GetScrollBar().GetMaximum(), 10);
+    box->OnPlayStopped();
+}
+
+// A box of 1e30 units holds more pages than a 64-bit count: the range is kept to 32 bits, so that the bar's
+// sums of position and page stay in range while it scrolls.
+TEST_F(TextBoxTest, AScrollRangeBeyondThirtyTwoBitsIsKeptWithinThem)
+{
+    Place(box.Get(), {0, 0, 1e30f, 1e30f});
+    box->SetEnableVertScrollBar(true);
+    box->SetMultiline(true);
+    box->SetText(StringBuffer(u"a"));
+    EXPECT_EQ(box->GetScrollBar().GetVisibleSize(), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(box->GetScrollBar().GetMaximum(), 1);
+    project.playing = true;
+    box->OnPlayStarted();
+    box->OnMouseWheel(&window, true, 50, 50, -120);
+    EXPECT_EQ(box->GetScrollBar().GetPosition(), 0) << "the page holds the whole text";
     box->OnPlayStopped();
 }
 

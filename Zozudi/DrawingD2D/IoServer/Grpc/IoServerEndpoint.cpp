@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DrawingD2D/IoServer/Grpc/IoServerProtocol.h"
+#include "DrawingD2D/IoServer/Grpc/IoServerService.h"
 #include "IoServer.grpc.pb.h"
 
 namespace Drawing::Windows {
@@ -358,6 +359,12 @@ private:
 };
 
 } // namespace
+
+std::unique_ptr<pb::IoServer::Service> MakeIoServerService(std::shared_ptr<IIoServer> server,
+                                                           IoServerEndpoint::ChannelControl control)
+{
+    return std::make_unique<Service>(std::move(server), std::move(control));
+}
 
 struct IoServerEndpoint::Impl {
     std::unique_ptr<Service> service;
