@@ -40,7 +40,7 @@ CaretBlink& Blink()
 
 QRect ToQRect(const PixelRect& r)
 {
-    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    return QtRenderer::PixelsToQRect(r);
 }
 
 // The pixels a rectangle of window DIPs touches, its edges in either order.

@@ -1348,6 +1348,15 @@ PixelRect QtRenderer::DipsRectToPixels(const RectF* rect)
             ClampToInt(std::ceil(double(rect->right))), ClampToInt(std::ceil(double(rect->bottom)))};
 }
 
+QRect QtRenderer::PixelsToQRect(const PixelRect& pixels)
+{
+    static constexpr int32_t reach = 1 << 28;
+    const auto cut = [](int32_t v) { return std::clamp(v, -reach, reach); };
+    const int32_t left = cut(pixels.left);
+    const int32_t top = cut(pixels.top);
+    return QRect(left, top, cut(pixels.right) - left, cut(pixels.bottom) - top);
+}
+
 void QtRenderer::InvalidateRect(const RectF* rect)
 {
     QRect pixels = _deviceRect;
@@ -1357,8 +1366,7 @@ void QtRenderer::InvalidateRect(const RectF* rect)
             std::swap(r.left, r.right);
         if (r.top > r.bottom)
             std::swap(r.top, r.bottom);
-        const PixelRect p = DipsRectToPixels(&r);
-        pixels = QRect(QPoint(p.left, p.top), QPoint(p.right - 1, p.bottom - 1));
+        pixels = PixelsToQRect(DipsRectToPixels(&r));
     }
     if (_window) {
         if (rect)

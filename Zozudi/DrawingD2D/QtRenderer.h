@@ -103,6 +103,9 @@ public:
     PixelPoint DipsToPixels(float x, float y) override;
     RectF PixelRectToDips(const PixelRect* rect) override;
     PixelRect DipsRectToPixels(const RectF* rect) override;
+    // The pixels as a Qt rectangle, cut to a reach no window has: Qt takes a width as the difference of two
+    // edges in an int, which edges at the ends of the range overflow.
+    static QRect PixelsToQRect(const PixelRect& pixels);
     void UpdateCaretVisibility(uint32_t phase) override;
     void InvalidateRect(const RectF* rect) override;
     void SetCaretRect(const RectF* bounds) override;

@@ -93,6 +93,8 @@ TEST(D2DWindow, InvalidatedDipsBecomeTheWholePixelsTheyTouch)
         {"rounded outwards", {10.5f, 10.2f, 29.5f, 19.9f}, {{10, 10, 30, 20}}},
         {"reversed edges", {30, 20, 10, 10}, {{10, 10, 30, 20}}},
         {"clipped to the window", {-10, 90, 20, 200}, {{0, 90, 20, 100}}},
+        // A frame's shadow of radius 2147483648 reaches past both ends of the pixels' integer range.
+        {"reaching past the integer range", {-3e9f, -3e9f, 3e9f, 3e9f}, {{0, 0, 100, 100}}},
     };
     for (const InvalidateCase& c : cases) {
         TestWindow window(100, 100);
