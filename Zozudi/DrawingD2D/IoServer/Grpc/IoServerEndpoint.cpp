@@ -502,7 +502,8 @@ private:
 // socket can be replaced without taking one that another endpoint is about to use.
 int ListenLocal(const std::string& path, int& lock, std::string& error)
 {
-    const std::string folder = path.substr(0, std::max<size_t>(path.rfind('/'), 1));
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (path.empty() || path.size() >= sizeof(address.sun_path)) {
@@ -514,10 +515,13 @@ int ListenLocal(const std::string& path, int& lock, std::string& error)
         return -1;
     }
     lock = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (lock < 0 || flock(lock, LOCK_EX | LOCK_NB) != 0) {
+    if (lock < 0) {
+        error = "cannot listen on unix:" + path + ": " + std::strerror(errno);
+        return -1;
+    }
+    if (flock(lock, LOCK_EX | LOCK_NB) != 0) {
         error = "cannot listen on unix:" + path + ": another daemon listens there";
-        if (lock >= 0)
-            close(lock);
+        close(lock);
         lock = -1;
         return -1;
     }
@@ -565,11 +569,6 @@ bool ReadPemFile(const std::string& path, std::string& text)
     contents << file.rdbuf();
     text = contents.str();
     return true;
-}
-
-bool IsLoopbackAddress(const std::string& address)
-{
-    return address == "localhost" || address == "::1" || address == "[::1]" || address.rfind("127.", 0) == 0;
 }
 
 IoServerEndpoint::IoServerEndpoint(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}

@@ -57,7 +57,4 @@ private:
 // Reads a certificate or key file whole; false when it cannot be read.
 bool ReadPemFile(const std::string& path, std::string& text);
 
-// Whether the address is a loopback address (127.0.0.0/8, ::1 or "localhost").
-bool IsLoopbackAddress(const std::string& address);
-
 } // namespace Drawing::Windows
