@@ -46,7 +46,9 @@ std::string ConnectAs(uid_t user, const std::string& path)
             _exit(2);
         // The client preface and an empty SETTINGS frame.
         static const char preface[] = "PRI * HTTP/2.0\r\n\r\nSM\r\n\r\n\0\0\0\4\0\0\0\0\0";
-        (void)!write(connection, preface, sizeof(preface) - 1);
+        // The server may have hung up already: that is no signal to end on.
+        if (send(connection, preface, sizeof(preface) - 1, MSG_NOSIGNAL) < 0)
+            _exit(1);
         pollfd wait{connection, POLLIN, 0};
         if (poll(&wait, 1, 10000) <= 0)
             _exit(3);
