@@ -12,13 +12,25 @@ std::string DaemonOptions::Parse(const std::vector<std::string>& arguments, Daem
 {
     const std::pair<const char*, std::string DaemonOptions::*> valued[] = {
         {"--scenario", &DaemonOptions::scenario},     {"--listen", &DaemonOptions::listen},
+        {"--socket", &DaemonOptions::socket},
         {"--tls-cert", &DaemonOptions::tlsCertificate}, {"--tls-key", &DaemonOptions::tlsKey},
         {"--client-ca", &DaemonOptions::clientAuthority}, {"--names-db", &DaemonOptions::namesDatabase},
     };
+    bool portGiven = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--register") {
             options.registerCommand = true;
+            continue;
+        }
+        if (argument == "--help" || argument == "-h") {
+            options.help = true;
+            return {};
+        }
+        const bool testControl = argument == "--test-control";
+        options.testControl = options.testControl || testControl;
+        if (testControl) {
+            options.arguments.push_back(argument);
             continue;
         }
         options.arguments.push_back(argument);
@@ -32,6 +44,7 @@ std::string DaemonOptions::Parse(const std::vector<std::string>& arguments, Daem
             if (value.empty() || error != std::errc() || end != value.data() + value.size() || port > 65535)
                 return "--port takes a number from 0 to 65535";
             options.port = static_cast<uint16_t>(port);
+            portGiven = true;
             continue;
         }
         bool known = false;
@@ -50,6 +63,10 @@ std::string DaemonOptions::Parse(const std::vector<std::string>& arguments, Daem
         return "--listen needs --tls-cert, --tls-key and --client-ca";
     if (anyTls && options.listen.empty())
         return "--tls-cert, --tls-key and --client-ca go with --listen";
+    if (portGiven && options.listen.empty())
+        return "--port goes with --listen: this host's clients use the local socket";
+    if (!options.socket.empty() && !options.listen.empty())
+        return "--socket and --listen exclude each other";
     return {};
 }
 

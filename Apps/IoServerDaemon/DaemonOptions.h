@@ -10,8 +10,9 @@ namespace IoServerDaemon {
 // The daemon's command line.
 struct DaemonOptions {
     std::string scenario;   // --scenario FILE: empty serves an empty scenario
-    uint16_t port;          // --port N: 0 takes any free port
-    std::string listen;     // --listen ADDR: another address than 127.0.0.1, only with the three TLS files
+    std::string socket;     // --socket PATH: this user's socket, in a folder private to the user; empty: the default
+    uint16_t port;          // --port N: the port of --listen; 0 takes any free port
+    std::string listen;     // --listen ADDR: TCP instead of the local socket, only with the three TLS files
     std::string tlsCertificate; // --tls-cert FILE
     std::string tlsKey;         // --tls-key FILE
     std::string clientAuthority; // --client-ca FILE: only clients with a certificate it issued connect
@@ -19,6 +20,10 @@ struct DaemonOptions {
     // --register: store this command line (without --register) as the per-user IoServerCommand and exit,
     // after writing the names database when one is asked for.
     bool registerCommand = false;
+    // --test-control: serve SetChannelValue, which tests use to change values while the daemon runs.
+    bool testControl = false;
+    // --help: print the usage and exit.
+    bool help = false;
     // The arguments as given, without --register.
     std::vector<std::string> arguments;
 

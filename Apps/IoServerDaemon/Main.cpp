@@ -1,7 +1,13 @@
 // kova-ioserverd: the simulated alarm server as a process of its own.
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/signalfd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 #include <thread>
@@ -11,6 +17,7 @@
 #include "DrawingD2D/CommandLine.h"
 #include "DrawingD2D/IoServer/Grpc/IoServerActivation.h"
 #include "DrawingD2D/IoServer/Grpc/IoServerEndpoint.h"
+#include "DrawingD2D/IoServer/Grpc/IoServerLocalSocket.h"
 #include "DrawingD2D/IoServer/IoServerSimulator.h"
 #include "DrawingLib/Utf.h"
 
@@ -18,9 +25,45 @@ using namespace Drawing::Windows;
 
 namespace {
 
-constexpr char Usage[] = "usage: kova-ioserverd [--scenario FILE] [--port N] [--names-db FILE]\n"
-                         "                      [--listen ADDR --tls-cert FILE --tls-key FILE --client-ca FILE]\n"
-                         "                      [--register]\n";
+constexpr char Usage[] = "usage: kova-ioserverd [--scenario FILE] [--names-db FILE] [--socket PATH] [--test-control]\n"
+                         "                      [--listen ADDR [--port N] --tls-cert FILE --tls-key FILE --client-ca FILE]\n"
+                         "                      [--register] [--help]\n";
+
+// The read end of the pipe whose other end the editor that started us holds, or -1. Taken from the
+// environment, which then forgets it, so that no program we might start inherits the meaning.
+int TakeLifeline()
+{
+    const char* text = getenv(IoServerActivation::LifelineVariable);
+    const int descriptor = text ? atoi(text) : -1;
+    unsetenv(IoServerActivation::LifelineVariable);
+    struct stat info{};
+    if (descriptor < 0 || fstat(descriptor, &info) != 0 || !S_ISFIFO(info.st_mode))
+        return -1;
+    fcntl(descriptor, F_SETFD, FD_CLOEXEC);
+    return descriptor;
+}
+
+// Where to listen on this host: the given socket, or the per-user default. When another user's listener
+// holds the default (or the default folder cannot be had), a fresh private folder serves instead and the
+// ready line names it.
+std::string LocalSocketPath(const IoServerDaemon::DaemonOptions& options, std::string& error)
+{
+    if (!options.socket.empty())
+        return options.socket;
+    std::string path = DefaultIoServerSocketPath();
+    std::string reason;
+    if (!path.empty() && ProbeLocalListener(path, reason) != LocalListener::Foreign)
+        return path;
+    if (!path.empty())
+        std::cerr << "kova-ioserverd: refused the listener at " << path << ": " << reason << "\n";
+    const char* temporary = getenv("TMPDIR");
+    std::string folder = std::string(temporary && *temporary ? temporary : "/tmp") + "/kova-ioserverd-XXXXXX";
+    if (!mkdtemp(folder.data())) {
+        error = "cannot listen: no private folder for the socket";
+        return {};
+    }
+    return folder + "/kova-ioserverd";
+}
 
 // This program's own path, so the registered command works from any folder.
 std::string OwnPath(const char* argv0)
@@ -42,6 +85,7 @@ int Register(const IoServerDaemon::DaemonOptions& options, const char* argv0)
         std::cerr << "kova-ioserverd: cannot write IoServerCommand\n";
         return 1;
     }
+    std::cerr << "kova-ioserverd: registered IoServerCommand: " << commandLine.ToUtf8() << "\n";
     return 0;
 }
 
@@ -56,6 +100,11 @@ int main(int argc, char** argv)
         std::cerr << "kova-ioserverd: " << usageError << "\n" << Usage;
         return 2;
     }
+    if (options.help) {
+        std::cout << Usage;
+        return 0;
+    }
+    const int lifeline = TakeLifeline();
 
     IoServerScenario scenario;
     if (!options.scenario.empty()) {
@@ -89,24 +138,35 @@ int main(int argc, char** argv)
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
+    const int stopDescriptor = signalfd(-1, &stopSignals, SFD_CLOEXEC);
 
     auto simulator = std::make_shared<IoServerSimulator>(std::move(scenario));
-    const std::string address = options.UsesTls() ? options.listen : "127.0.0.1";
+    // Setting values is for tests only, and only when asked for at start.
+    IoServerEndpoint::ChannelControl control;
+    if (options.testControl)
+        control = [simulator](uint32_t channel, double value) { return simulator->SetChannelValue(channel, value); };
     std::string error;
-    std::unique_ptr<IoServerEndpoint> endpoint = IoServerEndpoint::Start(
-        simulator, address, options.port, options.UsesTls() ? &tls : nullptr,
-        [simulator](uint32_t channel, double value) { return simulator->SetChannelValue(channel, value); }, error);
+    std::unique_ptr<IoServerEndpoint> endpoint;
+    if (options.UsesTls()) {
+        endpoint = IoServerEndpoint::Start(simulator, options.listen, options.port, &tls, control, error);
+    } else {
+        const std::string socketPath = LocalSocketPath(options, error);
+        if (!socketPath.empty())
+            endpoint = IoServerEndpoint::StartLocal(simulator, socketPath, control, error);
+    }
     if (!endpoint) {
         std::cerr << "kova-ioserverd: " << error << "\n";
         return 1;
     }
-    // The ready line: whoever started the daemon reads the port from it.
-    std::printf("kova-ioserverd listening on %s:%u\n", address.c_str(), unsigned{endpoint->GetPort()});
+    // The ready line: whoever started the daemon reads where to connect from it.
+    std::printf("kova-ioserverd listening on %s\n", endpoint->GetTarget().c_str());
     std::fflush(stdout);
 
+    // Ends on a stop signal, or when the editor that started us is gone (its end of the lifeline closed).
     std::thread stopper([&] {
-        int signalNumber = 0;
-        sigwait(&stopSignals, &signalNumber);
+        pollfd waits[2] = {{stopDescriptor, POLLIN, 0}, {lifeline, POLLIN, 0}};
+        while (poll(waits, lifeline >= 0 ? 2 : 1, -1) < 0 && errno == EINTR) {
+        }
         endpoint->Shutdown();
     });
     endpoint->Wait();

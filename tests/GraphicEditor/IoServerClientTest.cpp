@@ -1,11 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "DrawingD2D/IoServer/Grpc/GrpcIoServer.h"
+#include "DrawingD2D/IoServer/Grpc/IoServerEndpoint.h"
 #include "DrawingD2D/IoServer/IoServerSimulator.h"
+#include "DrawingD2D/QtTestApplication.h"
+#include "DrawingD2D/WindowsBindings/ChannelCollector.h"
+#include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
+#include "DrawingLib/RefCountedPtr.h"
 #include "IoServerClient.h"
+#include "support/PrivateSocketFolder.h"
 #include "support/ReadScenario.h"
 
 using namespace Drawing;
@@ -296,6 +306,66 @@ TEST_F(IoServerClientTest, ReleasingTheServerWhileAPollerReadsIsSafe)
     _client.SetServer(nullptr);
     poller.join();
     EXPECT_TRUE(server.expired());
+}
+
+// A channel binding that keeps the value each delivery brought.
+class DaemonValueProbe : public Object, public IBindingToIoServerChannel {
+public:
+    static const Type StaticType;
+    const Type& GetType() const override { return StaticType; }
+    const TypedValuePropertyDescriptor<ChannelNumberPDTraits>* GetChannelNumberDescriptor() const override;
+    void OnCollected(ICollectedChannelCollection& collection) override
+    {
+        ++deliveries;
+        if (const _CHANUPDATERECORD* record = collection.GetUpdateRecord(channelNumber))
+            value = record->value();
+    }
+
+    uint32_t channelNumber = 0;
+    int deliveries = 0;
+    double value = 0;
+};
+
+StaticValuePropertyDescriptor<ChannelNumberPDTraits> daemonProbeChannelPD(u"ChannelNumber", nullptr, nullptr, true,
+                                                                          true, 0u, {&DaemonValueProbe::channelNumber});
+PropertyDescriptor* const daemonProbeTable[] = {&daemonProbeChannelPD};
+const Type DaemonValueProbe::StaticType(u"DaemonValueProbe", u"Probe", &Object::StaticType, nullptr, daemonProbeTable,
+                                        std::size(daemonProbeTable));
+
+const TypedValuePropertyDescriptor<ChannelNumberPDTraits>* DaemonValueProbe::GetChannelNumberDescriptor() const
+{
+    return &daemonProbeChannelPD;
+}
+
+// The collector's poller reads through the gRPC client from a daemon's endpoint while the GUI thread takes
+// the deliveries: the threads meet in the real client and the posted notifications, as when playing.
+TEST(IoServerClientThroughTheDaemon, ACollectorDeliversValuesReadOnItsThreadThroughTheRealClient)
+{
+    TestSupport::EnsureQtApplication();
+    TestSupport::PrivateSocketFolder folder;
+    std::string error;
+    auto endpoint = IoServerEndpoint::StartLocal(
+        std::make_shared<IoServerSimulator>(TestSupport::ReadScenario("channel 101001 value=85.5\n")),
+        folder.Path("kova-ioserverd"), nullptr, error);
+    ASSERT_TRUE(endpoint) << error;
+    std::shared_ptr<GrpcIoServer> server;
+    ASSERT_EQ(GrpcIoServer::ConnectLocal(folder.Path("kova-ioserverd"), 30000, server), S_OK);
+    IoServerClient client;
+    client.SetServer(server);
+
+    const RefCountedPtr<DaemonValueProbe> probe = MakeRefCounted<DaemonValueProbe>();
+    probe->channelNumber = 101001;
+    {
+        ChannelCollector collector(client);
+        collector.RegisterBinding(probe.Get(), probe.Get());
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (probe->deliveries < 3 && std::chrono::steady_clock::now() < giveUp)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        collector.UnregisterBinding(probe.Get(), probe.Get());
+    }
+    EXPECT_GE(probe->deliveries, 3);
+    EXPECT_EQ(probe->value, 85.5);
+    client.SetServer(nullptr);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -19,6 +20,7 @@
 #include "IoServerConnection.h"
 #include "Registry/Registry.h"
 #include "ServerConnectDialog.h"
+#include "support/PrivateSocketFolder.h"
 #include "support/RecordingHost.h"
 #include "support/ScriptedDialogs.h"
 
@@ -38,15 +40,6 @@ void RunEventsUntil(const std::function<bool()>& done)
 {
     while (!done())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-}
-
-// A loopback port that nothing listens on: one an endpoint had a moment ago.
-uint16_t UnusedPort()
-{
-    std::string error;
-    auto endpoint = IoServerEndpoint::Start(std::make_shared<IoServerSimulator>(IoServerScenario{}), "127.0.0.1", 0,
-                                            nullptr, nullptr, error);
-    return endpoint ? endpoint->GetPort() : 0;
 }
 
 std::string TaskDialogButtons(const Platform::TaskDialogConfig& config)
@@ -333,26 +326,36 @@ TEST_F(ServerConnectDialogTest, AConnectionTheUserGaveUpIsAskedForAgainNextTime)
     EXPECT_EQ(connection.GetChannelCollector(), nullptr);
 }
 
-// With the simulated alarm server as a daemon of its own, started by the activation on loopback; the log
-// of the dialog is kept.
+// With the simulated alarm server as a daemon of its own, started by the activation on a socket in the
+// test's own runtime folder; the log of the dialog is kept.
 class ServerConnectDialogDaemonTest : public ServerConnectDialogTest {
 protected:
     void SetUp() override
     {
         ServerConnectDialogTest::SetUp();
-        std::unique_ptr<Platform::Registry::Key> key;
-        ASSERT_EQ(Platform::Registry::Key::Create(Platform::Registry::Hive::CurrentUser, "Software\\Dorvik", key), 0);
-        QByteArray port(4, '\0');
-        qToLittleEndian<uint32_t>(UnusedPort(), port.data());
-        ASSERT_EQ(key->SetValue("IoServerPort", Platform::Registry::ValueType::DWord, port), 0);
+        ASSERT_TRUE(_run.IsValid());
     }
 
+    // The dialog shown and its log kept.
+    IoServerConnection::DialogRunner KeepLog()
+    {
+        return [this](IServerConnectDialog& dialog, QWidget*) {
+            auto& connecting = static_cast<ServerConnectDialog&>(dialog);
+            const int result = Run(connecting);
+            _log = Log(connecting);
+            return result == QDialog::Accepted ? connecting.GetServer() : nullptr;
+        };
+    }
+
+    TestSupport::PrivateSocketFolder _run;
+    TestSupport::ScopedVariable _runtime{"XDG_RUNTIME_DIR", _run.Path()};
+    TestSupport::ScopedVariable _data{"XDG_DATA_HOME", Path("data")};
     std::string _log;
 };
 
 TEST_F(ServerConnectDialogDaemonTest, ARegisteredDaemonIsStartedAndConnected)
 {
-    ASSERT_EQ(RegisterIoServerCommand(u"\"" KOVA_IOSERVERD_PATH u"\" --port 0"), 0);
+    ASSERT_EQ(RegisterIoServerCommand(u"\"" KOVA_IOSERVERD_PATH u"\""), 0);
     IoServerActivation activation(IoServerConnectionSettings::Read());
     IoServerConnection connection(_host, IoServerConnection::ServicesOver(activation),
                                   [this](IServerConnectDialog& dialog, QWidget*) {
@@ -373,7 +376,7 @@ TEST_F(ServerConnectDialogDaemonTest, AnUnregisteredDaemonIsRegisteredOnYesAndTr
     _dialogs.AnswerTaskDialog(Platform::IDYES);
     IoServerActivation activation(IoServerConnectionSettings::Read());
     ServerConnectDialogServices services = IoServerConnection::ServicesOver(activation);
-    services.registerCommand = {KOVA_IOSERVERD_PATH, "--register", "--port", "0"};
+    services.registerCommand = {KOVA_IOSERVERD_PATH, "--register", "--test-control"};
     IoServerConnection connection(_host, services, [this](IServerConnectDialog& dialog, QWidget*) {
         auto& connecting = static_cast<ServerConnectDialog&>(dialog);
         const int result = Run(connecting);
@@ -385,12 +388,37 @@ TEST_F(ServerConnectDialogDaemonTest, AnUnregisteredDaemonIsRegisteredOnYesAndTr
     EXPECT_EQ(_dialogs.TaskDialogs()[0].mainInstruction, u"IOServer.exe not registered with COM.");
     const std::string registration = "Connecting to ZA Ridoza at \"localhost\"... failed! CoCreateInstanceEx returned "
                                      "0x80040154 (Class not registered).\n\n"
-                                     "Executing command line: \"" KOVA_IOSERVERD_PATH "\" --register --port 0\n"
+                                     "Executing command line: \"" KOVA_IOSERVERD_PATH "\" --register --test-control\n"
                                      "  Exit code: 0\n\n"
                                      "TODO: ping before trying to connect\n";
     EXPECT_NE(_log.find(registration), std::string::npos) << _log;
     EXPECT_TRUE(IoServerConnectionSettings::Read().command);
     EXPECT_TRUE(activation.HasStartedDaemon());
+}
+
+TEST_F(ServerConnectDialogDaemonTest, TheRepairRegistersTheSampleScenarioSoThatAPlayedDrawingHasValues)
+{
+    _dialogs.AnswerTaskDialog(Platform::IDYES);
+    IoServerActivation activation(IoServerConnectionSettings::Read());
+    ServerConnectDialogServices services = IoServerConnection::ServicesOver(activation);
+    services.registerCommand = IoServerConnection::RegisterCommandFor(KOVA_IOSERVERD_PATH);
+    IoServerConnection connection(_host, services, KeepLog());
+    const std::shared_ptr<IIoServer> server = connection.ConnectIoServer();
+    ASSERT_TRUE(server) << _log;
+
+    const std::string scenario = KOVA_SOURCE_DIR "/samples/alarm-server.scenario";
+    const std::string names = Path("data") + "/Dorvik/alarm-server-names.db";
+    EXPECT_NE(_log.find("Executing command line: \"" KOVA_IOSERVERD_PATH "\" --register --scenario " + scenario +
+                        " --names-db " + names + "\n"),
+              std::string::npos)
+        << _log;
+    const auto command = IoServerConnectionSettings::Read().command;
+    ASSERT_TRUE(command);
+    EXPECT_EQ(*command, (std::vector<std::string>{KOVA_IOSERVERD_PATH, "--scenario", scenario, "--names-db", names}));
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(names)));
+    // A channel of the sample answers: the drawing shows values, not "----".
+    _CHANTEXTRECORD record;
+    EXPECT_EQ(server->GetChannelTextRecord(0, 101001, &record), S_OK);
 }
 
 } // namespace

@@ -25,8 +25,8 @@ inline void WriteMovingChannelsScenario(const std::string& path, uint32_t first,
         scenario << "motion " << first + i << " walk step=100 seed=" << i + 1 << "\n";
 }
 
-// The daemon as the editor starts it, on a port nothing else uses, serving the scenario file; it runs while
-// the activation lives. No server when it did not start.
+// The daemon as the editor starts it, on a socket in the scenario's folder (which must be private to the
+// user), serving the scenario file; it runs while the activation lives. No server when it did not start.
 struct Daemon {
     std::unique_ptr<Drawing::Windows::IoServerActivation> activation;
     std::shared_ptr<IIoServer> server;
@@ -36,13 +36,10 @@ inline Daemon StartDaemon(const std::string& daemonPath, const std::string& scen
 {
     using namespace Drawing::Windows;
     IoServerConnectionSettings settings;
-    {
-        std::string ignored;
-        auto probe = IoServerEndpoint::Start(std::make_shared<IoServerSimulator>(IoServerScenario{}), "127.0.0.1", 0,
-                                             nullptr, nullptr, ignored);
-        settings.port = probe ? probe->GetPort() : 0;
-    }
-    settings.command = std::vector<std::string>{daemonPath, "--port", "0", "--scenario", scenarioPath};
+    const std::string folder = scenarioPath.substr(0, scenarioPath.rfind('/'));
+    settings.socketPath = folder + "/kova-ioserverd";
+    settings.command =
+        std::vector<std::string>{daemonPath, "--socket", settings.socketPath, "--scenario", scenarioPath};
     Daemon daemon{std::make_unique<IoServerActivation>(settings), nullptr};
     if (daemon.activation->CreateInstance("localhost", daemon.server) != 0)
         daemon.server.reset();

@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include "DrawingD2D/IoServer/Grpc/IoServerActivation.h"
 #include "DrawingD2D/WindowsBindings/ChannelCollector.h"
@@ -13,6 +15,22 @@ namespace {
 
 constexpr char16_t ServerHost[] = u"localhost";
 constexpr char DaemonName[] = "kova-ioserverd";
+constexpr char SampleScenarioName[] = "alarm-server.scenario";
+
+// The sample scenario: in a samples folder beside the program, or in the source tree it was built from.
+QString GetSampleScenarioPath()
+{
+    const QString beside =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("samples/") + QLatin1String(SampleScenarioName));
+    if (QFileInfo::exists(beside))
+        return beside;
+#ifdef KOVA_SAMPLES_DIR
+    const QString source = QDir(QStringLiteral(KOVA_SAMPLES_DIR)).filePath(QLatin1String(SampleScenarioName));
+    if (QFileInfo::exists(source))
+        return source;
+#endif
+    return QString();
+}
 
 } // namespace
 
@@ -25,6 +43,21 @@ std::string GetIoServerDaemonPath()
         .toStdString();
 }
 
+std::vector<std::string> IoServerConnection::RegisterCommandFor(const std::string& daemonPath)
+{
+    std::vector<std::string> command{daemonPath, "--register"};
+    const QString scenario = GetSampleScenarioPath();
+    if (scenario.isEmpty())
+        return command;
+    // As scripts/run registers it: the sample scenario, and its tag names where the name lookup finds them.
+    const QString data =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Dorvik");
+    QDir().mkpath(data);
+    command.insert(command.end(), {"--scenario", QFile::encodeName(scenario).toStdString(), "--names-db",
+                                   QFile::encodeName(data + QStringLiteral("/alarm-server-names.db")).toStdString()});
+    return command;
+}
+
 ServerConnectDialogServices IoServerConnection::ServicesOver(IoServerActivation& activation)
 {
     ServerConnectDialogServices services;
@@ -34,7 +67,7 @@ ServerConnectDialogServices IoServerConnection::ServicesOver(IoServerActivation&
         activation.ReloadSettings(IoServerConnectionSettings::Read());
         return activation.CreateInstance(host.ToUtf8(), server);
     };
-    services.registerCommand = {GetIoServerDaemonPath(), "--register"};
+    services.registerCommand = RegisterCommandFor(GetIoServerDaemonPath());
     services.stopServer = [&activation](uint32_t waitMilliseconds) { activation.StopStartedDaemon(waitMilliseconds); };
     return services;
 }

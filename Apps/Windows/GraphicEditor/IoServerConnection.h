@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "DrawingD2D/IoServer/IIoServer.h"
 #include "IoServerClient.h"
@@ -42,6 +44,9 @@ public:
     // The dialog's services over an activation: settings read afresh for each attempt (a registration may
     // have changed them), the daemon's own registration run, and stopping the daemon the activation started.
     static ServerConnectDialogServices ServicesOver(IoServerActivation& activation);
+    // The repair's registration of the daemon: with the sample scenario and its names database when the
+    // scenario is installed, so that a drawing played afterwards shows values.
+    static std::vector<std::string> RegisterCommandFor(const std::string& daemonPath);
 
 private:
     IEditorKEPClientApplication& _application;

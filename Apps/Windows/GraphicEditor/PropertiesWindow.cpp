@@ -131,8 +131,9 @@ PropertiesPane::~PropertiesPane()
 
 bool PropertiesPane::event(QEvent* event)
 {
+    // A posted event was made on another thread: the mark comes before anything of it is read.
+    AcceptPostedEvent(this);
     if (event->type() == ShownEvent || event->type() == HiddenEvent) {
-        AcceptPostedEvent(this);
         _owner.OnVisibleChanged(event->type() == ShownEvent);
         return true;
     }

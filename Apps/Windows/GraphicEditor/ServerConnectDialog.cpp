@@ -13,6 +13,7 @@
 #include "DrawingD2D/ChannelNameLookup.h"
 #include "DrawingD2D/ComException.h"
 #include "DrawingD2D/IEditorKEPClientApplication.h"
+#include "DrawingD2D/PostedEvent.h"
 #include "DrawingD2D/QtStrings.h"
 #include "DrawingLib/Assert.h"
 #include "PostedCallQueue.h"
@@ -121,6 +122,8 @@ public:
 protected:
     bool event(QEvent* event) override
     {
+        // The worker made the event: the mark comes before anything of it is read.
+        AcceptPostedEvent(this);
         if (event->type() != PostedCallQueue::PostedCallEvent)
             return QObject::event(event);
         _calls.RunOldest();

@@ -15,6 +15,7 @@ inline constexpr int32_t E_INVALIDARG = static_cast<int32_t>(0x80070057);
 inline constexpr int32_t HRESULT_ERROR_NOT_FOUND = static_cast<int32_t>(0x80070490); // unknown channel or key
 inline constexpr int32_t E_FAIL = static_cast<int32_t>(0x80004005);
 inline constexpr int32_t E_ABORT = static_cast<int32_t>(0x80004004);
+inline constexpr int32_t E_ACCESSDENIED = static_cast<int32_t>(0x80070005); // a local server not the user's own
 inline constexpr int32_t E_NOINTERFACE = static_cast<int32_t>(0x80004002);      // the server speaks another version
 inline constexpr int32_t REGDB_E_CLASSNOTREG = static_cast<int32_t>(0x80040154); // no server registered to start
 inline constexpr int32_t HRESULT_ERROR_TIMEOUT = static_cast<int32_t>(0x800705B4);

@@ -24,9 +24,10 @@ public:
 protected:
     bool event(QEvent* event) override
     {
+        // The worker made the event: the mark comes before anything of it is read.
+        AcceptPostedEvent(this);
         if (event->type() != collectedEventType)
             return QObject::event(event);
-        AcceptPostedEvent(this);
         _poller.OnPosted();
         return true;
     }

@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "DrawingD2D/IoServer/Grpc/IoServerEndpoint.h"
+#include "DrawingD2D/IoServer/Grpc/IoServerLocalSocket.h"
 #include "DrawingD2D/IoServer/Grpc/IoServerProtocol.h"
 #include "IoServer.grpc.pb.h"
 
@@ -187,20 +188,42 @@ int32_t GrpcIoServer::Connect(const std::string& host, uint16_t port, uint32_t d
                               const IoServerClientTls* tls, std::shared_ptr<GrpcIoServer>& server)
 {
     server.reset();
-    std::shared_ptr<grpc::ChannelCredentials> credentials;
-    if (tls) {
-        grpc::SslCredentialsOptions options;
-        options.pem_root_certs = tls->serverAuthority;
-        options.pem_private_key = tls->key;
-        options.pem_cert_chain = tls->certificate;
-        credentials = grpc::SslCredentials(options);
-    } else if (IsLoopbackAddress(host)) {
-        credentials = grpc::InsecureChannelCredentials();
-    } else {
+    // Over TCP the calls carry no login, so only a server with a certificate is reached that way; this
+    // host's daemon is reached through the user's own socket.
+    if (!tls)
         return E_INVALIDARG;
-    }
+    grpc::SslCredentialsOptions options;
+    options.pem_root_certs = tls->serverAuthority;
+    options.pem_private_key = tls->key;
+    options.pem_cert_chain = tls->certificate;
     const bool bracket = host.find(':') != std::string::npos && host.front() != '[';
     const std::string target = (bracket ? "[" + host + "]" : host) + ":" + std::to_string(port);
+    return Open(target, grpc::SslCredentials(options), deadlineMilliseconds, server);
+}
+
+int32_t GrpcIoServer::ConnectLocal(const std::string& socketPath, uint32_t deadlineMilliseconds,
+                                   std::shared_ptr<GrpcIoServer>& server, std::string* refusal)
+{
+    server.reset();
+    std::string reason;
+    switch (ProbeLocalListener(socketPath, reason)) {
+    case LocalListener::None:
+        return RPC_S_SERVER_UNAVAILABLE;
+    case LocalListener::Foreign:
+        if (refusal)
+            *refusal = "refused the alarm server at " + socketPath + ": " + reason;
+        return E_ACCESSDENIED;
+    case LocalListener::Own:
+        break;
+    }
+    // Later reconnections find the same path in the user's private folder, where no one else can put a
+    // socket.
+    return Open("unix:" + socketPath, grpc::InsecureChannelCredentials(), deadlineMilliseconds, server);
+}
+
+int32_t GrpcIoServer::Open(const std::string& target, const std::shared_ptr<grpc::ChannelCredentials>& credentials,
+                           uint32_t deadlineMilliseconds, std::shared_ptr<GrpcIoServer>& server)
+{
     auto impl = std::make_unique<Impl>();
     const std::shared_ptr<grpc::Channel> channel = grpc::CreateChannel(target, credentials);
     impl->stub = pb::IoServer::NewStub(channel);

@@ -6,6 +6,10 @@
 
 #include "DrawingD2D/IoServer/IIoServer.h"
 
+namespace grpc {
+class ChannelCredentials;
+}
+
 namespace Drawing::Windows {
 
 // The certificates a client shows to a server on another host, as PEM texts.
@@ -22,10 +26,15 @@ struct IoServerClientTls {
 // several threads at once.
 class GrpcIoServer final : public IIoServer {
 public:
-    // Connects to host:port and asks for the protocol version: S_OK with the server, E_NOINTERFACE for a
-    // server of another version, or the transport's failure. Without tls only a loopback host is allowed.
+    // Connects to host:port with mutual TLS and asks for the protocol version: S_OK with the server,
+    // E_NOINTERFACE for a server of another version, or the transport's failure. Without tls E_INVALIDARG.
     static int32_t Connect(const std::string& host, uint16_t port, uint32_t deadlineMilliseconds,
                            const IoServerClientTls* tls, std::shared_ptr<GrpcIoServer>& server);
+    // Connects to this user's daemon on its Unix-domain socket, as Connect does. RPC_S_SERVER_UNAVAILABLE
+    // when nothing listens there; E_ACCESSDENIED, with the reason in refusal, when the listener is not the
+    // user's own (another user's, or in a folder others may enter).
+    static int32_t ConnectLocal(const std::string& socketPath, uint32_t deadlineMilliseconds,
+                                std::shared_ptr<GrpcIoServer>& server, std::string* refusal = nullptr);
     ~GrpcIoServer() override;
 
     int32_t ConnectClient(const char16_t* computerName) override;
@@ -68,6 +77,8 @@ public:
 
 private:
     explicit GrpcIoServer(std::unique_ptr<Impl> impl);
+    static int32_t Open(const std::string& target, const std::shared_ptr<grpc::ChannelCredentials>& credentials,
+                        uint32_t deadlineMilliseconds, std::shared_ptr<GrpcIoServer>& server);
     std::unique_ptr<Impl> _impl;
 };
 

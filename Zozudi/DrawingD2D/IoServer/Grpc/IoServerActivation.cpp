@@ -13,10 +13,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <string_view>
 #include <thread>
 
 #include "DrawingD2D/IoServer/Grpc/GrpcIoServer.h"
 #include "DrawingD2D/IoServer/Grpc/IoServerEndpoint.h"
+#include "DrawingD2D/IoServer/Grpc/IoServerLocalSocket.h"
 #include "DrawingD2D/IoServer/Grpc/IoServerProtocol.h"
 #include "DrawingLib/Utf.h"
 #include "Registry/Registry.h"
@@ -58,20 +61,28 @@ std::optional<uint32_t> ReadNumber(const Registry::Key& key, const QString& name
 
 bool IsLocalHost(const std::string& host) { return host == "localhost" || host == "127.0.0.1" || host == "::1"; }
 
-// The port of the ready line ("... listening on 127.0.0.1:PORT"), or 0.
-uint16_t PortOfReadyLine(const std::string& line)
+// The socket of the ready line ("... listening on unix:PATH"), or empty.
+std::string SocketOfReadyLine(const std::string& line)
 {
-    const size_t colon = line.rfind(':');
-    if (colon == std::string::npos || colon + 1 >= line.size() || line.size() - colon > 6)
-        return 0;
-    uint32_t port = 0;
-    for (size_t i = colon + 1; i < line.size(); ++i) {
-        if (line[i] < '0' || line[i] > '9')
-            return 0;
-        port = port * 10 + static_cast<uint32_t>(line[i] - '0');
-    }
-    return port <= 0xFFFF ? static_cast<uint16_t>(port) : 0;
+    constexpr std::string_view marker = " listening on unix:";
+    const size_t at = line.find(marker);
+    return at == std::string::npos ? std::string() : line.substr(at + marker.size());
 }
+
+// The environment of a started daemon: ours, with its lifeline's descriptor.
+std::vector<std::string> DaemonEnvironment(int lifeline)
+{
+    const std::string prefix = std::string(IoServerActivation::LifelineVariable) + "=";
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry)
+        if (std::string_view(*entry).rfind(prefix, 0) != 0)
+            environment.emplace_back(*entry);
+    environment.push_back(prefix + std::to_string(lifeline));
+    return environment;
+}
+
+// The descriptor a started daemon finds its lifeline on.
+constexpr int DaemonLifelineDescriptor = 3;
 
 uint64_t NowMilliseconds()
 {
@@ -186,6 +197,10 @@ bool IoServerActivation::StopStartedDaemon(uint32_t waitMilliseconds)
 
 void IoServerActivation::StopLocked(int signal, uint32_t waitMilliseconds)
 {
+    if (_lifeline >= 0) {
+        close(_lifeline);
+        _lifeline = -1;
+    }
     if (_daemon <= 0)
         return;
     kill(_daemon, signal);
@@ -221,43 +236,76 @@ int32_t IoServerActivation::CreateInstance(const std::string& host, std::shared_
         return result;
     }
     const std::lock_guard<std::mutex> lock(_mutex);
-    int32_t result = GrpcIoServer::Connect("127.0.0.1", _settings.port, _settings.deadlineMilliseconds, nullptr, client);
-    if (result == RPC_S_SERVER_UNAVAILABLE) {
+    const std::string socketPath = _settings.socketPath.empty() ? DefaultIoServerSocketPath() : _settings.socketPath;
+    std::string refusal;
+    int32_t result = socketPath.empty()
+                         ? RPC_S_SERVER_UNAVAILABLE
+                         : GrpcIoServer::ConnectLocal(socketPath, _settings.deadlineMilliseconds, client, &refusal);
+    if (result == E_ACCESSDENIED)
+        std::fprintf(stderr, "kova: %s; starting a daemon of our own\n", refusal.c_str());
+    if (result == RPC_S_SERVER_UNAVAILABLE || result == E_ACCESSDENIED) {
         if (!_settings.command || _settings.command->empty())
             return REGDB_E_CLASSNOTREG;
-        uint16_t port = 0;
-        result = StartDaemon(port);
+        std::string startedPath;
+        result = StartDaemon(startedPath);
         if (result != S_OK)
             return result;
-        result = GrpcIoServer::Connect("127.0.0.1", port, _settings.deadlineMilliseconds, nullptr, client);
+        refusal.clear();
+        result = GrpcIoServer::ConnectLocal(startedPath, _settings.deadlineMilliseconds, client, &refusal);
+        if (result == E_ACCESSDENIED)
+            std::fprintf(stderr, "kova: %s\n", refusal.c_str());
     }
     server = client;
     return result;
 }
 
-int32_t IoServerActivation::StartDaemon(uint16_t& port)
+int32_t IoServerActivation::StartDaemon(std::string& socketPath)
 {
     StopLocked(SIGKILL, 2000); // one that we started earlier and that no longer answers
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0)
         return CO_E_SERVER_EXEC_FAILURE;
+    // The lifeline's read end goes to the daemon alone; its write end stays here, closed on exec, so that
+    // the daemon sees the pipe end when this process is gone.
+    int lifeline[2];
+    if (pipe2(lifeline, O_CLOEXEC) != 0) {
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        return CO_E_SERVER_EXEC_FAILURE;
+    }
+    if (lifeline[0] == DaemonLifelineDescriptor || pipeEnds[1] == DaemonLifelineDescriptor) {
+        // A duplicate onto itself would keep close-on-exec: move it out of the way first.
+        int& moved = lifeline[0] == DaemonLifelineDescriptor ? lifeline[0] : pipeEnds[1];
+        const int other = fcntl(moved, F_DUPFD_CLOEXEC, DaemonLifelineDescriptor + 1);
+        close(moved);
+        moved = other;
+    }
     std::vector<std::string> arguments = *_settings.command;
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
+    std::vector<std::string> environment = DaemonEnvironment(DaemonLifelineDescriptor);
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, lifeline[0], DaemonLifelineDescriptor);
     pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(pipeEnds[1]);
+    close(lifeline[0]);
     if (spawned != 0) {
         close(pipeEnds[0]);
+        close(lifeline[1]);
         return CO_E_SERVER_EXEC_FAILURE;
     }
     _daemon = pid;
+    _lifeline = lifeline[1];
 
     // The ready line, within the time; an exit or a silent daemon is a failed start.
     std::string line;
@@ -280,8 +328,8 @@ int32_t IoServerActivation::StartDaemon(uint16_t& port)
             line.push_back(c);
     }
     close(pipeEnds[0]);
-    port = ready ? PortOfReadyLine(line) : 0;
-    if (port == 0) {
+    socketPath = ready ? SocketOfReadyLine(line) : std::string();
+    if (socketPath.empty()) {
         StopLocked(SIGKILL, 2000);
         return CO_E_SERVER_EXEC_FAILURE;
     }

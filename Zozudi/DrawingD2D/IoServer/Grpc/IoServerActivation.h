@@ -17,8 +17,10 @@ namespace Drawing::Windows {
 struct IoServerConnectionSettings {
     // IoServerCommand: the daemon to start when nothing answers, as a command line (no shell is involved).
     std::optional<std::vector<std::string>> command;
-    // IoServerPort: where the daemon listens.
+    // IoServerPort: where a daemon on another host listens (with mutual TLS).
     uint16_t port;
+    // The socket of this user's daemon on this host; empty: the per-user default.
+    std::string socketPath;
     // IoServerDeadline: the longest wait for one call, in milliseconds.
     uint32_t deadlineMilliseconds = 5000;
     // The longest wait for a started daemon's ready line, in milliseconds.
@@ -42,9 +44,12 @@ std::vector<std::string> SplitCommandLine(std::u16string_view commandLine);
 
 // Stands in for creating the alarm server's COM object, which Windows does by starting the registered local
 // server: connects to the daemon and, on the local host when nothing answers, starts the one IoServerCommand
-// names and waits for its ready line (5 seconds unless the settings say otherwise). The daemon it started is
-// tracked, so that only that process is ever stopped, and it is stopped when this object goes. Safe to call
-// from several threads.
+// names and waits for its ready line (5 seconds unless the settings say otherwise). On this host the daemon
+// is reached only through the user's own socket: a listener of another user is refused, logged, and one of
+// our own started. The daemon it started is tracked, so that only that process is ever stopped, and it is
+// stopped when this object goes; it also ends by itself when this process is gone, however that ends, since
+// it holds the read end of a pipe whose other end only this process has (LifelineVariable names the
+// descriptor). Safe to call from several threads.
 class IoServerActivation {
 public:
     explicit IoServerActivation(IoServerConnectionSettings settings);
@@ -64,14 +69,17 @@ public:
     bool StopStartedDaemon(uint32_t waitMilliseconds);
 
     static constexpr int32_t CO_E_SERVER_EXEC_FAILURE = static_cast<int32_t>(0x80080005);
+    // The environment variable that tells a started daemon which descriptor is its lifeline.
+    static constexpr char LifelineVariable[] = "KOVA_IOSERVERD_LIFELINE";
 
 private:
-    int32_t StartDaemon(uint16_t& port);
+    int32_t StartDaemon(std::string& socketPath);
     void StopLocked(int signal, uint32_t waitMilliseconds);
 
     IoServerConnectionSettings _settings;
     mutable std::mutex _mutex;
     pid_t _daemon = -1;
+    int _lifeline = -1; // the write end of the started daemon's lifeline
 };
 
 } // namespace Drawing::Windows

@@ -1,12 +1,30 @@
 #include "DrawingD2D/IoServer/Grpc/IoServerEndpoint.h"
 
 #include <grpcpp/grpcpp.h>
+#include <grpcpp/server_posix.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <thread>
 #include <vector>
 
+#include "DrawingD2D/IoServer/Grpc/IoServerLocalSocket.h"
 #include "DrawingD2D/IoServer/Grpc/IoServerProtocol.h"
 #include "DrawingD2D/IoServer/Grpc/IoServerService.h"
 #include "IoServer.grpc.pb.h"
@@ -358,6 +376,180 @@ private:
     IoServerEndpoint::ChannelControl _control;
 };
 
+// The local listener: a socket of our own whose connections are accepted here, checked and handed to the
+// server, so that the peer's user id is known and running out of descriptors never stops the accepting.
+class LocalAcceptor {
+public:
+    LocalAcceptor(grpc::Server& server, int listener, int lock, std::string path)
+        : _server(server), _listener(listener), _lock(lock), _path(std::move(path))
+    {
+        _reserve = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (pipe2(_wake, O_CLOEXEC) != 0)
+            _wake[0] = _wake[1] = -1;
+        _thread = std::thread([this] { Run(); });
+    }
+
+    ~LocalAcceptor()
+    {
+        if (_wake[1] >= 0) {
+            const char stop = 1;
+            (void)!write(_wake[1], &stop, 1);
+        }
+        _thread.join();
+        // The socket goes while the lock still says it is ours.
+        unlink(_path.c_str());
+        for (const int descriptor : {_listener, _wake[0], _wake[1], _reserve, _lock})
+            if (descriptor >= 0)
+                close(descriptor);
+    }
+
+private:
+    void Run()
+    {
+        while (true) {
+            pollfd waits[2] = {{_listener, POLLIN, 0}, {_wake[0], POLLIN, 0}};
+            if (poll(waits, _wake[0] >= 0 ? 2 : 1, -1) < 0) {
+                if (errno == EINTR)
+                    continue;
+                return;
+            }
+            if (waits[1].revents != 0)
+                return;
+            const int connection = accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (connection < 0) {
+                if (errno == EMFILE || errno == ENFILE)
+                    ShedPending();
+                else if (errno == ENOBUFS || errno == ENOMEM)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                continue;
+            }
+            const long peer = PeerUserId(connection);
+            if (peer != static_cast<long>(geteuid())) {
+                std::fprintf(stderr, "kova-ioserverd: refused a connection of user id %ld\n", peer);
+                close(connection);
+                continue;
+            }
+            if (!HasRoomFor(connection)) {
+                Report("too many connections: a new one was closed");
+                close(connection);
+                continue;
+            }
+            _reported = false;
+            grpc::AddInsecureChannelFromFd(&_server, connection);
+        }
+    }
+
+    // Out of descriptors with a connection waiting: the reserve descriptor makes room to take it and close
+    // it, so the listener does not stay readable for ever, and the next connection may find room again.
+    void ShedPending()
+    {
+        Report("out of file descriptors: a new connection was closed");
+        if (_reserve >= 0) {
+            close(_reserve);
+            _reserve = -1;
+        }
+        const int connection = accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection >= 0)
+            close(connection);
+        _reserve = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        // Connections end at their own pace; do not spin on a full table meanwhile.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+
+    // Whether the open descriptors, this connection included, leave the reserve for the server's work.
+    static bool HasRoomFor(int connection)
+    {
+        rlimit limit{};
+        if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+            return true;
+        const rlim_t reserve = std::max<rlim_t>(16, limit.rlim_cur / 16);
+        if (limit.rlim_cur <= reserve)
+            return false;
+        // The descriptor numbers are handed out lowest first, so a low one proves room without counting.
+        if (static_cast<rlim_t>(connection) + reserve < limit.rlim_cur / 2)
+            return true;
+        DIR* folder = opendir("/proc/self/fd");
+        if (!folder)
+            return false;
+        rlim_t open = 0;
+        while (readdir(folder))
+            ++open;
+        closedir(folder);
+        // ".", ".." and the folder's own descriptor are not ours.
+        open = open >= 3 ? open - 3 : 0;
+        return open + reserve <= limit.rlim_cur;
+    }
+
+    // Once per spell of refusals, so that a burst does not flood the log.
+    void Report(const char* text)
+    {
+        if (_reported)
+            return;
+        _reported = true;
+        std::fprintf(stderr, "kova-ioserverd: %s\n", text);
+    }
+
+    grpc::Server& _server;
+    int _listener;
+    int _lock;
+    std::string _path;
+    int _reserve = -1;
+    int _wake[2] = {-1, -1};
+    bool _reported = false;
+    std::thread _thread;
+};
+
+// Takes the socket path for this endpoint: the lock beside it says which endpoint owns the path, so a stale
+// socket can be replaced without taking one that another endpoint is about to use.
+int ListenLocal(const std::string& path, int& lock, std::string& error)
+{
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof(address.sun_path)) {
+        error = "cannot listen on unix:" + path + ": not a usable socket path";
+        return -1;
+    }
+    if (!IsPrivateFolder(folder)) {
+        error = "cannot listen on unix:" + path + ": the folder is not private to this user";
+        return -1;
+    }
+    lock = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lock < 0) {
+        error = "cannot listen on unix:" + path + ": " + std::strerror(errno);
+        return -1;
+    }
+    if (flock(lock, LOCK_EX | LOCK_NB) != 0) {
+        error = "cannot listen on unix:" + path + ": another daemon listens there";
+        close(lock);
+        lock = -1;
+        return -1;
+    }
+    std::string reason;
+    if (ProbeLocalListener(path, reason) != LocalListener::None) {
+        error = "cannot listen on unix:" + path + ": another daemon listens there";
+        close(lock);
+        lock = -1;
+        return -1;
+    }
+    unlink(path.c_str());
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const mode_t mask = umask(077);
+    const bool bound = listener >= 0 && bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    umask(mask);
+    if (!bound || listen(listener, SOMAXCONN) != 0) {
+        error = "cannot listen on unix:" + path + ": " + std::strerror(errno);
+        if (listener >= 0)
+            close(listener);
+        close(lock);
+        lock = -1;
+        return -1;
+    }
+    return listener;
+}
+
 } // namespace
 
 std::unique_ptr<pb::IoServer::Service> MakeIoServerService(std::shared_ptr<IIoServer> server,
@@ -369,7 +561,10 @@ std::unique_ptr<pb::IoServer::Service> MakeIoServerService(std::shared_ptr<IIoSe
 struct IoServerEndpoint::Impl {
     std::unique_ptr<Service> service;
     std::unique_ptr<grpc::Server> server;
+    std::unique_ptr<LocalAcceptor> acceptor;
+    std::string target;
     int port = 0;
+    std::mutex shutdownMutex;
 };
 
 bool ReadPemFile(const std::string& path, std::string& text)
@@ -383,11 +578,6 @@ bool ReadPemFile(const std::string& path, std::string& text)
     return true;
 }
 
-bool IsLoopbackAddress(const std::string& address)
-{
-    return address == "localhost" || address == "::1" || address == "[::1]" || address.rfind("127.", 0) == 0;
-}
-
 IoServerEndpoint::IoServerEndpoint(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
 
 IoServerEndpoint::~IoServerEndpoint() { Shutdown(); }
@@ -397,23 +587,23 @@ std::unique_ptr<IoServerEndpoint> IoServerEndpoint::Start(std::shared_ptr<IIoSer
                                                           const IoServerTls* tls, ChannelControl control,
                                                           std::string& error)
 {
-    std::shared_ptr<grpc::ServerCredentials> credentials;
-    if (tls) {
-        grpc::SslServerCredentialsOptions options(GRPC_SSL_REQUEST_AND_REQUIRE_CLIENT_CERTIFICATE_AND_VERIFY);
-        options.pem_root_certs = tls->clientAuthority;
-        options.pem_key_cert_pairs.push_back({tls->key, tls->certificate});
-        credentials = grpc::SslServerCredentials(options);
-    } else if (IsLoopbackAddress(address)) {
-        credentials = grpc::InsecureServerCredentials();
-    } else {
-        error = "another address than loopback needs mutual TLS";
+    // The calls carry no login: over TCP, even on loopback, any local account could call; only a client
+    // certificate tells who calls.
+    if (!tls) {
+        error = "an address without mutual TLS is refused: this host's clients use the local socket";
         return nullptr;
     }
+    grpc::SslServerCredentialsOptions options(GRPC_SSL_REQUEST_AND_REQUIRE_CLIENT_CERTIFICATE_AND_VERIFY);
+    options.pem_root_certs = tls->clientAuthority;
+    options.pem_key_cert_pairs.push_back({tls->key, tls->certificate});
+    const std::shared_ptr<grpc::ServerCredentials> credentials = grpc::SslServerCredentials(options);
     auto impl = std::make_unique<Impl>();
     impl->service = std::make_unique<Service>(std::move(server), std::move(control));
     const bool bracket = address.find(':') != std::string::npos && address.front() != '[';
     const std::string target = (bracket ? "[" + address + "]" : address) + ":" + std::to_string(port);
     grpc::ServerBuilder builder;
+    // A second daemon on a busy port must fail, not share the port and take half of the new clients.
+    builder.AddChannelArgument(GRPC_ARG_ALLOW_REUSEPORT, 0);
     builder.AddListeningPort(target, credentials, &impl->port);
     builder.RegisterService(impl->service.get());
     impl->server = builder.BuildAndStart();
@@ -421,16 +611,49 @@ std::unique_ptr<IoServerEndpoint> IoServerEndpoint::Start(std::shared_ptr<IIoSer
         error = "cannot listen on " + target;
         return nullptr;
     }
+    impl->target = (bracket ? "[" + address + "]" : address) + ":" + std::to_string(impl->port);
+    return std::unique_ptr<IoServerEndpoint>(new IoServerEndpoint(std::move(impl)));
+}
+
+std::unique_ptr<IoServerEndpoint> IoServerEndpoint::StartLocal(std::shared_ptr<IIoServer> server,
+                                                               const std::string& socketPath, ChannelControl control,
+                                                               std::string& error)
+{
+    int lock = -1;
+    const int listener = ListenLocal(socketPath, lock, error);
+    if (listener < 0)
+        return nullptr;
+    auto impl = std::make_unique<Impl>();
+    impl->service = std::make_unique<Service>(std::move(server), std::move(control));
+    grpc::ServerBuilder builder;
+    builder.RegisterService(impl->service.get());
+    impl->server = builder.BuildAndStart();
+    if (!impl->server) {
+        error = "cannot start the server on unix:" + socketPath;
+        close(listener);
+        close(lock);
+        unlink(socketPath.c_str());
+        return nullptr;
+    }
+    impl->target = "unix:" + socketPath;
+    impl->acceptor = std::make_unique<LocalAcceptor>(*impl->server, listener, lock, socketPath);
     return std::unique_ptr<IoServerEndpoint>(new IoServerEndpoint(std::move(impl)));
 }
 
 uint16_t IoServerEndpoint::GetPort() const { return static_cast<uint16_t>(_impl->port); }
 
+std::string IoServerEndpoint::GetTarget() const { return _impl->target; }
+
 void IoServerEndpoint::Wait() { _impl->server->Wait(); }
 
 void IoServerEndpoint::Shutdown()
 {
-    if (_impl && _impl->server)
+    if (!_impl)
+        return;
+    const std::lock_guard<std::mutex> lock(_impl->shutdownMutex);
+    // No new connection is handed over while the server stops.
+    _impl->acceptor.reset();
+    if (_impl->server)
         _impl->server->Shutdown();
 }
 

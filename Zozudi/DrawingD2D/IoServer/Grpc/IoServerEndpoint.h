@@ -24,14 +24,24 @@ public:
     // Sets a channel's value while the server runs (test control): the HRESULT.
     using ChannelControl = std::function<int32_t(uint32_t channel, double value)>;
 
-    // Listens on address:port (port 0: any free port); without tls only on a loopback address. Null with
-    // the reason when it cannot listen.
+    // Listens on address:port (port 0: any free port) with mutual TLS; no other process may take the same
+    // port. Null with the reason when it cannot listen (also without tls: the calls carry no login).
     static std::unique_ptr<IoServerEndpoint> Start(std::shared_ptr<IIoServer> server, const std::string& address,
                                                    uint16_t port, const IoServerTls* tls, ChannelControl control,
                                                    std::string& error);
+    // Listens on a Unix-domain socket at socketPath, in a folder private to this user, and serves only
+    // peers of this user's id. A stale socket there is replaced; one that still answers, or a path another
+    // endpoint holds, is refused. Connections are taken while the process's descriptors stay below its limit
+    // less a reserve for the server's own work; one beyond that, or one that arrives while descriptors have
+    // run out, is closed, and accepting goes on. Null with the reason when it cannot listen.
+    static std::unique_ptr<IoServerEndpoint> StartLocal(std::shared_ptr<IIoServer> server,
+                                                        const std::string& socketPath, ChannelControl control,
+                                                        std::string& error);
     ~IoServerEndpoint();
 
     uint16_t GetPort() const;
+    // Where it listens, as a gRPC target: "unix:PATH" or "ADDRESS:PORT".
+    std::string GetTarget() const;
     // Blocks until Shutdown is called from another thread.
     void Wait();
     // Ends the calls under way and stops listening.
@@ -46,8 +56,5 @@ private:
 
 // Reads a certificate or key file whole; false when it cannot be read.
 bool ReadPemFile(const std::string& path, std::string& text);
-
-// Whether the address is a loopback address (127.0.0.0/8, ::1 or "localhost").
-bool IsLoopbackAddress(const std::string& address);
 
 } // namespace Drawing::Windows

@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <array>
@@ -19,6 +20,7 @@
 #include "DrawingD2D/IoServer/Grpc/IoServerProtocol.h"
 #include "DrawingD2D/IoServer/IoServerSimulator.h"
 #include "IoServer.grpc.pb.h"
+#include "support/PrivateSocketFolder.h"
 #include "support/ReadScenario.h"
 
 using namespace Drawing;
@@ -47,16 +49,18 @@ std::shared_ptr<IoServerSimulator> Simulator(const std::string& text)
     return std::make_shared<IoServerSimulator>(TestSupport::ReadScenario(text), [] { return uint64_t{0}; });
 }
 
-// A daemon in this process: the server behind a loopback endpoint, and a client connected to it.
+// A daemon in this process: the server behind a socket in a private folder, and a client connected to it.
 struct Served {
-    explicit Served(std::shared_ptr<IIoServer> server)
+    explicit Served(std::shared_ptr<IIoServer> server, IoServerEndpoint::ChannelControl control = nullptr)
     {
         std::string error;
-        endpoint = IoServerEndpoint::Start(server, "127.0.0.1", 0, nullptr, nullptr, error);
+        endpoint = IoServerEndpoint::StartLocal(server, SocketPath(), std::move(control), error);
         EXPECT_TRUE(endpoint) << error;
-        EXPECT_EQ(GrpcIoServer::Connect("127.0.0.1", endpoint->GetPort(), 5000, nullptr, client), S_OK);
+        EXPECT_EQ(GrpcIoServer::ConnectLocal(SocketPath(), 5000, client), S_OK);
     }
+    std::string SocketPath() const { return folder.Path("kova-ioserverd"); }
 
+    TestSupport::PrivateSocketFolder folder;
     std::unique_ptr<IoServerEndpoint> endpoint;
     std::shared_ptr<GrpcIoServer> client;
 };
@@ -250,13 +254,11 @@ TEST_F(GrpcIoServerTest, AnswersAreByteIdenticalToTheServerInProcess)
 TEST_F(GrpcIoServerTest, ATestControlChangesAChannelWhileTheServerRuns)
 {
     const std::shared_ptr<IoServerSimulator> simulator = Simulator(Ship);
-    std::string error;
-    auto endpoint = IoServerEndpoint::Start(
-        simulator, "127.0.0.1", 0, nullptr,
-        [simulator](uint32_t channel, double value) { return simulator->SetChannelValue(channel, value); }, error);
-    ASSERT_TRUE(endpoint);
-    std::shared_ptr<GrpcIoServer> client;
-    ASSERT_EQ(GrpcIoServer::Connect("127.0.0.1", endpoint->GetPort(), 5000, nullptr, client), S_OK);
+    Served served(simulator, [simulator](uint32_t channel, double value) {
+        return simulator->SetChannelValue(channel, value);
+    });
+    ASSERT_TRUE(served.client);
+    const std::shared_ptr<GrpcIoServer>& client = served.client;
 
     EXPECT_EQ(client->SetChannelValue(101001, 42.25), S_OK);
     EXPECT_EQ(client->SetChannelValue(5, 1), HRESULT_ERROR_NOT_FOUND);
@@ -283,43 +285,57 @@ TEST_F(GrpcIoServerTest, ACallBeyondTheDeadlineIsATimeout)
 
 TEST_F(GrpcIoServerTest, NothingListeningIsAnUnavailableServer)
 {
-    uint16_t port = 0;
+    TestSupport::PrivateSocketFolder folder;
+    std::string error;
+    // A daemon that was killed leaves its socket behind; one that ended took it along.
+    const int stale = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, folder.Path("stale").c_str());
+    ASSERT_EQ(bind(stale, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    close(stale);
     {
-        Served gone(Simulator(Ship));
-        port = gone.endpoint->GetPort();
+        auto gone = IoServerEndpoint::StartLocal(Simulator(Ship), folder.Path("gone"), nullptr, error);
+        ASSERT_TRUE(gone) << error;
     }
-    std::shared_ptr<GrpcIoServer> client;
-    EXPECT_EQ(GrpcIoServer::Connect("127.0.0.1", port, 2000, nullptr, client), RPC_S_SERVER_UNAVAILABLE);
-    EXPECT_FALSE(client);
+    for (const char* name : {"stale", "gone", "missing"}) {
+        std::shared_ptr<GrpcIoServer> client;
+        EXPECT_EQ(GrpcIoServer::ConnectLocal(folder.Path(name), 2000, client), RPC_S_SERVER_UNAVAILABLE) << name;
+        EXPECT_FALSE(client);
+    }
 }
 
 TEST_F(GrpcIoServerTest, AListenerThatNeverAnswersIsAnUnavailableServer)
 {
     // The kernel takes the connection, but nothing on the other end ever speaks.
-    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    TestSupport::PrivateSocketFolder folder;
+    const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(listener, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, folder.Path("silent").c_str());
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
     ASSERT_EQ(listen(listener, 4), 0);
-    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
 
     std::shared_ptr<GrpcIoServer> client;
-    EXPECT_EQ(GrpcIoServer::Connect("127.0.0.1", ntohs(address.sin_port), 300, nullptr, client),
-              RPC_S_SERVER_UNAVAILABLE);
+    EXPECT_EQ(GrpcIoServer::ConnectLocal(folder.Path("silent"), 300, client), RPC_S_SERVER_UNAVAILABLE);
     EXPECT_FALSE(client);
     close(listener);
 }
 
-TEST_F(GrpcIoServerTest, AnotherHostNeedsTls)
+TEST_F(GrpcIoServerTest, TcpEvenOnLoopbackNeedsMutualTls)
 {
-    std::shared_ptr<GrpcIoServer> client;
-    EXPECT_EQ(GrpcIoServer::Connect("192.0.2.1", 1, 50, nullptr, client), E_INVALIDARG);
-    std::string error;
-    EXPECT_FALSE(IoServerEndpoint::Start(Simulator(Ship), "0.0.0.0", 0, nullptr, nullptr, error));
-    EXPECT_EQ(error, "another address than loopback needs mutual TLS");
+    // Any local account reaches a loopback port: without certificates only the local socket tells who calls.
+    for (const char* host : {"192.0.2.1", "127.0.0.1"}) {
+        std::shared_ptr<GrpcIoServer> client;
+        EXPECT_EQ(GrpcIoServer::Connect(host, 1, 50, nullptr, client), E_INVALIDARG) << host;
+    }
+    for (const char* address : {"0.0.0.0", "127.0.0.1"}) {
+        std::string error;
+        EXPECT_FALSE(IoServerEndpoint::Start(Simulator(Ship), address, 0, nullptr, nullptr, error));
+        EXPECT_EQ(error, "an address without mutual TLS is refused: this host's clients use the local socket")
+            << address;
+    }
 }
 
 // A server that answers with what it likes: another version, counts beyond the request, records of the
@@ -376,7 +392,7 @@ protected:
     void SetUp() override
     {
         grpc::ServerBuilder builder;
-        builder.AddListeningPort("127.0.0.1:0", grpc::InsecureServerCredentials(), &_port);
+        builder.AddListeningPort("unix:" + _folder.Path("faulty"), grpc::InsecureServerCredentials());
         builder.RegisterService(&_service);
         _server = builder.BuildAndStart();
         ASSERT_TRUE(_server);
@@ -385,11 +401,11 @@ protected:
 
     int32_t Connect(std::shared_ptr<GrpcIoServer>& client)
     {
-        return GrpcIoServer::Connect("127.0.0.1", static_cast<uint16_t>(_port), 5000, nullptr, client);
+        return GrpcIoServer::ConnectLocal(_folder.Path("faulty"), 5000, client);
     }
 
+    TestSupport::PrivateSocketFolder _folder;
     FaultyService _service;
-    int _port = 0;
     std::unique_ptr<grpc::Server> _server;
 };
 
@@ -497,6 +513,18 @@ TEST_F(MutualTlsTest, OnlyClientsWithACertificateOfTheAuthorityConnect)
         EXPECT_EQ(result == S_OK, c.connects) << std::hex << result;
         EXPECT_EQ(client != nullptr, c.connects);
     }
+}
+
+TEST_F(MutualTlsTest, ASecondServerOnABusyPortCannotListen)
+{
+    // With port reuse the second would listen too and take half of the new clients.
+    const IoServerTls tls{File("server.pem"), File("server.key"), File("ca.pem")};
+    std::string error;
+    auto first = IoServerEndpoint::Start(Simulator(Ship), "127.0.0.1", 0, &tls, nullptr, error);
+    ASSERT_TRUE(first) << error;
+    auto second = IoServerEndpoint::Start(Simulator(Ship), "127.0.0.1", first->GetPort(), &tls, nullptr, error);
+    EXPECT_FALSE(second);
+    EXPECT_EQ(error, "cannot listen on 127.0.0.1:" + std::to_string(first->GetPort()));
 }
 
 } // namespace

@@ -4,17 +4,33 @@
 
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "ChannelNameDatabase.h"
 #include "DaemonOptions.h"
 #include "DrawingD2D/IoServer/Grpc/GrpcIoServer.h"
 #include "DrawingD2D/IoServer/Grpc/IoServerActivation.h"
 #include "DrawingD2D/IoServer/Grpc/IoServerEndpoint.h"
+#include "DrawingD2D/IoServer/Grpc/IoServerLocalSocket.h"
 #include "DrawingD2D/IoServer/IoServerSimulator.h"
 #include "DrawingLib/Utf.h"
+#include "support/ForeignListener.h"
+#include "support/PrivateSocketFolder.h"
+
+extern char** environ;
 
 using namespace Drawing;
 using namespace Drawing::Windows;
@@ -24,13 +40,69 @@ namespace {
 
 const char Scenario[] = "channel 101001 tag=ME1_RPM value=85.5\nchannel 101002 tag=ME1_LOT value=70\n";
 
-// A loopback port that nothing listens on: one an endpoint had a moment ago.
-uint16_t UnusedPort()
+// A program run by a test, its standard output read line by line; ended with SIGKILL at the end unless it
+// ended before.
+class ChildProcess {
+public:
+    explicit ChildProcess(std::vector<std::string> arguments)
+    {
+        int output[2];
+        if (pipe2(output, O_CLOEXEC) != 0)
+            return;
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+        if (posix_spawnp(&_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+            _pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(output[1]);
+        _output = output[0];
+    }
+    ~ChildProcess()
+    {
+        Kill();
+        if (_output >= 0)
+            close(_output);
+    }
+
+    // The next line of its output without the line end; empty when it ended or stayed silent a minute.
+    std::string ReadLine()
+    {
+        std::string line;
+        char c = 0;
+        pollfd wait{_output, POLLIN, 0};
+        while (poll(&wait, 1, 60000) == 1 && read(_output, &c, 1) == 1 && c != '\n')
+            line.push_back(c);
+        return line;
+    }
+    void Kill()
+    {
+        if (_pid > 0) {
+            kill(_pid, SIGKILL);
+            waitpid(_pid, nullptr, 0);
+            _pid = -1;
+        }
+    }
+
+private:
+    pid_t _pid = -1;
+    int _output = -1;
+};
+
+// Waits up to a time for the socket to stop answering.
+bool StopsAnswering(const std::string& socketPath, int seconds)
 {
-    std::string error;
-    auto endpoint = IoServerEndpoint::Start(std::make_shared<IoServerSimulator>(IoServerScenario{}), "127.0.0.1", 0,
-                                            nullptr, nullptr, error);
-    return endpoint ? endpoint->GetPort() : 0;
+    for (int i = 0; i < seconds * 20; ++i) {
+        std::string reason;
+        if (ProbeLocalListener(socketPath, reason) == LocalListener::None)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
 }
 
 class IoServerActivationTest : public ::testing::Test {
@@ -38,17 +110,21 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(_dir.isValid());
+        ASSERT_TRUE(_run.IsValid());
         setenv("XDG_CONFIG_HOME", (_dir.path() + "/config").toUtf8().constData(), 1);
+        // The daemons of these tests listen in the test's own runtime folder, where the activation looks.
+        setenv("XDG_RUNTIME_DIR", _run.Path().c_str(), 1);
         std::ofstream(Path("ship.scenario")) << Scenario;
-        _settings.port = UnusedPort();
         // Generous: these tests are about starting the daemon, not about slow calls.
         _settings.deadlineMilliseconds = 30000;
         _settings.startTimeoutMilliseconds = 60000;
     }
 
     std::string Path(const char* name) const { return (_dir.path() + "/" + name).toStdString(); }
+    std::string SocketPath() const { return _run.Path("kova-ioserverd"); }
 
     QTemporaryDir _dir;
+    TestSupport::PrivateSocketFolder _run;
     IoServerConnectionSettings _settings;
 };
 
@@ -63,7 +139,7 @@ TEST_F(IoServerActivationTest, NothingAnsweringAndNoDaemonRegisteredIsClassNotRe
 
 TEST_F(IoServerActivationTest, TheRegisteredDaemonIsStartedConnectedAndStoppedOnlyByItsStarter)
 {
-    _settings.command = std::vector<std::string>{KOVA_IOSERVERD_PATH, "--port", "0", "--scenario", Path("ship.scenario")};
+    _settings.command = std::vector<std::string>{KOVA_IOSERVERD_PATH, "--scenario", Path("ship.scenario")};
     IoServerActivation activation(_settings);
     std::shared_ptr<IIoServer> server;
     ASSERT_EQ(activation.CreateInstance("localhost", server), S_OK);
@@ -126,7 +202,7 @@ TEST(SplitCommandLine, FollowsTheWindowsQuotingRules)
 TEST_F(IoServerActivationTest, TheDaemonRefusesABadScenarioWithItsLine)
 {
     std::ofstream(Path("bad.scenario")) << "channel 1\nchannel 2 colour=red\n";
-    const std::string command = std::string(KOVA_IOSERVERD_PATH) + " --port 0 --scenario " + Path("bad.scenario") +
+    const std::string command = std::string(KOVA_IOSERVERD_PATH) + " --scenario " + Path("bad.scenario") +
                                 " 2>" + Path("stderr.txt");
     EXPECT_NE(std::system(command.c_str()), 0);
     std::ifstream file(Path("stderr.txt"));
@@ -141,8 +217,13 @@ TEST(DaemonOptions, AnotherAddressOnlyWithMutualTls)
         std::vector<std::string> arguments;
         std::string error;
     } cases[] = {
-        {{"--scenario", "s", "--port", "0"}, ""},
+        {{"--scenario", "s", "--socket", "/run/user/1000/kova-ioserverd", "--test-control"}, ""},
         {{"--port", "70000"}, "--port takes a number from 0 to 65535"},
+        {{"--port", "0"}, "--port goes with --listen: this host's clients use the local socket"},
+        {{"--listen", "0.0.0.0", "--port", "0", "--tls-cert", "c", "--tls-key", "k", "--client-ca", "a"}, ""},
+        {{"--listen", "0.0.0.0", "--socket", "s", "--tls-cert", "c", "--tls-key", "k", "--client-ca", "a"},
+         "--socket and --listen exclude each other"},
+        {{"--help"}, ""},
         {{"--listen", "0.0.0.0"}, "--listen needs --tls-cert, --tls-key and --client-ca"},
         {{"--listen", "0.0.0.0", "--tls-cert", "c", "--tls-key", "k"}, "--listen needs --tls-cert, --tls-key and --client-ca"},
         {{"--tls-cert", "c"}, "--tls-cert, --tls-key and --client-ca go with --listen"},
@@ -155,6 +236,146 @@ TEST(DaemonOptions, AnotherAddressOnlyWithMutualTls)
         EXPECT_EQ(IoServerDaemon::DaemonOptions::Parse(c.arguments, options), c.error) << c.arguments[0];
     }
 }
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+TEST_F(IoServerActivationTest, TheDaemonAnswersHelpWithItsUsage)
+{
+    const std::string command = std::string(KOVA_IOSERVERD_PATH) + " --help >" + Path("out.txt") + " 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadFile(Path("out.txt")).rfind("usage: kova-ioserverd", 0), 0u) << ReadFile(Path("out.txt"));
+}
+
+TEST_F(IoServerActivationTest, TheTestControlIsServedOnlyWhenTheDaemonIsStartedForIt)
+{
+    const struct {
+        std::vector<std::string> command;
+        int32_t result;
+    } cases[] = {
+        {{KOVA_IOSERVERD_PATH, "--scenario", Path("ship.scenario")}, E_NOINTERFACE},
+        {{KOVA_IOSERVERD_PATH, "--scenario", Path("ship.scenario"), "--test-control"}, S_OK},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command.back());
+        _settings.command = c.command;
+        IoServerActivation activation(_settings);
+        std::shared_ptr<IIoServer> server;
+        ASSERT_EQ(activation.CreateInstance("localhost", server), S_OK);
+        EXPECT_EQ(static_cast<GrpcIoServer&>(*server).SetChannelValue(101001, 42), c.result);
+        ASSERT_TRUE(activation.StopStartedDaemon(2000));
+    }
+}
+
+TEST_F(IoServerActivationTest, ASecondDaemonOnABusySocketCannotListenAndExitsWithOne)
+{
+    _settings.command = std::vector<std::string>{KOVA_IOSERVERD_PATH};
+    IoServerActivation activation(_settings);
+    std::shared_ptr<IIoServer> server;
+    ASSERT_EQ(activation.CreateInstance("localhost", server), S_OK);
+
+    const std::string command =
+        std::string(KOVA_IOSERVERD_PATH) + " >" + Path("out.txt") + " 2>" + Path("err.txt");
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(ReadFile(Path("out.txt")), "");
+    EXPECT_EQ(ReadFile(Path("err.txt")),
+              "kova-ioserverd: cannot listen on unix:" + SocketPath() + ": another daemon listens there\n");
+    // The first one still serves.
+    uint32_t state = 0;
+    EXPECT_EQ(server->GetActiveServer(&state, nullptr, nullptr), S_OK);
+}
+
+TEST_F(IoServerActivationTest, AListenerOfAnotherUserIsRefusedAndADaemonOfOurOwnStarted)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a listener of another user needs root to make";
+    TestSupport::ForeignListener foreign(SocketPath());
+    ASSERT_TRUE(foreign.IsListening());
+    // The daemon makes its own folder under the temporary folder: the test's own here.
+    const char* temporary = getenv("TMPDIR");
+    const std::string savedTemporary = temporary ? temporary : "";
+    setenv("TMPDIR", _run.Path().c_str(), 1);
+
+    _settings.command = std::vector<std::string>{KOVA_IOSERVERD_PATH, "--scenario", Path("ship.scenario")};
+    IoServerActivation activation(_settings);
+    std::shared_ptr<IIoServer> server;
+    EXPECT_EQ(activation.CreateInstance("localhost", server), S_OK);
+    EXPECT_TRUE(activation.HasStartedDaemon());
+    const uint32_t channel = 101001;
+    _CHANUPDATERECORD record;
+    uint32_t returned = 0;
+    ASSERT_TRUE(server);
+    EXPECT_EQ(server->GetChannelUpdateRecords(1, &channel, &record, &returned), S_OK);
+    EXPECT_EQ(record.value(), 85.5);
+    savedTemporary.empty() ? unsetenv("TMPDIR") : setenv("TMPDIR", savedTemporary.c_str(), 1);
+}
+
+TEST_F(IoServerActivationTest, RunningOutOfDescriptorsOnceDoesNotStopTheDaemonAccepting)
+{
+    // A daemon with room for a few dozen descriptors, and a burst of connections far beyond that.
+    ChildProcess daemon({"sh", "-c", "ulimit -n 48 && exec \"$0\" --socket \"$1\"", KOVA_IOSERVERD_PATH,
+                         SocketPath()});
+    ASSERT_EQ(daemon.ReadLine(), "kova-ioserverd listening on unix:" + SocketPath());
+    std::vector<int> burst;
+    const sockaddr_un address = TestSupport::AddressOf(SocketPath());
+    for (int i = 0; i < 200; ++i) {
+        const int connection = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+            close(connection);
+            break;
+        }
+        burst.push_back(connection);
+    }
+    EXPECT_GT(burst.size(), 48u);
+    // Each connection is taken or hung up on: the daemon reads on while the burst stays.
+    for (const int connection : burst) {
+        pollfd wait{connection, POLLIN, 0};
+        poll(&wait, 1, 100);
+    }
+    for (const int connection : burst)
+        close(connection);
+
+    std::shared_ptr<GrpcIoServer> client;
+    for (int attempt = 0; attempt < 50 && !client; ++attempt) {
+        if (GrpcIoServer::ConnectLocal(SocketPath(), 5000, client) != S_OK)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(client);
+    uint32_t state = 0;
+    EXPECT_EQ(client->GetActiveServer(&state, nullptr, nullptr), S_OK);
+}
+
+#ifdef KOVA_ACTIVATIONPROBE_PATH
+TEST_F(IoServerActivationTest, ADaemonTheEditorStartedEndsWhenTheEditorIsKilled)
+{
+    ChildProcess editor({KOVA_ACTIVATIONPROBE_PATH, KOVA_IOSERVERD_PATH, "--scenario", Path("ship.scenario")});
+    ASSERT_EQ(editor.ReadLine(), "connected");
+    std::string reason;
+    ASSERT_EQ(ProbeLocalListener(SocketPath(), reason), LocalListener::Own);
+    editor.Kill();
+    if (!StopsAnswering(SocketPath(), 30)) {
+        ADD_FAILURE() << "the daemon outlived the editor that started it";
+        // Not left running: the listener's process id as the kernel saw it.
+        const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const sockaddr_un address = TestSupport::AddressOf(SocketPath());
+        ucred credentials{};
+        socklen_t length = sizeof credentials;
+        if (connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
+            getsockopt(probe, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 && credentials.pid > 0)
+            kill(credentials.pid, SIGKILL);
+        close(probe);
+    }
+}
+#endif
 
 TEST_F(IoServerActivationTest, TheNamesDatabaseHoldsEveryTaggedChannel)
 {

@@ -1,0 +1,95 @@
+#include "DrawingD2D/IoServer/Grpc/IoServerLocalSocket.h"
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace Drawing::Windows {
+
+namespace {
+
+constexpr char SocketName[] = "kova-ioserverd";
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+} // namespace
+
+bool IsPrivateFolder(const std::string& path)
+{
+    struct stat info{};
+    return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
+           (info.st_mode & 077) == 0;
+}
+
+std::string DefaultIoServerSocketPath()
+{
+    // The runtime folder is the user's alone; the temporary folder is shared, so a folder of our own there
+    // keeps another user from taking the name first (as the single-instance hand-off does).
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime && IsPrivateFolder(runtime))
+        return std::string(runtime) + "/" + SocketName;
+    const char* temporary = std::getenv("TMPDIR");
+    const std::string folder =
+        std::string(temporary && *temporary ? temporary : "/tmp") + "/kova-" + std::to_string(geteuid());
+    mkdir(folder.c_str(), 0700);
+    if (!IsPrivateFolder(folder))
+        return {};
+    return folder + "/" + SocketName;
+}
+
+long PeerUserId(int descriptor)
+{
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    if (getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 || length != sizeof credentials)
+        return -1;
+    return static_cast<long>(credentials.uid);
+}
+
+LocalListener ProbeLocalListener(const std::string& path, std::string& reason)
+{
+    struct stat info{};
+    if (lstat(path.c_str(), &info) != 0)
+        return LocalListener::None;
+    if (!IsPrivateFolder(FolderOf(path))) {
+        reason = "its folder " + FolderOf(path) + " is not private to this user";
+        return LocalListener::Foreign;
+    }
+    if (!S_ISSOCK(info.st_mode) || info.st_uid != geteuid()) {
+        reason = "it is not a socket of this user";
+        return LocalListener::Foreign;
+    }
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof(address.sun_path)) {
+        reason = "the path is too long for a socket";
+        return LocalListener::Foreign;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe < 0)
+        return LocalListener::None;
+    if (connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        close(probe);
+        return LocalListener::None;
+    }
+    const long peer = PeerUserId(probe);
+    close(probe);
+    if (peer != static_cast<long>(geteuid())) {
+        reason = "it is served by user id " + std::to_string(peer);
+        return LocalListener::Foreign;
+    }
+    return LocalListener::Own;
+}
+
+} // namespace Drawing::Windows

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+namespace TestSupport {
+
+// The user id of nobody, the other user of the tests that need one (they run as root).
+constexpr uid_t Nobody = 65534;
+
+inline sockaddr_un AddressOf(const std::string& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    return address;
+}
+
+// A listener at the path that belongs to another user: bound here, then listened to by a child that became
+// nobody first, so the kernel names nobody as the listening peer. Needs root; ends with the object.
+class ForeignListener {
+public:
+    explicit ForeignListener(const std::string& path)
+    {
+        int ready[2];
+        if (pipe(ready) != 0)
+            return;
+        const sockaddr_un address = AddressOf(path);
+        _child = fork();
+        if (_child == 0) {
+            // Only system calls between fork and the end of the child.
+            const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+            if (bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+                setgid(Nobody) != 0 || setuid(Nobody) != 0 || listen(listener, 4) != 0)
+                _exit(1);
+            const char done = 1;
+            (void)!write(ready[1], &done, 1);
+            while (true)
+                pause();
+        }
+        close(ready[1]);
+        char done = 0;
+        _listening = _child > 0 && read(ready[0], &done, 1) == 1;
+        close(ready[0]);
+    }
+    ~ForeignListener()
+    {
+        if (_child > 0) {
+            kill(_child, SIGKILL);
+            waitpid(_child, nullptr, 0);
+        }
+    }
+    bool IsListening() const { return _listening; }
+
+private:
+    pid_t _child = -1;
+    bool _listening = false;
+};
+
+} // namespace TestSupport
