@@ -1111,6 +1111,7 @@ void RunChart::DrawPreview(IRenderer* renderer, const DrawContext& context, cons
         PathGeometry line;
         PathGeometry fill;
         bool first = true;
+        float firstX = 0;
         float lastX = 0;
         for (int64_t t = now; t >= start; t -= stepMs * NsPerMs) {
             const double phase = 2 * 3.141592653589793 * static_cast<double>(i + 1) * static_cast<double>(now - t) /
@@ -1123,6 +1124,7 @@ void RunChart::DrawPreview(IRenderer* renderer, const DrawContext& context, cons
             if (first) {
                 line.BeginFigure(p, false);
                 fill.BeginFigure(p, true);
+                firstX = p.x;
                 first = false;
             } else {
                 line.AddLine(p);
@@ -1134,8 +1136,9 @@ void RunChart::DrawPreview(IRenderer* renderer, const DrawContext& context, cons
             continue;
         const float stripTop = GetY() + GetHeight() - _scrollBarSize;
         if (paint.drawFill) {
+            // Closed under the wave's ends: nothing over the value-axis labels right of the plot.
             fill.AddLine({lastX, stripTop});
-            fill.AddLine({GetX() + GetWidth(), stripTop});
+            fill.AddLine({firstX, stripTop});
             fill.EndFigure(true);
             renderer->FillGeometry(fill, BrushDescription::Patterned(paint.fill, paint.pattern, paint.patternColor));
         }
