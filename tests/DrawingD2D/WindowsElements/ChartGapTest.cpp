@@ -168,15 +168,17 @@ TEST_F(ChartGapTest, AutomaticScaleSpansOnlyTheSamplesThatAreNumbers)
     for (Kind kind : kinds) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(Name(kind)) + ": " + c.label);
+            // The ranges are read while the drawing plays: its play-mode runs go when it stops.
             ChartUnderTest expected = Make(kind, c.numbers);
             expected.setRange(100, 0, true);
             Paint(*expected.chart);
+            const std::pair<float, float> expectedRange = expected.range();
             project.StopPlaying();
             ChartUnderTest actual = Make(kind, c.values);
             actual.setRange(100, 0, true);
             Paint(*actual.chart);
-            EXPECT_EQ(actual.range(), expected.range());
-            EXPECT_NE(actual.range(), std::pair(100.0f, 0.0f)) << "the scale followed the samples";
+            EXPECT_EQ(actual.range(), expectedRange);
+            EXPECT_NE(expectedRange, std::pair(100.0f, 0.0f)) << "the scale followed the samples";
             project.StopPlaying();
         }
     }
