@@ -54,8 +54,8 @@ protected:
     }
 
     // A playing chart of the kind at (10, 10), 400 by 200, without legend, whose one run of channel 7 has the
-    // values a second apart, the newest now, over a 30 s window; the run's range is 0 to 100.
-    ChartUnderTest Make(Kind kind, const std::vector<float>& values)
+    // values perSecond to a second, the newest now, over a 30 s window; the run's range is 0 to 100.
+    ChartUnderTest Make(Kind kind, const std::vector<float>& values, int64_t perSecond = 1)
     {
         const Drawing::Rect bounds{10, 10, 400, 200};
         ChartUnderTest t;
@@ -69,7 +69,7 @@ protected:
             chart->AddChannelFromText(7, false, false);
             histories[7].samples.clear();
             for (int k = 0; k < count; ++k)
-                histories[7].samples.push_back({RunNow - (count - 1 - k) * RunSecond, values[k]});
+                histories[7].samples.push_back({RunNow - (count - 1 - k) * RunSecond / perSecond, values[k]});
             Drawing::Windows::RunChartRun* run = chart->GetPlayModeRuns()[0].Get();
             t.setColors = [run](Drawing::ColorId line, Drawing::ColorId fill) {
                 run->SetLineColor(line);
@@ -96,7 +96,8 @@ protected:
             chart->AddChannelFromText(7, false, false);
             auto* history = static_cast<TrendChart::LogValueHistory*>(chart->GetChannelHistory(7).Get());
             for (int k = 0; k < count; ++k)
-                history->GetSamplesForWriting().push_back({LogNow - (count - 1 - k) * LogSecond, values[k]});
+                history->GetSamplesForWriting().push_back(
+                    {LogNow - (count - 1 - k) * LogSecond / perSecond, values[k]});
             Drawing::Windows::TrendChartRunBase* run = chart->GetRun(chart->GetRunsSize() - 1);
             t.setColors = [run](Drawing::ColorId line, Drawing::ColorId fill) {
                 run->SetLineColor(line);
@@ -212,12 +213,17 @@ TEST_F(ChartGapTest, ARunOfSamplesThatAreNoNumberDrawsNoPixel)
 
 TEST_F(ChartGapTest, ASampleThatIsNoNumberBreaksTheLineInTwo)
 {
+    // A second without a number amid 20 seconds of samples: one sample a second draws the curve point by point,
+    // forty a second (more than the plot has columns) column by column.
     for (Kind kind : kinds) {
-        for (float gap : {NaN, Inf, -Inf}) {
-            SCOPED_TRACE(std::string(Name(kind)) + ", gap " + std::to_string(gap));
-            std::vector<float> values(21, 50);
-            values[10] = gap;
-            ChartUnderTest t = Make(kind, values);
+        for (const auto& [gap, perSecond] : {std::pair{NaN, 1}, std::pair{Inf, 1}, std::pair{-Inf, 1},
+                                             std::pair{NaN, 40}, std::pair{-Inf, 40}}) {
+            SCOPED_TRACE(std::string(Name(kind)) + ", gap " + std::to_string(gap) + ", " +
+                         std::to_string(perSecond) + " a second");
+            std::vector<float> values(20 * perSecond + 1, 50);
+            for (int k = 10 * perSecond; k < 11 * perSecond; ++k)
+                values[k] = gap;
+            ChartUnderTest t = Make(kind, values, perSecond);
             const Drawing::ColorId none = Drawing::Element::GetPredefinedColorId(u"Transparent");
             const auto [with, without] = RenderWithAndWithoutRun(t, black, none);
             const int row = static_cast<int>(std::lround(t.points().back().y));
@@ -239,9 +245,15 @@ TEST_F(ChartGapTest, AFilledCurveNeverPaintsOutsideItsPlot)
     // Gaps at both ends and inside, values beyond the range, a fixed and an automatic scale.
     const std::vector<float> values{NaN, 150, 20, NaN, NaN, -40, 70, Inf, 90, 10, 60, -Inf, 30, NaN};
     for (Kind kind : kinds) {
-        for (bool autoScale : {false, true}) {
-            SCOPED_TRACE(std::string(Name(kind)) + (autoScale ? ", automatic scale" : ""));
-            ChartUnderTest t = Make(kind, values);
+        for (const auto& [autoScale, perSecond] :
+             {std::pair{false, 1}, std::pair{true, 1}, std::pair{false, 40}, std::pair{true, 40}}) {
+            SCOPED_TRACE(std::string(Name(kind)) + (autoScale ? ", automatic scale, " : ", ") +
+                         std::to_string(perSecond) + " a second");
+            // Each value held for a second: point by point at one sample a second, by columns at forty.
+            std::vector<float> samples;
+            for (float value : values)
+                samples.insert(samples.end(), static_cast<size_t>(perSecond), value);
+            ChartUnderTest t = Make(kind, samples, perSecond);
             t.setRange(100, 0, autoScale);
             const auto [with, without] = RenderWithAndWithoutRun(t, black, black);
             const Drawing::Rect plot = t.plot;
