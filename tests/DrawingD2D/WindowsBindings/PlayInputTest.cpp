@@ -229,8 +229,10 @@ public:
         if (refuses)
             throw Exception(StringBuffer(u"Value out of range"));
     }
+    bool LastRunSucceeded() const override { return !fails; }
     std::vector<std::u16string>* runs;
-    bool refuses = true;
+    bool refuses = true; // with a message
+    bool fails = false;  // without one: the box flashes
 };
 
 // A press on a text box opens the editor its first text-entered action reads.
@@ -345,6 +347,44 @@ TEST_F(KeyboardFocusTest, ARefusedTextIsNotSentAgainWhenTheFocusMoves)
         EXPECT_EQ(runs, c.runs);
         EXPECT_EQ(dialogs.MessageBoxes().size() - shownBefore, c.refusalsShown);
         EXPECT_EQ(Focused(), Box(c.focusedBox));
+        project.StopPlaying();
+        area->Release();
+        area = nullptr;
+    }
+}
+
+// A transparent box without border shows only its text, yet the error flash fills all of it: each toggle
+// repaints the whole box, also with an empty text.
+TEST_F(KeyboardFocusTest, EachToggleOfTheErrorFlashRepaintsTheWholeBox)
+{
+    for (const QString& typed : {QString("x"), QString()}) {
+        SCOPED_TRACE(typed.toStdString());
+        std::vector<std::u16string> runs;
+        Load({"1"});
+        Box(0)->SetText(StringBuffer(u""));
+        Box(0)->SetFillColor(Element::GetPredefinedColorId(u"Transparent"));
+        Box(0)->SetBorderWidth(0);
+        auto action = MakeRefCounted<RefusingAction>(&runs);
+        action->refuses = false;
+        action->fails = true;
+        Box(0)->InsertTextEnteredAction(0, action.Get());
+        Click({50, 25});
+        if (!typed.isEmpty())
+            Key(Qt::Key_X, typed);
+        Key(Qt::Key_Return);
+        ASSERT_EQ(runs.size(), 1u);
+        ASSERT_TRUE(Box(0)->IsErrorFlashActive());
+        Paint();
+        for (int toggle = 0; toggle < 4; ++toggle) {
+            scheduler.FireAll();
+            Paint();
+            const PixelRect box{10, 10, 90, 40};
+            bool covered = false;
+            for (const PixelRect& r : area->GetDirtyRects())
+                covered = covered ||
+                          (r.left <= box.left && r.top <= box.top && r.right >= box.right && r.bottom >= box.bottom);
+            EXPECT_TRUE(covered) << toggle;
+        }
         project.StopPlaying();
         area->Release();
         area = nullptr;
