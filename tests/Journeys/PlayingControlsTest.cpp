@@ -91,7 +91,8 @@ TEST_F(PlayingControlsTest, APressOnAPlayingTextBoxOpensTheEditorOfItsFirstActio
     OpenDrawing("boxes.dorv",
                 "<TextBox X=\"20\" Y=\"20\" Width=\"160\" Height=\"40\" TextType=\"UserName\"/>\r\n"
                 "<TextBox X=\"20\" Y=\"80\" Width=\"160\" Height=\"40\" Text=\"position\">\r\n<TextEnteredActions>\r\n"
-                "<SetChannelValueFromGeoTEA ChannelNumber=\"102001\" InputType=\"Latitude (DMS)\" DecimalPlaces=\"2\"/>\r\n"
+                "<SetChannelValueFromGeoTEA ChannelNumber=\"102001\" InputType=\"Latitude (DMS)\" "
+                "DecimalPlaces=\"2\"/>\r\n"
                 "</TextEnteredActions>\r\n</TextBox>\r\n"
                 "<TextBox X=\"20\" Y=\"140\" Width=\"160\" Height=\"40\" Text=\"day\">\r\n<TextEnteredActions>\r\n"
                 "<SetDateTimeToRetainValueTEA RetainKey=\"Day\" DateTimeFormat=\"yyyy-mm-dd\"/>\r\n"

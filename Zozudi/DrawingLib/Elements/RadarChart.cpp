@@ -302,7 +302,8 @@ void RadarChart::Draw(IRenderer* renderer, const DrawContext& context)
             // over the same scale.
             Matrix3x2 transform;
             renderer->GetTransform(&transform);
-            const float zoom = std::max(std::hypot(transform.m11, transform.m12), std::hypot(transform.m21, transform.m22));
+            const float zoom =
+                std::max(std::hypot(transform.m11, transform.m12), std::hypot(transform.m21, transform.m22));
             const uint32_t rings = ScaleRingCount(_scaleStep, std::fabs(_scaleBounds) * zoom);
             for (uint32_t k = 1; k <= rings; ++k) {
                 const float radius = _scaleBounds / static_cast<float>(rings) * static_cast<float>(k);

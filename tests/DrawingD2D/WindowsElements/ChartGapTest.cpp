@@ -111,7 +111,8 @@ protected:
             };
             t.range = [run] { return std::pair{run->GetTopValue(), run->GetBottomValue()}; };
             t.points = [run]() -> const auto& { return run->GetPoints(); };
-            t.plot = {chart->GetPlotLeft(), chart->GetY(), chart->GetPlotWidth(), chart->GetPlotBottom() - chart->GetY()};
+            t.plot = {chart->GetPlotLeft(), chart->GetY(), chart->GetPlotWidth(),
+                      chart->GetPlotBottom() - chart->GetY()};
             t.chart = chart;
         }
         t.setRange(100, 0, false);
@@ -150,7 +151,6 @@ protected:
     static constexpr int64_t LogNow = 1700000000LL * LogSecond;
     TestSupport::TestValueHistories histories;
     const Drawing::ColorId black = Drawing::Element::GetPredefinedColorId(u"Black");
-    const Drawing::ColorId white = Drawing::Element::GetPredefinedColorId(u"White");
 };
 
 constexpr Kind kinds[] = {Kind::Run, Kind::Log};

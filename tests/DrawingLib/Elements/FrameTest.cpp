@@ -706,7 +706,8 @@ TEST_F(FrameTest, TextBoxKeptHorizontalStaysUprightThroughATurnedFrame)
         if (c.panelRotation != 0)
             box = "<Panel X=\"0\" Y=\"0\" Width=\"200\" Height=\"100\" Rotation=\"" + std::to_string(c.panelRotation) +
                   "\">\r\n<Children>\r\n" + box + "</Children>\r\n</Panel>\r\n";
-        const std::u16string path = u"C:\\Mimics\\Box" + std::u16string(1, static_cast<char16_t>(u'0' + file++)) + u".dorv";
+        const std::u16string path =
+            u"C:\\Mimics\\Box" + std::u16string(1, static_cast<char16_t>(u'0' + file++)) + u".dorv";
         app.files[path] = DrawingFile(" Width=\"200\" Height=\"100\"", box);
         frame->SetRotation(c.rotation);
         frame->SetPath(StringBuffer(path.c_str()));
@@ -746,8 +747,9 @@ TEST_F(FrameTest, TextBoxKeptHorizontalStaysUprightThroughATurnedFrame)
         TestZoom view(drawingToWindow);
         EXPECT_NE(textBox->HitTest(&view, context, upright.x, upright.y, 0), Element::HitNothing);
         const bool turned = c.rotation != 0 || c.panelRotation != 0;
-        if (turned)
+        if (turned) {
             EXPECT_EQ(textBox->HitTest(&view, context, turnedCorner.x, turnedCorner.y, 0), Element::HitNothing);
+        }
         RefCountedPtr<Element> capture;
         project.root->OnMouseButtonDown(&window, true, upright.x, upright.y, capture);
         EXPECT_EQ(capture.Get(), textBox);
