@@ -25,6 +25,19 @@ constexpr FontSubstitution fontSubstitutions[] = {
     {u"Calibri", "DejaVu Sans"},
     {u"Consolas", "DejaVu Sans Mono"},
     {u"Lucida Console", "DejaVu Sans Mono"},
+    {u"Wingdings", "DejaVu Sans"},
+};
+
+// The marks of the symbol font that drawings use, and the Unicode marks DejaVu Sans draws for them.
+struct SymbolMark {
+    char16_t symbol;
+    char16_t unicode;
+};
+constexpr SymbolMark wingdingsMarks[] = {
+    {0x00FB, 0x2717}, // ballot x
+    {0x00FC, 0x2714}, // check mark
+    {0x00FD, 0x2612}, // ballot box with x
+    {0x00FE, 0x2611}, // ballot box with check
 };
 
 bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b)
@@ -64,6 +77,20 @@ QString AppGraphicObjects::SubstituteFontFamily(std::u16string_view family)
         if (EqualsIgnoringCase(family, s.windowsFamily))
             return QString::fromLatin1(s.pinnedFamily);
     return QString::fromUtf16(family.data(), static_cast<qsizetype>(family.size()));
+}
+
+void AppGraphicObjects::MapSymbolFontText(std::u16string_view family, QString& text)
+{
+    if (!EqualsIgnoringCase(family, u"Wingdings"))
+        return;
+    for (QChar& c : text) {
+        for (const SymbolMark& mark : wingdingsMarks) {
+            if (c.unicode() == mark.symbol) {
+                c = QChar(mark.unicode);
+                break;
+            }
+        }
+    }
 }
 
 QFont AppGraphicObjects::MakeFont(std::u16string_view family, float size, int weight, bool italic)

@@ -26,6 +26,9 @@ public:
 
     // Drawings name Windows font families; they are drawn with the pinned fonts that stand in for them.
     static QString SubstituteFontFamily(std::u16string_view family);
+    // A symbol font (Wingdings) places its marks on Latin code points, and no font here maps them: its text is
+    // turned into the Unicode marks, drawn with the family it is substituted by. Other families' text stays.
+    static void MapSymbolFontText(std::u16string_view family, QString& text);
     // A font of the substituted family; size in DIPs.
     static QFont MakeFont(std::u16string_view family, float size, int weight = 400, bool italic = false);
 

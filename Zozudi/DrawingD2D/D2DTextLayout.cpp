@@ -129,7 +129,9 @@ void D2DTextLayout::EnsureLayout()
     if (_layout)
         return;
     const QFont font = MakeQFont(_font);
-    _layout = std::make_unique<QTextLayout>(ToLayoutText(_text), font, LayoutDevice());
+    QString layoutText = ToLayoutText(_text);
+    AppGraphicObjects::MapSymbolFontText(_font._name.View().substr(0, longestFamilyName), layoutText);
+    _layout = std::make_unique<QTextLayout>(layoutText, font, LayoutDevice());
     if (!(_font._size > 0))
         return;
     QTextOption option;

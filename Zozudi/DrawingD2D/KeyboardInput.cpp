@@ -252,18 +252,31 @@ bool KeyboardInput::CommitEdit()
         return false;
     // The editor's text is copied: the callback may end the edit.
     const StringBuffer text = _editor->GetText();
-    if (_onTextEntered != nullptr)
-        _onTextEntered(_context, text, _playWindow);
+    if (_onTextEntered != nullptr) {
+        try {
+            _onTextEntered(_context, text, _playWindow);
+        } catch (const Exception&) {
+            if (_editor)
+                _refusedText = text;
+            throw;
+        }
+    }
     if (_editor)
         EndEditing();
     CloseKeyboardFrame();
     return true;
 }
 
+bool KeyboardInput::IsEditRefusedUnchanged() const
+{
+    return IsEditing() && _refusedText && *_refusedText == _editor->GetText();
+}
+
 void KeyboardInput::EndEditing()
 {
     DRAWING_ASSERT(_target != nullptr, u"_target != nullptr");
     _editor.Reset();
+    _refusedText.reset();
     _playWindow->InvalidateArea(nullptr, 0, 0);
 }
 

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "DrawingLib/IKeyboardInputElement.h"
 #include "DrawingLib/Rect.h"
 #include "DrawingLib/RefCountedPtr.h"
+#include "DrawingLib/StringBuffer.h"
 
 namespace Drawing {
 class Animation;
@@ -74,6 +76,8 @@ public:
     void OnAfterPaint();
 
     bool IsEditing() const noexcept { return _target && _editor; }
+    // Editing the very text whose commit the target refused last.
+    bool IsEditRefusedUnchanged() const;
     Element* GetTarget() const noexcept { return _target.Get(); }
     TextEditor* GetEditor() const noexcept { return _editor.Get(); }
     FloatingFrame* GetKeyboardFrame() const noexcept { return _keyboardFrame.Get(); }
@@ -98,6 +102,8 @@ private:
     RefCountedPtr<FloatingFrame> _keyboardFrame;
     std::unique_ptr<Animation> _keyboardAnimation;
     bool _keyboardClosing = false;
+    // The text of the edit's last refused commit.
+    std::optional<StringBuffer> _refusedText;
 };
 
 } // namespace Drawing::Windows

@@ -16,6 +16,7 @@ public:
 
     bool OnKeyDown(uint32_t virtualKey, uint32_t flags) override;
     bool OnChar(char16_t unit) override;
+    uint32_t GetInputType() const noexcept { return _inputType; }
 
 private:
     struct Format {

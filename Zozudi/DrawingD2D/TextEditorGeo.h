@@ -15,6 +15,8 @@ public:
 
     bool OnKeyDown(uint32_t virtualKey, uint32_t flags) override;
     bool OnChar(char16_t unit) override;
+    uint32_t GetInputType() const noexcept { return _inputType; }
+    uint32_t GetDecimals() const noexcept { return _decimals; }
 
 private:
     struct Format {

@@ -499,8 +499,12 @@ private:
             motion.stepMilliseconds = static_cast<uint32_t>(UnsignedValue(*token, UINT32_MAX));
         if (const Token* token = attributes.Take(u"seed"))
             motion.seed = static_cast<uint32_t>(UnsignedValue(*token, UINT32_MAX));
+        if (const Token* token = attributes.Take(u"fail"))
+            motion.failMilliseconds = static_cast<uint32_t>(UnsignedValue(*token, UINT32_MAX));
         if (motion.periodMilliseconds == 0 || motion.stepMilliseconds == 0)
             Fail(u"a period or step of 0 milliseconds");
+        if (motion.failMilliseconds > motion.periodMilliseconds)
+            Fail(u"fail is longer than the period");
         attributes.CheckAllUsed(tokens[0].value);
         _scenario.motions.emplace(number, motion);
     }

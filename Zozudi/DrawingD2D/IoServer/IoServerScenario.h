@@ -76,6 +76,7 @@ struct IoServerScenario {
         uint32_t periodMilliseconds = 10000; // ramp and sine: one cycle
         uint32_t stepMilliseconds = 1000;    // walk: one step
         uint32_t seed = 1;                   // walk: the same seed walks the same way
+        uint32_t failMilliseconds = 0;       // the end of each period the channel spends in sensor failure
     };
     struct Failure {
         IoServerOperation operation;

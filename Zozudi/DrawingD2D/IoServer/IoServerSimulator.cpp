@@ -18,6 +18,7 @@ namespace {
 constexpr uint32_t ActiveState = 1;
 constexpr uint32_t LastConfigurationPart = IIoServer::ConfigurationPartCount - 1;
 constexpr uint16_t NotAvailableStatus = 0x80;
+constexpr uint16_t SensorFailStatus = 0x40;
 
 uint64_t SteadyMilliseconds()
 {
@@ -263,9 +264,19 @@ int32_t IoServerSimulator::GetChannelUpdateRecords(uint32_t count, const uint32_
         const auto it = _scenario.channels.find(channels[i]);
         if (it != _scenario.channels.end()) {
             records[i] = it->second.update;
-            if (const auto motion = _scenario.motions.find(channels[i]); motion != _scenario.motions.end())
+            if (const auto motion = _scenario.motions.find(channels[i]); motion != _scenario.motions.end()) {
                 RecordBytes::WriteLittleEndian(records[i].bytes, 0,
                                                MotionValue(channels[i], motion->second, it->second.update.value()));
+                if (motion->second.failMilliseconds > 0) {
+                    // The end of each period in sensor failure, the rest without: a channel that fails now and then.
+                    const uint64_t phase = (_clock() - _startTime) % motion->second.periodMilliseconds;
+                    const bool failing = phase >= motion->second.periodMilliseconds - motion->second.failMilliseconds;
+                    const uint16_t status = records[i].status();
+                    RecordBytes::WriteLittleEndian(
+                        records[i].bytes, 16,
+                        static_cast<uint16_t>(failing ? status | SensorFailStatus : status & ~SensorFailStatus));
+                }
+            }
         } else {
             records[i] = _CHANUPDATERECORD{};
             RecordBytes::WriteLittleEndian(records[i].bytes, 16, NotAvailableStatus);

@@ -15,6 +15,8 @@
 #include "DrawingD2D/VirtualKeys.h"
 #include "DrawingD2D/WindowsBindings/FloatingFrameList.h"
 #include "DrawingD2D/WindowsBindings/NameLookupBinding.h"
+#include "DrawingD2D/WindowsUserActions/SetChannelValueFromGeoTEA.h"
+#include "DrawingD2D/WindowsUserActions/SetDateTimeTEABase.h"
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Elements/Animation.h"
 #include "DrawingLib/Elements/Button.h"
@@ -225,12 +227,17 @@ void PlayArea::SetKeyboardInputElement(Element* element, IKeyboardInputElement::
     if (!_keyboardInput)
         return;
     if (_keyboardInput->IsEditing()) {
-        try {
-            _keyboardInput->CommitEdit();
-        } catch (const Exception& refusal) {
-            // A refused commit keeps the focus and the edit where they are.
-            ShowMessageBox(refusal.GetMessage());
-            return;
+        if (_keyboardInput->IsEditRefusedUnchanged()) {
+            // The operator has read the refusal of this very text: the focus moves without sending it again.
+            _keyboardInput->EndEditing();
+        } else {
+            try {
+                _keyboardInput->CommitEdit();
+            } catch (const Exception& refusal) {
+                // A refused commit keeps the focus and the edit where they are.
+                ShowMessageBox(refusal.GetMessage());
+                return;
+            }
         }
         if (_keyboardInput->IsEditing())
             _keyboardInput->EndEditing();
@@ -251,10 +258,34 @@ void PlayArea::SetKeyboardInputElement(Element* element, IKeyboardInputElement::
             }
         }
     }
-    // Text boxes and channel-list input boxes edit plain text; other targets take the keys themselves.
+    // Text boxes and channel-list input boxes edit text; other targets take the keys themselves.
     const bool takesText = dynamic_cast<TextBox*>(element) != nullptr || dynamic_cast<ChannelListInputBox*>(element);
-    _keyboardInput->BeginInput(element, context, showKeyboard, KeyboardInput::FreeText, 0,
+    const InputKind kind = ChooseInputKind(element);
+    _keyboardInput->BeginInput(element, context, showKeyboard, kind.inputType, kind.decimals,
                                takesText ? callback : nullptr);
+}
+
+PlayArea::InputKind PlayArea::ChooseInputKind(const Element* element)
+{
+    // A text box edits with the editor its first text-entered action reads: a geographic position, a date or a
+    // time; everything else is plain text.
+    const auto* box = dynamic_cast<const TextBox*>(element);
+    if (box == nullptr || box->GetTextEnteredActions().GetCount() == 0)
+        return {};
+    const UserAction* first = box->GetTextEnteredActions().GetAt(0);
+    if (const auto* geo = dynamic_cast<const SetChannelValueFromGeoTEA*>(first)) {
+        const auto type = static_cast<uint32_t>(geo->GetInputType());
+        if (type >= static_cast<uint32_t>(TextInputType::LatitudeDMM) &&
+            type <= static_cast<uint32_t>(TextInputType::LongitudeDMS))
+            return {type, geo->GetDecimalPlaces()};
+        return {};
+    }
+    if (const auto* dateTime = dynamic_cast<const SetDateTimeTEABase*>(first)) {
+        const auto type = static_cast<uint32_t>(dateTime->GetDateTimeFormat());
+        if (type >= KeyboardInput::FirstDateTimeType && type <= KeyboardInput::LastDateTimeType)
+            return {type, 0};
+    }
+    return {};
 }
 
 Element* PlayArea::GetKeyboardInputElement() const

@@ -46,6 +46,12 @@ public:
     void SetKeyboardInputElement(Element* element, IKeyboardInputElement::TextEnteredCallback callback,
                                  void* context, bool showKeyboard) override;
     Element* GetKeyboardInputElement() const override;
+    // The editor an element edits with: KeyboardInput's input type and decimals.
+    struct InputKind {
+        uint32_t inputType = 0;
+        uint32_t decimals = 0;
+    };
+    static InputKind ChooseInputKind(const Element* element);
     IProject* GetProject() override { return _project; }
     // A message box through the dialog service, titled with the product name; the focus comes back here.
     void ShowMessageBox(const StringBuffer& text) override;

@@ -206,33 +206,56 @@ CurvePaint MakeCurvePaint(uint32_t line, uint32_t fill, uint32_t patternColor, F
     return paint;
 }
 
+bool DrawableYRange(const CurvePoints& points, float& minY, float& maxY)
+{
+    bool any = false;
+    for (const PointF& p : points) {
+        if (!IsDrawable(p))
+            continue;
+        if (!any || p.y < minY)
+            minY = p.y;
+        if (!any || p.y > maxY)
+            maxY = p.y;
+        any = true;
+    }
+    return any;
+}
+
 void DrawPlainCurve(IRenderer* renderer, const CurvePaint& paint, PointF start, const CurvePoints& points,
                     size_t walkEnd, float fillBottom, float fillRight)
 {
     PathGeometry line;
-    PathGeometry fill;
-    if (paint.drawLine)
-        line.BeginFigure(start, false);
-    if (paint.drawFill)
-        fill.BeginFigure(start, true);
-    PointF oldest = start;
-    for (size_t i = walkEnd; i-- > 0;) {
-        oldest = points[i];
+    std::vector<PathGeometry> fills;
+    const auto stretch = [&](PointF first, const PointF* oldestPoint, const PointF* end, bool head) {
         if (paint.drawLine)
-            line.AddLine(oldest);
-        if (paint.drawFill)
-            fill.AddLine(oldest);
-    }
-    if (paint.drawFill) {
-        fill.AddLine({oldest.x, fillBottom});
-        fill.AddLine({fillRight, fillBottom});
-        fill.EndFigure(true);
+            line.BeginFigure(first, false);
+        PathGeometry* fill = nullptr;
+        if (paint.drawFill) {
+            fill = &fills.emplace_back();
+            fill->BeginFigure(first, true);
+        }
+        PointF oldest = first;
+        for (const PointF* p = end; p != oldestPoint;) {
+            oldest = *--p;
+            if (paint.drawLine)
+                line.AddLine(oldest);
+            if (fill != nullptr)
+                fill->AddLine(oldest);
+        }
+        if (fill != nullptr) {
+            fill->AddLine({oldest.x, fillBottom});
+            fill->AddLine({head ? fillRight : first.x, fillBottom});
+            fill->EndFigure(true);
+        }
+        if (paint.drawLine)
+            line.EndFigure(false);
+    };
+    ForEachStretch(start, points.begin(), points.begin() + walkEnd, stretch);
+    // One fill per stretch: in one geometry the nonzero rule would join a stretch's fill with its neighbour's.
+    for (const PathGeometry& fill : fills)
         renderer->FillGeometry(fill, BrushDescription::Patterned(paint.fill, paint.pattern, paint.patternColor));
-    }
-    if (paint.drawLine) {
-        line.EndFigure(false);
+    if (paint.drawLine && !line.GetFigures().empty())
         renderer->StrokeGeometry(line, BrushDescription::Solid(paint.line), paint.lineWidth, LineStyle::Flat);
-    }
 }
 
 void PaintDecimatedCurve(IRenderer* renderer, const CurvePaint& paint, DecimatedCurve& curve, float lastTopX,

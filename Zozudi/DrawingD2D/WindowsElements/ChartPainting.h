@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cmath>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -131,6 +133,38 @@ private:
     FloatDivisor _byRange;
 };
 
+// The y of a point in a gap of a curve: no number, which every comparison answers false.
+inline constexpr float GapY = std::numeric_limits<float>::quiet_NaN();
+inline bool IsDrawable(const PointF& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// Calls draw(start, oldest, walkEnd, head) for each stretch of a curve between its gaps, newest first: start
+// and the points of [oldest, walkEnd) walked down, all drawable; head is true for the stretch that begins at
+// the curve's own start. A stretch of fewer than two points is left out, as a curve of one point is.
+template <typename Draw>
+void ForEachStretch(PointF start, const PointF* oldest, const PointF* walkEnd, Draw draw)
+{
+    const PointF* end = walkEnd;
+    bool head = true;
+    for (;;) {
+        const PointF* from = end;
+        while (from != oldest && IsDrawable(*(from - 1)))
+            --from;
+        if (IsDrawable(start) && from != end)
+            draw(start, from, end, head);
+        head = false;
+        while (from != oldest && !IsDrawable(*(from - 1)))
+            --from;
+        if (from == oldest)
+            return;
+        --from;
+        start = *from;
+        end = from;
+    }
+}
+
+// The lowest and highest y of the drawable points; false when there is none.
+bool DrawableYRange(const CurvePoints& points, float& minY, float& maxY);
+
 // Drops the points left of the edge but the last of them, which moves onto the edge along the segment to
 // its successor. When no point reaches the edge only the newest point stays.
 void TrimAtLeftEdge(CurvePoints& points, float left);
@@ -196,6 +230,9 @@ void AppendWindowSamples(const Samples& samples, int64_t end, const TimeToXMap x
             if (y > plotBottom)
                 y = plotBottom;
         }
+        // A value that is no number (sensor failure, channel not available) or infinite leaves a gap.
+        if (!std::isfinite(it->value) || !std::isfinite(y))
+            y = GapY;
         out[k] = {x, y};
     }
     lastTime = (it - 1)->time;
@@ -255,8 +292,9 @@ struct CurvePaint {
 };
 CurvePaint MakeCurvePaint(uint32_t line, uint32_t fill, uint32_t patternColor, FillPattern pattern, float lineWidth);
 
-// A curve from start through points[walkEnd - 1] down to points[0] (newest to oldest); the fill closes at
-// fillBottom under the oldest point and at fillRight. The fill is painted before the line.
+// A curve from start through points[walkEnd - 1] down to points[0] (newest to oldest), broken at its gaps; the
+// fill of each stretch closes at fillBottom under its oldest point and at fillRight for the stretch at start,
+// under its newest point for the others. Fills are painted before lines.
 void DrawPlainCurve(IRenderer* renderer, const CurvePaint& paint, PointF start, const CurvePoints& points,
                     size_t walkEnd, float fillBottom, float fillRight);
 

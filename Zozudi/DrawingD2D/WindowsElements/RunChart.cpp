@@ -803,14 +803,19 @@ void RunChart::DrawCurves(IRenderer* renderer, const DrawContext& context, const
     // A chart narrower than its value-axis columns has no plot to draw curves in.
     const bool hasPlot = GetPlotRight() - GetStartSignalArea() > 0 && budgetWidth >= 1;
     const uint64_t budget = hasPlot ? static_cast<uint64_t>(budgetWidth) : 0;
+    const Rect plot{GetStartSignalArea(), GetY(), GetPlotRight() - GetStartSignalArea(), GetPlotBottom() - GetY()};
     int32_t axisIndex = 0;
     for (RunChartRun* run : runs) {
         run->UpdatePoints(start, end);
         if (hasPlot && run->GetPoints().size() > 1 && run->GetRunShown()) {
+            // A curve and its fill stay inside the plot, off the value-axis labels and the time band.
+            bool clipAxisAligned = false;
+            renderer->PushClipRect(&plot, &clipAxisAligned);
             if (run->GetPoints().size() > budget)
                 BuildDecimatedCurve(renderer, context, *run);
             else
                 BuildCurve(renderer, context, *run);
+            renderer->PopClip(clipAxisAligned);
         }
         if (run->GetRunShown())
             DrawValueAxis(renderer, context, *run, axisIndex);
@@ -880,8 +885,19 @@ void RunChart::BuildDecimatedCurve(IRenderer* renderer, const DrawContext& conte
     if (points.empty() || !CurveStart(run, start, walkEnd))
         return;
     DRAWING_ASSERT(points.front().x >= GetStartSignalArea(), u"(it - 1)->x >= GetStartSignalArea()");
+    ChartPainting::ForEachStretch(start, points.begin(), points.begin() + walkEnd,
+                                  [&](PointF first, const PointF* oldest, const PointF* end, bool head) {
+                                      BuildDecimatedStretch(renderer, paint, first, oldest, end,
+                                                            head ? GetX() + GetWidth() : first.x);
+                                  });
+}
+
+void RunChart::BuildDecimatedStretch(IRenderer* renderer, const ChartPainting::CurvePaint& paint, PointF start,
+                                     const PointF* oldest, const PointF* walkEnd, float fillRight)
+{
     const float left = GetStartSignalArea();
-    const size_t columns = ChartPainting::ExpectedColumns(GetPlotRight() - left, points.size());
+    const size_t columns =
+        ChartPainting::ExpectedColumns(GetPlotRight() - left, static_cast<size_t>(walkEnd - oldest) + 1);
     ChartPainting::DecimatedCurve curve;
     bool first = true;
     float lastTopX = start.x;
@@ -913,9 +929,8 @@ void RunChart::BuildDecimatedCurve(IRenderer* renderer, const DrawContext& conte
     };
     PointF hi = start;
     PointF lo = start;
-    float boundary = std::max(GetPlotRight() - 1, left);
-    const PointF* const oldest = points.begin();
-    const PointF* it = oldest + walkEnd;
+    float boundary = std::max(start.x - 1, left);
+    const PointF* it = walkEnd;
     for (;;) {
         it = ChartPainting::ScanColumn(it, oldest, boundary, hi, lo);
         emit(hi, lo);
@@ -925,7 +940,7 @@ void RunChart::BuildDecimatedCurve(IRenderer* renderer, const DrawContext& conte
         boundary = std::max(hi.x - 1, left);
     }
     ChartPainting::PaintDecimatedCurve(renderer, paint, curve, lastTopX, GetY() + GetHeight() - _scrollBarSize,
-                                       GetX() + GetWidth());
+                                       fillRight);
 }
 
 void RunChart::DrawValueAxis(IRenderer* renderer, const DrawContext& context, const RunChartRun& run,
@@ -1096,6 +1111,7 @@ void RunChart::DrawPreview(IRenderer* renderer, const DrawContext& context, cons
         PathGeometry line;
         PathGeometry fill;
         bool first = true;
+        float firstX = 0;
         float lastX = 0;
         for (int64_t t = now; t >= start; t -= stepMs * NsPerMs) {
             const double phase = 2 * 3.141592653589793 * static_cast<double>(i + 1) * static_cast<double>(now - t) /
@@ -1108,6 +1124,7 @@ void RunChart::DrawPreview(IRenderer* renderer, const DrawContext& context, cons
             if (first) {
                 line.BeginFigure(p, false);
                 fill.BeginFigure(p, true);
+                firstX = p.x;
                 first = false;
             } else {
                 line.AddLine(p);
@@ -1119,8 +1136,9 @@ void RunChart::DrawPreview(IRenderer* renderer, const DrawContext& context, cons
             continue;
         const float stripTop = GetY() + GetHeight() - _scrollBarSize;
         if (paint.drawFill) {
+            // Closed under the wave's ends: nothing over the value-axis labels right of the plot.
             fill.AddLine({lastX, stripTop});
-            fill.AddLine({GetX() + GetWidth(), stripTop});
+            fill.AddLine({firstX, stripTop});
             fill.EndFigure(true);
             renderer->FillGeometry(fill, BrushDescription::Patterned(paint.fill, paint.pattern, paint.patternColor));
         }

@@ -348,17 +348,17 @@ void RunChartRun::AppendSamples(int64_t start, int64_t end, const PlotGeometry& 
 
 void RunChartRun::AutoScaleRange(const PlotGeometry& g)
 {
-    // Without points there is no range to cover: the run keeps its own.
-    if (_points.empty())
+    // Without a point that is a number there is no range to cover: the run keeps its own.
+    float minY = 0;
+    float maxY = 0;
+    if (!ChartPainting::DrawableYRange(_points, minY, maxY))
         return;
-    const auto [minIt, maxIt] =
-        std::minmax_element(_points.begin(), _points.end(), [](const PointF& a, const PointF& b) { return a.y < b.y; });
     const float plotHeight = g.bottom - g.top;
     if (!(plotHeight > 0))
         return;
     const float range = _topValue - _bottomValue;
-    const float high = _topValue - (minIt->y - g.top) * range / plotHeight;
-    const float low = _topValue - (maxIt->y - g.top) * range / plotHeight;
+    const float high = _topValue - (minY - g.top) * range / plotHeight;
+    const float low = _topValue - (maxY - g.top) * range / plotHeight;
     if (high == low)
         return;
     const NiceScaleResult nice = NiceScale(low, high);

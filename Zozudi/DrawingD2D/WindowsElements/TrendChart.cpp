@@ -797,13 +797,18 @@ void TrendChart::DrawCurves(IRenderer* renderer, const DrawContext& context,
     // A chart narrower than its value-axis columns has no plot to draw curves in.
     const bool hasPlot = GetPlotWidth() > 0;
     const int64_t plotPixels = static_cast<int64_t>(GetPlotWidth());
+    const Rect plot{GetPlotLeft(), GetY(), GetPlotWidth(), GetPlotBottom() - GetY()};
     for (TrendChartRunBase* run : runs) {
         run->UpdatePoints(start, end);
         if (hasPlot && run->GetPoints().size() > 1) {
+            // A curve and its fill stay inside the plot, off the value-axis labels and the time band.
+            bool clipAxisAligned = false;
+            renderer->PushClipRect(&plot, &clipAxisAligned);
             if (run->GetPoints().size() > static_cast<uint64_t>(plotPixels))
                 BuildDecimatedCurve(renderer, context, *run);
             else
                 BuildCurve(renderer, context, *run);
+            renderer->PopClip(clipAxisAligned);
             _justStarted = false;
         }
         DrawValueAxis(renderer, context, *run, axisIndex);
@@ -861,8 +866,18 @@ void TrendChart::BuildDecimatedCurve(IRenderer* renderer, const DrawContext& con
     if (points.empty() || !CurveStart(points, GetX() + GetWidth(), start))
         return;
     DRAWING_ASSERT(points.front().x >= GetX(), u"(it - 1)->x >= GetX()");
+    ChartPainting::ForEachStretch(start, points.begin(), points.end() - 1,
+                                  [&](PointF first, const PointF* oldest, const PointF* end, bool head) {
+                                      BuildDecimatedStretch(renderer, paint, first, oldest, end,
+                                                            head ? GetX() + GetWidth() : first.x);
+                                  });
+}
 
-    const size_t columns = ChartPainting::ExpectedColumns(GetPlotWidth(), points.size());
+void TrendChart::BuildDecimatedStretch(IRenderer* renderer, const ChartPainting::CurvePaint& paint, PointF start,
+                                       const PointF* oldest, const PointF* walkEnd, float fillRight)
+{
+    const size_t columns =
+        ChartPainting::ExpectedColumns(GetPlotWidth(), static_cast<size_t>(walkEnd - oldest) + 1);
     ChartPainting::DecimatedCurve curve;
     bool first = true;
     float previousHighX = 0;
@@ -937,8 +952,7 @@ void TrendChart::BuildDecimatedCurve(IRenderer* renderer, const DrawContext& con
     };
 
     const float left = GetX();
-    const PointF* const oldest = points.begin();
-    const PointF* it = points.end() - 1;
+    const PointF* it = walkEnd;
     Column column{start, start, it, it};
     float boundary = std::max(start.x - 1.0f, left);
     for (;;) {
@@ -953,7 +967,7 @@ void TrendChart::BuildDecimatedCurve(IRenderer* renderer, const DrawContext& con
     }
 
     ChartPainting::PaintDecimatedCurve(renderer, paint, curve, lastHighX, GetY() + GetHeight() - _scrollBarSize,
-                                       GetX() + GetWidth());
+                                       fillRight);
 }
 
 void TrendChart::DrawValueAxis(IRenderer* renderer, const DrawContext& context, const TrendChartRunBase& run,

@@ -243,16 +243,17 @@ void TrendChartRunBase::AppendSamples(int64_t start, int64_t end, const PlotGeom
 
 void TrendChartRunBase::AutoScaleRange(const PlotGeometry& g)
 {
-    if (_points.empty())
+    // Without a point that is a number there is no range to cover: the run keeps its own.
+    float minY = 0;
+    float maxY = 0;
+    if (!ChartPainting::DrawableYRange(_points, minY, maxY))
         return;
-    const auto [minIt, maxIt] =
-        std::minmax_element(_points.begin(), _points.end(), [](const PointF& a, const PointF& b) { return a.y < b.y; });
     const float range = _topValue - _bottomValue;
     const float plotHeight = g.bottom - g.top;
     if (!(plotHeight > 0))
         return;
-    const float highest = _topValue - (minIt->y - g.top) / plotHeight * range;
-    const float lowest = _topValue - (maxIt->y - g.top) / plotHeight * range;
+    const float highest = _topValue - (minY - g.top) / plotHeight * range;
+    const float lowest = _topValue - (maxY - g.top) / plotHeight * range;
     const NiceScaleResult nice = NiceScale(lowest, highest);
     _axisStep = nice.step;
     if (nice.hi != _topValue)

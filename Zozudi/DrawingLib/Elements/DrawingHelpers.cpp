@@ -135,18 +135,31 @@ Matrix3x2 GetElementToRootTransform(const Element* element)
         IProjectOrFrame* projectOrFrame = re->GetProjectOrFrame();
         if (projectOrFrame == nullptr || projectOrFrame->AsProject() != nullptr)
             return r;
-        const auto* frame = dynamic_cast<const RectangularElement*>(projectOrFrame->AsElement());
-        DRAWING_ASSERT(frame != nullptr, u"frame != nullptr");
+        DRAWING_ASSERT(dynamic_cast<const RectangularElement*>(projectOrFrame->AsElement()) != nullptr,
+                       u"frame != nullptr");
+        Matrix3x2 inner;
+        const RectangularElement* frame = GetShowingFrame(re, inner);
         if (frame == nullptr)
             return r;
-        // The shown drawing is scaled to fill the frame's rectangle, and mapped as the frame draws it.
-        const Rect bounds = frame->GetBounds();
-        Matrix3x2 inner{bounds.width / re->GetWidth(), 0, 0, bounds.height / re->GetHeight(), bounds.x, bounds.y};
-        if (const auto* shown = dynamic_cast<const Frame*>(frame))
-            shown->GetInnerTransform(inner);
         r = r * inner;
         e = frame;
     }
+}
+
+const RectangularElement* GetShowingFrame(const RootElement* root, Matrix3x2& inner)
+{
+    IProjectOrFrame* projectOrFrame = root->GetProjectOrFrame();
+    if (projectOrFrame == nullptr || projectOrFrame->AsProject() != nullptr)
+        return nullptr;
+    const auto* frame = dynamic_cast<const RectangularElement*>(projectOrFrame->AsElement());
+    if (frame == nullptr)
+        return nullptr;
+    // The shown drawing is scaled to fill the frame's rectangle, and mapped as the frame draws it.
+    const Rect bounds = frame->GetBounds();
+    inner = {bounds.width / root->GetWidth(), 0, 0, bounds.height / root->GetHeight(), bounds.x, bounds.y};
+    if (const auto* shown = dynamic_cast<const Frame*>(frame))
+        shown->GetInnerTransform(inner);
+    return frame;
 }
 
 Element* FindNextKeyboardInputElement(IProjectOrFrame* projectOrFrame, Element* current)

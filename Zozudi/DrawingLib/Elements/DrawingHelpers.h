@@ -16,6 +16,8 @@ class IProjectOrFrame;
 class IRenderer;
 class ITextLayout;
 class IZoomable;
+class RectangularElement;
+class RootElement;
 
 // The even-odd test that every hit test of the system uses: a ray from the point towards +x crosses an odd
 // number of the polygon's edges (the last vertex joined to the first). No points contain nothing.
@@ -48,6 +50,10 @@ Rect BoundingBox(const PointF* points, uint32_t count);
 // shown drawing mapped into its frame as the frame draws it); stops at a floating frame, whose coordinates
 // are the window's.
 Matrix3x2 GetElementToRootTransform(const Element* element);
+
+// The frame element that shows root's drawing, and in inner the mapping of that drawing into the frame's
+// coordinates, as the frame draws it; null for the drawing of a project or one shown nowhere.
+const RectangularElement* GetShowingFrame(const RootElement* root, Matrix3x2& inner);
 
 // The element keyboard input moves on to from current (null: none yet): the eligible element with the
 // smallest TabIndex above current's, wrapping around to the smallest overall; frames are not entered.

@@ -263,6 +263,15 @@ void RadarChart::MoveGrabHandle(uint32_t handle, float x, float y, float, float)
 
 // ---- Drawing ----
 
+uint32_t RadarChart::ScaleRingCount(uint32_t scaleStep, float deviceRadius)
+{
+    uint32_t rings = std::min(scaleStep, MaxScaleRings);
+    const float room = deviceRadius / MinRingSpacingPixels;
+    if (!(room >= static_cast<float>(rings)))
+        rings = room >= 1 ? static_cast<uint32_t>(room) : 1;
+    return rings;
+}
+
 void RadarChart::Draw(IRenderer* renderer, const DrawContext& context)
 {
     std::vector<PointF> corners;
@@ -289,8 +298,13 @@ void RadarChart::Draw(IRenderer* renderer, const DrawContext& context)
                 GetLineColorForDraw(context, _scaleColor, _scaleStyle, _width)) {
             // Dashed rings dash 6 on 6 stroke widths with flat caps; every other style strokes them solid.
             const LineStyle style = scale->style == LineStyle::Dashed ? LineStyle::Dashed : LineStyle::Flat;
-            // A file may ask for billions of rings; more than can be told apart are spread over the same scale.
-            const uint32_t rings = std::min(_scaleStep, MaxScaleRings);
+            // A file may ask for billions of rings; more than can be told apart at the current zoom are spread
+            // over the same scale.
+            Matrix3x2 transform;
+            renderer->GetTransform(&transform);
+            const float zoom =
+                std::max(std::hypot(transform.m11, transform.m12), std::hypot(transform.m21, transform.m22));
+            const uint32_t rings = ScaleRingCount(_scaleStep, std::fabs(_scaleBounds) * zoom);
             for (uint32_t k = 1; k <= rings; ++k) {
                 const float radius = _scaleBounds / static_cast<float>(rings) * static_cast<float>(k);
                 renderer->StrokeGeometry(Circle({_x, _y}, radius), BrushDescription::Solid(scale->color),

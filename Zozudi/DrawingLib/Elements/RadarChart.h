@@ -18,6 +18,11 @@ public:
     static constexpr float MarkerRadius = 15.0f;
     // The most scale rings drawn, however large ScaleStep is.
     static constexpr uint32_t MaxScaleRings = 1000;
+    // Rings are at least this many device pixels apart: closer ones cannot be told apart on screen.
+    static constexpr float MinRingSpacingPixels = 2.0f;
+    // The rings drawn for a step over a scale that many device pixels in radius: at most the step, MaxScaleRings
+    // and the rings the radius has room for, and at least one.
+    static uint32_t ScaleRingCount(uint32_t scaleStep, float deviceRadius);
 
     RadarChart();
     ~RadarChart() override;

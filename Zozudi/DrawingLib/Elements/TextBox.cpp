@@ -8,6 +8,7 @@
 #include "DrawingLib/DrawContext.h"
 #include "DrawingLib/Elements/DrawingHelpers.h"
 #include "DrawingLib/Elements/IContainer.h"
+#include "DrawingLib/Elements/RootElement.h"
 #include "DrawingLib/Elements/ShapeHelpers.h"
 #include "DrawingLib/Event.h"
 #include "DrawingLib/FloatToInteger.h"
@@ -386,13 +387,24 @@ Matrix3x2 TextBox::GetLocalTransform() const
 {
     if (!_keepHorizontal)
         return Matrix3x2::Identity();
-    // Every container's transform up to the drawing's root; a frame above only scales.
+    // Every turn on the way to the window: each container's, and through a drawing shown in a frame, the
+    // frame's mapping and the frame's own turn and those of its containers.
     Matrix3x2 outer = Matrix3x2::Identity();
-    for (const IContainer* container = GetContainer(); container != nullptr;) {
-        outer = outer * container->GetTransform();
-        const Element* owner = container->GetOwnerElement();
-        outer = outer * owner->GetLocalTransform();
-        container = owner->AsRootElement() != nullptr ? nullptr : owner->GetContainer();
+    const Element* e = this;
+    for (;;) {
+        if (const IContainer* container = e->GetContainer()) {
+            outer = outer * container->GetTransform();
+            e = container->GetOwnerElement();
+            outer = outer * e->GetLocalTransform();
+            continue;
+        }
+        const RootElement* root = e->AsRootElement();
+        Matrix3x2 inner;
+        const RectangularElement* frame = root != nullptr ? GetShowingFrame(root, inner) : nullptr;
+        if (frame == nullptr)
+            break;
+        outer = outer * inner * frame->GetLocalTransform();
+        e = frame;
     }
     if (outer.m21 == 0 && outer.m11 > 0)
         return Matrix3x2::Identity();
@@ -626,6 +638,9 @@ void TextBox::OnTextEntered(void* context, const StringBuffer& text, IPlayWindow
     IProject* project = window != nullptr ? window->GetProject() : nullptr;
     for (const RefCountedPtr<UserAction>& action : actions)
         action->Execute(GetDrawingApplication(), window, project);
+    // A flash still showing goes with it.
+    if (box->_errorFlashActive)
+        box->Invalidate();
     box->_errorFlashActive = false;
     for (const RefCountedPtr<UserAction>& action : actions) {
         if (action->LastRunSucceeded())
@@ -761,6 +776,13 @@ void TextBox::Draw(IRenderer* renderer, const DrawContext& context)
 
 void TextBox::Invalidate()
 {
+    // The error flash fills the whole box in its own colour, whatever the box's fill, border and text show.
+    if (_errorFlashActive) {
+        PointF corners[4];
+        GetRectCorners(GetBounds().Union(GetTextBounds()), corners);
+        InvalidatePolygon(corners, 4, 0);
+        return;
+    }
     InvalidateWithText(GetTextBounds(), _textColor, !_shownText.IsEmpty());
 }
 

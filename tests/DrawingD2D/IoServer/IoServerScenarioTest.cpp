@@ -185,6 +185,7 @@ TEST(IoServerScenario, RefusesMalformedLinesWithTheirLineNumber)
         {"channel 7\nmotion 7 spin\n", 2, u"unknown motion \"spin\""},
         {"channel 7\nmotion 7 sine low=5 high=1\n", 2, u"low is above high"},
         {"channel 7\nmotion 7 walk step=0\n", 2, u"a period or step of 0 milliseconds"},
+        {"channel 7\nmotion 7 ramp period=100 fail=101\n", 2, u"fail is longer than the period"},
         {"channel 7\nmotion 7 walk\nmotion 7 ramp\n", 3, u"channel 7 moves twice"},
     };
     for (const Case& c : cases) {

@@ -629,6 +629,23 @@ TEST_F(IoServerSimulatorTest, MovingValuesFollowTheTimeSinceTheStart)
     EXPECT_LE(walked, 100.0);
 }
 
+TEST_F(IoServerSimulatorTest, AMotionWithFailSpendsTheEndOfEachPeriodInSensorFailure)
+{
+    IoServerSimulator server = Make("channel 1 status=0x0101\nmotion 1 ramp low=0 high=100 period=1000 fail=250\n");
+    const struct {
+        uint64_t at;
+        uint16_t status;
+    } samples[] = {{0, 0x0101}, {749, 0x0101}, {750, 0x0141}, {999, 0x0141}, {1000, 0x0101}, {1800, 0x0141}};
+    for (const auto& sample : samples) {
+        _now = 1000 + sample.at;
+        uint32_t returned = 0;
+        const uint32_t channel = 1;
+        _CHANUPDATERECORD record;
+        ASSERT_EQ(server.GetChannelUpdateRecords(1, &channel, &record, &returned), S_OK);
+        EXPECT_EQ(record.status(), sample.status) << sample.at;
+    }
+}
+
 TEST_F(IoServerSimulatorTest, ATestControlSetsAChannelAndStopsItsMotion)
 {
     IoServerSimulator server = Make("channel 1\nmotion 1 ramp low=0 high=100 period=1000\n");

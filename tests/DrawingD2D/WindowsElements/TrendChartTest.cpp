@@ -194,8 +194,10 @@ TEST_F(TrendChartTest, PaintOrderIsBodyCurvesGridLegendScrollBar)
     EXPECT_EQ(kinds[1], "DrawRectangle");
     EXPECT_EQ(kinds[2], "PushClipRect");
     EXPECT_EQ(kinds[3], "StrokeGeometry");
-    const auto pop = std::find(kinds.begin(), kinds.end(), "PopClip");
-    ASSERT_NE(pop, kinds.end());
+    // The curve's own clip to the plot closes first; the chart's closes after the time grid.
+    const auto lastPop = std::find(kinds.rbegin(), kinds.rend(), "PopClip");
+    ASSERT_NE(lastPop, kinds.rend());
+    const auto pop = std::prev(lastPop.base());
     EXPECT_EQ(*(pop - 1), "DrawLine"); // the time grid is last under the clip
     EXPECT_EQ(*(pop + 1), "DrawRectangle"); // the legend's frame follows
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,7 +13,9 @@
 #include "DrawingLib/DrawContext.h"
 #include "DrawingLib/Elements/FrameElement.h"
 #include "DrawingLib/Elements/NavFrame.h"
+#include "DrawingLib/Elements/DrawingHelpers.h"
 #include "DrawingLib/Elements/Rectangle.h"
+#include "DrawingLib/Elements/TextBox.h"
 #include "DrawingLib/PropertyDescriptors/MissingValuePropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
 #include "DrawingLib/Xml/UTF8Encoder.h"
@@ -669,6 +672,92 @@ TEST_F(FrameTest, InputAndRepaintsFollowTheMappingOfDrawing)
         ASSERT_EQ(window.areas[0].points.size(), 1u);
         EXPECT_NEAR(window.areas[0].points[0].x, c.repainted.x, 1e-3);
         EXPECT_NEAR(window.areas[0].points[0].y, c.repainted.y, 1e-3);
+    }
+    project.root->OnPlayStopped();
+}
+
+// A text box kept upright in a drawing shown by a turned frame: drawing, the in-place editor (both map the box
+// to the window with its element-to-root transform), repaints, hit tests and presses all use the one upright
+// box about the box's own centre, wherever the box lies in its drawing.
+TEST_F(FrameTest, TextBoxKeptHorizontalStaysUprightThroughATurnedFrame)
+{
+    struct Case {
+        const char* name;
+        float rotation;
+        Rect box;            // in the shown drawing, 200 by 100 like the frame
+        float panelRotation; // not 0: the box lies in a panel over the whole drawing, turned by that much
+    };
+    const Case cases[] = {
+        {"frame not turned", 0, {70, 30, 60, 40}, 0},
+        {"quarter turn, box at the centre", 90, {70, 30, 60, 40}, 0},
+        {"quarter turn, box off the centre", 90, {10, 10, 60, 40}, 0},
+        {"30 degrees, box off the centre", 30, {120, 50, 60, 40}, 0},
+        {"-135 degrees, box off the centre", -135, {10, 50, 60, 40}, 0},
+        {"30 degrees, box off the centre in a panel turned by 45 degrees", 30, {80, 30, 60, 40}, 45},
+        {"frame not turned, box in a panel turned by 90 degrees", 0, {10, 10, 60, 40}, 90},
+    };
+    frame->SetSize(true, 200, 100);
+    ShowInProject(true);
+    int file = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string box = "<TextBox X=\"" + std::to_string(c.box.x) + "\" Y=\"" + std::to_string(c.box.y) +
+                          "\" Width=\"60\" Height=\"40\" TextType=\"UserName\" KeepHorizontal=\"True\"/>\r\n";
+        if (c.panelRotation != 0)
+            box = "<Panel X=\"0\" Y=\"0\" Width=\"200\" Height=\"100\" Rotation=\"" + std::to_string(c.panelRotation) +
+                  "\">\r\n<Children>\r\n" + box + "</Children>\r\n</Panel>\r\n";
+        const std::u16string path =
+            u"C:\\Mimics\\Box" + std::u16string(1, static_cast<char16_t>(u'0' + file++)) + u".dorv";
+        app.files[path] = DrawingFile(" Width=\"200\" Height=\"100\"", box);
+        frame->SetRotation(c.rotation);
+        frame->SetPath(StringBuffer(path.c_str()));
+        Element* inner = Inner(0);
+        auto* textBox = dynamic_cast<TextBox*>(c.panelRotation != 0 ? inner->AsContainer()->GetChild(0) : inner);
+        ASSERT_NE(textBox, nullptr);
+
+        const Matrix3x2 toWindow = GetElementToRootTransform(textBox);
+        EXPECT_NEAR(toWindow.m12, 0, 1e-4);
+        EXPECT_NEAR(toWindow.m21, 0, 1e-4);
+        EXPECT_NEAR(toWindow.m11, 1, 1e-4);
+        EXPECT_NEAR(toWindow.m22, 1, 1e-4);
+        // The box turns about its own centre, which stays where the turned frame (and panel) show it.
+        const PointF centre{c.box.x + 30, c.box.y + 20};
+        const Matrix3x2 drawingToWindow = GetElementToRootTransform(frame->GetInnerRootElement());
+        const Matrix3x2 shown = c.panelRotation != 0 ? textBox->GetContainer()->GetTransform() *
+                                                           GetElementToRootTransform(inner)
+                                                     : drawingToWindow;
+        const PointF windowCentre = shown.TransformPoint(centre);
+        const PointF mapped = toWindow.TransformPoint(centre);
+        EXPECT_NEAR(mapped.x, windowCentre.x, 1e-3);
+        EXPECT_NEAR(mapped.y, windowCentre.y, 1e-3);
+
+        window.Clear();
+        textBox->Invalidate();
+        ASSERT_FALSE(window.areas.empty());
+        const Rect repainted = window.areas.back().Bounds();
+        EXPECT_NEAR(repainted.x, windowCentre.x - 30, 1e-3);
+        EXPECT_NEAR(repainted.y, windowCentre.y - 20, 1e-3);
+        EXPECT_NEAR(repainted.width, 60, 1e-3);
+        EXPECT_NEAR(repainted.height, 40, 1e-3);
+
+        // A corner of the upright box, and the same corner of the box as the frame turns it, which lies outside
+        // the upright box. Hit tests go through the frame's mapping to the window.
+        const PointF upright{windowCentre.x + 28, windowCentre.y + 18};
+        const PointF turnedCorner = shown.TransformPoint({centre.x + 28, centre.y + 18});
+        TestZoom view(drawingToWindow);
+        EXPECT_NE(textBox->HitTest(&view, context, upright.x, upright.y, 0), Element::HitNothing);
+        const bool turned = c.rotation != 0 || c.panelRotation != 0;
+        if (turned) {
+            EXPECT_EQ(textBox->HitTest(&view, context, turnedCorner.x, turnedCorner.y, 0), Element::HitNothing);
+        }
+        RefCountedPtr<Element> capture;
+        project.root->OnMouseButtonDown(&window, true, upright.x, upright.y, capture);
+        EXPECT_EQ(capture.Get(), textBox);
+        if (turned) {
+            capture.Reset();
+            project.root->OnMouseButtonDown(&window, true, turnedCorner.x, turnedCorner.y, capture);
+            EXPECT_NE(capture.Get(), textBox);
+        }
     }
     project.root->OnPlayStopped();
 }

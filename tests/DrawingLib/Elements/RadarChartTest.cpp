@@ -132,18 +132,32 @@ TEST_F(RadarChartTest, DrawsOutlineFillRingsAndTheCentreMarkerWhileEdited)
     EXPECT_EQ(CountCalls(playing, "FillGeometry"), 0u);
 }
 
-TEST_F(RadarChartTest, TheRingsDrawnAreBoundedAndStillReachTheScaleBounds)
+TEST_F(RadarChartTest, TheRingsDrawnAreBoundedByCountAndDevicePixelsAndStillReachTheScaleBounds)
 {
+    // A scale of 200 units: 100 rings 2 pixels apart at zoom 1.
     const struct {
+        const char* label;
         uint32_t step;
+        float zoom;
         size_t rings;
-    } cases[] = {{4, 4}, {RadarChart::MaxScaleRings, RadarChart::MaxScaleRings},
-                 {RadarChart::MaxScaleRings + 1, RadarChart::MaxScaleRings}, {4000000000u, RadarChart::MaxScaleRings}};
+    } cases[] = {
+        {"a few rings as asked", 4, 1, 4},
+        {"rings closer than two pixels are not drawn", RadarChart::MaxScaleRings, 1, 100},
+        {"a step of billions at zoom 1", 4000000000u, 1, 100},
+        {"zoomed in, the radius has room for more", 300, 4, 300},
+        {"a rotated zoom counts its scale", 300, 0, 200},
+        {"zoomed far in, the count cap holds", 4000000000u, 20, RadarChart::MaxScaleRings},
+        {"zoomed far out, one ring stays", 50, 0.001f, 1},
+    };
     chart->SetScaleBounds(200);
     AttachProject(true);
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.step);
+        SCOPED_TRACE(c.label);
         chart->SetScaleStep(c.step);
+        // Zoom 0 stands for a turn by 30 degrees at zoom 2.
+        const Matrix3x2 transform =
+            c.zoom == 0 ? Matrix3x2::Rotation(30) * Matrix3x2::Scale(2, 2) : Matrix3x2::Scale(c.zoom, c.zoom);
+        renderer.SetTransform(&transform);
         chart->Draw(&renderer, context);
         std::vector<std::string> rings;
         for (std::string& call : renderer.TakeCalls()) {

@@ -339,6 +339,41 @@ TEST_F(TextBoxTest, TheErrorFlashFillsWithTheErrorColourInItsOnPhase)
     EXPECT_NE(on[1].find(red), std::string::npos) << on[1];
 }
 
+TEST_F(TextBoxTest, EachErrorFlashToggleRepaintsTheWholeBoxItFills)
+{
+    // A transparent box without border shows only its text, yet the flash fills all of it.
+    const struct {
+        const char* label;
+        const char16_t* text;
+    } cases[] = {{"with a text", u"x"}, {"with an empty text", u""}};
+    box->SetBorderWidth(0);
+    box->SetFillColor(Id(u"Transparent"));
+    auto action = AddAction("a");
+    action->succeeds = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TextBox::OnTextEntered(box.Get(), StringBuffer(c.text), &window);
+        for (uint32_t toggle = 0; toggle < 4; ++toggle) {
+            window.Clear();
+            scheduler.FireAll();
+            ASSERT_TRUE(window.AnyInvalidated()) << toggle;
+            const Rect area = window.areas.back().Bounds();
+            EXPECT_LE(area.x, 10) << toggle;
+            EXPECT_LE(area.y, 20) << toggle;
+            EXPECT_GE(area.x + area.width, 110) << toggle;
+            EXPECT_GE(area.y + area.height, 80) << toggle;
+        }
+    }
+    // A commit the actions take ends a flash still showing: the box is repainted without it.
+    TextBox::OnTextEntered(box.Get(), StringBuffer(u"y"), &window);
+    scheduler.FireAll();
+    action->succeeds = true;
+    window.Clear();
+    TextBox::OnTextEntered(box.Get(), StringBuffer(u"y"), &window);
+    ASSERT_TRUE(window.AnyInvalidated());
+    EXPECT_EQ(window.areas.front().Bounds(), (Rect{10, 20, 100, 60}));
+}
+
 TEST_F(TextBoxTest, APasswordReachesTheActionsAndThenThePreviousTextReturns)
 {
     Dictionary* dictionary = CreateDictionary();

@@ -1,0 +1,272 @@
+// Samples that are no number (a channel in sensor failure or not available) or infinite leave gaps in both kinds
+// of chart: in the curve, in its fill and in the automatic scale; and a curve never paints outside its plot.
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "ChartFixture.h"
+#include "DrawingD2D/WindowsElements/LogChart.h"
+#include "DrawingD2D/WindowsElements/RunChart.h"
+#include "DrawingLib/Rect.h"
+#include "../RendererCanvas.h"
+#include "TestValueHistory.h"
+
+using Drawing::RefCountedPtr;
+using Drawing::Windows::LogChart;
+using Drawing::Windows::RunChart;
+using Drawing::Windows::TrendChart;
+
+namespace {
+
+constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float Inf = std::numeric_limits<float>::infinity();
+constexpr int CanvasWidth = 420;
+constexpr int CanvasHeight = 220;
+
+enum class Kind { Run, Log };
+const char* Name(Kind kind) { return kind == Kind::Run ? "run chart" : "log chart"; }
+
+// What a case needs of a chart with one run, whatever its kind.
+struct ChartUnderTest {
+    RefCountedPtr<Drawing::Element> chart;
+    std::function<void(Drawing::ColorId line, Drawing::ColorId fill)> setColors;
+    std::function<void(float top, float bottom, bool autoScale)> setRange;
+    std::function<std::pair<float, float>()> range; // top, bottom
+    std::function<const Drawing::Windows::ChartPainting::CurvePoints&()> points;
+    Drawing::Rect plot;
+};
+
+class ChartGapTest : public TestSupport::ChartFixture {
+protected:
+    static constexpr int64_t RunSecond = 1000000000; // the run chart's clock, ns
+    static constexpr int64_t LogSecond = 10000000;   // the log chart's, ticks
+
+    ChartGapTest()
+    {
+        host.valueHistories = [this](uint32_t channel, uint64_t spanMs) { return histories.Get(channel, spanMs); };
+    }
+
+    // A playing chart of the kind at (10, 10), 400 by 200, without legend, whose one run of channel 7 has the
+    // values perSecond to a second, the newest now, over a 30 s window; the run's range is 0 to 100.
+    ChartUnderTest Make(Kind kind, const std::vector<float>& values, int64_t perSecond = 1)
+    {
+        const Drawing::Rect bounds{10, 10, 400, 200};
+        ChartUnderTest t;
+        const int count = static_cast<int>(values.size());
+        if (kind == Kind::Run) {
+            RefCountedPtr<RunChart> chart = AddChart<RunChart>(bounds);
+            chart->SetClocks([] { return RunNow; }, [] { return int64_t{1700000000} * 10000000; });
+            chart->SetShowLegend(false);
+            project.StartPlaying();
+            chart->OnAnimationTick();
+            chart->AddChannelFromText(7, false, false);
+            histories[7].samples.clear();
+            for (int k = 0; k < count; ++k)
+                histories[7].samples.push_back({RunNow - (count - 1 - k) * RunSecond / perSecond, values[k]});
+            Drawing::Windows::RunChartRun* run = chart->GetPlayModeRuns()[0].Get();
+            t.setColors = [run](Drawing::ColorId line, Drawing::ColorId fill) {
+                run->SetLineColor(line);
+                run->SetFillColor(fill);
+            };
+            t.setRange = [run](float top, float bottom, bool autoScale) {
+                run->SetAutoScale(autoScale);
+                run->SetBottomValue(bottom);
+                run->SetTopValue(top);
+                run->SetBottomValue(bottom);
+            };
+            t.range = [run] { return std::pair{run->GetTopValue(), run->GetBottomValue()}; };
+            t.points = [run]() -> const auto& { return run->GetPoints(); };
+            t.plot = {chart->GetStartSignalArea(), chart->GetY(), chart->GetPlotRight() - chart->GetStartSignalArea(),
+                      chart->GetPlotBottom() - chart->GetY()};
+            t.chart = chart;
+        } else {
+            RefCountedPtr<LogChart> chart = AddChart<LogChart>(bounds);
+            chart->SetClock([] { return LogNow; });
+            chart->SetDurationShown(30);
+            chart->SetStartEndInstants(1, LogNow / LogSecond);
+            chart->SetShowLegend(false);
+            project.StartPlaying();
+            chart->AddChannelFromText(7, false, false);
+            auto* history = static_cast<TrendChart::LogValueHistory*>(chart->GetChannelHistory(7).Get());
+            for (int k = 0; k < count; ++k)
+                history->GetSamplesForWriting().push_back(
+                    {LogNow - (count - 1 - k) * LogSecond / perSecond, values[k]});
+            Drawing::Windows::TrendChartRunBase* run = chart->GetRun(chart->GetRunsSize() - 1);
+            t.setColors = [run](Drawing::ColorId line, Drawing::ColorId fill) {
+                run->SetLineColor(line);
+                run->SetFillColor(fill);
+            };
+            t.setRange = [run](float top, float bottom, bool autoScale) {
+                run->SetAutoScale(autoScale);
+                run->SetBottomValue(bottom);
+                run->SetTopValue(top);
+                run->SetBottomValue(bottom);
+            };
+            t.range = [run] { return std::pair{run->GetTopValue(), run->GetBottomValue()}; };
+            t.points = [run]() -> const auto& { return run->GetPoints(); };
+            t.plot = {chart->GetPlotLeft(), chart->GetY(), chart->GetPlotWidth(),
+                      chart->GetPlotBottom() - chart->GetY()};
+            t.chart = chart;
+        }
+        t.setRange(100, 0, false);
+        return t;
+    }
+
+    QImage Render(Drawing::Element& chart)
+    {
+        TestSupport::RendererCanvas canvas(CanvasWidth, CanvasHeight);
+        chart.Draw(&canvas.Renderer(), Context());
+        return canvas.Finish().copy();
+    }
+
+    // The chart as painted with the run's colours, and as painted with the run transparent (after a first paint
+    // that settles an automatic scale).
+    std::pair<QImage, QImage> RenderWithAndWithoutRun(ChartUnderTest& t, Drawing::ColorId line, Drawing::ColorId fill)
+    {
+        Paint(*t.chart);
+        const Drawing::ColorId none = Drawing::Element::GetPredefinedColorId(u"Transparent");
+        t.setColors(none, none);
+        const QImage without = Render(*t.chart);
+        t.setColors(line, fill);
+        return {Render(*t.chart), without};
+    }
+
+    static int CountDifferences(const QImage& a, const QImage& b, const std::function<bool(int, int)>& where)
+    {
+        int n = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                n += where(x, y) && a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+        return n;
+    }
+
+    static constexpr int64_t RunNow = 5000 * RunSecond;
+    static constexpr int64_t LogNow = 1700000000LL * LogSecond;
+    TestSupport::TestValueHistories histories;
+    const Drawing::ColorId black = Drawing::Element::GetPredefinedColorId(u"Black");
+};
+
+constexpr Kind kinds[] = {Kind::Run, Kind::Log};
+
+TEST_F(ChartGapTest, AutomaticScaleSpansOnlyTheSamplesThatAreNumbers)
+{
+    const struct {
+        const char* label;
+        std::vector<float> values;
+        std::vector<float> numbers; // the same run without what is no number: its scale is expected
+    } cases[] = {
+        {"no number as the oldest sample", {NaN, 20, 30, 40}, {20, 30, 40}},
+        {"no number as the newest sample", {20, 30, 40, NaN}, {20, 30, 40}},
+        {"infinities inside", {20, Inf, 30, -Inf, 40}, {20, 30, 40}},
+    };
+    for (Kind kind : kinds) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(Name(kind)) + ": " + c.label);
+            // The ranges are read while the drawing plays: its play-mode runs go when it stops.
+            ChartUnderTest expected = Make(kind, c.numbers);
+            expected.setRange(100, 0, true);
+            Paint(*expected.chart);
+            const std::pair<float, float> expectedRange = expected.range();
+            project.StopPlaying();
+            ChartUnderTest actual = Make(kind, c.values);
+            actual.setRange(100, 0, true);
+            Paint(*actual.chart);
+            EXPECT_EQ(actual.range(), expectedRange);
+            EXPECT_NE(expectedRange, std::pair(100.0f, 0.0f)) << "the scale followed the samples";
+            project.StopPlaying();
+        }
+    }
+}
+
+TEST_F(ChartGapTest, AutomaticScaleWithoutANumberKeepsTheRange)
+{
+    for (Kind kind : kinds) {
+        SCOPED_TRACE(Name(kind));
+        ChartUnderTest t = Make(kind, {NaN, NaN, Inf, NaN});
+        t.setRange(50, -50, true);
+        Paint(*t.chart);
+        EXPECT_EQ(t.range(), std::pair(50.0f, -50.0f));
+        project.StopPlaying();
+    }
+}
+
+TEST_F(ChartGapTest, ARunOfSamplesThatAreNoNumberDrawsNoPixel)
+{
+    for (Kind kind : kinds) {
+        for (bool autoScale : {false, true}) {
+            SCOPED_TRACE(std::string(Name(kind)) + (autoScale ? ", automatic scale" : ""));
+            ChartUnderTest t = Make(kind, std::vector<float>(21, NaN));
+            t.setRange(100, 0, autoScale);
+            const auto [with, without] = RenderWithAndWithoutRun(t, black, black);
+            EXPECT_EQ(CountDifferences(with, without, [](int, int) { return true; }), 0);
+            project.StopPlaying();
+        }
+    }
+}
+
+TEST_F(ChartGapTest, ASampleThatIsNoNumberBreaksTheLineInTwo)
+{
+    // A second without a number amid 20 seconds of samples: one sample a second draws the curve point by point,
+    // forty a second (more than the plot has columns) column by column.
+    for (Kind kind : kinds) {
+        for (const auto& [gap, perSecond] : {std::pair{NaN, 1}, std::pair{Inf, 1}, std::pair{-Inf, 1},
+                                             std::pair{NaN, 40}, std::pair{-Inf, 40}}) {
+            SCOPED_TRACE(std::string(Name(kind)) + ", gap " + std::to_string(gap) + ", " +
+                         std::to_string(perSecond) + " a second");
+            std::vector<float> values(20 * perSecond + 1, 50);
+            for (int k = 10 * perSecond; k < 11 * perSecond; ++k)
+                values[k] = gap;
+            ChartUnderTest t = Make(kind, values, perSecond);
+            const Drawing::ColorId none = Drawing::Element::GetPredefinedColorId(u"Transparent");
+            const auto [with, without] = RenderWithAndWithoutRun(t, black, none);
+            const int row = static_cast<int>(std::lround(t.points().back().y));
+            int pieces = 0;
+            bool inked = false;
+            for (int x = 0; x < CanvasWidth; ++x) {
+                const bool ink = with.pixel(x, row) != without.pixel(x, row);
+                pieces += ink && !inked ? 1 : 0;
+                inked = ink;
+            }
+            EXPECT_EQ(pieces, 2);
+            project.StopPlaying();
+        }
+    }
+}
+
+TEST_F(ChartGapTest, AFilledCurveNeverPaintsOutsideItsPlot)
+{
+    // Gaps at both ends and inside, values beyond the range, a fixed and an automatic scale.
+    const std::vector<float> values{NaN, 150, 20, NaN, NaN, -40, 70, Inf, 90, 10, 60, -Inf, 30, NaN};
+    for (Kind kind : kinds) {
+        for (const auto& [autoScale, perSecond] :
+             {std::pair{false, 1}, std::pair{true, 1}, std::pair{false, 40}, std::pair{true, 40}}) {
+            SCOPED_TRACE(std::string(Name(kind)) + (autoScale ? ", automatic scale, " : ", ") +
+                         std::to_string(perSecond) + " a second");
+            // Each value held for a second: point by point at one sample a second, by columns at forty.
+            std::vector<float> samples;
+            for (float value : values)
+                samples.insert(samples.end(), static_cast<size_t>(perSecond), value);
+            ChartUnderTest t = Make(kind, samples, perSecond);
+            t.setRange(100, 0, autoScale);
+            const auto [with, without] = RenderWithAndWithoutRun(t, black, black);
+            const Drawing::Rect plot = t.plot;
+            const auto outside = [&plot](int x, int y) {
+                return x + 1 < plot.x - 1 || x > plot.x + plot.width + 1 || y + 1 < plot.y - 1 ||
+                       y > plot.y + plot.height + 1;
+            };
+            const auto inside = [&outside](int x, int y) { return !outside(x, y); };
+            EXPECT_GT(CountDifferences(with, without, inside), 100) << "the run is painted in its plot";
+            EXPECT_EQ(CountDifferences(with, without, outside), 0);
+            project.StopPlaying();
+        }
+    }
+}
+
+} // namespace
