@@ -24,7 +24,6 @@
 #include "support/CuttableIoServer.h"
 #include "support/FatalErrors.h"
 #include "support/ReadScenario.h"
-#include "support/RecordingHost.h"
 #include "support/ZipArchive.h"
 
 using Drawing::StringBuffer;
@@ -481,14 +480,12 @@ TEST_F(IoServerConnectionWatchTest, ALostAlarmServerIsShownAndLoggedWhilePlaying
 {
     auto line = std::make_shared<TestSupport::CuttableIoServer>(std::make_shared<Drawing::Windows::IoServerSimulator>(
         TestSupport::ReadScenario("channel 1001 kind=1 value=5\n")));
-    // The connection dialog's host, kept as long as the connection; the dialog is never shown.
-    auto dialogHost = std::make_shared<TestSupport::RecordingHost>();
     EditorApp& host = Start([&](EditorApp::Services& services) {
-        services.connection = std::make_unique<Drawing::Windows::IoServerConnection>(
-            *dialogHost, Drawing::Windows::ServerConnectDialogServices{},
-            [line, dialogHost](Drawing::Windows::IServerConnectDialog&, QWidget*) {
-                return std::shared_ptr<IIoServer>(line);
-            });
+        services.connection = [line](Drawing::Windows::IEditorKEPClientApplication& application) {
+            return std::make_unique<Drawing::Windows::IoServerConnection>(
+                application, Drawing::Windows::ServerConnectDialogServices{},
+                [line](Drawing::Windows::IServerConnectDialog&, QWidget*) { return std::shared_ptr<IIoServer>(line); });
+        };
     });
     const OpenedProjectWindow opened = host.OpenProjectWindowAtPath(WriteDrawing("Pump.dorv"), nullptr, 0, false);
     ASSERT_TRUE(opened.window);
