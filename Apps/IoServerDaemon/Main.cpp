@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <iostream>
+#include <string_view>
 #include <thread>
 
 #include "ChannelNameDatabase.h"
@@ -93,6 +94,13 @@ int Register(const IoServerDaemon::DaemonOptions& options, const char* argv0)
 
 int main(int argc, char** argv)
 {
+    // Asking for help is no usage error.
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") {
+            std::cout << Usage;
+            return 0;
+        }
+    }
     IoServerDaemon::DaemonOptions options;
     const std::string usageError =
         IoServerDaemon::DaemonOptions::Parse(std::vector<std::string>(argv + 1, argv + argc), options);

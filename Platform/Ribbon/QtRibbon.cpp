@@ -103,6 +103,23 @@ QString QtRibbon::LabelOf(uint32_t commandId) const
     return state ? QString::fromStdU16String(state->label) : QString();
 }
 
+QString QtRibbon::ShownLabelOf(uint32_t commandId) const
+{
+    // Labels follow the Windows rule that buttons, tabs and menu entries share with Qt: "&&" is one
+    // ampersand and a lone "&" marks the access key. Captions, section titles and tooltips read no marks.
+    const QString label = LabelOf(commandId);
+    QString shown;
+    shown.reserve(label.size());
+    for (qsizetype i = 0; i < label.size(); ++i) {
+        if (label[i] == u'&' && i + 1 < label.size())
+            ++i;
+        else if (label[i] == u'&')
+            continue;
+        shown += label[i];
+    }
+    return shown;
+}
+
 QAction* QtRibbon::GetAction(uint32_t commandId) const
 {
     const auto found = _actions.find(commandId);
@@ -168,7 +185,7 @@ QWidget* QtRibbon::MakeTab(const RibbonView& tab)
                 ++index;
             }
         boxColumn->addStretch(1);
-        auto* caption = new QLabel(LabelOf(group.commandId), box);
+        auto* caption = new QLabel(ShownLabelOf(group.commandId), box);
         caption->setAlignment(Qt::AlignHCenter);
         boxColumn->addWidget(caption);
         groups->addWidget(box);
@@ -211,7 +228,7 @@ QWidget* QtRibbon::MakeControl(const RibbonView& view, QWidget* parent)
         auto* combo = new RibbonComboBox(parent, [this, id] { OpenList(id); });
         combo->setEditable(view.editable);
         combo->setMinimumContentsLength(8);
-        combo->setToolTip(LabelOf(id));
+        combo->setToolTip(ShownLabelOf(id));
         connect(combo, qOverload<int>(&QComboBox::activated), this, [this, id](int index) {
             PropVariant value;
             value.SetUInt32(static_cast<uint32_t>(index));
@@ -384,7 +401,7 @@ void QtRibbon::FillMenu(QMenu* menu, const RibbonView& view)
             if (!first)
                 menu->addSeparator();
             if (child.commandId != 0)
-                menu->addSection(LabelOf(child.commandId));
+                menu->addSection(ShownLabelOf(child.commandId));
             for (const RibbonView& entry : child.children)
                 AddMenuEntry(menu, entry);
         } else {
@@ -399,7 +416,7 @@ void QtRibbon::AddMenuEntry(QMenu* menu, const RibbonView& entry)
     if (entry.kind == "Button" || entry.kind == "ToggleButton" || entry.kind == "SplitButtonGallery") {
         menu->addAction(ActionFor(entry.commandId, entry.kind == "ToggleButton"));
     } else if (entry.kind == "RecentItems") {
-        menu->addSection(LabelOf(entry.commandId));
+        menu->addSection(ShownLabelOf(entry.commandId));
         FillRecentItems(menu, entry.commandId);
     } else if (entry.kind == "DropDownButton" || entry.kind == "DropDownGallery") {
         QMenu* sub = menu->addMenu(LabelOf(entry.commandId));

@@ -54,6 +54,8 @@ protected:
 private:
     QAction* ActionFor(uint32_t commandId, bool checkable);
     QString LabelOf(uint32_t commandId) const;
+    // The label as a caption, section title or tooltip shows it: no access-key marks.
+    QString ShownLabelOf(uint32_t commandId) const;
     QWidget* MakeControl(const RibbonView& view, QWidget* parent);
     void FillMenu(QMenu* menu, const RibbonView& view);
     void AddMenuEntry(QMenu* menu, const RibbonView& entry);

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QThread>
 #include <QWidget>
+#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <string>
@@ -130,15 +131,44 @@ bool IsDebuggerAttached()
     ::_exit(static_cast<int>(exitCode));
 }
 
-// The process ends next whatever the saves did.
-void SaveAllOpenProjects()
+// Standard error gets the text with plain line ends; a started editor's terminal or journal keeps it.
+void WriteToStandardError(const StringBuffer& text)
 {
-    if (SaveAllOpenProjectsFunction save = g_saveAllOpenProjects.load()) {
-        try {
-            save();
-        } catch (...) {
-        }
+    std::string bytes = text.ToUtf8();
+    std::string plain;
+    plain.reserve(bytes.size() + 1);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n'))
+            plain += bytes[i];
+    if (plain.empty() || plain.back() != '\n')
+        plain += '\n';
+    std::fwrite(plain.data(), 1, plain.size(), stderr);
+    std::fflush(stderr);
+}
+
+// The process ends next whatever the saves did; the user is told where the copies went.
+void SaveAllOpenProjects(Platform::IDialogService* dialogs, Platform::WindowHandle owner)
+{
+    SaveAllOpenProjectsFunction save = g_saveAllOpenProjects.load();
+    if (save == nullptr)
+        return;
+    StringBuffer saved;
+    try {
+        saved = save();
+    } catch (...) {
     }
+    if (saved.IsEmpty())
+        return;
+    WriteToStandardError(saved);
+    Platform::TaskDialogConfig config;
+    config.owner = owner;
+    config.mainIcon = Platform::TaskDialogIcon::Information;
+    config.mainInstruction = u"Changes Saved";
+    config.content = std::u16string(saved.View());
+    config.buttons = {{Platform::IDOK, u"OK"}};
+    config.defaultButton = Platform::IDOK;
+    int32_t pressed = 0;
+    dialogs->ShowTaskDialog(config, pressed);
 }
 
 // Clears the flag when the report returns, after a held-back quit has been posted again.
@@ -181,7 +211,7 @@ void ShowReport(const StringBuffer& content, const StringBuffer& logPath, uint32
             ::raise(SIGTRAP);
         return;
     case kSaveChanges:
-        SaveAllOpenProjects();
+        SaveAllOpenProjects(dialogs, config.owner);
         Terminate(logPath, exitCode);
     default:
         Terminate(logPath, exitCode);
@@ -253,6 +283,7 @@ void ReportFatalErrorToUser(const char16_t* expression, const char16_t* sourceFi
     CopyToClipboard(report);
     const StringBuffer logPath = GetErrorLogPath(GetProgramPath(commandLine.View()).View());
     AppendErrorLogEntry(logPath.View(), report.View(), std::time(nullptr));
+    WriteToStandardError(report);
 
     StringBuffer content(u"A copy of this error message has been placed to clipboard. Please paste it in an "
                          u"email and send it to the application developers.\r\n\r\n");

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "DrawingLib/Assert.h"
+#include "DrawingLib/StringBuffer.h"
 
 namespace Drawing::Windows {
 
@@ -22,8 +23,9 @@ void ReportFatalErrorToUser(const char16_t* expression, const char16_t* sourceFi
                             FatalErrorKind kind, uint32_t code);
 
 // "Save Changes" saves every open project through this function before the process ends. The editor
-// installs it; without it the choice only closes the application.
-using SaveAllOpenProjectsFunction = void (*)();
+// installs it; without it the choice only closes the application. It answers where it wrote (or failed to
+// write) each copy, one line each, which the user is shown and standard error gets before the end.
+using SaveAllOpenProjectsFunction = StringBuffer (*)();
 void SetSaveAllOpenProjectsFunction(SaveAllOpenProjectsFunction function) noexcept;
 
 } // namespace Drawing::Windows

@@ -8,6 +8,7 @@
 #include <QString>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <random>
 #include <string>
 
@@ -117,6 +118,25 @@ struct ZipEntryFile {
 };
 
 } // namespace
+
+uint32_t GetNewFileMode()
+{
+    // The kernel shows the umask in the process status; setting and restoring it would race with other
+    // threads that create files meanwhile.
+    uint32_t mask = 022;
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status) != nullptr) {
+            unsigned value = 0;
+            if (std::sscanf(line, "Umask: %o", &value) == 1) {
+                mask = value & 0777;
+                break;
+            }
+        }
+        std::fclose(status);
+    }
+    return 0666 & ~mask;
+}
 
 bool WriteWholeFile(const char16_t* path, const void* data, size_t byteCount, StringBuffer* errorText)
 {

@@ -24,4 +24,8 @@ bool ReadWholeFile(const char16_t* path, std::vector<uint8_t>& data, StringBuffe
 bool ExtractFromZip(const char16_t* archivePath, const char16_t* entryPath, std::vector<uint8_t>& data,
                     StringBuffer* errorText);
 
+// The modes a file created with 0666 gets under the process's umask, for files first written under a
+// temporary name (which is made for its owner only). Read without changing the umask, so any thread may ask.
+uint32_t GetNewFileMode();
+
 } // namespace Drawing::Windows

@@ -77,4 +77,45 @@ TEST_F(DorvtoolRenderTest, DrawingsOfExtremeValuesRender)
     }
 }
 
+// The runtime's element kinds render too, live elements as they stand before the drawing plays: the samples
+// with charts and a web browser give a picture with something drawn on the white.
+TEST_F(DorvtoolRenderTest, SamplesWithTheRuntimesKindsAreRendered)
+{
+    for (const char* sample : {"charts.dorv", "webbrowser.dorv"}) {
+        SCOPED_TRACE(sample);
+        const QString out = dir.filePath(QStringLiteral("sample.png"));
+        QFile::remove(out);
+        const std::string command = std::string("\"") + DORVTOOL_PATH + "\" render \"" KOVA_FIXTURES_DIR "/../../samples/" +
+                                    sample + "\" \"" + out.toStdString() + "\" 2>/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        const QImage image(out);
+        ASSERT_FALSE(image.isNull());
+        int painted = 0;
+        for (int y = 0; y < image.height(); y += 2) {
+            for (int x = 0; x < image.width(); x += 2)
+                painted += QColor(image.pixel(x, y)) != QColor(Qt::white);
+        }
+        EXPECT_GT(painted, 100);
+    }
+}
+
+// A kind that no layer registers is named, with its line.
+TEST_F(DorvtoolRenderTest, AnUnknownKindIsNamed)
+{
+    const QString drawing = dir.filePath(QStringLiteral("unknown.dorv"));
+    QFile file(drawing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<RootElement Width=\"200\" Height=\"100\">\r\n"
+               "<Children>\r\n<Gizmo X=\"1\"/>\r\n</Children>\r\n</RootElement>\r\n");
+    file.close();
+    const QString errors = dir.filePath(QStringLiteral("errors.txt"));
+    const std::string command = std::string("\"") + DORVTOOL_PATH + "\" render \"" + drawing.toStdString() + "\" \"" +
+                                dir.filePath(QStringLiteral("out.png")).toStdString() + "\" 2>\"" +
+                                errors.toStdString() + "\"";
+    EXPECT_NE(std::system(command.c_str()), 0);
+    QFile text(errors);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(text.readAll().contains("line 4: unknown element kind 'Gizmo'"));
+}
+
 } // namespace

@@ -32,6 +32,7 @@ protected:
     struct Run {
         int exitStatus = -1;
         QString output;
+        QString errors;
     };
 
     void SetUp() override
@@ -66,6 +67,7 @@ protected:
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         run.exitStatus = process.exitCode();
         run.output = QString::fromUtf8(process.readAllStandardOutput());
+        run.errors = QString::fromUtf8(process.readAllStandardError());
         return run;
     }
 
@@ -183,11 +185,18 @@ TEST_F(FatalProbe, DebugWithoutDebuggerReturns)
     EXPECT_TRUE(run.output.startsWith("returned\n"));
 }
 
-TEST_F(FatalProbe, SaveChangesSavesOpenProjectsThenEnds)
+// The user is told where the copies went, and standard error gets the report and the copies too.
+TEST_F(FatalProbe, SaveChangesSavesOpenProjectsNamesTheCopiesThenEnds)
 {
-    const Run run = RunProbe(PlaceProbe("fatalprobe.exe"), {"13", "0", "0"});
+    const QString program = PlaceProbe("fatalprobe.exe");
+    const Run run = RunProbe(program, {"13", "0", "0"});
     EXPECT_EQ(run.exitStatus, 156);
-    EXPECT_EQ(run.output, "saved\n");
+    EXPECT_EQ(run.output, "saved\ndialog:Changes Saved:Recovery copy written: /m/Probe.recovered.dorv\r\n\n");
+    QString report = Report(program + " 13 0 0", "");
+    report.replace("\r\n", "\n");
+    // Qt may have warned there before.
+    EXPECT_TRUE(run.errors.endsWith(report + "Recovery copy written: /m/Probe.recovered.dorv\n"))
+        << run.errors.toStdString();
 }
 
 TEST_F(FatalProbe, TwoRunsAppendTwoEntriesToTheLog)
@@ -260,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, FatalProbeQtDialog,
                          testing::Values(QtAnswer{"Close", "Close Application", 156, ""},
                                          QtAnswer{"Ignore", "Ignore Error", 0, "returned\n"},
                                          QtAnswer{"Debug", "Debug Application", 0, "returned\n"},
-                                         QtAnswer{"Save", "Save Changes", 156, "saved\n"}),
+                                         QtAnswer{"Save", "Save Changes", 156, "saved\nclicked:OK\n"}),
                          [](const testing::TestParamInfo<QtAnswer>& info) { return std::string(info.param.name); });
 
 TEST_F(FatalProbe, RealDialogIgnoresEscapeAndTheCloseBox)

@@ -1,18 +1,29 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 
+#include "DrawingD2D/ExecutableVersion.h"
+#include "DrawingD2D/IoServer/IoServerSimulator.h"
+#include "DrawingD2D/WindowsBindings/ChannelValueBindings.h"
+#include "DrawingD2D/ZoomableWindow.h"
 #include "DrawingLib/Event.h"
 #include "DrawingLib/Exception.h"
 #include "EditorAppTestSupport.h"
+#include "HintManager.h"
+#include "IEditArea.h"
 #include "IEditorProject.h"
+#include "IoServerConnection.h"
 #include "UndoRedo.h"
+#include "support/CuttableIoServer.h"
 #include "support/FatalErrors.h"
+#include "support/ReadScenario.h"
 #include "support/ZipArchive.h"
 
 using Drawing::StringBuffer;
@@ -380,7 +391,8 @@ TEST_F(RecoveryCopyTest, ModifiedDrawingsGoToRecoveryFilesBesideThemAndTheDrawin
     ASSERT_TRUE(changed.window && untouched.window);
     changed.project->GetActionList()->AddSimple(u"Edit", [] {}, [] {});
 
-    host.SaveRecoveryCopies();
+    const StringBuffer told = host.SaveRecoveryCopies();
+    EXPECT_EQ(Drawing::Windows::ToQString(told), "Recovery copy written: " + Path("Pump.recovered.dorv") + "\r\n");
     EXPECT_TRUE(QFileInfo::exists(Path("Pump.recovered.dorv")));
     EXPECT_FALSE(QFileInfo::exists(Path("Valve.recovered.dorv")));
     ASSERT_TRUE(drawing.open(QIODevice::ReadOnly));
@@ -388,6 +400,125 @@ TEST_F(RecoveryCopyTest, ModifiedDrawingsGoToRecoveryFilesBesideThemAndTheDrawin
     EXPECT_TRUE(ErrorLog().contains("Recovery copy written: " + Path("Pump.recovered.dorv")));
     EXPECT_TRUE(changed.project->GetActionList()->IsModified());
     changed.project->GetActionList()->MarkSaved();
+}
+
+// An untitled drawing's copy goes to the mimics folder: the user is told the file's real path.
+TEST_F(RecoveryCopyTest, AnUntitledDrawingsCopyIsNamedByItsNativePath)
+{
+    EditorApp& host = Start();
+    const OpenedProjectWindow untitled = host.OpenProjectWindow(StringBuffer(), nullptr, 0, false);
+    ASSERT_TRUE(untitled.window);
+    untitled.project->GetActionList()->AddSimple(u"Edit", [] {}, [] {});
+    const std::string told = host.SaveRecoveryCopies().ToUtf8();
+    EXPECT_EQ(told.rfind("Recovery copy written: /", 0), 0u) << told;
+    EXPECT_EQ(told.find('\\'), std::string::npos) << told;
+    EXPECT_TRUE(told.ends_with("/Untitled.recovered.dorv\r\n")) << told;
+    const std::string path = told.substr(23, told.size() - 25);
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(path))) << path;
+    untitled.project->GetActionList()->MarkSaved();
+}
+
+// The fatal-error report shows the versions the about box shows, not 0.0.0.0.
+TEST_F(RecoveryCopyTest, TheFatalReportKnowsTheProductsVersion)
+{
+    Start();
+    uint32_t fileMS = 0, fileLS = 0, productMS = 0, productLS = 0;
+    ASSERT_TRUE(Drawing::Windows::GetExecutableVersion(fileMS, fileLS, productMS, productLS));
+    const std::string product = std::to_string(productMS >> 16) + "." + std::to_string(productMS & 0xFFFF) + "." +
+                                std::to_string(productLS >> 16) + "." + std::to_string(productLS & 0xFFFF);
+    EXPECT_EQ(product, KOVA_PRODUCT_VERSION_TEXT);
+    const std::string file = std::to_string(fileMS >> 16) + "." + std::to_string(fileMS & 0xFFFF) + "." +
+                             std::to_string(fileLS >> 16) + "." + std::to_string(fileLS & 0xFFFF);
+    EXPECT_EQ(file, KOVA_FILE_VERSION_TEXT);
+}
+
+using IoServerConnectionWatchTest = EditorAppFixture;
+
+// Waits, handling the GUI thread's events, for what another thread makes true; false after a long while.
+template <typename Predicate>
+bool WaitFor(Predicate done)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// Closes the top hint of the canvas through its close box, as a user does once the hints have slid into
+// place, and answers its id (which the hint manager remembers as closed by the user); 0 without any hint.
+uint32_t CloseTopHint(IEditArea& area)
+{
+    Drawing::Windows::ZoomableWindow* canvas = area.GetZoomableWindow();
+    Drawing::Windows::IHintManager* hints = area.GetHintManager();
+    if (canvas == nullptr || hints == nullptr)
+        return 0;
+    const auto slid = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+    while (std::chrono::steady_clock::now() < slid)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    canvas->repaint();
+    Drawing::Windows::WriteHiddenHints({});
+    for (int y = 0; y < canvas->height(); ++y) {
+        for (int x = 0; x < canvas->width(); ++x) {
+            if (hints->HitTest(*canvas, float(x), float(y)) != Drawing::Windows::IHintManager::HitCloseBox)
+                continue;
+            hints->OnMouseUp(*canvas, Drawing::Windows::IHintManager::HitCloseBox, float(x), float(y));
+            std::vector<uint32_t> closed;
+            Drawing::Windows::ReadHiddenHints(closed);
+            return closed.empty() ? 0 : closed.back();
+        }
+    }
+    return 0;
+}
+
+// Alarm-state bindings keep their last state when the server goes, which looks live: the playing window says
+// the connection is lost, the error log notes when it went and when it came back.
+TEST_F(IoServerConnectionWatchTest, ALostAlarmServerIsShownAndLoggedWhilePlaying)
+{
+    auto line = std::make_shared<TestSupport::CuttableIoServer>(std::make_shared<Drawing::Windows::IoServerSimulator>(
+        TestSupport::ReadScenario("channel 1001 kind=1 value=5\n")));
+    EditorApp& host = Start([&](EditorApp::Services& services) {
+        services.connection = [line](Drawing::Windows::IEditorKEPClientApplication& application) {
+            return std::make_unique<Drawing::Windows::IoServerConnection>(
+                application, Drawing::Windows::ServerConnectDialogServices{},
+                [line](Drawing::Windows::IServerConnectDialog&, QWidget*) { return std::shared_ptr<IIoServer>(line); });
+        };
+    });
+    const OpenedProjectWindow opened = host.OpenProjectWindowAtPath(WriteDrawing("Pump.dorv"), nullptr, 0, false);
+    ASSERT_TRUE(opened.window);
+    auto* rectangle = static_cast<Drawing::BindableObject*>(opened.project->GetRootElement()->GetChild(0));
+    auto binding = Drawing::MakeRefCounted<Drawing::Windows::ChannelValueBinding>();
+    binding->SetTargetPropertyName(StringBuffer(u"X"));
+    binding->SetChannelNumber(1001);
+    rectangle->InsertBinding(0, binding.Get());
+    opened.project->StartPlaying(nullptr);
+    ASSERT_TRUE(opened.project->IsPlaying());
+    QCoreApplication::processEvents();
+    IEditArea* area = opened.window->GetEditArea();
+    ASSERT_NE(area, nullptr);
+    scheduler->FireAll();
+    EXPECT_FALSE(ErrorLog().contains("ZA Ridoza"));
+    const auto cutAndWait = [&](bool cut, const char* logged, int times) {
+        line->Cut(cut);
+        return WaitFor([&] {
+            scheduler->FireAll();
+            return ErrorLog().count(logged) == times;
+        });
+    };
+    constexpr uint32_t lostHint = 25;
+
+    // The collector's next poll finds no server, and the next second's tick tells; once the server answers
+    // again the hint goes.
+    ASSERT_TRUE(cutAndWait(true, "The connection to the ZA Ridoza was lost.", 1)) << ErrorLog().toStdString();
+    ASSERT_TRUE(cutAndWait(false, "The connection to the ZA Ridoza is back.", 1)) << ErrorLog().toStdString();
+    EXPECT_NE(CloseTopHint(*area), lostHint);
+
+    ASSERT_TRUE(cutAndWait(true, "The connection to the ZA Ridoza was lost.", 2)) << ErrorLog().toStdString();
+    EXPECT_EQ(CloseTopHint(*area), lostHint) << "the newest hint says the connection is lost";
+    opened.project->StopPlaying();
 }
 
 TEST(CommandLinePath, TheQuotedTextOrTheTextUpToTheFirstBlank)

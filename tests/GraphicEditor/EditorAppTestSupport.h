@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -44,11 +45,13 @@ protected:
     }
 
     template <typename App = EditorApp>
-    App& Start()
+    App& Start(const std::function<void(EditorApp::Services&)>& adapt = nullptr)
     {
         auto manual = std::make_unique<ManualScheduler>();
         scheduler = manual.get();
         EditorApp::Services services;
+        if (adapt)
+            adapt(services);
         services.scheduler = std::move(manual);
         services.errorLogPath = Drawing::Windows::FromQString(Path("GraphicEditor.error.log"));
         services.quit = [this] { ++quits; };

@@ -36,6 +36,7 @@ public:
     }
     std::vector<std::u16string> sentNames;
     int32_t alarmListResult = S_OK;
+    int32_t updateResult = S_OK;
 
     int32_t ConnectClient(const char16_t* name) override { return _server.ConnectClient(name); }
     int32_t GetActiveServer(uint32_t* s, uint32_t* a, uint32_t* b) override { return _server.GetActiveServer(s, a, b); }
@@ -86,7 +87,8 @@ public:
                                     uint32_t* returned) override
     {
         Log("GetChannelUpdateRecords(" + std::to_string(count) + ")");
-        return _server.GetChannelUpdateRecords(count, channels, records, returned);
+        const int32_t result = _server.GetChannelUpdateRecords(count, channels, records, returned);
+        return updateResult != S_OK ? updateResult : result;
     }
     int32_t GetSymbolValues(uint32_t count, const SymbolRequestEntry* names, _SYMBOLVALUE* values,
                             uint32_t* returned) override
@@ -193,6 +195,45 @@ TEST_F(IoServerClientTest, BatchesOfThirtyTwoAndWhatTheServerLeftUnanswered)
         for (const std::string& answer : answers)
             EXPECT_NE(answer.find(":" + std::to_string(E_FAIL)), std::string::npos) << answer;
     }
+}
+
+// The polls while a drawing plays tell whether the server is out of reach; a server that answers, even with
+// a failure of its own, is there.
+TEST_F(IoServerClientTest, APollThatReachesNoServerMarksTheConnectionLostUntilOneIsAnswered)
+{
+    const struct {
+        const char* name;
+        int32_t result;
+        bool lost;
+    } cases[] = {
+        {"server unavailable", RPC_S_SERVER_UNAVAILABLE, true},
+        {"call failed", RPC_S_CALL_FAILED, true},
+        {"timed out", HRESULT_ERROR_TIMEOUT, true},
+        {"answered", S_OK, false},
+        {"unknown channel", HRESULT_ERROR_NOT_FOUND, false},
+    };
+    Connect();
+    const auto ignore = [](int32_t, uint32_t, const _CHANUPDATERECORD*) {};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool before : {false, true}) {
+            _server->updateResult = before ? RPC_S_SERVER_UNAVAILABLE : S_OK;
+            _client.ReadUpdateRecords(Channels(1000, 1), _keepReading, ignore);
+            ASSERT_EQ(_client.IsConnectionLost(), before);
+            _server->updateResult = c.result;
+            _client.ReadUpdateRecords(Channels(1000, 1), _keepReading, ignore);
+            EXPECT_EQ(_client.IsConnectionLost(), c.lost);
+        }
+    }
+    // The alarm lists' query tells it too.
+    _server->updateResult = S_OK;
+    _server->alarmListResult = RPC_S_SERVER_UNAVAILABLE;
+    std::vector<AlarmListEntry> entries;
+    UpdateRecordTable updates;
+    TextRecordTable texts;
+    AlarmListCounters counters{};
+    _client.GetCurrentAlarms(0, 0, 5, nullptr, entries, updates, texts, &counters);
+    EXPECT_TRUE(_client.IsConnectionLost());
 }
 
 TEST_F(IoServerClientTest, AClearedFlagStopsBeforeTheNextBatchNotWithinOne)

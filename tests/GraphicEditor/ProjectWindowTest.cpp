@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -525,6 +526,37 @@ TEST_F(ProjectWindowTest, EachWindowBindsItsOwnHandlersToItsRibbon)
     project->StopPlaying();
     QCoreApplication::processEvents();
     EXPECT_TRUE(rectangle->isEnabled());
+}
+
+// A doubled ampersand in a label is one ampersand on screen, in group captions, tooltips and menu sections
+// as on buttons; nothing shows a doubled one or an access-key mark.
+TEST_F(ProjectWindowTest, EveryRibbonCaptionAndLabelShowsADoubledAmpersandAsOne)
+{
+    RegisterRibbonCommandHandlers();
+    UseEditingCanvas();
+    ProjectWindow* window = Open();
+    Platform::Ribbon::QtRibbon* ribbon = window->GetRibbon();
+    ribbon->Refresh();
+    QStringList captions;
+    for (QLabel* label : ribbon->findChildren<QLabel*>()) {
+        captions.append(label->text());
+        EXPECT_FALSE(label->text().contains("&&")) << label->text().toStdString();
+    }
+    EXPECT_TRUE(captions.contains("Themes & Colors")) << captions.join('|').toStdString();
+    for (QWidget* widget : ribbon->findChildren<QWidget*>())
+        EXPECT_FALSE(widget->toolTip().contains("&&")) << widget->toolTip().toStdString();
+    for (QToolButton* button : ribbon->findChildren<QToolButton*>()) {
+        if (button->defaultAction() != nullptr)
+            EXPECT_FALSE(button->defaultAction()->iconText().contains("&&"))
+                << button->defaultAction()->iconText().toStdString();
+        // The sections of every drop-down menu, as it fills when it opens.
+        if (QMenu* menu = button->menu()) {
+            emit menu->aboutToShow();
+            for (QAction* action : menu->actions())
+                if (action->isSeparator())
+                    EXPECT_FALSE(action->text().contains("&&")) << action->text().toStdString();
+        }
+    }
 }
 
 TEST_F(ProjectWindowTest, ARightClickOnTheCanvasOpensTheRibbonPopupForTheSelection)

@@ -1,11 +1,13 @@
 #include "EditorApp.h"
 
+#include <array>
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QWidget>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <ctime>
@@ -19,6 +21,7 @@
 #include "DrawingD2D/D2DTextLayout.h"
 #include "DrawingD2D/DesktopWindowRect.h"
 #include "DrawingD2D/ErrorLog.h"
+#include "DrawingD2D/ExecutableVersion.h"
 #include "DrawingD2D/FatalErrorReporter.h"
 #include "DrawingD2D/FileHelpers.h"
 #include "DrawingD2D/FileWatcher.h"
@@ -32,6 +35,7 @@
 #include "DrawingD2D/WindowsElements/Camera/CameraService.h"
 #include "DrawingD2D/WindowsElements/ChatService/ChatService.h"
 #include "DrawingD2D/WindowsUserActions/TrendExportFolders.h"
+#include "DrawingD2D/ZoomableWindow.h"
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/DictionaryWriter.h"
 #include "DrawingLib/Elements/RootElement.h"
@@ -105,11 +109,23 @@ uint16_t ToTaskDialogIconId(Platform::TaskDialogIcon icon)
     }
 }
 
+constexpr uint32_t IoServerConnectionLostHintId = 25;
+constexpr char16_t IoServerConnectionLostText[] =
+    u"The connection to the ZA Ridoza was lost. The values shown keep their last state until it is back.";
+
+#ifndef KOVA_PRODUCT_VERSION
+#define KOVA_PRODUCT_VERSION 0, 0, 0, 0
+#endif
+#ifndef KOVA_FILE_VERSION
+#define KOVA_FILE_VERSION 0, 0, 0, 0
+#endif
+
 // The fatal-error report's "Save Changes".
-void SaveRecoveryCopiesOfTheApplication()
+StringBuffer SaveRecoveryCopiesOfTheApplication()
 {
     if (auto* application = dynamic_cast<EditorApp*>(Drawing::GetDrawingApplication()))
-        application->SaveRecoveryCopies();
+        return application->SaveRecoveryCopies();
+    return StringBuffer();
 }
 
 bool IsUntouched(IEditorProject* project)
@@ -170,6 +186,11 @@ EditorApp::EditorApp(Services services)
     WatchCollection(_symbolCollectionWatch, _symbolCollectionPath, OnSymbolCollectionChanged);
 
     Windows::SetSaveAllOpenProjectsFunction(SaveRecoveryCopiesOfTheApplication);
+    // The fatal-error report names the versions the about box shows.
+    const std::array<uint32_t, 4> file = {KOVA_FILE_VERSION};
+    const std::array<uint32_t, 4> product = {KOVA_PRODUCT_VERSION};
+    Windows::SetExecutableVersion(file[0] << 16 | file[1], file[2] << 16 | file[3], product[0] << 16 | product[1],
+                                  product[2] << 16 | product[3]);
 }
 
 EditorApp::~EditorApp()
@@ -228,6 +249,37 @@ void EditorApp::OnOneSecondTick(void* context, bool schedulerTerminating)
     auto* application = static_cast<EditorApp*>(context);
     Drawing::RaiseEvent<Drawing::OneSecondTickEvent>(application->GetTickEventSource(), nullptr,
                                                      Drawing::NoEventArgument{});
+    application->ShowIoServerConnectionState();
+}
+
+// Bindings of alarm states keep their last state when the server goes, which looks live: a playing window
+// says that the connection is lost, and the error log notes when it went and came back.
+void EditorApp::ShowIoServerConnectionState()
+{
+    bool playing = false;
+    for (const RefCountedPtr<IEditorProjectWindow>& window : _projectWindows)
+        if (IEditorProject* project = window->GetProject(); project != nullptr && project->IsPlaying())
+            playing = true;
+    const bool lost = playing && _connection->GetClient().IsConnectionLost();
+    if (lost == _ioServerConnectionLostShown)
+        return;
+    _ioServerConnectionLostShown = lost;
+    if (lost)
+        LogError(StringBuffer(IoServerConnectionLostText));
+    else if (playing)
+        LogError(StringBuffer(u"The connection to the ZA Ridoza is back."));
+    for (const RefCountedPtr<IEditorProjectWindow>& window : _projectWindows) {
+        IEditorProject* project = window->GetProject();
+        IEditArea* area = window->GetEditArea();
+        Windows::IHintManager* hints = area != nullptr ? area->GetHintManager() : nullptr;
+        Windows::ZoomableWindow* canvas = area != nullptr ? area->GetZoomableWindow() : nullptr;
+        if (hints == nullptr || canvas == nullptr)
+            continue;
+        if (lost && project != nullptr && project->IsPlaying())
+            hints->ShowHint(*canvas, IoServerConnectionLostHintId, StringBuffer(IoServerConnectionLostText), true);
+        else if (!lost)
+            hints->HideHint(*canvas, IoServerConnectionLostHintId);
+    }
 }
 
 void EditorApp::OnFormulaBindingTick(void* context, bool schedulerTerminating)
@@ -1186,8 +1238,9 @@ void EditorApp::RemoveProjectWindow(IEditorProjectWindow* window)
 
 // The fatal-error report's recovery copies.
 
-void EditorApp::SaveRecoveryCopies()
+StringBuffer EditorApp::SaveRecoveryCopies()
 {
+    StringBuffer outcome;
     std::set<EditorProject*> done;
     uint32_t untitled = 0;
     for (const RefCountedPtr<IEditorProjectWindow>& window : _projectWindows) {
@@ -1208,13 +1261,14 @@ void EditorApp::SaveRecoveryCopies()
                                    : StringBuffer::Formatted(u"%s\\Untitled-%u.recovered.dorv", _mimicsFolder, untitled);
         }
         StringBuffer errorText;
-        if (project->WriteDrawing(target, errorText))
-            Windows::AppendErrorLogText(_errorLogPath.View(),
-                                        StringBuffer::Formatted(u"Recovery copy written: %s\r\n", target).View());
-        else
-            Windows::AppendErrorLogText(_errorLogPath.View(),
-                                        StringBuffer::Formatted(u"Recovery copy %s not written: %s\r\n", target,
-                                                                errorText)
-                                            .View());
+        // The user is told the file as the system names it.
+        const StringBuffer shown = StringBuffer::FromUtf8(Windows::ToNativePath(target.View()));
+        const StringBuffer line =
+            project->WriteDrawing(target, errorText)
+                ? StringBuffer::Formatted(u"Recovery copy written: %s\r\n", shown)
+                : StringBuffer::Formatted(u"Recovery copy %s not written: %s\r\n", shown, errorText);
+        Windows::AppendErrorLogText(_errorLogPath.View(), line.View());
+        outcome.Append(line);
     }
+    return outcome;
 }

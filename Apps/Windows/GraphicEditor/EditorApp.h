@@ -254,7 +254,8 @@ public:
     // Writes each modified drawing to a recovery file beside it, as the fatal-error report's "Save Changes"
     // does: after a broken invariant the objects in memory may be inconsistent, so the drawings themselves are
     // never overwritten. The paths written are named in the error log.
-    void SaveRecoveryCopies();
+    // Answers one line per copy: where it was written, or why not.
+    Drawing::StringBuffer SaveRecoveryCopies();
 
 private:
     struct LockChannelRecord {
@@ -281,6 +282,7 @@ private:
     uint32_t GetHandleCount() const { return _handleCount; }
 
     static void OnOneSecondTick(void* context, bool schedulerTerminating);
+    void ShowIoServerConnectionState();
     static void OnFormulaBindingTick(void* context, bool schedulerTerminating);
     static void OnAnimationTick(void* context, bool schedulerTerminating);
     static void OnFlashTick(void* context, bool schedulerTerminating);
@@ -307,6 +309,8 @@ private:
     std::unique_ptr<Drawing::Windows::EditorVariableManager> _variableManager;
     std::unique_ptr<Drawing::Windows::EditorSymbolManager> _symbolManager;
     bool _managersReleased = false;
+    // Whether the playing windows show that the alarm server is out of reach.
+    bool _ioServerConnectionLostShown = false;
     std::vector<Drawing::RefCountedPtr<IEditorProjectWindow>> _projectWindows;
     // The same windows as the editor's interface hands them out.
     std::vector<IEditorProjectWindow*> _projectWindowList;

@@ -86,13 +86,29 @@ std::shared_ptr<IIoServer> IoServerClient::GetServer() const
     return _server;
 }
 
+void IoServerClient::NoteConnection(int32_t result) noexcept
+{
+    const bool unreachable =
+        result == RPC_S_SERVER_UNAVAILABLE || result == RPC_S_CALL_FAILED || result == HRESULT_ERROR_TIMEOUT;
+    _connectionLost.store(unreachable);
+}
+
 void IoServerClient::ReadUpdateRecords(const std::set<uint32_t>& channels, const std::atomic<bool>& keepReading,
                                        const UpdateRecordCallback& callback)
 {
     const std::shared_ptr<IIoServer> server = GetServer();
     if (!server)
         return;
-    ReadInBatches(*server, &IIoServer::GetChannelUpdateRecords, channels, keepReading, callback);
+    // The collector polls these every second while a drawing plays: their results tell whether the server is
+    // still there.
+    ReadInBatches<uint32_t, _CHANUPDATERECORD>(
+        channels, keepReading,
+        [&](uint32_t count, const uint32_t* entries, _CHANUPDATERECORD* records, uint32_t* answered) {
+            const int32_t result = server->GetChannelUpdateRecords(count, entries, records, answered);
+            NoteConnection(result);
+            return result;
+        },
+        callback);
 }
 
 void IoServerClient::ReadTextRecords(const std::set<uint32_t>& channels, const std::atomic<bool>& keepReading,
@@ -239,6 +255,7 @@ void IoServerClient::GetCurrentAlarms(uint32_t alarmType, uint32_t firstRow, uin
         uint32_t count = 0;
         const int32_t result = server->GetCurrentAlarmList(alarmType, firstRow, maxCount, filter ? filter : &allGroups,
                                                            0, 0, 1, &AlarmChannels, counters, entries.data(), &count);
+        NoteConnection(result);
         entries.resize(result == S_OK ? std::min(count, maxCount) : 0);
         std::set<uint32_t> channels;
         for (const AlarmListEntry& entry : entries)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -64,12 +65,19 @@ public:
                                uint32_t* count);
     int32_t ReadChannelTextRecord(uint32_t flags, uint32_t channel, _CHANTEXTRECORD* record);
 
+    // Whether the last poll of update records or of current alarms found no server to answer (the daemon
+    // gone, the connection lost); any later answer clears it. Any thread.
+    bool IsConnectionLost() const noexcept { return _connectionLost.load(); }
+
 private:
+    // Notes whether a call's result says the server could not be reached.
+    void NoteConnection(int32_t result) noexcept;
     // The update and text records of the non-zero channels whose reads succeeded.
     void ReadRecordTables(const std::set<uint32_t>& channels, UpdateRecordTable& updates, TextRecordTable& texts);
 
     mutable std::mutex _mutex;
     std::shared_ptr<IIoServer> _server;
+    std::atomic<bool> _connectionLost{false};
 };
 
 } // namespace Drawing::Windows

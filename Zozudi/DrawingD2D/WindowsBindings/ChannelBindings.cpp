@@ -79,7 +79,7 @@ void ChannelFirstLimitBinding::GetDisplayName(StringBuffer& out) const
 
 const char16_t* ChannelFirstLimitBinding::GetDescription() const
 {
-    return u"Binds the property to lower of the two limits of an ZA Ridoza channel. Whenever the limit changes, the "
+    return u"Binds the property to lower of the two limits of a ZA Ridoza channel. Whenever the limit changes, the "
            u"property reflects the new limit.";
 }
 
@@ -101,7 +101,7 @@ void ChannelSecondLimitBinding::GetDisplayName(StringBuffer& out) const
 
 const char16_t* ChannelSecondLimitBinding::GetDescription() const
 {
-    return u"Binds the property to higher of the two limits of an ZA Ridoza channel. Whenever the limit changes, the "
+    return u"Binds the property to higher of the two limits of a ZA Ridoza channel. Whenever the limit changes, the "
            u"property reflects the new limit.";
 }
 
@@ -122,7 +122,7 @@ void ChannelLockBinding::GetDisplayName(StringBuffer& out) const
 
 const char16_t* ChannelLockBinding::GetDescription() const
 {
-    return u"Binds the property to the \"locked\" state of an ZA Ridoza channel. As long as the channel is locked "
+    return u"Binds the property to the \"locked\" state of a ZA Ridoza channel. As long as the channel is locked "
            u"(it's value above 0.5), this property will be True.";
 }
 
@@ -160,7 +160,7 @@ void ChannelRangeLowBinding::GetDisplayName(StringBuffer& out) const
 
 const char16_t* ChannelRangeLowBinding::GetDescription() const
 {
-    return u"Binds the property to the \"Eng Unit Low\" value of an ZA Ridoza channel. Whenever the value of \"Eng "
+    return u"Binds the property to the \"Eng Unit Low\" value of a ZA Ridoza channel. Whenever the value of \"Eng "
            u"Unit Low\" changes, the property reflects the new value.";
 }
 
@@ -182,7 +182,7 @@ void ChannelRangeHighBinding::GetDisplayName(StringBuffer& out) const
 
 const char16_t* ChannelRangeHighBinding::GetDescription() const
 {
-    return u"Binds the property to the \"Eng Unit High\" value of an ZA Ridoza channel. Whenever the value of \"Eng "
+    return u"Binds the property to the \"Eng Unit High\" value of a ZA Ridoza channel. Whenever the value of \"Eng "
            u"Unit High\" changes, the property reflects the new value.";
 }
 
@@ -204,7 +204,7 @@ void ChannelDescriptionBinding::GetDisplayName(StringBuffer& out) const
 
 const char16_t* ChannelDescriptionBinding::GetDescription() const
 {
-    return u"Binds the property to the Description of an ZA Ridoza channel. Whenever the channel description changes, "
+    return u"Binds the property to the Description of a ZA Ridoza channel. Whenever the channel description changes, "
            u"the property reflects the new value.";
 }
 
@@ -247,7 +247,7 @@ void ChannelUnitsBinding::GetDisplayName(StringBuffer& out) const
 
 const char16_t* ChannelUnitsBinding::GetDescription() const
 {
-    return u"Binds the property to the Units string of an ZA Ridoza channel. Whenever the units change, the property "
+    return u"Binds the property to the Units string of a ZA Ridoza channel. Whenever the units change, the property "
            u"reflects the new value.";
 }
 
@@ -269,7 +269,7 @@ void ChannelSensFailBinding::GetDisplayName(StringBuffer& out) const
 
 const char16_t* ChannelSensFailBinding::GetDescription() const
 {
-    return u"Binds the property to the SensFail of an ZA Ridoza channel. Whenever the channel's SensFail changes, the "
+    return u"Binds the property to the SensFail of a ZA Ridoza channel. Whenever the channel's SensFail changes, the "
            u"property reflects the new condition.";
 }
 
@@ -298,7 +298,7 @@ void ChannelNotAvailableBinding::GetDisplayName(StringBuffer& out) const
 
 const char16_t* ChannelNotAvailableBinding::GetDescription() const
 {
-    return u"Binds the property to the NotAvailable condition of an ZA Ridoza channel. Whenever the ZA Ridoza changes "
+    return u"Binds the property to the NotAvailable condition of a ZA Ridoza channel. Whenever the ZA Ridoza changes "
            u"the condition, the property reflects it.";
 }
 
@@ -348,7 +348,7 @@ void ChannelSpecialValueBinding::GetDisplayName(StringBuffer& out) const
 
 const char16_t* ChannelSpecialValueBinding::GetDescription() const
 {
-    return u"Binds the property to the \"Special Value\" of an ZA Ridoza channel. Whenever the channel's Special Value "
+    return u"Binds the property to the \"Special Value\" of a ZA Ridoza channel. Whenever the channel's Special Value "
            u"changes, the property reflects the new value.(\"Special Value\" is the value configured in QAX, in a "
            u"channel's page, under \"Special Value Display Format, like NMEA Latitude\"). ";
 }
@@ -393,7 +393,7 @@ void ChannelNrDecimalsBinding::GetDisplayName(StringBuffer& out) const
 
 const char16_t* ChannelNrDecimalsBinding::GetDescription() const
 {
-    return u"Binds the property to the NrDecimals of an ZA Ridoza channel. Whenever the channel's NrOfDecimals changes "
+    return u"Binds the property to the NrDecimals of a ZA Ridoza channel. Whenever the channel's NrOfDecimals changes "
            u"this will update the Display (Auto Decimals for Frames)";
 }
 
@@ -415,7 +415,7 @@ void ChannelTagNameBinding::GetDisplayName(StringBuffer& out) const
 
 const char16_t* ChannelTagNameBinding::GetDescription() const
 {
-    return u"Binds the property to the TagName of an ZA Ridoza channel. Whenever the channel TagName changes, the "
+    return u"Binds the property to the TagName of a ZA Ridoza channel. Whenever the channel TagName changes, the "
            u"property reflects the new value.";
 }
 

@@ -50,7 +50,7 @@ void ChannelValueBinding::GetDisplayName(StringBuffer& out) const
 
 const char16_t* ChannelValueBinding::GetDescription() const
 {
-    return u"Binds the property to the value of an ZA Ridoza channel. Whenever the channel value changes, the "
+    return u"Binds the property to the value of a ZA Ridoza channel. Whenever the channel value changes, the "
            u"property reflects the new value.";
 }
 

@@ -94,7 +94,7 @@ public:
     static const Drawing::Type StaticType;
     static constexpr const char16_t* suffix = u" %sAlarm Bit";
     static constexpr const char16_t* description =
-        u"Binds the property to the Alarm bit of an ZA Ridoza channel. Whenever the channel's Alarm bit changes, "
+        u"Binds the property to the Alarm bit of a ZA Ridoza channel. Whenever the channel's Alarm bit changes, "
         u"the property reflects the new state. (Note that the Nack bit is not read by this binding.)";
     static bool Condition(const Drawing::Windows::_CHANUPDATERECORD& u);
 };
@@ -104,7 +104,7 @@ public:
     static const Drawing::Type StaticType;
     static constexpr const char16_t* suffix = u" %sAlarmOrNack";
     static constexpr const char16_t* description =
-        u"Binds the property to the logical OR between the Alarm and Nack bits of an ZA Ridoza channel. Whenever "
+        u"Binds the property to the logical OR between the Alarm and Nack bits of a ZA Ridoza channel. Whenever "
         u"these bits change, the property reflects the new state.";
     static bool Condition(const Drawing::Windows::_CHANUPDATERECORD& u);
 };
@@ -114,7 +114,7 @@ public:
     static const Drawing::Type StaticType;
     static constexpr const char16_t* suffix = u" %sInhibited";
     static constexpr const char16_t* description =
-        u"Binds the property to the Inhibited bit of an ZA Ridoza channel. Whenever the bit changes, the property "
+        u"Binds the property to the Inhibited bit of a ZA Ridoza channel. Whenever the bit changes, the property "
         u"reflects the new state.";
     static bool Condition(const Drawing::Windows::_CHANUPDATERECORD& u);
 };
@@ -124,7 +124,7 @@ public:
     static const Drawing::Type StaticType;
     static constexpr const char16_t* suffix = u" %sNack";
     static constexpr const char16_t* description =
-        u"Binds the property to the Nack bit of an ZA Ridoza channel. Whenever the bit changes, the property "
+        u"Binds the property to the Nack bit of a ZA Ridoza channel. Whenever the bit changes, the property "
         u"reflects the new state.";
     static bool Condition(const Drawing::Windows::_CHANUPDATERECORD& u);
 };

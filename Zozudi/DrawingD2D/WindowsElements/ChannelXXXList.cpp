@@ -177,7 +177,10 @@ int64_t ChannelXXXList::GetPressedRecordIndex() const
 {
     if (GetSelectedRow() < 0)
         return -1;
-    return int64_t{GetSelectedRow()} - static_cast<int64_t>(GetScrollBar().GetPosition());
+    // Counted from the first fetched row, which the rows on screen were built from: the scroll position
+    // can differ from it for a tick (added alarms scroll to the top before the next query), and a release
+    // must act on the record its row shows, never on one a few rows further down.
+    return int64_t{GetSelectedRow()} - static_cast<int64_t>(_firstFetchedRow);
 }
 
 bool ChannelXXXList::IsInScrollBar(float x, float y) const { return Contains(GetScrollBar().bounds, x, y); }

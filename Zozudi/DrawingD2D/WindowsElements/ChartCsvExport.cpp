@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <limits>
 #include <unistd.h>
 
@@ -111,7 +112,7 @@ void ChartCsvExport::Start(const StringBuffer& path, OnWritten onWritten, const 
     // The name is reserved here, so that the caller hears of a folder it cannot write; an existing file is
     // never replaced.
     const std::string nativePath = ToNativePath(path.View());
-    const int fd = ::open(nativePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = ::open(nativePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         {
             std::lock_guard lock(_mutex);
@@ -139,6 +140,11 @@ void ChartCsvExport::Run(std::string nativePath, StringBuffer path, OnWritten on
     const int fd = ::mkstemp(temporary.data());
     bool ok = fd >= 0;
     if (ok) {
+        // The file takes the modes of the name reserved for it, made as any new file under the umask;
+        // mkstemp would leave it readable by its owner only.
+        struct stat reserved {};
+        if (::stat(nativePath.c_str(), &reserved) == 0)
+            ::fchmod(fd, reserved.st_mode & 07777);
         ok = WriteAll(writeBytes, fd, header);
         std::vector<uint32_t> cursors(samples.size(), 0);
         Row row;

@@ -177,7 +177,7 @@ void RunChartRun::TimestampedChannelValueBinding::GetDisplayName(StringBuffer& o
 
 const char16_t* RunChartRun::TimestampedChannelValueBinding::GetDescription() const
 {
-    return u"Binds the property to the value of an ZA Ridoza channel. Whenever the channel value changes, the "
+    return u"Binds the property to the value of a ZA Ridoza channel. Whenever the channel value changes, the "
            u"property reflects the new value.";
 }
 

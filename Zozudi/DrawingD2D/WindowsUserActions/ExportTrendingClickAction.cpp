@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -101,17 +102,28 @@ StringBuffer FreeCsvPath(const StringBuffer& folder, const StringBuffer& name)
     return path;
 }
 
-// The one folder level is made when nothing stands at its path.
+// Every missing level is made: a new installation has no Data folder under the path root, and perhaps no
+// path root yet either.
 void EnsureFolder(const StringBuffer& folder)
 {
     const std::string native = ToNativePath(folder.View());
     if (Exists(native))
         return;
-    if (::mkdir(native.c_str(), 0777) != 0) {
-        // A missing parent is a missing path to Windows, as CreateDirectory reports it.
-        const uint32_t error = errno == ENOENT ? ERROR_PATH_NOT_FOUND : Win32ErrorFromErrno(errno);
-        throw Exception(StringBuffer::Formatted(u"The folder %s could not be created. %s",
-                                                StringBuffer::FromUtf8(native), GetLastErrorText(error)));
+    std::vector<std::string> missing;
+    for (std::filesystem::path level(native); !level.empty() && !Exists(level.string());) {
+        missing.push_back(level.string());
+        const std::filesystem::path parent = level.parent_path();
+        if (parent == level)
+            break;
+        level = parent;
+    }
+    for (auto level = missing.rbegin(); level != missing.rend(); ++level) {
+        if (::mkdir(level->c_str(), 0777) != 0 && errno != EEXIST) {
+            // A missing parent is a missing path to Windows, as CreateDirectory reports it.
+            const uint32_t error = errno == ENOENT ? ERROR_PATH_NOT_FOUND : Win32ErrorFromErrno(errno);
+            throw Exception(StringBuffer::Formatted(u"The folder %s could not be created. %s",
+                                                    StringBuffer::FromUtf8(native), GetLastErrorText(error)));
+        }
     }
 }
 

@@ -333,5 +333,24 @@ TEST(RuntimeTypesTest, LegacyNamesReadAsTheirClasses)
     EXPECT_EQ(Type::FindByName(u"ChannelOffsetBinding"), &ChannelOffSetBinding::StaticType);
 }
 
+// The alarm system's name takes "a": every binding kind that names it says "a ZA Ridoza", never "an".
+TEST(RuntimeTypesTest, BindingDescriptionsNameTheAlarmSystemWithA)
+{
+    int naming = 0;
+    for (const Type* type : Type::GetRegisteredTypes()) {
+        if (type->factory == nullptr)
+            continue;
+        const RefCountedPtr<Object> object(type->factory(), adoptRef);
+        const auto* binding = dynamic_cast<const Binding*>(object.Get());
+        if (binding == nullptr)
+            continue;
+        const std::u16string description = binding->GetDescription();
+        SCOPED_TRACE(StringBuffer(type->typeName).ToUtf8());
+        EXPECT_EQ(description.find(u"an ZA Ridoza"), std::u16string::npos);
+        naming += description.find(u"a ZA Ridoza") != std::u16string::npos ? 1 : 0;
+    }
+    EXPECT_GE(naming, 10);
+}
+
 } // namespace
 } // namespace Drawing::Windows

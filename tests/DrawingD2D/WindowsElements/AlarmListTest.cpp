@@ -142,6 +142,60 @@ TEST_F(AlarmListTest, AddedAlarmsAtTheTopShowTheFetchedEntriesAtOnce)
     EXPECT_EQ(host.hostCalls.back(), "AcknowledgeAlarmListAlarms 1004");
 }
 
+// Scrolled down by two rows when alarms are added: the list jumps to the top, and for one tick only the rows
+// of the entries fetched at the old place hold alarms. A release acts only on the alarm its own row shows.
+struct ReleaseAfterJumpCase {
+    const char* label;
+    uint32_t screenRow;
+    bool withMenu;
+    uint32_t expectedChannel; // 0: nothing acknowledged and no menu shown
+};
+void PrintTo(const ReleaseAfterJumpCase& c, std::ostream* out) { *out << c.label; }
+
+class AlarmListReleaseAfterJumpTest : public AlarmListTest,
+                                      public ::testing::WithParamInterface<ReleaseAfterJumpCase> {};
+
+TEST_P(AlarmListReleaseAfterJumpTest, AReleaseActsOnlyOnTheAlarmItsRowShows)
+{
+    const ReleaseAfterJumpCase& c = GetParam();
+    host.library.debuggerPresent = true;
+    AlarmList* list = Add<AlarmList>();
+    if (c.withMenu) {
+        host.library.files[u"Menu.dorv"] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+                                           "<RootElement Width=\"100\" Height=\"50\">\r\n<Children>\r\n"
+                                           "</Children>\r\n</RootElement>\r\n";
+        list->SetFileName(StringBuffer(u"Menu.dorv"));
+    }
+    ServeAlarms("alarm 1001\nalarm 1002\nalarm 1003\nalarm 1001\nalarm 1002\nalarm 1003\nalarm 1001\n");
+    Play(list);
+    list->GetScrollBar().ScrollDown(2);
+    Tick();
+    ASSERT_EQ(list->GetScrollBar().GetPosition(), 2);
+    ServeAlarms("alarm 1001\nalarm 1002\nalarm 1004\nalarm 1005\nalarm 1001\nalarm 1002\nalarm 1003\nalarm 1001\n");
+    Tick(10);
+    ASSERT_EQ(list->GetScrollBar().GetPosition(), 0);
+    const Rect area = list->GetRowArea();
+    const float y = area.y + list->GetRowHeight() * (static_cast<float>(c.screenRow) + 0.5f);
+    Click(list, area.x + 5, y);
+    if (c.withMenu) {
+        EXPECT_EQ(list->GetContextMenu()->GetSelectedEntry().channel(), c.expectedChannel);
+        EXPECT_EQ(window.IsFloatingFrameShown(list->GetContextMenu()), c.expectedChannel != 0);
+    } else if (c.expectedChannel == 0) {
+        EXPECT_EQ(Calls("AcknowledgeAlarmListAlarms"), 0);
+    } else {
+        EXPECT_EQ(host.hostCalls.back(), "AcknowledgeAlarmListAlarms " + std::to_string(c.expectedChannel));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, AlarmListReleaseAfterJumpTest,
+    ::testing::Values(ReleaseAfterJumpCase{"EmptyTopRowAcknowledgesNothing", 0, false, 0},
+                      ReleaseAfterJumpCase{"EmptySecondRowAcknowledgesNothing", 1, false, 0},
+                      ReleaseAfterJumpCase{"FirstFilledRowAcknowledgesItsOwnAlarm", 2, false, 1004},
+                      ReleaseAfterJumpCase{"EmptyTopRowShowsNoMenu", 0, true, 0},
+                      ReleaseAfterJumpCase{"FirstFilledRowHandsItsOwnAlarmToTheMenu", 2, true, 1004}),
+    [](const ::testing::TestParamInfo<ReleaseAfterJumpCase>& info) { return std::string(info.param.label); });
+
 TEST_F(AlarmListTest, TheFirstNonZeroTotalDoesNotJumpToTheTop)
 {
     AlarmList* list = Add<AlarmList>();

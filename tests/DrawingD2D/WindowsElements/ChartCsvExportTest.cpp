@@ -16,6 +16,7 @@
 #include "DrawingD2D/WindowsElements/RunChart.h"
 #include "DrawingLib/Exception.h"
 #include "TestValueHistory.h"
+#include "support/ScopedUmask.h"
 
 using Drawing::RefCountedPtr;
 using Drawing::StringBuffer;
@@ -98,6 +99,23 @@ TEST_F(ChartCsvExportTest, TwoPumpsAreWrittenByteForByte)
     EXPECT_EQ(written[0], std::u16string(PathOf("pumps.csv").View()));
     // Only the merged file is left in the folder.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+}
+
+// The export goes through a temporary file, which is made for its owner only: the final file has the modes
+// any new file gets under the process's umask.
+TEST_F(ChartCsvExportTest, TheExportedFileHasTheModesOfANewFileUnderTheUmask)
+{
+    PlayTwoPumps();
+    for (const mode_t mask : {mode_t{022}, mode_t{027}, mode_t{002}, mode_t{077}}) {
+        SCOPED_TRACE(mask);
+        const TestSupport::ScopedUmask scoped(mask);
+        const std::string name = "pumps-" + std::to_string(mask) + ".csv";
+        chart->ExportCsv(PathOf(name.c_str()), nullptr);
+        chart->GetCsvExport().Wait();
+        struct stat info {};
+        ASSERT_EQ(::stat((std::filesystem::path(folder) / name).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, TestSupport::NewFileModeUnder(mask));
+    }
 }
 
 TEST_F(ChartCsvExportTest, AnExistingFileIsNeverOverwritten)

@@ -206,6 +206,30 @@ TEST_F(ChatServerTest, AServerThatEndsEveryStreamIsTriedOncePerSecond)
     }
 }
 
+// A title that is not UTF-8 fails the read while the server keeps the stream open: the connection cancels
+// the stream, waits its second and joins again, and then receives what the server holds.
+TEST_F(ChatServerTest, AMessageThatCannotBeReadEndsTheStreamAndTheNextAttemptReceivesAgain)
+{
+    server.Post(ChatReply(1, SENT, "\xFF\xFE"));
+    auto* clock = new ManualChatClock();
+    ChatServer client(StringBuffer(u"127.0.0.1"), server.Port(), std::unique_ptr<IChatClock>(clock));
+    ASSERT_TRUE(Eventually([&] { return server.Joins() == 1; }));
+    ASSERT_TRUE(Eventually([&] { return clock->Waits() == 1; })) << "the receive thread is stuck in the call";
+    EXPECT_EQ(clock->LastWait(), ChatServer::AttemptInterval);
+    EXPECT_EQ(client.GetState(), IChatServer::StateDisconnected);
+    EXPECT_EQ(client.GetMessageCount(1), 0u);
+
+    server.Forget();
+    server.Post(ChatReply(2, SENT));
+    server.Post(ChatReply(3, SENT));
+    client.AddSubscriber(&Arrivals::Note, &arrivals);
+    clock->Advance(std::chrono::seconds(1));
+    ASSERT_TRUE(Eventually([&] { return arrivals.Count() == 2; }));
+    EXPECT_EQ(arrivals.Lines(), (std::vector<std::string>{"2@0", "3@1"}));
+    EXPECT_EQ(client.GetState(), IChatServer::StateConnected);
+    EXPECT_EQ(client.GetMessageCount(1), 2u);
+}
+
 TEST_F(ChatServerTest, UpdateStatusSendsTheRequestAndLeavesTheMessageAsItIs)
 {
     server.Post(ChatReply(12, SENT));

@@ -165,24 +165,42 @@ TEST_F(ExportTrendingClickActionTest, FileNameMustBeOnePlainFileName)
     EXPECT_EQ(Exported(), QStringList{"pumps_20240305_140709.csv"});
 }
 
+// A new installation: neither the Data folder nor the path root itself exists yet.
+TEST_F(ExportTrendingClickActionTest, FromAFreshDataFolderEveryMissingLevelIsMade)
+{
+    const QString fresh = root.filePath(QStringLiteral("Dorvik/System"));
+    SetTrendExportFolders({[fresh] { return StringBuffer::FromUtf8(fresh.toStdString()); }, [this] { return volumes; }});
+    RunChart* chart = AddChart<RunChart>(0, 30);
+    EXPECT_EQ(Run(), u"");
+    chart->GetCsvExport().Wait();
+    EXPECT_EQ(QDir(fresh + "/Data/TRENDINGLOG").entryList(QDir::Files), QStringList{kStampedName + ".csv"});
+    EXPECT_TRUE(logged.empty());
+}
+
 TEST_F(ExportTrendingClickActionTest, AFolderThatCannotBeMadeIsReportedWithItsPathAndTheSystemText)
 {
     AddChart<RunChart>(0, 30);
+    // A plain file where the Data folder should be.
     QDir(root.path()).rmdir(QStringLiteral("Data"));
-    const std::u16string expected =
-        u"The folder " + root.path().toStdU16String() +
-        u"/Data/TRENDINGLOG could not be created. The system cannot find the path specified.";
-    EXPECT_EQ(Run(), expected);
+    QFile dataFile(root.filePath(QStringLiteral("Data")));
+    ASSERT_TRUE(dataFile.open(QIODevice::WriteOnly));
+    dataFile.close();
+    const std::u16string message = Run();
+    const std::u16string expectedStart =
+        u"The folder " + root.path().toStdU16String() + u"/Data/TRENDINGLOG could not be created. ";
+    EXPECT_EQ(message.substr(0, expectedStart.size()), expectedStart);
+    EXPECT_GT(message.size(), expectedStart.size()) << "the system's text follows";
     EXPECT_TRUE(action->GetLastPath().IsEmpty());
 
     // A plain file where the folder should be: nothing is made, and the chart cannot open the CSV file.
+    ASSERT_TRUE(dataFile.remove());
     QDir(root.path()).mkdir(QStringLiteral("Data"));
     QFile blocker(Folder());
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    const std::u16string message = Run();
-    EXPECT_EQ(message.rfind(u"File ", 0), 0u);
-    EXPECT_NE(message.find(u"could not be opened!"), std::u16string::npos);
+    const std::u16string blocked = Run();
+    EXPECT_EQ(blocked.rfind(u"File ", 0), 0u);
+    EXPECT_NE(blocked.find(u"could not be opened!"), std::u16string::npos);
 }
 
 TEST_F(ExportTrendingClickActionTest, OnlyTheRunChartExportsWhenALogChartIsNearer)

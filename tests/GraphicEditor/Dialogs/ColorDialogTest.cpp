@@ -75,6 +75,8 @@ TEST_F(ColorDialogTest, TheDefaultTableIsReadOnlyAndOffersASharedFile)
     auto dialog = Open(&selection);
     EXPECT_EQ(dialog->windowTitle(), "Default Color Table (read only)");
     EXPECT_FALSE(dialog->GetSysLink()->isHidden());
+    EXPECT_TRUE(dialog->GetSysLink()->text().startsWith(
+        "This drawing uses a default, read-only color table. You can switch to a shared color table"));
     const int last = dialog->GetList()->topLevelItemCount() - 1;
     EXPECT_EQ(last + 1, int(table()->GetColors().size()));
     EXPECT_TRUE(dialog->GetRowColor(last).has_value());

@@ -346,7 +346,7 @@ TEST_F(RibbonCommandHandlersTest, ButtonShowsItsHintOnlyWhenPlacedNotWhenCancell
     Click(100, 100);
     EXPECT_EQ(shown24(), 1);
     EXPECT_NE(std::find(hints->texts.begin(), hints->texts.end(),
-                        "You can add action to a Button from its ClickActions property in the Properties window to "
+                        "You can add actions to a Button from its ClickActions property in the Properties window to "
                         "the left."),
               hints->texts.end());
 }

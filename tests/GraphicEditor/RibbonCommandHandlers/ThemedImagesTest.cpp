@@ -12,6 +12,7 @@
 #include "DrawingLib/Colors/Themes.h"
 #include "DrawingLib/Exception.h"
 #include "RibbonCommandHandlers/ThemedImages.h"
+#include "support/ScopedUmask.h"
 
 using namespace Drawing;
 
@@ -108,6 +109,60 @@ TEST_F(ThemedImagesTest, VariantsAreDimmedCopiesInTheSourcesFormat)
     EXPECT_EQ(QImage(Windows::ToQString(Path("pump_Dawn.png"))).pixel(1, 1), qRgba(30, 60, 120, 128));
     // Nothing but the sources and their variants.
     EXPECT_EQ(Files().size(), 20u);
+}
+
+// Palette sources, with a transparent entry or with one bit a pixel, keep every pixel's colour and alpha in
+// each variant: the variants are 32-bit images.
+TEST_F(ThemedImagesTest, PaletteSourcesKeepColoursAndAlphaInEveryVariant)
+{
+    for (const char* fixture : {"palette-transparent.png", "one-bit.png"}) {
+        SCOPED_TRACE(fixture);
+        const std::string copy = dir.path().toStdString() + "/" + fixture;
+        std::filesystem::copy_file(std::string(KOVA_FIXTURES_DIR "/images/") + fixture, copy);
+        const StringBuffer source = StringBuffer::FromUtf8(copy);
+        const QImage original = QImage(QString::fromStdString(copy)).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(original.isNull());
+        const std::map<uint32_t, StringBuffer> missing = FindMissingThemeVariants(source);
+        GenerateThemedImages(source, missing);
+        for (const auto& [theme, path] : missing) {
+            SCOPED_TRACE(path.ToUtf8());
+            const QImage variant = QImage(Windows::ToQString(path)).convertToFormat(QImage::Format_ARGB32);
+            ASSERT_EQ(variant.size(), original.size());
+            const uint32_t b = Themes::FindById(theme)->brightness;
+            for (int y = 0; y < original.height(); ++y) {
+                for (int x = 0; x < original.width(); ++x) {
+                    const QRgb want = original.pixel(x, y);
+                    const QRgb got = variant.pixel(x, y);
+                    EXPECT_EQ(qAlpha(got), qAlpha(want)) << x << "," << y;
+                    if (qAlpha(want) == 0)
+                        continue;
+                    EXPECT_EQ(qRed(got), qRed(want) * b / 100) << x << "," << y;
+                    EXPECT_EQ(qGreen(got), qGreen(want) * b / 100) << x << "," << y;
+                    EXPECT_EQ(qBlue(got), qBlue(want) * b / 100) << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+// The variants are written under a temporary name made for the owner only; each ends with the modes of any
+// new file under the umask.
+TEST_F(ThemedImagesTest, VariantsHaveTheModesOfANewFileUnderTheUmask)
+{
+    int n = 0;
+    for (const mode_t mask : {mode_t{022}, mode_t{027}, mode_t{002}}) {
+        SCOPED_TRACE(mask);
+        const TestSupport::ScopedUmask scoped(mask);
+        const std::string name = "pump" + std::to_string(n++) + ".png";
+        const StringBuffer source = WriteSource(name.c_str(), "png");
+        const std::map<uint32_t, StringBuffer> missing = FindMissingThemeVariants(source);
+        GenerateThemedImages(source, missing);
+        for (const auto& [theme, path] : missing) {
+            struct stat info {};
+            ASSERT_EQ(::stat(path.ToUtf8().c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, TestSupport::NewFileModeUnder(mask)) << path.ToUtf8();
+        }
+    }
 }
 
 TEST_F(ThemedImagesTest, AnExistingTargetStopsTheGenerationAndARetryWorks)

@@ -1,9 +1,12 @@
 #include "DrawingFile.h"
 
+#include <cctype>
 #include <cstdio>
+#include <fstream>
 #include <filesystem>
 #include <optional>
 
+#include "DrawingLib/Type.h"
 #include "DrawingLib/Xml/XmlProjectReader.h"
 #include "DrawingLib/Xml/XmlReadError.h"
 #include "support/ObjectXml.h"
@@ -46,13 +49,44 @@ void PrintLoadMessages(const std::vector<Drawing::LoadMessage>& messages)
         std::fprintf(stderr, "line %u: %s\n", message.line, message.text.ToUtf8().c_str());
 }
 
+namespace {
+
+// The name of the first element that opens on the line, when no class of that name is registered.
+std::string UnknownKindOnLine(const std::string& path, unsigned line)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string text;
+    for (unsigned n = 0; n < line && std::getline(in, text); ++n) {
+    }
+    for (size_t open = text.find('<'); open != std::string::npos; open = text.find('<', open + 1)) {
+        size_t end = open + 1;
+        while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_' ||
+                                     text[end] == '.' || text[end] == ':'))
+            ++end;
+        if (end == open + 1)
+            continue;
+        const std::string name = text.substr(open + 1, end - open - 1);
+        if (Drawing::Type::FindByName(Drawing::StringBuffer::FromUtf8(name).View()) == nullptr)
+            return name;
+        return std::string();
+    }
+    return std::string();
+}
+
+} // namespace
+
 int LoadDrawing(const std::string& path, DrawingFile& out)
 {
     if (!ReadDrawingFile(path, out))
         return 1;
     PrintLoadMessages(out.messages);
     if (out.errorLine != 0) {
-        std::fprintf(stderr, "line %u\n", out.errorLine);
+        // A kind the tool does not know is named, so that the reader of a failed check sees why.
+        const std::string unknown = UnknownKindOnLine(path, out.errorLine);
+        if (!unknown.empty())
+            std::fprintf(stderr, "line %u: unknown element kind '%s'\n", out.errorLine, unknown.c_str());
+        else
+            std::fprintf(stderr, "line %u\n", out.errorLine);
         return 2;
     }
     return 0;

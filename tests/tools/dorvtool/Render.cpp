@@ -16,6 +16,7 @@
 #include "DrawingD2D/D2DTextLayout.h"
 #include "DrawingD2D/PngResources.h"
 #include "DrawingD2D/QtRenderer.h"
+#include "DrawingD2D/RegisterRuntimeTypes.h"
 #include "DrawingFile.h"
 #include "DrawingLib/Colors/ColorTable.h"
 #include "DrawingLib/Colors/SharedColorTableFile.h"
@@ -122,7 +123,10 @@ int Render(int argc, char** argv)
     application.SetSelectedTheme(theme);
     const ScopedDrawingApplication installed(&application);
 
+    // The runtime's kinds too (charts, lists, web browsers, cameras): a drawing is rendered as it stands in
+    // the editor before it plays, live elements in their design state.
     Drawing::RegisterLibraryTypes();
+    Drawing::Windows::RegisterRuntimeTypes();
     DrawingFile drawing;
     if (const int status = LoadDrawing(argv[2], drawing); status != 0)
         return status;

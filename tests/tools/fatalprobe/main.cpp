@@ -6,12 +6,14 @@
 // ANSWER is a button id given to every dialog by the scripted dialogs, "none" for a dialog that cannot be
 // shown, or "qt:TEXT" to show the real dialog and click the button whose text begins with TEXT;
 // "qt-escape:TEXT" first tries Escape and the close box, which this dialog must ignore.
-// Each report that returns prints "returned"; "Save Changes" prints "saved"; at the end the clipboard's text
+// Each report that returns prints "returned"; "Save Changes" prints "saved" and, for scripted answers, the
+// dialog that names the copies ("dialog:" instruction ":" content); at the end the clipboard's text
 // is printed after "clipboard:". The executable's version is 1.2.3.4, its product version 1.2.0.0.
 #include <QApplication>
 #include <QClipboard>
 #include <QCommandLinkButton>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -27,9 +29,20 @@
 
 namespace {
 
-void PrintSaved()
+Drawing::StringBuffer PrintSaved()
 {
     std::printf("saved\n");
+    std::fflush(stdout);
+    return Drawing::StringBuffer(u"Recovery copy written: /m/Probe.recovered.dorv\r\n");
+}
+
+// Prints a dialog other than the report itself, as "dialog:" instruction, ":" and content.
+void PrintOtherDialog(const Platform::TaskDialogConfig& config)
+{
+    if (config.mainInstruction == u"Application Error")
+        return;
+    std::printf("dialog:%s:%s\n", QString::fromStdU16String(config.mainInstruction).toUtf8().constData(),
+                QString::fromStdU16String(config.content).toUtf8().constData());
     std::fflush(stdout);
 }
 
@@ -54,6 +67,17 @@ void ClickWhenShown(const QString& text, bool escapeFirst)
         }
         for (QCommandLinkButton* button : dialog->findChildren<QCommandLinkButton*>()) {
             if (button->text().startsWith(text)) {
+                // Saving tells where the copies went in a dialog of its own, shown while this click runs.
+                if (text.startsWith("Save"))
+                    ClickWhenShown("OK", false);
+                button->click();
+                return;
+            }
+        }
+        for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+            if (!qobject_cast<QCommandLinkButton*>(button) && button->text() == text) {
+                std::printf("clicked:%s\n", qPrintable(text));
+                std::fflush(stdout);
                 button->click();
                 return;
             }
@@ -102,6 +126,7 @@ int main(int argc, char** argv)
     } else if (answer != "none") {
         for (int i = 2; i < argc; i += 2)
             scripted.AnswerTaskDialog(std::atoi(answer.c_str()));
+        scripted.WhileShown([&scripted] { PrintOtherDialog(scripted.TaskDialogs().back()); });
     }
 
     if (onWorker) {

@@ -196,7 +196,7 @@ ColorDialog::ColorDialog(IEditorApplication& application, IEditorProject* projec
 {
     auto* layout = new QVBoxLayout(this);
     _sysLink = new QLabel(
-        QStringLiteral("This drawing uses a default, read-only color table.You can switch to a shared color table "
+        QStringLiteral("This drawing uses a default, read-only color table. You can switch to a shared color table "
                        "(shared across drawings) by setting the ColorTableFile property of this drawing's "
                        "RootElement. (Create a new file <a href=\"create\">here</a>.)"),
         this);

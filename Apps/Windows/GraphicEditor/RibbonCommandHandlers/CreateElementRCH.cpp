@@ -82,7 +82,7 @@ constexpr std::array<ElementCreator, 32> creators = {{
 
 constexpr uint32_t ButtonCommand = 23;
 constexpr uint32_t ButtonHintId = 24;
-constexpr char16_t ButtonHint[] = u"You can add action to a %s from its %s property in the Properties window to the left.";
+constexpr char16_t ButtonHint[] = u"You can add actions to a %s from its %s property in the Properties window to the left.";
 constexpr uint32_t ImagePathHintId = 17;
 constexpr char16_t ImagePathHint[] = u"Paths to images files are saved as paths relative to the mimic file.";
 constexpr uint32_t ImageThemesHintId = 19;

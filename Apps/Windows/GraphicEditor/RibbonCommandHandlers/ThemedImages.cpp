@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <filesystem>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include <QImageWriter>
 #include <QTemporaryFile>
 
+#include "DrawingD2D/FileHelpers.h"
 #include "DrawingD2D/QtStrings.h"
 #include "DrawingLib/Colors/Themes.h"
 #include "DrawingLib/Elements/Image.h"
@@ -39,6 +41,20 @@ uint32_t BrightnessOf(uint32_t theme)
     return info != nullptr ? info->brightness : 100;
 }
 
+// A palette or 1-bit source is written with 32 bits a pixel: converting the dimmed colours back into a
+// palette would dither them and drop the palette's transparency, even for the unchanged Day variant.
+QImage::Format WrittenFormatOf(QImage::Format source)
+{
+    switch (source) {
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+    case QImage::Format_Indexed8:
+        return QImage::Format_ARGB32;
+    default:
+        return source;
+    }
+}
+
 // The encoded file, in the source's format and each frame's own pixel layout.
 QByteArray Encode(const QImage& dimmed, QImage::Format ownFormat, const QByteArray& format)
 {
@@ -61,6 +77,9 @@ void WriteNew(const StringBuffer& target, const QByteArray& bytes)
     QTemporaryFile temporary(QString::fromStdString((targetPath.parent_path() / ".themed-XXXXXX").string()));
     if (!temporary.open() || temporary.write(bytes) != bytes.size() || !temporary.flush())
         throw Exception(StringBuffer(Windows::FromQString(temporary.errorString())));
+    // The temporary file is its owner's only; the variant gets the modes of any new file under the umask.
+    if (::fchmod(temporary.handle(), Windows::GetNewFileMode()) != 0)
+        throw Exception(StringBuffer::FromUtf8(std::strerror(errno)));
     temporary.close();
     // A hard link never replaces a file, so a file that appeared meanwhile stays as it is.
     std::error_code error;
@@ -151,7 +170,7 @@ void GenerateThemedImages(const StringBuffer& sourcePath, const std::map<uint32_
             break;
         if (frame.width() == 0 || frame.height() == 0)
             throw Exception(u"Image with zero width or height is not supported.");
-        frames.push_back({frame.convertToFormat(QImage::Format_ARGB32), frame.format()});
+        frames.push_back({frame.convertToFormat(QImage::Format_ARGB32), WrittenFormatOf(frame.format())});
     } while (reader.jumpToNextImage());
     if (frames.empty())
         throw Exception(StringBuffer(Windows::FromQString(reader.errorString())));

@@ -234,6 +234,10 @@ void ChatServer::TakeIn()
 
 void ChatServer::CloseCall()
 {
+    // A read fails not only at the stream's end: a message that cannot be parsed (a text that is not UTF-8)
+    // fails it too while the server keeps the stream open, and Finish would then wait for good. The call is
+    // cancelled first; after the stream's end the cancel changes nothing, since the status is not examined.
+    _call->context.TryCancel();
     // The final status is collected and not examined; every event must be in before the queue goes.
     _call->reader->Finish(&_call->finishStatus, finishTag);
     void* tag = nullptr;
