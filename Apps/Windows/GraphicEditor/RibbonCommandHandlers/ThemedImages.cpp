@@ -6,12 +6,14 @@
 #include <vector>
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryFile>
 
 #include "DrawingD2D/QtStrings.h"
+#include "Files/RegularFile.h"
 #include "DrawingLib/Colors/Themes.h"
 #include "DrawingLib/Elements/Image.h"
 #include "DrawingLib/Exception.h"
@@ -136,7 +138,10 @@ void DimImage(QImage& image, uint32_t brightness)
 
 void GenerateThemedImages(const StringBuffer& sourcePath, const std::map<uint32_t, StringBuffer>& missing)
 {
-    QImageReader reader(Windows::ToQString(sourcePath));
+    QFile file;
+    if (!Platform::Files::OpenRegularFile(file, QFile::encodeName(Windows::ToQString(sourcePath)).toStdString()))
+        throw Exception(StringBuffer(Windows::FromQString(QString::fromLocal8Bit(std::strerror(errno)))));
+    QImageReader reader(&file);
     const QByteArray format = reader.format();
     if (format.isEmpty())
         throw Exception(StringBuffer(Windows::FromQString(reader.errorString())));
