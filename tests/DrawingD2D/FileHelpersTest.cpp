@@ -381,7 +381,7 @@ TEST_F(ZipTest, APartPackedImplausiblyTightIsRefusedWithAMessage)
     const std::u16string archive = Stored(Path("bomb.xlsx"));
     std::vector<uint8_t> data;
     StringBuffer error;
-    EXPECT_FALSE(ExtractFromZip(archive.c_str(), u"xl\sharedStrings.xml", data, &error));
+    EXPECT_FALSE(ExtractFromZip(archive.c_str(), u"xl\\sharedStrings.xml", data, &error));
     EXPECT_EQ(error.ToUtf8(), QString::fromStdU16String(archive).toStdString() +
                                   "\\xl\\sharedStrings.xml unpacks to more than 64 MB or to more than 100 times its "
                                   "packed size and is not read");
