@@ -50,11 +50,18 @@ bool WriteAll(int fd, const char* data, size_t size)
 
 int OpenRegularFile(const std::string& nativePath)
 {
-    // Non-blocking, so that opening a pipe does not wait for its writer.
-    const int fd = ::open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // Anything else is not even opened: opening a device can act on it. The open itself is non-blocking and
+    // checked again, for a file that was swapped in between.
+    struct stat info {};
+    if (::stat(nativePath.c_str(), &info) != 0)
+        return -1;
+    if (!S_ISREG(info.st_mode)) {
+        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        return -1;
+    }
+    const int fd = ::open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return -1;
-    struct stat info {};
     int error = 0;
     if (::fstat(fd, &info) != 0)
         error = errno;

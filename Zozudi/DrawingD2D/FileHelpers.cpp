@@ -154,17 +154,15 @@ bool WriteWholeFile(const char16_t* path, const void* data, size_t byteCount, St
 bool ReadWholeFile(const char16_t* path, std::vector<uint8_t>& data, StringBuffer* errorText)
 {
     const std::string native = ToNativePath(path);
-    // Non-blocking, so that a pipe named by a drawing cannot hang the open.
-    const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // Only a regular file is opened, without waiting: a pipe or a device named by a drawing is refused.
+    const int fd = Platform::Files::OpenRegularFile(native);
     if (fd < 0)
-        return Fail(errorText, OpenError(errno, native));
+        return Fail(errorText, errno == EISDIR || errno == EINVAL ? ERROR_ACCESS_DENIED : OpenError(errno, native));
 
     struct stat info {};
     uint32_t error = 0;
     if (::fstat(fd, &info) != 0)
         error = Win32ErrorFromErrno(errno);
-    else if (!S_ISREG(info.st_mode))
-        error = ERROR_ACCESS_DENIED;
     else if (static_cast<uint64_t>(info.st_size) >= kFileSizeLimit)
         error = ERROR_FILE_TOO_LARGE;
     if (error == 0) {

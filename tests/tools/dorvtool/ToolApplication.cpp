@@ -37,11 +37,17 @@ constexpr size_t kReadLimit = size_t(1) << 30;
 
 bool ReadToolFile(const std::string& nativePath, std::string& bytes)
 {
-    // Non-blocking, so that a pipe cannot hold the open.
-    const int fd = ::open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // Anything but a regular file is not even opened; the open cannot wait on a pipe swapped in meanwhile.
+    struct stat info {};
+    if (::stat(nativePath.c_str(), &info) != 0)
+        return false;
+    if (!S_ISREG(info.st_mode)) {
+        errno = S_ISDIR(info.st_mode) ? EISDIR : EACCES;
+        return false;
+    }
+    const int fd = ::open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat info {};
     int error = 0;
     if (::fstat(fd, &info) != 0)
         error = errno;
