@@ -6,6 +6,8 @@
 #include <limits>
 #include <vector>
 
+#include "Files/RegularFile.h"
+
 namespace ProcDCPLibrary {
 
 namespace {
@@ -225,8 +227,10 @@ std::shared_ptr<const IDCPSymbol> FindDCPSymbol(const std::shared_ptr<const DCPT
 
 std::unique_ptr<IProcessorDCP> TextProcDCPLibrary::CreateProcessorDCP(uint32_t, std::u16string path)
 {
-    QFile file(QString::fromUtf16(path.data(), static_cast<qsizetype>(path.size())));
-    if (!file.open(QIODevice::ReadOnly))
+    // A regular file only: a pipe would hold the open.
+    QFile file;
+    if (!Platform::Files::OpenRegularFile(
+            file, QFile::encodeName(QString::fromUtf16(path.data(), static_cast<qsizetype>(path.size()))).toStdString()))
         return nullptr;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)

@@ -1,20 +1,21 @@
 #include "Profile/ProfileString.h"
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
+#include <QByteArray>
 #include <QString>
+
+#include "Files/RegularFile.h"
 
 namespace Platform::Profile {
 
 namespace {
 
-std::u16string Decode(const std::vector<char>& bytes)
+std::u16string Decode(const QByteArray& bytes)
 {
     if (bytes.size() >= 2 && static_cast<uint8_t>(bytes[0]) == 0xFF && static_cast<uint8_t>(bytes[1]) == 0xFE) {
         std::u16string text;
-        for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+        for (size_t i = 2; i + 1 < static_cast<size_t>(bytes.size()); i += 2)
             text.push_back(static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8)));
         return text;
     }
@@ -58,10 +59,10 @@ std::u16string Cut(std::u16string_view value, uint32_t bufferSize)
 std::u16string ReadProfileString(const std::string& nativePath, std::u16string_view section, std::u16string_view key,
                                  std::u16string_view defaultValue, uint32_t bufferSize)
 {
-    std::ifstream file(nativePath, std::ios::binary);
-    if (!file)
+    // A folder, a pipe or a file that fails to read counts as missing, as it does for Windows.
+    QByteArray bytes;
+    if (Platform::Files::ReadRegularFile(nativePath, bytes) != 0)
         return Cut(defaultValue, bufferSize);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     const std::u16string text = Decode(bytes);
 
     bool inSection = false;

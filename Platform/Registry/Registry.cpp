@@ -3,13 +3,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QtEndian>
 
+#include <cerrno>
 #include <mutex>
 #include <optional>
 #include <vector>
+
+#include "Files/RegularFile.h"
 
 namespace Platform::Registry {
 
@@ -263,11 +265,11 @@ class HiveFile {
 public:
     explicit HiveFile(Hive hive) : _path(HiveFilePath(hive))
     {
-        QFile file(_path);
-        if (!file.open(QIODevice::ReadOnly))
-            return;
-        const QByteArray content = file.readAll();
-        if (content.isEmpty())
+        QByteArray content;
+        const int error = Files::ReadRegularFile(QFile::encodeName(_path).toStdString(), content);
+        // A hive that is there but cannot be read is never replaced by one holding only the new value.
+        _readable = error == 0 || error == ENOENT;
+        if (error != 0 || content.isEmpty())
             return;
         QList<QByteArray> raws = content.split('\n');
         const bool endsWithNewline = content.endsWith('\n');
@@ -344,12 +346,10 @@ public:
         return true;
     }
 
+    // False, leaving the file as it was, when any of the new content did not reach the disk.
     bool Save() const
     {
-        if (!QDir().mkpath(QFileInfo(_path).absolutePath()))
-            return false;
-        QSaveFile file(_path);
-        if (!file.open(QIODevice::WriteOnly))
+        if (!_readable || !QDir().mkpath(QFileInfo(_path).absolutePath()))
             return false;
         QByteArray content;
         for (size_t i = 0; i < _lines.size(); ++i) {
@@ -357,8 +357,10 @@ public:
             // A last line without an ending gets one when others follow it.
             content += _lines[i].ending.isEmpty() && i + 1 < _lines.size() ? _newline : _lines[i].ending;
         }
-        file.write(content);
-        return file.commit();
+        // Saving through a link replaces what the link points at and keeps the link.
+        const QFileInfo info(_path);
+        const QString target = info.isSymLink() && !info.canonicalFilePath().isEmpty() ? info.canonicalFilePath() : _path;
+        return Files::ReplaceFile(QFile::encodeName(target).toStdString(), content) == 0;
     }
 
 private:
@@ -393,6 +395,7 @@ private:
     QString _path;
     std::vector<Line> _lines;
     QByteArray _newline = "\n";
+    bool _readable = true;
 };
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QXmlStreamReader>
 
+#include "Files/RegularFile.h"
+
 namespace Platform::Ribbon {
 
 namespace {
@@ -119,12 +121,20 @@ bool RibbonMarkup::Parse(const QByteArray& xml, std::string& error)
 
 bool RibbonMarkup::Load(const QString& path, std::string& error)
 {
+    // A resource, or a regular file only: a pipe would hold the open.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const bool opened = path.startsWith(u':') ? file.open(QIODevice::ReadOnly)
+                                              : Files::OpenRegularFile(file, QFile::encodeName(path).toStdString());
+    if (!opened) {
         error = "cannot read " + path.toStdString();
         return false;
     }
-    return Parse(file.readAll(), error);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        error = "cannot read " + path.toStdString();
+        return false;
+    }
+    return Parse(bytes, error);
 }
 
 const RibbonCommand* RibbonMarkup::FindCommand(uint32_t id) const

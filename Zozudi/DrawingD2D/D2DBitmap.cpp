@@ -13,6 +13,7 @@
 #include "DrawingD2D/AppGraphicObjects.h"
 #include "DrawingD2D/NativePath.h"
 #include "DrawingD2D/Win32Error.h"
+#include "Files/RegularFile.h"
 
 namespace Drawing::Windows {
 
@@ -52,17 +53,18 @@ int32_t HResult(uint32_t code)
 int32_t DecodeFrames(const StringBuffer& path, std::vector<QImage>& frames)
 {
     const std::string native = ToNativePath(path.View());
-    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return HResult(HResultFromWin32(Win32ErrorFromErrno(errno)));
+    // Only a regular file is read: a pipe would hold the open or the decoder forever.
+    const int fd = Platform::Files::OpenRegularFile(native);
+    if (fd < 0) {
+        const int error = errno;
+        return HResult(HResultFromWin32(error == EISDIR || error == EINVAL ? ERROR_ACCESS_DENIED
+                                                                          : Win32ErrorFromErrno(error)));
+    }
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return HResult(HResultFromWin32(ERROR_READ_FAULT));
     }
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode))
-        return HResult(HResultFromWin32(ERROR_ACCESS_DENIED));
 
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);

@@ -14,12 +14,19 @@
 
 #include "DrawingD2D/NativePath.h"
 #include "DrawingD2D/Win32Error.h"
+#include "Files/RegularFile.h"
 
 namespace Drawing::Windows {
 
 namespace {
 
 constexpr uint64_t kFileSizeLimit = 0x100000000ull;
+
+// What one zip entry may unpack to: workbook parts and pictures stay far below both, while a small archive
+// built to unpack to gigabytes reaches either within its first megabytes.
+constexpr uint64_t kUnpackedEntryLimit = 64u << 20;
+constexpr uint64_t kUnpackRatioLimit = 100;
+constexpr uint64_t kUnpackRatioFrom = 1u << 20; // below this, any ratio is harmless
 
 bool Fail(StringBuffer* errorText, uint32_t lastError)
 {
@@ -62,22 +69,6 @@ bool WriteAll(int fd, const uint8_t* data, size_t size)
         size -= static_cast<size_t>(n);
     }
     return true;
-}
-
-// A new file beside the target, created with the modes a new file would get.
-int CreateTemporaryFile(const std::string& target, std::string& temporaryPath)
-{
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::random_device random;
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        temporaryPath = folder + "." + name + "." + std::to_string(random() % 1000000000u) + ".tmp";
-        const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
 }
 
 int ReadChunk(int fd, uint8_t* buffer, size_t size)
@@ -157,7 +148,7 @@ bool WriteWholeFile(const char16_t* path, const void* data, size_t byteCount, St
         return Fail(errorText, Win32ErrorFromErrno(errno));
 
     std::string temporaryPath;
-    const int fd = CreateTemporaryFile(target, temporaryPath);
+    const int fd = Platform::Files::CreateTemporaryFile(target, temporaryPath, 0666);
     if (fd < 0)
         return Fail(errorText, errno == ENOENT ? ERROR_PATH_NOT_FOUND : Win32ErrorFromErrno(errno));
     if (exists)
@@ -165,35 +156,34 @@ bool WriteWholeFile(const char16_t* path, const void* data, size_t byteCount, St
 
     bool ok = WriteAll(fd, static_cast<const uint8_t*>(data), byteCount) && ::fsync(fd) == 0;
     int error = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
+    // Renamed while still open: the temporary's lock tells other saves' sweeps that it is no leftover.
     if (ok && ::rename(temporaryPath.c_str(), target.c_str()) != 0) {
         ok = false;
         error = errno;
     }
-    if (!ok) {
+    if (!ok)
         ::unlink(temporaryPath.c_str());
+    ::close(fd);
+    if (!ok)
         return Fail(errorText, error != 0 ? Win32ErrorFromErrno(error) : ERROR_WRITE_FAULT);
-    }
+    // The rename survives a power cut only once the folder is synced; leftovers of killed saves go now.
+    Platform::Files::SyncFolderOf(target);
+    Platform::Files::RemoveStaleTemporaries(target);
     return true;
 }
 
 bool ReadWholeFile(const char16_t* path, std::vector<uint8_t>& data, StringBuffer* errorText)
 {
     const std::string native = ToNativePath(path);
-    // Non-blocking, so that a pipe named by a drawing cannot hang the open.
-    const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // Only a regular file is opened, without waiting: a pipe or a device named by a drawing is refused.
+    const int fd = Platform::Files::OpenRegularFile(native);
     if (fd < 0)
-        return Fail(errorText, OpenError(errno, native));
+        return Fail(errorText, errno == EISDIR || errno == EINVAL ? ERROR_ACCESS_DENIED : OpenError(errno, native));
 
     struct stat info {};
     uint32_t error = 0;
     if (::fstat(fd, &info) != 0)
         error = Win32ErrorFromErrno(errno);
-    else if (!S_ISREG(info.st_mode))
-        error = ERROR_ACCESS_DENIED;
     else if (static_cast<uint64_t>(info.st_size) >= kFileSizeLimit)
         error = ERROR_FILE_TOO_LARGE;
     if (error == 0) {
@@ -268,9 +258,17 @@ bool ExtractFromZip(const char16_t* archivePath, const char16_t* entryPath, std:
     zip_stat_t stat;
     zip_stat_init(&stat);
     std::vector<uint8_t> bytes;
-    if (zip_stat_index(zip.archive, static_cast<zip_uint64_t>(index), 0, &stat) == 0 &&
-        (stat.valid & ZIP_STAT_SIZE) != 0)
-        bytes.reserve(static_cast<size_t>(std::min<zip_uint64_t>(stat.size, 64u << 20)));
+    const bool stated = zip_stat_index(zip.archive, static_cast<zip_uint64_t>(index), 0, &stat) == 0;
+    if (stated && (stat.valid & ZIP_STAT_SIZE) != 0)
+        bytes.reserve(static_cast<size_t>(std::min<uint64_t>(stat.size, kUnpackedEntryLimit)));
+    // The packed size is bounded by the archive's own bytes, whatever the entry claims.
+    const uint64_t packed = stated && (stat.valid & ZIP_STAT_COMP_SIZE) != 0
+                                ? std::min<uint64_t>(stat.comp_size, archiveBytes.size())
+                                : archiveBytes.size();
+    const auto implausible = [&](uint64_t unpacked) {
+        return unpacked > kUnpackedEntryLimit ||
+               (unpacked > kUnpackRatioFrom && unpacked / kUnpackRatioLimit > packed);
+    };
     uint8_t buffer[65536];
     for (;;) {
         const zip_int64_t n = zip_fread(entry.file, buffer, sizeof buffer);
@@ -278,8 +276,14 @@ bool ExtractFromZip(const char16_t* archivePath, const char16_t* entryPath, std:
             return Fail(errorText, ERROR_FILE_CORRUPT);
         if (n == 0)
             break;
-        if (bytes.size() + static_cast<uint64_t>(n) >= kFileSizeLimit)
-            return Fail(errorText, ERROR_FILE_TOO_LARGE);
+        if (implausible(bytes.size() + static_cast<uint64_t>(n))) {
+            if (errorText != nullptr)
+                errorText->Format(u"%s\\%s unpacks to more than %u MB or to more than %u times its packed size "
+                                  u"and is not read",
+                                  archivePath, entryPath, static_cast<uint32_t>(kUnpackedEntryLimit >> 20),
+                                  static_cast<uint32_t>(kUnpackRatioLimit));
+            return false;
+        }
         bytes.insert(bytes.end(), buffer, buffer + n);
     }
     data = std::move(bytes);

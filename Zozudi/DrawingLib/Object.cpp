@@ -15,9 +15,16 @@ const Type Object::StaticType(u"Object", nullptr, nullptr, nullptr, nullptr, 0);
 
 namespace {
 
-// Kept outside the objects: few objects have Missing descriptors. Kept in the order they were added, so
-// that unknown attributes are written back in the order they were read. GUI thread only.
-using MissingPDs = std::unordered_map<const Object*, std::vector<MissingValuePropertyDescriptor*>>;
+// An object's Missing descriptors in the order they were added, so that unknown attributes are written back
+// in the order they were read, and indexed by name: a file may hold any number of them on one element, and
+// each one read is looked up first.
+struct MissingList {
+    std::vector<MissingValuePropertyDescriptor*> inOrder;
+    std::unordered_map<std::u16string_view, MissingValuePropertyDescriptor*> byName; // the first of a name
+};
+
+// Kept outside the objects: few objects have Missing descriptors. GUI thread only.
+using MissingPDs = std::unordered_map<const Object*, MissingList>;
 
 MissingPDs& GetMissingPDs()
 {
@@ -66,7 +73,7 @@ Object::~Object()
         return;
     const auto it = missing.find(this);
     if (it != missing.end()) {
-        for (MissingValuePropertyDescriptor* descriptor : it->second)
+        for (MissingValuePropertyDescriptor* descriptor : it->second.inOrder)
             delete descriptor;
         missing.erase(it);
     }
@@ -112,13 +119,14 @@ PropertyDescriptor* Object::GetPropertyDescriptor(std::u16string_view name) cons
 {
     if (PropertyDescriptor* descriptor = GetType().FindDescriptor(this, name))
         return descriptor;
-    if (const auto* missing = GetMissingPropertyDescriptors()) {
-        for (MissingValuePropertyDescriptor* descriptor : *missing) {
-            if (NameEquals(descriptor, name))
-                return descriptor;
-        }
-    }
-    return nullptr;
+    const MissingPDs& missing = GetMissingPDs();
+    if (missing.empty())
+        return nullptr;
+    const auto it = missing.find(this);
+    if (it == missing.end())
+        return nullptr;
+    const auto found = it->second.byName.find(name);
+    return found == it->second.byName.end() ? nullptr : found->second;
 }
 
 bool Object::IsIgnoredElement(std::u16string_view) const
@@ -138,7 +146,9 @@ void Object::GetPropertyDescriptors(std::vector<PropertyDescriptor*>& out) const
 void Object::AddMissingPropertyDescriptor(MissingValuePropertyDescriptor* descriptor)
 {
     OnPDInserting(descriptor);
-    GetMissingPDs()[this].push_back(descriptor);
+    MissingList& list = GetMissingPDs()[this];
+    list.inOrder.push_back(descriptor);
+    list.byName.try_emplace(descriptor->GetName().View(), descriptor);
     OnPDInserted(descriptor);
 }
 
@@ -149,15 +159,26 @@ void Object::RemoveMissingPropertyDescriptor(MissingValuePropertyDescriptor* des
     DRAWING_ASSERT(it != missing.end(), u"it != _missingPDs.end()");
     if (it == missing.end())
         return;
-    const auto it1 = std::find(it->second.begin(), it->second.end(), descriptor);
-    DRAWING_ASSERT(it1 != it->second.end(), u"it1 != it->second.end()");
-    if (it1 == it->second.end())
+    const auto it1 = std::find(it->second.inOrder.begin(), it->second.inOrder.end(), descriptor);
+    DRAWING_ASSERT(it1 != it->second.inOrder.end(), u"it1 != it->second.end()");
+    if (it1 == it->second.inOrder.end())
         return;
     OnPDRemoving(descriptor);
     // Looked up again: a handler may have added or removed descriptors meanwhile.
-    auto& list = missing[this];
-    list.erase(std::remove(list.begin(), list.end(), descriptor), list.end());
-    if (list.empty())
+    MissingList& list = missing[this];
+    list.inOrder.erase(std::remove(list.inOrder.begin(), list.inOrder.end(), descriptor), list.inOrder.end());
+    const std::u16string_view name = descriptor->GetName().View();
+    if (const auto named = list.byName.find(name); named != list.byName.end() && named->second == descriptor) {
+        list.byName.erase(named);
+        // Another of the same name, if any, answers for it now.
+        for (MissingValuePropertyDescriptor* other : list.inOrder) {
+            if (NameEquals(other, name)) {
+                list.byName.emplace(other->GetName().View(), other);
+                break;
+            }
+        }
+    }
+    if (list.inOrder.empty())
         missing.erase(this);
     OnPDRemoved(descriptor);
 }
@@ -169,7 +190,7 @@ const std::vector<MissingValuePropertyDescriptor*>* Object::GetMissingPropertyDe
     if (missing.empty())
         return nullptr;
     const auto it = missing.find(this);
-    return it == missing.end() ? nullptr : &it->second;
+    return it == missing.end() ? nullptr : &it->second.inOrder;
 }
 
 PropertyDescriptor* FindFrameExportedPropertyDescriptor(const Object* object, PropertyDescriptor* descriptor)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QDir>
@@ -100,6 +102,7 @@ TEST_F(D2DBitmapTest, FailuresReturnTheirCodeAndAreNotRemembered)
         image.save(&buffer, "png");
     }
     ASSERT_TRUE(QDir(_dir.path()).mkdir(QStringLiteral("folder.png")));
+    ASSERT_EQ(mkfifo(QFile::encodeName(_dir.filePath(QStringLiteral("pipe.png"))).constData(), 0600), 0);
     struct Case {
         const char* name;
         StringBuffer path;
@@ -109,6 +112,7 @@ TEST_F(D2DBitmapTest, FailuresReturnTheirCodeAndAreNotRemembered)
         {"not a picture", WriteBytes("text.png", "just some text, no picture"), WINCODEC_ERR_COMPONENTNOTFOUND},
         {"cut short", WriteBytes("cut.png", png.left(png.size() / 2)), WINCODEC_ERR_BADIMAGE},
         {"a folder", Path("folder.png"), 0x80070005},
+        {"a named pipe, not waited on", Path("pipe.png"), 0x80070005},
     };
     for (const Case& c : cases) {
         RefCountedPtr<IImage> image = RefCountedPtr<IImage>(new D2DBitmap({}), adoptRef);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "DrawingD2D/FileHelpers.h"
 #include "DrawingD2D/NativePath.h"
 #include "QtTestApplication.h"
+#include "support/FileSizeLimit.h"
 
 namespace {
 
@@ -99,6 +101,53 @@ TEST_F(FileHelpersTest, OverwriteReplacesTheFileAndLeavesNoTemporaryFile)
     EXPECT_EQ(file.readAll(), QByteArray("new"));
     // The replacement keeps the permissions of the file it replaced.
     EXPECT_EQ(QFile::permissions(Path("drawing.dorv")), permissions);
+}
+
+TEST_F(FileHelpersTest, AWriteThatFailsOrFallsShortKeepsTheOldFileByteForByte)
+{
+    const QByteArray old = "<Project>the drawing as it was saved before</Project>";
+    const std::vector<uint8_t> content(4096, 'x');
+    for (const rlim_t writable : {rlim_t(0), rlim_t(10), rlim_t(4095)}) {
+        SCOPED_TRACE(writable);
+        MakeFile("drawing.dorv", old);
+        const std::u16string path = Stored(Path("drawing.dorv"));
+        StringBuffer error;
+        bool written = true;
+        {
+            const TestSupport::FileSizeLimit full(writable);
+            written = WriteWholeFile(path.c_str(), content.data(), content.size(), &error);
+        }
+        EXPECT_FALSE(written);
+        EXPECT_FALSE(error.IsEmpty()) << "the failure is reported";
+        QFile file(Path("drawing.dorv"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), old);
+        EXPECT_EQ(Entries(), QStringList{"drawing.dorv"});
+    }
+}
+
+TEST_F(FileHelpersTest, ASaveRemovesWhatKilledSavesOfTheSameFileLeftAndNothingElse)
+{
+    MakeFile("drawing.dorv", "old");
+    const QStringList kept = {".drawing.dorv.55.tmp.bak", ".drawing.dorv.tmp", ".other.dorv.55.tmp",
+                              "drawing.dorv.55.tmp", ".drawing.dorv.5x5.tmp"};
+    for (const QString& name : kept + QStringList{".drawing.dorv.123.tmp", ".drawing.dorv.456789.tmp"})
+        MakeFile(name, "half a save");
+    // Another save of the same file still writing holds its temporary locked.
+    MakeFile(".drawing.dorv.777.tmp", "another save in progress");
+    const int busy = ::open(QFile::encodeName(Path(".drawing.dorv.777.tmp")).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(busy, 0);
+    ASSERT_EQ(::flock(busy, LOCK_EX | LOCK_NB), 0);
+
+    const std::u16string path = Stored(Path("drawing.dorv"));
+    ASSERT_TRUE(WriteWholeFile(path.c_str(), "new", 3, nullptr));
+    ::close(busy);
+
+    QStringList expected = kept + QStringList{"drawing.dorv", ".drawing.dorv.777.tmp"};
+    expected.sort();
+    QStringList entries = Entries();
+    entries.sort();
+    EXPECT_EQ(entries, expected);
 }
 
 TEST_F(FileHelpersTest, WriteThroughALinkReplacesItsTargetAndKeepsTheLink)
@@ -315,6 +364,28 @@ TEST_F(ZipTest, DamagedArchiveIsRefused)
         EXPECT_FALSE(ExtractFromZip(archive.c_str(), u"xl\\sharedStrings.xml", data, &error)) << name;
         EXPECT_FALSE(error.IsEmpty()) << name;
     }
+}
+
+// A part packed a thousandfold would hold the editor in gigabytes for a workbook of a megabyte: a part that
+// unpacks to more than a hundred times its packed size beyond its first megabyte is refused with a message.
+TEST_F(ZipTest, APartPackedImplausiblyTightIsRefusedWithAMessage)
+{
+    MakeFile("bomb/xl/sharedStrings.xml", QByteArray(4 << 20, 'a'));
+    QProcess zip;
+    zip.setWorkingDirectory(Path("bomb"));
+    zip.start("zip", {"-q", "-r", "-9", Path("bomb.xlsx"), "."});
+    ASSERT_TRUE(zip.waitForFinished(30000));
+    ASSERT_EQ(zip.exitCode(), 0);
+    ASSERT_LT(QFileInfo(Path("bomb.xlsx")).size(), 64 * 1024);
+
+    const std::u16string archive = Stored(Path("bomb.xlsx"));
+    std::vector<uint8_t> data;
+    StringBuffer error;
+    EXPECT_FALSE(ExtractFromZip(archive.c_str(), u"xl\\sharedStrings.xml", data, &error));
+    EXPECT_EQ(error.ToUtf8(), QString::fromStdU16String(archive).toStdString() +
+                                  "\\xl\\sharedStrings.xml unpacks to more than 64 MB or to more than 100 times its "
+                                  "packed size and is not read");
+    EXPECT_TRUE(data.empty());
 }
 
 } // namespace

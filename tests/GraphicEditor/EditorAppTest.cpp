@@ -4,7 +4,9 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -13,6 +15,7 @@
 #include "DrawingD2D/IoServer/IoServerSimulator.h"
 #include "DrawingD2D/WindowsBindings/ChannelValueBindings.h"
 #include "DrawingD2D/ZoomableWindow.h"
+#include "Dialogs/TranslationTableExporter.h"
 #include "DrawingLib/Event.h"
 #include "DrawingLib/Exception.h"
 #include "EditorAppTestSupport.h"
@@ -372,6 +375,63 @@ TEST_F(TranslationTableTest, ATableThatCouldNotBeReadIsNeverWrittenOver)
     Drawing::GetDictionary()->SetTranslation(1, StringBuffer(u"Valve"), StringBuffer(u"Ventil"));
     app.reset();
     EXPECT_EQ(ReadTable(), QByteArray("not a workbook"));
+}
+
+// A progress box that only tells when the export shows its first drawing.
+class FirstStatusBox final : public Drawing::Windows::IProgressBarWindowManager {
+public:
+    void AddRef() override {}
+    void Release() override {}
+    void Draw(Drawing::IRenderer&) override {}
+    uint32_t HitTest(Drawing::IRenderer&, float, float) override { return 0; }
+    bool OnMouseDown(Drawing::IRenderer&, uint32_t, float, float) override { return false; }
+    bool OnMouseUp(Drawing::IRenderer&, uint32_t, float, float) override { return false; }
+    bool SetCursor(Drawing::IRenderer&, float, float, uint32_t) override { return false; }
+    bool OnMouseMove(Drawing::IRenderer&, uint32_t, float, float) override { return false; }
+    void CreateProgressControl(QWidget*) override {}
+    QProgressBar* GetProgressControl() override { return nullptr; }
+    void SetProgressControl(QProgressBar*) override {}
+    void SetStatusText(const StringBuffer&) override
+    {
+        if (auto first = std::exchange(onFirstStatus, nullptr))
+            first();
+    }
+    std::function<void()> onFirstStatus;
+};
+
+// The application ends while a translation-table export has read the first of two drawings: the table it
+// writes at its end keeps the translation it had.
+TEST_F(TranslationTableTest, EndingDuringAnExportKeepsTheTranslationsInTheTable)
+{
+    const std::string original = Table("Pump", "Pumpe");
+    WriteTable(original);
+    EditorApp& host = Start();
+    ASSERT_EQ(AltText(u"Pump"), u"Pumpe");
+    const QString mimics = QFileInfo(TablePath()).absolutePath();
+    for (const char* name : {"/A.dorv", "/B.dorv"}) {
+        QFile drawing(mimics + name);
+        ASSERT_TRUE(drawing.open(QIODevice::WriteOnly));
+        drawing.write("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<RootElement Width=\"100\" Height=\"50\">\r\n"
+                      "<Children>\r\n<TextBox Width=\"50\" Height=\"20\" Text=\"Valve\"/>\r\n</Children>\r\n"
+                      "</RootElement>\r\n");
+    }
+    FirstStatusBox box;
+    bool ended = false;
+    box.onFirstStatus = [&] {
+        app.reset();
+        ended = true;
+    };
+    TranslationExportTarget target;
+    target.progressBox = Drawing::RefCountedPtr<Drawing::Windows::IProgressBarWindowManager>(&box, Drawing::addRef);
+    ASSERT_TRUE(TranslationTableExporter::Start(host.GetMimicsFolder(), host.GetTranslationTablePath(), target));
+    TranslationTableExporter::Join();
+    for (int i = 0; i < 10 && !ended; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ReadTable(), QByteArray::fromStdString(original));
+    EXPECT_FALSE(TranslationTableExporter::IsRunning());
 }
 
 using RecoveryCopyTest = EditorAppFixture;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
 
@@ -159,6 +161,34 @@ TEST_F(SettingsTest, FolderOverridesFromThePathsFile)
     EXPECT_EQ(folders.templates, S(root + "\\TEMPLATE"));                         // counted as absent, so made
     EXPECT_TRUE(QDir(root + "/TEMPLATE").exists());
     EXPECT_EQ(folders.variableCollection, S(root + "\\SETUP\\MIMICS\\VariableCollection.xml"));
+}
+
+// At start the paths file is read for its overrides: a folder or a named pipe in its place, named by the
+// setting or at the standard place, reads as a file without them, neither ending nor holding the start.
+TEST_F(SettingsTest, APathsFileThatIsAFolderOrANamedPipeGivesTheStandardFolders)
+{
+    const QString root = Path("root");
+    QDir().mkpath(root);
+    struct Case {
+        const char* name;
+        bool (*make)(const QString&);
+    };
+    const Case cases[] = {
+        {"folder", [](const QString& p) { return QDir().mkdir(p); }},
+        {"named pipe", [](const QString& p) { return mkfifo(QFile::encodeName(p).constData(), 0600) == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString ini = Path(c.name) + ".ini";
+        ASSERT_TRUE(c.make(ini));
+        StoreText(PathIniSettingName, S(ini));
+        StringBuffer path = S(root + "\\PATHS.ini");
+        ApplyPathIniSetting(path);
+        const Folders folders = GetFolders(S(root), path);
+        EXPECT_EQ(folders.mimics, S(root + "\\SETUP\\MIMICS"));
+        EXPECT_EQ(folders.setup, S(root + "\\SETUP"));
+        EXPECT_EQ(folders.templates, S(root + "\\TEMPLATE"));
+    }
 }
 
 TEST_F(SettingsTest, AFolderOverrideIsTakenOnlyWhenUsable)

@@ -1,4 +1,5 @@
-// Reading and writing back a 60 000-element drawing, beside pugixml parsing and saving the same bytes.
+// Reading and writing back a 60 000-element drawing, beside pugixml parsing and saving the same bytes; and
+// reading one element of 160 000 attributes that no descriptor knows, beside pugixml parsing it.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -51,5 +52,25 @@ int main(int argc, char** argv)
         return 1;
     }
     Bench::PrintFigure("read+write 60k elements", ours, "pugixml parse+save", pugi, "ms", "<= 3x", ours <= 3 * pugi);
+
+    // One element of 160 000 attributes no descriptor knows against 1 600 elements of 100 each: the same
+    // names and values, so the ratio shows what one long list costs beyond many short ones.
+    const auto unknownDrawing = [](int elements, int perElement) {
+        std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<RootElement Width=\"100\" Height=\"100\">\r\n"
+                           "<Children>\r\n";
+        for (int e = 0; e < elements; ++e) {
+            text += "<Rectangle";
+            for (int i = 0; i < perElement; ++i)
+                text += " U" + std::to_string(e * perElement + i) + "=\"1\"";
+            text += "/>\r\n";
+        }
+        return text + "</Children>\r\n</RootElement>\r\n";
+    };
+    const std::string oneLong = unknownDrawing(1, 160000);
+    const std::string manyShort = unknownDrawing(1600, 100);
+    const auto [longList, shortLists] = Bench::MedianMillisecondsSideBySide(
+        runs, [&] { Bench::ReadDrawing(oneLong, path); }, [&] { Bench::ReadDrawing(manyShort, path); });
+    Bench::PrintFigure("read 160k unknown attributes on one element", longList, "on 1600 elements", shortLists, "ms",
+                       "<= 3x", longList <= 3 * shortLists);
     return 0;
 }

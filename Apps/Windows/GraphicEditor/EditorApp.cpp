@@ -196,6 +196,8 @@ EditorApp::EditorApp(Services services)
 EditorApp::~EditorApp()
 {
     Windows::SetSaveAllOpenProjectsFunction(nullptr);
+    // An export under way holds the dictionary's phrases aside: they go back before the table is saved.
+    TranslationTableExporter::Abandon();
     SaveTranslationTable();
     _translationTableReloadTimer.reset();
     _variableCollectionWatch.Reset();

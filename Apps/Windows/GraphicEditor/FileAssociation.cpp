@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "Files/RegularFile.h"
+
 namespace {
 
 // The type stands for the ProgID "DOR.Drawing.1".
@@ -19,13 +21,13 @@ QString DataHome()
 // Writes the content when the file holds anything else; true when it wrote.
 bool WriteWhenDifferent(const QString& path, const QByteArray& content)
 {
-    QFile existing(path);
-    if (existing.open(QIODevice::ReadOnly) && existing.readAll() == content)
+    const std::string native = QFile::encodeName(path).toStdString();
+    QByteArray existing;
+    if (Platform::Files::ReadRegularFile(native, existing) == 0 && existing == content)
         return false;
-    existing.close();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+    // Replaced whole: a full disk or a kill leaves the old entry, and a pipe in its place is not written to.
+    return Platform::Files::ReplaceFile(native, content) == 0;
 }
 
 // Desktop entries quote an argument with a blank, a quote or a backslash in it.

@@ -69,6 +69,34 @@ std::unordered_multiset<StringBuffer, StringBufferHash>& PathsBeingLoaded()
     return *paths;
 }
 
+// The frames built in the load pass under way: a drawing read with every frame it builds, down to the last
+// level, or one frame's load outside any read. Frames that each hold several frames of the next file would
+// otherwise build a number of drawings exponential in the number of files.
+struct FrameLoadPass {
+    uint64_t readNumber = 0; // the outermost drawing read it belongs to; 0 for a load outside any read
+    uint32_t framesBuilt = 0;
+};
+
+FrameLoadPass& CurrentLoadPass()
+{
+    static FrameLoadPass pass;
+    return pass;
+}
+
+// Counts one more frame built in this pass; false once the pass has built its share.
+bool TakeFrameFromLoadPass()
+{
+    FrameLoadPass& pass = CurrentLoadPass();
+    const uint64_t readNumber = XmlProjectReader::GetOutermostReadNumber();
+    // A new pass begins with a read that is not the one counted, or with a frame load outside any read.
+    if (PathsBeingLoaded().empty() && (readNumber == 0 || readNumber != pass.readNumber))
+        pass = FrameLoadPass{readNumber, 0};
+    if (pass.framesBuilt >= Frame::FramesBuiltPerLoadLimit)
+        return false;
+    ++pass.framesBuilt;
+    return true;
+}
+
 // Holds a path in the set while its file is read, whatever leaves the read.
 class LoadingPath {
 public:
@@ -230,7 +258,7 @@ bool Frame::LoadInnerMimic()
     _unknownXmlLine = 0;
 
     IDrawingApplication* application = GetDrawingApplication();
-    if (application == nullptr)
+    if (application == nullptr || !TakeFrameFromLoadPass())
         return false;
     const LoadingPath loading(_path);
     // A drawing missing from the setup tree is taken from the template tree; the frame keeps its Path.

@@ -45,6 +45,9 @@ public:
     FrameRootElement* GetInnerRootElement() const noexcept { return _innerRootElement.Get(); }
     // Why nothing is shown: the path was already being loaded by a frame higher up.
     bool IsRecursive() const noexcept { return _recursive; }
+    // The frames one load pass builds: a drawing with all the frames below it, or one frame's load. Frames
+    // beyond it stay unloaded and show their load message.
+    static constexpr uint32_t FramesBuiltPerLoadLimit = 4096;
     // The line at which reading stopped on XML it could not read; 0 when the file was read completely.
     uint32_t GetUnknownXmlLine() const noexcept { return _unknownXmlLine; }
 

@@ -1,11 +1,8 @@
 #include "DrawingLib/PropertyDescriptors/EnumNameValuePair.h"
 
-#include "DrawingLib/Assert.h"
 #include "DrawingLib/PropertyDescriptors/PlainText.h"
 
 namespace Drawing {
-
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/PropertyDescriptors");
 
 namespace {
 
@@ -46,8 +43,9 @@ void GetEnumNameByValue(const EnumNameValuePair* table, int32_t value, StringBuf
             return;
         }
     }
-    DRAWING_ASSERT(false, u"false");
-    text.Clear();
+    // A value in no row (a binding or an older file can store one) shows as its number: the grid paints every
+    // row, and a paint must not end the program.
+    text = StringBuffer::Formatted(u"%d", value);
 }
 
 char* PutEnumNameByValue(const EnumNameValuePair* table, int32_t value, char* out, size_t room) noexcept

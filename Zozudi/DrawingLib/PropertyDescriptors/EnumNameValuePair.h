@@ -19,11 +19,11 @@ struct EnumNameValuePair {
 // ASCII letters only. False, with the value untouched, when no row matches.
 bool FindEnumValueByName(const EnumNameValuePair* table, std::u16string_view text, int32_t& value);
 
-// The enum writer: the name of the first row holding the value. A value in no row is a broken invariant;
-// enum values come only from their tables.
+// The enum writer: the name of the first row holding the value, or the value as a decimal number when no row
+// holds it.
 void GetEnumNameByValue(const EnumNameValuePair* table, int32_t value, StringBuffer& text);
 // The same name as plain text (PutPlainText) at out; null when it is not plain or no row holds the value,
-// which GetEnumNameByValue then reports.
+// which GetEnumNameByValue then writes.
 char* PutEnumNameByValue(const EnumNameValuePair* table, int32_t value, char* out, size_t room) noexcept;
 
 } // namespace Drawing

@@ -84,6 +84,7 @@ namespace {
 
 // The drawing reader reading now on this thread; null between reads.
 thread_local const XmlProjectReader* readingNow = nullptr;
+thread_local uint64_t outermostReads = 0;
 
 } // namespace
 
@@ -92,8 +93,15 @@ uint32_t XmlProjectReader::GetReadingDepth() noexcept
     return readingNow != nullptr ? readingNow->GetTotalDepth() : 0;
 }
 
+uint64_t XmlProjectReader::GetOutermostReadNumber() noexcept
+{
+    return readingNow != nullptr ? outermostReads : 0;
+}
+
 void XmlProjectReader::Read()
 {
+    if (readingNow == nullptr)
+        ++outermostReads;
     // Restored whatever leaves the read.
     struct Reading {
         const XmlProjectReader* outer;

@@ -25,6 +25,9 @@ public:
     // The elements open in the drawing reader reading now on this thread (the outer one when a drawing
     // read for a frame is read inside another), 0 when none reads.
     static uint32_t GetReadingDepth() noexcept;
+    // Counts the reads that began with no other drawing read under way on this thread: the same number
+    // for a drawing and every drawing read for its frames while it is read; 0 when none reads.
+    static uint64_t GetOutermostReadNumber() noexcept;
 
 protected:
     bool SetPropertyValue(Object* object, ValuePropertyDescriptor* descriptor, std::u16string_view value) override;

@@ -537,6 +537,67 @@ TEST_F(FrameTest, NestingThroughFramesCountsAcrossTheFilesBeingLoaded)
     }
 }
 
+// Ten small files, each holding four frames of the next, would build 4 + 16 + ... + 4^10 drawings: one load
+// pass builds at most its share of frames, like a flat drawing of that many frames, and the frames beyond it
+// show their load message. The next pass has its share again.
+TEST_F(FrameTest, FramesThatEachHoldFramesOfTheNextFileBuildABoundedNumberOfDrawings)
+{
+    const auto fanOutFile = [](const std::string& next) {
+        std::string children;
+        for (int i = 0; i < 4; ++i)
+            children += next.empty() ? "<TestRectangle/>\r\n" : "<Frame Path=\".\\" + next + "\"/>\r\n";
+        return DrawingFile(" Width=\"100\" Height=\"100\"", children);
+    };
+    for (int i = 1; i <= 10; ++i) {
+        const std::string name = "F" + std::to_string(i) + ".dorv";
+        app.files[u"C:\\Mimics\\" + std::u16string(StringBuffer::FromUtf8(name).View())] =
+            fanOutFile(i < 10 ? "F" + std::to_string(i + 1) + ".dorv" : "");
+    }
+    // Every frame of the tree: loaded, or left with its load message.
+    const std::function<void(Element*, uint32_t&, std::vector<Frame*>&)> walk =
+        [&](Element* element, uint32_t& loaded, std::vector<Frame*>& unloaded) {
+            if (auto* frame = dynamic_cast<Frame*>(element)) {
+                if (frame->GetInnerRootElement() == nullptr) {
+                    unloaded.push_back(frame);
+                    return;
+                }
+                ++loaded;
+                element = frame->GetInnerRootElement();
+            }
+            if (IContainer* container = element->AsContainer()) {
+                for (uint32_t i = 0; i < container->GetChildCount(); ++i)
+                    walk(container->GetChild(i), loaded, unloaded);
+            }
+        };
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        app.reads = 0;
+        TestProject editor;
+        editor.root = ReadProjectDocument(fanOutFile("F1.dorv"), StringBuffer(kBig));
+        uint32_t loaded = 0;
+        std::vector<Frame*> unloaded;
+        walk(editor.root.Get(), loaded, unloaded);
+        EXPECT_EQ(loaded, Frame::FramesBuiltPerLoadLimit);
+        EXPECT_EQ(app.reads, int(Frame::FramesBuiltPerLoadLimit)) << "one file read per frame built";
+        ASSERT_FALSE(unloaded.empty());
+        EXPECT_FALSE(unloaded.front()->IsRecursive());
+        unloaded.front()->Draw(&renderer, context);
+        EXPECT_EQ(app.texts.back().substr(0, 16), u"Could not load\r\n");
+    }
+
+    // A flat drawing of as many frames builds every one.
+    std::string frames;
+    for (uint32_t i = 0; i < Frame::FramesBuiltPerLoadLimit; ++i)
+        frames += "<Frame Path=\".\\F10.dorv\"/>\r\n";
+    TestProject flat;
+    flat.root = ReadProjectDocument(DrawingFile(" Width=\"100\" Height=\"100\"", frames), StringBuffer(kBig));
+    uint32_t loaded = 0;
+    std::vector<Frame*> unloaded;
+    walk(flat.root.Get(), loaded, unloaded);
+    EXPECT_EQ(loaded, Frame::FramesBuiltPerLoadLimit);
+    EXPECT_TRUE(unloaded.empty());
+}
+
 // A file missing under a "Setup\" folder is looked for under "Template\" in its place, up to the folder of
 // the first "Zozudi\" or "MIMICS\" that follows it (letter case ignored).
 TEST_F(FrameTest, TemplateFallbackTakesEitherAnchorWordAfterSetup)

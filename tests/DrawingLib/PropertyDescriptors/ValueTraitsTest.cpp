@@ -244,10 +244,14 @@ TEST(ValueTraits, NumbersAreWrittenSoThatTheyReadBackUnchanged)
     }
 }
 
-TEST(ValueTraits, WritingAnEnumValueOutsideItsTableIsABrokenInvariant)
+// A binding or an older file can store a value that no name stands for: it is written as its number.
+TEST(ValueTraits, AnEnumValueOutsideItsTableIsWrittenAsItsNumber)
 {
-    StringBuffer text;
-    EXPECT_BROKEN_INVARIANT(FlashStatePDTraits::ToString(static_cast<FlashState>(9), text), u"false");
+    for (const int32_t value : {9, 200}) {
+        StringBuffer text;
+        FlashStatePDTraits::ToString(static_cast<FlashState>(value), text);
+        EXPECT_EQ(text.ToUtf8(), std::to_string(value));
+    }
 }
 
 TEST(ValueTraits, FontSizesAreWrittenAsTheOneDecimalFormatWritesThem)

@@ -106,6 +106,30 @@ TEST(XmlObjectRoundTrip, UnknownAttributesStayWithTheirOwnObject)
     EXPECT_EQ(WriteObjectDocument(ReadObjectDocument(original).Get()), original);
 }
 
+// Each of many unknown names on one element is found by its name, as the reader looks up every one it meets:
+// a repeated name sets the value of the first, and all are written back in the order they were read.
+TEST(XmlObjectRoundTrip, ManyUnknownAttributesOnOneElementKeepTheirValuesAndOrder)
+{
+    std::string attributes;
+    for (int i = 0; i < 20000; ++i)
+        attributes += " U" + std::to_string(i) + "=\"" + std::to_string(i * 7) + "\"";
+    const std::string original = Document("<TestNode Width=\"0\"" + attributes + "/>\r\n");
+    RefCountedPtr<Drawing::Object> root = ReadObjectDocument(original);
+    for (const int i : {0, 1, 9999, 19999}) {
+        const Drawing::StringBuffer name = Drawing::StringBuffer::FromUtf8("U" + std::to_string(i));
+        auto* descriptor = dynamic_cast<Drawing::MissingValuePropertyDescriptor*>(root->GetPropertyDescriptor(name.View()));
+        ASSERT_NE(descriptor, nullptr) << i;
+        Drawing::StringBuffer value;
+        descriptor->GetValueText(root.Get(), value);
+        EXPECT_EQ(value.ToUtf8(), std::to_string(i * 7));
+    }
+    EXPECT_EQ(WriteObjectDocument(root.Get()), original);
+
+    const std::string repeated = Document("<TestNode Width=\"0\" U1=\"a\" U2=\"b\" U1=\"c\"/>\r\n");
+    EXPECT_EQ(WriteObjectDocument(ReadObjectDocument(repeated).Get()),
+              Document("<TestNode Width=\"0\" U1=\"c\" U2=\"b\"/>\r\n"));
+}
+
 TEST(XmlObjectWriter, DefaultsAreLeftOutAndPropertiesWithoutDefaultAlwaysWritten)
 {
     RefCountedPtr<TestNode> node(new TestNode(), Drawing::adoptRef);

@@ -140,4 +140,57 @@ TEST_F(DrawingExportTest, AFolderThatCannotBeMadeEndsTheExportWithItsMessage)
     EXPECT_EQ(dialogs.MessageBoxes()[0].text, u"Could not create directory because a file with the same name exists");
 }
 
+TEST_F(DrawingExportTest, NavigationFramesThatListEachOtherOrThemselvesExportEachDrawingOnce)
+{
+    const auto nav = [](std::initializer_list<const char*> addresses) {
+        std::string list;
+        for (const char* address : addresses)
+            list += std::string("<Address Value=\"") + address + "\"/>\r\n";
+        return "<NavFrame Width=\"10\" Height=\"10\">\r\n<AddressList>\r\n" + list + "</AddressList>\r\n</NavFrame>\r\n";
+    };
+    Put("Inst/Images/a.png", "a");
+    Put("Inst/A.dorv", DrawingText("", nav({"A.dorv", "B.dorv"}) + "<Bitmap Width=\"5\" Height=\"5\" FilePath=\"Images\\a.png\"/>\r\n"));
+    Put("Inst/B.dorv", DrawingText("", nav({"A.dorv", "Main.dorv"})));
+    const QString main = Put("Inst/Main.dorv", DrawingText("", nav({"A.dorv", "Main.dorv"})));
+    ASSERT_TRUE(project->Load(StringBuffer(main.toStdU16String()), nullptr, 0));
+
+    EXPECT_EQ(Export(), 0);
+    for (const char* file : {"Zozudi/Main.dorv", "Zozudi/A.dorv", "Zozudi/B.dorv", "Zozudi/Images/a.png"})
+        EXPECT_TRUE(Exported(QString::fromUtf8(file))) << file;
+    EXPECT_TRUE(Instructions().empty());
+}
+
+// A link inside the chosen folder, to the export folder itself or to one below it, would take the copies to
+// wherever it points: nothing is written through it, and what was not copied is listed.
+TEST_F(DrawingExportTest, ALinkInsideTheExportFolderIsNotFollowedOutOfIt)
+{
+    Put("Inst/Images/valve.png", "png");
+    const QString main = Put("Inst/Main.dorv", DrawingText("", "<Bitmap Width=\"5\" Height=\"5\" FilePath=\"Images\\valve.png\"/>\r\n"));
+    ASSERT_TRUE(project->Load(StringBuffer(main.toStdU16String()), nullptr, 0));
+    const QString elsewhere = QDir(dir.path()).filePath(QStringLiteral("Elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    struct Case {
+        const char* name;
+        const char* link; // below "Out"
+        const char* expected; // exported below "Out"
+    };
+    const Case cases[] = {{"a folder below", "Zozudi/Images", "Zozudi/Main.dorv"}, {"the export folder", "Zozudi", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(out()).removeRecursively();
+        const QString link = QDir(out()).filePath(QString::fromUtf8(c.link));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(link).absolutePath()));
+        ASSERT_TRUE(QFile::link(elsewhere, link));
+        const size_t before = dialogs.TaskDialogs().size();
+
+        EXPECT_EQ(Export(), 0);
+        EXPECT_TRUE(QDir(elsewhere).isEmpty()) << "nothing landed outside the chosen folder";
+        if (c.expected != nullptr) {
+            EXPECT_TRUE(Exported(QString::fromUtf8(c.expected)));
+        }
+        ASSERT_EQ(dialogs.TaskDialogs().size(), before + 1);
+        EXPECT_NE(dialogs.TaskDialogs().back().content.find(u"valve.png"), std::u16string::npos);
+    }
+}
+
 } // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <mutex>
 
 #include <QCoreApplication>
@@ -39,12 +41,17 @@ public:
     void SetProgressControl(QProgressBar*) override {}
     void SetStatusText(const StringBuffer& text) override
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        statusLines.push_back(text.ToUtf8());
-        pausedWhileShown = pausedWhileShown && project != nullptr && project->IsPaused();
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            statusLines.push_back(text.ToUtf8());
+            pausedWhileShown = pausedWhileShown && project != nullptr && project->IsPaused();
+        }
+        if (onStatus)
+            onStatus();
     }
 
     QProgressBar bar;
+    std::function<void()> onStatus; // GUI thread, as the status line is set
     IEditorProject* project = nullptr;
     bool pausedWhileShown = true;
     std::mutex mutex;
@@ -245,6 +252,52 @@ TEST_F(TranslationTableExporterTest, ASecondRequestWhileOneRunsIsRefusedAndAFail
     EXPECT_FALSE(written);
     EXPECT_FALSE(TranslationTableExporter::IsRunning());
     EXPECT_EQ(Instructions(), std::vector<std::u16string>({u"Save failed"}));
+}
+
+// The application ends while the export has taken the phrases aside and read one drawing of three: the
+// dictionary gets back every phrase and translation it had, so that the table saved at the end keeps them,
+// and the export's remaining calls neither collect nor write anything.
+TEST_F(TranslationTableExporterTest, EndingTheApplicationDuringAnExportGivesTheDictionaryBackWhole)
+{
+    for (const char* name : {"A.dorv", "B.dorv", "C.dorv"})
+        Write(name, DrawingWithText(std::string("Phrase of ") + name));
+    dictionary->AddLanguage(StringBuffer(u"English"));
+    dictionary->AddLanguage(StringBuffer(u"AltLanguage"));
+    const uint32_t german = dictionary->AddLanguage(StringBuffer(u"German"));
+    dictionary->SetTranslation(german, StringBuffer(u"Engine room"), StringBuffer(u"Maschinenraum"));
+    dictionary->SetTranslation(german, StringBuffer(u"Ballast pump"), StringBuffer(u"Ballastpumpe"));
+    const auto texts = [&] {
+        std::map<std::string, std::vector<std::pair<uint32_t, std::string>>> all;
+        for (const PhraseEntry& entry : dictionary->CopyEntries())
+            for (const auto& [language, text] : entry.GetTexts())
+                all[entry.GetPhrase().ToUtf8()].emplace_back(language, text.ToUtf8());
+        return all;
+    };
+    const auto before = texts();
+
+    bool finished = false;
+    size_t phrasesWhenEnded = 0;
+    box.onStatus = [&] {
+        box.onStatus = nullptr;
+        phrasesWhenEnded = dictionary->CopyEntries().size();
+        TranslationTableExporter::Abandon();
+    };
+    TranslationExportTarget target{RefCountedPtr<IEditorProject>(project.Get(), addRef),
+                                   RefCountedPtr<Drawing::Windows::IProgressBarWindowManager>(&box, addRef), nullptr};
+    ASSERT_TRUE(TranslationTableExporter::Start(StringBuffer(mimics.path().toStdU16String()), TablePath(), target,
+                                                [&](bool) { finished = true; }));
+    TranslationTableExporter::Join();
+    // Every call the worker posted is run.
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+
+    EXPECT_EQ(phrasesWhenEnded, 0u) << "the phrases were aside when the application ended";
+    EXPECT_EQ(texts(), before);
+    EXPECT_FALSE(finished);
+    EXPECT_FALSE(TranslationTableExporter::IsRunning());
+    EXPECT_FALSE(project->IsPaused());
+    EXPECT_FALSE(QFileInfo::exists(mimics.filePath("TranslationTable.xlsx")));
+    EXPECT_EQ(box.statusLines.size(), 1u);
 }
 
 } // namespace

@@ -260,6 +260,23 @@ TEST_F(PropertyGridTest, AValueMissingFromTheNameListSelectsNothing)
     EXPECT_EQ(Combo()->currentIndex(), -1);
 }
 
+// A binding or an older file can leave a value that no name stands for: the row shows the number, from the
+// first paint on, and its editor selects nothing.
+TEST_F(PropertyGridTest, AValueOutsideItsEnumTableShowsAsItsNumber)
+{
+    auto a = MakeGadget();
+    a->shade = static_cast<Shade>(42);
+    Show(Objects({a.Get()}));
+    auto* row = dynamic_cast<PG::ValueItem*>(Row("Shade"));
+    ASSERT_NE(row, nullptr);
+    bool bold = false;
+    EXPECT_EQ(Utf8(row->GetShownText(bold)), "42");
+    grid->GetHWnd()->grab(); // paints every row
+    PressValue("Shade");
+    ASSERT_NE(Combo(), nullptr);
+    EXPECT_EQ(Combo()->currentIndex(), -1);
+}
+
 TEST_F(PropertyGridTest, DeleteKeyResetIsOneUndoableStep)
 {
     auto a = MakeGadget();

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
@@ -521,16 +524,30 @@ std::u16string WritePicture(const QTemporaryDir& dir, const char* name)
 
 TEST_F(RibbonCommandHandlersTest, AnUnreadableImageIsReportedAndNothingIsPlaced)
 {
-    const QString path = dir.path() + "/notes.png";
-    std::ofstream(path.toStdString()) << "not a picture";
-    dialogs.AnswerFileDialog(path.toStdU16String());
-    dialogs.AnswerTaskDialog(Platform::IDOK);
-    EXPECT_EQ(Run(21), S_OK);
-    ASSERT_EQ(dialogs.TaskDialogs().size(), 1u);
-    EXPECT_EQ(dialogs.TaskDialogs()[0].mainInstruction, u"Cannot load image file");
-    EXPECT_EQ(dialogs.TaskDialogs()[0].mainIcon, Platform::TaskDialogIcon::Error);
-    EXPECT_NE(dialogs.TaskDialogs()[0].content.find(path.toStdU16String()), std::u16string::npos);
-    EXPECT_EQ(State(), nullptr);
+    struct Case {
+        const char* name;
+        bool (*make)(const QString&);
+    };
+    const Case cases[] = {
+        {"notes.png", [](const QString& p) { return bool(std::ofstream(p.toStdString()) << "not a picture"); }},
+        {"folder.png", [](const QString& p) { return QDir().mkdir(p); }},
+        // Not waited on for a writer.
+        {"pipe.png", [](const QString& p) { return mkfifo(QFile::encodeName(p).constData(), 0600) == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.path() + "/" + c.name;
+        ASSERT_TRUE(c.make(path));
+        dialogs.AnswerFileDialog(path.toStdU16String());
+        dialogs.AnswerTaskDialog(Platform::IDOK);
+        const size_t before = dialogs.TaskDialogs().size();
+        EXPECT_EQ(Run(21), S_OK);
+        ASSERT_EQ(dialogs.TaskDialogs().size(), before + 1);
+        EXPECT_EQ(dialogs.TaskDialogs().back().mainInstruction, u"Cannot load image file");
+        EXPECT_EQ(dialogs.TaskDialogs().back().mainIcon, Platform::TaskDialogIcon::Error);
+        EXPECT_NE(dialogs.TaskDialogs().back().content.find(path.toStdU16String()), std::u16string::npos);
+        EXPECT_EQ(State(), nullptr);
+    }
 }
 
 TEST_F(RibbonCommandHandlersTest, AnImageWithAllItsVariantsIsPlacedAtItsSizeWithoutAQuestion)

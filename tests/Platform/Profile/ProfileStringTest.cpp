@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <string>
 
@@ -55,6 +57,16 @@ TEST_F(ProfileStringTest, AMissingFileGivesTheDefaultAndLongValuesAreCut)
     EXPECT_EQ(ReadProfileString(dir.path().toStdString() + "/none.ini", u"Path", u"MIMICS", u"dflt", 260), u"dflt");
     const std::string path = Write("[Path]\nMIMICS=" + std::string(300, 'a') + "\n");
     EXPECT_EQ(ReadProfileString(path, u"Path", u"MIMICS", u"", 260), std::u16string(259, u'a'));
+}
+
+TEST_F(ProfileStringTest, AFolderOrNamedPipeCountsAsAMissingFileWithoutWaiting)
+{
+    const std::string folder = dir.path().toStdString() + "/PATHS.ini";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    EXPECT_EQ(ReadProfileString(folder, u"Path", u"MIMICS", u"dflt", 260), u"dflt");
+    const std::string pipe = dir.path().toStdString() + "/pipe.ini";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(ReadProfileString(pipe, u"Path", u"MIMICS", u"dflt", 260), u"dflt");
 }
 
 TEST_F(ProfileStringTest, ByteOrderMarksChooseTheEncoding)

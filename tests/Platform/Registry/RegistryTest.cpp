@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <optional>
 
@@ -10,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include "Registry/Registry.h"
+#include "support/FileSizeLimit.h"
 #include "support/UserHiveFile.h"
 
 using namespace Platform::Registry;
@@ -167,6 +171,88 @@ TEST_F(RegistryTest, KeysIgnoreCaseAndValuesKeepTheirNamesTypesAndBytes)
 
     ASSERT_EQ(key->DeleteValue(QStringLiteral("a/b\\c%")), Success);
     EXPECT_EQ(key->QueryValue(QStringLiteral("a/b\\c%"), type, data), FileNotFound);
+}
+
+TEST_F(RegistryTest, AWriteThatFailsOrFallsShortKeepsTheHiveByteForByte)
+{
+    const QByteArray hive = "; by hand\r\n[Software\\Dorvik\\Kova]\r\nIoServerCommand=string:\"/opt/kova/kova-ioserverd\"\r\n"
+                            "IoServerPort=dword:0000b7f1\r\n";
+    struct Case {
+        const char* name;
+        rlim_t writable; // bytes a file may take before writes fail
+    };
+    const Case cases[] = {{"nothing written", 0}, {"short write", 20}, {"all but the last byte", 120}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(TestSupport::WriteUserHive(hive));
+        std::unique_ptr<Key> key;
+        ASSERT_EQ(Key::Open(Hive::CurrentUser, QStringLiteral("Software\\Dorvik\\Kova"), key), Success);
+        int32_t setStatus = Success;
+        int32_t createStatus = Success;
+        {
+            const TestSupport::FileSizeLimit full(c.writable);
+            setStatus = key->SetValue(QStringLiteral("Language"), ValueType::DWord, QByteArray("\x09\x04\x00\x00", 4));
+            std::unique_ptr<Key> created;
+            createStatus = Key::Create(Hive::CurrentUser, QStringLiteral("Software\\Dorvik\\New"), created);
+        }
+        EXPECT_EQ(setStatus, AccessDenied);
+        EXPECT_EQ(createStatus, AccessDenied);
+        EXPECT_EQ(TestSupport::ReadUserHive(), hive);
+        // Nothing is left beside it.
+        EXPECT_EQ(QDir(QFileInfo(HiveFilePath(Hive::CurrentUser)).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("registry-user.ini")});
+    }
+    // With room again the same write goes through.
+    std::unique_ptr<Key> key;
+    ASSERT_EQ(Key::Open(Hive::CurrentUser, QStringLiteral("Software\\Dorvik\\Kova"), key), Success);
+    ASSERT_EQ(key->SetValue(QStringLiteral("Language"), ValueType::DWord, QByteArray("\x09\x04\x00\x00", 4)), Success);
+    EXPECT_TRUE(TestSupport::ReadUserHive().startsWith(hive));
+}
+
+TEST_F(RegistryTest, AHiveThatIsNoRegularFileIsNeitherWaitedOnNorReplaced)
+{
+    const QString path = HiveFilePath(Hive::CurrentUser);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    struct Case {
+        const char* name;
+        bool (*make)(const QString&);
+    };
+    const Case cases[] = {
+        {"named pipe", [](const QString& p) { return mkfifo(QFile::encodeName(p).constData(), 0600) == 0; }},
+        {"folder", [](const QString& p) { return QDir().mkdir(p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.make(path));
+        std::unique_ptr<Key> key;
+        EXPECT_EQ(Key::Open(Hive::CurrentUser, QStringLiteral("Software\\Dorvik"), key), FileNotFound);
+        EXPECT_EQ(Key::Create(Hive::CurrentUser, QStringLiteral("Software\\Dorvik"), key), AccessDenied);
+        struct stat info {};
+        ASSERT_EQ(lstat(QFile::encodeName(path).constData(), &info), 0);
+        EXPECT_FALSE(S_ISREG(info.st_mode));
+        ASSERT_EQ(::remove(QFile::encodeName(path).constData()), 0);
+    }
+}
+
+TEST_F(RegistryTest, ASaveRemovesTheTemporariesOfKilledSavesButNoOtherFiles)
+{
+    ASSERT_TRUE(TestSupport::WriteUserHive("[Software\\Dorvik]\n"));
+    const QDir folder(QFileInfo(HiveFilePath(Hive::CurrentUser)).absolutePath());
+    const QStringList others = {QStringLiteral(".registry-user.ini.12.tmp.keep"), QStringLiteral(".registry-user.ini.x1.tmp"),
+                                QStringLiteral(".registry-machine.ini.12.tmp"), QStringLiteral("registry-user.ini.12.tmp")};
+    for (const QString& name : others + QStringList{QStringLiteral(".registry-user.ini.123456.tmp")}) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("half a save");
+    }
+    std::unique_ptr<Key> key;
+    ASSERT_EQ(Key::Create(Hive::CurrentUser, QStringLiteral("Software\\Dorvik"), key), Success);
+    ASSERT_EQ(key->SetValue(QStringLiteral("A"), ValueType::DWord, QByteArray("\x01\x00\x00\x00", 4)), Success);
+    QStringList expected = others + QStringList{QStringLiteral("registry-user.ini")};
+    expected.sort();
+    QStringList left = folder.entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    EXPECT_EQ(left, expected);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "DrawingLib/Xml/XmlProjectReader.h"
 #include "DrawingLib/Xml/XmlReadError.h"
 #include "support/ObjectXml.h"
+#include "ToolApplication.h"
 
 Drawing::StringBuffer AbsoluteDrawingPath(const std::string& path)
 {
@@ -21,12 +22,11 @@ namespace {
 // False (with a message on stderr) when the file cannot be opened.
 bool ReadDrawingFile(const std::string& path, DrawingFile& out)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
+    std::string bytes;
+    if (!ReadToolFile(path, bytes)) {
         std::fprintf(stderr, "dorvtool: cannot read %s\n", path.c_str());
         return false;
     }
-    const std::string bytes = TestSupport::ReadFileBytes(path);
     out.root = Drawing::MakeRefCounted<Drawing::ProjectRootElement>();
     // The reader decodes the bytes as it is made: a bad byte fails there.
     std::optional<Drawing::XmlProjectReader> reader;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "DrawingLib/Variables/IVariable.h"
 #include "support/NoGraphicsApplication.h"
 
@@ -47,3 +49,9 @@ public:
 
     uint32_t selectedTheme = 1;
 };
+
+// The tool's own file access: only regular files are read, with every read checked, so a frame naming a
+// pipe, a device or /proc/self/mem is a file that cannot be read; writes go to a file beside the target that
+// replaces it in one rename, so a file written onto itself survives a kill. False with errno set on failure.
+bool ReadToolFile(const std::string& nativePath, std::string& bytes);
+bool ReplaceToolFile(const std::string& nativePath, const void* bytes, size_t count);

@@ -61,7 +61,11 @@ int XmlRoundTrip(int argc, char** argv)
         return Usage();
     Drawing::RegisterLibraryTypes();
     TestSupport::RegisterTestObjectTypes();
-    const std::string bytes = TestSupport::ReadFileBytes(argv[2]);
+    std::string bytes;
+    if (!ReadToolFile(argv[2], bytes)) {
+        std::fprintf(stderr, "dorvtool: cannot read %s\n", argv[2]);
+        return 1;
+    }
     std::vector<Drawing::LoadMessage> messages;
     Drawing::RefCountedPtr<Drawing::Object> root;
     try {
@@ -71,9 +75,8 @@ int XmlRoundTrip(int argc, char** argv)
         return 2;
     }
     PrintLoadMessages(messages);
-    std::ofstream out(argv[3], std::ios::binary);
-    out << TestSupport::WriteObjectDocument(root.Get());
-    if (!out) {
+    const std::string written = TestSupport::WriteObjectDocument(root.Get());
+    if (!ReplaceToolFile(argv[3], written.data(), written.size())) {
         std::fprintf(stderr, "dorvtool: cannot write %s\n", argv[3]);
         return 1;
     }
@@ -155,9 +158,7 @@ int RoundTrip(int argc, char** argv)
     Drawing::RefCountedPtr<Drawing::UTF8Encoder> encoder(Drawing::CreateUTF8Encoder(*buffer), Drawing::adoptRef);
     Drawing::XmlProjectWriter writer(*encoder, AbsoluteDrawingPath(argv[3]));
     writer.Write(drawing.root.Get());
-    std::ofstream out(argv[3], std::ios::binary);
-    out.write(reinterpret_cast<const char*>(buffer->GetData()), static_cast<std::streamsize>(buffer->GetSize()));
-    if (!out) {
+    if (!ReplaceToolFile(argv[3], buffer->GetData(), buffer->GetSize())) {
         std::fprintf(stderr, "dorvtool: cannot write %s\n", argv[3]);
         return 1;
     }

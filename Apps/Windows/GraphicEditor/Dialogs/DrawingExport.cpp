@@ -39,6 +39,24 @@ bool IsInside(const std::string& path, const std::string& folder)
     return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
 }
 
+// True when a folder on the way from `folder` down to `path` is a link: what is copied there would land
+// wherever the link points. `path` itself counts when it is a folder to copy into.
+enum class LastStep { IsAFile, IsAFolder };
+
+bool PassesThroughALink(const std::string& path, const std::string& folder, LastStep last = LastStep::IsAFile)
+{
+    const QString below = QString::fromStdString(path.substr(folder == "/" ? 1 : folder.size() + 1));
+    QString step = QString::fromStdString(folder == "/" ? std::string() : folder);
+    const QStringList names = below.split(u'/', Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        step += u'/' + names[i];
+        // The file itself may be a link: it is removed, not written through.
+        if ((i + 1 < names.size() || last == LastStep::IsAFolder) && QFileInfo(step).isSymLink())
+            return true;
+    }
+    return false;
+}
+
 void ExportActions(DrawingExport& exporter, const Drawing::UserActionList& actions)
 {
     for (const auto& action : actions.GetActions()) {
@@ -79,6 +97,7 @@ DrawingExport::DrawingExport(const StringBuffer& chosenFolder, const StringBuffe
       _targetFolder(QDir::cleanPath(QString::fromStdString(_chosenFolder) + QStringLiteral("/Zozudi")).toStdString()),
       _drawingFolder(QFileInfo(QString::fromStdString(NativeClean(drawingPath))).absolutePath().toStdString())
 {
+    _exportedDrawings.insert(NativeClean(drawingPath));
 }
 
 void DrawingExport::CopyIntoExportFolder(const StringBuffer& source)
@@ -91,15 +110,26 @@ void DrawingExport::CopyIntoExportFolder(const StringBuffer& source)
         _notCopied.push_back(source);
         return;
     }
+    if (PassesThroughALink(_targetFolder, _chosenFolder, LastStep::IsAFolder)) {
+        _notCopied.push_back(source);
+        return;
+    }
     CreateFolderPath(_targetFolder);
     const QString relative = QDir(QString::fromStdString(_drawingFolder)).relativeFilePath(native);
     const QString target = QDir::cleanPath(QString::fromStdString(_targetFolder) + u'/' + relative);
-    // A path with more ".." than the drawing's folder is deep would write anywhere on the disk.
-    if (QDir::isAbsolutePath(relative) || !IsInside(target.toStdString(), _chosenFolder)) {
+    // A path with more ".." than the drawing's folder is deep would write anywhere on the disk, and so would
+    // a link inside the chosen folder.
+    if (QDir::isAbsolutePath(relative) || !IsInside(target.toStdString(), _chosenFolder) ||
+        PassesThroughALink(target.toStdString(), _chosenFolder)) {
         _notCopied.push_back(source);
         return;
     }
     CreateFolderPath(QFileInfo(target).absolutePath().toStdString());
+    // A folder made just now may have been a link all along.
+    if (PassesThroughALink(target.toStdString(), _chosenFolder)) {
+        _notCopied.push_back(source);
+        return;
+    }
     if (QFileInfo(target).isFile() && QFileInfo(target).canonicalFilePath() == info.canonicalFilePath())
         return;
     QFile::remove(target);
@@ -140,7 +170,11 @@ void DrawingExport::ExportFrame(Drawing::Frame* frame)
 {
     if (frame == nullptr)
         return;
-    CopyIntoExportFolder(frame->GetFilePath());
+    // Each drawing once: navigation frames that list each other, or themselves, would export forever.
+    const StringBuffer path = frame->GetFilePath();
+    if (!path.IsEmpty() && !_exportedDrawings.insert(NativeClean(path)).second)
+        return;
+    CopyIntoExportFolder(path);
     ExportContainer(frame->GetRootElement());
 }
 

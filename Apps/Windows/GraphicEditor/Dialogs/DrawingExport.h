@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "DrawingLib/StringBuffer.h"
@@ -31,8 +33,9 @@ public:
 // Copies a drawing and every file it uses into a target folder, each at its place relative to the drawing's
 // own folder: the colour table, the translation table, the two keyboard frames, every frame drawing it
 // shows or opens (with what those use in turn) and every image. Files are copied byte for byte; a copy
-// overwrites. A file that would land outside the chosen folder (a ".." too many) is not copied, nor is a
-// missing one; each such file and each failed copy is noted for one message at the end.
+// overwrites. A file that would land outside the chosen folder (a ".." too many, or a link inside it) is not
+// copied, nor is a missing one; each such file and each failed copy is noted for one message at the end.
+// Each drawing is exported once, however many frames show it.
 class DrawingExport {
 public:
     // Native paths: the chosen folder and the drawing file; the target is the chosen folder + "/Zozudi".
@@ -50,6 +53,7 @@ private:
     std::string _targetFolder;
     std::string _drawingFolder;
     std::vector<Drawing::StringBuffer> _notCopied;
+    std::set<std::string> _exportedDrawings; // native clean paths, the exported drawing's own among them
 };
 
 // Creates the folder and those above it. Throws ExportFolderError with "Could not create directory because a

@@ -41,9 +41,13 @@ struct ExportRun {
     std::vector<Drawing::PhraseEntry> previousPhrases;
     size_t found = 0;
     size_t done = 0;
+    bool begun = false;     // the dictionary's phrases were taken away
+    bool abandoned = false; // the application ends: the calls still queued do nothing
 };
 
 std::atomic<bool> g_running{false};
+// The export under way, from its start to its end or abandonment. GUI thread only.
+std::shared_ptr<ExportRun> g_currentRun;
 std::mutex g_threadMutex;
 std::thread g_worker;
 
@@ -106,6 +110,20 @@ void Begin(ExportRun& run)
         // The translations live on only in this copy until the end puts them back.
         run.previousPhrases = dictionary->CopyEntries();
         dictionary->ClearPhrases();
+        run.begun = true;
+    }
+}
+
+// The dictionary as it was before the export began, translations and all.
+void RestorePhrases(const ExportRun& run)
+{
+    Drawing::Dictionary* dictionary = Drawing::GetDictionary();
+    if (dictionary == nullptr || !run.begun)
+        return;
+    dictionary->ClearPhrases();
+    for (const Drawing::PhraseEntry& entry : run.previousPhrases) {
+        for (const auto& [language, text] : entry.GetTexts())
+            dictionary->SetTranslation(language, entry.GetPhrase(), text);
     }
 }
 
@@ -176,6 +194,7 @@ void Finish(ExportRun& run)
         run.target.project->SetPaused(false);
     if (run.target.canvas)
         run.target.canvas->update();
+    g_currentRun.reset();
     g_running = false;
     if (!written)
         ShowSaveFailure(run);
@@ -188,6 +207,8 @@ void Work(const StringBuffer& folder, std::shared_ptr<ExportRun> run)
 {
     const std::vector<StringBuffer> files = FindDrawingFiles(folder);
     PostToGuiThread([run, found = files.size()] {
+        if (run->abandoned)
+            return;
         run->found = found;
         Begin(*run);
     });
@@ -195,8 +216,10 @@ void Work(const StringBuffer& folder, std::shared_ptr<ExportRun> run)
         auto bytes = std::make_shared<std::vector<uint8_t>>();
         const bool read = Drawing::Windows::ReadWholeFile(files[i].GetText(), *bytes, nullptr);
         PostToGuiThread([run, path = files[i], bytes, read] {
+            if (run->abandoned)
+                return;
             SetStatus(*run, run->done + 1 == run->found ? StringBuffer(TranslationTableExporter::SavingText) : path);
-            if (!read)
+            if (!read || run->abandoned)
                 return;
             CollectPhrases(path, *bytes);
             ++run->done;
@@ -204,7 +227,10 @@ void Work(const StringBuffer& folder, std::shared_ptr<ExportRun> run)
         });
     }
     // The last reference goes with the last call, so the project and the box are released on the GUI thread.
-    PostToGuiThread([run = std::move(run)] { Finish(*run); });
+    PostToGuiThread([run = std::move(run)] {
+        if (!run->abandoned)
+            Finish(*run);
+    });
 }
 
 } // namespace
@@ -234,11 +260,25 @@ bool TranslationTableExporter::Start(const StringBuffer& mimicsFolder, const Str
     run->tablePath = tablePath;
     run->target = std::move(target);
     run->finished = std::move(finished);
+    g_currentRun = run;
     std::lock_guard<std::mutex> lock(g_threadMutex);
     if (g_worker.joinable())
         g_worker.join();
     g_worker = std::thread(Work, mimicsFolder, std::move(run));
     return true;
+}
+
+void TranslationTableExporter::Abandon()
+{
+    Join();
+    const std::shared_ptr<ExportRun> run = std::move(g_currentRun);
+    if (run == nullptr)
+        return;
+    run->abandoned = true;
+    RestorePhrases(*run);
+    if (run->target.project != nullptr)
+        run->target.project->SetPaused(false);
+    g_running = false;
 }
 
 bool TranslationTableExporter::IsRunning()

@@ -46,6 +46,10 @@ public:
     static bool IsRunning();
     // Waits for the worker thread (its queued calls may still be pending on the GUI thread).
     static void Join();
+    // GUI thread, when the application ends: waits for the worker, makes the calls still queued do nothing and
+    // puts the dictionary back as it was before the export began, so that the table the application saves
+    // then keeps every translation. Nothing is written for the export.
+    static void Abandon();
 
     // The status line while the last drawing is read.
     static constexpr const char16_t* SavingText = u"Saving the translation table...";

@@ -1,12 +1,16 @@
 #include "RibbonCommandHandlers/CreateElementRCH.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
+#include <QFile>
 #include <QImageReader>
 #include <QWidget>
 
 #include "BrowseForFile.h"
 #include "DrawingD2D/QtStrings.h"
+#include "Files/RegularFile.h"
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Elements/FrameElement.h"
 #include "DrawingLib/Elements/FrameRootElement.h"
@@ -319,10 +323,14 @@ void CreateElementCommandHandler::CreateImage()
     if (Windows::BrowseForFile(filters, nullptr, nullptr, _projectWindow ? _projectWindow->GetHWnd() : nullptr,
                                StringBuffer(u"Select the image file"), drawingPath, path) < 0)
         return;
-    QImageReader reader(Windows::ToQString(path));
-    QSize size = reader.size();
-    if (!reader.canRead() || (!size.isValid() && !(size = reader.read().size()).isValid())) {
-        const QString reason = reader.errorString();
+    // Only a regular file is read: a pipe chosen in the dialog would hold the editor forever.
+    QFile file;
+    const bool opened = Platform::Files::OpenRegularFile(file, QFile::encodeName(Windows::ToQString(path)).toStdString());
+    const QString openError = opened ? QString() : QString::fromLocal8Bit(std::strerror(errno));
+    QImageReader reader(&file);
+    QSize size = opened ? reader.size() : QSize();
+    if (!opened || !reader.canRead() || (!size.isValid() && !(size = reader.read().size()).isValid())) {
+        const QString reason = opened ? reader.errorString() : openError;
         ShowTaskDialog(Platform::TaskDialogIcon::Error, u"Cannot load image file",
                        reason.toStdU16String() + u"\r\n\r\n" + ToU16(path));
         return;

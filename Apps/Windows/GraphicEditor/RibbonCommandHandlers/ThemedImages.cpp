@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
@@ -14,6 +15,7 @@
 
 #include "DrawingD2D/FileHelpers.h"
 #include "DrawingD2D/QtStrings.h"
+#include "Files/RegularFile.h"
 #include "DrawingLib/Colors/Themes.h"
 #include "DrawingLib/Elements/Image.h"
 #include "DrawingLib/Exception.h"
@@ -155,7 +157,10 @@ void DimImage(QImage& image, uint32_t brightness)
 
 void GenerateThemedImages(const StringBuffer& sourcePath, const std::map<uint32_t, StringBuffer>& missing)
 {
-    QImageReader reader(Windows::ToQString(sourcePath));
+    QFile file;
+    if (!Platform::Files::OpenRegularFile(file, QFile::encodeName(Windows::ToQString(sourcePath)).toStdString()))
+        throw Exception(StringBuffer(Windows::FromQString(QString::fromLocal8Bit(std::strerror(errno)))));
+    QImageReader reader(&file);
     const QByteArray format = reader.format();
     if (format.isEmpty())
         throw Exception(StringBuffer(Windows::FromQString(reader.errorString())));
