@@ -5,6 +5,7 @@
 #include <fstream>
 #include <filesystem>
 #include <optional>
+#include <regex>
 
 #include "DrawingLib/Type.h"
 #include "DrawingLib/Xml/XmlProjectReader.h"
@@ -66,6 +67,10 @@ std::string UnknownKindOnLine(const std::string& path, unsigned line)
         if (end == open + 1)
             continue;
         const std::string name = text.substr(open + 1, end - open - 1);
+        // Only a well-formed start tag names a kind: a line that fails on its syntax is not blamed on its name.
+        static const std::regex wellFormed(R"(\s*([A-Za-z_][\w.:-]*\s*=\s*"[^"]*"\s*)*/?>[\s\S]*)");
+        if (!std::regex_match(text.begin() + static_cast<std::ptrdiff_t>(end), text.end(), wellFormed))
+            return std::string();
         if (Drawing::Type::FindByName(Drawing::StringBuffer::FromUtf8(name).View()) == nullptr)
             return name;
         return std::string();
