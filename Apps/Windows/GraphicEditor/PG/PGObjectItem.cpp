@@ -124,20 +124,48 @@ void ObjectItem::BuildChildren(std::vector<std::unique_ptr<Item>>& children)
     // descriptor.
     _commonDescriptors.clear();
     using Key = std::pair<std::u16string_view, std::u16string_view>;
-    std::map<Key, std::vector<PropertyDescriptor*>> byKey;
+    // A large selection holds few distinct descriptor lists (one per element class, unless an object has
+    // properties of its own): the keys are counted per distinct list, not per object.
+    std::map<std::vector<PropertyDescriptor*>, size_t> distinct;
+    std::vector<const std::vector<PropertyDescriptor*>*> lists;
+    std::vector<size_t> objectsWith;
+    std::vector<size_t> listOf;
+    listOf.reserve(_selectedObjects.size());
     for (const auto& object : _selectedObjects) {
         std::vector<PropertyDescriptor*> descriptors;
         object->GetPropertyDescriptors(descriptors);
-        for (PropertyDescriptor* pd : descriptors) {
+        const auto [it, added] = distinct.emplace(std::move(descriptors), lists.size());
+        if (added) {
+            lists.push_back(&it->first);
+            objectsWith.push_back(0);
+        }
+        ++objectsWith[it->second];
+        listOf.push_back(it->second);
+    }
+    std::map<Key, size_t> counts;
+    std::vector<std::map<Key, std::vector<PropertyDescriptor*>>> byKeyOfList(lists.size());
+    for (size_t j = 0; j < lists.size(); ++j) {
+        for (PropertyDescriptor* pd : *lists[j]) {
             if (pd->GetCategory() == nullptr || pd->GetName().IsEmpty())
                 continue;
-            auto& list = byKey[Key(pd->GetCategory(), pd->GetName().View())];
-            list.push_back(pd);
+            const Key key(pd->GetCategory(), pd->GetName().View());
+            byKeyOfList[j][key].push_back(pd);
+            counts[key] += objectsWith[j];
         }
     }
-    for (auto& [key, list] : byKey) {
-        if (list.size() != _selectedObjects.size())
+    for (const auto& [key, count] : counts) {
+        if (count != _selectedObjects.size())
             continue;
+        // Each object keeps its own descriptor, in selection order.
+        std::vector<const std::vector<PropertyDescriptor*>*> ofList(lists.size(), nullptr);
+        for (size_t j = 0; j < lists.size(); ++j)
+            if (const auto found = byKeyOfList[j].find(key); found != byKeyOfList[j].end())
+                ofList[j] = &found->second;
+        std::vector<PropertyDescriptor*> list;
+        list.reserve(count);
+        for (size_t j : listOf)
+            if (ofList[j] != nullptr)
+                list.insert(list.end(), ofList[j]->begin(), ofList[j]->end());
         if (categories.insert(key.first).second)
             texts.push_back(list[0]->GetCategory());
         _commonDescriptors.emplace(list[0], std::move(list));
