@@ -1,0 +1,411 @@
+// The editor at scale: a project window as the program opens it (edit area, the real property grid, the
+// properties pane, the ribbon and the hint bar) over generated drawings of 1 500, 2 000 and 60 000 elements, the
+// largest with fractional coordinates. Each operation is timed with the repaints and refreshes that follow it
+// and printed as a ratio to a whole repaint of the same drawing, or to the same operation on a smaller drawing,
+// both measured in this run: Ctrl+A, Delete and Cut of everything with their undo and redo, a repaint of one
+// element, and drag steps of a small and of a whole selection. A stand-in grid that costs nothing is measured
+// beside the real one, to show what the grid adds.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include "BenchApplication.h"
+#include "BenchRun.h"
+#include "DrawingD2D/AppGraphicObjects.h"
+#include "DrawingD2D/RegisterRuntimeTypes.h"
+#include "DrawingD2D/VirtualKeys.h"
+#include "DrawingLib/Elements/Rectangle.h"
+#include "DrawingLib/Elements/RootElement.h"
+#include "DrawingLib/RefCountedImpl.h"
+#include "EditArea.h"
+#include "EditorProject.h"
+#include "HintManager.h"
+#include "FramePropertyWindowManager.h"
+#include "PG/IPropertyGrid.h"
+#include "PG/PropertyGrid.h"
+#include "ProgressBarWindowManager.h"
+#include "ProjectWindow.h"
+#include "PropertiesWindow.h"
+#include "RibbonCommandHandlers/RegisterRibbonCommandHandlers.h"
+#include "Selection.h"
+#include "UndoRedo.h"
+#include "support/RecordingHost.h"
+#include "support/ScriptedDialogs.h"
+
+namespace {
+
+using namespace Drawing;
+using namespace Drawing::Windows;
+
+constexpr uint32_t DeleteKey = 46;
+
+const AppGraphicObjects& Graphics()
+{
+    static const AppGraphicObjects graphics;
+    return graphics;
+}
+
+// The editor's host, reading files, laying out text and loading images as the program does.
+class BenchHost : public TestSupport::RecordingHost {
+public:
+    bool ReadWholeFile(const StringBuffer& path, std::vector<uint8_t>& bytes, StringBuffer* errorText) override
+    {
+        return reader.ReadWholeFile(path, bytes, errorText);
+    }
+    RefCountedPtr<ITextLayout> CreateTextLayout(const char16_t* text, int32_t length, const Font& font, float maxWidth,
+                                                bool multiLine) override
+    {
+        return reader.CreateTextLayout(text, length, font, maxWidth, multiLine);
+    }
+    int32_t LoadImageFile(const StringBuffer& path, RefCountedPtr<IImage>& image) override
+    {
+        return reader.LoadImageFile(path, image);
+    }
+    Bench::BenchApplication reader;
+};
+
+// The stand-in grid: takes the objects and does nothing with them.
+class StandInGrid : public RefCountedImpl<PG::IPropertyGrid> {
+public:
+    QWidget* GetHWnd() override { return nullptr; }
+    bool Commit() override { return true; }
+    void SetReadOnly(bool) override {}
+    void SetObjects(const std::vector<RefCountedPtr<Object>>&) override {}
+};
+
+// The deferred refreshes (repaint, ribbon, grid), then the paint they ask for.
+void Settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+double Time(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    Settle();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// One project window over one generated drawing.
+class Window {
+public:
+    Window(BenchHost& host, const QString& folder, const Bench::DrawingSize& size, bool realGrid)
+    {
+        const StringBuffer path = Bench::PlaceDrawing(folder, Bench::GenerateDrawing(size));
+        history = CreateUndoRedoActionList();
+        project = MakeEditorProject(&host, history.Get());
+        if (!project->Load(path, nullptr, 0)) {
+            std::fprintf(stderr, "bench-editscale: the drawing did not load\n");
+            std::exit(1);
+        }
+        const EditAreaFactory editAreaFactory =
+            [](QWidget* parent, const QRect& rect, IEditorApplication& application, IEditorProjectWindow* window,
+               IEditorProject* shown, PG::IPropertyGrid* grid, UndoRedoActionList* actionList, ISelection* selection,
+               IHintManager* hints, Platform::Ribbon::IUIFramework* ribbon, IFramePropertyWindowManager* frameProperties,
+               IProgressBarWindowManager* progress) {
+                return CreateEditArea(Graphics(), parent, rect, application, window, shown, grid, actionList,
+                                      selection, hints, ribbon, frameProperties, progress);
+            };
+        ProjectPropertyGridFactory gridFactory = PG::CreateProjectPropertyGrid;
+        if (!realGrid)
+            gridFactory = [](IEditorApplication&, IEditorProject*, UndoRedoActionList*, const QRect&, QWidget*,
+                             QWidget*) { return RefCountedPtr<PG::IPropertyGrid>(new StandInGrid(), adoptRef); };
+        window = RefCountedPtr<ProjectWindow>(
+            new ProjectWindow(&host, Graphics(), project.Get(), history.Get(), nullptr, u"APPLICATION_RIBBON",
+                              editAreaFactory, CreatePropertiesWindow, gridFactory, CreateSelection, CreateHintManager,
+                              CreateFramePropertyWindowManager, CreateProgressBarWindowManager),
+            adoptRef);
+        window->GetHWnd()->resize(1920, 1200);
+        area = dynamic_cast<EditArea*>(window->GetEditArea());
+        selection = area->GetSelection();
+        Settle();
+        for (const RefCountedPtr<Element>& child : project->GetRootElement()->GetContainerElement().GetChildren())
+            elements.push_back(child.Get());
+    }
+    ~Window()
+    {
+        area->CancelViewState();
+        window->Close();
+        Settle();
+        delete window->GetHWnd();
+        window.Reset();
+        project.Reset();
+    }
+
+    void Key(uint32_t key, uint32_t modifiers = 0) { area->OnKeyDownCommand(key, modifiers); }
+    double WholeRepaint(int runs)
+    {
+        std::vector<double> times;
+        for (int i = 0; i < runs; ++i)
+            times.push_back(Time([&] { area->InvalidateRect(nullptr); }));
+        return Median(times);
+    }
+    PixelPoint Pixel(PointF p) const
+    {
+        const PointF dip = area->DrawingToScreen(p.x, p.y);
+        return area->DipsToPixels(dip.x, dip.y);
+    }
+    size_t ChildCount() const { return project->GetRootElement()->AsContainer()->GetChildCount(); }
+
+    RefCountedPtr<UndoRedoActionList> history;
+    RefCountedPtr<EditorProject> project;
+    RefCountedPtr<ProjectWindow> window;
+    EditArea* area = nullptr;
+    ISelection* selection = nullptr;
+    std::vector<Element*> elements;
+};
+
+// Ctrl+A, then an operation on everything with its undo and redo, each with what follows it; the drawing ends
+// as it began.
+struct WholeOperation {
+    double operation = 0, undo = 0, redo = 0;
+};
+
+WholeOperation OnEverything(Window& w, uint32_t key, uint32_t modifiers, int runs)
+{
+    std::vector<double> operations, undos, redos;
+    for (int run = 0; run < runs; ++run) {
+        w.Key('A', ControlKeyFlag);
+        Settle();
+        operations.push_back(Time([&] { w.Key(key, modifiers); }));
+        undos.push_back(Time([&] { w.Key('Z', ControlKeyFlag); }));
+        redos.push_back(Time([&] { w.Key('Y', ControlKeyFlag); }));
+        w.Key('Z', ControlKeyFlag);
+        Settle();
+    }
+    return {Median(operations), Median(undos), Median(redos)};
+}
+
+double SelectAll(Window& w, int runs)
+{
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        w.selection->Clear();
+        Settle();
+        times.push_back(Time([&] { w.Key('A', ControlKeyFlag); }));
+    }
+    return Median(times);
+}
+
+// A repaint of one element in the middle of the window.
+double OneElementRepaint(Window& w)
+{
+    w.selection->Clear();
+    Settle();
+    const QRect client = w.area->rect();
+    Element* chosen = nullptr;
+    for (Element* e : w.elements) {
+        const PixelPoint at = w.Pixel(e->GetCenter());
+        if (at.x > client.width() / 3 && at.y > client.height() / 3) {
+            chosen = e;
+            break;
+        }
+    }
+    std::vector<double> times;
+    for (int run = 0; run < 101; ++run)
+        times.push_back(Time([&] { chosen->Invalidate(); }));
+    return Median(times);
+}
+
+// Drag steps of the given selection, pressed on its first rectangle; the move is undone after.
+double DragStep(Window& w, const std::vector<Element*>& dragged, int steps, bool& moved)
+{
+    w.selection->SetElements(dragged);
+    Settle();
+    // Pressed on the topmost of its rectangles that the pointer finds there, clear of any grab handle.
+    Element* grabbed = nullptr;
+    for (auto it = dragged.rbegin(); it != dragged.rend() && grabbed == nullptr; ++it) {
+        auto* rectangle = dynamic_cast<Drawing::Rectangle*>(*it);
+        if (rectangle == nullptr || rectangle->GetWidth() < 60 || rectangle->GetHeight() < 40)
+            continue;
+        const PointF c = rectangle->GetCenter();
+        if (w.area->FindElementAt(nullptr, w.area->DrawingToScreen(c.x, c.y)) == rectangle)
+            grabbed = rectangle;
+    }
+    if (grabbed == nullptr) {
+        moved = false;
+        return 0;
+    }
+    const PointF from = grabbed->GetCenter();
+    const PixelPoint press = w.Pixel(from);
+    const float before = grabbed->GetLocation().x;
+    w.area->OnMouseDown(1, 0, press.x, press.y);
+    std::vector<double> times;
+    for (int i = 1; i <= steps; ++i) {
+        const PixelPoint to{press.x + 4 * i, press.y};
+        times.push_back(Time([&] { w.area->OnMouseMove(1, to.x, to.y); }));
+    }
+    const PixelPoint end{press.x + 4 * steps, press.y};
+    w.area->OnMouseUp(1, 0, end.x, end.y);
+    Settle();
+    moved = grabbed->GetLocation().x > before;
+    if (moved) {
+        w.Key('Z', ControlKeyFlag);
+        Settle();
+    }
+    // The first step starts the drag: the steps after it are what the user feels while dragging.
+    times.erase(times.begin());
+    return Median(times);
+}
+
+// About count elements lying together at the top left of the drawing.
+std::vector<Element*> ElementsTogether(const Window& w, size_t count)
+{
+    std::vector<Element*> near;
+    for (Element* e : w.elements) {
+        const PointF at = e->GetLocation();
+        if (at.x < 1600 && at.y < 1100)
+            near.push_back(e);
+        if (near.size() == count)
+            break;
+    }
+    return near;
+}
+
+const char* Goal(bool met)
+{
+    return met ? "met" : "MISSED";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qt(argc, argv);
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+    TestSupport::ScriptedDialogs dialogs;
+    RegisterLibraryTypes();
+    RegisterRuntimeTypes();
+    RegisterRibbonCommandHandlers();
+    BenchHost host;
+    Drawing::SetDrawingApplication(&host);
+    bool intact = true;
+    (void)Goal;
+
+    struct Figures {
+        double whole = 0, selectAll = 0, oneElement = 0;
+        WholeOperation deleted, cut;
+    };
+    const auto measure = [&](const Bench::DrawingSize& size, bool realGrid, bool all, int runs) {
+        QTemporaryDir folder;
+        Window w(host, folder.path(), size, realGrid);
+        Figures f;
+        const size_t count = w.ChildCount();
+        f.whole = w.WholeRepaint(runs + 2);
+        f.selectAll = SelectAll(w, runs);
+        f.deleted = OnEverything(w, DeleteKey, 0, runs);
+        intact = intact && w.ChildCount() == count;
+        if (all) {
+            f.cut = OnEverything(w, 'X', ControlKeyFlag, runs);
+            f.oneElement = OneElementRepaint(w);
+        }
+        intact = intact && w.ChildCount() == count;
+        return f;
+    };
+
+    // For a profiler: only the given operation, repeated, on the large drawing.
+    if (const char* only = std::getenv("EDITSCALE_PROFILE")) {
+        QTemporaryDir folder;
+        Window w(host, folder.path(), Bench::fractionalShipDrawing, true);
+        const std::string what(only);
+        for (int i = 0; i < 5; ++i) {
+            if (what == "selectall")
+                SelectAll(w, 1);
+            else if (what == "delete")
+                OnEverything(w, DeleteKey, 0, 1);
+            else if (what == "cut")
+                OnEverything(w, 'X', ControlKeyFlag, 1);
+        }
+        return 0;
+    }
+    const Figures small = measure({1500, 1920, 1080}, true, true, 5);
+    const Figures screen = measure(Bench::screenDrawing, true, true, 5);
+    Figures ship;
+    double smallDrag = 0, wholeDrag = 0, shipWhole = 0, dragWhole = 0;
+    bool smallMoved = false, wholeMoved = false;
+    size_t smallCount = 0;
+    {
+        QTemporaryDir folder;
+        Window w(host, folder.path(), Bench::fractionalShipDrawing, true);
+        const size_t count = w.ChildCount();
+        ship.whole = w.WholeRepaint(5);
+        ship.selectAll = SelectAll(w, 3);
+        ship.deleted = OnEverything(w, DeleteKey, 0, 3);
+        ship.cut = OnEverything(w, 'X', ControlKeyFlag, 3);
+        ship.oneElement = OneElementRepaint(w);
+        // Drags at half size, where an element is large enough to take a press clear of its handles; the
+        // whole repaint they compare with is at the same zoom.
+        w.area->SetZoomAndOrigin(false, 0.5f, 0, 0);
+        Settle();
+        dragWhole = w.WholeRepaint(5);
+        const std::vector<Element*> together = ElementsTogether(w, 500);
+        smallCount = together.size();
+        smallDrag = DragStep(w, together, 21, smallMoved);
+        wholeDrag = DragStep(w, w.elements, 6, wholeMoved);
+        shipWhole = ship.whole;
+        intact = intact && w.ChildCount() == count;
+    }
+    Figures standIn;
+    {
+        QTemporaryDir folder;
+        Window w(host, folder.path(), Bench::fractionalShipDrawing, false);
+        standIn.whole = w.WholeRepaint(3);
+        standIn.deleted = OnEverything(w, DeleteKey, 0, 1);
+    }
+
+    const auto inRepaints = [&](const char* name, double figure, double limit) {
+        Bench::PrintFigure(name, figure, "whole repaint, 60000", shipWhole, "ms", limit == 3   ? "<= 3 whole repaints"
+                                                                                  : limit == 2 ? "<= 2 whole repaints"
+                                                                                  : limit == 1 ? "<= 1 whole repaint"
+                                                                                               : "<= 0.1 whole repaint",
+                           figure <= limit * shipWhole && intact);
+    };
+    inRepaints("Delete all 60000 selected", ship.deleted.operation, 3);
+    inRepaints("undo Delete of 60000", ship.deleted.undo, 3);
+    inRepaints("redo Delete of 60000", ship.deleted.redo, 3);
+    inRepaints("Cut all 60000 selected", ship.cut.operation, 3);
+    inRepaints("undo Cut of 60000", ship.cut.undo, 3);
+    inRepaints("redo Cut of 60000", ship.cut.redo, 3);
+    const auto linear = [&](const char* name, double large, double reference) {
+        Bench::PrintFigure(name, large, "the same of 1500", reference, "ms", "<= 40 times, linear",
+                           large <= 40 * reference && intact);
+    };
+    linear("Delete of 60000", ship.deleted.operation, small.deleted.operation);
+    linear("undo Delete of 60000", ship.deleted.undo, small.deleted.undo);
+    linear("redo Delete of 60000", ship.deleted.redo, small.deleted.redo);
+    linear("Cut of 60000", ship.cut.operation, small.cut.operation);
+    linear("undo Cut of 60000", ship.cut.undo, small.cut.undo);
+    linear("redo Cut of 60000", ship.cut.redo, small.cut.redo);
+    inRepaints("Ctrl+A on 60000", ship.selectAll, 2);
+    Bench::PrintFigure("one-element repaint in 60000", ship.oneElement, "the same in 2000", screen.oneElement, "ms",
+                       "<= 3 times", ship.oneElement <= 3 * screen.oneElement);
+    std::printf("   (drag of %zu elements)\n", smallCount);
+    Bench::PrintFigure("drag step of ~500 in 60000", smallDrag, "whole repaint at 50 %", dragWhole, "ms",
+                       "<= 0.1 whole repaint", smallMoved && smallDrag <= 0.1 * dragWhole);
+    Bench::PrintFigure("drag step of all 60000", wholeDrag, "whole repaint at 50 %", dragWhole, "ms",
+                       "<= 1 whole repaint", wholeMoved && wholeDrag <= dragWhole);
+    Bench::PrintFigure("Delete all 60000, stand-in grid (beside the real grid)", standIn.deleted.operation,
+                       "the same with the real grid", ship.deleted.operation, "ms", "shows what the grid adds", true);
+    if (!intact || !smallMoved || !wholeMoved) {
+        std::fprintf(stderr, "bench-editscale: an operation did not leave the drawing as it began (%d %d %d)\n",
+                     intact, smallMoved, wholeMoved);
+        return 1;
+    }
+    return 0;
+}
