@@ -44,6 +44,14 @@ void AppendGroups(ObjectItem* owner, std::set<std::u16string_view>& categories,
         children.push_back(std::make_unique<GroupItem>(owner, textOf(category)));
 }
 
+// The grid of a row under a root row, or null (also while the tree is taken apart).
+PropertyGrid* GridOf(Item* item)
+{
+    while (item != nullptr && dynamic_cast<RootItem*>(item) == nullptr)
+        item = item->GetParentItem();
+    return item != nullptr ? static_cast<RootItem*>(item)->_propertyGrid : nullptr;
+}
+
 bool IsShown(PropertyDescriptor* pd, const Object* object)
 {
     return pd->IsBrowsable(object);
@@ -173,8 +181,48 @@ void ObjectItem::BuildChildren(std::vector<std::unique_ptr<Item>>& children)
     AppendGroups(this, categories, children, texts);
 }
 
+void ObjectItem::LearnBindingFacts()
+{
+    PropertyGrid* grid = GridOf(this);
+    const uint64_t generation = grid != nullptr ? grid->_bindingFactsGeneration : 0;
+    if (generation != 0 && generation == _bindingFactsGeneration)
+        return;
+    _bindingFactsGeneration = generation;
+    _allBindable = true;
+    _boundNames.clear();
+    for (const auto& object : _selectedObjects) {
+        auto* bindable = dynamic_cast<BindableObject*>(object.Get());
+        if (bindable == nullptr) {
+            _allBindable = false;
+            continue;
+        }
+        for (uint32_t i = 0; i < bindable->GetBindingCount(); ++i)
+            _boundNames.emplace(bindable->GetBinding(i)->GetTargetPropertyName().View());
+    }
+}
+
+void ObjectItem::ForgetBindingFacts()
+{
+    _bindingFactsGeneration = 0;
+    if (PropertyGrid* grid = GridOf(this))
+        ++grid->_bindingFactsGeneration;
+}
+
+bool ObjectItem::AllBindable()
+{
+    LearnBindingFacts();
+    return _allBindable;
+}
+
+bool ObjectItem::AnyBoundTo(std::u16string_view name)
+{
+    LearnBindingFacts();
+    return _boundNames.count(std::u16string(name)) != 0;
+}
+
 void ObjectItem::DetachObject(size_t index)
 {
+    ForgetBindingFacts();
     Collapse();
     if (_selectedObjects[index] != nullptr) {
         RefCountedPtr<Object> object = std::move(_selectedObjects[index]);
@@ -185,6 +233,7 @@ void ObjectItem::DetachObject(size_t index)
 
 void ObjectItem::AttachObject(size_t index, Object* object)
 {
+    ForgetBindingFacts();
     DRAWING_ASSERT(_selectedObjects[index] == nullptr, u"_selectedObjects[index] == nullptr");
     if (_selectedObjects[index] != nullptr || object == nullptr)
         return;
@@ -252,6 +301,7 @@ void ObjectItem::Unsubscribe(Object* object)
 void ObjectItem::OnPropertyChanging(void* context, Object* sender, const EventArgs& args)
 {
     auto* self = static_cast<ObjectItem*>(context);
+    self->ForgetBindingFacts();
     if (args.descriptor == nullptr || args.descriptor->AsObjectPD() == nullptr || !args.descriptor->IsBrowsable(sender))
         return;
     if (self->_selectedObjects.size() != 1)
@@ -268,6 +318,7 @@ void ObjectItem::OnPropertyChanging(void* context, Object* sender, const EventAr
 void ObjectItem::OnPropertyChanged(void* context, Object* sender, const EventArgs& args)
 {
     auto* self = static_cast<ObjectItem*>(context);
+    self->ForgetBindingFacts();
     if (args.descriptor == nullptr || !args.descriptor->IsBrowsable(sender))
         return;
     self->RefreshGrid();
@@ -281,22 +332,26 @@ void ObjectItem::OnPropertyChanged(void* context, Object* sender, const EventArg
 
 void ObjectItem::OnPDInserting(void* context, Object*, PropertyDescriptor* const&)
 {
+    static_cast<ObjectItem*>(context)->ForgetBindingFacts();
     static_cast<ObjectItem*>(context)->Collapse();
 }
 
 void ObjectItem::OnPDInserted(void* context, Object*, PropertyDescriptor* const&)
 {
+    static_cast<ObjectItem*>(context)->ForgetBindingFacts();
     static_cast<ObjectItem*>(context)->Expand(true);
 }
 
 void ObjectItem::OnBindingPropertyChanged(void* context, Object*, const EventArgs&)
 {
+    static_cast<ObjectItem*>(context)->ForgetBindingFacts();
     static_cast<ObjectItem*>(context)->RefreshGrid();
 }
 
 void ObjectItem::OnBindingInserted(void* context, BindableObject* sender, Binding* const& binding)
 {
     auto* self = static_cast<ObjectItem*>(context);
+    self->ForgetBindingFacts();
     PropertyDescriptor* target = binding->GetTargetPropertyDescriptor();
     if (target == nullptr || !target->IsBrowsable(sender))
         return;
@@ -307,6 +362,7 @@ void ObjectItem::OnBindingInserted(void* context, BindableObject* sender, Bindin
 void ObjectItem::OnBindingRemoving(void* context, BindableObject* sender, Binding* const& binding)
 {
     auto* self = static_cast<ObjectItem*>(context);
+    self->ForgetBindingFacts();
     PropertyDescriptor* target = binding->GetTargetPropertyDescriptor();
     if (target == nullptr || !target->IsBrowsable(sender))
         return;
