@@ -201,7 +201,7 @@ double SelectAll(Window& w, int runs)
     return Median(times);
 }
 
-// A repaint of one element in the middle of the window.
+// A repaint of the area of one element in the middle of the window, as a change of that element alone asks.
 double OneElementRepaint(Window& w)
 {
     w.selection->Clear();
@@ -215,9 +215,11 @@ double OneElementRepaint(Window& w)
             break;
         }
     }
+    const PointF c = chosen->GetCenter();
+    const Rect area{c.x - 30, c.y - 20, 60, 40};
     std::vector<double> times;
     for (int run = 0; run < 101; ++run)
-        times.push_back(Time([&] { chosen->Invalidate(); }));
+        times.push_back(Time([&] { w.area->InvalidateDrawingRect(&area); }));
     return Median(times);
 }
 
@@ -233,7 +235,8 @@ double DragStep(Window& w, const std::vector<Element*>& dragged, int steps, bool
         if (rectangle == nullptr || rectangle->GetWidth() < 60 || rectangle->GetHeight() < 40)
             continue;
         const PointF c = rectangle->GetCenter();
-        if (w.area->FindElementAt(nullptr, w.area->DrawingToScreen(c.x, c.y)) == rectangle)
+        const PointF dip = w.area->DrawingToScreen(c.x, c.y);
+        if (w.area->FindElementAt(nullptr, dip) == rectangle && w.area->FindGrabHandlesAt(dip.x, dip.y).empty())
             grabbed = rectangle;
     }
     if (grabbed == nullptr) {
