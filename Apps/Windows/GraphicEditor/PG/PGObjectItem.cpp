@@ -91,11 +91,7 @@ bool ObjectItem::PassesDisplayTest(PropertyDescriptor* descriptor) const
         return true;
     if (descriptor->AsValuePD() == nullptr)
         return false;
-    for (const auto& object : _selectedObjects)
-        if (auto* bindable = dynamic_cast<BindableObject*>(object.Get()))
-            if (bindable->FindBinding(descriptor->GetName().View()) != nullptr)
-                return true;
-    return false;
+    return AnyBoundTo(descriptor->GetName().View());
 }
 
 const std::vector<PropertyDescriptor*>* ObjectItem::FindCommonDescriptors(const PropertyDescriptor* pd) const
@@ -181,9 +177,9 @@ void ObjectItem::BuildChildren(std::vector<std::unique_ptr<Item>>& children)
     AppendGroups(this, categories, children, texts);
 }
 
-void ObjectItem::LearnBindingFacts()
+void ObjectItem::LearnBindingFacts() const
 {
-    PropertyGrid* grid = GridOf(this);
+    PropertyGrid* grid = GridOf(const_cast<ObjectItem*>(this));
     const uint64_t generation = grid != nullptr ? grid->_bindingFactsGeneration : 0;
     if (generation != 0 && generation == _bindingFactsGeneration)
         return;
@@ -208,13 +204,13 @@ void ObjectItem::ForgetBindingFacts()
         ++grid->_bindingFactsGeneration;
 }
 
-bool ObjectItem::AllBindable()
+bool ObjectItem::AllBindable() const
 {
     LearnBindingFacts();
     return _allBindable;
 }
 
-bool ObjectItem::AnyBoundTo(std::u16string_view name)
+bool ObjectItem::AnyBoundTo(std::u16string_view name) const
 {
     LearnBindingFacts();
     return _boundNames.count(std::u16string(name)) != 0;

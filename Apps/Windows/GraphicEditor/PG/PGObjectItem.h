@@ -51,19 +51,19 @@ public:
     bool PassesDisplayTest(Drawing::PropertyDescriptor* descriptor) const;
     // Whether every object takes bindings, and whether one of them has a binding on the named property:
     // learnt once per layout or paint of the grid, not once per row.
-    bool AllBindable();
-    bool AnyBoundTo(std::u16string_view name);
+    bool AllBindable() const;
+    bool AnyBoundTo(std::u16string_view name) const;
 
     std::vector<Drawing::RefCountedPtr<Drawing::Object>> _selectedObjects;
     std::unordered_map<const Drawing::PropertyDescriptor*, std::vector<Drawing::PropertyDescriptor*>> _commonDescriptors;
 
 private:
-    void LearnBindingFacts();
+    void LearnBindingFacts() const;
     void ForgetBindingFacts();
 
-    uint64_t _bindingFactsGeneration = 0;
-    bool _allBindable = false;
-    std::unordered_set<std::u16string> _boundNames;
+    mutable uint64_t _bindingFactsGeneration = 0;
+    mutable bool _allBindable = false;
+    mutable std::unordered_set<std::u16string> _boundNames;
 
     void Subscribe(Drawing::Object* object);
     void Unsubscribe(Drawing::Object* object);
