@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include "BenchApplication.h"
@@ -66,6 +67,13 @@ public:
     int32_t LoadImageFile(const StringBuffer& path, RefCountedPtr<IImage>& image) override
     {
         return reader.LoadImageFile(path, image);
+    }
+    // The real clock: a hint sliding in on a clock that stands would repaint the canvas at every paint.
+    uint64_t GetAnimationTime() const override
+    {
+        return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count());
     }
     Bench::BenchApplication reader;
 };
@@ -129,9 +137,16 @@ public:
                               editAreaFactory, CreatePropertiesWindow, gridFactory, CreateSelection, CreateHintManager,
                               CreateFramePropertyWindowManager, CreateProgressBarWindowManager),
             adoptRef);
-        window->GetHWnd()->resize(1920, 1200);
+        Settle();
+        window->GetHWnd()->setGeometry(0, 0, 1920, 1200);
+        Settle();
         area = dynamic_cast<EditArea*>(window->GetEditArea());
         selection = area->GetSelection();
+        // Fitted anew to the canvas's size.
+        const Rect all = project->GetRootElement()->GetBounds();
+        area->ZoomToRect(&all, 0, 1, false);
+        // The hints slide in, then the canvas is still.
+        QThread::msleep(600);
         Settle();
         for (const RefCountedPtr<Element>& child : project->GetRootElement()->GetContainerElement().GetChildren())
             elements.push_back(child.Get());
@@ -210,7 +225,8 @@ double OneElementRepaint(Window& w)
     Element* chosen = nullptr;
     for (Element* e : w.elements) {
         const PixelPoint at = w.Pixel(e->GetCenter());
-        if (at.x > client.width() / 3 && at.y > client.height() / 3) {
+        if (at.x > client.width() / 3 && at.x < 2 * client.width() / 3 && at.y > client.height() / 3 &&
+            at.y < 2 * client.height() / 3) {
             chosen = e;
             break;
         }
@@ -218,8 +234,9 @@ double OneElementRepaint(Window& w)
     const PointF c = chosen->GetCenter();
     const Rect area{c.x - 30, c.y - 20, 60, 40};
     std::vector<double> times;
-    for (int run = 0; run < 101; ++run)
+    for (int run = 0; run < 101; ++run) {
         times.push_back(Time([&] { w.area->InvalidateDrawingRect(&area); }));
+    }
     return Median(times);
 }
 
@@ -334,6 +351,8 @@ int main(int argc, char** argv)
                 OnEverything(w, DeleteKey, 0, 1);
             else if (what == "cut")
                 OnEverything(w, 'X', ControlKeyFlag, 1);
+            else if (what == "one")
+                OneElementRepaint(w);
         }
         return 0;
     }
