@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "DrawingLib/Assert.h"
@@ -33,16 +34,32 @@ struct HandlerHash {
     }
 };
 
-// The handlers of one source for one event type, in subscription order, and how often each pair is
-// among them: a pair registered once is found from the end, where the children of a large drawing,
-// released from the last to the first, find theirs at once.
+// The handlers of one source for one event type, in subscription order. Most lists hold a handler or two
+// (each element of a large selection has its own): those are searched as they stand. A long list also
+// counts how often each pair is among them: a pair registered once is found from the end, where the
+// children of a large drawing, released from the last to the first, find theirs at once.
 struct HandlerList {
+    static constexpr size_t countedFrom = 8;
+
     std::vector<Handler> handlers;
-    std::unordered_map<Handler, uint32_t, HandlerHash> registrations;
+    std::unordered_map<Handler, uint32_t, HandlerHash> registrations; // empty until the list grows long
+
+    void Add(const Handler& handler)
+    {
+        handlers.push_back(handler);
+        if (!registrations.empty()) {
+            ++registrations[handler];
+        } else if (handlers.size() >= countedFrom) {
+            for (const Handler& h : handlers)
+                ++registrations[h];
+        }
+    }
 
     // The first registration of the pair in subscription order, or the end.
     std::vector<Handler>::iterator Find(const Handler& wanted)
     {
+        if (registrations.empty())
+            return std::find(handlers.begin(), handlers.end(), wanted);
         const auto count = registrations.find(wanted);
         if (count == registrations.end())
             return handlers.end();
@@ -50,6 +67,16 @@ struct HandlerList {
             return std::find(handlers.begin(), handlers.end(), wanted);
         const auto last = std::find(handlers.rbegin(), handlers.rend(), wanted);
         return last == handlers.rend() ? handlers.end() : std::prev(last.base());
+    }
+
+    void Remove(std::vector<Handler>::iterator it)
+    {
+        const Handler removed = *it;
+        handlers.erase(it);
+        if (registrations.empty())
+            return;
+        if (--registrations[removed] == 0)
+            registrations.erase(removed);
     }
 };
 
@@ -63,11 +90,25 @@ std::unordered_map<const void*, HandlerTable>& EventHandlers()
     return *handlers;
 }
 
-// Pairs unsubscribed since the outermost raise in progress began.
-std::vector<Handler>& RemovedHandlers()
+// Pairs unsubscribed since the outermost raise in progress began: a handler that lets go of a large
+// selection unsubscribes hundreds of thousands, and every handler called after it asks about itself.
+using HandlerSet = std::unordered_set<Handler, HandlerHash>;
+HandlerSet& RemovedHandlers()
 {
-    static auto* removed = new std::vector<Handler>();
+    static auto* removed = new HandlerSet();
     return *removed;
+}
+
+void ForgetRemovedHandlers()
+{
+    HandlerSet& removed = RemovedHandlers();
+    if (removed.empty())
+        return;
+    // A set that once held many would clear all its buckets at every raise after.
+    if (removed.bucket_count() > 1024)
+        removed = HandlerSet();
+    else
+        removed.clear();
 }
 
 int g_raiseDepth = 0;
@@ -83,8 +124,8 @@ public:
 
 bool IsEventHandlerStillSubscribed(const Handler& handler)
 {
-    const std::vector<Handler>& removed = RemovedHandlers();
-    return removed.empty() || std::find(removed.begin(), removed.end(), handler) == removed.end();
+    const HandlerSet& removed = RemovedHandlers();
+    return removed.empty() || removed.count(handler) == 0;
 }
 
 } // namespace
@@ -95,9 +136,7 @@ void Subscribe(const void* source, const std::type_info& eventType, ErasedFuncti
     if (added)
         ++SourceSlot(source);
     HandlerList& list = entry->second[std::type_index(eventType)];
-    const Handler handler{function, context};
-    list.handlers.push_back(handler);
-    ++list.registrations[handler];
+    list.Add(Handler{function, context});
 }
 
 void Unsubscribe(const void* source, ErasedFunction function, const std::type_info& eventType, void* context)
@@ -117,10 +156,8 @@ void Unsubscribe(const void* source, ErasedFunction function, const std::type_in
         return;
     // Only a raise in progress needs to know; the outermost raise starts the list afresh anyway.
     if (g_raiseDepth > 0)
-        RemovedHandlers().push_back(wanted);
-    list->handlers.erase(it);
-    if (--list->registrations[wanted] == 0)
-        list->registrations.erase(wanted);
+        RemovedHandlers().insert(wanted);
+    list->Remove(it);
     if (list->handlers.empty())
         table.erase(range);
     if (table.empty()) {
@@ -155,7 +192,7 @@ void Raise(const void* source, const std::type_info& eventType, Invoker invoker,
         copy = heap.data();
     }
     if (g_raiseDepth == 0)
-        RemovedHandlers().clear();
+        ForgetRemovedHandlers();
 
     RaiseDepthScope depth;
     for (size_t i = 0; i < count; ++i) {

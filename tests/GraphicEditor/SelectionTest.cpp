@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "EditActions/CutElementsEA.h"
 #include "EditActions/EditActions.h"
 #include "EditingFixture.h"
 #include "Selection.h"
 #include "UndoRedo.h"
+#include "ViewStates/PlaceElementsVS.h"
 #include "support/FatalErrors.h"
 
 using namespace Drawing;
@@ -166,6 +168,67 @@ TEST_F(SelectionTest, AChildOfARemovedAncestorLeavesInOneChange)
     Root()->RemoveChildElement(panel.Get());
     EXPECT_EQ(changes, (std::vector<std::string>{"3->1"}));
     EXPECT_EQ(selection->GetElementPointers(), (Pointers{outside.Get()}));
+}
+
+// Three selected elements leaving in one operation, and its undo and redo: each a single change, raised while
+// the elements still stand in their containers, so that the grid and the ribbon follow once, not per element.
+TEST_F(SelectionTest, ElementsLeavingInOneOperationLeaveTheSelectionInOneChange)
+{
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<UndoRedoAction>(const Pointers&, IContainer*)> make;
+        bool undoRemoves; // the undo takes them out again (a placement) instead of the redo
+    };
+    const Case cases[] = {
+        {"delete", [](const Pointers& e, IContainer*) { return std::make_unique<UndoRedoDeleteElements>(e); }, false},
+        {"cut", [](const Pointers& e, IContainer*) { return std::make_unique<UndoRedoCutElements>([](const Pointers&) {}, e); },
+         false},
+        {"placement",
+         [](const Pointers& e, IContainer* root) {
+             ElementList placed;
+             for (Element* element : e) {
+                 placed.emplace_back(element, addRef);
+                 root->RemoveChildElement(element);
+             }
+             return std::make_unique<UndoRedoPlaceElements>(u"Paste elements", root, std::move(placed));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto a = AddRectangle(Root());
+        auto kept = AddRectangle(Root());
+        auto b = AddRectangle(Root());
+        auto d = AddRectangle(Root());
+        const Pointers three{d.Get(), a.Get(), b.Get()};
+        auto history = CreateUndoRedoActionList();
+        std::unique_ptr<UndoRedoAction> action = c.make(three, Root());
+        history->DoAndAdd(std::move(action));
+        if (c.undoRemoves)
+            selection->SetElements(three);
+        else
+            history->Undo();
+        selection->SetElements(Pointers{kept.Get(), d.Get(), a.Get(), b.Get()});
+        changes.clear();
+        int stillInPlace = 0;
+        const auto countInPlace = [](void* context, ISelection*, const SelectionChange& change) {
+            for (const RefCountedPtr<Element>& e : change.before)
+                *static_cast<int*>(context) += e->GetContainer() != nullptr;
+        };
+        SubscribeEvent<SelectionChangedEvent>(selection->GetChangedEventSource(), +countInPlace, &stillInPlace);
+
+        if (c.undoRemoves)
+            history->Undo();
+        else
+            history->Redo();
+
+        UnsubscribeEvent<SelectionChangedEvent>(selection->GetChangedEventSource(), +countInPlace, &stillInPlace);
+        EXPECT_EQ(changes, (std::vector<std::string>{"4->1"}));
+        EXPECT_EQ(stillInPlace, 4);
+        EXPECT_EQ(selection->GetElementPointers(), (Pointers{kept.Get()}));
+        EXPECT_EQ(Root()->GetChildCount(), 1u);
+        Root()->RemoveChildElement(kept.Get());
+    }
 }
 
 TEST_F(SelectionTest, UndoingThePasteOfAPanelEmptiesASelectionInsideIt)

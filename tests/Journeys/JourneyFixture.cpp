@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "ChannelNameDatabase.h"
 #include "DrawingD2D/IoServer/IoServerSimulator.h"
 #include "DrawingD2D/QtStrings.h"
 #include "DrawingD2D/QtTestApplication.h"
@@ -40,7 +41,7 @@ using Drawing::Windows::ChannelCollector;
 // The longest a journey waits for the editor, after which the step fails.
 constexpr int PatienceMs = 5000;
 
-std::shared_ptr<Drawing::Windows::IoServerSimulator> MakeSampleServer()
+Drawing::Windows::IoServerScenario ReadSampleScenario()
 {
     QFile file(SourcePath("samples/alarm-server.scenario"));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << "the sample scenario is missing";
@@ -48,6 +49,11 @@ std::shared_ptr<Drawing::Windows::IoServerSimulator> MakeSampleServer()
     Drawing::Windows::IoServerScenarioError error;
     EXPECT_TRUE(Drawing::Windows::IoServerScenario::Read(file.readAll().toStdString(), scenario, error))
         << error.ToText().ToUtf8();
+    return scenario;
+}
+
+std::shared_ptr<Drawing::Windows::IoServerSimulator> MakeSampleServer(Drawing::Windows::IoServerScenario scenario)
+{
     // The connection dialog, which waits for the database and initialises the parts, is not the journeys'
     // subject: the server is ready when Start connects.
     scenario.loadingMilliseconds = 0;
@@ -97,7 +103,19 @@ JourneyFixture::JourneyFixture()
     TestSupport::EnsureQtApplication();
     Drawing::CreateDictionary();
     RegisterRibbonHandlersOnce();
-    server = MakeSampleServer();
+    const Drawing::Windows::IoServerScenario scenario = ReadSampleScenario();
+    // The tag names of the scenario's channels, found through the data source the alarm system's name lookup
+    // uses, as scripts/run registers it.
+    const std::string names = Path("alarm-server-names.db").toStdString();
+    std::string error;
+    EXPECT_TRUE(IoServerDaemon::WriteChannelNameDatabase(scenario, names, error)) << error;
+    setenv("ODBCSYSINI", _dir.path().toUtf8().constData(), 1);
+    setenv("ODBCINI", Path("odbc.ini").toUtf8().constData(), 1);
+    QFile odbcIni(Path("odbc.ini"));
+    EXPECT_TRUE(odbcIni.open(QIODevice::WriteOnly));
+    odbcIni.write("[ZOLT-VERN_QN]\nDriver=" SQLITE_ODBC_DRIVER "\nDatabase=" + QByteArray::fromStdString(names) + "\n");
+    odbcIni.close();
+    server = MakeSampleServer(scenario);
 }
 
 JourneyFixture::~JourneyFixture()

@@ -1,5 +1,6 @@
 #include "BenchDrawing.h"
 
+#include <cstdio>
 #include <random>
 
 #include "BenchRun.h"
@@ -37,23 +38,35 @@ private:
 };
 
 // A polyline or a Bézier: its attributes, then its points from (x, y) rightwards.
+// A coordinate: a whole number, or with the element's fraction of a DIP in two decimals.
+std::string Coordinate(int value, int hundredths)
+{
+    if (hundredths == 0)
+        return std::to_string(value);
+    char text[32];
+    std::snprintf(text, sizeof text, "%d.%02d", value, hundredths);
+    return text;
+}
+
 void AppendPointShape(std::string& out, Dice& dice, const std::string& element, const std::string& attributes,
-                      int x, int y, int count)
+                      int x, int y, int count, int hundredths)
 {
     out += "\t\t<" + element + " " + attributes + ">\r\n\t\t\t<Points>\r\n";
     for (int i = 0; i < count; ++i) {
-        out += "\t\t\t\t<Point Coord=\"" + std::to_string(x + i * 20 + dice.Between(0, 15)) + ";" +
-               std::to_string(y + dice.Between(0, 60)) + "\"/>\r\n";
+        out += "\t\t\t\t<Point Coord=\"" + Coordinate(x + i * 20 + dice.Between(0, 15), hundredths) + ";" +
+               Coordinate(y + dice.Between(0, 60), hundredths) + "\"/>\r\n";
     }
     out += "\t\t\t</Points>\r\n\t\t</" + element + ">\r\n";
 }
 
 // One element of each kind in turn, with its options varied by the dice; x and y are its top left corner.
-void AppendElement(std::string& out, Dice& dice, uint32_t index, int x, int y)
+void AppendElement(std::string& out, Dice& dice, uint32_t index, int x, int y, bool fractional)
 {
     const auto n = [](int value) { return std::to_string(value); };
     const int w = dice.Between(20, 120), h = dice.Between(16, 80);
-    const std::string box = "Width=\"" + n(w) + "\" Height=\"" + n(h) + "\" X=\"" + n(x) + "\" Y=\"" + n(y) + "\"";
+    const int hundredths = fractional ? dice.Between(1, 99) : 0;
+    const auto at = [hundredths](int value) { return Coordinate(value, hundredths); };
+    const std::string box = "Width=\"" + n(w) + "\" Height=\"" + n(h) + "\" X=\"" + at(x) + "\" Y=\"" + at(y) + "\"";
     std::string colour = dice.Pick(colours);
     switch (index % 20) {
     case 0:
@@ -76,7 +89,7 @@ void AppendElement(std::string& out, Dice& dice, uint32_t index, int x, int y)
     case 5:
     case 6: {
         out += "\t\t<Ellipse BorderWidth=\"" + n(dice.Between(1, 3)) + "\" FillColor=\"" + colour + "\" CenterX=\"" +
-               n(x + w / 2) + "\" CenterY=\"" + n(y + h / 2) + "\" RadiusX=\"" + n(w / 2) + "\" RadiusY=\"" +
+               at(x + w / 2) + "\" CenterY=\"" + at(y + h / 2) + "\" RadiusX=\"" + n(w / 2) + "\" RadiusY=\"" +
                n(h / 2) + "\"";
         if (index % 3 == 0)
             out += " LightingStyle=\"Radial\"";
@@ -89,8 +102,8 @@ void AppendElement(std::string& out, Dice& dice, uint32_t index, int x, int y)
     case 7:
     case 8:
     case 9:
-        out += "\t\t<Line Width=\"" + n(dice.Between(1, 5)) + "\" Color=\"" + colour + "\" X0=\"" + n(x) + "\" Y0=\"" +
-               n(y) + "\" X1=\"" + n(x + w) + "\" Y1=\"" + n(y + h) + "\"";
+        out += "\t\t<Line Width=\"" + n(dice.Between(1, 5)) + "\" Color=\"" + colour + "\" X0=\"" + at(x) + "\" Y0=\"" +
+               at(y) + "\" X1=\"" + at(x + w) + "\" Y1=\"" + at(y + h) + "\"";
         if (index % 2 == 0)
             out += " P1CapStyle=\"" + std::string(dice.Pick(caps)) + "\" P1CapSize=\"" + n(dice.Between(8, 16)) + "\"";
         out += "/>\r\n";
@@ -108,7 +121,7 @@ void AppendElement(std::string& out, Dice& dice, uint32_t index, int x, int y)
             attributes += " EndCapStyle=\"FilledArrow\" EndCapSize=\"12\"";
         // A Bézier takes one point and three more per segment.
         const int count = bezier ? (closed ? 7 : 4) : dice.Between(3, 6);
-        AppendPointShape(out, dice, bezier ? "Bezier" : "Polyline", attributes, x, y, count);
+        AppendPointShape(out, dice, bezier ? "Bezier" : "Polyline", attributes, x, y, count, hundredths);
         break;
     }
     case 14:
@@ -134,14 +147,14 @@ std::string Normalise(const std::string& text)
     return TestSupport::WriteProjectDocument(ReadDrawing(text, path).Get(), path);
 }
 
-std::string DrawingText(uint32_t elementCount, float width, float height, uint32_t seed)
+std::string DrawingText(uint32_t elementCount, float width, float height, uint32_t seed, bool fractional = false)
 {
     Dice dice(seed);
     std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<RootElement Width=\"" +
                        std::to_string(int(width)) + "\" Height=\"" + std::to_string(int(height)) +
                        "\">\r\n\t<Children>\r\n";
     for (uint32_t i = 0; i < elementCount; ++i)
-        AppendElement(text, dice, i, dice.Between(0, int(width) - 130), dice.Between(0, int(height) - 90));
+        AppendElement(text, dice, i, dice.Between(0, int(width) - 130), dice.Between(0, int(height) - 90), fractional);
     text += "\t</Children>\r\n</RootElement>\r\n";
     return text;
 }
@@ -150,7 +163,7 @@ std::string DrawingText(uint32_t elementCount, float width, float height, uint32
 
 BenchDrawing GenerateDrawing(const DrawingSize& size)
 {
-    return {Normalise(DrawingText(size.elementCount, size.width, size.height, 20261216)),
+    return {Normalise(DrawingText(size.elementCount, size.width, size.height, 20261216, size.fractional)),
             Normalise(DrawingText(6, 200, 120, 7))};
 }
 

@@ -20,9 +20,12 @@ inline constexpr char bitmapFileName[] = "pump.png";
 struct DrawingSize {
     uint32_t elementCount;
     float width, height;
+    // Each element placed at a fraction of a DIP, as a drawing scaled or dragged at a zoom leaves them.
+    bool fractional = false;
 };
 inline constexpr DrawingSize screenDrawing{2000, 1920, 1080};
 inline constexpr DrawingSize shipDrawing{60000, 19200, 10800};
+inline constexpr DrawingSize fractionalShipDrawing{60000, 19200, 10800, true};
 
 // Written through the project reader and writer once, so that the bytes are exactly the writer's; the
 // library's types must be registered. A load message or read error ends the process.

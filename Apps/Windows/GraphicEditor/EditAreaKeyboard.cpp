@@ -227,7 +227,7 @@ bool EditArea::OnKeyDownCommand(uint32_t virtualKey, uint32_t modifiers)
     }
     if (ctrl && virtualKey == 'A') {
         if (_selection && root != nullptr) {
-            _selection->Clear();
+            // One change from whatever was selected to every child: the grid and the ribbon follow once.
             std::vector<Element*> children;
             IContainer* container = root->AsContainer();
             for (uint32_t i = 0; container != nullptr && i < container->GetChildCount(); ++i)

@@ -173,6 +173,13 @@ void Selection::Attach(Element* element)
 
 void Selection::DetachAt(size_t index)
 {
+    LetGoAt(index);
+    _entries.erase(_entries.begin() + static_cast<std::ptrdiff_t>(index));
+    _elements.erase(_elements.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void Selection::LetGoAt(size_t index)
+{
     Element* element = _elements[index].Get();
     Entry& entry = _entries[index];
     if (entry.counted) {
@@ -185,9 +192,28 @@ void Selection::DetachAt(size_t index)
     Drawing::UnsubscribeEvent<Drawing::PropertyChangedEvent>(element, &OnElementPropertyChanged, this);
     for (const RefCountedPtr<Element>& ancestor : entry.ancestors)
         Unwatch(ancestor.Get());
-    _entries.erase(_entries.begin() + static_cast<std::ptrdiff_t>(index));
+    entry.ancestors.clear();
     _members.erase(element);
-    _elements.erase(_elements.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void Selection::DetachMarked(const std::vector<bool>& marked)
+{
+    // Last to first as one by one would, then the list closes up in one pass instead of once per element.
+    for (size_t i = _elements.size(); i > 0; --i)
+        if (marked[i - 1])
+            LetGoAt(i - 1);
+    size_t kept = 0;
+    for (size_t i = 0; i < _elements.size(); ++i) {
+        if (marked[i])
+            continue;
+        if (kept != i) {
+            _elements[kept] = std::move(_elements[i]);
+            _entries[kept] = std::move(_entries[i]);
+        }
+        ++kept;
+    }
+    _elements.resize(kept);
+    _entries.resize(kept);
 }
 
 void Selection::RewatchAncestors(size_t index)
@@ -212,6 +238,7 @@ void Selection::Watch(Element* ancestor)
     _watched.push_back({RefCountedPtr<Element>(ancestor, Drawing::addRef), 1});
     Drawing::SubscribeEvent<Element::InsertedIntoContainerEvent>(ancestor, &OnAncestorInsertedIntoContainer, this);
     Drawing::SubscribeEvent<Element::RemovingFromContainerEvent>(ancestor, &OnAncestorRemovingFromContainer, this);
+    Drawing::SubscribeEvent<Element::ElementsRemovingEvent>(ancestor, &OnElementsRemoving, this);
 }
 
 void Selection::Unwatch(Element* ancestor)
@@ -220,6 +247,7 @@ void Selection::Unwatch(Element* ancestor)
                                  [ancestor](const Watched& w) { return w.ancestor.Get() == ancestor; });
     if (it == _watched.end() || --it->count > 0)
         return;
+    Drawing::UnsubscribeEvent<Element::ElementsRemovingEvent>(ancestor, &OnElementsRemoving, this);
     Drawing::UnsubscribeEvent<Element::RemovingFromContainerEvent>(ancestor, &OnAncestorRemovingFromContainer, this);
     Drawing::UnsubscribeEvent<Element::InsertedIntoContainerEvent>(ancestor, &OnAncestorInsertedIntoContainer, this);
     _watched.erase(it);
@@ -262,6 +290,26 @@ void Selection::OnRemovingFromContainer(Element* element, const Drawing::Contain
             DetachAt(index);
     }
     RaiseChanged(before);
+}
+
+void Selection::OnElementsRemoving(void* context, Element*, const std::vector<Element*>& leaving)
+{
+    auto* self = static_cast<Selection*>(context);
+    const std::unordered_set<const Element*> gone(leaving.begin(), leaving.end());
+    std::vector<bool> marked(self->_elements.size(), false);
+    bool any = false;
+    for (size_t i = 0; i < self->_elements.size(); ++i) {
+        const auto& ancestors = self->_entries[i].ancestors;
+        marked[i] = gone.count(self->_elements[i].Get()) != 0 ||
+                    std::any_of(ancestors.begin(), ancestors.end(), [&](const auto& a) { return gone.count(a.Get()); });
+        any = any || marked[i];
+    }
+    if (!any)
+        return;
+    // Everything selected that leaves goes in one change, before the first element leaves its container.
+    const ElementList before = self->_elements;
+    self->DetachMarked(marked);
+    self->RaiseChanged(before);
 }
 
 void Selection::OnInsertedIntoContainer(Element* element)

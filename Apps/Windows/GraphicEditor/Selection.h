@@ -45,6 +45,10 @@ private:
 
     void Attach(Drawing::Element* element);
     void DetachAt(size_t index);
+    // DetachAt without taking the element out of the lists.
+    void LetGoAt(size_t index);
+    // Detaches every element marked at its position, in one pass.
+    void DetachMarked(const std::vector<bool>& marked);
     void ReplaceWith(const std::vector<Drawing::Element*>& elements);
     void RaiseChanged(const ElementList& before);
     void RewatchAncestors(size_t index);
@@ -68,6 +72,7 @@ private:
                                                 const Drawing::ContainerEventArgs& args);
     static void OnAncestorRemovingFromContainer(void* context, Drawing::Element* sender,
                                                 const Drawing::ContainerEventArgs& args);
+    static void OnElementsRemoving(void* context, Drawing::Element* sender, const std::vector<Drawing::Element*>& leaving);
 
     // Per selected element, in the order of _elements: the ancestors watched for it, and whether the tab
     // panels round it count it (not between the two halves of a move).

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "DrawingLib/Bindings/BindableObject.h"
 #include "DrawingLib/Colors/ColorNames.h"
@@ -79,6 +80,13 @@ public:
     struct VisibleInLayoutChangedEvent {
         using Sender = Element;
         using Argument = NoEventArgument;
+    };
+    // Raised on the top element of a tree before several of its elements leave their containers in one
+    // operation (RemoveElements), each with everything under it; their own removal notices follow. A
+    // listener that follows many elements lets them go here in one step.
+    struct ElementsRemovingEvent {
+        using Sender = Element;
+        using Argument = std::vector<Element*>;
     };
 
     Element();

@@ -111,6 +111,16 @@ uint32_t IContainer::IndexOfChild(const Element* child) const
     return static_cast<uint32_t>(children.size());
 }
 
+std::unordered_map<const Element*, uint32_t> IContainer::MapChildIndices() const
+{
+    const std::vector<RefCountedPtr<Element>>& children = GetContainerElement().GetChildren();
+    std::unordered_map<const Element*, uint32_t> indices;
+    indices.reserve(children.size());
+    for (size_t i = 0; i < children.size(); ++i)
+        indices.emplace(children[i].Get(), static_cast<uint32_t>(i));
+    return indices;
+}
+
 bool IContainer::ContainsDirectOrIndirectChild(const Element* element) const
 {
     for (const RefCountedPtr<Element>& child : GetContainerElement().GetChildren()) {
@@ -191,6 +201,63 @@ Element* IContainer::GetChild(uint32_t index) const
 bool IContainer::GetBackgroundProcessing() const
 {
     return GetContainerElement().GetBackgroundProcessing();
+}
+
+void RemoveElements(const std::vector<Element*>& elements)
+{
+    // Held until the end: a handler may release the caller's references.
+    std::vector<RefCountedPtr<Element>> held;
+    std::vector<IContainer*> containers;
+    std::vector<Element*> tops;
+    held.reserve(elements.size());
+    for (Element* element : elements) {
+        IContainer* container = element != nullptr ? element->GetContainer() : nullptr;
+        if (container == nullptr)
+            continue;
+        held.emplace_back(element, addRef);
+        if (std::find(containers.begin(), containers.end(), container) == containers.end())
+            containers.push_back(container);
+    }
+    for (IContainer* container : containers) {
+        Element* top = container->GetOwnerElement();
+        while (top != nullptr && top->GetContainer() != nullptr)
+            top = top->GetContainer()->GetOwnerElement();
+        if (top != nullptr && std::find(tops.begin(), tops.end(), top) == tops.end())
+            tops.push_back(top);
+    }
+    std::vector<Element*> leaving;
+    leaving.reserve(held.size());
+    for (const RefCountedPtr<Element>& element : held)
+        leaving.push_back(element.Get());
+    for (Element* top : tops)
+        RaiseEvent<Element::ElementsRemovingEvent>(top, top, leaving);
+
+    for (IContainer* container : containers) {
+        const std::unordered_map<const Element*, uint32_t> indices = container->MapChildIndices();
+        std::vector<uint32_t> leavingIndices;
+        for (const RefCountedPtr<Element>& element : held) {
+            const auto it = indices.find(element.Get());
+            if (it != indices.end())
+                leavingIndices.push_back(it->second);
+        }
+        // From the top down, the indices below stay valid and each child leaves from the end of the list.
+        std::sort(leavingIndices.begin(), leavingIndices.end());
+        leavingIndices.erase(std::unique(leavingIndices.begin(), leavingIndices.end()), leavingIndices.end());
+        std::vector<RefCountedPtr<Element>> children;
+        children.reserve(leavingIndices.size());
+        for (uint32_t index : leavingIndices)
+            children.emplace_back(container->GetChild(index), addRef);
+        for (size_t i = leavingIndices.size(); i-- > 0;) {
+            Element* child = children[i].Get();
+            // A handler of an earlier removal may have moved things: look the child up again then.
+            if (child->GetContainer() != container)
+                continue;
+            uint32_t index = leavingIndices[i];
+            if (index >= container->GetChildCount() || container->GetChild(index) != child)
+                index = container->IndexOfChild(child);
+            container->GetContainerElement().RemoveChild(index, false);
+        }
+    }
 }
 
 } // namespace Drawing

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 #include <set>
+#include <unordered_map>
+#include <vector>
 
 #include "DrawingLib/Matrix3x2.h"
 #include "DrawingLib/Rect.h"
@@ -48,6 +50,8 @@ public:
     // Moves a child of another container here, keeping it attached to its drawing and play windows.
     void MoveChildHere(uint32_t index, Element* child);
     uint32_t IndexOfChild(const Element* child) const;
+    // Every child's index, in one pass: for operations that look up many children.
+    std::unordered_map<const Element*, uint32_t> MapChildIndices() const;
     bool ContainsDirectOrIndirectChild(const Element* element) const;
     void CollectContainers(std::set<IContainer*>& containers);
     // Reorder without notifications; the moved child repaints.
@@ -61,5 +65,11 @@ public:
 protected:
     ~IContainer() = default;
 };
+
+// Takes elements out of their containers (not as a move) as one operation: first announced on the top of
+// each tree they leave (Element::ElementsRemovingEvent), then each container lets its elements go from the
+// highest index down, every index found in one pass over its children. The drawing ends as removing them
+// one by one would leave it. Elements in no container are passed over.
+void RemoveElements(const std::vector<Element*>& elements);
 
 } // namespace Drawing

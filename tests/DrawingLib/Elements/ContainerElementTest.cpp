@@ -133,6 +133,52 @@ TEST_F(ContainerElementTest, RemoveRefusesAnIndexOutsideTheList)
     EXPECT_BROKEN_INVARIANT(panel->IndexOfChild(stranger.Get()), u"false");
 }
 
+// Removing many elements at once: announced once on the top of the tree while all are still in place, then
+// each container lets its elements go from the top of its list down; the others keep their order.
+TEST_F(ContainerElementTest, RemoveElementsAnnouncesOnceOnTheTopThenTakesEachContainersFromTheTopDown)
+{
+    auto a = MakeRectangle("a");
+    auto b = MakeRectangle("b");
+    auto c = MakeRectangle("c");
+    auto d = MakeRectangle("d");
+    auto inner = MakeRectangle("inner");
+    auto loose = MakeRectangle("loose");
+    for (auto* e : {a.Get(), b.Get(), c.Get(), d.Get()})
+        panel->AppendChild(e);
+    project.root->AppendChild(inner.Get());
+    struct Announcement {
+        std::vector<std::string>* log;
+        static void On(void* context, Element* sender, const std::vector<Element*>& leaving)
+        {
+            auto* self = static_cast<Announcement*>(context);
+            bool allInPlace = true;
+            for (Element* e : leaving)
+                allInPlace = allInPlace && e->GetContainer() != nullptr;
+            self->log->push_back("top announces " + std::to_string(leaving.size()) +
+                                 (allInPlace ? " in place" : " some gone") + (sender->GetContainer() ? " (not top)" : ""));
+        }
+    } announcement{&log};
+    SubscribeEvent<Element::ElementsRemovingEvent>(project.root.Get(), &Announcement::On, &announcement);
+    log.clear();
+
+    RemoveElements({a.Get(), inner.Get(), c.Get(), loose.Get()});
+
+    UnsubscribeEvent<Element::ElementsRemovingEvent>(project.root.Get(), &Announcement::On, &announcement);
+    const Lines taken = TakeLog();
+    Lines removals;
+    std::copy_if(taken.begin(), taken.end(), std::back_inserter(removals),
+                 [](const std::string& line) { return line.find("announces") != std::string::npos ||
+                                                      (line.find(" removing from ") != std::string::npos &&
+                                                       line.find("window") == std::string::npos); });
+    EXPECT_EQ(removals, Lines({"top announces 3 in place", "c removing from 2", "a removing from 0",
+                               "inner removing from 1"}));
+    ASSERT_EQ(panel->GetChildCount(), 2u);
+    EXPECT_EQ(panel->GetChild(0), b.Get());
+    EXPECT_EQ(panel->GetChild(1), d.Get());
+    EXPECT_EQ(inner->GetContainer(), nullptr);
+    EXPECT_EQ(a->GetRefCount(), 1u);
+}
+
 TEST_F(ContainerElementTest, ReorderingRepaintsOnlyWhenTheChildMoves)
 {
     auto a = MakeRectangle("a");

@@ -1,6 +1,7 @@
 #include "EditActions.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Elements/ContainerElement.h"
@@ -62,12 +63,18 @@ std::vector<DeletedElementEntry> MakeDeletedElementEntries(const std::vector<Ele
     DRAWING_ASSERT(!elements.empty(), u"!elements.empty()");
     std::vector<DeletedElementEntry> entries;
     entries.reserve(elements.size());
+    // One index map per container, so that a large selection is not a search of the children per element.
+    std::unordered_map<const Drawing::IContainer*, std::unordered_map<const Element*, uint32_t>> indices;
     for (Element* element : elements) {
         Drawing::IContainer* container = element->GetContainer();
         DRAWING_ASSERT(container != nullptr, u"false");
         if (container == nullptr)
             continue;
-        const uint32_t index = container->IndexOfChild(element);
+        auto mapped = indices.find(container);
+        if (mapped == indices.end())
+            mapped = indices.emplace(container, container->MapChildIndices()).first;
+        const auto found = mapped->second.find(element);
+        const uint32_t index = found != mapped->second.end() ? found->second : container->IndexOfChild(element);
         entries.push_back({RefCountedPtr<Element>(element, Drawing::addRef), static_cast<int32_t>(index), container,
                            RefCountedPtr<Element>(container->GetOwnerElement(), Drawing::addRef)});
     }
@@ -76,11 +83,15 @@ std::vector<DeletedElementEntry> MakeDeletedElementEntries(const std::vector<Ele
 
 void RemoveDeletedElements(const std::vector<DeletedElementEntry>& entries)
 {
+    std::vector<Element*> elements;
+    elements.reserve(entries.size());
     for (const DeletedElementEntry& entry : entries) {
-        const uint32_t index = entry.container->IndexOfChild(entry.element.Get());
-        if (index < entry.container->GetChildCount())
-            entry.container->GetContainerElement().RemoveChild(index, false);
+        if (entry.element->GetContainer() == entry.container)
+            elements.push_back(entry.element.Get());
+        else
+            entry.container->IndexOfChild(entry.element.Get()); // reports the child it does not hold
     }
+    Drawing::RemoveElements(elements);
 }
 
 void RestoreDeletedElements(const std::vector<DeletedElementEntry>& entries)

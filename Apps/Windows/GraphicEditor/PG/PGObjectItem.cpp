@@ -44,6 +44,14 @@ void AppendGroups(ObjectItem* owner, std::set<std::u16string_view>& categories,
         children.push_back(std::make_unique<GroupItem>(owner, textOf(category)));
 }
 
+// The grid of a row under a root row, or null (also while the tree is taken apart).
+PropertyGrid* GridOf(Item* item)
+{
+    while (item != nullptr && dynamic_cast<RootItem*>(item) == nullptr)
+        item = item->GetParentItem();
+    return item != nullptr ? static_cast<RootItem*>(item)->_propertyGrid : nullptr;
+}
+
 bool IsShown(PropertyDescriptor* pd, const Object* object)
 {
     return pd->IsBrowsable(object);
@@ -83,11 +91,7 @@ bool ObjectItem::PassesDisplayTest(PropertyDescriptor* descriptor) const
         return true;
     if (descriptor->AsValuePD() == nullptr)
         return false;
-    for (const auto& object : _selectedObjects)
-        if (auto* bindable = dynamic_cast<BindableObject*>(object.Get()))
-            if (bindable->FindBinding(descriptor->GetName().View()) != nullptr)
-                return true;
-    return false;
+    return AnyBoundTo(descriptor->GetName().View());
 }
 
 const std::vector<PropertyDescriptor*>* ObjectItem::FindCommonDescriptors(const PropertyDescriptor* pd) const
@@ -124,20 +128,48 @@ void ObjectItem::BuildChildren(std::vector<std::unique_ptr<Item>>& children)
     // descriptor.
     _commonDescriptors.clear();
     using Key = std::pair<std::u16string_view, std::u16string_view>;
-    std::map<Key, std::vector<PropertyDescriptor*>> byKey;
+    // A large selection holds few distinct descriptor lists (one per element class, unless an object has
+    // properties of its own): the keys are counted per distinct list, not per object.
+    std::map<std::vector<PropertyDescriptor*>, size_t> distinct;
+    std::vector<const std::vector<PropertyDescriptor*>*> lists;
+    std::vector<size_t> objectsWith;
+    std::vector<size_t> listOf;
+    listOf.reserve(_selectedObjects.size());
     for (const auto& object : _selectedObjects) {
         std::vector<PropertyDescriptor*> descriptors;
         object->GetPropertyDescriptors(descriptors);
-        for (PropertyDescriptor* pd : descriptors) {
+        const auto [it, added] = distinct.emplace(std::move(descriptors), lists.size());
+        if (added) {
+            lists.push_back(&it->first);
+            objectsWith.push_back(0);
+        }
+        ++objectsWith[it->second];
+        listOf.push_back(it->second);
+    }
+    std::map<Key, size_t> counts;
+    std::vector<std::map<Key, std::vector<PropertyDescriptor*>>> byKeyOfList(lists.size());
+    for (size_t j = 0; j < lists.size(); ++j) {
+        for (PropertyDescriptor* pd : *lists[j]) {
             if (pd->GetCategory() == nullptr || pd->GetName().IsEmpty())
                 continue;
-            auto& list = byKey[Key(pd->GetCategory(), pd->GetName().View())];
-            list.push_back(pd);
+            const Key key(pd->GetCategory(), pd->GetName().View());
+            byKeyOfList[j][key].push_back(pd);
+            counts[key] += objectsWith[j];
         }
     }
-    for (auto& [key, list] : byKey) {
-        if (list.size() != _selectedObjects.size())
+    for (const auto& [key, count] : counts) {
+        if (count != _selectedObjects.size())
             continue;
+        // Each object keeps its own descriptor, in selection order.
+        std::vector<const std::vector<PropertyDescriptor*>*> ofList(lists.size(), nullptr);
+        for (size_t j = 0; j < lists.size(); ++j)
+            if (const auto found = byKeyOfList[j].find(key); found != byKeyOfList[j].end())
+                ofList[j] = &found->second;
+        std::vector<PropertyDescriptor*> list;
+        list.reserve(count);
+        for (size_t j : listOf)
+            if (ofList[j] != nullptr)
+                list.insert(list.end(), ofList[j]->begin(), ofList[j]->end());
         if (categories.insert(key.first).second)
             texts.push_back(list[0]->GetCategory());
         _commonDescriptors.emplace(list[0], std::move(list));
@@ -145,8 +177,48 @@ void ObjectItem::BuildChildren(std::vector<std::unique_ptr<Item>>& children)
     AppendGroups(this, categories, children, texts);
 }
 
+void ObjectItem::LearnBindingFacts() const
+{
+    PropertyGrid* grid = GridOf(const_cast<ObjectItem*>(this));
+    const uint64_t generation = grid != nullptr ? grid->_bindingFactsGeneration : 0;
+    if (generation != 0 && generation == _bindingFactsGeneration)
+        return;
+    _bindingFactsGeneration = generation;
+    _allBindable = true;
+    _boundNames.clear();
+    for (const auto& object : _selectedObjects) {
+        auto* bindable = dynamic_cast<BindableObject*>(object.Get());
+        if (bindable == nullptr) {
+            _allBindable = false;
+            continue;
+        }
+        for (uint32_t i = 0; i < bindable->GetBindingCount(); ++i)
+            _boundNames.emplace(bindable->GetBinding(i)->GetTargetPropertyName().View());
+    }
+}
+
+void ObjectItem::ForgetBindingFacts()
+{
+    _bindingFactsGeneration = 0;
+    if (PropertyGrid* grid = GridOf(this))
+        ++grid->_bindingFactsGeneration;
+}
+
+bool ObjectItem::AllBindable() const
+{
+    LearnBindingFacts();
+    return _allBindable;
+}
+
+bool ObjectItem::AnyBoundTo(std::u16string_view name) const
+{
+    LearnBindingFacts();
+    return _boundNames.count(std::u16string(name)) != 0;
+}
+
 void ObjectItem::DetachObject(size_t index)
 {
+    ForgetBindingFacts();
     Collapse();
     if (_selectedObjects[index] != nullptr) {
         RefCountedPtr<Object> object = std::move(_selectedObjects[index]);
@@ -157,6 +229,7 @@ void ObjectItem::DetachObject(size_t index)
 
 void ObjectItem::AttachObject(size_t index, Object* object)
 {
+    ForgetBindingFacts();
     DRAWING_ASSERT(_selectedObjects[index] == nullptr, u"_selectedObjects[index] == nullptr");
     if (_selectedObjects[index] != nullptr || object == nullptr)
         return;
@@ -224,6 +297,7 @@ void ObjectItem::Unsubscribe(Object* object)
 void ObjectItem::OnPropertyChanging(void* context, Object* sender, const EventArgs& args)
 {
     auto* self = static_cast<ObjectItem*>(context);
+    self->ForgetBindingFacts();
     if (args.descriptor == nullptr || args.descriptor->AsObjectPD() == nullptr || !args.descriptor->IsBrowsable(sender))
         return;
     if (self->_selectedObjects.size() != 1)
@@ -240,6 +314,7 @@ void ObjectItem::OnPropertyChanging(void* context, Object* sender, const EventAr
 void ObjectItem::OnPropertyChanged(void* context, Object* sender, const EventArgs& args)
 {
     auto* self = static_cast<ObjectItem*>(context);
+    self->ForgetBindingFacts();
     if (args.descriptor == nullptr || !args.descriptor->IsBrowsable(sender))
         return;
     self->RefreshGrid();
@@ -253,22 +328,26 @@ void ObjectItem::OnPropertyChanged(void* context, Object* sender, const EventArg
 
 void ObjectItem::OnPDInserting(void* context, Object*, PropertyDescriptor* const&)
 {
+    static_cast<ObjectItem*>(context)->ForgetBindingFacts();
     static_cast<ObjectItem*>(context)->Collapse();
 }
 
 void ObjectItem::OnPDInserted(void* context, Object*, PropertyDescriptor* const&)
 {
+    static_cast<ObjectItem*>(context)->ForgetBindingFacts();
     static_cast<ObjectItem*>(context)->Expand(true);
 }
 
 void ObjectItem::OnBindingPropertyChanged(void* context, Object*, const EventArgs&)
 {
+    static_cast<ObjectItem*>(context)->ForgetBindingFacts();
     static_cast<ObjectItem*>(context)->RefreshGrid();
 }
 
 void ObjectItem::OnBindingInserted(void* context, BindableObject* sender, Binding* const& binding)
 {
     auto* self = static_cast<ObjectItem*>(context);
+    self->ForgetBindingFacts();
     PropertyDescriptor* target = binding->GetTargetPropertyDescriptor();
     if (target == nullptr || !target->IsBrowsable(sender))
         return;
@@ -279,6 +358,7 @@ void ObjectItem::OnBindingInserted(void* context, BindableObject* sender, Bindin
 void ObjectItem::OnBindingRemoving(void* context, BindableObject* sender, Binding* const& binding)
 {
     auto* self = static_cast<ObjectItem*>(context);
+    self->ForgetBindingFacts();
     PropertyDescriptor* target = binding->GetTargetPropertyDescriptor();
     if (target == nullptr || !target->IsBrowsable(sender))
         return;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_set>
 #include <unordered_map>
 #include <vector>
 
@@ -46,11 +49,22 @@ public:
     const std::vector<Drawing::PropertyDescriptor*>* FindCommonDescriptors(const Drawing::PropertyDescriptor* pd) const;
     // Whether the descriptor gets a row: shown for the first object, or a bound value property.
     bool PassesDisplayTest(Drawing::PropertyDescriptor* descriptor) const;
+    // Whether every object takes bindings, and whether one of them has a binding on the named property:
+    // learnt once per layout or paint of the grid, not once per row.
+    bool AllBindable() const;
+    bool AnyBoundTo(std::u16string_view name) const;
 
     std::vector<Drawing::RefCountedPtr<Drawing::Object>> _selectedObjects;
     std::unordered_map<const Drawing::PropertyDescriptor*, std::vector<Drawing::PropertyDescriptor*>> _commonDescriptors;
 
 private:
+    void LearnBindingFacts() const;
+    void ForgetBindingFacts();
+
+    mutable uint64_t _bindingFactsGeneration = 0;
+    mutable bool _allBindable = false;
+    mutable std::unordered_set<std::u16string> _boundNames;
+
     void Subscribe(Drawing::Object* object);
     void Unsubscribe(Drawing::Object* object);
     void RefreshGrid();

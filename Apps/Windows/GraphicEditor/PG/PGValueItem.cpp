@@ -60,20 +60,13 @@ bool ValueItem::IsMissingProperty() const
 
 bool ValueItem::CanBind()
 {
-    for (const auto& object : GetObjects())
-        if (dynamic_cast<BindableObject*>(object.Get()) == nullptr)
-            return false;
-    return true;
+    return GetOwner()->AllBindable();
 }
 
 bool ValueItem::IsBound()
 {
-    const auto& objects = GetObjects();
-    for (size_t i = 0; i < objects.size(); ++i)
-        if (auto* bindable = dynamic_cast<BindableObject*>(objects[i].Get()))
-            if (bindable->FindBinding(_descriptors[i]->GetName().View()) != nullptr)
-                return true;
-    return false;
+    // The objects' descriptors of one row share its name.
+    return !_descriptors.empty() && GetOwner()->AnyBoundTo(_descriptors[0]->GetName().View());
 }
 
 int32_t ValueItem::HitTest(int32_t x, int32_t y, const Rect& rowRect, int32_t nameLeft, int32_t valueLeft,

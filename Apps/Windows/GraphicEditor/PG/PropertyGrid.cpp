@@ -357,6 +357,7 @@ void PropertyGrid::RefreshLayout()
 {
     if (_hwndArea == nullptr)
         return;
+    ++_bindingFactsGeneration;
     const int32_t total = _rootItem != nullptr ? TotalHeight(_rootItem.get()) : 0;
     QScrollBar* bar = _hwndArea->_scrollBar;
     const QSignalBlocker blocker(bar);
@@ -538,6 +539,7 @@ void PropertyGrid::DrawGlyphButton(QPainter& painter, const Rect& cell, bool cen
 
 void PropertyGrid::PaintArea(QPainter& painter)
 {
+    ++_bindingFactsGeneration;
     const Rect& area = _gridAreaClientRect;
     painter.setFont(_font);
     if (_rootItem == nullptr || [&] {

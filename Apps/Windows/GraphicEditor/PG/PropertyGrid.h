@@ -162,6 +162,10 @@ public:
     int32_t _textPadBottom = 1;
     int32_t _glyphMargin = 0;
     int32_t _rowHeight = 0;
+    // Bumped before each layout and paint and on each change of a shown object: what rows have learnt
+    // about their objects' bindings holds until it changes, so that a pass over the rows asks each object
+    // once instead of once per row.
+    uint64_t _bindingFactsGeneration = 1;
     int32_t _areaBottom = 0;
     int32_t _bindTextWidth = 0;
     int32_t _bindPadding = 0;

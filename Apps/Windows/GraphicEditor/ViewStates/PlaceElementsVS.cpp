@@ -64,15 +64,17 @@ void UndoRedoPlaceElements::Redo()
 
 void UndoRedoPlaceElements::Undo()
 {
+    std::vector<Element*> placed;
+    placed.reserve(_elements.size());
     for (const RefCountedPtr<Element>& element : _elements) {
-        const uint32_t index = _container->IndexOfChild(element.Get());
-        if (index >= _container->GetChildCount()) {
+        if (element->GetContainer() != _container) {
             // Reported as the container reports a child it does not hold.
             ::Drawing::AssertFailed(u"false", u"Zozudi/DrawingLib/Elements/ContainerElement", __LINE__);
             continue;
         }
-        _container->GetContainerElement().RemoveChild(index, false);
+        placed.push_back(element.Get());
     }
+    Drawing::RemoveElements(placed);
 }
 
 // The state ------------------------------------------------------------------------------------------------------

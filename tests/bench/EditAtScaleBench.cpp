@@ -1,0 +1,461 @@
+// The editor at scale: a project window as the program opens it (edit area, the real property grid, the
+// properties pane, the ribbon and the hint bar) over generated drawings of 1 500, 2 000 and 60 000 elements, the
+// largest with fractional coordinates. Each operation is timed with the repaints and refreshes that follow it
+// and printed as a ratio to a whole repaint of the same drawing, or to the same operation on a smaller drawing,
+// both measured in this run: Ctrl+A, Delete and Cut of everything with their undo and redo, a repaint of one
+// element, and drag steps of a small and of a whole selection. A stand-in grid that costs nothing is measured
+// beside the real one, to show what the grid adds.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include <QApplication>
+#include <QThread>
+#include <QTemporaryDir>
+
+#include "BenchApplication.h"
+#include "BenchRun.h"
+#include "DrawingD2D/AppGraphicObjects.h"
+#include "DrawingD2D/RegisterRuntimeTypes.h"
+#include "DrawingD2D/VirtualKeys.h"
+#include "DrawingLib/Elements/Rectangle.h"
+#include "DrawingLib/Elements/RootElement.h"
+#include "DrawingLib/RefCountedImpl.h"
+#include "EditArea.h"
+#include "EditorProject.h"
+#include "HintManager.h"
+#include "FramePropertyWindowManager.h"
+#include "PG/IPropertyGrid.h"
+#include "PG/PropertyGrid.h"
+#include "ProgressBarWindowManager.h"
+#include "ProjectWindow.h"
+#include "PropertiesWindow.h"
+#include "RibbonCommandHandlers/RegisterRibbonCommandHandlers.h"
+#include "Selection.h"
+#include "ViewStates/DragThreshold.h"
+#include "UndoRedo.h"
+#include "support/RecordingHost.h"
+#include "support/ScriptedDialogs.h"
+
+namespace {
+
+using namespace Drawing;
+using namespace Drawing::Windows;
+
+constexpr uint32_t DeleteKey = 46;
+
+const AppGraphicObjects& Graphics()
+{
+    static const AppGraphicObjects graphics;
+    return graphics;
+}
+
+// The editor's host, reading files, laying out text and loading images as the program does.
+class BenchHost : public TestSupport::RecordingHost {
+public:
+    bool ReadWholeFile(const StringBuffer& path, std::vector<uint8_t>& bytes, StringBuffer* errorText) override
+    {
+        return reader.ReadWholeFile(path, bytes, errorText);
+    }
+    RefCountedPtr<ITextLayout> CreateTextLayout(const char16_t* text, int32_t length, const Font& font, float maxWidth,
+                                                bool multiLine) override
+    {
+        return reader.CreateTextLayout(text, length, font, maxWidth, multiLine);
+    }
+    int32_t LoadImageFile(const StringBuffer& path, RefCountedPtr<IImage>& image) override
+    {
+        return reader.LoadImageFile(path, image);
+    }
+    // The real clock: a hint sliding in on a clock that stands would repaint the canvas at every paint.
+    uint64_t GetAnimationTime() const override
+    {
+        return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count());
+    }
+    Bench::BenchApplication reader;
+};
+
+// The stand-in grid: takes the objects and does nothing with them.
+class StandInGrid : public RefCountedImpl<PG::IPropertyGrid> {
+public:
+    QWidget* GetHWnd() override { return nullptr; }
+    bool Commit() override { return true; }
+    void SetReadOnly(bool) override {}
+    void SetObjects(const std::vector<RefCountedPtr<Object>>&) override {}
+};
+
+// The deferred refreshes (repaint, ribbon, grid), then the paint they ask for.
+void Settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+double Time(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    Settle();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// One project window over one generated drawing.
+class Window {
+public:
+    Window(BenchHost& host, const QString& folder, const Bench::DrawingSize& size, bool realGrid)
+    {
+        const StringBuffer path = Bench::PlaceDrawing(folder, Bench::GenerateDrawing(size));
+        history = CreateUndoRedoActionList();
+        project = MakeEditorProject(&host, history.Get());
+        if (!project->Load(path, nullptr, 0)) {
+            std::fprintf(stderr, "bench-editscale: the drawing did not load\n");
+            std::exit(1);
+        }
+        const EditAreaFactory editAreaFactory =
+            [](QWidget* parent, const QRect& rect, IEditorApplication& application, IEditorProjectWindow* window,
+               IEditorProject* shown, PG::IPropertyGrid* grid, UndoRedoActionList* actionList, ISelection* selection,
+               IHintManager* hints, Platform::Ribbon::IUIFramework* ribbon, IFramePropertyWindowManager* frameProperties,
+               IProgressBarWindowManager* progress) {
+                return CreateEditArea(Graphics(), parent, rect, application, window, shown, grid, actionList,
+                                      selection, hints, ribbon, frameProperties, progress);
+            };
+        ProjectPropertyGridFactory gridFactory = PG::CreateProjectPropertyGrid;
+        if (!realGrid)
+            gridFactory = [](IEditorApplication&, IEditorProject*, UndoRedoActionList*, const QRect&, QWidget*,
+                             QWidget*) { return RefCountedPtr<PG::IPropertyGrid>(new StandInGrid(), adoptRef); };
+        window = RefCountedPtr<ProjectWindow>(
+            new ProjectWindow(&host, Graphics(), project.Get(), history.Get(), nullptr, u"APPLICATION_RIBBON",
+                              editAreaFactory, CreatePropertiesWindow, gridFactory, CreateSelection, CreateHintManager,
+                              CreateFramePropertyWindowManager, CreateProgressBarWindowManager),
+            adoptRef);
+        Settle();
+        window->GetHWnd()->setGeometry(0, 0, 1920, 1200);
+        Settle();
+        area = dynamic_cast<EditArea*>(window->GetEditArea());
+        selection = area->GetSelection();
+        // Fitted anew to the canvas's size.
+        const Rect all = project->GetRootElement()->GetBounds();
+        area->ZoomToRect(&all, 0, 1, false);
+        // The hints slide in, then the canvas is still.
+        QThread::msleep(600);
+        Settle();
+        for (const RefCountedPtr<Element>& child : project->GetRootElement()->GetContainerElement().GetChildren())
+            elements.push_back(child.Get());
+    }
+    ~Window()
+    {
+        area->CancelViewState();
+        window->Close();
+        Settle();
+        delete window->GetHWnd();
+        window.Reset();
+        project.Reset();
+    }
+
+    void Key(uint32_t key, uint32_t modifiers = 0) { area->OnKeyDownCommand(key, modifiers); }
+    double WholeRepaint(int runs)
+    {
+        std::vector<double> times;
+        for (int i = 0; i < runs; ++i)
+            times.push_back(Time([&] { area->InvalidateRect(nullptr); }));
+        return Median(times);
+    }
+    PixelPoint Pixel(PointF p) const
+    {
+        const PointF dip = area->DrawingToScreen(p.x, p.y);
+        return area->DipsToPixels(dip.x, dip.y);
+    }
+    size_t ChildCount() const { return project->GetRootElement()->AsContainer()->GetChildCount(); }
+
+    RefCountedPtr<UndoRedoActionList> history;
+    RefCountedPtr<EditorProject> project;
+    RefCountedPtr<ProjectWindow> window;
+    EditArea* area = nullptr;
+    ISelection* selection = nullptr;
+    std::vector<Element*> elements;
+};
+
+// Ctrl+A, then an operation on everything with its undo and redo, each with what follows it; the drawing ends
+// as it began.
+struct WholeOperation {
+    double operation = 0, undo = 0, redo = 0;
+};
+
+WholeOperation OnEverything(Window& w, uint32_t key, uint32_t modifiers, int runs)
+{
+    std::vector<double> operations, undos, redos;
+    for (int run = 0; run < runs; ++run) {
+        w.Key('A', ControlKeyFlag);
+        Settle();
+        operations.push_back(Time([&] { w.Key(key, modifiers); }));
+        undos.push_back(Time([&] { w.Key('Z', ControlKeyFlag); }));
+        redos.push_back(Time([&] { w.Key('Y', ControlKeyFlag); }));
+        w.Key('Z', ControlKeyFlag);
+        Settle();
+    }
+    return {Median(operations), Median(undos), Median(redos)};
+}
+
+double SelectAll(Window& w, int runs)
+{
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        w.selection->Clear();
+        Settle();
+        times.push_back(Time([&] { w.Key('A', ControlKeyFlag); }));
+    }
+    return Median(times);
+}
+
+// A repaint of the area of one element in the middle of the window, as a change of that element alone asks.
+double OneElementRepaint(Window& w)
+{
+    w.selection->Clear();
+    Settle();
+    const QRect client = w.area->rect();
+    Element* chosen = nullptr;
+    for (Element* e : w.elements) {
+        const PixelPoint at = w.Pixel(e->GetCenter());
+        if (at.x > client.width() / 3 && at.x < 2 * client.width() / 3 && at.y > client.height() / 3 &&
+            at.y < 2 * client.height() / 3) {
+            chosen = e;
+            break;
+        }
+    }
+    const PointF c = chosen->GetCenter();
+    const Rect area{c.x - 30, c.y - 20, 60, 40};
+    std::vector<double> times;
+    for (int run = 0; run < 101; ++run) {
+        times.push_back(Time([&] { w.area->InvalidateDrawingRect(&area); }));
+    }
+    return Median(times);
+}
+
+// One press on the element, steps to the right and the release; the times of the steps. The element moved
+// when its location changed.
+std::vector<double> TryDrag(Window& w, Element* grabbed, int steps, bool& moved)
+{
+    const PointF from = grabbed->GetLocation();
+    const PixelPoint press = w.Pixel(grabbed->GetCenter());
+    w.area->OnMouseDown(1, 0, press.x, press.y);
+    std::vector<double> times;
+    // Each step well past the drag threshold, so that the first one starts the move.
+    constexpr int32_t stepPixels = 2 * DragThreshold::DragDistanceX;
+    for (int i = 1; i <= steps; ++i)
+        times.push_back(Time([&] { w.area->OnMouseMove(1, press.x + stepPixels * i, press.y); }));
+    w.area->OnMouseUp(1, 0, press.x + stepPixels * steps, press.y);
+    Settle();
+    w.area->CancelViewState();
+    const PointF to = grabbed->GetLocation();
+    moved = to.x != from.x || to.y != from.y;
+    return times;
+}
+
+// Whether a press at the element's centre would start a move of the selection: the element is what the pointer
+// finds there, movable, not a container that starts a rubber band, and no grab handle or selected text lies under
+// the press.
+bool TakesDragAtCentre(Window& w, Element* element)
+{
+    if (!element->IsMovable())
+        return false;
+    if (IContainer* container = element->AsContainer(); container != nullptr && container->GetChildCount() > 0)
+        return false;
+    const PointF c = element->GetCenter();
+    const PointF dip = w.area->DrawingToScreen(c.x, c.y);
+    const QRect client = w.area->rect();
+    const PixelPoint at = w.area->DipsToPixels(dip.x, dip.y);
+    if (at.x < 0 || at.y < 0 || at.x >= client.width() - 200 || at.y >= client.height())
+        return false;
+    return w.area->FindElementAt(nullptr, dip) == element && w.area->FindGrabHandlesAt(dip.x, dip.y).empty();
+}
+
+// Drag steps of the given selection, pressed on the topmost of its elements that takes a drag; the move is undone
+// after. Elements are tried in turn until one drag moves the selection (a press can still land on selected text
+// or be taken by the element), at most a few.
+double DragStep(Window& w, const std::vector<Element*>& dragged, int steps, bool& moved)
+{
+    moved = false;
+    w.selection->SetElements(dragged);
+    Settle();
+    int tries = 0;
+    for (auto it = dragged.rbegin(); it != dragged.rend() && tries < 20; ++it) {
+        if (!TakesDragAtCentre(w, *it))
+            continue;
+        ++tries;
+        const size_t undoable = w.history->GetCurrentIndex();
+        std::vector<double> times = TryDrag(w, *it, steps, moved);
+        while (w.history->GetCurrentIndex() > undoable) {
+            w.Key('Z', ControlKeyFlag);
+            Settle();
+        }
+        if (w.selection->GetElements().size() != dragged.size()) {
+            w.selection->SetElements(dragged);
+            Settle();
+        }
+        if (moved) {
+            // The first step starts the drag: the steps after it are what the user feels while dragging.
+            times.erase(times.begin());
+            return Median(times);
+        }
+    }
+    return 0;
+}
+
+// About count elements lying together at the top left of the drawing.
+std::vector<Element*> ElementsTogether(const Window& w, size_t count)
+{
+    std::vector<Element*> near;
+    for (Element* e : w.elements) {
+        const PointF at = e->GetLocation();
+        if (at.x < 1600 && at.y < 1100)
+            near.push_back(e);
+        if (near.size() == count)
+            break;
+    }
+    return near;
+}
+
+const char* Goal(bool met)
+{
+    return met ? "met" : "MISSED";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qt(argc, argv);
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+    TestSupport::ScriptedDialogs dialogs;
+    RegisterLibraryTypes();
+    RegisterRuntimeTypes();
+    RegisterRibbonCommandHandlers();
+    BenchHost host;
+    Drawing::SetDrawingApplication(&host);
+    bool intact = true;
+    (void)Goal;
+
+    struct Figures {
+        double whole = 0, selectAll = 0, oneElement = 0;
+        WholeOperation deleted, cut;
+    };
+    const auto measure = [&](const Bench::DrawingSize& size, bool realGrid, bool all, int runs) {
+        QTemporaryDir folder;
+        Window w(host, folder.path(), size, realGrid);
+        Figures f;
+        const size_t count = w.ChildCount();
+        f.whole = w.WholeRepaint(runs + 2);
+        f.selectAll = SelectAll(w, runs);
+        f.deleted = OnEverything(w, DeleteKey, 0, runs);
+        intact = intact && w.ChildCount() == count;
+        if (all) {
+            f.cut = OnEverything(w, 'X', ControlKeyFlag, runs);
+            f.oneElement = OneElementRepaint(w);
+        }
+        intact = intact && w.ChildCount() == count;
+        return f;
+    };
+
+    // For a profiler: only the given operation, repeated, on the large drawing.
+    if (const char* only = std::getenv("EDITSCALE_PROFILE")) {
+        QTemporaryDir folder;
+        Window w(host, folder.path(), Bench::fractionalShipDrawing, true);
+        const std::string what(only);
+        for (int i = 0; i < 5; ++i) {
+            if (what == "selectall")
+                SelectAll(w, 1);
+            else if (what == "delete")
+                OnEverything(w, DeleteKey, 0, 1);
+            else if (what == "cut")
+                OnEverything(w, 'X', ControlKeyFlag, 1);
+            else if (what == "one")
+                OneElementRepaint(w);
+        }
+        return 0;
+    }
+    const Figures small = measure({1500, 1920, 1080}, true, true, 5);
+    const Figures screen = measure(Bench::screenDrawing, true, true, 5);
+    Figures ship;
+    double smallDrag = 0, wholeDrag = 0, shipWhole = 0, dragWhole = 0;
+    bool smallMoved = false, wholeMoved = false;
+    size_t smallCount = 0;
+    {
+        QTemporaryDir folder;
+        Window w(host, folder.path(), Bench::fractionalShipDrawing, true);
+        const size_t count = w.ChildCount();
+        ship.whole = w.WholeRepaint(5);
+        ship.selectAll = SelectAll(w, 3);
+        ship.deleted = OnEverything(w, DeleteKey, 0, 3);
+        ship.cut = OnEverything(w, 'X', ControlKeyFlag, 3);
+        ship.oneElement = OneElementRepaint(w);
+        // Drags at half size, where an element is large enough to take a press clear of its handles; the
+        // whole repaint they compare with is at the same zoom.
+        w.area->SetZoomAndOrigin(false, 0.5f, 0, 0);
+        Settle();
+        dragWhole = w.WholeRepaint(5);
+        const std::vector<Element*> together = ElementsTogether(w, 500);
+        smallCount = together.size();
+        smallDrag = DragStep(w, together, 21, smallMoved);
+        wholeDrag = DragStep(w, w.elements, 6, wholeMoved);
+        shipWhole = ship.whole;
+        intact = intact && w.ChildCount() == count;
+    }
+    Figures standIn;
+    {
+        QTemporaryDir folder;
+        Window w(host, folder.path(), Bench::fractionalShipDrawing, false);
+        standIn.whole = w.WholeRepaint(3);
+        standIn.deleted = OnEverything(w, DeleteKey, 0, 1);
+    }
+
+    const auto inRepaints = [&](const char* name, double figure, double limit) {
+        Bench::PrintFigure(name, figure, "whole repaint, 60000", shipWhole, "ms", limit == 3   ? "<= 3 whole repaints"
+                                                                                  : limit == 2 ? "<= 2 whole repaints"
+                                                                                  : limit == 1 ? "<= 1 whole repaint"
+                                                                                               : "<= 0.1 whole repaint",
+                           figure <= limit * shipWhole && intact);
+    };
+    inRepaints("Delete all 60000 selected", ship.deleted.operation, 3);
+    inRepaints("undo Delete of 60000", ship.deleted.undo, 3);
+    inRepaints("redo Delete of 60000", ship.deleted.redo, 3);
+    inRepaints("Cut all 60000 selected", ship.cut.operation, 3);
+    inRepaints("undo Cut of 60000", ship.cut.undo, 3);
+    inRepaints("redo Cut of 60000", ship.cut.redo, 3);
+    const auto linear = [&](const char* name, double large, double reference) {
+        Bench::PrintFigure(name, large, "the same of 1500", reference, "ms", "<= 40 times, linear",
+                           large <= 40 * reference && intact);
+    };
+    linear("Delete of 60000", ship.deleted.operation, small.deleted.operation);
+    linear("undo Delete of 60000", ship.deleted.undo, small.deleted.undo);
+    linear("redo Delete of 60000", ship.deleted.redo, small.deleted.redo);
+    linear("Cut of 60000", ship.cut.operation, small.cut.operation);
+    linear("undo Cut of 60000", ship.cut.undo, small.cut.undo);
+    linear("redo Cut of 60000", ship.cut.redo, small.cut.redo);
+    inRepaints("Ctrl+A on 60000", ship.selectAll, 2);
+    Bench::PrintFigure("one-element repaint in 60000", ship.oneElement, "the same in 2000", screen.oneElement, "ms",
+                       "<= 3 times", ship.oneElement <= 3 * screen.oneElement);
+    std::printf("   (drag of %zu elements)\n", smallCount);
+    Bench::PrintFigure("drag step of ~500 in 60000", smallDrag, "whole repaint at 50 %", dragWhole, "ms",
+                       "<= 0.1 whole repaint", smallMoved && smallDrag <= 0.1 * dragWhole);
+    Bench::PrintFigure("drag step of all 60000", wholeDrag, "whole repaint at 50 %", dragWhole, "ms",
+                       "<= 1 whole repaint", wholeMoved && wholeDrag <= dragWhole);
+    Bench::PrintFigure("Delete all 60000, stand-in grid (beside the real grid)", standIn.deleted.operation,
+                       "the same with the real grid", ship.deleted.operation, "ms", "shows what the grid adds", true);
+    // A drag that moved nothing or a drawing left changed shows as MISSED above; the run itself succeeded.
+    if (!intact || !smallMoved || !wholeMoved)
+        std::printf("   (an operation did not leave the drawing as it began: %s; drags moved: small %s, all %s)\n",
+                    intact ? "no" : "yes", smallMoved ? "yes" : "no", wholeMoved ? "yes" : "no");
+    return 0;
+}
