@@ -168,6 +168,19 @@ void JourneyFixture::Open(const QString& path, QSize windowSize)
     ExpectNoFatalReports("showing " + path.toStdString());
 }
 
+void JourneyFixture::OpenDrawingText(const QString& fileName, const std::string& children, QSize windowSize)
+{
+    QFile file(Path(fileName));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<RootElement Width=\"600\" Height=\"400\">\r\n"
+               "\t<Children>\r\n");
+    file.write(children.c_str());
+    file.write("\t</Children>\r\n</RootElement>\r\n");
+    file.close();
+    Open(Path(fileName), windowSize);
+    ASSERT_TRUE(HasWindow());
+}
+
 bool JourneyFixture::HasWindow() const
 {
     return _app && !_app->GetProjectWindows().empty();

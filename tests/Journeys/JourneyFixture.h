@@ -72,6 +72,8 @@ protected:
     // opens a new drawing. The window is shown at the given size; HasWindow() tells whether one opened. An
     // editor started before is shut down first, as when the program ends and starts again.
     void Open(const QString& path, QSize windowSize = QSize(1400, 900));
+    // Writes the drawing's text into the test's folder and opens it as Open does.
+    void OpenDrawingText(const QString& fileName, const std::string& children, QSize windowSize = QSize(1400, 900));
     // Whether the editor still shows a project window.
     bool HasWindow() const;
 
