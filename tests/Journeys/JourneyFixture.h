@@ -35,6 +35,10 @@ class IoServerSimulator;
 namespace Platform::Ribbon {
 class QtRibbon;
 }
+namespace PG {
+class Item;
+class PropertyGrid;
+}
 
 namespace Journeys {
 
@@ -113,6 +117,14 @@ protected:
     QToolButton* RibbonButton(uint32_t commandId);
     // Opens the File menu by its button and clicks the entry of the command.
     void ChooseFileMenuCommand(uint32_t commandId);
+
+    // The property grid of the properties pane, and its row of the property name, searched through the shown
+    // rows; null when none shows.
+    PG::PropertyGrid& Grid() const;
+    PG::Item* GridRow(const QString& name) const;
+    // Clicks the value of the row, scrolling the grid with the mouse wheel until it shows, and types the text
+    // into the editor that opens, then Return. False when no editor opened.
+    bool TypeIntoGridRow(const QString& name, const QString& text);
 
     // File › Save As into the test's folder; the saved bytes, empty when nothing was written.
     QByteArray SaveAs(const QString& fileName);
