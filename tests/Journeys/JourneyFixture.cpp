@@ -417,13 +417,13 @@ PG::Item* JourneyFixture::GridRow(const QString& name) const
     return root != nullptr ? FindRow(root, name) : nullptr;
 }
 
-bool JourneyFixture::TypeIntoGridRow(const QString& name, const QString& text)
+QWidget* JourneyFixture::OpenGridRowEditor(const QString& name)
 {
     PG::PropertyGrid& grid = Grid();
     PG::Item* row = GridRow(name);
     EXPECT_NE(row, nullptr) << "the grid shows no row " << name.toStdString();
     if (row == nullptr)
-        return false;
+        return nullptr;
     QWidget* area = grid.GetArea();
     int32_t top = 0;
     int32_t level = 0;
@@ -441,7 +441,12 @@ bool JourneyFixture::TypeIntoGridRow(const QString& name, const QString& text)
     const QPoint valueCell(grid.GetValueColumnLeft() + 12, top + row->GetHeight() / 2);
     QTest::mouseClick(area, Qt::LeftButton, {}, valueCell);
     Settle();
-    QWidget* editor = grid.GetInplace();
+    return grid.GetInplace();
+}
+
+bool JourneyFixture::TypeIntoGridRow(const QString& name, const QString& text)
+{
+    QWidget* editor = OpenGridRowEditor(name);
     if (editor == nullptr)
         return false;
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {

@@ -125,6 +125,8 @@ protected:
     // Clicks the value of the row, scrolling the grid with the mouse wheel until it shows, and types the text
     // into the editor that opens, then Return. False when no editor opened.
     bool TypeIntoGridRow(const QString& name, const QString& text);
+    // Clicks the value of the row as TypeIntoGridRow does; the editor that opened, or null.
+    QWidget* OpenGridRowEditor(const QString& name);
 
     // File › Save As into the test's folder; the saved bytes, empty when nothing was written.
     QByteArray SaveAs(const QString& fileName);

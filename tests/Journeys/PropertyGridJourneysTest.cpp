@@ -3,6 +3,9 @@
 #include <QWidget>
 
 #include "DrawingLib/Elements/Element.h"
+#include "DrawingLib/Event.h"
+#include "DrawingLib/PropertyDescriptors/PropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
 
 namespace Journeys {
 namespace {
@@ -33,6 +36,25 @@ TEST_F(PropertyGridJourneysTest, SelectingAwayFromAnElementWithABoundHiddenPrope
     Click(CentreOf(elements[1]));
     ExpectNoFatalReports("selecting while playing");
     Stop();
+}
+
+// The grid watches the objects of an open row editor; closing the window with the editor open let the editor go
+// with the window first, and the grid then kept watching objects that outlive it.
+TEST_F(PropertyGridJourneysTest, ClosingTheWindowWhileARowIsEditedLeavesTheElementsUnwatched)
+{
+    OpenDrawingText("edited.dorv", "\t\t<Rectangle Width=\"120\" Height=\"80\" X=\"40\" Y=\"40\" BorderWidth=\"2\"/>\r\n");
+    const Drawing::RefCountedPtr<Drawing::Element> rectangle(TopLevelElements().front(), Drawing::addRef);
+    Click(CentreOf(rectangle.Get()));
+    ASSERT_NE(OpenGridRowEditor("BorderWidth"), nullptr);
+
+    CloseWindow();
+    ASSERT_FALSE(HasWindow());
+    EXPECT_FALSE(Drawing::EventRegistry::HasHandlers(rectangle.Get())) << "something still watches the element of a closed window";
+    // A change of the element, which outlived its window, reaches no grid.
+    Drawing::PropertyDescriptor* x = rectangle->GetType().FindDescriptor(rectangle.Get(), u"X");
+    ASSERT_NE(x, nullptr);
+    x->AsValuePD()->SetValueFromText(rectangle.Get(), u"55");
+    ExpectNoFatalReports("changing the element after its window closed");
 }
 
 } // namespace
