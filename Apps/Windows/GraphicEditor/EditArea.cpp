@@ -22,6 +22,7 @@
 #include "DrawingLib/Elements/Button.h"
 #include "DrawingLib/Elements/ContainerElement.h"
 #include "DrawingLib/Elements/DrawingHelpers.h"
+#include "DrawingLib/Elements/FiniteGeometry.h"
 #include "DrawingLib/Elements/FloatingFrame.h"
 #include "DrawingLib/Elements/IContainer.h"
 #include "DrawingLib/Elements/Line.h"
@@ -799,6 +800,16 @@ Element* EditArea::FindElementAt(uint32_t* hitKind, PointF point)
     return root != nullptr ? FindElementInTree(root, hitKind, point) : nullptr;
 }
 
+bool EditArea::IsShownFloatingFrame(const Element* element) const
+{
+    bool shown = false;
+    if (Button* owner = _frameDesignMode->GetOwner())
+        FrameDesignMode::ForEachOpenFrameAction(owner, [&](OpenFrameUserAction*, FloatingFrame* frame) {
+            shown = shown || frame == element;
+        });
+    return shown;
+}
+
 Element* EditArea::FindElementInTree(Element* element, uint32_t* hitKind, PointF point)
 {
     if (!element->GetVisibleInLayout())
@@ -811,6 +822,8 @@ Element* EditArea::FindElementInTree(Element* element, uint32_t* hitKind, PointF
             if (Element* found = FindElementInTree(container->GetChild(i), hitKind, point))
                 return locked ? element : found;
     }
+    if (!HasFiniteGeometry(*element))
+        return nullptr;
     const uint32_t kind = element->HitTest(this, GetDrawContext(element), point.x, point.y, HitTolerance);
     if (kind == 0)
         return nullptr;
@@ -968,8 +981,11 @@ void EditArea::OnMouseDown(uint32_t button, uint32_t modifiers, int32_t pixelX, 
     _pressPixelX = pixelX;
     _pressPixelY = pixelY;
     _pressPoint = dip;
-    // The element may have left the drawing while the selection changed.
-    _pressedElement = element != nullptr && element->TryGetProjectOrFrame() != nullptr ? element : nullptr;
+    // The element may have left the drawing while the selection changed; a shown floating frame belongs to its
+    // button's action, not to the drawing, and is dragged all the same.
+    _pressedElement = element != nullptr && (element->TryGetProjectOrFrame() != nullptr || IsShownFloatingFrame(element))
+                          ? element
+                          : nullptr;
     _pressedHitKind = hitKind;
     _beginningDrag = true;
 }
