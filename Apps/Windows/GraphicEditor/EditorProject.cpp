@@ -379,6 +379,7 @@ void EditorProject::StartPlaying(WindowHandle owner)
         _application->ShowHideableMessage(owner, StringBuffer(u"Can't read channel names"), errorText,
                                           u"CantReadChannelNames", TaskDialogIcon::Error);
 
+    _designedValues.Read(_rootElement.Get());
     for (Binding* binding : CopyRegisteredBindings())
         if (FindRegistered(binding) != _registeredBindingsAndSavedValues.end())
             HandOver(binding);
@@ -399,6 +400,8 @@ void EditorProject::StopPlaying()
     for (Binding* binding : CopyRegisteredBindings())
         if (FindRegistered(binding) != _registeredBindingsAndSavedValues.end())
             TakeBack(binding);
+    // After the bindings: what the drawing changed of itself while playing goes back too.
+    _designedValues.Restore();
 }
 
 // Loading ---------------------------------------------------------------------------------------------------
