@@ -144,8 +144,7 @@ EditorApp::EditorApp(Services services)
     _registryRoot = StringBuffer::Formatted(u"SOFTWARE\\%s\\%s\\", u"Dorvik", u"KOVA");
 
     _scheduler = services.scheduler ? std::move(services.scheduler) : std::make_unique<Windows::Scheduler>();
-    _connection = services.connection ? std::move(services.connection)
-                                      : std::make_unique<Windows::IoServerConnection>(*this);
+    _connection = services.connection ? services.connection(*this) : std::make_unique<Windows::IoServerConnection>(*this);
     _processorSymbols = services.processorSymbols ? std::move(services.processorSymbols)
                                                   : std::make_unique<ProcDCPLibrary::TextProcDCPLibrary>();
     StartTick(_oneSecondTimer, OnOneSecondTick, 1000);

@@ -39,7 +39,10 @@ public:
     // What tests replace; each left empty takes the real one.
     struct Services {
         std::unique_ptr<Drawing::IScheduler> scheduler;
-        std::unique_ptr<Drawing::Windows::IoServerConnection> connection;
+        // Makes the alarm-server connection over the application.
+        std::function<std::unique_ptr<Drawing::Windows::IoServerConnection>(
+            Drawing::Windows::IEditorKEPClientApplication& application)>
+            connection;
         // Where failures nobody is told of go: the error log beside the program.
         Drawing::StringBuffer errorLogPath;
         // Ends the message loop once the last project window has gone.

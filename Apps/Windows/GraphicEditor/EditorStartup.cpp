@@ -53,6 +53,22 @@ bool IsUserAdministrator()
     return true;
 }
 
+OpenedProjectWindow OpenFirstProjectWindow(EditorApp& application, const StringBuffer& commandLine)
+{
+    SelectThemeFromWindowColor(application);
+    OpenedProjectWindow opened = application.OpenProjectWindow(commandLine, nullptr, 0, true);
+    if (opened.window && !IsUserAdministrator()) {
+        application.ShowHideableMessage(
+            opened.window->GetHWnd(), StringBuffer(u"Running without Administrator rights"),
+            StringBuffer(u"The application appears to be running without Administrator rights. You can use the "
+                         u"editor, but communication with the ZA Ridoza will probably not work.\r\n\r\nTo always "
+                         u"run KOVA with Administrator rights, try enabling \"Run as Administrator\" in the "
+                         u"Compatibility tab of the executable file properties."),
+            u"ShowNonAdminMessage", Platform::TaskDialogIcon::Shield);
+    }
+    return opened;
+}
+
 int RunGraphicEditor(const StringBuffer& commandLine)
 {
     if (Windows::ActivateRunningInstance(commandLine))
@@ -65,19 +81,7 @@ int RunGraphicEditor(const StringBuffer& commandLine)
         [&application](const StringBuffer& handedOver) { application.OpenHandedOffCommandLine(handedOver); });
     handOff.Listen();
 
-    SelectThemeFromWindowColor(application);
-    {
-        const OpenedProjectWindow opened = application.OpenProjectWindow(commandLine, nullptr, 0, true);
-        if (opened.window && !IsUserAdministrator()) {
-            application.ShowHideableMessage(
-                opened.window->GetHWnd(), StringBuffer(u"Running without Administrator rights"),
-                StringBuffer(u"The application appears to be running without Administrator rights. You can use the "
-                             u"editor, but communication with the ZA Ridoza will probably not work.\r\n\r\nTo always "
-                             u"run KOVA with Administrator rights, try enabling \"Run as Administrator\" in the "
-                             u"Compatibility tab of the executable file properties."),
-                u"ShowNonAdminMessage", Platform::TaskDialogIcon::Shield);
-        }
-    }
+    OpenFirstProjectWindow(application, commandLine);
     if (application.GetProjectWindows().empty())
         return ExitWithoutWindow;
     return application.RunMessageLoop();

@@ -4,6 +4,9 @@
 
 #include "DrawingLib/IDrawingApplication.h"
 #include "DrawingLib/StringBuffer.h"
+#include "IEditorApplication.h"
+
+class EditorApp;
 
 // The exit code of a start that opened no window.
 inline constexpr int ExitWithoutWindow = 110;
@@ -19,6 +22,11 @@ void SelectThemeFromWindowColor(Drawing::IDrawingApplication& application);
 
 // Whether the process runs with the rights the alarm server needs; there are no such rights to lack here.
 bool IsUserAdministrator();
+
+// The one way from a new application object to the editor a user meets: the theme chosen from the window
+// colour, then the first project window opened for the command line, with the rights warning over it. The
+// window is null when the command line could not be opened.
+OpenedProjectWindow OpenFirstProjectWindow(EditorApp& application, const Drawing::StringBuffer& commandLine);
 
 // Start-up after Qt, the dialog service and the registrations are in place: hands the command line to a
 // running instance (exit code 0 when it took it), registers the file association, builds the application

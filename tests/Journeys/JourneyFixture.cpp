@@ -1,0 +1,484 @@
+#include "Journeys/JourneyFixture.h"
+
+#include <cstdlib>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "DrawingD2D/IoServer/IoServerSimulator.h"
+#include "DrawingD2D/QtStrings.h"
+#include "DrawingD2D/QtTestApplication.h"
+#include "DrawingD2D/WindowsBindings/ChannelCollector.h"
+#include "DrawingLib/Dictionary.h"
+#include "DrawingLib/Elements/IContainer.h"
+#include "DrawingLib/Elements/RootElement.h"
+#include "DrawingLib/Event.h"
+#include "DrawingLib/Utf.h"
+#include "EditArea.h"
+#include "EditorStartup.h"
+#include "IoServerConnection.h"
+#include "ProjectWindow.h"
+#include "Ribbon/QtRibbon.h"
+#include "RibbonCommandHandlers/RegisterRibbonCommandHandlers.h"
+#include "UndoRedo.h"
+
+namespace Journeys {
+
+namespace {
+
+using Drawing::Windows::ChannelCollector;
+
+// The longest a journey waits for the editor, after which the step fails.
+constexpr int PatienceMs = 5000;
+
+std::shared_ptr<Drawing::Windows::IoServerSimulator> MakeSampleServer()
+{
+    QFile file(SourcePath("samples/alarm-server.scenario"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << "the sample scenario is missing";
+    Drawing::Windows::IoServerScenario scenario;
+    Drawing::Windows::IoServerScenarioError error;
+    EXPECT_TRUE(Drawing::Windows::IoServerScenario::Read(file.readAll().toStdString(), scenario, error))
+        << error.ToText().ToUtf8();
+    // The connection dialog, which waits for the database and initialises the parts, is not the journeys'
+    // subject: the server is ready when Start connects.
+    scenario.loadingMilliseconds = 0;
+    scenario.initialised = true;
+    return std::make_shared<Drawing::Windows::IoServerSimulator>(std::move(scenario));
+}
+
+void CountDelivery(void* context, ChannelCollector*, const Drawing::NoEventArgument&)
+{
+    ++*static_cast<int*>(context);
+}
+
+void RegisterRibbonHandlersOnce()
+{
+    static const bool registered = [] {
+        RegisterRibbonCommandHandlers();
+        return true;
+    }();
+    (void)registered;
+}
+
+// The tab page of the ribbon that holds the widget, with its index; -1 when none does.
+int TabIndexOf(QTabWidget* tabs, QWidget* widget)
+{
+    for (QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+        const int index = tabs->indexOf(w);
+        if (index >= 0)
+            return index;
+    }
+    return -1;
+}
+
+} // namespace
+
+QString SourcePath(const QString& relative)
+{
+    return QStringLiteral(KOVA_SOURCE_DIR) + "/" + relative;
+}
+
+JourneyFixture::JourneyFixture()
+{
+    setenv("XDG_CONFIG_HOME", Path("config").toUtf8().constData(), 1);
+    setenv("XDG_DATA_HOME", Path("data").toUtf8().constData(), 1);
+    QDir().mkpath(Path("run"));
+    QFile::setPermissions(Path("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    setenv("XDG_RUNTIME_DIR", Path("run").toUtf8().constData(), 1);
+    TestSupport::EnsureQtApplication();
+    Drawing::CreateDictionary();
+    RegisterRibbonHandlersOnce();
+    server = MakeSampleServer();
+}
+
+JourneyFixture::~JourneyFixture()
+{
+    ShutDown();
+}
+
+void JourneyFixture::ShutDown()
+{
+    CloseAllWindows();
+    if (_deliverySource != nullptr)
+        Drawing::UnsubscribeEvent<ChannelCollector::AfterWriteToIoServerBindingsEvent>(_deliverySource, CountDelivery,
+                                                                                         &_deliveries);
+    _deliverySource = nullptr;
+    _app.reset();
+    // The references the application let go of after its windows' destruction.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void JourneyFixture::TearDown()
+{
+    ExpectNoFatalReports("the end of the journey");
+}
+
+void JourneyFixture::Open(const QString& path, QSize windowSize)
+{
+    // As a new start of the program: one application object at a time.
+    ShutDown();
+    EditorApp::Services services;
+    services.errorLogPath = Drawing::Windows::FromQString(Path("GraphicEditor.error.log"));
+    services.quit = [] {};
+    std::shared_ptr<IIoServer> sampleServer = server;
+    services.connection = [sampleServer](Drawing::Windows::IEditorKEPClientApplication& application) {
+        return std::make_unique<Drawing::Windows::IoServerConnection>(
+            application, Drawing::Windows::ServerConnectDialogServices(),
+            [sampleServer](Drawing::Windows::IServerConnectDialog&, QWidget*) { return sampleServer; });
+    };
+    _app = std::make_unique<EditorApp>(std::move(services));
+    const QStringList arguments = path.isEmpty() ? QStringList() : QStringList{path};
+    OpenFirstProjectWindow(*_app, MakeWindowsCommandLine(arguments));
+    ExpectNoFatalReports("opening " + path.toStdString());
+    if (!HasWindow())
+        return;
+    QWidget* top = Window().GetHWnd();
+    top->showNormal();
+    top->resize(windowSize);
+    top->activateWindow();
+    Settle();
+    ExpectNoFatalReports("showing " + path.toStdString());
+}
+
+bool JourneyFixture::HasWindow() const
+{
+    return _app && !_app->GetProjectWindows().empty();
+}
+
+ProjectWindow& JourneyFixture::Window() const
+{
+    auto* window = dynamic_cast<ProjectWindow*>(_app->GetProjectWindows().front());
+    return *window;
+}
+
+EditArea& JourneyFixture::Canvas() const
+{
+    return *dynamic_cast<EditArea*>(Window().GetEditArea());
+}
+
+QWidget* JourneyFixture::CanvasWidget() const
+{
+    return Window().GetEditArea()->GetHWnd();
+}
+
+Platform::Ribbon::QtRibbon& JourneyFixture::Ribbon() const
+{
+    return *Window().GetRibbon();
+}
+
+Drawing::RootElement* JourneyFixture::Root() const
+{
+    return Window().GetProject()->GetRootElement();
+}
+
+std::vector<Drawing::Element*> JourneyFixture::TopLevelElements() const
+{
+    std::vector<Drawing::Element*> elements;
+    Drawing::IContainer* container = Root()->AsContainer();
+    for (uint32_t index = 0; index < container->GetChildCount(); ++index)
+        elements.push_back(container->GetChild(index));
+    return elements;
+}
+
+std::vector<Drawing::Element*> JourneyFixture::Selected() const
+{
+    return Window().GetEditArea()->GetSelection()->GetElementPointers();
+}
+
+bool JourneyFixture::IsPlaying() const
+{
+    return Window().GetProject()->IsPlaying();
+}
+
+bool JourneyFixture::IsModified() const
+{
+    return Window().GetProject()->GetActionList()->IsModified();
+}
+
+uint32_t JourneyFixture::UndoCount() const
+{
+    return Window().GetProject()->GetActionList()->GetCurrentIndex();
+}
+
+QPoint JourneyFixture::PixelOf(float x, float y) const
+{
+    const Drawing::PointF dip = Canvas().DrawingToScreen(x, y);
+    const Drawing::PixelPoint p = Canvas().DipsToPixels(dip.x, dip.y);
+    return {p.x, p.y};
+}
+
+QPoint JourneyFixture::CentreOf(Drawing::Element* element) const
+{
+    const Drawing::PointF centre = element->GetCenter();
+    return PixelOf(centre.x, centre.y);
+}
+
+std::optional<QPoint> JourneyFixture::EmptyCanvasPixel() const
+{
+    const Drawing::RootElement* root = Root();
+    const QPoint corner = PixelOf(root->GetWidth(), root->GetHeight());
+    const QRect canvas = CanvasWidget()->rect();
+    const QPoint outside(corner.x() + 8, corner.y() + 8);
+    if (canvas.contains(outside))
+        return outside;
+    return std::nullopt;
+}
+
+void JourneyFixture::Settle()
+{
+    // What the input posted runs, then whatever that posted in turn.
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+void JourneyFixture::Click(QPoint canvasPixel, Qt::KeyboardModifiers modifiers)
+{
+    QWidget* canvas = CanvasWidget();
+    QTest::mouseMove(canvas, canvasPixel);
+    QTest::mousePress(canvas, Qt::LeftButton, modifiers, canvasPixel);
+    Settle();
+    if (HasWindow())
+        QTest::mouseRelease(CanvasWidget(), Qt::LeftButton, modifiers, canvasPixel);
+    Settle();
+}
+
+void JourneyFixture::DoubleClick(QPoint canvasPixel)
+{
+    QTest::mouseDClick(CanvasWidget(), Qt::LeftButton, {}, canvasPixel);
+    Settle();
+}
+
+void JourneyFixture::Drag(QPoint from, QPoint to)
+{
+    QWidget* canvas = CanvasWidget();
+    QTest::mouseMove(canvas, from);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+    constexpr int Steps = 4;
+    for (int step = 1; step <= Steps; ++step) {
+        const QPoint at = from + (to - from) * step / Steps;
+        // A move with the button held: QTest's mouseMove does not carry the buttons.
+        QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(canvas, &move);
+        Settle();
+    }
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
+    Settle();
+}
+
+void JourneyFixture::ClickWidget(QWidget* widget, QPoint at)
+{
+    ASSERT_NE(widget, nullptr);
+    const QPoint point = at.isNull() ? widget->rect().center() : at;
+    QTest::mouseClick(widget, Qt::LeftButton, {}, point);
+    Settle();
+}
+
+void JourneyFixture::PressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(widget, key, modifiers);
+    Settle();
+}
+
+void JourneyFixture::PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget* focus = QApplication::focusWidget();
+    PressKey(focus != nullptr ? focus : CanvasWidget(), key, modifiers);
+}
+
+void JourneyFixture::TypeText(const QString& text)
+{
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr) << "no widget has the focus";
+    QTest::keyClicks(focus, text);
+    Settle();
+}
+
+void JourneyFixture::ReplaceTextAndReturn(QWidget* widget, const QString& text)
+{
+    ASSERT_NE(widget, nullptr);
+    widget->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(widget, text);
+    QTest::keyClick(widget, Qt::Key_Return);
+    Settle();
+}
+
+QToolButton* JourneyFixture::RibbonButton(uint32_t commandId)
+{
+    Platform::Ribbon::QtRibbon& ribbon = Ribbon();
+    QAction* action = ribbon.GetAction(commandId);
+    if (action == nullptr)
+        return nullptr;
+    for (QToolButton* button : ribbon.findChildren<QToolButton*>()) {
+        if (button->defaultAction() != action)
+            continue;
+        const int tab = TabIndexOf(ribbon.GetTabs(), button);
+        if (tab >= 0 && ribbon.GetTabs()->currentIndex() != tab) {
+            QTabBar* bar = ribbon.GetTabs()->tabBar();
+            if (!bar->isTabVisible(tab))
+                continue;
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+            Settle();
+        }
+        if (button->isVisible())
+            return button;
+    }
+    return nullptr;
+}
+
+void JourneyFixture::PressRibbonButton(uint32_t commandId)
+{
+    QToolButton* button = RibbonButton(commandId);
+    ASSERT_NE(button, nullptr) << "the ribbon shows no button of command " << commandId;
+    ASSERT_TRUE(button->isEnabled()) << "the button of command " << commandId << " is disabled";
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    Settle();
+    ExpectNoFatalReports("the ribbon command " + std::to_string(commandId));
+}
+
+void JourneyFixture::ChooseFileMenuCommand(uint32_t commandId)
+{
+    Platform::Ribbon::QtRibbon& ribbon = Ribbon();
+    QToolButton* fileButton = nullptr;
+    for (QToolButton* button : ribbon.findChildren<QToolButton*>()) {
+        if (button->menu() != nullptr && button->defaultAction() == nullptr && button->text() == "File")
+            fileButton = button;
+    }
+    ASSERT_NE(fileButton, nullptr) << "the ribbon shows no File button";
+    bool chosen = false;
+    // The menu runs its own loop while open: the click on its entry comes from inside that loop, once the
+    // menu is up.
+    QTimer watcher;
+    int tries = 0;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) {
+            if (++tries > 200)
+                watcher.stop();
+            return;
+        }
+        watcher.stop();
+        // The menu makes its entries' actions when it first opens.
+        QAction* wanted = ribbon.GetAction(commandId);
+        for (QAction* entry : menu->actions()) {
+            if (entry == wanted && entry->isEnabled()) {
+                chosen = true;
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+                return;
+            }
+        }
+        menu->close();
+    });
+    watcher.start(5);
+    QTest::mouseClick(fileButton, Qt::LeftButton, {}, fileButton->rect().center());
+    Settle();
+    EXPECT_TRUE(chosen) << "the File menu shows no entry of command " << commandId;
+    ExpectNoFatalReports("the File menu command " + std::to_string(commandId));
+}
+
+QByteArray JourneyFixture::SaveAs(const QString& fileName)
+{
+    const QString path = Path(fileName);
+    QFile::remove(path);
+    dialogs.AnswerFileSaveDialog(path.toStdU16String());
+    ChooseFileMenuCommand(SaveAsCommand);
+    return ReadFile(path);
+}
+
+void JourneyFixture::CloseWindow(std::optional<int32_t> answerToSaveQuestion)
+{
+    if (answerToSaveQuestion) {
+        dialogs.AnswerTaskDialog(*answerToSaveQuestion);
+        dialogs.AnswerMessageBox(*answerToSaveQuestion);
+    }
+    ChooseFileMenuCommand(CloseCommand);
+    Settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Settle();
+    ExpectNoFatalReports("closing the window");
+}
+
+void JourneyFixture::Start()
+{
+    PressRibbonButton(StartCommand);
+    ASSERT_TRUE(IsPlaying()) << "Start did not start playing";
+    if (_deliverySource == nullptr) {
+        ChannelCollector* collector = _app->ConnectIoServer(nullptr);
+        ASSERT_NE(collector, nullptr);
+        _deliverySource = collector;
+        Drawing::SubscribeEvent<ChannelCollector::AfterWriteToIoServerBindingsEvent>(
+            _deliverySource,
+            CountDelivery,
+            &_deliveries);
+    }
+}
+
+void JourneyFixture::Stop()
+{
+    PressRibbonButton(StopCommand);
+    EXPECT_FALSE(IsPlaying()) << "Stop did not stop playing";
+}
+
+void JourneyFixture::WaitForDeliveries(int count)
+{
+    const int wanted = _deliveries + count;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return _deliveries >= wanted; }, PatienceMs))
+        << "the alarm server's values did not arrive";
+    Settle();
+    ExpectNoFatalReports("a delivery of values");
+}
+
+void JourneyFixture::Wait(int milliseconds)
+{
+    QTest::qWait(milliseconds);
+    Settle();
+}
+
+QImage JourneyFixture::Screenshot() const
+{
+    return Window().GetHWnd()->grab().toImage();
+}
+
+void JourneyFixture::ExpectNoFatalReports(const std::string& step)
+{
+    const std::vector<std::u16string>& reports = _fatalReports.Expressions();
+    for (; _reportsSeen < reports.size(); ++_reportsSeen)
+        ADD_FAILURE() << "at " << step << ": fatal report \"" << Drawing::Utf16ToUtf8(reports[_reportsSeen]) << "\"";
+}
+
+QByteArray JourneyFixture::ReadFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void JourneyFixture::CloseAllWindows()
+{
+    if (!_app)
+        return;
+    const std::vector<IEditorProjectWindow*> windows = _app->GetProjectWindows();
+    for (IEditorProjectWindow* window : windows) {
+        const Drawing::RefCountedPtr<IEditorProjectWindow> keep(window, Drawing::addRef);
+        // Unsaved changes are dropped without a question.
+        dialogs.AnswerTaskDialog(AnswerNo);
+        dialogs.AnswerMessageBox(AnswerNo);
+        window->Close();
+    }
+    Settle();
+}
+
+} // namespace Journeys

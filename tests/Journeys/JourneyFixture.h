@@ -1,0 +1,153 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QByteArray>
+#include <QImage>
+#include <QPoint>
+#include <QString>
+#include <QTemporaryDir>
+
+#include "DrawingLib/RefCountedPtr.h"
+#include "EditorApp.h"
+#include "IEditorApplication.h"
+#include "support/FatalErrors.h"
+#include "support/ScriptedDialogs.h"
+
+class QAbstractButton;
+class QToolButton;
+class QWidget;
+class EditArea;
+class ProjectWindow;
+namespace Drawing {
+class Element;
+class RootElement;
+}
+namespace Drawing::Windows {
+class IoServerSimulator;
+}
+namespace Platform::Ribbon {
+class QtRibbon;
+}
+
+namespace Journeys {
+
+// A folder of the source tree, for the drawings the journeys open.
+QString SourcePath(const QString& relative);
+
+// The editor as a user meets it, built through start-up's own path: the application object, the first
+// project window with its canvas, property grid, properties pane and ribbon, and the alarm server in process,
+// fed with the sample scenario. The journey drives it only with Qt input events at pixel positions of its
+// widgets and reads what the user would: the drawing, the saved bytes and the window's pixels.
+//
+// Dialogs are scripted. The user's registry, data and runtime folders live in a temporary folder. Every
+// fatal report and failed assertion is recorded and fails the test with its text; the editor then goes on as
+// after "Ignore Error", so that one journey shows every fault on its way.
+class JourneyFixture : public testing::Test {
+protected:
+    // Ribbon commands the journeys press.
+    static constexpr uint32_t UndoCommand = 4;
+    static constexpr uint32_t RedoCommand = 5;
+    static constexpr uint32_t PropertiesWindowCommand = 129;
+    static constexpr uint32_t StartCommand = 151;
+    static constexpr uint32_t StopCommand = 152;
+    static constexpr uint32_t GridSpacingCommand = 156;
+    static constexpr uint32_t SaveCommand = 164;
+    static constexpr uint32_t SaveAsCommand = 165;
+    static constexpr uint32_t CloseCommand = 167;
+    // The answer "No" of the save question on closing.
+    static constexpr int32_t AnswerNo = 7;
+
+    JourneyFixture();
+    ~JourneyFixture() override;
+    void TearDown() override;
+
+    // Starts the editor with the drawing on its command line, as "GraphicEditor <path>" does; an empty path
+    // opens a new drawing. The window is shown at the given size; HasWindow() tells whether one opened. An
+    // editor started before is shut down first, as when the program ends and starts again.
+    void Open(const QString& path, QSize windowSize = QSize(1400, 900));
+    // Whether the editor still shows a project window.
+    bool HasWindow() const;
+
+    ProjectWindow& Window() const;
+    EditArea& Canvas() const;
+    QWidget* CanvasWidget() const;
+    Platform::Ribbon::QtRibbon& Ribbon() const;
+    Drawing::RootElement* Root() const;
+    std::vector<Drawing::Element*> TopLevelElements() const;
+    std::vector<Drawing::Element*> Selected() const;
+    bool IsPlaying() const;
+    bool IsModified() const;
+    uint32_t UndoCount() const;
+
+    // The canvas pixel of a point of the drawing.
+    QPoint PixelOf(float x, float y) const;
+    // The canvas pixel at the centre of an element.
+    QPoint CentreOf(Drawing::Element* element) const;
+    // A canvas pixel outside the drawing's area, right of and below it where the window has room, or null.
+    std::optional<QPoint> EmptyCanvasPixel() const;
+
+    // The user's hands: each ends after the editor handled the input and whatever it posted.
+    void Click(QPoint canvasPixel, Qt::KeyboardModifiers modifiers = {});
+    void DoubleClick(QPoint canvasPixel);
+    void Drag(QPoint from, QPoint to);
+    void ClickWidget(QWidget* widget, QPoint at = QPoint());
+    void PressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = {});
+    void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = {});
+    // Types the text into the widget with the focus, key by key.
+    void TypeText(const QString& text);
+    // Selects what the widget holds with Ctrl+A, types the text and presses Return.
+    void ReplaceTextAndReturn(QWidget* widget, const QString& text);
+
+    // Presses the command's button of the ribbon, first choosing the tab that shows it.
+    void PressRibbonButton(uint32_t commandId);
+    // The visible button of the command, choosing its tab; null when the ribbon shows none.
+    QToolButton* RibbonButton(uint32_t commandId);
+    // Opens the File menu by its button and clicks the entry of the command.
+    void ChooseFileMenuCommand(uint32_t commandId);
+
+    // File › Save As into the test's folder; the saved bytes, empty when nothing was written.
+    QByteArray SaveAs(const QString& fileName);
+    // File › Close; the answer to the save question, if one is asked.
+    void CloseWindow(std::optional<int32_t> answerToSaveQuestion = std::nullopt);
+
+    // Start and Stop of the ribbon's alarm-server group.
+    void Start();
+    void Stop();
+    // Waits until the channel collector wrote the given number of deliveries more into the drawing.
+    void WaitForDeliveries(int count);
+    // Lets the event loop run for the time, as a user who waits.
+    void Wait(int milliseconds);
+
+    // The window's pixels as on screen.
+    QImage Screenshot() const;
+
+    // Fails the test with each fatal report since the last check, naming the step.
+    void ExpectNoFatalReports(const std::string& step);
+
+    QString Path(const QString& relative) const { return _dir.path() + "/" + relative; }
+    static QByteArray ReadFile(const QString& path);
+
+    TestSupport::ScriptedDialogs dialogs;
+    std::shared_ptr<Drawing::Windows::IoServerSimulator> server;
+
+private:
+    void Settle();
+    void CloseAllWindows();
+    void ShutDown();
+
+    QTemporaryDir _dir;
+    TestSupport::RecordFatalErrors _fatalReports;
+    size_t _reportsSeen = 0;
+    std::unique_ptr<EditorApp> _app;
+    int _deliveries = 0;
+    const void* _deliverySource = nullptr;
+};
+
+} // namespace Journeys
