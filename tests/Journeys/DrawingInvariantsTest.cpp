@@ -40,12 +40,8 @@ std::string RowName(const testing::TestParamInfo<std::string>& info)
 // with the fault's name until the mending arrives.
 std::optional<std::string> KnownFault(const std::string& drawing, const std::string& invariant)
 {
-    if (drawing.find("lists") != std::string::npos && invariant != "play clicks")
-        return "a press in edit mode on a list raises \"_project->IsPlaying()\" (the lists close their context "
-               "menu on presses with button code 0)";
-    if (drawing.find("webbrowser") != std::string::npos)
-        return "closing a drawing with a web browser ends the process (the play area gets a child-removed event "
-               "while it is destroyed)";
+    (void)drawing;
+    (void)invariant;
     return std::nullopt;
 }
 

@@ -950,7 +950,11 @@ void EditArea::OnMouseDown(uint32_t button, uint32_t modifiers, int32_t pixelX, 
         }
         return;
     }
-    if (Element* text = FindSelectedTextAt(dip)) {
+    // A shown floating frame lies over its button: a press on it drags the frame instead of editing the text.
+    Element* text = FindSelectedTextAt(dip);
+    if (text != nullptr && _frameDesignMode->GetOwner() != nullptr && FindElementAt(nullptr, dip) != nullptr)
+        text = nullptr;
+    if (text != nullptr) {
         const RefCountedPtr<Element> keep(text, addRef);
         if (StartTextEditing(text)) {
             if (_state)
