@@ -186,6 +186,34 @@ TEST_F(EditorFaultsJourneyTest, TextEnteredWhilePlayingIsGoneAfterStopAtEveryPla
     ExpectNoFatalReports("typing while playing");
 }
 
+TEST_F(EditorFaultsJourneyTest, ABoundTextShowsItsLiveValueWhilePlayingAndTheDesignedOneAfterEveryStop)
+{
+    OpenDrawing("bound.dorv",
+                "\t\t<TextBox Width=\"200\" Height=\"40\" X=\"10\" Y=\"60\" Text=\"description\">\r\n\t\t\t<Bindings>\r\n"
+                "\t\t\t\t<ChannelDescriptionBinding TargetPropertyName=\"Text\" ChannelNumber=\"101001\"/>\r\n"
+                "\t\t\t</Bindings>\r\n\t\t</TextBox>\r\n");
+    const QByteArray before = SaveAs("before.dorv");
+    ASSERT_NE(before.indexOf("ChannelDescriptionBinding"), -1) << before.toStdString();
+    Drawing::Element* description = TopLevelElements().at(0);
+    auto textOf = [](Drawing::Element* box) {
+        Drawing::StringBuffer text;
+        box->GetPropertyDescriptor(u"Text")->AsValuePD()->GetValueText(box, text);
+        return text.ToUtf8();
+    };
+    // The first play since the editor started, and another.
+    for (int play = 0; play < 2; ++play) {
+        SCOPED_TRACE(play);
+        Start();
+        WaitForDeliveries(2);
+        EXPECT_EQ(textOf(description), "Main engine speed");
+        Stop();
+        Wait(200);
+        EXPECT_EQ(textOf(description), "description");
+        EXPECT_EQ(SaveAs("after.dorv"), before);
+    }
+    ExpectNoFatalReports("playing bound texts");
+}
+
 TEST_F(EditorFaultsJourneyTest, AnElementWhoseWidthIsNoNumberIsNotHitByClicksBesideIt)
 {
     OpenDrawing("nan.dorv", "\t\t<Rectangle Width=\"60\" Height=\"40\" X=\"200\" Y=\"100\"/>\r\n");
