@@ -189,7 +189,8 @@ TEST_F(EditorFaultsJourneyTest, TextEnteredWhilePlayingIsGoneAfterStopAtEveryPla
 TEST_F(EditorFaultsJourneyTest, ABoundTextShowsItsLiveValueWhilePlayingAndTheDesignedOneAfterEveryStop)
 {
     OpenDrawing("bound.dorv",
-                "\t\t<TextBox Width=\"200\" Height=\"40\" X=\"10\" Y=\"60\" Text=\"description\">\r\n\t\t\t<Bindings>\r\n"
+                "\t\t<TextBox Width=\"200\" Height=\"40\" X=\"10\" Y=\"60\" Text=\"description\">\r\n"
+                "\t\t\t<Bindings>\r\n"
                 "\t\t\t\t<ChannelDescriptionBinding TargetPropertyName=\"Text\" ChannelNumber=\"101001\"/>\r\n"
                 "\t\t\t</Bindings>\r\n\t\t</TextBox>\r\n");
     const QByteArray before = SaveAs("before.dorv");

@@ -987,9 +987,9 @@ void EditArea::OnMouseDown(uint32_t button, uint32_t modifiers, int32_t pixelX, 
     _pressPoint = dip;
     // The element may have left the drawing while the selection changed; a shown floating frame belongs to its
     // button's action, not to the drawing, and is dragged all the same.
-    _pressedElement = element != nullptr && (element->TryGetProjectOrFrame() != nullptr || IsShownFloatingFrame(element))
-                          ? element
-                          : nullptr;
+    const bool pressable =
+        element != nullptr && (element->TryGetProjectOrFrame() != nullptr || IsShownFloatingFrame(element));
+    _pressedElement = pressable ? element : nullptr;
     _pressedHitKind = hitKind;
     _beginningDrag = true;
 }

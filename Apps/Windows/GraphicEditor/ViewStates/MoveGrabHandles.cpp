@@ -75,7 +75,8 @@ MoveGrabHandles::MoveGrabHandles(const ViewStateContext& context, std::vector<Gr
     for (const GrabHandleRef& ref : _grabHandles) {
         _startPositions.push_back(ref.element->GetGrabHandlePosition(ref.handle));
         if (FindOutline(ref.element.Get()) == nullptr)
-            _outlines.push_back({ref.element.Get(), HandlePositions(ref.element.Get()), ReadSavedValues(ref.element.Get())});
+            _outlines.push_back(
+                {ref.element.Get(), HandlePositions(ref.element.Get()), ReadSavedValues(ref.element.Get())});
     }
     _firstHandles = _grabHandles;
     _firstPositions = _startPositions;
