@@ -93,12 +93,14 @@ Drawing::OpenFrameUserAction* FirstOpenFrameAction(Drawing::Element* element)
 
 } // namespace
 
-TEST_F(EditorFaultsJourneyTest, SelectingAButtonWithFloatingFramesAndThenNothingSavesTheSameBytes)
+TEST_F(EditorFaultsJourneyTest, SelectingAButtonWithFloatingFramesSavesTheSameBytesWhileAndAfterTheyShow)
 {
     OpenDrawing("frames.dorv", buttonWithFrame);
     const QByteArray before = SaveAs("before.dorv");
     Click(PixelOf(120, 60));
     ASSERT_EQ(Selected().size(), 1u);
+    // Saved while the frames are shown for design, the drawing holds its own values.
+    EXPECT_EQ(SaveAs("while-shown.dorv"), before);
     Click(*EmptyCanvasPixel());
     EXPECT_FALSE(IsModified());
     EXPECT_EQ(SaveAs("after.dorv"), before);

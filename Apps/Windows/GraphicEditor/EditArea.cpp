@@ -138,6 +138,8 @@ EditArea::EditArea(const AppGraphicObjects& graphics, QWidget* parent, const QRe
                                                             &OnSelectedElementPropertyChanged, this);
     }
     SubscribeEvent<ProjectLoadedEvent>(_project->GetEventSource(), &OnProjectLoaded, this);
+    SubscribeEvent<DrawingWritingEvent>(_project->GetEventSource(), &OnDrawingWritingOrWritten, this);
+    SubscribeEvent<DrawingWrittenEvent>(_project->GetEventSource(), &OnDrawingWritingOrWritten, this);
     SubscribeEvent<PlayStartedEvent>(_project->GetPlayStartedEventSource(), &OnPlayStarted, this);
     SubscribeEvent<PlayStoppingEvent>(_project->GetPlayStoppingEventSource(), &OnPlayStopping, this);
     _colorTable = RefCountedPtr<ColorTable>(_project->GetColorTable(), addRef);
@@ -172,6 +174,8 @@ EditArea::~EditArea()
     UnsubscribeEvent<PlayStoppingEvent>(_project->GetPlayStoppingEventSource(), &OnPlayStopping, this);
     UnsubscribeEvent<PlayStartedEvent>(_project->GetPlayStartedEventSource(), &OnPlayStarted, this);
     UnsubscribeEvent<ProjectLoadedEvent>(_project->GetEventSource(), &OnProjectLoaded, this);
+    UnsubscribeEvent<DrawingWrittenEvent>(_project->GetEventSource(), &OnDrawingWritingOrWritten, this);
+    UnsubscribeEvent<DrawingWritingEvent>(_project->GetEventSource(), &OnDrawingWritingOrWritten, this);
     if (_selection) {
         UnsubscribeEvent<SelectedElementPropertyChangedEvent>(_selection->GetPropertyChangedEventSource(),
                                                               &OnSelectedElementPropertyChanged, this);
@@ -1242,6 +1246,12 @@ template <typename Sender, typename Argument>
 void EditArea::Repaint(void* context, Sender*, const Argument&)
 {
     static_cast<EditArea*>(context)->RepaintWindow();
+}
+
+void EditArea::OnDrawingWritingOrWritten(void* context, IEditorProject*, const NoEventArgument&)
+{
+    // The frames shown for design go to their saved places for the writing and come back after it.
+    static_cast<EditArea*>(context)->_frameDesignMode->SwapSavedPlaces();
 }
 
 void EditArea::OnProjectLoaded(void* context, IEditorProject* project, const NoEventArgument&)

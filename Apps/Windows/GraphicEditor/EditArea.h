@@ -151,6 +151,7 @@ private:
     static void OnSelectedElementPropertyChanged(void* context, Drawing::Element* sender,
                                                  Drawing::PropertyDescriptor* const& descriptor);
     static void OnProjectLoaded(void* context, IEditorProject* sender, const Drawing::NoEventArgument&);
+    static void OnDrawingWritingOrWritten(void* context, IEditorProject* sender, const Drawing::NoEventArgument&);
     static void OnPlayStarted(void* context, Drawing::IProject* sender, const Drawing::NoEventArgument&);
     static void OnPlayStopping(void* context, Drawing::IProject* sender, const Drawing::NoEventArgument&);
     static void OnColorTableChanging(void* context, IEditorProject* sender, const Drawing::NoEventArgument&);

@@ -626,7 +626,10 @@ int32_t EditorProject::Save(const StringBuffer& path, bool saveColorTable, uint3
         return E_FAIL;
 
     StringBuffer errorText;
-    if (!WriteDrawing(target, errorText)) {
+    Drawing::RaiseEvent<DrawingWritingEvent>(GetEventSource(), this, {});
+    const bool written = WriteDrawing(target, errorText);
+    Drawing::RaiseEvent<DrawingWrittenEvent>(GetEventSource(), this, {});
+    if (!written) {
         ShowError(owner, errorText, StringBuffer::Formatted(u"Can't save to %s.", target));
         return E_FAIL;
     }

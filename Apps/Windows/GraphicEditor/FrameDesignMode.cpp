@@ -128,6 +128,16 @@ void FrameDesignMode::LeaveFrameDesignMode()
     }
 }
 
+void FrameDesignMode::SwapSavedPlaces()
+{
+    for (SavedFramePlace& saved : _savedPlaces) {
+        const Drawing::Rect shown = saved.frame->GetBounds();
+        saved.frame->SetLocation(false, saved.bounds.x, saved.bounds.y);
+        saved.frame->SetSize(false, saved.bounds.width, saved.bounds.height);
+        saved.bounds = shown;
+    }
+}
+
 PointF FrameDesignMode::PlaceOf(PointF ownerCenter, PointF offset, float width, float height)
 {
     return {ownerCenter.x + offset.x - width * 0.5f, ownerCenter.y + offset.y - height * 0.5f};

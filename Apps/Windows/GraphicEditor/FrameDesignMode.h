@@ -33,6 +33,9 @@ public:
     // Enters for a single selected button with open-frame actions, stays on while one of its shown frames is
     // selected, and leaves for anything else.
     void FollowSelection(const ElementList& selection);
+    // Swaps each shown frame's place and size with its saved ones, without notifications: twice gives back the
+    // display. Around the writing of the drawing, so that the file gets the saved values.
+    void SwapSavedPlaces();
     // The mode must be off.
     void EnterFrameDesignMode(Drawing::Button* button);
     // Nothing when the mode is off.
