@@ -14,8 +14,8 @@
 namespace Journeys {
 namespace {
 
-constexpr uint32_t FontCommand = 49;
-constexpr uint32_t ContainerTabCommand = 154;
+constexpr uint32_t FontControlCommand = 49;
+constexpr uint32_t ContainerTabOfRibbon = 154;
 
 enum class Box { GridSpacing, FontFamily, FontSize };
 
@@ -30,15 +30,11 @@ struct RibbonBoxCase {
     const char* unmendedFault;
 };
 
-const char* const FaultOfGridSpacing =
-    "typing 15 and Return in Grid Spacing leaves 5, records \"Set grid spacing to 5.\" and marks the drawing changed";
-const char* const FaultOfFontSize = "a typed font size not in the list (13) is ignored while the box shows it";
-
 const RibbonBoxCase RibbonBoxCases[] = {
-    {"grid_spacing", Box::GridSpacing, "15", "GridSpacing=\"15\"", "wide", FaultOfGridSpacing},
+    {"grid_spacing", Box::GridSpacing, "15", "GridSpacing=\"15\"", "wide", nullptr},
     {"font_family", Box::FontFamily, "DejaVu Sans", "Font=\"DejaVu Sans;", "", nullptr},
     {"font_size_in_the_list", Box::FontSize, "20", "Font=\"Segoe UI;20.0;", "huge", nullptr},
-    {"font_size_not_in_the_list", Box::FontSize, "13", "Font=\"Segoe UI;13.0;", "", FaultOfFontSize},
+    {"font_size_not_in_the_list", Box::FontSize, "13", "Font=\"Segoe UI;13.0;", "", nullptr},
 };
 
 class RibbonBoxTest : public JourneyFixture, public testing::WithParamInterface<RibbonBoxCase> {
@@ -59,7 +55,7 @@ protected:
         Platform::Ribbon::QtRibbon& ribbon = Ribbon();
         if (GetParam().box == Box::GridSpacing) {
             Click(CentreOf(TopLevelElements().back()));
-            const int tab = ribbon.FindTab(ContainerTabCommand);
+            const int tab = ribbon.FindTab(ContainerTabOfRibbon);
             if (tab < 0)
                 return nullptr;
             ClickWidget(ribbon.GetTabs()->tabBar(), ribbon.GetTabs()->tabBar()->tabRect(tab).center());
@@ -69,7 +65,7 @@ protected:
             return nullptr;
         }
         Click(CentreOf(TopLevelElements().front()));
-        const Platform::Ribbon::FontControlWidgets font = ribbon.GetFontControl(FontCommand);
+        const Platform::Ribbon::FontControlWidgets font = ribbon.GetFontControl(FontControlCommand);
         if (font.family != nullptr && !font.family->isVisible())
             RibbonButton(0);
         return GetParam().box == Box::FontFamily ? static_cast<QComboBox*>(font.family) : font.size;

@@ -3,12 +3,14 @@
 #include <vector>
 
 #include "DrawingLib/PointF.h"
+#include "DrawingLib/StringBuffer.h"
 #include "ViewStates/GrabHandleRef.h"
 #include "ViewStates/ViewState.h"
 
 namespace Drawing {
 class RectangularElement;
-}
+class ValuePropertyDescriptor;
+} // namespace Drawing
 
 // Drags one grab handle of each of several elements together (handles that lie on one spot), snapped to the
 // grid of their container. Insert and Delete add or remove a point under the pointer while dragging; Escape
@@ -37,11 +39,19 @@ protected:
 private:
     // Every handle of one grabbed element when the drag began, so that the points an Insert or Delete adds or
     // removes go back with the resize.
+    // One saved value of an element, in the text the file holds.
+    struct SavedValue {
+        Drawing::ValuePropertyDescriptor* descriptor;
+        Drawing::StringBuffer text;
+    };
     struct Outline {
         Drawing::Element* element;
         std::vector<Drawing::PointF> handles;
+        // The element's saved values when the drag began: Undo gives back exactly these.
+        std::vector<SavedValue> values;
         bool reshaped = false;
     };
+    static std::vector<SavedValue> ReadSavedValues(Drawing::Element* element);
     Outline* FindOutline(Drawing::Element* element);
 
     std::vector<Outline> _outlines;
