@@ -239,8 +239,27 @@ IContainer* MoveGrabHandles::GetActiveContainer()
     return first->GetContainer();
 }
 
+void MoveGrabHandles::MouseDown(uint32_t button, int32_t pixelX, int32_t pixelY, float x, float y,
+                                uint32_t modifiers)
+{
+    if (!_pressPoint)
+        _pressPoint = PointF{x, y};
+    StateSnapMouseToGrid::MouseDown(button, pixelX, pixelY, x, y, modifiers);
+}
+
+void MoveGrabHandles::MouseMove(int32_t pixelX, int32_t pixelY, float x, float y, uint32_t modifiers)
+{
+    if (!_pressPoint)
+        _pressPoint = PointF{x, y};
+    else if (x != _pressPoint->x || y != _pressPoint->y)
+        _dragged = true;
+    StateSnapMouseToGrid::MouseMove(pixelX, pixelY, x, y, modifiers);
+}
+
 void MoveGrabHandles::OnSnappedPointChanged(IContainer*, float x, float y)
 {
+    if (!HasDragged())
+        return;
     for (const GrabHandleRef& ref : _grabHandles)
         ref.element->MoveGrabHandle(ref.handle, x, y, minimumSize, minimumSize);
 }
@@ -317,6 +336,8 @@ void MoveRectEleGrabHandles::ComputeDiagonal(const Rect& b)
 
 void MoveRectEleGrabHandles::OnSnappedPointChanged(IContainer*, float x, float y)
 {
+    if (!HasDragged())
+        return;
     const uint32_t handle = _grabHandles.front().handle;
     Matrix3x2 toElement = _rectangle->GetLocalTransform();
     if (!toElement.IsIdentity() && toElement.Invert()) {

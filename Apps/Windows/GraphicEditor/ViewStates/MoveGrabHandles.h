@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "DrawingLib/PointF.h"
@@ -23,12 +24,17 @@ public:
     void Start(uint32_t modifierFlags) override;
     void Complete(bool cancelled) override;
     Qt::CursorShape GetCursor(int32_t pixelX, int32_t pixelY, float x, float y) override;
+    void MouseDown(uint32_t button, int32_t pixelX, int32_t pixelY, float x, float y, uint32_t modifiers) override;
+    void MouseMove(int32_t pixelX, int32_t pixelY, float x, float y, uint32_t modifiers) override;
     void MouseUp(uint32_t button, int32_t pixelX, int32_t pixelY, float x, float y, uint32_t modifiers) override;
     void KeyDown(uint32_t virtualKey, uint32_t modifiers, bool& handled) override;
     Drawing::IContainer* GetActiveContainer() override;
 
 protected:
     void OnSnappedPointChanged(Drawing::IContainer* container, float x, float y) override;
+    // Whether the pointer has moved since the press: a press and release in place moves no handle, where the
+    // snapped pointer would otherwise pull the handle onto the grid or onto the pointer.
+    bool HasDragged() const noexcept { return _dragged; }
     // Shows the resize hint unless one with its id is shown already.
     void ShowResizeHint(const char16_t* text);
 
@@ -58,6 +64,8 @@ private:
     // Where each grabbed handle was when the drag began, whatever Insert and Delete did since.
     std::vector<GrabHandleRef> _firstHandles;
     std::vector<Drawing::PointF> _firstPositions;
+    std::optional<Drawing::PointF> _pressPoint;
+    bool _dragged = false;
 };
 
 // Drags one handle of one rectangular element; Shift keeps the aspect ratio when a corner is dragged.
