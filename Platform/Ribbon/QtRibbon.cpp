@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QFontComboBox>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QGridLayout>
-#include <QScrollArea>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +20,7 @@
 #include <limits>
 #include <utility>
 
+#include "Ribbon/RibbonTabPage.h"
 #include "Ribbon/UICollection.h"
 
 namespace Platform::Ribbon {
@@ -38,6 +39,36 @@ public:
 
 private:
     std::function<void()> _opening;
+};
+
+// Return in a box's line edit hands the typed text on as it stands, before the combo box matches it against
+// its list or adds it as an item: a text that is not an item would otherwise be lost, and a refresh that
+// refills the list meanwhile would send the item it then shows.
+class ReturnKeyFilter final : public QObject {
+public:
+    // The box has the focus and hands its keys to its line edit: both are watched.
+    ReturnKeyFilter(QComboBox* box, std::function<void(const QString&)> typed)
+        : QObject(box), _box(box), _edit(box->lineEdit()), _typed(std::move(typed))
+    {
+        box->installEventFilter(this);
+        _edit->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if ((watched != _edit && watched != _box) || event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        _typed(_edit->text());
+        return true;
+    }
+
+private:
+    QComboBox* _box;
+    QLineEdit* _edit;
+    std::function<void(const QString&)> _typed;
 };
 
 } // namespace
@@ -73,8 +104,12 @@ QtRibbon::QtRibbon(RibbonMarkup markup, QWidget* parent) : QWidget(parent), Ribb
             }
         } else if (view.kind == "HelpButton") {
             help = new QToolButton(this);
-            help->setDefaultAction(ActionFor(view.commandId, false));
+            QAction* action = ActionFor(view.commandId, false);
+            help->setDefaultAction(action);
             help->setText(QStringLiteral("?"));
+            // The button takes the action's label at every change of the action (a refresh after play): it
+            // keeps its own.
+            connect(action, &QAction::changed, help, [help] { help->setText(QStringLiteral("?")); });
         } else if (view.kind == "Tab") {
             _tabIndexes[view.commandId] = _tabs->addTab(MakeTab(view), LabelOf(view.commandId));
         } else if (view.kind == "TabGroup") {
@@ -165,11 +200,9 @@ void QtRibbon::ExecuteFromAction(uint32_t commandId, bool checked)
 
 QWidget* QtRibbon::MakeTab(const RibbonView& tab)
 {
-    auto* page = new QWidget();
-    auto* groups = new QHBoxLayout(page);
-    groups->setContentsMargins(2, 2, 2, 2);
+    auto* page = new RibbonTabPage();
     for (const RibbonView& group : tab.children) {
-        auto* box = new QWidget(page);
+        auto* box = new QWidget();
         auto* boxColumn = new QVBoxLayout(box);
         boxColumn->setContentsMargins(4, 0, 4, 0);
         boxColumn->setSpacing(0);
@@ -188,20 +221,10 @@ QWidget* QtRibbon::MakeTab(const RibbonView& tab)
         auto* caption = new QLabel(ShownLabelOf(group.commandId), box);
         caption->setAlignment(Qt::AlignHCenter);
         boxColumn->addWidget(caption);
-        groups->addWidget(box);
-        auto* line = new QFrame(page);
-        line->setFrameShape(QFrame::VLine);
-        groups->addWidget(line);
+        page->AddGroup(box, LabelOf(group.commandId));
     }
-    groups->addStretch(1);
-    // A narrow window scrolls the tab instead of squeezing its buttons.
-    auto* scroll = new QScrollArea();
-    scroll->setWidget(page);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setMinimumHeight(page->sizeHint().height() + 14);
-    return scroll;
+    page->FinishGroups();
+    return page;
 }
 
 QWidget* QtRibbon::MakeControl(const RibbonView& view, QWidget* parent)
@@ -234,12 +257,14 @@ QWidget* QtRibbon::MakeControl(const RibbonView& view, QWidget* parent)
             value.SetUInt32(static_cast<uint32_t>(index));
             Execute(id, &PropertyKey::SelectedItem, &value);
         });
-        if (view.editable && combo->lineEdit() != nullptr)
-            connect(combo->lineEdit(), &QLineEdit::returnPressed, this, [this, id, combo] {
+        if (view.editable && combo->lineEdit() != nullptr) {
+            combo->setInsertPolicy(QComboBox::NoInsert);
+            new ReturnKeyFilter(combo, [this, id](const QString& text) {
                 PropVariant value;
-                value.SetString(combo->currentText().toStdU16String());
+                value.SetString(text.toStdU16String());
                 Execute(id, &PropertyKey::StringValue, &value);
             });
+        }
         _combos[id].push_back(combo);
         OnStateChanged(id);
         widget = combo;
@@ -312,7 +337,7 @@ QWidget* QtRibbon::MakeFontControl(uint32_t commandId, QWidget* parent)
         ExecuteFontPart(commandId, PropertyKey::FontFamily, value);
     });
     QComboBox* sizeBox = parts.size;
-    connect(sizeBox, &QComboBox::textActivated, this, [this, commandId](const QString& text) {
+    const auto sizeTyped = [this, commandId](const QString& text) {
         bool ok = false;
         const double size = text.trimmed().toDouble(&ok);
         // Text that is no positive size a font can hold is refused: the box shows the font's size again.
@@ -323,7 +348,10 @@ QWidget* QtRibbon::MakeFontControl(uint32_t commandId, QWidget* parent)
         PropVariant value;
         value.SetDecimal(size);
         ExecuteFontPart(commandId, PropertyKey::FontSize, value);
-    });
+    };
+    connect(sizeBox, &QComboBox::textActivated, this, sizeTyped);
+    // A size the list does not offer is taken as typed.
+    new ReturnKeyFilter(sizeBox, sizeTyped);
     connect(parts.bold, &QToolButton::clicked, this,
             [this, commandId](bool on) { ExecuteFontPart(commandId, PropertyKey::FontBold, StyleValue(on)); });
     connect(parts.italic, &QToolButton::clicked, this,

@@ -10,11 +10,14 @@
 #include "DrawingLib/Bindings/TypedBinding.h"
 #include "DrawingLib/Colors/ColorNames.h"
 #include "DrawingLib/Elements/Panel.h"
+#include "DrawingLib/Elements/TextBox.h"
 #include "DrawingLib/PropertyDescriptors/ColorPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/FloatPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
 #include "EditorProjectTestSupport.h"
+#include "support/AddElement.h"
 #include "support/FatalErrors.h"
+#include "support/ObjectXml.h"
 
 using namespace Drawing;
 using Drawing::Windows::UnresolvedChannelKind;
@@ -107,6 +110,27 @@ TEST_F(EditorProjectPlayTest, PositionRotationAndColourAreRestoredWhenPlayStops)
     EXPECT_EQ(fill->log.size(), 2u);
 }
 
+TEST_F(EditorProjectPlayTest, StopGivesBackWhatTheDrawingChangedOfItselfWhilePlaying)
+{
+    Panel* panel = AddPanel();
+    auto box = TestSupport::AddElement<TextBox>(panel->AsContainer(), {10, 10, 100, 30});
+    box->GetPropertyDescriptor(u"Text")->AsValuePD()->SetValueFromText(box.Get(), u"Designed");
+    const std::string before = TestSupport::WriteObjectDocument(project->GetRootElement());
+
+    // Several plays, as a user starts and stops again: no binding writes what changes here (the bindings'
+    // values go back by themselves, above).
+    for (int play = 0; play < 2; ++play) {
+        SCOPED_TRACE(play);
+        project->StartPlaying(nullptr);
+        ASSERT_TRUE(project->IsPlaying());
+        box->GetPropertyDescriptor(u"Text")->AsValuePD()->SetValueFromText(box.Get(), u"typed while playing");
+        panel->GetPropertyDescriptor(u"FillColor")->AsValuePD()->SetValueFromText(panel, u"Red");
+        panel->GetPropertyDescriptor(u"Y")->AsValuePD()->SetValueFromText(panel, u"33");
+        project->StopPlaying();
+        EXPECT_EQ(TestSupport::WriteObjectDocument(project->GetRootElement()), before);
+    }
+}
+
 TEST_F(EditorProjectPlayTest, StartAndStopAreAnnouncedAroundTheElementsPlayState)
 {
     std::vector<std::string> log;
@@ -174,18 +198,22 @@ TEST_F(EditorProjectPlayTest, BindingsAddedOrRemovedWhilePlayingAreHandedOverOrR
     project->StopPlaying();
 }
 
-TEST_F(EditorProjectPlayTest, FrameBindingsKeepTheirValuesAndThePausedMarkDropsNoRegistration)
+TEST_F(EditorProjectPlayTest, FrameBindingsStayOutOfPlayAndThePausedMarkDropsNoRegistration)
 {
     Panel* panel = AddPanel();
     project->SetPaused(true);
     auto* frameBinding = AddBinding<FrameBinding>(panel, u"X");
     EXPECT_EQ(project->GetRegisteredBindings().size(), 1u);
     project->SetPaused(false);
+    panel->GetPropertyDescriptor(u"X")->AsValuePD()->SetValueFromText(panel, u"25");
 
     project->StartPlaying(nullptr);
+    EXPECT_EQ(project->GetRegisteredBindings().size(), 1u);
     panel->GetPropertyDescriptor(u"X")->AsValuePD()->SetValueFromText(panel, u"40");
-    project->StopPlaying();
     EXPECT_EQ(ValueText(panel, u"X"), "40");
+    project->StopPlaying();
+    // What changed while playing goes back with the rest of the drawing.
+    EXPECT_EQ(ValueText(panel, u"X"), "25");
 
     project->SetPaused(true);
     panel->RemoveBinding(frameBinding);

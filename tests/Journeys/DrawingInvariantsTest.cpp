@@ -36,6 +36,22 @@ std::string RowName(const testing::TestParamInfo<std::string>& info)
     return name;
 }
 
+// The first line that differs between two saved drawings, both versions; empty when the bytes are equal.
+std::string FirstDifference(const QByteArray& a, const QByteArray& b)
+{
+    if (a == b)
+        return "";
+    const QList<QByteArray> linesA = a.split('\n');
+    const QList<QByteArray> linesB = b.split('\n');
+    for (qsizetype line = 0; line < std::max(linesA.size(), linesB.size()); ++line) {
+        const QByteArray lineA = line < linesA.size() ? linesA[line].trimmed() : QByteArray("(none)");
+        const QByteArray lineB = line < linesB.size() ? linesB[line].trimmed() : QByteArray("(none)");
+        if (lineA != lineB)
+            return "line " + std::to_string(line + 1) + ": " + lineA.toStdString() + "  became  " + lineB.toStdString();
+    }
+    return "the line ends differ";
+}
+
 class DrawingInvariantsTest : public JourneyFixture, public testing::WithParamInterface<std::string> {
 protected:
     // Skips the row while it would meet a fault whose mending is under way.
@@ -126,7 +142,7 @@ TEST_P(DrawingInvariantsTest, SelectingPlayingAndStoppingChangeNoSavedByte)
     WaitForDeliveries(2);
     Stop();
     const QByteArray after = SaveAs("B.dorv");
-    EXPECT_EQ(after.toStdString(), before.toStdString());
+    EXPECT_EQ(FirstDifference(before, after), "") << "the drawing changed while no one edited it";
 }
 
 TEST_P(DrawingInvariantsTest, FileCloseEndsCleanlyAlsoWithUnsavedChangesAnsweredNo)

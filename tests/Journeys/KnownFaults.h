@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 
-#include <QFile>
 #include <QString>
 
 namespace Journeys {
@@ -15,18 +14,9 @@ enum class JourneyStep { EditPresses, PlayPresses, Close };
 // one is skipped with the fault's name until the mending arrives. Each entry goes once its fault is mended.
 inline std::optional<std::string> UnmendedFault(const QString& drawingPath, JourneyStep step)
 {
-    QFile file(drawingPath);
-    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    // Every journey ends by closing its drawing.
-    if (bytes.contains("<WebBrowser"))
-        return "closing a drawing with a web browser ends the process (the play area gets a child-removed event "
-               "while it is destroyed)";
-    const bool holdsList = bytes.contains("<AlarmList") || bytes.contains("<AlarmHistoryList") ||
-                           bytes.contains("<ChannelList") || bytes.contains("<GroupList") ||
-                           bytes.contains("<OperatorLogList") || bytes.contains("<ChatMessageList");
-    if (holdsList && step == JourneyStep::EditPresses)
-        return "a press in edit mode on a list raises \"_project->IsPlaying()\" (the lists close their context "
-               "menu on presses with button code 0)";
+    // None at present: the web-browser close and the list presses in edit mode are mended.
+    (void)drawingPath;
+    (void)step;
     return std::nullopt;
 }
 

@@ -22,6 +22,7 @@
 #include "DrawingLib/Elements/Button.h"
 #include "DrawingLib/Elements/ContainerElement.h"
 #include "DrawingLib/Elements/DrawingHelpers.h"
+#include "DrawingLib/Elements/FiniteGeometry.h"
 #include "DrawingLib/Elements/FloatingFrame.h"
 #include "DrawingLib/Elements/IContainer.h"
 #include "DrawingLib/Elements/Line.h"
@@ -137,6 +138,8 @@ EditArea::EditArea(const AppGraphicObjects& graphics, QWidget* parent, const QRe
                                                             &OnSelectedElementPropertyChanged, this);
     }
     SubscribeEvent<ProjectLoadedEvent>(_project->GetEventSource(), &OnProjectLoaded, this);
+    SubscribeEvent<DrawingWritingEvent>(_project->GetEventSource(), &OnDrawingWritingOrWritten, this);
+    SubscribeEvent<DrawingWrittenEvent>(_project->GetEventSource(), &OnDrawingWritingOrWritten, this);
     SubscribeEvent<PlayStartedEvent>(_project->GetPlayStartedEventSource(), &OnPlayStarted, this);
     SubscribeEvent<PlayStoppingEvent>(_project->GetPlayStoppingEventSource(), &OnPlayStopping, this);
     _colorTable = RefCountedPtr<ColorTable>(_project->GetColorTable(), addRef);
@@ -171,6 +174,8 @@ EditArea::~EditArea()
     UnsubscribeEvent<PlayStoppingEvent>(_project->GetPlayStoppingEventSource(), &OnPlayStopping, this);
     UnsubscribeEvent<PlayStartedEvent>(_project->GetPlayStartedEventSource(), &OnPlayStarted, this);
     UnsubscribeEvent<ProjectLoadedEvent>(_project->GetEventSource(), &OnProjectLoaded, this);
+    UnsubscribeEvent<DrawingWrittenEvent>(_project->GetEventSource(), &OnDrawingWritingOrWritten, this);
+    UnsubscribeEvent<DrawingWritingEvent>(_project->GetEventSource(), &OnDrawingWritingOrWritten, this);
     if (_selection) {
         UnsubscribeEvent<SelectedElementPropertyChangedEvent>(_selection->GetPropertyChangedEventSource(),
                                                               &OnSelectedElementPropertyChanged, this);
@@ -799,6 +804,16 @@ Element* EditArea::FindElementAt(uint32_t* hitKind, PointF point)
     return root != nullptr ? FindElementInTree(root, hitKind, point) : nullptr;
 }
 
+bool EditArea::IsShownFloatingFrame(const Element* element) const
+{
+    bool shown = false;
+    if (Button* owner = _frameDesignMode->GetOwner())
+        FrameDesignMode::ForEachOpenFrameAction(owner, [&](OpenFrameUserAction*, FloatingFrame* frame) {
+            shown = shown || frame == element;
+        });
+    return shown;
+}
+
 Element* EditArea::FindElementInTree(Element* element, uint32_t* hitKind, PointF point)
 {
     if (!element->GetVisibleInLayout())
@@ -811,6 +826,8 @@ Element* EditArea::FindElementInTree(Element* element, uint32_t* hitKind, PointF
             if (Element* found = FindElementInTree(container->GetChild(i), hitKind, point))
                 return locked ? element : found;
     }
+    if (!HasFiniteGeometry(*element))
+        return nullptr;
     const uint32_t kind = element->HitTest(this, GetDrawContext(element), point.x, point.y, HitTolerance);
     if (kind == 0)
         return nullptr;
@@ -937,7 +954,11 @@ void EditArea::OnMouseDown(uint32_t button, uint32_t modifiers, int32_t pixelX, 
         }
         return;
     }
-    if (Element* text = FindSelectedTextAt(dip)) {
+    // A shown floating frame lies over its button: a press on it drags the frame instead of editing the text.
+    Element* text = FindSelectedTextAt(dip);
+    if (text != nullptr && _frameDesignMode->GetOwner() != nullptr && FindElementAt(nullptr, dip) != nullptr)
+        text = nullptr;
+    if (text != nullptr) {
         const RefCountedPtr<Element> keep(text, addRef);
         if (StartTextEditing(text)) {
             if (_state)
@@ -968,8 +989,11 @@ void EditArea::OnMouseDown(uint32_t button, uint32_t modifiers, int32_t pixelX, 
     _pressPixelX = pixelX;
     _pressPixelY = pixelY;
     _pressPoint = dip;
-    // The element may have left the drawing while the selection changed.
-    _pressedElement = element != nullptr && element->TryGetProjectOrFrame() != nullptr ? element : nullptr;
+    // The element may have left the drawing while the selection changed; a shown floating frame belongs to its
+    // button's action, not to the drawing, and is dragged all the same.
+    const bool pressable =
+        element != nullptr && (element->TryGetProjectOrFrame() != nullptr || IsShownFloatingFrame(element));
+    _pressedElement = pressable ? element : nullptr;
     _pressedHitKind = hitKind;
     _beginningDrag = true;
 }
@@ -1222,6 +1246,12 @@ template <typename Sender, typename Argument>
 void EditArea::Repaint(void* context, Sender*, const Argument&)
 {
     static_cast<EditArea*>(context)->RepaintWindow();
+}
+
+void EditArea::OnDrawingWritingOrWritten(void* context, IEditorProject*, const NoEventArgument&)
+{
+    // The frames shown for design go to their saved places for the writing and come back after it.
+    static_cast<EditArea*>(context)->_frameDesignMode->SwapSavedPlaces();
 }
 
 void EditArea::OnProjectLoaded(void* context, IEditorProject* project, const NoEventArgument&)

@@ -103,6 +103,8 @@ public:
     // frames of the owner in frame design mode. The hit kind goes to hitKind when given.
     Drawing::Element* FindElementAt(uint32_t* hitKind, Drawing::PointF point);
     Drawing::Element* FindElementInTree(Drawing::Element* element, uint32_t* hitKind, Drawing::PointF point);
+    // Whether the element is one of the floating frames frame design mode shows.
+    bool IsShownFloatingFrame(const Drawing::Element* element) const;
     bool OnKeyDownCommand(uint32_t virtualKey, uint32_t modifiers);
     bool OnKeyUpCommand(uint32_t virtualKey, uint32_t modifiers);
     bool OnCharCommand(char16_t character, uint32_t modifiers);
@@ -149,6 +151,7 @@ private:
     static void OnSelectedElementPropertyChanged(void* context, Drawing::Element* sender,
                                                  Drawing::PropertyDescriptor* const& descriptor);
     static void OnProjectLoaded(void* context, IEditorProject* sender, const Drawing::NoEventArgument&);
+    static void OnDrawingWritingOrWritten(void* context, IEditorProject* sender, const Drawing::NoEventArgument&);
     static void OnPlayStarted(void* context, Drawing::IProject* sender, const Drawing::NoEventArgument&);
     static void OnPlayStopping(void* context, Drawing::IProject* sender, const Drawing::NoEventArgument&);
     static void OnColorTableChanging(void* context, IEditorProject* sender, const Drawing::NoEventArgument&);

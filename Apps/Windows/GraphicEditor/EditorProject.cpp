@@ -379,6 +379,7 @@ void EditorProject::StartPlaying(WindowHandle owner)
         _application->ShowHideableMessage(owner, StringBuffer(u"Can't read channel names"), errorText,
                                           u"CantReadChannelNames", TaskDialogIcon::Error);
 
+    _designedValues.Read(_rootElement.Get());
     for (Binding* binding : CopyRegisteredBindings())
         if (FindRegistered(binding) != _registeredBindingsAndSavedValues.end())
             HandOver(binding);
@@ -399,6 +400,8 @@ void EditorProject::StopPlaying()
     for (Binding* binding : CopyRegisteredBindings())
         if (FindRegistered(binding) != _registeredBindingsAndSavedValues.end())
             TakeBack(binding);
+    // After the bindings: what the drawing changed of itself while playing goes back too.
+    _designedValues.Restore();
 }
 
 // Loading ---------------------------------------------------------------------------------------------------
@@ -623,7 +626,10 @@ int32_t EditorProject::Save(const StringBuffer& path, bool saveColorTable, uint3
         return E_FAIL;
 
     StringBuffer errorText;
-    if (!WriteDrawing(target, errorText)) {
+    Drawing::RaiseEvent<DrawingWritingEvent>(GetEventSource(), this, {});
+    const bool written = WriteDrawing(target, errorText);
+    Drawing::RaiseEvent<DrawingWrittenEvent>(GetEventSource(), this, {});
+    if (!written) {
         ShowError(owner, errorText, StringBuffer::Formatted(u"Can't save to %s.", target));
         return E_FAIL;
     }

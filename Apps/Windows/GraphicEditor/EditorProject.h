@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "DrawingD2D/IEditorKEPClientApplication.h"
+#include "DesignedValues.h"
 #include "DrawingLib/Elements/ProjectRootElement.h"
 #include "IEditorProject.h"
 #include "UndoRedo.h"
@@ -98,6 +99,8 @@ private:
     Drawing::RefCountedPtr<UndoRedoActionList> _actionList;
     Drawing::Windows::ChannelCollector* _channelCollector = nullptr;
     Drawing::RefCountedPtr<Drawing::ProjectRootElement> _rootElement;
+    // The drawing's values as play found them; Stop gives them back.
+    DesignedValues _designedValues;
     bool _playing = false;
     RegisteredBindings _registeredBindingsAndSavedValues;
     Drawing::StringBuffer _filePath;

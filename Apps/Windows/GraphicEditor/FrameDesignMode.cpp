@@ -1,5 +1,7 @@
 #include "FrameDesignMode.h"
 
+#include <utility>
+
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Elements/FloatingFrame.h"
 #include "DrawingLib/Elements/FrameRootElement.h"
@@ -89,9 +91,10 @@ void FrameDesignMode::EnterFrameDesignMode(Button* button)
             width = root->GetWidth();
             height = root->GetHeight();
         }
-        const PointF center = OwnerCenter(button);
-        frame->SetLocation(true, center.x + action->GetXOffset() - width * 0.5f,
-                           center.y + action->GetYOffset() - height * 0.5f);
+        _savedPlaces.push_back({Drawing::RefCountedPtr<FloatingFrame>(frame, Drawing::addRef), frame->GetBounds()});
+        const PointF place =
+            PlaceOf(OwnerCenter(button), {action->GetXOffset(), action->GetYOffset()}, width, height);
+        frame->SetLocation(true, place.x, place.y);
         frame->SetSize(true, width, height);
         frame->Invalidate();
     });
@@ -108,11 +111,36 @@ void FrameDesignMode::LeaveFrameDesignMode()
     ForEachOpenFrameAction(owner.Get(), [&](OpenFrameUserAction* action, FloatingFrame* frame) {
         const PointF center = OwnerCenter(owner.Get());
         const Drawing::Rect bounds = frame->GetBounds();
-        SetOffset(action, u"XOffset", bounds.x + bounds.width * 0.5f - center.x);
-        SetOffset(action, u"YOffset", bounds.y + bounds.height * 0.5f - center.y);
+        // Turning a place back into offsets through floats would change an offset of 10.1 to 10.099998: only a
+        // frame moved away from where its offsets put it gives new ones.
+        const PointF placed =
+            PlaceOf(center, {action->GetXOffset(), action->GetYOffset()}, bounds.width, bounds.height);
+        if (bounds.x != placed.x)
+            SetOffset(action, u"XOffset", bounds.x + bounds.width * 0.5f - center.x);
+        if (bounds.y != placed.y)
+            SetOffset(action, u"YOffset", bounds.y + bounds.height * 0.5f - center.y);
         frame->Invalidate();
         frame->OnRemovingFromPlayWindow(_window);
     });
+    for (const SavedFramePlace& saved : std::exchange(_savedPlaces, {})) {
+        saved.frame->SetLocation(true, saved.bounds.x, saved.bounds.y);
+        saved.frame->SetSize(true, saved.bounds.width, saved.bounds.height);
+    }
+}
+
+void FrameDesignMode::SwapSavedPlaces()
+{
+    for (SavedFramePlace& saved : _savedPlaces) {
+        const Drawing::Rect shown = saved.frame->GetBounds();
+        saved.frame->SetLocation(false, saved.bounds.x, saved.bounds.y);
+        saved.frame->SetSize(false, saved.bounds.width, saved.bounds.height);
+        saved.bounds = shown;
+    }
+}
+
+PointF FrameDesignMode::PlaceOf(PointF ownerCenter, PointF offset, float width, float height)
+{
+    return {ownerCenter.x + offset.x - width * 0.5f, ownerCenter.y + offset.y - height * 0.5f};
 }
 
 void FrameDesignMode::OnOwnerPropertyChanging(void* context, Drawing::Object* owner, const Drawing::EventArgs& args)

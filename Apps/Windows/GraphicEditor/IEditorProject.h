@@ -22,6 +22,16 @@ struct ProjectLoadedEvent {
     using Sender = IEditorProject;
     using Argument = Drawing::NoEventArgument;
 };
+// Raised on the project around the writing of the drawing into its file, so that a window that shows saved
+// objects elsewhere than they are saved (frame design mode) can put them back while they are written.
+struct DrawingWritingEvent {
+    using Sender = IEditorProject;
+    using Argument = Drawing::NoEventArgument;
+};
+struct DrawingWrittenEvent {
+    using Sender = IEditorProject;
+    using Argument = Drawing::NoEventArgument;
+};
 // Raised on the project after a binding was added to its list and before one is removed, with the binding.
 struct BindingRegisteredEvent {
     using Sender = IEditorProject;

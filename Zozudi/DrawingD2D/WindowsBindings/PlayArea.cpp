@@ -149,6 +149,10 @@ void PlayArea::Release()
 
 bool PlayArea::event(QEvent* event)
 {
+    // A widget without references is being destroyed or waits for its deferred delete: its own controls
+    // leaving it (a web browser's) still send it child events, and holding it again would free it twice.
+    if (_refCount == 0)
+        return ZoomableWindow::event(event);
     AddRef();
     ++_eventDepth;
     bool result = false;

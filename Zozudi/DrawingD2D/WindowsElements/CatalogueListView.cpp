@@ -35,11 +35,15 @@ uint32_t CatalogueListView::GetColumnId(uint32_t position) const
 
 void CatalogueListView::SetColumnVisible(uint32_t id, bool visible, PropertyDescriptor* descriptor)
 {
-    if (_notifyOnlyOnChange && IsColumnVisible(id) == visible)
+    // Once set, the property alone decides whether the index column shows.
+    const bool shownForDebugger = id == IndexColumnId && _indexShownForDebugger;
+    if (_notifyOnlyOnChange && IsColumnVisible(id) == visible && !shownForDebugger)
         return;
     const EventArgs args{descriptor, -1, -1};
     if (descriptor != nullptr)
         OnPropertyChanging(args);
+    if (id == IndexColumnId)
+        _indexShownForDebugger = false;
     if (visible)
         ShowColumn(id);
     else
@@ -62,9 +66,14 @@ void CatalogueListView::LayoutColumns() { _catalogue.Layout(); }
 void CatalogueListView::ApplyColumnDefaults(std::span<const bool> defaults)
 {
     const bool debugger = IsDebuggerPresent();
-    for (uint32_t id = 0; id < defaults.size(); ++id)
-        if (defaults[id] || (id == 0 && debugger))
+    for (uint32_t id = 0; id < defaults.size(); ++id) {
+        if (defaults[id]) {
             ShowColumn(id);
+        } else if (id == IndexColumnId && debugger) {
+            ShowColumn(id);
+            _indexShownForDebugger = true;
+        }
+    }
 }
 
 void CatalogueListView::OnPropertyChanged(const EventArgs& args)
@@ -128,6 +137,9 @@ void CatalogueListView::OnRefreshTimer(void* context, bool cancelled)
 void CatalogueListView::OnPlayStopped()
 {
     StopRefreshTimer();
+    // The rows came from the server while playing: the stopped drawing shows the list as it was designed, and
+    // the next start queries afresh.
+    ClearItems();
     ListView::OnPlayStopped();
 }
 

@@ -22,6 +22,9 @@ public:
     const Type& GetType() const override { return StaticType; }
 
     bool IsColumnVisible(uint32_t id) const { return _catalogue.IsVisible(id); }
+    // The value of ShowIndex: an index column shown only because a debugger was attached as the list was
+    // made is no part of the drawing, so that what a debugger changes never reaches a saved file.
+    bool IsIndexColumnSet() const { return IsColumnVisible(IndexColumnId) && !_indexShownForDebugger; }
     uint32_t GetVisibleColumns() const noexcept { return _catalogue.GetVisibleColumns(); }
     // The catalogue id of the column at a position.
     uint32_t GetColumnId(uint32_t position) const;
@@ -40,7 +43,7 @@ public:
     virtual void Refresh() {}
     void OnPropertyChanged(const EventArgs& args) override;
     void UpdateLayout() override;
-    // Releases the refresh timer, then stops as every element.
+    // Releases the refresh timer and the rows on screen, then stops as every element.
     void OnPlayStopped() override;
 
 protected:
@@ -69,8 +72,11 @@ private:
     // Refreshes, or releases the timer when cancelled.
     static void OnRefreshTimer(void* context, bool cancelled);
 
+    static constexpr uint32_t IndexColumnId = 0;
+
     ListColumnCatalogue _catalogue;
     bool _notifyOnlyOnChange;
+    bool _indexShownForDebugger = false;
 };
 
 } // namespace Drawing::Windows

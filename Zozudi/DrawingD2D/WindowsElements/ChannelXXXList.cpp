@@ -199,6 +199,16 @@ void ChannelXXXList::DetachDataProvider(IDataProvider* provider)
     ListView::DetachDataProvider(provider);
 }
 
+void ChannelXXXList::OnPlayStopped()
+{
+    CatalogueListView::OnPlayStopped();
+    _lastTotal = 0;
+    _fetching = false;
+    _firstFetchedRow = 0;
+    _lastFetchScrollPosition = 0;
+    _ticksSinceFetch = 10;
+}
+
 void ChannelXXXList::OnVisibleInLayoutChanged()
 {
     IProjectOrFrame* owner = TryGetProjectOrFrame();
@@ -217,6 +227,10 @@ void ChannelXXXList::OnVisibleInLayoutChanged()
 void ChannelXXXList::OnMouseButtonDown(IPlayWindow* window, bool playing, float x, float y,
                                        RefCountedPtr<Element>& capturingElementOut)
 {
+    // The editor's design-time press carries no button: it selects no row and leaves the menu, which only a
+    // playing window shows, alone.
+    if (!playing)
+        return;
     if (Contains(GetBounds(), x, y) && !AreUserActionsLocked()) {
         ListView::OnMouseButtonDown(window, playing, x, y, capturingElementOut);
         return;

@@ -59,7 +59,7 @@ public:
     AlarmListContextMenu* GetContextMenu() const noexcept { return _contextMenu.Get(); }
 
     // The column-visibility properties of the subclasses' tables; ShowLimits drives both limit columns.
-    bool GetShowIndex() const { return IsColumnVisible(IndexColumn); }
+    bool GetShowIndex() const { return IsIndexColumnSet(); }
     void SetShowIndex(bool value) { SetColumnVisible(IndexColumn, value, u"ShowIndex"); }
     bool GetShowTag() const { return IsColumnVisible(TagColumn); }
     void SetShowTag(bool value) { SetColumnVisible(TagColumn, value, u"ShowTag"); }
@@ -100,6 +100,9 @@ public:
     // The row context menu, then the list view's release.
     void OnMouseButtonUp(IPlayWindow* window, bool playing, float x, float y) override;
     void OnVisibleInLayoutChanged() override;
+    // The list view's stop, then the refresh bookkeeping as a new list has it, so that the next start
+    // queries at once and takes its first total as the first.
+    void OnPlayStopped() override;
 
 protected:
     friend struct ChannelXXXListDescriptors;

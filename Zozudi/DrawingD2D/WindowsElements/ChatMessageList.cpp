@@ -478,6 +478,9 @@ void ChatMessageList::CloseContextMenu(IPlayWindow* window)
 void ChatMessageList::OnMouseButtonDown(IPlayWindow* window, bool playing, float x, float y,
                                         RefCountedPtr<Element>& capturingElementOut)
 {
+    // The editor's design-time press carries no button: the menu is only ever shown by a playing window.
+    if (!playing)
+        return;
     if (Contains(GetBounds(), x, y) && !AreUserActionsLocked())
         ListView::OnMouseButtonDown(window, playing, x, y, capturingElementOut);
     else

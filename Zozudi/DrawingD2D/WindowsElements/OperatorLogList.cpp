@@ -325,6 +325,9 @@ bool OperatorLogList::IsRecordRow() const
 void OperatorLogList::OnMouseButtonDown(IPlayWindow* window, bool playing, float x, float y,
                                         RefCountedPtr<Element>& capturingElementOut)
 {
+    // The editor's design-time press carries no button: the menu is only ever shown by a playing window.
+    if (!playing)
+        return;
     if (Contains(GetBounds(), x, y) && !AreUserActionsLocked()) {
         CatalogueListView::OnMouseButtonDown(window, playing, x, y, capturingElementOut);
         return;

@@ -38,7 +38,7 @@ public:
     OperatorLogList();
     ~OperatorLogList() override;
 
-    bool GetShowIndex() const { return IsColumnVisible(IndexColumn); }
+    bool GetShowIndex() const { return IsIndexColumnSet(); }
     void SetShowIndex(bool value) { SetColumnVisible(IndexColumn, value, u"ShowIndex"); }
     bool GetShowUserName() const { return IsColumnVisible(OperatorColumn); }
     void SetShowUserName(bool value) { SetColumnVisible(OperatorColumn, value, u"ShowUserName"); }

@@ -48,7 +48,7 @@ public:
 
     GroupOverviewList();
 
-    bool GetShowIndex() const { return IsColumnVisible(IndexColumn); }
+    bool GetShowIndex() const { return IsIndexColumnSet(); }
     void SetShowIndex(bool value) { SetColumnVisible(IndexColumn, value, u"ShowIndex"); }
     bool GetShowPos() const { return IsColumnVisible(PosColumn); }
     void SetShowPos(bool value) { SetColumnVisible(PosColumn, value, u"ShowPos"); }
@@ -92,7 +92,7 @@ public:
 
     MimicOverviewList();
 
-    bool GetShowIndex() const { return IsColumnVisible(IndexColumn); }
+    bool GetShowIndex() const { return IsIndexColumnSet(); }
     void SetShowIndex(bool value) { SetColumnVisible(IndexColumn, value, u"ShowIndex"); }
     bool GetShowPos() const { return IsColumnVisible(PosColumn); }
     void SetShowPos(bool value) { SetColumnVisible(PosColumn, value, u"ShowPos"); }

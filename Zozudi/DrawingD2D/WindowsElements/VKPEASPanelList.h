@@ -24,7 +24,7 @@ public:
 
     VKPEASPanelList();
 
-    bool GetShowIndex() const { return IsColumnVisible(IndexColumn); }
+    bool GetShowIndex() const { return IsIndexColumnSet(); }
     void SetShowIndex(bool value) { SetColumnVisible(IndexColumn, value, u"ShowIndex"); }
     bool GetShowDescription() const { return IsColumnVisible(DescriptionColumn); }
     void SetShowDescription(bool value) { SetColumnVisible(DescriptionColumn, value, u"ShowDescription"); }

@@ -20,6 +20,11 @@ DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Drawing");
 
 bool IsPointInPolygon(const PointF* points, uint32_t count, float x, float y)
 {
+    // A corner that is no number fails every comparison, which would count crossings for every point to
+    // one side of the polygon: such a polygon covers nothing.
+    for (uint32_t i = 0; i < count; ++i)
+        if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y))
+            return false;
     bool inside = false;
     for (uint32_t i = 0, j = count - 1; i < count; j = i++) {
         const PointF& a = points[j];

@@ -11,6 +11,7 @@
 #include "DrawingLib/DrawContext.h"
 #include "DrawingLib/Elements/Animation.h"
 #include "DrawingLib/Elements/ContainerElement.h"
+#include "DrawingLib/Elements/FiniteGeometry.h"
 #include "DrawingLib/Elements/IContainer.h"
 #include "DrawingLib/Elements/RectangularElement.h"
 #include "DrawingLib/Elements/RootElement.h"
@@ -203,7 +204,7 @@ void Element::DispatchToChildren(bool playing, float x, float y, const RefCounte
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         Element* child = it->Get();
         // While editing, hidden children still take input.
-        if (!child->GetVisibleInLayout() || (playing && !child->GetVisible()))
+        if (!child->GetVisibleInLayout() || (playing && !child->GetVisible()) || !HasFiniteGeometry(*child))
             continue;
         deliver(child, Matrix3x2::Invert(child->GetLocalTransform()).TransformPoint(p));
         if (capturing)

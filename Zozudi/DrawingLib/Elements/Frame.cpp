@@ -822,6 +822,10 @@ Rect GetBoundsInRoot(const RectangularElement* element)
         right = std::fmax(right, p.x);
         bottom = std::fmax(bottom, p.y);
     }
+    // An element placed by a value that is no number covers nothing (fmin and fmax would drop the NaN).
+    for (const PointF& p : corners)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return {};
     return {left, top, right - left, bottom - top};
 }
 

@@ -82,16 +82,37 @@ TEST_F(AlarmListTest, AColumnPropertySetToItsValueNotifiesAndChangesNoColumn)
     UnsubscribeEvent<PropertyChangedEvent>(list, count, &changes);
 }
 
-TEST_F(AlarmListTest, TheIndexColumnShowsWhileADebuggerIsAttachedButTheSavedDefaultStaysFalse)
+TEST_F(AlarmListTest, TheIndexColumnShowsWhileADebuggerIsAttachedButStaysOutOfTheSavedValue)
 {
     host.library.debuggerPresent = true;
     AlarmList* list = Add<AlarmList>();
-    EXPECT_TRUE(list->GetShowIndex());
+    EXPECT_TRUE(list->IsColumnVisible(ChannelXXXList::IndexColumn));
     const auto* descriptor = dynamic_cast<ValuePropertyDescriptor*>(list->GetPropertyDescriptor(u"ShowIndex"));
     ASSERT_NE(descriptor, nullptr);
-    EXPECT_TRUE(descriptor->IsNonDefault(list));
-    descriptor->ResetToDefault(list);
+    // Read without ShowIndex, the list is written back without it.
     EXPECT_FALSE(list->GetShowIndex());
+    EXPECT_FALSE(descriptor->IsNonDefault(list));
+    // Once set, the property decides.
+    list->SetShowIndex(true);
+    EXPECT_TRUE(list->GetShowIndex());
+    EXPECT_TRUE(descriptor->IsNonDefault(list));
+    list->SetShowIndex(false);
+    EXPECT_FALSE(list->IsColumnVisible(ChannelXXXList::IndexColumn));
+}
+
+TEST_F(AlarmListTest, StopLeavesTheListAsDesignedAndTheNextStartQueriesAfresh)
+{
+    AlarmList* list = Add<AlarmList>();
+    ServeAlarms("alarm 1001\nalarm 1002\n");
+    Play(list);
+    ASSERT_EQ(CellText(*list, 0, 0), u"T1");
+    project.playing = false;
+    list->OnPlayStopped();
+    EXPECT_TRUE(list->GetRowsInView().empty());
+    EXPECT_EQ(list->GetScrollBar().GetMaximum(), 0);
+    ServeAlarms("alarm 1003\n");
+    Play(list);
+    EXPECT_EQ(CellText(*list, 0, 0), u"T3");
 }
 
 TEST_F(AlarmListTest, GroupIsClampedTo255AndZeroSendsNoGroupSet)

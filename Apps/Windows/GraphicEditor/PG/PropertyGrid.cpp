@@ -1167,10 +1167,12 @@ void PropertyGrid::CommitAndMove(int key)
 
 void PropertyGrid::CancelEdit()
 {
-    if (_inplace == nullptr)
-        return;
+    // The edited objects are let go even when the editor has already gone with the grid's window: their
+    // notices must not reach a grid that no longer exists.
     SubscribeEditedObjects(false);
     _editedObjects.clear();
+    if (_inplace == nullptr)
+        return;
     QWidget* editor = _inplace.data();
     _inplace = nullptr;
     // The editor may be the sender of the signal being handled.

@@ -128,10 +128,9 @@ void MoveFloatingFrames::MouseUp(uint32_t, int32_t, int32_t, float, float, uint3
             if (windows.empty())
                 continue;
             const Rect bounds = record.frame->GetBounds();
-            const float x = ownerCenter.x + offset.x - bounds.width * 0.5f;
-            const float y = ownerCenter.y + offset.y - bounds.height * 0.5f;
-            if (bounds.x != x || bounds.y != y)
-                record.frame->SetLocation(x, y);
+            const PointF place = FrameDesignMode::PlaceOf(ownerCenter, offset, bounds.width, bounds.height);
+            if (bounds.x != place.x || bounds.y != place.y)
+                record.frame->SetLocation(place.x, place.y);
         }
     });
     Complete(false);

@@ -10,6 +10,7 @@
 #include "DrawingLib/Elements/IContainer.h"
 #include "DrawingLib/Elements/RectangularElement.h"
 #include "DrawingLib/Elements/RootElement.h"
+#include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
 #include "HintManager.h"
 #include "IEditArea.h"
 #include "UndoRedo.h"
@@ -74,10 +75,26 @@ MoveGrabHandles::MoveGrabHandles(const ViewStateContext& context, std::vector<Gr
     for (const GrabHandleRef& ref : _grabHandles) {
         _startPositions.push_back(ref.element->GetGrabHandlePosition(ref.handle));
         if (FindOutline(ref.element.Get()) == nullptr)
-            _outlines.push_back({ref.element.Get(), HandlePositions(ref.element.Get())});
+            _outlines.push_back(
+                {ref.element.Get(), HandlePositions(ref.element.Get()), ReadSavedValues(ref.element.Get())});
     }
     _firstHandles = _grabHandles;
     _firstPositions = _startPositions;
+}
+
+std::vector<MoveGrabHandles::SavedValue> MoveGrabHandles::ReadSavedValues(Element* element)
+{
+    std::vector<PropertyDescriptor*> descriptors;
+    element->GetPropertyDescriptors(descriptors);
+    std::vector<SavedValue> values;
+    for (PropertyDescriptor* descriptor : descriptors) {
+        ValuePropertyDescriptor* value = descriptor->AsValuePD();
+        if (value == nullptr || !value->IsSerializable())
+            continue;
+        values.push_back({value, {}});
+        value->GetValueText(element, values.back().text);
+    }
+    return values;
 }
 
 MoveGrabHandles::Outline* MoveGrabHandles::FindOutline(Element* element)
@@ -143,18 +160,38 @@ void MoveGrabHandles::MouseUp(uint32_t, int32_t, int32_t, float, float, uint32_t
             GrabHandleRef ref;
             PointF before, after;
         };
+        // A handle moved back recomputes the far side from the near one, so that a top edge at 3.3 came back at
+        // 3.2999992: the saved values that the resize changed go back as they were, as a move's do.
+        struct ValueChange {
+            RefCountedPtr<Element> element;
+            ValuePropertyDescriptor* descriptor;
+            StringBuffer before, after;
+        };
         std::vector<Reshape> reshapes;
         std::vector<HandleMove> moves;
-        for (const Outline& outline : _outlines)
-            if (outline.reshaped)
+        std::vector<ValueChange> changes;
+        for (const Outline& outline : _outlines) {
+            if (outline.reshaped) {
                 reshapes.push_back({RefCountedPtr<Element>(outline.element, addRef), outline.handles,
                                     HandlePositions(outline.element)});
+                continue;
+            }
+            const std::vector<SavedValue> now = ReadSavedValues(outline.element);
+            for (size_t i = 0; i < now.size() && i < outline.values.size(); ++i)
+                if (now[i].descriptor == outline.values[i].descriptor && now[i].text != outline.values[i].text)
+                    changes.push_back({RefCountedPtr<Element>(outline.element, addRef), now[i].descriptor,
+                                       outline.values[i].text, now[i].text});
+        }
         for (size_t i = 0; i < _firstHandles.size(); ++i) {
             const GrabHandleRef& ref = _firstHandles[i];
-            if (!FindOutline(ref.element.Get())->reshaped)
+            const bool valuesChanged = std::any_of(changes.begin(), changes.end(), [&](const ValueChange& change) {
+                return change.element.Get() == ref.element.Get();
+            });
+            // Points kept in a list rather than in values go back by their handles.
+            if (!FindOutline(ref.element.Get())->reshaped && !valuesChanged)
                 moves.push_back({ref, _firstPositions[i], ref.element->GetGrabHandlePosition(ref.handle)});
         }
-        _actionList->AddSimple2(u"Resize Elements", [reshapes, moves](UndoOrRedo direction) {
+        _actionList->AddSimple2(u"Resize Elements", [reshapes, moves, changes](UndoOrRedo direction) {
             const bool redo = direction == UndoOrRedo::Redo;
             for (const Reshape& reshape : reshapes)
                 RestoreHandles(reshape.element.Get(), redo ? reshape.after : reshape.before);
@@ -162,6 +199,8 @@ void MoveGrabHandles::MouseUp(uint32_t, int32_t, int32_t, float, float, uint32_t
                 const PointF p = redo ? move.after : move.before;
                 move.ref.element->MoveGrabHandle(move.ref.handle, p.x, p.y, 0, 0);
             }
+            for (const ValueChange& change : changes)
+                change.descriptor->SetValueFromText(change.element.Get(), (redo ? change.after : change.before).View());
         });
     }
     Complete(false);
@@ -200,8 +239,27 @@ IContainer* MoveGrabHandles::GetActiveContainer()
     return first->GetContainer();
 }
 
+void MoveGrabHandles::MouseDown(uint32_t button, int32_t pixelX, int32_t pixelY, float x, float y,
+                                uint32_t modifiers)
+{
+    if (!_pressPoint)
+        _pressPoint = PointF{x, y};
+    StateSnapMouseToGrid::MouseDown(button, pixelX, pixelY, x, y, modifiers);
+}
+
+void MoveGrabHandles::MouseMove(int32_t pixelX, int32_t pixelY, float x, float y, uint32_t modifiers)
+{
+    if (!_pressPoint)
+        _pressPoint = PointF{x, y};
+    else if (x != _pressPoint->x || y != _pressPoint->y)
+        _dragged = true;
+    StateSnapMouseToGrid::MouseMove(pixelX, pixelY, x, y, modifiers);
+}
+
 void MoveGrabHandles::OnSnappedPointChanged(IContainer*, float x, float y)
 {
+    if (!HasDragged())
+        return;
     for (const GrabHandleRef& ref : _grabHandles)
         ref.element->MoveGrabHandle(ref.handle, x, y, minimumSize, minimumSize);
 }
@@ -278,6 +336,8 @@ void MoveRectEleGrabHandles::ComputeDiagonal(const Rect& b)
 
 void MoveRectEleGrabHandles::OnSnappedPointChanged(IContainer*, float x, float y)
 {
+    if (!HasDragged())
+        return;
     const uint32_t handle = _grabHandles.front().handle;
     Matrix3x2 toElement = _rectangle->GetLocalTransform();
     if (!toElement.IsIdentity() && toElement.Invert()) {

@@ -1,14 +1,17 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "DrawingLib/PointF.h"
+#include "DrawingLib/StringBuffer.h"
 #include "ViewStates/GrabHandleRef.h"
 #include "ViewStates/ViewState.h"
 
 namespace Drawing {
 class RectangularElement;
-}
+class ValuePropertyDescriptor;
+} // namespace Drawing
 
 // Drags one grab handle of each of several elements together (handles that lie on one spot), snapped to the
 // grid of their container. Insert and Delete add or remove a point under the pointer while dragging; Escape
@@ -21,12 +24,17 @@ public:
     void Start(uint32_t modifierFlags) override;
     void Complete(bool cancelled) override;
     Qt::CursorShape GetCursor(int32_t pixelX, int32_t pixelY, float x, float y) override;
+    void MouseDown(uint32_t button, int32_t pixelX, int32_t pixelY, float x, float y, uint32_t modifiers) override;
+    void MouseMove(int32_t pixelX, int32_t pixelY, float x, float y, uint32_t modifiers) override;
     void MouseUp(uint32_t button, int32_t pixelX, int32_t pixelY, float x, float y, uint32_t modifiers) override;
     void KeyDown(uint32_t virtualKey, uint32_t modifiers, bool& handled) override;
     Drawing::IContainer* GetActiveContainer() override;
 
 protected:
     void OnSnappedPointChanged(Drawing::IContainer* container, float x, float y) override;
+    // Whether the pointer has moved since the press: a press and release in place moves no handle, where the
+    // snapped pointer would otherwise pull the handle onto the grid or onto the pointer.
+    bool HasDragged() const noexcept { return _dragged; }
     // Shows the resize hint unless one with its id is shown already.
     void ShowResizeHint(const char16_t* text);
 
@@ -37,17 +45,27 @@ protected:
 private:
     // Every handle of one grabbed element when the drag began, so that the points an Insert or Delete adds or
     // removes go back with the resize.
+    // One saved value of an element, in the text the file holds.
+    struct SavedValue {
+        Drawing::ValuePropertyDescriptor* descriptor;
+        Drawing::StringBuffer text;
+    };
     struct Outline {
         Drawing::Element* element;
         std::vector<Drawing::PointF> handles;
+        // The element's saved values when the drag began: Undo gives back exactly these.
+        std::vector<SavedValue> values;
         bool reshaped = false;
     };
+    static std::vector<SavedValue> ReadSavedValues(Drawing::Element* element);
     Outline* FindOutline(Drawing::Element* element);
 
     std::vector<Outline> _outlines;
     // Where each grabbed handle was when the drag began, whatever Insert and Delete did since.
     std::vector<GrabHandleRef> _firstHandles;
     std::vector<Drawing::PointF> _firstPositions;
+    std::optional<Drawing::PointF> _pressPoint;
+    bool _dragged = false;
 };
 
 // Drags one handle of one rectangular element; Shift keeps the aspect ratio when a corner is dragged.

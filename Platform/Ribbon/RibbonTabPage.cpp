@@ -1,0 +1,123 @@
+#include "Ribbon/RibbonTabPage.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLayout>
+#include <QResizeEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace Platform::Ribbon {
+
+RibbonTabPage::RibbonTabPage(QWidget* parent) : QScrollArea(parent), _page(new QWidget())
+{
+    auto* groups = new QHBoxLayout(_page);
+    groups->setContentsMargins(2, 2, 2, 2);
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void RibbonTabPage::AddGroup(QWidget* content, const QString& label)
+{
+    auto* slot = new QWidget(_page);
+    auto* slotLayout = new QHBoxLayout(slot);
+    slotLayout->setContentsMargins(0, 0, 0, 0);
+    content->setParent(slot);
+    slotLayout->addWidget(content);
+    auto* collapsed = new QToolButton(slot);
+    collapsed->setText(label);
+    collapsed->setToolTip(label);
+    collapsed->setPopupMode(QToolButton::InstantPopup);
+    collapsed->hide();
+    slotLayout->addWidget(collapsed);
+    auto* popup = new QFrame(slot, Qt::Popup);
+    popup->setFrameShape(QFrame::StyledPanel);
+    auto* popupLayout = new QVBoxLayout(popup);
+    popupLayout->setContentsMargins(2, 2, 2, 2);
+    QObject::connect(collapsed, &QToolButton::clicked, popup, [collapsed, popup] {
+        popup->adjustSize();
+        popup->move(collapsed->mapToGlobal(QPoint(0, collapsed->height())));
+        popup->show();
+    });
+    _page->layout()->addWidget(slot);
+    auto* line = new QFrame(_page);
+    line->setFrameShape(QFrame::VLine);
+    _page->layout()->addWidget(line);
+    _groups.push_back({slot, content, collapsed, popup, GroupSize::Large});
+}
+
+void RibbonTabPage::FinishGroups()
+{
+    static_cast<QHBoxLayout*>(_page->layout())->addStretch(1);
+    setWidget(_page);
+    setWidgetResizable(true);
+    setMinimumHeight(_page->sizeHint().height() + 14);
+}
+
+void RibbonTabPage::SetGroupSize(Group& group, GroupSize size)
+{
+    if (group.size == size)
+        return;
+    if (group.size == GroupSize::Collapsed) {
+        group.popup->hide();
+        group.popup->layout()->removeWidget(group.content);
+        group.content->setParent(group.slot);
+        static_cast<QHBoxLayout*>(group.slot->layout())->insertWidget(0, group.content);
+        group.content->show();
+        group.collapsed->hide();
+    }
+    // Buttons without an image keep their text: an empty button would say nothing.
+    const Qt::ToolButtonStyle style = size == GroupSize::Large ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly;
+    for (QToolButton* button : group.content->findChildren<QToolButton*>())
+        if (!button->icon().isNull())
+            button->setToolButtonStyle(style);
+    if (size == GroupSize::Collapsed) {
+        group.slot->layout()->removeWidget(group.content);
+        group.content->setParent(group.popup);
+        group.popup->layout()->addWidget(group.content);
+        group.content->show();
+        group.collapsed->show();
+    }
+    group.size = size;
+}
+
+int RibbonTabPage::GetNeededWidth() const
+{
+    _page->layout()->invalidate();
+    return _page->layout()->sizeHint().width();
+}
+
+std::vector<size_t> RibbonTabPage::WidestFirst() const
+{
+    std::vector<size_t> order(_groups.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::vector<int> widths;
+    for (const Group& group : _groups)
+        widths.push_back(group.slot->sizeHint().width());
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return widths[a] > widths[b]; });
+    return order;
+}
+
+void RibbonTabPage::FitGroups(int width)
+{
+    for (Group& group : _groups)
+        SetGroupSize(group, GroupSize::Large);
+    for (const GroupSize size : {GroupSize::Small, GroupSize::Collapsed}) {
+        for (size_t index : WidestFirst()) {
+            if (GetNeededWidth() <= width)
+                return;
+            SetGroupSize(_groups[index], size);
+        }
+    }
+}
+
+void RibbonTabPage::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    FitGroups(viewport()->width());
+}
+
+} // namespace Platform::Ribbon
