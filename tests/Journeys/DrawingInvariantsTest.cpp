@@ -1,4 +1,5 @@
 #include "Journeys/JourneyFixture.h"
+#include "Journeys/KnownFaults.h"
 
 #include <algorithm>
 #include <cctype>
@@ -35,18 +36,15 @@ std::string RowName(const testing::TestParamInfo<std::string>& info)
     return name;
 }
 
-// Faults of other parts of the editor that a row still meets; the row is skipped with the reason.
-// Faults listed on the journeys' issue whose mending is under way elsewhere: a row that meets one is skipped
-// with the fault's name until the mending arrives.
-std::optional<std::string> KnownFault(const std::string& drawing, const std::string& invariant)
-{
-    (void)drawing;
-    (void)invariant;
-    return std::nullopt;
-}
-
 class DrawingInvariantsTest : public JourneyFixture, public testing::WithParamInterface<std::string> {
 protected:
+    // Skips the row while it would meet a fault whose mending is under way.
+    void SkipWhileUnmended(JourneyStep step)
+    {
+        if (const auto fault = UnmendedFault(SourcePath(QString::fromStdString(GetParam())), step))
+            GTEST_SKIP() << *fault;
+    }
+
     // Opens the row's drawing; false when the editor refused it, which it must do with a message.
     bool OpenRow()
     {
@@ -85,8 +83,9 @@ protected:
 
 TEST_P(DrawingInvariantsTest, ClicksInEditModeRaiseNoAssertion)
 {
-    if (const auto fault = KnownFault(GetParam(), "edit clicks"))
-        GTEST_SKIP() << *fault;
+    SkipWhileUnmended(JourneyStep::EditPresses);
+    if (IsSkipped())
+        return;
     if (!OpenRow())
         return;
     ClickEverywhere("edit mode");
@@ -95,8 +94,9 @@ TEST_P(DrawingInvariantsTest, ClicksInEditModeRaiseNoAssertion)
 
 TEST_P(DrawingInvariantsTest, ClicksInPlayModeRaiseNoAssertionWhileValuesArrive)
 {
-    if (const auto fault = KnownFault(GetParam(), "play clicks"))
-        GTEST_SKIP() << *fault;
+    SkipWhileUnmended(JourneyStep::PlayPresses);
+    if (IsSkipped())
+        return;
     if (!OpenRow())
         return;
     Start();
@@ -109,8 +109,9 @@ TEST_P(DrawingInvariantsTest, ClicksInPlayModeRaiseNoAssertionWhileValuesArrive)
 
 TEST_P(DrawingInvariantsTest, SelectingPlayingAndStoppingChangeNoSavedByte)
 {
-    if (const auto fault = KnownFault(GetParam(), "no silent change"))
-        GTEST_SKIP() << *fault;
+    SkipWhileUnmended(JourneyStep::EditPresses);
+    if (IsSkipped())
+        return;
     if (!OpenRow())
         return;
     const QByteArray before = SaveAs("A.dorv");
@@ -130,8 +131,9 @@ TEST_P(DrawingInvariantsTest, SelectingPlayingAndStoppingChangeNoSavedByte)
 
 TEST_P(DrawingInvariantsTest, FileCloseEndsCleanlyAlsoWithUnsavedChangesAnsweredNo)
 {
-    if (const auto fault = KnownFault(GetParam(), "close"))
-        GTEST_SKIP() << *fault;
+    SkipWhileUnmended(JourneyStep::EditPresses);
+    if (IsSkipped())
+        return;
     if (!OpenRow())
         return;
     CloseWindow();

@@ -7,6 +7,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QWheelEvent>
 #include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
@@ -14,6 +18,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "ChannelNameDatabase.h"
 #include "DrawingD2D/IoServer/IoServerSimulator.h"
 #include "DrawingD2D/QtStrings.h"
 #include "DrawingD2D/QtTestApplication.h"
@@ -25,6 +30,11 @@
 #include "DrawingLib/Utf.h"
 #include "EditArea.h"
 #include "EditorStartup.h"
+#include "PG/PGExpandableItem.h"
+#include "PG/PGItem.h"
+#include "PG/PGRootItem.h"
+#include "PG/PropertyGrid.h"
+#include "PropertiesWindow.h"
 #include "IoServerConnection.h"
 #include "ProjectWindow.h"
 #include "Ribbon/QtRibbon.h"
@@ -40,7 +50,7 @@ using Drawing::Windows::ChannelCollector;
 // The longest a journey waits for the editor, after which the step fails.
 constexpr int PatienceMs = 5000;
 
-std::shared_ptr<Drawing::Windows::IoServerSimulator> MakeSampleServer()
+Drawing::Windows::IoServerScenario ReadSampleScenario()
 {
     QFile file(SourcePath("samples/alarm-server.scenario"));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << "the sample scenario is missing";
@@ -48,6 +58,11 @@ std::shared_ptr<Drawing::Windows::IoServerSimulator> MakeSampleServer()
     Drawing::Windows::IoServerScenarioError error;
     EXPECT_TRUE(Drawing::Windows::IoServerScenario::Read(file.readAll().toStdString(), scenario, error))
         << error.ToText().ToUtf8();
+    return scenario;
+}
+
+std::shared_ptr<Drawing::Windows::IoServerSimulator> MakeSampleServer(Drawing::Windows::IoServerScenario scenario)
+{
     // The connection dialog, which waits for the database and initialises the parts, is not the journeys'
     // subject: the server is ready when Start connects.
     scenario.loadingMilliseconds = 0;
@@ -97,7 +112,19 @@ JourneyFixture::JourneyFixture()
     TestSupport::EnsureQtApplication();
     Drawing::CreateDictionary();
     RegisterRibbonHandlersOnce();
-    server = MakeSampleServer();
+    const Drawing::Windows::IoServerScenario scenario = ReadSampleScenario();
+    // The tag names of the scenario's channels, found through the data source the alarm system's name lookup
+    // uses, as scripts/run registers it.
+    const std::string names = Path("alarm-server-names.db").toStdString();
+    std::string error;
+    EXPECT_TRUE(IoServerDaemon::WriteChannelNameDatabase(scenario, names, error)) << error;
+    setenv("ODBCSYSINI", _dir.path().toUtf8().constData(), 1);
+    setenv("ODBCINI", Path("odbc.ini").toUtf8().constData(), 1);
+    QFile odbcIni(Path("odbc.ini"));
+    EXPECT_TRUE(odbcIni.open(QIODevice::WriteOnly));
+    odbcIni.write("[ZOLT-VERN_QN]\nDriver=" SQLITE_ODBC_DRIVER "\nDatabase=" + QByteArray::fromStdString(names) + "\n");
+    odbcIni.close();
+    server = MakeSampleServer(scenario);
 }
 
 JourneyFixture::~JourneyFixture()
@@ -148,6 +175,19 @@ void JourneyFixture::Open(const QString& path, QSize windowSize)
     top->activateWindow();
     Settle();
     ExpectNoFatalReports("showing " + path.toStdString());
+}
+
+void JourneyFixture::OpenDrawingText(const QString& fileName, const std::string& children, QSize windowSize)
+{
+    QFile file(Path(fileName));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<RootElement Width=\"600\" Height=\"400\">\r\n"
+               "\t<Children>\r\n");
+    file.write(children.c_str());
+    file.write("\t</Children>\r\n</RootElement>\r\n");
+    file.close();
+    Open(Path(fileName), windowSize);
+    ASSERT_TRUE(HasWindow());
 }
 
 bool JourneyFixture::HasWindow() const
@@ -346,6 +386,77 @@ void JourneyFixture::PressRibbonButton(uint32_t commandId)
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     Settle();
     ExpectNoFatalReports("the ribbon command " + std::to_string(commandId));
+}
+
+PG::PropertyGrid& JourneyFixture::Grid() const
+{
+    return *dynamic_cast<PG::PropertyGrid*>(Window().GetPropertiesWindow()->GetPropertyGrid());
+}
+
+namespace {
+
+PG::Item* FindRow(const PG::ExpandableItem* parent, const QString& name)
+{
+    for (const std::unique_ptr<PG::Item>& child : parent->GetChildItems()) {
+        if (QString::fromStdU16String(std::u16string(child->GetName().View())) == name)
+            return child.get();
+        if (const auto* expandable = dynamic_cast<const PG::ExpandableItem*>(child.get());
+            expandable != nullptr && expandable->IsExpanded()) {
+            if (PG::Item* found = FindRow(expandable, name))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+PG::Item* JourneyFixture::GridRow(const QString& name) const
+{
+    const PG::RootItem* root = Grid().GetRootItem();
+    return root != nullptr ? FindRow(root, name) : nullptr;
+}
+
+bool JourneyFixture::TypeIntoGridRow(const QString& name, const QString& text)
+{
+    PG::PropertyGrid& grid = Grid();
+    PG::Item* row = GridRow(name);
+    EXPECT_NE(row, nullptr) << "the grid shows no row " << name.toStdString();
+    if (row == nullptr)
+        return false;
+    QWidget* area = grid.GetArea();
+    int32_t top = 0;
+    int32_t level = 0;
+    for (int turn = 0; turn < 100; ++turn) {
+        if (grid.FindRowTop(row, top, level) && top >= 0 && top + row->GetHeight() <= area->height())
+            break;
+        const bool below = !grid.FindRowTop(row, top, level) || top >= 0;
+        QWheelEvent wheel(QPointF(area->width() / 2, area->height() / 2), area->mapToGlobal(QPointF(area->width() / 2, 10)),
+                          QPoint(), QPoint(0, below ? -120 : 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(area, &wheel);
+        Settle();
+    }
+    EXPECT_TRUE(grid.FindRowTop(row, top, level)) << "the grid does not show the row " << name.toStdString();
+    const QPoint valueCell(grid.GetValueColumnLeft() + 12, top + row->GetHeight() / 2);
+    QTest::mouseClick(area, Qt::LeftButton, {}, valueCell);
+    Settle();
+    QWidget* editor = grid.GetInplace();
+    if (editor == nullptr)
+        return false;
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(line, text);
+        QTest::keyClick(line, Qt::Key_Return);
+    } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        // A choice row opens its list: typing picks the entry that starts with the text.
+        QWidget* list = combo->view()->isVisible() ? static_cast<QWidget*>(combo->view()) : combo;
+        QTest::keyClicks(list, text);
+        QTest::keyClick(list, Qt::Key_Return);
+    }
+    Settle();
+    ExpectNoFatalReports("typing into the grid row " + name.toStdString());
+    return true;
 }
 
 void JourneyFixture::ChooseFileMenuCommand(uint32_t commandId)

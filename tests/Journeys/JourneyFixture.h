@@ -35,6 +35,10 @@ class IoServerSimulator;
 namespace Platform::Ribbon {
 class QtRibbon;
 }
+namespace PG {
+class Item;
+class PropertyGrid;
+}
 
 namespace Journeys {
 
@@ -72,6 +76,8 @@ protected:
     // opens a new drawing. The window is shown at the given size; HasWindow() tells whether one opened. An
     // editor started before is shut down first, as when the program ends and starts again.
     void Open(const QString& path, QSize windowSize = QSize(1400, 900));
+    // Writes the drawing's text into the test's folder and opens it as Open does.
+    void OpenDrawingText(const QString& fileName, const std::string& children, QSize windowSize = QSize(1400, 900));
     // Whether the editor still shows a project window.
     bool HasWindow() const;
 
@@ -111,6 +117,14 @@ protected:
     QToolButton* RibbonButton(uint32_t commandId);
     // Opens the File menu by its button and clicks the entry of the command.
     void ChooseFileMenuCommand(uint32_t commandId);
+
+    // The property grid of the properties pane, and its row of the property name, searched through the shown
+    // rows; null when none shows.
+    PG::PropertyGrid& Grid() const;
+    PG::Item* GridRow(const QString& name) const;
+    // Clicks the value of the row, scrolling the grid with the mouse wheel until it shows, and types the text
+    // into the editor that opens, then Return. False when no editor opened.
+    bool TypeIntoGridRow(const QString& name, const QString& text);
 
     // File › Save As into the test's folder; the saved bytes, empty when nothing was written.
     QByteArray SaveAs(const QString& fileName);

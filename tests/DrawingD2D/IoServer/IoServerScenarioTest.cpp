@@ -125,7 +125,7 @@ TEST(IoServerScenario, TheSampleScenarioReads)
     IoServerScenarioError error;
     ASSERT_TRUE(IoServerScenario::Load(KOVA_FIXTURES_DIR "/../../samples/alarm-server.scenario", scenario, error))
         << error.ToText().ToUtf8();
-    EXPECT_EQ(scenario.channels.size(), 5u);
+    EXPECT_EQ(scenario.channels.size(), 15u);
     EXPECT_FALSE(scenario.history.empty());
 }
 

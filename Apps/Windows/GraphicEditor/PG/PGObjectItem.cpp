@@ -1,5 +1,6 @@
 #include "PG/PGObjectItem.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -197,7 +198,7 @@ void ObjectItem::Subscribe(Object* object)
             Binding* binding = bindable->GetBinding(i);
             PropertyDescriptor* target = binding->GetTargetPropertyDescriptor();
             if (target != nullptr && target->IsBrowsable(object))
-                SubscribeEvent<PropertyChangedEvent>(binding, &OnBindingPropertyChanged, this);
+                WatchBinding(binding);
         }
         SubscribeEvent<BindableObject::BindingInsertedEvent>(bindable, &OnBindingInserted, this);
         SubscribeEvent<BindableObject::BindingRemovingEvent>(bindable, &OnBindingRemoving, this);
@@ -211,7 +212,7 @@ void ObjectItem::Unsubscribe(Object* object)
         UnsubscribeEvent<BindableObject::BindingRemovingEvent>(bindable, &OnBindingRemoving, this);
         UnsubscribeEvent<BindableObject::BindingInsertedEvent>(bindable, &OnBindingInserted, this);
         for (uint32_t i = 0; i < bindable->GetBindingCount(); ++i)
-            UnsubscribeEvent<PropertyChangedEvent>(bindable->GetBinding(i), &OnBindingPropertyChanged, this);
+            UnwatchBinding(bindable->GetBinding(i));
     }
     UnsubscribeEvent<PDRemovedEvent>(object, &OnPDInserted, this);
     UnsubscribeEvent<PDRemovingEvent>(object, &OnPDInserting, this);
@@ -219,6 +220,23 @@ void ObjectItem::Unsubscribe(Object* object)
     UnsubscribeEvent<PDInsertingEvent>(object, &OnPDInserting, this);
     UnsubscribeEvent<PropertyChangedEvent>(object, &OnPropertyChanged, this);
     UnsubscribeEvent<PropertyChangingEvent>(object, &OnPropertyChanging, this);
+}
+
+void ObjectItem::WatchBinding(Binding* binding)
+{
+    if (std::find(_watchedBindings.begin(), _watchedBindings.end(), binding) != _watchedBindings.end())
+        return;
+    SubscribeEvent<PropertyChangedEvent>(binding, &OnBindingPropertyChanged, this);
+    _watchedBindings.push_back(binding);
+}
+
+void ObjectItem::UnwatchBinding(Binding* binding)
+{
+    const auto watched = std::find(_watchedBindings.begin(), _watchedBindings.end(), binding);
+    if (watched == _watchedBindings.end())
+        return;
+    _watchedBindings.erase(watched);
+    UnsubscribeEvent<PropertyChangedEvent>(binding, &OnBindingPropertyChanged, this);
 }
 
 void ObjectItem::OnPropertyChanging(void* context, Object* sender, const EventArgs& args)
@@ -272,18 +290,17 @@ void ObjectItem::OnBindingInserted(void* context, BindableObject* sender, Bindin
     PropertyDescriptor* target = binding->GetTargetPropertyDescriptor();
     if (target == nullptr || !target->IsBrowsable(sender))
         return;
-    SubscribeEvent<PropertyChangedEvent>(binding, &OnBindingPropertyChanged, self);
+    self->WatchBinding(binding);
     self->GetGrid()->RefreshLayout();
 }
 
 void ObjectItem::OnBindingRemoving(void* context, BindableObject* sender, Binding* const& binding)
 {
     auto* self = static_cast<ObjectItem*>(context);
+    self->UnwatchBinding(binding);
     PropertyDescriptor* target = binding->GetTargetPropertyDescriptor();
-    if (target == nullptr || !target->IsBrowsable(sender))
-        return;
-    self->GetGrid()->RefreshLayout();
-    UnsubscribeEvent<PropertyChangedEvent>(binding, &OnBindingPropertyChanged, self);
+    if (target != nullptr && target->IsBrowsable(sender))
+        self->GetGrid()->RefreshLayout();
 }
 
 namespace {

@@ -53,6 +53,8 @@ public:
 private:
     void Subscribe(Drawing::Object* object);
     void Unsubscribe(Drawing::Object* object);
+    void WatchBinding(Drawing::Binding* binding);
+    void UnwatchBinding(Drawing::Binding* binding);
     void RefreshGrid();
 
     static void OnPropertyChanging(void* context, Drawing::Object* sender, const Drawing::EventArgs& args);
@@ -62,6 +64,10 @@ private:
     static void OnBindingPropertyChanged(void* context, Drawing::Object* sender, const Drawing::EventArgs& args);
     static void OnBindingInserted(void* context, Drawing::BindableObject* sender, Drawing::Binding* const& binding);
     static void OnBindingRemoving(void* context, Drawing::BindableObject* sender, Drawing::Binding* const& binding);
+
+    // The bindings whose changes refresh the grid: those whose target property has a row. A binding of a hidden
+    // property (a flash state bound to a channel) has none, so the row ends exactly the subscriptions it made.
+    std::vector<Drawing::Binding*> _watchedBindings;
 };
 
 // The row of a property whose value is another object (a binding's converter ...): the nested object's own

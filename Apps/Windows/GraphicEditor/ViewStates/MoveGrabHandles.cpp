@@ -12,6 +12,7 @@
 #include "DrawingLib/Elements/RootElement.h"
 #include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
 #include "HintManager.h"
+#include "ViewStates/DragThreshold.h"
 #include "IEditArea.h"
 #include "UndoRedo.h"
 
@@ -136,6 +137,20 @@ void MoveGrabHandles::Complete(bool cancelled)
     StateSnapMouseToGrid::Complete(cancelled);
 }
 
+void MoveGrabHandles::MouseDown(uint32_t button, int32_t pixelX, int32_t pixelY, float x, float y, uint32_t modifiers)
+{
+    _pressPixelX = pixelX;
+    _pressPixelY = pixelY;
+    StateSnapMouseToGrid::MouseDown(button, pixelX, pixelY, x, y, modifiers);
+}
+
+void MoveGrabHandles::MouseMove(int32_t pixelX, int32_t pixelY, float x, float y, uint32_t keyFlags)
+{
+    if (!DragThreshold(_pressPixelX, _pressPixelY).Contains(pixelX, pixelY))
+        _pointerMoved = true;
+    StateSnapMouseToGrid::MouseMove(pixelX, pixelY, x, y, keyFlags);
+}
+
 Qt::CursorShape MoveGrabHandles::GetCursor(int32_t, int32_t, float, float)
 {
     return Qt::BlankCursor;
@@ -241,6 +256,8 @@ IContainer* MoveGrabHandles::GetActiveContainer()
 
 void MoveGrabHandles::OnSnappedPointChanged(IContainer*, float x, float y)
 {
+    if (!HasPointerMoved())
+        return;
     for (const GrabHandleRef& ref : _grabHandles)
         ref.element->MoveGrabHandle(ref.handle, x, y, minimumSize, minimumSize);
 }
@@ -317,6 +334,8 @@ void MoveRectEleGrabHandles::ComputeDiagonal(const Rect& b)
 
 void MoveRectEleGrabHandles::OnSnappedPointChanged(IContainer*, float x, float y)
 {
+    if (!HasPointerMoved())
+        return;
     const uint32_t handle = _grabHandles.front().handle;
     Matrix3x2 toElement = _rectangle->GetLocalTransform();
     if (!toElement.IsIdentity() && toElement.Invert()) {
