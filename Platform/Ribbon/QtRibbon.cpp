@@ -221,7 +221,7 @@ QWidget* QtRibbon::MakeTab(const RibbonView& tab)
         auto* caption = new QLabel(ShownLabelOf(group.commandId), box);
         caption->setAlignment(Qt::AlignHCenter);
         boxColumn->addWidget(caption);
-        page->AddGroup(box, LabelOf(group.commandId));
+        page->AddGroup(box, LabelOf(group.commandId), ShownLabelOf(group.commandId));
     }
     page->FinishGroups();
     return page;

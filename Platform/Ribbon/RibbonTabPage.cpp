@@ -20,7 +20,7 @@ RibbonTabPage::RibbonTabPage(QWidget* parent) : QScrollArea(parent), _page(new Q
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
-void RibbonTabPage::AddGroup(QWidget* content, const QString& label)
+void RibbonTabPage::AddGroup(QWidget* content, const QString& label, const QString& toolTip)
 {
     auto* slot = new QWidget(_page);
     auto* slotLayout = new QHBoxLayout(slot);
@@ -29,7 +29,7 @@ void RibbonTabPage::AddGroup(QWidget* content, const QString& label)
     slotLayout->addWidget(content);
     auto* collapsed = new QToolButton(slot);
     collapsed->setText(label);
-    collapsed->setToolTip(label);
+    collapsed->setToolTip(toolTip);
     collapsed->setPopupMode(QToolButton::InstantPopup);
     collapsed->hide();
     slotLayout->addWidget(collapsed);

@@ -19,8 +19,9 @@ public:
 
     explicit RibbonTabPage(QWidget* parent = nullptr);
 
-    // Adds a group: its content (controls and caption, taken over) and the label of its collapsed button.
-    void AddGroup(QWidget* content, const QString& label);
+    // Adds a group: its content (controls and caption, taken over), the label of its collapsed button (with
+    // the button's ampersand marks) and the tooltip, which shows the label as its caption does.
+    void AddGroup(QWidget* content, const QString& label, const QString& toolTip);
     // After the last group.
     void FinishGroups();
 
