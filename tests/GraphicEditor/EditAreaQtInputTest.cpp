@@ -159,6 +159,23 @@ TEST_F(EditAreaQtInputTest, UndoOfAResizeByAnyHandleGivesBackTheStoredValues)
     }
 }
 
+TEST_F(EditAreaQtInputTest, AClickBesideAGrabHandleChangesNothing)
+{
+    // Edges off the grid, so that a handle snapped to it would move.
+    Open(DrawingOf(400, 300, "\t\t<Rectangle Width=\"60.3\" Height=\"41\" X=\"100.7\" Y=\"3.3\"/>\r\n"));
+    const std::string before = Snapshot();
+    auto* rectangle = dynamic_cast<RectangularElement*>(Child(0));
+    ASSERT_NE(rectangle, nullptr);
+    for (uint32_t handle = 0; handle < 8; ++handle) {
+        SCOPED_TRACE(handle);
+        selection->SetElement(rectangle);
+        const PointF at = rectangle->GetGrabHandlePosition(handle);
+        QtClick({at.x + 1.5f, at.y + 1.5f});
+        EXPECT_EQ(Snapshot(), before);
+    }
+    EXPECT_TRUE(history->IsEmpty());
+}
+
 TEST_F(EditAreaQtInputTest, AnElementWhoseSizeIsNoNumberIsHitNowhere)
 {
     Open(DrawingOf(400, 300,

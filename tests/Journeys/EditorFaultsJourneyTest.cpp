@@ -31,11 +31,11 @@
 namespace Journeys {
 namespace {
 
-constexpr uint32_t HelpButtonCommand = 9;
-constexpr uint32_t FontCommand = 49;
-
 class EditorFaultsJourneyTest : public JourneyFixture {
 protected:
+    static constexpr uint32_t HelpButtonCommand = 9;
+    static constexpr uint32_t FontControlCommand = 49;
+
     // Writes the drawing into the test's folder and opens it.
     void OpenDrawing(const char* fileName, const std::string& children, QSize windowSize = QSize(1400, 900))
     {
@@ -156,7 +156,7 @@ TEST_F(EditorFaultsJourneyTest, ATypedGridSpacingAndFontSizeLandAndOneUndoGivesT
 
     Click(PixelOf(80, 30));
     ASSERT_EQ(Selected().size(), 1u);
-    const Platform::Ribbon::FontControlWidgets font = Ribbon().GetFontControl(FontCommand);
+    const Platform::Ribbon::FontControlWidgets font = Ribbon().GetFontControl(FontControlCommand);
     ASSERT_NE(font.size, nullptr);
     ReplaceTextAndReturn(font.size, QStringLiteral("13"));
     auto* box = dynamic_cast<Drawing::TextBox*>(TopLevelElements().front());

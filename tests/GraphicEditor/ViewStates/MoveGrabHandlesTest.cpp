@@ -140,8 +140,9 @@ TEST_F(MoveGrabHandlesTest, ShiftOnAFlatOrEmptyRectangleDragsFreelyWithoutInvali
         modifiers = ShiftKeyFlag;
         Area().SetViewState(std::make_unique<MoveRectEleGrabHandles>(Context(), handle));
         const PointF p = Area().DrawingToScreen(c.grab.x, c.grab.y), q = Area().DrawingToScreen(c.to.x, c.to.y);
-        Area().GetViewState()->MouseDown(1, 0, 0, p.x, p.y, ShiftKeyFlag);
-        Area().GetViewState()->MouseMove(0, 0, q.x, q.y, 1);
+        const Drawing::PixelPoint pp = Area().DipsToPixels(p.x, p.y), qp = Area().DipsToPixels(q.x, q.y);
+        Area().GetViewState()->MouseDown(1, pp.x, pp.y, p.x, p.y, ShiftKeyFlag);
+        Area().GetViewState()->MouseMove(qp.x, qp.y, q.x, q.y, 1);
         const Rect b = BoundsOf(rect.Get());
         EXPECT_TRUE(std::isfinite(b.x) && std::isfinite(b.y) && std::isfinite(b.width) && std::isfinite(b.height));
         EXPECT_EQ(b, c.expected);

@@ -12,6 +12,7 @@
 #include "DrawingLib/Elements/RootElement.h"
 #include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
 #include "HintManager.h"
+#include "ViewStates/DragThreshold.h"
 #include "IEditArea.h"
 #include "UndoRedo.h"
 
@@ -136,6 +137,20 @@ void MoveGrabHandles::Complete(bool cancelled)
     StateSnapMouseToGrid::Complete(cancelled);
 }
 
+void MoveGrabHandles::MouseDown(uint32_t button, int32_t pixelX, int32_t pixelY, float x, float y, uint32_t modifiers)
+{
+    _pressPixelX = pixelX;
+    _pressPixelY = pixelY;
+    StateSnapMouseToGrid::MouseDown(button, pixelX, pixelY, x, y, modifiers);
+}
+
+void MoveGrabHandles::MouseMove(int32_t pixelX, int32_t pixelY, float x, float y, uint32_t keyFlags)
+{
+    if (!DragThreshold(_pressPixelX, _pressPixelY).Contains(pixelX, pixelY))
+        _pointerMoved = true;
+    StateSnapMouseToGrid::MouseMove(pixelX, pixelY, x, y, keyFlags);
+}
+
 Qt::CursorShape MoveGrabHandles::GetCursor(int32_t, int32_t, float, float)
 {
     return Qt::BlankCursor;
@@ -239,26 +254,9 @@ IContainer* MoveGrabHandles::GetActiveContainer()
     return first->GetContainer();
 }
 
-void MoveGrabHandles::MouseDown(uint32_t button, int32_t pixelX, int32_t pixelY, float x, float y,
-                                uint32_t modifiers)
-{
-    if (!_pressPoint)
-        _pressPoint = PointF{x, y};
-    StateSnapMouseToGrid::MouseDown(button, pixelX, pixelY, x, y, modifiers);
-}
-
-void MoveGrabHandles::MouseMove(int32_t pixelX, int32_t pixelY, float x, float y, uint32_t modifiers)
-{
-    if (!_pressPoint)
-        _pressPoint = PointF{x, y};
-    else if (x != _pressPoint->x || y != _pressPoint->y)
-        _dragged = true;
-    StateSnapMouseToGrid::MouseMove(pixelX, pixelY, x, y, modifiers);
-}
-
 void MoveGrabHandles::OnSnappedPointChanged(IContainer*, float x, float y)
 {
-    if (!HasDragged())
+    if (!HasPointerMoved())
         return;
     for (const GrabHandleRef& ref : _grabHandles)
         ref.element->MoveGrabHandle(ref.handle, x, y, minimumSize, minimumSize);
@@ -336,7 +334,7 @@ void MoveRectEleGrabHandles::ComputeDiagonal(const Rect& b)
 
 void MoveRectEleGrabHandles::OnSnappedPointChanged(IContainer*, float x, float y)
 {
-    if (!HasDragged())
+    if (!HasPointerMoved())
         return;
     const uint32_t handle = _grabHandles.front().handle;
     Matrix3x2 toElement = _rectangle->GetLocalTransform();

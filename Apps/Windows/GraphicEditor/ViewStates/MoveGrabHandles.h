@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <vector>
 
 #include "DrawingLib/PointF.h"
@@ -25,16 +24,17 @@ public:
     void Complete(bool cancelled) override;
     Qt::CursorShape GetCursor(int32_t pixelX, int32_t pixelY, float x, float y) override;
     void MouseDown(uint32_t button, int32_t pixelX, int32_t pixelY, float x, float y, uint32_t modifiers) override;
-    void MouseMove(int32_t pixelX, int32_t pixelY, float x, float y, uint32_t modifiers) override;
+    void MouseMove(int32_t pixelX, int32_t pixelY, float x, float y, uint32_t keyFlags) override;
     void MouseUp(uint32_t button, int32_t pixelX, int32_t pixelY, float x, float y, uint32_t modifiers) override;
     void KeyDown(uint32_t virtualKey, uint32_t modifiers, bool& handled) override;
     Drawing::IContainer* GetActiveContainer() override;
 
 protected:
+    // A press on a handle moves nothing until the pointer leaves the drag rectangle, as a line's end does: a
+    // click lands near the handle, not on it, and the grid would snap it further.
+    bool HasPointerMoved() const noexcept { return _pointerMoved; }
+
     void OnSnappedPointChanged(Drawing::IContainer* container, float x, float y) override;
-    // Whether the pointer has moved since the press: a press and release in place moves no handle, where the
-    // snapped pointer would otherwise pull the handle onto the grid or onto the pointer.
-    bool HasDragged() const noexcept { return _dragged; }
     // Shows the resize hint unless one with its id is shown already.
     void ShowResizeHint(const char16_t* text);
 
@@ -61,11 +61,12 @@ private:
     Outline* FindOutline(Drawing::Element* element);
 
     std::vector<Outline> _outlines;
+    int32_t _pressPixelX = 0;
+    int32_t _pressPixelY = 0;
+    bool _pointerMoved = false;
     // Where each grabbed handle was when the drag began, whatever Insert and Delete did since.
     std::vector<GrabHandleRef> _firstHandles;
     std::vector<Drawing::PointF> _firstPositions;
-    std::optional<Drawing::PointF> _pressPoint;
-    bool _dragged = false;
 };
 
 // Drags one handle of one rectangular element; Shift keeps the aspect ratio when a corner is dragged.
