@@ -8,6 +8,7 @@
 #include "DrawingLib/DrawContext.h"
 #include "DrawingLib/Elements/CheckBox.h"
 #include "RendererCanvas.h"
+#include "support/CheckMarkInk.h"
 #include "support/RecordingHost.h"
 #include "support/TestPlayProject.h"
 
@@ -44,31 +45,12 @@ TEST(AppGraphicObjectsTest, CheckedCheckBoxDrawsACheckMarkNotALetter)
 {
     const QImage unchecked = DrawCheckBox(false);
     const QImage checked = DrawCheckBox(true);
-    int left = 60, right = -1, top = 60, bottom = -1;
-    for (int y = 0; y < 60; ++y) {
-        for (int x = 0; x < 60; ++x) {
-            if (checked.pixel(x, y) == unchecked.pixel(x, y))
-                continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-    }
-    ASSERT_GE(right - left, 10) << "the mark has ink across the box";
-    ASSERT_GE(bottom - top, 10);
-    const int third = (right - left + 1) / 3;
-    const auto topInk = [&](int from, int to) {
-        for (int y = top; y <= bottom; ++y)
-            for (int x = from; x <= to; ++x)
-                if (checked.pixel(x, y) != unchecked.pixel(x, y))
-                    return y;
-        return bottom;
-    };
-    const int leftArmTop = topInk(left, left + third - 1);
-    const int rightArmTop = topInk(right - third + 1, right);
-    EXPECT_GT(leftArmTop - rightArmTop, (bottom - top) / 4)
-        << "left arm from y " << leftArmTop << ", right arm from y " << rightArmTop << " of " << top << ".." << bottom;
+    const TestSupport::CheckMarkInk ink = TestSupport::MeasureCheckMark(checked, unchecked);
+    ASSERT_GE(ink.right - ink.left, 10) << "the mark has ink across the box";
+    ASSERT_GE(ink.bottom - ink.top, 10);
+    EXPECT_GT(ink.leftArmTop - ink.rightArmTop, (ink.bottom - ink.top) / 4)
+        << "left arm from y " << ink.leftArmTop << ", right arm from y " << ink.rightArmTop << " of " << ink.top << ".."
+        << ink.bottom;
 }
 
 } // namespace

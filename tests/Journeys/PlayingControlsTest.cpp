@@ -15,6 +15,7 @@
 #include "DrawingLib/Elements/Element.h"
 #include "EditArea.h"
 #include "ProjectWindow.h"
+#include "support/CheckMarkInk.h"
 
 namespace Journeys {
 namespace {
@@ -61,28 +62,10 @@ TEST_F(PlayingControlsTest, ACheckedCheckBoxShowsACheckMark)
     ASSERT_EQ(checked.size(), unchecked.size());
     ASSERT_FALSE(checked.isNull());
 
-    int left = checked.width(), right = -1, top = checked.height(), bottom = -1;
-    for (int y = 0; y < checked.height(); ++y) {
-        for (int x = 0; x < checked.width(); ++x) {
-            if (checked.pixel(x, y) == unchecked.pixel(x, y))
-                continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-    }
-    ASSERT_GE(right - left, 15) << "the mark has ink across the box";
-    ASSERT_GE(bottom - top, 15);
-    const int third = (right - left + 1) / 3;
-    const auto topInk = [&](int from, int to) {
-        for (int y = top; y <= bottom; ++y)
-            for (int x = from; x <= to; ++x)
-                if (checked.pixel(x, y) != unchecked.pixel(x, y))
-                    return y;
-        return bottom;
-    };
-    EXPECT_GT(topInk(left, left + third - 1) - topInk(right - third + 1, right), (bottom - top) / 4);
+    const TestSupport::CheckMarkInk ink = TestSupport::MeasureCheckMark(checked, unchecked);
+    ASSERT_GE(ink.right - ink.left, 15) << "the mark has ink across the box";
+    ASSERT_GE(ink.bottom - ink.top, 15);
+    EXPECT_GT(ink.leftArmTop - ink.rightArmTop, (ink.bottom - ink.top) / 4);
 }
 
 // While the drawing plays, a press on a text box opens the editor its first text-entered action reads.

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <set>
 
+#include "BuildVersion.h"
 #include "Dialogs/DialogService.h"
 #include "DrawingD2D/ChannelNameLookup.h"
 #include "DrawingD2D/ComException.h"
@@ -112,13 +113,6 @@ uint16_t ToTaskDialogIconId(Platform::TaskDialogIcon icon)
 constexpr uint32_t IoServerConnectionLostHintId = 25;
 constexpr char16_t IoServerConnectionLostText[] =
     u"The connection to the ZA Ridoza was lost. The values shown keep their last state until it is back.";
-
-#ifndef KOVA_PRODUCT_VERSION
-#define KOVA_PRODUCT_VERSION 0, 0, 0, 0
-#endif
-#ifndef KOVA_FILE_VERSION
-#define KOVA_FILE_VERSION 0, 0, 0, 0
-#endif
 
 // The fatal-error report's "Save Changes".
 StringBuffer SaveRecoveryCopiesOfTheApplication()

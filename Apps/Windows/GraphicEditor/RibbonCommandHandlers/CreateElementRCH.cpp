@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "BrowseForFile.h"
+#include "BuildVersion.h"
 #include "DrawingD2D/QtStrings.h"
 #include "Files/RegularFile.h"
 #include "DrawingLib/Assert.h"
@@ -39,13 +40,6 @@ DRAWING_ASSERT_SOURCE(u"RibbonCommandHandlers\\CreateElementRCH");
 using namespace Drawing;
 using namespace Platform::Ribbon;
 using Mode = ElementCreator::Mode;
-
-#ifndef KOVA_PRODUCT_VERSION
-#define KOVA_PRODUCT_VERSION 0, 0, 0, 0
-#endif
-#ifndef KOVA_FILE_VERSION
-#define KOVA_FILE_VERSION 0, 0, 0, 0
-#endif
 
 namespace {
 
