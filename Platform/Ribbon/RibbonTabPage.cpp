@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLayout>
@@ -118,6 +119,19 @@ void RibbonTabPage::resizeEvent(QResizeEvent* event)
 {
     QScrollArea::resizeEvent(event);
     FitGroups(viewport()->width());
+}
+
+bool RibbonTabPage::eventFilter(QObject* watched, QEvent* event)
+{
+    // Only a page that no longer fits is fitted again, and only while a group can still shrink: a fit that
+    // changes nothing must not ask for another one.
+    if (watched == _page && event->type() == QEvent::LayoutRequest) {
+        const bool canShrink = std::any_of(_groups.begin(), _groups.end(),
+                                           [](const Group& group) { return group.size != GroupSize::Collapsed; });
+        if (canShrink && GetNeededWidth() > viewport()->width())
+            FitGroups(viewport()->width());
+    }
+    return QScrollArea::eventFilter(watched, event);
 }
 
 } // namespace Platform::Ribbon

@@ -34,6 +34,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Groups also grow after the first fit (a combo box filled, a label changed): they shrink again then.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Group {

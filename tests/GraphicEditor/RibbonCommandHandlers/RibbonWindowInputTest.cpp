@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include "DrawingLib/Elements/ContainerElement.h"
@@ -112,12 +113,15 @@ TEST_F(RibbonWindowInputTest, GroupsShrinkBeforeTheTabScrollsSoThatStartAndStopS
     QtRibbon* ribbon = window->GetRibbon();
     QWidget* frame = window->GetHWnd();
     frame->showNormal();
-    for (const int width : {1600, 1100}) {
+    for (const int width : {1600, 1100, 1000, 900}) {
         SCOPED_TRACE(width);
         frame->resize(width, 700);
         QApplication::processEvents();
         EXPECT_TRUE(IsWhollyVisible(ButtonOf(ribbon, StartPlayCommand)));
         EXPECT_TRUE(IsWhollyVisible(ButtonOf(ribbon, StopPlayCommand)));
+        auto* shown = dynamic_cast<RibbonTabPage*>(ribbon->GetTabs()->currentWidget());
+        ASSERT_NE(shown, nullptr);
+        EXPECT_FALSE(shown->horizontalScrollBar()->isVisible()) << "the groups fit without scrolling";
     }
     // Narrower still, the widest groups collapse into single buttons before anything scrolls.
     frame->resize(700, 700);
