@@ -18,15 +18,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <thread>
 #include <vector>
 
 #include "DrawingD2D/IoServer/Grpc/IoServerLocalSocket.h"
 #include "DrawingD2D/IoServer/Grpc/IoServerProtocol.h"
 #include "DrawingD2D/IoServer/Grpc/IoServerService.h"
+#include "Files/RegularFile.h"
 #include "IoServer.grpc.pb.h"
 
 namespace Drawing::Windows {
@@ -569,12 +568,11 @@ struct IoServerEndpoint::Impl {
 
 bool ReadPemFile(const std::string& path, std::string& text)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    // Named by a setting or an option: only a regular file is read, so a pipe or a device never blocks the start.
+    QByteArray content;
+    if (Platform::Files::ReadRegularFile(path, content, int64_t(1) << 20) != 0)
         return false;
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    text = contents.str();
+    text.assign(content.constData(), static_cast<size_t>(content.size()));
     return true;
 }
 

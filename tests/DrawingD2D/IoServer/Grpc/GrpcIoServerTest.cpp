@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -489,6 +490,18 @@ protected:
 
     std::string _dir;
 };
+
+// A certificate option that names a pipe, a folder or nothing is refused at once: the daemon never waits on a
+// writer that does not come.
+TEST_F(MutualTlsTest, ACertificateThatIsNoRegularFileIsRefusedWithoutWaiting)
+{
+    ASSERT_EQ(mkfifo((_dir + "/pipe.pem").c_str(), 0600), 0);
+    for (const char* name : {"pipe.pem", ".", "missing.pem"}) {
+        SCOPED_TRACE(name);
+        std::string text = "left alone";
+        EXPECT_FALSE(ReadPemFile(_dir + "/" + name, text));
+    }
+}
 
 TEST_F(MutualTlsTest, OnlyClientsWithACertificateOfTheAuthorityConnect)
 {
