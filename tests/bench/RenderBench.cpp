@@ -1,6 +1,10 @@
 // Drawing the 2 000-element drawing: one full 1920 × 1080 frame through the renderer beside the same
-// primitives replayed on a plain QPainter, and a drawing window repainting one changed element.
+// primitives replayed on a plain QPainter state by state, and beside a hand-written loop of QPainter calls
+// painting the same shapes (the floor, checked to give the same pixels), and a drawing window repainting one
+// changed element.
+#include <cstdint>
 #include <cstdio>
+#include <utility>
 
 #include <QApplication>
 #include <QImage>
@@ -11,6 +15,7 @@
 #include "BenchDrawing.h"
 #include "BenchRun.h"
 #include "PaintRecorder.h"
+#include "RecordedRenderer.h"
 #include "DrawingD2D/AppGraphicObjects.h"
 #include "DrawingD2D/D2DWindow.h"
 #include "DrawingD2D/QtRenderer.h"
@@ -58,6 +63,21 @@ Drawing::Rectangle* MiddleRectangle(Drawing::ProjectRootElement& root)
     return nullptr;
 }
 
+// The number of pixels in which the two images differ; all of them when their sizes do.
+int64_t DifferingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.format() != b.format())
+        return int64_t(a.width()) * a.height();
+    int64_t count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* rowA = reinterpret_cast<const uint32_t*>(a.constScanLine(y));
+        const auto* rowB = reinterpret_cast<const uint32_t*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            count += rowA[x] != rowB[x];
+    }
+    return count;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -83,7 +103,35 @@ int main(int argc, char** argv)
     Bench::PaintRecorder primitives(width, height);
     {
         QPainter recorder(&primitives);
-        DrawFrame(renderer, recorder, root.Get(), context, width, height);
+        Bench::RecordedRenderer recording(graphics, primitives);
+        DrawFrame(recording, recorder, root.Get(), context, width, height);
+    }
+    // The floor must paint what the renderer paints, or it measures something else. The frames compared are
+    // second frames, as the timed ones are: the edges of some large glyphs differ in the first frame that
+    // draws them.
+    QImage rendered(width, height, QImage::Format_ARGB32_Premultiplied);
+    for (int frame = 0; frame < 2; ++frame) {
+        rendered.fill(Qt::white);
+        QPainter painter(&rendered);
+        DrawFrame(renderer, painter, root.Get(), context, width, height);
+    }
+    QImage byHand(width, height, QImage::Format_ARGB32_Premultiplied), replayed = byHand;
+    byHand.fill(Qt::white);
+    replayed.fill(Qt::white);
+    {
+        QPainter painter(&byHand);
+        primitives.PaintByHand(painter);
+    }
+    {
+        QPainter painter(&replayed);
+        primitives.Replay(painter);
+    }
+    for (const auto& [name, floorImage] : {std::pair{"hand-written loop", &byHand}, std::pair{"replay", &replayed}}) {
+        if (const int64_t differing = DifferingPixels(rendered, *floorImage); differing != 0) {
+            std::fprintf(stderr, "bench-render: the %s paints %lld pixels otherwise than the renderer\n", name,
+                         static_cast<long long>(differing));
+            return 1;
+        }
     }
     const auto [full, floor] = Bench::MedianMillisecondsSideBySide(
         15,
@@ -97,7 +145,21 @@ int main(int argc, char** argv)
             QPainter painter(&image);
             primitives.Replay(painter);
         });
-    Bench::PrintFigure("full frame 2000 elements", full, "QPainter floor", floor, "ms", "<= 1.5x", full <= 1.5 * floor);
+    Bench::PrintFigure("full frame 2000 elements", full, "QPainter replay", floor, "ms", "<= 1.5x", full <= 1.5 * floor);
+    const auto [frame, handFloor] = Bench::MedianMillisecondsSideBySide(
+        15,
+        [&] {
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            DrawFrame(renderer, painter, root.Get(), context, width, height);
+        },
+        [&] {
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            primitives.PaintByHand(painter);
+        });
+    Bench::PrintFigure("full frame 2000 elements", frame, "hand-written QPainter loop", handFloor, "ms", "<= 1.2x",
+                       frame <= 1.2 * handFloor);
 
     DrawingWindow window(graphics, root.Get(), context);
     window.resize(width, height);
