@@ -343,8 +343,13 @@ QTransform QtRenderer::CurrentTransform() const
 
 void QtRenderer::ApplyTransform()
 {
-    if (_painter)
-        _painter->setWorldTransform(CurrentTransform());
+    if (!_painter)
+        return;
+    // Most elements push the identity, or set back the transform that is already set: Qt works its whole
+    // transform state out again at every set, same or not.
+    const QTransform transform = CurrentTransform();
+    if (_painter->worldTransform() != transform)
+        _painter->setWorldTransform(transform);
 }
 
 void QtRenderer::SetClip(bool hasClip, const QPainterPath& clip)
