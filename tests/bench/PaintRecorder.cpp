@@ -176,7 +176,7 @@ private:
         const std::string w = Number(tile.width()), h = Number(tile.height());
         definitions += "<pattern id=\"" + id + "\" patternUnits=\"userSpaceOnUse\" width=\"" + w + "\" height=\"" + h +
                        "\" patternTransform=\"" + Matrix(brush.transform()) + "\"><image width=\"" + w +
-                       "\" height=\"" + h + "\" href=\"" + PngData(tile) + "\"/></pattern>\n";
+                       "\" height=\"" + h + "\" xlink:href=\"" + PngData(tile) + "\"/></pattern>\n";
         return "url(#" + id + ")";
     }
     int _count = 0;
@@ -490,7 +490,7 @@ std::string PaintRecorder::ToSvg() const
             const QImage picture = source == p.image.rect() ? p.image : p.image.copy(source);
             body += "<image" + common + " x=\"" + Number(p.target.x()) + "\" y=\"" + Number(p.target.y()) +
                     "\" width=\"" + Number(p.target.width()) + "\" height=\"" + Number(p.target.height()) +
-                    "\" preserveAspectRatio=\"none\" href=\"" + PngData(picture) + "\"/>\n";
+                    "\" preserveAspectRatio=\"none\" xlink:href=\"" + PngData(picture) + "\"/>\n";
             break;
         }
         case Primitive::Text: {
@@ -514,7 +514,7 @@ std::string PaintRecorder::ToSvg() const
     if (openClip != 0)
         body += "</g>\n";
     const std::string w = std::to_string(_width), h = std::to_string(_height);
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w +
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"" + w +
            "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">\n<defs>\n" + paints.definitions +
            "</defs>\n<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"#ffffff\"/>\n" + body + "</svg>\n";
 }

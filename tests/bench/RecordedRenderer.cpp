@@ -1,6 +1,7 @@
 #include "RecordedRenderer.h"
 
 #include "PaintRecorder.h"
+#include "DrawingD2D/AppGraphicObjects.h"
 #include "DrawingD2D/D2DTextLayout.h"
 #include "DrawingD2D/QtStrings.h"
 
@@ -22,8 +23,9 @@ void RecordedRenderer::DrawTextLayout(Drawing::ITextLayout* layout, float x, flo
     }
     const Drawing::RefCountedPtr<Drawing::Windows::D2DTextLayout> kept(textLayout, Drawing::addRef);
     const QColor ink = QColor::fromRgba(color);
-    _recorder.BeginStandIn({[kept, x, y, ink](QPainter& painter) { kept->Draw(painter, QPointF(x, y), ink); },
-                            Drawing::Windows::ToQString(textLayout->GetText()),
+    QString text = Drawing::Windows::ToQString(textLayout->GetText());
+    Drawing::Windows::AppGraphicObjects::MapSymbolFontText(textLayout->GetFont()._name.View(), text);
+    _recorder.BeginStandIn({[kept, x, y, ink](QPainter& painter) { kept->Draw(painter, QPointF(x, y), ink); }, text,
                             Drawing::Windows::D2DTextLayout::MakeQFont(textLayout->GetFont()),
                             QPointF(x, y + textLayout->GetFirstLineBaseline())});
     QtRenderer::DrawTextLayout(layout, x, y, color, transform, clip, alignment);
