@@ -58,17 +58,21 @@ bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b)
 
 } // namespace
 
-AppGraphicObjects::AppGraphicObjects()
-{
-    textures[0] = LoadPngResource(QStringLiteral("Lock"));
-    _glowImage = LoadPngResource(QStringLiteral("Glow"));
-}
-
 const QImage& AppGraphicObjects::GetLockImage() const
 {
-    static const QImage none;
     auto it = textures.find(0);
-    return it == textures.end() ? none : it->second;
+    if (it == textures.end())
+        it = textures.emplace(0, LoadPngResource(QStringLiteral("Lock"))).first;
+    return it->second;
+}
+
+const QImage& AppGraphicObjects::GetGlowImage() const
+{
+    if (!_glowLoaded) {
+        _glowImage = LoadPngResource(QStringLiteral("Glow"));
+        _glowLoaded = true;
+    }
+    return _glowImage;
 }
 
 QString AppGraphicObjects::SubstituteFontFamily(std::u16string_view family)

@@ -15,14 +15,15 @@ namespace Drawing::Windows {
 // managers have no counterpart here: QPainter needs no device.
 class AppGraphicObjects {
 public:
-    AppGraphicObjects();
+    AppGraphicObjects() = default;
 
-    // Pictures made at start-up, by id; id 0 holds the padlock picture.
-    std::unordered_map<int32_t, QImage> textures;
+    // The built-in pictures, by id; id 0 holds the padlock picture. Each is decoded when first asked for: most
+    // drawings show none, and decoding them at start-up was a good part of a short process's time.
+    mutable std::unordered_map<int32_t, QImage> textures;
 
     const QImage& GetLockImage() const;
     // 50 x 50, alpha 64 throughout: the shading that glow brushes stretch over an ellipse.
-    const QImage& GetGlowImage() const { return _glowImage; }
+    const QImage& GetGlowImage() const;
 
     // Drawings name Windows font families; they are drawn with the pinned fonts that stand in for them.
     static QString SubstituteFontFamily(std::u16string_view family);
@@ -33,7 +34,8 @@ public:
     static QFont MakeFont(std::u16string_view family, float size, int weight = 400, bool italic = false);
 
 private:
-    QImage _glowImage;
+    mutable QImage _glowImage;
+    mutable bool _glowLoaded = false;
 };
 
 } // namespace Drawing::Windows

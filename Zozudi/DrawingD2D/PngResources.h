@@ -11,7 +11,8 @@ namespace Drawing::Windows {
 // A picture that is missing or cannot be decoded is a broken build: a fatal report; the result is then null.
 QImage LoadPngResource(const QString& name);
 
-// Writes a painted frame as a PNG file at a fast compression level; false when the file cannot be written.
+// Writes a painted frame as a PNG file at a fast compression level, an opaque one as 24-bit RGB and the rest with
+// their alpha; false when the file cannot be written.
 bool WritePngSnapshot(const QImage& image, const StringBuffer& path);
 
 } // namespace Drawing::Windows

@@ -9,6 +9,12 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "DrawingLib/Colors/ColorTable.h"
+#include "DrawingLib/DrawContext.h"
+#include "RendererCanvas.h"
+#include "support/DrawTree.h"
+#include "support/ObjectXml.h"
+
 namespace {
 
 class DorvtoolRenderTest : public testing::Test {
@@ -65,6 +71,34 @@ TEST_F(DorvtoolRenderTest, BitmapShowsItsPicture)
     const QImage image = Render("<Bitmap X=\"20\" Y=\"20\" Width=\"60\" Height=\"60\" FilePath=\"pic.png\"/>\r\n");
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(QColor(image.pixel(50, 50)), QColor(Qt::red));
+}
+
+// The file holds the renderer's frame exactly: written as RGB, since nothing in it is translucent, its pixels
+// decode to those the renderer paints in process on a white frame.
+TEST_F(DorvtoolRenderTest, PngHoldsThePixelsTheRendererPaints)
+{
+    const std::string children =
+        "<Rectangle X=\"10\" Y=\"10\" Width=\"60\" Height=\"40\" BorderWidth=\"2\" FillColor=\"Yellow\" "
+        "LightingStyle=\"Vertical\" CornerRoundRadius=\"6\"/>\r\n"
+        "<Rectangle X=\"80\" Y=\"12.5\" Width=\"50\" Height=\"30\" FillColor=\"Blue\" "
+        "FillPattern=\"SmallWaves\" BorderStyle=\"Dashed\"/>\r\n"
+        "<Ellipse CenterX=\"160\" CenterY=\"40\" RadiusX=\"30\" RadiusY=\"25\" FillColor=\"Cyan\" "
+        "LightingStyle=\"Radial\"/>\r\n"
+        "<Line X0=\"5\" Y0=\"90\" X1=\"190\" Y1=\"60.3\" Width=\"3\" Color=\"Red\" P1CapStyle=\"FilledArrow\" "
+        "P1CapSize=\"12\"/>\r\n";
+    const QImage written = Render(children);
+    ASSERT_FALSE(written.isNull());
+    EXPECT_FALSE(written.hasAlphaChannel()) << "an opaque frame is written as RGB";
+
+    const std::string bytes = TestSupport::ReadFileBytes(dir.filePath(QStringLiteral("drawing.dorv")).toStdString());
+    const auto root = TestSupport::ReadProjectDocument(
+        bytes, Drawing::StringBuffer(dir.filePath(QStringLiteral("drawing.dorv")).toStdU16String()));
+    const auto colours = Drawing::MakeRefCounted<Drawing::ColorTable>();
+    Drawing::DrawContext context;
+    context.colorTable = colours.Get();
+    TestSupport::RendererCanvas canvas(200, 100);
+    DrawTree(root.Get(), canvas.Renderer(), context);
+    EXPECT_EQ(written.convertToFormat(QImage::Format_ARGB32_Premultiplied), canvas.Finish());
 }
 
 // Values at the ends of their types: each drawing loads and draws whole; under the sanitizers no conversion

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -58,6 +59,63 @@ TEST(PngResources, SnapshotsAreCompressedQuicklyAndLoseNothing)
     // A fast level still compresses: a level of 0 would store the pixels as they are.
     EXPECT_LT(QFileInfo(path).size(), frame.sizeInBytes() / 10);
     EXPECT_EQ(QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied), frame);
+}
+
+// The colour type byte of a PNG file's header: 2 is RGB, 6 RGB with alpha.
+int PngColourType(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray header = file.read(26);
+    return header.size() == 26 ? static_cast<unsigned char>(header[25]) : -1;
+}
+
+TEST(PngResources, SnapshotsOfOpaqueFramesAreRgbAndOthersKeepTheirAlpha)
+{
+    TestSupport::EnsureQtApplication();
+    struct Case {
+        const char* name;
+        QImage::Format format;
+        QColor ground;
+        int colourType;
+    };
+    const Case cases[] = {
+        {"opaque premultiplied frame", QImage::Format_ARGB32_Premultiplied, Qt::white, 2},
+        {"RGB frame", QImage::Format_RGB32, QColor(10, 20, 30), 2},
+        {"frame with translucent pixels", QImage::Format_ARGB32_Premultiplied, QColor(255, 255, 255, 128), 6},
+        {"transparent frame", QImage::Format_ARGB32_Premultiplied, Qt::transparent, 6},
+    };
+    QTemporaryDir folder;
+    for (const Case& c : cases) {
+        // Odd sizes and antialiased edges: every row filtered, every kind of pixel written.
+        QImage frame(333, 77, c.format);
+        frame.fill(c.ground);
+        {
+            QPainter painter(&frame);
+            painter.setRenderHint(QPainter::Antialiasing);
+            for (int i = 0; i < 12; ++i) {
+                painter.setBrush(QColor::fromHsv(i * 30, 200, 220, 90 + i * 10));
+                painter.drawEllipse(QRectF(i * 27.3, i * 4.1, 50, 33));
+            }
+        }
+        const QString path = folder.filePath(QString::fromLatin1(c.name) + QStringLiteral(".png"));
+        ASSERT_TRUE(WritePngSnapshot(frame, Drawing::StringBuffer(path.toStdU16String()))) << c.name;
+        EXPECT_EQ(PngColourType(path), c.colourType) << c.name;
+        EXPECT_EQ(QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                  frame.convertToFormat(QImage::Format_ARGB32_Premultiplied))
+            << c.name;
+    }
+}
+
+TEST(PngResources, SnapshotIntoAMissingFolderFails)
+{
+    TestSupport::EnsureQtApplication();
+    QTemporaryDir folder;
+    QImage frame(8, 8, QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::white);
+    const QString path = folder.filePath(QStringLiteral("missing/frame.png"));
+    EXPECT_FALSE(WritePngSnapshot(frame, Drawing::StringBuffer(path.toStdU16String())));
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 // The render command: a drawing painted offscreen through the Qt renderer, the way a play window paints it.
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -71,6 +74,32 @@ private:
     Drawing::IDrawingApplication* _previous;
 };
 
+
+// A frame for the render, its memory in huge pages where the system gives them: the first touch of a fresh
+// frame otherwise takes a page fault for every 4 KiB, on virtual machines a good part of a short render.
+QImage MakeFrame(int width, int height)
+{
+    constexpr size_t hugePage = size_t(2) << 20;
+    const qsizetype bytesPerLine = qsizetype(width) * 4;
+    const size_t size = (size_t(bytesPerLine) * size_t(height) + hugePage - 1) & ~(hugePage - 1);
+    const size_t reserved = size + hugePage;
+    void* memory = mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        return QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    auto* start = reinterpret_cast<uchar*>((reinterpret_cast<uintptr_t>(memory) + hugePage - 1) & ~(hugePage - 1));
+    madvise(start, size, MADV_HUGEPAGE);
+    struct Mapping {
+        void* memory;
+        size_t size;
+    };
+    const auto unmap = [](void* info) {
+        auto* mapping = static_cast<Mapping*>(info);
+        munmap(mapping->memory, mapping->size);
+        delete mapping;
+    };
+    return QImage(start, width, height, bytesPerLine, QImage::Format_ARGB32_Premultiplied, unmap,
+                  new Mapping{memory, reserved});
+}
 
 int RenderUsage()
 {
@@ -148,7 +177,8 @@ int Render(int argc, char** argv)
         file != nullptr && file->GetTable() != nullptr)
         context.colorTable = file->GetTable();
 
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    // A drawing has no background of its own: the frame's fill is the only one.
+    QImage image = MakeFrame(width, height);
     image.fill(Qt::white);
     {
         QPainter painter(&image);
