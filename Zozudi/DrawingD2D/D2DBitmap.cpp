@@ -50,6 +50,21 @@ int32_t HResult(uint32_t code)
     return static_cast<int32_t>(code);
 }
 
+// The format of the common picture files, told by their first bytes; empty for the rest. Told the format, the
+// reader loads its one decoder; asked to find it out, Qt loads every image plugin there is (a dozen libraries)
+// to ask each, which was a good part of a short render's time.
+QByteArray FormatBySignature(QIODevice& file)
+{
+    const QByteArray head = file.peek(8);
+    if (head.startsWith("\x89PNG\r\n\x1a\n"))
+        return QByteArrayLiteral("png");
+    if (head.startsWith("\xff\xd8\xff"))
+        return QByteArrayLiteral("jpeg");
+    if (head.startsWith("GIF87a") || head.startsWith("GIF89a"))
+        return QByteArrayLiteral("gif");
+    return {};
+}
+
 int32_t DecodeFrames(const StringBuffer& path, std::vector<QImage>& frames)
 {
     const std::string native = ToNativePath(path.View());
@@ -67,7 +82,12 @@ int32_t DecodeFrames(const StringBuffer& path, std::vector<QImage>& frames)
     }
 
     QImageReader reader(&file);
-    reader.setDecideFormatFromContent(true);
+    if (const QByteArray format = FormatBySignature(file); !format.isEmpty()) {
+        reader.setFormat(format);
+        reader.setAutoDetectImageFormat(false);
+    } else {
+        reader.setDecideFormatFromContent(true);
+    }
     reader.setAutoTransform(false);
     if (!reader.canRead())
         return HResult(reader.error() == QImageReader::InvalidDataError ? WINCODEC_ERR_BADIMAGE

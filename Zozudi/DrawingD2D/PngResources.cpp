@@ -92,6 +92,8 @@ QImage LoadPngResource(const QString& name)
     static const bool registered = (InitRendererResources(), true);
     (void)registered;
     QImageReader reader(QStringLiteral(":/DrawingD2D/") + name + QStringLiteral(".png"), "png");
+    // A reader that may look for the format loads every image plugin to ask it; PNG is built in.
+    reader.setAutoDetectImageFormat(false);
     QImage image = reader.read();
     if (image.isNull()) {
         ReportFatalError(u"SUCCEEDED(hr)", kDrawingAssertSource, __LINE__, FatalErrorKind::Com, E_FAIL_CODE);

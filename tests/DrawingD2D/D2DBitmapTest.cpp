@@ -163,3 +163,43 @@ TEST_F(D2DBitmapTest, LockImageIsMadeOnceAndKept)
 }
 
 } // namespace
+
+namespace {
+
+// Pictures decode by what they hold, whatever their names say: those told by their first bytes, and the rest
+// that a decoder recognises.
+TEST_F(D2DBitmapTest, PicturesDecodeByTheirContentNotTheirName)
+{
+    const auto encoded = [](const char* format) {
+        QImage image(6, 4, QImage::Format_RGB32);
+        image.fill(QColor(0, 0, 255));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(image.save(&buffer, format)) << format;
+        return bytes;
+    };
+    const QRgb blue = qRgb(0, 0, 255), red = qRgb(255, 0, 0);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QRgb firstPixel; // within a few levels: JPEG loses a little
+    } const cases[] = {
+        {"png named as a JPEG.jpg", encoded("png"), blue},
+        {"jpeg named as a PNG.png", encoded("jpeg"), blue},
+        {"gif named as a bitmap.bmp", ThreeFrameGif(), red},
+        {"bmp named as a PNG.png", encoded("bmp"), blue},
+    };
+    for (const Case& c : cases) {
+        RefCountedPtr<IImage> image;
+        ASSERT_EQ(LoadImageFile(WriteBytes(c.name, c.bytes), image), 0) << c.name;
+        const QImage* frame = static_cast<D2DBitmap*>(image.Get())->GetFrame(0);
+        ASSERT_NE(frame, nullptr) << c.name;
+        const QRgb pixel = frame->pixel(0, 0);
+        EXPECT_NEAR(qRed(pixel), qRed(c.firstPixel), 3) << c.name;
+        EXPECT_NEAR(qGreen(pixel), qGreen(c.firstPixel), 3) << c.name;
+        EXPECT_NEAR(qBlue(pixel), qBlue(c.firstPixel), 3) << c.name;
+    }
+}
+
+} // namespace
