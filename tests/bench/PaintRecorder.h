@@ -16,7 +16,8 @@ namespace Bench {
 
 // A paint device that keeps every primitive a painter hands its paint engine, with the pen, brush,
 // transform, clip and opacity it was drawn with, so that they can be painted again by a plain loop of
-// QPainter calls: the floor a renderer is measured against. Texts are kept as their strings and fonts.
+// QPainter calls: the floor a renderer is measured against. Texts that come as strings are kept as strings
+// and fonts; texts that come as glyphs are painted by the stand-ins their drawer marks (BeginStandIn).
 class PaintRecorder : public QPaintDevice {
 public:
     PaintRecorder(int width, int height);
