@@ -17,6 +17,9 @@ namespace {
 constexpr uint32_t TicksPerFetch = 150;
 // A bound on the day search, beyond the year it covers.
 constexpr int MaxSearchDays = 400;
+// Every column but the index.
+constexpr ChannelColumnPDs::Defaults ShownColumns = {false, true, true, true, true, true, true,
+                                                     true,  true, true, true, true, true, true};
 
 } // namespace
 
@@ -25,33 +28,7 @@ struct AlarmHistoryListDescriptors {
     using BoolPD = StaticValuePropertyDescriptor<BoolPDTraits>;
     static constexpr const char16_t* Common = u"COMMON";
 
-    // Written with a fixed default, so that no file depends on a debugger.
-    static inline BoolPD showIndexPD{u"ShowIndex", ShowColumnHelp::Index, Common, true, true, false,
-                                     {&E::GetShowIndex, &E::SetShowIndex}};
-    static inline BoolPD showTagPD{u"ShowTag", ShowColumnHelp::Tag, Common, true, true, true,
-                                   {&E::GetShowTag, &E::SetShowTag}};
-    static inline BoolPD showChannelPD{u"ShowChannel", ShowColumnHelp::Channel, Common, true, true, true,
-                                       {&E::GetShowChannel, &E::SetShowChannel}};
-    static inline BoolPD showDatePD{u"ShowDate", ShowColumnHelp::Date, Common, true, true, true,
-                                    {&E::GetShowDate, &E::SetShowDate}};
-    static inline BoolPD showTimePD{u"ShowTime", ShowColumnHelp::Time, Common, true, true, true,
-                                    {&E::GetShowTime, &E::SetShowTime}};
-    static inline BoolPD showReportTypePD{u"ShowReportType", ShowColumnHelp::ReportType, Common, true, true, true,
-                                          {&E::GetShowReportType, &E::SetShowReportType}};
-    static inline BoolPD showDescriptionPD{u"ShowDescription", ShowColumnHelp::Description, Common, true, true, true,
-                                           {&E::GetShowDescription, &E::SetShowDescription}};
-    static inline BoolPD showValuePD{u"ShowValue", ShowColumnHelp::Value, Common, true, true, true,
-                                     {&E::GetShowValue, &E::SetShowValue}};
-    static inline BoolPD showUnitsPD{u"ShowUnits", ShowColumnHelp::Units, Common, true, true, true,
-                                     {&E::GetShowUnits, &E::SetShowUnits}};
-    static inline BoolPD showLimitsPD{u"ShowLimits", ShowColumnHelp::Limits, Common, true, true, true,
-                                      {&E::GetShowLimits, &E::SetShowLimits}};
-    static inline BoolPD showDTPD{u"ShowDT", ShowColumnHelp::DelayTime, Common, true, true, true,
-                                  {&E::GetShowDT, &E::SetShowDT}};
-    static inline BoolPD showStatusPD{u"ShowStatus", ShowColumnHelp::Status, Common, true, true, true,
-                                      {&E::GetShowStatus, &E::SetShowStatus}};
-    static inline BoolPD showAcknowledgePD{u"ShowAcknowledge", ShowColumnHelp::Acknowledge, Common, true, true, true,
-                                           {&E::GetShowAcknowledge, &E::SetShowAcknowledge}};
+    static inline ChannelColumnPDs columns{ShownColumns, true};
     static inline StaticValuePropertyDescriptor<StringPDTraits> channelFilterPD{
         u"ChannelFilter",
         u"Enter a channel number or a channel number range to be filtered from the Alarm History list. For example "
@@ -63,9 +40,10 @@ struct AlarmHistoryListDescriptors {
         Common, true, true, StringBuffer(u"0"), {&E::GetGroupFilter, &E::SetGroupFilter}};
 
     static inline PropertyDescriptor* const table[] = {
-        &showIndexPD,  &showTagPD,         &showChannelPD, &showDatePD,      &showTimePD,
-        &showReportTypePD, &showDescriptionPD, &showValuePD, &showUnitsPD,   &showLimitsPD,
-        &showDTPD,     &showStatusPD,      &showAcknowledgePD, &channelFilterPD, &groupFilterPD};
+        &columns.showIndexPD,  &columns.showTagPD,        &columns.showChannelPD,     &columns.showDatePD,
+        &columns.showTimePD,   &columns.showReportTypePD, &columns.showDescriptionPD, &columns.showValuePD,
+        &columns.showUnitsPD,  &columns.showLimitsPD,     &columns.showDTPD,          &columns.showStatusPD,
+        &columns.showAcknowledgePD, &channelFilterPD,     &groupFilterPD};
 };
 
 using D = AlarmHistoryListDescriptors;
@@ -78,8 +56,7 @@ AlarmHistoryList::AlarmHistoryList()
 {
     _ticksSinceFetch = TicksPerFetch;
     SetSize(true, 768, 128);
-    static constexpr bool defaults[ColumnCount] = {false, true, true, true, true, true, true, true, true, true, true, true, true, true};
-    ApplyColumnDefaults(defaults);
+    ApplyColumnDefaults(ShownColumns);
 }
 
 AlarmHistoryList::~AlarmHistoryList() = default;

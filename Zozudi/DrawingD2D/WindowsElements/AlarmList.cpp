@@ -23,6 +23,9 @@ namespace {
 
 constexpr uint32_t TicksPerFetch = 10;
 constexpr uint32_t MaxGroup = 255;
+// Tag, Description and Status; never Acknowledge.
+constexpr ChannelColumnPDs::Defaults ShownColumns = {false, true,  false, false, false, false, true,
+                                                     false, false, false, false, false, true,  false};
 
 } // namespace
 
@@ -31,31 +34,7 @@ struct AlarmListDescriptors {
     using BoolPD = StaticValuePropertyDescriptor<BoolPDTraits>;
     static constexpr const char16_t* Common = u"COMMON";
 
-    // Written with a fixed default, so that no file depends on a debugger.
-    static inline BoolPD showIndexPD{u"ShowIndex", ShowColumnHelp::Index, Common, true, true, false,
-                                     {&E::GetShowIndex, &E::SetShowIndex}};
-    static inline BoolPD showTagPD{u"ShowTag", ShowColumnHelp::Tag, Common, true, true, true,
-                                   {&E::GetShowTag, &E::SetShowTag}};
-    static inline BoolPD showChannelPD{u"ShowChannel", ShowColumnHelp::Channel, Common, true, true, false,
-                                       {&E::GetShowChannel, &E::SetShowChannel}};
-    static inline BoolPD showDatePD{u"ShowDate", ShowColumnHelp::Date, Common, true, true, false,
-                                    {&E::GetShowDate, &E::SetShowDate}};
-    static inline BoolPD showTimePD{u"ShowTime", ShowColumnHelp::Time, Common, true, true, false,
-                                    {&E::GetShowTime, &E::SetShowTime}};
-    static inline BoolPD showReportTypePD{u"ShowReportType", ShowColumnHelp::ReportType, Common, true, true, false,
-                                          {&E::GetShowReportType, &E::SetShowReportType}};
-    static inline BoolPD showDescriptionPD{u"ShowDescription", ShowColumnHelp::Description, Common, true, true, true,
-                                           {&E::GetShowDescription, &E::SetShowDescription}};
-    static inline BoolPD showValuePD{u"ShowValue", ShowColumnHelp::Value, Common, true, true, false,
-                                     {&E::GetShowValue, &E::SetShowValue}};
-    static inline BoolPD showUnitsPD{u"ShowUnits", ShowColumnHelp::Units, Common, true, true, false,
-                                     {&E::GetShowUnits, &E::SetShowUnits}};
-    static inline BoolPD showLimitsPD{u"ShowLimits", ShowColumnHelp::Limits, Common, true, true, false,
-                                      {&E::GetShowLimits, &E::SetShowLimits}};
-    static inline BoolPD showDTPD{u"ShowDT", ShowColumnHelp::DelayTime, Common, true, true, false,
-                                  {&E::GetShowDT, &E::SetShowDT}};
-    static inline BoolPD showStatusPD{u"ShowStatus", ShowColumnHelp::Status, Common, true, true, true,
-                                      {&E::GetShowStatus, &E::SetShowStatus}};
+    static inline ChannelColumnPDs columns{ShownColumns, true};
     static inline StaticValuePropertyDescriptor<PagePriorityFilterPDTraits> showAlarmTypePD{
         u"ShowAlarmType",
         u"Show only Channels of a certain Page (All Alarms / Emergency / Alarm / Warning / Caution / Unacknowledged / "
@@ -69,9 +48,10 @@ struct AlarmListDescriptors {
                                     false, {&E::GetFlashAll, &E::SetFlashAll}};
 
     static inline PropertyDescriptor* const table[] = {
-        &showIndexPD, &showTagPD,   &showChannelPD, &showDatePD,   &showTimePD,      &showReportTypePD,
-        &showDescriptionPD, &showValuePD, &showUnitsPD, &showLimitsPD, &showDTPD, &showStatusPD,
-        &showAlarmTypePD, &showChannelsOfGroupPD, &flashAllPD};
+        &columns.showIndexPD,  &columns.showTagPD,         &columns.showChannelPD, &columns.showDatePD,
+        &columns.showTimePD,   &columns.showReportTypePD,  &columns.showDescriptionPD, &columns.showValuePD,
+        &columns.showUnitsPD,  &columns.showLimitsPD,      &columns.showDTPD,      &columns.showStatusPD,
+        &showAlarmTypePD,      &showChannelsOfGroupPD,     &flashAllPD};
 };
 
 using D = AlarmListDescriptors;
@@ -82,9 +62,7 @@ const Type AlarmList::StaticType(u"AlarmList", nullptr, &ChannelXXXList::StaticT
 AlarmList::AlarmList()
 {
     SetSize(true, 768, 128);
-    // Columns 0 to 12 in id order; never Acknowledge.
-    static constexpr bool defaults[ColumnCount] = {false, true, false, false, false, false, true, false, false, false, false, false, true, false};
-    ApplyColumnDefaults(defaults);
+    ApplyColumnDefaults(ShownColumns);
 }
 
 AlarmList::~AlarmList() = default;

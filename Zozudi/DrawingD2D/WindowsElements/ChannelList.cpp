@@ -5,9 +5,6 @@
 #include "DrawingD2D/CChannelNum.h"
 #include "DrawingD2D/IEditorKEPClientApplication.h"
 #include "DrawingD2D/IoServer/IIoServer.h"
-#include "DrawingD2D/WindowsElements/ChannelListHelpText.h"
-#include "DrawingLib/PropertyDescriptors/BoolPDTraits.h"
-#include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
 
 namespace Drawing::Windows {
 
@@ -15,40 +12,20 @@ namespace {
 
 constexpr uint32_t MaxNameLength = 10;
 constexpr uint32_t TicksPerFetch = 10;
+// Every column but the index, Date, Time and Acknowledge.
+constexpr ChannelColumnPDs::Defaults ShownColumns = {false, true, true, false, false, true, true,
+                                                     true,  true, true, true, true, true, false};
 
 } // namespace
 
 struct ChannelListDescriptors {
-    using E = ChannelList;
-    using BoolPD = StaticValuePropertyDescriptor<BoolPDTraits>;
-    static constexpr const char16_t* Common = u"COMMON";
+    // ShowIndex is not shown in the grid.
+    static inline ChannelColumnPDs columns{ShownColumns, false};
 
-    // Not shown in the grid; written with a fixed default, so that no file depends on a debugger.
-    static inline BoolPD showIndexPD{u"ShowIndex", ShowColumnHelp::Index, Common, false, true, false,
-                                     {&E::GetShowIndex, &E::SetShowIndex}};
-    static inline BoolPD showTagPD{u"ShowTag", ShowColumnHelp::Tag, Common, true, true, true,
-                                   {&E::GetShowTag, &E::SetShowTag}};
-    static inline BoolPD showChannelPD{u"ShowChannel", ShowColumnHelp::Channel, Common, true, true, true,
-                                       {&E::GetShowChannel, &E::SetShowChannel}};
-    static inline BoolPD showReportTypePD{u"ShowReportType", ShowColumnHelp::ReportType, Common, true, true, true,
-                                          {&E::GetShowReportType, &E::SetShowReportType}};
-    static inline BoolPD showDescriptionPD{u"ShowDescription", ShowColumnHelp::Description, Common, true, true, true,
-                                           {&E::GetShowDescription, &E::SetShowDescription}};
-    static inline BoolPD showValuePD{u"ShowValue", ShowColumnHelp::Value, Common, true, true, true,
-                                     {&E::GetShowValue, &E::SetShowValue}};
-    static inline BoolPD showUnitsPD{u"ShowUnits", ShowColumnHelp::Units, Common, true, true, true,
-                                     {&E::GetShowUnits, &E::SetShowUnits}};
-    static inline BoolPD showLimitsPD{u"ShowLimits", ShowColumnHelp::Limits, Common, true, true, true,
-                                      {&E::GetShowLimits, &E::SetShowLimits}};
-    static inline BoolPD showDTPD{u"ShowDT", ShowColumnHelp::DelayTime, Common, true, true, true,
-                                  {&E::GetShowDT, &E::SetShowDT}};
-    static inline BoolPD showStatusPD{u"ShowStatus", ShowColumnHelp::Status, Common, true, true, true,
-                                      {&E::GetShowStatus, &E::SetShowStatus}};
-
-    static inline PropertyDescriptor* const table[] = {&showIndexPD,       &showTagPD,   &showChannelPD,
-                                                       &showReportTypePD,  &showDescriptionPD, &showValuePD,
-                                                       &showUnitsPD,       &showLimitsPD, &showDTPD,
-                                                       &showStatusPD};
+    static inline PropertyDescriptor* const table[] = {
+        &columns.showIndexPD, &columns.showTagPD,   &columns.showChannelPD, &columns.showReportTypePD,
+        &columns.showDescriptionPD, &columns.showValuePD, &columns.showUnitsPD, &columns.showLimitsPD,
+        &columns.showDTPD,    &columns.showStatusPD};
 };
 
 using D = ChannelListDescriptors;
@@ -60,9 +37,7 @@ const Type ChannelList::StaticType(u"ChannelList", nullptr, &ChannelXXXList::Sta
 ChannelList::ChannelList()
 {
     SetSize(true, 768, 128);
-    // Columns 0, 1, 2 and 5 to 12; never Date, Time or Acknowledge.
-    static constexpr bool defaults[ColumnCount] = {false, true, true, false, false, true, true, true, true, true, true, true, true, false};
-    ApplyColumnDefaults(defaults);
+    ApplyColumnDefaults(ShownColumns);
 }
 
 ChannelList::~ChannelList() = default;

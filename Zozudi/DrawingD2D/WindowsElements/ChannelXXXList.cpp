@@ -6,6 +6,7 @@
 
 #include "DrawingD2D/IEditorKEPClientApplication.h"
 #include "DrawingD2D/WindowsElements/ChannelListFormatters.h"
+#include "DrawingD2D/WindowsElements/ChannelListHelpText.h"
 #include "DrawingLib/Elements/ListViewItem.h"
 #include "DrawingLib/Dictionary.h"
 #include "DrawingLib/Elements/RootElement.h"
@@ -32,11 +33,6 @@ constexpr ListColumnSpec Catalogue[] = {
 };
 static_assert(std::size(Catalogue) == ChannelXXXList::ColumnCount);
 
-std::unique_ptr<CatalogueListColumn> MakeColumn(ListView* owner, uint32_t id, const ListColumnSpec& spec)
-{
-    return std::make_unique<ChannelXXXListColumn>(owner, id, spec);
-}
-
 bool Contains(const Rect& r, float x, float y)
 {
     return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
@@ -61,12 +57,48 @@ struct ChannelXXXListDescriptors {
 
 using D = ChannelXXXListDescriptors;
 
+ChannelColumnPDs::ChannelColumnPDs(const Defaults& shown, bool indexBrowsable)
+    : showIndexPD{u"ShowIndex", ShowColumnHelp::Index, u"COMMON", indexBrowsable, true, false,
+                  {&ChannelXXXList::GetShowIndex, &ChannelXXXList::SetShowIndex}},
+      showTagPD{u"ShowTag", ShowColumnHelp::Tag, u"COMMON", true, true, shown[ChannelXXXList::TagColumn],
+                {&ChannelXXXList::GetShowTag, &ChannelXXXList::SetShowTag}},
+      showChannelPD{u"ShowChannel", ShowColumnHelp::Channel, u"COMMON", true, true,
+                    shown[ChannelXXXList::ChannelColumn],
+                    {&ChannelXXXList::GetShowChannel, &ChannelXXXList::SetShowChannel}},
+      showDatePD{u"ShowDate", ShowColumnHelp::Date, u"COMMON", true, true, shown[ChannelXXXList::DateColumn],
+                 {&ChannelXXXList::GetShowDate, &ChannelXXXList::SetShowDate}},
+      showTimePD{u"ShowTime", ShowColumnHelp::Time, u"COMMON", true, true, shown[ChannelXXXList::TimeColumn],
+                 {&ChannelXXXList::GetShowTime, &ChannelXXXList::SetShowTime}},
+      showReportTypePD{u"ShowReportType", ShowColumnHelp::ReportType, u"COMMON", true, true,
+                       shown[ChannelXXXList::ReportTypeColumn],
+                       {&ChannelXXXList::GetShowReportType, &ChannelXXXList::SetShowReportType}},
+      showDescriptionPD{u"ShowDescription", ShowColumnHelp::Description, u"COMMON", true, true,
+                        shown[ChannelXXXList::DescriptionColumn],
+                        {&ChannelXXXList::GetShowDescription, &ChannelXXXList::SetShowDescription}},
+      showValuePD{u"ShowValue", ShowColumnHelp::Value, u"COMMON", true, true, shown[ChannelXXXList::ValueColumn],
+                  {&ChannelXXXList::GetShowValue, &ChannelXXXList::SetShowValue}},
+      showUnitsPD{u"ShowUnits", ShowColumnHelp::Units, u"COMMON", true, true, shown[ChannelXXXList::UnitsColumn],
+                  {&ChannelXXXList::GetShowUnits, &ChannelXXXList::SetShowUnits}},
+      showLimitsPD{u"ShowLimits", ShowColumnHelp::Limits, u"COMMON", true, true,
+                   shown[ChannelXXXList::FirstLimitColumn] && shown[ChannelXXXList::SecondLimitColumn],
+                   {&ChannelXXXList::GetShowLimits, &ChannelXXXList::SetShowLimits}},
+      showDTPD{u"ShowDT", ShowColumnHelp::DelayTime, u"COMMON", true, true, shown[ChannelXXXList::DelayTimeColumn],
+               {&ChannelXXXList::GetShowDT, &ChannelXXXList::SetShowDT}},
+      showStatusPD{u"ShowStatus", ShowColumnHelp::Status, u"COMMON", true, true, shown[ChannelXXXList::StatusColumn],
+                   {&ChannelXXXList::GetShowStatus, &ChannelXXXList::SetShowStatus}},
+      showAcknowledgePD{u"ShowAcknowledge", ShowColumnHelp::Acknowledge, u"COMMON", true, true,
+                        shown[ChannelXXXList::AcknowledgeColumn],
+                        {&ChannelXXXList::GetShowAcknowledge, &ChannelXXXList::SetShowAcknowledge}}
+{
+}
+
 const Type ChannelXXXList::StaticType(u"ChannelXXXListPDs", u"ChannelXXXList", &ListView::StaticType,
                                       [] { return static_cast<Object*>(new ChannelXXXList()); }, D::table,
                                       std::size(D::table));
 
 ChannelXXXList::ChannelXXXList()
-    : CatalogueListView(Catalogue, &MakeColumn, false), _contextMenu(new AlarmListContextMenu(this), adoptRef)
+    : CatalogueListView(Catalogue, &MakeCatalogueColumn<ChannelXXXListColumn>, false),
+      _contextMenu(new AlarmListContextMenu(this), adoptRef)
 {
     SetSize(true, 768, 128);
 }

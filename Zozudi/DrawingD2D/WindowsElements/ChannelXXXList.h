@@ -9,6 +9,8 @@
 #include "DrawingD2D/WindowsElements/AlarmListContextMenu.h"
 #include "DrawingD2D/WindowsElements/CatalogueListView.h"
 #include "DrawingLib/Exception.h"
+#include "DrawingLib/PropertyDescriptors/BoolPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
 
 namespace Drawing::Windows {
 
@@ -132,6 +134,31 @@ protected:
     uint32_t _firstFetchedRow = 0;
     uint32_t _lastFetchScrollPosition = 0;
     uint32_t _ticksSinceFetch = 10;
+};
+
+// The column-visibility properties of one channel list in catalogue order (ShowLimits for both limit columns),
+// their defaults taken from the columns the list shows when made, so that the two never differ. The list's
+// property table names those it offers. ShowIndex is written with a fixed default of its own, so that no file
+// depends on a debugger; indexBrowsable says whether the grid shows it.
+struct ChannelColumnPDs {
+    using BoolPD = StaticValuePropertyDescriptor<BoolPDTraits>;
+    using Defaults = bool[ChannelXXXList::ColumnCount];
+
+    ChannelColumnPDs(const Defaults& shown, bool indexBrowsable);
+
+    BoolPD showIndexPD;
+    BoolPD showTagPD;
+    BoolPD showChannelPD;
+    BoolPD showDatePD;
+    BoolPD showTimePD;
+    BoolPD showReportTypePD;
+    BoolPD showDescriptionPD;
+    BoolPD showValuePD;
+    BoolPD showUnitsPD;
+    BoolPD showLimitsPD;
+    BoolPD showDTPD;
+    BoolPD showStatusPD;
+    BoolPD showAcknowledgePD;
 };
 
 // Every exported property of the menu whose data type is "ChannelNumber" or "TranslatableString" gets the

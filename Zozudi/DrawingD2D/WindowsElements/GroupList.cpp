@@ -11,6 +11,9 @@ namespace Drawing::Windows {
 namespace {
 
 constexpr uint32_t TicksPerFetch = 10;
+// Every column but the index, Date, Time and Acknowledge.
+constexpr ChannelColumnPDs::Defaults ShownColumns = {false, true, true, false, false, true, true,
+                                                     true,  true, true, true, true, true, false};
 
 } // namespace
 
@@ -19,27 +22,8 @@ struct GroupListDescriptors {
     using BoolPD = StaticValuePropertyDescriptor<BoolPDTraits>;
     static constexpr const char16_t* Common = u"COMMON";
 
-    // Not shown in the grid; written with a fixed default, so that no file depends on a debugger.
-    static inline BoolPD showIndexPD{u"ShowIndex", ShowColumnHelp::Index, Common, false, true, false,
-                                     {&E::GetShowIndex, &E::SetShowIndex}};
-    static inline BoolPD showTagPD{u"ShowTag", ShowColumnHelp::Tag, Common, true, true, true,
-                                   {&E::GetShowTag, &E::SetShowTag}};
-    static inline BoolPD showChannelPD{u"ShowChannel", ShowColumnHelp::Channel, Common, true, true, true,
-                                       {&E::GetShowChannel, &E::SetShowChannel}};
-    static inline BoolPD showReportTypePD{u"ShowReportType", ShowColumnHelp::ReportType, Common, true, true, true,
-                                          {&E::GetShowReportType, &E::SetShowReportType}};
-    static inline BoolPD showDescriptionPD{u"ShowDescription", ShowColumnHelp::Description, Common, true, true, true,
-                                           {&E::GetShowDescription, &E::SetShowDescription}};
-    static inline BoolPD showValuePD{u"ShowValue", ShowColumnHelp::Value, Common, true, true, true,
-                                     {&E::GetShowValue, &E::SetShowValue}};
-    static inline BoolPD showUnitsPD{u"ShowUnits", ShowColumnHelp::Units, Common, true, true, true,
-                                     {&E::GetShowUnits, &E::SetShowUnits}};
-    static inline BoolPD showLimitsPD{u"ShowLimits", ShowColumnHelp::Limits, Common, true, true, true,
-                                      {&E::GetShowLimits, &E::SetShowLimits}};
-    static inline BoolPD showDTPD{u"ShowDT", ShowColumnHelp::DelayTime, Common, true, true, true,
-                                  {&E::GetShowDT, &E::SetShowDT}};
-    static inline BoolPD showStatusPD{u"ShowStatus", ShowColumnHelp::Status, Common, true, true, true,
-                                      {&E::GetShowStatus, &E::SetShowStatus}};
+    // ShowIndex is not shown in the grid.
+    static inline ChannelColumnPDs columns{ShownColumns, false};
     static inline BoolPD showGroupDescriptionPD{u"ShowGroupDescription",
                                                 u"True to show the GroupDescription, False to hide it.", Common,
                                                 true, true, true,
@@ -50,8 +34,9 @@ struct GroupListDescriptors {
         Common, true, true, 0u, {&E::GetGroupNumber, &E::SetGroupNumber}};
 
     static inline PropertyDescriptor* const table[] = {
-        &showIndexPD, &showTagPD,    &showChannelPD, &showReportTypePD, &showDescriptionPD,      &showValuePD,
-        &showUnitsPD, &showLimitsPD, &showDTPD,      &showStatusPD,     &showGroupDescriptionPD, &groupNumberPD};
+        &columns.showIndexPD,  &columns.showTagPD,    &columns.showChannelPD, &columns.showReportTypePD,
+        &columns.showDescriptionPD, &columns.showValuePD, &columns.showUnitsPD, &columns.showLimitsPD,
+        &columns.showDTPD,     &columns.showStatusPD, &showGroupDescriptionPD, &groupNumberPD};
 };
 
 using D = GroupListDescriptors;
@@ -62,9 +47,7 @@ const Type GroupList::StaticType(u"GroupList", nullptr, &ChannelXXXList::StaticT
 GroupList::GroupList()
 {
     SetSize(true, 768, 128);
-    // Columns 0, 1, 2 and 5 to 12; never Date, Time or Acknowledge.
-    static constexpr bool defaults[ColumnCount] = {false, true, true, false, false, true, true, true, true, true, true, true, true, false};
-    ApplyColumnDefaults(defaults);
+    ApplyColumnDefaults(ShownColumns);
 }
 
 GroupList::~GroupList() = default;

@@ -27,11 +27,6 @@ constexpr ListColumnSpec Catalogue[] = {
 };
 static_assert(std::size(Catalogue) == OperatorLogList::ColumnCount);
 
-std::unique_ptr<CatalogueListColumn> MakeColumn(ListView* owner, uint32_t id, const ListColumnSpec& spec)
-{
-    return std::make_unique<OperatorLogListColumn>(owner, id, spec);
-}
-
 bool Contains(const Rect& r, float x, float y)
 {
     return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
@@ -108,7 +103,7 @@ const Type OperatorLogList::StaticType(u"OperatorLogList", nullptr, &ListView::S
                                        std::size(D::table));
 
 OperatorLogList::OperatorLogList()
-    : CatalogueListView(Catalogue, &MakeColumn, true),
+    : CatalogueListView(Catalogue, &MakeCatalogueColumn<OperatorLogListColumn>, true),
       _contextMenu(MakeRefCounted<OperatorLogListContextMenu>())
 {
     SetSize(true, 768, 128);

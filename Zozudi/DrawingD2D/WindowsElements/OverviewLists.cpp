@@ -27,12 +27,6 @@ constexpr ListColumnSpec MimicCatalogue[] = {
     {u"Description", HorzAlignment::Left, 200},
 };
 
-template <typename Column>
-std::unique_ptr<CatalogueListColumn> MakeColumn(ListView* owner, uint32_t id, const ListColumnSpec& spec)
-{
-    return std::make_unique<Column>(owner, id, spec);
-}
-
 bool Contains(const Rect& r, float x, float y)
 {
     return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
@@ -132,7 +126,7 @@ const Type GroupOverviewList::StaticType(u"GroupOverviewList", nullptr, &ListVie
                                          std::size(GroupOverviewListDescriptors::table));
 
 GroupOverviewList::GroupOverviewList()
-    : OverviewListBase(GroupCatalogue, &MakeColumn<GroupOverviewListColumn>, GroupRows),
+    : OverviewListBase(GroupCatalogue, &MakeCatalogueColumn<GroupOverviewListColumn>, GroupRows),
       _buttonFill(Element::GetPredefinedColorId(u"ButtonFill"))
 {
     SetSize(true, 768, 128);
@@ -190,7 +184,8 @@ const Type MimicOverviewList::StaticType(u"MimicOverviewList", nullptr, &ListVie
                                          MimicOverviewListDescriptors::table,
                                          std::size(MimicOverviewListDescriptors::table));
 
-MimicOverviewList::MimicOverviewList() : OverviewListBase(MimicCatalogue, &MakeColumn<MimicOverviewListColumn>, MimicRows)
+MimicOverviewList::MimicOverviewList()
+    : OverviewListBase(MimicCatalogue, &MakeCatalogueColumn<MimicOverviewListColumn>, MimicRows)
 {
     SetSize(true, 768, 128);
     static constexpr bool defaults[ColumnCount] = {false, true, true, true};

@@ -19,11 +19,6 @@ constexpr ListColumnSpec Catalogue[] = {
     {u"Status", HorzAlignment::Center, 50},
 };
 
-std::unique_ptr<CatalogueListColumn> MakeColumn(ListView* owner, uint32_t id, const ListColumnSpec& spec)
-{
-    return std::make_unique<VKPEASPanelListColumn>(owner, id, spec);
-}
-
 } // namespace
 
 struct VKPEASPanelListDescriptors {
@@ -48,7 +43,7 @@ const Type VKPEASPanelList::StaticType(u"VKPEASPanelList", nullptr, &ListView::S
                                        [] { return static_cast<Object*>(new VKPEASPanelList()); }, D::table,
                                        std::size(D::table));
 
-VKPEASPanelList::VKPEASPanelList() : CatalogueListView(Catalogue, &MakeColumn, false)
+VKPEASPanelList::VKPEASPanelList() : CatalogueListView(Catalogue, &MakeCatalogueColumn<VKPEASPanelListColumn>, false)
 {
     SetSize(true, 768, 128);
     static constexpr bool defaults[ColumnCount] = {false, true, true};
