@@ -186,16 +186,14 @@ void AlarmHistoryList::OnPlayStarted()
 
 std::unique_ptr<ListViewItem> AlarmHistoryList::FillRow(uint32_t index)
 {
-    if (index < _firstFetchedRow || index - _firstFetchedRow >= _records.size())
+    const AlarmHistoryRecord* shown = RecordInView(_records, _firstFetchedRow, index);
+    if (shown == nullptr)
         return nullptr;
-    const AlarmHistoryRecord& record = _records[index - _firstFetchedRow];
+    const AlarmHistoryRecord& record = *shown;
     const uint32_t channel = record.channel();
-    auto row = std::make_unique<ListViewItem>(this);
-    const auto& columns = GetColumns();
-    for (uint32_t i = 0; i < columns.size(); ++i) {
-        ListViewSubItem* cell = row->InsertSubItem(i);
+    return BuildRow([&](ListViewSubItem& cell, uint32_t id) {
         StringBuffer text;
-        switch (static_cast<const ChannelXXXListColumn*>(columns[i].get())->GetId()) {
+        switch (id) {
         case IndexColumn: text = FormatIndex(index); break;
         case TagColumn: text = record.text(AlarmHistoryText::Tag); break;
         case ChannelColumn: text = channel != 0 ? StringBuffer::Formatted(u"%05d", channel) : StringBuffer(); break;
@@ -214,9 +212,8 @@ std::unique_ptr<ListViewItem> AlarmHistoryList::FillRow(uint32_t index)
             break;
         default: break;
         }
-        cell->SetText(text, true, 0);
-    }
-    return row;
+        cell.SetText(text, true, 0);
+    });
 }
 
 bool AlarmHistoryList::IsRecordRow() const

@@ -133,9 +133,10 @@ void AlarmList::OnPlayStarted()
 
 std::unique_ptr<ListViewItem> AlarmList::FillRow(uint32_t index)
 {
-    if (index < _firstFetchedRow || index - _firstFetchedRow >= _entries.size())
+    const AlarmListEntry* entry = RecordInView(_entries, _firstFetchedRow, index);
+    if (entry == nullptr)
         return nullptr;
-    const AlarmListEntry& e = _entries[index - _firstFetchedRow];
+    const AlarmListEntry& e = *entry;
     const auto textIt = _textRecords.find(e.channel());
     const _CHANTEXTRECORD* t = textIt != _textRecords.end() ? &textIt->second : nullptr;
     const auto updateIt = _updateRecords.find(e.channel());
@@ -148,12 +149,8 @@ std::unique_ptr<ListViewItem> AlarmList::FillRow(uint32_t index)
     const ColorId statusColor = GetStatusTextColor(text, u);
     const ColorId alarmColor = GetAlarmColor(text, u);
 
-    auto row = std::make_unique<ListViewItem>(this);
-    const auto& columns = GetColumns();
-    for (uint32_t i = 0; i < columns.size(); ++i) {
-        ListViewSubItem* cell = row->InsertSubItem(i);
-        const uint32_t id = static_cast<const ChannelXXXListColumn*>(columns[i].get())->GetId();
-        auto setText = [cell](const StringBuffer& value) { cell->SetText(value, true, 0); };
+    return BuildRow([&](ListViewSubItem& cell, uint32_t id) {
+        auto setText = [&cell](const StringBuffer& value) { cell.SetText(value, true, 0); };
         switch (id) {
         case IndexColumn:
             setText(FormatIndex(index));
@@ -172,7 +169,7 @@ std::unique_ptr<ListViewItem> AlarmList::FillRow(uint32_t index)
                 if ((_showAlarmType == _ENUM_ALARM_TYPE::InhibitPage ||
                      _showAlarmType == _ENUM_ALARM_TYPE::ActiveInhibitPage) &&
                     e.marker() != 0)
-                    cell->SetColor(Element::GetPredefinedColorId(u"Blue"));
+                    cell.SetColor(Element::GetPredefinedColorId(u"Blue"));
                 setText(t->tagName());
                 break;
             case ChannelColumn:
@@ -195,7 +192,7 @@ std::unique_ptr<ListViewItem> AlarmList::FillRow(uint32_t index)
                 bool highlight = false;
                 setText(FormatLimitText(u, *t, id == FirstLimitColumn, highlight));
                 if (highlight)
-                    cell->SetColor(alarmColor);
+                    cell.SetColor(alarmColor);
                 break;
             }
             case DelayTimeColumn:
@@ -204,8 +201,8 @@ std::unique_ptr<ListViewItem> AlarmList::FillRow(uint32_t index)
             case StatusColumn:
                 setText(FormatStatusText(*t, u));
                 if (level >= 16 || (u.ackWord() >> level & 1u) == 0)
-                    cell->StartBlinking();
-                cell->SetColor(statusColor);
+                    cell.StartBlinking();
+                cell.SetColor(statusColor);
                 break;
             default:
                 break;
@@ -215,13 +212,12 @@ std::unique_ptr<ListViewItem> AlarmList::FillRow(uint32_t index)
         if (_flashAll && (id == TagColumn || id == ChannelColumn || id == DescriptionColumn)) {
             const uint8_t p = u.stateCode();
             if (p >= 16 || (u.ackWord() >> p & 1u) == 0) {
-                cell->flashColor = alarmColor;
-                cell->flashMode = ListViewSubItem::Blinking;
+                cell.flashColor = alarmColor;
+                cell.flashMode = ListViewSubItem::Blinking;
             }
-            cell->SetColor(statusColor);
+            cell.SetColor(statusColor);
         }
-    }
-    return row;
+    });
 }
 
 bool AlarmList::IsRecordRow() const

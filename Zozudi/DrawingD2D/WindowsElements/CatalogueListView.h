@@ -7,6 +7,7 @@
 
 #include "DrawingD2D/WindowsElements/ListColumnCatalogue.h"
 #include "DrawingLib/Elements/ListView.h"
+#include "DrawingLib/Elements/ListViewItem.h"
 #include "DrawingLib/IScheduler.h"
 
 namespace Drawing::Windows {
@@ -55,6 +56,9 @@ protected:
     // Shows the columns whose defaults are true, in id order; the first column (the index) also while a
     // debugger is attached.
     void ApplyColumnDefaults(std::span<const bool> defaults);
+    // A row of one cell per column, left to right, each filled by fill(cell, catalogue id).
+    template <typename Fill>
+    std::unique_ptr<ListViewItem> BuildRow(Fill&& fill);
     bool IsDebuggerPresent() const;
     IEditorKEPClientApplication* GetHost() const;
     // A 100 ms repeating timer that refreshes the list.
@@ -78,5 +82,23 @@ private:
     bool _notifyOnlyOnChange;
     bool _indexShownForDebugger = false;
 };
+
+template <typename Fill>
+std::unique_ptr<ListViewItem> CatalogueListView::BuildRow(Fill&& fill)
+{
+    auto row = std::make_unique<ListViewItem>(this);
+    const auto& columns = GetColumns();
+    // Every column comes from the catalogue.
+    for (uint32_t i = 0; i < columns.size(); ++i)
+        fill(*row->InsertSubItem(i), static_cast<const CatalogueListColumn&>(*columns[i]).GetId());
+    return row;
+}
+
+// The record the row of index shows when the records hold the rows from first on; null for a row outside them.
+template <typename Record>
+const Record* RecordInView(const std::vector<Record>& records, uint32_t first, uint32_t index)
+{
+    return index >= first && index - first < records.size() ? &records[index - first] : nullptr;
+}
 
 } // namespace Drawing::Windows

@@ -174,9 +174,9 @@ std::vector<std::unique_ptr<ListViewItem>> ChannelList::GetRows(uint32_t first, 
 
 std::unique_ptr<ListViewItem> ChannelList::FillRow(uint32_t index)
 {
-    if (index >= _channels.size())
-        return nullptr;
-    return BuildChannelRow(index, _channels[index], _textRecords, _updateRecords, false);
+    // Every listed channel is held.
+    const uint32_t* channel = RecordInView(_channels, 0, index);
+    return channel != nullptr ? BuildChannelRow(index, *channel, _textRecords, _updateRecords, false) : nullptr;
 }
 
 bool ChannelList::IsRecordRow() const

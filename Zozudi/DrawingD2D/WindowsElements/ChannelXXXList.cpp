@@ -153,18 +153,14 @@ std::unique_ptr<ListViewItem> ChannelXXXList::BuildChannelRow(uint32_t index, ui
         u = updateIt != updates.end() ? &updateIt->second : nullptr;
     }
     constexpr uint8_t AllAcknowledged = 0x73;
-    auto row = std::make_unique<ListViewItem>(this);
-    const auto& columns = GetColumns();
-    for (uint32_t i = 0; i < columns.size(); ++i) {
-        ListViewSubItem* cell = row->InsertSubItem(i);
-        const uint32_t id = static_cast<const ChannelXXXListColumn*>(columns[i].get())->GetId();
-        auto setText = [cell](const StringBuffer& value) { cell->SetText(value, true, 0); };
+    return BuildRow([&](ListViewSubItem& cell, uint32_t id) {
+        auto setText = [&cell](const StringBuffer& value) { cell.SetText(value, true, 0); };
         if (id == IndexColumn) {
             setText(FormatIndex(index));
-            continue;
+            return;
         }
         if (t == nullptr)
-            continue;
+            return;
         switch (id) {
         case TagColumn:
             setText(t->tagName());
@@ -176,7 +172,7 @@ std::unique_ptr<ListViewItem> ChannelXXXList::BuildChannelRow(uint32_t index, ui
             setText(t->shortText());
             break;
         case DescriptionColumn:
-            cell->SetText(t->description(), !descriptionAtTop, 0);
+            cell.SetText(t->description(), !descriptionAtTop, 0);
             break;
         case UnitsColumn:
             setText(t->units());
@@ -194,13 +190,12 @@ std::unique_ptr<ListViewItem> ChannelXXXList::BuildChannelRow(uint32_t index, ui
             } else if (id == StatusColumn) {
                 setText(FormatStatusText(*t, *u));
                 if ((u->ackBits() & AllAcknowledged) != AllAcknowledged)
-                    cell->StartBlinking();
-                cell->SetColor(GetStatusTextColor(*t, *u));
+                    cell.StartBlinking();
+                cell.SetColor(GetStatusTextColor(*t, *u));
             }
             break;
         }
-    }
-    return row;
+    });
 }
 
 

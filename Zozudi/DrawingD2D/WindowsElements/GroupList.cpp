@@ -87,9 +87,8 @@ void GroupList::OnPlayStarted()
 
 std::unique_ptr<ListViewItem> GroupList::FillRow(uint32_t index)
 {
-    if (index < _firstFetchedRow || index - _firstFetchedRow >= _channels.size())
-        return nullptr;
-    return BuildChannelRow(index, _channels[index - _firstFetchedRow], _textRecords, _updateRecords, true);
+    const uint32_t* channel = RecordInView(_channels, _firstFetchedRow, index);
+    return channel != nullptr ? BuildChannelRow(index, *channel, _textRecords, _updateRecords, true) : nullptr;
 }
 
 bool GroupList::IsRecordRow() const

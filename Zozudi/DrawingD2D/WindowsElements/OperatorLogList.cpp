@@ -286,25 +286,21 @@ void OperatorLogList::OnPlayStarted()
 std::unique_ptr<ListViewItem> OperatorLogList::FillRow(uint32_t index)
 {
     // Record i holds the row first fetched + i, also after a scroll.
-    if (index < _firstFetchedRow || index - _firstFetchedRow >= GetVisibleRowCount() ||
-        index - _firstFetchedRow >= _loadedActionHistoryRecords.size())
+    const OperatorLogRecord* record = RecordInView(_loadedActionHistoryRecords, _firstFetchedRow, index);
+    if (record == nullptr || index - _firstFetchedRow >= GetVisibleRowCount())
         return nullptr;
-    const OperatorLogRecord& record = _loadedActionHistoryRecords[index - _firstFetchedRow];
-    auto row = std::make_unique<ListViewItem>(this);
-    for (uint32_t i = 0; i < GetColumns().size(); ++i) {
-        ListViewSubItem* cell = row->InsertSubItem(i);
-        switch (GetColumnId(i)) {
-        case IndexColumn: cell->SetText(StringBuffer::Formatted(u"%d", index), true, 0); break;
-        case OperatorColumn: cell->SetText(record.userName(), false, 0); break;
-        case DateColumn: cell->SetText(record.date(), true, 0); break;
-        case TimeColumn: cell->SetText(record.time(), true, 0); break;
-        case ClientIdColumn: cell->SetText(GetStationName(record.clientId()), true, 0); break;
-        case LevelColumn: cell->SetText(StringBuffer::Formatted(u"%d", record.level()), true, 0); break;
-        case DescriptionColumn: cell->SetText(record.description(), true, 0); break;
+    return BuildRow([&](ListViewSubItem& cell, uint32_t id) {
+        switch (id) {
+        case IndexColumn: cell.SetText(StringBuffer::Formatted(u"%d", index), true, 0); break;
+        case OperatorColumn: cell.SetText(record->userName(), false, 0); break;
+        case DateColumn: cell.SetText(record->date(), true, 0); break;
+        case TimeColumn: cell.SetText(record->time(), true, 0); break;
+        case ClientIdColumn: cell.SetText(GetStationName(record->clientId()), true, 0); break;
+        case LevelColumn: cell.SetText(StringBuffer::Formatted(u"%d", record->level()), true, 0); break;
+        case DescriptionColumn: cell.SetText(record->description(), true, 0); break;
         default: break;
         }
-    }
-    return row;
+    });
 }
 
 bool OperatorLogList::IsRecordRow() const

@@ -63,16 +63,13 @@ std::unique_ptr<ListViewItem> OverviewListBase::FillRow(uint32_t index)
 {
     if (index < _firstShownRow || index - _firstShownRow >= GetVisibleRowCount())
         return nullptr;
-    auto row = std::make_unique<ListViewItem>(this);
-    for (uint32_t i = 0; i < GetColumns().size(); ++i) {
-        ListViewSubItem* cell = row->InsertSubItem(i);
-        const uint32_t id = GetColumnId(i);
+    // The index, then the position counted from 1; the other cells stay empty.
+    return BuildRow([index](ListViewSubItem& cell, uint32_t id) {
         if (id <= 1)
-            cell->SetText(StringBuffer::Formatted(u"%d", index + id), true, 0);
+            cell.SetText(StringBuffer::Formatted(u"%d", index + id), true, 0);
         else
-            cell->SetText(StringBuffer(), true, 0);
-    }
-    return row;
+            cell.SetText(StringBuffer(), true, 0);
+    });
 }
 
 void OverviewListBase::OnPlayStarted()

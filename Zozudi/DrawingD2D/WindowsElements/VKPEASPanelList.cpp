@@ -91,24 +91,21 @@ void VKPEASPanelList::OnVisibleInLayoutChanged()
 
 std::unique_ptr<ListViewItem> VKPEASPanelList::FillRow(uint32_t index)
 {
-    if (index < _firstFetchedRow || index - _firstFetchedRow >= _panelRecords.size())
+    const EASPanelRecord* record = RecordInView(_panelRecords, _firstFetchedRow, index);
+    if (record == nullptr)
         return nullptr;
-    const EASPanelRecord& record = _panelRecords[index - _firstFetchedRow];
-    auto row = std::make_unique<ListViewItem>(this);
-    for (uint32_t i = 0; i < GetColumns().size(); ++i) {
-        ListViewSubItem* cell = row->InsertSubItem(i);
-        switch (GetColumnId(i)) {
-        case IndexColumn: cell->SetText(StringBuffer::Formatted(u"%d", index), true, 0); break;
-        case DescriptionColumn: cell->SetText(record.description(), true, 0); break;
+    return BuildRow([&](ListViewSubItem& cell, uint32_t id) {
+        switch (id) {
+        case IndexColumn: cell.SetText(StringBuffer::Formatted(u"%d", index), true, 0); break;
+        case DescriptionColumn: cell.SetText(record->description(), true, 0); break;
         case StatusColumn:
-            cell->SetText(record.status(), true, 0);
-            if (record.flashing())
-                cell->StartBlinking();
+            cell.SetText(record->status(), true, 0);
+            if (record->flashing())
+                cell.StartBlinking();
             break;
         default: break;
         }
-    }
-    return row;
+    });
 }
 
 } // namespace Drawing::Windows
