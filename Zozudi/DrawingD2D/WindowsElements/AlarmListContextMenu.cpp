@@ -53,4 +53,31 @@ void ShowRowContextMenu(RectangularElement& list, FloatingFrame& menu, IPlayWind
     window.SetKeyboardInputElement(menu.GetInnerRootElement(), nullptr, nullptr, false);
 }
 
+bool IsInRect(const Rect& r, float x, float y)
+{
+    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+}
+
+bool RowMenuPressSelects(const ListView& list, FloatingFrame& menu, IPlayWindow* window, bool playing, float x,
+                         float y)
+{
+    if (!playing)
+        return false;
+    if (IsInRect(list.GetBounds(), x, y) && !list.AreUserActionsLocked())
+        return true;
+    CloseContextMenu(menu, window);
+    return false;
+}
+
+void ReleaseOnRowMenu(ListView& list, FloatingFrame& menu, IPlayWindow* window, bool playing, float x, float y,
+                      bool allowMenu, bool recordRow, uint32_t timeOut)
+{
+    if (!playing || window == nullptr || !allowMenu || menu.GetOwnPath().IsEmpty() ||
+        IsInRect(list.GetScrollBar().bounds, x, y))
+        return;
+    CloseContextMenu(menu, window);
+    if (recordRow)
+        ShowRowContextMenu(list, menu, *window, x, y, timeOut);
+}
+
 } // namespace Drawing::Windows

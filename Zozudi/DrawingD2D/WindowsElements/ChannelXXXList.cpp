@@ -33,11 +33,6 @@ constexpr ListColumnSpec Catalogue[] = {
 };
 static_assert(std::size(Catalogue) == ChannelXXXList::ColumnCount);
 
-bool Contains(const Rect& r, float x, float y)
-{
-    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
-}
-
 } // namespace
 
 struct ChannelXXXListDescriptors {
@@ -210,7 +205,7 @@ int64_t ChannelXXXList::GetPressedRecordIndex() const
     return int64_t{GetSelectedRow()} - static_cast<int64_t>(_firstFetchedRow);
 }
 
-bool ChannelXXXList::IsInScrollBar(float x, float y) const { return Contains(GetScrollBar().bounds, x, y); }
+bool ChannelXXXList::IsInScrollBar(float x, float y) const { return IsInRect(GetScrollBar().bounds, x, y); }
 
 // ---- Data provider and translation ----
 
@@ -254,24 +249,13 @@ void ChannelXXXList::OnVisibleInLayoutChanged()
 void ChannelXXXList::OnMouseButtonDown(IPlayWindow* window, bool playing, float x, float y,
                                        RefCountedPtr<Element>& capturingElementOut)
 {
-    // The editor's design-time press carries no button: it selects no row and leaves the menu, which only a
-    // playing window shows, alone.
-    if (!playing)
-        return;
-    if (Contains(GetBounds(), x, y) && !AreUserActionsLocked()) {
+    if (RowMenuPressSelects(*this, *_contextMenu, window, playing, x, y))
         ListView::OnMouseButtonDown(window, playing, x, y, capturingElementOut);
-        return;
-    }
-    CloseContextMenu(*_contextMenu, window);
 }
 
 void ChannelXXXList::OnMouseButtonUp(IPlayWindow* window, bool playing, float x, float y)
 {
-    if (playing && window != nullptr && _allowContextMenu && !GetFileName().IsEmpty() && !IsInScrollBar(x, y)) {
-        CloseContextMenu(*_contextMenu, window);
-        if (IsRecordRow())
-            ShowRowContextMenu(*this, *_contextMenu, *window, x, y, _timeOut);
-    }
+    ReleaseOnRowMenu(*this, *_contextMenu, window, playing, x, y, _allowContextMenu, IsRecordRow(), _timeOut);
     ListView::OnMouseButtonUp(window, playing, x, y);
 }
 

@@ -27,11 +27,6 @@ constexpr ListColumnSpec Catalogue[] = {
 };
 static_assert(std::size(Catalogue) == OperatorLogList::ColumnCount);
 
-bool Contains(const Rect& r, float x, float y)
-{
-    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
-}
-
 } // namespace
 
 StringBuffer GetStationName(int32_t clientId)
@@ -316,24 +311,13 @@ bool OperatorLogList::IsRecordRow() const
 void OperatorLogList::OnMouseButtonDown(IPlayWindow* window, bool playing, float x, float y,
                                         RefCountedPtr<Element>& capturingElementOut)
 {
-    // The editor's design-time press carries no button: the menu is only ever shown by a playing window.
-    if (!playing)
-        return;
-    if (Contains(GetBounds(), x, y) && !AreUserActionsLocked()) {
+    if (RowMenuPressSelects(*this, *_contextMenu, window, playing, x, y))
         CatalogueListView::OnMouseButtonDown(window, playing, x, y, capturingElementOut);
-        return;
-    }
-    CloseContextMenu(*_contextMenu, window);
 }
 
 void OperatorLogList::OnMouseButtonUp(IPlayWindow* window, bool playing, float x, float y)
 {
-    if (playing && window != nullptr && _allowContextMenu && !GetFileName().IsEmpty() &&
-        !Contains(GetScrollBar().bounds, x, y)) {
-        CloseContextMenu(*_contextMenu, window);
-        if (IsRecordRow())
-            ShowRowContextMenu(*this, *_contextMenu, *window, x, y, _timeOut);
-    }
+    ReleaseOnRowMenu(*this, *_contextMenu, window, playing, x, y, _allowContextMenu, IsRecordRow(), _timeOut);
     CatalogueListView::OnMouseButtonUp(window, playing, x, y);
 }
 
