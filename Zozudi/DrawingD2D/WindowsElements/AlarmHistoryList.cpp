@@ -15,8 +15,6 @@ namespace Drawing::Windows {
 namespace {
 
 constexpr uint32_t TicksPerFetch = 150;
-// A bound on the day search, beyond the year it covers.
-constexpr int MaxSearchDays = 400;
 // Every column but the index.
 constexpr ChannelColumnPDs::Defaults ShownColumns = {false, true, true, true, true, true, true,
                                                      true,  true, true, true, true, true, true};
@@ -109,8 +107,8 @@ void AlarmHistoryList::Refresh()
     _ticksSinceFetch = 0;
     uint32_t total = 0;
     if (_dayMode) {
-        _shownDay = ListDays::StartOf(_shownDay);
-        QueryWindow(first, visible, _shownDay, ListDays::EndOf(_shownDay), total);
+        _days.shown = ListDays::StartOf(_days.shown);
+        QueryWindow(first, visible, _days.shown, ListDays::EndOf(_days.shown), total);
     } else {
         host->QueryAlarmHistory(first, visible, _records, total);
     }
@@ -135,26 +133,24 @@ bool AlarmHistoryList::FetchDay(const LocalTime& day)
 
 void AlarmHistoryList::SyncWithFirstRecord()
 {
-    if (!_records.empty() && ListDays::ReadDateText(_records.front().text(AlarmHistoryText::Date), _shownDay))
-        _lastDayWithRecords = _shownDay;
+    if (!_records.empty())
+        _days.SyncWith(_records.front().text(AlarmHistoryText::Date));
 }
 
+// Not past the play-start day and within a year back: a search that runs out of days returns to the last day
+// with records.
 void AlarmHistoryList::StepDays(int32_t direction)
 {
-    int64_t playStart = 0;
-    ListDays::ToInstant(_playStartTime, playStart);
-    for (int step = 0; step < MaxSearchDays; ++step) {
+    for (int step = 0; step < ListDays::MaxSearchDays; ++step) {
         SyncWithFirstRecord();
-        _shownDay = ListDays::AddDays(_shownDay, direction);
-        if (FetchDay(_shownDay)) {
-            _lastDayWithRecords = _shownDay;
+        _days.shown = ListDays::AddDays(_days.shown, direction);
+        if (FetchDay(_days.shown)) {
+            _days.lastWithRecords = _days.shown;
             break;
         }
-        int64_t shown = 0;
-        ListDays::ToInstant(_shownDay, shown);
-        const bool goOn = direction > 0 ? playStart >= shown : shown > playStart - ListDays::SearchYearSeconds;
+        const bool goOn = direction > 0 ? !_days.IsAfterPlayStart(_days.shown) : _days.IsWithinAYearBack();
         if (!goOn) {
-            _shownDay = _lastDayWithRecords;
+            _days.shown = _days.lastWithRecords;
             break;
         }
     }
@@ -174,11 +170,7 @@ void AlarmHistoryList::Retranslate()
 void AlarmHistoryList::OnPlayStarted()
 {
     ChannelXXXList::OnPlayStarted();
-    // The local date: the day the operator sees on the ship's clocks.
-    if (ListDays::Now(_playStartTime)) {
-        _shownDay = _playStartTime;
-        _lastDayWithRecords = _playStartTime;
-    }
+    _days.StartToday();
     StartRefreshing();
 }
 

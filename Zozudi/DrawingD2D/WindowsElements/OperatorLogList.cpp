@@ -17,7 +17,6 @@ namespace Drawing::Windows {
 namespace {
 
 constexpr uint32_t TicksPerFetch = 150;
-constexpr int MaxSearchDays = 400;
 
 constexpr ListColumnSpec Catalogue[] = {
     {u"#", HorzAlignment::Right, 15},        {u"Operator", HorzAlignment::Left, 50},
@@ -190,12 +189,12 @@ void OperatorLogList::Refresh()
     if (_ticksSinceFetch < TicksPerFetch && first == _lastFetchScrollPosition && !_filterChanged)
         return;
     _lastFetchScrollPosition = first;
-    _shownDay = ListDays::StartOf(_shownDay);
+    _days.shown = ListDays::StartOf(_days.shown);
     _filterChanged = false;
     _fetching = true;
     _ticksSinceFetch = 0;
     uint32_t total = 0;
-    Query(first, visible, _shownDay, total);
+    Query(first, visible, _days.shown, total);
     SetRowCount(total, false);
     _fetching = false;
 }
@@ -217,62 +216,47 @@ bool OperatorLogList::FetchDay(const LocalTime& day)
 
 void OperatorLogList::SyncWithFirstRecord()
 {
-    if (!_loadedActionHistoryRecords.empty() &&
-        ListDays::ReadDateText(_loadedActionHistoryRecords.front().date(), _shownDay))
-        _lastDayWithRecords = _shownDay;
+    if (!_loadedActionHistoryRecords.empty())
+        _days.SyncWith(_loadedActionHistoryRecords.front().date());
 }
 
-bool OperatorLogList::NextDayIsAfterPlayStart() const
-{
-    int64_t next = 0, playStart = 0;
-    ListDays::ToInstant(ListDays::AddDays(_shownDay, 1), next);
-    ListDays::ToInstant(_playStartTime, playStart);
-    return next > playStart;
-}
-
+// Not past the play-start day: the search ends on the last day it reaches, with records or not.
 void OperatorLogList::ShowNextDay()
 {
-    if (NextDayIsAfterPlayStart())
+    if (_days.IsAfterPlayStart(ListDays::AddDays(_days.shown, 1)))
         return;
     SyncWithFirstRecord();
-    for (int step = 0; step < MaxSearchDays; ++step) {
-        _shownDay = ListDays::AddDays(_shownDay, 1);
-        if (FetchDay(_shownDay)) {
-            _lastDayWithRecords = _shownDay;
+    for (int step = 0; step < ListDays::MaxSearchDays; ++step) {
+        _days.shown = ListDays::AddDays(_days.shown, 1);
+        if (FetchDay(_days.shown)) {
+            _days.lastWithRecords = _days.shown;
             return;
         }
-        if (NextDayIsAfterPlayStart())
+        if (_days.IsAfterPlayStart(ListDays::AddDays(_days.shown, 1)))
             return;
     }
 }
 
+// Within a year back: a search that finds nothing returns to the last day with records.
 void OperatorLogList::ShowPreviousDay()
 {
     SyncWithFirstRecord();
-    int64_t playStart = 0;
-    ListDays::ToInstant(_playStartTime, playStart);
-    for (int step = 0; step < MaxSearchDays; ++step) {
-        _shownDay = ListDays::AddDays(_shownDay, -1);
-        if (FetchDay(_shownDay)) {
-            _lastDayWithRecords = _shownDay;
+    for (int step = 0; step < ListDays::MaxSearchDays; ++step) {
+        _days.shown = ListDays::AddDays(_days.shown, -1);
+        if (FetchDay(_days.shown)) {
+            _days.lastWithRecords = _days.shown;
             return;
         }
-        int64_t shown = 0;
-        ListDays::ToInstant(_shownDay, shown);
-        if (!(shown > playStart - ListDays::SearchYearSeconds))
+        if (!_days.IsWithinAYearBack())
             break;
     }
-    _shownDay = _lastDayWithRecords;
+    _days.shown = _days.lastWithRecords;
 }
 
 void OperatorLogList::OnPlayStarted()
 {
     CatalogueListView::OnPlayStarted();
-    // The local date: the day the operator sees on the ship's clocks.
-    if (ListDays::Now(_playStartTime)) {
-        _shownDay = _playStartTime;
-        _lastDayWithRecords = _playStartTime;
-    }
+    _days.StartToday();
     StartRefreshing();
 }
 
