@@ -52,7 +52,7 @@ const Type AlarmHistoryList::StaticType(u"AlarmHistoryList", nullptr, &ChannelXX
 
 AlarmHistoryList::AlarmHistoryList()
 {
-    _ticksSinceFetch = TicksPerFetch;
+    _rhythm.ticksSinceFetch = TicksPerFetch;
     SetSize(true, 768, 128);
     ApplyColumnDefaults(ShownColumns);
 }
@@ -93,18 +93,15 @@ void AlarmHistoryList::Refresh()
     const uint32_t visible = GetVisibleRowCount();
     if (visible == 0 || _fetching)
         return;
-    ++_ticksSinceFetch;
     const uint32_t first = static_cast<uint32_t>(GetScrollBar().GetPosition());
-    _firstFetchedRow = first;
-    if (_ticksSinceFetch < TicksPerFetch && first == _lastFetchScrollPosition && !_filterChanged)
+    if (!_rhythm.Tick(first, TicksPerFetch) && !_filterChanged)
         return;
     IEditorKEPClientApplication* host = GetHost();
     if (host == nullptr)
         return;
     _filterChanged = false;
     _fetching = true;
-    _lastFetchScrollPosition = first;
-    _ticksSinceFetch = 0;
+    _rhythm.Fetched();
     uint32_t total = 0;
     if (_dayMode) {
         _days.shown = ListDays::StartOf(_days.shown);
@@ -123,11 +120,7 @@ bool AlarmHistoryList::FetchDay(const LocalTime& day)
     QueryWindow(0, GetVisibleRowCount(), ListDays::StartOf(day), ListDays::EndOf(day), total);
     if (total == 0)
         return false;
-    // The records are rows 0 on: the rows are built from them at once.
-    _firstFetchedRow = 0;
-    _lastFetchScrollPosition = 0;
-    GetScrollBar().SetRange(0, total, 0, 1, GetVisibleRowCount(), false);
-    SetRowCount(total, false);
+    ShowFetchedFromTop(total);
     return true;
 }
 
@@ -164,7 +157,7 @@ void AlarmHistoryList::ShowPreviousDay() { StepDays(-1); }
 void AlarmHistoryList::Retranslate()
 {
     ChannelXXXList::Retranslate();
-    _ticksSinceFetch = TicksPerFetch;
+    _rhythm.ticksSinceFetch = TicksPerFetch;
 }
 
 void AlarmHistoryList::OnPlayStarted()
@@ -178,7 +171,7 @@ void AlarmHistoryList::OnPlayStarted()
 
 std::unique_ptr<ListViewItem> AlarmHistoryList::FillRow(uint32_t index)
 {
-    const AlarmHistoryRecord* shown = RecordInView(_records, _firstFetchedRow, index);
+    const AlarmHistoryRecord* shown = RecordInView(_records, _rhythm.firstFetchedRow, index);
     if (shown == nullptr)
         return nullptr;
     const AlarmHistoryRecord& record = *shown;

@@ -95,21 +95,18 @@ void AlarmList::Refresh()
     const uint32_t visible = GetVisibleRowCount();
     if (visible == 0 || _fetching)
         return;
-    ++_ticksSinceFetch;
-    _firstFetchedRow = static_cast<uint32_t>(GetScrollBar().GetPosition());
-    if (_ticksSinceFetch < TicksPerFetch && _firstFetchedRow == _lastFetchScrollPosition)
+    if (!_rhythm.Tick(static_cast<uint32_t>(GetScrollBar().GetPosition()), TicksPerFetch))
         return;
     IEditorKEPClientApplication* host = GetHost();
     if (host == nullptr)
         return;
     _fetching = true;
-    _lastFetchScrollPosition = _firstFetchedRow;
-    _ticksSinceFetch = 0;
+    _rhythm.Fetched();
     AlarmGroupSet groups;
     if (_showChannelsOfGroup != 0)
         groups.Add(static_cast<uint8_t>(_showChannelsOfGroup));
     AlarmListCounters counters{};
-    host->GetCurrentAlarms(static_cast<uint32_t>(_showAlarmType), _firstFetchedRow, visible,
+    host->GetCurrentAlarms(static_cast<uint32_t>(_showAlarmType), _rhythm.firstFetchedRow, visible,
                            _showChannelsOfGroup != 0 ? &groups : nullptr, _entries, _textRecords, _updateRecords,
                            counters);
     const uint32_t total = _showAlarmType == _ENUM_ALARM_TYPE::Caution ? counters[3] : counters[0];
@@ -133,7 +130,7 @@ void AlarmList::OnPlayStarted()
 
 std::unique_ptr<ListViewItem> AlarmList::FillRow(uint32_t index)
 {
-    const AlarmListEntry* entry = RecordInView(_entries, _firstFetchedRow, index);
+    const AlarmListEntry* entry = RecordInView(_entries, _rhythm.firstFetchedRow, index);
     if (entry == nullptr)
         return nullptr;
     const AlarmListEntry& e = *entry;

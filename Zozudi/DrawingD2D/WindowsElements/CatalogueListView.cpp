@@ -125,6 +125,14 @@ void CatalogueListView::StartRefreshing()
     StartRefreshTimer();
 }
 
+void CatalogueListView::ShowFetchedFromTop(uint32_t total)
+{
+    _rhythm.firstFetchedRow = 0;
+    _rhythm.lastFetchScrollPosition = 0;
+    GetScrollBar().SetRange(0, total, 0, 1, GetVisibleRowCount(), false);
+    SetRowCount(total, false);
+}
+
 void CatalogueListView::OnRefreshTimer(void* context, bool cancelled)
 {
     auto* list = static_cast<CatalogueListView*>(context);

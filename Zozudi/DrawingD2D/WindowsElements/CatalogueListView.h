@@ -14,6 +14,31 @@ namespace Drawing::Windows {
 
 class IEditorKEPClientApplication;
 
+// When a playing list asks the host again: once a fetch is ticksPerFetch ticks of the refresh timer old, and at
+// once after a scroll. The rows in view are built from the first fetched row.
+struct FetchRhythm {
+    // A new list's count, so that its first tick fetches.
+    static constexpr uint32_t NewListTicks = 10;
+
+    uint32_t ticksSinceFetch = NewListTicks;
+    uint32_t firstFetchedRow = 0;
+    uint32_t lastFetchScrollPosition = 0;
+
+    // One tick with the list scrolled to the position: whether a fetch is due.
+    bool Tick(uint32_t position, uint32_t ticksPerFetch)
+    {
+        ++ticksSinceFetch;
+        firstFetchedRow = position;
+        return ticksSinceFetch >= ticksPerFetch || position != lastFetchScrollPosition;
+    }
+    // The fetch from the first fetched row is made.
+    void Fetched()
+    {
+        ticksSinceFetch = 0;
+        lastFetchScrollPosition = firstFetchedRow;
+    }
+};
+
 // What the runtime's lists share beneath their own data: a fixed column catalogue shown and hidden through
 // boolean properties, the row protocol (one FillRow per row in view) and the 100 ms refresh timer. Not a
 // type of its own in files: each list names the list view as its base.
@@ -65,8 +90,11 @@ protected:
     void StartRefreshTimer();
     // One refresh now, then the timer.
     void StartRefreshing();
+    // The records just fetched are rows 0 on: the list shows them from the top, built at once.
+    void ShowFetchedFromTop(uint32_t total);
 
     std::unique_ptr<ITimerHandle> _timerHandle;
+    FetchRhythm _rhythm;
 
 public:
     // Releases the refresh timer (also what a cancelled timer callback does).

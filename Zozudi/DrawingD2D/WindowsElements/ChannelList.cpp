@@ -11,7 +11,7 @@ namespace Drawing::Windows {
 namespace {
 
 constexpr uint32_t MaxNameLength = 10;
-constexpr uint32_t TicksPerFetch = 10;
+constexpr uint32_t TicksPerFetch = 11;
 // Every column but the index, Date, Time and Acknowledge.
 constexpr ChannelColumnPDs::Defaults ShownColumns = {false, true, true, false, false, true, true,
                                                      true,  true, true, true, true, true, false};
@@ -130,16 +130,13 @@ void ChannelList::Refresh()
 {
     if (GetVisibleRowCount() == 0)
         return;
-    ++_ticksSinceFetch;
-    _firstFetchedRow = static_cast<uint32_t>(GetScrollBar().GetPosition());
-    if (_ticksSinceFetch <= TicksPerFetch && _firstFetchedRow == _lastFetchScrollPosition)
+    if (!_rhythm.Tick(static_cast<uint32_t>(GetScrollBar().GetPosition()), TicksPerFetch))
         return;
     IEditorKEPClientApplication* host = GetHost();
     if (host == nullptr)
         return;
     _fetching = true;
-    _ticksSinceFetch = 0;
-    _lastFetchScrollPosition = _firstFetchedRow;
+    _rhythm.Fetched();
     host->ReadChannelRecords(_channels, _textRecords, _updateRecords);
     if (!_channels.empty())
         SetRowCount(static_cast<uint32_t>(_channels.size()), false);

@@ -202,7 +202,7 @@ int64_t ChannelXXXList::GetPressedRecordIndex() const
     // Counted from the first fetched row, which the rows on screen were built from: the scroll position
     // can differ from it for a tick (added alarms scroll to the top before the next query), and a release
     // must act on the record its row shows, never on one a few rows further down.
-    return int64_t{GetSelectedRow()} - static_cast<int64_t>(_firstFetchedRow);
+    return int64_t{GetSelectedRow()} - static_cast<int64_t>(_rhythm.firstFetchedRow);
 }
 
 bool ChannelXXXList::IsInScrollBar(float x, float y) const { return IsInRect(GetScrollBar().bounds, x, y); }
@@ -226,9 +226,7 @@ void ChannelXXXList::OnPlayStopped()
     CatalogueListView::OnPlayStopped();
     _lastTotal = 0;
     _fetching = false;
-    _firstFetchedRow = 0;
-    _lastFetchScrollPosition = 0;
-    _ticksSinceFetch = 10;
+    _rhythm = FetchRhythm{};
 }
 
 void ChannelXXXList::OnVisibleInLayoutChanged()

@@ -89,7 +89,7 @@ public:
     void SetShowAcknowledge(bool value) { SetColumnVisible(AcknowledgeColumn, value, u"ShowAcknowledge"); }
 
     uint32_t GetLastTotal() const noexcept { return _lastTotal; }
-    uint32_t GetFirstFetchedRow() const noexcept { return _firstFetchedRow; }
+    uint32_t GetFirstFetchedRow() const noexcept { return _rhythm.firstFetchedRow; }
 
     // Whether the pressed row is among the rows whose data the subclass holds.
     virtual bool IsRecordRow() const;
@@ -131,9 +131,6 @@ protected:
     bool _allowContextMenu = true;
     uint32_t _lastTotal = 0;
     bool _fetching = false;
-    uint32_t _firstFetchedRow = 0;
-    uint32_t _lastFetchScrollPosition = 0;
-    uint32_t _ticksSinceFetch = 10;
 };
 
 // The column-visibility properties of one channel list in catalogue order (ShowLimits for both limit columns),

@@ -10,7 +10,7 @@ namespace Drawing::Windows {
 
 namespace {
 
-constexpr uint32_t TicksPerFetch = 10;
+constexpr uint32_t TicksPerFetch = 11;
 // Every column but the index, Date, Time and Acknowledge.
 constexpr ChannelColumnPDs::Defaults ShownColumns = {false, true, true, false, false, true, true,
                                                      true,  true, true, true, true, true, false};
@@ -57,21 +57,18 @@ void GroupList::Refresh()
     const uint32_t visible = GetVisibleRowCount();
     if (visible == 0 || _fetching)
         return;
-    ++_ticksSinceFetch;
-    _firstFetchedRow = static_cast<uint32_t>(GetScrollBar().GetPosition());
-    if (_ticksSinceFetch <= TicksPerFetch && _firstFetchedRow == _lastFetchScrollPosition &&
+    if (!_rhythm.Tick(static_cast<uint32_t>(GetScrollBar().GetPosition()), TicksPerFetch) &&
         _groupNumber == _lastGroupNumber)
         return;
     IEditorKEPClientApplication* host = GetHost();
     if (host == nullptr)
         return;
     _fetching = true;
-    _ticksSinceFetch = 0;
-    _lastFetchScrollPosition = _firstFetchedRow;
+    _rhythm.Fetched();
     _lastGroupNumber = _groupNumber;
     uint32_t total = 0;
     StringBuffer description;
-    host->GetGroupChannels(_groupNumber, _firstFetchedRow, visible, total, _channels, _textRecords, _updateRecords,
+    host->GetGroupChannels(_groupNumber, _rhythm.firstFetchedRow, visible, total, _channels, _textRecords, _updateRecords,
                            description);
     SetRowCount(total, false);
     _fetching = false;
@@ -87,7 +84,7 @@ void GroupList::OnPlayStarted()
 
 std::unique_ptr<ListViewItem> GroupList::FillRow(uint32_t index)
 {
-    const uint32_t* channel = RecordInView(_channels, _firstFetchedRow, index);
+    const uint32_t* channel = RecordInView(_channels, _rhythm.firstFetchedRow, index);
     return channel != nullptr ? BuildChannelRow(index, *channel, _textRecords, _updateRecords, true) : nullptr;
 }
 

@@ -100,6 +100,7 @@ OperatorLogList::OperatorLogList()
     : CatalogueListView(Catalogue, &MakeCatalogueColumn<OperatorLogListColumn>, true),
       _contextMenu(MakeRefCounted<OperatorLogListContextMenu>())
 {
+    _rhythm.ticksSinceFetch = TicksPerFetch;
     SetSize(true, 768, 128);
     static constexpr bool defaults[ColumnCount] = {true, true, true, true, true, false, true};
     ApplyColumnDefaults(defaults);
@@ -183,16 +184,13 @@ void OperatorLogList::Refresh()
     const uint32_t visible = GetVisibleRowCount();
     if (visible == 0 || _fetching)
         return;
-    ++_ticksSinceFetch;
     const uint32_t first = static_cast<uint32_t>(GetScrollBar().GetPosition());
-    _firstFetchedRow = first;
-    if (_ticksSinceFetch < TicksPerFetch && first == _lastFetchScrollPosition && !_filterChanged)
+    if (!_rhythm.Tick(first, TicksPerFetch) && !_filterChanged)
         return;
-    _lastFetchScrollPosition = first;
+    _rhythm.Fetched();
     _days.shown = ListDays::StartOf(_days.shown);
     _filterChanged = false;
     _fetching = true;
-    _ticksSinceFetch = 0;
     uint32_t total = 0;
     Query(first, visible, _days.shown, total);
     SetRowCount(total, false);
@@ -206,11 +204,7 @@ bool OperatorLogList::FetchDay(const LocalTime& day)
     Query(0, GetVisibleRowCount(), day, total);
     if (total == 0)
         return false;
-    // The records are rows 0 on: the rows are built from them at once.
-    _firstFetchedRow = 0;
-    _lastFetchScrollPosition = 0;
-    GetScrollBar().SetRange(0, total, 0, 1, GetVisibleRowCount(), false);
-    SetRowCount(total, false);
+    ShowFetchedFromTop(total);
     return true;
 }
 
@@ -265,8 +259,8 @@ void OperatorLogList::OnPlayStarted()
 std::unique_ptr<ListViewItem> OperatorLogList::FillRow(uint32_t index)
 {
     // Record i holds the row first fetched + i, also after a scroll.
-    const OperatorLogRecord* record = RecordInView(_loadedActionHistoryRecords, _firstFetchedRow, index);
-    if (record == nullptr || index - _firstFetchedRow >= GetVisibleRowCount())
+    const OperatorLogRecord* record = RecordInView(_loadedActionHistoryRecords, _rhythm.firstFetchedRow, index);
+    if (record == nullptr || index - _rhythm.firstFetchedRow >= GetVisibleRowCount())
         return nullptr;
     return BuildRow([&](ListViewSubItem& cell, uint32_t id) {
         switch (id) {

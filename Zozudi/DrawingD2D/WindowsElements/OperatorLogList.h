@@ -93,9 +93,6 @@ private:
     void SyncWithFirstRecord();
 
     bool _fetching = false;
-    uint32_t _firstFetchedRow = 0;
-    uint32_t _lastFetchScrollPosition = 0;
-    uint32_t _ticksSinceFetch = 150;
     bool _filterChanged = false;
     RefCountedPtr<OperatorLogListContextMenu> _contextMenu;
     bool _allowContextMenu = false;

@@ -11,7 +11,7 @@ namespace Drawing::Windows {
 
 namespace {
 
-constexpr uint32_t TicksPerFetch = 10;
+constexpr uint32_t TicksPerFetch = 11;
 constexpr uint32_t GroupRows = 256;
 constexpr uint32_t MimicRows = 640;
 
@@ -46,22 +46,20 @@ void OverviewListBase::Refresh()
 {
     if (GetVisibleRowCount() == 0)
         return;
-    ++_ticksSinceFetch;
-    _firstShownRow = static_cast<uint32_t>(GetScrollBar().GetPosition());
-    if (_ticksSinceFetch <= TicksPerFetch && _firstShownRow == _lastFetchScrollPosition)
+    if (!_rhythm.Tick(static_cast<uint32_t>(GetScrollBar().GetPosition()), TicksPerFetch))
         return;
     IEditorKEPClientApplication* host = GetHost();
     if (host == nullptr)
         return;
-    _ticksSinceFetch = 0;
-    _lastFetchScrollPosition = _firstShownRow;
+    _rhythm.Fetched();
     FetchOverview(*host);
     SetRowCount(_rowCount, false);
 }
 
 std::unique_ptr<ListViewItem> OverviewListBase::FillRow(uint32_t index)
 {
-    if (index < _firstShownRow || index - _firstShownRow >= GetVisibleRowCount())
+    const uint32_t first = _rhythm.firstFetchedRow;
+    if (index < first || index - first >= GetVisibleRowCount())
         return nullptr;
     // The index, then the position counted from 1; the other cells stay empty.
     return BuildRow([index](ListViewSubItem& cell, uint32_t id) {

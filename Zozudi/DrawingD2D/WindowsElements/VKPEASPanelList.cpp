@@ -11,7 +11,7 @@ namespace Drawing::Windows {
 
 namespace {
 
-constexpr uint32_t TicksPerFetch = 10;
+constexpr uint32_t TicksPerFetch = 11;
 
 constexpr ListColumnSpec Catalogue[] = {
     {u"#", HorzAlignment::Right, 15},
@@ -55,18 +55,15 @@ void VKPEASPanelList::Refresh()
     const uint32_t visible = GetVisibleRowCount();
     if (visible == 0 || _fetching)
         return;
-    ++_ticksSinceFetch;
-    _firstFetchedRow = static_cast<uint32_t>(GetScrollBar().GetPosition());
-    if (_ticksSinceFetch <= TicksPerFetch && _firstFetchedRow == _lastFetchScrollPosition)
+    if (!_rhythm.Tick(static_cast<uint32_t>(GetScrollBar().GetPosition()), TicksPerFetch))
         return;
     IEditorKEPClientApplication* host = GetHost();
     if (host == nullptr)
         return;
     _fetching = true;
-    _ticksSinceFetch = 0;
-    _lastFetchScrollPosition = _firstFetchedRow;
+    _rhythm.Fetched();
     uint32_t total = 0;
-    host->QueryEASPanels(_firstFetchedRow, visible, total, _panelRecords);
+    host->QueryEASPanels(_rhythm.firstFetchedRow, visible, total, _panelRecords);
     SetRowCount(total, false);
     _fetching = false;
 }
@@ -91,7 +88,7 @@ void VKPEASPanelList::OnVisibleInLayoutChanged()
 
 std::unique_ptr<ListViewItem> VKPEASPanelList::FillRow(uint32_t index)
 {
-    const EASPanelRecord* record = RecordInView(_panelRecords, _firstFetchedRow, index);
+    const EASPanelRecord* record = RecordInView(_panelRecords, _rhythm.firstFetchedRow, index);
     if (record == nullptr)
         return nullptr;
     return BuildRow([&](ListViewSubItem& cell, uint32_t id) {
