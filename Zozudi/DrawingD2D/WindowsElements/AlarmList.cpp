@@ -196,10 +196,7 @@ std::unique_ptr<ListViewItem> AlarmList::FillRow(uint32_t index)
                 setText(FormatDelayTime(u, *t));
                 break;
             case StatusColumn:
-                setText(FormatStatusText(*t, u));
-                if (level >= 16 || (u.ackWord() >> level & 1u) == 0)
-                    cell.StartBlinking();
-                cell.SetColor(statusColor);
+                FillStatusCell(cell, *t, u, IsUnacknowledged(u, level));
                 break;
             default:
                 break;
@@ -207,8 +204,7 @@ std::unique_ptr<ListViewItem> AlarmList::FillRow(uint32_t index)
             break;
         }
         if (_flashAll && (id == TagColumn || id == ChannelColumn || id == DescriptionColumn)) {
-            const uint8_t p = u.stateCode();
-            if (p >= 16 || (u.ackWord() >> p & 1u) == 0) {
+            if (IsUnacknowledged(u, u.stateCode())) {
                 cell.flashColor = alarmColor;
                 cell.flashMode = ListViewSubItem::Blinking;
             }

@@ -147,7 +147,6 @@ std::unique_ptr<ListViewItem> ChannelXXXList::BuildChannelRow(uint32_t index, ui
         const auto updateIt = updates.find(channel);
         u = updateIt != updates.end() ? &updateIt->second : nullptr;
     }
-    constexpr uint8_t AllAcknowledged = 0x73;
     return BuildRow([&](ListViewSubItem& cell, uint32_t id) {
         auto setText = [&cell](const StringBuffer& value) { cell.SetText(value, true, 0); };
         if (id == IndexColumn) {
@@ -183,10 +182,7 @@ std::unique_ptr<ListViewItem> ChannelXXXList::BuildChannelRow(uint32_t index, ui
             } else if (id == DelayTimeColumn) {
                 setText(FormatDelayTime(*u, *t));
             } else if (id == StatusColumn) {
-                setText(FormatStatusText(*t, *u));
-                if ((u->ackBits() & AllAcknowledged) != AllAcknowledged)
-                    cell.StartBlinking();
-                cell.SetColor(GetStatusTextColor(*t, *u));
+                FillStatusCell(cell, *t, *u, IsAnyUnacknowledged(*u));
             }
             break;
         }
