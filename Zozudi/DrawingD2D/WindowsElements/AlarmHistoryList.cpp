@@ -93,15 +93,12 @@ void AlarmHistoryList::Refresh()
     const uint32_t visible = GetVisibleRowCount();
     if (visible == 0 || _fetching)
         return;
-    const uint32_t first = static_cast<uint32_t>(GetScrollBar().GetPosition());
-    if (!_rhythm.Tick(first, TicksPerFetch) && !_filterChanged)
-        return;
-    IEditorKEPClientApplication* host = GetHost();
+    IEditorKEPClientApplication* host = HostForDueFetch(TicksPerFetch, _filterChanged);
     if (host == nullptr)
         return;
+    const uint32_t first = _rhythm.firstFetchedRow;
     _filterChanged = false;
     _fetching = true;
-    _rhythm.Fetched();
     uint32_t total = 0;
     if (_dayMode) {
         _days.shown = ListDays::StartOf(_days.shown);

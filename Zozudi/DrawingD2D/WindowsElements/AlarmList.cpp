@@ -95,13 +95,10 @@ void AlarmList::Refresh()
     const uint32_t visible = GetVisibleRowCount();
     if (visible == 0 || _fetching)
         return;
-    if (!_rhythm.Tick(static_cast<uint32_t>(GetScrollBar().GetPosition()), TicksPerFetch))
-        return;
-    IEditorKEPClientApplication* host = GetHost();
+    IEditorKEPClientApplication* host = HostForDueFetch(TicksPerFetch);
     if (host == nullptr)
         return;
     _fetching = true;
-    _rhythm.Fetched();
     AlarmGroupSet groups;
     if (_showChannelsOfGroup != 0)
         groups.Add(static_cast<uint8_t>(_showChannelsOfGroup));

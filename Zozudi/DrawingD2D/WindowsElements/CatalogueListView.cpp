@@ -125,6 +125,16 @@ void CatalogueListView::StartRefreshing()
     StartRefreshTimer();
 }
 
+IEditorKEPClientApplication* CatalogueListView::HostForDueFetch(uint32_t ticksPerFetch, bool otherReason)
+{
+    if (!_rhythm.Tick(static_cast<uint32_t>(GetScrollBar().GetPosition()), ticksPerFetch) && !otherReason)
+        return nullptr;
+    IEditorKEPClientApplication* host = GetHost();
+    if (host != nullptr)
+        _rhythm.Fetched();
+    return host;
+}
+
 void CatalogueListView::ShowFetchedFromTop(uint32_t total)
 {
     _rhythm.firstFetchedRow = 0;

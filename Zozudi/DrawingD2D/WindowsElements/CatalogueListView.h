@@ -90,6 +90,9 @@ protected:
     void StartRefreshTimer();
     // One refresh now, then the timer.
     void StartRefreshing();
+    // One tick of a list that fetches from the host: the host when a fetch is due by the rhythm or for another
+    // reason, the fetch then counted as made; null otherwise, or without a host.
+    IEditorKEPClientApplication* HostForDueFetch(uint32_t ticksPerFetch, bool otherReason = false);
     // The records just fetched are rows 0 on: the list shows them from the top, built at once.
     void ShowFetchedFromTop(uint32_t total);
 

@@ -130,13 +130,10 @@ void ChannelList::Refresh()
 {
     if (GetVisibleRowCount() == 0)
         return;
-    if (!_rhythm.Tick(static_cast<uint32_t>(GetScrollBar().GetPosition()), TicksPerFetch))
-        return;
-    IEditorKEPClientApplication* host = GetHost();
+    IEditorKEPClientApplication* host = HostForDueFetch(TicksPerFetch);
     if (host == nullptr)
         return;
     _fetching = true;
-    _rhythm.Fetched();
     host->ReadChannelRecords(_channels, _textRecords, _updateRecords);
     if (!_channels.empty())
         SetRowCount(static_cast<uint32_t>(_channels.size()), false);

@@ -57,14 +57,10 @@ void GroupList::Refresh()
     const uint32_t visible = GetVisibleRowCount();
     if (visible == 0 || _fetching)
         return;
-    if (!_rhythm.Tick(static_cast<uint32_t>(GetScrollBar().GetPosition()), TicksPerFetch) &&
-        _groupNumber == _lastGroupNumber)
-        return;
-    IEditorKEPClientApplication* host = GetHost();
+    IEditorKEPClientApplication* host = HostForDueFetch(TicksPerFetch, _groupNumber != _lastGroupNumber);
     if (host == nullptr)
         return;
     _fetching = true;
-    _rhythm.Fetched();
     _lastGroupNumber = _groupNumber;
     uint32_t total = 0;
     StringBuffer description;

@@ -46,12 +46,9 @@ void OverviewListBase::Refresh()
 {
     if (GetVisibleRowCount() == 0)
         return;
-    if (!_rhythm.Tick(static_cast<uint32_t>(GetScrollBar().GetPosition()), TicksPerFetch))
-        return;
-    IEditorKEPClientApplication* host = GetHost();
+    IEditorKEPClientApplication* host = HostForDueFetch(TicksPerFetch);
     if (host == nullptr)
         return;
-    _rhythm.Fetched();
     FetchOverview(*host);
     SetRowCount(_rowCount, false);
 }

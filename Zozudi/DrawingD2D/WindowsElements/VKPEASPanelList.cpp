@@ -55,13 +55,10 @@ void VKPEASPanelList::Refresh()
     const uint32_t visible = GetVisibleRowCount();
     if (visible == 0 || _fetching)
         return;
-    if (!_rhythm.Tick(static_cast<uint32_t>(GetScrollBar().GetPosition()), TicksPerFetch))
-        return;
-    IEditorKEPClientApplication* host = GetHost();
+    IEditorKEPClientApplication* host = HostForDueFetch(TicksPerFetch);
     if (host == nullptr)
         return;
     _fetching = true;
-    _rhythm.Fetched();
     uint32_t total = 0;
     host->QueryEASPanels(_rhythm.firstFetchedRow, visible, total, _panelRecords);
     SetRowCount(total, false);
