@@ -8,10 +8,13 @@
 
 #include "../GoldenImage.h"
 #include "../RendererCanvas.h"
+#include "../WindowsBindings/PlayAreaFixture.h"
 #include "DrawingD2D/D2DTextLayout.h"
 #include "DrawingD2D/WindowsElements/AlarmHistoryList.h"
 #include "DrawingD2D/WindowsElements/AlarmList.h"
 #include "DrawingD2D/WindowsElements/ChannelList.h"
+#include "DrawingD2D/WindowsElements/ChatMessageList.h"
+#include "DrawingD2D/WindowsElements/ChatService/ChatService.h"
 #include "DrawingD2D/WindowsElements/GroupList.h"
 #include "DrawingD2D/WindowsElements/OperatorLogList.h"
 #include "DrawingD2D/WindowsElements/OverviewLists.h"
@@ -19,6 +22,7 @@
 #include "DrawingLib/Colors/ColorTable.h"
 #include "DrawingLib/DrawContext.h"
 #include "ListFixture.h"
+#include "ScriptedChatServer.h"
 
 using namespace Drawing;
 using namespace Drawing::Windows;
@@ -186,6 +190,49 @@ TEST_F(ListGoldenTest, OverviewListsNumberTheirRows)
     Tick();
     ASSERT_FALSE(mimics->GetRowsInView().empty());
     Compare("list-mimic-overview", *mimics);
+}
+
+// The chat list plays in a play area, fed by a scripted chat server on loopback.
+class ChatListGoldenTest : public TestSupport::PlayAreaFixture {
+protected:
+    ChatListGoldenTest()
+    {
+        host.textLayouts = [](const char16_t* text, int32_t length, const Font& font, float maxWidth,
+                              bool multiLine) -> RefCountedPtr<ITextLayout> {
+            return CreateD2DTextLayout(text, length, font, maxWidth, multiLine);
+        };
+    }
+    ~ChatListGoldenTest() override
+    {
+        if (project.playing)
+            project.StopPlaying();
+    }
+
+    TestSupport::ScriptedChatServer server;
+    ChatService service{server.Port()};
+};
+
+TEST_F(ChatListGoldenTest, ChatMessageListNewestFirstWithOneRead)
+{
+    auto list = MakeRefCounted<ChatMessageList>();
+    list->SetServerIPAddress(StringBuffer(u"127.0.0.1"));
+    list->SetShowIndex(true);
+    list->SetSize(true, Width, Height);
+    project.root->AppendChild(list.Get());
+    server.Post(TestSupport::ChatReply(1, grpcChat::protos::common::MessageStatus::READ, "Bilge alarm",
+                                       "Bilge level high in hold 2"));
+    server.Post(TestSupport::ChatReply(2, grpcChat::protos::common::MessageStatus::SENT, "Watch change",
+                                       "Second officer takes the watch"));
+    OpenAndPlay();
+    ASSERT_TRUE(TestSupport::Eventually([&] {
+        scheduler.FireAll();
+        return list->GetMessageCount() == 2 && list->GetLastState() == IChatServer::StateConnected;
+    }));
+    for (int i = 0; i < int(ChatMessageList::TicksPerRefresh); ++i)
+        scheduler.FireAll();
+    const DrawContext context = area->GetDrawContext(list.Get());
+    TestSupport::CompareWithGolden("list-chat", Width, Height,
+                                   [&](IRenderer& renderer) { list->Draw(&renderer, context); });
 }
 
 } // namespace ListGoldens
