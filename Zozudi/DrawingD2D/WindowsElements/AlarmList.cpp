@@ -69,23 +69,12 @@ AlarmList::~AlarmList() = default;
 
 void AlarmList::SetShowAlarmType(_ENUM_ALARM_TYPE value)
 {
-    if (value == _showAlarmType)
-        return;
-    const EventArgs args{&D::showAlarmTypePD, -1, -1};
-    OnPropertyChanging(args);
-    _showAlarmType = value;
-    OnPropertyChanged(args);
+    D::showAlarmTypePD.SetIfChanged(this, _showAlarmType, value);
 }
 
 void AlarmList::SetShowChannelsOfGroup(uint32_t value)
 {
-    value = std::min(value, MaxGroup);
-    if (value == _showChannelsOfGroup)
-        return;
-    const EventArgs args{&D::showChannelsOfGroupPD, -1, -1};
-    OnPropertyChanging(args);
-    _showChannelsOfGroup = value;
-    OnPropertyChanged(args);
+    D::showChannelsOfGroupPD.SetIfChanged(this, _showChannelsOfGroup, std::min(value, MaxGroup));
 }
 
 // ---- Refresh ----

@@ -53,6 +53,16 @@ void ShowRowContextMenu(RectangularElement& list, FloatingFrame& menu, IPlayWind
     window.SetKeyboardInputElement(menu.GetInnerRootElement(), nullptr, nullptr, false);
 }
 
+void SetMenuPath(Object& list, PropertyDescriptor& descriptor, FloatingFrame& menu, const StringBuffer& path)
+{
+    if (path == menu.GetOwnPath())
+        return;
+    const EventArgs args{&descriptor, -1, -1};
+    list.OnPropertyChanging(args);
+    menu.SetPath(path);
+    list.OnPropertyChanged(args);
+}
+
 bool IsInRect(const Rect& r, float x, float y)
 {
     return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;

@@ -53,6 +53,9 @@ void CloseContextMenu(FloatingFrame& menu, IPlayWindow* window);
 void ShowRowContextMenu(RectangularElement& list, FloatingFrame& menu, IPlayWindow& window, float x, float y,
                         uint32_t timeOut);
 
+// A list's FileName: the path of its menu's drawing, the list notified around a change.
+void SetMenuPath(Object& list, PropertyDescriptor& descriptor, FloatingFrame& menu, const StringBuffer& path);
+
 // Left and top edges inside, right and bottom outside.
 bool IsInRect(const Rect& r, float x, float y);
 

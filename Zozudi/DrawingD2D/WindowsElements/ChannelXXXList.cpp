@@ -106,23 +106,12 @@ const StringBuffer& ChannelXXXList::GetFileName() const { return _contextMenu->G
 
 void ChannelXXXList::SetFileName(const StringBuffer& path)
 {
-    if (path == _contextMenu->GetOwnPath())
-        return;
-    const EventArgs args{&D::fileNamePD, -1, -1};
-    OnPropertyChanging(args);
-    _contextMenu->SetPath(path);
-    OnPropertyChanged(args);
+    SetMenuPath(*this, D::fileNamePD, *_contextMenu, path);
 }
 
 void ChannelXXXList::SetAllowContextMenu(bool value)
 {
-    if (value == _allowContextMenu)
-        return;
-    const EventArgs args{&D::allowContextMenuPD, -1, -1};
-    OnPropertyChanging(args);
-    _allowContextMenu = value;
-    OnPropertyChanged(args);
-    Invalidate();
+    SetAndInvalidate(D::allowContextMenuPD, _allowContextMenu, value);
 }
 
 void ChannelXXXList::SetShowLimits(bool value)

@@ -112,34 +112,17 @@ OperatorLogList::~OperatorLogList() = default;
 
 void OperatorLogList::SetFileName(const StringBuffer& path)
 {
-    if (path == _contextMenu->GetOwnPath())
-        return;
-    const EventArgs args{&D::fileNamePD, -1, -1};
-    OnPropertyChanging(args);
-    _contextMenu->SetPath(path);
-    OnPropertyChanged(args);
+    SetMenuPath(*this, D::fileNamePD, *_contextMenu, path);
 }
 
 void OperatorLogList::SetFixedContextMenu(bool value)
 {
-    if (value == _fixedContextMenu)
-        return;
-    const EventArgs args{&D::fixedContextMenuPD, -1, -1};
-    OnPropertyChanging(args);
-    _fixedContextMenu = value;
-    OnPropertyChanged(args);
-    Invalidate();
+    SetAndInvalidate(D::fixedContextMenuPD, _fixedContextMenu, value);
 }
 
 void OperatorLogList::SetAllowContextMenu(bool value)
 {
-    if (value == _allowContextMenu)
-        return;
-    const EventArgs args{&D::allowContextMenuPD, -1, -1};
-    OnPropertyChanging(args);
-    _allowContextMenu = value;
-    OnPropertyChanged(args);
-    Invalidate();
+    SetAndInvalidate(D::allowContextMenuPD, _allowContextMenu, value);
 }
 
 void OperatorLogList::SetClientFilter(const StringBuffer& text)

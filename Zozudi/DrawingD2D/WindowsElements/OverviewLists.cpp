@@ -128,13 +128,7 @@ GroupOverviewList::GroupOverviewList()
 
 void GroupOverviewList::SetButtonFill(ColorId value)
 {
-    if (value == _buttonFill)
-        return;
-    const EventArgs args{&GroupOverviewListDescriptors::buttonFillPD, -1, -1};
-    OnPropertyChanging(args);
-    _buttonFill = value;
-    OnPropertyChanged(args);
-    Invalidate();
+    SetAndInvalidate(GroupOverviewListDescriptors::buttonFillPD, _buttonFill, value);
 }
 
 void GroupOverviewList::FetchOverview(IEditorKEPClientApplication& host)
