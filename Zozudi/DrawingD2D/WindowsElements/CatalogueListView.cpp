@@ -2,6 +2,7 @@
 
 #include "DrawingD2D/IEditorKEPClientApplication.h"
 #include "DrawingLib/Elements/ListViewItem.h"
+#include "DrawingLib/IProjectOrFrame.h"
 #include "DrawingLib/PropertyDescriptors/PropertyDescriptor.h"
 
 namespace Drawing::Windows {
@@ -107,6 +108,20 @@ bool CatalogueListView::IsDebuggerPresent() const
 {
     const IDrawingApplication* application = GetDrawingApplication();
     return application != nullptr && application->IsDebuggerPresent();
+}
+
+bool CatalogueListView::WaitsForAPlayWindow(IPlayWindow*& first) const
+{
+    first = nullptr;
+    IProjectOrFrame* owner = TryGetProjectOrFrame();
+    if (owner == nullptr || !owner->IsPlaying())
+        return false;
+    std::vector<IPlayWindow*> windows;
+    owner->GetPlayWindows(windows);
+    if (windows.empty())
+        return true;
+    first = windows.front();
+    return false;
 }
 
 IEditorKEPClientApplication* CatalogueListView::GetHost() const { return GetEditorKEPClientApplication(); }

@@ -85,6 +85,9 @@ protected:
     template <typename Fill>
     std::unique_ptr<ListViewItem> BuildRow(Fill&& fill);
     bool IsDebuggerPresent() const;
+    // Whether the drawing plays without a play window yet: a change of the layout then waits for one. Otherwise
+    // first is the first play window while the drawing plays, null while it does not.
+    bool WaitsForAPlayWindow(IPlayWindow*& first) const;
     IEditorKEPClientApplication* GetHost() const;
     // A 100 ms repeating timer that refreshes the list.
     void StartRefreshTimer();

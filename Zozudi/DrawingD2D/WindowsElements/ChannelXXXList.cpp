@@ -216,14 +216,10 @@ void ChannelXXXList::OnPlayStopped()
 
 void ChannelXXXList::OnVisibleInLayoutChanged()
 {
-    IProjectOrFrame* owner = TryGetProjectOrFrame();
-    if (owner != nullptr && owner->IsPlaying()) {
-        std::vector<IPlayWindow*> windows;
-        owner->GetPlayWindows(windows);
-        if (windows.empty())
-            return;
-        CloseContextMenu(*_contextMenu, windows.front());
-    }
+    IPlayWindow* window = nullptr;
+    if (WaitsForAPlayWindow(window))
+        return;
+    CloseContextMenu(*_contextMenu, window);
     ListView::OnVisibleInLayoutChanged();
 }
 

@@ -73,14 +73,9 @@ void VKPEASPanelList::OnPlayStarted()
 
 void VKPEASPanelList::OnVisibleInLayoutChanged()
 {
-    IProjectOrFrame* owner = TryGetProjectOrFrame();
-    if (owner != nullptr && owner->IsPlaying()) {
-        std::vector<IPlayWindow*> windows;
-        owner->GetPlayWindows(windows);
-        if (windows.empty())
-            return;
-    }
-    CatalogueListView::OnVisibleInLayoutChanged();
+    IPlayWindow* window = nullptr;
+    if (!WaitsForAPlayWindow(window))
+        CatalogueListView::OnVisibleInLayoutChanged();
 }
 
 std::unique_ptr<ListViewItem> VKPEASPanelList::FillRow(uint32_t index)
