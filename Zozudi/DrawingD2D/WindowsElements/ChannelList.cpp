@@ -12,15 +12,12 @@ namespace {
 
 constexpr uint32_t MaxNameLength = 10;
 constexpr uint32_t TicksPerFetch = 11;
-// Every column but the index, Date, Time and Acknowledge.
-constexpr ChannelColumnPDs::Defaults ShownColumns = {false, true, true, false, false, true, true,
-                                                     true,  true, true, true, true, true, false};
 
 } // namespace
 
 struct ChannelListDescriptors {
     // ShowIndex is not shown in the grid.
-    static inline ChannelColumnPDs columns{ShownColumns, false};
+    static inline ChannelColumnPDs columns{ChannelXXXList::ChannelRowColumns, false};
 
     static inline PropertyDescriptor* const table[] = {
         &columns.showIndexPD, &columns.showTagPD,   &columns.showChannelPD, &columns.showReportTypePD,
@@ -37,7 +34,7 @@ const Type ChannelList::StaticType(u"ChannelList", nullptr, &ChannelXXXList::Sta
 ChannelList::ChannelList()
 {
     SetSize(true, 768, 128);
-    ApplyColumnDefaults(ShownColumns);
+    ApplyColumnDefaults(ChannelRowColumns);
 }
 
 ChannelList::~ChannelList() = default;

@@ -49,6 +49,9 @@ public:
         AcknowledgeColumn,
         ColumnCount
     };
+    // The columns the channel rows fill, the index aside: what the channel and group lists show when made.
+    static constexpr bool ChannelRowColumns[ColumnCount] = {false, true, true, false, false, true, true,
+                                                            true,  true, true, true,  true,  true, false};
 
     ChannelXXXList();
     ~ChannelXXXList() override;

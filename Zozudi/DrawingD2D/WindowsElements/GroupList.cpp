@@ -11,9 +11,6 @@ namespace Drawing::Windows {
 namespace {
 
 constexpr uint32_t TicksPerFetch = 11;
-// Every column but the index, Date, Time and Acknowledge.
-constexpr ChannelColumnPDs::Defaults ShownColumns = {false, true, true, false, false, true, true,
-                                                     true,  true, true, true, true, true, false};
 
 } // namespace
 
@@ -23,7 +20,7 @@ struct GroupListDescriptors {
     static constexpr const char16_t* Common = u"COMMON";
 
     // ShowIndex is not shown in the grid.
-    static inline ChannelColumnPDs columns{ShownColumns, false};
+    static inline ChannelColumnPDs columns{ChannelXXXList::ChannelRowColumns, false};
     static inline BoolPD showGroupDescriptionPD{u"ShowGroupDescription",
                                                 u"True to show the GroupDescription, False to hide it.", Common,
                                                 true, true, true,
@@ -47,7 +44,7 @@ const Type GroupList::StaticType(u"GroupList", nullptr, &ChannelXXXList::StaticT
 GroupList::GroupList()
 {
     SetSize(true, 768, 128);
-    ApplyColumnDefaults(ShownColumns);
+    ApplyColumnDefaults(ChannelRowColumns);
 }
 
 GroupList::~GroupList() = default;
