@@ -209,17 +209,15 @@ void AlarmHistoryList::OnMouseButtonUp(IPlayWindow* window, bool playing, float 
     IEditorKEPClientApplication* host = GetHost();
     if (playing && host != nullptr && IsRecordRow() && !IsInScrollBar(x, y)) {
         const uint32_t channel = _records[static_cast<size_t>(GetPressedRecordIndex())].channel();
-        const bool acknowledge = GetFileName().IsEmpty();
-        // Acknowledging from the list is for debugging only; the menu always gets the row.
-        if (!acknowledge || IsDebuggerPresent()) {
+        // The records are read only for a release that acknowledges or fills the menu.
+        if (!GetFileName().IsEmpty() || IsDebuggerPresent()) {
             TextRecordTable texts;
             UpdateRecordTable updates;
             host->ReadChannelRecords({channel}, texts, updates);
             const AlarmListEntry entry = MakeChannelEntry(channel);
-            if (acknowledge)
-                RunAcknowledge(window, [&] { host->AcknowledgeAlarmListAlarms({entry}, updates); });
-            else if (AlarmListContextMenu* menu = PrepareContextMenu(window, entry, updates))
-                SetMenuChannelProperties(*menu, channel, nullptr);
+            ReleaseOnRecord(window, entry, updates, false, [&](IEditorKEPClientApplication& acknowledging) {
+                acknowledging.AcknowledgeAlarmListAlarms({entry}, updates);
+            });
         }
     }
     ChannelXXXList::OnMouseButtonUp(window, playing, x, y);

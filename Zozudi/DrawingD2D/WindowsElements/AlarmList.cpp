@@ -209,14 +209,9 @@ void AlarmList::OnMouseButtonUp(IPlayWindow* window, bool playing, float x, floa
 {
     if (playing && IsRecordRow() && !IsInScrollBar(x, y)) {
         const AlarmListEntry e = _entries[static_cast<size_t>(GetPressedRecordIndex())];
-        if (GetFileName().IsEmpty()) {
-            // Acknowledging from the list is for debugging only.
-            IEditorKEPClientApplication* host = GetHost();
-            if (IsDebuggerPresent() && host != nullptr)
-                RunAcknowledge(window, [&] { host->AcknowledgeAlarmListAlarms({e}, _updateRecords); });
-        } else if (AlarmListContextMenu* menu = PrepareContextMenu(window, e, _updateRecords)) {
-            SetMenuChannelProperties(*menu, e.channel(), nullptr);
-        }
+        ReleaseOnRecord(window, e, _updateRecords, false, [&](IEditorKEPClientApplication& host) {
+            host.AcknowledgeAlarmListAlarms({e}, _updateRecords);
+        });
     }
     ChannelXXXList::OnMouseButtonUp(window, playing, x, y);
 }

@@ -183,13 +183,9 @@ void ChannelList::OnMouseButtonUp(IPlayWindow* window, bool playing, float x, fl
         host->SetChannelListValue(channel);
     if (playing && IsRecordRow() && !IsInScrollBar(x, y)) {
         const AlarmListEntry e = MakeChannelEntry(channel);
-        if (GetFileName().IsEmpty()) {
-            // Acknowledging from the list is for debugging only.
-            if (IsDebuggerPresent() && host != nullptr)
-                RunAcknowledge(window, [&] { host->AcknowledgeAlarmListAlarms({e}, _updateRecords); });
-        } else if (AlarmListContextMenu* menu = PrepareContextMenu(window, e, _updateRecords)) {
-            SetMenuChannelProperties(*menu, channel, nullptr);
-        }
+        ReleaseOnRecord(window, e, _updateRecords, false, [&](IEditorKEPClientApplication& acknowledging) {
+            acknowledging.AcknowledgeAlarmListAlarms({e}, _updateRecords);
+        });
     }
     ChannelXXXList::OnMouseButtonUp(window, playing, x, y);
 }

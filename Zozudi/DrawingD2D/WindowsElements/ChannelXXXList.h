@@ -124,6 +124,12 @@ protected:
     // until every alarm is acknowledged.
     std::unique_ptr<ListViewItem> BuildChannelRow(uint32_t index, uint32_t channel, const TextRecordTable& texts,
                                                   const UpdateRecordTable& updates, bool descriptionAtTop);
+    // The subclasses' release on a record row: without a FileName, acknowledge(host) runs, and only while a
+    // debugger is attached; with one, the menu gets the entry, its update record and the channel, and the limits
+    // of that record too where menuLimits says so.
+    template <typename Acknowledge>
+    void ReleaseOnRecord(IPlayWindow* window, const AlarmListEntry& entry, UpdateRecordTable& updateRecords,
+                         bool menuLimits, Acknowledge&& acknowledge);
     // Runs an acknowledge of the host; a refusal goes to the play window as a message.
     template <typename Call>
     void RunAcknowledge(IPlayWindow* window, Call&& call);
@@ -165,6 +171,20 @@ struct ChannelColumnPDs {
 // channel as "%05u"; a property that refuses it is skipped (logged), and named limits are set from finite
 // values in the 32-bit range. Shared by the lists that fill their menu.
 void SetMenuChannelProperties(FloatingFrame& menu, uint32_t channel, const _CHANUPDATERECORD* limitsFrom);
+
+template <typename Acknowledge>
+void ChannelXXXList::ReleaseOnRecord(IPlayWindow* window, const AlarmListEntry& entry, UpdateRecordTable& updateRecords,
+                                     bool menuLimits, Acknowledge&& acknowledge)
+{
+    if (GetFileName().IsEmpty()) {
+        // Acknowledging from the list is for debugging only.
+        IEditorKEPClientApplication* host = GetHost();
+        if (IsDebuggerPresent() && host != nullptr)
+            RunAcknowledge(window, [&] { acknowledge(*host); });
+    } else if (AlarmListContextMenu* menu = PrepareContextMenu(window, entry, updateRecords)) {
+        SetMenuChannelProperties(*menu, entry.channel(), menuLimits ? &updateRecords[entry.channel()] : nullptr);
+    }
+}
 
 template <typename Call>
 void ChannelXXXList::RunAcknowledge(IPlayWindow* window, Call&& call)

@@ -92,14 +92,8 @@ void GroupList::OnMouseButtonUp(IPlayWindow* window, bool playing, float x, floa
     const int64_t r = GetPressedRecordIndex();
     if (playing && r >= 0 && r < static_cast<int64_t>(_channels.size()) && !IsInScrollBar(x, y)) {
         const uint32_t channel = _channels[static_cast<size_t>(r)];
-        if (GetFileName().IsEmpty()) {
-            // Acknowledging from the list is for debugging only.
-            IEditorKEPClientApplication* host = GetHost();
-            if (IsDebuggerPresent() && host != nullptr)
-                RunAcknowledge(window, [&] { host->AcknowledgeGroupAlarms({channel}, _updateRecords); });
-        } else if (AlarmListContextMenu* menu = PrepareContextMenu(window, MakeChannelEntry(channel), _updateRecords)) {
-            SetMenuChannelProperties(*menu, channel, &_updateRecords[channel]);
-        }
+        ReleaseOnRecord(window, MakeChannelEntry(channel), _updateRecords, true,
+                        [&](IEditorKEPClientApplication& host) { host.AcknowledgeGroupAlarms({channel}, _updateRecords); });
     }
     ChannelXXXList::OnMouseButtonUp(window, playing, x, y);
 }
