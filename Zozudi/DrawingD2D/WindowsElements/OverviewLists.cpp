@@ -1,5 +1,6 @@
 #include "DrawingD2D/WindowsElements/OverviewLists.h"
 
+#include "DrawingD2D/WindowsElements/AlarmListContextMenu.h"
 #include "DrawingD2D/WindowsElements/ChannelListHelpText.h"
 #include "DrawingLib/Elements/ListViewItem.h"
 #include "DrawingLib/PropertyDescriptors/BoolPDTraits.h"
@@ -26,11 +27,6 @@ constexpr ListColumnSpec MimicCatalogue[] = {
     {u"Mimic", HorzAlignment::Right, 50},
     {u"Description", HorzAlignment::Left, 200},
 };
-
-bool Contains(const Rect& r, float x, float y)
-{
-    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
-}
 
 } // namespace
 
@@ -73,7 +69,7 @@ void OverviewListBase::OnPlayStarted()
     StartRefreshing();
 }
 
-bool OverviewListBase::IsInRows(float x, float y) const { return Contains(GetRowArea(), x, y); }
+bool OverviewListBase::IsInRows(float x, float y) const { return IsInRect(GetRowArea(), x, y); }
 
 void OverviewListBase::CaptureRowPress(float y, RefCountedPtr<Element>& capturingElementOut)
 {
