@@ -2,11 +2,9 @@
 
 #include "DrawingD2D/IEditorKEPClientApplication.h"
 #include "DrawingD2D/WindowsElements/ChannelListFormatters.h"
-#include "DrawingD2D/WindowsElements/ChannelListHelpText.h"
 #include "DrawingD2D/WindowsElements/ListDays.h"
 #include "DrawingD2D/WindowsElements/ListFilters.h"
 #include "DrawingLib/Elements/ListViewItem.h"
-#include "DrawingLib/PropertyDescriptors/BoolPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/StringPDTraits.h"
 
@@ -23,7 +21,6 @@ constexpr ChannelColumnPDs::Defaults ShownColumns = {false, true, true, true, tr
 
 struct AlarmHistoryListDescriptors {
     using E = AlarmHistoryList;
-    using BoolPD = StaticValuePropertyDescriptor<BoolPDTraits>;
     static constexpr const char16_t* Common = u"COMMON";
 
     static inline ChannelColumnPDs columns{ShownColumns, true};

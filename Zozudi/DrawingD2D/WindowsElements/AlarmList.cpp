@@ -2,7 +2,6 @@
 
 #include "DrawingD2D/IEditorKEPClientApplication.h"
 #include "DrawingD2D/WindowsElements/ChannelListFormatters.h"
-#include "DrawingD2D/WindowsElements/ChannelListHelpText.h"
 #include "DrawingLib/Elements/ListViewItem.h"
 #include "DrawingLib/PropertyDescriptors/BoolPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"

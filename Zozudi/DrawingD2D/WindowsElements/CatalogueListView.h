@@ -17,7 +17,8 @@ class IEditorKEPClientApplication;
 // When a playing list asks the host again: once a fetch is ticksPerFetch ticks of the refresh timer old, and at
 // once after a scroll. The rows in view are built from the first fetched row.
 struct FetchRhythm {
-    // A new list's count, so that its first tick fetches.
+    // A new list's count: its first tick fetches where fetches are at most eleven ticks apart; the lists with a
+    // longer period start from their period.
     static constexpr uint32_t NewListTicks = 10;
 
     uint32_t ticksSinceFetch = NewListTicks;

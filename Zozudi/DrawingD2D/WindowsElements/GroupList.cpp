@@ -1,7 +1,6 @@
 #include "DrawingD2D/WindowsElements/GroupList.h"
 
 #include "DrawingD2D/IEditorKEPClientApplication.h"
-#include "DrawingD2D/WindowsElements/ChannelListHelpText.h"
 #include "DrawingLib/PropertyDescriptors/BoolPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/UInt32PDTraits.h"
