@@ -170,6 +170,7 @@ void OperatorLogList::Refresh()
     const uint32_t first = static_cast<uint32_t>(GetScrollBar().GetPosition());
     if (!_rhythm.Tick(first, TicksPerFetch) && !_filterChanged)
         return;
+    // Counted also without a host: the query then asks nothing.
     _rhythm.Fetched();
     _days.shown = ListDays::StartOf(_days.shown);
     _filterChanged = false;
