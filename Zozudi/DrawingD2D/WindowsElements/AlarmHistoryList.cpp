@@ -2,11 +2,9 @@
 
 #include "DrawingD2D/IEditorKEPClientApplication.h"
 #include "DrawingD2D/WindowsElements/ChannelListFormatters.h"
-#include "DrawingD2D/WindowsElements/ChannelListHelpText.h"
 #include "DrawingD2D/WindowsElements/ListDays.h"
 #include "DrawingD2D/WindowsElements/ListFilters.h"
 #include "DrawingLib/Elements/ListViewItem.h"
-#include "DrawingLib/PropertyDescriptors/BoolPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/StringPDTraits.h"
 
@@ -15,43 +13,17 @@ namespace Drawing::Windows {
 namespace {
 
 constexpr uint32_t TicksPerFetch = 150;
-// A bound on the day search, beyond the year it covers.
-constexpr int MaxSearchDays = 400;
+// Every column but the index.
+constexpr ChannelColumnPDs::Defaults ShownColumns = {false, true, true, true, true, true, true,
+                                                     true,  true, true, true, true, true, true};
 
 } // namespace
 
 struct AlarmHistoryListDescriptors {
     using E = AlarmHistoryList;
-    using BoolPD = StaticValuePropertyDescriptor<BoolPDTraits>;
     static constexpr const char16_t* Common = u"COMMON";
 
-    // Written with a fixed default, so that no file depends on a debugger.
-    static inline BoolPD showIndexPD{u"ShowIndex", ShowColumnHelp::Index, Common, true, true, false,
-                                     {&E::GetShowIndex, &E::SetShowIndex}};
-    static inline BoolPD showTagPD{u"ShowTag", ShowColumnHelp::Tag, Common, true, true, true,
-                                   {&E::GetShowTag, &E::SetShowTag}};
-    static inline BoolPD showChannelPD{u"ShowChannel", ShowColumnHelp::Channel, Common, true, true, true,
-                                       {&E::GetShowChannel, &E::SetShowChannel}};
-    static inline BoolPD showDatePD{u"ShowDate", ShowColumnHelp::Date, Common, true, true, true,
-                                    {&E::GetShowDate, &E::SetShowDate}};
-    static inline BoolPD showTimePD{u"ShowTime", ShowColumnHelp::Time, Common, true, true, true,
-                                    {&E::GetShowTime, &E::SetShowTime}};
-    static inline BoolPD showReportTypePD{u"ShowReportType", ShowColumnHelp::ReportType, Common, true, true, true,
-                                          {&E::GetShowReportType, &E::SetShowReportType}};
-    static inline BoolPD showDescriptionPD{u"ShowDescription", ShowColumnHelp::Description, Common, true, true, true,
-                                           {&E::GetShowDescription, &E::SetShowDescription}};
-    static inline BoolPD showValuePD{u"ShowValue", ShowColumnHelp::Value, Common, true, true, true,
-                                     {&E::GetShowValue, &E::SetShowValue}};
-    static inline BoolPD showUnitsPD{u"ShowUnits", ShowColumnHelp::Units, Common, true, true, true,
-                                     {&E::GetShowUnits, &E::SetShowUnits}};
-    static inline BoolPD showLimitsPD{u"ShowLimits", ShowColumnHelp::Limits, Common, true, true, true,
-                                      {&E::GetShowLimits, &E::SetShowLimits}};
-    static inline BoolPD showDTPD{u"ShowDT", ShowColumnHelp::DelayTime, Common, true, true, true,
-                                  {&E::GetShowDT, &E::SetShowDT}};
-    static inline BoolPD showStatusPD{u"ShowStatus", ShowColumnHelp::Status, Common, true, true, true,
-                                      {&E::GetShowStatus, &E::SetShowStatus}};
-    static inline BoolPD showAcknowledgePD{u"ShowAcknowledge", ShowColumnHelp::Acknowledge, Common, true, true, true,
-                                           {&E::GetShowAcknowledge, &E::SetShowAcknowledge}};
+    static inline ChannelColumnPDs columns{ShownColumns, true};
     static inline StaticValuePropertyDescriptor<StringPDTraits> channelFilterPD{
         u"ChannelFilter",
         u"Enter a channel number or a channel number range to be filtered from the Alarm History list. For example "
@@ -63,9 +35,10 @@ struct AlarmHistoryListDescriptors {
         Common, true, true, StringBuffer(u"0"), {&E::GetGroupFilter, &E::SetGroupFilter}};
 
     static inline PropertyDescriptor* const table[] = {
-        &showIndexPD,  &showTagPD,         &showChannelPD, &showDatePD,      &showTimePD,
-        &showReportTypePD, &showDescriptionPD, &showValuePD, &showUnitsPD,   &showLimitsPD,
-        &showDTPD,     &showStatusPD,      &showAcknowledgePD, &channelFilterPD, &groupFilterPD};
+        &columns.showIndexPD,  &columns.showTagPD,        &columns.showChannelPD,     &columns.showDatePD,
+        &columns.showTimePD,   &columns.showReportTypePD, &columns.showDescriptionPD, &columns.showValuePD,
+        &columns.showUnitsPD,  &columns.showLimitsPD,     &columns.showDTPD,          &columns.showStatusPD,
+        &columns.showAcknowledgePD, &channelFilterPD,     &groupFilterPD};
 };
 
 using D = AlarmHistoryListDescriptors;
@@ -76,10 +49,9 @@ const Type AlarmHistoryList::StaticType(u"AlarmHistoryList", nullptr, &ChannelXX
 
 AlarmHistoryList::AlarmHistoryList()
 {
-    _ticksSinceFetch = TicksPerFetch;
+    _rhythm.ticksSinceFetch = TicksPerFetch;
     SetSize(true, 768, 128);
-    static constexpr bool defaults[ColumnCount] = {false, true, true, true, true, true, true, true, true, true, true, true, true, true};
-    ApplyColumnDefaults(defaults);
+    ApplyColumnDefaults(ShownColumns);
 }
 
 AlarmHistoryList::~AlarmHistoryList() = default;
@@ -118,22 +90,16 @@ void AlarmHistoryList::Refresh()
     const uint32_t visible = GetVisibleRowCount();
     if (visible == 0 || _fetching)
         return;
-    ++_ticksSinceFetch;
-    const uint32_t first = static_cast<uint32_t>(GetScrollBar().GetPosition());
-    _firstFetchedRow = first;
-    if (_ticksSinceFetch < TicksPerFetch && first == _lastFetchScrollPosition && !_filterChanged)
-        return;
-    IEditorKEPClientApplication* host = GetHost();
+    IEditorKEPClientApplication* host = HostForDueFetch(TicksPerFetch, _filterChanged);
     if (host == nullptr)
         return;
+    const uint32_t first = _rhythm.firstFetchedRow;
     _filterChanged = false;
     _fetching = true;
-    _lastFetchScrollPosition = first;
-    _ticksSinceFetch = 0;
     uint32_t total = 0;
     if (_dayMode) {
-        _shownDay = ListDays::StartOf(_shownDay);
-        QueryWindow(first, visible, _shownDay, ListDays::EndOf(_shownDay), total);
+        _days.shown = ListDays::StartOf(_days.shown);
+        QueryWindow(first, visible, _days.shown, ListDays::EndOf(_days.shown), total);
     } else {
         host->QueryAlarmHistory(first, visible, _records, total);
     }
@@ -148,36 +114,30 @@ bool AlarmHistoryList::FetchDay(const LocalTime& day)
     QueryWindow(0, GetVisibleRowCount(), ListDays::StartOf(day), ListDays::EndOf(day), total);
     if (total == 0)
         return false;
-    // The records are rows 0 on: the rows are built from them at once.
-    _firstFetchedRow = 0;
-    _lastFetchScrollPosition = 0;
-    GetScrollBar().SetRange(0, total, 0, 1, GetVisibleRowCount(), false);
-    SetRowCount(total, false);
+    ShowFetchedFromTop(total);
     return true;
 }
 
 void AlarmHistoryList::SyncWithFirstRecord()
 {
-    if (!_records.empty() && ListDays::ReadDateText(_records.front().text(AlarmHistoryText::Date), _shownDay))
-        _lastDayWithRecords = _shownDay;
+    if (!_records.empty())
+        _days.SyncWith(_records.front().text(AlarmHistoryText::Date));
 }
 
+// Not past the play-start day and within a year back: a search that runs out of days returns to the last day
+// with records.
 void AlarmHistoryList::StepDays(int32_t direction)
 {
-    int64_t playStart = 0;
-    ListDays::ToInstant(_playStartTime, playStart);
-    for (int step = 0; step < MaxSearchDays; ++step) {
+    for (int step = 0; step < ListDays::MaxSearchDays; ++step) {
         SyncWithFirstRecord();
-        _shownDay = ListDays::AddDays(_shownDay, direction);
-        if (FetchDay(_shownDay)) {
-            _lastDayWithRecords = _shownDay;
+        _days.shown = ListDays::AddDays(_days.shown, direction);
+        if (FetchDay(_days.shown)) {
+            _days.lastWithRecords = _days.shown;
             break;
         }
-        int64_t shown = 0;
-        ListDays::ToInstant(_shownDay, shown);
-        const bool goOn = direction > 0 ? playStart >= shown : shown > playStart - ListDays::SearchYearSeconds;
+        const bool goOn = direction > 0 ? !_days.IsAfterPlayStart(_days.shown) : _days.IsWithinAYearBack();
         if (!goOn) {
-            _shownDay = _lastDayWithRecords;
+            _days.shown = _days.lastWithRecords;
             break;
         }
     }
@@ -191,17 +151,13 @@ void AlarmHistoryList::ShowPreviousDay() { StepDays(-1); }
 void AlarmHistoryList::Retranslate()
 {
     ChannelXXXList::Retranslate();
-    _ticksSinceFetch = TicksPerFetch;
+    _rhythm.ticksSinceFetch = TicksPerFetch;
 }
 
 void AlarmHistoryList::OnPlayStarted()
 {
     ChannelXXXList::OnPlayStarted();
-    // The local date: the day the operator sees on the ship's clocks.
-    if (ListDays::Now(_playStartTime)) {
-        _shownDay = _playStartTime;
-        _lastDayWithRecords = _playStartTime;
-    }
+    _days.StartToday();
     StartRefreshing();
 }
 
@@ -209,16 +165,14 @@ void AlarmHistoryList::OnPlayStarted()
 
 std::unique_ptr<ListViewItem> AlarmHistoryList::FillRow(uint32_t index)
 {
-    if (index < _firstFetchedRow || index - _firstFetchedRow >= _records.size())
+    const AlarmHistoryRecord* shown = RecordInView(_records, _rhythm.firstFetchedRow, index);
+    if (shown == nullptr)
         return nullptr;
-    const AlarmHistoryRecord& record = _records[index - _firstFetchedRow];
+    const AlarmHistoryRecord& record = *shown;
     const uint32_t channel = record.channel();
-    auto row = std::make_unique<ListViewItem>(this);
-    const auto& columns = GetColumns();
-    for (uint32_t i = 0; i < columns.size(); ++i) {
-        ListViewSubItem* cell = row->InsertSubItem(i);
+    return BuildRow([&](ListViewSubItem& cell, uint32_t id) {
         StringBuffer text;
-        switch (static_cast<const ChannelXXXListColumn*>(columns[i].get())->GetId()) {
+        switch (id) {
         case IndexColumn: text = FormatIndex(index); break;
         case TagColumn: text = record.text(AlarmHistoryText::Tag); break;
         case ChannelColumn: text = channel != 0 ? StringBuffer::Formatted(u"%05d", channel) : StringBuffer(); break;
@@ -237,9 +191,8 @@ std::unique_ptr<ListViewItem> AlarmHistoryList::FillRow(uint32_t index)
             break;
         default: break;
         }
-        cell->SetText(text, true, 0);
-    }
-    return row;
+        cell.SetText(text, true, 0);
+    });
 }
 
 bool AlarmHistoryList::IsRecordRow() const
@@ -253,17 +206,15 @@ void AlarmHistoryList::OnMouseButtonUp(IPlayWindow* window, bool playing, float 
     IEditorKEPClientApplication* host = GetHost();
     if (playing && host != nullptr && IsRecordRow() && !IsInScrollBar(x, y)) {
         const uint32_t channel = _records[static_cast<size_t>(GetPressedRecordIndex())].channel();
-        const bool acknowledge = GetFileName().IsEmpty();
-        // Acknowledging from the list is for debugging only; the menu always gets the row.
-        if (!acknowledge || IsDebuggerPresent()) {
+        // The records are read only for a release that acknowledges or fills the menu.
+        if (!GetFileName().IsEmpty() || IsDebuggerPresent()) {
             TextRecordTable texts;
             UpdateRecordTable updates;
             host->ReadChannelRecords({channel}, texts, updates);
             const AlarmListEntry entry = MakeChannelEntry(channel);
-            if (acknowledge)
-                RunAcknowledge(window, [&] { host->AcknowledgeAlarmListAlarms({entry}, updates); });
-            else if (AlarmListContextMenu* menu = PrepareContextMenu(window, entry, updates))
-                SetMenuChannelProperties(*menu, channel, nullptr);
+            ReleaseOnRecord(window, entry, updates, false, [&](IEditorKEPClientApplication& acknowledging) {
+                acknowledging.AcknowledgeAlarmListAlarms({entry}, updates);
+            });
         }
     }
     ChannelXXXList::OnMouseButtonUp(window, playing, x, y);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "DrawingD2D/WindowsElements/ChannelXXXList.h"
+#include "DrawingD2D/WindowsElements/ListDays.h"
 #include "DrawingLib/IDrawingApplication.h"
 
 namespace Drawing::Windows {
@@ -31,7 +32,7 @@ public:
     void ShowPreviousDay();
 
     bool IsDayMode() const noexcept { return _dayMode; }
-    const LocalTime& GetShownDay() const noexcept { return _shownDay; }
+    const LocalTime& GetShownDay() const noexcept { return _days.shown; }
     const std::vector<AlarmHistoryRecord>& GetRecords() const noexcept { return _records; }
 
     std::unique_ptr<ListViewItem> FillRow(uint32_t index) override;
@@ -53,9 +54,7 @@ private:
     void StepDays(int32_t direction);
 
     std::vector<AlarmHistoryRecord> _records;
-    LocalTime _shownDay{};
-    LocalTime _lastDayWithRecords{};
-    LocalTime _playStartTime{};
+    ShownDays _days;
     StringBuffer _groupFilter;
     StringBuffer _channelFilter;
     bool _filterChanged = false;

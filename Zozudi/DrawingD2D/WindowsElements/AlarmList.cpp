@@ -2,7 +2,6 @@
 
 #include "DrawingD2D/IEditorKEPClientApplication.h"
 #include "DrawingD2D/WindowsElements/ChannelListFormatters.h"
-#include "DrawingD2D/WindowsElements/ChannelListHelpText.h"
 #include "DrawingLib/Elements/ListViewItem.h"
 #include "DrawingLib/PropertyDescriptors/BoolPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
@@ -23,6 +22,9 @@ namespace {
 
 constexpr uint32_t TicksPerFetch = 10;
 constexpr uint32_t MaxGroup = 255;
+// Tag, Description and Status; never Acknowledge.
+constexpr ChannelColumnPDs::Defaults ShownColumns = {false, true,  false, false, false, false, true,
+                                                     false, false, false, false, false, true,  false};
 
 } // namespace
 
@@ -31,31 +33,7 @@ struct AlarmListDescriptors {
     using BoolPD = StaticValuePropertyDescriptor<BoolPDTraits>;
     static constexpr const char16_t* Common = u"COMMON";
 
-    // Written with a fixed default, so that no file depends on a debugger.
-    static inline BoolPD showIndexPD{u"ShowIndex", ShowColumnHelp::Index, Common, true, true, false,
-                                     {&E::GetShowIndex, &E::SetShowIndex}};
-    static inline BoolPD showTagPD{u"ShowTag", ShowColumnHelp::Tag, Common, true, true, true,
-                                   {&E::GetShowTag, &E::SetShowTag}};
-    static inline BoolPD showChannelPD{u"ShowChannel", ShowColumnHelp::Channel, Common, true, true, false,
-                                       {&E::GetShowChannel, &E::SetShowChannel}};
-    static inline BoolPD showDatePD{u"ShowDate", ShowColumnHelp::Date, Common, true, true, false,
-                                    {&E::GetShowDate, &E::SetShowDate}};
-    static inline BoolPD showTimePD{u"ShowTime", ShowColumnHelp::Time, Common, true, true, false,
-                                    {&E::GetShowTime, &E::SetShowTime}};
-    static inline BoolPD showReportTypePD{u"ShowReportType", ShowColumnHelp::ReportType, Common, true, true, false,
-                                          {&E::GetShowReportType, &E::SetShowReportType}};
-    static inline BoolPD showDescriptionPD{u"ShowDescription", ShowColumnHelp::Description, Common, true, true, true,
-                                           {&E::GetShowDescription, &E::SetShowDescription}};
-    static inline BoolPD showValuePD{u"ShowValue", ShowColumnHelp::Value, Common, true, true, false,
-                                     {&E::GetShowValue, &E::SetShowValue}};
-    static inline BoolPD showUnitsPD{u"ShowUnits", ShowColumnHelp::Units, Common, true, true, false,
-                                     {&E::GetShowUnits, &E::SetShowUnits}};
-    static inline BoolPD showLimitsPD{u"ShowLimits", ShowColumnHelp::Limits, Common, true, true, false,
-                                      {&E::GetShowLimits, &E::SetShowLimits}};
-    static inline BoolPD showDTPD{u"ShowDT", ShowColumnHelp::DelayTime, Common, true, true, false,
-                                  {&E::GetShowDT, &E::SetShowDT}};
-    static inline BoolPD showStatusPD{u"ShowStatus", ShowColumnHelp::Status, Common, true, true, true,
-                                      {&E::GetShowStatus, &E::SetShowStatus}};
+    static inline ChannelColumnPDs columns{ShownColumns, true};
     static inline StaticValuePropertyDescriptor<PagePriorityFilterPDTraits> showAlarmTypePD{
         u"ShowAlarmType",
         u"Show only Channels of a certain Page (All Alarms / Emergency / Alarm / Warning / Caution / Unacknowledged / "
@@ -69,9 +47,10 @@ struct AlarmListDescriptors {
                                     false, {&E::GetFlashAll, &E::SetFlashAll}};
 
     static inline PropertyDescriptor* const table[] = {
-        &showIndexPD, &showTagPD,   &showChannelPD, &showDatePD,   &showTimePD,      &showReportTypePD,
-        &showDescriptionPD, &showValuePD, &showUnitsPD, &showLimitsPD, &showDTPD, &showStatusPD,
-        &showAlarmTypePD, &showChannelsOfGroupPD, &flashAllPD};
+        &columns.showIndexPD,  &columns.showTagPD,         &columns.showChannelPD, &columns.showDatePD,
+        &columns.showTimePD,   &columns.showReportTypePD,  &columns.showDescriptionPD, &columns.showValuePD,
+        &columns.showUnitsPD,  &columns.showLimitsPD,      &columns.showDTPD,      &columns.showStatusPD,
+        &showAlarmTypePD,      &showChannelsOfGroupPD,     &flashAllPD};
 };
 
 using D = AlarmListDescriptors;
@@ -82,32 +61,19 @@ const Type AlarmList::StaticType(u"AlarmList", nullptr, &ChannelXXXList::StaticT
 AlarmList::AlarmList()
 {
     SetSize(true, 768, 128);
-    // Columns 0 to 12 in id order; never Acknowledge.
-    static constexpr bool defaults[ColumnCount] = {false, true, false, false, false, false, true, false, false, false, false, false, true, false};
-    ApplyColumnDefaults(defaults);
+    ApplyColumnDefaults(ShownColumns);
 }
 
 AlarmList::~AlarmList() = default;
 
 void AlarmList::SetShowAlarmType(_ENUM_ALARM_TYPE value)
 {
-    if (value == _showAlarmType)
-        return;
-    const EventArgs args{&D::showAlarmTypePD, -1, -1};
-    OnPropertyChanging(args);
-    _showAlarmType = value;
-    OnPropertyChanged(args);
+    D::showAlarmTypePD.SetIfChanged(this, _showAlarmType, value);
 }
 
 void AlarmList::SetShowChannelsOfGroup(uint32_t value)
 {
-    value = std::min(value, MaxGroup);
-    if (value == _showChannelsOfGroup)
-        return;
-    const EventArgs args{&D::showChannelsOfGroupPD, -1, -1};
-    OnPropertyChanging(args);
-    _showChannelsOfGroup = value;
-    OnPropertyChanged(args);
+    D::showChannelsOfGroupPD.SetIfChanged(this, _showChannelsOfGroup, std::min(value, MaxGroup));
 }
 
 // ---- Refresh ----
@@ -117,21 +83,15 @@ void AlarmList::Refresh()
     const uint32_t visible = GetVisibleRowCount();
     if (visible == 0 || _fetching)
         return;
-    ++_ticksSinceFetch;
-    _firstFetchedRow = static_cast<uint32_t>(GetScrollBar().GetPosition());
-    if (_ticksSinceFetch < TicksPerFetch && _firstFetchedRow == _lastFetchScrollPosition)
-        return;
-    IEditorKEPClientApplication* host = GetHost();
+    IEditorKEPClientApplication* host = HostForDueFetch(TicksPerFetch);
     if (host == nullptr)
         return;
     _fetching = true;
-    _lastFetchScrollPosition = _firstFetchedRow;
-    _ticksSinceFetch = 0;
     AlarmGroupSet groups;
     if (_showChannelsOfGroup != 0)
         groups.Add(static_cast<uint8_t>(_showChannelsOfGroup));
     AlarmListCounters counters{};
-    host->GetCurrentAlarms(static_cast<uint32_t>(_showAlarmType), _firstFetchedRow, visible,
+    host->GetCurrentAlarms(static_cast<uint32_t>(_showAlarmType), _rhythm.firstFetchedRow, visible,
                            _showChannelsOfGroup != 0 ? &groups : nullptr, _entries, _textRecords, _updateRecords,
                            counters);
     const uint32_t total = _showAlarmType == _ENUM_ALARM_TYPE::Caution ? counters[3] : counters[0];
@@ -155,9 +115,10 @@ void AlarmList::OnPlayStarted()
 
 std::unique_ptr<ListViewItem> AlarmList::FillRow(uint32_t index)
 {
-    if (index < _firstFetchedRow || index - _firstFetchedRow >= _entries.size())
+    const AlarmListEntry* entry = RecordInView(_entries, _rhythm.firstFetchedRow, index);
+    if (entry == nullptr)
         return nullptr;
-    const AlarmListEntry& e = _entries[index - _firstFetchedRow];
+    const AlarmListEntry& e = *entry;
     const auto textIt = _textRecords.find(e.channel());
     const _CHANTEXTRECORD* t = textIt != _textRecords.end() ? &textIt->second : nullptr;
     const auto updateIt = _updateRecords.find(e.channel());
@@ -170,12 +131,8 @@ std::unique_ptr<ListViewItem> AlarmList::FillRow(uint32_t index)
     const ColorId statusColor = GetStatusTextColor(text, u);
     const ColorId alarmColor = GetAlarmColor(text, u);
 
-    auto row = std::make_unique<ListViewItem>(this);
-    const auto& columns = GetColumns();
-    for (uint32_t i = 0; i < columns.size(); ++i) {
-        ListViewSubItem* cell = row->InsertSubItem(i);
-        const uint32_t id = static_cast<const ChannelXXXListColumn*>(columns[i].get())->GetId();
-        auto setText = [cell](const StringBuffer& value) { cell->SetText(value, true, 0); };
+    return BuildRow([&](ListViewSubItem& cell, uint32_t id) {
+        auto setText = [&cell](const StringBuffer& value) { cell.SetText(value, true, 0); };
         switch (id) {
         case IndexColumn:
             setText(FormatIndex(index));
@@ -194,7 +151,7 @@ std::unique_ptr<ListViewItem> AlarmList::FillRow(uint32_t index)
                 if ((_showAlarmType == _ENUM_ALARM_TYPE::InhibitPage ||
                      _showAlarmType == _ENUM_ALARM_TYPE::ActiveInhibitPage) &&
                     e.marker() != 0)
-                    cell->SetColor(Element::GetPredefinedColorId(u"Blue"));
+                    cell.SetColor(Element::GetPredefinedColorId(u"Blue"));
                 setText(t->tagName());
                 break;
             case ChannelColumn:
@@ -217,17 +174,14 @@ std::unique_ptr<ListViewItem> AlarmList::FillRow(uint32_t index)
                 bool highlight = false;
                 setText(FormatLimitText(u, *t, id == FirstLimitColumn, highlight));
                 if (highlight)
-                    cell->SetColor(alarmColor);
+                    cell.SetColor(alarmColor);
                 break;
             }
             case DelayTimeColumn:
                 setText(FormatDelayTime(u, *t));
                 break;
             case StatusColumn:
-                setText(FormatStatusText(*t, u));
-                if (level >= 16 || (u.ackWord() >> level & 1u) == 0)
-                    cell->StartBlinking();
-                cell->SetColor(statusColor);
+                FillStatusCell(cell, *t, u, IsUnacknowledged(u, level));
                 break;
             default:
                 break;
@@ -235,15 +189,13 @@ std::unique_ptr<ListViewItem> AlarmList::FillRow(uint32_t index)
             break;
         }
         if (_flashAll && (id == TagColumn || id == ChannelColumn || id == DescriptionColumn)) {
-            const uint8_t p = u.stateCode();
-            if (p >= 16 || (u.ackWord() >> p & 1u) == 0) {
-                cell->flashColor = alarmColor;
-                cell->flashMode = ListViewSubItem::Blinking;
+            if (IsUnacknowledged(u, u.stateCode())) {
+                cell.flashColor = alarmColor;
+                cell.flashMode = ListViewSubItem::Blinking;
             }
-            cell->SetColor(statusColor);
+            cell.SetColor(statusColor);
         }
-    }
-    return row;
+    });
 }
 
 bool AlarmList::IsRecordRow() const
@@ -256,14 +208,9 @@ void AlarmList::OnMouseButtonUp(IPlayWindow* window, bool playing, float x, floa
 {
     if (playing && IsRecordRow() && !IsInScrollBar(x, y)) {
         const AlarmListEntry e = _entries[static_cast<size_t>(GetPressedRecordIndex())];
-        if (GetFileName().IsEmpty()) {
-            // Acknowledging from the list is for debugging only.
-            IEditorKEPClientApplication* host = GetHost();
-            if (IsDebuggerPresent() && host != nullptr)
-                RunAcknowledge(window, [&] { host->AcknowledgeAlarmListAlarms({e}, _updateRecords); });
-        } else if (AlarmListContextMenu* menu = PrepareContextMenu(window, e, _updateRecords)) {
-            SetMenuChannelProperties(*menu, e.channel(), nullptr);
-        }
+        ReleaseOnRecord(window, e, _updateRecords, false, [&](IEditorKEPClientApplication& host) {
+            host.AcknowledgeAlarmListAlarms({e}, _updateRecords);
+        });
     }
     ChannelXXXList::OnMouseButtonUp(window, playing, x, y);
 }

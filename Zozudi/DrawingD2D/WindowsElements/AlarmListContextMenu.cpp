@@ -53,4 +53,41 @@ void ShowRowContextMenu(RectangularElement& list, FloatingFrame& menu, IPlayWind
     window.SetKeyboardInputElement(menu.GetInnerRootElement(), nullptr, nullptr, false);
 }
 
+void SetMenuPath(Object& list, PropertyDescriptor& descriptor, FloatingFrame& menu, const StringBuffer& path)
+{
+    if (path == menu.GetOwnPath())
+        return;
+    const EventArgs args{&descriptor, -1, -1};
+    list.OnPropertyChanging(args);
+    menu.SetPath(path);
+    list.OnPropertyChanged(args);
+}
+
+bool IsInRect(const Rect& r, float x, float y)
+{
+    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+}
+
+bool RowMenuPressSelects(const ListView& list, FloatingFrame& menu, IPlayWindow* window, bool playing, float x,
+                         float y)
+{
+    if (!playing)
+        return false;
+    if (IsInRect(list.GetBounds(), x, y) && !list.AreUserActionsLocked())
+        return true;
+    CloseContextMenu(menu, window);
+    return false;
+}
+
+void ReleaseOnRowMenu(ListView& list, FloatingFrame& menu, IPlayWindow* window, bool playing, float x, float y,
+                      bool allowMenu, bool recordRow, uint32_t timeOut)
+{
+    if (!playing || window == nullptr || !allowMenu || menu.GetOwnPath().IsEmpty() ||
+        IsInRect(list.GetScrollBar().bounds, x, y))
+        return;
+    CloseContextMenu(menu, window);
+    if (recordRow)
+        ShowRowContextMenu(list, menu, *window, x, y, timeOut);
+}
+
 } // namespace Drawing::Windows

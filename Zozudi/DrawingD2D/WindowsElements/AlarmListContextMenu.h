@@ -3,6 +3,7 @@
 #include "DrawingD2D/ChannelRecords.h"
 #include "DrawingD2D/IoServer/IoServerRecords.h"
 #include "DrawingLib/Elements/FloatingFrame.h"
+#include "DrawingLib/Elements/ListView.h"
 
 namespace Drawing::Windows {
 
@@ -51,5 +52,22 @@ void CloseContextMenu(FloatingFrame& menu, IPlayWindow* window);
 // closed) and gives it the keyboard.
 void ShowRowContextMenu(RectangularElement& list, FloatingFrame& menu, IPlayWindow& window, float x, float y,
                         uint32_t timeOut);
+
+// A list's FileName: the path of its menu's drawing, the list notified around a change.
+void SetMenuPath(Object& list, PropertyDescriptor& descriptor, FloatingFrame& menu, const StringBuffer& path);
+
+// Left and top edges inside, right and bottom outside.
+bool IsInRect(const Rect& r, float x, float y);
+
+// The press on a list with a row menu: true when the list view takes it, that is a playing press inside the
+// list while user actions are unlocked; any other playing press closes the menu. The editor's design-time
+// press carries no button: it selects no row and leaves the menu, which only a playing window shows, alone.
+bool RowMenuPressSelects(const ListView& list, FloatingFrame& menu, IPlayWindow* window, bool playing, float x,
+                         float y);
+// The release on a list with a row menu, before the list view's: playing in a window, with the menu allowed
+// and its drawing named, and outside the scroll bar, the menu closes and opens again at the release point
+// when the pressed row shows a record.
+void ReleaseOnRowMenu(ListView& list, FloatingFrame& menu, IPlayWindow* window, bool playing, float x, float y,
+                      bool allowMenu, bool recordRow, uint32_t timeOut);
 
 } // namespace Drawing::Windows

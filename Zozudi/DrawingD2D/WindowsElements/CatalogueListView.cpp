@@ -2,6 +2,7 @@
 
 #include "DrawingD2D/IEditorKEPClientApplication.h"
 #include "DrawingLib/Elements/ListViewItem.h"
+#include "DrawingLib/IProjectOrFrame.h"
 #include "DrawingLib/PropertyDescriptors/PropertyDescriptor.h"
 
 namespace Drawing::Windows {
@@ -109,6 +110,20 @@ bool CatalogueListView::IsDebuggerPresent() const
     return application != nullptr && application->IsDebuggerPresent();
 }
 
+bool CatalogueListView::WaitsForAPlayWindow(IPlayWindow*& first) const
+{
+    first = nullptr;
+    IProjectOrFrame* owner = TryGetProjectOrFrame();
+    if (owner == nullptr || !owner->IsPlaying())
+        return false;
+    std::vector<IPlayWindow*> windows;
+    owner->GetPlayWindows(windows);
+    if (windows.empty())
+        return true;
+    first = windows.front();
+    return false;
+}
+
 IEditorKEPClientApplication* CatalogueListView::GetHost() const { return GetEditorKEPClientApplication(); }
 
 void CatalogueListView::StartRefreshTimer()
@@ -123,6 +138,24 @@ void CatalogueListView::StartRefreshing()
 {
     Refresh();
     StartRefreshTimer();
+}
+
+IEditorKEPClientApplication* CatalogueListView::HostForDueFetch(uint32_t ticksPerFetch, bool otherReason)
+{
+    if (!_rhythm.Tick(static_cast<uint32_t>(GetScrollBar().GetPosition()), ticksPerFetch) && !otherReason)
+        return nullptr;
+    IEditorKEPClientApplication* host = GetHost();
+    if (host != nullptr)
+        _rhythm.Fetched();
+    return host;
+}
+
+void CatalogueListView::ShowFetchedFromTop(uint32_t total)
+{
+    _rhythm.firstFetchedRow = 0;
+    _rhythm.lastFetchScrollPosition = 0;
+    GetScrollBar().SetRange(0, total, 0, 1, GetVisibleRowCount(), false);
+    SetRowCount(total, false);
 }
 
 void CatalogueListView::OnRefreshTimer(void* context, bool cancelled)

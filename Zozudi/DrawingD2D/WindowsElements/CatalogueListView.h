@@ -7,11 +7,38 @@
 
 #include "DrawingD2D/WindowsElements/ListColumnCatalogue.h"
 #include "DrawingLib/Elements/ListView.h"
+#include "DrawingLib/Elements/ListViewItem.h"
 #include "DrawingLib/IScheduler.h"
 
 namespace Drawing::Windows {
 
 class IEditorKEPClientApplication;
+
+// When a playing list asks the host again: once a fetch is ticksPerFetch ticks of the refresh timer old, and at
+// once after a scroll. The rows in view are built from the first fetched row.
+struct FetchRhythm {
+    // A new list's count: its first tick fetches where fetches are at most eleven ticks apart; the lists with a
+    // longer period start from their period.
+    static constexpr uint32_t NewListTicks = 10;
+
+    uint32_t ticksSinceFetch = NewListTicks;
+    uint32_t firstFetchedRow = 0;
+    uint32_t lastFetchScrollPosition = 0;
+
+    // One tick with the list scrolled to the position: whether a fetch is due.
+    bool Tick(uint32_t position, uint32_t ticksPerFetch)
+    {
+        ++ticksSinceFetch;
+        firstFetchedRow = position;
+        return ticksSinceFetch >= ticksPerFetch || position != lastFetchScrollPosition;
+    }
+    // The fetch from the first fetched row is made.
+    void Fetched()
+    {
+        ticksSinceFetch = 0;
+        lastFetchScrollPosition = firstFetchedRow;
+    }
+};
 
 // What the runtime's lists share beneath their own data: a fixed column catalogue shown and hidden through
 // boolean properties, the row protocol (one FillRow per row in view) and the 100 ms refresh timer. Not a
@@ -55,14 +82,26 @@ protected:
     // Shows the columns whose defaults are true, in id order; the first column (the index) also while a
     // debugger is attached.
     void ApplyColumnDefaults(std::span<const bool> defaults);
+    // A row of one cell per column, left to right, each filled by fill(cell, catalogue id).
+    template <typename Fill>
+    std::unique_ptr<ListViewItem> BuildRow(Fill&& fill);
     bool IsDebuggerPresent() const;
+    // Whether the drawing plays without a play window yet: a change of the layout then waits for one. Otherwise
+    // first is the first play window while the drawing plays, null while it does not.
+    bool WaitsForAPlayWindow(IPlayWindow*& first) const;
     IEditorKEPClientApplication* GetHost() const;
     // A 100 ms repeating timer that refreshes the list.
     void StartRefreshTimer();
     // One refresh now, then the timer.
     void StartRefreshing();
+    // One tick of a list that fetches from the host: the host when a fetch is due by the rhythm or for another
+    // reason, the fetch then counted as made; null otherwise, or without a host.
+    IEditorKEPClientApplication* HostForDueFetch(uint32_t ticksPerFetch, bool otherReason = false);
+    // The records just fetched are rows 0 on: the list shows them from the top, built at once.
+    void ShowFetchedFromTop(uint32_t total);
 
     std::unique_ptr<ITimerHandle> _timerHandle;
+    FetchRhythm _rhythm;
 
 public:
     // Releases the refresh timer (also what a cancelled timer callback does).
@@ -78,5 +117,23 @@ private:
     bool _notifyOnlyOnChange;
     bool _indexShownForDebugger = false;
 };
+
+template <typename Fill>
+std::unique_ptr<ListViewItem> CatalogueListView::BuildRow(Fill&& fill)
+{
+    auto row = std::make_unique<ListViewItem>(this);
+    const auto& columns = GetColumns();
+    // Every column comes from the catalogue.
+    for (uint32_t i = 0; i < columns.size(); ++i)
+        fill(*row->InsertSubItem(i), static_cast<const CatalogueListColumn&>(*columns[i]).GetId());
+    return row;
+}
+
+// The record the row of index shows when the records hold the rows from first on; null for a row outside them.
+template <typename Record>
+const Record* RecordInView(const std::vector<Record>& records, uint32_t first, uint32_t index)
+{
+    return index >= first && index - first < records.size() ? &records[index - first] : nullptr;
+}
 
 } // namespace Drawing::Windows

@@ -5,50 +5,24 @@
 #include "DrawingD2D/CChannelNum.h"
 #include "DrawingD2D/IEditorKEPClientApplication.h"
 #include "DrawingD2D/IoServer/IIoServer.h"
-#include "DrawingD2D/WindowsElements/ChannelListHelpText.h"
-#include "DrawingLib/PropertyDescriptors/BoolPDTraits.h"
-#include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
 
 namespace Drawing::Windows {
 
 namespace {
 
 constexpr uint32_t MaxNameLength = 10;
-constexpr uint32_t TicksPerFetch = 10;
+constexpr uint32_t TicksPerFetch = 11;
 
 } // namespace
 
 struct ChannelListDescriptors {
-    using E = ChannelList;
-    using BoolPD = StaticValuePropertyDescriptor<BoolPDTraits>;
-    static constexpr const char16_t* Common = u"COMMON";
+    // ShowIndex is not shown in the grid.
+    static inline ChannelColumnPDs columns{ChannelXXXList::ChannelRowColumns, false};
 
-    // Not shown in the grid; written with a fixed default, so that no file depends on a debugger.
-    static inline BoolPD showIndexPD{u"ShowIndex", ShowColumnHelp::Index, Common, false, true, false,
-                                     {&E::GetShowIndex, &E::SetShowIndex}};
-    static inline BoolPD showTagPD{u"ShowTag", ShowColumnHelp::Tag, Common, true, true, true,
-                                   {&E::GetShowTag, &E::SetShowTag}};
-    static inline BoolPD showChannelPD{u"ShowChannel", ShowColumnHelp::Channel, Common, true, true, true,
-                                       {&E::GetShowChannel, &E::SetShowChannel}};
-    static inline BoolPD showReportTypePD{u"ShowReportType", ShowColumnHelp::ReportType, Common, true, true, true,
-                                          {&E::GetShowReportType, &E::SetShowReportType}};
-    static inline BoolPD showDescriptionPD{u"ShowDescription", ShowColumnHelp::Description, Common, true, true, true,
-                                           {&E::GetShowDescription, &E::SetShowDescription}};
-    static inline BoolPD showValuePD{u"ShowValue", ShowColumnHelp::Value, Common, true, true, true,
-                                     {&E::GetShowValue, &E::SetShowValue}};
-    static inline BoolPD showUnitsPD{u"ShowUnits", ShowColumnHelp::Units, Common, true, true, true,
-                                     {&E::GetShowUnits, &E::SetShowUnits}};
-    static inline BoolPD showLimitsPD{u"ShowLimits", ShowColumnHelp::Limits, Common, true, true, true,
-                                      {&E::GetShowLimits, &E::SetShowLimits}};
-    static inline BoolPD showDTPD{u"ShowDT", ShowColumnHelp::DelayTime, Common, true, true, true,
-                                  {&E::GetShowDT, &E::SetShowDT}};
-    static inline BoolPD showStatusPD{u"ShowStatus", ShowColumnHelp::Status, Common, true, true, true,
-                                      {&E::GetShowStatus, &E::SetShowStatus}};
-
-    static inline PropertyDescriptor* const table[] = {&showIndexPD,       &showTagPD,   &showChannelPD,
-                                                       &showReportTypePD,  &showDescriptionPD, &showValuePD,
-                                                       &showUnitsPD,       &showLimitsPD, &showDTPD,
-                                                       &showStatusPD};
+    static inline PropertyDescriptor* const table[] = {
+        &columns.showIndexPD, &columns.showTagPD,   &columns.showChannelPD, &columns.showReportTypePD,
+        &columns.showDescriptionPD, &columns.showValuePD, &columns.showUnitsPD, &columns.showLimitsPD,
+        &columns.showDTPD,    &columns.showStatusPD};
 };
 
 using D = ChannelListDescriptors;
@@ -60,9 +34,7 @@ const Type ChannelList::StaticType(u"ChannelList", nullptr, &ChannelXXXList::Sta
 ChannelList::ChannelList()
 {
     SetSize(true, 768, 128);
-    // Columns 0, 1, 2 and 5 to 12; never Date, Time or Acknowledge.
-    static constexpr bool defaults[ColumnCount] = {false, true, true, false, false, true, true, true, true, true, true, true, true, false};
-    ApplyColumnDefaults(defaults);
+    ApplyColumnDefaults(ChannelRowColumns);
 }
 
 ChannelList::~ChannelList() = default;
@@ -155,16 +127,10 @@ void ChannelList::Refresh()
 {
     if (GetVisibleRowCount() == 0)
         return;
-    ++_ticksSinceFetch;
-    _firstFetchedRow = static_cast<uint32_t>(GetScrollBar().GetPosition());
-    if (_ticksSinceFetch <= TicksPerFetch && _firstFetchedRow == _lastFetchScrollPosition)
-        return;
-    IEditorKEPClientApplication* host = GetHost();
+    IEditorKEPClientApplication* host = HostForDueFetch(TicksPerFetch);
     if (host == nullptr)
         return;
     _fetching = true;
-    _ticksSinceFetch = 0;
-    _lastFetchScrollPosition = _firstFetchedRow;
     host->ReadChannelRecords(_channels, _textRecords, _updateRecords);
     if (!_channels.empty())
         SetRowCount(static_cast<uint32_t>(_channels.size()), false);
@@ -199,9 +165,9 @@ std::vector<std::unique_ptr<ListViewItem>> ChannelList::GetRows(uint32_t first, 
 
 std::unique_ptr<ListViewItem> ChannelList::FillRow(uint32_t index)
 {
-    if (index >= _channels.size())
-        return nullptr;
-    return BuildChannelRow(index, _channels[index], _textRecords, _updateRecords, false);
+    // Every listed channel is held.
+    const uint32_t* channel = RecordInView(_channels, 0, index);
+    return channel != nullptr ? BuildChannelRow(index, *channel, _textRecords, _updateRecords, false) : nullptr;
 }
 
 bool ChannelList::IsRecordRow() const
@@ -217,13 +183,9 @@ void ChannelList::OnMouseButtonUp(IPlayWindow* window, bool playing, float x, fl
         host->SetChannelListValue(channel);
     if (playing && IsRecordRow() && !IsInScrollBar(x, y)) {
         const AlarmListEntry e = MakeChannelEntry(channel);
-        if (GetFileName().IsEmpty()) {
-            // Acknowledging from the list is for debugging only.
-            if (IsDebuggerPresent() && host != nullptr)
-                RunAcknowledge(window, [&] { host->AcknowledgeAlarmListAlarms({e}, _updateRecords); });
-        } else if (AlarmListContextMenu* menu = PrepareContextMenu(window, e, _updateRecords)) {
-            SetMenuChannelProperties(*menu, channel, nullptr);
-        }
+        ReleaseOnRecord(window, e, _updateRecords, false, [&](IEditorKEPClientApplication& acknowledging) {
+            acknowledging.AcknowledgeAlarmListAlarms({e}, _updateRecords);
+        });
     }
     ChannelXXXList::OnMouseButtonUp(window, playing, x, y);
 }

@@ -214,4 +214,23 @@ StringBuffer SelectHistoryText(const AlarmHistoryRecord& record, bool first)
     return record.text(first ? AlarmHistoryText::FirstLimit : AlarmHistoryText::SecondLimit);
 }
 
+bool IsUnacknowledged(const _CHANUPDATERECORD& u, uint8_t level)
+{
+    return level >= 16 || (u.ackWord() >> level & 1u) == 0;
+}
+
+bool IsAnyUnacknowledged(const _CHANUPDATERECORD& u)
+{
+    constexpr uint8_t AllAcknowledged = 0x73;
+    return (u.ackBits() & AllAcknowledged) != AllAcknowledged;
+}
+
+void FillStatusCell(ListViewSubItem& cell, const _CHANTEXTRECORD& t, const _CHANUPDATERECORD& u, bool blinking)
+{
+    cell.SetText(FormatStatusText(t, u), true, 0);
+    if (blinking)
+        cell.StartBlinking();
+    cell.SetColor(GetStatusTextColor(t, u));
+}
+
 } // namespace Drawing::Windows

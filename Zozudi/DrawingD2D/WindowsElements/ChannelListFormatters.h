@@ -5,6 +5,7 @@
 #include "DrawingD2D/ChannelRecords.h"
 #include "DrawingD2D/IoServer/IoServerRecords.h"
 #include "DrawingLib/Colors/ColorNames.h"
+#include "DrawingLib/Elements/ListViewSubItem.h"
 #include "DrawingLib/StringBuffer.h"
 
 namespace Drawing::Windows {
@@ -31,6 +32,14 @@ ColorId GetCodeColor(uint8_t code);
 // The two delay-time texts one after the other.
 StringBuffer JoinHistoryTexts(const AlarmHistoryRecord& record);
 StringBuffer SelectHistoryText(const AlarmHistoryRecord& record, bool first);
+
+// Whether the alarm of the level still waits for its acknowledge; a level beyond the acknowledge word always
+// does.
+bool IsUnacknowledged(const _CHANUPDATERECORD& u, uint8_t level);
+// Whether any alarm of the channel still waits for its acknowledge.
+bool IsAnyUnacknowledged(const _CHANUPDATERECORD& u);
+// The Status cell: the status text in its colour, blinking while blinking is asked for.
+void FillStatusCell(ListViewSubItem& cell, const _CHANTEXTRECORD& t, const _CHANUPDATERECORD& u, bool blinking);
 
 // The states the formatters test, from the status word and the alarm level.
 bool IsListInhibited(const _CHANUPDATERECORD& u);

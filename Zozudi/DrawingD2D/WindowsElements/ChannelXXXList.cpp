@@ -6,6 +6,7 @@
 
 #include "DrawingD2D/IEditorKEPClientApplication.h"
 #include "DrawingD2D/WindowsElements/ChannelListFormatters.h"
+#include "DrawingD2D/WindowsElements/ChannelListHelpText.h"
 #include "DrawingLib/Elements/ListViewItem.h"
 #include "DrawingLib/Dictionary.h"
 #include "DrawingLib/Elements/RootElement.h"
@@ -32,16 +33,6 @@ constexpr ListColumnSpec Catalogue[] = {
 };
 static_assert(std::size(Catalogue) == ChannelXXXList::ColumnCount);
 
-std::unique_ptr<CatalogueListColumn> MakeColumn(ListView* owner, uint32_t id, const ListColumnSpec& spec)
-{
-    return std::make_unique<ChannelXXXListColumn>(owner, id, spec);
-}
-
-bool Contains(const Rect& r, float x, float y)
-{
-    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
-}
-
 } // namespace
 
 struct ChannelXXXListDescriptors {
@@ -61,12 +52,48 @@ struct ChannelXXXListDescriptors {
 
 using D = ChannelXXXListDescriptors;
 
+ChannelColumnPDs::ChannelColumnPDs(const Defaults& shown, bool indexBrowsable)
+    : showIndexPD{u"ShowIndex", ShowColumnHelp::Index, u"COMMON", indexBrowsable, true, false,
+                  {&ChannelXXXList::GetShowIndex, &ChannelXXXList::SetShowIndex}},
+      showTagPD{u"ShowTag", ShowColumnHelp::Tag, u"COMMON", true, true, shown[ChannelXXXList::TagColumn],
+                {&ChannelXXXList::GetShowTag, &ChannelXXXList::SetShowTag}},
+      showChannelPD{u"ShowChannel", ShowColumnHelp::Channel, u"COMMON", true, true,
+                    shown[ChannelXXXList::ChannelColumn],
+                    {&ChannelXXXList::GetShowChannel, &ChannelXXXList::SetShowChannel}},
+      showDatePD{u"ShowDate", ShowColumnHelp::Date, u"COMMON", true, true, shown[ChannelXXXList::DateColumn],
+                 {&ChannelXXXList::GetShowDate, &ChannelXXXList::SetShowDate}},
+      showTimePD{u"ShowTime", ShowColumnHelp::Time, u"COMMON", true, true, shown[ChannelXXXList::TimeColumn],
+                 {&ChannelXXXList::GetShowTime, &ChannelXXXList::SetShowTime}},
+      showReportTypePD{u"ShowReportType", ShowColumnHelp::ReportType, u"COMMON", true, true,
+                       shown[ChannelXXXList::ReportTypeColumn],
+                       {&ChannelXXXList::GetShowReportType, &ChannelXXXList::SetShowReportType}},
+      showDescriptionPD{u"ShowDescription", ShowColumnHelp::Description, u"COMMON", true, true,
+                        shown[ChannelXXXList::DescriptionColumn],
+                        {&ChannelXXXList::GetShowDescription, &ChannelXXXList::SetShowDescription}},
+      showValuePD{u"ShowValue", ShowColumnHelp::Value, u"COMMON", true, true, shown[ChannelXXXList::ValueColumn],
+                  {&ChannelXXXList::GetShowValue, &ChannelXXXList::SetShowValue}},
+      showUnitsPD{u"ShowUnits", ShowColumnHelp::Units, u"COMMON", true, true, shown[ChannelXXXList::UnitsColumn],
+                  {&ChannelXXXList::GetShowUnits, &ChannelXXXList::SetShowUnits}},
+      showLimitsPD{u"ShowLimits", ShowColumnHelp::Limits, u"COMMON", true, true,
+                   shown[ChannelXXXList::FirstLimitColumn] && shown[ChannelXXXList::SecondLimitColumn],
+                   {&ChannelXXXList::GetShowLimits, &ChannelXXXList::SetShowLimits}},
+      showDTPD{u"ShowDT", ShowColumnHelp::DelayTime, u"COMMON", true, true, shown[ChannelXXXList::DelayTimeColumn],
+               {&ChannelXXXList::GetShowDT, &ChannelXXXList::SetShowDT}},
+      showStatusPD{u"ShowStatus", ShowColumnHelp::Status, u"COMMON", true, true, shown[ChannelXXXList::StatusColumn],
+                   {&ChannelXXXList::GetShowStatus, &ChannelXXXList::SetShowStatus}},
+      showAcknowledgePD{u"ShowAcknowledge", ShowColumnHelp::Acknowledge, u"COMMON", true, true,
+                        shown[ChannelXXXList::AcknowledgeColumn],
+                        {&ChannelXXXList::GetShowAcknowledge, &ChannelXXXList::SetShowAcknowledge}}
+{
+}
+
 const Type ChannelXXXList::StaticType(u"ChannelXXXListPDs", u"ChannelXXXList", &ListView::StaticType,
                                       [] { return static_cast<Object*>(new ChannelXXXList()); }, D::table,
                                       std::size(D::table));
 
 ChannelXXXList::ChannelXXXList()
-    : CatalogueListView(Catalogue, &MakeColumn, false), _contextMenu(new AlarmListContextMenu(this), adoptRef)
+    : CatalogueListView(Catalogue, &MakeCatalogueColumn<ChannelXXXListColumn>, false),
+      _contextMenu(new AlarmListContextMenu(this), adoptRef)
 {
     SetSize(true, 768, 128);
 }
@@ -79,23 +106,12 @@ const StringBuffer& ChannelXXXList::GetFileName() const { return _contextMenu->G
 
 void ChannelXXXList::SetFileName(const StringBuffer& path)
 {
-    if (path == _contextMenu->GetOwnPath())
-        return;
-    const EventArgs args{&D::fileNamePD, -1, -1};
-    OnPropertyChanging(args);
-    _contextMenu->SetPath(path);
-    OnPropertyChanged(args);
+    SetMenuPath(*this, D::fileNamePD, *_contextMenu, path);
 }
 
 void ChannelXXXList::SetAllowContextMenu(bool value)
 {
-    if (value == _allowContextMenu)
-        return;
-    const EventArgs args{&D::allowContextMenuPD, -1, -1};
-    OnPropertyChanging(args);
-    _allowContextMenu = value;
-    OnPropertyChanged(args);
-    Invalidate();
+    SetAndInvalidate(D::allowContextMenuPD, _allowContextMenu, value);
 }
 
 void ChannelXXXList::SetShowLimits(bool value)
@@ -120,19 +136,14 @@ std::unique_ptr<ListViewItem> ChannelXXXList::BuildChannelRow(uint32_t index, ui
         const auto updateIt = updates.find(channel);
         u = updateIt != updates.end() ? &updateIt->second : nullptr;
     }
-    constexpr uint8_t AllAcknowledged = 0x73;
-    auto row = std::make_unique<ListViewItem>(this);
-    const auto& columns = GetColumns();
-    for (uint32_t i = 0; i < columns.size(); ++i) {
-        ListViewSubItem* cell = row->InsertSubItem(i);
-        const uint32_t id = static_cast<const ChannelXXXListColumn*>(columns[i].get())->GetId();
-        auto setText = [cell](const StringBuffer& value) { cell->SetText(value, true, 0); };
+    return BuildRow([&](ListViewSubItem& cell, uint32_t id) {
+        auto setText = [&cell](const StringBuffer& value) { cell.SetText(value, true, 0); };
         if (id == IndexColumn) {
             setText(FormatIndex(index));
-            continue;
+            return;
         }
         if (t == nullptr)
-            continue;
+            return;
         switch (id) {
         case TagColumn:
             setText(t->tagName());
@@ -144,7 +155,7 @@ std::unique_ptr<ListViewItem> ChannelXXXList::BuildChannelRow(uint32_t index, ui
             setText(t->shortText());
             break;
         case DescriptionColumn:
-            cell->SetText(t->description(), !descriptionAtTop, 0);
+            cell.SetText(t->description(), !descriptionAtTop, 0);
             break;
         case UnitsColumn:
             setText(t->units());
@@ -160,15 +171,11 @@ std::unique_ptr<ListViewItem> ChannelXXXList::BuildChannelRow(uint32_t index, ui
             } else if (id == DelayTimeColumn) {
                 setText(FormatDelayTime(*u, *t));
             } else if (id == StatusColumn) {
-                setText(FormatStatusText(*t, *u));
-                if ((u->ackBits() & AllAcknowledged) != AllAcknowledged)
-                    cell->StartBlinking();
-                cell->SetColor(GetStatusTextColor(*t, *u));
+                FillStatusCell(cell, *t, *u, IsAnyUnacknowledged(*u));
             }
             break;
         }
-    }
-    return row;
+    });
 }
 
 
@@ -180,10 +187,10 @@ int64_t ChannelXXXList::GetPressedRecordIndex() const
     // Counted from the first fetched row, which the rows on screen were built from: the scroll position
     // can differ from it for a tick (added alarms scroll to the top before the next query), and a release
     // must act on the record its row shows, never on one a few rows further down.
-    return int64_t{GetSelectedRow()} - static_cast<int64_t>(_firstFetchedRow);
+    return int64_t{GetSelectedRow()} - static_cast<int64_t>(_rhythm.firstFetchedRow);
 }
 
-bool ChannelXXXList::IsInScrollBar(float x, float y) const { return Contains(GetScrollBar().bounds, x, y); }
+bool ChannelXXXList::IsInScrollBar(float x, float y) const { return IsInRect(GetScrollBar().bounds, x, y); }
 
 // ---- Data provider and translation ----
 
@@ -204,21 +211,15 @@ void ChannelXXXList::OnPlayStopped()
     CatalogueListView::OnPlayStopped();
     _lastTotal = 0;
     _fetching = false;
-    _firstFetchedRow = 0;
-    _lastFetchScrollPosition = 0;
-    _ticksSinceFetch = 10;
+    _rhythm = FetchRhythm{};
 }
 
 void ChannelXXXList::OnVisibleInLayoutChanged()
 {
-    IProjectOrFrame* owner = TryGetProjectOrFrame();
-    if (owner != nullptr && owner->IsPlaying()) {
-        std::vector<IPlayWindow*> windows;
-        owner->GetPlayWindows(windows);
-        if (windows.empty())
-            return;
-        CloseContextMenu(*_contextMenu, windows.front());
-    }
+    IPlayWindow* window = nullptr;
+    if (WaitsForAPlayWindow(window))
+        return;
+    CloseContextMenu(*_contextMenu, window);
     ListView::OnVisibleInLayoutChanged();
 }
 
@@ -227,24 +228,13 @@ void ChannelXXXList::OnVisibleInLayoutChanged()
 void ChannelXXXList::OnMouseButtonDown(IPlayWindow* window, bool playing, float x, float y,
                                        RefCountedPtr<Element>& capturingElementOut)
 {
-    // The editor's design-time press carries no button: it selects no row and leaves the menu, which only a
-    // playing window shows, alone.
-    if (!playing)
-        return;
-    if (Contains(GetBounds(), x, y) && !AreUserActionsLocked()) {
+    if (RowMenuPressSelects(*this, *_contextMenu, window, playing, x, y))
         ListView::OnMouseButtonDown(window, playing, x, y, capturingElementOut);
-        return;
-    }
-    CloseContextMenu(*_contextMenu, window);
 }
 
 void ChannelXXXList::OnMouseButtonUp(IPlayWindow* window, bool playing, float x, float y)
 {
-    if (playing && window != nullptr && _allowContextMenu && !GetFileName().IsEmpty() && !IsInScrollBar(x, y)) {
-        CloseContextMenu(*_contextMenu, window);
-        if (IsRecordRow())
-            ShowRowContextMenu(*this, *_contextMenu, *window, x, y, _timeOut);
-    }
+    ReleaseOnRowMenu(*this, *_contextMenu, window, playing, x, y, _allowContextMenu, IsRecordRow(), _timeOut);
     ListView::OnMouseButtonUp(window, playing, x, y);
 }
 

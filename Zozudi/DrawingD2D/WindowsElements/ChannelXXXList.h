@@ -9,6 +9,8 @@
 #include "DrawingD2D/WindowsElements/AlarmListContextMenu.h"
 #include "DrawingD2D/WindowsElements/CatalogueListView.h"
 #include "DrawingLib/Exception.h"
+#include "DrawingLib/PropertyDescriptors/BoolPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
 
 namespace Drawing::Windows {
 
@@ -47,6 +49,9 @@ public:
         AcknowledgeColumn,
         ColumnCount
     };
+    // The columns the channel rows fill, the index aside: what the channel and group lists show when made.
+    static constexpr bool ChannelRowColumns[ColumnCount] = {false, true, true, false, false, true, true,
+                                                            true,  true, true, true,  true,  true, false};
 
     ChannelXXXList();
     ~ChannelXXXList() override;
@@ -87,7 +92,7 @@ public:
     void SetShowAcknowledge(bool value) { SetColumnVisible(AcknowledgeColumn, value, u"ShowAcknowledge"); }
 
     uint32_t GetLastTotal() const noexcept { return _lastTotal; }
-    uint32_t GetFirstFetchedRow() const noexcept { return _firstFetchedRow; }
+    uint32_t GetFirstFetchedRow() const noexcept { return _rhythm.firstFetchedRow; }
 
     // Whether the pressed row is among the rows whose data the subclass holds.
     virtual bool IsRecordRow() const;
@@ -119,6 +124,12 @@ protected:
     // until every alarm is acknowledged.
     std::unique_ptr<ListViewItem> BuildChannelRow(uint32_t index, uint32_t channel, const TextRecordTable& texts,
                                                   const UpdateRecordTable& updates, bool descriptionAtTop);
+    // The subclasses' release on a record row: without a FileName, acknowledge(host) runs, and only while a
+    // debugger is attached; with one, the menu gets the entry, its update record and the channel, and the limits
+    // of that record too where menuLimits says so.
+    template <typename Acknowledge>
+    void ReleaseOnRecord(IPlayWindow* window, const AlarmListEntry& entry, UpdateRecordTable& updateRecords,
+                         bool menuLimits, Acknowledge&& acknowledge);
     // Runs an acknowledge of the host; a refusal goes to the play window as a message.
     template <typename Call>
     void RunAcknowledge(IPlayWindow* window, Call&& call);
@@ -129,15 +140,51 @@ protected:
     bool _allowContextMenu = true;
     uint32_t _lastTotal = 0;
     bool _fetching = false;
-    uint32_t _firstFetchedRow = 0;
-    uint32_t _lastFetchScrollPosition = 0;
-    uint32_t _ticksSinceFetch = 10;
+};
+
+// The column-visibility properties of one channel list in catalogue order (ShowLimits for both limit columns),
+// their defaults taken from the columns the list shows when made, so that the two never differ. The list's
+// property table names those it offers. ShowIndex is written with a fixed default of its own, so that no file
+// depends on a debugger; indexBrowsable says whether the grid shows it.
+struct ChannelColumnPDs {
+    using BoolPD = StaticValuePropertyDescriptor<BoolPDTraits>;
+    using Defaults = bool[ChannelXXXList::ColumnCount];
+
+    ChannelColumnPDs(const Defaults& shown, bool indexBrowsable);
+
+    BoolPD showIndexPD;
+    BoolPD showTagPD;
+    BoolPD showChannelPD;
+    BoolPD showDatePD;
+    BoolPD showTimePD;
+    BoolPD showReportTypePD;
+    BoolPD showDescriptionPD;
+    BoolPD showValuePD;
+    BoolPD showUnitsPD;
+    BoolPD showLimitsPD;
+    BoolPD showDTPD;
+    BoolPD showStatusPD;
+    BoolPD showAcknowledgePD;
 };
 
 // Every exported property of the menu whose data type is "ChannelNumber" or "TranslatableString" gets the
 // channel as "%05u"; a property that refuses it is skipped (logged), and named limits are set from finite
 // values in the 32-bit range. Shared by the lists that fill their menu.
 void SetMenuChannelProperties(FloatingFrame& menu, uint32_t channel, const _CHANUPDATERECORD* limitsFrom);
+
+template <typename Acknowledge>
+void ChannelXXXList::ReleaseOnRecord(IPlayWindow* window, const AlarmListEntry& entry, UpdateRecordTable& updateRecords,
+                                     bool menuLimits, Acknowledge&& acknowledge)
+{
+    if (GetFileName().IsEmpty()) {
+        // Acknowledging from the list is for debugging only.
+        IEditorKEPClientApplication* host = GetHost();
+        if (IsDebuggerPresent() && host != nullptr)
+            RunAcknowledge(window, [&] { acknowledge(*host); });
+    } else if (AlarmListContextMenu* menu = PrepareContextMenu(window, entry, updateRecords)) {
+        SetMenuChannelProperties(*menu, entry.channel(), menuLimits ? &updateRecords[entry.channel()] : nullptr);
+    }
+}
 
 template <typename Call>
 void ChannelXXXList::RunAcknowledge(IPlayWindow* window, Call&& call)

@@ -4,6 +4,7 @@
 #include <bit>
 #include <iterator>
 
+#include "DrawingD2D/WindowsElements/AlarmListContextMenu.h"
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Dictionary.h"
 #include "DrawingLib/DrawContext.h"
@@ -25,12 +26,6 @@ namespace Drawing::Windows {
 DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingD2D/WindowsElements/ChatMessageList");
 
 namespace {
-
-// Left and top edges inside, right and bottom outside.
-bool Contains(const Rect& r, float x, float y)
-{
-    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
-}
 
 struct ColumnKindRow {
     const char16_t* title;
@@ -162,12 +157,7 @@ void ChatMessageList::SetShowDone(bool value) { SetColumnVisible(DoneColumn, val
 
 void ChatMessageList::SetFileName(const StringBuffer& value)
 {
-    if (value == _contextMenu->GetOwnPath())
-        return;
-    const EventArgs args{&D::fileNamePD, -1, -1};
-    OnPropertyChanging(args);
-    _contextMenu->SetPath(value);
-    OnPropertyChanged(args);
+    SetMenuPath(*this, D::fileNamePD, *_contextMenu, value);
 }
 
 void ChatMessageList::SetFixedContextMenu(bool value)
@@ -408,9 +398,8 @@ void ChatMessageList::Refresh()
     }
     _lastState = state;
 
-    if (_messageCollection.empty() && _playWindow != nullptr &&
-        _playWindow->IsFloatingFrameShown(_contextMenu.Get()))
-        _playWindow->CloseFloatingFrame(_contextMenu.Get());
+    if (_messageCollection.empty())
+        CloseContextMenu(*_contextMenu, _playWindow);
 
     SetRowCount(static_cast<uint32_t>(_messageCollection.size()), false);
     // The rows were built from where the list shows them now, which moves back when the list got shorter.
@@ -469,31 +458,20 @@ void ChatMessageList::DrawNoConnectionText(IRenderer* renderer, const DrawContex
 
 // ---- Input ----
 
-void ChatMessageList::CloseContextMenu(IPlayWindow* window)
-{
-    if (window != nullptr && window->IsFloatingFrameShown(_contextMenu.Get()))
-        window->CloseFloatingFrame(_contextMenu.Get());
-}
-
 void ChatMessageList::OnMouseButtonDown(IPlayWindow* window, bool playing, float x, float y,
                                         RefCountedPtr<Element>& capturingElementOut)
 {
-    // The editor's design-time press carries no button: the menu is only ever shown by a playing window.
-    if (!playing)
-        return;
-    if (Contains(GetBounds(), x, y) && !AreUserActionsLocked())
+    if (RowMenuPressSelects(*this, *_contextMenu, window, playing, x, y))
         ListView::OnMouseButtonDown(window, playing, x, y, capturingElementOut);
-    else
-        CloseContextMenu(window);
 }
 
 void ChatMessageList::OnMouseButtonUp(IPlayWindow* window, bool playing, float x, float y)
 {
     const ChatMessage* message = GetSelectedMessage();
     if (message == nullptr) {
-        CloseContextMenu(window);
-    } else if (_allowContextMenu && !GetFileName().IsEmpty() && !Contains(_scrollBar.bounds, x, y)) {
-        CloseContextMenu(window);
+        CloseContextMenu(*_contextMenu, window);
+    } else if (_allowContextMenu && !GetFileName().IsEmpty() && !IsInRect(_scrollBar.bounds, x, y)) {
+        CloseContextMenu(*_contextMenu, window);
         OpenContextMenu(window, *message, x, y);
     }
     ListView::OnMouseButtonUp(window, playing, x, y);

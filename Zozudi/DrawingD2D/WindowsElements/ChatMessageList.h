@@ -120,7 +120,6 @@ private:
     bool IsColumnShown(uint32_t kind) const noexcept { return (_visibleColumns & (1u << kind)) != 0; }
     // The message shown in the selected row, or null.
     const ChatMessage* GetSelectedMessage() const;
-    void CloseContextMenu(IPlayWindow* window);
     void OpenContextMenu(IPlayWindow* window, const ChatMessage& message, float x, float y);
 
     uint32_t _visibleColumns = 0;

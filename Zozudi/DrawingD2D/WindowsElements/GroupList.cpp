@@ -1,7 +1,6 @@
 #include "DrawingD2D/WindowsElements/GroupList.h"
 
 #include "DrawingD2D/IEditorKEPClientApplication.h"
-#include "DrawingD2D/WindowsElements/ChannelListHelpText.h"
 #include "DrawingLib/PropertyDescriptors/BoolPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/UInt32PDTraits.h"
@@ -10,7 +9,7 @@ namespace Drawing::Windows {
 
 namespace {
 
-constexpr uint32_t TicksPerFetch = 10;
+constexpr uint32_t TicksPerFetch = 11;
 
 } // namespace
 
@@ -19,27 +18,8 @@ struct GroupListDescriptors {
     using BoolPD = StaticValuePropertyDescriptor<BoolPDTraits>;
     static constexpr const char16_t* Common = u"COMMON";
 
-    // Not shown in the grid; written with a fixed default, so that no file depends on a debugger.
-    static inline BoolPD showIndexPD{u"ShowIndex", ShowColumnHelp::Index, Common, false, true, false,
-                                     {&E::GetShowIndex, &E::SetShowIndex}};
-    static inline BoolPD showTagPD{u"ShowTag", ShowColumnHelp::Tag, Common, true, true, true,
-                                   {&E::GetShowTag, &E::SetShowTag}};
-    static inline BoolPD showChannelPD{u"ShowChannel", ShowColumnHelp::Channel, Common, true, true, true,
-                                       {&E::GetShowChannel, &E::SetShowChannel}};
-    static inline BoolPD showReportTypePD{u"ShowReportType", ShowColumnHelp::ReportType, Common, true, true, true,
-                                          {&E::GetShowReportType, &E::SetShowReportType}};
-    static inline BoolPD showDescriptionPD{u"ShowDescription", ShowColumnHelp::Description, Common, true, true, true,
-                                           {&E::GetShowDescription, &E::SetShowDescription}};
-    static inline BoolPD showValuePD{u"ShowValue", ShowColumnHelp::Value, Common, true, true, true,
-                                     {&E::GetShowValue, &E::SetShowValue}};
-    static inline BoolPD showUnitsPD{u"ShowUnits", ShowColumnHelp::Units, Common, true, true, true,
-                                     {&E::GetShowUnits, &E::SetShowUnits}};
-    static inline BoolPD showLimitsPD{u"ShowLimits", ShowColumnHelp::Limits, Common, true, true, true,
-                                      {&E::GetShowLimits, &E::SetShowLimits}};
-    static inline BoolPD showDTPD{u"ShowDT", ShowColumnHelp::DelayTime, Common, true, true, true,
-                                  {&E::GetShowDT, &E::SetShowDT}};
-    static inline BoolPD showStatusPD{u"ShowStatus", ShowColumnHelp::Status, Common, true, true, true,
-                                      {&E::GetShowStatus, &E::SetShowStatus}};
+    // ShowIndex is not shown in the grid.
+    static inline ChannelColumnPDs columns{ChannelXXXList::ChannelRowColumns, false};
     static inline BoolPD showGroupDescriptionPD{u"ShowGroupDescription",
                                                 u"True to show the GroupDescription, False to hide it.", Common,
                                                 true, true, true,
@@ -50,8 +30,9 @@ struct GroupListDescriptors {
         Common, true, true, 0u, {&E::GetGroupNumber, &E::SetGroupNumber}};
 
     static inline PropertyDescriptor* const table[] = {
-        &showIndexPD, &showTagPD,    &showChannelPD, &showReportTypePD, &showDescriptionPD,      &showValuePD,
-        &showUnitsPD, &showLimitsPD, &showDTPD,      &showStatusPD,     &showGroupDescriptionPD, &groupNumberPD};
+        &columns.showIndexPD,  &columns.showTagPD,    &columns.showChannelPD, &columns.showReportTypePD,
+        &columns.showDescriptionPD, &columns.showValuePD, &columns.showUnitsPD, &columns.showLimitsPD,
+        &columns.showDTPD,     &columns.showStatusPD, &showGroupDescriptionPD, &groupNumberPD};
 };
 
 using D = GroupListDescriptors;
@@ -62,9 +43,7 @@ const Type GroupList::StaticType(u"GroupList", nullptr, &ChannelXXXList::StaticT
 GroupList::GroupList()
 {
     SetSize(true, 768, 128);
-    // Columns 0, 1, 2 and 5 to 12; never Date, Time or Acknowledge.
-    static constexpr bool defaults[ColumnCount] = {false, true, true, false, false, true, true, true, true, true, true, true, true, false};
-    ApplyColumnDefaults(defaults);
+    ApplyColumnDefaults(ChannelRowColumns);
 }
 
 GroupList::~GroupList() = default;
@@ -74,21 +53,14 @@ void GroupList::Refresh()
     const uint32_t visible = GetVisibleRowCount();
     if (visible == 0 || _fetching)
         return;
-    ++_ticksSinceFetch;
-    _firstFetchedRow = static_cast<uint32_t>(GetScrollBar().GetPosition());
-    if (_ticksSinceFetch <= TicksPerFetch && _firstFetchedRow == _lastFetchScrollPosition &&
-        _groupNumber == _lastGroupNumber)
-        return;
-    IEditorKEPClientApplication* host = GetHost();
+    IEditorKEPClientApplication* host = HostForDueFetch(TicksPerFetch, _groupNumber != _lastGroupNumber);
     if (host == nullptr)
         return;
     _fetching = true;
-    _ticksSinceFetch = 0;
-    _lastFetchScrollPosition = _firstFetchedRow;
     _lastGroupNumber = _groupNumber;
     uint32_t total = 0;
     StringBuffer description;
-    host->GetGroupChannels(_groupNumber, _firstFetchedRow, visible, total, _channels, _textRecords, _updateRecords,
+    host->GetGroupChannels(_groupNumber, _rhythm.firstFetchedRow, visible, total, _channels, _textRecords, _updateRecords,
                            description);
     SetRowCount(total, false);
     _fetching = false;
@@ -104,9 +76,8 @@ void GroupList::OnPlayStarted()
 
 std::unique_ptr<ListViewItem> GroupList::FillRow(uint32_t index)
 {
-    if (index < _firstFetchedRow || index - _firstFetchedRow >= _channels.size())
-        return nullptr;
-    return BuildChannelRow(index, _channels[index - _firstFetchedRow], _textRecords, _updateRecords, true);
+    const uint32_t* channel = RecordInView(_channels, _rhythm.firstFetchedRow, index);
+    return channel != nullptr ? BuildChannelRow(index, *channel, _textRecords, _updateRecords, true) : nullptr;
 }
 
 bool GroupList::IsRecordRow() const
@@ -120,14 +91,8 @@ void GroupList::OnMouseButtonUp(IPlayWindow* window, bool playing, float x, floa
     const int64_t r = GetPressedRecordIndex();
     if (playing && r >= 0 && r < static_cast<int64_t>(_channels.size()) && !IsInScrollBar(x, y)) {
         const uint32_t channel = _channels[static_cast<size_t>(r)];
-        if (GetFileName().IsEmpty()) {
-            // Acknowledging from the list is for debugging only.
-            IEditorKEPClientApplication* host = GetHost();
-            if (IsDebuggerPresent() && host != nullptr)
-                RunAcknowledge(window, [&] { host->AcknowledgeGroupAlarms({channel}, _updateRecords); });
-        } else if (AlarmListContextMenu* menu = PrepareContextMenu(window, MakeChannelEntry(channel), _updateRecords)) {
-            SetMenuChannelProperties(*menu, channel, &_updateRecords[channel]);
-        }
+        ReleaseOnRecord(window, MakeChannelEntry(channel), _updateRecords, true,
+                        [&](IEditorKEPClientApplication& host) { host.AcknowledgeGroupAlarms({channel}, _updateRecords); });
     }
     ChannelXXXList::OnMouseButtonUp(window, playing, x, y);
 }

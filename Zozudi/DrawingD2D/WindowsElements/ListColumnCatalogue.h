@@ -29,6 +29,13 @@ private:
     uint32_t _id;
 };
 
+// The column factory of a list whose columns are of its own column class.
+template <typename Column>
+std::unique_ptr<CatalogueListColumn> MakeCatalogueColumn(ListView* owner, uint32_t id, const ListColumnSpec& spec)
+{
+    return std::make_unique<Column>(owner, id, spec);
+}
+
 // The column machinery of the lists with a fixed catalogue: a bit per visible column id, insertion in id
 // order, removal by id, and widths shared by the catalogue weights. The list's columns are always the
 // visible catalogue columns in id order.

@@ -54,3 +54,37 @@ bool ReadDateText(const StringBuffer& text, LocalTime& day)
 }
 
 } // namespace Drawing::Windows::ListDays
+
+namespace Drawing::Windows {
+
+void ShownDays::StartToday()
+{
+    if (ListDays::Now(playStart)) {
+        shown = playStart;
+        lastWithRecords = playStart;
+    }
+}
+
+void ShownDays::SyncWith(const StringBuffer& firstRecordDate)
+{
+    if (ListDays::ReadDateText(firstRecordDate, shown))
+        lastWithRecords = shown;
+}
+
+bool ShownDays::IsAfterPlayStart(const LocalTime& day) const
+{
+    int64_t instant = 0, start = 0;
+    ListDays::ToInstant(day, instant);
+    ListDays::ToInstant(playStart, start);
+    return instant > start;
+}
+
+bool ShownDays::IsWithinAYearBack() const
+{
+    int64_t instant = 0, start = 0;
+    ListDays::ToInstant(shown, instant);
+    ListDays::ToInstant(playStart, start);
+    return instant > start - ListDays::SearchYearSeconds;
+}
+
+} // namespace Drawing::Windows

@@ -17,7 +17,6 @@ namespace Drawing::Windows {
 namespace {
 
 constexpr uint32_t TicksPerFetch = 150;
-constexpr int MaxSearchDays = 400;
 
 constexpr ListColumnSpec Catalogue[] = {
     {u"#", HorzAlignment::Right, 15},        {u"Operator", HorzAlignment::Left, 50},
@@ -26,16 +25,6 @@ constexpr ListColumnSpec Catalogue[] = {
     {u"Description", HorzAlignment::Left, 300},
 };
 static_assert(std::size(Catalogue) == OperatorLogList::ColumnCount);
-
-std::unique_ptr<CatalogueListColumn> MakeColumn(ListView* owner, uint32_t id, const ListColumnSpec& spec)
-{
-    return std::make_unique<OperatorLogListColumn>(owner, id, spec);
-}
-
-bool Contains(const Rect& r, float x, float y)
-{
-    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
-}
 
 } // namespace
 
@@ -108,9 +97,10 @@ const Type OperatorLogList::StaticType(u"OperatorLogList", nullptr, &ListView::S
                                        std::size(D::table));
 
 OperatorLogList::OperatorLogList()
-    : CatalogueListView(Catalogue, &MakeColumn, true),
+    : CatalogueListView(Catalogue, &MakeCatalogueColumn<OperatorLogListColumn>, true),
       _contextMenu(MakeRefCounted<OperatorLogListContextMenu>())
 {
+    _rhythm.ticksSinceFetch = TicksPerFetch;
     SetSize(true, 768, 128);
     static constexpr bool defaults[ColumnCount] = {true, true, true, true, true, false, true};
     ApplyColumnDefaults(defaults);
@@ -122,34 +112,17 @@ OperatorLogList::~OperatorLogList() = default;
 
 void OperatorLogList::SetFileName(const StringBuffer& path)
 {
-    if (path == _contextMenu->GetOwnPath())
-        return;
-    const EventArgs args{&D::fileNamePD, -1, -1};
-    OnPropertyChanging(args);
-    _contextMenu->SetPath(path);
-    OnPropertyChanged(args);
+    SetMenuPath(*this, D::fileNamePD, *_contextMenu, path);
 }
 
 void OperatorLogList::SetFixedContextMenu(bool value)
 {
-    if (value == _fixedContextMenu)
-        return;
-    const EventArgs args{&D::fixedContextMenuPD, -1, -1};
-    OnPropertyChanging(args);
-    _fixedContextMenu = value;
-    OnPropertyChanged(args);
-    Invalidate();
+    SetAndInvalidate(D::fixedContextMenuPD, _fixedContextMenu, value);
 }
 
 void OperatorLogList::SetAllowContextMenu(bool value)
 {
-    if (value == _allowContextMenu)
-        return;
-    const EventArgs args{&D::allowContextMenuPD, -1, -1};
-    OnPropertyChanging(args);
-    _allowContextMenu = value;
-    OnPropertyChanged(args);
-    Invalidate();
+    SetAndInvalidate(D::allowContextMenuPD, _allowContextMenu, value);
 }
 
 void OperatorLogList::SetClientFilter(const StringBuffer& text)
@@ -194,18 +167,16 @@ void OperatorLogList::Refresh()
     const uint32_t visible = GetVisibleRowCount();
     if (visible == 0 || _fetching)
         return;
-    ++_ticksSinceFetch;
     const uint32_t first = static_cast<uint32_t>(GetScrollBar().GetPosition());
-    _firstFetchedRow = first;
-    if (_ticksSinceFetch < TicksPerFetch && first == _lastFetchScrollPosition && !_filterChanged)
+    if (!_rhythm.Tick(first, TicksPerFetch) && !_filterChanged)
         return;
-    _lastFetchScrollPosition = first;
-    _shownDay = ListDays::StartOf(_shownDay);
+    // Counted also without a host: the query then asks nothing.
+    _rhythm.Fetched();
+    _days.shown = ListDays::StartOf(_days.shown);
     _filterChanged = false;
     _fetching = true;
-    _ticksSinceFetch = 0;
     uint32_t total = 0;
-    Query(first, visible, _shownDay, total);
+    Query(first, visible, _days.shown, total);
     SetRowCount(total, false);
     _fetching = false;
 }
@@ -217,72 +188,53 @@ bool OperatorLogList::FetchDay(const LocalTime& day)
     Query(0, GetVisibleRowCount(), day, total);
     if (total == 0)
         return false;
-    // The records are rows 0 on: the rows are built from them at once.
-    _firstFetchedRow = 0;
-    _lastFetchScrollPosition = 0;
-    GetScrollBar().SetRange(0, total, 0, 1, GetVisibleRowCount(), false);
-    SetRowCount(total, false);
+    ShowFetchedFromTop(total);
     return true;
 }
 
 void OperatorLogList::SyncWithFirstRecord()
 {
-    if (!_loadedActionHistoryRecords.empty() &&
-        ListDays::ReadDateText(_loadedActionHistoryRecords.front().date(), _shownDay))
-        _lastDayWithRecords = _shownDay;
+    if (!_loadedActionHistoryRecords.empty())
+        _days.SyncWith(_loadedActionHistoryRecords.front().date());
 }
 
-bool OperatorLogList::NextDayIsAfterPlayStart() const
-{
-    int64_t next = 0, playStart = 0;
-    ListDays::ToInstant(ListDays::AddDays(_shownDay, 1), next);
-    ListDays::ToInstant(_playStartTime, playStart);
-    return next > playStart;
-}
-
+// Not past the play-start day: the search ends on the last day it reaches, with records or not.
 void OperatorLogList::ShowNextDay()
 {
-    if (NextDayIsAfterPlayStart())
+    if (_days.IsAfterPlayStart(ListDays::AddDays(_days.shown, 1)))
         return;
     SyncWithFirstRecord();
-    for (int step = 0; step < MaxSearchDays; ++step) {
-        _shownDay = ListDays::AddDays(_shownDay, 1);
-        if (FetchDay(_shownDay)) {
-            _lastDayWithRecords = _shownDay;
+    for (int step = 0; step < ListDays::MaxSearchDays; ++step) {
+        _days.shown = ListDays::AddDays(_days.shown, 1);
+        if (FetchDay(_days.shown)) {
+            _days.lastWithRecords = _days.shown;
             return;
         }
-        if (NextDayIsAfterPlayStart())
+        if (_days.IsAfterPlayStart(ListDays::AddDays(_days.shown, 1)))
             return;
     }
 }
 
+// Within a year back: a search that finds nothing returns to the last day with records.
 void OperatorLogList::ShowPreviousDay()
 {
     SyncWithFirstRecord();
-    int64_t playStart = 0;
-    ListDays::ToInstant(_playStartTime, playStart);
-    for (int step = 0; step < MaxSearchDays; ++step) {
-        _shownDay = ListDays::AddDays(_shownDay, -1);
-        if (FetchDay(_shownDay)) {
-            _lastDayWithRecords = _shownDay;
+    for (int step = 0; step < ListDays::MaxSearchDays; ++step) {
+        _days.shown = ListDays::AddDays(_days.shown, -1);
+        if (FetchDay(_days.shown)) {
+            _days.lastWithRecords = _days.shown;
             return;
         }
-        int64_t shown = 0;
-        ListDays::ToInstant(_shownDay, shown);
-        if (!(shown > playStart - ListDays::SearchYearSeconds))
+        if (!_days.IsWithinAYearBack())
             break;
     }
-    _shownDay = _lastDayWithRecords;
+    _days.shown = _days.lastWithRecords;
 }
 
 void OperatorLogList::OnPlayStarted()
 {
     CatalogueListView::OnPlayStarted();
-    // The local date: the day the operator sees on the ship's clocks.
-    if (ListDays::Now(_playStartTime)) {
-        _shownDay = _playStartTime;
-        _lastDayWithRecords = _playStartTime;
-    }
+    _days.StartToday();
     StartRefreshing();
 }
 
@@ -291,25 +243,21 @@ void OperatorLogList::OnPlayStarted()
 std::unique_ptr<ListViewItem> OperatorLogList::FillRow(uint32_t index)
 {
     // Record i holds the row first fetched + i, also after a scroll.
-    if (index < _firstFetchedRow || index - _firstFetchedRow >= GetVisibleRowCount() ||
-        index - _firstFetchedRow >= _loadedActionHistoryRecords.size())
+    const OperatorLogRecord* record = RecordInView(_loadedActionHistoryRecords, _rhythm.firstFetchedRow, index);
+    if (record == nullptr || index - _rhythm.firstFetchedRow >= GetVisibleRowCount())
         return nullptr;
-    const OperatorLogRecord& record = _loadedActionHistoryRecords[index - _firstFetchedRow];
-    auto row = std::make_unique<ListViewItem>(this);
-    for (uint32_t i = 0; i < GetColumns().size(); ++i) {
-        ListViewSubItem* cell = row->InsertSubItem(i);
-        switch (GetColumnId(i)) {
-        case IndexColumn: cell->SetText(StringBuffer::Formatted(u"%d", index), true, 0); break;
-        case OperatorColumn: cell->SetText(record.userName(), false, 0); break;
-        case DateColumn: cell->SetText(record.date(), true, 0); break;
-        case TimeColumn: cell->SetText(record.time(), true, 0); break;
-        case ClientIdColumn: cell->SetText(GetStationName(record.clientId()), true, 0); break;
-        case LevelColumn: cell->SetText(StringBuffer::Formatted(u"%d", record.level()), true, 0); break;
-        case DescriptionColumn: cell->SetText(record.description(), true, 0); break;
+    return BuildRow([&](ListViewSubItem& cell, uint32_t id) {
+        switch (id) {
+        case IndexColumn: cell.SetText(StringBuffer::Formatted(u"%d", index), true, 0); break;
+        case OperatorColumn: cell.SetText(record->userName(), false, 0); break;
+        case DateColumn: cell.SetText(record->date(), true, 0); break;
+        case TimeColumn: cell.SetText(record->time(), true, 0); break;
+        case ClientIdColumn: cell.SetText(GetStationName(record->clientId()), true, 0); break;
+        case LevelColumn: cell.SetText(StringBuffer::Formatted(u"%d", record->level()), true, 0); break;
+        case DescriptionColumn: cell.SetText(record->description(), true, 0); break;
         default: break;
         }
-    }
-    return row;
+    });
 }
 
 bool OperatorLogList::IsRecordRow() const
@@ -325,24 +273,13 @@ bool OperatorLogList::IsRecordRow() const
 void OperatorLogList::OnMouseButtonDown(IPlayWindow* window, bool playing, float x, float y,
                                         RefCountedPtr<Element>& capturingElementOut)
 {
-    // The editor's design-time press carries no button: the menu is only ever shown by a playing window.
-    if (!playing)
-        return;
-    if (Contains(GetBounds(), x, y) && !AreUserActionsLocked()) {
+    if (RowMenuPressSelects(*this, *_contextMenu, window, playing, x, y))
         CatalogueListView::OnMouseButtonDown(window, playing, x, y, capturingElementOut);
-        return;
-    }
-    CloseContextMenu(*_contextMenu, window);
 }
 
 void OperatorLogList::OnMouseButtonUp(IPlayWindow* window, bool playing, float x, float y)
 {
-    if (playing && window != nullptr && _allowContextMenu && !GetFileName().IsEmpty() &&
-        !Contains(GetScrollBar().bounds, x, y)) {
-        CloseContextMenu(*_contextMenu, window);
-        if (IsRecordRow())
-            ShowRowContextMenu(*this, *_contextMenu, *window, x, y, _timeOut);
-    }
+    ReleaseOnRowMenu(*this, *_contextMenu, window, playing, x, y, _allowContextMenu, IsRecordRow(), _timeOut);
     CatalogueListView::OnMouseButtonUp(window, playing, x, y);
 }
 

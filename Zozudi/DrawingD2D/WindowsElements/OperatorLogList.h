@@ -6,6 +6,7 @@
 #include "DrawingD2D/IoServer/IoServerRecords.h"
 #include "DrawingD2D/WindowsElements/AlarmListContextMenu.h"
 #include "DrawingD2D/WindowsElements/CatalogueListView.h"
+#include "DrawingD2D/WindowsElements/ListDays.h"
 #include "DrawingLib/IDrawingApplication.h"
 
 namespace Drawing::Windows {
@@ -68,7 +69,7 @@ public:
     void ShowNextDay();
     void ShowPreviousDay();
 
-    const LocalTime& GetShownDay() const noexcept { return _shownDay; }
+    const LocalTime& GetShownDay() const noexcept { return _days.shown; }
     const std::vector<OperatorLogRecord>& GetRecords() const noexcept { return _loadedActionHistoryRecords; }
     OperatorLogListContextMenu* GetContextMenu() const noexcept { return _contextMenu.Get(); }
     // The filter block the list hands the host.
@@ -90,21 +91,14 @@ private:
     // The day from row 0: shown from the top when it has records. Answers whether it had.
     bool FetchDay(const LocalTime& day);
     void SyncWithFirstRecord();
-    // Whether the day after the shown one is later than the play start.
-    bool NextDayIsAfterPlayStart() const;
 
     bool _fetching = false;
-    uint32_t _firstFetchedRow = 0;
-    uint32_t _lastFetchScrollPosition = 0;
-    uint32_t _ticksSinceFetch = 150;
     bool _filterChanged = false;
     RefCountedPtr<OperatorLogListContextMenu> _contextMenu;
     bool _allowContextMenu = false;
     bool _fixedContextMenu = true;
     uint32_t _timeOut = 0;
-    LocalTime _shownDay{};
-    LocalTime _lastDayWithRecords{};
-    LocalTime _playStartTime{};
+    ShownDays _days;
     StringBuffer _clientFilter{u"0"};
     StringBuffer _levelFilter{u"0"};
     std::vector<OperatorLogRecord> _loadedActionHistoryRecords;

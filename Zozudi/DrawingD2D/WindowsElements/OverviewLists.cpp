@@ -1,5 +1,6 @@
 #include "DrawingD2D/WindowsElements/OverviewLists.h"
 
+#include "DrawingD2D/WindowsElements/AlarmListContextMenu.h"
 #include "DrawingD2D/WindowsElements/ChannelListHelpText.h"
 #include "DrawingLib/Elements/ListViewItem.h"
 #include "DrawingLib/PropertyDescriptors/BoolPDTraits.h"
@@ -11,7 +12,7 @@ namespace Drawing::Windows {
 
 namespace {
 
-constexpr uint32_t TicksPerFetch = 10;
+constexpr uint32_t TicksPerFetch = 11;
 constexpr uint32_t GroupRows = 256;
 constexpr uint32_t MimicRows = 640;
 
@@ -27,17 +28,6 @@ constexpr ListColumnSpec MimicCatalogue[] = {
     {u"Description", HorzAlignment::Left, 200},
 };
 
-template <typename Column>
-std::unique_ptr<CatalogueListColumn> MakeColumn(ListView* owner, uint32_t id, const ListColumnSpec& spec)
-{
-    return std::make_unique<Column>(owner, id, spec);
-}
-
-bool Contains(const Rect& r, float x, float y)
-{
-    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
-}
-
 } // namespace
 
 // ---- The numbered rows ----
@@ -52,33 +42,25 @@ void OverviewListBase::Refresh()
 {
     if (GetVisibleRowCount() == 0)
         return;
-    ++_ticksSinceFetch;
-    _firstShownRow = static_cast<uint32_t>(GetScrollBar().GetPosition());
-    if (_ticksSinceFetch <= TicksPerFetch && _firstShownRow == _lastFetchScrollPosition)
-        return;
-    IEditorKEPClientApplication* host = GetHost();
+    IEditorKEPClientApplication* host = HostForDueFetch(TicksPerFetch);
     if (host == nullptr)
         return;
-    _ticksSinceFetch = 0;
-    _lastFetchScrollPosition = _firstShownRow;
     FetchOverview(*host);
     SetRowCount(_rowCount, false);
 }
 
 std::unique_ptr<ListViewItem> OverviewListBase::FillRow(uint32_t index)
 {
-    if (index < _firstShownRow || index - _firstShownRow >= GetVisibleRowCount())
+    const uint32_t first = _rhythm.firstFetchedRow;
+    if (index < first || index - first >= GetVisibleRowCount())
         return nullptr;
-    auto row = std::make_unique<ListViewItem>(this);
-    for (uint32_t i = 0; i < GetColumns().size(); ++i) {
-        ListViewSubItem* cell = row->InsertSubItem(i);
-        const uint32_t id = GetColumnId(i);
+    // The index, then the position counted from 1; the other cells stay empty.
+    return BuildRow([index](ListViewSubItem& cell, uint32_t id) {
         if (id <= 1)
-            cell->SetText(StringBuffer::Formatted(u"%d", index + id), true, 0);
+            cell.SetText(StringBuffer::Formatted(u"%d", index + id), true, 0);
         else
-            cell->SetText(StringBuffer(), true, 0);
-    }
-    return row;
+            cell.SetText(StringBuffer(), true, 0);
+    });
 }
 
 void OverviewListBase::OnPlayStarted()
@@ -87,7 +69,7 @@ void OverviewListBase::OnPlayStarted()
     StartRefreshing();
 }
 
-bool OverviewListBase::IsInRows(float x, float y) const { return Contains(GetRowArea(), x, y); }
+bool OverviewListBase::IsInRows(float x, float y) const { return IsInRect(GetRowArea(), x, y); }
 
 void OverviewListBase::CaptureRowPress(float y, RefCountedPtr<Element>& capturingElementOut)
 {
@@ -132,7 +114,7 @@ const Type GroupOverviewList::StaticType(u"GroupOverviewList", nullptr, &ListVie
                                          std::size(GroupOverviewListDescriptors::table));
 
 GroupOverviewList::GroupOverviewList()
-    : OverviewListBase(GroupCatalogue, &MakeColumn<GroupOverviewListColumn>, GroupRows),
+    : OverviewListBase(GroupCatalogue, &MakeCatalogueColumn<GroupOverviewListColumn>, GroupRows),
       _buttonFill(Element::GetPredefinedColorId(u"ButtonFill"))
 {
     SetSize(true, 768, 128);
@@ -142,13 +124,7 @@ GroupOverviewList::GroupOverviewList()
 
 void GroupOverviewList::SetButtonFill(ColorId value)
 {
-    if (value == _buttonFill)
-        return;
-    const EventArgs args{&GroupOverviewListDescriptors::buttonFillPD, -1, -1};
-    OnPropertyChanging(args);
-    _buttonFill = value;
-    OnPropertyChanged(args);
-    Invalidate();
+    SetAndInvalidate(GroupOverviewListDescriptors::buttonFillPD, _buttonFill, value);
 }
 
 void GroupOverviewList::FetchOverview(IEditorKEPClientApplication& host)
@@ -190,7 +166,8 @@ const Type MimicOverviewList::StaticType(u"MimicOverviewList", nullptr, &ListVie
                                          MimicOverviewListDescriptors::table,
                                          std::size(MimicOverviewListDescriptors::table));
 
-MimicOverviewList::MimicOverviewList() : OverviewListBase(MimicCatalogue, &MakeColumn<MimicOverviewListColumn>, MimicRows)
+MimicOverviewList::MimicOverviewList()
+    : OverviewListBase(MimicCatalogue, &MakeCatalogueColumn<MimicOverviewListColumn>, MimicRows)
 {
     SetSize(true, 768, 128);
     static constexpr bool defaults[ColumnCount] = {false, true, true, true};

@@ -25,10 +25,6 @@ protected:
     // Makes the list the captured element of a press on a row it shows.
     void CaptureRowPress(float y, RefCountedPtr<Element>& capturingElementOut);
 
-    uint32_t _firstShownRow = 0;
-    uint32_t _lastFetchScrollPosition = 0;
-    uint32_t _ticksSinceFetch = 10;
-
 private:
     uint32_t _rowCount;
 };

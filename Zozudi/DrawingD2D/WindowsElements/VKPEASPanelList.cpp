@@ -11,18 +11,13 @@ namespace Drawing::Windows {
 
 namespace {
 
-constexpr uint32_t TicksPerFetch = 10;
+constexpr uint32_t TicksPerFetch = 11;
 
 constexpr ListColumnSpec Catalogue[] = {
     {u"#", HorzAlignment::Right, 15},
     {u"Description", HorzAlignment::Left, 200},
     {u"Status", HorzAlignment::Center, 50},
 };
-
-std::unique_ptr<CatalogueListColumn> MakeColumn(ListView* owner, uint32_t id, const ListColumnSpec& spec)
-{
-    return std::make_unique<VKPEASPanelListColumn>(owner, id, spec);
-}
 
 } // namespace
 
@@ -48,7 +43,7 @@ const Type VKPEASPanelList::StaticType(u"VKPEASPanelList", nullptr, &ListView::S
                                        [] { return static_cast<Object*>(new VKPEASPanelList()); }, D::table,
                                        std::size(D::table));
 
-VKPEASPanelList::VKPEASPanelList() : CatalogueListView(Catalogue, &MakeColumn, false)
+VKPEASPanelList::VKPEASPanelList() : CatalogueListView(Catalogue, &MakeCatalogueColumn<VKPEASPanelListColumn>, false)
 {
     SetSize(true, 768, 128);
     static constexpr bool defaults[ColumnCount] = {false, true, true};
@@ -60,18 +55,12 @@ void VKPEASPanelList::Refresh()
     const uint32_t visible = GetVisibleRowCount();
     if (visible == 0 || _fetching)
         return;
-    ++_ticksSinceFetch;
-    _firstFetchedRow = static_cast<uint32_t>(GetScrollBar().GetPosition());
-    if (_ticksSinceFetch <= TicksPerFetch && _firstFetchedRow == _lastFetchScrollPosition)
-        return;
-    IEditorKEPClientApplication* host = GetHost();
+    IEditorKEPClientApplication* host = HostForDueFetch(TicksPerFetch);
     if (host == nullptr)
         return;
     _fetching = true;
-    _ticksSinceFetch = 0;
-    _lastFetchScrollPosition = _firstFetchedRow;
     uint32_t total = 0;
-    host->QueryEASPanels(_firstFetchedRow, visible, total, _panelRecords);
+    host->QueryEASPanels(_rhythm.firstFetchedRow, visible, total, _panelRecords);
     SetRowCount(total, false);
     _fetching = false;
 }
@@ -84,36 +73,28 @@ void VKPEASPanelList::OnPlayStarted()
 
 void VKPEASPanelList::OnVisibleInLayoutChanged()
 {
-    IProjectOrFrame* owner = TryGetProjectOrFrame();
-    if (owner != nullptr && owner->IsPlaying()) {
-        std::vector<IPlayWindow*> windows;
-        owner->GetPlayWindows(windows);
-        if (windows.empty())
-            return;
-    }
-    CatalogueListView::OnVisibleInLayoutChanged();
+    IPlayWindow* window = nullptr;
+    if (!WaitsForAPlayWindow(window))
+        CatalogueListView::OnVisibleInLayoutChanged();
 }
 
 std::unique_ptr<ListViewItem> VKPEASPanelList::FillRow(uint32_t index)
 {
-    if (index < _firstFetchedRow || index - _firstFetchedRow >= _panelRecords.size())
+    const EASPanelRecord* record = RecordInView(_panelRecords, _rhythm.firstFetchedRow, index);
+    if (record == nullptr)
         return nullptr;
-    const EASPanelRecord& record = _panelRecords[index - _firstFetchedRow];
-    auto row = std::make_unique<ListViewItem>(this);
-    for (uint32_t i = 0; i < GetColumns().size(); ++i) {
-        ListViewSubItem* cell = row->InsertSubItem(i);
-        switch (GetColumnId(i)) {
-        case IndexColumn: cell->SetText(StringBuffer::Formatted(u"%d", index), true, 0); break;
-        case DescriptionColumn: cell->SetText(record.description(), true, 0); break;
+    return BuildRow([&](ListViewSubItem& cell, uint32_t id) {
+        switch (id) {
+        case IndexColumn: cell.SetText(StringBuffer::Formatted(u"%d", index), true, 0); break;
+        case DescriptionColumn: cell.SetText(record->description(), true, 0); break;
         case StatusColumn:
-            cell->SetText(record.status(), true, 0);
-            if (record.flashing())
-                cell->StartBlinking();
+            cell.SetText(record->status(), true, 0);
+            if (record->flashing())
+                cell.StartBlinking();
             break;
         default: break;
         }
-    }
-    return row;
+    });
 }
 
 } // namespace Drawing::Windows

@@ -39,9 +39,6 @@ public:
 
 private:
     bool _fetching = false;
-    uint32_t _firstFetchedRow = 0;
-    uint32_t _lastFetchScrollPosition = 0;
-    uint32_t _ticksSinceFetch = 10;
     std::vector<EASPanelRecord> _panelRecords;
 };
 

@@ -13,6 +13,7 @@
 #include "DrawingD2D/WindowsElements/OverviewLists.h"
 #include "DrawingD2D/WindowsElements/VKPEASPanelList.h"
 #include "DrawingLib/Elements/ListViewItem.h"
+#include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
 #include "ListFixture.h"
 #include "support/ObjectXml.h"
 
@@ -155,6 +156,30 @@ TEST(ListRegistrationTest, TheListsRegisterInTheSystemsOrder)
             registered.push_back(name);
     }
     EXPECT_EQ(registered, expected);
+}
+
+// A new list shows exactly the columns its visibility properties give as defaults, so that a list read without
+// them is the list the editor made.
+TEST_F(OverviewListsTest, ANewListsColumnPropertiesStandAtTheirDefaults)
+{
+    const std::vector<RefCountedPtr<CatalogueListView>> lists = {
+        MakeRefCounted<AlarmList>(),        MakeRefCounted<AlarmHistoryList>(),  MakeRefCounted<ChannelList>(),
+        MakeRefCounted<GroupList>(),        MakeRefCounted<GroupOverviewList>(), MakeRefCounted<MimicOverviewList>(),
+        MakeRefCounted<VKPEASPanelList>(), MakeRefCounted<OperatorLogList>()};
+    for (const auto& list : lists) {
+        const Type& type = list->GetType();
+        int checked = 0;
+        for (uint32_t i = 0; i < type.descriptorCount; ++i) {
+            const auto* descriptor = dynamic_cast<const ValuePropertyDescriptor*>(type.descriptors[i]);
+            if (descriptor == nullptr || descriptor->GetName().View().substr(0, 4) != u"Show" ||
+                descriptor->GetName() == StringBuffer(u"ShowGroupDescription"))
+                continue;
+            EXPECT_FALSE(descriptor->IsNonDefault(list.Get()))
+                << descriptor->GetName().ToUtf8() << " of " << StringBuffer(type.typeName).ToUtf8();
+            ++checked;
+        }
+        EXPECT_GE(checked, 3) << StringBuffer(type.typeName).ToUtf8();
+    }
 }
 
 TEST_F(OverviewListsTest, ADrawingWithOneListOfEachKindLoadsAndSavesUnchanged)
