@@ -34,7 +34,7 @@ void ReadClipboard(std::string_view input);
 // the protocol's Message.
 void ReadChatMessages(std::string_view input);
 // The input is a series of the daemon's requests, each a byte choosing the call (its number in the service,
-// modulo 21), a 16-bit little-endian length and that many bytes of the call's request message.
+// modulo 22), a 16-bit little-endian length and that many bytes of the call's request message.
 void HandleDaemonRequests(std::string_view input);
 
 } // namespace Fuzz

@@ -29,6 +29,7 @@
 #include "DrawingD2D/IoServer/Grpc/IoServerLocalSocket.h"
 #include "DrawingD2D/IoServer/Grpc/IoServerProtocol.h"
 #include "DrawingD2D/IoServer/Grpc/IoServerService.h"
+#include "DrawingD2D/IoServer/IUpdateRecordBatches.h"
 #include "Files/RegularFile.h"
 #include "IoServer.grpc.pb.h"
 
@@ -310,6 +311,22 @@ public:
     grpc::Status SetChannelValue(grpc::ServerContext*, const pb::ChannelValue* request, pb::Result* reply) override
     {
         reply->set_hresult(_control ? _control(request->channel(), request->value()) : E_NOINTERFACE);
+        return grpc::Status::OK;
+    }
+
+    grpc::Status GetChannelUpdateRecordBatches(grpc::ServerContext*, const pb::Calls* request,
+                                               pb::FilledList* reply) override
+    {
+        // The reply must fit one message, and each batch is one call of the server as a single batch is.
+        if (request->calls_size() > static_cast<int>(IUpdateRecordBatches::MaxBatches))
+            return grpc::Status(grpc::StatusCode::INVALID_ARGUMENT, "too many batches");
+        for (const pb::Call& call : request->calls()) {
+            pb::Filled* filled = reply->add_replies();
+            if (Number(call, 0) > IIoServer::MaxBatchCount)
+                Refuse(filled);
+            else
+                GetChannelUpdateRecords(nullptr, &call, filled);
+        }
         return grpc::Status::OK;
     }
 

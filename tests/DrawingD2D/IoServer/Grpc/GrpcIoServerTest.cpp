@@ -259,6 +259,51 @@ TEST_F(GrpcIoServerTest, AnswersAreByteIdenticalToTheServerInProcess)
     }
 }
 
+// Several batches in one exchange: each answered as the server in this process answers that batch alone,
+// a batch beyond the server's batch size refused on its own, and an exchange beyond its batch count refused
+// whole.
+TEST_F(GrpcIoServerTest, BatchesOfAnExchangeAreAnsweredEachAsTheServerInProcessAnswersThem)
+{
+    const std::shared_ptr<IoServerSimulator> local = Simulator(Ship + std::string("partial GetChannelUpdateRecords 1\n"));
+    Served remote(Simulator(Ship + std::string("partial GetChannelUpdateRecords 1\n")));
+    ASSERT_TRUE(remote.client);
+    std::vector<uint32_t> many(IIoServer::MaxBatchCount + 1, 101001);
+    const std::vector<uint32_t> batchChannels[] = {{101001, 101002}, {5, 101001}, {102001}, many};
+    std::vector<std::vector<_CHANUPDATERECORD>> records;
+    std::vector<IUpdateRecordBatches::Batch> batches;
+    for (const std::vector<uint32_t>& channels : batchChannels) {
+        records.emplace_back(channels.size());
+        IUpdateRecordBatches::Batch batch;
+        batch.count = static_cast<uint32_t>(channels.size());
+        batch.channels = channels.data();
+        batch.records = records.back().data();
+        batch.returned = 9;
+        batches.push_back(batch);
+    }
+    batches[2].records = nullptr;
+    remote.client->GetChannelUpdateRecordBatches(batches);
+    for (size_t i = 0; i < batches.size(); ++i) {
+        SCOPED_TRACE(i);
+        std::vector<_CHANUPDATERECORD> expected(batchChannels[i].size());
+        uint32_t returned = 0;
+        const int32_t result =
+            i == 3 ? E_INVALIDARG
+                   : local->GetChannelUpdateRecords(batches[i].count, batchChannels[i].data(),
+                                                    batches[i].records ? expected.data() : nullptr, &returned);
+        EXPECT_EQ(batches[i].result, result);
+        EXPECT_EQ(batches[i].returned, returned);
+        if (batches[i].records)
+            EXPECT_EQ(records[i], expected);
+    }
+
+    std::vector<IUpdateRecordBatches::Batch> tooMany(IUpdateRecordBatches::MaxBatches + 1, batches[0]);
+    remote.client->GetChannelUpdateRecordBatches(tooMany);
+    for (const IUpdateRecordBatches::Batch& batch : tooMany) {
+        EXPECT_EQ(batch.result, RPC_S_CALL_FAILED);
+        EXPECT_EQ(batch.returned, 0u);
+    }
+}
+
 TEST_F(GrpcIoServerTest, ATestControlChangesAChannelWhileTheServerRuns)
 {
     const std::shared_ptr<IoServerSimulator> simulator = Simulator(Ship);
@@ -385,6 +430,13 @@ public:
         return grpc::Status::OK;
     }
 
+    grpc::Status GetChannelUpdateRecordBatches(grpc::ServerContext*, const kova::ioserver::Calls*,
+                                               kova::ioserver::FilledList* reply) override
+    {
+        reply->add_replies()->set_count(0); // one answer, whatever was asked
+        return grpc::Status::OK;
+    }
+
 private:
     static grpc::Status Numbers(kova::ioserver::Filled* reply, uint32_t count)
     {
@@ -461,6 +513,23 @@ TEST_F(FaultyServerTest, RecordsOfAnotherSizeAreRefused)
     EXPECT_EQ(client->GetSymbolValues(2, names, values.data(), &returned), RPC_X_BAD_STUB_DATA);
     EXPECT_EQ(returned, 0u);
     EXPECT_EQ(values[0], _SYMBOLVALUE{});
+}
+
+TEST_F(FaultyServerTest, AnExchangeAnsweringAnotherNumberOfBatchesFailsEveryBatch)
+{
+    std::shared_ptr<GrpcIoServer> client;
+    ASSERT_EQ(Connect(client), S_OK);
+    const uint32_t channels[2] = {1, 2};
+    _CHANUPDATERECORD records[2];
+    std::vector<IUpdateRecordBatches::Batch> batches(2);
+    for (size_t i = 0; i < batches.size(); ++i)
+        batches[i] = {1, &channels[i], &records[i], 9, S_OK};
+    client->GetChannelUpdateRecordBatches(batches);
+    for (const IUpdateRecordBatches::Batch& batch : batches) {
+        EXPECT_EQ(batch.result, RPC_X_BAD_STUB_DATA);
+        EXPECT_EQ(batch.returned, 0u);
+    }
+    EXPECT_EQ(records[0], _CHANUPDATERECORD{});
 }
 
 } // namespace
