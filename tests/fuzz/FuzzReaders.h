@@ -9,6 +9,9 @@ namespace Fuzz {
 
 // Drawing-library readers; they need the library's types registered and an application object installed.
 void ReadObjectDocument(std::string_view input);
+// The input is the drawing (or the frame's file); after each FileSeparator follows one more file of its
+// folder, named F1.dorv, F2.dorv, ... in turn, for frames to name.
+inline constexpr std::string_view FileSeparator = "\n--next-file--\n";
 void ReadDrawing(std::string_view input);
 void LoadFrame(std::string_view input);
 void LoadColorTable(std::string_view input);
