@@ -4,11 +4,13 @@
 
 #include <chrono>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "DrawingD2D/IoServer/Grpc/GrpcIoServer.h"
 #include "DrawingD2D/IoServer/Grpc/IoServerEndpoint.h"
+#include "DrawingD2D/IoServer/IUpdateRecordBatches.h"
 #include "DrawingD2D/IoServer/IoServerSimulator.h"
 #include "DrawingD2D/QtTestApplication.h"
 #include "DrawingD2D/WindowsBindings/ChannelCollector.h"
@@ -25,7 +27,7 @@ using namespace IoServerResults;
 namespace {
 
 // The simulator behind a log of the calls the client makes: "operation(count)" or the arguments that matter.
-class RecordingIoServer final : public IIoServer {
+class RecordingIoServer : public IIoServer {
 public:
     explicit RecordingIoServer(const std::string& scenario) : _server(TestSupport::ReadScenario(scenario), [] { return uint64_t{0}; }) {}
 
@@ -128,16 +130,31 @@ public:
         return _server.SetSystemVariableValue(request, value);
     }
 
-private:
+protected:
     void Log(std::string call)
     {
         const std::lock_guard<std::mutex> lock(_mutex);
         _calls.push_back(std::move(call));
     }
 
+private:
     IoServerSimulator _server;
     std::mutex _mutex;
     std::vector<std::string> _calls;
+};
+
+// A server that takes several batches of update records per exchange, as one in another process does: logs
+// "Exchange(batches)", then answers each batch as a call of its own.
+class ExchangingIoServer final : public RecordingIoServer, public IUpdateRecordBatches {
+public:
+    using RecordingIoServer::RecordingIoServer;
+
+    void GetChannelUpdateRecordBatches(std::span<Batch> batches) override
+    {
+        Log("Exchange(" + std::to_string(batches.size()) + ")");
+        for (Batch& batch : batches)
+            batch.result = GetChannelUpdateRecords(batch.count, batch.channels, batch.records, &batch.returned);
+    }
 };
 
 std::set<uint32_t> Channels(uint32_t first, uint32_t count)
@@ -150,9 +167,10 @@ std::set<uint32_t> Channels(uint32_t first, uint32_t count)
 
 class IoServerClientTest : public ::testing::Test {
 protected:
-    void Connect(const std::string& scenario = "")
+    void Connect(const std::string& scenario = "", bool exchanging = false)
     {
-        _server = std::make_shared<RecordingIoServer>(scenario);
+        _server = exchanging ? std::make_shared<ExchangingIoServer>(scenario)
+                             : std::make_shared<RecordingIoServer>(scenario);
         _client.SetServer(_server);
     }
 
@@ -212,17 +230,19 @@ TEST_F(IoServerClientTest, APollThatReachesNoServerMarksTheConnectionLostUntilOn
         {"answered", S_OK, false},
         {"unknown channel", HRESULT_ERROR_NOT_FOUND, false},
     };
-    Connect();
     const auto ignore = [](int32_t, uint32_t, const _CHANUPDATERECORD*) {};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (const bool before : {false, true}) {
-            _server->updateResult = before ? RPC_S_SERVER_UNAVAILABLE : S_OK;
-            _client.ReadUpdateRecords(Channels(1000, 1), _keepReading, ignore);
-            ASSERT_EQ(_client.IsConnectionLost(), before);
-            _server->updateResult = c.result;
-            _client.ReadUpdateRecords(Channels(1000, 1), _keepReading, ignore);
-            EXPECT_EQ(_client.IsConnectionLost(), c.lost);
+        for (const bool exchanging : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (exchanging ? ", several batches per exchange" : ""));
+            Connect("", exchanging);
+            for (const bool before : {false, true}) {
+                _server->updateResult = before ? RPC_S_SERVER_UNAVAILABLE : S_OK;
+                _client.ReadUpdateRecords(Channels(1000, 1), _keepReading, ignore);
+                ASSERT_EQ(_client.IsConnectionLost(), before);
+                _server->updateResult = c.result;
+                _client.ReadUpdateRecords(Channels(1000, 1), _keepReading, ignore);
+                EXPECT_EQ(_client.IsConnectionLost(), c.lost);
+            }
         }
     }
     // The alarm lists' query tells it too.
@@ -236,6 +256,52 @@ TEST_F(IoServerClientTest, APollThatReachesNoServerMarksTheConnectionLostUntilOn
     EXPECT_TRUE(_client.IsConnectionLost());
 }
 
+// A server in another process takes many batches per exchange: the same batches of 32, in as few exchanges
+// as it allows, and every channel answered as when each batch is a call of its own.
+TEST_F(IoServerClientTest, UpdateRecordsGoInFewExchangesToAServerThatTakesSeveralBatchesAndAnswerAsBatchByBatch)
+{
+    const auto batchCalls = [](uint32_t full, uint32_t last) {
+        std::vector<std::string> calls(full, "GetChannelUpdateRecords(32)");
+        if (last != 0)
+            calls.push_back("GetChannelUpdateRecords(" + std::to_string(last) + ")");
+        return calls;
+    };
+    std::vector<std::string> twoExchanges{"Exchange(64)"};
+    for (const std::string& call : batchCalls(64, 0))
+        twoExchanges.push_back(call);
+    twoExchanges.push_back("Exchange(2)");
+    for (const std::string& call : batchCalls(1, 20))
+        twoExchanges.push_back(call);
+    const struct {
+        const char* name;
+        std::string scenario;
+        uint32_t channels;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"2 100 channels in 66 batches, two exchanges", "channel 1005 value=7\nchannel 3050 value=8\n", 2100, twoExchanges},
+        {"20 of 32 answered", "partial GetChannelUpdateRecords 20\n", 32, {"Exchange(1)", "GetChannelUpdateRecords(32)"}},
+        {"an empty set makes no exchange", "", 0, {}},
+    };
+    // Each answer as "channel:result", with the record's bytes when there is one.
+    const auto read = [&](uint32_t count) {
+        std::vector<std::string> answers;
+        _client.ReadUpdateRecords(Channels(1000, count), _keepReading,
+                                  [&](int32_t result, uint32_t channel, const _CHANUPDATERECORD* record) {
+                                      answers.push_back(std::to_string(channel) + ":" + std::to_string(result) + ":" +
+                                                        (record ? std::string(record->bytes.begin(), record->bytes.end()) : "null"));
+                                  });
+        return answers;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Connect(c.scenario);
+        const std::vector<std::string> batchByBatch = read(c.channels);
+        Connect(c.scenario, true);
+        EXPECT_EQ(read(c.channels), batchByBatch);
+        EXPECT_EQ(_server->Calls(), c.calls);
+    }
+}
+
 TEST_F(IoServerClientTest, AClearedFlagStopsBeforeTheNextBatchNotWithinOne)
 {
     Connect();
@@ -245,6 +311,20 @@ TEST_F(IoServerClientTest, AClearedFlagStopsBeforeTheNextBatchNotWithinOne)
         _keepReading = false;
     });
     EXPECT_EQ(_server->Calls(), std::vector<std::string>{"GetChannelRDTexts(32)"});
+    EXPECT_EQ(callbacks, 32u);
+}
+
+// The batches of an exchange were read together, but none is reported after the flag fell.
+TEST_F(IoServerClientTest, AClearedFlagStopsReportingBeforeTheNextBatchOfAnExchange)
+{
+    Connect("", true);
+    uint32_t callbacks = 0;
+    _client.ReadUpdateRecords(Channels(1000, 70), _keepReading, [&](int32_t, uint32_t, const _CHANUPDATERECORD*) {
+        ++callbacks;
+        _keepReading = false;
+    });
+    EXPECT_EQ(_server->Calls(), (std::vector<std::string>{"Exchange(3)", "GetChannelUpdateRecords(32)",
+                                                          "GetChannelUpdateRecords(32)", "GetChannelUpdateRecords(6)"}));
     EXPECT_EQ(callbacks, 32u);
 }
 

@@ -1,17 +1,18 @@
 // Reads 10 000 channels in batches of 32 through the alarm-server daemon and, as the reference, from the
-// simulator in this process; prints both and their ratio.
+// simulator in this process, the two in turn; prints both medians, their ratio and the goal.
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <set>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "BenchIoServer.h"
+#include "BenchRun.h"
 #include "DrawingD2D/IoServer/IoServerSimulator.h"
 #include "IoServerClient.h"
 
@@ -20,28 +21,21 @@ using namespace Drawing::Windows;
 namespace {
 
 constexpr uint32_t ChannelCount = 10000;
-constexpr int Rounds = 5;
+constexpr int Rounds = 11;
 constexpr double Goal = 5.0;
 
-// Milliseconds of the fastest of a few rounds of reading every channel.
-double ReadAll(IoServerClient& client, const std::set<uint32_t>& channels)
+// Reads every channel once; a channel left unanswered ends the benchmark.
+void ReadAll(IoServerClient& client, const std::set<uint32_t>& channels)
 {
-    double best = 1e300;
     const std::atomic<bool> keepReading{true};
-    for (int round = 0; round < Rounds; ++round) {
-        uint32_t answered = 0;
-        const auto start = std::chrono::steady_clock::now();
-        client.ReadUpdateRecords(channels, keepReading, [&](int32_t result, uint32_t, const _CHANUPDATERECORD* record) {
-            answered += result == 0 && record ? 1 : 0;
-        });
-        const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-        if (answered != channels.size()) {
-            std::fprintf(stderr, "bench-ioserver: %u of %zu channels answered\n", answered, channels.size());
-            std::exit(1);
-        }
-        best = std::min(best, elapsed.count());
+    uint32_t answered = 0;
+    client.ReadUpdateRecords(channels, keepReading, [&](int32_t result, uint32_t, const _CHANUPDATERECORD* record) {
+        answered += result == 0 && record ? 1 : 0;
+    });
+    if (answered != channels.size()) {
+        std::fprintf(stderr, "bench-ioserver: %u of %zu channels answered\n", answered, channels.size());
+        std::exit(1);
     }
-    return best;
 }
 
 } // namespace
@@ -76,11 +70,13 @@ int main()
     IoServerClient throughDaemon;
     throughDaemon.SetServer(daemon.server);
 
-    const double reference = ReadAll(inProcess, channels);
-    const double figure = ReadAll(throughDaemon, channels);
-    std::printf("ioserver-read-10000-channels-in-batches-of-32: daemon %.3f ms, in-process %.3f ms, ratio %.2f, "
-                "goal <= %.0f\n",
-                figure, reference, figure / reference, Goal);
+    // The first read of each sets up what later reads reuse (the connection, the allocator's memory).
+    ReadAll(inProcess, channels);
+    ReadAll(throughDaemon, channels);
+    const auto [figure, reference] = Bench::MedianMillisecondsSideBySide(
+        Rounds, [&] { ReadAll(throughDaemon, channels); }, [&] { ReadAll(inProcess, channels); });
+    Bench::PrintFigure("ioserver-read-10000-channels", figure, "in-process read", reference, "ms", "<= 5x in-process",
+                       figure <= Goal * reference);
     std::remove(scenarioPath.c_str());
     rmdir(folder);
     return 0;

@@ -67,7 +67,7 @@ void HandleDaemonRequests(std::string_view input)
         input.remove_prefix(3);
         const std::string_view bytes = input.substr(0, length);
         input.remove_prefix(bytes.size());
-        switch (call % 21) {
+        switch (call % 22) {
         case 0: Handle(*service, &S::GetVersion, bytes); break;
         case 1: Handle(*service, &S::ConnectClient, bytes); break;
         case 2: Handle(*service, &S::GetActiveServer, bytes); break;
@@ -89,6 +89,7 @@ void HandleDaemonRequests(std::string_view input)
         case 18: Handle(*service, &S::GetSystemVariableValue, bytes); break;
         case 19: Handle(*service, &S::SetSystemVariableValue, bytes); break;
         case 20: Handle(*service, &S::SetChannelValue, bytes); break;
+        case 21: Handle(*service, &S::GetChannelUpdateRecordBatches, bytes); break;
         }
     }
 }

@@ -9,6 +9,9 @@ namespace Fuzz {
 
 // Drawing-library readers; they need the library's types registered and an application object installed.
 void ReadObjectDocument(std::string_view input);
+// The input is the drawing (or the frame's file); after each FileSeparator follows one more file of its
+// folder, named F1.dorv, F2.dorv, ... in turn, for frames to name.
+inline constexpr std::string_view FileSeparator = "\n--next-file--\n";
 void ReadDrawing(std::string_view input);
 void LoadFrame(std::string_view input);
 void LoadColorTable(std::string_view input);
@@ -34,7 +37,7 @@ void ReadClipboard(std::string_view input);
 // the protocol's Message.
 void ReadChatMessages(std::string_view input);
 // The input is a series of the daemon's requests, each a byte choosing the call (its number in the service,
-// modulo 21), a 16-bit little-endian length and that many bytes of the call's request message.
+// modulo 22), a 16-bit little-endian length and that many bytes of the call's request message.
 void HandleDaemonRequests(std::string_view input);
 
 } // namespace Fuzz

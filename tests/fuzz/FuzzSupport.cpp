@@ -44,4 +44,17 @@ Drawing::StringBuffer TemporaryFolder::Write(const std::string& name, std::strin
     return Drawing::StringBuffer::FromUtf8(path.string().c_str());
 }
 
+Drawing::StringBuffer TemporaryFolder::WriteWithNeighbours(const std::string& name, std::string_view input,
+                                                          std::string_view separator) const
+{
+    size_t end = input.find(separator);
+    const Drawing::StringBuffer path = Write(name, input.substr(0, end));
+    for (int file = 1; end != std::string_view::npos && file <= MaxNeighbourFiles; ++file) {
+        const size_t start = end + separator.size();
+        end = input.find(separator, start);
+        Write("F" + std::to_string(file) + ".dorv", input.substr(start, end == std::string_view::npos ? end : end - start));
+    }
+    return path;
+}
+
 } // namespace Fuzz

@@ -25,6 +25,11 @@ public:
 
     // Writes the bytes into a file of the folder; its absolute path.
     Drawing::StringBuffer Write(const std::string& name, std::string_view bytes) const;
+    // Writes the input's first file under the name and each further file, after a separator, as F1.dorv,
+    // F2.dorv, ... beside it (at most MaxNeighbourFiles); the first file's absolute path.
+    Drawing::StringBuffer WriteWithNeighbours(const std::string& name, std::string_view input,
+                                              std::string_view separator) const;
+    static constexpr int MaxNeighbourFiles = 16;
     const std::filesystem::path& GetPath() const noexcept { return _path; }
 
 private:

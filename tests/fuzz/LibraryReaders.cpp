@@ -30,15 +30,16 @@ void ReadObjectDocument(std::string_view input)
 }
 
 // Paths in the drawing resolve inside the run's own folder, so a frame or colour table it names is looked
-// for there only.
+// for there only: among the input's further files.
 void ReadDrawing(std::string_view input)
 {
     const TemporaryFolder folder;
-    const Drawing::StringBuffer path = folder.Write("drawing.dorv", input);
+    const Drawing::StringBuffer path = folder.WriteWithNeighbours("drawing.dorv", input, FileSeparator);
+    const std::string_view drawing = input.substr(0, input.find(FileSeparator));
     auto root = Drawing::MakeRefCounted<Drawing::ProjectRootElement>();
     std::optional<Drawing::XmlProjectReader> reader;
     try {
-        reader.emplace(input, path, root.Get(), 0);
+        reader.emplace(drawing, path, root.Get(), 0);
         reader->Read();
     } catch (const Drawing::XmlReadError&) {
     }
@@ -47,7 +48,7 @@ void ReadDrawing(std::string_view input)
 void LoadFrame(std::string_view input)
 {
     const TemporaryFolder folder;
-    const Drawing::StringBuffer path = folder.Write("inner.dorv", input);
+    const Drawing::StringBuffer path = folder.WriteWithNeighbours("inner.dorv", input, FileSeparator);
     auto frame = Drawing::MakeRefCounted<Drawing::FrameElement>();
     frame->LoadFromPath(path);
 }

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
+#include <vector>
 
+#include "DrawingD2D/IoServer/IUpdateRecordBatches.h"
 #include "DrawingD2D/MT.h"
 #include "DrawingLib/Variables/VariableValueType.h"
 
@@ -72,6 +75,43 @@ void ReadInBatches(IIoServer& server, BatchOperation<Entry, Record> operation, c
         callback);
 }
 
+// As ReadInBatches for the update records, with many batches in each exchange with the server: the continue
+// flag is read before each exchange and again before each further batch is reported, so nothing is
+// reported after it fell but the batch under way. The buffers are made once per read, for the exchange.
+template <typename Callback, typename Note>
+void ReadUpdateRecordsInExchanges(IUpdateRecordBatches& server, const std::set<uint32_t>& channels,
+                                  const std::atomic<bool>& keepReading, const Callback& callback, const Note& note)
+{
+    using Batch = IUpdateRecordBatches::Batch;
+    const size_t batchCount =
+        std::min<size_t>(IUpdateRecordBatches::MaxBatches, (channels.size() + BatchSize - 1) / BatchSize);
+    std::vector<uint32_t> entries(batchCount * BatchSize);
+    std::vector<_CHANUPDATERECORD> records(batchCount * BatchSize);
+    std::vector<Batch> batches(batchCount);
+    auto next = channels.begin();
+    while (next != channels.end() && keepReading.load()) {
+        size_t used = 0;
+        for (; used < batchCount && next != channels.end(); ++used) {
+            Batch& batch = batches[used];
+            batch = Batch{};
+            batch.channels = &entries[used * BatchSize];
+            batch.records = &records[used * BatchSize];
+            for (; next != channels.end() && batch.count < BatchSize; ++next)
+                entries[used * BatchSize + batch.count++] = *next;
+        }
+        server.GetChannelUpdateRecordBatches(std::span<Batch>(batches.data(), used));
+        for (size_t b = 0; b < used; ++b) {
+            if (b > 0 && !keepReading.load())
+                return;
+            const Batch& batch = batches[b];
+            note(batch.result);
+            const uint32_t answered = std::min(batch.returned, batch.count);
+            for (uint32_t i = 0; i < batch.count; ++i)
+                callback(i < answered ? batch.result : E_FAIL, batch.channels[i], i < answered ? &batch.records[i] : nullptr);
+        }
+    }
+}
+
 } // namespace
 
 void IoServerClient::SetServer(std::shared_ptr<IIoServer> server)
@@ -101,6 +141,12 @@ void IoServerClient::ReadUpdateRecords(const std::set<uint32_t>& channels, const
         return;
     // The collector polls these every second while a drawing plays: their results tell whether the server is
     // still there.
+    if (auto* exchanges = dynamic_cast<IUpdateRecordBatches*>(server.get())) {
+        // A server in another process: one round trip for many batches instead of one per batch.
+        ReadUpdateRecordsInExchanges(*exchanges, channels, keepReading, callback,
+                                     [&](int32_t result) { NoteConnection(result); });
+        return;
+    }
     ReadInBatches<uint32_t, _CHANUPDATERECORD>(
         channels, keepReading,
         [&](uint32_t count, const uint32_t* entries, _CHANUPDATERECORD* records, uint32_t* answered) {

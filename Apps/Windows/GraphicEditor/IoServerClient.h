@@ -15,7 +15,8 @@
 namespace Drawing::Windows {
 
 // The editor's side of the alarm server: the readers the collectors and managers use and the host
-// operations of the list elements, each packed into the server's batches of 32. Failures are never thrown:
+// operations of the list elements, each packed into the server's batches of 32 (update records, from a server
+// that takes several batches per exchange, in as few exchanges as it allows). Failures are never thrown:
 // a batch passes its HRESULT to every entry, with E_FAIL and no record for entries the server did not
 // answer. Until the server is set, the symbol and variable readers call nothing back and the single calls
 // answer 0x8007139F. Safe to use from several threads at once: each call keeps its own reference to the

@@ -418,6 +418,34 @@ int32_t GrpcIoServer::SetSystemVariableValue(const VariableRequestEntry* request
     return _impl->Write(&pb::IoServer::Stub::SetSystemVariableValue, request, value);
 }
 
+void GrpcIoServer::GetChannelUpdateRecordBatches(std::span<Batch> batches)
+{
+    pb::Calls calls;
+    for (const Batch& batch : batches) {
+        pb::Call* call = calls.add_calls();
+        call->set_present(Present({batch.channels, batch.records, &batch.returned}));
+        call->add_numbers(batch.count);
+        if (batch.channels && batch.count <= IoServerProtocol::MaxListCount)
+            call->set_data(ToBytes(batch.channels, batch.count));
+    }
+    grpc::ClientContext context;
+    context.set_deadline(std::chrono::system_clock::now() + std::chrono::milliseconds(_impl->deadline.load()));
+    pb::FilledList replies;
+    const grpc::Status status = _impl->stub->GetChannelUpdateRecordBatches(&context, calls, &replies);
+    // One answer per batch or none: answers cannot be matched to batches otherwise.
+    const bool answered = status.ok() && replies.replies_size() == static_cast<int>(batches.size());
+    int index = 0;
+    for (Batch& batch : batches) {
+        batch.returned = 0;
+        if (!answered) {
+            batch.result = status.ok() ? RPC_X_BAD_STUB_DATA : ResultOf(status);
+            continue;
+        }
+        const pb::Filled& reply = replies.replies(index++);
+        batch.result = _impl->Rows(reply, reply.hresult(), batch.records, batch.count, &batch.returned);
+    }
+}
+
 void GrpcIoServer::SetDeadline(uint32_t milliseconds) { _impl->deadline = milliseconds; }
 
 int32_t GrpcIoServer::SetChannelValue(uint32_t channel, double value)

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "DrawingD2D/IoServer/IIoServer.h"
+#include "DrawingD2D/IoServer/IUpdateRecordBatches.h"
 
 namespace grpc {
 class ChannelCredentials;
@@ -23,8 +24,8 @@ struct IoServerClientTls {
 // (then 0x800705B4); a server that cannot be reached answers 0x800706BA. Replies are checked before anything
 // reaches the caller: records of another size are refused (0x800706F7) and every count is cut to what was
 // asked and to the room of the caller's buffer, so a faulty server cannot write beyond it. Safe to call from
-// several threads at once.
-class GrpcIoServer final : public IIoServer {
+// several threads at once. Several batches of update records go in one exchange (IUpdateRecordBatches).
+class GrpcIoServer final : public IIoServer, public IUpdateRecordBatches {
 public:
     // Connects to host:port with mutual TLS and asks for the protocol version: S_OK with the server,
     // E_NOINTERFACE for a server of another version, or the transport's failure. Without tls E_INVALIDARG.
@@ -66,6 +67,8 @@ public:
     int32_t CreateSystemVariable(const _MIMICVARIABLE* variable) override;
     int32_t GetSystemVariableValue(const VariableRequestEntry* request, SystemVariableText* value) override;
     int32_t SetSystemVariableValue(const VariableRequestEntry* request, const SystemVariableText* value) override;
+
+    void GetChannelUpdateRecordBatches(std::span<Batch> batches) override;
 
     // The longest wait for each later call, when the setting changes.
     void SetDeadline(uint32_t milliseconds);

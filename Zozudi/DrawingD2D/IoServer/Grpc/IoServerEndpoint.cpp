@@ -5,6 +5,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -18,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -25,6 +29,7 @@
 #include "DrawingD2D/IoServer/Grpc/IoServerLocalSocket.h"
 #include "DrawingD2D/IoServer/Grpc/IoServerProtocol.h"
 #include "DrawingD2D/IoServer/Grpc/IoServerService.h"
+#include "DrawingD2D/IoServer/IUpdateRecordBatches.h"
 #include "Files/RegularFile.h"
 #include "IoServer.grpc.pb.h"
 
@@ -309,6 +314,22 @@ public:
         return grpc::Status::OK;
     }
 
+    grpc::Status GetChannelUpdateRecordBatches(grpc::ServerContext*, const pb::Calls* request,
+                                               pb::FilledList* reply) override
+    {
+        // The reply must fit one message, and each batch is one call of the server as a single batch is.
+        if (request->calls_size() > static_cast<int>(IUpdateRecordBatches::MaxBatches))
+            return grpc::Status(grpc::StatusCode::INVALID_ARGUMENT, "too many batches");
+        for (const pb::Call& call : request->calls()) {
+            pb::Filled* filled = reply->add_replies();
+            if (Number(call, 0) > IIoServer::MaxBatchCount)
+                Refuse(filled);
+            else
+                GetChannelUpdateRecords(nullptr, &call, filled);
+        }
+        return grpc::Status::OK;
+    }
+
 private:
     // The first count rows as the server wrote them; a count beyond the buffer is the server's fault and cut.
     template <typename T>
@@ -375,12 +396,18 @@ private:
     IoServerEndpoint::ChannelControl _control;
 };
 
-// The local listener: a socket of our own whose connections are accepted here, checked and handed to the
-// server, so that the peer's user id is known and running out of descriptors never stops the accepting.
-class LocalAcceptor {
+// Listeners of our own whose connections are accepted here, checked and handed to the server, so that
+// running out of descriptors never stops the accepting: gRPC's own listener stops for good the first time
+// accepting fails for want of a descriptor. Connections are taken while the process's descriptors stay below
+// its limit less a reserve for the server's own work; one beyond that, or one that arrives while descriptors
+// have run out, is closed, and accepting goes on.
+class Acceptor {
 public:
-    LocalAcceptor(grpc::Server& server, int listener, int lock, std::string path)
-        : _server(server), _listener(listener), _lock(lock), _path(std::move(path))
+    // Takes an accepted connection (and owns it from then on): hands it to the server or closes it.
+    using HandOver = std::function<void(int listener, int connection)>;
+
+    Acceptor(std::vector<int> listeners, HandOver handOver)
+        : _listeners(std::move(listeners)), _handOver(std::move(handOver))
     {
         _reserve = open("/dev/null", O_RDONLY | O_CLOEXEC);
         if (pipe2(_wake, O_CLOEXEC) != 0)
@@ -388,16 +415,16 @@ public:
         _thread = std::thread([this] { Run(); });
     }
 
-    ~LocalAcceptor()
+    ~Acceptor()
     {
         if (_wake[1] >= 0) {
             const char stop = 1;
             (void)!write(_wake[1], &stop, 1);
         }
         _thread.join();
-        // The socket goes while the lock still says it is ours.
-        unlink(_path.c_str());
-        for (const int descriptor : {_listener, _wake[0], _wake[1], _reserve, _lock})
+        for (const int descriptor : _listeners)
+            close(descriptor);
+        for (const int descriptor : {_wake[0], _wake[1], _reserve})
             if (descriptor >= 0)
                 close(descriptor);
     }
@@ -405,49 +432,54 @@ public:
 private:
     void Run()
     {
+        std::vector<pollfd> waits;
+        for (const int listener : _listeners)
+            waits.push_back({listener, POLLIN, 0});
+        if (_wake[0] >= 0)
+            waits.push_back({_wake[0], POLLIN, 0});
         while (true) {
-            pollfd waits[2] = {{_listener, POLLIN, 0}, {_wake[0], POLLIN, 0}};
-            if (poll(waits, _wake[0] >= 0 ? 2 : 1, -1) < 0) {
+            if (poll(waits.data(), waits.size(), -1) < 0) {
                 if (errno == EINTR)
                     continue;
                 return;
             }
-            if (waits[1].revents != 0)
+            if (_wake[0] >= 0 && waits.back().revents != 0)
                 return;
-            const int connection = accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-            if (connection < 0) {
-                if (errno == EMFILE || errno == ENFILE)
-                    ShedPending();
-                else if (errno == ENOBUFS || errno == ENOMEM)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                continue;
-            }
-            const long peer = PeerUserId(connection);
-            if (peer != static_cast<long>(geteuid())) {
-                std::fprintf(stderr, "kova-ioserverd: refused a connection of user id %ld\n", peer);
-                close(connection);
-                continue;
-            }
-            if (!HasRoomFor(connection)) {
-                Report("too many connections: a new one was closed");
-                close(connection);
-                continue;
-            }
-            _reported = false;
-            grpc::AddInsecureChannelFromFd(&_server, connection);
+            for (size_t i = 0; i < _listeners.size(); ++i)
+                if (waits[i].revents != 0)
+                    Accept(_listeners[i]);
         }
+    }
+
+    void Accept(int listener)
+    {
+        const int connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (connection < 0) {
+            if (errno == EMFILE || errno == ENFILE)
+                ShedPending(listener);
+            else if (errno == ENOBUFS || errno == ENOMEM)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            return;
+        }
+        if (!HasRoomFor(connection)) {
+            Report("too many connections: a new one was closed");
+            close(connection);
+            return;
+        }
+        _reported = false;
+        _handOver(listener, connection);
     }
 
     // Out of descriptors with a connection waiting: the reserve descriptor makes room to take it and close
     // it, so the listener does not stay readable for ever, and the next connection may find room again.
-    void ShedPending()
+    void ShedPending(int listener)
     {
         Report("out of file descriptors: a new connection was closed");
         if (_reserve >= 0) {
             close(_reserve);
             _reserve = -1;
         }
-        const int connection = accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        const int connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection >= 0)
             close(connection);
         _reserve = open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -488,15 +520,73 @@ private:
         std::fprintf(stderr, "kova-ioserverd: %s\n", text);
     }
 
-    grpc::Server& _server;
-    int _listener;
-    int _lock;
-    std::string _path;
+    std::vector<int> _listeners;
+    HandOver _handOver;
     int _reserve = -1;
     int _wake[2] = {-1, -1};
     bool _reported = false;
     std::thread _thread;
 };
+
+// Listens on every address the name stands for, all on one port (port 0: the first free port of the first
+// address); no other socket may share the port. Empty when it cannot listen on any, or finds the port taken.
+std::vector<int> ListenTcp(const std::string& address, uint16_t port, uint16_t& boundPort)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    const std::string host = address.size() > 2 && address.front() == '[' && address.back() == ']'
+                                 ? address.substr(1, address.size() - 2)
+                                 : address;
+    if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0)
+        return {};
+    std::vector<int> listeners;
+    boundPort = port;
+    bool taken = false;
+    bool bothFamilies = false;
+    for (const addrinfo* a = found; a; a = a->ai_next)
+        bothFamilies = bothFamilies || (a->ai_family != found->ai_family);
+    for (const addrinfo* a = found; a && !taken; a = a->ai_next) {
+        if (a->ai_family != AF_INET && a->ai_family != AF_INET6)
+            continue;
+        sockaddr_storage bound{};
+        std::memcpy(&bound, a->ai_addr, a->ai_addrlen);
+        const in_port_t networkPort = htons(boundPort);
+        if (a->ai_family == AF_INET)
+            reinterpret_cast<sockaddr_in&>(bound).sin_port = networkPort;
+        else
+            reinterpret_cast<sockaddr_in6&>(bound).sin6_port = networkPort;
+        const int listener = socket(a->ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (listener < 0)
+            continue;
+        // Reuse of an address whose last connections still wait out their close, never of a listening port.
+        const int on = 1;
+        setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+        if (a->ai_family == AF_INET6 && bothFamilies)
+            setsockopt(listener, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof(on));
+        if (bind(listener, reinterpret_cast<const sockaddr*>(&bound), a->ai_addrlen) != 0 ||
+            listen(listener, SOMAXCONN) != 0) {
+            taken = errno == EADDRINUSE;
+            close(listener);
+            continue;
+        }
+        sockaddr_storage local{};
+        socklen_t length = sizeof(local);
+        if (boundPort == 0 && getsockname(listener, reinterpret_cast<sockaddr*>(&local), &length) == 0)
+            boundPort = ntohs(local.ss_family == AF_INET ? reinterpret_cast<sockaddr_in&>(local).sin_port
+                                                         : reinterpret_cast<sockaddr_in6&>(local).sin6_port);
+        listeners.push_back(listener);
+    }
+    freeaddrinfo(found);
+    if (taken || listeners.empty()) {
+        for (const int listener : listeners)
+            close(listener);
+        return {};
+    }
+    return listeners;
+}
 
 // Takes the socket path for this endpoint: the lock beside it says which endpoint owns the path, so a stale
 // socket can be replaced without taking one that another endpoint is about to use.
@@ -558,9 +648,28 @@ std::unique_ptr<pb::IoServer::Service> MakeIoServerService(std::shared_ptr<IIoSe
 }
 
 struct IoServerEndpoint::Impl {
+    ~Impl() { StopAccepting(); }
+
+    // The acceptor stops before what it hands connections to; the socket goes while the lock still says it
+    // is ours.
+    void StopAccepting()
+    {
+        acceptor.reset();
+        if (!socketPath.empty())
+            unlink(socketPath.c_str());
+        socketPath.clear();
+        if (lock >= 0)
+            close(lock);
+        lock = -1;
+    }
+
     std::unique_ptr<Service> service;
     std::unique_ptr<grpc::Server> server;
-    std::unique_ptr<LocalAcceptor> acceptor;
+    // Takes the TCP connections we accept into gRPC, which does the TLS handshake on them.
+    std::unique_ptr<grpc::experimental::ExternalConnectionAcceptor> tlsConnections;
+    std::unique_ptr<Acceptor> acceptor;
+    std::string socketPath;
+    int lock = -1;
     std::string target;
     int port = 0;
     std::mutex shutdownMutex;
@@ -595,21 +704,41 @@ std::unique_ptr<IoServerEndpoint> IoServerEndpoint::Start(std::shared_ptr<IIoSer
     options.pem_root_certs = tls->clientAuthority;
     options.pem_key_cert_pairs.push_back({tls->key, tls->certificate});
     const std::shared_ptr<grpc::ServerCredentials> credentials = grpc::SslServerCredentials(options);
-    auto impl = std::make_unique<Impl>();
-    impl->service = std::make_unique<Service>(std::move(server), std::move(control));
     const bool bracket = address.find(':') != std::string::npos && address.front() != '[';
-    const std::string target = (bracket ? "[" + address + "]" : address) + ":" + std::to_string(port);
-    grpc::ServerBuilder builder;
-    // A second daemon on a busy port must fail, not share the port and take half of the new clients.
-    builder.AddChannelArgument(GRPC_ARG_ALLOW_REUSEPORT, 0);
-    builder.AddListeningPort(target, credentials, &impl->port);
-    builder.RegisterService(impl->service.get());
-    impl->server = builder.BuildAndStart();
-    if (!impl->server || impl->port == 0) {
-        error = "cannot listen on " + target;
+    const std::string shown = bracket ? "[" + address + "]" : address;
+    // The port is ours, not gRPC's: a second daemon on a busy port must fail rather than share it, and
+    // accepting must go on after descriptors ran out, which gRPC's own listener does not (nor can this gRPC
+    // cap its connections: its resource quota bounds memory and threads only).
+    uint16_t bound = 0;
+    std::vector<int> listeners = ListenTcp(address, port, bound);
+    if (listeners.empty()) {
+        error = "cannot listen on " + shown + ":" + std::to_string(port);
         return nullptr;
     }
-    impl->target = (bracket ? "[" + address + "]" : address) + ":" + std::to_string(impl->port);
+    auto impl = std::make_unique<Impl>();
+    impl->service = std::make_unique<Service>(std::move(server), std::move(control));
+    grpc::ServerBuilder builder;
+    impl->tlsConnections = builder.experimental().AddExternalConnectionAcceptor(
+        grpc::ServerBuilder::experimental_type::ExternalConnectionType::FROM_FD, credentials);
+    builder.RegisterService(impl->service.get());
+    impl->server = builder.BuildAndStart();
+    if (!impl->server) {
+        error = "cannot start the server on " + shown + ":" + std::to_string(bound);
+        for (const int listener : listeners)
+            close(listener);
+        return nullptr;
+    }
+    impl->port = bound;
+    impl->target = shown + ":" + std::to_string(bound);
+    grpc::experimental::ExternalConnectionAcceptor* tlsConnections = impl->tlsConnections.get();
+    impl->acceptor = std::make_unique<Acceptor>(std::move(listeners), [tlsConnections](int listener, int connection) {
+        const int on = 1;
+        setsockopt(connection, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+        grpc::experimental::ExternalConnectionAcceptor::NewConnectionParameters parameters;
+        parameters.listener_fd = listener;
+        parameters.fd = connection;
+        tlsConnections->HandleNewConnection(&parameters);
+    });
     return std::unique_ptr<IoServerEndpoint>(new IoServerEndpoint(std::move(impl)));
 }
 
@@ -634,7 +763,18 @@ std::unique_ptr<IoServerEndpoint> IoServerEndpoint::StartLocal(std::shared_ptr<I
         return nullptr;
     }
     impl->target = "unix:" + socketPath;
-    impl->acceptor = std::make_unique<LocalAcceptor>(*impl->server, listener, lock, socketPath);
+    impl->socketPath = socketPath;
+    impl->lock = lock;
+    grpc::Server* served = impl->server.get();
+    impl->acceptor = std::make_unique<Acceptor>(std::vector<int>{listener}, [served](int, int connection) {
+        const long peer = PeerUserId(connection);
+        if (peer != static_cast<long>(geteuid())) {
+            std::fprintf(stderr, "kova-ioserverd: refused a connection of user id %ld\n", peer);
+            close(connection);
+            return;
+        }
+        grpc::AddInsecureChannelFromFd(served, connection);
+    });
     return std::unique_ptr<IoServerEndpoint>(new IoServerEndpoint(std::move(impl)));
 }
 
@@ -650,7 +790,7 @@ void IoServerEndpoint::Shutdown()
         return;
     const std::lock_guard<std::mutex> lock(_impl->shutdownMutex);
     // No new connection is handed over while the server stops.
-    _impl->acceptor.reset();
+    _impl->StopAccepting();
     if (_impl->server)
         _impl->server->Shutdown();
 }

@@ -25,7 +25,9 @@ public:
     using ChannelControl = std::function<int32_t(uint32_t channel, double value)>;
 
     // Listens on address:port (port 0: any free port) with mutual TLS; no other process may take the same
-    // port. Null with the reason when it cannot listen (also without tls: the calls carry no login).
+    // port. Connections are taken as on the local socket below: within the descriptor limit less a reserve,
+    // and accepting goes on after descriptors ran out. Null with the reason when it cannot listen (also
+    // without tls: the calls carry no login).
     static std::unique_ptr<IoServerEndpoint> Start(std::shared_ptr<IIoServer> server, const std::string& address,
                                                    uint16_t port, const IoServerTls* tls, ChannelControl control,
                                                    std::string& error);

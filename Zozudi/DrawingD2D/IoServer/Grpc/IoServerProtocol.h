@@ -12,7 +12,7 @@ namespace Drawing::Windows::IoServerProtocol {
 // What the alarm server's daemon and its client agree on besides the calls themselves.
 
 // Raised with any change of a call's arguments or records; a client refuses a server of another version.
-inline constexpr uint32_t Version = 1;
+inline constexpr uint32_t Version = 2;
 // Where the daemon listens when nothing else is asked for.
 inline constexpr uint16_t DefaultPort = 47601;
 // The most rows a list query may ask for: the reply must fit one message.

@@ -3,15 +3,20 @@
 #include <grpcpp/grpcpp.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,8 +26,10 @@
 #include "DrawingD2D/IoServer/Grpc/IoServerProtocol.h"
 #include "DrawingD2D/IoServer/IoServerSimulator.h"
 #include "IoServer.grpc.pb.h"
+#include "support/ForeignListener.h"
 #include "support/PrivateSocketFolder.h"
 #include "support/ReadScenario.h"
+#include "support/TestCertificates.h"
 
 using namespace Drawing;
 using namespace Drawing::Windows;
@@ -252,6 +259,51 @@ TEST_F(GrpcIoServerTest, AnswersAreByteIdenticalToTheServerInProcess)
     }
 }
 
+// Several batches in one exchange: each answered as the server in this process answers that batch alone,
+// a batch beyond the server's batch size refused on its own, and an exchange beyond its batch count refused
+// whole.
+TEST_F(GrpcIoServerTest, BatchesOfAnExchangeAreAnsweredEachAsTheServerInProcessAnswersThem)
+{
+    const std::shared_ptr<IoServerSimulator> local = Simulator(Ship + std::string("partial GetChannelUpdateRecords 1\n"));
+    Served remote(Simulator(Ship + std::string("partial GetChannelUpdateRecords 1\n")));
+    ASSERT_TRUE(remote.client);
+    std::vector<uint32_t> many(IIoServer::MaxBatchCount + 1, 101001);
+    const std::vector<uint32_t> batchChannels[] = {{101001, 101002}, {5, 101001}, {102001}, many};
+    std::vector<std::vector<_CHANUPDATERECORD>> records;
+    std::vector<IUpdateRecordBatches::Batch> batches;
+    for (const std::vector<uint32_t>& channels : batchChannels) {
+        records.emplace_back(channels.size());
+        IUpdateRecordBatches::Batch batch;
+        batch.count = static_cast<uint32_t>(channels.size());
+        batch.channels = channels.data();
+        batch.records = records.back().data();
+        batch.returned = 9;
+        batches.push_back(batch);
+    }
+    batches[2].records = nullptr;
+    remote.client->GetChannelUpdateRecordBatches(batches);
+    for (size_t i = 0; i < batches.size(); ++i) {
+        SCOPED_TRACE(i);
+        std::vector<_CHANUPDATERECORD> expected(batchChannels[i].size());
+        uint32_t returned = 0;
+        const int32_t result =
+            i == 3 ? E_INVALIDARG
+                   : local->GetChannelUpdateRecords(batches[i].count, batchChannels[i].data(),
+                                                    batches[i].records ? expected.data() : nullptr, &returned);
+        EXPECT_EQ(batches[i].result, result);
+        EXPECT_EQ(batches[i].returned, returned);
+        if (batches[i].records)
+            EXPECT_EQ(records[i], expected);
+    }
+
+    std::vector<IUpdateRecordBatches::Batch> tooMany(IUpdateRecordBatches::MaxBatches + 1, batches[0]);
+    remote.client->GetChannelUpdateRecordBatches(tooMany);
+    for (const IUpdateRecordBatches::Batch& batch : tooMany) {
+        EXPECT_EQ(batch.result, RPC_S_CALL_FAILED);
+        EXPECT_EQ(batch.returned, 0u);
+    }
+}
+
 TEST_F(GrpcIoServerTest, ATestControlChangesAChannelWhileTheServerRuns)
 {
     const std::shared_ptr<IoServerSimulator> simulator = Simulator(Ship);
@@ -378,6 +430,13 @@ public:
         return grpc::Status::OK;
     }
 
+    grpc::Status GetChannelUpdateRecordBatches(grpc::ServerContext*, const kova::ioserver::Calls*,
+                                               kova::ioserver::FilledList* reply) override
+    {
+        reply->add_replies()->set_count(0); // one answer, whatever was asked
+        return grpc::Status::OK;
+    }
+
 private:
     static grpc::Status Numbers(kova::ioserver::Filled* reply, uint32_t count)
     {
@@ -456,6 +515,23 @@ TEST_F(FaultyServerTest, RecordsOfAnotherSizeAreRefused)
     EXPECT_EQ(values[0], _SYMBOLVALUE{});
 }
 
+TEST_F(FaultyServerTest, AnExchangeAnsweringAnotherNumberOfBatchesFailsEveryBatch)
+{
+    std::shared_ptr<GrpcIoServer> client;
+    ASSERT_EQ(Connect(client), S_OK);
+    const uint32_t channels[2] = {1, 2};
+    _CHANUPDATERECORD records[2];
+    std::vector<IUpdateRecordBatches::Batch> batches(2);
+    for (size_t i = 0; i < batches.size(); ++i)
+        batches[i] = {1, &channels[i], &records[i], 9, S_OK};
+    client->GetChannelUpdateRecordBatches(batches);
+    for (const IUpdateRecordBatches::Batch& batch : batches) {
+        EXPECT_EQ(batch.result, RPC_X_BAD_STUB_DATA);
+        EXPECT_EQ(batch.returned, 0u);
+    }
+    EXPECT_EQ(records[0], _CHANUPDATERECORD{});
+}
+
 } // namespace
 
 namespace {
@@ -464,42 +540,27 @@ namespace {
 // certificate from another authority.
 class MutualTlsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char folder[] = "/tmp/kova-tls-XXXXXX";
-        ASSERT_TRUE(mkdtemp(folder));
-        _dir = folder;
-        const std::string script =
-            "cd '" + _dir + "' && "
-            "key() { openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout $1.key -subj /CN=$1 $2; } && "
-            "key ca '-x509 -days 1 -out ca.pem' && key other-ca '-x509 -days 1 -out other-ca.pem' && "
-            "printf 'subjectAltName=IP:127.0.0.1\\n' > san.txt && "
-            "sign() { key $1 '-out '$1'.csr' && openssl x509 -req -in $1.csr -CA $2.pem -CAkey $2.key "
-            "-CAcreateserial -days 1 -out $1.pem -extfile san.txt; } && "
-            "sign server ca && sign client ca && sign stranger other-ca";
-        ASSERT_EQ(std::system(("(" + script + ") >/dev/null 2>&1").c_str()), 0);
-    }
-    void TearDown() override { std::system(("rm -rf '" + _dir + "'").c_str()); }
+    void SetUp() override { ASSERT_TRUE(_certificates.IsValid()); }
 
     std::string File(const std::string& name)
     {
         std::string text;
-        EXPECT_TRUE(ReadPemFile(_dir + "/" + name, text)) << name;
+        EXPECT_TRUE(ReadPemFile(_certificates.Path(name), text)) << name;
         return text;
     }
 
-    std::string _dir;
+    TestSupport::TestCertificates _certificates;
 };
 
 // A certificate option that names a pipe, a folder or nothing is refused at once: the daemon never waits on a
 // writer that does not come.
 TEST_F(MutualTlsTest, ACertificateThatIsNoRegularFileIsRefusedWithoutWaiting)
 {
-    ASSERT_EQ(mkfifo((_dir + "/pipe.pem").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(_certificates.Path("pipe.pem").c_str(), 0600), 0);
     for (const char* name : {"pipe.pem", ".", "missing.pem"}) {
         SCOPED_TRACE(name);
         std::string text = "left alone";
-        EXPECT_FALSE(ReadPemFile(_dir + "/" + name, text));
+        EXPECT_FALSE(ReadPemFile(_certificates.Path(name), text));
     }
 }
 
@@ -538,6 +599,119 @@ TEST_F(MutualTlsTest, ASecondServerOnABusyPortCannotListen)
     auto second = IoServerEndpoint::Start(Simulator(Ship), "127.0.0.1", first->GetPort(), &tls, nullptr, error);
     EXPECT_FALSE(second);
     EXPECT_EQ(error, "cannot listen on 127.0.0.1:" + std::to_string(first->GetPort()));
+}
+
+
+// This process's descriptors all taken: the soft limit lowered to a little above the highest one open and
+// every free number below it filled. Given back, with the old limit, at the end.
+class FullDescriptorTable {
+public:
+    FullDescriptorTable()
+    {
+        getrlimit(RLIMIT_NOFILE, &_old);
+        int highest = 2;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+            highest = std::max(highest, std::atoi(entry.path().filename().c_str()));
+        rlimit lowered = _old;
+        lowered.rlim_cur = std::min<rlim_t>(_old.rlim_cur, static_cast<rlim_t>(highest) + 64);
+        setrlimit(RLIMIT_NOFILE, &lowered);
+        for (int taken; (taken = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            _taken.push_back(taken);
+        _full = errno == EMFILE;
+    }
+    ~FullDescriptorTable()
+    {
+        for (const int taken : _taken)
+            close(taken);
+        setrlimit(RLIMIT_NOFILE, &_old);
+    }
+    FullDescriptorTable(const FullDescriptorTable&) = delete;
+    FullDescriptorTable& operator=(const FullDescriptorTable&) = delete;
+
+    bool IsFull() const { return _full; }
+
+private:
+    rlimit _old{};
+    std::vector<int> _taken;
+    bool _full = false;
+};
+
+// Whether the other end closes the connection within the time.
+bool HangsUp(int connection, int milliseconds)
+{
+    pollfd wait{connection, POLLIN, 0};
+    if (poll(&wait, 1, milliseconds) != 1)
+        return false;
+    char byte = 0;
+    return recv(connection, &byte, 1, MSG_DONTWAIT) <= 0;
+}
+
+// Each listener of the daemon, local socket and TLS port: a connection that arrives while the process has no
+// descriptor left is taken with the reserve one and closed, so it is not left waiting and the listener does
+// not stay readable for ever; once descriptors are free again, clients are served.
+TEST_F(MutualTlsTest, ConnectionsArrivingWhileDescriptorsHaveRunOutAreClosedAndAcceptingGoesOn)
+{
+    const IoServerTls tls{File("server.pem"), File("server.key"), File("ca.pem")};
+    const IoServerClientTls clientTls{File("client.pem"), File("client.key"), File("ca.pem")};
+    TestSupport::PrivateSocketFolder folder;
+    const std::string socketPath = folder.Path("kova-ioserverd");
+    struct Listener {
+        const char* name;
+        std::function<std::unique_ptr<IoServerEndpoint>(std::string&)> start;
+        int family;
+        std::function<int(int, const IoServerEndpoint&)> connectRaw;
+        std::function<int32_t(const IoServerEndpoint&, std::shared_ptr<GrpcIoServer>&)> connectClient;
+    };
+    const Listener listeners[] = {
+        {"the local socket",
+         [&](std::string& error) { return IoServerEndpoint::StartLocal(Simulator(Ship), socketPath, nullptr, error); },
+         AF_UNIX,
+         [&](int connection, const IoServerEndpoint&) {
+             const sockaddr_un address = TestSupport::AddressOf(socketPath);
+             return connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+         },
+         [&](const IoServerEndpoint&, std::shared_ptr<GrpcIoServer>& client) {
+             return GrpcIoServer::ConnectLocal(socketPath, 5000, client);
+         }},
+        {"the TLS port",
+         [&](std::string& error) { return IoServerEndpoint::Start(Simulator(Ship), "127.0.0.1", 0, &tls, nullptr, error); },
+         AF_INET,
+         [](int connection, const IoServerEndpoint& endpoint) {
+             sockaddr_in address{};
+             address.sin_family = AF_INET;
+             address.sin_port = htons(endpoint.GetPort());
+             address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+             return connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+         },
+         [&](const IoServerEndpoint& endpoint, std::shared_ptr<GrpcIoServer>& client) {
+             return GrpcIoServer::Connect("127.0.0.1", endpoint.GetPort(), 5000, &clientTls, client);
+         }},
+    };
+    for (const Listener& listener : listeners) {
+        SCOPED_TRACE(listener.name);
+        std::string error;
+        const std::unique_ptr<IoServerEndpoint> endpoint = listener.start(error);
+        ASSERT_TRUE(endpoint) << error;
+        // The connections' own descriptors are made while there is room.
+        std::vector<int> burst;
+        for (int i = 0; i < 6; ++i)
+            burst.push_back(socket(listener.family, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        {
+            FullDescriptorTable full;
+            ASSERT_TRUE(full.IsFull());
+            for (const int connection : burst)
+                EXPECT_EQ(listener.connectRaw(connection, *endpoint), 0) << std::strerror(errno);
+            for (const int connection : burst)
+                EXPECT_TRUE(HangsUp(connection, 5000));
+        }
+        for (const int connection : burst)
+            close(connection);
+
+        std::shared_ptr<GrpcIoServer> client;
+        ASSERT_EQ(listener.connectClient(*endpoint, client), S_OK);
+        uint32_t state = 0;
+        EXPECT_EQ(client->GetActiveServer(&state, nullptr, nullptr), S_OK);
+    }
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 
 #include <QTemporaryDir>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -29,6 +31,7 @@
 #include "DrawingLib/Utf.h"
 #include "support/ForeignListener.h"
 #include "support/PrivateSocketFolder.h"
+#include "support/TestCertificates.h"
 
 extern char** environ;
 
@@ -319,39 +322,86 @@ TEST_F(IoServerActivationTest, AListenerOfAnotherUserIsRefusedAndADaemonOfOurOwn
     savedTemporary.empty() ? unsetenv("TMPDIR") : setenv("TMPDIR", savedTemporary.c_str(), 1);
 }
 
+// Holds the connections until the daemon has dealt with each (taken, or hung up on when beyond its room):
+// until no more are hung up on for a while, or a few seconds at most.
+void WaitWhileTheDaemonTakesTheBurst(const std::vector<int>& burst)
+{
+    std::vector<pollfd> waits;
+    for (const int connection : burst)
+        waits.push_back({connection, POLLIN, 0});
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < end && poll(waits.data(), waits.size(), 300) > 0) {
+        for (pollfd& wait : waits) {
+            if (wait.revents != 0)
+                wait.fd = -1;
+        }
+    }
+}
+
 TEST_F(IoServerActivationTest, RunningOutOfDescriptorsOnceDoesNotStopTheDaemonAccepting)
 {
-    // A daemon with room for a few dozen descriptors, and a burst of connections far beyond that.
-    ChildProcess daemon({"sh", "-c", "ulimit -n 48 && exec \"$0\" --socket \"$1\"", KOVA_IOSERVERD_PATH,
-                         SocketPath()});
-    ASSERT_EQ(daemon.ReadLine(), "kova-ioserverd listening on unix:" + SocketPath());
-    std::vector<int> burst;
-    const sockaddr_un address = TestSupport::AddressOf(SocketPath());
-    for (int i = 0; i < 200; ++i) {
-        const int connection = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
-            close(connection);
-            break;
-        }
-        burst.push_back(connection);
-    }
-    EXPECT_GT(burst.size(), 48u);
-    // Each connection is taken or hung up on: the daemon reads on while the burst stays.
-    for (const int connection : burst) {
-        pollfd wait{connection, POLLIN, 0};
-        poll(&wait, 1, 100);
-    }
-    for (const int connection : burst)
-        close(connection);
+    TestSupport::TestCertificates certificates;
+    ASSERT_TRUE(certificates.IsValid());
+    const IoServerClientTls clientTls{certificates.Text("client.pem"), certificates.Text("client.key"),
+                                      certificates.Text("ca.pem")};
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+    } listeners[] = {
+        {"the local socket", {"--socket", SocketPath()}},
+        {"the TLS port",
+         {"--listen", "127.0.0.1", "--port", "0", "--tls-cert", certificates.Path("server.pem"), "--tls-key",
+          certificates.Path("server.key"), "--client-ca", certificates.Path("ca.pem")}},
+    };
+    for (const auto& listener : listeners) {
+        SCOPED_TRACE(listener.name);
+        // A daemon with room for a few dozen descriptors, and a burst of connections far beyond that.
+        std::vector<std::string> command{"sh", "-c", "ulimit -n 48 && exec \"$0\" \"$@\"", KOVA_IOSERVERD_PATH};
+        command.insert(command.end(), listener.arguments.begin(), listener.arguments.end());
+        ChildProcess daemon(command);
+        const std::string ready = daemon.ReadLine();
+        const std::string prefix = "kova-ioserverd listening on ";
+        ASSERT_EQ(ready.rfind(prefix, 0), 0u) << ready;
+        const std::string target = ready.substr(prefix.size());
+        const bool local = target.rfind("unix:", 0) == 0;
+        const uint16_t port = local ? 0 : static_cast<uint16_t>(std::stoi(target.substr(target.rfind(':') + 1)));
 
-    std::shared_ptr<GrpcIoServer> client;
-    for (int attempt = 0; attempt < 50 && !client; ++attempt) {
-        if (GrpcIoServer::ConnectLocal(SocketPath(), 5000, client) != S_OK)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::vector<int> burst;
+        for (int i = 0; i < 200; ++i) {
+            const int connection = socket(local ? AF_UNIX : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            int connected = -1;
+            if (local) {
+                const sockaddr_un address = TestSupport::AddressOf(SocketPath());
+                connected = connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+            } else {
+                sockaddr_in address{};
+                address.sin_family = AF_INET;
+                address.sin_port = htons(port);
+                address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                connected = connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+            }
+            if (connected != 0) {
+                close(connection);
+                break;
+            }
+            burst.push_back(connection);
+        }
+        EXPECT_GT(burst.size(), 48u);
+        WaitWhileTheDaemonTakesTheBurst(burst);
+        for (const int connection : burst)
+            close(connection);
+
+        std::shared_ptr<GrpcIoServer> client;
+        for (int attempt = 0; attempt < 10 && !client; ++attempt) {
+            const int32_t result = local ? GrpcIoServer::ConnectLocal(SocketPath(), 3000, client)
+                                         : GrpcIoServer::Connect("127.0.0.1", port, 3000, &clientTls, client);
+            if (result != S_OK)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ASSERT_TRUE(client);
+        uint32_t state = 0;
+        EXPECT_EQ(client->GetActiveServer(&state, nullptr, nullptr), S_OK);
     }
-    ASSERT_TRUE(client);
-    uint32_t state = 0;
-    EXPECT_EQ(client->GetActiveServer(&state, nullptr, nullptr), S_OK);
 }
 
 #ifdef KOVA_ACTIVATIONPROBE_PATH
