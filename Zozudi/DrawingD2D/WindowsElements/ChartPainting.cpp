@@ -429,13 +429,22 @@ bool ScrollBarMovedEnough(const ScrollBar& bar, const SavedScroll& saved, float 
     return endMoved + startMoved >= threshold;
 }
 
-void SetScrollQuietly(ScrollBar& bar, int64_t minimum, int64_t maximum, int64_t position, int64_t span)
+void SetScrollIfChanged(ScrollBar& bar, int64_t minimum, int64_t maximum, int64_t position, int64_t span, bool notify)
 {
     const int64_t lineSize = span / 20;
     if (bar.GetMinimum() == minimum && bar.GetMaximum() == maximum && bar.GetPosition() == position &&
         bar.GetLineSize() == lineSize && bar.GetVisibleSize() == span)
         return;
-    bar.SetRange(minimum, maximum, position, lineSize, span, false);
+    bar.SetRange(minimum, maximum, position, lineSize, span, notify);
+}
+
+TimeWindow ScrollWindow(const ScrollBar& bar, int64_t now, int64_t unitsPerBarUnit, bool mayFollow)
+{
+    const int64_t position = bar.GetPosition();
+    const int64_t span = bar.GetVisibleSize();
+    if (mayFollow && position + span >= bar.GetMaximum())
+        return {now - span * unitsPerBarUnit, now, true};
+    return {position * unitsPerBarUnit, (position + span) * unitsPerBarUnit};
 }
 
 bool WheelZoom(ScrollBar& bar, float fraction, int32_t delta, int64_t minSpan, int64_t maxSpan)

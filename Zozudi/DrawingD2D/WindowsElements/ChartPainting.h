@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cmath>
 #include <deque>
@@ -412,8 +413,61 @@ SavedScroll SaveScroll(const ScrollBar& bar);
 // True when the span changed or an end of the thumb moved by two pixels' worth; a chart narrower than one
 // unit counts as one unit wide.
 bool ScrollBarMovedEnough(const ScrollBar& bar, const SavedScroll& saved, float width);
-// Writes the five values without notice or repaint, and only when one differs.
-void SetScrollQuietly(ScrollBar& bar, int64_t minimum, int64_t maximum, int64_t position, int64_t span);
+// Writes the five values (the line a twentieth of the span), and only when one differs; with notify the bar
+// raises its scrolled event and repaints.
+void SetScrollIfChanged(ScrollBar& bar, int64_t minimum, int64_t maximum, int64_t position, int64_t span, bool notify);
+// The same without notice or repaint.
+inline void SetScrollQuietly(ScrollBar& bar, int64_t minimum, int64_t maximum, int64_t position, int64_t span)
+{
+    SetScrollIfChanged(bar, minimum, maximum, position, span, false);
+}
+// Where a chart's scroll bars lie: a strip of that height along the bottom of its bounds.
+inline Rect ScrollBarStrip(const Rect& chart, float height)
+{
+    return {chart.x, chart.y + chart.height - height, chart.width, height};
+}
+
+// The time window a chart shows, in its clock's units, which count unitsPerBarUnit per unit of its scroll bar:
+// the span up to now while the thumb touches the right end and the window may follow, else the thumb's.
+struct TimeWindow {
+    int64_t start;
+    int64_t end;
+    bool follows = false; // the span up to now
+};
+TimeWindow ScrollWindow(const ScrollBar& bar, int64_t now, int64_t unitsPerBarUnit, bool mayFollow);
+
+// How far back a chart's scroll range reaches: the oldest first sample of the runs' histories, but no older
+// than earliest once one passes it, and never later than start.
+template <typename Runs>
+int64_t ScrollRangeStart(const Runs& runs, int64_t start, int64_t earliest)
+{
+    int64_t oldest = start;
+    for (const auto* run : runs) {
+        const auto* history = run->GetHistory();
+        if (history == nullptr || history->GetSamples().empty())
+            continue;
+        const int64_t first = history->GetSamples().front().time;
+        if (first < oldest) {
+            oldest = first;
+            if (first < earliest) {
+                oldest = earliest;
+                break;
+            }
+        }
+    }
+    return std::min(oldest, start);
+}
+
+// The scroll range after a tick, quietly: from the runs' oldest sample (ScrollRangeStart) to now, the thumb
+// over [start, end]; instants in the chart's clock, unitsPerBarUnit of them per unit of the bar.
+template <typename Runs>
+void UpdateScrollRange(ScrollBar& bar, const Runs& runs, TimeWindow window, int64_t earliest, int64_t now,
+                       int64_t unitsPerBarUnit)
+{
+    const int64_t oldest = ScrollRangeStart(runs, window.start, earliest);
+    SetScrollQuietly(bar, oldest / unitsPerBarUnit, now / unitsPerBarUnit, window.start / unitsPerBarUnit,
+                     (window.end - window.start) / unitsPerBarUnit);
+}
 
 // One wheel step over a chart: 4/5 of the span in, 5/4 out, within [minSpan, maxSpan], keeping the time
 // under the pointer (fraction of the width), or following now when the window follows and the pointer is

@@ -356,9 +356,7 @@ void RunChart::ResetScrollBar(ScrollBar& bar)
 {
     const int64_t stored = static_cast<int64_t>(static_cast<uint64_t>(_durationStored) * NsPerSecond);
     const int64_t shown = static_cast<int64_t>(static_cast<uint64_t>(_durationShown) * NsPerSecond);
-    if (!(bar.GetMinimum() == 0 && bar.GetMaximum() == stored && bar.GetPosition() == stored - shown &&
-          bar.GetLineSize() == shown / 20 && bar.GetVisibleSize() == shown))
-        bar.SetRange(0, stored, stored - shown, shown / 20, shown, true);
+    ChartPainting::SetScrollIfChanged(bar, 0, stored, stored - shown, shown, true);
     bar.trackColor = _scrollBarFillColor;
     bar.buttonColor = _scrollButtonFillColor;
     bar.arrowColor = _scrollArrowFillColor;
@@ -373,7 +371,7 @@ void RunChart::ResetScrollBars()
 
 Rect RunChart::ScrollBarStrip() const
 {
-    return {GetX(), GetY() + GetHeight() - _scrollBarSize, GetWidth(), _scrollBarSize};
+    return ChartPainting::ScrollBarStrip(GetBounds(), _scrollBarSize);
 }
 
 void RunChart::LayoutScrollBars()
@@ -415,38 +413,10 @@ bool RunChart::GetTimeWindow(int64_t now, int64_t& end, int64_t& start) const
 {
     if (_scrollBars.current == nullptr)
         return false;
-    const int64_t p = _scrollBars.current->GetPosition();
-    const int64_t s = _scrollBars.current->GetVisibleSize();
-    if (p + s < _scrollBars.current->GetMaximum()) {
-        start = p;
-        end = p + s;
-    } else {
-        start = now - s;
-        end = now;
-    }
+    const ChartPainting::TimeWindow window = ChartPainting::ScrollWindow(*_scrollBars.current, now, 1, true);
+    start = window.start;
+    end = window.end;
     return true;
-}
-
-void RunChart::UpdateScrollRange(int64_t start, int64_t end, int64_t storedStart, int64_t now)
-{
-    if (_scrollBars.current == nullptr)
-        return;
-    int64_t oldest = start;
-    for (RunChartRun* run : AllRuns()) {
-        const IChannelValueHistory* history = run->GetHistory();
-        if (history == nullptr || history->GetSamples().empty())
-            continue;
-        const int64_t first = history->GetSamples().front().time;
-        if (first < oldest) {
-            oldest = first;
-            if (first < storedStart) {
-                oldest = storedStart;
-                break;
-            }
-        }
-    }
-    oldest = std::min(oldest, start);
-    ChartPainting::SetScrollQuietly(*_scrollBars.current, oldest, now, start, end - start);
 }
 
 void RunChart::OnTick(void* context, void*, const NoEventArgument&)
@@ -463,7 +433,9 @@ void RunChart::OnAnimationTick()
     int64_t start = 0;
     int64_t end = 0;
     GetTimeWindow(now, end, start);
-    UpdateScrollRange(start, end, now - static_cast<int64_t>(_durationStored) * NsPerSecond, now);
+    if (_scrollBars.current != nullptr)
+        ChartPainting::UpdateScrollRange(*_scrollBars.current, AllRuns(), {start, end},
+                                         now - static_cast<int64_t>(_durationStored) * NsPerSecond, now, 1);
     if (_refreshPending) {
         Invalidate();
         _refreshPending = false;

@@ -127,7 +127,6 @@ private:
     void ResetScrollBars();
     Rect ScrollBarStrip() const;
     void LayoutScrollBars();
-    void UpdateScrollRange(int64_t start, int64_t end, int64_t storedStart, int64_t now);
     void AddPlayModeRun(RunChartRun* run);
     void RemovePlayModeRuns();
     void RemovePlayModeRunAt(size_t index, bool releaseHistory);

@@ -304,10 +304,7 @@ void TrendChart::ResetScrollBar(ScrollBar& bar)
     bar.buttonColor = _scrollButtonFillColor;
     bar.arrowColor = _scrollArrowFillColor;
     MarkRunsForRebuild();
-    if (bar.GetMinimum() == 0 && bar.GetMaximum() == span && bar.GetPosition() == 0 &&
-        bar.GetLineSize() == span / 20 && bar.GetVisibleSize() == span)
-        return;
-    bar.SetRange(0, span, 0, span / 20, span, true);
+    ChartPainting::SetScrollIfChanged(bar, 0, span, 0, span, true);
 }
 
 void TrendChart::ResetScrollBars()
@@ -318,7 +315,7 @@ void TrendChart::ResetScrollBars()
 
 Rect TrendChart::ScrollBarStrip() const
 {
-    return {GetX(), GetY() + GetHeight() - _scrollBarSize, GetWidth(), _scrollBarSize};
+    return ChartPainting::ScrollBarStrip(GetBounds(), _scrollBarSize);
 }
 
 void TrendChart::LayoutScrollBars()
@@ -410,42 +407,14 @@ std::optional<std::pair<int64_t, int64_t>> TrendChart::ComputeWindow(int64_t now
 {
     if (_scrollBars.current == nullptr)
         return std::nullopt;
-    const ScrollBar& bar = *_scrollBars.current;
-    const int64_t span = bar.GetVisibleSize();
-    if (bar.GetPosition() + span >= bar.GetMaximum() && !force)
-        return std::make_pair(now - span * TicksPerMs, now);
-    int64_t start = bar.GetPosition() * TicksPerMs;
-    int64_t end = (bar.GetPosition() + span) * TicksPerMs;
+    ChartPainting::TimeWindow window = ChartPainting::ScrollWindow(*_scrollBars.current, now, TicksPerMs, !force);
     const int64_t oldest = now - static_cast<int64_t>(_durationShown) * TicksPerSecond;
-    if (!IsFileTrending() && start < oldest) {
-        const int64_t length = end - start;
-        start = oldest;
-        end = start + length;
+    if (!window.follows && !IsFileTrending() && window.start < oldest) {
+        const int64_t length = window.end - window.start;
+        window.start = oldest;
+        window.end = window.start + length;
     }
-    return std::make_pair(start, end);
-}
-
-void TrendChart::UpdateScrollRange(int64_t start, int64_t end, int64_t earliest, int64_t now)
-{
-    if (_scrollBars.current == nullptr)
-        return;
-    int64_t oldest = start;
-    for (TrendChartRunBase* run : CopyRuns()) {
-        const IChannelValueLogHistory* history = run->GetHistory();
-        if (history == nullptr || history->GetSamples().empty())
-            continue;
-        const int64_t first = history->GetSamples().front().time;
-        if (first < oldest) {
-            oldest = first;
-            if (oldest < earliest) {
-                oldest = earliest;
-                break;
-            }
-        }
-    }
-    const int64_t minimum = std::min(oldest / TicksPerMs, start / TicksPerMs);
-    ChartPainting::SetScrollQuietly(*_scrollBars.current, minimum, now / TicksPerMs, start / TicksPerMs,
-                                    (end - start) / TicksPerMs);
+    return std::make_pair(window.start, window.end);
 }
 
 void TrendChart::OnTick(void* context, void*, const NoEventArgument&)
@@ -468,7 +437,9 @@ void TrendChart::OnAnimationTick()
     const auto window = ComputeWindow(now, false).value_or(std::make_pair(int64_t{0}, int64_t{0}));
     const int64_t start = window.first;
     const int64_t end = window.second;
-    UpdateScrollRange(start, end, now - static_cast<int64_t>(_durationShown) * TicksPerSecond, now);
+    if (_scrollBars.current != nullptr)
+        ChartPainting::UpdateScrollRange(*_scrollBars.current, CopyRuns(), {start, end},
+                                         now - static_cast<int64_t>(_durationShown) * TicksPerSecond, now, TicksPerMs);
     if (_refreshPending) {
         Invalidate();
         _refreshPending = false;

@@ -181,7 +181,6 @@ private:
     static void OnLabelTimer(void* context, bool cancelled);
     static void OnTick(void* context, void*, const NoEventArgument&);
     static void OnScrolled(void* context, ScrollBar* sender, const ScrollBar::Positions& positions);
-    void UpdateScrollRange(int64_t start, int64_t end, int64_t earliest, int64_t now);
     bool IsInBounds(float x, float y) const;
     bool IsInPlot(float x, float y) const;
 
