@@ -447,6 +447,32 @@ TimeWindow ScrollWindow(const ScrollBar& bar, int64_t now, int64_t unitsPerBarUn
     return {position * unitsPerBarUnit, (position + span) * unitsPerBarUnit};
 }
 
+void MoveOnScrollBar(ScrollBar* bar, bool playing, float x, float y)
+{
+    if (playing && bar != nullptr && bar->GetPressedPart() != ScrollBar::PartNone)
+        bar->OnMouseMove(x, y);
+}
+
+bool ReleaseOnScrollBar(ScrollBar* bar, bool playing)
+{
+    if (!playing || bar == nullptr || bar->GetPressedPart() == ScrollBar::PartNone)
+        return false;
+    bar->OnMouseButtonUp();
+    return true;
+}
+
+bool PressOnScrollBar(ScrollBar& bar, float x, float y)
+{
+    bar.OnMouseButtonDown(x, y);
+    return bar.GetPressedPart() != ScrollBar::PartNone;
+}
+
+WheelTurn ZoomOperationTurn(const Rect& chart, float scrollBarSize, uint32_t operation)
+{
+    const float x = operation <= 2 ? chart.x : operation <= 4 ? chart.x + chart.width * 0.5f : chart.x + chart.width - 1.0f;
+    return {x, chart.y + chart.height * 0.5f - scrollBarSize, operation % 2 == 1 ? 120 : -120};
+}
+
 bool WheelZoom(ScrollBar& bar, float fraction, int32_t delta, int64_t minSpan, int64_t maxSpan)
 {
     const int64_t num = delta > 0 ? 4 : 5;

@@ -469,6 +469,58 @@ void UpdateScrollRange(ScrollBar& bar, const Runs& runs, TimeWindow window, int6
                      (window.end - window.start) / unitsPerBarUnit);
 }
 
+// The pointer of a chart's press-and-hold readout: where it is, whether a press holds it, and whether the
+// chart owes a repaint for it at the next tick.
+struct ReadoutCursor {
+    PointF at{0, 0};
+    bool active = false;
+    bool refreshPending = false;
+
+    void Move(float x, float y)
+    {
+        at = {x, y};
+        if (active)
+            refreshPending = true;
+    }
+    void Press(float x, float y)
+    {
+        at = {x, y};
+        active = true;
+        refreshPending = true;
+    }
+    void Release()
+    {
+        if (active)
+            refreshPending = true;
+        active = false;
+    }
+};
+
+inline bool Contains(const Rect& r, float x, float y)
+{
+    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+}
+
+// A move and a release reach a chart's bar only while one of its parts is pressed, and only while playing; a
+// release answers whether it reached the bar (the chart then repaints).
+void MoveOnScrollBar(ScrollBar* bar, bool playing, float x, float y);
+bool ReleaseOnScrollBar(ScrollBar* bar, bool playing);
+// A press in the bar's strip reaches the bar once; true when it holds a part of it (the chart then captures the
+// pointer and repaints).
+bool PressOnScrollBar(ScrollBar& bar, float x, float y);
+
+// Where the zoom user action's operations 1 "Zoom Left In" to 6 "Zoom Right Out" turn the wheel over a chart:
+// its left edge, middle or right edge, half way down the plot, in for odd operations and out for even ones.
+struct WheelTurn {
+    float x;
+    float y;
+    int32_t delta;
+};
+WheelTurn ZoomOperationTurn(const Rect& chart, float scrollBarSize, uint32_t operation);
+
+// Where x lies across the chart, 0 at its left edge and 1 at its right; 0 for a chart without width.
+inline float WidthFraction(const Rect& chart, float x) { return chart.width > 0 ? (x - chart.x) / chart.width : 0.0f; }
+
 // One wheel step over a chart: 4/5 of the span in, 5/4 out, within [minSpan, maxSpan], keeping the time
 // under the pointer (fraction of the width), or following now when the window follows and the pointer is
 // in its newest fifth; the window never starts before maximum - maxSpan. False when the span stays.

@@ -436,9 +436,9 @@ void RunChart::OnAnimationTick()
     if (_scrollBars.current != nullptr)
         ChartPainting::UpdateScrollRange(*_scrollBars.current, AllRuns(), {start, end},
                                          now - static_cast<int64_t>(_durationStored) * NsPerSecond, now, 1);
-    if (_refreshPending) {
+    if (_cursor.refreshPending) {
         Invalidate();
-        _refreshPending = false;
+        _cursor.refreshPending = false;
         return;
     }
     // A chart narrower than its right-hand columns counts as one unit wide.
@@ -496,17 +496,13 @@ void RunChart::OnPlayStopped()
 
 bool RunChart::IsInBounds(float x, float y) const
 {
-    return x >= GetX() && x < GetX() + GetWidth() && y >= GetY() && y < GetY() + GetHeight();
+    return ChartPainting::Contains(GetBounds(), x, y);
 }
 
 void RunChart::OnMouseMove(IPlayWindow* window, bool playing, float x, float y)
 {
-    _cursor = {x, y};
-    ScrollBar* bar = GetScrollBar(window);
-    if (playing && bar != nullptr && bar->GetPressedPart() != ScrollBar::PartNone)
-        bar->OnMouseMove(x, y);
-    if (_cursorActive)
-        _refreshPending = true;
+    _cursor.Move(x, y);
+    ChartPainting::MoveOnScrollBar(GetScrollBar(window), playing, x, y);
 }
 
 void RunChart::OnMouseButtonDown(IPlayWindow* window, bool playing, float x, float y,
@@ -524,11 +520,9 @@ void RunChart::OnMouseButtonDown(IPlayWindow* window, bool playing, float x, flo
     ScrollBar* bar = GetScrollBar(window);
     if (bar == nullptr)
         return;
-    const Rect& strip = bar->bounds;
-    if (x >= strip.x && x < strip.x + strip.width && y >= strip.y && y < strip.y + strip.height) {
+    if (ChartPainting::Contains(bar->bounds, x, y)) {
         // One press, one step: the press reaches the scroll bar once.
-        bar->OnMouseButtonDown(x, y);
-        if (bar->GetPressedPart() != ScrollBar::PartNone) {
+        if (ChartPainting::PressOnScrollBar(*bar, x, y)) {
             capturingElementOut = RefCountedPtr<Element>(this, addRef);
             Invalidate();
         }
@@ -536,8 +530,7 @@ void RunChart::OnMouseButtonDown(IPlayWindow* window, bool playing, float x, flo
     }
     for (size_t i = 0; i < _playModeRuns.size();) {
         const auto it = _legendHitAreas.find(_playModeRuns[i].Get());
-        if (it != _legendHitAreas.end() && x >= it->second.x && x < it->second.x + it->second.width &&
-            y >= it->second.y && y < it->second.y + it->second.height) {
+        if (it != _legendHitAreas.end() && ChartPainting::Contains(it->second, x, y)) {
             _legendHitAreas.erase(it);
             RemovePlayModeRunAt(i, true);
         } else {
@@ -545,9 +538,7 @@ void RunChart::OnMouseButtonDown(IPlayWindow* window, bool playing, float x, flo
         }
     }
     capturingElementOut = RefCountedPtr<Element>(this, addRef);
-    _cursor = {x, y};
-    _cursorActive = true;
-    _refreshPending = true;
+    _cursor.Press(x, y);
 }
 
 void RunChart::FillHistoriesWithTestData()
@@ -565,14 +556,9 @@ void RunChart::FillHistoriesWithTestData()
 
 void RunChart::OnMouseButtonUp(IPlayWindow* window, bool playing, float, float)
 {
-    if (_cursorActive)
-        _refreshPending = true;
-    _cursorActive = false;
-    ScrollBar* bar = GetScrollBar(window);
-    if (playing && bar != nullptr && bar->GetPressedPart() != ScrollBar::PartNone) {
-        bar->OnMouseButtonUp();
+    _cursor.Release();
+    if (ChartPainting::ReleaseOnScrollBar(GetScrollBar(window), playing))
         Invalidate();
-    }
 }
 
 bool RunChart::OnMouseWheel(IPlayWindow* window, bool playing, float x, float y, int32_t delta)
@@ -582,11 +568,10 @@ bool RunChart::OnMouseWheel(IPlayWindow* window, bool playing, float x, float y,
     ScrollBar* bar = GetScrollBar(window);
     if (bar == nullptr || y >= GetY() + GetHeight() - _scrollBarSize)
         return true;
-    const float fraction = GetWidth() > 0 ? (x - GetX()) / GetWidth() : 0.0f;
     const int64_t stored = static_cast<int64_t>(_durationStored) * NsPerSecond;
-    if (ChartPainting::WheelZoom(*bar, fraction, delta, 2 * NsPerSecond, stored)) {
+    if (ChartPainting::WheelZoom(*bar, ChartPainting::WidthFraction(GetBounds(), x), delta, 2 * NsPerSecond, stored)) {
         MarkRunsForRebuild();
-        _refreshPending = true;
+        _cursor.refreshPending = true;
     }
     return true;
 }
@@ -603,9 +588,8 @@ void RunChart::Zoom(IPlayWindow* window, uint32_t operation)
         Invalidate();
         return;
     }
-    const float x = operation <= 2 ? GetX() : operation <= 4 ? GetX() + GetWidth() * 0.5f : GetX() + GetWidth() - 1.0f;
-    OnMouseWheel(window, IsPlaying(), x, GetY() + GetHeight() * 0.5f - _scrollBarSize,
-                 operation % 2 == 1 ? 120 : -120);
+    const ChartPainting::WheelTurn turn = ChartPainting::ZoomOperationTurn(GetBounds(), _scrollBarSize, operation);
+    OnMouseWheel(window, IsPlaying(), turn.x, turn.y, turn.delta);
 }
 
 // ---- Setters ----
@@ -740,7 +724,7 @@ void RunChart::Draw(IRenderer* renderer, const DrawContext& context)
             renderer->PushClipRect(&bounds, &_clipAxisAligned);
             DrawCurves(renderer, context, drawList);
             renderer->PopClip(_clipAxisAligned);
-            if (_cursorActive)
+            if (_cursor.active)
                 DrawReadout(renderer, context, legend);
         } else {
             DrawPreview(renderer, context, drawList);
@@ -1012,9 +996,7 @@ void RunChart::DrawReadout(IRenderer* renderer, const DrawContext& context, cons
     const ScrollBar* bar = GetScrollBar(context.playWindow);
     if (runs.empty() || bar == nullptr)
         return;
-    const Rect& strip = bar->bounds;
-    if (_cursor.x >= strip.x && _cursor.x < strip.x + strip.width && _cursor.y >= strip.y &&
-        _cursor.y < strip.y + strip.height)
+    if (ChartPainting::Contains(bar->bounds, _cursor.at.x, _cursor.at.y))
         return;
     const int64_t now = Now();
     const int64_t nowTicks = NowTicks();
@@ -1023,12 +1005,12 @@ void RunChart::DrawReadout(IRenderer* renderer, const DrawContext& context, cons
     GetTimeWindow(now, end, start);
     const float left = GetStartSignalArea();
     const float right = GetPlotRight();
-    const float fraction = right > left ? (_cursor.x - left) / (right - left) : 0.0f;
+    const float fraction = right > left ? (_cursor.at.x - left) / (right - left) : 0.0f;
     const int64_t ms = static_cast<int64_t>(static_cast<float>(end - start) * fraction / 1000000.0f);
     const int64_t cursorTime = start + ms * NsPerMs;
     const bool shortSpan = _durationStored < 86400;
     ChartPainting::Readout readout;
-    readout.cursor = _cursor;
+    readout.cursor = _cursor.at;
     readout.plotRight = right;
     readout.bottomLimit = GetY() + GetHeight();
     readout.boxWidth = shortSpan ? 100.0f : 140.0f;

@@ -86,8 +86,8 @@ public:
     int32_t GetValueAxisCount() const noexcept { return _valueAxisCount; }
     float GetValueAxisWidth() const noexcept { return _valueAxisWidth; }
     int64_t GetLastDrawnWindowEnd() const noexcept { return _lastDrawnWindowEnd; }
-    bool IsCursorActive() const noexcept { return _cursorActive; }
-    bool IsRefreshPending() const noexcept { return _refreshPending; }
+    bool IsCursorActive() const noexcept { return _cursor.active; }
+    bool IsRefreshPending() const noexcept { return _cursor.refreshPending; }
     const std::unordered_map<const void*, Rect>& GetLegendHitAreas() const noexcept { return _legendHitAreas; }
 
     uint32_t GetDurationShown() const noexcept { return _durationShown; }
@@ -171,9 +171,7 @@ private:
     int32_t _valueAxisCount = 0;
     float _valueAxisWidth = 0;
     int32_t _clockOffset = 0;
-    PointF _cursor{0, 0};
-    bool _cursorActive = false;
-    bool _refreshPending = false;
+    ChartPainting::ReadoutCursor _cursor;
     uint32_t _nextColorIndex = 0;
     TextLayoutCache _textLayouts;
     std::unordered_map<const void*, Rect> _legendHitAreas;

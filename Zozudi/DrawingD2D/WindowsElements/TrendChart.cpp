@@ -440,9 +440,9 @@ void TrendChart::OnAnimationTick()
     if (_scrollBars.current != nullptr)
         ChartPainting::UpdateScrollRange(*_scrollBars.current, CopyRuns(), {start, end},
                                          now - static_cast<int64_t>(_durationShown) * TicksPerSecond, now, TicksPerMs);
-    if (_refreshPending) {
+    if (_cursor.refreshPending) {
         Invalidate();
-        _refreshPending = false;
+        _cursor.refreshPending = false;
         return;
     }
     // A plot narrower than one unit counts as one unit wide.
@@ -491,7 +491,7 @@ float TrendChart::GetPlotBottom() const
 
 bool TrendChart::IsInBounds(float x, float y) const
 {
-    return x >= GetX() && x < GetX() + GetWidth() && y >= GetY() && y < GetY() + GetHeight();
+    return ChartPainting::Contains(GetBounds(), x, y);
 }
 
 bool TrendChart::IsInPlot(float x, float y) const
@@ -511,8 +511,7 @@ void TrendChart::OnMouseButtonDown(IPlayWindow* window, bool playing, float x, f
     if (bar == nullptr)
         return;
     if (!IsInPlot(x, y)) {
-        bar->OnMouseButtonDown(x, y);
-        if (bar->GetPressedPart() != ScrollBar::PartNone) {
+        if (ChartPainting::PressOnScrollBar(*bar, x, y)) {
             capturingElementOut = RefCountedPtr<Element>(this, addRef);
             Invalidate();
         }
@@ -520,31 +519,20 @@ void TrendChart::OnMouseButtonDown(IPlayWindow* window, bool playing, float x, f
     }
     OnPlotPressed(x, y);
     capturingElementOut = RefCountedPtr<Element>(this, addRef);
-    _cursor = {x, y};
-    _cursorActive = true;
-    _refreshPending = true;
+    _cursor.Press(x, y);
 }
 
 void TrendChart::OnMouseMove(IPlayWindow* window, bool playing, float x, float y)
 {
-    _cursor = {x, y};
-    ScrollBar* bar = GetScrollBar(window);
-    if (playing && bar != nullptr && bar->GetPressedPart() != ScrollBar::PartNone)
-        bar->OnMouseMove(x, y);
-    if (_cursorActive)
-        _refreshPending = true;
+    _cursor.Move(x, y);
+    ChartPainting::MoveOnScrollBar(GetScrollBar(window), playing, x, y);
 }
 
 void TrendChart::OnMouseButtonUp(IPlayWindow* window, bool playing, float, float)
 {
-    if (_cursorActive)
-        _refreshPending = true;
-    _cursorActive = false;
-    ScrollBar* bar = GetScrollBar(window);
-    if (playing && bar != nullptr && bar->GetPressedPart() != ScrollBar::PartNone) {
-        bar->OnMouseButtonUp();
+    _cursor.Release();
+    if (ChartPainting::ReleaseOnScrollBar(GetScrollBar(window), playing))
         Invalidate();
-    }
 }
 
 bool TrendChart::OnMouseWheel(IPlayWindow* window, bool playing, float x, float y, int32_t delta)
@@ -554,12 +542,11 @@ bool TrendChart::OnMouseWheel(IPlayWindow* window, bool playing, float x, float 
     ScrollBar* bar = GetScrollBar(window);
     if (!IsInPlot(x, y) || bar == nullptr)
         return true;
-    const float fraction = GetWidth() > 0 ? (x - GetX()) / GetWidth() : 0.0f;
     const int64_t maxSpan = static_cast<int64_t>(_durationShown) * 1000;
-    if (!ChartPainting::WheelZoom(*bar, fraction, delta, 2000, maxSpan))
+    if (!ChartPainting::WheelZoom(*bar, ChartPainting::WidthFraction(GetBounds(), x), delta, 2000, maxSpan))
         return true;
     MarkRunsForRebuild();
-    _refreshPending = true;
+    _cursor.refreshPending = true;
     return true;
 }
 
@@ -575,9 +562,8 @@ void TrendChart::Zoom(IPlayWindow* window, uint32_t operation)
         Invalidate();
         return;
     }
-    const float x = operation <= 2 ? GetX() : operation <= 4 ? GetX() + GetWidth() * 0.5f : GetX() + GetWidth() - 1.0f;
-    const float y = GetY() + GetHeight() * 0.5f - _scrollBarSize;
-    OnMouseWheel(window, IsPlaying(), x, y, operation % 2 == 1 ? 120 : -120);
+    const ChartPainting::WheelTurn turn = ChartPainting::ZoomOperationTurn(GetBounds(), _scrollBarSize, operation);
+    OnMouseWheel(window, IsPlaying(), turn.x, turn.y, turn.delta);
 }
 
 // ---- Setters ----
@@ -738,7 +724,7 @@ void TrendChart::Draw(IRenderer* renderer, const DrawContext& context)
             renderer->PushClipRect(&bounds, &_clipAxisAligned);
             DrawCurves(renderer, context, runs);
             renderer->PopClip(_clipAxisAligned);
-            if (_cursorActive)
+            if (_cursor.active)
                 DrawReadout(renderer, context);
         }
         if (_showLegend)
@@ -1059,21 +1045,19 @@ void TrendChart::DrawReadout(IRenderer* renderer, const DrawContext& context)
     const ScrollBar* bar = GetScrollBar(context.playWindow);
     if (bar == nullptr)
         return;
-    const Rect& strip = bar->bounds;
-    if (_cursor.x >= strip.x && _cursor.x < strip.x + strip.width && _cursor.y >= strip.y &&
-        _cursor.y < strip.y + strip.height)
+    if (ChartPainting::Contains(bar->bounds, _cursor.at.x, _cursor.at.y))
         return;
     const auto window = ComputeWindow(Now(), IsFileTrending());
     if (!window)
         return;
     const auto [start, end] = *window;
     const float plotWidth = GetPlotWidth();
-    const float fraction = plotWidth > 0 ? (_cursor.x - GetPlotLeft()) / plotWidth : 0.0f;
+    const float fraction = plotWidth > 0 ? (_cursor.at.x - GetPlotLeft()) / plotWidth : 0.0f;
     const int64_t ms = static_cast<int64_t>(static_cast<float>((end - start) / TicksPerMs) * fraction);
     const int64_t t = start + ms * TicksPerMs;
     const bool shortSpan = _durationShown < 86400;
     ChartPainting::Readout readout;
-    readout.cursor = _cursor;
+    readout.cursor = _cursor.at;
     readout.plotRight = GetPlotLeft() + plotWidth;
     readout.bottomLimit = GetY() + GetHeight();
     readout.boxWidth = shortSpan ? 100.0f : 140.0f;

@@ -133,8 +133,8 @@ public:
     float GetValueAxisWidth() const noexcept { return _valueAxisWidth; }
     int64_t GetLastDrawnWindowEnd() const noexcept { return _lastDrawnWindowEnd; }
     ScrollBar* GetScrollBar(IPlayWindow* window) const;
-    bool IsCursorActive() const noexcept { return _cursorActive; }
-    bool IsRefreshPending() const noexcept { return _refreshPending; }
+    bool IsCursorActive() const noexcept { return _cursor.active; }
+    bool IsRefreshPending() const noexcept { return _cursor.refreshPending; }
     const TextLayoutCache& GetTextLayoutCache() const noexcept { return _textLayouts; }
 
 protected:
@@ -155,7 +155,7 @@ protected:
     StringBuffer FormatChannelLegendText(const TrendChartRunBase* run, bool symbolTitle) const;
     // A press in the plot, before the cursor starts; the log chart tests its close boxes here.
     virtual void OnPlotPressed(float, float) {}
-    void SetRefreshPending() { _refreshPending = true; }
+    void SetRefreshPending() { _cursor.refreshPending = true; }
 
     void DrawCurves(IRenderer* renderer, const DrawContext& context, const std::vector<TrendChartRunBase*>& runs);
     void BuildCurve(IRenderer* renderer, const DrawContext& context, const TrendChartRunBase& run);
@@ -206,9 +206,7 @@ private:
     bool _smoothScrolling;
     Font _valueAxisFont;
     int32_t _clockOffset = 0;
-    PointF _cursor{0, 0};
-    bool _cursorActive = false;
-    bool _refreshPending = false;
+    ChartPainting::ReadoutCursor _cursor;
     ChartPainting::ScrollBars _scrollBars;
     std::unique_ptr<ITimerHandle> _labelTimer;
     int64_t _lastDrawnWindowEnd = 0;
