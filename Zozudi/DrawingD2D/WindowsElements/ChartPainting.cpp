@@ -7,8 +7,11 @@
 #include <limits>
 
 #include "DrawingD2D/WindowsElements/NiceScale.h"
+#include "DrawingLib/DrawContext.h"
 #include "DrawingLib/Elements/DrawingHelpers.h"
+#include "DrawingLib/Elements/ShapeHelpers.h"
 #include "DrawingLib/Elements/Element.h"
+#include "DrawingLib/Elements/RectangularElement.h"
 #include "DrawingLib/IRenderer.h"
 #include "DrawingLib/LightingStyle.h"
 #include "DrawingLib/LineStyle.h"
@@ -376,6 +379,40 @@ void DrawWheelHint(IRenderer* renderer, const Rect& chart, float scrollBarSize, 
     DrawText(renderer, layout.Get(), box.x + 4, box.y + 4, foreground);
 }
 
+bool IsBodyDirty(IRenderer* renderer, const Rect& chart, float scrollBarSize)
+{
+    const float x = chart.x;
+    const float y = chart.y;
+    const float w = chart.width;
+    const float h = chart.height;
+    const PointF inner[4] = {{x + 1, y + 1},
+                             {x + w - 1, y + 1},
+                             {x + w - 1, y + h - scrollBarSize - 1},
+                             {x + 1, y + h - scrollBarSize - 1}};
+    return renderer->IsRectDirty(inner, 4);
+}
+
+void DrawBody(IRenderer* renderer, const DrawContext& context, const Rect& chart, float scrollBarSize,
+              uint32_t outline, uint32_t fill, uint32_t border)
+{
+    if (context.designView)
+        renderer->DrawRectangle(outline, LineStyle::Flat, 1.0f, &chart, 0);
+    const Rect body{chart.x, chart.y, chart.width, chart.height - scrollBarSize};
+    if (!context.noFill)
+        renderer->FillRectangle(fill, LightingStyle::None, 0, FillPattern::Solid, 0, &body, 0);
+    renderer->DrawRectangle(border, LineStyle::Flat, 1.0f, &body, 0);
+}
+
+void DrawScrollBar(IRenderer* renderer, const DrawContext& context, ScrollBar* bar, const Rect& chart,
+                   float scrollBarSize, uint32_t background, uint32_t foreground)
+{
+    if (!(scrollBarSize > 0) || bar == nullptr)
+        return;
+    bar->Draw(renderer, context);
+    if (bar->GetPressedPart() == ScrollBar::PartThumb)
+        DrawWheelHint(renderer, chart, scrollBarSize, background, foreground);
+}
+
 ScrollBar& ScrollBars::Add(IPlayWindow* window, Element* owner, const Rect& strip)
 {
     auto bar = std::make_unique<ScrollBar>(owner, 0, 0);
@@ -414,6 +451,38 @@ void ScrollBars::Layout(const Rect& strip)
 SavedScroll SaveScroll(const ScrollBar& bar)
 {
     return {bar.GetMinimum(), bar.GetMaximum(), bar.GetPosition(), bar.GetLineSize(), bar.GetVisibleSize()};
+}
+
+void InvalidateChart(RectangularElement& chart, const ScrollBars& bars, SavedScroll& saved)
+{
+    PointF corners[4];
+    GetRectCorners(chart.GetBounds(), corners);
+    chart.InvalidatePolygon(corners, 4, 0);
+    if (bars.current != nullptr)
+        saved = SaveScroll(*bars.current);
+}
+
+void InvalidateScrollBar(RectangularElement& chart, const ScrollBar& bar, SavedScroll& saved)
+{
+    PointF corners[4];
+    GetRectCorners(bar.bounds, corners);
+    chart.InvalidatePolygon(corners, 4, 0);
+    saved = SaveScroll(bar);
+}
+
+TickRepaint RepaintAtTick(TimeWindow window, int64_t lastDrawnWindowEnd, float plotPixels, bool smoothScrolling,
+                          const ScrollBar* bar, const SavedScroll& saved, float chartWidth)
+{
+    // A plot narrower than one unit counts as one unit wide.
+    const int64_t pixels = std::max<int64_t>(static_cast<int64_t>(plotPixels), 1);
+    int64_t perPixel = (window.end - window.start) / pixels;
+    if (smoothScrolling)
+        perPixel /= 2;
+    if (window.end - lastDrawnWindowEnd > perPixel)
+        return TickRepaint::Chart;
+    if (bar != nullptr && ScrollBarMovedEnough(*bar, saved, chartWidth))
+        return TickRepaint::ScrollBar;
+    return TickRepaint::Nothing;
 }
 
 bool ScrollBarMovedEnough(const ScrollBar& bar, const SavedScroll& saved, float width)

@@ -20,7 +20,9 @@
 #include "DrawingLib/StringBuffer.h"
 
 namespace Drawing {
+struct DrawContext;
 class Element;
+class RectangularElement;
 class IPlayWindow;
 class IRenderer;
 }
@@ -377,6 +379,16 @@ struct Readout {
 void DrawReadout(IRenderer* renderer, const Font& legendFont, const Readout& readout,
                  const std::vector<ReadoutRow>& rows);
 
+// The body of a chart is the part above its scroll bar strip; a paint that leaves it clean paints the bar alone.
+bool IsBodyDirty(IRenderer* renderer, const Rect& chart, float scrollBarSize);
+// The frame under the curves: the design view's outline of the whole chart, then the body's fill (unless the
+// context paints no fills) and its border.
+void DrawBody(IRenderer* renderer, const DrawContext& context, const Rect& chart, float scrollBarSize,
+              uint32_t outline, uint32_t fill, uint32_t border);
+// The bar of the window being drawn when the chart shows one, with the wheel hint while its thumb is held.
+void DrawScrollBar(IRenderer* renderer, const DrawContext& context, ScrollBar* bar, const Rect& chart,
+                   float scrollBarSize, uint32_t background, uint32_t foreground);
+
 // "You can use the mouse wheel ..." just above the scroll bar strip.
 void DrawWheelHint(IRenderer* renderer, const Rect& chart, float scrollBarSize, uint32_t background,
                    uint32_t foreground);
@@ -468,6 +480,16 @@ void UpdateScrollRange(ScrollBar& bar, const Runs& runs, TimeWindow window, int6
     SetScrollQuietly(bar, oldest / unitsPerBarUnit, now / unitsPerBarUnit, window.start / unitsPerBarUnit,
                      (window.end - window.start) / unitsPerBarUnit);
 }
+
+// Repaints the whole chart, or its current bar's strip, and saves the scroll state the next tick compares with.
+void InvalidateChart(RectangularElement& chart, const ScrollBars& bars, SavedScroll& saved);
+void InvalidateScrollBar(RectangularElement& chart, const ScrollBar& bar, SavedScroll& saved);
+
+// What a tick repaints of a chart: all of it once its window moved by a pixel's worth (half a pixel's with smooth
+// scrolling) since the last paint over plotPixels (at least one), else its bar when the thumb moved enough.
+enum class TickRepaint { Nothing, Chart, ScrollBar };
+TickRepaint RepaintAtTick(TimeWindow window, int64_t lastDrawnWindowEnd, float plotPixels, bool smoothScrolling,
+                          const ScrollBar* bar, const SavedScroll& saved, float chartWidth);
 
 // The pointer of a chart's press-and-hold readout: where it is, whether a press holds it, and whether the
 // chart owes a repaint for it at the next tick.

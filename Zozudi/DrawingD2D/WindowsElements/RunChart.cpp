@@ -442,21 +442,17 @@ void RunChart::OnAnimationTick()
         return;
     }
     // A chart narrower than its right-hand columns counts as one unit wide.
-    const int64_t pixels =
-        std::max<int64_t>(static_cast<int64_t>(GetWidth() - ChartPainting::PlotRightColumns(_valueAxisCount, _valueAxisWidth)), 1);
-    int64_t perPixel = (end - start) / pixels;
-    if (_smoothScrolling)
-        perPixel /= 2;
-    if (perPixel < end - _lastDrawnWindowEnd) {
+    switch (ChartPainting::RepaintAtTick({start, end}, _lastDrawnWindowEnd,
+                                         GetWidth() - ChartPainting::PlotRightColumns(_valueAxisCount, _valueAxisWidth),
+                                         _smoothScrolling, _scrollBars.current, _savedScroll, GetWidth())) {
+    case ChartPainting::TickRepaint::Chart:
         Invalidate();
-        return;
-    }
-    if (_scrollBars.current != nullptr &&
-        ChartPainting::ScrollBarMovedEnough(*_scrollBars.current, _savedScroll, GetWidth())) {
-        PointF corners[4];
-        GetRectCorners(_scrollBars.current->bounds, corners);
-        InvalidatePolygon(corners, 4, 0);
-        _savedScroll = ChartPainting::SaveScroll(*_scrollBars.current);
+        break;
+    case ChartPainting::TickRepaint::ScrollBar:
+        ChartPainting::InvalidateScrollBar(*this, *_scrollBars.current, _savedScroll);
+        break;
+    case ChartPainting::TickRepaint::Nothing:
+        break;
     }
 }
 
@@ -680,30 +676,13 @@ float RunChart::TimeToX(int64_t t, int64_t start, int64_t end) const
 
 void RunChart::Invalidate()
 {
-    PointF corners[4];
-    GetRectCorners(GetBounds(), corners);
-    InvalidatePolygon(corners, 4, 0);
-    if (_scrollBars.current != nullptr)
-        _savedScroll = ChartPainting::SaveScroll(*_scrollBars.current);
+    ChartPainting::InvalidateChart(*this, _scrollBars, _savedScroll);
 }
 
 void RunChart::Draw(IRenderer* renderer, const DrawContext& context)
 {
-    const float x = GetX();
-    const float y = GetY();
-    const float w = GetWidth();
-    const float h = GetHeight();
-    const PointF inner[4] = {{x + 1, y + 1},
-                             {x + w - 1, y + 1},
-                             {x + w - 1, y + h - _scrollBarSize - 1},
-                             {x + 1, y + h - _scrollBarSize - 1}};
-    const bool dirty = renderer->IsRectDirty(inner, 4);
-    const bool showScrollBar = _scrollBarSize > 0 && _scrollBars.current != nullptr;
-    if (dirty) {
-        const Rect bounds{x, y, w, h};
-        if (context.designView)
-            renderer->DrawRectangle(ResolveColor(context, GetPredefinedColorId(u"Grid"), false), LineStyle::Flat, 1.0f,
-                                    &bounds, 0);
+    const Rect bounds = GetBounds();
+    if (ChartPainting::IsBodyDirty(renderer, bounds, _scrollBarSize)) {
         // Filled curves lie beneath the unfilled ones.
         std::vector<RunChartRun*> drawList = AllRuns();
         std::stable_partition(drawList.begin(), drawList.end(), [&context](const RunChartRun* run) {
@@ -714,11 +693,9 @@ void RunChart::Draw(IRenderer* renderer, const DrawContext& context)
         std::vector<RunChartRun*> legend;
         for (const RefCountedPtr<RunChartRun>& run : visible)
             legend.push_back(run.Get());
-        const Rect body{x, y, w, h - _scrollBarSize};
-        if (!context.noFill)
-            renderer->FillRectangle(Resolve(context, _fillColor), LightingStyle::None, 0, FillPattern::Solid, 0, &body,
-                                    0);
-        renderer->DrawRectangle(Resolve(context, _borderColor), LineStyle::Flat, 1.0f, &body, 0);
+        ChartPainting::DrawBody(renderer, context, bounds, _scrollBarSize,
+                                ResolveColor(context, GetPredefinedColorId(u"Grid"), false), Resolve(context, _fillColor),
+                                Resolve(context, _borderColor));
         IProjectOrFrame* projectOrFrame = TryGetProjectOrFrame();
         if (projectOrFrame != nullptr && projectOrFrame->IsPlaying()) {
             renderer->PushClipRect(&bounds, &_clipAxisAligned);
@@ -732,13 +709,9 @@ void RunChart::Draw(IRenderer* renderer, const DrawContext& context)
         if (_showLegend)
             DrawLegend(renderer, context, legend);
     }
-    if (showScrollBar) {
-        _scrollBars.current->Draw(renderer, context);
-        if (_scrollBars.current->GetPressedPart() == ScrollBar::PartThumb)
-            ChartPainting::DrawWheelHint(renderer, GetBounds(), _scrollBarSize,
-                                         Resolve(context, GetPredefinedColorId(u"Background")),
-                                         Resolve(context, GetPredefinedColorId(u"Foreground")));
-    }
+    ChartPainting::DrawScrollBar(renderer, context, _scrollBars.current, bounds, _scrollBarSize,
+                                 Resolve(context, GetPredefinedColorId(u"Background")),
+                                 Resolve(context, GetPredefinedColorId(u"Foreground")));
 }
 
 ChartPainting::CurvePaint RunChart::MakePaint(const DrawContext& context, const RunChartRun& run) const

@@ -445,25 +445,19 @@ void TrendChart::OnAnimationTick()
         _cursor.refreshPending = false;
         return;
     }
-    // A plot narrower than one unit counts as one unit wide.
-    const int64_t plotPixels = std::max<int64_t>(static_cast<int64_t>(GetPlotWidth()), 1);
-    int64_t ticksPerPixel = (end - start) / plotPixels;
-    if (_smoothScrolling)
-        ticksPerPixel /= 2;
-    if (end - _lastDrawnWindowEnd > ticksPerPixel) {
+    switch (ChartPainting::RepaintAtTick({start, end}, _lastDrawnWindowEnd, GetPlotWidth(), _smoothScrolling,
+                                         _scrollBars.current, _savedScroll, GetWidth())) {
+    case ChartPainting::TickRepaint::Chart:
         Invalidate();
-        return;
-    }
-    if (_scrollBars.current == nullptr ||
-        !ChartPainting::ScrollBarMovedEnough(*_scrollBars.current, _savedScroll, GetWidth()))
-        return;
-    if (_clipAxisAligned) {
-        PointF corners[4];
-        GetRectCorners(_scrollBars.current->bounds, corners);
-        InvalidatePolygon(corners, 4, 0);
-        _savedScroll = ChartPainting::SaveScroll(*_scrollBars.current);
-    } else {
-        Invalidate();
+        break;
+    case ChartPainting::TickRepaint::ScrollBar:
+        if (_clipAxisAligned)
+            ChartPainting::InvalidateScrollBar(*this, *_scrollBars.current, _savedScroll);
+        else
+            Invalidate();
+        break;
+    case ChartPainting::TickRepaint::Nothing:
+        break;
     }
 }
 
@@ -689,36 +683,17 @@ uint32_t TrendChart::ResolveForDraw(const DrawContext& context, ColorId color) c
 
 void TrendChart::Invalidate()
 {
-    PointF corners[4];
-    GetRectCorners(GetBounds(), corners);
-    InvalidatePolygon(corners, 4, 0);
-    if (_scrollBars.current != nullptr)
-        _savedScroll = ChartPainting::SaveScroll(*_scrollBars.current);
+    ChartPainting::InvalidateChart(*this, _scrollBars, _savedScroll);
 }
 
 void TrendChart::Draw(IRenderer* renderer, const DrawContext& context)
 {
-    const float x = GetX();
-    const float y = GetY();
-    const float w = GetWidth();
-    const float h = GetHeight();
-    const PointF inner[4] = {{x + 1, y + 1},
-                             {x + w - 1, y + 1},
-                             {x + w - 1, y + h - _scrollBarSize - 1},
-                             {x + 1, y + h - _scrollBarSize - 1}};
-    const bool dirty = renderer->IsRectDirty(inner, 4);
-    const bool showScrollBar = _scrollBarSize > 0 && _scrollBars.current != nullptr;
-    if (dirty) {
+    const Rect bounds = GetBounds();
+    if (ChartPainting::IsBodyDirty(renderer, bounds, _scrollBarSize)) {
         const std::vector<TrendChartRunBase*> runs = CopyRuns();
-        const Rect bounds{x, y, w, h};
-        const Rect body{x, y, w, h - _scrollBarSize};
-        if (context.designView)
-            renderer->DrawRectangle(ResolveColor(context, GetPredefinedColorId(u"Grid"), false), LineStyle::Flat, 1.0f,
-                                    &bounds, 0);
-        if (!context.noFill)
-            renderer->FillRectangle(ResolveForDraw(context, _trendBackGroundColor), LightingStyle::None, 0,
-                                    FillPattern::Solid, 0, &body, 0);
-        renderer->DrawRectangle(ResolveForDraw(context, _borderColor), LineStyle::Flat, 1.0f, &body, 0);
+        ChartPainting::DrawBody(renderer, context, bounds, _scrollBarSize,
+                                ResolveColor(context, GetPredefinedColorId(u"Grid"), false),
+                                ResolveForDraw(context, _trendBackGroundColor), ResolveForDraw(context, _borderColor));
         IProjectOrFrame* projectOrFrame = TryGetProjectOrFrame();
         if (projectOrFrame != nullptr && projectOrFrame->IsPlaying()) {
             renderer->PushClipRect(&bounds, &_clipAxisAligned);
@@ -730,11 +705,9 @@ void TrendChart::Draw(IRenderer* renderer, const DrawContext& context)
         if (_showLegend)
             DrawLegend(renderer, context);
     }
-    if (showScrollBar) {
-        _scrollBars.current->Draw(renderer, context);
-        if (_scrollBars.current->GetPressedPart() == ScrollBar::PartThumb)
-            DrawWheelHint(renderer, context);
-    }
+    ChartPainting::DrawScrollBar(renderer, context, _scrollBars.current, bounds, _scrollBarSize,
+                                 ResolveForDraw(context, GetPredefinedColorId(u"Background")),
+                                 ResolveForDraw(context, GetPredefinedColorId(u"Foreground")));
 }
 
 void TrendChart::DrawCurves(IRenderer* renderer, const DrawContext& context,
@@ -1089,13 +1062,6 @@ void TrendChart::DrawReadout(IRenderer* renderer, const DrawContext& context)
         rows.push_back({value, ResolveForDraw(context, runs[i]->GetLineColor())});
     }
     ChartPainting::DrawReadout(renderer, _legendFont, readout, rows);
-}
-
-void TrendChart::DrawWheelHint(IRenderer* renderer, const DrawContext& context)
-{
-    ChartPainting::DrawWheelHint(renderer, GetBounds(), _scrollBarSize,
-                                 ResolveForDraw(context, GetPredefinedColorId(u"Background")),
-                                 ResolveForDraw(context, GetPredefinedColorId(u"Foreground")));
 }
 
 } // namespace Drawing::Windows

@@ -167,7 +167,6 @@ protected:
                        int32_t& axisIndex);
     void DrawTimeGrid(IRenderer* renderer, const DrawContext& context, int64_t start, int64_t end);
     void DrawReadout(IRenderer* renderer, const DrawContext& context);
-    void DrawWheelHint(IRenderer* renderer, const DrawContext& context);
 
     std::vector<RefCountedPtr<TrendChartRunBase>> _runs;
     std::vector<RefCountedPtr<TrendChartRunBase>> _playModeRuns;
