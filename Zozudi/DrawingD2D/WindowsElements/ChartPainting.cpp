@@ -195,6 +195,51 @@ int64_t TruncateToGridStep(int64_t seconds, int64_t stepMs, const LocalTime& loc
     return seconds - drop;
 }
 
+int64_t ChooseLabelledGridStep(TextLayoutCache& cache, const Font& font, int64_t span, int64_t unitsPerMs, float width,
+                               RefCountedPtr<ITextLayout>& probe)
+{
+    probe = cache.GetOrCreateTextLayout(StringBuffer(u"00:00:00"), font);
+    if (!probe || !(probe->GetWidth() > 0))
+        return 0;
+    const int64_t maxLines = static_cast<int64_t>(std::floor(width * 0.6666667f / probe->GetWidth()));
+    return ChooseGridStep(span, unitsPerMs, maxLines);
+}
+
+bool NewestGridLine(const IDrawingApplication& application, int64_t endTicks, int64_t stepMs, int64_t& ticks)
+{
+    constexpr int64_t TicksPerSecond = 10000000;
+    const int64_t endSeconds = endTicks / TicksPerSecond;
+    LocalTime local{};
+    if (!application.GetLocalTime(endSeconds, local))
+        return false;
+    ticks = TruncateToGridStep(endSeconds, stepMs, local) * TicksPerSecond;
+    return true;
+}
+
+GridLineColors MakeGridLineColors(uint32_t resolved, uint32_t raw, bool faded)
+{
+    if (faded)
+        return {resolved, resolved};
+    return {(raw & 0x00FFFFFFu) | 0x80000000u, (raw & 0x00FFFFFFu) | 0x40000000u};
+}
+
+void DrawGridLine(IRenderer* renderer, const GridLineColors& colors, float x, float top, float bottom)
+{
+    renderer->DrawLine(colors.side, x - 0.5f, top, x - 0.5f, bottom, 0.5f);
+    renderer->DrawLine(colors.centre, x, top, x, bottom, 0.5f);
+    renderer->DrawLine(colors.side, x + 0.5f, top, x + 0.5f, bottom, 0.5f);
+}
+
+RefCountedPtr<ITextLayout> DrawGridLabel(IRenderer* renderer, TextLayoutCache& cache, const Font& font,
+                                         const StringBuffer& text, float x, float y, uint32_t color)
+{
+    RefCountedPtr<ITextLayout> layout = cache.GetOrCreateTextLayout(text, font);
+    if (layout)
+        renderer->DrawTextLayout(layout.Get(), x - layout->GetWidth() * 0.5f, y, color, Matrix3x2::Identity(),
+                                 nullptr, HorzAlignment::Center);
+    return layout;
+}
+
 CurvePaint MakeCurvePaint(uint32_t line, uint32_t fill, uint32_t patternColor, FillPattern pattern, float lineWidth)
 {
     CurvePaint paint;

@@ -878,18 +878,10 @@ void RunChart::DrawValueAxis(IRenderer* renderer, const DrawContext& context, co
     if (!run.GetShowYAxisInterval())
         return;
     DRAWING_ASSERT(run.GetTopValue() >= run.GetBottomValue(), u"maxPoint >= minPoint");
-    ChartPainting::ValueAxis axis;
-    axis.chart = GetBounds();
-    axis.columnWidth = _valueAxisWidth;
-    axis.bottomEdge = GetPlotBottom();
-    axis.bodyHeight = GetHeight() - _scrollBarSize - 10;
-    axis.axisIndex = axisIndex;
-    axis.top = run.GetTopValue();
-    axis.bottom = run.GetBottomValue();
-    axis.ownStep = run.GetAxisStep();
-    axis.useOwnScale = run.IsAutoScaleActive() && run.GetAxisStep() != 0;
-    axis.color = Resolve(context, run.GetLineColor());
-    ChartPainting::DrawValueAxis(renderer, _textLayouts, _valueAxisFont, axis);
+    ChartPainting::DrawValueAxis(renderer, _textLayouts, _valueAxisFont,
+                                 ChartPainting::RunValueAxis(GetBounds(), _valueAxisWidth, GetPlotBottom(),
+                                                             _scrollBarSize, axisIndex, run,
+                                                             Resolve(context, run.GetLineColor())));
     ++axisIndex;
 }
 
@@ -900,40 +892,29 @@ void RunChart::DrawTimeGrid(IRenderer* renderer, const DrawContext& context, int
     IDrawingApplication* application = GetDrawingApplication();
     if (bar == nullptr || application == nullptr || end <= start)
         return;
-    RefCountedPtr<ITextLayout> probe = _textLayouts.GetOrCreateTextLayout(StringBuffer(u"00:00:00"), _timeLabelFont);
-    if (!probe || !(probe->GetWidth() > 0))
-        return;
-    const float budgetWidth = GetWidth() - ChartPainting::PlotRightColumns(_valueAxisCount, _valueAxisWidth);
-    const int64_t budget = static_cast<int64_t>(std::floor(budgetWidth * 0.6666667f / probe->GetWidth()));
-    const int64_t step = ChartPainting::ChooseGridStep(bar->GetVisibleSize(), NsPerMs, budget);
+    RefCountedPtr<ITextLayout> probe;
+    const int64_t step = ChartPainting::ChooseLabelledGridStep(
+        _textLayouts, _timeLabelFont, bar->GetVisibleSize(), NsPerMs,
+        GetWidth() - ChartPainting::PlotRightColumns(_valueAxisCount, _valueAxisWidth), probe);
     if (step == 0)
         return;
     const float yBottom = GetY() + GetHeight() - _scrollBarSize - (_showTime ? probe->GetHeight() : 0.0f);
-    const int64_t endSeconds = endTicks / TicksPerSecond;
-    LocalTime local{};
-    if (!application->GetLocalTime(endSeconds, local))
+    int64_t first = 0;
+    if (!ChartPainting::NewestGridLine(*application, endTicks, step / NsPerMs, first))
         return;
-    const int64_t first = ChartPainting::TruncateToGridStep(endSeconds, step / NsPerMs, local) * TicksPerSecond;
     const uint32_t c = Resolve(context, GetPredefinedColorId(u"Foreground"));
-    const uint32_t raw = ResolveColor(context, GetPredefinedColorId(u"Foreground"), false);
-    const uint32_t centre = context.faded ? c : (raw & 0x00FFFFFFu) | 0x80000000u;
-    const uint32_t side = context.faded ? c : (raw & 0x00FFFFFFu) | 0x40000000u;
+    const ChartPainting::GridLineColors colors = ChartPainting::MakeGridLineColors(
+        c, ResolveColor(context, GetPredefinedColorId(u"Foreground"), false), context.faded);
     for (int64_t ticks = first; ticks >= startTicks; ticks -= step / 100) {
         const float x = TimeToX((ticks - startTicks) * 100 + start, start, end);
         if (_showTime) {
             LocalTime lt{};
-            if (application->GetLocalTime(ticks / TicksPerSecond, lt)) {
-                StringBuffer text;
-                text.Format(u"%d:%02d:%02d", lt.hour, lt.minute, lt.second);
-                RefCountedPtr<ITextLayout> layout = _textLayouts.GetOrCreateTextLayout(text, _timeLabelFont);
-                if (layout)
-                    renderer->DrawTextLayout(layout.Get(), x - layout->GetWidth() * 0.5f, yBottom, c,
-                                             Matrix3x2::Identity(), nullptr, HorzAlignment::Center);
-            }
+            if (application->GetLocalTime(ticks / TicksPerSecond, lt))
+                ChartPainting::DrawGridLabel(renderer, _textLayouts, _timeLabelFont,
+                                             StringBuffer::Formatted(u"%d:%02d:%02d", lt.hour, lt.minute, lt.second),
+                                             x, yBottom, c);
         }
-        renderer->DrawLine(side, x - 0.5f, GetY(), x - 0.5f, yBottom, 0.5f);
-        renderer->DrawLine(centre, x, GetY(), x, yBottom, 0.5f);
-        renderer->DrawLine(side, x + 0.5f, GetY(), x + 0.5f, yBottom, 0.5f);
+        ChartPainting::DrawGridLine(renderer, colors, x, GetY(), yBottom);
     }
 }
 

@@ -906,18 +906,10 @@ void TrendChart::DrawValueAxis(IRenderer* renderer, const DrawContext& context, 
     if (!run.GetShowYAxisInterval())
         return;
     DRAWING_ASSERT(run.GetTopValue() >= run.GetBottomValue(), u"maxPoint >= minPoint");
-    ChartPainting::ValueAxis axis;
-    axis.chart = GetBounds();
-    axis.columnWidth = _valueAxisWidth;
-    axis.bottomEdge = GetPlotBottom();
-    axis.bodyHeight = GetHeight() - _scrollBarSize - LabelMargin;
-    axis.axisIndex = axisIndex;
-    axis.top = run.GetTopValue();
-    axis.bottom = run.GetBottomValue();
-    axis.ownStep = run.GetAxisStep();
-    axis.useOwnScale = run._autoScale && !run.IsRangeBound() && run.GetAxisStep() != 0;
-    axis.color = ResolveForDraw(context, run.GetLineColor());
-    ChartPainting::DrawValueAxis(renderer, _textLayouts, _valueAxisFont, axis);
+    ChartPainting::DrawValueAxis(renderer, _textLayouts, _valueAxisFont,
+                                 ChartPainting::RunValueAxis(GetBounds(), _valueAxisWidth, GetPlotBottom(),
+                                                             _scrollBarSize, axisIndex, run,
+                                                             ResolveForDraw(context, run.GetLineColor())));
     ++axisIndex;
 }
 
@@ -927,23 +919,25 @@ void TrendChart::DrawTimeGrid(IRenderer* renderer, const DrawContext& context, i
     IDrawingApplication* application = GetDrawingApplication();
     if (bar == nullptr || application == nullptr || end <= start)
         return;
-    RefCountedPtr<ITextLayout> probe = _textLayouts.GetOrCreateTextLayout(StringBuffer(u"00:00:00"), _timeLabelFont);
-    if (!probe || !(probe->GetWidth() > 0))
-        return;
-    const int64_t maxLines = static_cast<int64_t>(std::floor(GetPlotWidth() * 0.6666667f / probe->GetWidth()));
-    const int64_t stepMs = ChartPainting::ChooseGridStep(bar->GetVisibleSize(), 1, maxLines);
+    RefCountedPtr<ITextLayout> probe;
+    const int64_t stepMs = ChartPainting::ChooseLabelledGridStep(_textLayouts, _timeLabelFont, bar->GetVisibleSize(),
+                                                                 1, GetPlotWidth(), probe);
     if (stepMs == 0)
         return;
-    const int64_t endSeconds = end / TicksPerSecond;
-    LocalTime local{};
-    if (!application->GetLocalTime(endSeconds, local))
+    int64_t first = 0;
+    if (!ChartPainting::NewestGridLine(*application, end, stepMs, first))
         return;
-    const int64_t first = ChartPainting::TruncateToGridStep(endSeconds, stepMs, local) * TicksPerSecond;
     const uint32_t c = ResolveForDraw(context, _verticalLineColor);
-    const uint32_t raw = ResolveColor(context, _verticalLineColor, false);
-    const uint32_t centre = context.faded ? c : (raw & 0x00FFFFFFu) | 0x80000000u;
-    const uint32_t side = context.faded ? c : (raw & 0x00FFFFFFu) | 0x40000000u;
+    const ChartPainting::GridLineColors colors =
+        ChartPainting::MakeGridLineColors(c, ResolveColor(context, _verticalLineColor, false), context.faded);
+    // The date's row under the time's; each label row is as high as the label above it.
     float lineHeight = probe->GetHeight();
+    const auto label = [&](float x, float& y, const StringBuffer& text) {
+        y -= lineHeight;
+        if (RefCountedPtr<ITextLayout> layout =
+                ChartPainting::DrawGridLabel(renderer, _textLayouts, _timeLabelFont, text, x, y, c))
+            lineHeight = layout->GetHeight();
+    };
     for (int64_t t = first; t >= start; t -= stepMs * TicksPerMs) {
         const int64_t wholeMs = start + (t - start) / TicksPerMs * TicksPerMs;
         const float x = ChartPainting::TimeToX(wholeMs, start, end, GetPlotLeft(), GetPlotWidth());
@@ -951,33 +945,13 @@ void TrendChart::DrawTimeGrid(IRenderer* renderer, const DrawContext& context, i
         if (_showTime || _showDate) {
             LocalTime lt{};
             if (application->GetLocalTime(t / TicksPerSecond, lt)) {
-                if (_showDate) {
-                    y -= lineHeight;
-                    StringBuffer text;
-                    text.Format(u"%02d:%02d:%04d", lt.day, lt.month, lt.year);
-                    RefCountedPtr<ITextLayout> layout = _textLayouts.GetOrCreateTextLayout(text, _timeLabelFont);
-                    if (layout) {
-                        renderer->DrawTextLayout(layout.Get(), x - layout->GetWidth() * 0.5f, y, c,
-                                                 Matrix3x2::Identity(), nullptr, HorzAlignment::Center);
-                        lineHeight = layout->GetHeight();
-                    }
-                }
-                if (_showTime) {
-                    y -= lineHeight;
-                    StringBuffer text;
-                    text.Format(u"%d:%02d:%02d", lt.hour, lt.minute, lt.second);
-                    RefCountedPtr<ITextLayout> layout = _textLayouts.GetOrCreateTextLayout(text, _timeLabelFont);
-                    if (layout) {
-                        renderer->DrawTextLayout(layout.Get(), x - layout->GetWidth() * 0.5f, y, c,
-                                                 Matrix3x2::Identity(), nullptr, HorzAlignment::Center);
-                        lineHeight = layout->GetHeight();
-                    }
-                }
+                if (_showDate)
+                    label(x, y, StringBuffer::Formatted(u"%02d:%02d:%04d", lt.day, lt.month, lt.year));
+                if (_showTime)
+                    label(x, y, StringBuffer::Formatted(u"%d:%02d:%02d", lt.hour, lt.minute, lt.second));
             }
         }
-        renderer->DrawLine(side, x - 0.5f, GetY(), x - 0.5f, y, 0.5f);
-        renderer->DrawLine(centre, x, GetY(), x, y, 0.5f);
-        renderer->DrawLine(side, x + 0.5f, GetY(), x + 0.5f, y, 0.5f);
+        ChartPainting::DrawGridLine(renderer, colors, x, GetY(), y);
     }
 }
 
