@@ -408,6 +408,34 @@ void DrawReadout(IRenderer* renderer, const Font& legendFont, const Readout& rea
     }
 }
 
+Readout MakeReadout(PointF cursor, float plotRight, float bottomLimit, bool shortSpan, float fontSize,
+                    uint32_t background, uint32_t foreground)
+{
+    Readout readout;
+    readout.cursor = cursor;
+    readout.plotRight = plotRight;
+    readout.bottomLimit = bottomLimit;
+    readout.boxWidth = shortSpan ? 100.0f : 140.0f;
+    readout.fontSize = fontSize;
+    readout.background = background;
+    readout.foreground = foreground;
+    readout.hasTime = false;
+    return readout;
+}
+
+bool FormatReadoutTime(int64_t seconds, bool shortSpan, StringBuffer& text)
+{
+    LocalTime lt{};
+    IDrawingApplication* application = GetDrawingApplication();
+    if (application == nullptr || !application->GetLocalTime(seconds, lt))
+        return false;
+    if (shortSpan)
+        text.Format(u"%d:%02d:%02d", lt.hour, lt.minute, lt.second);
+    else
+        text.Format(u"%d-%d-%d %d:%02d:%02d", lt.year, lt.month, lt.day, lt.hour, lt.minute, lt.second);
+    return true;
+}
+
 void DrawWheelHint(IRenderer* renderer, const Rect& chart, float scrollBarSize, uint32_t background,
                    uint32_t foreground)
 {

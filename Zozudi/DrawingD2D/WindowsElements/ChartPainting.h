@@ -416,6 +416,32 @@ struct Readout {
 };
 void DrawReadout(IRenderer* renderer, const Font& legendFont, const Readout& readout,
                  const std::vector<ReadoutRow>& rows);
+// Where the cursor's x lies across a plot, 0 at its left edge and 1 at its right; 0 for a plot without width.
+inline float CursorFraction(float cursorX, float left, float width) { return width > 0 ? (cursorX - left) / width : 0.0f; }
+// The readout's box for the cursor: 100 wide for a chart that spans less than a day, else 140; no time yet.
+Readout MakeReadout(PointF cursor, float plotRight, float bottomLimit, bool shortSpan, float fontSize,
+                    uint32_t background, uint32_t foreground);
+// The local time of the seconds as the readout shows it; false when the application gives none.
+bool FormatReadoutTime(int64_t seconds, bool shortSpan, StringBuffer& text);
+// The readout's rows: each run's newest sample before cursorTime ("%4.3f", 0 without one) in its colour; the
+// first run's sample gives the time, at the seconds since 1970 that secondsOf answers, as "h:mm:ss" for a
+// short span, else with the date.
+template <typename Runs, typename ColorOf, typename SecondsOf>
+std::vector<ReadoutRow> ReadoutRows(const Runs& runs, int64_t cursorTime, bool shortSpan, Readout& readout,
+                                    ColorOf colorOf, SecondsOf secondsOf)
+{
+    std::vector<ReadoutRow> rows;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const auto* history = runs[i]->GetHistory();
+        const auto* sample = history != nullptr ? NewestSampleBefore(history->GetSamples(), cursorTime) : nullptr;
+        if (i == 0 && sample != nullptr)
+            readout.hasTime = FormatReadoutTime(secondsOf(*sample), shortSpan, readout.time);
+        StringBuffer value;
+        value.Format(u"%4.3f", sample != nullptr ? static_cast<double>(sample->value) : 0.0);
+        rows.push_back({std::move(value), colorOf(*runs[i])});
+    }
+    return rows;
+}
 
 // The body of a chart is the part above its scroll bar strip; a paint that leaves it clean paints the bar alone.
 bool IsBodyDirty(IRenderer* renderer, const Rect& chart, float scrollBarSize);

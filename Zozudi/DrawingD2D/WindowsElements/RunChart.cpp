@@ -959,41 +959,19 @@ void RunChart::DrawReadout(IRenderer* renderer, const DrawContext& context, cons
     GetTimeWindow(now, end, start);
     const float left = GetStartSignalArea();
     const float right = GetPlotRight();
-    const float fraction = right > left ? (_cursor.at.x - left) / (right - left) : 0.0f;
+    const float fraction = ChartPainting::CursorFraction(_cursor.at.x, left, right - left);
     const int64_t ms = static_cast<int64_t>(static_cast<float>(end - start) * fraction / 1000000.0f);
     const int64_t cursorTime = start + ms * NsPerMs;
     const bool shortSpan = _durationStored < 86400;
-    ChartPainting::Readout readout;
-    readout.cursor = _cursor.at;
-    readout.plotRight = right;
-    readout.bottomLimit = GetY() + GetHeight();
-    readout.boxWidth = shortSpan ? 100.0f : 140.0f;
-    readout.fontSize = _legendFont._size;
-    readout.background = Resolve(context, GetPredefinedColorId(u"Background"));
-    readout.foreground = Resolve(context, GetPredefinedColorId(u"Foreground"));
-    readout.hasTime = false;
-    std::vector<ChartPainting::ReadoutRow> rows;
-    for (size_t i = 0; i < runs.size(); ++i) {
-        const IChannelValueHistory* history = runs[i]->GetHistory();
-        const ValueSample* sample =
-            history != nullptr ? ChartPainting::NewestSampleBefore(history->GetSamples(), cursorTime) : nullptr;
-        if (i == 0 && sample != nullptr) {
-            const int64_t ticks = nowTicks - ((now - sample->time) / NsPerMs) * 10000 + 5000000;
-            LocalTime lt{};
-            IDrawingApplication* application = GetDrawingApplication();
-            if (application != nullptr && application->GetLocalTime(ticks / TicksPerSecond, lt)) {
-                readout.hasTime = true;
-                if (shortSpan)
-                    readout.time.Format(u"%d:%02d:%02d", lt.hour, lt.minute, lt.second);
-                else
-                    readout.time.Format(u"%d-%d-%d %d:%02d:%02d", lt.year, lt.month, lt.day, lt.hour, lt.minute,
-                                        lt.second);
-            }
-        }
-        StringBuffer value;
-        value.Format(u"%4.3f", sample != nullptr ? static_cast<double>(sample->value) : 0.0);
-        rows.push_back({std::move(value), Resolve(context, runs[i]->GetLineColor())});
-    }
+    ChartPainting::Readout readout = ChartPainting::MakeReadout(
+        _cursor.at, right, GetY() + GetHeight(), shortSpan, _legendFont._size,
+        Resolve(context, GetPredefinedColorId(u"Background")), Resolve(context, GetPredefinedColorId(u"Foreground")));
+    // The steady clock's sample instants are read on the wall clock, half a second on.
+    const std::vector<ChartPainting::ReadoutRow> rows = ChartPainting::ReadoutRows(
+        runs, cursorTime, shortSpan, readout, [&](const RunChartRun& run) { return Resolve(context, run.GetLineColor()); },
+        [&](const ValueSample& sample) {
+            return (nowTicks - ((now - sample.time) / NsPerMs) * 10000 + 5000000) / TicksPerSecond;
+        });
     ChartPainting::DrawReadout(renderer, _legendFont, readout, rows);
 }
 

@@ -999,42 +999,18 @@ void TrendChart::DrawReadout(IRenderer* renderer, const DrawContext& context)
         return;
     const auto [start, end] = *window;
     const float plotWidth = GetPlotWidth();
-    const float fraction = plotWidth > 0 ? (_cursor.at.x - GetPlotLeft()) / plotWidth : 0.0f;
+    const float fraction = ChartPainting::CursorFraction(_cursor.at.x, GetPlotLeft(), plotWidth);
     const int64_t ms = static_cast<int64_t>(static_cast<float>((end - start) / TicksPerMs) * fraction);
     const int64_t t = start + ms * TicksPerMs;
     const bool shortSpan = _durationShown < 86400;
-    ChartPainting::Readout readout;
-    readout.cursor = _cursor.at;
-    readout.plotRight = GetPlotLeft() + plotWidth;
-    readout.bottomLimit = GetY() + GetHeight();
-    readout.boxWidth = shortSpan ? 100.0f : 140.0f;
-    readout.fontSize = _legendFont._size;
-    readout.background = ResolveForDraw(context, GetPredefinedColorId(u"Background"));
-    readout.foreground = ResolveForDraw(context, GetPredefinedColorId(u"Foreground"));
-    readout.hasTime = false;
-    std::vector<ChartPainting::ReadoutRow> rows;
-    const std::vector<TrendChartRunBase*> runs = CopyRuns();
-    for (size_t i = 0; i < runs.size(); ++i) {
-        const IChannelValueLogHistory* history = runs[i]->GetHistory();
-        const LogValueSample* sample =
-            history != nullptr ? ChartPainting::NewestSampleBefore(history->GetSamples(), t) : nullptr;
-        if (i == 0 && sample != nullptr) {
-            LocalTime lt{};
-            IDrawingApplication* application = GetDrawingApplication();
-            const int64_t seconds = (sample->time + 500 * TicksPerMs) / TicksPerSecond;
-            if (application != nullptr && application->GetLocalTime(seconds, lt)) {
-                readout.hasTime = true;
-                if (shortSpan)
-                    readout.time.Format(u"%d:%02d:%02d", lt.hour, lt.minute, lt.second);
-                else
-                    readout.time.Format(u"%d-%d-%d %d:%02d:%02d", lt.year, lt.month, lt.day, lt.hour, lt.minute,
-                                        lt.second);
-            }
-        }
-        StringBuffer value;
-        value.Format(u"%4.3f", sample != nullptr ? static_cast<double>(sample->value) : 0.0);
-        rows.push_back({value, ResolveForDraw(context, runs[i]->GetLineColor())});
-    }
+    ChartPainting::Readout readout = ChartPainting::MakeReadout(
+        _cursor.at, GetPlotLeft() + plotWidth, GetY() + GetHeight(), shortSpan, _legendFont._size,
+        ResolveForDraw(context, GetPredefinedColorId(u"Background")),
+        ResolveForDraw(context, GetPredefinedColorId(u"Foreground")));
+    const std::vector<ChartPainting::ReadoutRow> rows = ChartPainting::ReadoutRows(
+        CopyRuns(), t, shortSpan, readout,
+        [&](const TrendChartRunBase& run) { return ResolveForDraw(context, run.GetLineColor()); },
+        [](const LogValueSample& sample) { return (sample.time + 500 * TicksPerMs) / TicksPerSecond; });
     ChartPainting::DrawReadout(renderer, _legendFont, readout, rows);
 }
 
