@@ -328,6 +328,119 @@ void PaintDecimatedCurve(IRenderer* renderer, const CurvePaint& paint, Decimated
     }
 }
 
+namespace {
+
+// One stretch of a decimated curve between gaps: start and the points of [oldest, walkEnd) walked down.
+void DrawDecimatedStretch(IRenderer* renderer, const CurvePaint& paint, PointF start, const PointF* oldest,
+                          const PointF* walkEnd, float fillRight, const CurveFrame& frame)
+{
+    const size_t columns = ExpectedColumns(frame.plotWidth, static_cast<size_t>(walkEnd - oldest) + 1);
+    DecimatedCurve curve;
+    bool first = true;
+    float previousHighX = 0;
+    float previousLowX = 0;
+    float lastHighX = start.x;
+
+    // A column's points but its first, newest to oldest: those of [joinedBegin, joinedEnd) walked down.
+    struct Column {
+        PointF highest;
+        PointF lowest;
+        const PointF* joinedBegin;
+        const PointF* joinedEnd;
+        void AddJoinedTo(PathGeometry& path) const
+        {
+            for (const PointF* q = joinedEnd; q != joinedBegin;)
+                path.AddLine(*--q);
+        }
+    };
+    Column previous{};
+    const auto emit = [&](const Column& column) {
+        const PointF& hi = column.highest;
+        const PointF& lo = column.lowest;
+        const float fillY = paint.drawLine ? hi.y : lo.y;
+        if (first) {
+            if (paint.drawLine) {
+                curve.top.BeginFigure(hi, false);
+                curve.bottom.BeginFigure(lo, false);
+                curve.band.BeginFigure(hi, true);
+                curve.ReserveLines(columns);
+                curve.returnList = {lo};
+            }
+            if (paint.drawFill) {
+                curve.fill.BeginFigure({hi.x, fillY}, true);
+                curve.fill.ReserveSegments(columns + 2);
+            }
+            first = false;
+        } else {
+            if (paint.drawLine) {
+                const bool topJoins = !frame.breakAtJumps || previousHighX - hi.x < 2.0f;
+                const bool bottomJoins = !frame.breakAtJumps || previousLowX - lo.x < 2.0f;
+                if (topJoins) {
+                    curve.top.AddLine(hi);
+                } else {
+                    curve.top.EndFigure(false);
+                    curve.top.BeginFigure(hi, false);
+                }
+                if (bottomJoins) {
+                    curve.bottom.AddLine(lo);
+                } else {
+                    previous.AddJoinedTo(curve.bottom);
+                    column.AddJoinedTo(curve.bottom);
+                }
+                if (topJoins && bottomJoins) {
+                    curve.band.AddLine(hi);
+                    curve.returnList.push_back(lo);
+                } else {
+                    for (auto it = curve.returnList.rbegin(); it != curve.returnList.rend(); ++it)
+                        curve.band.AddLine(*it);
+                    curve.returnList.clear();
+                    curve.band.EndFigure(true);
+                    curve.band.BeginFigure(hi, true);
+                    curve.returnList = {lo};
+                }
+            }
+            if (paint.drawFill)
+                curve.fill.AddLine({hi.x, fillY});
+        }
+        previousHighX = hi.x;
+        previousLowX = lo.x;
+        lastHighX = hi.x;
+        previous = column;
+    };
+
+    const float left = frame.columnLeft;
+    const PointF* it = walkEnd;
+    Column column{start, start, it, it};
+    float boundary = std::max(start.x - 1.0f, left);
+    for (;;) {
+        it = ScanColumn(it, oldest, boundary, column.highest, column.lowest);
+        column.joinedBegin = it;
+        emit(column);
+        if (it == oldest)
+            break;
+        --it;
+        column = {*it, *it, it, it};
+        boundary = std::max(it->x - 1.0f, left);
+    }
+    PaintDecimatedCurve(renderer, paint, curve, lastHighX, frame.decimatedFillBottom, fillRight);
+}
+
+} // namespace
+
+void DrawCurve(IRenderer* renderer, const CurvePaint& paint, PointF start, const CurvePoints& points, size_t walkEnd,
+               bool decimated, const CurveFrame& frame)
+{
+    if (!decimated) {
+        DrawPlainCurve(renderer, paint, start, points, walkEnd, frame.plainFillBottom, frame.fillRight);
+        return;
+    }
+    ForEachStretch(start, points.begin(), points.begin() + walkEnd,
+                   [&](PointF first, const PointF* oldest, const PointF* end, bool head) {
+                       DrawDecimatedStretch(renderer, paint, first, oldest, end, head ? frame.fillRight : first.x,
+                                            frame);
+                   });
+}
+
 void DrawLegend(IRenderer* renderer, TextLayoutCache& cache, const Font& legendFont, const LegendBox& box,
                 const std::vector<LegendRow>& rows, std::unordered_map<const void*, Rect>& closeBoxes)
 {

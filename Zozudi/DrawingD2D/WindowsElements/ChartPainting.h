@@ -372,6 +372,23 @@ struct DecimatedCurve {
         returnList.reserve(columns);
     }
 };
+// Where a chart paints a run's curve: the plot's left edge and width (for the columns of a decimated curve),
+// the edge no column reaches past on the left, the bottoms a plain and a decimated curve's fill close at, and
+// the right edge the newest stretch's fill closes at. With breakAtJumps a column two or more pixels from its
+// neighbour starts new lines and a new band, and the lowest line takes the column's own points.
+struct CurveFrame {
+    float plotWidth;
+    float columnLeft;
+    float plainFillBottom;
+    float decimatedFillBottom;
+    float fillRight;
+    bool breakAtJumps;
+};
+// The curve from start through points[walkEnd - 1] down to points[0], broken at its gaps: point by point, or
+// decimated column by column.
+void DrawCurve(IRenderer* renderer, const CurvePaint& paint, PointF start, const CurvePoints& points, size_t walkEnd,
+               bool decimated, const CurveFrame& frame);
+
 // Closes the figures and paints them: the fill (down to fillBottom under lastTopX and across to fillRight)
 // first, then both lines and the band.
 void PaintDecimatedCurve(IRenderer* renderer, const CurvePaint& paint, DecimatedCurve& curve, float lastTopX,

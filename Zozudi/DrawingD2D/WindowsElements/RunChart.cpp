@@ -740,10 +740,7 @@ void RunChart::DrawCurves(IRenderer* renderer, const DrawContext& context, const
             // A curve and its fill stay inside the plot, off the value-axis labels and the time band.
             bool clipAxisAligned = false;
             renderer->PushClipRect(&plot, &clipAxisAligned);
-            if (run->GetPoints().size() > budget)
-                BuildDecimatedCurve(renderer, context, *run);
-            else
-                BuildCurve(renderer, context, *run);
+            DrawCurve(renderer, context, *run, run->GetPoints().size() > budget);
             renderer->PopClip(clipAxisAligned);
         }
         if (run->GetRunShown())
@@ -787,22 +784,7 @@ bool RunChart::CurveStart(const RunChartRun& run, PointF& start, size_t& walkEnd
     return true;
 }
 
-void RunChart::BuildCurve(IRenderer* renderer, const DrawContext& context, const RunChartRun& run)
-{
-    const ChartPainting::CurvePaint paint = MakePaint(context, run);
-    if (!paint.drawLine && !paint.drawFill)
-        return;
-    DRAWING_ASSERT(!run.GetPoints().empty(), u"!values.empty()");
-    PointF start;
-    size_t walkEnd = 0;
-    if (run.GetPoints().empty() || !CurveStart(run, start, walkEnd))
-        return;
-    DRAWING_ASSERT(run.GetPoints().front().x >= GetStartSignalArea(), u"(it - 1)->x >= GetStartSignalArea()");
-    ChartPainting::DrawPlainCurve(renderer, paint, start, run.GetPoints(), walkEnd, GetY() + GetHeight(),
-                                  GetX() + GetWidth());
-}
-
-void RunChart::BuildDecimatedCurve(IRenderer* renderer, const DrawContext& context, const RunChartRun& run)
+void RunChart::DrawCurve(IRenderer* renderer, const DrawContext& context, const RunChartRun& run, bool decimated)
 {
     const ChartPainting::CurvePaint paint = MakePaint(context, run);
     if (!paint.drawLine && !paint.drawFill)
@@ -814,62 +796,10 @@ void RunChart::BuildDecimatedCurve(IRenderer* renderer, const DrawContext& conte
     if (points.empty() || !CurveStart(run, start, walkEnd))
         return;
     DRAWING_ASSERT(points.front().x >= GetStartSignalArea(), u"(it - 1)->x >= GetStartSignalArea()");
-    ChartPainting::ForEachStretch(start, points.begin(), points.begin() + walkEnd,
-                                  [&](PointF first, const PointF* oldest, const PointF* end, bool head) {
-                                      BuildDecimatedStretch(renderer, paint, first, oldest, end,
-                                                            head ? GetX() + GetWidth() : first.x);
-                                  });
-}
-
-void RunChart::BuildDecimatedStretch(IRenderer* renderer, const ChartPainting::CurvePaint& paint, PointF start,
-                                     const PointF* oldest, const PointF* walkEnd, float fillRight)
-{
     const float left = GetStartSignalArea();
-    const size_t columns =
-        ChartPainting::ExpectedColumns(GetPlotRight() - left, static_cast<size_t>(walkEnd - oldest) + 1);
-    ChartPainting::DecimatedCurve curve;
-    bool first = true;
-    float lastTopX = start.x;
-    const auto emit = [&](const PointF& hi, const PointF& lo) {
-        if (paint.drawLine) {
-            if (first) {
-                curve.top.BeginFigure(hi, false);
-                curve.bottom.BeginFigure(lo, false);
-                curve.band.BeginFigure(hi, true);
-                curve.ReserveLines(columns);
-            } else {
-                curve.top.AddLine(hi);
-                curve.bottom.AddLine(lo);
-                curve.band.AddLine(hi);
-            }
-            curve.returnList.push_back(lo);
-        }
-        if (paint.drawFill) {
-            const PointF f{hi.x, paint.drawLine ? hi.y : lo.y};
-            if (first) {
-                curve.fill.BeginFigure(f, true);
-                curve.fill.ReserveSegments(columns + 2);
-            } else {
-                curve.fill.AddLine(f);
-            }
-        }
-        first = false;
-        lastTopX = hi.x;
-    };
-    PointF hi = start;
-    PointF lo = start;
-    float boundary = std::max(start.x - 1, left);
-    const PointF* it = walkEnd;
-    for (;;) {
-        it = ChartPainting::ScanColumn(it, oldest, boundary, hi, lo);
-        emit(hi, lo);
-        if (it == oldest)
-            break;
-        hi = lo = *--it;
-        boundary = std::max(hi.x - 1, left);
-    }
-    ChartPainting::PaintDecimatedCurve(renderer, paint, curve, lastTopX, GetY() + GetHeight() - _scrollBarSize,
-                                       fillRight);
+    ChartPainting::DrawCurve(renderer, paint, start, points, walkEnd, decimated,
+                             {GetPlotRight() - left, left, GetY() + GetHeight(), GetY() + GetHeight() - _scrollBarSize,
+                              GetX() + GetWidth(), false});
 }
 
 void RunChart::DrawValueAxis(IRenderer* renderer, const DrawContext& context, const RunChartRun& run,

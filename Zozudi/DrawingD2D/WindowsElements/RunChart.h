@@ -139,11 +139,8 @@ private:
     bool CurveStart(const RunChartRun& run, PointF& start, size_t& walkEnd) const;
 
     void DrawCurves(IRenderer* renderer, const DrawContext& context, const std::vector<RunChartRun*>& runs);
-    void BuildCurve(IRenderer* renderer, const DrawContext& context, const RunChartRun& run);
-    void BuildDecimatedCurve(IRenderer* renderer, const DrawContext& context, const RunChartRun& run);
-    // One stretch between gaps: start and the points of [oldest, walkEnd) walked down.
-    void BuildDecimatedStretch(IRenderer* renderer, const ChartPainting::CurvePaint& paint, PointF start,
-                               const PointF* oldest, const PointF* walkEnd, float fillRight);
+    // Point by point, or column by column when decimated.
+    void DrawCurve(IRenderer* renderer, const DrawContext& context, const RunChartRun& run, bool decimated);
     void DrawValueAxis(IRenderer* renderer, const DrawContext& context, const RunChartRun& run, int32_t& axisIndex);
     void DrawTimeGrid(IRenderer* renderer, const DrawContext& context, int64_t start, int64_t end,
                       int64_t startTicks, int64_t endTicks);

@@ -734,10 +734,7 @@ void TrendChart::DrawCurves(IRenderer* renderer, const DrawContext& context,
             // A curve and its fill stay inside the plot, off the value-axis labels and the time band.
             bool clipAxisAligned = false;
             renderer->PushClipRect(&plot, &clipAxisAligned);
-            if (run->GetPoints().size() > static_cast<uint64_t>(plotPixels))
-                BuildDecimatedCurve(renderer, context, *run);
-            else
-                BuildCurve(renderer, context, *run);
+            DrawCurve(renderer, context, *run, run->GetPoints().size() > static_cast<uint64_t>(plotPixels));
             renderer->PopClip(clipAxisAligned);
             _justStarted = false;
         }
@@ -766,7 +763,8 @@ bool CurveStart(const ChartPainting::CurvePoints& points, float right, PointF& s
 
 } // namespace
 
-void TrendChart::BuildCurve(IRenderer* renderer, const DrawContext& context, const TrendChartRunBase& run)
+void TrendChart::DrawCurve(IRenderer* renderer, const DrawContext& context, const TrendChartRunBase& run,
+                           bool decimated)
 {
     const ChartPainting::CurvePaint paint = ChartPainting::MakeCurvePaint(
         ResolveForDraw(context, run.GetLineColor()), ResolveForDraw(context, run.GetFillColor()),
@@ -779,125 +777,9 @@ void TrendChart::BuildCurve(IRenderer* renderer, const DrawContext& context, con
     if (points.empty() || !CurveStart(points, GetX() + GetWidth(), start))
         return;
     DRAWING_ASSERT(points.front().x >= GetX(), u"(it - 1)->x >= GetX()");
-    ChartPainting::DrawPlainCurve(renderer, paint, start, points, points.size() - 1, GetY() + GetHeight(),
-                                  GetX() + GetWidth());
-}
-
-void TrendChart::BuildDecimatedCurve(IRenderer* renderer, const DrawContext& context, const TrendChartRunBase& run)
-{
-    const ChartPainting::CurvePaint paint = ChartPainting::MakeCurvePaint(
-        ResolveForDraw(context, run.GetLineColor()), ResolveForDraw(context, run.GetFillColor()),
-        ResolveForDraw(context, run.GetFillPatternColor()), run.GetFillPattern(), run.GetLineWidth());
-    if (!paint.drawLine && !paint.drawFill)
-        return;
-    const ChartPainting::CurvePoints& points = run.GetPoints();
-    DRAWING_ASSERT(!points.empty(), u"!values.empty()");
-    PointF start;
-    if (points.empty() || !CurveStart(points, GetX() + GetWidth(), start))
-        return;
-    DRAWING_ASSERT(points.front().x >= GetX(), u"(it - 1)->x >= GetX()");
-    ChartPainting::ForEachStretch(start, points.begin(), points.end() - 1,
-                                  [&](PointF first, const PointF* oldest, const PointF* end, bool head) {
-                                      BuildDecimatedStretch(renderer, paint, first, oldest, end,
-                                                            head ? GetX() + GetWidth() : first.x);
-                                  });
-}
-
-void TrendChart::BuildDecimatedStretch(IRenderer* renderer, const ChartPainting::CurvePaint& paint, PointF start,
-                                       const PointF* oldest, const PointF* walkEnd, float fillRight)
-{
-    const size_t columns =
-        ChartPainting::ExpectedColumns(GetPlotWidth(), static_cast<size_t>(walkEnd - oldest) + 1);
-    ChartPainting::DecimatedCurve curve;
-    bool first = true;
-    float previousHighX = 0;
-    float previousLowX = 0;
-    float lastHighX = start.x;
-
-    // A column's points but its first, newest to oldest: those of [joinedBegin, joinedEnd) walked down.
-    struct Column {
-        PointF highest;
-        PointF lowest;
-        const PointF* joinedBegin;
-        const PointF* joinedEnd;
-        void AddJoinedTo(PathGeometry& path) const
-        {
-            for (const PointF* q = joinedEnd; q != joinedBegin;)
-                path.AddLine(*--q);
-        }
-    };
-    Column previous{};
-    const auto emit = [&](const Column& column) {
-        const PointF& hi = column.highest;
-        const PointF& lo = column.lowest;
-        const float fillY = paint.drawLine ? hi.y : lo.y;
-        if (first) {
-            if (paint.drawLine) {
-                curve.top.BeginFigure(hi, false);
-                curve.bottom.BeginFigure(lo, false);
-                curve.band.BeginFigure(hi, true);
-                curve.ReserveLines(columns);
-                curve.returnList = {lo};
-            }
-            if (paint.drawFill) {
-                curve.fill.BeginFigure({hi.x, fillY}, true);
-                curve.fill.ReserveSegments(columns + 2);
-            }
-            first = false;
-        } else {
-            if (paint.drawLine) {
-                const float dTop = previousHighX - hi.x;
-                const float dBottom = previousLowX - lo.x;
-                if (dTop < 2.0f) {
-                    curve.top.AddLine(hi);
-                } else {
-                    curve.top.EndFigure(false);
-                    curve.top.BeginFigure(hi, false);
-                }
-                if (dBottom < 2.0f) {
-                    curve.bottom.AddLine(lo);
-                } else {
-                    previous.AddJoinedTo(curve.bottom);
-                    column.AddJoinedTo(curve.bottom);
-                }
-                if (dTop < 2.0f && dBottom < 2.0f) {
-                    curve.band.AddLine(hi);
-                    curve.returnList.push_back(lo);
-                } else {
-                    for (auto it = curve.returnList.rbegin(); it != curve.returnList.rend(); ++it)
-                        curve.band.AddLine(*it);
-                    curve.returnList.clear();
-                    curve.band.EndFigure(true);
-                    curve.band.BeginFigure(hi, true);
-                    curve.returnList = {lo};
-                }
-            }
-            if (paint.drawFill)
-                curve.fill.AddLine({hi.x, fillY});
-        }
-        previousHighX = hi.x;
-        previousLowX = lo.x;
-        lastHighX = hi.x;
-        previous = column;
-    };
-
-    const float left = GetX();
-    const PointF* it = walkEnd;
-    Column column{start, start, it, it};
-    float boundary = std::max(start.x - 1.0f, left);
-    for (;;) {
-        it = ChartPainting::ScanColumn(it, oldest, boundary, column.highest, column.lowest);
-        column.joinedBegin = it;
-        emit(column);
-        if (it == oldest)
-            break;
-        --it;
-        column = {*it, *it, it, it};
-        boundary = std::max(it->x - 1.0f, left);
-    }
-
-    ChartPainting::PaintDecimatedCurve(renderer, paint, curve, lastHighX, GetY() + GetHeight() - _scrollBarSize,
-                                       fillRight);
+    ChartPainting::DrawCurve(renderer, paint, start, points, points.size() - 1, decimated,
+                             {GetPlotWidth(), GetX(), GetY() + GetHeight(), GetY() + GetHeight() - _scrollBarSize,
+                              GetX() + GetWidth(), true});
 }
 
 void TrendChart::DrawValueAxis(IRenderer* renderer, const DrawContext& context, const TrendChartRunBase& run,

@@ -158,11 +158,8 @@ protected:
     void SetRefreshPending() { _cursor.refreshPending = true; }
 
     void DrawCurves(IRenderer* renderer, const DrawContext& context, const std::vector<TrendChartRunBase*>& runs);
-    void BuildCurve(IRenderer* renderer, const DrawContext& context, const TrendChartRunBase& run);
-    void BuildDecimatedCurve(IRenderer* renderer, const DrawContext& context, const TrendChartRunBase& run);
-    // One stretch between gaps: start and the points of [oldest, walkEnd) walked down.
-    void BuildDecimatedStretch(IRenderer* renderer, const ChartPainting::CurvePaint& paint, PointF start,
-                               const PointF* oldest, const PointF* walkEnd, float fillRight);
+    // Point by point, or column by column when decimated.
+    void DrawCurve(IRenderer* renderer, const DrawContext& context, const TrendChartRunBase& run, bool decimated);
     void DrawValueAxis(IRenderer* renderer, const DrawContext& context, const TrendChartRunBase& run,
                        int32_t& axisIndex);
     void DrawTimeGrid(IRenderer* renderer, const DrawContext& context, int64_t start, int64_t end);
