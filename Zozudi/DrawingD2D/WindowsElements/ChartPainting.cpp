@@ -79,6 +79,22 @@ void TrimAtLeftEdge(CurvePoints& points, float left)
     p0.x = left;
 }
 
+void RunCurve::Follow(int64_t start, int64_t end, int64_t lastDrawnEnd, float width)
+{
+    if (rebuild) {
+        rebuild = false;
+        points.clear();
+        lastSampleTime = start;
+    }
+    if (end != start) {
+        const double shift =
+            static_cast<double>(width) * static_cast<double>(end - lastDrawnEnd) / static_cast<double>(end - start);
+        const float dx = static_cast<float>(shift);
+        for (PointF& p : points)
+            p.x -= dx;
+    }
+}
+
 const PointF* ScanColumn(const PointF* it, const PointF* oldest, float boundary, PointF& highest, PointF& lowest)
 {
     // Out of line, with the extremes held as their y and where they lie: the walk then runs in registers.

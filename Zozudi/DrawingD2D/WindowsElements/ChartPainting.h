@@ -241,6 +241,54 @@ void AppendWindowSamples(const Samples& samples, int64_t end, const TimeToXMap x
     lastTime = (it - 1)->time;
 }
 
+// Where a run's points lie: the plot's left edge and width, the top and bottom its range maps to, and the
+// chart's top edge that held points stop at.
+struct RunPlot {
+    float left;
+    float width;
+    float top;
+    float bottom;
+    float chartTop;
+};
+
+// A run's curve from paint to paint: the points of the window shown, the time of the newest sample among them,
+// and whether they are to be built again.
+struct RunCurve {
+    CurvePoints points;
+    int64_t lastSampleTime = 0;
+    bool rebuild = false;
+
+    // The points for the window [start, end]: built again from start when marked, else shifted left by the
+    // window's move since lastDrawnEnd at the plot's width per window; then append() adds the samples since
+    // (AppendWindowSamples) and what lies left of the plot goes.
+    template <typename Append>
+    void Update(int64_t start, int64_t end, int64_t lastDrawnEnd, const RunPlot& plot, Append append)
+    {
+        Follow(start, end, lastDrawnEnd, plot.width);
+        append();
+        TrimAtLeftEdge(points, plot.left);
+    }
+    void Follow(int64_t start, int64_t end, int64_t lastDrawnEnd, float width);
+};
+
+// The values a run's drawable points cover, their heights below the plot's top turned back into values by
+// valueAt(height, plotHeight); false without a drawable point (a run of no numbers keeps its range) or without
+// a plot of some height.
+template <typename ValueAt>
+bool CoveredValues(const CurvePoints& points, const RunPlot& plot, ValueAt valueAt, float& low, float& high)
+{
+    float minY = 0;
+    float maxY = 0;
+    if (!DrawableYRange(points, minY, maxY))
+        return false;
+    const float plotHeight = plot.bottom - plot.top;
+    if (!(plotHeight > 0))
+        return false;
+    high = valueAt(minY - plot.top, plotHeight);
+    low = valueAt(maxY - plot.top, plotHeight);
+    return true;
+}
+
 // The newest sample strictly earlier than time, or null.
 template <typename Samples>
 const typename Samples::value_type* NewestSampleBefore(const Samples& samples, int64_t time)

@@ -200,7 +200,7 @@ void TrendChartRunBase::SetBottomValue(float value)
     }
 }
 
-TrendChartRunBase::PlotGeometry TrendChartRunBase::GetPlotGeometry() const
+ChartPainting::RunPlot TrendChartRunBase::GetPlot() const
 {
     return {_parent->GetPlotLeft(), _parent->GetPlotWidth(), _parent->GetPlotTop(), _parent->GetPlotBottom(),
             _parent->GetY()};
@@ -212,48 +212,31 @@ void TrendChartRunBase::UpdatePoints(int64_t start, int64_t end)
     ClearUpperVectorState();
     if (_parent == nullptr)
         return;
-    const PlotGeometry g = GetPlotGeometry();
-    if (_rebuild) {
-        _rebuild = false;
-        _points.clear();
-        _lastPointTime = start;
-    }
-    if (end != start) {
-        const double shift = static_cast<double>(g.width) * static_cast<double>(end - _parent->GetLastDrawnWindowEnd()) /
-                             static_cast<double>(end - start);
-        const float dx = static_cast<float>(shift);
-        for (PointF& p : _points)
-            p.x -= dx;
-    }
-    AppendSamples(start, end, g);
-    ChartPainting::TrimAtLeftEdge(_points, g.left);
+    const ChartPainting::RunPlot g = GetPlot();
+    _curve.Update(start, end, _parent->GetLastDrawnWindowEnd(), g, [&] { AppendSamples(start, end, g); });
     if (IsAutoScaleActive())
         AutoScaleRange(g);
 }
 
-void TrendChartRunBase::AppendSamples(int64_t start, int64_t end, const PlotGeometry& g)
+void TrendChartRunBase::AppendSamples(int64_t start, int64_t end, const ChartPainting::RunPlot& g)
 {
     if (!_history)
         return;
     const ChartPainting::TimeToXMap xOf(start, end, g.left, g.width);
     ChartPainting::AppendWindowSamples(_history->GetSamples(), end, xOf,
                                        ChartPainting::ValueToYMap(_topValue, _bottomValue, g.top, g.bottom),
-                                       !IsAutoScaleActive(), g.chartTop, g.bottom, _points, _lastPointTime);
+                                       !IsAutoScaleActive(), g.chartTop, g.bottom, _curve.points,
+                                       _curve.lastSampleTime);
 }
 
-void TrendChartRunBase::AutoScaleRange(const PlotGeometry& g)
+void TrendChartRunBase::AutoScaleRange(const ChartPainting::RunPlot& g)
 {
-    // Without a point that is a number there is no range to cover: the run keeps its own.
-    float minY = 0;
-    float maxY = 0;
-    if (!ChartPainting::DrawableYRange(_points, minY, maxY))
-        return;
     const float range = _topValue - _bottomValue;
-    const float plotHeight = g.bottom - g.top;
-    if (!(plotHeight > 0))
+    float lowest = 0;
+    float highest = 0;
+    const auto valueAt = [&](float height, float plotHeight) { return _topValue - height / plotHeight * range; };
+    if (!ChartPainting::CoveredValues(_curve.points, g, valueAt, lowest, highest))
         return;
-    const float highest = _topValue - (minY - g.top) / plotHeight * range;
-    const float lowest = _topValue - (maxY - g.top) / plotHeight * range;
     const NiceScaleResult nice = NiceScale(lowest, highest);
     _axisStep = nice.step;
     if (nice.hi != _topValue)
