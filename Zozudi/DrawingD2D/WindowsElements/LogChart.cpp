@@ -291,27 +291,17 @@ void LogChart::DrawLegend(IRenderer* renderer, const DrawContext& context)
 
 void LogChart::ExportCsv(const StringBuffer& path, ChartCsvExport::OnWritten onWritten)
 {
-    const std::vector<TrendChartRunBase*> runs = CopyRuns();
-    if (runs.empty())
-        return;
-    std::vector<StringBuffer> columns;
-    ChartCsvExport::Samples samples;
-    for (const TrendChartRunBase* run : runs) {
+    const auto columnOf = [](const TrendChartRunBase& run) {
         StringBuffer column;
-        if (const auto* channelRun = dynamic_cast<const TrendChartChannelRun*>(run))
+        if (const auto* channelRun = dynamic_cast<const TrendChartChannelRun*>(&run))
             column.Format(u"%s (%u)", channelRun->GetTitle(), channelRun->GetChannelNumber());
-        else if (const auto* symbolRun = dynamic_cast<const TrendChartSymbolRun*>(run))
+        else if (const auto* symbolRun = dynamic_cast<const TrendChartSymbolRun*>(&run))
             column.Format(u"%s (%s)", symbolRun->GetTitle(), symbolRun->GetSymbolName());
-        columns.push_back(std::move(column));
-        std::deque<ChartCsvExport::Sample> copy;
-        if (const IChannelValueLogHistory* history = run->GetHistory())
-            for (const LogValueSample& sample : history->GetSamples())
-                copy.push_back({sample.time, sample.value});
-        samples.push_back(std::move(copy));
-    }
+        return column;
+    };
     // Log samples are on the wall clock itself.
     const std::function<int64_t()> clock = CopyClock();
-    _csvExport.Start(path, std::move(onWritten), columns, std::move(samples), {clock, clock, 10000});
+    _csvExport.StartForRuns(path, std::move(onWritten), CopyRuns(), columnOf, {clock, clock, 10000});
 }
 
 } // namespace Drawing::Windows

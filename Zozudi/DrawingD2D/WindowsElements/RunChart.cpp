@@ -967,24 +967,14 @@ void RunChart::DrawPreview(IRenderer* renderer, const DrawContext& context, cons
 
 void RunChart::ExportCsv(const StringBuffer& path, ChartCsvExport::OnWritten onWritten)
 {
-    const std::vector<RunChartRun*> runs = AllRuns();
-    if (runs.empty())
-        return;
-    std::vector<StringBuffer> columns;
-    ChartCsvExport::Samples samples;
-    for (const RunChartRun* run : runs) {
-        columns.push_back(StringBuffer::Formatted(u"%s (%u)", run->GetTitle(), run->GetChannelNumber()));
-        std::deque<ChartCsvExport::Sample> copy;
-        if (const IChannelValueHistory* history = run->GetHistory())
-            for (const ValueSample& sample : history->GetSamples())
-                copy.push_back({sample.time, sample.value});
-        samples.push_back(std::move(copy));
-    }
     const int64_t offsetNs = static_cast<int64_t>(_clockOffset) * 60 * NsPerSecond;
     const int64_t offsetTicks = static_cast<int64_t>(_clockOffset) * 600000000;
     ChartCsvExport::Clocks clocks{[clock = _steadyClock, offsetNs] { return clock() + offsetNs; },
                                   [clock = _wallClock, offsetTicks] { return clock() + offsetTicks; }, NsPerMs};
-    _csvExport.Start(path, std::move(onWritten), columns, std::move(samples), clocks);
+    _csvExport.StartForRuns(
+        path, std::move(onWritten), AllRuns(),
+        [](const RunChartRun& run) { return StringBuffer::Formatted(u"%s (%u)", run.GetTitle(), run.GetChannelNumber()); },
+        clocks);
 }
 
 } // namespace Drawing::Windows
