@@ -101,8 +101,7 @@ void LogChart::AddPlayModeRun(TrendChartRunBase* run)
 {
     IProjectOrFrame* projectOrFrame = TryGetProjectOrFrame();
     DRAWING_ASSERT(projectOrFrame != nullptr && projectOrFrame->IsPlaying(), u"TryGetProjectOrFrame()->IsPlaying()");
-    run->SetLineColor(GetPredefinedColorId(TrendLineColorName(_colorCounter)));
-    _colorCounter = (_colorCounter + 1) % TrendLineColorCount;
+    run->SetLineColor(GetPredefinedColorId(_lineColors.NextName()));
     TrendChart::AddPlayModeRun(run);
 }
 
@@ -136,32 +135,14 @@ void LogChart::OnPlayStarted()
     ResetScrollBars();
 }
 
-TrendChartChannelRun* LogChart::CreateChannelRun(uint32_t channel)
-{
-    auto* run = new TrendChartChannelRun();
-    run->SetTitle(StringBuffer::Formatted(u"Ch %u", channel));
-    run->SetChannelNumber(channel);
-    return run;
-}
-
 void LogChart::AddChannelFromClick(uint32_t channel, bool bindToRange, float top, bool autoScale,
                                    bool showYAxisInterval, float bottom)
 {
     if (GetRunsSize() >= MaxRuns)
         throw Exception(StringBuffer::Formatted(u"The number of channels can not exceed %d !", MaxRuns));
-    RefCountedPtr<TrendChartChannelRun> run(CreateChannelRun(channel), adoptRef);
+    RefCountedPtr<TrendChartChannelRun> run(new TrendChartChannelRun(), adoptRef);
     run->SetRangeBound(bindToRange);
-    run->SetAutoScale(autoScale);
-    run->SetShowYAxisInterval(showYAxisInterval);
-    if (bindToRange) {
-        AddChannelBinding<ChannelRangeLowBinding>(run.Get(), channel, u"BottomValue");
-        AddChannelBinding<ChannelRangeHighBinding>(run.Get(), channel, u"TopValue");
-    } else {
-        run->SetBottomValue(bottom);
-        run->SetTopValue(top);
-    }
-    AddChannelBinding<ChannelTagNameBinding>(run.Get(), channel, u"TAGName");
-    AddChannelBinding<ChannelDescriptionBinding>(run.Get(), channel, u"Title");
+    BindClickedChannel(*run, channel, bindToRange, top, autoScale, showYAxisInterval, bottom);
     AddPlayModeRun(run.Get());
     SetRefreshPending();
 }
@@ -169,15 +150,7 @@ void LogChart::AddChannelFromClick(uint32_t channel, bool bindToRange, float top
 void LogChart::AddChannelFromText(uint32_t channel, bool bindToRange, bool titleFromDescription)
 {
     RefCountedPtr<TrendChartChannelRun> run(new TrendChartChannelRun(), adoptRef);
-    AddChannelBinding<ChannelTagNameBinding>(run.Get(), channel, u"TAGName");
-    if (titleFromDescription)
-        AddChannelBinding<ChannelDescriptionBinding>(run.Get(), channel, u"Title");
-    run->SetTitle(StringBuffer::Formatted(u"Ch %u", channel));
-    run->SetChannelNumber(channel);
-    if (bindToRange) {
-        AddChannelBinding<ChannelRangeLowBinding>(run.Get(), channel, u"BottomValue");
-        AddChannelBinding<ChannelRangeHighBinding>(run.Get(), channel, u"TopValue");
-    }
+    BindTypedChannel(*run, channel, bindToRange, titleFromDescription);
     AddPlayModeRun(run.Get());
     SetRefreshPending();
 }

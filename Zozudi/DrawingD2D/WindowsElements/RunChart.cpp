@@ -254,8 +254,7 @@ void RunChart::AddPlayModeRun(RunChartRun* run)
 {
     IProjectOrFrame* projectOrFrame = TryGetProjectOrFrame();
     DRAWING_ASSERT(projectOrFrame != nullptr && projectOrFrame->IsPlaying(), u"TryGetProjectOrFrame()->IsPlaying()");
-    run->SetLineColor(GetPredefinedColorId(TrendLineColorName(_nextColorIndex)));
-    _nextColorIndex = (_nextColorIndex + 1) % TrendLineColorCount;
+    run->SetLineColor(GetPredefinedColorId(_lineColors.NextName()));
     _playModeRuns.push_back(RefCountedPtr<RunChartRun>(run, addRef));
     if (run->GetShowYAxisInterval())
         ++_valueAxisCount;
@@ -288,15 +287,7 @@ void RunChart::RemovePlayModeRuns()
 void RunChart::AddChannelFromText(uint32_t channel, bool bindToRange, bool bindToDescription)
 {
     RefCountedPtr<RunChartRun> run(new RunChartRun(), adoptRef);
-    AddChannelBinding<ChannelTagNameBinding>(run.Get(), channel, u"TAGName");
-    if (bindToDescription)
-        AddChannelBinding<ChannelDescriptionBinding>(run.Get(), channel, u"Title");
-    run->SetTitle(StringBuffer::Formatted(u"Ch %u", channel));
-    run->SetChannelNumber(channel);
-    if (bindToRange) {
-        AddChannelBinding<ChannelRangeLowBinding>(run.Get(), channel, u"BottomValue");
-        AddChannelBinding<ChannelRangeHighBinding>(run.Get(), channel, u"TopValue");
-    }
+    BindTypedChannel(*run, channel, bindToRange, bindToDescription);
     AddPlayModeRun(run.Get());
 }
 
@@ -304,20 +295,8 @@ void RunChart::AddChannelFromClick(uint32_t channel, bool bindToRange, float top
                                    bool showYAxisInterval, float bottomValue)
 {
     RefCountedPtr<RunChartRun> run(new RunChartRun(), adoptRef);
-    run->SetTitle(StringBuffer::Formatted(u"Ch %u", channel));
-    run->SetChannelNumber(channel);
-    run->SetAutoScale(autoScale);
-    run->SetShowYAxisInterval(showYAxisInterval);
     run->SetBoundToRange(bindToRange);
-    if (bindToRange) {
-        AddChannelBinding<ChannelRangeLowBinding>(run.Get(), channel, u"BottomValue");
-        AddChannelBinding<ChannelRangeHighBinding>(run.Get(), channel, u"TopValue");
-    } else {
-        run->SetBottomValue(bottomValue);
-        run->SetTopValue(topValue);
-    }
-    AddChannelBinding<ChannelTagNameBinding>(run.Get(), channel, u"TAGName");
-    AddChannelBinding<ChannelDescriptionBinding>(run.Get(), channel, u"Title");
+    BindClickedChannel(*run, channel, bindToRange, topValue, autoScale, showYAxisInterval, bottomValue);
     AddPlayModeRun(run.Get());
 }
 

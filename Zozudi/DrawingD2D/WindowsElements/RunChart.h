@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DrawingD2D/WindowsBindings/TickSubscription.h"
+#include "DrawingD2D/WindowsElements/ChartChannelBindings.h"
 #include "DrawingD2D/WindowsElements/ChartCsvExport.h"
 #include "DrawingD2D/WindowsElements/ChartPainting.h"
 #include "DrawingD2D/WindowsElements/RunChartRun.h"
@@ -169,7 +170,7 @@ private:
     float _valueAxisWidth = 0;
     int32_t _clockOffset = 0;
     ChartPainting::ReadoutCursor _cursor;
-    uint32_t _nextColorIndex = 0;
+    TrendLineColors _lineColors;
     TextLayoutCache _textLayouts;
     std::unordered_map<const void*, Rect> _legendHitAreas;
     int64_t _lastDrawnWindowEnd = 0;
