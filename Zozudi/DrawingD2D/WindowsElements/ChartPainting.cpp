@@ -12,6 +12,7 @@
 #include "DrawingLib/Elements/ShapeHelpers.h"
 #include "DrawingLib/Elements/Element.h"
 #include "DrawingLib/Elements/RectangularElement.h"
+#include "DrawingLib/IProjectOrFrame.h"
 #include "DrawingLib/IRenderer.h"
 #include "DrawingLib/LightingStyle.h"
 #include "DrawingLib/LineStyle.h"
@@ -636,6 +637,44 @@ std::unique_ptr<ScrollBar> ScrollBars::Remove(IPlayWindow* window)
     if (current == bar.get())
         current = nullptr;
     return bar;
+}
+
+std::unique_ptr<ScrollBar> ScrollBars::Detach(IPlayWindow* window, EventHandler<ScrollBar::ScrolledEvent> onScrolled,
+                                              void* context)
+{
+    std::unique_ptr<ScrollBar> bar = Remove(window);
+    if (bar != nullptr)
+        UnsubscribeEvent<ScrollBar::ScrolledEvent>(bar.get(), onScrolled, context);
+    return bar;
+}
+
+void StartChartTimers(std::unique_ptr<ITimerHandle>& layoutTimer, IScheduler::TimerCallback onLayoutTimer,
+                      void* context, TickSubscription<AnimationTickEvent>& tick)
+{
+    if (IDrawingApplication* application = GetDrawingApplication()) {
+        if (IScheduler* scheduler = application->GetScheduler())
+            scheduler->ScheduleTimer1(layoutTimer, onLayoutTimer, context, 10000, true);
+        tick.Add();
+    }
+}
+
+void OnLayoutTimer(const Element& chart, bool cancelled, std::unique_ptr<ITimerHandle>& layoutTimer,
+                   TextLayoutCache& layouts)
+{
+    if (cancelled) {
+        layoutTimer.reset();
+        return;
+    }
+    IProjectOrFrame* projectOrFrame = chart.TryGetProjectOrFrame();
+    if (projectOrFrame != nullptr && projectOrFrame->IsPlaying())
+        layouts.Clear();
+}
+
+float ValueAxisColumnWidth(TextLayoutCache& layouts, const Font& axisFont)
+{
+    StringBuffer probe;
+    probe.Format(u"%7.3f -", 0.0);
+    return MeasureText(layouts, probe, axisFont).width + 2.0f;
 }
 
 ScrollBar* ScrollBars::Find(IPlayWindow* window) const

@@ -9,7 +9,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "DrawingD2D/WindowsBindings/TickSubscription.h"
 #include "DrawingLib/Elements/ScrollBar.h"
+#include "DrawingLib/Event.h"
+#include "DrawingLib/IScheduler.h"
 #include "DrawingLib/Elements/TextLayoutCache.h"
 #include "DrawingLib/FillPattern.h"
 #include "DrawingLib/Font.h"
@@ -536,11 +539,49 @@ public:
     ScrollBar* Find(IPlayWindow* window) const;
     void Layout(const Rect& strip);
     const Map& All() const noexcept { return _bars; }
+    // Add, then reset(bar) before onScrolled is subscribed to the bar, so that the reset raises nothing at the
+    // chart.
+    template <typename Reset>
+    void Attach(IPlayWindow* window, Element* owner, const Rect& strip, Reset reset,
+                EventHandler<ScrollBar::ScrolledEvent> onScrolled, void* context)
+    {
+        ScrollBar& bar = Add(window, owner, strip);
+        reset(bar);
+        SubscribeEvent<ScrollBar::ScrolledEvent>(&bar, onScrolled, context);
+    }
+    // Remove, with onScrolled unsubscribed from the bar taken.
+    std::unique_ptr<ScrollBar> Detach(IPlayWindow* window, EventHandler<ScrollBar::ScrolledEvent> onScrolled,
+                                      void* context);
     ScrollBar* current = nullptr;
 
 private:
     Map _bars;
 };
+
+// The handlers a chart subscribes: a scroll of one of its bars builds its points again for the new window, and
+// each animation tick of the application reaches its OnAnimationTick.
+template <typename Chart>
+void RebuildOnScroll(void* context, ScrollBar*, const ScrollBar::Positions&)
+{
+    auto* chart = static_cast<Chart*>(context);
+    chart->MarkRunsForRebuild();
+    chart->Invalidate();
+}
+template <typename Chart>
+void ForwardAnimationTick(void* context, void*, const NoEventArgument&)
+{
+    static_cast<Chart*>(context)->OnAnimationTick();
+}
+
+// A chart's timers, started with it when there is an application: the one that lets go of its text layouts
+// every ten seconds (onLayoutTimer, calling OnLayoutTimer) and the animation tick.
+void StartChartTimers(std::unique_ptr<ITimerHandle>& layoutTimer, IScheduler::TimerCallback onLayoutTimer,
+                      void* context, TickSubscription<AnimationTickEvent>& tick);
+// The time labels change while the drawing plays, so their layouts are not kept; a cancelled timer lets go.
+void OnLayoutTimer(const Element& chart, bool cancelled, std::unique_ptr<ITimerHandle>& layoutTimer,
+                   TextLayoutCache& layouts);
+// The width of a value-axis label column: "%7.3f -" in the axis font and 2 more.
+float ValueAxisColumnWidth(TextLayoutCache& layouts, const Font& axisFont);
 
 // The scroll state the charts compare a moved thumb with.
 struct SavedScroll {

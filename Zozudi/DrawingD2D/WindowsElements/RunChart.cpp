@@ -133,16 +133,10 @@ RunChart::RunChart()
       _legendFont(ChartPainting::MakeFont(u"Arial", D::legendFontSizePD.GetDefaultValue(), true)),
       _steadyClock(&SteadyClockNs),
       _wallClock(&ChartPainting::SystemClockTicks),
-      _tick(&OnTick, this, kDrawingAssertSource)
+      _tick(&ChartPainting::ForwardAnimationTick<RunChart>, this, kDrawingAssertSource)
 {
-    if (IDrawingApplication* application = GetDrawingApplication()) {
-        if (IScheduler* scheduler = application->GetScheduler())
-            scheduler->ScheduleTimer1(_flushTimer, &OnFlushTimer, this, 10000, true);
-        _tick.Add();
-    }
-    StringBuffer probe;
-    probe.Format(u"%7.3f -", 0.0);
-    _valueAxisWidth = ChartPainting::MeasureText(_textLayouts, probe, _valueAxisFont).width + 2.0f;
+    ChartPainting::StartChartTimers(_flushTimer, &OnFlushTimer, this, _tick);
+    _valueAxisWidth = ChartPainting::ValueAxisColumnWidth(_textLayouts, _valueAxisFont);
 }
 
 RunChart::~RunChart()
@@ -367,25 +361,15 @@ void RunChart::OnAddedToPlayWindow(IPlayWindow* window)
 {
     MovableSizableRectangularElement::OnAddedToPlayWindow(window);
     DRAWING_ASSERT(_scrollBars.Find(window) == nullptr, u"it == _scrollBars.end()");
-    ScrollBar& bar = _scrollBars.Add(window, this, ScrollBarStrip());
-    ResetScrollBar(bar);
-    SubscribeEvent<ScrollBar::ScrolledEvent>(&bar, &OnScrolled, this);
+    _scrollBars.Attach(window, this, ScrollBarStrip(), [this](ScrollBar& bar) { ResetScrollBar(bar); },
+                       &ChartPainting::RebuildOnScroll<RunChart>, this);
 }
 
 void RunChart::OnRemovingFromPlayWindow(IPlayWindow* window)
 {
-    const std::unique_ptr<ScrollBar> bar = _scrollBars.Remove(window);
+    const std::unique_ptr<ScrollBar> bar = _scrollBars.Detach(window, &ChartPainting::RebuildOnScroll<RunChart>, this);
     DRAWING_ASSERT(bar != nullptr, u"it != _scrollBars.end()");
-    if (bar != nullptr)
-        UnsubscribeEvent<ScrollBar::ScrolledEvent>(bar.get(), &OnScrolled, this);
     MovableSizableRectangularElement::OnRemovingFromPlayWindow(window);
-}
-
-void RunChart::OnScrolled(void* context, ScrollBar*, const ScrollBar::Positions&)
-{
-    auto* chart = static_cast<RunChart*>(context);
-    chart->MarkRunsForRebuild();
-    chart->Invalidate();
 }
 
 bool RunChart::GetTimeWindow(int64_t now, int64_t& end, int64_t& start) const
@@ -396,11 +380,6 @@ bool RunChart::GetTimeWindow(int64_t now, int64_t& end, int64_t& start) const
     start = window.start;
     end = window.end;
     return true;
-}
-
-void RunChart::OnTick(void* context, void*, const NoEventArgument&)
-{
-    static_cast<RunChart*>(context)->OnAnimationTick();
 }
 
 void RunChart::OnAnimationTick()
@@ -438,13 +417,7 @@ void RunChart::OnAnimationTick()
 void RunChart::OnFlushTimer(void* context, bool cancelled)
 {
     auto* chart = static_cast<RunChart*>(context);
-    if (cancelled) {
-        chart->_flushTimer.reset();
-        return;
-    }
-    IProjectOrFrame* projectOrFrame = chart->TryGetProjectOrFrame();
-    if (projectOrFrame != nullptr && projectOrFrame->IsPlaying())
-        chart->_textLayouts.Clear();
+    ChartPainting::OnLayoutTimer(*chart, cancelled, chart->_flushTimer, chart->_textLayouts);
 }
 
 // ---- Play ----

@@ -120,8 +120,6 @@ private:
     friend struct RunChartDescriptors;
 
     static void OnFlushTimer(void* context, bool cancelled);
-    static void OnTick(void* context, void*, const NoEventArgument&);
-    static void OnScrolled(void* context, ScrollBar* sender, const ScrollBar::Positions& positions);
 
     std::vector<RunChartRun*> AllRuns() const;
     void ResetScrollBar(ScrollBar& bar);

@@ -158,17 +158,11 @@ TrendChart::TrendChart()
       _scrollButtonFillColor(D::scrollButtonFillColorPD.GetDefaultValue()),
       _scrollArrowFillColor(D::scrollArrowFillColorPD.GetDefaultValue()),
       _clock(&ChartPainting::SystemClockTicks),
-      _tick(&OnTick, this, kDrawingAssertSource)
+      _tick(&ChartPainting::ForwardAnimationTick<TrendChart>, this, kDrawingAssertSource)
 {
     SetSize(false, 100, 100);
-    if (IDrawingApplication* application = GetDrawingApplication()) {
-        if (IScheduler* scheduler = application->GetScheduler())
-            scheduler->ScheduleTimer1(_labelTimer, &OnLabelTimer, this, 10000, true);
-        _tick.Add();
-    }
-    StringBuffer probe;
-    probe.Format(u"%7.3f -", 0.0);
-    _valueAxisWidth = ChartPainting::MeasureText(_textLayouts, probe, _valueAxisFont).width + 2.0f;
+    ChartPainting::StartChartTimers(_labelTimer, &OnLabelTimer, this, _tick);
+    _valueAxisWidth = ChartPainting::ValueAxisColumnWidth(_textLayouts, _valueAxisFont);
 }
 
 TrendChart::~TrendChart()
@@ -332,25 +326,15 @@ void TrendChart::OnAddedToPlayWindow(IPlayWindow* window)
 {
     MovableSizableRectangularElement::OnAddedToPlayWindow(window);
     DRAWING_ASSERT(_scrollBars.Find(window) == nullptr, u"it == _scrollBars.end()");
-    ScrollBar& bar = _scrollBars.Add(window, this, ScrollBarStrip());
-    ResetScrollBar(bar);
-    SubscribeEvent<ScrollBar::ScrolledEvent>(&bar, &OnScrolled, this);
+    _scrollBars.Attach(window, this, ScrollBarStrip(), [this](ScrollBar& bar) { ResetScrollBar(bar); },
+                       &ChartPainting::RebuildOnScroll<TrendChart>, this);
 }
 
 void TrendChart::OnRemovingFromPlayWindow(IPlayWindow* window)
 {
-    const std::unique_ptr<ScrollBar> bar = _scrollBars.Remove(window);
+    const std::unique_ptr<ScrollBar> bar = _scrollBars.Detach(window, &ChartPainting::RebuildOnScroll<TrendChart>, this);
     DRAWING_ASSERT(bar != nullptr, u"it != _scrollBars.end()");
-    if (bar != nullptr)
-        UnsubscribeEvent<ScrollBar::ScrolledEvent>(bar.get(), &OnScrolled, this);
     MovableSizableRectangularElement::OnRemovingFromPlayWindow(window);
-}
-
-void TrendChart::OnScrolled(void* context, ScrollBar*, const ScrollBar::Positions&)
-{
-    auto* chart = static_cast<TrendChart*>(context);
-    chart->MarkRunsForRebuild();
-    chart->Invalidate();
 }
 
 void TrendChart::StartPlayingRuns()
@@ -381,13 +365,7 @@ void TrendChart::OnPlayStopped()
 void TrendChart::OnLabelTimer(void* context, bool cancelled)
 {
     auto* chart = static_cast<TrendChart*>(context);
-    if (cancelled) {
-        chart->_labelTimer.reset();
-        return;
-    }
-    IProjectOrFrame* projectOrFrame = chart->TryGetProjectOrFrame();
-    if (projectOrFrame != nullptr && projectOrFrame->IsPlaying())
-        chart->_textLayouts.Clear();
+    ChartPainting::OnLayoutTimer(*chart, cancelled, chart->_labelTimer, chart->_textLayouts);
 }
 
 // ---- Time window ----
@@ -415,11 +393,6 @@ std::optional<std::pair<int64_t, int64_t>> TrendChart::ComputeWindow(int64_t now
         window.end = window.start + length;
     }
     return std::make_pair(window.start, window.end);
-}
-
-void TrendChart::OnTick(void* context, void*, const NoEventArgument&)
-{
-    static_cast<TrendChart*>(context)->OnAnimationTick();
 }
 
 void TrendChart::OnAnimationTick()

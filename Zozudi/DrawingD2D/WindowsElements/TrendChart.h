@@ -175,8 +175,6 @@ protected:
 
 private:
     static void OnLabelTimer(void* context, bool cancelled);
-    static void OnTick(void* context, void*, const NoEventArgument&);
-    static void OnScrolled(void* context, ScrollBar* sender, const ScrollBar::Positions& positions);
     bool IsInBounds(float x, float y) const;
     bool IsInPlot(float x, float y) const;
 
