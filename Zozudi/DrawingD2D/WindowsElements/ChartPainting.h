@@ -292,6 +292,33 @@ bool CoveredValues(const CurvePoints& points, const RunPlot& plot, ValueAt value
     return true;
 }
 
+// The range rule of a run's TopValue and BottomValue: no number stands for the default, and a value equal to
+// the current one or one that would invert the range against the other end is refused (false).
+inline bool AcceptTopValue(float& value, float defaultValue, float current, float bottom)
+{
+    if (std::isnan(value))
+        value = defaultValue;
+    return !(value == current || value < bottom);
+}
+inline bool AcceptBottomValue(float& value, float defaultValue, float current, float top)
+{
+    if (std::isnan(value))
+        value = defaultValue;
+    return !(value == current || value > top);
+}
+
+// A change of what a run's history is of: a playing run lets go of its history before and takes the new one
+// after.
+template <typename Run, typename Change>
+void ChangeHistorySource(Run& run, bool playing, Change change)
+{
+    if (playing)
+        run.ReleaseHistory();
+    change();
+    if (playing)
+        run.AcquireHistory();
+}
+
 // The newest sample strictly earlier than time, or null.
 template <typename Samples>
 const typename Samples::value_type* NewestSampleBefore(const Samples& samples, int64_t time)

@@ -234,9 +234,7 @@ void RunChartRun::SetTopValue(float value)
         _firstTopSeen = true;
         _firstTopValue = value;
     }
-    if (std::isnan(value))
-        value = D::topValuePD.GetDefaultValue();
-    if (value == _topValue || value < _bottomValue)
+    if (!ChartPainting::AcceptTopValue(value, D::topValuePD.GetDefaultValue(), _topValue, _bottomValue))
         return;
     D::topValuePD.SetIfChanged(this, _topValue, value);
     RebuildParent();
@@ -248,9 +246,7 @@ void RunChartRun::SetBottomValue(float value)
         _firstBottomSeen = true;
         _firstBottomValue = value;
     }
-    if (std::isnan(value))
-        value = D::bottomValuePD.GetDefaultValue();
-    if (value == _bottomValue || value > _topValue)
+    if (!ChartPainting::AcceptBottomValue(value, D::bottomValuePD.GetDefaultValue(), _bottomValue, _topValue))
         return;
     D::bottomValuePD.SetIfChanged(this, _bottomValue, value);
     RebuildParent();
@@ -260,12 +256,8 @@ void RunChartRun::SetChannelNumber(uint32_t value)
 {
     if (value == _channelNumber)
         return;
-    const bool playing = _parent != nullptr && _parent->IsPlaying();
-    if (playing)
-        ReleaseHistory();
-    D::channelNumberPD.SetIfChanged(this, _channelNumber, value);
-    if (playing)
-        AcquireHistory();
+    ChartPainting::ChangeHistorySource(*this, _parent != nullptr && _parent->IsPlaying(),
+                                       [&] { D::channelNumberPD.SetIfChanged(this, _channelNumber, value); });
 }
 
 void RunChartRun::SetSamplingInterval(uint32_t value)
@@ -273,12 +265,8 @@ void RunChartRun::SetSamplingInterval(uint32_t value)
     value = std::max<uint32_t>(value, 100);
     if (value == _samplingInterval)
         return;
-    const bool playing = _parent != nullptr && _parent->IsPlaying();
-    if (playing)
-        ReleaseHistory();
-    D::samplingIntervalPD.SetIfChanged(this, _samplingInterval, value);
-    if (playing)
-        AcquireHistory();
+    ChartPainting::ChangeHistorySource(*this, _parent != nullptr && _parent->IsPlaying(),
+                                       [&] { D::samplingIntervalPD.SetIfChanged(this, _samplingInterval, value); });
     RebuildParent();
 }
 

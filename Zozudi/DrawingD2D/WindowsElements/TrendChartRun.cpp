@@ -139,6 +139,14 @@ void TrendChartRunBase::InvalidateParent() const
         _parent->Invalidate();
 }
 
+void TrendChartRunBase::RebuildParent() const
+{
+    if (_parent != nullptr) {
+        _parent->MarkRunsForRebuild();
+        _parent->Invalidate();
+    }
+}
+
 void TrendChartRunBase::SetTitle(const StringBuffer& value)
 {
     if (D::titlePD.SetIfChanged(this, _title, value))
@@ -170,34 +178,22 @@ void TrendChartRunBase::SetAutoScale(bool value)
 
 void TrendChartRunBase::SetTopValue(float value)
 {
-    float v = value;
-    if (_parent != nullptr && !std::isnan(_parent->GetTopOverrideValue()))
-        v = _parent->GetTopOverrideValue();
-    else if (std::isnan(v))
-        v = D::topValuePD.GetDefaultValue();
-    if (v == _topValue || v < _bottomValue)
+    // The chart's override, when it has one, wins.
+    float v = _parent != nullptr && !std::isnan(_parent->GetTopOverrideValue()) ? _parent->GetTopOverrideValue() : value;
+    if (!ChartPainting::AcceptTopValue(v, D::topValuePD.GetDefaultValue(), _topValue, _bottomValue))
         return;
     D::topValuePD.SetIfChanged(this, _topValue, v);
-    if (_parent != nullptr) {
-        _parent->MarkRunsForRebuild();
-        _parent->Invalidate();
-    }
+    RebuildParent();
 }
 
 void TrendChartRunBase::SetBottomValue(float value)
 {
-    float v = value;
-    if (_parent != nullptr && !std::isnan(_parent->GetBottomOverrideValue()))
-        v = _parent->GetBottomOverrideValue();
-    else if (std::isnan(v))
-        v = D::bottomValuePD.GetDefaultValue();
-    if (v == _bottomValue || v > _topValue)
+    float v = _parent != nullptr && !std::isnan(_parent->GetBottomOverrideValue()) ? _parent->GetBottomOverrideValue()
+                                                                                    : value;
+    if (!ChartPainting::AcceptBottomValue(v, D::bottomValuePD.GetDefaultValue(), _bottomValue, _topValue))
         return;
     D::bottomValuePD.SetIfChanged(this, _bottomValue, v);
-    if (_parent != nullptr) {
-        _parent->MarkRunsForRebuild();
-        _parent->Invalidate();
-    }
+    RebuildParent();
 }
 
 ChartPainting::RunPlot TrendChartRunBase::GetPlot() const
@@ -271,12 +267,9 @@ void TrendChartChannelRun::SetChannelNumber(uint32_t value)
 {
     if (value == _channelNumber)
         return;
-    const bool playing = GetParent() != nullptr && GetParent()->IsPlaying();
-    if (playing)
-        ReleaseHistory();
-    TrendChartChannelRunDescriptors::channelNumberPD.SetIfChanged(this, _channelNumber, value);
-    if (playing)
-        AcquireHistory();
+    ChartPainting::ChangeHistorySource(*this, GetParent() != nullptr && GetParent()->IsPlaying(), [&] {
+        TrendChartChannelRunDescriptors::channelNumberPD.SetIfChanged(this, _channelNumber, value);
+    });
 }
 
 // ---- Symbol run ----

@@ -68,6 +68,8 @@ public:
 
 protected:
     void InvalidateParent() const;
+    // After a change of the range: the chart's points are built again.
+    void RebuildParent() const;
 
     RefCountedPtr<IChannelValueLogHistory> _history;
 
