@@ -779,7 +779,9 @@ bool PressOnScrollBar(ScrollBar& bar, float x, float y)
 
 WheelTurn ZoomOperationTurn(const Rect& chart, float scrollBarSize, uint32_t operation)
 {
-    const float x = operation <= 2 ? chart.x : operation <= 4 ? chart.x + chart.width * 0.5f : chart.x + chart.width - 1.0f;
+    const float x = operation <= 2   ? chart.x
+                    : operation <= 4 ? chart.x + chart.width * 0.5f
+                                     : chart.x + chart.width - 1.0f;
     return {x, chart.y + chart.height * 0.5f - scrollBarSize, operation % 2 == 1 ? 120 : -120};
 }
 

@@ -30,8 +30,10 @@ class IPlayWindow;
 class IRenderer;
 }
 
-// What the trend charts and the run chart share: the plot arithmetic, the scroll-bar window, the wheel
-// zoom and the painters of curves, value axes, legend, readout and wheel hint. GUI thread only.
+// What the trend charts and the run chart share, each rule in one place: the time window and the scroll range,
+// the plot arithmetic, a run's curve and value scaling, the pointer, wheel and zoom, what a tick repaints, and the
+// painters of frame, curves, grid, value axes, legend, readout and wheel hint. The charts keep their units,
+// clocks and what their kind does differently. GUI thread only.
 namespace Drawing::Windows::ChartPainting {
 
 // The value-axis label columns: count n and width w; (n + 1) / 2 of them on the left, n / 2 on the right.
@@ -512,7 +514,10 @@ struct Readout {
 void DrawReadout(IRenderer* renderer, const Font& legendFont, const Readout& readout,
                  const std::vector<ReadoutRow>& rows);
 // Where the cursor's x lies across a plot, 0 at its left edge and 1 at its right; 0 for a plot without width.
-inline float CursorFraction(float cursorX, float left, float width) { return width > 0 ? (cursorX - left) / width : 0.0f; }
+inline float CursorFraction(float cursorX, float left, float width)
+{
+    return width > 0 ? (cursorX - left) / width : 0.0f;
+}
 // The readout's box for the cursor: 100 wide for a chart that spans less than a day, else 140; no time yet.
 Readout MakeReadout(PointF cursor, float plotRight, float bottomLimit, bool shortSpan, float fontSize,
                     uint32_t background, uint32_t foreground);

@@ -367,7 +367,8 @@ void RunChart::OnAddedToPlayWindow(IPlayWindow* window)
 
 void RunChart::OnRemovingFromPlayWindow(IPlayWindow* window)
 {
-    const std::unique_ptr<ScrollBar> bar = _scrollBars.Detach(window, &ChartPainting::RebuildOnScroll<RunChart>, this);
+    const std::unique_ptr<ScrollBar> bar =
+        _scrollBars.Detach(window, &ChartPainting::RebuildOnScroll<RunChart>, this);
     DRAWING_ASSERT(bar != nullptr, u"it != _scrollBars.end()");
     MovableSizableRectangularElement::OnRemovingFromPlayWindow(window);
 }
@@ -646,8 +647,8 @@ void RunChart::Draw(IRenderer* renderer, const DrawContext& context)
         for (const RefCountedPtr<RunChartRun>& run : visible)
             legend.push_back(run.Get());
         ChartPainting::DrawBody(renderer, context, bounds, _scrollBarSize,
-                                ResolveColor(context, GetPredefinedColorId(u"Grid"), false), Resolve(context, _fillColor),
-                                Resolve(context, _borderColor));
+                                ResolveColor(context, GetPredefinedColorId(u"Grid"), false),
+                                Resolve(context, _fillColor), Resolve(context, _borderColor));
         IProjectOrFrame* projectOrFrame = TryGetProjectOrFrame();
         if (projectOrFrame != nullptr && projectOrFrame->IsPlaying()) {
             renderer->PushClipRect(&bounds, &_clipAxisAligned);
@@ -850,7 +851,8 @@ void RunChart::DrawReadout(IRenderer* renderer, const DrawContext& context, cons
         Resolve(context, GetPredefinedColorId(u"Background")), Resolve(context, GetPredefinedColorId(u"Foreground")));
     // The steady clock's sample instants are read on the wall clock, half a second on.
     const std::vector<ChartPainting::ReadoutRow> rows = ChartPainting::ReadoutRows(
-        runs, cursorTime, shortSpan, readout, [&](const RunChartRun& run) { return Resolve(context, run.GetLineColor()); },
+        runs, cursorTime, shortSpan, readout,
+        [&](const RunChartRun& run) { return Resolve(context, run.GetLineColor()); },
         [&](const ValueSample& sample) {
             return (nowTicks - ((now - sample.time) / NsPerMs) * 10000 + 5000000) / TicksPerSecond;
         });
@@ -925,7 +927,9 @@ void RunChart::ExportCsv(const StringBuffer& path, ChartCsvExport::OnWritten onW
                                   [clock = _wallClock, offsetTicks] { return clock() + offsetTicks; }, NsPerMs};
     _csvExport.StartForRuns(
         path, std::move(onWritten), AllRuns(),
-        [](const RunChartRun& run) { return StringBuffer::Formatted(u"%s (%u)", run.GetTitle(), run.GetChannelNumber()); },
+        [](const RunChartRun& run) {
+            return StringBuffer::Formatted(u"%s (%u)", run.GetTitle(), run.GetChannelNumber());
+        },
         clocks);
 }
 

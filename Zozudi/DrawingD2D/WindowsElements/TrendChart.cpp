@@ -332,7 +332,8 @@ void TrendChart::OnAddedToPlayWindow(IPlayWindow* window)
 
 void TrendChart::OnRemovingFromPlayWindow(IPlayWindow* window)
 {
-    const std::unique_ptr<ScrollBar> bar = _scrollBars.Detach(window, &ChartPainting::RebuildOnScroll<TrendChart>, this);
+    const std::unique_ptr<ScrollBar> bar =
+        _scrollBars.Detach(window, &ChartPainting::RebuildOnScroll<TrendChart>, this);
     DRAWING_ASSERT(bar != nullptr, u"it != _scrollBars.end()");
     MovableSizableRectangularElement::OnRemovingFromPlayWindow(window);
 }

@@ -179,7 +179,8 @@ void TrendChartRunBase::SetAutoScale(bool value)
 void TrendChartRunBase::SetTopValue(float value)
 {
     // The chart's override, when it has one, wins.
-    float v = _parent != nullptr && !std::isnan(_parent->GetTopOverrideValue()) ? _parent->GetTopOverrideValue() : value;
+    float v =
+        _parent != nullptr && !std::isnan(_parent->GetTopOverrideValue()) ? _parent->GetTopOverrideValue() : value;
     if (!ChartPainting::AcceptTopValue(v, D::topValuePD.GetDefaultValue(), _topValue, _bottomValue))
         return;
     D::topValuePD.SetIfChanged(this, _topValue, v);
@@ -188,8 +189,9 @@ void TrendChartRunBase::SetTopValue(float value)
 
 void TrendChartRunBase::SetBottomValue(float value)
 {
-    float v = _parent != nullptr && !std::isnan(_parent->GetBottomOverrideValue()) ? _parent->GetBottomOverrideValue()
-                                                                                    : value;
+    float v = _parent != nullptr && !std::isnan(_parent->GetBottomOverrideValue())
+                  ? _parent->GetBottomOverrideValue()
+                  : value;
     if (!ChartPainting::AcceptBottomValue(v, D::bottomValuePD.GetDefaultValue(), _bottomValue, _topValue))
         return;
     D::bottomValuePD.SetIfChanged(this, _bottomValue, v);
