@@ -23,6 +23,7 @@
 #include "DrawingLib/StringBuffer.h"
 
 namespace Drawing {
+class IDataProvider;
 struct DrawContext;
 class Element;
 class RectangularElement;
@@ -589,6 +590,28 @@ public:
 private:
     Map _bars;
 };
+
+// A run joins a chart: the chart becomes its parent (the run's own field, which the chart may write), the run is
+// attached to the chart's data provider and its value axis counts. Leaving is the reverse; a chart that goes
+// (axisCount null) counts nothing out.
+template <typename Run, typename Chart>
+void JoinChart(Run& run, Chart*& parent, Chart* chart, IDataProvider* provider, int32_t& axisCount)
+{
+    parent = chart;
+    if (provider != nullptr)
+        run.AttachDataProvider(provider);
+    if (run.GetShowYAxisInterval())
+        ++axisCount;
+}
+template <typename Run, typename Chart>
+void LeaveChart(Run& run, Chart*& parent, IDataProvider* provider, int32_t* axisCount)
+{
+    if (provider != nullptr)
+        run.DetachDataProvider(provider);
+    parent = nullptr;
+    if (axisCount != nullptr && run.GetShowYAxisInterval())
+        --*axisCount;
+}
 
 // The handlers a chart subscribes: a scroll of one of its bars builds its points again for the new window, and
 // each animation tick of the application reaches its OnAnimationTick.

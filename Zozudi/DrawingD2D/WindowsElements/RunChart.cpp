@@ -143,9 +143,7 @@ RunChart::~RunChart()
 {
     for (RunChartRun* run : AllRuns()) {
         DRAWING_ASSERT(run->_parent != nullptr, u"_parent != nullptr");
-        if (GetDataProvider() != nullptr)
-            run->DetachDataProvider(GetDataProvider());
-        run->_parent = nullptr;
+        ChartPainting::LeaveChart(*run, run->_parent, GetDataProvider(), nullptr);
     }
     _csvExport.Wait();
 }
@@ -212,11 +210,7 @@ void RunChart::InsertRun(uint32_t index, RunChartRun* run)
     const EventArgs args{&D::runsPD, 0, static_cast<int32_t>(index)};
     OnPropertyChanging(args);
     _runs.insert(_runs.begin() + index, RefCountedPtr<RunChartRun>(run, addRef));
-    run->_parent = this;
-    if (GetDataProvider() != nullptr)
-        run->AttachDataProvider(GetDataProvider());
-    if (run->GetShowYAxisInterval())
-        ++_valueAxisCount;
+    ChartPainting::JoinChart(*run, run->_parent, this, GetDataProvider(), _valueAxisCount);
     OnPropertyChanged(args);
     Invalidate();
 }
@@ -237,11 +231,7 @@ void RunChart::RemoveRun(uint32_t index)
 void RunChart::LetGoOfRun(RunChartRun* run)
 {
     DRAWING_ASSERT(run->_parent != nullptr, u"_parent != nullptr");
-    if (GetDataProvider() != nullptr)
-        run->DetachDataProvider(GetDataProvider());
-    run->_parent = nullptr;
-    if (run->GetShowYAxisInterval())
-        --_valueAxisCount;
+    ChartPainting::LeaveChart(*run, run->_parent, GetDataProvider(), &_valueAxisCount);
 }
 
 void RunChart::AddPlayModeRun(RunChartRun* run)
@@ -250,12 +240,8 @@ void RunChart::AddPlayModeRun(RunChartRun* run)
     DRAWING_ASSERT(projectOrFrame != nullptr && projectOrFrame->IsPlaying(), u"TryGetProjectOrFrame()->IsPlaying()");
     run->SetLineColor(GetPredefinedColorId(_lineColors.NextName()));
     _playModeRuns.push_back(RefCountedPtr<RunChartRun>(run, addRef));
-    if (run->GetShowYAxisInterval())
-        ++_valueAxisCount;
     DRAWING_ASSERT(run->_parent == nullptr, u"_parent == nullptr");
-    run->_parent = this;
-    if (GetDataProvider() != nullptr)
-        run->AttachDataProvider(GetDataProvider());
+    ChartPainting::JoinChart(*run, run->_parent, this, GetDataProvider(), _valueAxisCount);
     run->AcquireHistory();
     Invalidate();
 }

@@ -169,9 +169,7 @@ TrendChart::~TrendChart()
 {
     for (TrendChartRunBase* run : CopyRuns()) {
         DRAWING_ASSERT(run->_parent != nullptr, u"_parent != nullptr");
-        if (GetDataProvider() != nullptr)
-            run->DetachDataProvider(GetDataProvider());
-        run->_parent = nullptr;
+        ChartPainting::LeaveChart(*run, run->_parent, GetDataProvider(), nullptr);
     }
 }
 
@@ -205,21 +203,13 @@ std::vector<TrendChartRunBase*> TrendChart::CopyRuns() const
 void TrendChart::TakeRun(TrendChartRunBase* run)
 {
     DRAWING_ASSERT(run->_parent == nullptr, u"_parent == nullptr");
-    run->_parent = this;
-    if (GetDataProvider() != nullptr)
-        run->AttachDataProvider(GetDataProvider());
-    if (run->GetShowYAxisInterval())
-        ++_valueAxisCount;
+    ChartPainting::JoinChart(*run, run->_parent, this, GetDataProvider(), _valueAxisCount);
 }
 
 void TrendChart::LetGoOfRun(TrendChartRunBase* run)
 {
-    if (run->GetShowYAxisInterval())
-        --_valueAxisCount;
     DRAWING_ASSERT(run->_parent != nullptr, u"_parent != nullptr");
-    if (GetDataProvider() != nullptr)
-        run->DetachDataProvider(GetDataProvider());
-    run->_parent = nullptr;
+    ChartPainting::LeaveChart(*run, run->_parent, GetDataProvider(), &_valueAxisCount);
 }
 
 void TrendChart::AddPlayModeRun(TrendChartRunBase* run)
