@@ -49,6 +49,26 @@ public:
     // file is never overwritten) and throws Exception "File %s could not be opened!" when it cannot.
     void Start(const StringBuffer& path, OnWritten onWritten, const std::vector<StringBuffer>& columns,
                Samples samples, const Clocks& clocks);
+    // The same for the runs of a chart: a column a run, titled by columnOf, of the samples its history holds
+    // (none without one); nothing without runs.
+    template <typename Runs, typename ColumnOf>
+    void StartForRuns(const StringBuffer& path, OnWritten onWritten, const Runs& runs, ColumnOf columnOf,
+                      const Clocks& clocks)
+    {
+        if (runs.empty())
+            return;
+        std::vector<StringBuffer> columns;
+        Samples samples;
+        for (const auto* run : runs) {
+            columns.push_back(columnOf(*run));
+            std::deque<Sample> copy;
+            if (const auto* history = run->GetHistory())
+                for (const auto& sample : history->GetSamples())
+                    copy.push_back({sample.time, sample.value});
+            samples.push_back(std::move(copy));
+        }
+        Start(path, std::move(onWritten), columns, std::move(samples), clocks);
+    }
     bool IsRunning() const;
     // Waits for the current writer, if any.
     void Wait();

@@ -7,8 +7,12 @@
 #include <limits>
 
 #include "DrawingD2D/WindowsElements/NiceScale.h"
+#include "DrawingLib/DrawContext.h"
 #include "DrawingLib/Elements/DrawingHelpers.h"
+#include "DrawingLib/Elements/ShapeHelpers.h"
 #include "DrawingLib/Elements/Element.h"
+#include "DrawingLib/Elements/RectangularElement.h"
+#include "DrawingLib/IProjectOrFrame.h"
 #include "DrawingLib/IRenderer.h"
 #include "DrawingLib/LightingStyle.h"
 #include "DrawingLib/LineStyle.h"
@@ -74,6 +78,22 @@ void TrimAtLeftEdge(CurvePoints& points, float left)
     if (p1.x != p0.x)
         p0.y = p0.y + (p1.y - p0.y) * (left - p0.x) / (p1.x - p0.x);
     p0.x = left;
+}
+
+void RunCurve::Follow(int64_t start, int64_t end, int64_t lastDrawnEnd, float width)
+{
+    if (rebuild) {
+        rebuild = false;
+        points.clear();
+        lastSampleTime = start;
+    }
+    if (end != start) {
+        const double shift =
+            static_cast<double>(width) * static_cast<double>(end - lastDrawnEnd) / static_cast<double>(end - start);
+        const float dx = static_cast<float>(shift);
+        for (PointF& p : points)
+            p.x -= dx;
+    }
 }
 
 const PointF* ScanColumn(const PointF* it, const PointF* oldest, float boundary, PointF& highest, PointF& lowest)
@@ -192,6 +212,51 @@ int64_t TruncateToGridStep(int64_t seconds, int64_t stepMs, const LocalTime& loc
     return seconds - drop;
 }
 
+int64_t ChooseLabelledGridStep(TextLayoutCache& cache, const Font& font, int64_t span, int64_t unitsPerMs, float width,
+                               RefCountedPtr<ITextLayout>& probe)
+{
+    probe = cache.GetOrCreateTextLayout(StringBuffer(u"00:00:00"), font);
+    if (!probe || !(probe->GetWidth() > 0))
+        return 0;
+    const int64_t maxLines = static_cast<int64_t>(std::floor(width * 0.6666667f / probe->GetWidth()));
+    return ChooseGridStep(span, unitsPerMs, maxLines);
+}
+
+bool NewestGridLine(const IDrawingApplication& application, int64_t endTicks, int64_t stepMs, int64_t& ticks)
+{
+    constexpr int64_t TicksPerSecond = 10000000;
+    const int64_t endSeconds = endTicks / TicksPerSecond;
+    LocalTime local{};
+    if (!application.GetLocalTime(endSeconds, local))
+        return false;
+    ticks = TruncateToGridStep(endSeconds, stepMs, local) * TicksPerSecond;
+    return true;
+}
+
+GridLineColors MakeGridLineColors(uint32_t resolved, uint32_t raw, bool faded)
+{
+    if (faded)
+        return {resolved, resolved};
+    return {(raw & 0x00FFFFFFu) | 0x80000000u, (raw & 0x00FFFFFFu) | 0x40000000u};
+}
+
+void DrawGridLine(IRenderer* renderer, const GridLineColors& colors, float x, float top, float bottom)
+{
+    renderer->DrawLine(colors.side, x - 0.5f, top, x - 0.5f, bottom, 0.5f);
+    renderer->DrawLine(colors.centre, x, top, x, bottom, 0.5f);
+    renderer->DrawLine(colors.side, x + 0.5f, top, x + 0.5f, bottom, 0.5f);
+}
+
+RefCountedPtr<ITextLayout> DrawGridLabel(IRenderer* renderer, TextLayoutCache& cache, const Font& font,
+                                         const StringBuffer& text, float x, float y, uint32_t color)
+{
+    RefCountedPtr<ITextLayout> layout = cache.GetOrCreateTextLayout(text, font);
+    if (layout)
+        renderer->DrawTextLayout(layout.Get(), x - layout->GetWidth() * 0.5f, y, color, Matrix3x2::Identity(),
+                                 nullptr, HorzAlignment::Center);
+    return layout;
+}
+
 CurvePaint MakeCurvePaint(uint32_t line, uint32_t fill, uint32_t patternColor, FillPattern pattern, float lineWidth)
 {
     CurvePaint paint;
@@ -280,6 +345,119 @@ void PaintDecimatedCurve(IRenderer* renderer, const CurvePaint& paint, Decimated
     }
 }
 
+namespace {
+
+// One stretch of a decimated curve between gaps: start and the points of [oldest, walkEnd) walked down.
+void DrawDecimatedStretch(IRenderer* renderer, const CurvePaint& paint, PointF start, const PointF* oldest,
+                          const PointF* walkEnd, float fillRight, const CurveFrame& frame)
+{
+    const size_t columns = ExpectedColumns(frame.plotWidth, static_cast<size_t>(walkEnd - oldest) + 1);
+    DecimatedCurve curve;
+    bool first = true;
+    float previousHighX = 0;
+    float previousLowX = 0;
+    float lastHighX = start.x;
+
+    // A column's points but its first, newest to oldest: those of [joinedBegin, joinedEnd) walked down.
+    struct Column {
+        PointF highest;
+        PointF lowest;
+        const PointF* joinedBegin;
+        const PointF* joinedEnd;
+        void AddJoinedTo(PathGeometry& path) const
+        {
+            for (const PointF* q = joinedEnd; q != joinedBegin;)
+                path.AddLine(*--q);
+        }
+    };
+    Column previous{};
+    const auto emit = [&](const Column& column) {
+        const PointF& hi = column.highest;
+        const PointF& lo = column.lowest;
+        const float fillY = paint.drawLine ? hi.y : lo.y;
+        if (first) {
+            if (paint.drawLine) {
+                curve.top.BeginFigure(hi, false);
+                curve.bottom.BeginFigure(lo, false);
+                curve.band.BeginFigure(hi, true);
+                curve.ReserveLines(columns);
+                curve.returnList = {lo};
+            }
+            if (paint.drawFill) {
+                curve.fill.BeginFigure({hi.x, fillY}, true);
+                curve.fill.ReserveSegments(columns + 2);
+            }
+            first = false;
+        } else {
+            if (paint.drawLine) {
+                const bool topJoins = !frame.breakAtJumps || previousHighX - hi.x < 2.0f;
+                const bool bottomJoins = !frame.breakAtJumps || previousLowX - lo.x < 2.0f;
+                if (topJoins) {
+                    curve.top.AddLine(hi);
+                } else {
+                    curve.top.EndFigure(false);
+                    curve.top.BeginFigure(hi, false);
+                }
+                if (bottomJoins) {
+                    curve.bottom.AddLine(lo);
+                } else {
+                    previous.AddJoinedTo(curve.bottom);
+                    column.AddJoinedTo(curve.bottom);
+                }
+                if (topJoins && bottomJoins) {
+                    curve.band.AddLine(hi);
+                    curve.returnList.push_back(lo);
+                } else {
+                    for (auto it = curve.returnList.rbegin(); it != curve.returnList.rend(); ++it)
+                        curve.band.AddLine(*it);
+                    curve.returnList.clear();
+                    curve.band.EndFigure(true);
+                    curve.band.BeginFigure(hi, true);
+                    curve.returnList = {lo};
+                }
+            }
+            if (paint.drawFill)
+                curve.fill.AddLine({hi.x, fillY});
+        }
+        previousHighX = hi.x;
+        previousLowX = lo.x;
+        lastHighX = hi.x;
+        previous = column;
+    };
+
+    const float left = frame.columnLeft;
+    const PointF* it = walkEnd;
+    Column column{start, start, it, it};
+    float boundary = std::max(start.x - 1.0f, left);
+    for (;;) {
+        it = ScanColumn(it, oldest, boundary, column.highest, column.lowest);
+        column.joinedBegin = it;
+        emit(column);
+        if (it == oldest)
+            break;
+        --it;
+        column = {*it, *it, it, it};
+        boundary = std::max(it->x - 1.0f, left);
+    }
+    PaintDecimatedCurve(renderer, paint, curve, lastHighX, frame.decimatedFillBottom, fillRight);
+}
+
+} // namespace
+
+void DrawCurve(IRenderer* renderer, const CurvePaint& paint, PointF start, const CurvePoints& points, size_t walkEnd,
+               bool decimated, const CurveFrame& frame)
+{
+    if (!decimated) {
+        DrawPlainCurve(renderer, paint, start, points, walkEnd, frame.plainFillBottom, frame.fillRight);
+        return;
+    }
+    ForEachStretch(start, points.begin(), points.begin() + walkEnd,
+                   [&](PointF first, const PointF* oldest, const PointF* end, bool head) {
+                       DrawDecimatedStretch(renderer, paint, first, oldest, end, head ? frame.fillRight : first.x,
+                                            frame);
+                   });
+}
+
 void DrawLegend(IRenderer* renderer, TextLayoutCache& cache, const Font& legendFont, const LegendBox& box,
                 const std::vector<LegendRow>& rows, std::unordered_map<const void*, Rect>& closeBoxes)
 {
@@ -360,6 +538,34 @@ void DrawReadout(IRenderer* renderer, const Font& legendFont, const Readout& rea
     }
 }
 
+Readout MakeReadout(PointF cursor, float plotRight, float bottomLimit, bool shortSpan, float fontSize,
+                    uint32_t background, uint32_t foreground)
+{
+    Readout readout;
+    readout.cursor = cursor;
+    readout.plotRight = plotRight;
+    readout.bottomLimit = bottomLimit;
+    readout.boxWidth = shortSpan ? 100.0f : 140.0f;
+    readout.fontSize = fontSize;
+    readout.background = background;
+    readout.foreground = foreground;
+    readout.hasTime = false;
+    return readout;
+}
+
+bool FormatReadoutTime(int64_t seconds, bool shortSpan, StringBuffer& text)
+{
+    LocalTime lt{};
+    IDrawingApplication* application = GetDrawingApplication();
+    if (application == nullptr || !application->GetLocalTime(seconds, lt))
+        return false;
+    if (shortSpan)
+        text.Format(u"%d:%02d:%02d", lt.hour, lt.minute, lt.second);
+    else
+        text.Format(u"%d-%d-%d %d:%02d:%02d", lt.year, lt.month, lt.day, lt.hour, lt.minute, lt.second);
+    return true;
+}
+
 void DrawWheelHint(IRenderer* renderer, const Rect& chart, float scrollBarSize, uint32_t background,
                    uint32_t foreground)
 {
@@ -374,6 +580,40 @@ void DrawWheelHint(IRenderer* renderer, const Rect& chart, float scrollBarSize, 
     renderer->FillRectangle(fill, LightingStyle::None, 0, FillPattern::Solid, 0, &box, 4.0f);
     renderer->DrawRectangle(foreground, LineStyle::Flat, 1.0f, &box, 4.0f);
     DrawText(renderer, layout.Get(), box.x + 4, box.y + 4, foreground);
+}
+
+bool IsBodyDirty(IRenderer* renderer, const Rect& chart, float scrollBarSize)
+{
+    const float x = chart.x;
+    const float y = chart.y;
+    const float w = chart.width;
+    const float h = chart.height;
+    const PointF inner[4] = {{x + 1, y + 1},
+                             {x + w - 1, y + 1},
+                             {x + w - 1, y + h - scrollBarSize - 1},
+                             {x + 1, y + h - scrollBarSize - 1}};
+    return renderer->IsRectDirty(inner, 4);
+}
+
+void DrawBody(IRenderer* renderer, const DrawContext& context, const Rect& chart, float scrollBarSize,
+              uint32_t outline, uint32_t fill, uint32_t border)
+{
+    if (context.designView)
+        renderer->DrawRectangle(outline, LineStyle::Flat, 1.0f, &chart, 0);
+    const Rect body{chart.x, chart.y, chart.width, chart.height - scrollBarSize};
+    if (!context.noFill)
+        renderer->FillRectangle(fill, LightingStyle::None, 0, FillPattern::Solid, 0, &body, 0);
+    renderer->DrawRectangle(border, LineStyle::Flat, 1.0f, &body, 0);
+}
+
+void DrawScrollBar(IRenderer* renderer, const DrawContext& context, ScrollBar* bar, const Rect& chart,
+                   float scrollBarSize, uint32_t background, uint32_t foreground)
+{
+    if (!(scrollBarSize > 0) || bar == nullptr)
+        return;
+    bar->Draw(renderer, context);
+    if (bar->GetPressedPart() == ScrollBar::PartThumb)
+        DrawWheelHint(renderer, chart, scrollBarSize, background, foreground);
 }
 
 ScrollBar& ScrollBars::Add(IPlayWindow* window, Element* owner, const Rect& strip)
@@ -399,6 +639,44 @@ std::unique_ptr<ScrollBar> ScrollBars::Remove(IPlayWindow* window)
     return bar;
 }
 
+std::unique_ptr<ScrollBar> ScrollBars::Detach(IPlayWindow* window, EventHandler<ScrollBar::ScrolledEvent> onScrolled,
+                                              void* context)
+{
+    std::unique_ptr<ScrollBar> bar = Remove(window);
+    if (bar != nullptr)
+        UnsubscribeEvent<ScrollBar::ScrolledEvent>(bar.get(), onScrolled, context);
+    return bar;
+}
+
+void StartChartTimers(std::unique_ptr<ITimerHandle>& layoutTimer, IScheduler::TimerCallback onLayoutTimer,
+                      void* context, TickSubscription<AnimationTickEvent>& tick)
+{
+    if (IDrawingApplication* application = GetDrawingApplication()) {
+        if (IScheduler* scheduler = application->GetScheduler())
+            scheduler->ScheduleTimer1(layoutTimer, onLayoutTimer, context, 10000, true);
+        tick.Add();
+    }
+}
+
+void OnLayoutTimer(const Element& chart, bool cancelled, std::unique_ptr<ITimerHandle>& layoutTimer,
+                   TextLayoutCache& layouts)
+{
+    if (cancelled) {
+        layoutTimer.reset();
+        return;
+    }
+    IProjectOrFrame* projectOrFrame = chart.TryGetProjectOrFrame();
+    if (projectOrFrame != nullptr && projectOrFrame->IsPlaying())
+        layouts.Clear();
+}
+
+float ValueAxisColumnWidth(TextLayoutCache& layouts, const Font& axisFont)
+{
+    StringBuffer probe;
+    probe.Format(u"%7.3f -", 0.0);
+    return MeasureText(layouts, probe, axisFont).width + 2.0f;
+}
+
 ScrollBar* ScrollBars::Find(IPlayWindow* window) const
 {
     const auto it = _bars.find(window);
@@ -416,6 +694,38 @@ SavedScroll SaveScroll(const ScrollBar& bar)
     return {bar.GetMinimum(), bar.GetMaximum(), bar.GetPosition(), bar.GetLineSize(), bar.GetVisibleSize()};
 }
 
+void InvalidateChart(RectangularElement& chart, const ScrollBars& bars, SavedScroll& saved)
+{
+    PointF corners[4];
+    GetRectCorners(chart.GetBounds(), corners);
+    chart.InvalidatePolygon(corners, 4, 0);
+    if (bars.current != nullptr)
+        saved = SaveScroll(*bars.current);
+}
+
+void InvalidateScrollBar(RectangularElement& chart, const ScrollBar& bar, SavedScroll& saved)
+{
+    PointF corners[4];
+    GetRectCorners(bar.bounds, corners);
+    chart.InvalidatePolygon(corners, 4, 0);
+    saved = SaveScroll(bar);
+}
+
+TickRepaint RepaintAtTick(TimeWindow window, int64_t lastDrawnWindowEnd, float plotPixels, bool smoothScrolling,
+                          const ScrollBar* bar, const SavedScroll& saved, float chartWidth)
+{
+    // A plot narrower than one unit counts as one unit wide.
+    const int64_t pixels = std::max<int64_t>(static_cast<int64_t>(plotPixels), 1);
+    int64_t perPixel = (window.end - window.start) / pixels;
+    if (smoothScrolling)
+        perPixel /= 2;
+    if (window.end - lastDrawnWindowEnd > perPixel)
+        return TickRepaint::Chart;
+    if (bar != nullptr && ScrollBarMovedEnough(*bar, saved, chartWidth))
+        return TickRepaint::ScrollBar;
+    return TickRepaint::Nothing;
+}
+
 bool ScrollBarMovedEnough(const ScrollBar& bar, const SavedScroll& saved, float width)
 {
     if (bar.GetVisibleSize() != saved.span)
@@ -429,13 +739,50 @@ bool ScrollBarMovedEnough(const ScrollBar& bar, const SavedScroll& saved, float 
     return endMoved + startMoved >= threshold;
 }
 
-void SetScrollQuietly(ScrollBar& bar, int64_t minimum, int64_t maximum, int64_t position, int64_t span)
+void SetScrollIfChanged(ScrollBar& bar, int64_t minimum, int64_t maximum, int64_t position, int64_t span, bool notify)
 {
     const int64_t lineSize = span / 20;
     if (bar.GetMinimum() == minimum && bar.GetMaximum() == maximum && bar.GetPosition() == position &&
         bar.GetLineSize() == lineSize && bar.GetVisibleSize() == span)
         return;
-    bar.SetRange(minimum, maximum, position, lineSize, span, false);
+    bar.SetRange(minimum, maximum, position, lineSize, span, notify);
+}
+
+TimeWindow ScrollWindow(const ScrollBar& bar, int64_t now, int64_t unitsPerBarUnit, bool mayFollow)
+{
+    const int64_t position = bar.GetPosition();
+    const int64_t span = bar.GetVisibleSize();
+    if (mayFollow && position + span >= bar.GetMaximum())
+        return {now - span * unitsPerBarUnit, now, true};
+    return {position * unitsPerBarUnit, (position + span) * unitsPerBarUnit};
+}
+
+void MoveOnScrollBar(ScrollBar* bar, bool playing, float x, float y)
+{
+    if (playing && bar != nullptr && bar->GetPressedPart() != ScrollBar::PartNone)
+        bar->OnMouseMove(x, y);
+}
+
+bool ReleaseOnScrollBar(ScrollBar* bar, bool playing)
+{
+    if (!playing || bar == nullptr || bar->GetPressedPart() == ScrollBar::PartNone)
+        return false;
+    bar->OnMouseButtonUp();
+    return true;
+}
+
+bool PressOnScrollBar(ScrollBar& bar, float x, float y)
+{
+    bar.OnMouseButtonDown(x, y);
+    return bar.GetPressedPart() != ScrollBar::PartNone;
+}
+
+WheelTurn ZoomOperationTurn(const Rect& chart, float scrollBarSize, uint32_t operation)
+{
+    const float x = operation <= 2   ? chart.x
+                    : operation <= 4 ? chart.x + chart.width * 0.5f
+                                     : chart.x + chart.width - 1.0f;
+    return {x, chart.y + chart.height * 0.5f - scrollBarSize, operation % 2 == 1 ? 120 : -120};
 }
 
 bool WheelZoom(ScrollBar& bar, float fraction, int32_t delta, int64_t minSpan, int64_t maxSpan)

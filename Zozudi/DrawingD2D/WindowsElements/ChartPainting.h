@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cmath>
 #include <deque>
@@ -8,7 +9,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "DrawingD2D/WindowsBindings/TickSubscription.h"
 #include "DrawingLib/Elements/ScrollBar.h"
+#include "DrawingLib/Event.h"
+#include "DrawingLib/IScheduler.h"
 #include "DrawingLib/Elements/TextLayoutCache.h"
 #include "DrawingLib/FillPattern.h"
 #include "DrawingLib/Font.h"
@@ -19,13 +23,18 @@
 #include "DrawingLib/StringBuffer.h"
 
 namespace Drawing {
+class IDataProvider;
+struct DrawContext;
 class Element;
+class RectangularElement;
 class IPlayWindow;
 class IRenderer;
 }
 
-// What the trend charts and the run chart share: the plot arithmetic, the scroll-bar window, the wheel
-// zoom and the painters of curves, value axes, legend, readout and wheel hint. GUI thread only.
+// What the trend charts and the run chart share, each rule in one place: the time window and the scroll range,
+// the plot arithmetic, a run's curve and value scaling, the pointer, wheel and zoom, what a tick repaints, and the
+// painters of frame, curves, grid, value axes, legend, readout and wheel hint. The charts keep their units,
+// clocks and what their kind does differently. GUI thread only.
 namespace Drawing::Windows::ChartPainting {
 
 // The value-axis label columns: count n and width w; (n + 1) / 2 of them on the left, n / 2 on the right.
@@ -238,6 +247,81 @@ void AppendWindowSamples(const Samples& samples, int64_t end, const TimeToXMap x
     lastTime = (it - 1)->time;
 }
 
+// Where a run's points lie: the plot's left edge and width, the top and bottom its range maps to, and the
+// chart's top edge that held points stop at.
+struct RunPlot {
+    float left;
+    float width;
+    float top;
+    float bottom;
+    float chartTop;
+};
+
+// A run's curve from paint to paint: the points of the window shown, the time of the newest sample among them,
+// and whether they are to be built again.
+struct RunCurve {
+    CurvePoints points;
+    int64_t lastSampleTime = 0;
+    bool rebuild = false;
+
+    // The points for the window [start, end]: built again from start when marked, else shifted left by the
+    // window's move since lastDrawnEnd at the plot's width per window; then append() adds the samples since
+    // (AppendWindowSamples) and what lies left of the plot goes.
+    template <typename Append>
+    void Update(int64_t start, int64_t end, int64_t lastDrawnEnd, const RunPlot& plot, Append append)
+    {
+        Follow(start, end, lastDrawnEnd, plot.width);
+        append();
+        TrimAtLeftEdge(points, plot.left);
+    }
+    void Follow(int64_t start, int64_t end, int64_t lastDrawnEnd, float width);
+};
+
+// The values a run's drawable points cover, their heights below the plot's top turned back into values by
+// valueAt(height, plotHeight); false without a drawable point (a run of no numbers keeps its range) or without
+// a plot of some height.
+template <typename ValueAt>
+bool CoveredValues(const CurvePoints& points, const RunPlot& plot, ValueAt valueAt, float& low, float& high)
+{
+    float minY = 0;
+    float maxY = 0;
+    if (!DrawableYRange(points, minY, maxY))
+        return false;
+    const float plotHeight = plot.bottom - plot.top;
+    if (!(plotHeight > 0))
+        return false;
+    high = valueAt(minY - plot.top, plotHeight);
+    low = valueAt(maxY - plot.top, plotHeight);
+    return true;
+}
+
+// The range rule of a run's TopValue and BottomValue: no number stands for the default, and a value equal to
+// the current one or one that would invert the range against the other end is refused (false).
+inline bool AcceptTopValue(float& value, float defaultValue, float current, float bottom)
+{
+    if (std::isnan(value))
+        value = defaultValue;
+    return !(value == current || value < bottom);
+}
+inline bool AcceptBottomValue(float& value, float defaultValue, float current, float top)
+{
+    if (std::isnan(value))
+        value = defaultValue;
+    return !(value == current || value > top);
+}
+
+// A change of what a run's history is of: a playing run lets go of its history before and takes the new one
+// after.
+template <typename Run, typename Change>
+void ChangeHistorySource(Run& run, bool playing, Change change)
+{
+    if (playing)
+        run.ReleaseHistory();
+    change();
+    if (playing)
+        run.AcquireHistory();
+}
+
 // The newest sample strictly earlier than time, or null.
 template <typename Samples>
 const typename Samples::value_type* NewestSampleBefore(const Samples& samples, int64_t time)
@@ -273,12 +357,50 @@ struct ValueAxis {
     uint32_t color;
 };
 void DrawValueAxis(IRenderer* renderer, TextLayoutCache& cache, const Font& axisFont, const ValueAxis& axis);
+// A run's axis in a chart: its range, and its own step while its automatic scale runs and has found one; the
+// body the top margin is counted in ends 10 above the scroll bar strip.
+template <typename Run>
+ValueAxis RunValueAxis(const Rect& chart, float columnWidth, float bottomEdge, float scrollBarSize, int32_t axisIndex,
+                       const Run& run, uint32_t color)
+{
+    ValueAxis axis;
+    axis.chart = chart;
+    axis.columnWidth = columnWidth;
+    axis.bottomEdge = bottomEdge;
+    axis.bodyHeight = chart.height - scrollBarSize - 10;
+    axis.axisIndex = axisIndex;
+    axis.top = run.GetTopValue();
+    axis.bottom = run.GetBottomValue();
+    axis.ownStep = run.GetAxisStep();
+    axis.useOwnScale = run.IsAutoScaleActive() && run.GetAxisStep() != 0;
+    axis.color = color;
+    return axis;
+}
 
 // The grid interval: the first of 1 s ... 1000 h whose count in span stays below maxLines, in the span's unit
 // (unitsPerMs per millisecond); 0 when none does.
 int64_t ChooseGridStep(int64_t span, int64_t unitsPerMs, int64_t maxLines);
 // The local calendar time of seconds truncated to the grid step, as seconds since 1970.
 int64_t TruncateToGridStep(int64_t seconds, int64_t stepMs, const LocalTime& local);
+
+// The grid interval for a plot that wide, its "00:00:00" labels in the font covering at most two thirds of it;
+// probe becomes that label's layout. 0 when none fits or the application makes no layouts.
+int64_t ChooseLabelledGridStep(TextLayoutCache& cache, const Font& font, int64_t span, int64_t unitsPerMs, float width,
+                               RefCountedPtr<ITextLayout>& probe);
+// The instant of the newest grid line at or before endTicks (100 ns ticks since 1970), in ticks; false when the
+// application gives no local time for it.
+bool NewestGridLine(const IDrawingApplication& application, int64_t endTicks, int64_t stepMs, int64_t& ticks);
+// A grid line's colours: the centre half and the sides a quarter opaque, or the faded colour as it is.
+struct GridLineColors {
+    uint32_t centre;
+    uint32_t side;
+};
+GridLineColors MakeGridLineColors(uint32_t resolved, uint32_t raw, bool faded);
+// A grid line three half-pixel strokes wide at x, from top to bottom.
+void DrawGridLine(IRenderer* renderer, const GridLineColors& colors, float x, float top, float bottom);
+// A grid label centred on x with its top at y; its layout, null when the application makes none.
+RefCountedPtr<ITextLayout> DrawGridLabel(IRenderer* renderer, TextLayoutCache& cache, const Font& font,
+                                         const StringBuffer& text, float x, float y, uint32_t color);
 
 // How a run's curve is painted; nothing when neither line nor fill shows.
 struct CurvePaint {
@@ -331,6 +453,23 @@ struct DecimatedCurve {
         returnList.reserve(columns);
     }
 };
+// Where a chart paints a run's curve: the plot's left edge and width (for the columns of a decimated curve),
+// the edge no column reaches past on the left, the bottoms a plain and a decimated curve's fill close at, and
+// the right edge the newest stretch's fill closes at. With breakAtJumps a column two or more pixels from its
+// neighbour starts new lines and a new band, and the lowest line takes the column's own points.
+struct CurveFrame {
+    float plotWidth;
+    float columnLeft;
+    float plainFillBottom;
+    float decimatedFillBottom;
+    float fillRight;
+    bool breakAtJumps;
+};
+// The curve from start through points[walkEnd - 1] down to points[0], broken at its gaps: point by point, or
+// decimated column by column.
+void DrawCurve(IRenderer* renderer, const CurvePaint& paint, PointF start, const CurvePoints& points, size_t walkEnd,
+               bool decimated, const CurveFrame& frame);
+
 // Closes the figures and paints them: the fill (down to fillBottom under lastTopX and across to fillRight)
 // first, then both lines and the band.
 void PaintDecimatedCurve(IRenderer* renderer, const CurvePaint& paint, DecimatedCurve& curve, float lastTopX,
@@ -375,6 +514,45 @@ struct Readout {
 };
 void DrawReadout(IRenderer* renderer, const Font& legendFont, const Readout& readout,
                  const std::vector<ReadoutRow>& rows);
+// Where the cursor's x lies across a plot, 0 at its left edge and 1 at its right; 0 for a plot without width.
+inline float CursorFraction(float cursorX, float left, float width)
+{
+    return width > 0 ? (cursorX - left) / width : 0.0f;
+}
+// The readout's box for the cursor: 100 wide for a chart that spans less than a day, else 140; no time yet.
+Readout MakeReadout(PointF cursor, float plotRight, float bottomLimit, bool shortSpan, float fontSize,
+                    uint32_t background, uint32_t foreground);
+// The local time of the seconds as the readout shows it; false when the application gives none.
+bool FormatReadoutTime(int64_t seconds, bool shortSpan, StringBuffer& text);
+// The readout's rows: each run's newest sample before cursorTime ("%4.3f", 0 without one) in its colour; the
+// first run's sample gives the time, at the seconds since 1970 that secondsOf answers, as "h:mm:ss" for a
+// short span, else with the date.
+template <typename Runs, typename ColorOf, typename SecondsOf>
+std::vector<ReadoutRow> ReadoutRows(const Runs& runs, int64_t cursorTime, bool shortSpan, Readout& readout,
+                                    ColorOf colorOf, SecondsOf secondsOf)
+{
+    std::vector<ReadoutRow> rows;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const auto* history = runs[i]->GetHistory();
+        const auto* sample = history != nullptr ? NewestSampleBefore(history->GetSamples(), cursorTime) : nullptr;
+        if (i == 0 && sample != nullptr)
+            readout.hasTime = FormatReadoutTime(secondsOf(*sample), shortSpan, readout.time);
+        StringBuffer value;
+        value.Format(u"%4.3f", sample != nullptr ? static_cast<double>(sample->value) : 0.0);
+        rows.push_back({std::move(value), colorOf(*runs[i])});
+    }
+    return rows;
+}
+
+// The body of a chart is the part above its scroll bar strip; a paint that leaves it clean paints the bar alone.
+bool IsBodyDirty(IRenderer* renderer, const Rect& chart, float scrollBarSize);
+// The frame under the curves: the design view's outline of the whole chart, then the body's fill (unless the
+// context paints no fills) and its border.
+void DrawBody(IRenderer* renderer, const DrawContext& context, const Rect& chart, float scrollBarSize,
+              uint32_t outline, uint32_t fill, uint32_t border);
+// The bar of the window being drawn when the chart shows one, with the wheel hint while its thumb is held.
+void DrawScrollBar(IRenderer* renderer, const DrawContext& context, ScrollBar* bar, const Rect& chart,
+                   float scrollBarSize, uint32_t background, uint32_t foreground);
 
 // "You can use the mouse wheel ..." just above the scroll bar strip.
 void DrawWheelHint(IRenderer* renderer, const Rect& chart, float scrollBarSize, uint32_t background,
@@ -394,11 +572,71 @@ public:
     ScrollBar* Find(IPlayWindow* window) const;
     void Layout(const Rect& strip);
     const Map& All() const noexcept { return _bars; }
+    // Add, then reset(bar) before onScrolled is subscribed to the bar, so that the reset raises nothing at the
+    // chart.
+    template <typename Reset>
+    void Attach(IPlayWindow* window, Element* owner, const Rect& strip, Reset reset,
+                EventHandler<ScrollBar::ScrolledEvent> onScrolled, void* context)
+    {
+        ScrollBar& bar = Add(window, owner, strip);
+        reset(bar);
+        SubscribeEvent<ScrollBar::ScrolledEvent>(&bar, onScrolled, context);
+    }
+    // Remove, with onScrolled unsubscribed from the bar taken.
+    std::unique_ptr<ScrollBar> Detach(IPlayWindow* window, EventHandler<ScrollBar::ScrolledEvent> onScrolled,
+                                      void* context);
     ScrollBar* current = nullptr;
 
 private:
     Map _bars;
 };
+
+// A run joins a chart: the chart becomes its parent (the run's own field, which the chart may write), the run is
+// attached to the chart's data provider and its value axis counts. Leaving is the reverse; a chart that goes
+// (axisCount null) counts nothing out.
+template <typename Run, typename Chart>
+void JoinChart(Run& run, Chart*& parent, Chart* chart, IDataProvider* provider, int32_t& axisCount)
+{
+    parent = chart;
+    if (provider != nullptr)
+        run.AttachDataProvider(provider);
+    if (run.GetShowYAxisInterval())
+        ++axisCount;
+}
+template <typename Run, typename Chart>
+void LeaveChart(Run& run, Chart*& parent, IDataProvider* provider, int32_t* axisCount)
+{
+    if (provider != nullptr)
+        run.DetachDataProvider(provider);
+    parent = nullptr;
+    if (axisCount != nullptr && run.GetShowYAxisInterval())
+        --*axisCount;
+}
+
+// The handlers a chart subscribes: a scroll of one of its bars builds its points again for the new window, and
+// each animation tick of the application reaches its OnAnimationTick.
+template <typename Chart>
+void RebuildOnScroll(void* context, ScrollBar*, const ScrollBar::Positions&)
+{
+    auto* chart = static_cast<Chart*>(context);
+    chart->MarkRunsForRebuild();
+    chart->Invalidate();
+}
+template <typename Chart>
+void ForwardAnimationTick(void* context, void*, const NoEventArgument&)
+{
+    static_cast<Chart*>(context)->OnAnimationTick();
+}
+
+// A chart's timers, started with it when there is an application: the one that lets go of its text layouts
+// every ten seconds (onLayoutTimer, calling OnLayoutTimer) and the animation tick.
+void StartChartTimers(std::unique_ptr<ITimerHandle>& layoutTimer, IScheduler::TimerCallback onLayoutTimer,
+                      void* context, TickSubscription<AnimationTickEvent>& tick);
+// The time labels change while the drawing plays, so their layouts are not kept; a cancelled timer lets go.
+void OnLayoutTimer(const Element& chart, bool cancelled, std::unique_ptr<ITimerHandle>& layoutTimer,
+                   TextLayoutCache& layouts);
+// The width of a value-axis label column: "%7.3f -" in the axis font and 2 more.
+float ValueAxisColumnWidth(TextLayoutCache& layouts, const Font& axisFont);
 
 // The scroll state the charts compare a moved thumb with.
 struct SavedScroll {
@@ -412,8 +650,123 @@ SavedScroll SaveScroll(const ScrollBar& bar);
 // True when the span changed or an end of the thumb moved by two pixels' worth; a chart narrower than one
 // unit counts as one unit wide.
 bool ScrollBarMovedEnough(const ScrollBar& bar, const SavedScroll& saved, float width);
-// Writes the five values without notice or repaint, and only when one differs.
-void SetScrollQuietly(ScrollBar& bar, int64_t minimum, int64_t maximum, int64_t position, int64_t span);
+// Writes the five values (the line a twentieth of the span), and only when one differs; with notify the bar
+// raises its scrolled event and repaints.
+void SetScrollIfChanged(ScrollBar& bar, int64_t minimum, int64_t maximum, int64_t position, int64_t span, bool notify);
+// The same without notice or repaint.
+inline void SetScrollQuietly(ScrollBar& bar, int64_t minimum, int64_t maximum, int64_t position, int64_t span)
+{
+    SetScrollIfChanged(bar, minimum, maximum, position, span, false);
+}
+// Where a chart's scroll bars lie: a strip of that height along the bottom of its bounds.
+inline Rect ScrollBarStrip(const Rect& chart, float height)
+{
+    return {chart.x, chart.y + chart.height - height, chart.width, height};
+}
+
+// The time window a chart shows, in its clock's units, which count unitsPerBarUnit per unit of its scroll bar:
+// the span up to now while the thumb touches the right end and the window may follow, else the thumb's.
+struct TimeWindow {
+    int64_t start;
+    int64_t end;
+    bool follows = false; // the span up to now
+};
+TimeWindow ScrollWindow(const ScrollBar& bar, int64_t now, int64_t unitsPerBarUnit, bool mayFollow);
+
+// How far back a chart's scroll range reaches: the oldest first sample of the runs' histories, but no older
+// than earliest once one passes it, and never later than start.
+template <typename Runs>
+int64_t ScrollRangeStart(const Runs& runs, int64_t start, int64_t earliest)
+{
+    int64_t oldest = start;
+    for (const auto* run : runs) {
+        const auto* history = run->GetHistory();
+        if (history == nullptr || history->GetSamples().empty())
+            continue;
+        const int64_t first = history->GetSamples().front().time;
+        if (first < oldest) {
+            oldest = first;
+            if (first < earliest) {
+                oldest = earliest;
+                break;
+            }
+        }
+    }
+    return std::min(oldest, start);
+}
+
+// The scroll range after a tick, quietly: from the runs' oldest sample (ScrollRangeStart) to now, the thumb
+// over [start, end]; instants in the chart's clock, unitsPerBarUnit of them per unit of the bar.
+template <typename Runs>
+void UpdateScrollRange(ScrollBar& bar, const Runs& runs, TimeWindow window, int64_t earliest, int64_t now,
+                       int64_t unitsPerBarUnit)
+{
+    const int64_t oldest = ScrollRangeStart(runs, window.start, earliest);
+    SetScrollQuietly(bar, oldest / unitsPerBarUnit, now / unitsPerBarUnit, window.start / unitsPerBarUnit,
+                     (window.end - window.start) / unitsPerBarUnit);
+}
+
+// Repaints the whole chart, or its current bar's strip, and saves the scroll state the next tick compares with.
+void InvalidateChart(RectangularElement& chart, const ScrollBars& bars, SavedScroll& saved);
+void InvalidateScrollBar(RectangularElement& chart, const ScrollBar& bar, SavedScroll& saved);
+
+// What a tick repaints of a chart: all of it once its window moved by a pixel's worth (half a pixel's with smooth
+// scrolling) since the last paint over plotPixels (at least one), else its bar when the thumb moved enough.
+enum class TickRepaint { Nothing, Chart, ScrollBar };
+TickRepaint RepaintAtTick(TimeWindow window, int64_t lastDrawnWindowEnd, float plotPixels, bool smoothScrolling,
+                          const ScrollBar* bar, const SavedScroll& saved, float chartWidth);
+
+// The pointer of a chart's press-and-hold readout: where it is, whether a press holds it, and whether the
+// chart owes a repaint for it at the next tick.
+struct ReadoutCursor {
+    PointF at{0, 0};
+    bool active = false;
+    bool refreshPending = false;
+
+    void Move(float x, float y)
+    {
+        at = {x, y};
+        if (active)
+            refreshPending = true;
+    }
+    void Press(float x, float y)
+    {
+        at = {x, y};
+        active = true;
+        refreshPending = true;
+    }
+    void Release()
+    {
+        if (active)
+            refreshPending = true;
+        active = false;
+    }
+};
+
+inline bool Contains(const Rect& r, float x, float y)
+{
+    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+}
+
+// A move and a release reach a chart's bar only while one of its parts is pressed, and only while playing; a
+// release answers whether it reached the bar (the chart then repaints).
+void MoveOnScrollBar(ScrollBar* bar, bool playing, float x, float y);
+bool ReleaseOnScrollBar(ScrollBar* bar, bool playing);
+// A press in the bar's strip reaches the bar once; true when it holds a part of it (the chart then captures the
+// pointer and repaints).
+bool PressOnScrollBar(ScrollBar& bar, float x, float y);
+
+// Where the zoom user action's operations 1 "Zoom Left In" to 6 "Zoom Right Out" turn the wheel over a chart:
+// its left edge, middle or right edge, half way down the plot, in for odd operations and out for even ones.
+struct WheelTurn {
+    float x;
+    float y;
+    int32_t delta;
+};
+WheelTurn ZoomOperationTurn(const Rect& chart, float scrollBarSize, uint32_t operation);
+
+// Where x lies across the chart, 0 at its left edge and 1 at its right; 0 for a chart without width.
+inline float WidthFraction(const Rect& chart, float x) { return chart.width > 0 ? (x - chart.x) / chart.width : 0.0f; }
 
 // One wheel step over a chart: 4/5 of the span in, 5/4 out, within [minSpan, maxSpan], keeping the time
 // under the pointer (fraction of the width), or following now when the window follows and the pointer is

@@ -101,8 +101,7 @@ void LogChart::AddPlayModeRun(TrendChartRunBase* run)
 {
     IProjectOrFrame* projectOrFrame = TryGetProjectOrFrame();
     DRAWING_ASSERT(projectOrFrame != nullptr && projectOrFrame->IsPlaying(), u"TryGetProjectOrFrame()->IsPlaying()");
-    run->SetLineColor(GetPredefinedColorId(TrendLineColorName(_colorCounter)));
-    _colorCounter = (_colorCounter + 1) % TrendLineColorCount;
+    run->SetLineColor(GetPredefinedColorId(_lineColors.NextName()));
     TrendChart::AddPlayModeRun(run);
 }
 
@@ -136,32 +135,14 @@ void LogChart::OnPlayStarted()
     ResetScrollBars();
 }
 
-TrendChartChannelRun* LogChart::CreateChannelRun(uint32_t channel)
-{
-    auto* run = new TrendChartChannelRun();
-    run->SetTitle(StringBuffer::Formatted(u"Ch %u", channel));
-    run->SetChannelNumber(channel);
-    return run;
-}
-
 void LogChart::AddChannelFromClick(uint32_t channel, bool bindToRange, float top, bool autoScale,
                                    bool showYAxisInterval, float bottom)
 {
     if (GetRunsSize() >= MaxRuns)
         throw Exception(StringBuffer::Formatted(u"The number of channels can not exceed %d !", MaxRuns));
-    RefCountedPtr<TrendChartChannelRun> run(CreateChannelRun(channel), adoptRef);
+    RefCountedPtr<TrendChartChannelRun> run(new TrendChartChannelRun(), adoptRef);
     run->SetRangeBound(bindToRange);
-    run->SetAutoScale(autoScale);
-    run->SetShowYAxisInterval(showYAxisInterval);
-    if (bindToRange) {
-        AddChannelBinding<ChannelRangeLowBinding>(run.Get(), channel, u"BottomValue");
-        AddChannelBinding<ChannelRangeHighBinding>(run.Get(), channel, u"TopValue");
-    } else {
-        run->SetBottomValue(bottom);
-        run->SetTopValue(top);
-    }
-    AddChannelBinding<ChannelTagNameBinding>(run.Get(), channel, u"TAGName");
-    AddChannelBinding<ChannelDescriptionBinding>(run.Get(), channel, u"Title");
+    BindClickedChannel(*run, channel, bindToRange, top, autoScale, showYAxisInterval, bottom);
     AddPlayModeRun(run.Get());
     SetRefreshPending();
 }
@@ -169,15 +150,7 @@ void LogChart::AddChannelFromClick(uint32_t channel, bool bindToRange, float top
 void LogChart::AddChannelFromText(uint32_t channel, bool bindToRange, bool titleFromDescription)
 {
     RefCountedPtr<TrendChartChannelRun> run(new TrendChartChannelRun(), adoptRef);
-    AddChannelBinding<ChannelTagNameBinding>(run.Get(), channel, u"TAGName");
-    if (titleFromDescription)
-        AddChannelBinding<ChannelDescriptionBinding>(run.Get(), channel, u"Title");
-    run->SetTitle(StringBuffer::Formatted(u"Ch %u", channel));
-    run->SetChannelNumber(channel);
-    if (bindToRange) {
-        AddChannelBinding<ChannelRangeLowBinding>(run.Get(), channel, u"BottomValue");
-        AddChannelBinding<ChannelRangeHighBinding>(run.Get(), channel, u"TopValue");
-    }
+    BindTypedChannel(*run, channel, bindToRange, titleFromDescription);
     AddPlayModeRun(run.Get());
     SetRefreshPending();
 }
@@ -291,27 +264,17 @@ void LogChart::DrawLegend(IRenderer* renderer, const DrawContext& context)
 
 void LogChart::ExportCsv(const StringBuffer& path, ChartCsvExport::OnWritten onWritten)
 {
-    const std::vector<TrendChartRunBase*> runs = CopyRuns();
-    if (runs.empty())
-        return;
-    std::vector<StringBuffer> columns;
-    ChartCsvExport::Samples samples;
-    for (const TrendChartRunBase* run : runs) {
+    const auto columnOf = [](const TrendChartRunBase& run) {
         StringBuffer column;
-        if (const auto* channelRun = dynamic_cast<const TrendChartChannelRun*>(run))
+        if (const auto* channelRun = dynamic_cast<const TrendChartChannelRun*>(&run))
             column.Format(u"%s (%u)", channelRun->GetTitle(), channelRun->GetChannelNumber());
-        else if (const auto* symbolRun = dynamic_cast<const TrendChartSymbolRun*>(run))
+        else if (const auto* symbolRun = dynamic_cast<const TrendChartSymbolRun*>(&run))
             column.Format(u"%s (%s)", symbolRun->GetTitle(), symbolRun->GetSymbolName());
-        columns.push_back(std::move(column));
-        std::deque<ChartCsvExport::Sample> copy;
-        if (const IChannelValueLogHistory* history = run->GetHistory())
-            for (const LogValueSample& sample : history->GetSamples())
-                copy.push_back({sample.time, sample.value});
-        samples.push_back(std::move(copy));
-    }
+        return column;
+    };
     // Log samples are on the wall clock itself.
     const std::function<int64_t()> clock = CopyClock();
-    _csvExport.Start(path, std::move(onWritten), columns, std::move(samples), {clock, clock, 10000});
+    _csvExport.StartForRuns(path, std::move(onWritten), CopyRuns(), columnOf, {clock, clock, 10000});
 }
 
 } // namespace Drawing::Windows

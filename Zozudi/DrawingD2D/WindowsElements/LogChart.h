@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "DrawingD2D/WindowsElements/ChartChannelBindings.h"
 #include "DrawingD2D/WindowsElements/ChartCsvExport.h"
 #include "DrawingD2D/WindowsElements/TrendChart.h"
 
@@ -61,9 +62,8 @@ private:
     void RemoveFrom(std::vector<RefCountedPtr<TrendChartRunBase>>& list, PropertyDescriptor* descriptor,
                     uint32_t index);
     void RemovePlayModeRunAt(size_t index);
-    TrendChartChannelRun* CreateChannelRun(uint32_t channel);
 
-    uint32_t _colorCounter = 0;
+    TrendLineColors _lineColors;
     ChartCsvExport _csvExport;
     std::unordered_map<const void*, Rect> _closeBoxes;
     StringBuffer _playModeRunsName;

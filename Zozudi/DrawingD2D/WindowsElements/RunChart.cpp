@@ -133,25 +133,17 @@ RunChart::RunChart()
       _legendFont(ChartPainting::MakeFont(u"Arial", D::legendFontSizePD.GetDefaultValue(), true)),
       _steadyClock(&SteadyClockNs),
       _wallClock(&ChartPainting::SystemClockTicks),
-      _tick(&OnTick, this, kDrawingAssertSource)
+      _tick(&ChartPainting::ForwardAnimationTick<RunChart>, this, kDrawingAssertSource)
 {
-    if (IDrawingApplication* application = GetDrawingApplication()) {
-        if (IScheduler* scheduler = application->GetScheduler())
-            scheduler->ScheduleTimer1(_flushTimer, &OnFlushTimer, this, 10000, true);
-        _tick.Add();
-    }
-    StringBuffer probe;
-    probe.Format(u"%7.3f -", 0.0);
-    _valueAxisWidth = ChartPainting::MeasureText(_textLayouts, probe, _valueAxisFont).width + 2.0f;
+    ChartPainting::StartChartTimers(_flushTimer, &OnFlushTimer, this, _tick);
+    _valueAxisWidth = ChartPainting::ValueAxisColumnWidth(_textLayouts, _valueAxisFont);
 }
 
 RunChart::~RunChart()
 {
     for (RunChartRun* run : AllRuns()) {
         DRAWING_ASSERT(run->_parent != nullptr, u"_parent != nullptr");
-        if (GetDataProvider() != nullptr)
-            run->DetachDataProvider(GetDataProvider());
-        run->_parent = nullptr;
+        ChartPainting::LeaveChart(*run, run->_parent, GetDataProvider(), nullptr);
     }
     _csvExport.Wait();
 }
@@ -218,11 +210,7 @@ void RunChart::InsertRun(uint32_t index, RunChartRun* run)
     const EventArgs args{&D::runsPD, 0, static_cast<int32_t>(index)};
     OnPropertyChanging(args);
     _runs.insert(_runs.begin() + index, RefCountedPtr<RunChartRun>(run, addRef));
-    run->_parent = this;
-    if (GetDataProvider() != nullptr)
-        run->AttachDataProvider(GetDataProvider());
-    if (run->GetShowYAxisInterval())
-        ++_valueAxisCount;
+    ChartPainting::JoinChart(*run, run->_parent, this, GetDataProvider(), _valueAxisCount);
     OnPropertyChanged(args);
     Invalidate();
 }
@@ -243,26 +231,17 @@ void RunChart::RemoveRun(uint32_t index)
 void RunChart::LetGoOfRun(RunChartRun* run)
 {
     DRAWING_ASSERT(run->_parent != nullptr, u"_parent != nullptr");
-    if (GetDataProvider() != nullptr)
-        run->DetachDataProvider(GetDataProvider());
-    run->_parent = nullptr;
-    if (run->GetShowYAxisInterval())
-        --_valueAxisCount;
+    ChartPainting::LeaveChart(*run, run->_parent, GetDataProvider(), &_valueAxisCount);
 }
 
 void RunChart::AddPlayModeRun(RunChartRun* run)
 {
     IProjectOrFrame* projectOrFrame = TryGetProjectOrFrame();
     DRAWING_ASSERT(projectOrFrame != nullptr && projectOrFrame->IsPlaying(), u"TryGetProjectOrFrame()->IsPlaying()");
-    run->SetLineColor(GetPredefinedColorId(TrendLineColorName(_nextColorIndex)));
-    _nextColorIndex = (_nextColorIndex + 1) % TrendLineColorCount;
+    run->SetLineColor(GetPredefinedColorId(_lineColors.NextName()));
     _playModeRuns.push_back(RefCountedPtr<RunChartRun>(run, addRef));
-    if (run->GetShowYAxisInterval())
-        ++_valueAxisCount;
     DRAWING_ASSERT(run->_parent == nullptr, u"_parent == nullptr");
-    run->_parent = this;
-    if (GetDataProvider() != nullptr)
-        run->AttachDataProvider(GetDataProvider());
+    ChartPainting::JoinChart(*run, run->_parent, this, GetDataProvider(), _valueAxisCount);
     run->AcquireHistory();
     Invalidate();
 }
@@ -288,15 +267,7 @@ void RunChart::RemovePlayModeRuns()
 void RunChart::AddChannelFromText(uint32_t channel, bool bindToRange, bool bindToDescription)
 {
     RefCountedPtr<RunChartRun> run(new RunChartRun(), adoptRef);
-    AddChannelBinding<ChannelTagNameBinding>(run.Get(), channel, u"TAGName");
-    if (bindToDescription)
-        AddChannelBinding<ChannelDescriptionBinding>(run.Get(), channel, u"Title");
-    run->SetTitle(StringBuffer::Formatted(u"Ch %u", channel));
-    run->SetChannelNumber(channel);
-    if (bindToRange) {
-        AddChannelBinding<ChannelRangeLowBinding>(run.Get(), channel, u"BottomValue");
-        AddChannelBinding<ChannelRangeHighBinding>(run.Get(), channel, u"TopValue");
-    }
+    BindTypedChannel(*run, channel, bindToRange, bindToDescription);
     AddPlayModeRun(run.Get());
 }
 
@@ -304,20 +275,8 @@ void RunChart::AddChannelFromClick(uint32_t channel, bool bindToRange, float top
                                    bool showYAxisInterval, float bottomValue)
 {
     RefCountedPtr<RunChartRun> run(new RunChartRun(), adoptRef);
-    run->SetTitle(StringBuffer::Formatted(u"Ch %u", channel));
-    run->SetChannelNumber(channel);
-    run->SetAutoScale(autoScale);
-    run->SetShowYAxisInterval(showYAxisInterval);
     run->SetBoundToRange(bindToRange);
-    if (bindToRange) {
-        AddChannelBinding<ChannelRangeLowBinding>(run.Get(), channel, u"BottomValue");
-        AddChannelBinding<ChannelRangeHighBinding>(run.Get(), channel, u"TopValue");
-    } else {
-        run->SetBottomValue(bottomValue);
-        run->SetTopValue(topValue);
-    }
-    AddChannelBinding<ChannelTagNameBinding>(run.Get(), channel, u"TAGName");
-    AddChannelBinding<ChannelDescriptionBinding>(run.Get(), channel, u"Title");
+    BindClickedChannel(*run, channel, bindToRange, topValue, autoScale, showYAxisInterval, bottomValue);
     AddPlayModeRun(run.Get());
 }
 
@@ -356,9 +315,7 @@ void RunChart::ResetScrollBar(ScrollBar& bar)
 {
     const int64_t stored = static_cast<int64_t>(static_cast<uint64_t>(_durationStored) * NsPerSecond);
     const int64_t shown = static_cast<int64_t>(static_cast<uint64_t>(_durationShown) * NsPerSecond);
-    if (!(bar.GetMinimum() == 0 && bar.GetMaximum() == stored && bar.GetPosition() == stored - shown &&
-          bar.GetLineSize() == shown / 20 && bar.GetVisibleSize() == shown))
-        bar.SetRange(0, stored, stored - shown, shown / 20, shown, true);
+    ChartPainting::SetScrollIfChanged(bar, 0, stored, stored - shown, shown, true);
     bar.trackColor = _scrollBarFillColor;
     bar.buttonColor = _scrollButtonFillColor;
     bar.arrowColor = _scrollArrowFillColor;
@@ -373,7 +330,7 @@ void RunChart::ResetScrollBars()
 
 Rect RunChart::ScrollBarStrip() const
 {
-    return {GetX(), GetY() + GetHeight() - _scrollBarSize, GetWidth(), _scrollBarSize};
+    return ChartPainting::ScrollBarStrip(GetBounds(), _scrollBarSize);
 }
 
 void RunChart::LayoutScrollBars()
@@ -390,68 +347,26 @@ void RunChart::OnAddedToPlayWindow(IPlayWindow* window)
 {
     MovableSizableRectangularElement::OnAddedToPlayWindow(window);
     DRAWING_ASSERT(_scrollBars.Find(window) == nullptr, u"it == _scrollBars.end()");
-    ScrollBar& bar = _scrollBars.Add(window, this, ScrollBarStrip());
-    ResetScrollBar(bar);
-    SubscribeEvent<ScrollBar::ScrolledEvent>(&bar, &OnScrolled, this);
+    _scrollBars.Attach(window, this, ScrollBarStrip(), [this](ScrollBar& bar) { ResetScrollBar(bar); },
+                       &ChartPainting::RebuildOnScroll<RunChart>, this);
 }
 
 void RunChart::OnRemovingFromPlayWindow(IPlayWindow* window)
 {
-    const std::unique_ptr<ScrollBar> bar = _scrollBars.Remove(window);
+    const std::unique_ptr<ScrollBar> bar =
+        _scrollBars.Detach(window, &ChartPainting::RebuildOnScroll<RunChart>, this);
     DRAWING_ASSERT(bar != nullptr, u"it != _scrollBars.end()");
-    if (bar != nullptr)
-        UnsubscribeEvent<ScrollBar::ScrolledEvent>(bar.get(), &OnScrolled, this);
     MovableSizableRectangularElement::OnRemovingFromPlayWindow(window);
-}
-
-void RunChart::OnScrolled(void* context, ScrollBar*, const ScrollBar::Positions&)
-{
-    auto* chart = static_cast<RunChart*>(context);
-    chart->MarkRunsForRebuild();
-    chart->Invalidate();
 }
 
 bool RunChart::GetTimeWindow(int64_t now, int64_t& end, int64_t& start) const
 {
     if (_scrollBars.current == nullptr)
         return false;
-    const int64_t p = _scrollBars.current->GetPosition();
-    const int64_t s = _scrollBars.current->GetVisibleSize();
-    if (p + s < _scrollBars.current->GetMaximum()) {
-        start = p;
-        end = p + s;
-    } else {
-        start = now - s;
-        end = now;
-    }
+    const ChartPainting::TimeWindow window = ChartPainting::ScrollWindow(*_scrollBars.current, now, 1, true);
+    start = window.start;
+    end = window.end;
     return true;
-}
-
-void RunChart::UpdateScrollRange(int64_t start, int64_t end, int64_t storedStart, int64_t now)
-{
-    if (_scrollBars.current == nullptr)
-        return;
-    int64_t oldest = start;
-    for (RunChartRun* run : AllRuns()) {
-        const IChannelValueHistory* history = run->GetHistory();
-        if (history == nullptr || history->GetSamples().empty())
-            continue;
-        const int64_t first = history->GetSamples().front().time;
-        if (first < oldest) {
-            oldest = first;
-            if (first < storedStart) {
-                oldest = storedStart;
-                break;
-            }
-        }
-    }
-    oldest = std::min(oldest, start);
-    ChartPainting::SetScrollQuietly(*_scrollBars.current, oldest, now, start, end - start);
-}
-
-void RunChart::OnTick(void* context, void*, const NoEventArgument&)
-{
-    static_cast<RunChart*>(context)->OnAnimationTick();
 }
 
 void RunChart::OnAnimationTick()
@@ -463,41 +378,33 @@ void RunChart::OnAnimationTick()
     int64_t start = 0;
     int64_t end = 0;
     GetTimeWindow(now, end, start);
-    UpdateScrollRange(start, end, now - static_cast<int64_t>(_durationStored) * NsPerSecond, now);
-    if (_refreshPending) {
+    if (_scrollBars.current != nullptr)
+        ChartPainting::UpdateScrollRange(*_scrollBars.current, AllRuns(), {start, end},
+                                         now - static_cast<int64_t>(_durationStored) * NsPerSecond, now, 1);
+    if (_cursor.refreshPending) {
         Invalidate();
-        _refreshPending = false;
+        _cursor.refreshPending = false;
         return;
     }
     // A chart narrower than its right-hand columns counts as one unit wide.
-    const int64_t pixels =
-        std::max<int64_t>(static_cast<int64_t>(GetWidth() - ChartPainting::PlotRightColumns(_valueAxisCount, _valueAxisWidth)), 1);
-    int64_t perPixel = (end - start) / pixels;
-    if (_smoothScrolling)
-        perPixel /= 2;
-    if (perPixel < end - _lastDrawnWindowEnd) {
+    switch (ChartPainting::RepaintAtTick({start, end}, _lastDrawnWindowEnd,
+                                         GetWidth() - ChartPainting::PlotRightColumns(_valueAxisCount, _valueAxisWidth),
+                                         _smoothScrolling, _scrollBars.current, _savedScroll, GetWidth())) {
+    case ChartPainting::TickRepaint::Chart:
         Invalidate();
-        return;
-    }
-    if (_scrollBars.current != nullptr &&
-        ChartPainting::ScrollBarMovedEnough(*_scrollBars.current, _savedScroll, GetWidth())) {
-        PointF corners[4];
-        GetRectCorners(_scrollBars.current->bounds, corners);
-        InvalidatePolygon(corners, 4, 0);
-        _savedScroll = ChartPainting::SaveScroll(*_scrollBars.current);
+        break;
+    case ChartPainting::TickRepaint::ScrollBar:
+        ChartPainting::InvalidateScrollBar(*this, *_scrollBars.current, _savedScroll);
+        break;
+    case ChartPainting::TickRepaint::Nothing:
+        break;
     }
 }
 
 void RunChart::OnFlushTimer(void* context, bool cancelled)
 {
     auto* chart = static_cast<RunChart*>(context);
-    if (cancelled) {
-        chart->_flushTimer.reset();
-        return;
-    }
-    IProjectOrFrame* projectOrFrame = chart->TryGetProjectOrFrame();
-    if (projectOrFrame != nullptr && projectOrFrame->IsPlaying())
-        chart->_textLayouts.Clear();
+    ChartPainting::OnLayoutTimer(*chart, cancelled, chart->_flushTimer, chart->_textLayouts);
 }
 
 // ---- Play ----
@@ -524,17 +431,13 @@ void RunChart::OnPlayStopped()
 
 bool RunChart::IsInBounds(float x, float y) const
 {
-    return x >= GetX() && x < GetX() + GetWidth() && y >= GetY() && y < GetY() + GetHeight();
+    return ChartPainting::Contains(GetBounds(), x, y);
 }
 
 void RunChart::OnMouseMove(IPlayWindow* window, bool playing, float x, float y)
 {
-    _cursor = {x, y};
-    ScrollBar* bar = GetScrollBar(window);
-    if (playing && bar != nullptr && bar->GetPressedPart() != ScrollBar::PartNone)
-        bar->OnMouseMove(x, y);
-    if (_cursorActive)
-        _refreshPending = true;
+    _cursor.Move(x, y);
+    ChartPainting::MoveOnScrollBar(GetScrollBar(window), playing, x, y);
 }
 
 void RunChart::OnMouseButtonDown(IPlayWindow* window, bool playing, float x, float y,
@@ -552,11 +455,9 @@ void RunChart::OnMouseButtonDown(IPlayWindow* window, bool playing, float x, flo
     ScrollBar* bar = GetScrollBar(window);
     if (bar == nullptr)
         return;
-    const Rect& strip = bar->bounds;
-    if (x >= strip.x && x < strip.x + strip.width && y >= strip.y && y < strip.y + strip.height) {
+    if (ChartPainting::Contains(bar->bounds, x, y)) {
         // One press, one step: the press reaches the scroll bar once.
-        bar->OnMouseButtonDown(x, y);
-        if (bar->GetPressedPart() != ScrollBar::PartNone) {
+        if (ChartPainting::PressOnScrollBar(*bar, x, y)) {
             capturingElementOut = RefCountedPtr<Element>(this, addRef);
             Invalidate();
         }
@@ -564,8 +465,7 @@ void RunChart::OnMouseButtonDown(IPlayWindow* window, bool playing, float x, flo
     }
     for (size_t i = 0; i < _playModeRuns.size();) {
         const auto it = _legendHitAreas.find(_playModeRuns[i].Get());
-        if (it != _legendHitAreas.end() && x >= it->second.x && x < it->second.x + it->second.width &&
-            y >= it->second.y && y < it->second.y + it->second.height) {
+        if (it != _legendHitAreas.end() && ChartPainting::Contains(it->second, x, y)) {
             _legendHitAreas.erase(it);
             RemovePlayModeRunAt(i, true);
         } else {
@@ -573,9 +473,7 @@ void RunChart::OnMouseButtonDown(IPlayWindow* window, bool playing, float x, flo
         }
     }
     capturingElementOut = RefCountedPtr<Element>(this, addRef);
-    _cursor = {x, y};
-    _cursorActive = true;
-    _refreshPending = true;
+    _cursor.Press(x, y);
 }
 
 void RunChart::FillHistoriesWithTestData()
@@ -593,14 +491,9 @@ void RunChart::FillHistoriesWithTestData()
 
 void RunChart::OnMouseButtonUp(IPlayWindow* window, bool playing, float, float)
 {
-    if (_cursorActive)
-        _refreshPending = true;
-    _cursorActive = false;
-    ScrollBar* bar = GetScrollBar(window);
-    if (playing && bar != nullptr && bar->GetPressedPart() != ScrollBar::PartNone) {
-        bar->OnMouseButtonUp();
+    _cursor.Release();
+    if (ChartPainting::ReleaseOnScrollBar(GetScrollBar(window), playing))
         Invalidate();
-    }
 }
 
 bool RunChart::OnMouseWheel(IPlayWindow* window, bool playing, float x, float y, int32_t delta)
@@ -610,11 +503,10 @@ bool RunChart::OnMouseWheel(IPlayWindow* window, bool playing, float x, float y,
     ScrollBar* bar = GetScrollBar(window);
     if (bar == nullptr || y >= GetY() + GetHeight() - _scrollBarSize)
         return true;
-    const float fraction = GetWidth() > 0 ? (x - GetX()) / GetWidth() : 0.0f;
     const int64_t stored = static_cast<int64_t>(_durationStored) * NsPerSecond;
-    if (ChartPainting::WheelZoom(*bar, fraction, delta, 2 * NsPerSecond, stored)) {
+    if (ChartPainting::WheelZoom(*bar, ChartPainting::WidthFraction(GetBounds(), x), delta, 2 * NsPerSecond, stored)) {
         MarkRunsForRebuild();
-        _refreshPending = true;
+        _cursor.refreshPending = true;
     }
     return true;
 }
@@ -631,9 +523,8 @@ void RunChart::Zoom(IPlayWindow* window, uint32_t operation)
         Invalidate();
         return;
     }
-    const float x = operation <= 2 ? GetX() : operation <= 4 ? GetX() + GetWidth() * 0.5f : GetX() + GetWidth() - 1.0f;
-    OnMouseWheel(window, IsPlaying(), x, GetY() + GetHeight() * 0.5f - _scrollBarSize,
-                 operation % 2 == 1 ? 120 : -120);
+    const ChartPainting::WheelTurn turn = ChartPainting::ZoomOperationTurn(GetBounds(), _scrollBarSize, operation);
+    OnMouseWheel(window, IsPlaying(), turn.x, turn.y, turn.delta);
 }
 
 // ---- Setters ----
@@ -724,30 +615,13 @@ float RunChart::TimeToX(int64_t t, int64_t start, int64_t end) const
 
 void RunChart::Invalidate()
 {
-    PointF corners[4];
-    GetRectCorners(GetBounds(), corners);
-    InvalidatePolygon(corners, 4, 0);
-    if (_scrollBars.current != nullptr)
-        _savedScroll = ChartPainting::SaveScroll(*_scrollBars.current);
+    ChartPainting::InvalidateChart(*this, _scrollBars, _savedScroll);
 }
 
 void RunChart::Draw(IRenderer* renderer, const DrawContext& context)
 {
-    const float x = GetX();
-    const float y = GetY();
-    const float w = GetWidth();
-    const float h = GetHeight();
-    const PointF inner[4] = {{x + 1, y + 1},
-                             {x + w - 1, y + 1},
-                             {x + w - 1, y + h - _scrollBarSize - 1},
-                             {x + 1, y + h - _scrollBarSize - 1}};
-    const bool dirty = renderer->IsRectDirty(inner, 4);
-    const bool showScrollBar = _scrollBarSize > 0 && _scrollBars.current != nullptr;
-    if (dirty) {
-        const Rect bounds{x, y, w, h};
-        if (context.designView)
-            renderer->DrawRectangle(ResolveColor(context, GetPredefinedColorId(u"Grid"), false), LineStyle::Flat, 1.0f,
-                                    &bounds, 0);
+    const Rect bounds = GetBounds();
+    if (ChartPainting::IsBodyDirty(renderer, bounds, _scrollBarSize)) {
         // Filled curves lie beneath the unfilled ones.
         std::vector<RunChartRun*> drawList = AllRuns();
         std::stable_partition(drawList.begin(), drawList.end(), [&context](const RunChartRun* run) {
@@ -758,17 +632,15 @@ void RunChart::Draw(IRenderer* renderer, const DrawContext& context)
         std::vector<RunChartRun*> legend;
         for (const RefCountedPtr<RunChartRun>& run : visible)
             legend.push_back(run.Get());
-        const Rect body{x, y, w, h - _scrollBarSize};
-        if (!context.noFill)
-            renderer->FillRectangle(Resolve(context, _fillColor), LightingStyle::None, 0, FillPattern::Solid, 0, &body,
-                                    0);
-        renderer->DrawRectangle(Resolve(context, _borderColor), LineStyle::Flat, 1.0f, &body, 0);
+        ChartPainting::DrawBody(renderer, context, bounds, _scrollBarSize,
+                                ResolveColor(context, GetPredefinedColorId(u"Grid"), false),
+                                Resolve(context, _fillColor), Resolve(context, _borderColor));
         IProjectOrFrame* projectOrFrame = TryGetProjectOrFrame();
         if (projectOrFrame != nullptr && projectOrFrame->IsPlaying()) {
             renderer->PushClipRect(&bounds, &_clipAxisAligned);
             DrawCurves(renderer, context, drawList);
             renderer->PopClip(_clipAxisAligned);
-            if (_cursorActive)
+            if (_cursor.active)
                 DrawReadout(renderer, context, legend);
         } else {
             DrawPreview(renderer, context, drawList);
@@ -776,13 +648,9 @@ void RunChart::Draw(IRenderer* renderer, const DrawContext& context)
         if (_showLegend)
             DrawLegend(renderer, context, legend);
     }
-    if (showScrollBar) {
-        _scrollBars.current->Draw(renderer, context);
-        if (_scrollBars.current->GetPressedPart() == ScrollBar::PartThumb)
-            ChartPainting::DrawWheelHint(renderer, GetBounds(), _scrollBarSize,
-                                         Resolve(context, GetPredefinedColorId(u"Background")),
-                                         Resolve(context, GetPredefinedColorId(u"Foreground")));
-    }
+    ChartPainting::DrawScrollBar(renderer, context, _scrollBars.current, bounds, _scrollBarSize,
+                                 Resolve(context, GetPredefinedColorId(u"Background")),
+                                 Resolve(context, GetPredefinedColorId(u"Foreground")));
 }
 
 ChartPainting::CurvePaint RunChart::MakePaint(const DrawContext& context, const RunChartRun& run) const
@@ -811,10 +679,7 @@ void RunChart::DrawCurves(IRenderer* renderer, const DrawContext& context, const
             // A curve and its fill stay inside the plot, off the value-axis labels and the time band.
             bool clipAxisAligned = false;
             renderer->PushClipRect(&plot, &clipAxisAligned);
-            if (run->GetPoints().size() > budget)
-                BuildDecimatedCurve(renderer, context, *run);
-            else
-                BuildCurve(renderer, context, *run);
+            DrawCurve(renderer, context, *run, run->GetPoints().size() > budget);
             renderer->PopClip(clipAxisAligned);
         }
         if (run->GetRunShown())
@@ -858,22 +723,7 @@ bool RunChart::CurveStart(const RunChartRun& run, PointF& start, size_t& walkEnd
     return true;
 }
 
-void RunChart::BuildCurve(IRenderer* renderer, const DrawContext& context, const RunChartRun& run)
-{
-    const ChartPainting::CurvePaint paint = MakePaint(context, run);
-    if (!paint.drawLine && !paint.drawFill)
-        return;
-    DRAWING_ASSERT(!run.GetPoints().empty(), u"!values.empty()");
-    PointF start;
-    size_t walkEnd = 0;
-    if (run.GetPoints().empty() || !CurveStart(run, start, walkEnd))
-        return;
-    DRAWING_ASSERT(run.GetPoints().front().x >= GetStartSignalArea(), u"(it - 1)->x >= GetStartSignalArea()");
-    ChartPainting::DrawPlainCurve(renderer, paint, start, run.GetPoints(), walkEnd, GetY() + GetHeight(),
-                                  GetX() + GetWidth());
-}
-
-void RunChart::BuildDecimatedCurve(IRenderer* renderer, const DrawContext& context, const RunChartRun& run)
+void RunChart::DrawCurve(IRenderer* renderer, const DrawContext& context, const RunChartRun& run, bool decimated)
 {
     const ChartPainting::CurvePaint paint = MakePaint(context, run);
     if (!paint.drawLine && !paint.drawFill)
@@ -885,62 +735,10 @@ void RunChart::BuildDecimatedCurve(IRenderer* renderer, const DrawContext& conte
     if (points.empty() || !CurveStart(run, start, walkEnd))
         return;
     DRAWING_ASSERT(points.front().x >= GetStartSignalArea(), u"(it - 1)->x >= GetStartSignalArea()");
-    ChartPainting::ForEachStretch(start, points.begin(), points.begin() + walkEnd,
-                                  [&](PointF first, const PointF* oldest, const PointF* end, bool head) {
-                                      BuildDecimatedStretch(renderer, paint, first, oldest, end,
-                                                            head ? GetX() + GetWidth() : first.x);
-                                  });
-}
-
-void RunChart::BuildDecimatedStretch(IRenderer* renderer, const ChartPainting::CurvePaint& paint, PointF start,
-                                     const PointF* oldest, const PointF* walkEnd, float fillRight)
-{
     const float left = GetStartSignalArea();
-    const size_t columns =
-        ChartPainting::ExpectedColumns(GetPlotRight() - left, static_cast<size_t>(walkEnd - oldest) + 1);
-    ChartPainting::DecimatedCurve curve;
-    bool first = true;
-    float lastTopX = start.x;
-    const auto emit = [&](const PointF& hi, const PointF& lo) {
-        if (paint.drawLine) {
-            if (first) {
-                curve.top.BeginFigure(hi, false);
-                curve.bottom.BeginFigure(lo, false);
-                curve.band.BeginFigure(hi, true);
-                curve.ReserveLines(columns);
-            } else {
-                curve.top.AddLine(hi);
-                curve.bottom.AddLine(lo);
-                curve.band.AddLine(hi);
-            }
-            curve.returnList.push_back(lo);
-        }
-        if (paint.drawFill) {
-            const PointF f{hi.x, paint.drawLine ? hi.y : lo.y};
-            if (first) {
-                curve.fill.BeginFigure(f, true);
-                curve.fill.ReserveSegments(columns + 2);
-            } else {
-                curve.fill.AddLine(f);
-            }
-        }
-        first = false;
-        lastTopX = hi.x;
-    };
-    PointF hi = start;
-    PointF lo = start;
-    float boundary = std::max(start.x - 1, left);
-    const PointF* it = walkEnd;
-    for (;;) {
-        it = ChartPainting::ScanColumn(it, oldest, boundary, hi, lo);
-        emit(hi, lo);
-        if (it == oldest)
-            break;
-        hi = lo = *--it;
-        boundary = std::max(hi.x - 1, left);
-    }
-    ChartPainting::PaintDecimatedCurve(renderer, paint, curve, lastTopX, GetY() + GetHeight() - _scrollBarSize,
-                                       fillRight);
+    ChartPainting::DrawCurve(renderer, paint, start, points, walkEnd, decimated,
+                             {GetPlotRight() - left, left, GetY() + GetHeight(), GetY() + GetHeight() - _scrollBarSize,
+                              GetX() + GetWidth(), false});
 }
 
 void RunChart::DrawValueAxis(IRenderer* renderer, const DrawContext& context, const RunChartRun& run,
@@ -949,18 +747,10 @@ void RunChart::DrawValueAxis(IRenderer* renderer, const DrawContext& context, co
     if (!run.GetShowYAxisInterval())
         return;
     DRAWING_ASSERT(run.GetTopValue() >= run.GetBottomValue(), u"maxPoint >= minPoint");
-    ChartPainting::ValueAxis axis;
-    axis.chart = GetBounds();
-    axis.columnWidth = _valueAxisWidth;
-    axis.bottomEdge = GetPlotBottom();
-    axis.bodyHeight = GetHeight() - _scrollBarSize - 10;
-    axis.axisIndex = axisIndex;
-    axis.top = run.GetTopValue();
-    axis.bottom = run.GetBottomValue();
-    axis.ownStep = run.GetAxisStep();
-    axis.useOwnScale = run.IsAutoScaleActive() && run.GetAxisStep() != 0;
-    axis.color = Resolve(context, run.GetLineColor());
-    ChartPainting::DrawValueAxis(renderer, _textLayouts, _valueAxisFont, axis);
+    ChartPainting::DrawValueAxis(renderer, _textLayouts, _valueAxisFont,
+                                 ChartPainting::RunValueAxis(GetBounds(), _valueAxisWidth, GetPlotBottom(),
+                                                             _scrollBarSize, axisIndex, run,
+                                                             Resolve(context, run.GetLineColor())));
     ++axisIndex;
 }
 
@@ -971,40 +761,29 @@ void RunChart::DrawTimeGrid(IRenderer* renderer, const DrawContext& context, int
     IDrawingApplication* application = GetDrawingApplication();
     if (bar == nullptr || application == nullptr || end <= start)
         return;
-    RefCountedPtr<ITextLayout> probe = _textLayouts.GetOrCreateTextLayout(StringBuffer(u"00:00:00"), _timeLabelFont);
-    if (!probe || !(probe->GetWidth() > 0))
-        return;
-    const float budgetWidth = GetWidth() - ChartPainting::PlotRightColumns(_valueAxisCount, _valueAxisWidth);
-    const int64_t budget = static_cast<int64_t>(std::floor(budgetWidth * 0.6666667f / probe->GetWidth()));
-    const int64_t step = ChartPainting::ChooseGridStep(bar->GetVisibleSize(), NsPerMs, budget);
+    RefCountedPtr<ITextLayout> probe;
+    const int64_t step = ChartPainting::ChooseLabelledGridStep(
+        _textLayouts, _timeLabelFont, bar->GetVisibleSize(), NsPerMs,
+        GetWidth() - ChartPainting::PlotRightColumns(_valueAxisCount, _valueAxisWidth), probe);
     if (step == 0)
         return;
     const float yBottom = GetY() + GetHeight() - _scrollBarSize - (_showTime ? probe->GetHeight() : 0.0f);
-    const int64_t endSeconds = endTicks / TicksPerSecond;
-    LocalTime local{};
-    if (!application->GetLocalTime(endSeconds, local))
+    int64_t first = 0;
+    if (!ChartPainting::NewestGridLine(*application, endTicks, step / NsPerMs, first))
         return;
-    const int64_t first = ChartPainting::TruncateToGridStep(endSeconds, step / NsPerMs, local) * TicksPerSecond;
     const uint32_t c = Resolve(context, GetPredefinedColorId(u"Foreground"));
-    const uint32_t raw = ResolveColor(context, GetPredefinedColorId(u"Foreground"), false);
-    const uint32_t centre = context.faded ? c : (raw & 0x00FFFFFFu) | 0x80000000u;
-    const uint32_t side = context.faded ? c : (raw & 0x00FFFFFFu) | 0x40000000u;
+    const ChartPainting::GridLineColors colors = ChartPainting::MakeGridLineColors(
+        c, ResolveColor(context, GetPredefinedColorId(u"Foreground"), false), context.faded);
     for (int64_t ticks = first; ticks >= startTicks; ticks -= step / 100) {
         const float x = TimeToX((ticks - startTicks) * 100 + start, start, end);
         if (_showTime) {
             LocalTime lt{};
-            if (application->GetLocalTime(ticks / TicksPerSecond, lt)) {
-                StringBuffer text;
-                text.Format(u"%d:%02d:%02d", lt.hour, lt.minute, lt.second);
-                RefCountedPtr<ITextLayout> layout = _textLayouts.GetOrCreateTextLayout(text, _timeLabelFont);
-                if (layout)
-                    renderer->DrawTextLayout(layout.Get(), x - layout->GetWidth() * 0.5f, yBottom, c,
-                                             Matrix3x2::Identity(), nullptr, HorzAlignment::Center);
-            }
+            if (application->GetLocalTime(ticks / TicksPerSecond, lt))
+                ChartPainting::DrawGridLabel(renderer, _textLayouts, _timeLabelFont,
+                                             StringBuffer::Formatted(u"%d:%02d:%02d", lt.hour, lt.minute, lt.second),
+                                             x, yBottom, c);
         }
-        renderer->DrawLine(side, x - 0.5f, GetY(), x - 0.5f, yBottom, 0.5f);
-        renderer->DrawLine(centre, x, GetY(), x, yBottom, 0.5f);
-        renderer->DrawLine(side, x + 0.5f, GetY(), x + 0.5f, yBottom, 0.5f);
+        ChartPainting::DrawGridLine(renderer, colors, x, GetY(), yBottom);
     }
 }
 
@@ -1040,9 +819,7 @@ void RunChart::DrawReadout(IRenderer* renderer, const DrawContext& context, cons
     const ScrollBar* bar = GetScrollBar(context.playWindow);
     if (runs.empty() || bar == nullptr)
         return;
-    const Rect& strip = bar->bounds;
-    if (_cursor.x >= strip.x && _cursor.x < strip.x + strip.width && _cursor.y >= strip.y &&
-        _cursor.y < strip.y + strip.height)
+    if (ChartPainting::Contains(bar->bounds, _cursor.at.x, _cursor.at.y))
         return;
     const int64_t now = Now();
     const int64_t nowTicks = NowTicks();
@@ -1051,41 +828,20 @@ void RunChart::DrawReadout(IRenderer* renderer, const DrawContext& context, cons
     GetTimeWindow(now, end, start);
     const float left = GetStartSignalArea();
     const float right = GetPlotRight();
-    const float fraction = right > left ? (_cursor.x - left) / (right - left) : 0.0f;
+    const float fraction = ChartPainting::CursorFraction(_cursor.at.x, left, right - left);
     const int64_t ms = static_cast<int64_t>(static_cast<float>(end - start) * fraction / 1000000.0f);
     const int64_t cursorTime = start + ms * NsPerMs;
     const bool shortSpan = _durationStored < 86400;
-    ChartPainting::Readout readout;
-    readout.cursor = _cursor;
-    readout.plotRight = right;
-    readout.bottomLimit = GetY() + GetHeight();
-    readout.boxWidth = shortSpan ? 100.0f : 140.0f;
-    readout.fontSize = _legendFont._size;
-    readout.background = Resolve(context, GetPredefinedColorId(u"Background"));
-    readout.foreground = Resolve(context, GetPredefinedColorId(u"Foreground"));
-    readout.hasTime = false;
-    std::vector<ChartPainting::ReadoutRow> rows;
-    for (size_t i = 0; i < runs.size(); ++i) {
-        const IChannelValueHistory* history = runs[i]->GetHistory();
-        const ValueSample* sample =
-            history != nullptr ? ChartPainting::NewestSampleBefore(history->GetSamples(), cursorTime) : nullptr;
-        if (i == 0 && sample != nullptr) {
-            const int64_t ticks = nowTicks - ((now - sample->time) / NsPerMs) * 10000 + 5000000;
-            LocalTime lt{};
-            IDrawingApplication* application = GetDrawingApplication();
-            if (application != nullptr && application->GetLocalTime(ticks / TicksPerSecond, lt)) {
-                readout.hasTime = true;
-                if (shortSpan)
-                    readout.time.Format(u"%d:%02d:%02d", lt.hour, lt.minute, lt.second);
-                else
-                    readout.time.Format(u"%d-%d-%d %d:%02d:%02d", lt.year, lt.month, lt.day, lt.hour, lt.minute,
-                                        lt.second);
-            }
-        }
-        StringBuffer value;
-        value.Format(u"%4.3f", sample != nullptr ? static_cast<double>(sample->value) : 0.0);
-        rows.push_back({std::move(value), Resolve(context, runs[i]->GetLineColor())});
-    }
+    ChartPainting::Readout readout = ChartPainting::MakeReadout(
+        _cursor.at, right, GetY() + GetHeight(), shortSpan, _legendFont._size,
+        Resolve(context, GetPredefinedColorId(u"Background")), Resolve(context, GetPredefinedColorId(u"Foreground")));
+    // The steady clock's sample instants are read on the wall clock, half a second on.
+    const std::vector<ChartPainting::ReadoutRow> rows = ChartPainting::ReadoutRows(
+        runs, cursorTime, shortSpan, readout,
+        [&](const RunChartRun& run) { return Resolve(context, run.GetLineColor()); },
+        [&](const ValueSample& sample) {
+            return (nowTicks - ((now - sample.time) / NsPerMs) * 10000 + 5000000) / TicksPerSecond;
+        });
     ChartPainting::DrawReadout(renderer, _legendFont, readout, rows);
 }
 
@@ -1151,24 +907,16 @@ void RunChart::DrawPreview(IRenderer* renderer, const DrawContext& context, cons
 
 void RunChart::ExportCsv(const StringBuffer& path, ChartCsvExport::OnWritten onWritten)
 {
-    const std::vector<RunChartRun*> runs = AllRuns();
-    if (runs.empty())
-        return;
-    std::vector<StringBuffer> columns;
-    ChartCsvExport::Samples samples;
-    for (const RunChartRun* run : runs) {
-        columns.push_back(StringBuffer::Formatted(u"%s (%u)", run->GetTitle(), run->GetChannelNumber()));
-        std::deque<ChartCsvExport::Sample> copy;
-        if (const IChannelValueHistory* history = run->GetHistory())
-            for (const ValueSample& sample : history->GetSamples())
-                copy.push_back({sample.time, sample.value});
-        samples.push_back(std::move(copy));
-    }
     const int64_t offsetNs = static_cast<int64_t>(_clockOffset) * 60 * NsPerSecond;
     const int64_t offsetTicks = static_cast<int64_t>(_clockOffset) * 600000000;
     ChartCsvExport::Clocks clocks{[clock = _steadyClock, offsetNs] { return clock() + offsetNs; },
                                   [clock = _wallClock, offsetTicks] { return clock() + offsetTicks; }, NsPerMs};
-    _csvExport.Start(path, std::move(onWritten), columns, std::move(samples), clocks);
+    _csvExport.StartForRuns(
+        path, std::move(onWritten), AllRuns(),
+        [](const RunChartRun& run) {
+            return StringBuffer::Formatted(u"%s (%u)", run.GetTitle(), run.GetChannelNumber());
+        },
+        clocks);
 }
 
 } // namespace Drawing::Windows

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DrawingD2D/WindowsBindings/TickSubscription.h"
+#include "DrawingD2D/WindowsElements/ChartChannelBindings.h"
 #include "DrawingD2D/WindowsElements/ChartCsvExport.h"
 #include "DrawingD2D/WindowsElements/ChartPainting.h"
 #include "DrawingD2D/WindowsElements/RunChartRun.h"
@@ -86,8 +87,8 @@ public:
     int32_t GetValueAxisCount() const noexcept { return _valueAxisCount; }
     float GetValueAxisWidth() const noexcept { return _valueAxisWidth; }
     int64_t GetLastDrawnWindowEnd() const noexcept { return _lastDrawnWindowEnd; }
-    bool IsCursorActive() const noexcept { return _cursorActive; }
-    bool IsRefreshPending() const noexcept { return _refreshPending; }
+    bool IsCursorActive() const noexcept { return _cursor.active; }
+    bool IsRefreshPending() const noexcept { return _cursor.refreshPending; }
     const std::unordered_map<const void*, Rect>& GetLegendHitAreas() const noexcept { return _legendHitAreas; }
 
     uint32_t GetDurationShown() const noexcept { return _durationShown; }
@@ -119,15 +120,12 @@ private:
     friend struct RunChartDescriptors;
 
     static void OnFlushTimer(void* context, bool cancelled);
-    static void OnTick(void* context, void*, const NoEventArgument&);
-    static void OnScrolled(void* context, ScrollBar* sender, const ScrollBar::Positions& positions);
 
     std::vector<RunChartRun*> AllRuns() const;
     void ResetScrollBar(ScrollBar& bar);
     void ResetScrollBars();
     Rect ScrollBarStrip() const;
     void LayoutScrollBars();
-    void UpdateScrollRange(int64_t start, int64_t end, int64_t storedStart, int64_t now);
     void AddPlayModeRun(RunChartRun* run);
     void RemovePlayModeRuns();
     void RemovePlayModeRunAt(size_t index, bool releaseHistory);
@@ -140,11 +138,8 @@ private:
     bool CurveStart(const RunChartRun& run, PointF& start, size_t& walkEnd) const;
 
     void DrawCurves(IRenderer* renderer, const DrawContext& context, const std::vector<RunChartRun*>& runs);
-    void BuildCurve(IRenderer* renderer, const DrawContext& context, const RunChartRun& run);
-    void BuildDecimatedCurve(IRenderer* renderer, const DrawContext& context, const RunChartRun& run);
-    // One stretch between gaps: start and the points of [oldest, walkEnd) walked down.
-    void BuildDecimatedStretch(IRenderer* renderer, const ChartPainting::CurvePaint& paint, PointF start,
-                               const PointF* oldest, const PointF* walkEnd, float fillRight);
+    // Point by point, or column by column when decimated.
+    void DrawCurve(IRenderer* renderer, const DrawContext& context, const RunChartRun& run, bool decimated);
     void DrawValueAxis(IRenderer* renderer, const DrawContext& context, const RunChartRun& run, int32_t& axisIndex);
     void DrawTimeGrid(IRenderer* renderer, const DrawContext& context, int64_t start, int64_t end,
                       int64_t startTicks, int64_t endTicks);
@@ -172,10 +167,8 @@ private:
     int32_t _valueAxisCount = 0;
     float _valueAxisWidth = 0;
     int32_t _clockOffset = 0;
-    PointF _cursor{0, 0};
-    bool _cursorActive = false;
-    bool _refreshPending = false;
-    uint32_t _nextColorIndex = 0;
+    ChartPainting::ReadoutCursor _cursor;
+    TrendLineColors _lineColors;
     TextLayoutCache _textLayouts;
     std::unordered_map<const void*, Rect> _legendHitAreas;
     int64_t _lastDrawnWindowEnd = 0;

@@ -234,9 +234,7 @@ void RunChartRun::SetTopValue(float value)
         _firstTopSeen = true;
         _firstTopValue = value;
     }
-    if (std::isnan(value))
-        value = D::topValuePD.GetDefaultValue();
-    if (value == _topValue || value < _bottomValue)
+    if (!ChartPainting::AcceptTopValue(value, D::topValuePD.GetDefaultValue(), _topValue, _bottomValue))
         return;
     D::topValuePD.SetIfChanged(this, _topValue, value);
     RebuildParent();
@@ -248,9 +246,7 @@ void RunChartRun::SetBottomValue(float value)
         _firstBottomSeen = true;
         _firstBottomValue = value;
     }
-    if (std::isnan(value))
-        value = D::bottomValuePD.GetDefaultValue();
-    if (value == _bottomValue || value > _topValue)
+    if (!ChartPainting::AcceptBottomValue(value, D::bottomValuePD.GetDefaultValue(), _bottomValue, _topValue))
         return;
     D::bottomValuePD.SetIfChanged(this, _bottomValue, value);
     RebuildParent();
@@ -260,12 +256,8 @@ void RunChartRun::SetChannelNumber(uint32_t value)
 {
     if (value == _channelNumber)
         return;
-    const bool playing = _parent != nullptr && _parent->IsPlaying();
-    if (playing)
-        ReleaseHistory();
-    D::channelNumberPD.SetIfChanged(this, _channelNumber, value);
-    if (playing)
-        AcquireHistory();
+    ChartPainting::ChangeHistorySource(*this, _parent != nullptr && _parent->IsPlaying(),
+                                       [&] { D::channelNumberPD.SetIfChanged(this, _channelNumber, value); });
 }
 
 void RunChartRun::SetSamplingInterval(uint32_t value)
@@ -273,12 +265,8 @@ void RunChartRun::SetSamplingInterval(uint32_t value)
     value = std::max<uint32_t>(value, 100);
     if (value == _samplingInterval)
         return;
-    const bool playing = _parent != nullptr && _parent->IsPlaying();
-    if (playing)
-        ReleaseHistory();
-    D::samplingIntervalPD.SetIfChanged(this, _samplingInterval, value);
-    if (playing)
-        AcquireHistory();
+    ChartPainting::ChangeHistorySource(*this, _parent != nullptr && _parent->IsPlaying(),
+                                       [&] { D::samplingIntervalPD.SetIfChanged(this, _samplingInterval, value); });
     RebuildParent();
 }
 
@@ -291,7 +279,7 @@ void RunChartRun::AcquireHistory()
     _history = application->GetValueHistory(_channelNumber, static_cast<uint64_t>(_parent->GetDurationStored()) * 1000);
 }
 
-RunChartRun::PlotGeometry RunChartRun::GetPlotGeometry() const
+ChartPainting::RunPlot RunChartRun::GetPlot() const
 {
     const float left = _parent->GetStartSignalArea();
     return {left, _parent->GetPlotRight() - left, _parent->GetY() + 10, _parent->GetPlotBottom(), _parent->GetY()};
@@ -303,27 +291,13 @@ void RunChartRun::UpdatePoints(int64_t start, int64_t end)
     ClearUpperVectorState();
     if (_parent == nullptr)
         return;
-    const PlotGeometry g = GetPlotGeometry();
-    if (_rebuild) {
-        _rebuild = false;
-        _points.clear();
-        _lastSampleTime = start;
-    }
-    if (end != start) {
-        const double shift = static_cast<double>(g.width) *
-                             static_cast<double>(end - _parent->GetLastDrawnWindowEnd()) /
-                             static_cast<double>(end - start);
-        const float dx = static_cast<float>(shift);
-        for (PointF& p : _points)
-            p.x -= dx;
-    }
-    AppendSamples(start, end, g);
-    ChartPainting::TrimAtLeftEdge(_points, g.left);
+    const ChartPainting::RunPlot g = GetPlot();
+    _curve.Update(start, end, _parent->GetLastDrawnWindowEnd(), g, [&] { AppendSamples(start, end, g); });
     if (IsAutoScaleActive())
         AutoScaleRange(g);
 }
 
-void RunChartRun::AppendSamples(int64_t start, int64_t end, const PlotGeometry& g)
+void RunChartRun::AppendSamples(int64_t start, int64_t end, const ChartPainting::RunPlot& g)
 {
     if (!_history)
         return;
@@ -343,23 +317,16 @@ void RunChartRun::AppendSamples(int64_t start, int64_t end, const PlotGeometry& 
     };
     const ChartPainting::TimeToXMap xOf(start, end, g.left, g.width);
     ChartPainting::AppendWindowSamples(_history->GetSamples(), end, xOf, wrappedY, !IsAutoScaleActive(), g.chartTop,
-                                       plotBottom, _points, _lastSampleTime);
+                                       plotBottom, _curve.points, _curve.lastSampleTime);
 }
 
-void RunChartRun::AutoScaleRange(const PlotGeometry& g)
+void RunChartRun::AutoScaleRange(const ChartPainting::RunPlot& g)
 {
-    // Without a point that is a number there is no range to cover: the run keeps its own.
-    float minY = 0;
-    float maxY = 0;
-    if (!ChartPainting::DrawableYRange(_points, minY, maxY))
-        return;
-    const float plotHeight = g.bottom - g.top;
-    if (!(plotHeight > 0))
-        return;
     const float range = _topValue - _bottomValue;
-    const float high = _topValue - (minY - g.top) * range / plotHeight;
-    const float low = _topValue - (maxY - g.top) * range / plotHeight;
-    if (high == low)
+    float low = 0;
+    float high = 0;
+    const auto valueAt = [&](float height, float plotHeight) { return _topValue - height * range / plotHeight; };
+    if (!ChartPainting::CoveredValues(_curve.points, g, valueAt, low, high) || high == low)
         return;
     const NiceScaleResult nice = NiceScale(low, high);
     _axisStep = nice.step;

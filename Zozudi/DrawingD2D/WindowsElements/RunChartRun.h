@@ -99,19 +99,16 @@ public:
     float GetAxisStep() const noexcept { return _axisStep; }
     RunChart* GetParent() const noexcept { return _parent; }
     IChannelValueHistory* GetHistory() const noexcept { return _history.Get(); }
-    const ChartPainting::CurvePoints& GetPoints() const noexcept { return _points; }
-    void MarkForRebuild() { _rebuild = true; }
+    const ChartPainting::CurvePoints& GetPoints() const noexcept { return _curve.points; }
+    void MarkForRebuild() { _curve.rebuild = true; }
 
 private:
     friend class RunChart;
     friend struct RunChartRunDescriptors;
 
-    struct PlotGeometry {
-        float left, width, top, bottom, chartTop;
-    };
-    PlotGeometry GetPlotGeometry() const;
-    void AppendSamples(int64_t start, int64_t end, const PlotGeometry& g);
-    void AutoScaleRange(const PlotGeometry& g);
+    ChartPainting::RunPlot GetPlot() const;
+    void AppendSamples(int64_t start, int64_t end, const ChartPainting::RunPlot& g);
+    void AutoScaleRange(const ChartPainting::RunPlot& g);
     void InvalidateParent() const;
     void RebuildParent() const;
 
@@ -133,9 +130,7 @@ private:
     bool _showYAxisInterval;
     bool _autoScale;
     RefCountedPtr<IChannelValueHistory> _history;
-    ChartPainting::CurvePoints _points;
-    int64_t _lastSampleTime = 0;
-    bool _rebuild = false;
+    ChartPainting::RunCurve _curve;
     bool _bindToRange = false;
     float _axisStep = 0;
     // The first value each range setter of this run received: the user's range the angle plot wraps into.

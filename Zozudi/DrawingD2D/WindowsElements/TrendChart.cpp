@@ -158,26 +158,18 @@ TrendChart::TrendChart()
       _scrollButtonFillColor(D::scrollButtonFillColorPD.GetDefaultValue()),
       _scrollArrowFillColor(D::scrollArrowFillColorPD.GetDefaultValue()),
       _clock(&ChartPainting::SystemClockTicks),
-      _tick(&OnTick, this, kDrawingAssertSource)
+      _tick(&ChartPainting::ForwardAnimationTick<TrendChart>, this, kDrawingAssertSource)
 {
     SetSize(false, 100, 100);
-    if (IDrawingApplication* application = GetDrawingApplication()) {
-        if (IScheduler* scheduler = application->GetScheduler())
-            scheduler->ScheduleTimer1(_labelTimer, &OnLabelTimer, this, 10000, true);
-        _tick.Add();
-    }
-    StringBuffer probe;
-    probe.Format(u"%7.3f -", 0.0);
-    _valueAxisWidth = ChartPainting::MeasureText(_textLayouts, probe, _valueAxisFont).width + 2.0f;
+    ChartPainting::StartChartTimers(_labelTimer, &OnLabelTimer, this, _tick);
+    _valueAxisWidth = ChartPainting::ValueAxisColumnWidth(_textLayouts, _valueAxisFont);
 }
 
 TrendChart::~TrendChart()
 {
     for (TrendChartRunBase* run : CopyRuns()) {
         DRAWING_ASSERT(run->_parent != nullptr, u"_parent != nullptr");
-        if (GetDataProvider() != nullptr)
-            run->DetachDataProvider(GetDataProvider());
-        run->_parent = nullptr;
+        ChartPainting::LeaveChart(*run, run->_parent, GetDataProvider(), nullptr);
     }
 }
 
@@ -211,21 +203,13 @@ std::vector<TrendChartRunBase*> TrendChart::CopyRuns() const
 void TrendChart::TakeRun(TrendChartRunBase* run)
 {
     DRAWING_ASSERT(run->_parent == nullptr, u"_parent == nullptr");
-    run->_parent = this;
-    if (GetDataProvider() != nullptr)
-        run->AttachDataProvider(GetDataProvider());
-    if (run->GetShowYAxisInterval())
-        ++_valueAxisCount;
+    ChartPainting::JoinChart(*run, run->_parent, this, GetDataProvider(), _valueAxisCount);
 }
 
 void TrendChart::LetGoOfRun(TrendChartRunBase* run)
 {
-    if (run->GetShowYAxisInterval())
-        --_valueAxisCount;
     DRAWING_ASSERT(run->_parent != nullptr, u"_parent != nullptr");
-    if (GetDataProvider() != nullptr)
-        run->DetachDataProvider(GetDataProvider());
-    run->_parent = nullptr;
+    ChartPainting::LeaveChart(*run, run->_parent, GetDataProvider(), &_valueAxisCount);
 }
 
 void TrendChart::AddPlayModeRun(TrendChartRunBase* run)
@@ -304,10 +288,7 @@ void TrendChart::ResetScrollBar(ScrollBar& bar)
     bar.buttonColor = _scrollButtonFillColor;
     bar.arrowColor = _scrollArrowFillColor;
     MarkRunsForRebuild();
-    if (bar.GetMinimum() == 0 && bar.GetMaximum() == span && bar.GetPosition() == 0 &&
-        bar.GetLineSize() == span / 20 && bar.GetVisibleSize() == span)
-        return;
-    bar.SetRange(0, span, 0, span / 20, span, true);
+    ChartPainting::SetScrollIfChanged(bar, 0, span, 0, span, true);
 }
 
 void TrendChart::ResetScrollBars()
@@ -318,7 +299,7 @@ void TrendChart::ResetScrollBars()
 
 Rect TrendChart::ScrollBarStrip() const
 {
-    return {GetX(), GetY() + GetHeight() - _scrollBarSize, GetWidth(), _scrollBarSize};
+    return ChartPainting::ScrollBarStrip(GetBounds(), _scrollBarSize);
 }
 
 void TrendChart::LayoutScrollBars()
@@ -335,25 +316,16 @@ void TrendChart::OnAddedToPlayWindow(IPlayWindow* window)
 {
     MovableSizableRectangularElement::OnAddedToPlayWindow(window);
     DRAWING_ASSERT(_scrollBars.Find(window) == nullptr, u"it == _scrollBars.end()");
-    ScrollBar& bar = _scrollBars.Add(window, this, ScrollBarStrip());
-    ResetScrollBar(bar);
-    SubscribeEvent<ScrollBar::ScrolledEvent>(&bar, &OnScrolled, this);
+    _scrollBars.Attach(window, this, ScrollBarStrip(), [this](ScrollBar& bar) { ResetScrollBar(bar); },
+                       &ChartPainting::RebuildOnScroll<TrendChart>, this);
 }
 
 void TrendChart::OnRemovingFromPlayWindow(IPlayWindow* window)
 {
-    const std::unique_ptr<ScrollBar> bar = _scrollBars.Remove(window);
+    const std::unique_ptr<ScrollBar> bar =
+        _scrollBars.Detach(window, &ChartPainting::RebuildOnScroll<TrendChart>, this);
     DRAWING_ASSERT(bar != nullptr, u"it != _scrollBars.end()");
-    if (bar != nullptr)
-        UnsubscribeEvent<ScrollBar::ScrolledEvent>(bar.get(), &OnScrolled, this);
     MovableSizableRectangularElement::OnRemovingFromPlayWindow(window);
-}
-
-void TrendChart::OnScrolled(void* context, ScrollBar*, const ScrollBar::Positions&)
-{
-    auto* chart = static_cast<TrendChart*>(context);
-    chart->MarkRunsForRebuild();
-    chart->Invalidate();
 }
 
 void TrendChart::StartPlayingRuns()
@@ -384,13 +356,7 @@ void TrendChart::OnPlayStopped()
 void TrendChart::OnLabelTimer(void* context, bool cancelled)
 {
     auto* chart = static_cast<TrendChart*>(context);
-    if (cancelled) {
-        chart->_labelTimer.reset();
-        return;
-    }
-    IProjectOrFrame* projectOrFrame = chart->TryGetProjectOrFrame();
-    if (projectOrFrame != nullptr && projectOrFrame->IsPlaying())
-        chart->_textLayouts.Clear();
+    ChartPainting::OnLayoutTimer(*chart, cancelled, chart->_labelTimer, chart->_textLayouts);
 }
 
 // ---- Time window ----
@@ -410,47 +376,14 @@ std::optional<std::pair<int64_t, int64_t>> TrendChart::ComputeWindow(int64_t now
 {
     if (_scrollBars.current == nullptr)
         return std::nullopt;
-    const ScrollBar& bar = *_scrollBars.current;
-    const int64_t span = bar.GetVisibleSize();
-    if (bar.GetPosition() + span >= bar.GetMaximum() && !force)
-        return std::make_pair(now - span * TicksPerMs, now);
-    int64_t start = bar.GetPosition() * TicksPerMs;
-    int64_t end = (bar.GetPosition() + span) * TicksPerMs;
+    ChartPainting::TimeWindow window = ChartPainting::ScrollWindow(*_scrollBars.current, now, TicksPerMs, !force);
     const int64_t oldest = now - static_cast<int64_t>(_durationShown) * TicksPerSecond;
-    if (!IsFileTrending() && start < oldest) {
-        const int64_t length = end - start;
-        start = oldest;
-        end = start + length;
+    if (!window.follows && !IsFileTrending() && window.start < oldest) {
+        const int64_t length = window.end - window.start;
+        window.start = oldest;
+        window.end = window.start + length;
     }
-    return std::make_pair(start, end);
-}
-
-void TrendChart::UpdateScrollRange(int64_t start, int64_t end, int64_t earliest, int64_t now)
-{
-    if (_scrollBars.current == nullptr)
-        return;
-    int64_t oldest = start;
-    for (TrendChartRunBase* run : CopyRuns()) {
-        const IChannelValueLogHistory* history = run->GetHistory();
-        if (history == nullptr || history->GetSamples().empty())
-            continue;
-        const int64_t first = history->GetSamples().front().time;
-        if (first < oldest) {
-            oldest = first;
-            if (oldest < earliest) {
-                oldest = earliest;
-                break;
-            }
-        }
-    }
-    const int64_t minimum = std::min(oldest / TicksPerMs, start / TicksPerMs);
-    ChartPainting::SetScrollQuietly(*_scrollBars.current, minimum, now / TicksPerMs, start / TicksPerMs,
-                                    (end - start) / TicksPerMs);
-}
-
-void TrendChart::OnTick(void* context, void*, const NoEventArgument&)
-{
-    static_cast<TrendChart*>(context)->OnAnimationTick();
+    return std::make_pair(window.start, window.end);
 }
 
 void TrendChart::OnAnimationTick()
@@ -468,31 +401,27 @@ void TrendChart::OnAnimationTick()
     const auto window = ComputeWindow(now, false).value_or(std::make_pair(int64_t{0}, int64_t{0}));
     const int64_t start = window.first;
     const int64_t end = window.second;
-    UpdateScrollRange(start, end, now - static_cast<int64_t>(_durationShown) * TicksPerSecond, now);
-    if (_refreshPending) {
+    if (_scrollBars.current != nullptr)
+        ChartPainting::UpdateScrollRange(*_scrollBars.current, CopyRuns(), {start, end},
+                                         now - static_cast<int64_t>(_durationShown) * TicksPerSecond, now, TicksPerMs);
+    if (_cursor.refreshPending) {
         Invalidate();
-        _refreshPending = false;
+        _cursor.refreshPending = false;
         return;
     }
-    // A plot narrower than one unit counts as one unit wide.
-    const int64_t plotPixels = std::max<int64_t>(static_cast<int64_t>(GetPlotWidth()), 1);
-    int64_t ticksPerPixel = (end - start) / plotPixels;
-    if (_smoothScrolling)
-        ticksPerPixel /= 2;
-    if (end - _lastDrawnWindowEnd > ticksPerPixel) {
+    switch (ChartPainting::RepaintAtTick({start, end}, _lastDrawnWindowEnd, GetPlotWidth(), _smoothScrolling,
+                                         _scrollBars.current, _savedScroll, GetWidth())) {
+    case ChartPainting::TickRepaint::Chart:
         Invalidate();
-        return;
-    }
-    if (_scrollBars.current == nullptr ||
-        !ChartPainting::ScrollBarMovedEnough(*_scrollBars.current, _savedScroll, GetWidth()))
-        return;
-    if (_clipAxisAligned) {
-        PointF corners[4];
-        GetRectCorners(_scrollBars.current->bounds, corners);
-        InvalidatePolygon(corners, 4, 0);
-        _savedScroll = ChartPainting::SaveScroll(*_scrollBars.current);
-    } else {
-        Invalidate();
+        break;
+    case ChartPainting::TickRepaint::ScrollBar:
+        if (_clipAxisAligned)
+            ChartPainting::InvalidateScrollBar(*this, *_scrollBars.current, _savedScroll);
+        else
+            Invalidate();
+        break;
+    case ChartPainting::TickRepaint::Nothing:
+        break;
     }
 }
 
@@ -520,7 +449,7 @@ float TrendChart::GetPlotBottom() const
 
 bool TrendChart::IsInBounds(float x, float y) const
 {
-    return x >= GetX() && x < GetX() + GetWidth() && y >= GetY() && y < GetY() + GetHeight();
+    return ChartPainting::Contains(GetBounds(), x, y);
 }
 
 bool TrendChart::IsInPlot(float x, float y) const
@@ -540,8 +469,7 @@ void TrendChart::OnMouseButtonDown(IPlayWindow* window, bool playing, float x, f
     if (bar == nullptr)
         return;
     if (!IsInPlot(x, y)) {
-        bar->OnMouseButtonDown(x, y);
-        if (bar->GetPressedPart() != ScrollBar::PartNone) {
+        if (ChartPainting::PressOnScrollBar(*bar, x, y)) {
             capturingElementOut = RefCountedPtr<Element>(this, addRef);
             Invalidate();
         }
@@ -549,31 +477,20 @@ void TrendChart::OnMouseButtonDown(IPlayWindow* window, bool playing, float x, f
     }
     OnPlotPressed(x, y);
     capturingElementOut = RefCountedPtr<Element>(this, addRef);
-    _cursor = {x, y};
-    _cursorActive = true;
-    _refreshPending = true;
+    _cursor.Press(x, y);
 }
 
 void TrendChart::OnMouseMove(IPlayWindow* window, bool playing, float x, float y)
 {
-    _cursor = {x, y};
-    ScrollBar* bar = GetScrollBar(window);
-    if (playing && bar != nullptr && bar->GetPressedPart() != ScrollBar::PartNone)
-        bar->OnMouseMove(x, y);
-    if (_cursorActive)
-        _refreshPending = true;
+    _cursor.Move(x, y);
+    ChartPainting::MoveOnScrollBar(GetScrollBar(window), playing, x, y);
 }
 
 void TrendChart::OnMouseButtonUp(IPlayWindow* window, bool playing, float, float)
 {
-    if (_cursorActive)
-        _refreshPending = true;
-    _cursorActive = false;
-    ScrollBar* bar = GetScrollBar(window);
-    if (playing && bar != nullptr && bar->GetPressedPart() != ScrollBar::PartNone) {
-        bar->OnMouseButtonUp();
+    _cursor.Release();
+    if (ChartPainting::ReleaseOnScrollBar(GetScrollBar(window), playing))
         Invalidate();
-    }
 }
 
 bool TrendChart::OnMouseWheel(IPlayWindow* window, bool playing, float x, float y, int32_t delta)
@@ -583,12 +500,11 @@ bool TrendChart::OnMouseWheel(IPlayWindow* window, bool playing, float x, float 
     ScrollBar* bar = GetScrollBar(window);
     if (!IsInPlot(x, y) || bar == nullptr)
         return true;
-    const float fraction = GetWidth() > 0 ? (x - GetX()) / GetWidth() : 0.0f;
     const int64_t maxSpan = static_cast<int64_t>(_durationShown) * 1000;
-    if (!ChartPainting::WheelZoom(*bar, fraction, delta, 2000, maxSpan))
+    if (!ChartPainting::WheelZoom(*bar, ChartPainting::WidthFraction(GetBounds(), x), delta, 2000, maxSpan))
         return true;
     MarkRunsForRebuild();
-    _refreshPending = true;
+    _cursor.refreshPending = true;
     return true;
 }
 
@@ -604,9 +520,8 @@ void TrendChart::Zoom(IPlayWindow* window, uint32_t operation)
         Invalidate();
         return;
     }
-    const float x = operation <= 2 ? GetX() : operation <= 4 ? GetX() + GetWidth() * 0.5f : GetX() + GetWidth() - 1.0f;
-    const float y = GetY() + GetHeight() * 0.5f - _scrollBarSize;
-    OnMouseWheel(window, IsPlaying(), x, y, operation % 2 == 1 ? 120 : -120);
+    const ChartPainting::WheelTurn turn = ChartPainting::ZoomOperationTurn(GetBounds(), _scrollBarSize, operation);
+    OnMouseWheel(window, IsPlaying(), turn.x, turn.y, turn.delta);
 }
 
 // ---- Setters ----
@@ -732,52 +647,31 @@ uint32_t TrendChart::ResolveForDraw(const DrawContext& context, ColorId color) c
 
 void TrendChart::Invalidate()
 {
-    PointF corners[4];
-    GetRectCorners(GetBounds(), corners);
-    InvalidatePolygon(corners, 4, 0);
-    if (_scrollBars.current != nullptr)
-        _savedScroll = ChartPainting::SaveScroll(*_scrollBars.current);
+    ChartPainting::InvalidateChart(*this, _scrollBars, _savedScroll);
 }
 
 void TrendChart::Draw(IRenderer* renderer, const DrawContext& context)
 {
-    const float x = GetX();
-    const float y = GetY();
-    const float w = GetWidth();
-    const float h = GetHeight();
-    const PointF inner[4] = {{x + 1, y + 1},
-                             {x + w - 1, y + 1},
-                             {x + w - 1, y + h - _scrollBarSize - 1},
-                             {x + 1, y + h - _scrollBarSize - 1}};
-    const bool dirty = renderer->IsRectDirty(inner, 4);
-    const bool showScrollBar = _scrollBarSize > 0 && _scrollBars.current != nullptr;
-    if (dirty) {
+    const Rect bounds = GetBounds();
+    if (ChartPainting::IsBodyDirty(renderer, bounds, _scrollBarSize)) {
         const std::vector<TrendChartRunBase*> runs = CopyRuns();
-        const Rect bounds{x, y, w, h};
-        const Rect body{x, y, w, h - _scrollBarSize};
-        if (context.designView)
-            renderer->DrawRectangle(ResolveColor(context, GetPredefinedColorId(u"Grid"), false), LineStyle::Flat, 1.0f,
-                                    &bounds, 0);
-        if (!context.noFill)
-            renderer->FillRectangle(ResolveForDraw(context, _trendBackGroundColor), LightingStyle::None, 0,
-                                    FillPattern::Solid, 0, &body, 0);
-        renderer->DrawRectangle(ResolveForDraw(context, _borderColor), LineStyle::Flat, 1.0f, &body, 0);
+        ChartPainting::DrawBody(renderer, context, bounds, _scrollBarSize,
+                                ResolveColor(context, GetPredefinedColorId(u"Grid"), false),
+                                ResolveForDraw(context, _trendBackGroundColor), ResolveForDraw(context, _borderColor));
         IProjectOrFrame* projectOrFrame = TryGetProjectOrFrame();
         if (projectOrFrame != nullptr && projectOrFrame->IsPlaying()) {
             renderer->PushClipRect(&bounds, &_clipAxisAligned);
             DrawCurves(renderer, context, runs);
             renderer->PopClip(_clipAxisAligned);
-            if (_cursorActive)
+            if (_cursor.active)
                 DrawReadout(renderer, context);
         }
         if (_showLegend)
             DrawLegend(renderer, context);
     }
-    if (showScrollBar) {
-        _scrollBars.current->Draw(renderer, context);
-        if (_scrollBars.current->GetPressedPart() == ScrollBar::PartThumb)
-            DrawWheelHint(renderer, context);
-    }
+    ChartPainting::DrawScrollBar(renderer, context, _scrollBars.current, bounds, _scrollBarSize,
+                                 ResolveForDraw(context, GetPredefinedColorId(u"Background")),
+                                 ResolveForDraw(context, GetPredefinedColorId(u"Foreground")));
 }
 
 void TrendChart::DrawCurves(IRenderer* renderer, const DrawContext& context,
@@ -804,10 +698,7 @@ void TrendChart::DrawCurves(IRenderer* renderer, const DrawContext& context,
             // A curve and its fill stay inside the plot, off the value-axis labels and the time band.
             bool clipAxisAligned = false;
             renderer->PushClipRect(&plot, &clipAxisAligned);
-            if (run->GetPoints().size() > static_cast<uint64_t>(plotPixels))
-                BuildDecimatedCurve(renderer, context, *run);
-            else
-                BuildCurve(renderer, context, *run);
+            DrawCurve(renderer, context, *run, run->GetPoints().size() > static_cast<uint64_t>(plotPixels));
             renderer->PopClip(clipAxisAligned);
             _justStarted = false;
         }
@@ -836,7 +727,8 @@ bool CurveStart(const ChartPainting::CurvePoints& points, float right, PointF& s
 
 } // namespace
 
-void TrendChart::BuildCurve(IRenderer* renderer, const DrawContext& context, const TrendChartRunBase& run)
+void TrendChart::DrawCurve(IRenderer* renderer, const DrawContext& context, const TrendChartRunBase& run,
+                           bool decimated)
 {
     const ChartPainting::CurvePaint paint = ChartPainting::MakeCurvePaint(
         ResolveForDraw(context, run.GetLineColor()), ResolveForDraw(context, run.GetFillColor()),
@@ -849,125 +741,9 @@ void TrendChart::BuildCurve(IRenderer* renderer, const DrawContext& context, con
     if (points.empty() || !CurveStart(points, GetX() + GetWidth(), start))
         return;
     DRAWING_ASSERT(points.front().x >= GetX(), u"(it - 1)->x >= GetX()");
-    ChartPainting::DrawPlainCurve(renderer, paint, start, points, points.size() - 1, GetY() + GetHeight(),
-                                  GetX() + GetWidth());
-}
-
-void TrendChart::BuildDecimatedCurve(IRenderer* renderer, const DrawContext& context, const TrendChartRunBase& run)
-{
-    const ChartPainting::CurvePaint paint = ChartPainting::MakeCurvePaint(
-        ResolveForDraw(context, run.GetLineColor()), ResolveForDraw(context, run.GetFillColor()),
-        ResolveForDraw(context, run.GetFillPatternColor()), run.GetFillPattern(), run.GetLineWidth());
-    if (!paint.drawLine && !paint.drawFill)
-        return;
-    const ChartPainting::CurvePoints& points = run.GetPoints();
-    DRAWING_ASSERT(!points.empty(), u"!values.empty()");
-    PointF start;
-    if (points.empty() || !CurveStart(points, GetX() + GetWidth(), start))
-        return;
-    DRAWING_ASSERT(points.front().x >= GetX(), u"(it - 1)->x >= GetX()");
-    ChartPainting::ForEachStretch(start, points.begin(), points.end() - 1,
-                                  [&](PointF first, const PointF* oldest, const PointF* end, bool head) {
-                                      BuildDecimatedStretch(renderer, paint, first, oldest, end,
-                                                            head ? GetX() + GetWidth() : first.x);
-                                  });
-}
-
-void TrendChart::BuildDecimatedStretch(IRenderer* renderer, const ChartPainting::CurvePaint& paint, PointF start,
-                                       const PointF* oldest, const PointF* walkEnd, float fillRight)
-{
-    const size_t columns =
-        ChartPainting::ExpectedColumns(GetPlotWidth(), static_cast<size_t>(walkEnd - oldest) + 1);
-    ChartPainting::DecimatedCurve curve;
-    bool first = true;
-    float previousHighX = 0;
-    float previousLowX = 0;
-    float lastHighX = start.x;
-
-    // A column's points but its first, newest to oldest: those of [joinedBegin, joinedEnd) walked down.
-    struct Column {
-        PointF highest;
-        PointF lowest;
-        const PointF* joinedBegin;
-        const PointF* joinedEnd;
-        void AddJoinedTo(PathGeometry& path) const
-        {
-            for (const PointF* q = joinedEnd; q != joinedBegin;)
-                path.AddLine(*--q);
-        }
-    };
-    Column previous{};
-    const auto emit = [&](const Column& column) {
-        const PointF& hi = column.highest;
-        const PointF& lo = column.lowest;
-        const float fillY = paint.drawLine ? hi.y : lo.y;
-        if (first) {
-            if (paint.drawLine) {
-                curve.top.BeginFigure(hi, false);
-                curve.bottom.BeginFigure(lo, false);
-                curve.band.BeginFigure(hi, true);
-                curve.ReserveLines(columns);
-                curve.returnList = {lo};
-            }
-            if (paint.drawFill) {
-                curve.fill.BeginFigure({hi.x, fillY}, true);
-                curve.fill.ReserveSegments(columns + 2);
-            }
-            first = false;
-        } else {
-            if (paint.drawLine) {
-                const float dTop = previousHighX - hi.x;
-                const float dBottom = previousLowX - lo.x;
-                if (dTop < 2.0f) {
-                    curve.top.AddLine(hi);
-                } else {
-                    curve.top.EndFigure(false);
-                    curve.top.BeginFigure(hi, false);
-                }
-                if (dBottom < 2.0f) {
-                    curve.bottom.AddLine(lo);
-                } else {
-                    previous.AddJoinedTo(curve.bottom);
-                    column.AddJoinedTo(curve.bottom);
-                }
-                if (dTop < 2.0f && dBottom < 2.0f) {
-                    curve.band.AddLine(hi);
-                    curve.returnList.push_back(lo);
-                } else {
-                    for (auto it = curve.returnList.rbegin(); it != curve.returnList.rend(); ++it)
-                        curve.band.AddLine(*it);
-                    curve.returnList.clear();
-                    curve.band.EndFigure(true);
-                    curve.band.BeginFigure(hi, true);
-                    curve.returnList = {lo};
-                }
-            }
-            if (paint.drawFill)
-                curve.fill.AddLine({hi.x, fillY});
-        }
-        previousHighX = hi.x;
-        previousLowX = lo.x;
-        lastHighX = hi.x;
-        previous = column;
-    };
-
-    const float left = GetX();
-    const PointF* it = walkEnd;
-    Column column{start, start, it, it};
-    float boundary = std::max(start.x - 1.0f, left);
-    for (;;) {
-        it = ChartPainting::ScanColumn(it, oldest, boundary, column.highest, column.lowest);
-        column.joinedBegin = it;
-        emit(column);
-        if (it == oldest)
-            break;
-        --it;
-        column = {*it, *it, it, it};
-        boundary = std::max(it->x - 1.0f, left);
-    }
-
-    ChartPainting::PaintDecimatedCurve(renderer, paint, curve, lastHighX, GetY() + GetHeight() - _scrollBarSize,
-                                       fillRight);
+    ChartPainting::DrawCurve(renderer, paint, start, points, points.size() - 1, decimated,
+                             {GetPlotWidth(), GetX(), GetY() + GetHeight(), GetY() + GetHeight() - _scrollBarSize,
+                              GetX() + GetWidth(), true});
 }
 
 void TrendChart::DrawValueAxis(IRenderer* renderer, const DrawContext& context, const TrendChartRunBase& run,
@@ -976,18 +752,10 @@ void TrendChart::DrawValueAxis(IRenderer* renderer, const DrawContext& context, 
     if (!run.GetShowYAxisInterval())
         return;
     DRAWING_ASSERT(run.GetTopValue() >= run.GetBottomValue(), u"maxPoint >= minPoint");
-    ChartPainting::ValueAxis axis;
-    axis.chart = GetBounds();
-    axis.columnWidth = _valueAxisWidth;
-    axis.bottomEdge = GetPlotBottom();
-    axis.bodyHeight = GetHeight() - _scrollBarSize - LabelMargin;
-    axis.axisIndex = axisIndex;
-    axis.top = run.GetTopValue();
-    axis.bottom = run.GetBottomValue();
-    axis.ownStep = run.GetAxisStep();
-    axis.useOwnScale = run._autoScale && !run.IsRangeBound() && run.GetAxisStep() != 0;
-    axis.color = ResolveForDraw(context, run.GetLineColor());
-    ChartPainting::DrawValueAxis(renderer, _textLayouts, _valueAxisFont, axis);
+    ChartPainting::DrawValueAxis(renderer, _textLayouts, _valueAxisFont,
+                                 ChartPainting::RunValueAxis(GetBounds(), _valueAxisWidth, GetPlotBottom(),
+                                                             _scrollBarSize, axisIndex, run,
+                                                             ResolveForDraw(context, run.GetLineColor())));
     ++axisIndex;
 }
 
@@ -997,23 +765,25 @@ void TrendChart::DrawTimeGrid(IRenderer* renderer, const DrawContext& context, i
     IDrawingApplication* application = GetDrawingApplication();
     if (bar == nullptr || application == nullptr || end <= start)
         return;
-    RefCountedPtr<ITextLayout> probe = _textLayouts.GetOrCreateTextLayout(StringBuffer(u"00:00:00"), _timeLabelFont);
-    if (!probe || !(probe->GetWidth() > 0))
-        return;
-    const int64_t maxLines = static_cast<int64_t>(std::floor(GetPlotWidth() * 0.6666667f / probe->GetWidth()));
-    const int64_t stepMs = ChartPainting::ChooseGridStep(bar->GetVisibleSize(), 1, maxLines);
+    RefCountedPtr<ITextLayout> probe;
+    const int64_t stepMs = ChartPainting::ChooseLabelledGridStep(_textLayouts, _timeLabelFont, bar->GetVisibleSize(),
+                                                                 1, GetPlotWidth(), probe);
     if (stepMs == 0)
         return;
-    const int64_t endSeconds = end / TicksPerSecond;
-    LocalTime local{};
-    if (!application->GetLocalTime(endSeconds, local))
+    int64_t first = 0;
+    if (!ChartPainting::NewestGridLine(*application, end, stepMs, first))
         return;
-    const int64_t first = ChartPainting::TruncateToGridStep(endSeconds, stepMs, local) * TicksPerSecond;
     const uint32_t c = ResolveForDraw(context, _verticalLineColor);
-    const uint32_t raw = ResolveColor(context, _verticalLineColor, false);
-    const uint32_t centre = context.faded ? c : (raw & 0x00FFFFFFu) | 0x80000000u;
-    const uint32_t side = context.faded ? c : (raw & 0x00FFFFFFu) | 0x40000000u;
+    const ChartPainting::GridLineColors colors =
+        ChartPainting::MakeGridLineColors(c, ResolveColor(context, _verticalLineColor, false), context.faded);
+    // The date's row under the time's; each label row is as high as the label above it.
     float lineHeight = probe->GetHeight();
+    const auto label = [&](float x, float& y, const StringBuffer& text) {
+        y -= lineHeight;
+        if (RefCountedPtr<ITextLayout> layout =
+                ChartPainting::DrawGridLabel(renderer, _textLayouts, _timeLabelFont, text, x, y, c))
+            lineHeight = layout->GetHeight();
+    };
     for (int64_t t = first; t >= start; t -= stepMs * TicksPerMs) {
         const int64_t wholeMs = start + (t - start) / TicksPerMs * TicksPerMs;
         const float x = ChartPainting::TimeToX(wholeMs, start, end, GetPlotLeft(), GetPlotWidth());
@@ -1021,33 +791,13 @@ void TrendChart::DrawTimeGrid(IRenderer* renderer, const DrawContext& context, i
         if (_showTime || _showDate) {
             LocalTime lt{};
             if (application->GetLocalTime(t / TicksPerSecond, lt)) {
-                if (_showDate) {
-                    y -= lineHeight;
-                    StringBuffer text;
-                    text.Format(u"%02d:%02d:%04d", lt.day, lt.month, lt.year);
-                    RefCountedPtr<ITextLayout> layout = _textLayouts.GetOrCreateTextLayout(text, _timeLabelFont);
-                    if (layout) {
-                        renderer->DrawTextLayout(layout.Get(), x - layout->GetWidth() * 0.5f, y, c,
-                                                 Matrix3x2::Identity(), nullptr, HorzAlignment::Center);
-                        lineHeight = layout->GetHeight();
-                    }
-                }
-                if (_showTime) {
-                    y -= lineHeight;
-                    StringBuffer text;
-                    text.Format(u"%d:%02d:%02d", lt.hour, lt.minute, lt.second);
-                    RefCountedPtr<ITextLayout> layout = _textLayouts.GetOrCreateTextLayout(text, _timeLabelFont);
-                    if (layout) {
-                        renderer->DrawTextLayout(layout.Get(), x - layout->GetWidth() * 0.5f, y, c,
-                                                 Matrix3x2::Identity(), nullptr, HorzAlignment::Center);
-                        lineHeight = layout->GetHeight();
-                    }
-                }
+                if (_showDate)
+                    label(x, y, StringBuffer::Formatted(u"%02d:%02d:%04d", lt.day, lt.month, lt.year));
+                if (_showTime)
+                    label(x, y, StringBuffer::Formatted(u"%d:%02d:%02d", lt.hour, lt.minute, lt.second));
             }
         }
-        renderer->DrawLine(side, x - 0.5f, GetY(), x - 0.5f, y, 0.5f);
-        renderer->DrawLine(centre, x, GetY(), x, y, 0.5f);
-        renderer->DrawLine(side, x + 0.5f, GetY(), x + 0.5f, y, 0.5f);
+        ChartPainting::DrawGridLine(renderer, colors, x, GetY(), y);
     }
 }
 
@@ -1088,59 +838,26 @@ void TrendChart::DrawReadout(IRenderer* renderer, const DrawContext& context)
     const ScrollBar* bar = GetScrollBar(context.playWindow);
     if (bar == nullptr)
         return;
-    const Rect& strip = bar->bounds;
-    if (_cursor.x >= strip.x && _cursor.x < strip.x + strip.width && _cursor.y >= strip.y &&
-        _cursor.y < strip.y + strip.height)
+    if (ChartPainting::Contains(bar->bounds, _cursor.at.x, _cursor.at.y))
         return;
     const auto window = ComputeWindow(Now(), IsFileTrending());
     if (!window)
         return;
     const auto [start, end] = *window;
     const float plotWidth = GetPlotWidth();
-    const float fraction = plotWidth > 0 ? (_cursor.x - GetPlotLeft()) / plotWidth : 0.0f;
+    const float fraction = ChartPainting::CursorFraction(_cursor.at.x, GetPlotLeft(), plotWidth);
     const int64_t ms = static_cast<int64_t>(static_cast<float>((end - start) / TicksPerMs) * fraction);
     const int64_t t = start + ms * TicksPerMs;
     const bool shortSpan = _durationShown < 86400;
-    ChartPainting::Readout readout;
-    readout.cursor = _cursor;
-    readout.plotRight = GetPlotLeft() + plotWidth;
-    readout.bottomLimit = GetY() + GetHeight();
-    readout.boxWidth = shortSpan ? 100.0f : 140.0f;
-    readout.fontSize = _legendFont._size;
-    readout.background = ResolveForDraw(context, GetPredefinedColorId(u"Background"));
-    readout.foreground = ResolveForDraw(context, GetPredefinedColorId(u"Foreground"));
-    readout.hasTime = false;
-    std::vector<ChartPainting::ReadoutRow> rows;
-    const std::vector<TrendChartRunBase*> runs = CopyRuns();
-    for (size_t i = 0; i < runs.size(); ++i) {
-        const IChannelValueLogHistory* history = runs[i]->GetHistory();
-        const LogValueSample* sample =
-            history != nullptr ? ChartPainting::NewestSampleBefore(history->GetSamples(), t) : nullptr;
-        if (i == 0 && sample != nullptr) {
-            LocalTime lt{};
-            IDrawingApplication* application = GetDrawingApplication();
-            const int64_t seconds = (sample->time + 500 * TicksPerMs) / TicksPerSecond;
-            if (application != nullptr && application->GetLocalTime(seconds, lt)) {
-                readout.hasTime = true;
-                if (shortSpan)
-                    readout.time.Format(u"%d:%02d:%02d", lt.hour, lt.minute, lt.second);
-                else
-                    readout.time.Format(u"%d-%d-%d %d:%02d:%02d", lt.year, lt.month, lt.day, lt.hour, lt.minute,
-                                        lt.second);
-            }
-        }
-        StringBuffer value;
-        value.Format(u"%4.3f", sample != nullptr ? static_cast<double>(sample->value) : 0.0);
-        rows.push_back({value, ResolveForDraw(context, runs[i]->GetLineColor())});
-    }
+    ChartPainting::Readout readout = ChartPainting::MakeReadout(
+        _cursor.at, GetPlotLeft() + plotWidth, GetY() + GetHeight(), shortSpan, _legendFont._size,
+        ResolveForDraw(context, GetPredefinedColorId(u"Background")),
+        ResolveForDraw(context, GetPredefinedColorId(u"Foreground")));
+    const std::vector<ChartPainting::ReadoutRow> rows = ChartPainting::ReadoutRows(
+        CopyRuns(), t, shortSpan, readout,
+        [&](const TrendChartRunBase& run) { return ResolveForDraw(context, run.GetLineColor()); },
+        [](const LogValueSample& sample) { return (sample.time + 500 * TicksPerMs) / TicksPerSecond; });
     ChartPainting::DrawReadout(renderer, _legendFont, readout, rows);
-}
-
-void TrendChart::DrawWheelHint(IRenderer* renderer, const DrawContext& context)
-{
-    ChartPainting::DrawWheelHint(renderer, GetBounds(), _scrollBarSize,
-                                 ResolveForDraw(context, GetPredefinedColorId(u"Background")),
-                                 ResolveForDraw(context, GetPredefinedColorId(u"Foreground")));
 }
 
 } // namespace Drawing::Windows

@@ -133,8 +133,8 @@ public:
     float GetValueAxisWidth() const noexcept { return _valueAxisWidth; }
     int64_t GetLastDrawnWindowEnd() const noexcept { return _lastDrawnWindowEnd; }
     ScrollBar* GetScrollBar(IPlayWindow* window) const;
-    bool IsCursorActive() const noexcept { return _cursorActive; }
-    bool IsRefreshPending() const noexcept { return _refreshPending; }
+    bool IsCursorActive() const noexcept { return _cursor.active; }
+    bool IsRefreshPending() const noexcept { return _cursor.refreshPending; }
     const TextLayoutCache& GetTextLayoutCache() const noexcept { return _textLayouts; }
 
 protected:
@@ -155,19 +155,15 @@ protected:
     StringBuffer FormatChannelLegendText(const TrendChartRunBase* run, bool symbolTitle) const;
     // A press in the plot, before the cursor starts; the log chart tests its close boxes here.
     virtual void OnPlotPressed(float, float) {}
-    void SetRefreshPending() { _refreshPending = true; }
+    void SetRefreshPending() { _cursor.refreshPending = true; }
 
     void DrawCurves(IRenderer* renderer, const DrawContext& context, const std::vector<TrendChartRunBase*>& runs);
-    void BuildCurve(IRenderer* renderer, const DrawContext& context, const TrendChartRunBase& run);
-    void BuildDecimatedCurve(IRenderer* renderer, const DrawContext& context, const TrendChartRunBase& run);
-    // One stretch between gaps: start and the points of [oldest, walkEnd) walked down.
-    void BuildDecimatedStretch(IRenderer* renderer, const ChartPainting::CurvePaint& paint, PointF start,
-                               const PointF* oldest, const PointF* walkEnd, float fillRight);
+    // Point by point, or column by column when decimated.
+    void DrawCurve(IRenderer* renderer, const DrawContext& context, const TrendChartRunBase& run, bool decimated);
     void DrawValueAxis(IRenderer* renderer, const DrawContext& context, const TrendChartRunBase& run,
                        int32_t& axisIndex);
     void DrawTimeGrid(IRenderer* renderer, const DrawContext& context, int64_t start, int64_t end);
     void DrawReadout(IRenderer* renderer, const DrawContext& context);
-    void DrawWheelHint(IRenderer* renderer, const DrawContext& context);
 
     std::vector<RefCountedPtr<TrendChartRunBase>> _runs;
     std::vector<RefCountedPtr<TrendChartRunBase>> _playModeRuns;
@@ -179,9 +175,6 @@ protected:
 
 private:
     static void OnLabelTimer(void* context, bool cancelled);
-    static void OnTick(void* context, void*, const NoEventArgument&);
-    static void OnScrolled(void* context, ScrollBar* sender, const ScrollBar::Positions& positions);
-    void UpdateScrollRange(int64_t start, int64_t end, int64_t earliest, int64_t now);
     bool IsInBounds(float x, float y) const;
     bool IsInPlot(float x, float y) const;
 
@@ -207,9 +200,7 @@ private:
     bool _smoothScrolling;
     Font _valueAxisFont;
     int32_t _clockOffset = 0;
-    PointF _cursor{0, 0};
-    bool _cursorActive = false;
-    bool _refreshPending = false;
+    ChartPainting::ReadoutCursor _cursor;
     ChartPainting::ScrollBars _scrollBars;
     std::unique_ptr<ITimerHandle> _labelTimer;
     int64_t _lastDrawnWindowEnd = 0;

@@ -139,6 +139,14 @@ void TrendChartRunBase::InvalidateParent() const
         _parent->Invalidate();
 }
 
+void TrendChartRunBase::RebuildParent() const
+{
+    if (_parent != nullptr) {
+        _parent->MarkRunsForRebuild();
+        _parent->Invalidate();
+    }
+}
+
 void TrendChartRunBase::SetTitle(const StringBuffer& value)
 {
     if (D::titlePD.SetIfChanged(this, _title, value))
@@ -170,37 +178,27 @@ void TrendChartRunBase::SetAutoScale(bool value)
 
 void TrendChartRunBase::SetTopValue(float value)
 {
-    float v = value;
-    if (_parent != nullptr && !std::isnan(_parent->GetTopOverrideValue()))
-        v = _parent->GetTopOverrideValue();
-    else if (std::isnan(v))
-        v = D::topValuePD.GetDefaultValue();
-    if (v == _topValue || v < _bottomValue)
+    // The chart's override, when it has one, wins.
+    float v =
+        _parent != nullptr && !std::isnan(_parent->GetTopOverrideValue()) ? _parent->GetTopOverrideValue() : value;
+    if (!ChartPainting::AcceptTopValue(v, D::topValuePD.GetDefaultValue(), _topValue, _bottomValue))
         return;
     D::topValuePD.SetIfChanged(this, _topValue, v);
-    if (_parent != nullptr) {
-        _parent->MarkRunsForRebuild();
-        _parent->Invalidate();
-    }
+    RebuildParent();
 }
 
 void TrendChartRunBase::SetBottomValue(float value)
 {
-    float v = value;
-    if (_parent != nullptr && !std::isnan(_parent->GetBottomOverrideValue()))
-        v = _parent->GetBottomOverrideValue();
-    else if (std::isnan(v))
-        v = D::bottomValuePD.GetDefaultValue();
-    if (v == _bottomValue || v > _topValue)
+    float v = _parent != nullptr && !std::isnan(_parent->GetBottomOverrideValue())
+                  ? _parent->GetBottomOverrideValue()
+                  : value;
+    if (!ChartPainting::AcceptBottomValue(v, D::bottomValuePD.GetDefaultValue(), _bottomValue, _topValue))
         return;
     D::bottomValuePD.SetIfChanged(this, _bottomValue, v);
-    if (_parent != nullptr) {
-        _parent->MarkRunsForRebuild();
-        _parent->Invalidate();
-    }
+    RebuildParent();
 }
 
-TrendChartRunBase::PlotGeometry TrendChartRunBase::GetPlotGeometry() const
+ChartPainting::RunPlot TrendChartRunBase::GetPlot() const
 {
     return {_parent->GetPlotLeft(), _parent->GetPlotWidth(), _parent->GetPlotTop(), _parent->GetPlotBottom(),
             _parent->GetY()};
@@ -212,48 +210,31 @@ void TrendChartRunBase::UpdatePoints(int64_t start, int64_t end)
     ClearUpperVectorState();
     if (_parent == nullptr)
         return;
-    const PlotGeometry g = GetPlotGeometry();
-    if (_rebuild) {
-        _rebuild = false;
-        _points.clear();
-        _lastPointTime = start;
-    }
-    if (end != start) {
-        const double shift = static_cast<double>(g.width) * static_cast<double>(end - _parent->GetLastDrawnWindowEnd()) /
-                             static_cast<double>(end - start);
-        const float dx = static_cast<float>(shift);
-        for (PointF& p : _points)
-            p.x -= dx;
-    }
-    AppendSamples(start, end, g);
-    ChartPainting::TrimAtLeftEdge(_points, g.left);
+    const ChartPainting::RunPlot g = GetPlot();
+    _curve.Update(start, end, _parent->GetLastDrawnWindowEnd(), g, [&] { AppendSamples(start, end, g); });
     if (IsAutoScaleActive())
         AutoScaleRange(g);
 }
 
-void TrendChartRunBase::AppendSamples(int64_t start, int64_t end, const PlotGeometry& g)
+void TrendChartRunBase::AppendSamples(int64_t start, int64_t end, const ChartPainting::RunPlot& g)
 {
     if (!_history)
         return;
     const ChartPainting::TimeToXMap xOf(start, end, g.left, g.width);
     ChartPainting::AppendWindowSamples(_history->GetSamples(), end, xOf,
                                        ChartPainting::ValueToYMap(_topValue, _bottomValue, g.top, g.bottom),
-                                       !IsAutoScaleActive(), g.chartTop, g.bottom, _points, _lastPointTime);
+                                       !IsAutoScaleActive(), g.chartTop, g.bottom, _curve.points,
+                                       _curve.lastSampleTime);
 }
 
-void TrendChartRunBase::AutoScaleRange(const PlotGeometry& g)
+void TrendChartRunBase::AutoScaleRange(const ChartPainting::RunPlot& g)
 {
-    // Without a point that is a number there is no range to cover: the run keeps its own.
-    float minY = 0;
-    float maxY = 0;
-    if (!ChartPainting::DrawableYRange(_points, minY, maxY))
-        return;
     const float range = _topValue - _bottomValue;
-    const float plotHeight = g.bottom - g.top;
-    if (!(plotHeight > 0))
+    float lowest = 0;
+    float highest = 0;
+    const auto valueAt = [&](float height, float plotHeight) { return _topValue - height / plotHeight * range; };
+    if (!ChartPainting::CoveredValues(_curve.points, g, valueAt, lowest, highest))
         return;
-    const float highest = _topValue - (minY - g.top) / plotHeight * range;
-    const float lowest = _topValue - (maxY - g.top) / plotHeight * range;
     const NiceScaleResult nice = NiceScale(lowest, highest);
     _axisStep = nice.step;
     if (nice.hi != _topValue)
@@ -288,12 +269,9 @@ void TrendChartChannelRun::SetChannelNumber(uint32_t value)
 {
     if (value == _channelNumber)
         return;
-    const bool playing = GetParent() != nullptr && GetParent()->IsPlaying();
-    if (playing)
-        ReleaseHistory();
-    TrendChartChannelRunDescriptors::channelNumberPD.SetIfChanged(this, _channelNumber, value);
-    if (playing)
-        AcquireHistory();
+    ChartPainting::ChangeHistorySource(*this, GetParent() != nullptr && GetParent()->IsPlaying(), [&] {
+        TrendChartChannelRunDescriptors::channelNumberPD.SetIfChanged(this, _channelNumber, value);
+    });
 }
 
 // ---- Symbol run ----

@@ -63,11 +63,13 @@ public:
 
     TrendChart* GetParent() const noexcept { return _parent; }
     IChannelValueLogHistory* GetHistory() const noexcept { return _history.Get(); }
-    const ChartPainting::CurvePoints& GetPoints() const noexcept { return _points; }
-    void MarkForRebuild() { _rebuild = true; }
+    const ChartPainting::CurvePoints& GetPoints() const noexcept { return _curve.points; }
+    void MarkForRebuild() { _curve.rebuild = true; }
 
 protected:
     void InvalidateParent() const;
+    // After a change of the range: the chart's points are built again.
+    void RebuildParent() const;
 
     RefCountedPtr<IChannelValueLogHistory> _history;
 
@@ -76,12 +78,9 @@ private:
     friend class LogChart;
     friend struct TrendChartRunBaseDescriptors;
 
-    struct PlotGeometry {
-        float left, width, top, bottom, chartTop;
-    };
-    PlotGeometry GetPlotGeometry() const;
-    void AppendSamples(int64_t start, int64_t end, const PlotGeometry& g);
-    void AutoScaleRange(const PlotGeometry& g);
+    ChartPainting::RunPlot GetPlot() const;
+    void AppendSamples(int64_t start, int64_t end, const ChartPainting::RunPlot& g);
+    void AutoScaleRange(const ChartPainting::RunPlot& g);
 
     TrendChart* _parent = nullptr; // not counted
     StringBuffer _title;
@@ -96,9 +95,7 @@ private:
     float _axisStep = 0;
     bool _autoScale;
     bool _rangeBound = false;
-    ChartPainting::CurvePoints _points;
-    int64_t _lastPointTime = 0;
-    bool _rebuild = false;
+    ChartPainting::RunCurve _curve;
 };
 
 // A run over the history of an alarm-system channel ("TrendChartRun").
