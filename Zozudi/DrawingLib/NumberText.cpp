@@ -1,12 +1,14 @@
 #include "DrawingLib/NumberText.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <iterator>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 namespace Drawing {
 
@@ -135,27 +137,26 @@ size_t ScanFloating(std::u16string_view text, F& value)
         }
     }
 
-    // The accepted part is copied as ASCII for from_chars, which is locale-independent and exact.
-    std::string number = negative ? "-" : "";
-    std::string integerDigits;
-    std::string fractionDigits;
-    for (; i < text.size() && DigitValue(text[i]) < base; ++i)
-        integerDigits.push_back(static_cast<char>(text[i]));
+    // The accepted part: digits, a point and more digits, an exponent only when a digit follows its letter
+    // and sign. Each unit of it is ASCII.
+    const size_t integerStart = i;
+    while (i < text.size() && DigitValue(text[i]) < base)
+        ++i;
+    const std::u16string_view integerDigits = text.substr(integerStart, i - integerStart);
+    std::u16string_view fractionDigits;
     if (i < text.size() && text[i] == u'.') {
         size_t j = i + 1;
-        for (; j < text.size() && DigitValue(text[j]) < base; ++j)
-            fractionDigits.push_back(static_cast<char>(text[j]));
+        while (j < text.size() && DigitValue(text[j]) < base)
+            ++j;
+        fractionDigits = text.substr(i + 1, j - i - 1);
         if (!integerDigits.empty() || !fractionDigits.empty())
             i = j;
     }
     if (integerDigits.empty() && fractionDigits.empty())
         return 0;
-    number += integerDigits.empty() ? "0" : integerDigits;
-    if (!fractionDigits.empty())
-        number += "." + fractionDigits;
 
-    // The exponent belongs to the number only when at least one digit follows its letter and sign.
     int64_t exponent = 0;
+    bool hasExponent = false;
     const char16_t exponentLetter = base == 16 ? u'p' : u'e';
     if (i < text.size() && LowerAscii(text[i]) == exponentLetter) {
         size_t j = i + 1;
@@ -171,24 +172,48 @@ size_t ScanFloating(std::u16string_view text, F& value)
             }
             if (exponentNegative)
                 exponent = -exponent;
-            number += base == 16 ? "p" : "e";
-            number += std::to_string(exponent);
+            hasExponent = true;
             i = j;
         }
     }
 
+    // Copied as ASCII for one from_chars, which is locale-independent and exact: into a buffer on the stack,
+    // or for a number longer than it, on the heap. Sign, digits, point, digits, letter and exponent.
+    char stackBytes[128];
+    std::string heapBytes;
+    const size_t room = integerDigits.size() + fractionDigits.size() + 32;
+    char* const number = room <= sizeof stackBytes ? stackBytes : (heapBytes.resize(room), heapBytes.data());
+    char* end = number;
+    if (negative)
+        *end++ = '-';
+    const auto copyAscii = [&end](std::u16string_view digits) {
+        for (const char16_t unit : digits)
+            *end++ = static_cast<char>(unit);
+    };
+    if (integerDigits.empty())
+        *end++ = '0';
+    copyAscii(integerDigits);
+    if (!fractionDigits.empty()) {
+        *end++ = '.';
+        copyAscii(fractionDigits);
+    }
+    if (hasExponent) {
+        *end++ = base == 16 ? 'p' : 'e';
+        end = std::to_chars(end, number + room, exponent).ptr;
+    }
+
     const auto format = base == 16 ? std::chars_format::hex : std::chars_format::general;
     F converted = 0;
-    const auto result = std::from_chars(number.data(), number.data() + number.size(), converted, format);
+    const auto result = std::from_chars(number, end, converted, format);
     if (result.ec == std::errc::result_out_of_range) {
         // from_chars leaves the value alone when the number does not fit: tell overflow from underflow by
         // where the first significant digit stands.
-        const size_t leadingIntegerZeros = integerDigits.find_first_not_of('0');
+        const size_t leadingIntegerZeros = integerDigits.find_first_not_of(u'0');
         int64_t position = 0;
-        if (leadingIntegerZeros != std::string::npos)
+        if (leadingIntegerZeros != std::u16string_view::npos)
             position = static_cast<int64_t>(integerDigits.size() - leadingIntegerZeros);
         else
-            position = -static_cast<int64_t>(std::min(fractionDigits.find_first_not_of('0'), fractionDigits.size()));
+            position = -static_cast<int64_t>(std::min(fractionDigits.find_first_not_of(u'0'), fractionDigits.size()));
         const int64_t magnitude = base == 16 ? position * 4 + exponent : position + exponent;
         converted = magnitude > 0 ? std::numeric_limits<F>::infinity() : F(0);
         if (negative)
@@ -259,6 +284,79 @@ inline char* PutWholeBelowMillion(F value, char* out) noexcept
     return out + 4;
 }
 
+// Whether the value is a power of two: its neighbour below is then nearer than the one above.
+template <typename F>
+bool IsPowerOfTwo(F value) noexcept
+{
+    if constexpr (std::is_same_v<F, float>)
+        return (std::bit_cast<uint32_t>(value) & 0x7FFFFFu) == 0;
+    else
+        return (std::bit_cast<uint64_t>(value) & 0xFFFFFFFFFFFFFull) == 0;
+}
+
+// The shortest digits that read back (to_chars without a precision finds them) laid out as "%.*g" lays them
+// out at the precision max(6, their count): the text the search from precision 6 upwards finds, without
+// formatting and reading back at each precision. Rounding the value to fewer digits never reads back, and
+// rounding it to that many gives these digits: at six digits or fewer the value lies nearer to them than half
+// a unit of the last digit, and at more the digits are the nearest of their length that read back. Null where
+// that does not hold, for the search to decide: subnormal values and zero, powers of two with more than six
+// digits (the nearest digits may lie below the value, outside what reads back), three-digit exponents.
+template <typename F>
+char* PutShortestGeneral(F value, char* out) noexcept
+{
+    if (!std::isnormal(value))
+        return nullptr;
+    char scientific[FormattedNumberRoom];
+    const char* const end = std::to_chars(scientific, scientific + sizeof scientific, value,
+                                          std::chars_format::scientific).ptr;
+    // "-d.ddde+XX": sign, the digits without their point, the exponent's sign and digits.
+    const char* p = scientific;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    char digits[20];
+    int count = 0;
+    digits[count++] = *p++;
+    if (*p == '.') {
+        for (++p; *p != 'e'; ++p)
+            digits[count++] = *p;
+    }
+    const char exponentSign = p[1];
+    const char* const exponentDigits = p + 2;
+    if (end - exponentDigits != 2 || (count > 6 && IsPowerOfTwo(value)))
+        return nullptr;
+    const int exponentSize = (exponentDigits[0] - '0') * 10 + (exponentDigits[1] - '0');
+    const int exponent = exponentSign == '-' ? -exponentSize : exponentSize;
+    const int precision = std::max(6, count);
+
+    if (negative)
+        *out++ = '-';
+    if (exponent < -4 || exponent >= precision) {
+        *out++ = digits[0];
+        if (count > 1) {
+            *out++ = '.';
+            out = std::copy(digits + 1, digits + count, out);
+        }
+        *out++ = 'e';
+        *out++ = exponentSign;
+        return std::copy(exponentDigits, exponentDigits + 2, out);
+    }
+    if (exponent < 0) {
+        *out++ = '0';
+        *out++ = '.';
+        out = std::fill_n(out, -exponent - 1, '0');
+        return std::copy(digits, digits + count, out);
+    }
+    // The whole part, with zeros where the digits end before the point.
+    for (int i = 0; i <= exponent; ++i)
+        *out++ = i < count ? digits[i] : '0';
+    if (count > exponent + 1) {
+        *out++ = '.';
+        out = std::copy(digits + exponent + 1, digits + count, out);
+    }
+    return out;
+}
+
 // The bytes of FormatFloat and FormatDouble at out, which has room for FormattedNumberRoom bytes; returns the
 // end reached. The writers put them straight into a file's bytes, and the StringBuffer forms widen them.
 // Callers try PutWholeBelowMillion first.
@@ -271,6 +369,8 @@ char* FormatShortest(F value, char* out, int maxPrecision)
                                                         : (std::signbit(value) ? "-nan(ind)" : "nan");
         return std::copy(text.begin(), text.end(), out);
     }
+    if (char* const end = PutShortestGeneral(value, out))
+        return end;
     // to_chars with a precision writes what "%.*g" writes in the C locale. The shortest precision that
     // reads back to the same value, as the reader reads it.
     for (int precision = 6; precision < maxPrecision; ++precision) {
