@@ -85,6 +85,82 @@ size_t ScanInteger(std::u16string_view text, int base, bool& negative, uint64_t&
     return i;
 }
 
+// Powers of ten exact in double, and those exact in float.
+constexpr double doublePowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr uint64_t wholePowersOfTen[] = {1u,
+                                         10u,
+                                         100u,
+                                         1000u,
+                                         10000u,
+                                         100000u,
+                                         1000000u,
+                                         10000000u,
+                                         100000000u,
+                                         1000000000u,
+                                         10000000000u,
+                                         100000000000u,
+                                         1000000000000u,
+                                         10000000000000u,
+                                         100000000000000u,
+                                         1000000000000000u,
+                                         10000000000000000u,
+                                         100000000000000000u,
+                                         1000000000000000000u,
+                                         10000000000000000000u};
+constexpr float floatPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
+// The F nearest to digits / 10^decimals, as from_chars gives it, where one division finds it: both operands
+// exact, so the quotient is rounded once. False where that does not hold.
+template <typename F>
+bool DivideExactly(uint64_t digits, int decimals, F& value) noexcept
+{
+    if constexpr (std::is_same_v<F, float>) {
+        if (digits <= (uint64_t(1) << 24) && decimals <= 10) {
+            value = static_cast<float>(digits) / floatPowersOfTen[decimals];
+            return true;
+        }
+    }
+    if (digits > (uint64_t(1) << 53) || decimals > 22)
+        return false;
+    const double quotient = static_cast<double>(digits) / doublePowersOfTen[decimals];
+    if constexpr (std::is_same_v<F, float>) {
+        // Rounded a second time to float: the same as once, unless the double lies halfway between two floats,
+        // where the 29 bits below a float's precision are a one and zeros. The quotient is a normal float here.
+        constexpr uint64_t belowFloat = (uint64_t(1) << 29) - 1;
+        if ((std::bit_cast<uint64_t>(quotient) & belowFloat) == uint64_t(1) << 28)
+            return false;
+        value = static_cast<float>(quotient);
+    } else {
+        value = quotient;
+    }
+    return true;
+}
+
+// Decimal digits with or without a point and no exponent, at i after the sign: the units read, or 0 where the
+// general conversion must decide (an exponent, a hexadecimal prefix, more than 19 digits, a rounding that one
+// division does not settle).
+template <typename F>
+size_t ScanShortDecimal(std::u16string_view text, size_t i, bool negative, F& value) noexcept
+{
+    uint64_t digits = 0;
+    int count = 0;
+    int decimals = 0;
+    size_t j = i;
+    for (; j < text.size() && text[j] >= u'0' && text[j] <= u'9'; ++j, ++count)
+        digits = digits * 10 + static_cast<uint64_t>(text[j] - u'0');
+    if (j < text.size() && text[j] == u'.') {
+        for (++j; j < text.size() && text[j] >= u'0' && text[j] <= u'9'; ++j, ++count, ++decimals)
+            digits = digits * 10 + static_cast<uint64_t>(text[j] - u'0');
+    }
+    const char16_t next = j < text.size() ? LowerAscii(text[j]) : u'\0';
+    F converted = 0;
+    if (count == 0 || count > 19 || next == u'e' || next == u'x' || !DivideExactly(digits, decimals, converted))
+        return 0;
+    value = negative ? -converted : converted;
+    return j;
+}
+
 template <typename F>
 size_t ScanFloating(std::u16string_view text, F& value)
 {
@@ -92,21 +168,9 @@ size_t ScanFloating(std::u16string_view text, F& value)
     bool negative = false;
     size_t i = SkipSpaceAndSign(text, negative);
 
-    // Whole numbers of up to seven digits (a point's coordinates) are exact in any F: no copy for
-    // from_chars. Whatever could go on as a fraction, an exponent or a hexadecimal prefix takes the long way.
-    {
-        size_t j = i;
-        uint32_t whole = 0;
-        for (; j < text.size() && j - i < 8 && text[j] >= u'0' && text[j] <= u'9'; ++j)
-            whole = whole * 10 + static_cast<uint32_t>(text[j] - u'0');
-        const size_t digits = j - i;
-        const char16_t next = j < text.size() ? LowerAscii(text[j]) : u'\0';
-        if (digits > 0 && digits <= 7 && !(next >= u'0' && next <= u'9') && next != u'.' && next != u'e' &&
-            next != u'x') {
-            value = negative ? -static_cast<F>(whole) : static_cast<F>(whole);
-            return j;
-        }
-    }
+    // Most numbers of a drawing: digits with or without a point, converted without a copy.
+    if (const size_t end = ScanShortDecimal(text, i, negative, value))
+        return end;
 
     if (MatchesIgnoringCase(text, i, u"inf")) {
         const size_t end = MatchesIgnoringCase(text, i + 3, u"inity") ? i + 8 : i + 3;
@@ -284,6 +348,64 @@ inline char* PutWholeBelowMillion(F value, char* out) noexcept
     return out + 4;
 }
 
+// A float from a thousandth up to a million that is not whole, the most common fraction in a drawing: the
+// search from precision 6 done in double arithmetic, which is exact here. At each precision the digits are
+// the value rounded as "%.*g" rounds it (to nearest, ties to even) and read back as the reader reads them;
+// the first that read back are laid out as "%.*g" lays them out, always without an exponent in this range.
+// Null where the reading back is not settled by one division.
+char* PutSearchedFloat(float value, char* out) noexcept
+{
+    const double magnitude = std::fabs(static_cast<double>(value));
+    const double thousandths = magnitude * 1000; // exact
+    if (!(thousandths >= 1 && thousandths < 1e9))
+        return nullptr;
+    // Where the first digit stands: 1 for units, 0 for tenths, down to -2 for thousandths.
+    int leading = -2;
+    for (double power = 10; thousandths >= power; power *= 10)
+        ++leading;
+    for (int precision = 6; precision <= 9; ++precision) {
+        const int decimals = precision - leading; // up to 11: the product stays exact, below 2^53
+        const double scaled = magnitude * doublePowersOfTen[decimals];
+        auto digits = static_cast<uint64_t>(scaled);
+        const double fraction = scaled - static_cast<double>(digits); // exact
+        if (fraction > 0.5 || (fraction == 0.5 && (digits & 1) != 0))
+            ++digits;
+        float back = 0;
+        if (!DivideExactly(digits, decimals, back))
+            return nullptr;
+        if (back != static_cast<float>(magnitude))
+            continue;
+        // Below 10^9: the digits, from the last, with the point before the decimals and zeros up to the first
+        // whole digit; then trailing zeros dropped, and the point where no decimal is left.
+        auto rest = static_cast<uint32_t>(digits);
+        const uint32_t whole = rest / static_cast<uint32_t>(wholePowersOfTen[decimals]);
+        int wholeLength = 1;
+        while (whole >= wholePowersOfTen[wholeLength])
+            ++wholeLength;
+        if (value < 0)
+            *out++ = '-';
+        char* const end = out + wholeLength + (decimals > 0 ? 1 + decimals : 0);
+        char* at = end;
+        for (int i = 0; i < decimals; ++i, rest /= 10)
+            *--at = static_cast<char>('0' + rest % 10);
+        if (decimals > 0)
+            *--at = '.';
+        while (at != out) {
+            *--at = static_cast<char>('0' + rest % 10);
+            rest /= 10;
+        }
+        out = end;
+        if (decimals > 0) {
+            while (out[-1] == '0')
+                --out;
+            if (out[-1] == '.')
+                --out;
+        }
+        return out;
+    }
+    return nullptr;
+}
+
 // Whether the value is a power of two: its neighbour below is then nearer than the one above.
 template <typename F>
 bool IsPowerOfTwo(F value) noexcept
@@ -368,6 +490,10 @@ char* FormatShortest(F value, char* out, int maxPrecision)
         const std::string_view text = std::isinf(value) ? (std::signbit(value) ? "-inf" : "inf")
                                                         : (std::signbit(value) ? "-nan(ind)" : "nan");
         return std::copy(text.begin(), text.end(), out);
+    }
+    if constexpr (std::is_same_v<F, float>) {
+        if (char* const end = PutSearchedFloat(value, out))
+            return end;
     }
     if (char* const end = PutShortestGeneral(value, out))
         return end;
