@@ -143,22 +143,29 @@ bool DivideExactly(uint64_t digits, int decimals, F& value) noexcept
 template <typename F>
 size_t ScanShortDecimal(std::u16string_view text, size_t i, bool negative, F& value) noexcept
 {
+    const char16_t* const end = text.data() + text.size();
+    const char16_t* const start = text.data() + i;
+    const char16_t* p = start;
     uint64_t digits = 0;
-    int count = 0;
-    int decimals = 0;
-    size_t j = i;
-    for (; j < text.size() && text[j] >= u'0' && text[j] <= u'9'; ++j, ++count)
-        digits = digits * 10 + static_cast<uint64_t>(text[j] - u'0');
-    if (j < text.size() && text[j] == u'.') {
-        for (++j; j < text.size() && text[j] >= u'0' && text[j] <= u'9'; ++j, ++count, ++decimals)
-            digits = digits * 10 + static_cast<uint64_t>(text[j] - u'0');
+    for (unsigned digit; p != end && (digit = static_cast<unsigned>(*p) - u'0') < 10; ++p)
+        digits = digits * 10 + digit;
+    const char16_t* fraction = p;
+    if (p != end && *p == u'.') {
+        fraction = ++p;
+        for (unsigned digit; p != end && (digit = static_cast<unsigned>(*p) - u'0') < 10; ++p)
+            digits = digits * 10 + digit;
     }
-    const char16_t next = j < text.size() ? LowerAscii(text[j]) : u'\0';
+    const auto decimals = static_cast<int>(p - fraction);
+    const auto count = (p - start) - (fraction != start && fraction[-1] == u'.' ? 1 : 0);
+    if (count == 0 || count > 19)
+        return 0;
+    if (p != end && (*p == u'e' || *p == u'E' || *p == u'x' || *p == u'X'))
+        return 0;
     F converted = 0;
-    if (count == 0 || count > 19 || next == u'e' || next == u'x' || !DivideExactly(digits, decimals, converted))
+    if (!DivideExactly(digits, decimals, converted))
         return 0;
     value = negative ? -converted : converted;
-    return j;
+    return static_cast<size_t>(p - text.data());
 }
 
 template <typename F>
@@ -166,7 +173,10 @@ size_t ScanFloating(std::u16string_view text, F& value)
 {
     value = 0;
     bool negative = false;
-    size_t i = SkipSpaceAndSign(text, negative);
+    // Most numbers start with a digit: no blanks or sign to skip.
+    size_t i = 0;
+    if (text.empty() || static_cast<unsigned>(text[0]) - u'0' >= 10)
+        i = SkipSpaceAndSign(text, negative);
 
     // Most numbers of a drawing: digits with or without a point, converted without a copy.
     if (const size_t end = ScanShortDecimal(text, i, negative, value))
@@ -309,14 +319,31 @@ bool ParseWholeFloating(std::u16string_view text, F& value)
     return true;
 }
 
+// "00" to "99", for writing two digits at a time.
+constexpr char digitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                              "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                              "8081828384858687888990919293949596979899";
+
+// The last count digits of number, written backwards so that they end at end, two at a time; returns where
+// they start. number keeps the digits before them.
+inline char* PutLastDigits(uint32_t& number, int count, char* end) noexcept
+{
+    for (; count >= 2; count -= 2, number /= 100) {
+        end -= 2;
+        std::memcpy(end, digitPairs + 2 * (number % 100), 2);
+    }
+    if (count == 1) {
+        *--end = static_cast<char>('0' + number % 10);
+        number /= 10;
+    }
+    return end;
+}
+
 // Whole numbers below a million are most of a drawing: "%g" writes their digits and nothing else. Their
 // digits at out, or null for any other value ("-0" keeps its sign and goes the long way, as NaN does).
 template <typename F>
 inline char* PutWholeBelowMillion(F value, char* out) noexcept
 {
-    static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                                    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                                    "8081828384858687888990919293949596979899";
     if (!(value > F(-1e6) && value < F(1e6)))
         return nullptr;
     const auto whole = static_cast<int32_t>(value);
@@ -326,13 +353,13 @@ inline char* PutWholeBelowMillion(F value, char* out) noexcept
         *out++ = '-';
     const auto n = static_cast<uint32_t>(whole < 0 ? -whole : whole);
     // The digits in pairs from the left: the leading pair, written without its leading zero, then the others.
-    const auto putPair = [](char* at, uint32_t pair) { std::memcpy(at, pairs + 2 * pair, 2); };
+    const auto putPair = [](char* at, uint32_t pair) { std::memcpy(at, digitPairs + 2 * pair, 2); };
     const auto putLeading = [](char* at, uint32_t pair) {
         if (pair < 10) {
             *at = static_cast<char>('0' + pair);
             return at + 1;
         }
-        std::memcpy(at, pairs + 2 * pair, 2);
+        std::memcpy(at, digitPairs + 2 * pair, 2);
         return at + 2;
     };
     if (n < 100)
@@ -379,21 +406,16 @@ char* PutSearchedFloat(float value, char* out) noexcept
         // whole digit; then trailing zeros dropped, and the point where no decimal is left.
         auto rest = static_cast<uint32_t>(digits);
         const uint32_t whole = rest / static_cast<uint32_t>(wholePowersOfTen[decimals]);
-        int wholeLength = 1;
+        int wholeLength = std::max(leading, 1); // one more where the rounding carried into a new digit
         while (whole >= wholePowersOfTen[wholeLength])
             ++wholeLength;
         if (value < 0)
             *out++ = '-';
         char* const end = out + wholeLength + (decimals > 0 ? 1 + decimals : 0);
-        char* at = end;
-        for (int i = 0; i < decimals; ++i, rest /= 10)
-            *--at = static_cast<char>('0' + rest % 10);
+        char* at = PutLastDigits(rest, decimals, end);
         if (decimals > 0)
             *--at = '.';
-        while (at != out) {
-            *--at = static_cast<char>('0' + rest % 10);
-            rest /= 10;
-        }
+        PutLastDigits(rest, wholeLength, at);
         out = end;
         if (decimals > 0) {
             while (out[-1] == '0')
