@@ -85,9 +85,7 @@ size_t ScanInteger(std::u16string_view text, int base, bool& negative, uint64_t&
     return i;
 }
 
-// Powers of ten exact in double, and those exact in float.
-constexpr double doublePowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// Powers of ten: as integers, exact in double, exact in float.
 constexpr uint64_t wholePowersOfTen[] = {1u,
                                          10u,
                                          100u,
@@ -99,15 +97,9 @@ constexpr uint64_t wholePowersOfTen[] = {1u,
                                          100000000u,
                                          1000000000u,
                                          10000000000u,
-                                         100000000000u,
-                                         1000000000000u,
-                                         10000000000000u,
-                                         100000000000000u,
-                                         1000000000000000u,
-                                         10000000000000000u,
-                                         100000000000000000u,
-                                         1000000000000000000u,
-                                         10000000000000000000u};
+                                         100000000000u};
+constexpr double doublePowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr float floatPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 
 // The F nearest to digits / 10^decimals, as from_chars gives it, where one division finds it: both operands
@@ -405,7 +397,7 @@ char* PutSearchedFloat(float value, char* out) noexcept
         // Below 10^9: the digits, from the last, with the point before the decimals and zeros up to the first
         // whole digit; then trailing zeros dropped, and the point where no decimal is left.
         auto rest = static_cast<uint32_t>(digits);
-        const uint32_t whole = rest / static_cast<uint32_t>(wholePowersOfTen[decimals]);
+        const uint64_t whole = digits / wholePowersOfTen[decimals];
         int wholeLength = std::max(leading, 1); // one more where the rounding carried into a new digit
         while (whole >= wholePowersOfTen[wholeLength])
             ++wholeLength;

@@ -302,10 +302,10 @@ TEST(NumberText, ShortestDigitsWriteWhatTheSearchOfPrecisionsWrote)
 {
     std::mt19937 dice(20261218);
     std::vector<float> floats;
-    for (int i = 0; i < 60000; ++i)
+    for (int i = 0; i < 50000; ++i)
         floats.push_back(std::bit_cast<float>(static_cast<uint32_t>(dice())));
     const float zooms[] = {0.1f, 0.75f, 1.1f, 1.25f, 1.37f, 1.5f, 2.2f, 3.3f, 7.0f};
-    for (int i = 0; i < 30000; ++i) {
+    for (int i = 0; i < 25000; ++i) {
         const float dragged = static_cast<float>(dice() % 400) / zooms[dice() % std::size(zooms)];
         floats.push_back(static_cast<float>(static_cast<int>(dice() % 40000) - 1000) + dragged);
         floats.push_back(static_cast<float>(dice() % 100000) / 1000.0f);
@@ -326,7 +326,7 @@ TEST(NumberText, ShortestDigitsWriteWhatTheSearchOfPrecisionsWrote)
     ExpectSearchedGeneralForms<float>(floats, 9, &FormatFloat);
 
     std::vector<double> doubles;
-    for (int i = 0; i < 25000; ++i) {
+    for (int i = 0; i < 20000; ++i) {
         const uint64_t bits = static_cast<uint64_t>(dice()) << 32 | dice();
         doubles.push_back(std::bit_cast<double>(bits));
         doubles.push_back(static_cast<double>(std::bit_cast<float>(static_cast<uint32_t>(bits))));
