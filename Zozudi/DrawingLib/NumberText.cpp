@@ -1,12 +1,14 @@
 #include "DrawingLib/NumberText.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <iterator>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 namespace Drawing {
 
@@ -83,28 +85,94 @@ size_t ScanInteger(std::u16string_view text, int base, bool& negative, uint64_t&
     return i;
 }
 
+// Powers of ten: as integers, exact in double, exact in float.
+constexpr uint64_t wholePowersOfTen[] = {1u,
+                                         10u,
+                                         100u,
+                                         1000u,
+                                         10000u,
+                                         100000u,
+                                         1000000u,
+                                         10000000u,
+                                         100000000u,
+                                         1000000000u,
+                                         10000000000u,
+                                         100000000000u};
+constexpr double doublePowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr float floatPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
+// The F nearest to digits / 10^decimals, as from_chars gives it, where one division finds it: both operands
+// exact, so the quotient is rounded once. False where that does not hold.
+template <typename F>
+bool DivideExactly(uint64_t digits, int decimals, F& value) noexcept
+{
+    if constexpr (std::is_same_v<F, float>) {
+        if (digits <= (uint64_t(1) << 24) && decimals <= 10) {
+            value = static_cast<float>(digits) / floatPowersOfTen[decimals];
+            return true;
+        }
+    }
+    if (digits > (uint64_t(1) << 53) || decimals > 22)
+        return false;
+    const double quotient = static_cast<double>(digits) / doublePowersOfTen[decimals];
+    if constexpr (std::is_same_v<F, float>) {
+        // Rounded a second time to float: the same as once, unless the double lies halfway between two floats,
+        // where the 29 bits below a float's precision are a one and zeros. The quotient is a normal float here.
+        constexpr uint64_t belowFloat = (uint64_t(1) << 29) - 1;
+        if ((std::bit_cast<uint64_t>(quotient) & belowFloat) == uint64_t(1) << 28)
+            return false;
+        value = static_cast<float>(quotient);
+    } else {
+        value = quotient;
+    }
+    return true;
+}
+
+// Decimal digits with or without a point and no exponent, at i after the sign: the units read, or 0 where the
+// general conversion must decide (an exponent, a hexadecimal prefix, more than 19 digits, a rounding that one
+// division does not settle).
+template <typename F>
+size_t ScanShortDecimal(std::u16string_view text, size_t i, bool negative, F& value) noexcept
+{
+    const char16_t* const end = text.data() + text.size();
+    const char16_t* const start = text.data() + i;
+    const char16_t* p = start;
+    uint64_t digits = 0;
+    for (unsigned digit; p != end && (digit = static_cast<unsigned>(*p) - u'0') < 10; ++p)
+        digits = digits * 10 + digit;
+    const char16_t* fraction = p;
+    if (p != end && *p == u'.') {
+        fraction = ++p;
+        for (unsigned digit; p != end && (digit = static_cast<unsigned>(*p) - u'0') < 10; ++p)
+            digits = digits * 10 + digit;
+    }
+    const auto decimals = static_cast<int>(p - fraction);
+    const auto count = (p - start) - (fraction != start && fraction[-1] == u'.' ? 1 : 0);
+    if (count == 0 || count > 19)
+        return 0;
+    if (p != end && (*p == u'e' || *p == u'E' || *p == u'x' || *p == u'X'))
+        return 0;
+    F converted = 0;
+    if (!DivideExactly(digits, decimals, converted))
+        return 0;
+    value = negative ? -converted : converted;
+    return static_cast<size_t>(p - text.data());
+}
+
 template <typename F>
 size_t ScanFloating(std::u16string_view text, F& value)
 {
     value = 0;
     bool negative = false;
-    size_t i = SkipSpaceAndSign(text, negative);
+    // Most numbers start with a digit: no blanks or sign to skip.
+    size_t i = 0;
+    if (text.empty() || static_cast<unsigned>(text[0]) - u'0' >= 10)
+        i = SkipSpaceAndSign(text, negative);
 
-    // Whole numbers of up to seven digits (a point's coordinates) are exact in any F: no copy for
-    // from_chars. Whatever could go on as a fraction, an exponent or a hexadecimal prefix takes the long way.
-    {
-        size_t j = i;
-        uint32_t whole = 0;
-        for (; j < text.size() && j - i < 8 && text[j] >= u'0' && text[j] <= u'9'; ++j)
-            whole = whole * 10 + static_cast<uint32_t>(text[j] - u'0');
-        const size_t digits = j - i;
-        const char16_t next = j < text.size() ? LowerAscii(text[j]) : u'\0';
-        if (digits > 0 && digits <= 7 && !(next >= u'0' && next <= u'9') && next != u'.' && next != u'e' &&
-            next != u'x') {
-            value = negative ? -static_cast<F>(whole) : static_cast<F>(whole);
-            return j;
-        }
-    }
+    // Most numbers of a drawing: digits with or without a point, converted without a copy.
+    if (const size_t end = ScanShortDecimal(text, i, negative, value))
+        return end;
 
     if (MatchesIgnoringCase(text, i, u"inf")) {
         const size_t end = MatchesIgnoringCase(text, i + 3, u"inity") ? i + 8 : i + 3;
@@ -135,27 +203,26 @@ size_t ScanFloating(std::u16string_view text, F& value)
         }
     }
 
-    // The accepted part is copied as ASCII for from_chars, which is locale-independent and exact.
-    std::string number = negative ? "-" : "";
-    std::string integerDigits;
-    std::string fractionDigits;
-    for (; i < text.size() && DigitValue(text[i]) < base; ++i)
-        integerDigits.push_back(static_cast<char>(text[i]));
+    // The accepted part: digits, a point and more digits, an exponent only when a digit follows its letter
+    // and sign. Each unit of it is ASCII.
+    const size_t integerStart = i;
+    while (i < text.size() && DigitValue(text[i]) < base)
+        ++i;
+    const std::u16string_view integerDigits = text.substr(integerStart, i - integerStart);
+    std::u16string_view fractionDigits;
     if (i < text.size() && text[i] == u'.') {
         size_t j = i + 1;
-        for (; j < text.size() && DigitValue(text[j]) < base; ++j)
-            fractionDigits.push_back(static_cast<char>(text[j]));
+        while (j < text.size() && DigitValue(text[j]) < base)
+            ++j;
+        fractionDigits = text.substr(i + 1, j - i - 1);
         if (!integerDigits.empty() || !fractionDigits.empty())
             i = j;
     }
     if (integerDigits.empty() && fractionDigits.empty())
         return 0;
-    number += integerDigits.empty() ? "0" : integerDigits;
-    if (!fractionDigits.empty())
-        number += "." + fractionDigits;
 
-    // The exponent belongs to the number only when at least one digit follows its letter and sign.
     int64_t exponent = 0;
+    bool hasExponent = false;
     const char16_t exponentLetter = base == 16 ? u'p' : u'e';
     if (i < text.size() && LowerAscii(text[i]) == exponentLetter) {
         size_t j = i + 1;
@@ -171,24 +238,48 @@ size_t ScanFloating(std::u16string_view text, F& value)
             }
             if (exponentNegative)
                 exponent = -exponent;
-            number += base == 16 ? "p" : "e";
-            number += std::to_string(exponent);
+            hasExponent = true;
             i = j;
         }
     }
 
+    // Copied as ASCII for one from_chars, which is locale-independent and exact: into a buffer on the stack,
+    // or for a number longer than it, on the heap. Sign, digits, point, digits, letter and exponent.
+    char stackBytes[128];
+    std::string heapBytes;
+    const size_t room = integerDigits.size() + fractionDigits.size() + 32;
+    char* const number = room <= sizeof stackBytes ? stackBytes : (heapBytes.resize(room), heapBytes.data());
+    char* end = number;
+    if (negative)
+        *end++ = '-';
+    const auto copyAscii = [&end](std::u16string_view digits) {
+        for (const char16_t unit : digits)
+            *end++ = static_cast<char>(unit);
+    };
+    if (integerDigits.empty())
+        *end++ = '0';
+    copyAscii(integerDigits);
+    if (!fractionDigits.empty()) {
+        *end++ = '.';
+        copyAscii(fractionDigits);
+    }
+    if (hasExponent) {
+        *end++ = base == 16 ? 'p' : 'e';
+        end = std::to_chars(end, number + room, exponent).ptr;
+    }
+
     const auto format = base == 16 ? std::chars_format::hex : std::chars_format::general;
     F converted = 0;
-    const auto result = std::from_chars(number.data(), number.data() + number.size(), converted, format);
+    const auto result = std::from_chars(number, end, converted, format);
     if (result.ec == std::errc::result_out_of_range) {
         // from_chars leaves the value alone when the number does not fit: tell overflow from underflow by
         // where the first significant digit stands.
-        const size_t leadingIntegerZeros = integerDigits.find_first_not_of('0');
+        const size_t leadingIntegerZeros = integerDigits.find_first_not_of(u'0');
         int64_t position = 0;
-        if (leadingIntegerZeros != std::string::npos)
+        if (leadingIntegerZeros != std::u16string_view::npos)
             position = static_cast<int64_t>(integerDigits.size() - leadingIntegerZeros);
         else
-            position = -static_cast<int64_t>(std::min(fractionDigits.find_first_not_of('0'), fractionDigits.size()));
+            position = -static_cast<int64_t>(std::min(fractionDigits.find_first_not_of(u'0'), fractionDigits.size()));
         const int64_t magnitude = base == 16 ? position * 4 + exponent : position + exponent;
         converted = magnitude > 0 ? std::numeric_limits<F>::infinity() : F(0);
         if (negative)
@@ -220,14 +311,31 @@ bool ParseWholeFloating(std::u16string_view text, F& value)
     return true;
 }
 
+// "00" to "99", for writing two digits at a time.
+constexpr char digitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                              "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                              "8081828384858687888990919293949596979899";
+
+// The last count digits of number, written backwards so that they end at end, two at a time; returns where
+// they start. number keeps the digits before them.
+inline char* PutLastDigits(uint32_t& number, int count, char* end) noexcept
+{
+    for (; count >= 2; count -= 2, number /= 100) {
+        end -= 2;
+        std::memcpy(end, digitPairs + 2 * (number % 100), 2);
+    }
+    if (count == 1) {
+        *--end = static_cast<char>('0' + number % 10);
+        number /= 10;
+    }
+    return end;
+}
+
 // Whole numbers below a million are most of a drawing: "%g" writes their digits and nothing else. Their
 // digits at out, or null for any other value ("-0" keeps its sign and goes the long way, as NaN does).
 template <typename F>
 inline char* PutWholeBelowMillion(F value, char* out) noexcept
 {
-    static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                                    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                                    "8081828384858687888990919293949596979899";
     if (!(value > F(-1e6) && value < F(1e6)))
         return nullptr;
     const auto whole = static_cast<int32_t>(value);
@@ -237,13 +345,13 @@ inline char* PutWholeBelowMillion(F value, char* out) noexcept
         *out++ = '-';
     const auto n = static_cast<uint32_t>(whole < 0 ? -whole : whole);
     // The digits in pairs from the left: the leading pair, written without its leading zero, then the others.
-    const auto putPair = [](char* at, uint32_t pair) { std::memcpy(at, pairs + 2 * pair, 2); };
+    const auto putPair = [](char* at, uint32_t pair) { std::memcpy(at, digitPairs + 2 * pair, 2); };
     const auto putLeading = [](char* at, uint32_t pair) {
         if (pair < 10) {
             *at = static_cast<char>('0' + pair);
             return at + 1;
         }
-        std::memcpy(at, pairs + 2 * pair, 2);
+        std::memcpy(at, digitPairs + 2 * pair, 2);
         return at + 2;
     };
     if (n < 100)
@@ -259,6 +367,132 @@ inline char* PutWholeBelowMillion(F value, char* out) noexcept
     return out + 4;
 }
 
+// A float from a thousandth up to a million that is not whole, the most common fraction in a drawing: the
+// search from precision 6 done in double arithmetic, which is exact here. At each precision the digits are
+// the value rounded as "%.*g" rounds it (to nearest, ties to even) and read back as the reader reads them;
+// the first that read back are laid out as "%.*g" lays them out, always without an exponent in this range.
+// Null where the reading back is not settled by one division.
+char* PutSearchedFloat(float value, char* out) noexcept
+{
+    const double magnitude = std::fabs(static_cast<double>(value));
+    const double thousandths = magnitude * 1000; // exact
+    if (!(thousandths >= 1 && thousandths < 1e9))
+        return nullptr;
+    // Where the first digit stands: 1 for units, 0 for tenths, down to -2 for thousandths.
+    int leading = -2;
+    for (double power = 10; thousandths >= power; power *= 10)
+        ++leading;
+    for (int precision = 6; precision <= 9; ++precision) {
+        const int decimals = precision - leading; // up to 11: the product stays exact, below 2^53
+        const double scaled = magnitude * doublePowersOfTen[decimals];
+        auto digits = static_cast<uint64_t>(scaled);
+        const double fraction = scaled - static_cast<double>(digits); // exact
+        if (fraction > 0.5 || (fraction == 0.5 && (digits & 1) != 0))
+            ++digits;
+        float back = 0;
+        if (!DivideExactly(digits, decimals, back))
+            return nullptr;
+        if (back != static_cast<float>(magnitude))
+            continue;
+        // Below 10^9: the digits, from the last, with the point before the decimals and zeros up to the first
+        // whole digit; then trailing zeros dropped, and the point where no decimal is left.
+        auto rest = static_cast<uint32_t>(digits);
+        const uint64_t whole = digits / wholePowersOfTen[decimals];
+        int wholeLength = std::max(leading, 1); // one more where the rounding carried into a new digit
+        while (whole >= wholePowersOfTen[wholeLength])
+            ++wholeLength;
+        if (value < 0)
+            *out++ = '-';
+        char* const end = out + wholeLength + (decimals > 0 ? 1 + decimals : 0);
+        char* at = PutLastDigits(rest, decimals, end);
+        if (decimals > 0)
+            *--at = '.';
+        PutLastDigits(rest, wholeLength, at);
+        out = end;
+        if (decimals > 0) {
+            while (out[-1] == '0')
+                --out;
+            if (out[-1] == '.')
+                --out;
+        }
+        return out;
+    }
+    return nullptr;
+}
+
+// Whether the value is a power of two: its neighbour below is then nearer than the one above.
+template <typename F>
+bool IsPowerOfTwo(F value) noexcept
+{
+    if constexpr (std::is_same_v<F, float>)
+        return (std::bit_cast<uint32_t>(value) & 0x7FFFFFu) == 0;
+    else
+        return (std::bit_cast<uint64_t>(value) & 0xFFFFFFFFFFFFFull) == 0;
+}
+
+// The shortest digits that read back (to_chars without a precision finds them) laid out as "%.*g" lays them
+// out at the precision max(6, their count): the text the search from precision 6 upwards finds, without
+// formatting and reading back at each precision. Rounding the value to fewer digits never reads back, and
+// rounding it to that many gives these digits: at six digits or fewer the value lies nearer to them than half
+// a unit of the last digit, and at more the digits are the nearest of their length that read back. Null where
+// that does not hold, for the search to decide: subnormal values and zero, powers of two with more than six
+// digits (the nearest digits may lie below the value, outside what reads back), three-digit exponents.
+template <typename F>
+char* PutShortestGeneral(F value, char* out) noexcept
+{
+    if (!std::isnormal(value))
+        return nullptr;
+    char scientific[FormattedNumberRoom];
+    const char* const end = std::to_chars(scientific, scientific + sizeof scientific, value,
+                                          std::chars_format::scientific).ptr;
+    // "-d.ddde+XX": sign, the digits without their point, the exponent's sign and digits.
+    const char* p = scientific;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    char digits[20];
+    int count = 0;
+    digits[count++] = *p++;
+    if (*p == '.') {
+        for (++p; *p != 'e'; ++p)
+            digits[count++] = *p;
+    }
+    const char exponentSign = p[1];
+    const char* const exponentDigits = p + 2;
+    if (end - exponentDigits != 2 || (count > 6 && IsPowerOfTwo(value)))
+        return nullptr;
+    const int exponentSize = (exponentDigits[0] - '0') * 10 + (exponentDigits[1] - '0');
+    const int exponent = exponentSign == '-' ? -exponentSize : exponentSize;
+    const int precision = std::max(6, count);
+
+    if (negative)
+        *out++ = '-';
+    if (exponent < -4 || exponent >= precision) {
+        *out++ = digits[0];
+        if (count > 1) {
+            *out++ = '.';
+            out = std::copy(digits + 1, digits + count, out);
+        }
+        *out++ = 'e';
+        *out++ = exponentSign;
+        return std::copy(exponentDigits, exponentDigits + 2, out);
+    }
+    if (exponent < 0) {
+        *out++ = '0';
+        *out++ = '.';
+        out = std::fill_n(out, -exponent - 1, '0');
+        return std::copy(digits, digits + count, out);
+    }
+    // The whole part, with zeros where the digits end before the point.
+    for (int i = 0; i <= exponent; ++i)
+        *out++ = i < count ? digits[i] : '0';
+    if (count > exponent + 1) {
+        *out++ = '.';
+        out = std::copy(digits + exponent + 1, digits + count, out);
+    }
+    return out;
+}
+
 // The bytes of FormatFloat and FormatDouble at out, which has room for FormattedNumberRoom bytes; returns the
 // end reached. The writers put them straight into a file's bytes, and the StringBuffer forms widen them.
 // Callers try PutWholeBelowMillion first.
@@ -271,6 +505,12 @@ char* FormatShortest(F value, char* out, int maxPrecision)
                                                         : (std::signbit(value) ? "-nan(ind)" : "nan");
         return std::copy(text.begin(), text.end(), out);
     }
+    if constexpr (std::is_same_v<F, float>) {
+        if (char* const end = PutSearchedFloat(value, out))
+            return end;
+    }
+    if (char* const end = PutShortestGeneral(value, out))
+        return end;
     // to_chars with a precision writes what "%.*g" writes in the C locale. The shortest precision that
     // reads back to the same value, as the reader reads it.
     for (int precision = 6; precision < maxPrecision; ++precision) {

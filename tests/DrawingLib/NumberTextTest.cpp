@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "DrawingLib/FloatToInteger.h"
 #include "DrawingLib/NumberText.h"
@@ -50,6 +54,12 @@ TEST(NumberText, ScannersStopWhereTheCLibraryStops)
         // go on as a fraction, an exponent or a hexadecimal number still takes it.
         {u"1234567;8", 7, 1234567.0f}, {u"-42;", 3, -42.0f}, {u"7.;", 2, 7.0f}, {u"3E2;", 3, 300.0f},
         {u"16777217;", 8, 16777216.0f}, {u"0X10;", 4, 16.0f}, {u"1x;", 1, 1.0f}, {u"+5", 2, 5.0f},
+        // Numbers longer than the conversion's buffer on the stack: every digit still counts.
+        {u"0." + std::u16string(300, u'0') + u"1e301;", 307, 1.0f},
+        {u"-" + std::u16string(200, u'9') + u";", 201, -INFINITY},
+        {u"0." + std::u16string(200, u'0') + u"7;", 203, 0.0f},
+        {u"1." + std::u16string(150, u'0') + u"1e-2;", 156, 0.01f},
+        {u"0x" + std::u16string(150, u'0') + u"1.8p1;", 157, 3.0f},
     };
     for (const FloatCase& c : floatCases) {
         SCOPED_TRACE(Utf16ToUtf8(c.text));
@@ -230,4 +240,101 @@ TEST(NumberText, FloatTextsAreTheShortestGeneralFormThatReadsBack)
     StringBuffer sum;
     FormatDouble(0.1 + 0.2, sum);
     EXPECT_EQ(sum.ToUtf8(), "0.30000000000000004");
+}
+
+namespace {
+
+// The writer's former way, kept to check the shorter one against: to_chars with a precision ("%.*g") from
+// precision 6 upwards until the text reads back.
+template <typename F>
+std::string SearchedGeneralForm(F value, int maxPrecision)
+{
+    char text[FormattedNumberRoom];
+    for (int precision = 6; precision < maxPrecision; ++precision) {
+        char* const end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, precision).ptr;
+        F back = 0;
+        if (std::from_chars(text, end, back).ptr == end && back == value)
+            return std::string(text, end);
+    }
+    return std::string(text, std::to_chars(text, text + sizeof text, value, std::chars_format::general, maxPrecision).ptr);
+}
+
+// Every value's text against the former way's; stops after a few differences.
+template <typename F>
+void ExpectSearchedGeneralForms(const std::vector<F>& values, int maxPrecision, char* (*format)(F, char*))
+{
+    int differences = 0;
+    for (const F value : values) {
+        if (!std::isfinite(value))
+            continue;
+        char bytes[FormattedNumberRoom];
+        const std::string written(bytes, format(value, bytes));
+        const std::string searched = SearchedGeneralForm(value, maxPrecision);
+        if (written != searched) {
+            ADD_FAILURE() << "wrote " << written << " where the search from precision 6 writes " << searched;
+            if (++differences == 10)
+                return;
+        }
+    }
+}
+
+// The value itself and its nearest neighbours, a few steps either way.
+template <typename F>
+void AddWithNeighbours(std::vector<F>& values, F value, int steps)
+{
+    F below = value, above = value;
+    values.push_back(value);
+    for (int i = 0; i < steps; ++i) {
+        below = std::nextafter(below, -std::numeric_limits<F>::infinity());
+        above = std::nextafter(above, std::numeric_limits<F>::infinity());
+        values.push_back(below);
+        values.push_back(above);
+    }
+}
+
+} // namespace
+
+// The writer takes the shortest digits that read back instead of searching the precisions: every byte must
+// stay what the search wrote. Random bit patterns cover every exponent, subnormal values and powers of two;
+// coordinates dragged at a zoom are what files mostly hold; powers of two and ten and their neighbours are
+// where rounding to a precision and the shortest digits could part.
+TEST(NumberText, ShortestDigitsWriteWhatTheSearchOfPrecisionsWrote)
+{
+    std::mt19937 dice(20261218);
+    std::vector<float> floats;
+    for (int i = 0; i < 50000; ++i)
+        floats.push_back(std::bit_cast<float>(static_cast<uint32_t>(dice())));
+    const float zooms[] = {0.1f, 0.75f, 1.1f, 1.25f, 1.37f, 1.5f, 2.2f, 3.3f, 7.0f};
+    for (int i = 0; i < 25000; ++i) {
+        const float dragged = static_cast<float>(dice() % 400) / zooms[dice() % std::size(zooms)];
+        floats.push_back(static_cast<float>(static_cast<int>(dice() % 40000) - 1000) + dragged);
+        floats.push_back(static_cast<float>(dice() % 100000) / 1000.0f);
+    }
+    for (int exponent = -149; exponent <= 127; ++exponent)
+        AddWithNeighbours(floats, std::ldexp(1.0f, exponent), 3);
+    // The nearest value to a decimal text, or infinity beyond the range.
+    const auto decimal = []<typename F>(F, const std::string& text) {
+        F value = std::numeric_limits<F>::infinity();
+        std::from_chars(text.data(), text.data() + text.size(), value);
+        return value;
+    };
+    for (int exponent = -45; exponent <= 38; ++exponent) {
+        AddWithNeighbours(floats, decimal(0.0f, "1e" + std::to_string(exponent)), 3);
+        AddWithNeighbours(floats, decimal(0.0f, "9.999999e" + std::to_string(exponent)), 3);
+        AddWithNeighbours(floats, -decimal(0.0f, "5e" + std::to_string(exponent)), 2);
+    }
+    ExpectSearchedGeneralForms<float>(floats, 9, &FormatFloat);
+
+    std::vector<double> doubles;
+    for (int i = 0; i < 20000; ++i) {
+        const uint64_t bits = static_cast<uint64_t>(dice()) << 32 | dice();
+        doubles.push_back(std::bit_cast<double>(bits));
+        doubles.push_back(static_cast<double>(std::bit_cast<float>(static_cast<uint32_t>(bits))));
+        doubles.push_back(static_cast<double>(dice() % 100000000) / static_cast<double>(1 + dice() % 997));
+    }
+    for (int exponent = -1074; exponent <= 1023; ++exponent)
+        AddWithNeighbours(doubles, std::ldexp(1.0, exponent), 2);
+    for (int exponent = -300; exponent <= 300; exponent += 7)
+        AddWithNeighbours(doubles, decimal(0.0, "1e" + std::to_string(exponent)), 2);
+    ExpectSearchedGeneralForms<double>(doubles, 17, &FormatDouble);
 }

@@ -1,6 +1,7 @@
 #include "BenchDrawing.h"
 
 #include <cstdio>
+#include <iterator>
 #include <random>
 
 #include "BenchRun.h"
@@ -37,24 +38,39 @@ private:
     std::mt19937 _engine;
 };
 
-// A polyline or a Bézier: its attributes, then its points from (x, y) rightwards.
-// A coordinate: a whole number, or with the element's fraction of a DIP in two decimals.
-std::string Coordinate(int value, int hundredths)
+// Where an element was dragged with the mouse at a zoom: whole pixels of the screen, so a fraction of a DIP
+// that a float keeps to eight or nine digits (a drag of 37 pixels at 1.37 moves 27.007299 DIPs).
+struct Drag {
+    float dips = 0;
+};
+
+Drag RollDrag(Dice& dice, bool fractional)
 {
-    if (hundredths == 0)
+    static const float zooms[] = {0.75f, 1.1f, 1.25f, 1.37f, 1.5f, 2.2f, 3.3f};
+    if (!fractional)
+        return {};
+    const float pixels = float(dice.Between(1, 400));
+    return {pixels / zooms[dice.Below(std::size(zooms))]};
+}
+
+// A coordinate: a whole number, or moved by the element's drag, in the digits that read back to the float.
+std::string Coordinate(int value, Drag drag)
+{
+    if (drag.dips == 0)
         return std::to_string(value);
     char text[32];
-    std::snprintf(text, sizeof text, "%d.%02d", value, hundredths);
+    std::snprintf(text, sizeof text, "%.9g", double(float(value) + drag.dips));
     return text;
 }
 
+// A polyline or a Bézier: its attributes, then its points from (x, y) rightwards.
 void AppendPointShape(std::string& out, Dice& dice, const std::string& element, const std::string& attributes,
-                      int x, int y, int count, int hundredths)
+                      int x, int y, int count, Drag drag)
 {
     out += "\t\t<" + element + " " + attributes + ">\r\n\t\t\t<Points>\r\n";
     for (int i = 0; i < count; ++i) {
-        out += "\t\t\t\t<Point Coord=\"" + Coordinate(x + i * 20 + dice.Between(0, 15), hundredths) + ";" +
-               Coordinate(y + dice.Between(0, 60), hundredths) + "\"/>\r\n";
+        out += "\t\t\t\t<Point Coord=\"" + Coordinate(x + i * 20 + dice.Between(0, 15), drag) + ";" +
+               Coordinate(y + dice.Between(0, 60), drag) + "\"/>\r\n";
     }
     out += "\t\t\t</Points>\r\n\t\t</" + element + ">\r\n";
 }
@@ -64,8 +80,8 @@ void AppendElement(std::string& out, Dice& dice, uint32_t index, int x, int y, b
 {
     const auto n = [](int value) { return std::to_string(value); };
     const int w = dice.Between(20, 120), h = dice.Between(16, 80);
-    const int hundredths = fractional ? dice.Between(1, 99) : 0;
-    const auto at = [hundredths](int value) { return Coordinate(value, hundredths); };
+    const Drag drag = RollDrag(dice, fractional);
+    const auto at = [drag](int value) { return Coordinate(value, drag); };
     const std::string box = "Width=\"" + n(w) + "\" Height=\"" + n(h) + "\" X=\"" + at(x) + "\" Y=\"" + at(y) + "\"";
     std::string colour = dice.Pick(colours);
     switch (index % 20) {
@@ -121,7 +137,7 @@ void AppendElement(std::string& out, Dice& dice, uint32_t index, int x, int y, b
             attributes += " EndCapStyle=\"FilledArrow\" EndCapSize=\"12\"";
         // A Bézier takes one point and three more per segment.
         const int count = bezier ? (closed ? 7 : 4) : dice.Between(3, 6);
-        AppendPointShape(out, dice, bezier ? "Bezier" : "Polyline", attributes, x, y, count, hundredths);
+        AppendPointShape(out, dice, bezier ? "Bezier" : "Polyline", attributes, x, y, count, drag);
         break;
     }
     case 14:

@@ -20,7 +20,7 @@ inline constexpr char bitmapFileName[] = "pump.png";
 struct DrawingSize {
     uint32_t elementCount;
     float width, height;
-    // Each element placed at a fraction of a DIP, as a drawing scaled or dragged at a zoom leaves them.
+    // Each element moved by a fraction of a DIP, as dragging it with the mouse at a zoom leaves it.
     bool fractional = false;
 };
 inline constexpr DrawingSize screenDrawing{2000, 1920, 1080};
