@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -86,6 +87,9 @@ public:
                                   uint8_t deinterlaceType, CameraFeedCallback callback, void* context,
                                   FrameLock** frameLock) = 0;
     virtual int32_t UnsubscribeFeed(const StringBuffer* address, uint32_t profile, void* context) = 0;
+    // Runs the command later on the service's own camera thread, in the order posted, so that a caller on
+    // the GUI thread never waits for a camera. Commands still queued when the service goes are dropped.
+    virtual void PostCameraCommand(std::function<void(ICameraService&)> command) = 0;
 };
 
 // The process's camera service; null while none is installed.

@@ -55,17 +55,21 @@ void CameraUserAction::RefuseWideText(const PropertyDescriptor& descriptor, cons
                 descriptor.GetName().GetText()));
 }
 
-ICameraService* CameraUserAction::RegisteredCameraService()
+void CameraUserAction::PostToCamera(std::function<void(ICameraService& service, const StringBuffer& address)> call)
 {
     RefuseWideText(D::cameraAddressPD, _cameraAddress);
     RefuseWideText(D::cameraUsernamePD, _cameraUsername);
     RefuseWideText(D::cameraPasswordPD, _cameraPassword);
     ICameraService* service = GetCameraService();
     if (service == nullptr)
-        return nullptr;
-    if (!service->IsCameraRegistered(&_cameraAddress))
-        service->RegisterCamera(&_cameraAddress, &_cameraUsername, &_cameraPassword);
-    return service;
+        return;
+    // Copies: the action belongs to the GUI thread and may be gone when the command runs.
+    service->PostCameraCommand([address = _cameraAddress, user = _cameraUsername, password = _cameraPassword,
+                                call = std::move(call)](ICameraService& camera) {
+        if (!camera.IsCameraRegistered(&address))
+            camera.RegisterCamera(&address, &user, &password);
+        call(camera, address);
+    });
 }
 
 } // namespace Drawing::Windows
