@@ -26,13 +26,6 @@ namespace {
 using StreamingModePDTraits = EnumPDTraits<StreamingMode, StreamingModeName, StreamingModeNVPs>;
 using DeinterlaceTypePDTraits = EnumPDTraits<DeinterlaceType, DeinterlaceTypeName, DeinterlaceTypeNVPs>;
 
-// The password is a plain text and never shown: the grid masks it.
-class PasswordPD : public StaticValuePropertyDescriptor<StringPDTraits> {
-public:
-    using StaticValuePropertyDescriptor<StringPDTraits>::StaticValuePropertyDescriptor;
-    bool IsSecret() const override { return true; }
-};
-
 constexpr float defaultWidth = 320;
 constexpr float defaultHeight = 180;
 
@@ -46,12 +39,12 @@ struct CameraFeedDescriptors {
     static inline StringPD cameraAddressPD{
         u"CameraAddress", u"I.P address of the desired camera in the format \"xxx.xxx.xxx.xxx\".", Common, true, true,
         StringBuffer(u"10.1.1.1"), {&E::GetCameraAddress, &E::SetCameraAddress}};
-    static inline StringPD cameraUsernamePD{
+    static inline CameraCredentialPD cameraUsernamePD{
         u"CameraUsername", u"ONVIF username of the target camera, if unknown leave with the default value.", Common,
-        true, true, StringBuffer(DefaultCameraUsername), {&E::GetCameraUsername, &E::SetCameraUsername}};
-    static inline PasswordPD cameraPasswordPD{
+        false, DefaultCameraUsername, {&E::GetCameraUsername, &E::SetCameraUsername}};
+    static inline CameraCredentialPD cameraPasswordPD{
         u"CameraPassword", u"ONVIF password of the target camera, if unknown, leave with the default value.", Common,
-        true, true, StringBuffer(DefaultCameraPassword), {&E::GetCameraPassword, &E::SetCameraPassword}};
+        true, DefaultCameraPassword, {&E::GetCameraPassword, &E::SetCameraPassword}};
     static inline StaticValuePropertyDescriptor<UInt32PDTraits> mediaProfilePD{
         u"MediaProfile", nullptr, Common, true, true, 0u, {&E::GetMediaProfile, &E::SetMediaProfile}};
     static inline StaticValuePropertyDescriptor<StreamingModePDTraits> streamingModePD{
@@ -66,6 +59,16 @@ struct CameraFeedDescriptors {
 };
 
 using D = CameraFeedDescriptors;
+
+CameraCredentialPD& CameraFeed::UsernameDescriptor()
+{
+    return D::cameraUsernamePD;
+}
+
+CameraCredentialPD& CameraFeed::PasswordDescriptor()
+{
+    return D::cameraPasswordPD;
+}
 
 const Type CameraFeed::StaticType(u"CameraFeed", u"CameraFeed", &RotatableRectangularElement::StaticType,
                                   [] { return static_cast<Object*>(new CameraFeed()); }, D::table,

@@ -57,6 +57,10 @@ public:
     DeinterlaceType GetDeinterlaceType() const noexcept { return _deinterlaceType; }
     void SetDeinterlaceType(DeinterlaceType value);
 
+    // The rows whose defaults the settings give.
+    static class CameraCredentialPD& UsernameDescriptor();
+    static CameraCredentialPD& PasswordDescriptor();
+
     bool IsSubscribed() const;
     // Waits for every start-up thread, if any; for callers that must know the outcome.
     void WaitForStartUp();

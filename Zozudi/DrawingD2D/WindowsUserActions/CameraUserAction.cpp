@@ -15,12 +15,12 @@ constexpr const char16_t* Common = u"COMMON";
 StaticValuePropertyDescriptor<StringPDTraits> CameraUserActionDescriptors::cameraAddressPD{
     u"CameraAddress", u"I.P address of the desired camera in the format \"xxx.xxx.xxx.xxx\".", Common, true, true,
     StringBuffer(u"10.1.1.1"), {&A::GetCameraAddress, &A::SetCameraAddress}};
-StaticValuePropertyDescriptor<StringPDTraits> CameraUserActionDescriptors::cameraUsernamePD{
+CameraCredentialPD CameraUserActionDescriptors::cameraUsernamePD{
     u"CameraUsername", u"ONVIF username of the target camera, if unknown leave with the default value.", Common,
-    true, true, StringBuffer(DefaultCameraActionUsername), {&A::GetCameraUsername, &A::SetCameraUsername}};
-CameraUserActionDescriptors::PasswordPD CameraUserActionDescriptors::cameraPasswordPD{
+    false, DefaultCameraActionUsername, {&A::GetCameraUsername, &A::SetCameraUsername}};
+CameraCredentialPD CameraUserActionDescriptors::cameraPasswordPD{
     u"CameraPassword", u"ONVIF password of the target camera, if unknown, leave with the default value.", Common,
-    true, true, StringBuffer(DefaultCameraActionPassword), {&A::GetCameraPassword, &A::SetCameraPassword}};
+    true, DefaultCameraActionPassword, {&A::GetCameraPassword, &A::SetCameraPassword}};
 
 using D = CameraUserActionDescriptors;
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "DrawingD2D/WindowsElements/CameraSettings.h"
 #include "DrawingD2D/WindowsElements/ICameraService.h"
 #include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/StringPDTraits.h"
@@ -43,18 +44,12 @@ private:
     StringBuffer _cameraPassword;
 };
 
-// The rows of the shared properties, for the actions' tables.
+// The rows of the shared properties, for the actions' tables; user name and password take their defaults
+// from the settings.
 struct CameraUserActionDescriptors {
-    // The password is a plain text and never shown: the grid masks it.
-    class PasswordPD : public StaticValuePropertyDescriptor<StringPDTraits> {
-    public:
-        using StaticValuePropertyDescriptor<StringPDTraits>::StaticValuePropertyDescriptor;
-        bool IsSecret() const override { return true; }
-    };
-
     static StaticValuePropertyDescriptor<StringPDTraits> cameraAddressPD;
-    static StaticValuePropertyDescriptor<StringPDTraits> cameraUsernamePD;
-    static PasswordPD cameraPasswordPD;
+    static CameraCredentialPD cameraUsernamePD;
+    static CameraCredentialPD cameraPasswordPD;
 };
 
 } // namespace Drawing::Windows
