@@ -60,10 +60,11 @@ int32_t ConnectResultOf(Outcome outcome)
 
 } // namespace
 
-ONVIFUser::ONVIFUser(std::string address, std::string user, std::string password, int timeoutMs)
+ONVIFUser::ONVIFUser(std::string address, std::string user, std::string password, std::unique_ptr<SoapClient> client)
     : _address(std::move(address)),
       _user(std::move(user)),
-      _password(std::move(password))
+      _password(std::move(password)),
+      _client(std::move(client))
 {
     // A host and an optional port, nothing else: user information, a path or a query would send the
     // requests somewhere the address does not plainly name.
@@ -77,6 +78,11 @@ ONVIFUser::ONVIFUser(std::string address, std::string user, std::string password
         _port = static_cast<uint16_t>(url.port(80));
         _usable = true;
     }
+}
+
+ONVIFUser::ONVIFUser(std::string address, std::string user, std::string password, int timeoutMs)
+    : ONVIFUser(std::move(address), std::move(user), std::move(password), nullptr)
+{
     _client = std::make_unique<SoapClient>(_host, _port, _user, _password,
                                            std::clamp(timeoutMs, MinRequestTimeoutMs, MaxRequestTimeoutMs));
 }

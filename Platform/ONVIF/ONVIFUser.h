@@ -28,6 +28,8 @@ namespace DORONVIFLibrary {
 class ONVIFUser final : public IDORONVIFUser {
 public:
     ONVIFUser(std::string address, std::string user, std::string password, int timeoutMs);
+    // Over the given client (not null), whatever it speaks to: for the fuzz target of the camera's answers.
+    ONVIFUser(std::string address, std::string user, std::string password, std::unique_ptr<SoapClient> client);
 
     // True when the address names a camera (host, optionally ":port"): the object then takes requests and
     // finds the camera's services itself on the first one, and again after a failure.

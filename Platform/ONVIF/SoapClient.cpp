@@ -161,6 +161,15 @@ SoapClient::SoapClient(QString host, uint16_t port, std::string user, std::strin
 {
 }
 
+SoapClient::SoapClient(Exchange exchange, std::string user, std::string password)
+    : _host(QStringLiteral("127.0.0.1")),
+      _port(80),
+      _user(std::move(user)),
+      _password(std::move(password)),
+      _exchange(std::move(exchange))
+{
+}
+
 QByteArray SoapClient::PasswordDigest(const QByteArray& nonce, const QByteArray& created, const QByteArray& password)
 {
     QCryptographicHash sha1(QCryptographicHash::Sha1);
@@ -199,9 +208,24 @@ QByteArray SoapClient::Envelope(const QString& body) const
     return envelope;
 }
 
-SoapClient::Reply SoapClient::Call(const QString& path, const QString& action, const QString& body) const
+bool SoapClient::Transfer(const QByteArray& request, int& status, QByteArray& content, Reply& reply) const
 {
-    Reply reply;
+    HttpAnswer answer;
+    if (_exchange) {
+        const QByteArray received = _exchange(request);
+        if (received.isEmpty()) {
+            Fail(reply, Outcome::Unreachable, QStringLiteral("the camera closed the connection without an answer"));
+            return false;
+        }
+        if (received.size() > MaxAnswerBytes || ParseHttp(received, true, answer) != Parse::Complete) {
+            Fail(reply, Outcome::Malformed, QStringLiteral("the answer is no HTTP answer"));
+            return false;
+        }
+        status = answer.status;
+        content = answer.content;
+        return true;
+    }
+
     const QDeadlineTimer deadline(_timeoutMs);
     QTcpSocket socket;
     socket.connectToHost(_host, _port);
@@ -210,16 +234,8 @@ SoapClient::Reply SoapClient::Call(const QString& path, const QString& action, c
             Fail(reply, Outcome::TimedOut, QStringLiteral("no connection within %1 ms").arg(_timeoutMs));
         else
             Fail(reply, Outcome::Unreachable, QStringLiteral("no connection (%1)").arg(socket.errorString()));
-        return reply;
+        return false;
     }
-
-    const QByteArray content = Envelope(body);
-    const QString hostHeader = _host.contains(u':') ? u'[' + _host + u']' : _host;
-    const QByteArray request = "POST " + path.toUtf8() + " HTTP/1.1\r\nHost: " + hostHeader.toUtf8() + ':' +
-                               QByteArray::number(_port) +
-                               "\r\nContent-Type: application/soap+xml; charset=utf-8; action=\"" + action.toUtf8() +
-                               "\"\r\nContent-Length: " + QByteArray::number(content.size()) +
-                               "\r\nConnection: close\r\n\r\n" + content;
     socket.write(request);
     while (socket.bytesToWrite() > 0)
         if (!socket.waitForBytesWritten(Remaining(deadline))) {
@@ -227,18 +243,17 @@ SoapClient::Reply SoapClient::Call(const QString& path, const QString& action, c
                 Fail(reply, Outcome::TimedOut, QStringLiteral("the request was not taken within %1 ms").arg(_timeoutMs));
             else
                 Fail(reply, Outcome::Unreachable, QStringLiteral("the connection closed while sending"));
-            return reply;
+            return false;
         }
 
     QByteArray data;
-    HttpAnswer answer;
     for (;;) {
         const bool closed = !socket.waitForReadyRead(Remaining(deadline)) &&
                             socket.error() != QAbstractSocket::SocketTimeoutError && !deadline.hasExpired();
         data += socket.readAll();
         if (data.size() > MaxAnswerBytes) {
             Fail(reply, Outcome::Malformed, QStringLiteral("the answer is longer than %1 bytes").arg(MaxAnswerBytes));
-            return reply;
+            return false;
         }
         const Parse parsed = ParseHttp(data, closed, answer);
         if (parsed == Parse::Complete)
@@ -248,13 +263,31 @@ SoapClient::Reply SoapClient::Call(const QString& path, const QString& action, c
                 Fail(reply, Outcome::Unreachable, QStringLiteral("the camera closed the connection without an answer"));
             else
                 Fail(reply, Outcome::Malformed, QStringLiteral("the answer is no HTTP answer"));
-            return reply;
+            return false;
         }
         if (deadline.hasExpired()) {
             Fail(reply, Outcome::TimedOut, QStringLiteral("no complete answer within %1 ms").arg(_timeoutMs));
-            return reply;
+            return false;
         }
     }
+    status = answer.status;
+    content = std::move(answer.content);
+    return true;
+}
+
+SoapClient::Reply SoapClient::Call(const QString& path, const QString& action, const QString& body) const
+{
+    Reply reply;
+    const QByteArray content = Envelope(body);
+    const QString hostHeader = _host.contains(u':') ? u'[' + _host + u']' : _host;
+    const QByteArray request = "POST " + path.toUtf8() + " HTTP/1.1\r\nHost: " + hostHeader.toUtf8() + ':' +
+                               QByteArray::number(_port) +
+                               "\r\nContent-Type: application/soap+xml; charset=utf-8; action=\"" + action.toUtf8() +
+                               "\"\r\nContent-Length: " + QByteArray::number(content.size()) +
+                               "\r\nConnection: close\r\n\r\n" + content;
+    HttpAnswer answer;
+    if (!Transfer(request, answer.status, answer.content, reply))
+        return reply;
 
     if (answer.status == 401) {
         Fail(reply, Outcome::NotAuthorized, QStringLiteral("HTTP status 401"));

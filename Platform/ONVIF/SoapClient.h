@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,10 @@ public:
 
     // host and port of the camera; user and password are 8-bit (Latin-1) texts.
     SoapClient(QString host, uint16_t port, std::string user, std::string password, int timeoutMs);
+    // Hands every request (the whole HTTP message) to the function instead, and reads what it returns as all
+    // the camera sent before closing: for the fuzz target of the camera's answers.
+    using Exchange = std::function<QByteArray(const QByteArray& request)>;
+    SoapClient(Exchange exchange, std::string user, std::string password);
 
     // Posts the body (one element, namespaces declared on it) to the path with the SOAP action.
     Reply Call(const QString& path, const QString& action, const QString& body) const;
@@ -49,12 +54,15 @@ public:
 
 private:
     QByteArray Envelope(const QString& body) const;
+    // Sends the request and reads the HTTP answer's body into content; false with the reply failed.
+    bool Transfer(const QByteArray& request, int& status, QByteArray& content, Reply& reply) const;
 
     QString _host;
     uint16_t _port;
     std::string _user;
     std::string _password;
-    int _timeoutMs;
+    int _timeoutMs = 0;
+    Exchange _exchange;
 };
 
 } // namespace DORONVIFLibrary
