@@ -212,7 +212,8 @@ int32_t ONVIFUser::Discover()
     for (const XmlNode* profile : profiles.body->Children(MediaNamespace, QStringLiteral("Profiles"))) {
         const QString token = profile->Attribute(QStringLiteral("token"));
         if (!token.isEmpty())
-            _profiles.push_back({token, profile->Child(SchemaNamespace, QStringLiteral("PTZConfiguration")) != nullptr});
+            _profiles.push_back(
+                {token, profile->Child(SchemaNamespace, QStringLiteral("PTZConfiguration")) != nullptr});
     }
     if (_profiles.empty()) {
         LogFailure("Connect", QStringLiteral("the camera has no media profile"));
@@ -323,7 +324,8 @@ void ONVIFUser::SetRelay(uint32_t relay, int32_t state)
     if (!_relayTokens) {
         const SoapClient::Reply outputs = Request(
             "GetRelayOutputs", _relayPath, Action(_relayNamespace, "GetRelayOutputs"),
-            Open(prefix, _relayNamespace, "GetRelayOutputs") + QStringLiteral("</%1:GetRelayOutputs>").arg(QLatin1String(prefix)),
+            Open(prefix, _relayNamespace, "GetRelayOutputs") +
+                QStringLiteral("</%1:GetRelayOutputs>").arg(QLatin1String(prefix)),
             _relayNamespace, QStringLiteral("GetRelayOutputsResponse"));
         if (outputs.outcome != Outcome::Answered)
             return;

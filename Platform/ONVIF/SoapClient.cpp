@@ -195,7 +195,8 @@ QByteArray SoapClient::Envelope(const QString& body) const
         const QByteArray nonce(reinterpret_cast<const char*>(random.data()), sizeof(random));
         const QByteArray created = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toLatin1();
         // The camera keeps its password as Unicode text: the 8-bit password is hashed as its UTF-8.
-        const QByteArray password = QString::fromLatin1(_password.data(), static_cast<qsizetype>(_password.size())).toUtf8();
+        const QByteArray password =
+            QString::fromLatin1(_password.data(), static_cast<qsizetype>(_password.size())).toUtf8();
         envelope += QByteArrayLiteral("<s:Header><wsse:Security s:mustUnderstand=\"1\" xmlns:wsse=\"") +
                     WsseNamespace + "\" xmlns:wsu=\"" + WsuNamespace + "\"><wsse:UsernameToken><wsse:Username>" +
                     EscapeXml(QString::fromLatin1(_user.data(), static_cast<qsizetype>(_user.size()))).toUtf8() +
@@ -240,7 +241,8 @@ bool SoapClient::Transfer(const QByteArray& request, int& status, QByteArray& co
     while (socket.bytesToWrite() > 0)
         if (!socket.waitForBytesWritten(Remaining(deadline))) {
             if (deadline.hasExpired())
-                Fail(reply, Outcome::TimedOut, QStringLiteral("the request was not taken within %1 ms").arg(_timeoutMs));
+                Fail(reply, Outcome::TimedOut,
+                     QStringLiteral("the request was not taken within %1 ms").arg(_timeoutMs));
             else
                 Fail(reply, Outcome::Unreachable, QStringLiteral("the connection closed while sending"));
             return false;

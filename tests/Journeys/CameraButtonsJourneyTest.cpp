@@ -23,12 +23,14 @@ TEST_F(CameraButtonsJourneyTest, PressedCameraButtonsMoveStopPresetAndSwitchTheC
     camera.ExpectDiscovery();
     camera.Expect({"ContinuousMove", FakeONVIFDevice::EmptyAnswer("tptz", "ContinuousMoveResponse"),
                    {"<tptz:ProfileToken>main</tptz:ProfileToken>", "<tt:PanTilt x=\"0.5\" y=\"0\"/>"}});
-    camera.Expect({"Stop", FakeONVIFDevice::EmptyAnswer("tptz", "StopResponse"), {"<tptz:PanTilt>true</tptz:PanTilt>"}});
+    camera.Expect(
+        {"Stop", FakeONVIFDevice::EmptyAnswer("tptz", "StopResponse"), {"<tptz:PanTilt>true</tptz:PanTilt>"}});
     camera.Expect({"GotoPreset", FakeONVIFDevice::EmptyAnswer("tptz", "GotoPresetResponse"),
                    {"<tptz:ProfileToken>sub</tptz:ProfileToken>", "<tptz:PresetToken>dock</tptz:PresetToken>"}});
     camera.Expect({"GetRelayOutputs", FakeONVIFDevice::RelayOutputsAnswer()});
     camera.Expect({"SetRelayOutputState", FakeONVIFDevice::EmptyAnswer("tmd", "SetRelayOutputStateResponse"),
-                   {"<tmd:RelayOutputToken>relay-b</tmd:RelayOutputToken>", "<tmd:LogicalState>inactive</tmd:LogicalState>"}});
+                   {"<tmd:RelayOutputToken>relay-b</tmd:RelayOutputToken>",
+                    "<tmd:LogicalState>inactive</tmd:LogicalState>"}});
     const std::string address = camera.Address();
     const auto button = [&](int y, const std::string& action) {
         return "<Button X=\"20\" Y=\"" + std::to_string(y) + "\" Width=\"120\" Height=\"40\">\r\n<ClickActions>\r\n" +

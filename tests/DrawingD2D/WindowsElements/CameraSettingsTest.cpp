@@ -59,7 +59,8 @@ TEST_F(CameraSettingsTest, NewFeedsAndActionsAndFilesLeavingCredentialsOutTakeTh
     EXPECT_EQ(PropertyText(action.Get(), u"CameraUsername"), "deck");
     EXPECT_EQ(PropertyText(action.Get(), u"CameraPassword"), "button-pw");
     // Written back, values equal to the settings stay out of the file.
-    EXPECT_EQ(WriteObjectDocument(action.Get()), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<StopPTZClickAction/>\r\n");
+    EXPECT_EQ(WriteObjectDocument(action.Get()),
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<StopPTZClickAction/>\r\n");
 }
 
 TEST_F(CameraSettingsTest, UnsetSettingsKeepTheBuiltInDefaults)

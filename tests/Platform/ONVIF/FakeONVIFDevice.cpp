@@ -14,9 +14,9 @@ namespace TestSupport {
 
 namespace {
 
-const std::string SoapNs = "http://www.w3.org/2003/05/soap-envelope";
+const std::string FakeDeviceSoapNs = "http://www.w3.org/2003/05/soap-envelope";
 
-std::string Between(const std::string& text, const std::string& open, const std::string& close)
+std::string FakeDeviceTextBetween(const std::string& text, const std::string& open, const std::string& close)
 {
     size_t at = text.find(open);
     if (at == std::string::npos)
@@ -30,12 +30,12 @@ std::string Between(const std::string& text, const std::string& open, const std:
 }
 
 // Recomputed here rather than taken from the client, so that a wrong formula shows.
-bool DigestMatches(const std::string& body, const std::string& user, const std::string& password)
+bool FakeDeviceDigestMatches(const std::string& body, const std::string& user, const std::string& password)
 {
-    const std::string sentUser = Between(body, "<wsse:Username>", "</wsse:Username>");
-    const std::string digest = Between(body, "<wsse:Password", "</wsse:Password>");
-    const std::string nonce = Between(body, "<wsse:Nonce", "</wsse:Nonce>");
-    const std::string created = Between(body, "<wsu:Created>", "</wsu:Created>");
+    const std::string sentUser = FakeDeviceTextBetween(body, "<wsse:Username>", "</wsse:Username>");
+    const std::string digest = FakeDeviceTextBetween(body, "<wsse:Password", "</wsse:Password>");
+    const std::string nonce = FakeDeviceTextBetween(body, "<wsse:Nonce", "</wsse:Nonce>");
+    const std::string created = FakeDeviceTextBetween(body, "<wsu:Created>", "</wsu:Created>");
     if (sentUser != user || digest.empty() || nonce.empty() || created.empty())
         return false;
     if (body.find("#PasswordDigest\"") == std::string::npos)
@@ -98,7 +98,7 @@ FakeONVIFDevice::FakeONVIFDevice(std::string user, std::string password)
                 const std::string action = head.substr(actionAt + 8, head.find('"', actionAt + 8) - actionAt - 8);
                 request.action = action.substr(action.rfind('/') + 1);
             }
-            request.digestMatches = DigestMatches(request.body, _user, _password);
+            request.digestMatches = FakeDeviceDigestMatches(request.body, _user, _password);
             Step step;
             bool onScript = false;
             {
@@ -205,7 +205,7 @@ size_t FakeONVIFDevice::Pending() const
 
 std::string FakeONVIFDevice::Envelope(const std::string& body)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<env:Envelope xmlns:env=\"" + SoapNs +
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<env:Envelope xmlns:env=\"" + FakeDeviceSoapNs +
            "\" xmlns:tds=\"" + DeviceNs + "\" xmlns:trt=\"" + MediaNs + "\" xmlns:tptz=\"" + PTZNs +
            "\" xmlns:tmd=\"" + DeviceIONs +
            "\" xmlns:tt=\"http://www.onvif.org/ver10/schema\" xmlns:ter=\"http://www.onvif.org/ver10/error\">\n"

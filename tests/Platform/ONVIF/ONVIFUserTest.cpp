@@ -3,6 +3,7 @@
 // never holds.
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -14,23 +15,34 @@
 #include "ONVIF/ONVIFUser.h"
 #include "support/UserHiveFile.h"
 
-using namespace DORONVIFLibrary;
+namespace onvif = DORONVIFLibrary;
 using namespace TestSupport;
-using Reply = FakeONVIFDevice::Reply;
+using DeviceReply = FakeONVIFDevice::Reply;
 
 namespace {
 
 // Short, so that the time-out cases stay quick; loopback answers take a few milliseconds.
-constexpr int TestTimeoutMs = 300;
-constexpr const char* User = "operator";
-constexpr const char* Password = "s3cret-pw";
+constexpr int OnvifTestTimeoutMs = 300;
+constexpr const char* OnvifTestUser = "operator";
+constexpr const char* OnvifTestPassword = "s3cret-pw";
 
-// Every log line of the library while it lives.
-class LogCapture {
+// Every log line, of any thread, while it lives.
+class OnvifLogCapture {
 public:
-    LogCapture() { _previous = qInstallMessageHandler(&LogCapture::Handle); }
-    ~LogCapture() { qInstallMessageHandler(_previous); }
-    static QString Text() { return Lines(); }
+    OnvifLogCapture()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(Mutex());
+            Lines().clear();
+        }
+        _previous = qInstallMessageHandler(&OnvifLogCapture::Handle);
+    }
+    ~OnvifLogCapture() { qInstallMessageHandler(_previous); }
+    static QString Text()
+    {
+        const std::lock_guard<std::mutex> lock(Mutex());
+        return Lines();
+    }
 
 private:
     static QString& Lines()
@@ -38,17 +50,26 @@ private:
         static QString lines;
         return lines;
     }
-    static void Handle(QtMsgType, const QMessageLogContext&, const QString& text) { Lines() += text + u'\n'; }
+    static std::mutex& Mutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static void Handle(QtMsgType, const QMessageLogContext&, const QString& text)
+    {
+        const std::lock_guard<std::mutex> lock(Mutex());
+        Lines() += text + u'\n';
+    }
     QtMessageHandler _previous = nullptr;
 };
 
 class ONVIFUserTest : public testing::Test {
 protected:
-    ONVIFUserTest() : user(device.Address(), User, Password, TestTimeoutMs) {}
+    ONVIFUserTest() : user(device.Address(), OnvifTestUser, OnvifTestPassword, OnvifTestTimeoutMs) {}
     void TearDown() override { EXPECT_EQ(device.Problems(), std::vector<std::string>{}); }
 
-    FakeONVIFDevice device{User, Password};
-    ONVIFUser user;
+    FakeONVIFDevice device{OnvifTestUser, OnvifTestPassword};
+    onvif::ONVIFUser user;
 };
 
 TEST_F(ONVIFUserTest, ConnectFindsTheServicesAndProfilesWithADigestTheCameraAccepts)
@@ -64,7 +85,7 @@ TEST_F(ONVIFUserTest, ConnectFindsTheServicesAndProfilesWithADigestTheCameraAcce
     EXPECT_EQ(requests[1].path, "/onvif/media_service");
     for (const auto& request : requests) {
         EXPECT_TRUE(request.digestMatches) << request.action;
-        EXPECT_EQ(request.body.find(Password), std::string::npos) << request.action;
+        EXPECT_EQ(request.body.find(OnvifTestPassword), std::string::npos) << request.action;
     }
 }
 
@@ -89,96 +110,102 @@ TEST_F(ONVIFUserTest, ConnectReportsEachFailureAsANegativeResult)
         int32_t expected;
     };
     const Case cases[] = {
-        {"time-out", {"GetServices", "", {}, 200, Reply::Silent}, ConnectResult::TimedOut},
-        {"closed socket", {"GetServices", "", {}, 200, Reply::Close}, ConnectResult::Unreachable},
+        {"time-out", {"GetServices", "", {}, 200, DeviceReply::Silent}, onvif::ConnectResult::TimedOut},
+        {"closed socket", {"GetServices", "", {}, 200, DeviceReply::Close}, onvif::ConnectResult::Unreachable},
         {"refused password", {"GetServices", FakeONVIFDevice::FaultAnswer("ter:NotAuthorized", "Sender not authorized"),
-                              {}, 400}, ConnectResult::AccessDenied},
-        {"HTTP 401", {"GetServices", "", {}, 401}, ConnectResult::AccessDenied},
+                              {}, 400}, onvif::ConnectResult::AccessDenied},
+        {"HTTP 401", {"GetServices", "", {}, 401}, onvif::ConnectResult::AccessDenied},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeONVIFDevice camera(User, Password);
-        ONVIFUser client(camera.Address(), User, Password, TestTimeoutMs);
+        FakeONVIFDevice camera(OnvifTestUser, OnvifTestPassword);
+        onvif::ONVIFUser client(camera.Address(), OnvifTestUser, OnvifTestPassword, OnvifTestTimeoutMs);
         camera.Expect(c.step);
 
         EXPECT_EQ(client.Connect(), c.expected);
         EXPECT_TRUE(camera.Problems().empty());
     }
     // Garbage and faults to both questions.
-    FakeONVIFDevice camera(User, Password);
-    ONVIFUser client(camera.Address(), User, Password, TestTimeoutMs);
+    FakeONVIFDevice camera(OnvifTestUser, OnvifTestPassword);
+    onvif::ONVIFUser client(camera.Address(), OnvifTestUser, OnvifTestPassword, OnvifTestTimeoutMs);
     camera.Expect({"GetServices", "<html>not soap</html>"});
     camera.Expect({"GetCapabilities", FakeONVIFDevice::FaultAnswer("ter:ActionNotSupported", "no"), {}, 500});
-    EXPECT_EQ(client.Connect(), ConnectResult::Failed);
+    EXPECT_EQ(client.Connect(), onvif::ConnectResult::Failed);
     EXPECT_TRUE(camera.Problems().empty());
 }
 
 // One operation against every kind of answer. The discovery before it is scripted as well.
-struct OperationCase {
+struct OnvifOperationCase {
     const char* name;
     std::string action;
     std::vector<std::string> bodyHas;
     std::string answer;
-    bool (*call)(ONVIFUser&);
+    bool (*call)(onvif::ONVIFUser&);
 };
 
 TEST(ONVIFUserOperationTest, EachOperationSucceedsOnlyOnItsAnswerAndLogsEveryFailure)
 {
-    const OperationCase operations[] = {
+    const OnvifOperationCase operations[] = {
         {"move", "ContinuousMove",
          {"<tptz:ProfileToken>main</tptz:ProfileToken>", "<tt:PanTilt x=\"-0.3\" y=\"0\"/>"},
          FakeONVIFDevice::EmptyAnswer("tptz", "ContinuousMoveResponse"),
-         [](ONVIFUser& u) { return u.MovePTZ(PanLeft, 3, 0, 0); }},
+         [](onvif::ONVIFUser& u) { return u.MovePTZ(onvif::PanLeft, 3, 0, 0); }},
         {"stop", "Stop",
          {"<tptz:ProfileToken>main</tptz:ProfileToken>", "<tptz:PanTilt>true</tptz:PanTilt>",
           "<tptz:Zoom>true</tptz:Zoom>"},
-         FakeONVIFDevice::EmptyAnswer("tptz", "StopResponse"), [](ONVIFUser& u) { return u.MovePTZ(PTZStop, 0, 0, 0); }},
-        {"preset", "GotoPreset", {"<tptz:ProfileToken>sub</tptz:ProfileToken>", "<tptz:PresetToken>a&amp;b</tptz:PresetToken>"},
-         FakeONVIFDevice::EmptyAnswer("tptz", "GotoPresetResponse"), [](ONVIFUser& u) { return u.GotoPreset("a&b", 1); }},
+         FakeONVIFDevice::EmptyAnswer("tptz", "StopResponse"),
+         [](onvif::ONVIFUser& u) { return u.MovePTZ(onvif::PTZStop, 0, 0, 0); }},
+        {"preset", "GotoPreset",
+         {"<tptz:ProfileToken>sub</tptz:ProfileToken>", "<tptz:PresetToken>a&amp;b</tptz:PresetToken>"},
+         FakeONVIFDevice::EmptyAnswer("tptz", "GotoPresetResponse"),
+         [](onvif::ONVIFUser& u) { return u.GotoPreset("a&b", 1); }},
         {"stream", "GetStreamUri",
-         {"<tt:Stream>RTP-Unicast</tt:Stream>", "<tt:Protocol>RTSP</tt:Protocol>", "<trt:ProfileToken>main</trt:ProfileToken>"},
-         FakeONVIFDevice::StreamUriAnswer("rtsp://127.0.0.1:8554/live/main"), [](ONVIFUser& u) {
+         {"<tt:Stream>RTP-Unicast</tt:Stream>", "<tt:Protocol>RTSP</tt:Protocol>",
+          "<trt:ProfileToken>main</trt:ProfileToken>"},
+         FakeONVIFDevice::StreamUriAnswer("rtsp://127.0.0.1:8554/live/main"), [](onvif::ONVIFUser& u) {
              std::string uri;
              return u.GetStreamUri(uri, 0) && uri == "rtsp://127.0.0.1:8554/live/main";
          }},
     };
     struct Answer {
         const char* name;
-        Reply reply;
+        DeviceReply reply;
         int status;
         std::string body; // empty: the operation's own answer
         bool succeeds;
     };
     const Answer answers[] = {
-        {"success", Reply::Answer, 200, "", true},
-        {"SOAP fault", Reply::Answer, 500, FakeONVIFDevice::FaultAnswer("ter:InvalidArgVal", "ter:NoProfile"), false},
-        {"time-out", Reply::Silent, 200, "", false},
-        {"closed socket", Reply::Close, 200, "", false},
-        {"garbage", Reply::Answer, 200, "\x01\x02<Envelope", false},
-        {"another answer", Reply::Answer, 200, FakeONVIFDevice::EmptyAnswer("tds", "SystemRebootResponse"), false},
-        {"truncated", Reply::Raw, 200, "HTTP/1.1 200 OK\r\nContent-Length: 500\r\n\r\n<env:Envelope", false},
+        {"success", DeviceReply::Answer, 200, "", true},
+        {"SOAP fault", DeviceReply::Answer, 500, FakeONVIFDevice::FaultAnswer("ter:InvalidArgVal", "ter:NoProfile"),
+         false},
+        {"time-out", DeviceReply::Silent, 200, "", false},
+        {"closed socket", DeviceReply::Close, 200, "", false},
+        {"garbage", DeviceReply::Answer, 200, "\x01\x02<Envelope", false},
+        {"another answer", DeviceReply::Answer, 200, FakeONVIFDevice::EmptyAnswer("tds", "SystemRebootResponse"),
+         false},
+        {"truncated", DeviceReply::Raw, 200, "HTTP/1.1 200 OK\r\nContent-Length: 500\r\n\r\n<env:Envelope", false},
     };
-    for (const OperationCase& operation : operations)
+    for (const OnvifOperationCase& operation : operations)
         for (const Answer& answer : answers) {
             SCOPED_TRACE(std::string(operation.name) + ", " + answer.name);
-            FakeONVIFDevice camera(User, Password);
-            ONVIFUser client(camera.Address(), User, Password, TestTimeoutMs);
+            FakeONVIFDevice camera(OnvifTestUser, OnvifTestPassword);
+            onvif::ONVIFUser client(camera.Address(), OnvifTestUser, OnvifTestPassword, OnvifTestTimeoutMs);
             camera.ExpectDiscovery();
             camera.Expect({operation.action, answer.body.empty() ? operation.answer : answer.body, operation.bodyHas,
                            answer.status, answer.reply});
-            const LogCapture log;
+            const OnvifLogCapture log;
 
             EXPECT_EQ(operation.call(client), answer.succeeds);
 
             EXPECT_EQ(camera.Problems(), std::vector<std::string>{});
             EXPECT_EQ(camera.Pending(), 0u);
-            const QString text = LogCapture::Text();
+            const QString text = OnvifLogCapture::Text();
             if (!answer.succeeds) {
                 EXPECT_TRUE(text.contains(QString::fromStdString(camera.Address()))) << text.toStdString();
                 EXPECT_TRUE(text.contains(QString::fromStdString(operation.action))) << text.toStdString();
             }
-            EXPECT_FALSE(text.contains(QLatin1String(Password))) << text.toStdString();
-            EXPECT_FALSE(text.contains(QLatin1String(User))) << text.toStdString();
+            EXPECT_FALSE(text.contains(QLatin1String(OnvifTestPassword))) << text.toStdString();
+            EXPECT_FALSE(text.contains(QLatin1String(OnvifTestUser))) << text.toStdString();
         }
 }
 
@@ -187,18 +214,35 @@ TEST_F(ONVIFUserTest, RelaysAreFoundOnceAndSetByTheirIndex)
     device.ExpectDiscovery();
     device.Expect({"GetRelayOutputs", FakeONVIFDevice::RelayOutputsAnswer()});
     device.Expect({"SetRelayOutputState", FakeONVIFDevice::EmptyAnswer("tmd", "SetRelayOutputStateResponse"),
-                   {"<tmd:RelayOutputToken>relay-b</tmd:RelayOutputToken>", "<tmd:LogicalState>inactive</tmd:LogicalState>"}});
+                   {"<tmd:RelayOutputToken>relay-b</tmd:RelayOutputToken>",
+                    "<tmd:LogicalState>inactive</tmd:LogicalState>"}});
     device.Expect({"SetRelayOutputState", FakeONVIFDevice::EmptyAnswer("tmd", "SetRelayOutputStateResponse"),
-                   {"<tmd:RelayOutputToken>relay-a</tmd:RelayOutputToken>", "<tmd:LogicalState>active</tmd:LogicalState>"}});
+                   {"<tmd:RelayOutputToken>relay-a</tmd:RelayOutputToken>",
+                    "<tmd:LogicalState>active</tmd:LogicalState>"}});
 
-    user.SetRelay(1, Inactive);
-    user.SetRelay(0, Active);
+    user.SetRelay(1, onvif::Inactive);
+    user.SetRelay(0, onvif::Active);
     // No third relay: nothing is sent.
-    user.SetRelay(2, Active);
+    user.SetRelay(2, onvif::Active);
 
     EXPECT_EQ(device.Actions(), (std::vector<std::string>{"GetServices", "GetProfiles", "GetRelayOutputs",
                                                           "SetRelayOutputState", "SetRelayOutputState"}));
     EXPECT_EQ(device.Requests().back().path, "/onvif/deviceio_service");
+}
+
+TEST_F(ONVIFUserTest, ARelayListThatFailsIsLoggedAndNoRelayIsSwitched)
+{
+    device.ExpectDiscovery();
+    device.Expect({"GetRelayOutputs", FakeONVIFDevice::FaultAnswer("ter:ActionNotSupported", "no relays"), {}, 500});
+    const OnvifLogCapture log;
+
+    user.SetRelay(0, onvif::Active);
+    // Not a relay state: refused before any request.
+    user.SetRelay(0, 5);
+
+    EXPECT_EQ(device.Actions(), (std::vector<std::string>{"GetServices", "GetProfiles", "GetRelayOutputs"}));
+    const QString text = OnvifLogCapture::Text();
+    EXPECT_TRUE(text.contains(u"GetRelayOutputs failed: SOAP fault")) << text.toStdString();
 }
 
 TEST_F(ONVIFUserTest, EachMoveSendsItsVelocityScaledBySpeed)
@@ -209,9 +253,12 @@ TEST_F(ONVIFUserTest, EachMoveSendsItsVelocityScaledBySpeed)
         const char* velocity;
     };
     const Case cases[] = {
-        {TiltUp, 1, "<tt:PanTilt x=\"0\" y=\"0.1\"/>"},   {TiltDown, 5, "<tt:PanTilt x=\"0\" y=\"-0.5\"/>"},
-        {PanLeft, 10, "<tt:PanTilt x=\"-1\" y=\"0\"/>"},  {PanRight, 0, "<tt:PanTilt x=\"0.1\" y=\"0\"/>"},
-        {ZoomIn, 99, "<tt:Zoom x=\"1\"/>"},              {ZoomOut, 2, "<tt:Zoom x=\"-0.2\"/>"},
+        {onvif::TiltUp, 1, "<tt:PanTilt x=\"0\" y=\"0.1\"/>"},
+        {onvif::TiltDown, 5, "<tt:PanTilt x=\"0\" y=\"-0.5\"/>"},
+        {onvif::PanLeft, 10, "<tt:PanTilt x=\"-1\" y=\"0\"/>"},
+        {onvif::PanRight, 0, "<tt:PanTilt x=\"0.1\" y=\"0\"/>"},
+        {onvif::ZoomIn, 99, "<tt:Zoom x=\"1\"/>"},
+        {onvif::ZoomOut, 2, "<tt:Zoom x=\"-0.2\"/>"},
     };
     device.ExpectDiscovery();
     for (const Case& c : cases)
@@ -227,12 +274,12 @@ TEST_F(ONVIFUserTest, EachMoveSendsItsVelocityScaledBySpeed)
 TEST_F(ONVIFUserTest, AFailureMakesTheNextRequestAskForTheServicesAgain)
 {
     device.ExpectDiscovery();
-    device.Expect({"ContinuousMove", "", {}, 200, Reply::Close});
+    device.Expect({"ContinuousMove", "", {}, 200, DeviceReply::Close});
     device.ExpectDiscovery();
     device.Expect({"Stop", FakeONVIFDevice::EmptyAnswer("tptz", "StopResponse")});
 
-    EXPECT_FALSE(user.MovePTZ(TiltUp, 1, 0, 0));
-    EXPECT_TRUE(user.MovePTZ(PTZStop, 0, 0, 0));
+    EXPECT_FALSE(user.MovePTZ(onvif::TiltUp, 1, 0, 0));
+    EXPECT_TRUE(user.MovePTZ(onvif::PTZStop, 0, 0, 0));
     EXPECT_EQ(device.Pending(), 0u);
 }
 
@@ -265,15 +312,15 @@ TEST_F(ONVIFUserTest, AnAnswerThatIsNoRtspAddressFailsAndProfilesBeyondTheCamera
 
 TEST(ONVIFUserAddressTest, AnAddressThatNamesMoreThanAHostSendsNothing)
 {
-    FakeONVIFDevice camera(User, Password);
+    FakeONVIFDevice camera(OnvifTestUser, OnvifTestPassword);
     for (const std::string address : {std::string(""), "x@" + camera.Address(), camera.Address() + "/onvif",
                                       camera.Address() + "?a", std::string("127.0.0.1:99999"), std::string("a b")}) {
         SCOPED_TRACE(address);
-        ONVIFUser client(address, User, Password, TestTimeoutMs);
+        onvif::ONVIFUser client(address, OnvifTestUser, OnvifTestPassword, OnvifTestTimeoutMs);
         std::string uri;
         EXPECT_FALSE(client.IsConnected());
-        EXPECT_EQ(client.Connect(), ConnectResult::InvalidAddress);
-        EXPECT_FALSE(client.MovePTZ(TiltUp, 1, 0, 0));
+        EXPECT_EQ(client.Connect(), onvif::ConnectResult::InvalidAddress);
+        EXPECT_FALSE(client.MovePTZ(onvif::TiltUp, 1, 0, 0));
         EXPECT_FALSE(client.GetStreamUri(uri, 0));
     }
     EXPECT_TRUE(camera.Requests().empty());
@@ -304,10 +351,10 @@ private:
 
 TEST_F(ONVIFSettingsTest, AConfiguredStreamAddressWinsWithoutAskingTheCamera)
 {
-    FakeONVIFDevice camera(User, Password);
+    FakeONVIFDevice camera(OnvifTestUser, OnvifTestPassword);
     ASSERT_TRUE(WriteUserHive(QByteArray::fromStdString("[Software\\Dorvik\\Cameras\\" + camera.Address() +
                                                         "]\r\nStreamUri1=string:rtsp://127.0.0.1:9/configured\r\n")));
-    ONVIFUser client(camera.Address(), User, Password, TestTimeoutMs);
+    onvif::ONVIFUser client(camera.Address(), OnvifTestUser, OnvifTestPassword, OnvifTestTimeoutMs);
     std::string uri;
 
     ASSERT_TRUE(client.GetStreamUri(uri, 1));
@@ -318,14 +365,16 @@ TEST_F(ONVIFSettingsTest, AConfiguredStreamAddressWinsWithoutAskingTheCamera)
 
 TEST_F(ONVIFSettingsTest, TheRequestTimeOutIsASettingKeptWithinBounds)
 {
-    EXPECT_EQ(ReadRequestTimeoutMs(), DefaultRequestTimeoutMs);
+    EXPECT_EQ(onvif::ReadRequestTimeoutMs(), onvif::DefaultRequestTimeoutMs);
     const struct {
         const char* value;
         int expected;
-    } cases[] = {{"000001f4", 500}, {"00000001", MinRequestTimeoutMs}, {"ffffffff", MaxRequestTimeoutMs}};
+    } cases[] = {
+        {"000001f4", 500}, {"00000001", onvif::MinRequestTimeoutMs}, {"ffffffff", onvif::MaxRequestTimeoutMs}};
     for (const auto& c : cases) {
-        ASSERT_TRUE(WriteUserHive(QByteArray("[Software\\Dorvik\\Cameras]\r\nRequestTimeout=dword:") + c.value + "\r\n"));
-        EXPECT_EQ(ReadRequestTimeoutMs(), c.expected) << c.value;
+        ASSERT_TRUE(
+            WriteUserHive(QByteArray("[Software\\Dorvik\\Cameras]\r\nRequestTimeout=dword:") + c.value + "\r\n"));
+        EXPECT_EQ(onvif::ReadRequestTimeoutMs(), c.expected) << c.value;
     }
 }
 

@@ -252,7 +252,8 @@ protected:
     // The time-out setting, and what else the test adds.
     static bool WriteSettings(const std::string& more)
     {
-        return WriteUserHive(QByteArray::fromStdString("[Software\\Dorvik\\Cameras]\r\nRequestTimeout=dword:0000012c\r\n" + more));
+        return WriteUserHive(
+            QByteArray::fromStdString("[Software\\Dorvik\\Cameras]\r\nRequestTimeout=dword:0000012c\r\n" + more));
     }
     static bool ConfigureStream(const std::string& camera, uint32_t profile, const std::string& uri)
     {
