@@ -313,7 +313,7 @@ TEST_F(ONVIFUserTest, AnAnswerThatIsNoRtspAddressFailsAndProfilesBeyondTheCamera
 TEST(ONVIFUserAddressTest, AnAddressThatNamesMoreThanAHostSendsNothing)
 {
     FakeONVIFDevice camera(OnvifTestUser, OnvifTestPassword);
-    for (const std::string address : {std::string(""), "x@" + camera.Address(), camera.Address() + "/onvif",
+    for (const std::string& address : {std::string(""), "x@" + camera.Address(), camera.Address() + "/onvif",
                                       camera.Address() + "?a", std::string("127.0.0.1:99999"), std::string("a b")}) {
         SCOPED_TRACE(address);
         onvif::ONVIFUser client(address, OnvifTestUser, OnvifTestPassword, OnvifTestTimeoutMs);
