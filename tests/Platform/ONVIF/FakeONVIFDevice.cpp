@@ -14,7 +14,7 @@ namespace TestSupport {
 
 namespace {
 
-const std::string FakeDeviceSoapNs = "http://www.w3.org/2003/05/soap-envelope";
+constexpr const char* FakeDeviceSoapNs = "http://www.w3.org/2003/05/soap-envelope";
 
 std::string FakeDeviceTextBetween(const std::string& text, const std::string& open, const std::string& close)
 {
@@ -205,7 +205,7 @@ size_t FakeONVIFDevice::Pending() const
 
 std::string FakeONVIFDevice::Envelope(const std::string& body)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<env:Envelope xmlns:env=\"" + FakeDeviceSoapNs +
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<env:Envelope xmlns:env=\"") + FakeDeviceSoapNs +
            "\" xmlns:tds=\"" + DeviceNs + "\" xmlns:trt=\"" + MediaNs + "\" xmlns:tptz=\"" + PTZNs +
            "\" xmlns:tmd=\"" + DeviceIONs +
            "\" xmlns:tt=\"http://www.onvif.org/ver10/schema\" xmlns:ter=\"http://www.onvif.org/ver10/error\">\n"

@@ -143,30 +143,35 @@ struct OnvifOperationCase {
     bool (*call)(onvif::ONVIFUser&);
 };
 
-TEST(ONVIFUserOperationTest, EachOperationSucceedsOnlyOnItsAnswerAndLogsEveryFailure)
+const OnvifOperationCase onvifOperations[] = {
+    {"move", "ContinuousMove",
+     {"<tptz:ProfileToken>main</tptz:ProfileToken>", "<tt:PanTilt x=\"-0.3\" y=\"0\"/>"},
+     FakeONVIFDevice::EmptyAnswer("tptz", "ContinuousMoveResponse"),
+     [](onvif::ONVIFUser& u) { return u.MovePTZ(onvif::PanLeft, 3, 0, 0); }},
+    {"stop", "Stop",
+     {"<tptz:ProfileToken>main</tptz:ProfileToken>", "<tptz:PanTilt>true</tptz:PanTilt>",
+      "<tptz:Zoom>true</tptz:Zoom>"},
+     FakeONVIFDevice::EmptyAnswer("tptz", "StopResponse"),
+     [](onvif::ONVIFUser& u) { return u.MovePTZ(onvif::PTZStop, 0, 0, 0); }},
+    {"preset", "GotoPreset",
+     {"<tptz:ProfileToken>sub</tptz:ProfileToken>", "<tptz:PresetToken>a&amp;b</tptz:PresetToken>"},
+     FakeONVIFDevice::EmptyAnswer("tptz", "GotoPresetResponse"),
+     [](onvif::ONVIFUser& u) { return u.GotoPreset("a&b", 1); }},
+    {"stream", "GetStreamUri",
+     {"<tt:Stream>RTP-Unicast</tt:Stream>", "<tt:Protocol>RTSP</tt:Protocol>",
+      "<trt:ProfileToken>main</trt:ProfileToken>"},
+     FakeONVIFDevice::StreamUriAnswer("rtsp://127.0.0.1:8554/live/main"), [](onvif::ONVIFUser& u) {
+         std::string uri;
+         return u.GetStreamUri(uri, 0) && uri == "rtsp://127.0.0.1:8554/live/main";
+     }},
+};
+
+// Each operation, one test apiece, so that their time-outs pass side by side.
+class ONVIFUserOperationTest : public testing::TestWithParam<OnvifOperationCase> {};
+
+TEST_P(ONVIFUserOperationTest, SucceedsOnlyOnItsAnswerAndLogsEveryFailure)
 {
-    const OnvifOperationCase operations[] = {
-        {"move", "ContinuousMove",
-         {"<tptz:ProfileToken>main</tptz:ProfileToken>", "<tt:PanTilt x=\"-0.3\" y=\"0\"/>"},
-         FakeONVIFDevice::EmptyAnswer("tptz", "ContinuousMoveResponse"),
-         [](onvif::ONVIFUser& u) { return u.MovePTZ(onvif::PanLeft, 3, 0, 0); }},
-        {"stop", "Stop",
-         {"<tptz:ProfileToken>main</tptz:ProfileToken>", "<tptz:PanTilt>true</tptz:PanTilt>",
-          "<tptz:Zoom>true</tptz:Zoom>"},
-         FakeONVIFDevice::EmptyAnswer("tptz", "StopResponse"),
-         [](onvif::ONVIFUser& u) { return u.MovePTZ(onvif::PTZStop, 0, 0, 0); }},
-        {"preset", "GotoPreset",
-         {"<tptz:ProfileToken>sub</tptz:ProfileToken>", "<tptz:PresetToken>a&amp;b</tptz:PresetToken>"},
-         FakeONVIFDevice::EmptyAnswer("tptz", "GotoPresetResponse"),
-         [](onvif::ONVIFUser& u) { return u.GotoPreset("a&b", 1); }},
-        {"stream", "GetStreamUri",
-         {"<tt:Stream>RTP-Unicast</tt:Stream>", "<tt:Protocol>RTSP</tt:Protocol>",
-          "<trt:ProfileToken>main</trt:ProfileToken>"},
-         FakeONVIFDevice::StreamUriAnswer("rtsp://127.0.0.1:8554/live/main"), [](onvif::ONVIFUser& u) {
-             std::string uri;
-             return u.GetStreamUri(uri, 0) && uri == "rtsp://127.0.0.1:8554/live/main";
-         }},
-    };
+    const OnvifOperationCase& operation = GetParam();
     struct Answer {
         const char* name;
         DeviceReply reply;
@@ -185,29 +190,31 @@ TEST(ONVIFUserOperationTest, EachOperationSucceedsOnlyOnItsAnswerAndLogsEveryFai
          false},
         {"truncated", DeviceReply::Raw, 200, "HTTP/1.1 200 OK\r\nContent-Length: 500\r\n\r\n<env:Envelope", false},
     };
-    for (const OnvifOperationCase& operation : operations)
-        for (const Answer& answer : answers) {
-            SCOPED_TRACE(std::string(operation.name) + ", " + answer.name);
-            FakeONVIFDevice camera(OnvifTestUser, OnvifTestPassword);
-            onvif::ONVIFUser client(camera.Address(), OnvifTestUser, OnvifTestPassword, OnvifTestTimeoutMs);
-            camera.ExpectDiscovery();
-            camera.Expect({operation.action, answer.body.empty() ? operation.answer : answer.body, operation.bodyHas,
-                           answer.status, answer.reply});
-            const OnvifLogCapture log;
+    for (const Answer& answer : answers) {
+        SCOPED_TRACE(std::string(operation.name) + ", " + answer.name);
+        FakeONVIFDevice camera(OnvifTestUser, OnvifTestPassword);
+        onvif::ONVIFUser client(camera.Address(), OnvifTestUser, OnvifTestPassword, OnvifTestTimeoutMs);
+        camera.ExpectDiscovery();
+        camera.Expect({operation.action, answer.body.empty() ? operation.answer : answer.body, operation.bodyHas,
+                       answer.status, answer.reply});
+        const OnvifLogCapture log;
 
-            EXPECT_EQ(operation.call(client), answer.succeeds);
+        EXPECT_EQ(operation.call(client), answer.succeeds);
 
-            EXPECT_EQ(camera.Problems(), std::vector<std::string>{});
-            EXPECT_EQ(camera.Pending(), 0u);
-            const QString text = OnvifLogCapture::Text();
-            if (!answer.succeeds) {
-                EXPECT_TRUE(text.contains(QString::fromStdString(camera.Address()))) << text.toStdString();
-                EXPECT_TRUE(text.contains(QString::fromStdString(operation.action))) << text.toStdString();
-            }
-            EXPECT_FALSE(text.contains(QLatin1String(OnvifTestPassword))) << text.toStdString();
-            EXPECT_FALSE(text.contains(QLatin1String(OnvifTestUser))) << text.toStdString();
+        EXPECT_EQ(camera.Problems(), std::vector<std::string>{});
+        EXPECT_EQ(camera.Pending(), 0u);
+        const QString text = OnvifLogCapture::Text();
+        if (!answer.succeeds) {
+            EXPECT_TRUE(text.contains(QString::fromStdString(camera.Address()))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QString::fromStdString(operation.action))) << text.toStdString();
         }
+        EXPECT_FALSE(text.contains(QLatin1String(OnvifTestPassword))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String(OnvifTestUser))) << text.toStdString();
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Operations, ONVIFUserOperationTest, testing::ValuesIn(onvifOperations),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ONVIFUserTest, RelaysAreFoundOnceAndSetByTheirIndex)
 {
