@@ -1,5 +1,7 @@
 #include "FakeONVIFDevice.h"
 
+#include "DrawingD2D/QtTestApplication.h"
+
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -53,6 +55,9 @@ FakeONVIFDevice::FakeONVIFDevice(std::string user, std::string password)
     : _user(std::move(user)),
       _password(std::move(password))
 {
+    // The clients under test make their sockets on the test's thread: Qt keeps that thread's data with the
+    // application object, as in the program, instead of leaving it behind at exit.
+    EnsureQtApplication();
     std::promise<uint16_t> ready;
     std::future<uint16_t> port = ready.get_future();
     _thread = std::thread([this, &ready] {

@@ -10,6 +10,7 @@
 #include <QtGlobal>
 
 #include "CameraTestSupport.h"
+#include "DrawingD2D/QtTestApplication.h"
 #include "Platform/ONVIF/FakeONVIFDevice.h"
 #include "DrawingD2D/WindowsElements/Camera/CameraService.h"
 #include "RtspTestServer.h"
@@ -241,6 +242,8 @@ protected:
         _hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", _dir.path().toUtf8());
         ASSERT_TRUE(WriteSettings(""));
+        // Cameras are asked on the test's thread: its Qt data belongs with the application object.
+        EnsureQtApplication();
     }
     void TearDown() override
     {
