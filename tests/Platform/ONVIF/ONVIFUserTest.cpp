@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,12 @@ struct OnvifOperationCase {
     std::string answer;
     bool (*call)(onvif::ONVIFUser&);
 };
+
+// Names the case in test listings.
+void PrintTo(const OnvifOperationCase& operation, std::ostream* os)
+{
+    *os << operation.name;
+}
 
 const OnvifOperationCase onvifOperations[] = {
     {"move", "ContinuousMove",
