@@ -60,7 +60,11 @@ public:
         return subscribeResult;
     }
     // At once, on the caller's thread: tests read the calls as soon as the action returns.
-    void PostCameraCommand(std::function<void(Drawing::Windows::ICameraService&)> command) override { command(*this); }
+    void PostCameraCommand(const Drawing::StringBuffer*,
+                           std::function<void(Drawing::Windows::ICameraService&)> command) override
+    {
+        command(*this);
+    }
     int32_t UnsubscribeFeed(const Drawing::StringBuffer* a, uint32_t profile, void*) override
     {
         Log("UnsubscribeFeed " + a->ToUtf8() + " " + std::to_string(profile));

@@ -87,9 +87,10 @@ public:
                                   uint8_t deinterlaceType, CameraFeedCallback callback, void* context,
                                   FrameLock** frameLock) = 0;
     virtual int32_t UnsubscribeFeed(const StringBuffer* address, uint32_t profile, void* context) = 0;
-    // Runs the command later on the service's own camera thread, in the order posted, so that a caller on
-    // the GUI thread never waits for a camera. Commands still queued when the service goes are dropped.
-    virtual void PostCameraCommand(std::function<void(ICameraService&)> command) = 0;
+    // Runs the command later on the service's own thread for the camera of the address, in the order posted
+    // for that camera, so that a caller on the GUI thread never waits for a camera and a camera that does not
+    // answer holds up no other. Commands still queued when the service goes are dropped.
+    virtual void PostCameraCommand(const StringBuffer* address, std::function<void(ICameraService&)> command) = 0;
 };
 
 // The process's camera service; null while none is installed.

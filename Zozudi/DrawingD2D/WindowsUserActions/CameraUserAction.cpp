@@ -64,8 +64,9 @@ void CameraUserAction::PostToCamera(std::function<void(ICameraService& service, 
     if (service == nullptr)
         return;
     // Copies: the action belongs to the GUI thread and may be gone when the command runs.
-    service->PostCameraCommand([address = _cameraAddress, user = _cameraUsername, password = _cameraPassword,
-                                call = std::move(call)](ICameraService& camera) {
+    service->PostCameraCommand(&_cameraAddress, [address = _cameraAddress, user = _cameraUsername,
+                                                 password = _cameraPassword,
+                                                 call = std::move(call)](ICameraService& camera) {
         if (!camera.IsCameraRegistered(&address))
             camera.RegisterCamera(&address, &user, &password);
         call(camera, address);

@@ -78,11 +78,13 @@ CameraService::~CameraService()
         // A command under way ends within its requests' time-outs; those still queued are dropped.
         const std::lock_guard<std::mutex> lock(_commandsMutex);
         _stopCommands = true;
-        _commands.clear();
+        for (auto& [address, queue] : _commandQueues)
+            queue.commands.clear();
     }
     _commandsChanged.notify_all();
-    if (_commandThread.joinable())
-        _commandThread.join();
+    // Threads are only added under the lock while not stopping: the table no longer changes.
+    for (auto& [address, queue] : _commandQueues)
+        queue.thread.join();
     for (auto& [address, streams] : _feedSubscriptions)
         for (auto& [profile, streamer] : streams) {
             streamer->Stop();
@@ -271,28 +273,29 @@ int32_t CameraService::UnsubscribeFeed(const StringBuffer* address, uint32_t pro
     return 0;
 }
 
-void CameraService::PostCameraCommand(std::function<void(ICameraService&)> command)
+void CameraService::PostCameraCommand(const StringBuffer* address, std::function<void(ICameraService&)> command)
 {
     {
         const std::lock_guard<std::mutex> lock(_commandsMutex);
         if (_stopCommands)
             return;
-        _commands.push_back(std::move(command));
-        if (!_commandThread.joinable())
-            _commandThread = std::thread(&CameraService::RunCameraCommands, this);
+        CommandQueue& queue = _commandQueues[Key(address)];
+        queue.commands.push_back(std::move(command));
+        if (!queue.thread.joinable())
+            queue.thread = std::thread(&CameraService::RunCameraCommands, this, std::ref(queue));
     }
-    _commandsChanged.notify_one();
+    _commandsChanged.notify_all();
 }
 
-void CameraService::RunCameraCommands()
+void CameraService::RunCameraCommands(CommandQueue& queue)
 {
     std::unique_lock<std::mutex> lock(_commandsMutex);
     for (;;) {
-        _commandsChanged.wait(lock, [this] { return _stopCommands || !_commands.empty(); });
+        _commandsChanged.wait(lock, [&] { return _stopCommands || !queue.commands.empty(); });
         if (_stopCommands)
             return;
-        std::function<void(ICameraService&)> command = std::move(_commands.front());
-        _commands.pop_front();
+        std::function<void(ICameraService&)> command = std::move(queue.commands.front());
+        queue.commands.pop_front();
         lock.unlock();
         command(*this);
         lock.lock();

@@ -47,7 +47,7 @@ public:
                           uint8_t deinterlaceType, CameraFeedCallback callback, void* context,
                           FrameLock** frameLock) override;
     int32_t UnsubscribeFeed(const StringBuffer* address, uint32_t profile, void* context) override;
-    void PostCameraCommand(std::function<void(ICameraService&)> command) override;
+    void PostCameraCommand(const StringBuffer* address, std::function<void(ICameraService&)> command) override;
 
     // The playing address of a stream: "rtsp://", the user name and password percent-encoded, "@", and
     // the stream address after its "rtsp://". Empty when the stream address is not an RTSP address.
@@ -67,13 +67,17 @@ private:
     std::mutex _camerasMutex;
     std::mutex _subscriptionsMutex;
 
-    // The camera thread, started with the first command.
-    void RunCameraCommands();
+    // One queue and thread per camera address, started with its first command; never removed before the
+    // service goes. Guarded by the commands mutex.
+    struct CommandQueue {
+        std::deque<std::function<void(ICameraService&)>> commands;
+        std::thread thread;
+    };
+    void RunCameraCommands(CommandQueue& queue);
     std::mutex _commandsMutex;
     std::condition_variable _commandsChanged;
-    std::deque<std::function<void(ICameraService&)>> _commands;
+    std::unordered_map<std::u16string, CommandQueue> _commandQueues;
     bool _stopCommands = false;
-    std::thread _commandThread;
 };
 
 } // namespace Drawing::Windows

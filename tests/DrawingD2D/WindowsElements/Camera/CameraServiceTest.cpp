@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <future>
 #include <thread>
@@ -340,31 +342,47 @@ TEST_F(CameraServiceStreamTest, ACameraThatDoesNotAnswerFailsItsFeedsAndMoves)
     EXPECT_EQ(service.MovePTZ(&address, 2, 5), E_FAIL);
 }
 
-TEST_F(CameraServiceStreamTest, PostedCommandsReachTheCameraInOrderOnTheServicesThread)
+TEST_F(CameraServiceStreamTest, PostedCommandsReachEachCameraInOrderAndASilentCameraHoldsUpNoOther)
 {
+    // Long enough that the silent camera is surely still asked when the other one is done. The cameras go
+    // before the service, which then waits for no time-out.
+    ASSERT_TRUE(WriteUserHive("[Software\\Dorvik\\Cameras]\r\nRequestTimeout=dword:00001388\r\n"));
+    CameraService service;
     FakeONVIFDevice camera("admin", "qorvu");
     camera.ExpectDiscovery();
     camera.Expect({"ContinuousMove", FakeONVIFDevice::EmptyAnswer("tptz", "ContinuousMoveResponse"),
                    {"<tt:Zoom x=\"0.4\"/>"}});
     camera.Expect({"Stop", FakeONVIFDevice::EmptyAnswer("tptz", "StopResponse")});
-    // Left queued or under way when the service goes: it ends within the time-out.
+    // Left queued or under way when the service goes.
     camera.Expect({"GotoPreset", "", {}, 200, FakeONVIFDevice::Reply::Silent});
     std::promise<std::thread::id> ran;
-    {
-        CameraService service;
-        const StringBuffer address(QString::fromStdString(camera.Address()).toStdU16String().c_str());
-        const StringBuffer user(u"admin"), password(u"qorvu"), token(u"1");
-        service.PostCameraCommand([&](ICameraService& s) { s.RegisterCamera(&address, &user, &password); });
-        service.PostCameraCommand([&](ICameraService& s) { s.MovePTZ(&address, 4, 4); });
-        service.PostCameraCommand([&](ICameraService& s) {
-            s.MovePTZ(&address, 6, 0);
-            ran.set_value(std::this_thread::get_id());
-        });
-        service.PostCameraCommand([&](ICameraService& s) { s.GotoPreset(&address, &token, 0); });
-        auto done = ran.get_future();
-        ASSERT_EQ(done.wait_for(HangGuard), std::future_status::ready);
-        EXPECT_NE(done.get(), std::this_thread::get_id());
-    }
+    std::atomic<bool> silentAnswered{false};
+    FakeONVIFDevice silent("admin", "qorvu");
+    silent.Expect({"GetServices", "", {}, 200, FakeONVIFDevice::Reply::Silent});
+    const StringBuffer address(QString::fromStdString(camera.Address()).toStdU16String().c_str());
+    const StringBuffer silentAddress(QString::fromStdString(silent.Address()).toStdU16String().c_str());
+    const StringBuffer user(u"admin"), password(u"qorvu"), token(u"1");
+
+    service.PostCameraCommand(&silentAddress, [&](ICameraService& s) {
+        s.RegisterCamera(&silentAddress, &user, &password);
+        silentAnswered = true;
+    });
+    const auto guard = std::chrono::steady_clock::now() + HangGuard;
+    while (silent.Requests().empty() && std::chrono::steady_clock::now() < guard)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(silent.Actions(), std::vector<std::string>{"GetServices"});
+    service.PostCameraCommand(&address, [&](ICameraService& s) { s.RegisterCamera(&address, &user, &password); });
+    service.PostCameraCommand(&address, [&](ICameraService& s) { s.MovePTZ(&address, 4, 4); });
+    service.PostCameraCommand(&address, [&](ICameraService& s) {
+        s.MovePTZ(&address, 6, 0);
+        ran.set_value(std::this_thread::get_id());
+    });
+    service.PostCameraCommand(&address, [&](ICameraService& s) { s.GotoPreset(&address, &token, 0); });
+
+    auto done = ran.get_future();
+    ASSERT_EQ(done.wait_for(HangGuard), std::future_status::ready);
+    EXPECT_NE(done.get(), std::this_thread::get_id());
+    EXPECT_FALSE(silentAnswered.load());
     EXPECT_EQ(camera.Problems(), std::vector<std::string>{});
 }
 
