@@ -67,6 +67,8 @@ public:
 
 // The process's registry of network cameras and their streams. Callers come from the GUI thread and from
 // the camera feeds' start-up threads; every operation is safe from any thread. Results are HRESULTs.
+// Registering and the camera operations ask the camera and may block for its request time-outs: the GUI
+// thread posts them with PostCameraCommand.
 class ICameraService {
 public:
     static constexpr int32_t E_FAIL = static_cast<int32_t>(0x80004005);

@@ -21,7 +21,7 @@ namespace Drawing::Windows {
 // stopped and starts again with the next. The application owns the one instance, which installs itself as
 // the process's camera service while it lives. Safe from any thread; the subscriptions mutex is taken
 // before the cameras mutex, never the other way, and neither is held while a camera is asked anything, so
-// that play stop never waits for a camera. Posted camera commands run on a thread of the service's own.
+// that play stop never waits for a camera. Posted camera commands run on the service's thread for their camera.
 class CameraService final : public ICameraService {
 public:
     using UserFactory = std::function<std::unique_ptr<DORONVIFLibrary::IDORONVIFUser>(
