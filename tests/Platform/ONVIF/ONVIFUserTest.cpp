@@ -3,6 +3,7 @@
 // never holds.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -87,6 +88,39 @@ TEST_F(ONVIFUserTest, ConnectFindsTheServicesAndProfilesWithADigestTheCameraAcce
     for (const auto& request : requests) {
         EXPECT_TRUE(request.digestMatches) << request.action;
         EXPECT_EQ(request.body.find(OnvifTestPassword), std::string::npos) << request.action;
+    }
+}
+
+TEST(ONVIFUserFramingTest, AnswersInChunksOrEndedByClosingAreRead)
+{
+    const std::string services = FakeONVIFDevice::ServicesAnswer("127.0.0.1", 80);
+    const size_t half = services.size() / 2;
+    const auto hex = [](size_t n) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%zx", n);
+        return std::string(text);
+    };
+    const struct {
+        const char* name;
+        std::string raw;
+    } cases[] = {
+        {"chunks", "HTTP/1.1 200 OK\r\nContent-Type: application/soap+xml\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                       hex(half) + ";ext=1\r\n" + services.substr(0, half) + "\r\n" + hex(services.size() - half) +
+                       "\r\n" + services.substr(half) + "\r\n0\r\n\r\n"},
+        {"closing", "HTTP/1.0 200 OK\r\nContent-Type: application/soap+xml\r\n\r\n" + services},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeONVIFDevice camera(OnvifTestUser, OnvifTestPassword);
+        onvif::ONVIFUser client(camera.Address(), OnvifTestUser, OnvifTestPassword, OnvifTestTimeoutMs);
+        camera.Expect({"GetServices", c.raw, {}, 200, DeviceReply::Raw});
+        camera.Expect({"GetProfiles", FakeONVIFDevice::ProfilesAnswer()});
+
+        EXPECT_EQ(client.Connect(), 0);
+        EXPECT_EQ(camera.Problems(), std::vector<std::string>{});
+        // The services' addresses were read: profiles were asked at the media service.
+        ASSERT_EQ(camera.Requests().size(), 2u);
+        EXPECT_EQ(camera.Requests()[1].path, "/onvif/media_service");
     }
 }
 
