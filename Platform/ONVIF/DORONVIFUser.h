@@ -4,9 +4,11 @@
 #include <memory>
 #include <string>
 
+#include "ONVIF/ONVIFSettings.h"
+
 // Stands in for the camera maker's closed ONVIF library: one user object per camera with the operations the
-// camera service calls. Texts are 8-bit (Latin-1). The minimal library below reads each camera's stream
-// address per media profile from the settings and has no PTZ, preset or relay support.
+// camera service calls. Texts are 8-bit (Latin-1). The library speaks ONVIF (SOAP 1.2 over HTTP, signed with
+// a WS-Security password digest) to the camera at its configured address; see ONVIFUser.h.
 namespace DORONVIFLibrary {
 
 enum PTZAction : int32_t { TiltUp = 0, TiltDown = 1, PanLeft = 2, PanRight = 3, ZoomIn = 4, ZoomOut = 5 };
@@ -15,8 +17,18 @@ inline constexpr int32_t PTZStop = 6;
 
 enum RelayLogicalState : int32_t { Active = 0, Inactive = 1 };
 
+// Connect's failures: negative, so that they read as failed results wherever they are passed on.
+namespace ConnectResult {
+inline constexpr int32_t Failed = static_cast<int32_t>(0x80004005);         // a fault or an answer that is none
+inline constexpr int32_t AccessDenied = static_cast<int32_t>(0x80070005);   // user name or password refused
+inline constexpr int32_t InvalidAddress = static_cast<int32_t>(0x80070057); // the address names no camera
+inline constexpr int32_t Unreachable = static_cast<int32_t>(0x800704C9);    // no connection
+inline constexpr int32_t TimedOut = static_cast<int32_t>(0x800705B4);       // no answer within the time-out
+} // namespace ConnectResult
+
 // One camera, as its address, user name and password name it. The operations may be called from several
-// threads at once.
+// threads at once; those that reach the camera block the calling thread for at most the request time-out per
+// request, so they are never called on the GUI thread.
 class IDORONVIFUser {
 public:
     virtual ~IDORONVIFUser() = default;
@@ -34,11 +46,7 @@ public:
     virtual bool GotoPreset(std::string presetToken, uint32_t profile) = 0;
 };
 
+// The ONVIF user of the camera, with the request time-out of the per-user settings.
 std::unique_ptr<IDORONVIFUser> CreateDORONVIFUser(std::string address, std::string user, std::string password);
-
-// Where the minimal library finds a camera's stream addresses: under HKCU, the key
-// "Software\Dorvik\Cameras\<camera address>" holds one string value "StreamUri<profile>" per media profile.
-inline constexpr char CamerasSettingsKey[] = "Software\\Dorvik\\Cameras";
-std::string StreamUriValueName(uint32_t profile);
 
 } // namespace DORONVIFLibrary

@@ -34,6 +34,7 @@
 #include "DrawingD2D/WindowsElements/AlarmHistoryList.h"
 #include "DrawingD2D/WindowsElements/AlarmList.h"
 #include "DrawingD2D/WindowsElements/CameraFeed.h"
+#include "DrawingD2D/WindowsElements/CameraSettings.h"
 #include "DrawingD2D/WindowsElements/ChannelList.h"
 #include "DrawingD2D/WindowsElements/ChannelXXXList.h"
 #include "DrawingD2D/WindowsElements/ChatMessageList.h"
@@ -113,6 +114,8 @@ void RegisterRuntimeTypes()
     if (registered)
         return;
     registered = true;
+    // Before any drawing is read: files leaving out a camera's credentials read as these settings.
+    ApplyCameraCredentialSettings();
 
     // The channel bindings.
     Type::Register(ChannelLimitTypeBinding::StaticType);

@@ -39,5 +39,9 @@ void ReadChatMessages(std::string_view input);
 // The input is a series of the daemon's requests, each a byte choosing the call (its number in the service,
 // modulo 22), a 16-bit little-endian length and that many bytes of the call's request message.
 void HandleDaemonRequests(std::string_view input);
+// The input is what a camera sends back, one whole HTTP answer per request, separated by AnswerSeparator; the
+// camera library connects, asks for stream addresses, moves, goes to a preset and sets a relay over them.
+inline constexpr std::string_view AnswerSeparator = "\n--answer--\n";
+void ReadCameraAnswers(std::string_view input);
 
 } // namespace Fuzz

@@ -38,6 +38,7 @@ constexpr CorpusReader corpusReaders[] = {
     {"clipboard", Fuzz::ReadClipboard},
     {"chat-messages", Fuzz::ReadChatMessages},
     {"daemon-requests", Fuzz::HandleDaemonRequests},
+    {"camera-answers", Fuzz::ReadCameraAnswers},
 };
 
 struct SeedFile {

@@ -21,6 +21,7 @@
 #include "KOVA.pb.h"
 #include "IoServerClient.h"
 #include "FuzzSupport.h"
+#include "ONVIF/ONVIFUser.h"
 #include "Registry/Registry.h"
 #include "support/UserHiveFile.h"
 
@@ -419,6 +420,30 @@ void ReadChatMessages(std::string_view input)
         if (application != nullptr)
             application->GetLocalTime(arrival.message->sendTime, local);
     }
+}
+
+void ReadCameraAnswers(std::string_view input)
+{
+    std::string_view rest = input;
+    // Each request takes the next answer; once they are used up, the camera closes without one.
+    auto client = std::make_unique<DORONVIFLibrary::SoapClient>(
+        [&rest](const QByteArray&) {
+            const size_t end = rest.find(AnswerSeparator);
+            const std::string_view answer = rest.substr(0, end);
+            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + AnswerSeparator.size());
+            return QByteArray(answer.data(), static_cast<qsizetype>(answer.size()));
+        },
+        "operator", "pw");
+    DORONVIFLibrary::ONVIFUser user("127.0.0.1", "operator", "pw", std::move(client));
+    std::string uri;
+    user.Connect();
+    if (user.GetStreamUri(uri, 0))
+        Require(uri.rfind("rtsp://127.0.0.1", 0) == 0, "a stream on the configured host");
+    user.MovePTZ(DORONVIFLibrary::PanLeft, 3, 0, 0);
+    user.GotoPreset("1", 1);
+    user.SetRelay(1, DORONVIFLibrary::Active);
+    user.SetRelay(0, DORONVIFLibrary::Inactive);
+    user.MovePTZ(DORONVIFLibrary::PTZStop, 0, 0, 0);
 }
 
 } // namespace Fuzz

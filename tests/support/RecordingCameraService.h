@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -54,7 +55,15 @@ public:
     {
         Log("SubscribeFeed " + a->ToUtf8() + " " + std::to_string(profile) + " " + std::to_string(mode) + " " +
             std::to_string(deinterlace));
+        if (subscribeGate)
+            subscribeGate();
         return subscribeResult;
+    }
+    // At once, on the caller's thread: tests read the calls as soon as the action returns.
+    void PostCameraCommand(const Drawing::StringBuffer*,
+                           std::function<void(Drawing::Windows::ICameraService&)> command) override
+    {
+        command(*this);
     }
     int32_t UnsubscribeFeed(const Drawing::StringBuffer* a, uint32_t profile, void*) override
     {
@@ -74,6 +83,8 @@ public:
     }
 
     std::atomic<bool> registered{false};
+    // Called inside SubscribeFeed after it is logged, as a camera that takes its time; set before use.
+    std::function<void()> subscribeGate;
     std::atomic<int32_t> subscribeResult{0};
     // What MovePTZ, GotoPreset and SetRelay answer.
     std::atomic<int32_t> operationResult{0};

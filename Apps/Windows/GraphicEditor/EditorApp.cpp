@@ -203,7 +203,6 @@ EditorApp::~EditorApp()
     _variableManager.reset();
     _connection.reset();
     _chatService.reset();
-    _cameraService.reset();
     _localRetainService.reset();
     _flashTimer.reset();
     _animationTimer.reset();
@@ -221,6 +220,9 @@ EditorApp::~EditorApp()
         UnsubscribeFromWindow(window.Get());
     _projectWindows.clear();
     _projectWindowList.clear();
+    // After the windows: a camera feed going with its drawing waits for a start-up thread that may still be
+    // asking the service, and unsubscribes from it.
+    _cameraService.reset();
     if (Drawing::GetDrawingApplication() == this)
         Drawing::SetDrawingApplication(nullptr);
 }

@@ -26,13 +26,6 @@ namespace {
 using StreamingModePDTraits = EnumPDTraits<StreamingMode, StreamingModeName, StreamingModeNVPs>;
 using DeinterlaceTypePDTraits = EnumPDTraits<DeinterlaceType, DeinterlaceTypeName, DeinterlaceTypeNVPs>;
 
-// The password is a plain text and never shown: the grid masks it.
-class PasswordPD : public StaticValuePropertyDescriptor<StringPDTraits> {
-public:
-    using StaticValuePropertyDescriptor<StringPDTraits>::StaticValuePropertyDescriptor;
-    bool IsSecret() const override { return true; }
-};
-
 constexpr float defaultWidth = 320;
 constexpr float defaultHeight = 180;
 
@@ -46,12 +39,12 @@ struct CameraFeedDescriptors {
     static inline StringPD cameraAddressPD{
         u"CameraAddress", u"I.P address of the desired camera in the format \"xxx.xxx.xxx.xxx\".", Common, true, true,
         StringBuffer(u"10.1.1.1"), {&E::GetCameraAddress, &E::SetCameraAddress}};
-    static inline StringPD cameraUsernamePD{
+    static inline CameraCredentialPD cameraUsernamePD{
         u"CameraUsername", u"ONVIF username of the target camera, if unknown leave with the default value.", Common,
-        true, true, StringBuffer(DefaultCameraUsername), {&E::GetCameraUsername, &E::SetCameraUsername}};
-    static inline PasswordPD cameraPasswordPD{
+        false, DefaultCameraUsername, {&E::GetCameraUsername, &E::SetCameraUsername}};
+    static inline CameraCredentialPD cameraPasswordPD{
         u"CameraPassword", u"ONVIF password of the target camera, if unknown, leave with the default value.", Common,
-        true, true, StringBuffer(DefaultCameraPassword), {&E::GetCameraPassword, &E::SetCameraPassword}};
+        true, DefaultCameraPassword, {&E::GetCameraPassword, &E::SetCameraPassword}};
     static inline StaticValuePropertyDescriptor<UInt32PDTraits> mediaProfilePD{
         u"MediaProfile", nullptr, Common, true, true, 0u, {&E::GetMediaProfile, &E::SetMediaProfile}};
     static inline StaticValuePropertyDescriptor<StreamingModePDTraits> streamingModePD{
@@ -66,6 +59,16 @@ struct CameraFeedDescriptors {
 };
 
 using D = CameraFeedDescriptors;
+
+CameraCredentialPD& CameraFeed::UsernameDescriptor()
+{
+    return D::cameraUsernamePD;
+}
+
+CameraCredentialPD& CameraFeed::PasswordDescriptor()
+{
+    return D::cameraPasswordPD;
+}
 
 const Type CameraFeed::StaticType(u"CameraFeed", u"CameraFeed", &RotatableRectangularElement::StaticType,
                                   [] { return static_cast<Object*>(new CameraFeed()); }, D::table,
@@ -130,54 +133,95 @@ void CameraFeed::SetDeinterlaceType(DeinterlaceType value)
 void CameraFeed::OnPlayStarted()
 {
     RotatableRectangularElement::OnPlayStarted();
-    WaitForStartUp();
-    _subscribedAddress = _cameraAddress;
-    _subscribedProfile = _mediaProfile;
+    ReapStartUps();
+    Unsubscribe();
+    auto subscription = std::make_shared<Subscription>();
+    subscription->address = _cameraAddress;
+    subscription->profile = _mediaProfile;
+    _subscription = subscription;
     // The thread works on copies: drawing objects belong to the GUI thread.
-    _startUpThread = std::thread([this, address = _cameraAddress, user = _cameraUsername,
-                                  password = _cameraPassword, profile = _mediaProfile,
-                                  mode = static_cast<uint8_t>(_streamingMode),
-                                  deinterlace = static_cast<uint8_t>(_deinterlaceType)] {
-        ICameraService* service = GetCameraService();
-        if (service == nullptr)
-            return;
-        if (!service->IsCameraRegistered(&address))
-            service->RegisterCamera(&address, &user, &password);
+    std::thread startUp(&CameraFeed::StartUp, subscription, _cameraUsername, _cameraPassword,
+                        static_cast<uint8_t>(_streamingMode), static_cast<uint8_t>(_deinterlaceType));
+    _startUps.emplace_back(std::move(startUp), std::move(subscription));
+}
+
+void CameraFeed::StartUp(std::shared_ptr<Subscription> subscription, StringBuffer user, StringBuffer password,
+                         uint8_t mode, uint8_t deinterlace)
+{
+    Subscription& s = *subscription;
+    if (ICameraService* service = GetCameraService()) {
+        if (!service->IsCameraRegistered(&s.address))
+            service->RegisterCamera(&s.address, &user, &password);
         FrameLock* frameLock = nullptr;
-        if (service->SubscribeFeed(&address, profile, mode, deinterlace, &CameraFeed::OnFrame, this, &frameLock) >= 0) {
-            _frameLock.store(frameLock);
-            _subscribed.store(true);
+        if (service->SubscribeFeed(&s.address, s.profile, mode, deinterlace, &CameraFeed::OnFrame, &s, &frameLock) >=
+            0) {
+            std::unique_lock<std::mutex> lock(s.mutex);
+            if (s.stopped) {
+                // The play ended while the camera was asked: nobody shows this stream.
+                lock.unlock();
+                service->UnsubscribeFeed(&s.address, s.profile, &s);
+            } else {
+                s.frameLock.store(frameLock);
+                s.subscribed = true;
+            }
         }
-    });
+    }
+    s.startUpEnded.store(true);
 }
 
 void CameraFeed::OnPlayStopped()
 {
-    WaitForStartUp();
     Unsubscribe();
+    ReapStartUps();
     Invalidate();
     RotatableRectangularElement::OnPlayStopped();
 }
 
+bool CameraFeed::IsSubscribed() const
+{
+    if (_subscription == nullptr)
+        return false;
+    const std::lock_guard<std::mutex> lock(_subscription->mutex);
+    return _subscription->subscribed;
+}
+
 void CameraFeed::WaitForStartUp()
 {
-    if (_startUpThread.joinable())
-        _startUpThread.join();
+    for (auto& [thread, subscription] : _startUps)
+        thread.join();
+    _startUps.clear();
+}
+
+void CameraFeed::ReapStartUps()
+{
+    std::erase_if(_startUps, [](auto& startUp) {
+        if (!startUp.second->startUpEnded.load())
+            return false;
+        startUp.first.join();
+        return true;
+    });
 }
 
 void CameraFeed::Unsubscribe()
 {
-    if (!_subscribed.load())
+    const std::shared_ptr<Subscription> subscription = std::move(_subscription);
+    if (subscription == nullptr)
         return;
-    _frameLock.store(nullptr);
-    if (ICameraService* service = GetCameraService())
-        service->UnsubscribeFeed(&_subscribedAddress, _subscribedProfile, this);
-    _subscribed.store(false);
+    bool subscribed = false;
+    {
+        const std::lock_guard<std::mutex> lock(subscription->mutex);
+        subscription->stopped = true;
+        std::swap(subscribed, subscription->subscribed);
+        subscription->frameLock.store(nullptr);
+    }
+    if (subscribed)
+        if (ICameraService* service = GetCameraService())
+            service->UnsubscribeFeed(&subscription->address, subscription->profile, subscription.get());
 }
 
 void CameraFeed::OnFrame(void* context)
 {
-    static_cast<CameraFeed*>(context)->_newFrame.store(true);
+    static_cast<Subscription*>(context)->newFrame.store(true);
 }
 
 void CameraFeed::OnTimer(void* context, bool cancelled)
@@ -187,7 +231,7 @@ void CameraFeed::OnTimer(void* context, bool cancelled)
         self->_timerHandle.reset();
         return;
     }
-    if (self->_newFrame.exchange(false))
+    if (self->_subscription != nullptr && self->_subscription->newFrame.exchange(false))
         self->Invalidate();
 }
 
@@ -209,7 +253,7 @@ void CameraFeed::Draw(IRenderer* renderer, const DrawContext& context)
         return;
 
     const char16_t* text = NoSignalText;
-    if (FrameLock* frameLock = _frameLock.load()) {
+    if (FrameLock* frameLock = _subscription != nullptr ? _subscription->frameLock.load() : nullptr) {
         bool drawn = false;
         {
             const std::lock_guard<std::mutex> lock(frameLock->mutex);

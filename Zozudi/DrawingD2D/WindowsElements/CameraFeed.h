@@ -3,7 +3,10 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "DrawingD2D/WindowsElements/ICameraService.h"
 #include "DrawingLib/Elements/RotatableRectangularElement.h"
@@ -21,7 +24,9 @@ extern const EnumNameValuePair DeinterlaceTypeNVPs[];
 // registers the camera with the camera service and subscribes to the stream of its media profile; the
 // stream's worker only flags new frames, and a 100 ms timer repaints the element after a flag. Without a
 // picture it shows the stream's status text, white on black; in the editor, and whenever it is not
-// subscribed, "No Signal". Property changes while playing apply from the next play start.
+// subscribed, "No Signal". Property changes while playing apply from the next play start. Play stop never
+// waits for a camera: a start-up thread still asking one is left to finish on its own, and undoes a
+// subscription it makes after the stop.
 class CameraFeed : public RotatableRectangularElement {
 public:
     static const Type StaticType;
@@ -31,7 +36,7 @@ public:
     static constexpr const char16_t* NoSignalText = u"No Signal";
 
     CameraFeed();
-    // Joins a start-up thread still running and leaves a stream still subscribed.
+    // Joins the start-up threads still running and leaves a stream still subscribed.
     ~CameraFeed() override;
 
     void Draw(IRenderer* renderer, const DrawContext& context) override;
@@ -52,17 +57,39 @@ public:
     DeinterlaceType GetDeinterlaceType() const noexcept { return _deinterlaceType; }
     void SetDeinterlaceType(DeinterlaceType value);
 
-    bool IsSubscribed() const noexcept { return _subscribed.load(); }
-    // Waits for the start-up thread of the current play, if any; for callers that must know the outcome.
+    // The rows whose defaults the settings give.
+    static class CameraCredentialPD& UsernameDescriptor();
+    static CameraCredentialPD& PasswordDescriptor();
+
+    bool IsSubscribed() const;
+    // Waits for every start-up thread, if any; for callers that must know the outcome.
     void WaitForStartUp();
 
 private:
     friend struct CameraFeedDescriptors;
 
+    // One play's subscription, shared by the GUI thread and that play's start-up thread, which may outlive
+    // the play. Its address is the subscriber's context, so it stays while either side holds it.
+    struct Subscription {
+        StringBuffer address;
+        uint32_t profile = 0;
+        // Written by the start-up thread, read by Draw on the GUI thread.
+        std::atomic<FrameLock*> frameLock{nullptr};
+        // Set by the stream's worker, cleared by the timer on the GUI thread.
+        std::atomic<bool> newFrame{false};
+        std::atomic<bool> startUpEnded{false};
+        std::mutex mutex;
+        bool subscribed = false; // guarded by mutex
+        bool stopped = false;    // the play ended; guarded by mutex
+    };
+
     static void OnFrame(void* context);
     static void OnTimer(void* context, bool cancelled);
-    void StartUp();
+    static void StartUp(std::shared_ptr<Subscription> subscription, StringBuffer user, StringBuffer password,
+                        uint8_t mode, uint8_t deinterlace);
     void Unsubscribe();
+    // Joins the start-up threads that have ended.
+    void ReapStartUps();
 
     StringBuffer _cameraAddress;
     StringBuffer _cameraUsername;
@@ -70,15 +97,10 @@ private:
     uint32_t _mediaProfile;
     StreamingMode _streamingMode;
     DeinterlaceType _deinterlaceType;
-    // What the start-up thread subscribed with, so that a change during play unsubscribes the right stream.
-    StringBuffer _subscribedAddress;
-    uint32_t _subscribedProfile = 0;
-    // Written by the start-up thread, read by Draw on the GUI thread.
-    std::atomic<FrameLock*> _frameLock{nullptr};
-    std::atomic<bool> _subscribed{false};
-    // Set by the stream's worker, cleared by the timer on the GUI thread.
-    std::atomic<bool> _newFrame{false};
-    std::thread _startUpThread;
+    // The current play's, with what it subscribed with, so that a change during play unsubscribes the
+    // right stream; null when not playing.
+    std::shared_ptr<Subscription> _subscription;
+    std::vector<std::pair<std::thread, std::shared_ptr<Subscription>>> _startUps;
     std::unique_ptr<ITimerHandle> _timerHandle;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -66,6 +67,8 @@ public:
 
 // The process's registry of network cameras and their streams. Callers come from the GUI thread and from
 // the camera feeds' start-up threads; every operation is safe from any thread. Results are HRESULTs.
+// Registering and the camera operations ask the camera and may block for its request time-outs: the GUI
+// thread posts them with PostCameraCommand.
 class ICameraService {
 public:
     static constexpr int32_t E_FAIL = static_cast<int32_t>(0x80004005);
@@ -86,6 +89,10 @@ public:
                                   uint8_t deinterlaceType, CameraFeedCallback callback, void* context,
                                   FrameLock** frameLock) = 0;
     virtual int32_t UnsubscribeFeed(const StringBuffer* address, uint32_t profile, void* context) = 0;
+    // Runs the command later on the service's own thread for the camera of the address, in the order posted
+    // for that camera, so that a caller on the GUI thread never waits for a camera and a camera that does not
+    // answer holds up no other. Commands still queued when the service goes are dropped.
+    virtual void PostCameraCommand(const StringBuffer* address, std::function<void(ICameraService&)> command) = 0;
 };
 
 // The process's camera service; null while none is installed.

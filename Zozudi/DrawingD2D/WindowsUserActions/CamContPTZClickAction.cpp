@@ -38,8 +38,9 @@ void CamContPTZClickAction::SetPTZActions(DORONVIFLibrary::PTZAction value)
 
 void CamContPTZClickAction::Execute(IDrawingApplication*, IPlayWindow*, IProject*)
 {
-    if (ICameraService* service = RegisteredCameraService())
-        service->MovePTZ(&GetCameraAddress(), _ptzActions, _moveSpeed);
+    PostToCamera([action = _ptzActions, speed = _moveSpeed](ICameraService& service, const StringBuffer& address) {
+        service.MovePTZ(&address, action, speed);
+    });
 }
 
 } // namespace Drawing::Windows

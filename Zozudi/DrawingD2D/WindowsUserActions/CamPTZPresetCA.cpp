@@ -43,8 +43,9 @@ void CamPTZPresetCA::SetPresetToken(const StringBuffer& value)
 void CamPTZPresetCA::Execute(IDrawingApplication*, IPlayWindow*, IProject*)
 {
     RefuseWideText(D::presetTokenPD, _presetToken);
-    if (ICameraService* service = RegisteredCameraService())
-        service->GotoPreset(&GetCameraAddress(), &_presetToken, _profileID);
+    PostToCamera([token = _presetToken, profile = _profileID](ICameraService& service, const StringBuffer& address) {
+        service.GotoPreset(&address, &token, profile);
+    });
 }
 
 } // namespace Drawing::Windows

@@ -15,12 +15,12 @@ constexpr const char16_t* Common = u"COMMON";
 StaticValuePropertyDescriptor<StringPDTraits> CameraUserActionDescriptors::cameraAddressPD{
     u"CameraAddress", u"I.P address of the desired camera in the format \"xxx.xxx.xxx.xxx\".", Common, true, true,
     StringBuffer(u"10.1.1.1"), {&A::GetCameraAddress, &A::SetCameraAddress}};
-StaticValuePropertyDescriptor<StringPDTraits> CameraUserActionDescriptors::cameraUsernamePD{
+CameraCredentialPD CameraUserActionDescriptors::cameraUsernamePD{
     u"CameraUsername", u"ONVIF username of the target camera, if unknown leave with the default value.", Common,
-    true, true, StringBuffer(DefaultCameraActionUsername), {&A::GetCameraUsername, &A::SetCameraUsername}};
-CameraUserActionDescriptors::PasswordPD CameraUserActionDescriptors::cameraPasswordPD{
+    false, DefaultCameraActionUsername, {&A::GetCameraUsername, &A::SetCameraUsername}};
+CameraCredentialPD CameraUserActionDescriptors::cameraPasswordPD{
     u"CameraPassword", u"ONVIF password of the target camera, if unknown, leave with the default value.", Common,
-    true, true, StringBuffer(DefaultCameraActionPassword), {&A::GetCameraPassword, &A::SetCameraPassword}};
+    true, DefaultCameraActionPassword, {&A::GetCameraPassword, &A::SetCameraPassword}};
 
 using D = CameraUserActionDescriptors;
 
@@ -55,17 +55,22 @@ void CameraUserAction::RefuseWideText(const PropertyDescriptor& descriptor, cons
                 descriptor.GetName().GetText()));
 }
 
-ICameraService* CameraUserAction::RegisteredCameraService()
+void CameraUserAction::PostToCamera(std::function<void(ICameraService& service, const StringBuffer& address)> call)
 {
     RefuseWideText(D::cameraAddressPD, _cameraAddress);
     RefuseWideText(D::cameraUsernamePD, _cameraUsername);
     RefuseWideText(D::cameraPasswordPD, _cameraPassword);
     ICameraService* service = GetCameraService();
     if (service == nullptr)
-        return nullptr;
-    if (!service->IsCameraRegistered(&_cameraAddress))
-        service->RegisterCamera(&_cameraAddress, &_cameraUsername, &_cameraPassword);
-    return service;
+        return;
+    // Copies: the action belongs to the GUI thread and may be gone when the command runs.
+    service->PostCameraCommand(&_cameraAddress, [address = _cameraAddress, user = _cameraUsername,
+                                                 password = _cameraPassword,
+                                                 call = std::move(call)](ICameraService& camera) {
+        if (!camera.IsCameraRegistered(&address))
+            camera.RegisterCamera(&address, &user, &password);
+        call(camera, address);
+    });
 }
 
 } // namespace Drawing::Windows

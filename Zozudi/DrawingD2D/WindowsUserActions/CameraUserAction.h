@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+
+#include "DrawingD2D/WindowsElements/CameraSettings.h"
 #include "DrawingD2D/WindowsElements/ICameraService.h"
 #include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/StringPDTraits.h"
@@ -24,10 +27,11 @@ protected:
     CameraUserAction();
     CameraUserAction(const CameraUserAction&) = default;
 
-    // The camera service with the camera registered under the address (a camera registered before keeps its
-    // own credentials), or null when the process has none. An address, user name or password the camera
-    // cannot take is refused first, as RefuseWideText says.
-    ICameraService* RegisteredCameraService();
+    // Hands the call to the camera service's camera thread, which registers the camera under the address
+    // first when it is unknown (a camera registered before keeps its own credentials): the button returns at
+    // once and the GUI never waits for a camera. Nothing when the process has no camera service. An address,
+    // user name or password the camera cannot take is refused first, as RefuseWideText says.
+    void PostToCamera(std::function<void(ICameraService& service, const StringBuffer& address)> call);
     // The camera library takes 8-bit text: a character above U+00FF is thrown as a Drawing::Exception that
     // names the property (never its value), where it would otherwise reach the camera as another byte.
     static void RefuseWideText(const PropertyDescriptor& descriptor, const StringBuffer& text);
@@ -40,18 +44,12 @@ private:
     StringBuffer _cameraPassword;
 };
 
-// The rows of the shared properties, for the actions' tables.
+// The rows of the shared properties, for the actions' tables; user name and password take their defaults
+// from the settings.
 struct CameraUserActionDescriptors {
-    // The password is a plain text and never shown: the grid masks it.
-    class PasswordPD : public StaticValuePropertyDescriptor<StringPDTraits> {
-    public:
-        using StaticValuePropertyDescriptor<StringPDTraits>::StaticValuePropertyDescriptor;
-        bool IsSecret() const override { return true; }
-    };
-
     static StaticValuePropertyDescriptor<StringPDTraits> cameraAddressPD;
-    static StaticValuePropertyDescriptor<StringPDTraits> cameraUsernamePD;
-    static PasswordPD cameraPasswordPD;
+    static CameraCredentialPD cameraUsernamePD;
+    static CameraCredentialPD cameraPasswordPD;
 };
 
 } // namespace Drawing::Windows

@@ -41,8 +41,9 @@ void SetCameraRelayCA::SetRelayState(DORONVIFLibrary::RelayLogicalState value)
 // The service's result is not read: a camera that refuses shows the operator nothing.
 void SetCameraRelayCA::Execute(IDrawingApplication*, IPlayWindow*, IProject*)
 {
-    if (ICameraService* service = RegisteredCameraService())
-        service->SetRelay(&GetCameraAddress(), _relayNumber, _relayState);
+    PostToCamera([relay = _relayNumber, state = _relayState](ICameraService& service, const StringBuffer& address) {
+        service.SetRelay(&address, relay, state);
+    });
 }
 
 } // namespace Drawing::Windows

@@ -24,8 +24,9 @@ const Type StopPTZClickAction::StaticType(
 void StopPTZClickAction::Execute(IDrawingApplication*, IPlayWindow*, IProject*)
 {
     // The library's stop value, which no movement row offers, with speed 0.
-    if (ICameraService* service = RegisteredCameraService())
-        service->MovePTZ(&GetCameraAddress(), DORONVIFLibrary::PTZStop, 0);
+    PostToCamera([](ICameraService& service, const StringBuffer& address) {
+        service.MovePTZ(&address, DORONVIFLibrary::PTZStop, 0);
+    });
 }
 
 } // namespace Drawing::Windows

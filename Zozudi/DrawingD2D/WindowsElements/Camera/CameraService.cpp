@@ -74,6 +74,17 @@ CameraService::~CameraService()
 {
     if (GetCameraService() == this)
         SetCameraService(nullptr);
+    {
+        // A command under way ends within its requests' time-outs; those still queued are dropped.
+        const std::lock_guard<std::mutex> lock(_commandsMutex);
+        _stopCommands = true;
+        for (auto& [address, queue] : _commandQueues)
+            queue.commands.clear();
+    }
+    _commandsChanged.notify_all();
+    // Threads are only added under the lock while not stopping: the table no longer changes.
+    for (auto& [address, queue] : _commandQueues)
+        queue.thread.join();
     for (auto& [address, streams] : _feedSubscriptions)
         for (auto& [profile, streamer] : streams) {
             streamer->Stop();
@@ -100,23 +111,29 @@ std::string CameraService::MakePlayingAddress(const std::string& streamUri, cons
 void CameraService::RegisterCamera(const StringBuffer* address, const StringBuffer* userName,
                                    const StringBuffer* password)
 {
-    const std::lock_guard<std::mutex> lock(_camerasMutex);
-    if (_cameras.contains(Key(address)))
-        return;
-    std::string address8, user8, password8;
-    if (!ToLatin1(address, address8) || !ToLatin1(userName, user8) || !ToLatin1(password, password8)) {
-        // Names the camera only: user name and password are never written anywhere.
-        qCWarning(cameraLog,
-                  "Camera %s not registered: its address, user name or password has a character above U+00FF",
-                  qUtf8Printable(Printable(address)));
-        return;
+    DORONVIFLibrary::IDORONVIFUser* registered = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(_camerasMutex);
+        if (_cameras.contains(Key(address)))
+            return;
+        std::string address8, user8, password8;
+        if (!ToLatin1(address, address8) || !ToLatin1(userName, user8) || !ToLatin1(password, password8)) {
+            // Names the camera only: user name and password are never written anywhere.
+            qCWarning(cameraLog,
+                      "Camera %s not registered: its address, user name or password has a character above U+00FF",
+                      qUtf8Printable(Printable(address)));
+            return;
+        }
+        std::unique_ptr<DORONVIFLibrary::IDORONVIFUser> user =
+            _userFactory(std::move(address8), std::move(user8), std::move(password8));
+        if (user == nullptr)
+            return;
+        registered = user.get();
+        _cameras.emplace(Key(address), std::move(user));
     }
-    std::unique_ptr<DORONVIFLibrary::IDORONVIFUser> user =
-        _userFactory(std::move(address8), std::move(user8), std::move(password8));
-    if (user == nullptr)
-        return;
-    user->Connect();
-    _cameras.emplace(Key(address), std::move(user));
+    // Outside the lock: a camera that does not answer must not hold up the other cameras, nor play stop.
+    // The object lives until the service goes, and takes calls from several threads.
+    registered->Connect();
 }
 
 bool CameraService::IsCameraRegistered(const StringBuffer* address)
@@ -194,15 +211,20 @@ int32_t CameraService::SubscribeFeed(const StringBuffer* address, uint32_t profi
                                      uint8_t deinterlaceType, CameraFeedCallback callback, void* context,
                                      FrameLock** frameLock)
 {
-    const std::lock_guard<std::mutex> lock(_subscriptionsMutex);
+    const auto findStreamer = [&]() -> ICameraStreamer* {
+        const auto streams = _feedSubscriptions.find(Key(address));
+        if (streams == _feedSubscriptions.end())
+            return nullptr;
+        const auto it = streams->second.find(profile);
+        return it != streams->second.end() ? it->second.get() : nullptr;
+    };
+    std::unique_lock<std::mutex> lock(_subscriptionsMutex);
     if (!IsCameraRegistered(address))
         return E_FAIL;
-    ICameraStreamer* streamer = nullptr;
-    auto streams = _feedSubscriptions.find(Key(address));
-    if (streams != _feedSubscriptions.end())
-        if (const auto it = streams->second.find(profile); it != streams->second.end())
-            streamer = it->second.get();
+    ICameraStreamer* streamer = findStreamer();
     if (streamer == nullptr) {
+        // The camera is asked without the lock, so that play stop of other feeds never waits for it.
+        lock.unlock();
         std::string uri;
         if (GetStreamUri(address, uri, profile) != 0)
             return E_FAIL;
@@ -216,12 +238,17 @@ int32_t CameraService::SubscribeFeed(const StringBuffer* address, uint32_t profi
                       qUtf8Printable(Printable(address)), profile);
             return E_FAIL;
         }
-        std::unique_ptr<ICameraStreamer> created = _streamerFactory(playing, streamingMode, deinterlaceType);
-        if (created == nullptr)
-            return E_FAIL;
-        streamer = created.get();
-        _feedSubscriptions[Key(address)][profile] = std::move(created);
-        streamer->Start();
+        lock.lock();
+        // Another feed may have made the stream meanwhile: the first one made is shared.
+        streamer = findStreamer();
+        if (streamer == nullptr) {
+            std::unique_ptr<ICameraStreamer> created = _streamerFactory(playing, streamingMode, deinterlaceType);
+            if (created == nullptr)
+                return E_FAIL;
+            streamer = created.get();
+            _feedSubscriptions[Key(address)][profile] = std::move(created);
+            streamer->Start();
+        }
     }
     FrameLock* lockOut = nullptr;
     streamer->AddCallback(callback, context, lockOut);
@@ -244,6 +271,35 @@ int32_t CameraService::UnsubscribeFeed(const StringBuffer* address, uint32_t pro
         return E_FAIL;
     stream->second->RemoveCallback(context);
     return 0;
+}
+
+void CameraService::PostCameraCommand(const StringBuffer* address, std::function<void(ICameraService&)> command)
+{
+    {
+        const std::lock_guard<std::mutex> lock(_commandsMutex);
+        if (_stopCommands)
+            return;
+        CommandQueue& queue = _commandQueues[Key(address)];
+        queue.commands.push_back(std::move(command));
+        if (!queue.thread.joinable())
+            queue.thread = std::thread(&CameraService::RunCameraCommands, this, std::ref(queue));
+    }
+    _commandsChanged.notify_all();
+}
+
+void CameraService::RunCameraCommands(CommandQueue& queue)
+{
+    std::unique_lock<std::mutex> lock(_commandsMutex);
+    for (;;) {
+        _commandsChanged.wait(lock, [&] { return _stopCommands || !queue.commands.empty(); });
+        if (_stopCommands)
+            return;
+        std::function<void(ICameraService&)> command = std::move(queue.commands.front());
+        queue.commands.pop_front();
+        lock.unlock();
+        command(*this);
+        lock.lock();
+    }
 }
 
 } // namespace Drawing::Windows

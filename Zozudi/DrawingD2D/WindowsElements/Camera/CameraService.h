@@ -1,10 +1,13 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 #include "DrawingD2D/WindowsElements/ICameraService.h"
@@ -17,7 +20,8 @@ namespace Drawing::Windows {
 // the feeds that show it. Neither is removed before the service goes; a streamer whose last feed left stays
 // stopped and starts again with the next. The application owns the one instance, which installs itself as
 // the process's camera service while it lives. Safe from any thread; the subscriptions mutex is taken
-// before the cameras mutex, never the other way.
+// before the cameras mutex, never the other way, and neither is held while a camera is asked anything, so
+// that play stop never waits for a camera. Posted camera commands run on the service's thread for their camera.
 class CameraService final : public ICameraService {
 public:
     using UserFactory = std::function<std::unique_ptr<DORONVIFLibrary::IDORONVIFUser>(
@@ -43,6 +47,7 @@ public:
                           uint8_t deinterlaceType, CameraFeedCallback callback, void* context,
                           FrameLock** frameLock) override;
     int32_t UnsubscribeFeed(const StringBuffer* address, uint32_t profile, void* context) override;
+    void PostCameraCommand(const StringBuffer* address, std::function<void(ICameraService&)> command) override;
 
     // The playing address of a stream: "rtsp://", the user name and password percent-encoded, "@", and
     // the stream address after its "rtsp://". Empty when the stream address is not an RTSP address.
@@ -61,6 +66,18 @@ private:
         _feedSubscriptions;
     std::mutex _camerasMutex;
     std::mutex _subscriptionsMutex;
+
+    // One queue and thread per camera address, started with its first command; never removed before the
+    // service goes. Guarded by the commands mutex.
+    struct CommandQueue {
+        std::deque<std::function<void(ICameraService&)>> commands;
+        std::thread thread;
+    };
+    void RunCameraCommands(CommandQueue& queue);
+    std::mutex _commandsMutex;
+    std::condition_variable _commandsChanged;
+    std::unordered_map<std::u16string, CommandQueue> _commandQueues;
+    bool _stopCommands = false;
 };
 
 } // namespace Drawing::Windows

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -192,6 +193,30 @@ TEST_F(CameraFeedTest, AFailedSubscriptionKeepsNoSignalAndIsNotUnsubscribed)
     EXPECT_EQ(renderer.texts.front().text, u"No Signal");
     EXPECT_EQ(service.Calls(),
               (std::vector<std::string>{"IsCameraRegistered 10.1.1.1", "SubscribeFeed 10.1.1.1 0 0 0"}));
+}
+
+TEST_F(CameraFeedTest, PlayStopDoesNotWaitForACameraStillAskedAndALateSubscriptionIsUndone)
+{
+    RecordingCameraService service;
+    std::promise<void> asked, answer;
+    std::shared_future<void> answered = answer.get_future().share();
+    service.subscribeGate = [&] {
+        asked.set_value();
+        answered.wait();
+    };
+    feed->OnPlayStarted();
+    ASSERT_EQ(asked.get_future().wait_for(HangGuard), std::future_status::ready);
+
+    // The camera has not answered: stop returns all the same, with nothing to unsubscribe yet.
+    feed->OnPlayStopped();
+    EXPECT_FALSE(feed->IsSubscribed());
+    EXPECT_EQ(service.Calls().back(), "SubscribeFeed 10.1.1.1 0 0 0");
+    answer.set_value();
+    feed->WaitForStartUp();
+
+    // The subscription made after the stop was undone by the thread that made it.
+    EXPECT_EQ(service.Calls().back(), "UnsubscribeFeed 10.1.1.1 0");
+    EXPECT_FALSE(feed->IsSubscribed());
 }
 
 TEST_F(CameraFeedTest, ShowsTheLivePictureAndPlaysAgainAfterAStop)

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <future>
+#include <thread>
 #include <string>
 
 #include <QByteArray>
@@ -8,6 +12,8 @@
 #include <QtGlobal>
 
 #include "CameraTestSupport.h"
+#include "DrawingD2D/QtTestApplication.h"
+#include "Platform/ONVIF/FakeONVIFDevice.h"
 #include "DrawingD2D/WindowsElements/Camera/CameraService.h"
 #include "RtspTestServer.h"
 #include "support/RecordingONVIFUser.h"
@@ -228,7 +234,8 @@ TEST(CameraServicePlayingAddressTest, CredentialsArePercentEncodedAndOnlyRtspAdd
         EXPECT_EQ(CameraService::MakePlayingAddress(c.uri, c.user, c.password), c.expected) << c.uri;
 }
 
-// The real camera library over the settings, against the loopback RTSP server.
+// The real camera library against a scripted ONVIF camera and the loopback RTSP server, with the request
+// time-out lowered in the test's own settings.
 class CameraServiceStreamTest : public testing::Test {
 protected:
     void SetUp() override
@@ -236,6 +243,9 @@ protected:
         _previousConfig = qgetenv("XDG_CONFIG_HOME");
         _hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", _dir.path().toUtf8());
+        ASSERT_TRUE(WriteSettings(""));
+        // Cameras are asked on the test's thread: its Qt data belongs with the application object.
+        EnsureQtApplication();
     }
     void TearDown() override
     {
@@ -244,10 +254,16 @@ protected:
         else
             qunsetenv("XDG_CONFIG_HOME");
     }
+    // The time-out setting, and what else the test adds.
+    static bool WriteSettings(const std::string& more)
+    {
+        return WriteUserHive(
+            QByteArray::fromStdString("[Software\\Dorvik\\Cameras]\r\nRequestTimeout=dword:0000012c\r\n" + more));
+    }
     static bool ConfigureStream(const std::string& camera, uint32_t profile, const std::string& uri)
     {
-        return WriteUserHive(QByteArray::fromStdString("[Software\\Dorvik\\Cameras\\" + camera + "]\r\nStreamUri" +
-                                                       std::to_string(profile) + "=string:" + uri + "\r\n"));
+        return WriteSettings("[Software\\Dorvik\\Cameras\\" + camera + "]\r\nStreamUri" + std::to_string(profile) +
+                             "=string:" + uri + "\r\n");
     }
 
 private:
@@ -256,13 +272,17 @@ private:
     bool _hadConfig = false;
 };
 
-TEST_F(CameraServiceStreamTest, TwoFeedsOnOneProfileMakeOneClientOfTheCamera)
+TEST_F(CameraServiceStreamTest, TwoFeedsPlayTheStreamTheCameraNamesThroughOneClient)
 {
     RtspTestServer server;
     ASSERT_TRUE(server.IsListening()) << server.Output();
-    ASSERT_TRUE(ConfigureStream("127.0.0.1", 0, server.Address("/h264")));
+    FakeONVIFDevice camera("admin", "qorvu");
+    camera.ExpectDiscovery();
+    camera.Expect({"GetStreamUri", FakeONVIFDevice::StreamUriAnswer(server.Address("/h264")),
+                   {"<trt:ProfileToken>main</trt:ProfileToken>"}});
     CameraService service;
-    const StringBuffer address(u"127.0.0.1"), user(u"admin"), password(u"qorvu");
+    const StringBuffer address(QString::fromStdString(camera.Address()).toStdU16String().c_str());
+    const StringBuffer user(u"admin"), password(u"qorvu");
     service.RegisterCamera(&address, &user, &password);
     StatusLog first, second;
     FrameLock* firstLock = nullptr;
@@ -277,17 +297,22 @@ TEST_F(CameraServiceStreamTest, TwoFeedsOnOneProfileMakeOneClientOfTheCamera)
     ASSERT_TRUE(first.WaitForStatus(ICameraStreamer::StatusFrame));
     ASSERT_TRUE(second.WaitForStatus(ICameraStreamer::StatusFrame));
     EXPECT_EQ(server.GetClientCount(), 1);
+    EXPECT_EQ(camera.Actions(), (std::vector<std::string>{"GetServices", "GetProfiles", "GetStreamUri"}));
+    EXPECT_EQ(camera.Problems(), std::vector<std::string>{});
     service.UnsubscribeFeed(&address, 0, &first);
     service.UnsubscribeFeed(&address, 0, &second);
 }
 
-TEST_F(CameraServiceStreamTest, APasswordWithUrlCharactersReachesTheServerIntact)
+TEST_F(CameraServiceStreamTest, AConfiguredStreamWinsAndAPasswordWithUrlCharactersReachesTheServerIntact)
 {
     RtspTestServer server({.user = "cam op", .password = "a@b:c/d"});
     ASSERT_TRUE(server.IsListening()) << server.Output();
-    ASSERT_TRUE(ConfigureStream("127.0.0.1", 3, server.Address("/mjpeg")));
+    FakeONVIFDevice camera("cam op", "a@b:c/d");
+    camera.ExpectDiscovery();
+    ASSERT_TRUE(ConfigureStream(camera.Address(), 3, server.Address("/mjpeg")));
     CameraService service;
-    const StringBuffer address(u"127.0.0.1"), user(u"cam op"), password(u"a@b:c/d");
+    const StringBuffer address(QString::fromStdString(camera.Address()).toStdU16String().c_str());
+    const StringBuffer user(u"cam op"), password(u"a@b:c/d");
     service.RegisterCamera(&address, &user, &password);
     StatusLog log;
     FrameLock* frameLock = nullptr;
@@ -296,24 +321,69 @@ TEST_F(CameraServiceStreamTest, APasswordWithUrlCharactersReachesTheServerIntact
     log.streamer = frameLock->owner;
 
     ASSERT_TRUE(log.WaitForStatus(ICameraStreamer::StatusFrame));
+    // Registration found the camera; the stream address was not asked for.
+    EXPECT_EQ(camera.Actions(), (std::vector<std::string>{"GetServices", "GetProfiles"}));
+    EXPECT_EQ(camera.Problems(), std::vector<std::string>{});
     service.UnsubscribeFeed(&address, 3, &log);
 }
 
-TEST_F(CameraServiceStreamTest, WithoutAConfiguredAddressNothingIsDialled)
+TEST_F(CameraServiceStreamTest, ACameraThatDoesNotAnswerFailsItsFeedsAndMoves)
 {
-    ASSERT_TRUE(ConfigureStream("127.0.0.1", 0, "rtsp://127.0.0.1:1/other-profile"));
+    const std::string closed = "127.0.0.1:" + std::to_string(RtspTestServer::ClosedPort());
     CameraService service;
-    const StringBuffer address(u"127.0.0.1"), other(u"10.9.9.9"), user(u"admin"), password(u"qorvu");
+    const StringBuffer address(QString::fromStdString(closed).toStdU16String().c_str());
+    const StringBuffer user(u"admin"), password(u"qorvu");
     service.RegisterCamera(&address, &user, &password);
-    service.RegisterCamera(&other, &user, &password);
     FrameLock* frameLock = nullptr;
     int context = 0;
 
-    EXPECT_EQ(service.SubscribeFeed(&address, 1, 1, 0, &StatusLog::OnChange, &context, &frameLock), E_FAIL);
-    EXPECT_EQ(service.SubscribeFeed(&other, 0, 1, 0, &StatusLog::OnChange, &context, &frameLock), E_FAIL);
+    EXPECT_EQ(service.SubscribeFeed(&address, 0, 1, 0, &StatusLog::OnChange, &context, &frameLock), E_FAIL);
     EXPECT_EQ(frameLock, nullptr);
-    // The minimal library has no PTZ: the failure is reported, not pretended.
     EXPECT_EQ(service.MovePTZ(&address, 2, 5), E_FAIL);
+}
+
+TEST_F(CameraServiceStreamTest, PostedCommandsReachEachCameraInOrderAndASilentCameraHoldsUpNoOther)
+{
+    // Long enough that the silent camera is surely still asked when the other one is done. The cameras go
+    // before the service, which then waits for no time-out.
+    ASSERT_TRUE(WriteUserHive("[Software\\Dorvik\\Cameras]\r\nRequestTimeout=dword:00001388\r\n"));
+    CameraService service;
+    FakeONVIFDevice camera("admin", "qorvu");
+    camera.ExpectDiscovery();
+    camera.Expect({"ContinuousMove", FakeONVIFDevice::EmptyAnswer("tptz", "ContinuousMoveResponse"),
+                   {"<tt:Zoom x=\"0.4\"/>"}});
+    camera.Expect({"Stop", FakeONVIFDevice::EmptyAnswer("tptz", "StopResponse")});
+    // Left queued or under way when the service goes.
+    camera.Expect({"GotoPreset", "", {}, 200, FakeONVIFDevice::Reply::Silent});
+    std::promise<std::thread::id> ran;
+    std::atomic<bool> silentAnswered{false};
+    FakeONVIFDevice silent("admin", "qorvu");
+    silent.Expect({"GetServices", "", {}, 200, FakeONVIFDevice::Reply::Silent});
+    const StringBuffer address(QString::fromStdString(camera.Address()).toStdU16String().c_str());
+    const StringBuffer silentAddress(QString::fromStdString(silent.Address()).toStdU16String().c_str());
+    const StringBuffer user(u"admin"), password(u"qorvu"), token(u"1");
+
+    service.PostCameraCommand(&silentAddress, [&](ICameraService& s) {
+        s.RegisterCamera(&silentAddress, &user, &password);
+        silentAnswered = true;
+    });
+    const auto guard = std::chrono::steady_clock::now() + HangGuard;
+    while (silent.Requests().empty() && std::chrono::steady_clock::now() < guard)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(silent.Actions(), std::vector<std::string>{"GetServices"});
+    service.PostCameraCommand(&address, [&](ICameraService& s) { s.RegisterCamera(&address, &user, &password); });
+    service.PostCameraCommand(&address, [&](ICameraService& s) { s.MovePTZ(&address, 4, 4); });
+    service.PostCameraCommand(&address, [&](ICameraService& s) {
+        s.MovePTZ(&address, 6, 0);
+        ran.set_value(std::this_thread::get_id());
+    });
+    service.PostCameraCommand(&address, [&](ICameraService& s) { s.GotoPreset(&address, &token, 0); });
+
+    auto done = ran.get_future();
+    ASSERT_EQ(done.wait_for(HangGuard), std::future_status::ready);
+    EXPECT_NE(done.get(), std::this_thread::get_id());
+    EXPECT_FALSE(silentAnswered.load());
+    EXPECT_EQ(camera.Problems(), std::vector<std::string>{});
 }
 
 } // namespace
