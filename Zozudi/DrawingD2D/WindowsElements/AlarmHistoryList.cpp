@@ -161,6 +161,12 @@ void AlarmHistoryList::OnPlayStarted()
     StartRefreshing();
 }
 
+void AlarmHistoryList::OnPlayStopped()
+{
+    ChannelXXXList::OnPlayStopped();
+    _dayMode = false;
+}
+
 // ---- Rows ----
 
 std::unique_ptr<ListViewItem> AlarmHistoryList::FillRow(uint32_t index)

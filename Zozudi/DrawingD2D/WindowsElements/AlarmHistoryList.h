@@ -27,7 +27,7 @@ public:
     void SetGroupFilter(const StringBuffer& text);
 
     // Day stepping: the next or previous day with records, skipping empty days, not after the play-start
-    // day and not more than a year back; the list stays in day mode from then on.
+    // day and not more than a year back; the list stays in day mode until play stops.
     void ShowNextDay();
     void ShowPreviousDay();
 
@@ -39,6 +39,8 @@ public:
     bool IsRecordRow() const override;
     void Retranslate() override;
     void OnPlayStarted() override;
+    // The next start shows the newest history again.
+    void OnPlayStopped() override;
     void OnMouseButtonUp(IPlayWindow* window, bool playing, float x, float y) override;
 
     void Refresh() override;

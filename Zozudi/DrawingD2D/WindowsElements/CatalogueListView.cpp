@@ -173,6 +173,7 @@ void CatalogueListView::OnPlayStopped()
     // The rows came from the server while playing: the stopped drawing shows the list as it was designed, and
     // the next start queries afresh.
     ClearItems();
+    _rhythm.Restart();
     ListView::OnPlayStopped();
 }
 

@@ -24,19 +24,29 @@ struct FetchRhythm {
     uint32_t ticksSinceFetch = NewListTicks;
     uint32_t firstFetchedRow = 0;
     uint32_t lastFetchScrollPosition = 0;
+    // Set at a play stop: the count then says nothing about the next play.
+    bool fetchAtOnce = false;
 
     // One tick with the list scrolled to the position: whether a fetch is due.
     bool Tick(uint32_t position, uint32_t ticksPerFetch)
     {
         ++ticksSinceFetch;
         firstFetchedRow = position;
-        return ticksSinceFetch >= ticksPerFetch || position != lastFetchScrollPosition;
+        return fetchAtOnce || ticksSinceFetch >= ticksPerFetch || position != lastFetchScrollPosition;
     }
     // The fetch from the first fetched row is made.
     void Fetched()
     {
         ticksSinceFetch = 0;
         lastFetchScrollPosition = firstFetchedRow;
+        fetchAtOnce = false;
+    }
+    // Play stopped: the next start fetches at its first tick, as a first start does, whatever the list's period
+    // (a new list's count alone would leave the lists that fetch every 150 ticks waiting 14 s).
+    void Restart()
+    {
+        *this = FetchRhythm{};
+        fetchAtOnce = true;
     }
 };
 
@@ -70,7 +80,8 @@ public:
     virtual void Refresh() {}
     void OnPropertyChanged(const EventArgs& args) override;
     void UpdateLayout() override;
-    // Releases the refresh timer and the rows on screen, then stops as every element.
+    // Releases the refresh timer and the rows on screen, then stops as every element; the next start fetches at
+    // its first tick.
     void OnPlayStopped() override;
 
 protected:

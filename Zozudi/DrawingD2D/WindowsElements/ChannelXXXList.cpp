@@ -211,7 +211,6 @@ void ChannelXXXList::OnPlayStopped()
     CatalogueListView::OnPlayStopped();
     _lastTotal = 0;
     _fetching = false;
-    _rhythm = FetchRhythm{};
 }
 
 void ChannelXXXList::OnVisibleInLayoutChanged()

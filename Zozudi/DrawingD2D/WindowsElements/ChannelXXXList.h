@@ -105,8 +105,8 @@ public:
     // The row context menu, then the list view's release.
     void OnMouseButtonUp(IPlayWindow* window, bool playing, float x, float y) override;
     void OnVisibleInLayoutChanged() override;
-    // The list view's stop, then the refresh bookkeeping as a new list has it, so that the next start
-    // queries at once and takes its first total as the first.
+    // The list view's stop (the next start queries at its first tick), then the totals as a new list has them,
+    // so that the next start takes its first total as the first.
     void OnPlayStopped() override;
 
 protected:

@@ -344,6 +344,8 @@ void ChatMessageList::OnPlayStopped()
             service->Unsubscribe(_subscribedAddress, this);
         _grpcClient = nullptr;
     }
+    // The next start refreshes at once, as a first start does.
+    _ticksSinceRefresh = TicksPerRefresh - 1;
     ListView::OnPlayStopped();
 }
 

@@ -169,6 +169,24 @@ TEST_F(AlarmHistoryListTest, ThePlayStartDayIsTheLocalDate)
     EXPECT_EQ(list->GetShownDay().day, 31);
 }
 
+TEST_F(AlarmHistoryListTest, ANewStartShowsTheNewestHistoryAgainAfterADayWasShown)
+{
+    AlarmHistoryList* list = Add<AlarmHistoryList>();
+    Play(list);
+    list->ShowPreviousDay();
+    ASSERT_TRUE(list->IsDayMode());
+    project.playing = false;
+    list->OnPlayStopped();
+    const int newest = Calls("QueryAlarmHistory");
+    const int ofADay = Calls("QueryAlarmHistoryFiltered");
+    Play(list);
+    EXPECT_FALSE(list->IsDayMode());
+    EXPECT_EQ(Calls("QueryAlarmHistory"), newest + 1);
+    EXPECT_EQ(Calls("QueryAlarmHistoryFiltered"), ofADay);
+    ASSERT_EQ(list->GetRecords().size(), 4u);
+    EXPECT_EQ(list->GetRecords()[0].text(AlarmHistoryText::Tag), StringBuffer(u"NEW"));
+}
+
 TEST_F(AlarmHistoryListTest, DayModeSendsTheFilters)
 {
     AlarmHistoryList* list = Add<AlarmHistoryList>();
