@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -80,8 +81,39 @@ struct HandlerList {
     }
 };
 
-// One source's handlers, grouped by event type.
-using HandlerTable = std::unordered_map<std::type_index, HandlerList>;
+// One source's handlers, grouped by event type. A source has handlers for a few types at most (an element of a
+// large selection has about ten, from the selection and the grid): a short list searched by the type's address
+// costs no allocation per type and no hash of the type's name, which subscribing a whole drawing paid per call.
+class HandlerTable {
+public:
+    HandlerList* Find(const std::type_info& eventType)
+    {
+        for (auto& [type, list] : _lists)
+            if (type == &eventType)
+                return &list;
+        // The same type seen through another copy of its type information.
+        for (auto& [type, list] : _lists)
+            if (*type == eventType)
+                return &list;
+        return nullptr;
+    }
+    HandlerList& FindOrAdd(const std::type_info& eventType)
+    {
+        if (HandlerList* list = Find(eventType))
+            return *list;
+        return _lists.emplace_back(&eventType, HandlerList()).second;
+    }
+    void Erase(const HandlerList* list)
+    {
+        const auto it = std::find_if(_lists.begin(), _lists.end(), [list](const auto& entry) { return &entry.second == list; });
+        if (it != _lists.end())
+            _lists.erase(it);
+    }
+    bool IsEmpty() const noexcept { return _lists.empty(); }
+
+private:
+    std::vector<std::pair<const std::type_info*, HandlerList>> _lists;
+};
 
 // Lives for the whole process; no locks: the GUI thread alone subscribes, unsubscribes and raises.
 std::unordered_map<const void*, HandlerTable>& EventHandlers()
@@ -135,8 +167,7 @@ void Subscribe(const void* source, const std::type_info& eventType, ErasedFuncti
     auto [entry, added] = EventHandlers().try_emplace(source);
     if (added)
         ++SourceSlot(source);
-    HandlerList& list = entry->second[std::type_index(eventType)];
-    list.Add(Handler{function, context});
+    entry->second.FindOrAdd(eventType).Add(Handler{function, context});
 }
 
 void Unsubscribe(const void* source, ErasedFunction function, const std::type_info& eventType, void* context)
@@ -147,9 +178,8 @@ void Unsubscribe(const void* source, ErasedFunction function, const std::type_in
     if (it1 == handlers.end())
         return;
     HandlerTable& table = it1->second;
-    const auto range = table.find(std::type_index(eventType));
     const Handler wanted{function, context};
-    HandlerList* list = range == table.end() ? nullptr : &range->second;
+    HandlerList* list = table.Find(eventType);
     const auto it = list ? list->Find(wanted) : std::vector<Handler>::iterator();
     DRAWING_ASSERT(list != nullptr && it != list->handlers.end(), u"it != range.second");
     if (list == nullptr || it == list->handlers.end())
@@ -159,8 +189,8 @@ void Unsubscribe(const void* source, ErasedFunction function, const std::type_in
         RemovedHandlers().insert(wanted);
     list->Remove(it);
     if (list->handlers.empty())
-        table.erase(range);
-    if (table.empty()) {
+        table.Erase(list);
+    if (table.IsEmpty()) {
         handlers.erase(it1);
         --SourceSlot(source);
     }
@@ -175,11 +205,11 @@ void Raise(const void* source, const std::type_info& eventType, Invoker invoker,
     const auto it1 = handlers.find(source);
     if (it1 == handlers.end())
         return;
-    const auto it = it1->second.find(std::type_index(eventType));
-    if (it == it1->second.end() || it->second.handlers.empty())
+    const HandlerList* list = it1->second.Find(eventType);
+    if (list == nullptr || list->handlers.empty())
         return;
 
-    const std::vector<Handler>& registered = it->second.handlers;
+    const std::vector<Handler>& registered = list->handlers;
     const size_t count = registered.size();
     std::array<Handler, 8> local;
     std::vector<Handler> heap;

@@ -16,17 +16,22 @@ QString FormatName()
     return QString::fromUtf16(ElementsClipboardFormatName);
 }
 
-} // namespace
-
-void WriteClipboardData(const std::string& bytes)
+void SetClipboardBytes(const char* bytes, size_t size)
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (clipboard == nullptr)
         return;
     auto* mimeData = new QMimeData();
-    mimeData->setData(FormatName(), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    mimeData->setData(FormatName(), QByteArray(bytes, static_cast<qsizetype>(size)));
     // The clipboard owns the data from here on, as it owns a handed-over memory block.
     clipboard->setMimeData(mimeData);
+}
+
+} // namespace
+
+void WriteClipboardData(const std::string& bytes)
+{
+    SetClipboardBytes(bytes.data(), bytes.size());
 }
 
 bool ReadClipboardData(std::string& bytes)
@@ -44,9 +49,12 @@ bool ReadClipboardData(std::string& bytes)
 
 void CopyElementsToClipboard(const Drawing::ColorTable& colorTable, const std::vector<Drawing::Element*>& elements)
 {
-    std::string bytes = WriteClipboardElements(colorTable, elements);
-    bytes.push_back('\0');
-    WriteClipboardData(bytes);
+    Drawing::RefCountedPtr<Drawing::WriteBuffer> buffer(Drawing::CreateWriteBuffer(), Drawing::adoptRef);
+    WriteClipboardElements(colorTable, elements, *buffer);
+    const uint8_t zero = 0;
+    buffer->Write(&zero, 1);
+    // The one copy of a large cut: from the writer's buffer into the clipboard's.
+    SetClipboardBytes(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetSize());
 }
 
 bool PasteElementsFromClipboard(const ShowRebaseDialog& showRebaseDialog, Drawing::ColorTable& colorTable,
