@@ -17,6 +17,7 @@ DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Event");
 
 // Zero before any code runs: no order of initialisation to mind.
 uint32_t g_sourceSlots[SourceSlotCount] = {};
+uint32_t g_anySourceHandlerCount = 0;
 
 namespace {
 
@@ -122,6 +123,13 @@ std::unordered_map<const void*, HandlerTable>& EventHandlers()
     return *handlers;
 }
 
+// The handlers of every source, by event type.
+HandlerTable& AnySourceHandlers()
+{
+    static auto* handlers = new HandlerTable();
+    return *handlers;
+}
+
 // Pairs unsubscribed since the outermost raise in progress began: a handler that lets go of a large
 // selection unsubscribes hundreds of thousands, and every handler called after it asks about itself.
 using HandlerSet = std::unordered_set<Handler, HandlerHash>;
@@ -196,31 +204,55 @@ void Unsubscribe(const void* source, ErasedFunction function, const std::type_in
     }
 }
 
+void SubscribeAnySource(const std::type_info& eventType, ErasedFunction function, void* context)
+{
+    AnySourceHandlers().FindOrAdd(eventType).Add(Handler{function, context});
+    ++g_anySourceHandlerCount;
+}
+
+void UnsubscribeAnySource(ErasedFunction function, const std::type_info& eventType, void* context)
+{
+    HandlerTable& table = AnySourceHandlers();
+    const Handler wanted{function, context};
+    HandlerList* list = table.Find(eventType);
+    const auto it = list ? list->Find(wanted) : std::vector<Handler>::iterator();
+    DRAWING_ASSERT(list != nullptr && it != list->handlers.end(), u"it != range.second");
+    if (list == nullptr || it == list->handlers.end())
+        return;
+    if (g_raiseDepth > 0)
+        RemovedHandlers().insert(wanted);
+    list->Remove(it);
+    if (list->handlers.empty())
+        table.Erase(list);
+    --g_anySourceHandlerCount;
+}
+
 void Raise(const void* source, const std::type_info& eventType, Invoker invoker, void* sender, const void* argument)
 {
-    if (SourceSlot(source) == 0)
-        return;
     // Collect a copy first: handlers may subscribe or unsubscribe while we call them.
-    auto& handlers = EventHandlers();
-    const auto it1 = handlers.find(source);
-    if (it1 == handlers.end())
-        return;
-    const HandlerList* list = it1->second.Find(eventType);
-    if (list == nullptr || list->handlers.empty())
+    const HandlerList* list = nullptr;
+    if (SourceSlot(source) != 0) {
+        auto& handlers = EventHandlers();
+        if (const auto it1 = handlers.find(source); it1 != handlers.end())
+            list = it1->second.Find(eventType);
+    }
+    const HandlerList* anySource = g_anySourceHandlerCount != 0 ? AnySourceHandlers().Find(eventType) : nullptr;
+    const size_t own = list != nullptr ? list->handlers.size() : 0;
+    const size_t count = own + (anySource != nullptr ? anySource->handlers.size() : 0);
+    if (count == 0)
         return;
 
-    const std::vector<Handler>& registered = list->handlers;
-    const size_t count = registered.size();
     std::array<Handler, 8> local;
     std::vector<Handler> heap;
-    const Handler* copy = nullptr;
-    if (count <= local.size()) {
-        std::copy(registered.begin(), registered.end(), local.begin());
-        copy = local.data();
-    } else {
-        heap = registered;
+    Handler* copy = local.data();
+    if (count > local.size()) {
+        heap.resize(count);
         copy = heap.data();
     }
+    if (list != nullptr)
+        std::copy(list->handlers.begin(), list->handlers.end(), copy);
+    if (anySource != nullptr)
+        std::copy(anySource->handlers.begin(), anySource->handlers.end(), copy + own);
     if (g_raiseDepth == 0)
         ForgetRemovedHandlers();
 
