@@ -55,6 +55,19 @@ PropertyGrid* GridOf(Item* item)
     return item != nullptr ? static_cast<RootItem*>(item)->_propertyGrid : nullptr;
 }
 
+// The object as one that takes bindings, or null. Whether it does follows from its class: a large selection asks
+// once per class, not once per object.
+BindableObject* AsBindable(Object* object)
+{
+    if (object == nullptr)
+        return nullptr;
+    static std::unordered_map<const std::type_info*, bool> bindableClasses;
+    const auto [known, added] = bindableClasses.try_emplace(&typeid(*object), false);
+    if (added)
+        known->second = dynamic_cast<BindableObject*>(object) != nullptr;
+    return known->second ? static_cast<BindableObject*>(object) : nullptr;
+}
+
 bool IsShown(PropertyDescriptor* pd, const Object* object)
 {
     return pd->IsBrowsable(object);
@@ -206,18 +219,8 @@ void ObjectItem::LearnBindingFacts() const
     _bindingFactsGeneration = generation;
     _allBindable = true;
     _boundNames.clear();
-    // Whether an object takes bindings follows from its class: asked once per class, not per object of a large
-    // selection.
-    std::unordered_map<const std::type_info*, bool> bindableClasses;
     for (const auto& object : _selectedObjects) {
-        BindableObject* bindable = nullptr;
-        if (object != nullptr) {
-            const auto [known, added] = bindableClasses.try_emplace(&typeid(*object), false);
-            if (added)
-                known->second = dynamic_cast<BindableObject*>(object.Get()) != nullptr;
-            if (known->second)
-                bindable = static_cast<BindableObject*>(object.Get());
-        }
+        BindableObject* bindable = AsBindable(object.Get());
         if (bindable == nullptr) {
             _allBindable = false;
             continue;
@@ -290,7 +293,7 @@ void ObjectItem::Subscribe(Object* object)
 {
     DRAWING_ASSERT(object != nullptr, u"so != nullptr");
     ++_shownObjects[object];
-    if (auto* bindable = dynamic_cast<BindableObject*>(object)) {
+    if (BindableObject* bindable = AsBindable(object)) {
         for (uint32_t i = 0; i < bindable->GetBindingCount(); ++i) {
             Binding* binding = bindable->GetBinding(i);
             PropertyDescriptor* target = binding->GetTargetPropertyDescriptor();
@@ -303,7 +306,7 @@ void ObjectItem::Subscribe(Object* object)
 void ObjectItem::Unsubscribe(Object* object)
 {
     DRAWING_ASSERT(object != nullptr, u"so != nullptr");
-    if (auto* bindable = dynamic_cast<BindableObject*>(object)) {
+    if (BindableObject* bindable = AsBindable(object)) {
         for (uint32_t i = 0; i < bindable->GetBindingCount(); ++i)
             UnwatchBinding(bindable->GetBinding(i));
     }
