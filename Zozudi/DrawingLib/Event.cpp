@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -16,6 +17,7 @@ DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Event");
 
 // Zero before any code runs: no order of initialisation to mind.
 uint32_t g_sourceSlots[SourceSlotCount] = {};
+uint32_t g_anySourceHandlerCount = 0;
 
 namespace {
 
@@ -80,13 +82,51 @@ struct HandlerList {
     }
 };
 
-// One source's handlers, grouped by event type.
-using HandlerTable = std::unordered_map<std::type_index, HandlerList>;
+// One source's handlers, grouped by event type. A source has handlers for a few types at most (an element of a
+// large selection has about ten, from the selection and the grid): a short list searched by the type's address
+// costs no allocation per type and no hash of the type's name, which subscribing a whole drawing paid per call.
+class HandlerTable {
+public:
+    HandlerList* Find(const std::type_info& eventType)
+    {
+        for (auto& [type, list] : _lists)
+            if (type == &eventType)
+                return &list;
+        // The same type seen through another copy of its type information.
+        for (auto& [type, list] : _lists)
+            if (*type == eventType)
+                return &list;
+        return nullptr;
+    }
+    HandlerList& FindOrAdd(const std::type_info& eventType)
+    {
+        if (HandlerList* list = Find(eventType))
+            return *list;
+        return _lists.emplace_back(&eventType, HandlerList()).second;
+    }
+    void Erase(const HandlerList* list)
+    {
+        const auto it = std::find_if(_lists.begin(), _lists.end(), [list](const auto& entry) { return &entry.second == list; });
+        if (it != _lists.end())
+            _lists.erase(it);
+    }
+    bool IsEmpty() const noexcept { return _lists.empty(); }
+
+private:
+    std::vector<std::pair<const std::type_info*, HandlerList>> _lists;
+};
 
 // Lives for the whole process; no locks: the GUI thread alone subscribes, unsubscribes and raises.
 std::unordered_map<const void*, HandlerTable>& EventHandlers()
 {
     static auto* handlers = new std::unordered_map<const void*, HandlerTable>();
+    return *handlers;
+}
+
+// The handlers of every source, by event type.
+HandlerTable& AnySourceHandlers()
+{
+    static auto* handlers = new HandlerTable();
     return *handlers;
 }
 
@@ -135,8 +175,7 @@ void Subscribe(const void* source, const std::type_info& eventType, ErasedFuncti
     auto [entry, added] = EventHandlers().try_emplace(source);
     if (added)
         ++SourceSlot(source);
-    HandlerList& list = entry->second[std::type_index(eventType)];
-    list.Add(Handler{function, context});
+    entry->second.FindOrAdd(eventType).Add(Handler{function, context});
 }
 
 void Unsubscribe(const void* source, ErasedFunction function, const std::type_info& eventType, void* context)
@@ -147,9 +186,8 @@ void Unsubscribe(const void* source, ErasedFunction function, const std::type_in
     if (it1 == handlers.end())
         return;
     HandlerTable& table = it1->second;
-    const auto range = table.find(std::type_index(eventType));
     const Handler wanted{function, context};
-    HandlerList* list = range == table.end() ? nullptr : &range->second;
+    HandlerList* list = table.Find(eventType);
     const auto it = list ? list->Find(wanted) : std::vector<Handler>::iterator();
     DRAWING_ASSERT(list != nullptr && it != list->handlers.end(), u"it != range.second");
     if (list == nullptr || it == list->handlers.end())
@@ -159,38 +197,62 @@ void Unsubscribe(const void* source, ErasedFunction function, const std::type_in
         RemovedHandlers().insert(wanted);
     list->Remove(it);
     if (list->handlers.empty())
-        table.erase(range);
-    if (table.empty()) {
+        table.Erase(list);
+    if (table.IsEmpty()) {
         handlers.erase(it1);
         --SourceSlot(source);
     }
 }
 
+void SubscribeAnySource(const std::type_info& eventType, ErasedFunction function, void* context)
+{
+    AnySourceHandlers().FindOrAdd(eventType).Add(Handler{function, context});
+    ++g_anySourceHandlerCount;
+}
+
+void UnsubscribeAnySource(ErasedFunction function, const std::type_info& eventType, void* context)
+{
+    HandlerTable& table = AnySourceHandlers();
+    const Handler wanted{function, context};
+    HandlerList* list = table.Find(eventType);
+    const auto it = list ? list->Find(wanted) : std::vector<Handler>::iterator();
+    DRAWING_ASSERT(list != nullptr && it != list->handlers.end(), u"it != range.second");
+    if (list == nullptr || it == list->handlers.end())
+        return;
+    if (g_raiseDepth > 0)
+        RemovedHandlers().insert(wanted);
+    list->Remove(it);
+    if (list->handlers.empty())
+        table.Erase(list);
+    --g_anySourceHandlerCount;
+}
+
 void Raise(const void* source, const std::type_info& eventType, Invoker invoker, void* sender, const void* argument)
 {
-    if (SourceSlot(source) == 0)
-        return;
     // Collect a copy first: handlers may subscribe or unsubscribe while we call them.
-    auto& handlers = EventHandlers();
-    const auto it1 = handlers.find(source);
-    if (it1 == handlers.end())
-        return;
-    const auto it = it1->second.find(std::type_index(eventType));
-    if (it == it1->second.end() || it->second.handlers.empty())
+    const HandlerList* list = nullptr;
+    if (SourceSlot(source) != 0) {
+        auto& handlers = EventHandlers();
+        if (const auto it1 = handlers.find(source); it1 != handlers.end())
+            list = it1->second.Find(eventType);
+    }
+    const HandlerList* anySource = g_anySourceHandlerCount != 0 ? AnySourceHandlers().Find(eventType) : nullptr;
+    const size_t own = list != nullptr ? list->handlers.size() : 0;
+    const size_t count = own + (anySource != nullptr ? anySource->handlers.size() : 0);
+    if (count == 0)
         return;
 
-    const std::vector<Handler>& registered = it->second.handlers;
-    const size_t count = registered.size();
     std::array<Handler, 8> local;
     std::vector<Handler> heap;
-    const Handler* copy = nullptr;
-    if (count <= local.size()) {
-        std::copy(registered.begin(), registered.end(), local.begin());
-        copy = local.data();
-    } else {
-        heap = registered;
+    Handler* copy = local.data();
+    if (count > local.size()) {
+        heap.resize(count);
         copy = heap.data();
     }
+    if (list != nullptr)
+        std::copy(list->handlers.begin(), list->handlers.end(), copy);
+    if (anySource != nullptr)
+        std::copy(anySource->handlers.begin(), anySource->handlers.end(), copy + own);
     if (g_raiseDepth == 0)
         ForgetRemovedHandlers();
 

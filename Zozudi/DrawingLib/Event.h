@@ -33,6 +33,8 @@ void Subscribe(const void* source, const std::type_info& eventType, ErasedFuncti
 void Unsubscribe(const void* source, ErasedFunction function, const std::type_info& eventType, void* context);
 void Raise(const void* source, const std::type_info& eventType, Invoker invoker, void* sender,
            const void* argument);
+void SubscribeAnySource(const std::type_info& eventType, ErasedFunction function, void* context);
+void UnsubscribeAnySource(ErasedFunction function, const std::type_info& eventType, void* context);
 
 // For tests and diagnostics: whether the source has any handler at all.
 bool HasHandlers(const void* source);
@@ -42,6 +44,9 @@ bool HasHandlers(const void* source);
 // raised, without a call or a lookup.
 inline constexpr size_t SourceSlotCount = 1024;
 extern uint32_t g_sourceSlots[SourceSlotCount];
+// How many handlers listen to every source; while there are none, a source without handlers is answered
+// where it raises.
+extern uint32_t g_anySourceHandlerCount;
 
 inline uint32_t& SourceSlot(const void* source) noexcept
 {
@@ -73,12 +78,29 @@ void UnsubscribeEvent(const void* source, EventHandler<E> function, void* contex
                                context);
 }
 
-// Calls the handlers of (source, E) in subscription order. A handler unsubscribed during the raise is
-// not called afterwards in it; one subscribed during the raise is first called by the next raise.
+// One subscription to E from every source, for a listener of many sources (each element of a large selection)
+// that tells its own senders apart: subscribing to each would cost a subscription per source, every time the
+// listener changes its mind. The handler is called after the source's own handlers, with every raise of E
+// from any source, and must filter cheaply.
+template <typename E>
+void SubscribeEventFromAnySource(EventHandler<E> function, void* context)
+{
+    EventRegistry::SubscribeAnySource(typeid(E), reinterpret_cast<EventRegistry::ErasedFunction>(function), context);
+}
+
+template <typename E>
+void UnsubscribeEventFromAnySource(EventHandler<E> function, void* context)
+{
+    EventRegistry::UnsubscribeAnySource(reinterpret_cast<EventRegistry::ErasedFunction>(function), typeid(E), context);
+}
+
+// Calls the handlers of (source, E) in subscription order, then those of E from any source. A handler
+// unsubscribed during the raise is not called afterwards in it; one subscribed during the raise is first
+// called by the next raise.
 template <typename E>
 void RaiseEvent(const void* source, typename E::Sender* sender, const typename E::Argument& argument)
 {
-    if (EventRegistry::SourceSlot(source) == 0)
+    if (EventRegistry::SourceSlot(source) == 0 && EventRegistry::g_anySourceHandlerCount == 0)
         return;
     EventRegistry::Raise(source, typeid(E), &EventRegistry::Invoke<E>,
                          const_cast<void*>(static_cast<const void*>(sender)), &argument);

@@ -512,8 +512,15 @@ char* FormatShortest(F value, char* out, int maxPrecision)
     if (char* const end = PutShortestGeneral(value, out))
         return end;
     // to_chars with a precision writes what "%.*g" writes in the C locale. The shortest precision that
-    // reads back to the same value, as the reader reads it.
-    for (int precision = 6; precision < maxPrecision; ++precision) {
+    // reads back to the same value, as the reader reads it. No text of fewer digits than the shortest
+    // that reads back exactly can read back, so the trials start there: a fractional coordinate took four.
+    char shortest[FormattedNumberRoom];
+    const char* const shortestBegin = shortest;
+    const char* const shortestEnd =
+        std::to_chars(shortest, shortest + FormattedNumberRoom, value, std::chars_format::scientific).ptr;
+    const int digits = static_cast<int>(
+        std::count_if(shortestBegin, std::find(shortestBegin, shortestEnd, 'e'), [](char c) { return c >= '0' && c <= '9'; }));
+    for (int precision = std::max(6, digits); precision < maxPrecision; ++precision) {
         char* const end = std::to_chars(out, out + FormattedNumberRoom, value, std::chars_format::general, precision).ptr;
         char16_t units[FormattedNumberRoom];
         std::copy(out, end, units);

@@ -281,3 +281,35 @@ TEST_F(EventRegistryTest, AThrowingHandlerRestoresTheRaiseDepth)
     Raise();
     EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
 }
+
+// A handler of every source hears each raise of its event after the source's own handlers, from sources that
+// have none of their own too, and nothing of other events; one unsubscribed during a raise is not called in it.
+TEST_F(EventRegistryTest, AHandlerOfAnySourceHearsEverySourceAfterItsOwnHandlers)
+{
+    Recorder* own = Add("own");
+    Recorder* any = Add("any");
+    Recorder* late = Add("late");
+    Subscribe(own);
+    Drawing::SubscribeEventFromAnySource<TestEvent>(&Recorder::Handle, any);
+    Drawing::SubscribeEventFromAnySource<TestEvent>(&Recorder::Handle, late);
+    int quiet = 0;
+    Raise();
+    Drawing::RaiseEvent<TestEvent>(&quiet, nullptr, 0);
+    Drawing::RaiseEvent<OtherEvent>(&source, nullptr, 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"own", "any", "late", "any", "late"}));
+
+    log.clear();
+    own->action = [&] { Drawing::UnsubscribeEventFromAnySource<TestEvent>(&Recorder::Handle, late); };
+    Raise();
+    own->action = nullptr;
+    Drawing::RaiseEvent<TestEvent>(&quiet, nullptr, 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"own", "any", "any"}));
+
+    log.clear();
+    Drawing::UnsubscribeEventFromAnySource<TestEvent>(&Recorder::Handle, any);
+    Drawing::RaiseEvent<TestEvent>(&quiet, nullptr, 0);
+    EXPECT_TRUE(log.empty());
+    EXPECT_FALSE(Drawing::EventRegistry::HasHandlers(&quiet));
+    EXPECT_BROKEN_INVARIANT(Drawing::UnsubscribeEventFromAnySource<TestEvent>(&Recorder::Handle, any),
+                            u"it != range.second");
+}

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -168,6 +169,35 @@ std::string GeneralFormReference(F value, int maxPrecision)
 }
 
 } // namespace
+
+// The writers start their trials at the digits the value needs: over a spread of fractional coordinates, tiny and
+// huge magnitudes and neighbouring floats, the texts stay those of the trials from six digits up.
+TEST(NumberText, FractionalFloatTextsStayTheGeneralFormThatReadsBack)
+{
+    uint32_t state = 12345;
+    const auto next = [&] {
+        state = state * 1664525u + 1013904223u;
+        return state;
+    };
+    for (int i = 0; i < 2000; ++i) {
+        uint32_t bits = next();
+        float value = 0;
+        static_assert(sizeof(bits) == sizeof(value));
+        std::memcpy(&value, &bits, sizeof(value));
+        const float coordinate = static_cast<float>(next() % 4000000) / 997.0f - 2000.0f;
+        for (const float f : {value, coordinate, std::nextafter(coordinate, 1e9f)}) {
+            if (!std::isfinite(f))
+                continue;
+            StringBuffer text;
+            FormatFloat(f, text);
+            ASSERT_EQ(text.ToUtf8(), GeneralFormReference(f, 9)) << i;
+        }
+        const double fraction = static_cast<double>(next()) / 7.0 - 3e8;
+        StringBuffer text;
+        FormatDouble(fraction, text);
+        ASSERT_EQ(text.ToUtf8(), GeneralFormReference(fraction, 17)) << i;
+    }
+}
 
 // The writers put number texts straight into a file's bytes: byte forms and StringBuffer forms give the same
 // text, and it stays the one files were written with.

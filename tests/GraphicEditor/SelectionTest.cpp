@@ -123,6 +123,28 @@ TEST_F(SelectionTest, PropertyChangesAreForwardedUnlessSuspended)
     selection->ResumePropertyChangedEvents();
 }
 
+// The selection hears every element through one subscription: the elements outside it, and those that have
+// left it, are not its to report, whether they change, hide or leave their container.
+TEST_F(SelectionTest, ElementsOutsideTheSelectionAreNotReported)
+{
+    auto a = AddRectangle(Root());
+    auto b = AddRectangle(Root());
+    auto c = AddRectangle(Root());
+    selection->SetElements(Pointers{a.Get(), b.Get()});
+    selection->Remove(b.Get());
+    changes.clear();
+    b->SetLocation(5, 0);
+    c->SetLocation(5, 0);
+    c->SetVisible(false);
+    Root()->RemoveChildElement(c.Get());
+    Root()->RemoveChildElement(b.Get());
+    EXPECT_TRUE(properties.empty());
+    EXPECT_TRUE(changes.empty());
+    a->SetLocation(5, 0);
+    EXPECT_EQ(properties, (std::vector<std::string>{"X"}));
+    EXPECT_EQ(selection->GetElementPointers(), (Pointers{a.Get()}));
+}
+
 TEST_F(SelectionTest, AnElementLeavingTheDrawingLeavesTheSelection)
 {
     auto a = AddRectangle(Root());

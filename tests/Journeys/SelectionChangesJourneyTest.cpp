@@ -69,5 +69,29 @@ TEST_F(SelectionChangesJourneyTest, SelectAllAndDeleteEachChangeTheSelectionOnce
     ExpectNoFatalReports("select all, delete, undo, redo");
 }
 
+// Cut of everything empties the selection in one change; its undo and redo leave the empty selection alone.
+TEST_F(SelectionChangesJourneyTest, CutOfEverythingChangesTheSelectionOnce)
+{
+    Open(SourcePath("samples/shapes.dorv"));
+    ASSERT_TRUE(HasWindow());
+    const std::vector<Drawing::Element*> elements = TopLevelElements();
+    ASSERT_GE(elements.size(), 3u);
+    PressKey(CanvasWidget(), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(Selected(), elements);
+    SelectionChangeCounter changes(Canvas().GetSelection());
+
+    PressKey(CanvasWidget(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(changes.Take(), 1);
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_TRUE(TopLevelElements().empty());
+
+    PressKey(CanvasWidget(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(TopLevelElements(), elements);
+    PressKey(CanvasWidget(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(TopLevelElements().empty());
+    EXPECT_EQ(changes.Take(), 0);
+    ExpectNoFatalReports("select all, cut, undo, redo");
+}
+
 } // namespace
 } // namespace Journeys

@@ -217,6 +217,29 @@ double SelectAll(Window& w, int runs)
     return Median(times);
 }
 
+// The first count elements copied, pasted and placed at the middle of the window, then the placement undone;
+// the time of the undo with what follows it.
+double UndoPastePlacement(Window& w, size_t count, bool& placed)
+{
+    const std::vector<Element*> copied(w.elements.begin(), w.elements.begin() + std::min(count, w.elements.size()));
+    w.selection->SetElements(copied);
+    w.Key('C', ControlKeyFlag);
+    w.Key('V', ControlKeyFlag);
+    Settle();
+    const QRect client = w.area->rect();
+    const int32_t x = client.width() / 2, y = client.height() / 2;
+    w.area->OnMouseMove(0, x, y);
+    w.area->OnMouseDown(1, 0, x, y);
+    w.area->OnMouseUp(1, 0, x, y);
+    Settle();
+    placed = w.ChildCount() == w.elements.size() + copied.size();
+    const double time = Time([&] { w.Key('Z', ControlKeyFlag); });
+    placed = placed && w.ChildCount() == w.elements.size();
+    w.selection->Clear();
+    Settle();
+    return time;
+}
+
 // A repaint of the area of one element in the middle of the window, as a change of that element alone asks.
 double OneElementRepaint(Window& w)
 {
@@ -348,7 +371,7 @@ int main(int argc, char** argv)
     (void)Goal;
 
     struct Figures {
-        double whole = 0, selectAll = 0, oneElement = 0;
+        double whole = 0, selectAll = 0, oneElement = 0, undoPaste = 0;
         WholeOperation deleted, cut;
     };
     const auto measure = [&](const Bench::DrawingSize& size, bool realGrid, bool all, int runs) {
@@ -400,6 +423,9 @@ int main(int argc, char** argv)
         ship.deleted = OnEverything(w, DeleteKey, 0, 3);
         ship.cut = OnEverything(w, 'X', ControlKeyFlag, 3);
         ship.oneElement = OneElementRepaint(w);
+        bool placed = false;
+        ship.undoPaste = UndoPastePlacement(w, 1000, placed);
+        intact = intact && placed;
         // Drags at half size, where an element is large enough to take a press clear of its handles; the
         // whole repaint they compare with is at the same zoom.
         w.area->SetZoomAndOrigin(false, 0.5f, 0, 0);
@@ -444,6 +470,7 @@ int main(int argc, char** argv)
     linear("undo Cut of 60000", ship.cut.undo, small.cut.undo);
     linear("redo Cut of 60000", ship.cut.redo, small.cut.redo);
     inRepaints("Ctrl+A on 60000", ship.selectAll, 2);
+    inRepaints("undo paste of 1000 placed in 60000", ship.undoPaste, 3);
     Bench::PrintFigure("one-element repaint in 60000", ship.oneElement, "the same in 2000", screen.oneElement, "ms",
                        "<= 3 times", ship.oneElement <= 3 * screen.oneElement);
     std::printf("   (drag of %zu elements)\n", smallCount);

@@ -4,7 +4,6 @@
 
 #include "DrawingLib/PropertyDescriptors/ColorPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/TypedValuePropertyDescriptorBase.h"
-#include "DrawingLib/Xml/WriteBuffer.h"
 
 using ColorPD = Drawing::TypedValuePropertyDescriptorBase<Drawing::ColorPDTraits>;
 
@@ -24,11 +23,16 @@ void ClipboardElementWriter::GetValueText(const Drawing::Object* object, Drawing
     if (const auto* color = dynamic_cast<const ColorPD*>(descriptor)) {
         // A theme the table holds but the theme list lacks cannot be written: the name alone still pastes.
         const Drawing::ColorId id = color->GetValue(object);
+        if (const auto known = _colorTexts.find(id); known != _colorTexts.end()) {
+            text = known->second;
+            return;
+        }
         try {
             _colorTable.GetColorText(id, text);
         } catch (const std::out_of_range&) {
             text = Drawing::ColorNames::GetColorName(id);
         }
+        _colorTexts.emplace(id, text);
         return;
     }
     XmlObjectWriter::GetValueText(object, descriptor, text);
@@ -39,11 +43,17 @@ bool ClipboardElementWriter::ChangesValueText(const Drawing::ValuePropertyDescri
     return dynamic_cast<const ColorPD*>(&descriptor) != nullptr;
 }
 
+void WriteClipboardElements(const Drawing::ColorTable& colorTable, const std::vector<Drawing::Element*>& elements,
+                            Drawing::WriteBuffer& buffer)
+{
+    Drawing::RefCountedPtr<Drawing::UTF8Encoder> encoder(Drawing::CreateUTF8Encoder(buffer), Drawing::adoptRef);
+    ClipboardElementWriter writer(*encoder, colorTable);
+    writer.WriteElements(elements);
+}
+
 std::string WriteClipboardElements(const Drawing::ColorTable& colorTable, const std::vector<Drawing::Element*>& elements)
 {
     Drawing::RefCountedPtr<Drawing::WriteBuffer> buffer(Drawing::CreateWriteBuffer(), Drawing::adoptRef);
-    Drawing::RefCountedPtr<Drawing::UTF8Encoder> encoder(Drawing::CreateUTF8Encoder(*buffer), Drawing::adoptRef);
-    ClipboardElementWriter writer(*encoder, colorTable);
-    writer.WriteElements(elements);
+    WriteClipboardElements(colorTable, elements, *buffer);
     return std::string(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetSize());
 }

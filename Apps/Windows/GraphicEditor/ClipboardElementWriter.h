@@ -1,9 +1,11 @@
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include "DrawingLib/Colors/ColorTable.h"
 #include "DrawingLib/Elements/Element.h"
+#include "DrawingLib/Xml/WriteBuffer.h"
 #include "DrawingLib/Xml/XmlObjectWriter.h"
 
 // Writes elements as the clipboard carries them: the declaration, an empty "ClipboardElements" header whose
@@ -27,7 +29,12 @@ protected:
 
 private:
     const Drawing::ColorTable& _colorTable;
+    // Each colour's text, made once per write: a large cut repeats a few colours tens of thousands of times.
+    std::unordered_map<Drawing::ColorId, Drawing::StringBuffer> _colorTexts;
 };
 
 // The UTF-8 bytes of the clipboard text for the elements, without the terminating zero byte.
 std::string WriteClipboardElements(const Drawing::ColorTable& colorTable, const std::vector<Drawing::Element*>& elements);
+// The same text written into the buffer, for a caller that hands the bytes on without another copy.
+void WriteClipboardElements(const Drawing::ColorTable& colorTable, const std::vector<Drawing::Element*>& elements,
+                            Drawing::WriteBuffer& buffer);

@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 #include "ClipboardElementReader.h"
 #include "ClipboardElementWriter.h"
@@ -16,17 +18,46 @@ QString FormatName()
     return QString::fromUtf16(ElementsClipboardFormatName);
 }
 
-} // namespace
-
-void WriteClipboardData(const std::string& bytes)
+void SetClipboardBytes(const char* bytes, size_t size)
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (clipboard == nullptr)
         return;
     auto* mimeData = new QMimeData();
-    mimeData->setData(FormatName(), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    mimeData->setData(FormatName(), QByteArray(bytes, static_cast<qsizetype>(size)));
     // The clipboard owns the data from here on, as it owns a handed-over memory block.
     clipboard->setMimeData(mimeData);
+}
+
+// Element text handed to the clipboard as the writer left it and copied only when read: a cut of a large drawing
+// is tens of megabytes, and a copy into a byte array of its own at every cut cost as much as writing it.
+class WrittenElementsMimeData : public QMimeData {
+public:
+    explicit WrittenElementsMimeData(Drawing::RefCountedPtr<Drawing::WriteBuffer> buffer) : _buffer(std::move(buffer))
+    {
+    }
+
+    QStringList formats() const override { return {FormatName()}; }
+    bool hasFormat(const QString& mimeType) const override { return mimeType == FormatName(); }
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType) const override
+    {
+        if (mimeType != FormatName())
+            return {};
+        // Copied when asked for, so that no reader holds bytes the clipboard may let go of.
+        return QByteArray(reinterpret_cast<const char*>(_buffer->GetData()), static_cast<qsizetype>(_buffer->GetSize()));
+    }
+
+private:
+    Drawing::RefCountedPtr<Drawing::WriteBuffer> _buffer;
+};
+
+} // namespace
+
+void WriteClipboardData(const std::string& bytes)
+{
+    SetClipboardBytes(bytes.data(), bytes.size());
 }
 
 bool ReadClipboardData(std::string& bytes)
@@ -44,9 +75,12 @@ bool ReadClipboardData(std::string& bytes)
 
 void CopyElementsToClipboard(const Drawing::ColorTable& colorTable, const std::vector<Drawing::Element*>& elements)
 {
-    std::string bytes = WriteClipboardElements(colorTable, elements);
-    bytes.push_back('\0');
-    WriteClipboardData(bytes);
+    Drawing::RefCountedPtr<Drawing::WriteBuffer> buffer(Drawing::CreateWriteBuffer(), Drawing::adoptRef);
+    WriteClipboardElements(colorTable, elements, *buffer);
+    const uint8_t zero = 0;
+    buffer->Write(&zero, 1);
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setMimeData(new WrittenElementsMimeData(std::move(buffer)));
 }
 
 bool PasteElementsFromClipboard(const ShowRebaseDialog& showRebaseDialog, Drawing::ColorTable& colorTable,

@@ -33,6 +33,7 @@ Selection::~Selection()
 {
     for (size_t i = _elements.size(); i > 0; --i)
         DetachAt(i - 1);
+    FollowMembers();
 }
 
 std::vector<Element*> Selection::GetElementPointers() const
@@ -154,6 +155,8 @@ void Selection::ReplaceWith(const std::vector<Element*>& elements)
 
 void Selection::RaiseChanged(const ElementList& before)
 {
+    // Let go of the notices only once the change is whole: a selection replaced is not let go and taken again.
+    FollowMembers();
     Drawing::RaiseEvent<SelectionChangedEvent>(GetChangedEventSource(), this, SelectionChange{before, _elements});
 }
 
@@ -162,10 +165,7 @@ void Selection::Attach(Element* element)
     _elements.emplace_back(element, Drawing::addRef);
     _members.insert(element);
     _entries.emplace_back();
-    Drawing::SubscribeEvent<Drawing::PropertyChangedEvent>(element, &OnElementPropertyChanged, this);
-    Drawing::SubscribeEvent<Element::VisibleInLayoutChangedEvent>(element, &OnElementVisibleInLayoutChanged, this);
-    Drawing::SubscribeEvent<Element::InsertedIntoContainerEvent>(element, &OnElementInsertedIntoContainer, this);
-    Drawing::SubscribeEvent<Element::RemovingFromContainerEvent>(element, &OnElementRemovingFromContainer, this);
+    FollowMembers();
     RewatchAncestors(_elements.size() - 1);
     Drawing::TabPanel::ShowInvisibleHeader(element);
     _entries.back().counted = true;
@@ -186,14 +186,30 @@ void Selection::LetGoAt(size_t index)
         Drawing::TabPanel::HideInvisibleHeader(element);
         entry.counted = false;
     }
-    Drawing::UnsubscribeEvent<Element::RemovingFromContainerEvent>(element, &OnElementRemovingFromContainer, this);
-    Drawing::UnsubscribeEvent<Element::InsertedIntoContainerEvent>(element, &OnElementInsertedIntoContainer, this);
-    Drawing::UnsubscribeEvent<Element::VisibleInLayoutChangedEvent>(element, &OnElementVisibleInLayoutChanged, this);
-    Drawing::UnsubscribeEvent<Drawing::PropertyChangedEvent>(element, &OnElementPropertyChanged, this);
     for (const RefCountedPtr<Element>& ancestor : entry.ancestors)
         Unwatch(ancestor.Get());
     entry.ancestors.clear();
     _members.erase(element);
+}
+
+void Selection::FollowMembers()
+{
+    const bool follow = !_members.empty();
+    if (follow == _following)
+        return;
+    _following = follow;
+    if (follow) {
+        Drawing::SubscribeEventFromAnySource<Drawing::PropertyChangedEvent>(&OnElementPropertyChanged, this);
+        Drawing::SubscribeEventFromAnySource<Element::VisibleInLayoutChangedEvent>(&OnElementVisibleInLayoutChanged, this);
+        Drawing::SubscribeEventFromAnySource<Element::InsertedIntoContainerEvent>(&OnElementInsertedIntoContainer, this);
+        Drawing::SubscribeEventFromAnySource<Element::RemovingFromContainerEvent>(&OnElementRemovingFromContainer, this);
+    } else {
+        Drawing::UnsubscribeEventFromAnySource<Element::RemovingFromContainerEvent>(&OnElementRemovingFromContainer, this);
+        Drawing::UnsubscribeEventFromAnySource<Element::InsertedIntoContainerEvent>(&OnElementInsertedIntoContainer, this);
+        Drawing::UnsubscribeEventFromAnySource<Element::VisibleInLayoutChangedEvent>(&OnElementVisibleInLayoutChanged,
+                                                                                     this);
+        Drawing::UnsubscribeEventFromAnySource<Drawing::PropertyChangedEvent>(&OnElementPropertyChanged, this);
+    }
 }
 
 void Selection::DetachMarked(const std::vector<bool>& marked)
@@ -336,7 +352,7 @@ void Selection::OnInsertedIntoContainer(Element* element)
 void Selection::OnElementPropertyChanged(void* context, Drawing::Object* sender, const Drawing::EventArgs& args)
 {
     auto* self = static_cast<Selection*>(context);
-    if (self->_suspendCount == 0)
+    if (self->_suspendCount == 0 && self->_members.count(sender) != 0)
         Drawing::RaiseEvent<SelectedElementPropertyChangedEvent>(self->GetPropertyChangedEventSource(),
                                                                  static_cast<Element*>(sender), args.descriptor);
 }
@@ -350,12 +366,16 @@ void Selection::OnElementVisibleInLayoutChanged(void* context, Element* sender, 
 
 void Selection::OnElementInsertedIntoContainer(void* context, Element* sender, const Drawing::ContainerEventArgs&)
 {
-    static_cast<Selection*>(context)->OnInsertedIntoContainer(sender);
+    auto* self = static_cast<Selection*>(context);
+    if (self->Contains(sender))
+        self->OnInsertedIntoContainer(sender);
 }
 
 void Selection::OnElementRemovingFromContainer(void* context, Element* sender, const Drawing::ContainerEventArgs& args)
 {
-    static_cast<Selection*>(context)->OnRemovingFromContainer(sender, args);
+    auto* self = static_cast<Selection*>(context);
+    if (self->Contains(sender))
+        self->OnRemovingFromContainer(sender, args);
 }
 
 void Selection::OnAncestorInsertedIntoContainer(void* context, Element* sender, const Drawing::ContainerEventArgs&)

@@ -44,6 +44,9 @@ private:
     };
 
     void Attach(Drawing::Element* element);
+    // Listens to every element's notices while anything is selected, and tells the selected ones apart by
+    // _members: one subscription for the whole selection instead of four per element.
+    void FollowMembers();
     void DetachAt(size_t index);
     // DetachAt without taking the element out of the lists.
     void LetGoAt(size_t index);
@@ -82,8 +85,10 @@ private:
     };
 
     ElementList _elements;
-    // The same elements, so that asking about one does not walk a large selection.
-    std::unordered_set<const Drawing::Element*> _members;
+    // The same elements, so that asking about one does not walk a large selection; by address, as a notice
+    // names its sender (an element's address is that of the object it is).
+    std::unordered_set<const void*> _members;
+    bool _following = false;
     std::vector<Entry> _entries;
     std::vector<Watched> _watched;
     int32_t _suspendCount = 0;

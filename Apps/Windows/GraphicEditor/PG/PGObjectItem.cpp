@@ -4,6 +4,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <typeinfo>
+#include <unordered_map>
 
 #include <QPainter>
 
@@ -53,6 +55,19 @@ PropertyGrid* GridOf(Item* item)
     return item != nullptr ? static_cast<RootItem*>(item)->_propertyGrid : nullptr;
 }
 
+// The object as one that takes bindings, or null. Whether it does follows from its class: a large selection asks
+// once per class, not once per object.
+BindableObject* AsBindable(Object* object)
+{
+    if (object == nullptr)
+        return nullptr;
+    static std::unordered_map<const std::type_info*, bool> bindableClasses;
+    const auto [known, added] = bindableClasses.try_emplace(&typeid(*object), false);
+    if (added)
+        known->second = dynamic_cast<BindableObject*>(object) != nullptr;
+    return known->second ? static_cast<BindableObject*>(object) : nullptr;
+}
+
 bool IsShown(PropertyDescriptor* pd, const Object* object)
 {
     return pd->IsBrowsable(object);
@@ -63,6 +78,15 @@ bool IsShown(PropertyDescriptor* pd, const Object* object)
 ObjectItem::ObjectItem(Item* parent, std::vector<RefCountedPtr<Object>> objects)
     : GroupOrObjectItem(parent), _selectedObjects(std::move(objects))
 {
+    SubscribeEventFromAnySource<PropertyChangingEvent>(&OnPropertyChanging, this);
+    SubscribeEventFromAnySource<PropertyChangedEvent>(&OnPropertyChanged, this);
+    SubscribeEventFromAnySource<PDInsertingEvent>(&OnPDInserting, this);
+    SubscribeEventFromAnySource<PDInsertedEvent>(&OnPDInserted, this);
+    SubscribeEventFromAnySource<PDRemovingEvent>(&OnPDInserting, this);
+    SubscribeEventFromAnySource<PDRemovedEvent>(&OnPDInserted, this);
+    SubscribeEventFromAnySource<BindableObject::BindingInsertedEvent>(&OnBindingInserted, this);
+    SubscribeEventFromAnySource<BindableObject::BindingRemovingEvent>(&OnBindingRemoving, this);
+    _shownObjects.reserve(_selectedObjects.size());
     for (auto& object : _selectedObjects)
         if (object != nullptr)
             Subscribe(object.Get());
@@ -75,6 +99,14 @@ ObjectItem::~ObjectItem()
             RefCountedPtr<Object> keep = object;
             Unsubscribe(keep.Get());
         }
+    UnsubscribeEventFromAnySource<BindableObject::BindingRemovingEvent>(&OnBindingRemoving, this);
+    UnsubscribeEventFromAnySource<BindableObject::BindingInsertedEvent>(&OnBindingInserted, this);
+    UnsubscribeEventFromAnySource<PDRemovedEvent>(&OnPDInserted, this);
+    UnsubscribeEventFromAnySource<PDRemovingEvent>(&OnPDInserting, this);
+    UnsubscribeEventFromAnySource<PDInsertedEvent>(&OnPDInserted, this);
+    UnsubscribeEventFromAnySource<PDInsertingEvent>(&OnPDInserting, this);
+    UnsubscribeEventFromAnySource<PropertyChangedEvent>(&OnPropertyChanged, this);
+    UnsubscribeEventFromAnySource<PropertyChangingEvent>(&OnPropertyChanging, this);
 }
 
 bool ObjectItem::CanExpand()
@@ -188,7 +220,7 @@ void ObjectItem::LearnBindingFacts() const
     _allBindable = true;
     _boundNames.clear();
     for (const auto& object : _selectedObjects) {
-        auto* bindable = dynamic_cast<BindableObject*>(object.Get());
+        BindableObject* bindable = AsBindable(object.Get());
         if (bindable == nullptr) {
             _allBindable = false;
             continue;
@@ -260,39 +292,26 @@ void ObjectItem::RefreshGrid()
 void ObjectItem::Subscribe(Object* object)
 {
     DRAWING_ASSERT(object != nullptr, u"so != nullptr");
-    SubscribeEvent<PropertyChangingEvent>(object, &OnPropertyChanging, this);
-    SubscribeEvent<PropertyChangedEvent>(object, &OnPropertyChanged, this);
-    SubscribeEvent<PDInsertingEvent>(object, &OnPDInserting, this);
-    SubscribeEvent<PDInsertedEvent>(object, &OnPDInserted, this);
-    SubscribeEvent<PDRemovingEvent>(object, &OnPDInserting, this);
-    SubscribeEvent<PDRemovedEvent>(object, &OnPDInserted, this);
-    if (auto* bindable = dynamic_cast<BindableObject*>(object)) {
+    ++_shownObjects[object];
+    if (BindableObject* bindable = AsBindable(object)) {
         for (uint32_t i = 0; i < bindable->GetBindingCount(); ++i) {
             Binding* binding = bindable->GetBinding(i);
             PropertyDescriptor* target = binding->GetTargetPropertyDescriptor();
             if (target != nullptr && target->IsBrowsable(object))
                 WatchBinding(binding);
         }
-        SubscribeEvent<BindableObject::BindingInsertedEvent>(bindable, &OnBindingInserted, this);
-        SubscribeEvent<BindableObject::BindingRemovingEvent>(bindable, &OnBindingRemoving, this);
     }
 }
 
 void ObjectItem::Unsubscribe(Object* object)
 {
     DRAWING_ASSERT(object != nullptr, u"so != nullptr");
-    if (auto* bindable = dynamic_cast<BindableObject*>(object)) {
-        UnsubscribeEvent<BindableObject::BindingRemovingEvent>(bindable, &OnBindingRemoving, this);
-        UnsubscribeEvent<BindableObject::BindingInsertedEvent>(bindable, &OnBindingInserted, this);
+    if (BindableObject* bindable = AsBindable(object)) {
         for (uint32_t i = 0; i < bindable->GetBindingCount(); ++i)
             UnwatchBinding(bindable->GetBinding(i));
     }
-    UnsubscribeEvent<PDRemovedEvent>(object, &OnPDInserted, this);
-    UnsubscribeEvent<PDRemovingEvent>(object, &OnPDInserting, this);
-    UnsubscribeEvent<PDInsertedEvent>(object, &OnPDInserted, this);
-    UnsubscribeEvent<PDInsertingEvent>(object, &OnPDInserting, this);
-    UnsubscribeEvent<PropertyChangedEvent>(object, &OnPropertyChanged, this);
-    UnsubscribeEvent<PropertyChangingEvent>(object, &OnPropertyChanging, this);
+    if (const auto shown = _shownObjects.find(object); shown != _shownObjects.end() && --shown->second == 0)
+        _shownObjects.erase(shown);
 }
 
 void ObjectItem::WatchBinding(Binding* binding)
@@ -315,6 +334,8 @@ void ObjectItem::UnwatchBinding(Binding* binding)
 void ObjectItem::OnPropertyChanging(void* context, Object* sender, const EventArgs& args)
 {
     auto* self = static_cast<ObjectItem*>(context);
+    if (!self->IsShownObject(sender))
+        return;
     self->ForgetBindingFacts();
     if (args.descriptor == nullptr || args.descriptor->AsObjectPD() == nullptr || !args.descriptor->IsBrowsable(sender))
         return;
@@ -332,6 +353,8 @@ void ObjectItem::OnPropertyChanging(void* context, Object* sender, const EventAr
 void ObjectItem::OnPropertyChanged(void* context, Object* sender, const EventArgs& args)
 {
     auto* self = static_cast<ObjectItem*>(context);
+    if (!self->IsShownObject(sender))
+        return;
     self->ForgetBindingFacts();
     if (args.descriptor == nullptr || !args.descriptor->IsBrowsable(sender))
         return;
@@ -344,16 +367,22 @@ void ObjectItem::OnPropertyChanged(void* context, Object* sender, const EventArg
         row->AttachObject(0, objectPD->GetObject(sender));
 }
 
-void ObjectItem::OnPDInserting(void* context, Object*, PropertyDescriptor* const&)
+void ObjectItem::OnPDInserting(void* context, Object* sender, PropertyDescriptor* const&)
 {
-    static_cast<ObjectItem*>(context)->ForgetBindingFacts();
-    static_cast<ObjectItem*>(context)->Collapse();
+    auto* self = static_cast<ObjectItem*>(context);
+    if (!self->IsShownObject(sender))
+        return;
+    self->ForgetBindingFacts();
+    self->Collapse();
 }
 
-void ObjectItem::OnPDInserted(void* context, Object*, PropertyDescriptor* const&)
+void ObjectItem::OnPDInserted(void* context, Object* sender, PropertyDescriptor* const&)
 {
-    static_cast<ObjectItem*>(context)->ForgetBindingFacts();
-    static_cast<ObjectItem*>(context)->Expand(true);
+    auto* self = static_cast<ObjectItem*>(context);
+    if (!self->IsShownObject(sender))
+        return;
+    self->ForgetBindingFacts();
+    self->Expand(true);
 }
 
 void ObjectItem::OnBindingPropertyChanged(void* context, Object*, const EventArgs&)
@@ -365,6 +394,8 @@ void ObjectItem::OnBindingPropertyChanged(void* context, Object*, const EventArg
 void ObjectItem::OnBindingInserted(void* context, BindableObject* sender, Binding* const& binding)
 {
     auto* self = static_cast<ObjectItem*>(context);
+    if (!self->IsShownObject(sender))
+        return;
     self->ForgetBindingFacts();
     PropertyDescriptor* target = binding->GetTargetPropertyDescriptor();
     if (target == nullptr || !target->IsBrowsable(sender))
@@ -376,6 +407,8 @@ void ObjectItem::OnBindingInserted(void* context, BindableObject* sender, Bindin
 void ObjectItem::OnBindingRemoving(void* context, BindableObject* sender, Binding* const& binding)
 {
     auto* self = static_cast<ObjectItem*>(context);
+    if (!self->IsShownObject(sender))
+        return;
     self->ForgetBindingFacts();
     self->UnwatchBinding(binding);
     PropertyDescriptor* target = binding->GetTargetPropertyDescriptor();

@@ -67,6 +67,9 @@ private:
 
     void Subscribe(Drawing::Object* object);
     void Unsubscribe(Drawing::Object* object);
+    // Whether the notice comes from one of the objects; they are told apart by address, as a notice names its
+    // sender.
+    bool IsShownObject(const Drawing::Object* sender) const { return _shownObjects.count(sender) != 0; }
     void WatchBinding(Drawing::Binding* binding);
     void UnwatchBinding(Drawing::Binding* binding);
     void RefreshGrid();
@@ -82,6 +85,10 @@ private:
     // The bindings whose changes refresh the grid: those whose target property has a row. A binding of a hidden
     // property (a flash state bound to a channel) has none, so the row ends exactly the subscriptions it made.
     std::vector<Drawing::Binding*> _watchedBindings;
+    // How often each object is among _selectedObjects. The row hears every object's notices through one
+    // subscription per notice and keeps those of its own: a large selection subscribed per object cost ten
+    // subscriptions an element whenever the grid was built or taken apart.
+    std::unordered_map<const void*, uint32_t> _shownObjects;
 };
 
 // The row of a property whose value is another object (a binding's converter ...): the nested object's own

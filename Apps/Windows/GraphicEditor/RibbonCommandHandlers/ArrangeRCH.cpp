@@ -90,10 +90,16 @@ HRESULT LayoutAlignCommandHandler::UpdateCommandProperty(uint32_t commandId, con
         return SetBooleanValue(key, true, newValue);
     if (FindAlignment(commandId) == nullptr)
         return E_NOTIMPL;
+    return SetBooleanValue(key, IsAlignable(), newValue);
+}
+
+bool LayoutAlignCommandHandler::IsAlignable()
+{
     // A tab page has no anchors: the alignments wait until it leaves the selection.
-    const bool enabled = _selection && _selection->GetElements().size() > 1 &&
-                         _selection->AllOf([](Element* e) { return HasAlignmentAnchors(e); });
-    return SetBooleanValue(key, enabled, newValue);
+    if (!_alignable)
+        _alignable = _selection && _selection->GetElements().size() > 1 &&
+                     _selection->AllOf([](Element* e) { return HasAlignmentAnchors(e); });
+    return *_alignable;
 }
 
 HRESULT LayoutAlignCommandHandler::ExecuteCommand(uint32_t commandId, ExecutionVerb verb, const PropertyKey*,

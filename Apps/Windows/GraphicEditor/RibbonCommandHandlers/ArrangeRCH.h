@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "RibbonCommandHandlers/RibbonCommandHandler.h"
 
@@ -18,6 +19,7 @@ public:
     bool IsDisabledWithoutSelection(uint32_t) const override { return true; }
     bool IsDisabledForRootElement(uint32_t) const override { return true; }
     bool DependsOnSelection(uint32_t) const override { return true; }
+    void ForgetSelectionFacts() override { _alignable.reset(); }
     HRESULT UpdateCommandProperty(uint32_t commandId, const PropertyKey& key, const PropVariant* currentValue,
                                   PropVariant* newValue) override;
     HRESULT ExecuteCommand(uint32_t commandId, Platform::Ribbon::ExecutionVerb verb, const PropertyKey* key,
@@ -28,4 +30,8 @@ private:
     using RibbonCommandHandlerDisabledWhilePlaying::RibbonCommandHandlerDisabledWhilePlaying;
 
     void Align(bool horizontal, AlignmentAnchor anchor);
+    bool IsAlignable();
+
+    // Whether the selection can be aligned, learnt once per selection for all the alignment commands.
+    std::optional<bool> _alignable;
 };

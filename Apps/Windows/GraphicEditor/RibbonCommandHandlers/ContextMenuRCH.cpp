@@ -100,6 +100,13 @@ const RibbonCommandHandler::CommandPropertyMap& SelectCommandHandler::GetCommand
     return map;
 }
 
+bool SelectCommandHandler::DependsOnSelection(uint32_t commandId) const
+{
+    // The elements under the context menu's point are asked for each time the menu opens; asked at each
+    // selection change they cost a hit test of the whole drawing for a menu that is not shown.
+    return commandId != OverlappedElementsCommand;
+}
+
 void SelectCommandHandler::OnPlayStateChanged()
 {
     // These three follow the play state although playing leaves the others alone.

@@ -40,7 +40,7 @@ public:
     static RibbonCommandHandler* Create(const RibbonCommandHandlerContext& context);
 
     const CommandPropertyMap& GetCommandIds() const override;
-    bool DependsOnSelection(uint32_t) const override { return true; }
+    bool DependsOnSelection(uint32_t commandId) const override;
     void OnPlayStateChanged() override;
     HRESULT UpdateCommandProperty(uint32_t commandId, const PropertyKey& key, const PropVariant* currentValue,
                                   PropVariant* newValue) override;

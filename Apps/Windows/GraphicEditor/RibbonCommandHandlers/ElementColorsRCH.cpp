@@ -194,9 +194,18 @@ std::vector<ColorsCommandHandler::Target> ColorsCommandHandler::GetTargets(uint3
     const ColorRole* role = FindRole(commandId);
     if (role == nullptr || !_selection)
         return targets;
-    for (const RefCountedPtr<Element>& element : _selection->GetElements())
-        if (auto* descriptor = dynamic_cast<ColorPD*>((element.Get()->*role->getter)()))
-            targets.push_back({element.Get(), descriptor});
+    // The elements of a large selection share a few descriptors: each is cast once.
+    PropertyDescriptor* lastSeen = nullptr;
+    ColorPD* lastCast = nullptr;
+    for (const RefCountedPtr<Element>& element : _selection->GetElements()) {
+        PropertyDescriptor* seen = (element.Get()->*role->getter)();
+        if (seen != lastSeen) {
+            lastSeen = seen;
+            lastCast = dynamic_cast<ColorPD*>(seen);
+        }
+        if (lastCast != nullptr)
+            targets.push_back({element.Get(), lastCast});
+    }
     return targets;
 }
 
@@ -279,23 +288,27 @@ HRESULT ColorsCommandHandler::UpdateCommandProperty(uint32_t commandId, const Pr
     const bool listed = commandId == role->galleryId
                             ? key == PropertyKey::SelectedItem || key == PropertyKey::ItemsSource
                             : key == PropertyKey::SmallImage;
+    // Only whether there is a target: a large selection stays cheap to ask.
+    const auto anyTarget = [&] {
+        return _selection && _selection->AnyOf([role](Element* element) {
+                   return dynamic_cast<ColorPD*>((element->*role->getter)()) != nullptr;
+               });
+    };
     if (!listed) {
-        // Only whether there is a target: a large selection stays cheap to ask.
-        const bool any = _selection && _selection->AnyOf([role](Element* element) {
-            return dynamic_cast<ColorPD*>((element->*role->getter)()) != nullptr;
-        });
+        const bool any = anyTarget();
         if (key == PropertyKey::Enabled)
             return SetBooleanValue(key, any, newValue);
         return any ? E_NOTIMPL : S_FALSE;
     }
+    // The gallery's items are the table's colours, whatever the targets hold.
+    if (key == PropertyKey::ItemsSource)
+        return anyTarget() ? FillColorGallery(commandId, currentValue) : S_FALSE;
     const std::vector<Target> targets = GetTargets(commandId);
     if (targets.empty())
         return S_FALSE;
     if (commandId == role->galleryId) {
         if (key == PropertyKey::SelectedItem)
             return GetSelectedColorItem(targets, key, newValue);
-        if (key == PropertyKey::ItemsSource)
-            return FillColorGallery(commandId, currentValue);
     } else if (key == PropertyKey::SmallImage) {
         return GetResetColorImage(targets, key, newValue);
     }

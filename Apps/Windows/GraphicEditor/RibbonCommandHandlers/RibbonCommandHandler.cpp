@@ -222,6 +222,7 @@ void RibbonCommandHandler::OnSelectionChanged(void* context, ISelection*, const 
 {
     auto* handler = static_cast<RibbonCommandHandler*>(context);
     const RefCountedPtr<RibbonCommandHandler> keep(handler, addRef);
+    handler->ForgetSelectionFacts();
     const CommandPropertyMap& map = handler->GetCommandIds();
     for (uint32_t id : SortedIds(map))
         if (handler->DependsOnSelection(id))

@@ -78,6 +78,9 @@ public:
     virtual bool IsDisabledWithoutSelection(uint32_t /*commandId*/) const { return false; }
     virtual bool IsDisabledForRootElement(uint32_t /*commandId*/) const { return false; }
     virtual bool DependsOnSelection(uint32_t /*commandId*/) const { return false; }
+    // Before the commands that depend on the selection are asked again: what a handler learnt about the
+    // selection as a whole no longer holds.
+    virtual void ForgetSelectionFacts() {}
     virtual bool DependsOnElementProperty(uint32_t /*commandId*/, Drawing::Element* /*element*/,
                                           Drawing::PropertyDescriptor* /*descriptor*/) const
     {
