@@ -316,9 +316,7 @@ void RunChart::ResetScrollBar(ScrollBar& bar)
     const int64_t stored = static_cast<int64_t>(static_cast<uint64_t>(_durationStored) * NsPerSecond);
     const int64_t shown = static_cast<int64_t>(static_cast<uint64_t>(_durationShown) * NsPerSecond);
     ChartPainting::SetScrollIfChanged(bar, 0, stored, stored - shown, shown, true);
-    bar.trackColor = _scrollBarFillColor;
-    bar.buttonColor = _scrollButtonFillColor;
-    bar.arrowColor = _scrollArrowFillColor;
+    ChartPainting::ColorScrollBar(bar, _scrollBarFillColor, _scrollButtonFillColor, _scrollArrowFillColor);
     MarkRunsForRebuild();
 }
 
@@ -561,7 +559,7 @@ void RunChart::SetSmoothScrolling(bool value) { SetAndInvalidate(D::smoothScroll
 
 void RunChart::SetScrollBarSize(float value)
 {
-    value = value > 0 ? value : 0.0f;
+    value = ChartPainting::AcceptScrollBarSize(value);
     if (!D::scrollBarSizePD.SetIfChanged(this, _scrollBarSize, value))
         return;
     LayoutScrollBars();
@@ -572,20 +570,22 @@ void RunChart::SetScrollBarSize(float value)
 void RunChart::SetScrollBarFillColor(ColorId value)
 {
     SetAndInvalidate(D::scrollBarFillColorPD, _scrollBarFillColor, value);
-    if (_scrollBars.current != nullptr)
-        _scrollBars.current->trackColor = value;
+    RecolorScrollBars();
 }
 void RunChart::SetScrollButtonFillColor(ColorId value)
 {
     SetAndInvalidate(D::scrollButtonFillColorPD, _scrollButtonFillColor, value);
-    if (_scrollBars.current != nullptr)
-        _scrollBars.current->buttonColor = value;
+    RecolorScrollBars();
 }
 void RunChart::SetScrollArrowFillColor(ColorId value)
 {
     SetAndInvalidate(D::scrollArrowFillColorPD, _scrollArrowFillColor, value);
-    if (_scrollBars.current != nullptr)
-        _scrollBars.current->arrowColor = value;
+    RecolorScrollBars();
+}
+
+void RunChart::RecolorScrollBars()
+{
+    _scrollBars.Recolor(_scrollBarFillColor, _scrollButtonFillColor, _scrollArrowFillColor);
 }
 
 // ---- Geometry ----
