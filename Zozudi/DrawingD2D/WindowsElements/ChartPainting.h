@@ -295,6 +295,14 @@ bool CoveredValues(const CurvePoints& points, const RunPlot& plot, ValueAt value
     return true;
 }
 
+// The rule of a chart's LegendFontSize: no number stands for the default, and the size stays within 0 and
+// MaxLegendFontSize, so that the legend's and the readout's boxes stay finite.
+inline constexpr float MaxLegendFontSize = 10000.0f;
+inline float AcceptLegendFontSize(float value, float defaultValue)
+{
+    return std::isnan(value) ? defaultValue : std::clamp(value, 0.0f, MaxLegendFontSize);
+}
+
 // The rule of a run's LineWidth: no number stands for the default, and none is wider than MaxLineWidth either
 // way (a negative width counts device pixels), so that no pen gets an infinite width.
 inline constexpr float MaxLineWidth = 1000.0f;

@@ -553,7 +553,11 @@ void RunChart::SetDurationStored(uint32_t value)
 void RunChart::SetBorderColor(ColorId value) { SetAndInvalidate(D::borderColorPD, _borderColor, value); }
 void RunChart::SetFillColor(ColorId value) { SetAndInvalidate(D::fillColorPD, _fillColor, value); }
 void RunChart::SetShowLegend(bool value) { SetAndInvalidate(D::showLegendPD, _showLegend, value); }
-void RunChart::SetLegendFontSize(float value) { SetAndInvalidate(D::legendFontSizePD, _legendFont._size, value); }
+void RunChart::SetLegendFontSize(float value)
+{
+    value = ChartPainting::AcceptLegendFontSize(value, D::legendFontSizePD.GetDefaultValue());
+    SetAndInvalidate(D::legendFontSizePD, _legendFont._size, value);
+}
 void RunChart::SetShowTime(bool value) { SetAndInvalidate(D::showTimePD, _showTime, value); }
 void RunChart::SetSmoothScrolling(bool value) { SetAndInvalidate(D::smoothScrollingPD, _smoothScrolling, value); }
 

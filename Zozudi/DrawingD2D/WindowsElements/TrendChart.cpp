@@ -591,7 +591,11 @@ void TrendChart::SetTrendBackGroundColor(ColorId value)
     SetAndInvalidate(D::trendBackGroundColorPD, _trendBackGroundColor, value);
 }
 void TrendChart::SetShowLegend(bool value) { SetAndInvalidate(D::showLegendPD, _showLegend, value); }
-void TrendChart::SetLegendFontSize(float value) { SetAndInvalidate(D::legendFontSizePD, _legendFont._size, value); }
+void TrendChart::SetLegendFontSize(float value)
+{
+    value = ChartPainting::AcceptLegendFontSize(value, D::legendFontSizePD.GetDefaultValue());
+    SetAndInvalidate(D::legendFontSizePD, _legendFont._size, value);
+}
 void TrendChart::SetShowDate(bool value) { SetAndInvalidate(D::showDatePD, _showDate, value); }
 void TrendChart::SetShowTime(bool value) { SetAndInvalidate(D::showTimePD, _showTime, value); }
 void TrendChart::SetSmoothScrolling(bool value) { SetAndInvalidate(D::smoothScrollingPD, _smoothScrolling, value); }

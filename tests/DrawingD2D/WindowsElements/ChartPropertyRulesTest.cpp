@@ -88,6 +88,8 @@ protected:
     template <typename T>
     void CheckLineWidths(const char* kind, float defaultWidth);
     template <typename T>
+    void CheckLegendFontSizes(const char* kind);
+    template <typename T>
     void CheckScrollColorsWhilePlaying(const char* kind);
 
     TestSupport::TestValueHistories histories;
@@ -162,6 +164,39 @@ TEST_F(ChartPropertyRulesTest, RunLineWidthWithoutANumberIsTheDefaultAndAnInfini
 {
     CheckLineWidths<RunChart>("run chart", 3.0f);
     CheckLineWidths<LogChart>("log chart", 1.0f);
+}
+
+template <typename T>
+void ChartPropertyRulesTest::CheckLegendFontSizes(const char* kind)
+{
+    const float max = Drawing::Windows::ChartPainting::MaxLegendFontSize;
+    const SizeCase cases[] = {
+        {u"nan", 12.0f}, {u"inf", max}, {u"-inf", 0.0f}, {u"-3", 0.0f}, {u"1e30", max}, {u"20", 20.0f},
+    };
+    for (const SizeCase& c : cases) {
+        const std::u16string text(c.text);
+        const std::string label = std::string(kind) + " " + std::string(text.begin(), text.end());
+        auto chart = AddClockedChart<T>({10, 20, 400, 200});
+        PlayAndTick(*chart);
+        AddFilledRun(*chart);
+        ASSERT_TRUE(SetFromText(*chart, u"LegendFontSize", text)) << label;
+        EXPECT_EQ(chart->GetLegendFontSize(), c.expected) << label;
+        chart->OnAnimationTick();
+        // Held in the plot: the readout, sized by the legend font, shows with the legend.
+        RefCountedPtr<Drawing::Element> capture;
+        chart->OnMouseButtonDown(&window, true, 300, 100, capture);
+        const std::vector<std::string> lines = Paint(*chart);
+        EXPECT_TRUE(AllNumbersFinite(lines)) << label;
+        chart->OnMouseButtonUp(&window, true, 300, 100);
+        project.StopPlaying();
+        static_cast<Drawing::IContainer*>(project.root.Get())->RemoveChildElement(chart.Get());
+    }
+}
+
+TEST_F(ChartPropertyRulesTest, LegendFontSizeWithoutANumberIsTheDefaultAndStaysWithinBounds)
+{
+    CheckLegendFontSizes<RunChart>("run chart");
+    CheckLegendFontSizes<LogChart>("log chart");
 }
 
 template <typename T>
