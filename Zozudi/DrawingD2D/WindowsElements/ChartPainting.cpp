@@ -689,6 +689,12 @@ void ScrollBars::Layout(const Rect& strip)
         bar->bounds = strip;
 }
 
+void ScrollBars::Recolor(ColorId track, ColorId button, ColorId arrow)
+{
+    for (auto& [window, bar] : _bars)
+        ColorScrollBar(*bar, track, button, arrow);
+}
+
 SavedScroll SaveScroll(const ScrollBar& bar)
 {
     return {bar.GetMinimum(), bar.GetMaximum(), bar.GetPosition(), bar.GetLineSize(), bar.GetVisibleSize()};

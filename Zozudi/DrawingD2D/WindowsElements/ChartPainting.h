@@ -295,6 +295,22 @@ bool CoveredValues(const CurvePoints& points, const RunPlot& plot, ValueAt value
     return true;
 }
 
+// The rule of a chart's LegendFontSize: no number stands for the default, and the size stays within 0 and
+// MaxLegendFontSize, so that the legend's and the readout's boxes stay finite.
+inline constexpr float MaxLegendFontSize = 10000.0f;
+inline float AcceptLegendFontSize(float value, float defaultValue)
+{
+    return std::isnan(value) ? defaultValue : std::clamp(value, 0.0f, MaxLegendFontSize);
+}
+
+// The rule of a run's LineWidth: no number stands for the default, and none is wider than MaxLineWidth either
+// way (a negative width counts device pixels), so that no pen gets an infinite width.
+inline constexpr float MaxLineWidth = 1000.0f;
+inline float AcceptLineWidth(float value, float defaultValue)
+{
+    return std::isnan(value) ? defaultValue : std::clamp(value, -MaxLineWidth, MaxLineWidth);
+}
+
 // The range rule of a run's TopValue and BottomValue: no number stands for the default, and a value equal to
 // the current one or one that would invert the range against the other end is refused (false).
 inline bool AcceptTopValue(float& value, float defaultValue, float current, float bottom)
@@ -558,6 +574,14 @@ void DrawScrollBar(IRenderer* renderer, const DrawContext& context, ScrollBar* b
 void DrawWheelHint(IRenderer* renderer, const Rect& chart, float scrollBarSize, uint32_t background,
                    uint32_t foreground);
 
+// A chart's scroll colours on one of its bars.
+inline void ColorScrollBar(ScrollBar& bar, ColorId track, ColorId button, ColorId arrow)
+{
+    bar.trackColor = track;
+    bar.buttonColor = button;
+    bar.arrowColor = arrow;
+}
+
 // A chart's scroll bars, one per play window that shows the chart, and the one the chart scrolls by (the
 // bar of the window being drawn or handled; null when its window went).
 class ScrollBars {
@@ -571,6 +595,8 @@ public:
     // Null for a window the chart is not in.
     ScrollBar* Find(IPlayWindow* window) const;
     void Layout(const Rect& strip);
+    // The chart's scroll colours on every bar, so that a bar already on screen shows a changed one.
+    void Recolor(ColorId track, ColorId button, ColorId arrow);
     const Map& All() const noexcept { return _bars; }
     // Add, then reset(bar) before onScrolled is subscribed to the bar, so that the reset raises nothing at the
     // chart.
@@ -658,6 +684,10 @@ inline void SetScrollQuietly(ScrollBar& bar, int64_t minimum, int64_t maximum, i
 {
     SetScrollIfChanged(bar, minimum, maximum, position, span, false);
 }
+// The rule of a chart's ScrollBarSize: no number or one not above zero hides the bar, and none is taller than
+// MaxScrollBarSize, so that the plot and strip sums below it stay finite.
+inline constexpr float MaxScrollBarSize = 10000.0f;
+inline float AcceptScrollBarSize(float value) { return value > 0 ? std::min(value, MaxScrollBarSize) : 0.0f; }
 // Where a chart's scroll bars lie: a strip of that height along the bottom of its bounds.
 inline Rect ScrollBarStrip(const Rect& chart, float height)
 {

@@ -316,9 +316,7 @@ void RunChart::ResetScrollBar(ScrollBar& bar)
     const int64_t stored = static_cast<int64_t>(static_cast<uint64_t>(_durationStored) * NsPerSecond);
     const int64_t shown = static_cast<int64_t>(static_cast<uint64_t>(_durationShown) * NsPerSecond);
     ChartPainting::SetScrollIfChanged(bar, 0, stored, stored - shown, shown, true);
-    bar.trackColor = _scrollBarFillColor;
-    bar.buttonColor = _scrollButtonFillColor;
-    bar.arrowColor = _scrollArrowFillColor;
+    ChartPainting::ColorScrollBar(bar, _scrollBarFillColor, _scrollButtonFillColor, _scrollArrowFillColor);
     MarkRunsForRebuild();
 }
 
@@ -555,13 +553,17 @@ void RunChart::SetDurationStored(uint32_t value)
 void RunChart::SetBorderColor(ColorId value) { SetAndInvalidate(D::borderColorPD, _borderColor, value); }
 void RunChart::SetFillColor(ColorId value) { SetAndInvalidate(D::fillColorPD, _fillColor, value); }
 void RunChart::SetShowLegend(bool value) { SetAndInvalidate(D::showLegendPD, _showLegend, value); }
-void RunChart::SetLegendFontSize(float value) { SetAndInvalidate(D::legendFontSizePD, _legendFont._size, value); }
+void RunChart::SetLegendFontSize(float value)
+{
+    value = ChartPainting::AcceptLegendFontSize(value, D::legendFontSizePD.GetDefaultValue());
+    SetAndInvalidate(D::legendFontSizePD, _legendFont._size, value);
+}
 void RunChart::SetShowTime(bool value) { SetAndInvalidate(D::showTimePD, _showTime, value); }
 void RunChart::SetSmoothScrolling(bool value) { SetAndInvalidate(D::smoothScrollingPD, _smoothScrolling, value); }
 
 void RunChart::SetScrollBarSize(float value)
 {
-    value = value > 0 ? value : 0.0f;
+    value = ChartPainting::AcceptScrollBarSize(value);
     if (!D::scrollBarSizePD.SetIfChanged(this, _scrollBarSize, value))
         return;
     LayoutScrollBars();
@@ -572,20 +574,22 @@ void RunChart::SetScrollBarSize(float value)
 void RunChart::SetScrollBarFillColor(ColorId value)
 {
     SetAndInvalidate(D::scrollBarFillColorPD, _scrollBarFillColor, value);
-    if (_scrollBars.current != nullptr)
-        _scrollBars.current->trackColor = value;
+    RecolorScrollBars();
 }
 void RunChart::SetScrollButtonFillColor(ColorId value)
 {
     SetAndInvalidate(D::scrollButtonFillColorPD, _scrollButtonFillColor, value);
-    if (_scrollBars.current != nullptr)
-        _scrollBars.current->buttonColor = value;
+    RecolorScrollBars();
 }
 void RunChart::SetScrollArrowFillColor(ColorId value)
 {
     SetAndInvalidate(D::scrollArrowFillColorPD, _scrollArrowFillColor, value);
-    if (_scrollBars.current != nullptr)
-        _scrollBars.current->arrowColor = value;
+    RecolorScrollBars();
+}
+
+void RunChart::RecolorScrollBars()
+{
+    _scrollBars.Recolor(_scrollBarFillColor, _scrollButtonFillColor, _scrollArrowFillColor);
 }
 
 // ---- Geometry ----

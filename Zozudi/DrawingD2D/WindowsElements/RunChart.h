@@ -126,6 +126,7 @@ private:
     void ResetScrollBars();
     Rect ScrollBarStrip() const;
     void LayoutScrollBars();
+    void RecolorScrollBars();
     void AddPlayModeRun(RunChartRun* run);
     void RemovePlayModeRuns();
     void RemovePlayModeRunAt(size_t index, bool releaseHistory);

@@ -217,6 +217,7 @@ void RunChartRun::SetLineColor(ColorId value)
 }
 void RunChartRun::SetLineWidth(float value)
 {
+    value = ChartPainting::AcceptLineWidth(value, D::lineWidthPD.GetDefaultValue());
     if (D::lineWidthPD.SetIfChanged(this, _lineWidth, value))
         InvalidateParent();
 }

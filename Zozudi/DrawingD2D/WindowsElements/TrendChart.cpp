@@ -284,9 +284,7 @@ ScrollBar* TrendChart::GetScrollBar(IPlayWindow* window) const
 void TrendChart::ResetScrollBar(ScrollBar& bar)
 {
     const int64_t span = static_cast<int64_t>(_durationShown) * 1000;
-    bar.trackColor = _scrollBarFillColor;
-    bar.buttonColor = _scrollButtonFillColor;
-    bar.arrowColor = _scrollArrowFillColor;
+    ChartPainting::ColorScrollBar(bar, _scrollBarFillColor, _scrollButtonFillColor, _scrollArrowFillColor);
     MarkRunsForRebuild();
     ChartPainting::SetScrollIfChanged(bar, 0, span, 0, span, true);
 }
@@ -337,7 +335,6 @@ void TrendChart::StartPlayingRuns()
 void TrendChart::OnPlayStarted()
 {
     MovableSizableRectangularElement::OnPlayStarted();
-    _justStarted = true;
     DRAWING_ASSERT(GetRunsSize() == 0, u"GetRunsSize() == 0");
     for (const RefCountedPtr<TrendChartRunBase>& run : _runs)
         run->AcquireHistory();
@@ -594,14 +591,18 @@ void TrendChart::SetTrendBackGroundColor(ColorId value)
     SetAndInvalidate(D::trendBackGroundColorPD, _trendBackGroundColor, value);
 }
 void TrendChart::SetShowLegend(bool value) { SetAndInvalidate(D::showLegendPD, _showLegend, value); }
-void TrendChart::SetLegendFontSize(float value) { SetAndInvalidate(D::legendFontSizePD, _legendFont._size, value); }
+void TrendChart::SetLegendFontSize(float value)
+{
+    value = ChartPainting::AcceptLegendFontSize(value, D::legendFontSizePD.GetDefaultValue());
+    SetAndInvalidate(D::legendFontSizePD, _legendFont._size, value);
+}
 void TrendChart::SetShowDate(bool value) { SetAndInvalidate(D::showDatePD, _showDate, value); }
 void TrendChart::SetShowTime(bool value) { SetAndInvalidate(D::showTimePD, _showTime, value); }
 void TrendChart::SetSmoothScrolling(bool value) { SetAndInvalidate(D::smoothScrollingPD, _smoothScrolling, value); }
 
 void TrendChart::SetScrollBarSize(float value)
 {
-    value = std::max(value, 0.0f);
+    value = ChartPainting::AcceptScrollBarSize(value);
     if (!D::scrollBarSizePD.SetIfChanged(this, _scrollBarSize, value))
         return;
     LayoutScrollBars();
@@ -628,14 +629,22 @@ void TrendChart::SetBottomOverrideValue(float value)
 void TrendChart::SetScrollBarFillColor(ColorId value)
 {
     SetAndInvalidate(D::scrollBarFillColorPD, _scrollBarFillColor, value);
+    RecolorScrollBars();
 }
 void TrendChart::SetScrollButtonFillColor(ColorId value)
 {
     SetAndInvalidate(D::scrollButtonFillColorPD, _scrollButtonFillColor, value);
+    RecolorScrollBars();
 }
 void TrendChart::SetScrollArrowFillColor(ColorId value)
 {
     SetAndInvalidate(D::scrollArrowFillColorPD, _scrollArrowFillColor, value);
+    RecolorScrollBars();
+}
+
+void TrendChart::RecolorScrollBars()
+{
+    _scrollBars.Recolor(_scrollBarFillColor, _scrollButtonFillColor, _scrollArrowFillColor);
 }
 
 // ---- Drawing ----
@@ -700,7 +709,6 @@ void TrendChart::DrawCurves(IRenderer* renderer, const DrawContext& context,
             renderer->PushClipRect(&plot, &clipAxisAligned);
             DrawCurve(renderer, context, *run, run->GetPoints().size() > static_cast<uint64_t>(plotPixels));
             renderer->PopClip(clipAxisAligned);
-            _justStarted = false;
         }
         DrawValueAxis(renderer, context, *run, axisIndex);
     }

@@ -147,6 +147,7 @@ protected:
     void ResetScrollBars();
     Rect ScrollBarStrip() const;
     void LayoutScrollBars();
+    void RecolorScrollBars();
     // Detaches the run, clears its parent and counts its axis out; the caller erases it.
     void LetGoOfRun(TrendChartRunBase* run);
     void TakeRun(TrendChartRunBase* run);
@@ -206,7 +207,6 @@ private:
     int64_t _lastDrawnWindowEnd = 0;
     bool _clipAxisAligned = true;
     float _valueAxisWidth = 0;
-    bool _justStarted = false;
     ChartPainting::SavedScroll _savedScroll;
     ColorId _scrollBarFillColor;
     ColorId _scrollButtonFillColor;

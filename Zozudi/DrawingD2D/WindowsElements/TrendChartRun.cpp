@@ -164,6 +164,7 @@ void TrendChartRunBase::SetFillColor(ColorId value)
 }
 void TrendChartRunBase::SetLineWidth(float value)
 {
+    value = ChartPainting::AcceptLineWidth(value, D::lineWidthPD.GetDefaultValue());
     if (D::lineWidthPD.SetIfChanged(this, _lineWidth, value))
         InvalidateParent();
 }
