@@ -203,7 +203,7 @@ TEST_F(SelectionTest, ElementsLeavingInOneOperationLeaveTheSelectionInOneChange)
         const Pointers three{d.Get(), a.Get(), b.Get()};
         auto history = CreateUndoRedoActionList();
         std::unique_ptr<UndoRedoAction> action = c.make(three, Root());
-        history->DoAndAdd(std::move(action));
+        history->DoAndRecord(std::move(action));
         if (c.undoRemoves)
             selection->SetElements(three);
         else
@@ -238,15 +238,15 @@ TEST_F(SelectionTest, UndoingThePasteOfAPanelEmptiesASelectionInsideIt)
     auto history = CreateUndoRedoActionList();
     // The placement of a pasted panel, recorded as the placing state records it.
     Root()->RemoveChildElement(panel.Get());
-    history->DoAndAddSimple(u"Paste elements", [&] { Root()->AppendChild(panel.Get()); },
-                            [&] { Root()->RemoveChildElement(panel.Get()); });
+    history->DoAndRecord(MakeUndoRedoAction(u"Paste elements", [&] { Root()->AppendChild(panel.Get()); },
+                            [&] { Root()->RemoveChildElement(panel.Get()); }));
     selection->SetElement(child.Get());
     history->Undo();
     EXPECT_TRUE(selection->GetElements().empty());
     history->Redo();
     selection->SetElement(child.Get());
     // The panel leaves through a delete action as well.
-    history->DoAndAdd(std::make_unique<UndoRedoDeleteElements>(Pointers{panel.Get()}));
+    history->DoAndRecord(std::make_unique<UndoRedoDeleteElements>(Pointers{panel.Get()}));
     EXPECT_TRUE(selection->GetElements().empty());
 }
 

@@ -807,7 +807,7 @@ void PropertyGrid::OnMissingPropertyClick(Item* item)
     auto action = std::make_unique<UndoRedoDeleteMissingProperty>(object, descriptor, binding);
     // The row is rebuilt away while the action runs.
     if (_actionList != nullptr) {
-        _actionList->DoAndAdd(std::move(action));
+        _actionList->DoAndRecord(std::move(action));
     } else {
         // Without a history the deletion is applied and the action, which owns the removed descriptor, dropped.
         action->Redo();

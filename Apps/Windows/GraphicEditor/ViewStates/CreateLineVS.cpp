@@ -119,13 +119,7 @@ void CreateLine::MouseUp(uint32_t, int32_t, int32_t, float x, float y, uint32_t)
         Complete(true);
         return;
     }
-    const CreationSupport::CreatedElement created(_line.Get());
-    _actionList->AddSimple2(u"Create Line", [created](UndoOrRedo direction) {
-        if (direction == UndoOrRedo::Redo)
-            created.Redo();
-        else
-            created.Undo();
-    });
+    CreationSupport::RecordCreation(*_actionList, u"Create Line", _line.Get());
     if (ISelection* selection = _area->GetSelection())
         selection->SetElement(_line.Get());
     Complete(false);

@@ -80,7 +80,7 @@ void ViewStateEditText::Complete(bool cancelled)
         if (ValuePropertyDescriptor* descriptor = TextDescriptor(_element))
             descriptor->GetValueText(_element, current);
         // Recorded even when nothing changed, as one step the user can see in the history.
-        _actionList->DoAndAdd(std::make_unique<UndoRedoSetText>(_element, current, _editor->GetText()));
+        _actionList->DoAndRecord(std::make_unique<UndoRedoSetText>(_element, current, _editor->GetText()));
     }
     _area->GetZoomableWindow()->InvalidateDrawingRect(nullptr);
     ViewState::Complete(cancelled);

@@ -146,7 +146,7 @@ void MoveSelectedElements::MouseUp(uint32_t, int32_t, int32_t, float, float, uin
         std::vector<MoveRecord> records = _records;
         for (MoveRecord& record : records)
             record.finalLocation = record.element->GetLocation();
-        _actionList->Add(std::make_unique<UndoRedoMoveElements>(std::move(records), _startContainer, container));
+        _actionList->RecordDone(std::make_unique<UndoRedoMoveElements>(std::move(records), _startContainer, container));
     }
     Complete(false);
     _area->GetZoomableWindow()->InvalidateDrawingRect(nullptr);
