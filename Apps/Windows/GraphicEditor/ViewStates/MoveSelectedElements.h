@@ -7,7 +7,7 @@
 #include "DrawingLib/PointF.h"
 #include "DrawingLib/RefCountedPtr.h"
 #include "ISelection.h"
-#include "ViewStates/UndoRedoMoveElements.h"
+#include "EditActions/MoveElementsEA.h"
 #include "ViewStates/ViewState.h"
 
 namespace Drawing {
