@@ -19,9 +19,11 @@
 #include "ViewStates/MoveSelectedElements.h"
 #include "support/FatalErrors.h"
 #include "support/FixedTextLayout.h"
+#include "support/VirtualKeyCodes.h"
 
 using namespace Drawing;
 using namespace Drawing::Windows;
+using namespace TestSupport::VirtualKeyCodes;
 
 namespace {
 
@@ -142,7 +144,7 @@ TEST_F(EditAreaPointerTest, TheDragStartsFourPixelsAwayInEachDirection)
         Area().OnMouseDown(1, AltKeyFlag, p.x(), p.y());
         Area().OnMouseMove(1, p.x() + c.dx, p.y() + c.dy);
         EXPECT_EQ(dynamic_cast<MoveSelectedElements*>(Area().GetViewState()) != nullptr, c.starts);
-        Area().OnKeyDownCommand(27, 0);
+        Area().OnKeyDownCommand(VK_ESCAPE, 0);
         Area().OnMouseUp(1, 0, p.x() + c.dx, p.y() + c.dy);
         EXPECT_EQ(Child(2)->GetLocation(), (PointF{200, 10}));
     }
@@ -184,7 +186,7 @@ TEST_F(EditAreaPointerTest, ADragFromALockedPanelOrAnUnselectedElementStartsNoth
     Press(80, 230);
     MoveTo(90, 240);
     EXPECT_NE(dynamic_cast<MoveSelectedElements*>(Area().GetViewState()), nullptr);
-    Area().OnKeyDownCommand(27, 0);
+    Area().OnKeyDownCommand(VK_ESCAPE, 0);
     Release(90, 240);
     EXPECT_EQ(Snapshot(), before);
     // Ctrl takes the pressed element out of the selection; dragging it then starts nothing.
@@ -523,7 +525,7 @@ TEST_F(EditAreaPointerTest, AScriptedSessionUndoneToTheStartSavesTheOriginalDraw
     selection->SetElement(line.Get());
     Press(80, 150);
     MoveTo(97.3f, 140.2f);
-    Area().OnKeyDownCommand(45, 0);
+    Area().OnKeyDownCommand(VK_INSERT, 0);
     MoveTo(110, 170);
     Release(110, 170);
     selection->SetElement(endLine);
@@ -542,7 +544,7 @@ TEST_F(EditAreaPointerTest, AScriptedSessionUndoneToTheStartSavesTheOriginalDraw
     Drag({260, 145}, {330, 290});
     selection->SetElement(line.Get());
     Press(20, 150);
-    Area().OnKeyDownCommand(46, 0);
+    Area().OnKeyDownCommand(VK_DELETE, 0);
     MoveTo(40, 120);
     Release(40, 120);
     EXPECT_EQ(third->GetContainer(), RootContainer());

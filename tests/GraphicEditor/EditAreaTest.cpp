@@ -29,9 +29,11 @@
 #include "Selection.h"
 #include "ViewStates/ViewState.h"
 #include "support/FatalErrors.h"
+#include "support/VirtualKeyCodes.h"
 
 using namespace Drawing;
 using namespace Drawing::Windows;
+using namespace TestSupport::VirtualKeyCodes;
 
 namespace {
 
@@ -229,7 +231,7 @@ TEST_F(EditAreaTest, CancelAndEscapeEndTheStateOnce)
     std::vector<std::string> log;
     Area().CancelViewState();
     Area().SetViewState(std::make_unique<LoggingState>(Context(), log, "A"));
-    EXPECT_TRUE(Area().OnKeyDownCommand(27, 0));
+    EXPECT_TRUE(Area().OnKeyDownCommand(VK_ESCAPE, 0));
     Area().CancelViewState();
     Area().SetViewState(std::make_unique<LoggingState>(Context(), log, "B"));
     Area().CancelViewState();
@@ -261,7 +263,7 @@ TEST_F(EditAreaTest, SnappingReportsEachNewCellOnceAndAltPlacesFinely)
     state->MouseMove(0, 0, a.x, a.y, 0);
     state->MouseMove(0, 0, b.x, b.y, 0);
     bool handled = false;
-    state->KeyDown(18, 0, handled);
+    state->KeyDown(VK_MENU, 0, handled);
     EXPECT_TRUE(handled);
     handled = false;
     state->KeyUp(18, 0, handled);

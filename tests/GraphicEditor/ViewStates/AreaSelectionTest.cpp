@@ -6,9 +6,11 @@
 #include "DrawingLib/Elements/TabPanel.h"
 #include "GraphicEditor/EditAreaPointerFixture.h"
 #include "ViewStates/AreaSelection.h"
+#include "support/VirtualKeyCodes.h"
 
 using namespace Drawing;
 using namespace Drawing::Windows;
+using namespace TestSupport::VirtualKeyCodes;
 
 namespace {
 
@@ -141,7 +143,7 @@ TEST_F(AreaSelectionTest, EscapeKeepsWhatTheBandSelected)
     auto a = Add<Drawing::Rectangle>(RootContainer(), {10, 10, 20, 20});
     ViewState* state = Begin({5, 5});
     Stretch(state, {15, 15});
-    EXPECT_TRUE(Area().OnKeyDownCommand(27, 0));
+    EXPECT_TRUE(Area().OnKeyDownCommand(VK_ESCAPE, 0));
     EXPECT_EQ(Area().GetViewState(), nullptr);
     EXPECT_EQ(Selected(), std::vector<Element*>{a.Get()});
     EXPECT_TRUE(history->IsEmpty());

@@ -266,7 +266,7 @@ TEST_F(MoveGrabHandlesTest, CtrlKeepsTheLineDirectionWithAWholeLength)
         Area().SetViewState(std::make_unique<MoveLineGrabHandle>(Context(), line.Get(), 1));
         ViewState* state = Area().GetViewState();
         bool handled = false;
-        state->KeyDown(17, ControlKeyFlag, handled);
+        state->KeyDown(VK_CONTROL, ControlKeyFlag, handled);
         EXPECT_TRUE(handled);
         const PointF q = Area().DrawingToScreen(c.to.x, c.to.y);
         state->MouseDown(1, 0, 0, 0, 0, 0);

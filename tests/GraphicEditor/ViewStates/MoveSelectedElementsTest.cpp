@@ -7,9 +7,11 @@
 #include "GraphicEditor/EditAreaPointerFixture.h"
 #include "GraphicEditor/ViewStates/CanvasStateFixture.h"
 #include "ViewStates/MoveSelectedElements.h"
+#include "support/VirtualKeyCodes.h"
 
 using namespace Drawing;
 using namespace Drawing::Windows;
+using namespace TestSupport::VirtualKeyCodes;
 
 namespace {
 
@@ -79,7 +81,7 @@ TEST_F(MoveSelectedElementsTest, AltReplacesTheElementsAtOnce)
     state->MouseDown(1, 0, 0, press.x, press.y, 0);
     state->MouseMove(0, 0, to.x, to.y, 1);
     EXPECT_EQ(a->GetLocation().x, 10);
-    EXPECT_TRUE(Area().OnKeyDownCommand(18, AltKeyFlag));
+    EXPECT_TRUE(Area().OnKeyDownCommand(VK_MENU, AltKeyFlag));
     EXPECT_NEAR(a->GetLocation().x, 12.4f, 1e-4);
     EXPECT_TRUE(Area().OnKeyUpCommand(18, 0));
     EXPECT_EQ(a->GetLocation().x, 10);
@@ -112,7 +114,7 @@ TEST_F(MoveSelectedElementsTest, EscapePutsBackContainerIndexAndPlaceAndRecordsN
     Press(95, 15);
     MoveTo(155, 155);
     ASSERT_EQ(a->GetContainer(), panel->AsContainer());
-    EXPECT_TRUE(Area().OnKeyDownCommand(27, 0));
+    EXPECT_TRUE(Area().OnKeyDownCommand(VK_ESCAPE, 0));
     Release(155, 155);
     EXPECT_EQ(Snapshot(), before);
     EXPECT_TRUE(history->IsEmpty());

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "DrawingD2D/VirtualKeyCodes.h"
 #include "DrawingD2D/VirtualKeys.h"
 #include "DrawingD2D/ZoomableWindow.h"
 #include "DrawingLib/Assert.h"
@@ -16,12 +17,12 @@
 
 using namespace Drawing;
 using namespace Drawing::Windows;
+using namespace Drawing::Windows::VirtualKeyCodes;
 
 DRAWING_ASSERT_SOURCE(u"ViewStates\\CreateLineVS");
 
 namespace {
 
-constexpr uint32_t VK_ESCAPE = 27;
 constexpr float degreesPerRadian = 57.295776f;
 const PointF tooltipOffset{10, 10};
 

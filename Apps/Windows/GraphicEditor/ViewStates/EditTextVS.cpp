@@ -1,5 +1,6 @@
 #include "ViewStates/EditTextVS.h"
 
+#include "DrawingD2D/VirtualKeyCodes.h"
 #include "DrawingD2D/TextEditor.h"
 #include "DrawingD2D/ZoomableWindow.h"
 #include "DrawingLib/Assert.h"
@@ -14,13 +15,12 @@
 
 using namespace Drawing;
 using namespace Drawing::Windows;
+using namespace Drawing::Windows::VirtualKeyCodes;
 
 DRAWING_ASSERT_SOURCE(u"Apps/Windows/GraphicEditor/ViewStates/EditTextVS");
 
 namespace {
 
-constexpr uint32_t VK_RETURN = 13;
-constexpr uint32_t VK_ESCAPE = 27;
 constexpr uint32_t leftButtonHeld = 1;
 // The FillColor property's default.
 constexpr ColorId defaultBackground = 1;
