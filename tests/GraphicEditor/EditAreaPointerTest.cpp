@@ -14,6 +14,7 @@
 #include "FramePropertyWindowManager.h"
 #include "ViewStates/AreaSelection.h"
 #include "ViewStates/EditTextVS.h"
+#include "ViewStates/MouseButtons.h"
 #include "ViewStates/MoveGrabHandles.h"
 #include "ViewStates/MoveLineGrabHandle.h"
 #include "ViewStates/MoveSelectedElements.h"
@@ -141,11 +142,11 @@ TEST_F(EditAreaPointerTest, TheDragStartsFourPixelsAwayInEachDirection)
         SCOPED_TRACE(std::to_string(c.dx) + "," + std::to_string(c.dy));
         selection->SetElement(Child(2));
         const QPoint p = Pixel(220, 20);
-        Area().OnMouseDown(1, AltKeyFlag, p.x(), p.y());
+        Area().OnMouseDown(LeftMouseButton, AltKeyFlag, p.x(), p.y());
         Area().OnMouseMove(1, p.x() + c.dx, p.y() + c.dy);
         EXPECT_EQ(dynamic_cast<MoveSelectedElements*>(Area().GetViewState()) != nullptr, c.starts);
         Area().OnKeyDownCommand(VK_ESCAPE, 0);
-        Area().OnMouseUp(1, 0, p.x() + c.dx, p.y() + c.dy);
+        Area().OnMouseUp(LeftMouseButton, 0, p.x() + c.dx, p.y() + c.dy);
         EXPECT_EQ(Child(2)->GetLocation(), (PointF{200, 10}));
     }
 }

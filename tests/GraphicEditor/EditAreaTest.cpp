@@ -27,6 +27,7 @@
 #include "DrawingLib/RefCountedImpl.h"
 #include "Ribbon/UIFramework.h"
 #include "Selection.h"
+#include "ViewStates/MouseButtons.h"
 #include "ViewStates/ViewState.h"
 #include "support/FatalErrors.h"
 #include "support/VirtualKeyCodes.h"
@@ -210,7 +211,7 @@ TEST_F(EditAreaTest, ViewStatesRunOneAtATimeAndEndThroughComplete)
     EXPECT_EQ(log, (std::vector<std::string>{"A started 4", "A cancelled", "A destroyed", "B started 4"}));
     log.clear();
     // A press goes to the state, which completes; the canvas then destroys it.
-    Area().OnMouseDown(1, 0, 10, 10);
+    Area().OnMouseDown(LeftMouseButton, 0, 10, 10);
     EXPECT_EQ(log, (std::vector<std::string>{"B down 1", "B completed", "B destroyed"}));
     EXPECT_EQ(Area().GetViewState(), nullptr);
 }

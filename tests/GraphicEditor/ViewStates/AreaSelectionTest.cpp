@@ -6,6 +6,7 @@
 #include "DrawingLib/Elements/TabPanel.h"
 #include "GraphicEditor/EditAreaPointerFixture.h"
 #include "ViewStates/AreaSelection.h"
+#include "ViewStates/MouseButtons.h"
 #include "support/VirtualKeyCodes.h"
 
 using namespace Drawing;
@@ -24,18 +25,18 @@ protected:
         Area().SetViewState(std::make_unique<AreaSelection>(Context()));
         ViewState* state = Area().GetViewState();
         const PointF p = Area().DrawingToScreen(from.x, from.y);
-        state->MouseDown(1, 0, 0, p.x, p.y, 0);
+        state->MouseDown(LeftMouseButton, 0, 0, p.x, p.y, 0);
         return state;
     }
     void Stretch(ViewState* state, PointF to)
     {
         const PointF p = Area().DrawingToScreen(to.x, to.y);
-        state->MouseMove(0, 0, p.x, p.y, 1);
+        state->MouseMove(0, 0, p.x, p.y, LeftButtonHeldFlag);
     }
     void End(ViewState* state, PointF at)
     {
         const PointF p = Area().DrawingToScreen(at.x, at.y);
-        Area().OnMouseUp(1, 0, int32_t(p.x), int32_t(p.y));
+        Area().OnMouseUp(LeftMouseButton, 0, int32_t(p.x), int32_t(p.y));
         (void)state;
     }
 };

@@ -1,5 +1,6 @@
 #include "ViewStates/EditTextVS.h"
 
+#include "ViewStates/MouseButtons.h"
 #include "DrawingD2D/VirtualKeyCodes.h"
 #include "DrawingD2D/TextEditor.h"
 #include "DrawingD2D/ZoomableWindow.h"
@@ -21,7 +22,6 @@ DRAWING_ASSERT_SOURCE(u"Apps/Windows/GraphicEditor/ViewStates/EditTextVS");
 
 namespace {
 
-constexpr uint32_t leftButtonHeld = 1;
 // The FillColor property's default.
 constexpr ColorId defaultBackground = 1;
 
@@ -115,7 +115,7 @@ void ViewStateEditText::MouseDown(uint32_t button, int32_t, int32_t, float x, fl
 
 void ViewStateEditText::MouseMove(int32_t, int32_t, float x, float y, uint32_t keyFlags)
 {
-    if ((keyFlags & leftButtonHeld) != 0 && _editor)
+    if ((keyFlags & LeftButtonHeldFlag) != 0 && _editor)
         _editor->OnPointerDrag(x, y);
 }
 
