@@ -103,7 +103,7 @@ TEST_F(EditActionsTest, UndoRestoresTheDrawingExactlyAndRedoRepeatsIt)
     const std::string original = Snapshot();
     for (const RoundTripCase& c : cases) {
         SCOPED_TRACE(c.label);
-        history->DoAndAdd(c.make());
+        history->DoAndRecord(c.make());
         const std::string done = Snapshot();
         EXPECT_NE(done, original);
         history->Undo();
@@ -117,7 +117,7 @@ TEST_F(EditActionsTest, UndoRestoresTheDrawingExactlyAndRedoRepeatsIt)
 
 TEST_F(EditActionsTest, DeleteRemovesTheElementsAgainAfterOtherEditsMovedThem)
 {
-    history->DoAndAdd(std::make_unique<UndoRedoDeleteElements>(Pick({3})));
+    history->DoAndRecord(std::make_unique<UndoRedoDeleteElements>(Pick({3})));
     history->Undo();
     // Another edit puts a new element at the bottom: 3 now stands at index 4.
     auto bottom = MakeRefCounted<Rectangle>();
@@ -130,7 +130,7 @@ TEST_F(EditActionsTest, DeleteRemovesTheElementsAgainAfterOtherEditsMovedThem)
 
 TEST_F(EditActionsTest, CutCopiesOnEveryRedoInSelectionOrder)
 {
-    history->DoAndAdd(std::make_unique<UndoRedoCutElements>([&](const Pointers& e) { copies.push_back(e); },
+    history->DoAndRecord(std::make_unique<UndoRedoCutElements>([&](const Pointers& e) { copies.push_back(e); },
                                                             Pick({3, 1})));
     history->Undo();
     history->Redo();
@@ -168,7 +168,8 @@ TEST_F(EditActionsTest, ATurnOfOneElementKeepsItsCentre)
 
 TEST_F(EditActionsTest, AMergedKeyMoveUndoesInOneStep)
 {
-    history->DoAndAdd(std::make_unique<KeyMoveAction>(StringBuffer(u"Moved 1 elements"), Pick({0}), 0x27, 1.0f, 0.0f));
+    history->DoAndRecord(
+        std::make_unique<KeyMoveAction>(StringBuffer(u"Moved 1 elements"), Pick({0}), 0x27, 1.0f, 0.0f));
     for (int press = 0; press < 2; ++press) {
         auto* last = static_cast<KeyMoveAction*>(history->Last());
         last->AddOffset(1, 0);
@@ -183,8 +184,8 @@ TEST_F(EditActionsTest, AMergedKeyMoveUndoesInOneStep)
 TEST_F(EditActionsTest, ActionsHoldTheElementsTheyName)
 {
     Rectangle* third = rectangles[2].Get();
-    history->DoAndAdd(std::make_unique<UndoRedoDeleteElements>(Pick({2})));
-    history->DoAndAdd(std::make_unique<RotateElements90>(Pick({1})));
+    history->DoAndRecord(std::make_unique<UndoRedoDeleteElements>(Pick({2})));
+    history->DoAndRecord(std::make_unique<RotateElements90>(Pick({1})));
     rectangles.clear();
     // The drawing no longer holds the deleted element; the action does.
     EXPECT_EQ(third->GetRefCount(), 1u);
@@ -205,7 +206,7 @@ TEST_F(EditActionsTest, DeletingAMissingPropertyTakesItsBindingAlong)
     binding->SetTargetPropertyName(StringBuffer(u"Gone"));
     rectangle->InsertBinding(0, binding.Get());
 
-    history->DoAndAdd(std::make_unique<UndoRedoDeleteMissingProperty>(rectangle.Get(), missing, binding.Get()));
+    history->DoAndRecord(std::make_unique<UndoRedoDeleteMissingProperty>(rectangle.Get(), missing, binding.Get()));
     EXPECT_EQ(rectangle->GetPropertyDescriptor(u"Gone"), nullptr);
     EXPECT_EQ(rectangle->GetBindingCount(), 1u);
     history->Undo();

@@ -14,14 +14,17 @@
 #include "FramePropertyWindowManager.h"
 #include "ViewStates/AreaSelection.h"
 #include "ViewStates/EditTextVS.h"
+#include "ViewStates/MouseButtons.h"
 #include "ViewStates/MoveGrabHandles.h"
 #include "ViewStates/MoveLineGrabHandle.h"
 #include "ViewStates/MoveSelectedElements.h"
 #include "support/FatalErrors.h"
 #include "support/FixedTextLayout.h"
+#include "support/VirtualKeyCodes.h"
 
 using namespace Drawing;
 using namespace Drawing::Windows;
+using namespace TestSupport::VirtualKeyCodes;
 
 namespace {
 
@@ -139,11 +142,11 @@ TEST_F(EditAreaPointerTest, TheDragStartsFourPixelsAwayInEachDirection)
         SCOPED_TRACE(std::to_string(c.dx) + "," + std::to_string(c.dy));
         selection->SetElement(Child(2));
         const QPoint p = Pixel(220, 20);
-        Area().OnMouseDown(1, AltKeyFlag, p.x(), p.y());
+        Area().OnMouseDown(LeftMouseButton, AltKeyFlag, p.x(), p.y());
         Area().OnMouseMove(1, p.x() + c.dx, p.y() + c.dy);
         EXPECT_EQ(dynamic_cast<MoveSelectedElements*>(Area().GetViewState()) != nullptr, c.starts);
-        Area().OnKeyDownCommand(27, 0);
-        Area().OnMouseUp(1, 0, p.x() + c.dx, p.y() + c.dy);
+        Area().OnKeyDownCommand(VK_ESCAPE, 0);
+        Area().OnMouseUp(LeftMouseButton, 0, p.x() + c.dx, p.y() + c.dy);
         EXPECT_EQ(Child(2)->GetLocation(), (PointF{200, 10}));
     }
 }
@@ -184,7 +187,7 @@ TEST_F(EditAreaPointerTest, ADragFromALockedPanelOrAnUnselectedElementStartsNoth
     Press(80, 230);
     MoveTo(90, 240);
     EXPECT_NE(dynamic_cast<MoveSelectedElements*>(Area().GetViewState()), nullptr);
-    Area().OnKeyDownCommand(27, 0);
+    Area().OnKeyDownCommand(VK_ESCAPE, 0);
     Release(90, 240);
     EXPECT_EQ(Snapshot(), before);
     // Ctrl takes the pressed element out of the selection; dragging it then starts nothing.
@@ -523,7 +526,7 @@ TEST_F(EditAreaPointerTest, AScriptedSessionUndoneToTheStartSavesTheOriginalDraw
     selection->SetElement(line.Get());
     Press(80, 150);
     MoveTo(97.3f, 140.2f);
-    Area().OnKeyDownCommand(45, 0);
+    Area().OnKeyDownCommand(VK_INSERT, 0);
     MoveTo(110, 170);
     Release(110, 170);
     selection->SetElement(endLine);
@@ -542,7 +545,7 @@ TEST_F(EditAreaPointerTest, AScriptedSessionUndoneToTheStartSavesTheOriginalDraw
     Drag({260, 145}, {330, 290});
     selection->SetElement(line.Get());
     Press(20, 150);
-    Area().OnKeyDownCommand(46, 0);
+    Area().OnKeyDownCommand(VK_DELETE, 0);
     MoveTo(40, 120);
     Release(40, 120);
     EXPECT_EQ(third->GetContainer(), RootContainer());

@@ -27,11 +27,14 @@
 #include "DrawingLib/RefCountedImpl.h"
 #include "Ribbon/UIFramework.h"
 #include "Selection.h"
+#include "ViewStates/MouseButtons.h"
 #include "ViewStates/ViewState.h"
 #include "support/FatalErrors.h"
+#include "support/VirtualKeyCodes.h"
 
 using namespace Drawing;
 using namespace Drawing::Windows;
+using namespace TestSupport::VirtualKeyCodes;
 
 namespace {
 
@@ -208,7 +211,7 @@ TEST_F(EditAreaTest, ViewStatesRunOneAtATimeAndEndThroughComplete)
     EXPECT_EQ(log, (std::vector<std::string>{"A started 4", "A cancelled", "A destroyed", "B started 4"}));
     log.clear();
     // A press goes to the state, which completes; the canvas then destroys it.
-    Area().OnMouseDown(1, 0, 10, 10);
+    Area().OnMouseDown(LeftMouseButton, 0, 10, 10);
     EXPECT_EQ(log, (std::vector<std::string>{"B down 1", "B completed", "B destroyed"}));
     EXPECT_EQ(Area().GetViewState(), nullptr);
 }
@@ -229,7 +232,7 @@ TEST_F(EditAreaTest, CancelAndEscapeEndTheStateOnce)
     std::vector<std::string> log;
     Area().CancelViewState();
     Area().SetViewState(std::make_unique<LoggingState>(Context(), log, "A"));
-    EXPECT_TRUE(Area().OnKeyDownCommand(27, 0));
+    EXPECT_TRUE(Area().OnKeyDownCommand(VK_ESCAPE, 0));
     Area().CancelViewState();
     Area().SetViewState(std::make_unique<LoggingState>(Context(), log, "B"));
     Area().CancelViewState();
@@ -261,7 +264,7 @@ TEST_F(EditAreaTest, SnappingReportsEachNewCellOnceAndAltPlacesFinely)
     state->MouseMove(0, 0, a.x, a.y, 0);
     state->MouseMove(0, 0, b.x, b.y, 0);
     bool handled = false;
-    state->KeyDown(18, 0, handled);
+    state->KeyDown(VK_MENU, 0, handled);
     EXPECT_TRUE(handled);
     handled = false;
     state->KeyUp(18, 0, handled);

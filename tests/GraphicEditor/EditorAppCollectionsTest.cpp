@@ -8,7 +8,7 @@
 
 #include "DrawingD2D/NativePath.h"
 #include "DrawingLib/Symbols/ISymbol.h"
-#include "EditorSymbolMananger.h"
+#include "EditorSymbolManager.h"
 #include "EditorVariableManager.h"
 #include "PathSettings.h"
 #include "support/ObjectXml.h"

@@ -449,7 +449,7 @@ TEST_F(RecoveryCopyTest, ModifiedDrawingsGoToRecoveryFilesBesideThemAndTheDrawin
     const OpenedProjectWindow changed = host.OpenProjectWindow(changedPath, nullptr, 0, false);
     const OpenedProjectWindow untouched = host.OpenProjectWindow(untouchedPath, nullptr, 0, false);
     ASSERT_TRUE(changed.window && untouched.window);
-    changed.project->GetActionList()->AddSimple(u"Edit", [] {}, [] {});
+    changed.project->GetActionList()->RecordDone(MakeUndoRedoAction(u"Edit", [] {}, [] {}));
 
     const StringBuffer told = host.SaveRecoveryCopies();
     EXPECT_EQ(Drawing::Windows::ToQString(told), "Recovery copy written: " + Path("Pump.recovered.dorv") + "\r\n");
@@ -468,7 +468,7 @@ TEST_F(RecoveryCopyTest, AnUntitledDrawingsCopyIsNamedByItsNativePath)
     EditorApp& host = Start();
     const OpenedProjectWindow untitled = host.OpenProjectWindow(StringBuffer(), nullptr, 0, false);
     ASSERT_TRUE(untitled.window);
-    untitled.project->GetActionList()->AddSimple(u"Edit", [] {}, [] {});
+    untitled.project->GetActionList()->RecordDone(MakeUndoRedoAction(u"Edit", [] {}, [] {}));
     const std::string told = host.SaveRecoveryCopies().ToUtf8();
     EXPECT_EQ(told.rfind("Recovery copy written: /", 0), 0u) << told;
     EXPECT_EQ(told.find('\\'), std::string::npos) << told;

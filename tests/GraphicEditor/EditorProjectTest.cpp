@@ -77,7 +77,7 @@ TEST_F(EditorProjectTest, SaveAsksWritesAndMarksSavedByModeAndAnswer)
         auto localHistory = CreateUndoRedoActionList();
         auto local = MakeEditorProject(&host, localHistory.Get());
         if (c.modified)
-            localHistory->AddSimple(u"Edit", [] {}, [] {});
+            localHistory->RecordDone(MakeUndoRedoAction(u"Edit", [] {}, [] {}));
         if (c.playing)
             local->StartPlaying(nullptr);
         for (int32_t answer : c.answers)

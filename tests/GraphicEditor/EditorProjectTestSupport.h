@@ -55,7 +55,7 @@ protected:
     }
 
     // Marks the drawing as changed since it was saved.
-    void Edit() { history->AddSimple(u"Edit", [] {}, [] {}); }
+    void Edit() { history->RecordDone(MakeUndoRedoAction(u"Edit", [] {}, [] {})); }
 
     RecordingHost host;
     ScriptedDialogs dialogs;

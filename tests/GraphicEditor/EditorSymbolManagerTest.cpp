@@ -7,7 +7,7 @@
 
 #include "DrawingD2D/QtTestApplication.h"
 #include "DrawingLib/Symbols/ISymbol.h"
-#include "EditorSymbolMananger.h"
+#include "EditorSymbolManager.h"
 #include "ProcessorSymbols/RecordingProcDCPLibrary.h"
 #include "support/FakeApplication.h"
 #include "support/ObjectXml.h"

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -101,7 +102,7 @@ TEST_F(SelectionTest, BrokenPreconditionsAreReported)
     EXPECT_BROKEN_INVARIANT(selection->Remove(a.Get()), u"it != _elements.end()");
     selection->Add(a.Get());
     EXPECT_BROKEN_INVARIANT(selection->Add(a.Get()), u"it == _elements.cend()");
-    EXPECT_BROKEN_INVARIANT(selection->ResumePropertyChangedEvents(), u"_suspendCount > 0");
+    EXPECT_BROKEN_INVARIANT(static_cast<Selection&>(*selection).ResumePropertyChangedEvents(), u"_suspendCount > 0");
 }
 
 TEST_F(SelectionTest, PropertyChangesAreForwardedUnlessSuspended)
@@ -110,17 +111,58 @@ TEST_F(SelectionTest, PropertyChangesAreForwardedUnlessSuspended)
     selection->Add(a.Get());
     a->SetLocation(5, 0);
     EXPECT_EQ(properties, (std::vector<std::string>{"X"})); // Y did not change
-    selection->SuspendPropertyChangedEvents();
-    selection->SuspendPropertyChangedEvents();
-    a->SetLocation(6, 0);
-    selection->ResumePropertyChangedEvents();
-    a->SetLocation(7, 0);
-    EXPECT_EQ(properties.size(), 1u);
-    // The set's own changes are raised whatever the suspension.
-    changes.clear();
-    selection->Remove(a.Get());
-    EXPECT_EQ(changes, (std::vector<std::string>{"1->0"}));
-    selection->ResumePropertyChangedEvents();
+    {
+        const PropertyForwardingSuspension outer(selection.Get());
+        {
+            const PropertyForwardingSuspension inner(selection.Get());
+            a->SetLocation(6, 0);
+        }
+        a->SetLocation(7, 0);
+        EXPECT_EQ(properties.size(), 1u);
+        // The set's own changes are raised whatever the suspension.
+        changes.clear();
+        selection->Remove(a.Get());
+        EXPECT_EQ(changes, (std::vector<std::string>{"1->0"}));
+    }
+    selection->Add(a.Get());
+    a->SetLocation(8, 0);
+    EXPECT_EQ(properties, (std::vector<std::string>{"X", "X"}));
+}
+
+TEST_F(SelectionTest, ForwardingResumesHoweverTheSuspendingScopeEnds)
+{
+    auto a = AddRectangle(Root());
+    selection->Add(a.Get());
+    const struct {
+        const char* label;
+        std::function<void()> scope;
+    } cases[] = {
+        {"exception",
+         [&] {
+             const PropertyForwardingSuspension suspension(selection.Get());
+             a->SetLocation(1, 0);
+             throw std::runtime_error("failed");
+         }},
+        {"early return",
+         [&] {
+             const PropertyForwardingSuspension suspension(selection.Get());
+             a->SetLocation(2, 0);
+             if (a->GetX() == 2)
+                 return;
+             a->SetLocation(3, 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        properties.clear();
+        try {
+            c.scope();
+        } catch (const std::runtime_error&) {
+        }
+        EXPECT_TRUE(properties.empty());
+        a->SetLocation(a->GetX() + 10, 0);
+        EXPECT_EQ(properties, (std::vector<std::string>{"X"}));
+    }
 }
 
 // The selection hears every element through one subscription: the elements outside it, and those that have
@@ -225,7 +267,7 @@ TEST_F(SelectionTest, ElementsLeavingInOneOperationLeaveTheSelectionInOneChange)
         const Pointers three{d.Get(), a.Get(), b.Get()};
         auto history = CreateUndoRedoActionList();
         std::unique_ptr<UndoRedoAction> action = c.make(three, Root());
-        history->DoAndAdd(std::move(action));
+        history->DoAndRecord(std::move(action));
         if (c.undoRemoves)
             selection->SetElements(three);
         else
@@ -260,15 +302,15 @@ TEST_F(SelectionTest, UndoingThePasteOfAPanelEmptiesASelectionInsideIt)
     auto history = CreateUndoRedoActionList();
     // The placement of a pasted panel, recorded as the placing state records it.
     Root()->RemoveChildElement(panel.Get());
-    history->DoAndAddSimple(u"Paste elements", [&] { Root()->AppendChild(panel.Get()); },
-                            [&] { Root()->RemoveChildElement(panel.Get()); });
+    history->DoAndRecord(MakeUndoRedoAction(u"Paste elements", [&] { Root()->AppendChild(panel.Get()); },
+                            [&] { Root()->RemoveChildElement(panel.Get()); }));
     selection->SetElement(child.Get());
     history->Undo();
     EXPECT_TRUE(selection->GetElements().empty());
     history->Redo();
     selection->SetElement(child.Get());
     // The panel leaves through a delete action as well.
-    history->DoAndAdd(std::make_unique<UndoRedoDeleteElements>(Pointers{panel.Get()}));
+    history->DoAndRecord(std::make_unique<UndoRedoDeleteElements>(Pointers{panel.Get()}));
     EXPECT_TRUE(selection->GetElements().empty());
 }
 

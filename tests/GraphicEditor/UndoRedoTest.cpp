@@ -25,7 +25,7 @@ TEST(UndoRedoTest, TheDrawingIsModifiedWhileTheCurrentPositionDiffersFromTheSave
     EXPECT_FALSE(history->IsModified());
 
     std::string value = "a";
-    history->AddSimple(u"Set b", [&] { value = "b"; }, [&] { value = "a"; });
+    history->RecordDone(MakeUndoRedoAction(u"Set b", [&] { value = "b"; }, [&] { value = "a"; }));
     EXPECT_EQ(value, "a"); // recorded, not run
     EXPECT_TRUE(history->IsModified());
     history->MarkSaved();
@@ -41,7 +41,7 @@ TEST(UndoRedoTest, TheDrawingIsModifiedWhileTheCurrentPositionDiffersFromTheSave
     // A new action drops the undone one, and with it the saved state: the drawing stays modified although
     // the position is the saved one's again.
     history->Undo();
-    history->AddSimple(u"Set c", [&] { value = "c"; }, [&] { value = "a"; });
+    history->RecordDone(MakeUndoRedoAction(u"Set c", [&] { value = "c"; }, [&] { value = "a"; }));
     EXPECT_FALSE(history->CanRedo());
     EXPECT_EQ(history->GetCurrentIndex(), 1u);
     EXPECT_TRUE(history->IsModified());
@@ -87,7 +87,7 @@ protected:
             Drawing::UnsubscribeEvent<ActionListChangedEvent>(history->GetEventSource(), &LogKind, &kinds);
     }
 
-    void AddLogged(const std::string& name) { history->Add(std::make_unique<LoggedAction>(name, log, false)); }
+    void AddLogged(const std::string& name) { history->RecordDone(std::make_unique<LoggedAction>(name, log, false)); }
 
     std::vector<std::string> log;
     std::vector<int32_t> kinds;
@@ -148,7 +148,7 @@ TEST_F(HistoryTest, PositionsFollowTheScript)
         history->Clear();
         for (const char* step = c.script; *step != '\0'; ++step) {
             switch (*step) {
-            case 'a': history->AddSimple(u"Step", [] {}, [] {}); break;
+            case 'a': history->RecordDone(MakeUndoRedoAction(u"Step", [] {}, [] {})); break;
             case 'u': history->Undo(); break;
             case 'r': history->Redo(); break;
             case 's': history->MarkSaved(); break;
@@ -176,13 +176,13 @@ TEST_F(HistoryTest, ClearDestroysFirstToLastWithoutAnEvent)
     EXPECT_FALSE(history->IsModified());
 }
 
-TEST_F(HistoryTest, DoAndAddSimple2RunsTheCallableOnceBeforeItsOneEvent)
+TEST_F(HistoryTest, DoAndRecordRunsTheChangeOnceBeforeItsOneEvent)
 {
     std::vector<std::string> calls;
-    history->DoAndAddSimple2(u"Both", [&](UndoOrRedo direction) {
+    history->DoAndRecord(MakeUndoRedoAction(u"Both", [&](UndoOrRedo direction) {
         calls.push_back(direction == UndoOrRedo::Redo ? "redo" : "undo");
         calls.push_back("events " + std::to_string(kinds.size()));
-    });
+    }));
     EXPECT_EQ(calls, (std::vector<std::string>{"redo", "events 0"}));
     EXPECT_EQ(kinds, (std::vector<int32_t>{0}));
     history->Undo();
@@ -190,29 +190,30 @@ TEST_F(HistoryTest, DoAndAddSimple2RunsTheCallableOnceBeforeItsOneEvent)
     EXPECT_EQ(kinds, (std::vector<int32_t>{0, 1}));
 }
 
-TEST_F(HistoryTest, AddSimpleRunsNeitherCallableUntilUndoAndRedo)
+TEST_F(HistoryTest, RecordDoneRunsNeitherDirectionUntilUndoAndRedo)
 {
     std::vector<std::string> calls;
-    history->AddSimple(u"Pair", [&] { calls.push_back("A"); }, [&] { calls.push_back("B"); });
-    history->AddSimple2(u"One", [&](UndoOrRedo d) { calls.push_back(d == UndoOrRedo::Redo ? "C" : "D"); });
+    history->RecordDone(MakeUndoRedoAction(u"Pair", [&] { calls.push_back("A"); }, [&] { calls.push_back("B"); }));
+    history->RecordDone(
+        MakeUndoRedoAction(u"One", [&](UndoOrRedo d) { calls.push_back(d == UndoOrRedo::Redo ? "C" : "D"); }));
     EXPECT_TRUE(calls.empty());
     history->Undo();
     history->Undo();
     history->Redo();
     EXPECT_EQ(calls, (std::vector<std::string>{"D", "B", "A"}));
-    history->DoAndAddSimple(u"Done", [&] { calls.push_back("E"); }, [&] { calls.push_back("F"); });
+    history->DoAndRecord(MakeUndoRedoAction(u"Done", [&] { calls.push_back("E"); }, [&] { calls.push_back("F"); }));
     EXPECT_EQ(calls.back(), "E");
     EXPECT_EQ(history->GetCurrentIndex(), 2u);
 }
 
-TEST_F(HistoryTest, AFailingDoAndAddRecordsNothingDropsNothingAndDestroysTheAction)
+TEST_F(HistoryTest, AFailingDoAndRecordRecordsNothingDropsNothingAndDestroysTheAction)
 {
     AddLogged("a");
     AddLogged("b");
     history->Undo();
     kinds.clear();
     log.clear();
-    EXPECT_THROW(history->DoAndAdd(std::make_unique<LoggedAction>("bad", log, true)), std::runtime_error);
+    EXPECT_THROW(history->DoAndRecord(std::make_unique<LoggedAction>("bad", log, true)), std::runtime_error);
     EXPECT_EQ(log, (std::vector<std::string>{"redo bad", "destroy bad"}));
     EXPECT_TRUE(kinds.empty());
     EXPECT_EQ(history->GetCurrentIndex(), 1u);
@@ -221,12 +222,12 @@ TEST_F(HistoryTest, AFailingDoAndAddRecordsNothingDropsNothingAndDestroysTheActi
 
 TEST_F(HistoryTest, AFailingUndoOrRedoKeepsThePositions)
 {
-    history->Add(std::make_unique<LoggedAction>("bad", log, true));
+    history->RecordDone(std::make_unique<LoggedAction>("bad", log, true));
     kinds.clear();
     EXPECT_THROW(history->Undo(), std::runtime_error);
     EXPECT_EQ(history->GetCurrentIndex(), 1u);
     history->Clear();
-    history->AddSimple(u"Undo only", [] { throw std::runtime_error("no"); }, [] {});
+    history->RecordDone(MakeUndoRedoAction(u"Undo only", [] { throw std::runtime_error("no"); }, [] {}));
     history->Undo();
     kinds.clear();
     EXPECT_THROW(history->Redo(), std::runtime_error);
@@ -234,12 +235,69 @@ TEST_F(HistoryTest, AFailingUndoOrRedoKeepsThePositions)
     EXPECT_TRUE(kinds.empty());
 }
 
+std::unique_ptr<UndoRedoAction> Composite(std::vector<std::unique_ptr<UndoRedoAction>> parts)
+{
+    return std::make_unique<CompositeUndoRedoAction>(u"Resize and move", std::move(parts));
+}
+
+TEST_F(HistoryTest, ACompositeRedoesItsPartsInOrderAndUndoesThemInReverseAsOneStep)
+{
+    std::vector<std::unique_ptr<UndoRedoAction>> parts;
+    for (const char* name : {"a", "b", "c"})
+        parts.push_back(std::make_unique<LoggedAction>(name, log));
+    history->DoAndRecord(Composite(std::move(parts)));
+    history->Undo();
+    history->Redo();
+    EXPECT_EQ(log, (std::vector<std::string>{"redo a", "redo b", "redo c", "undo c", "undo b", "undo a", "redo a",
+                                             "redo b", "redo c"}));
+    EXPECT_EQ(kinds, (std::vector<int32_t>{0, 1, 0}));
+    EXPECT_EQ(history->GetCurrentIndex(), 1u);
+    EXPECT_TRUE(history->Last()->GetDisplayName() == u"Resize and move");
+}
+
+TEST_F(HistoryTest, APartFailingToRedoTurnsBackThePartsBeforeItAndRecordsNothing)
+{
+    AddLogged("earlier");
+    kinds.clear();
+    log.clear();
+    std::vector<std::unique_ptr<UndoRedoAction>> parts;
+    parts.push_back(std::make_unique<LoggedAction>("a", log));
+    parts.push_back(std::make_unique<LoggedAction>("bad", log, true));
+    parts.push_back(std::make_unique<LoggedAction>("c", log));
+    EXPECT_THROW(history->DoAndRecord(Composite(std::move(parts))), std::runtime_error);
+    EXPECT_EQ(log, (std::vector<std::string>{"redo a", "redo bad", "undo a", "destroy a", "destroy bad",
+                                             "destroy c"}));
+    EXPECT_TRUE(kinds.empty());
+    EXPECT_EQ(history->GetCurrentIndex(), 1u);
+    EXPECT_FALSE(history->CanRedo());
+}
+
+TEST_F(HistoryTest, APartFailingToUndoRedoesThePartsAfterItAndKeepsTheStepDone)
+{
+    std::vector<std::unique_ptr<UndoRedoAction>> parts;
+    parts.push_back(std::make_unique<LoggedAction>("a", log));
+    parts.push_back(MakeUndoRedoAction(
+        u"Undo fails", [&] { log.push_back("redo b"); },
+        [&] {
+            log.push_back("undo b");
+            throw std::runtime_error("failed");
+        }));
+    parts.push_back(std::make_unique<LoggedAction>("c", log));
+    history->RecordDone(Composite(std::move(parts)));
+    kinds.clear();
+    EXPECT_THROW(history->Undo(), std::runtime_error);
+    EXPECT_EQ(log, (std::vector<std::string>{"undo c", "undo b", "redo c"}));
+    EXPECT_TRUE(kinds.empty());
+    EXPECT_EQ(history->GetCurrentIndex(), 1u);
+    EXPECT_FALSE(history->CanRedo());
+}
+
 TEST_F(HistoryTest, LastIsTheActionUndoWouldRevert)
 {
     AddLogged("a");
     auto second = std::make_unique<LoggedAction>("b", log);
     UndoRedoAction* b = second.get();
-    history->Add(std::move(second));
+    history->RecordDone(std::move(second));
     EXPECT_EQ(history->Last(), b);
     history->Undo();
     EXPECT_NE(history->Last(), b);

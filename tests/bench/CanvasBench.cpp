@@ -213,7 +213,7 @@ int main(int argc, char** argv)
             selection->SetElements(half);
             settle();
             d.push_back(Bench::MedianMilliseconds(1, [&] {
-                history->DoAndAdd(std::make_unique<UndoRedoDeleteElements>(half));
+                history->DoAndRecord(std::make_unique<UndoRedoDeleteElements>(half));
                 settle();
             }));
             u.push_back(Bench::MedianMilliseconds(1, [&] {

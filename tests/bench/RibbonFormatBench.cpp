@@ -158,7 +158,7 @@ int main(int argc, char** argv)
             std::vector<SetPropertyTarget<FillPatternPD>> targets;
             for (Element* e : direct.elements)
                 targets.push_back({e, static_cast<FillPatternPD*>(e->GetFillPatternPD())});
-            direct.history->DoAndAdd(std::make_unique<UndoRedoSetProperty<FillPatternPD>>(
+            direct.history->DoAndRecord(std::make_unique<UndoRedoSetProperty<FillPatternPD>>(
                 u"Change fill style", targets, FillPattern::SmallCheckerboard));
             settle();
         }));

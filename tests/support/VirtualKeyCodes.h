@@ -1,20 +1,8 @@
 #pragma once
 
-#include <cstdint>
+#include "DrawingD2D/VirtualKeyCodes.h"
 
-// The Windows virtual-key codes the tests press, as the platform layer hands them to the code under test.
+// The Windows virtual-key codes the tests press: the list the code under test tests for.
 namespace TestSupport::VirtualKeyCodes {
-
-inline constexpr uint32_t VK_RETURN = 13;
-inline constexpr uint32_t VK_SHIFT = 16;
-inline constexpr uint32_t VK_MENU = 18;
-inline constexpr uint32_t VK_ESCAPE = 27;
-inline constexpr uint32_t VK_END = 35;
-inline constexpr uint32_t VK_LEFT = 37;
-inline constexpr uint32_t VK_UP = 38;
-inline constexpr uint32_t VK_RIGHT = 39;
-inline constexpr uint32_t VK_DOWN = 40;
-inline constexpr uint32_t VK_INSERT = 45;
-inline constexpr uint32_t VK_DELETE = 46;
-
+using namespace Drawing::Windows::VirtualKeyCodes;
 } // namespace TestSupport::VirtualKeyCodes

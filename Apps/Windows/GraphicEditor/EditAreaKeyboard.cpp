@@ -125,7 +125,7 @@ void MoveSelectedElementsByArrowKey(ISelection& selection, Platform::WindowHandl
             return;
         }
     }
-    actionList.DoAndAdd(std::make_unique<KeyMoveAction>(
+    actionList.DoAndRecord(std::make_unique<KeyMoveAction>(
         StringBuffer::Formatted(u"Moved %d elements", int32_t(elements.size())), elements, virtualKey, dx, dy));
 }
 
@@ -160,7 +160,7 @@ bool EditArea::OnKeyDownCommand(uint32_t virtualKey, uint32_t modifiers)
         return false;
     if (virtualKey == VK_DELETE) {
         if (guardHolds)
-            _actionList->DoAndAdd(std::make_unique<UndoRedoDeleteElements>(selected));
+            _actionList->DoAndRecord(std::make_unique<UndoRedoDeleteElements>(selected));
         return true;
     }
     if (virtualKey >= VK_LEFT && virtualKey <= VK_DOWN) {
@@ -184,7 +184,7 @@ bool EditArea::OnKeyDownCommand(uint32_t virtualKey, uint32_t modifiers)
             std::all_of(selected.begin(), selected.end(), [container](Element* e) { return e->GetContainer() == container; });
         if (guardHolds && oneContainer) {
             const RefCountedPtr<ColorTable> colors(_project->GetColorTable(), addRef);
-            _actionList->DoAndAdd(std::make_unique<UndoRedoCutElements>(
+            _actionList->DoAndRecord(std::make_unique<UndoRedoCutElements>(
                 [colors](const std::vector<Element*>& elements) {
                     if (colors)
                         CopyElementsToClipboard(*colors, elements);
@@ -251,7 +251,7 @@ bool EditArea::OnKeyDownCommand(uint32_t virtualKey, uint32_t modifiers)
         if (selected.empty())
             return true;
         if (_selection->AllOf([](Element* e) { return e->CanRotate90(); }))
-            _actionList->DoAndAdd(std::make_unique<RotateElements90>(selected));
+            _actionList->DoAndRecord(std::make_unique<RotateElements90>(selected));
         else
             showRefusal(u"Selection contains non rotatable elements.");
         return true;
@@ -264,9 +264,9 @@ bool EditArea::OnKeyDownCommand(uint32_t virtualKey, uint32_t modifiers)
             return true;
         }
         if (virtualKey == 'H')
-            _actionList->DoAndAdd(std::make_unique<FlipElementsHorizontal>(selected));
+            _actionList->DoAndRecord(std::make_unique<FlipElementsHorizontal>(selected));
         else
-            _actionList->DoAndAdd(std::make_unique<FlipElementsVertical>(selected));
+            _actionList->DoAndRecord(std::make_unique<FlipElementsVertical>(selected));
         return true;
     }
     return false;

@@ -46,7 +46,7 @@
 #include "BrowseForFile.h"
 #include "Dialogs/TranslationTableExporter.h"
 #include "EditArea.h"
-#include "EditorSymbolMananger.h"
+#include "EditorSymbolManager.h"
 #include "EditorVariableManager.h"
 #include "EditorProject.h"
 #include "HideableMessage.h"

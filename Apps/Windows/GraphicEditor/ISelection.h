@@ -53,13 +53,33 @@ public:
     virtual void Add(Drawing::Element* element) = 0;
     virtual void Remove(Drawing::Element* element) = 0;
     virtual void Clear() = 0;
-    // Suspensions nest; they hold back only SelectedElementPropertyChangedEvent.
-    virtual void SuspendPropertyChangedEvents() = 0;
-    virtual void ResumePropertyChangedEvents() = 0;
     virtual bool Equals(const std::vector<Drawing::Element*>& elements) const = 0;
     virtual bool AnyOf(const Predicate& predicate) const = 0;
     virtual bool AllOf(const Predicate& predicate) const = 0;
 
 protected:
     ~ISelection() = default;
+
+private:
+    // Reached through PropertyForwardingSuspension only, so every suspension ends. Suspensions nest; they hold
+    // back only SelectedElementPropertyChangedEvent.
+    friend class PropertyForwardingSuspension;
+    virtual void SuspendPropertyChangedEvents() = 0;
+    virtual void ResumePropertyChangedEvents() = 0;
+};
+
+// Holds back SelectedElementPropertyChangedEvent of the selection while it lives, however the scope ends.
+// Holds a reference, so the forwarding is resumed even when everyone else let go of the selection first.
+class PropertyForwardingSuspension {
+public:
+    explicit PropertyForwardingSuspension(ISelection* selection) : _selection(selection, Drawing::addRef)
+    {
+        _selection->SuspendPropertyChangedEvents();
+    }
+    ~PropertyForwardingSuspension() { _selection->ResumePropertyChangedEvents(); }
+    PropertyForwardingSuspension(const PropertyForwardingSuspension&) = delete;
+    PropertyForwardingSuspension& operator=(const PropertyForwardingSuspension&) = delete;
+
+private:
+    Drawing::RefCountedPtr<ISelection> _selection;
 };

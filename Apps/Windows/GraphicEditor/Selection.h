@@ -25,6 +25,7 @@ public:
     void Add(Drawing::Element* element) override;
     void Remove(Drawing::Element* element) override;
     void Clear() override;
+    // Public here for the selection's own tests; everyone else suspends through PropertyForwardingSuspension.
     void SuspendPropertyChangedEvents() override { ++_suspendCount; }
     void ResumePropertyChangedEvents() override;
     bool Equals(const std::vector<Drawing::Element*>& elements) const override;

@@ -4,6 +4,50 @@
 
 DRAWING_ASSERT_SOURCE(u"Apps/Windows/GraphicEditor/UndoRedo");
 
+std::unique_ptr<UndoRedoAction> MakeUndoRedoAction(const char16_t* displayName, std::function<void()> redo,
+                                                   std::function<void()> undo)
+{
+    return std::make_unique<SimpleUndoRedoAction>(displayName, std::move(redo), std::move(undo));
+}
+
+std::unique_ptr<UndoRedoAction> MakeUndoRedoAction(const char16_t* displayName,
+                                                   std::function<void(UndoOrRedo)> undoOrRedo)
+{
+    return std::make_unique<SimpleUndoRedoAction2>(displayName, std::move(undoOrRedo));
+}
+
+CompositeUndoRedoAction::CompositeUndoRedoAction(const char16_t* displayName,
+                                                 std::vector<std::unique_ptr<UndoRedoAction>> parts)
+    : UndoRedoAction(displayName), _parts(std::move(parts))
+{
+}
+
+void CompositeUndoRedoAction::Redo()
+{
+    size_t done = 0;
+    try {
+        for (; done < _parts.size(); ++done)
+            _parts[done]->Redo();
+    } catch (...) {
+        while (done > 0)
+            _parts[--done]->Undo();
+        throw;
+    }
+}
+
+void CompositeUndoRedoAction::Undo()
+{
+    size_t left = _parts.size();
+    try {
+        for (; left > 0; --left)
+            _parts[left - 1]->Undo();
+    } catch (...) {
+        for (; left < _parts.size(); ++left)
+            _parts[left]->Redo();
+        throw;
+    }
+}
+
 UndoRedoActionList::~UndoRedoActionList()
 {
     DestroyActionsFrom(0);
@@ -18,7 +62,7 @@ void UndoRedoActionList::DestroyActionsFrom(uint32_t first)
     _actions.resize(first);
 }
 
-void UndoRedoActionList::Add(std::unique_ptr<UndoRedoAction> action)
+void UndoRedoActionList::RecordDone(std::unique_ptr<UndoRedoAction> action)
 {
     // The saved state lies in the redo tail about to go: no position reaches it any more.
     if (_savedIndex > _currentIndex)
@@ -29,32 +73,11 @@ void UndoRedoActionList::Add(std::unique_ptr<UndoRedoAction> action)
     RaiseChanged(ActionListChangedEvent::Applied);
 }
 
-void UndoRedoActionList::AddSimple2(const char16_t* displayName, std::function<void(UndoOrRedo)> undoOrRedo)
-{
-    Add(std::make_unique<SimpleUndoRedoAction2>(displayName, std::move(undoOrRedo)));
-}
-
-void UndoRedoActionList::AddSimple(const char16_t* displayName, std::function<void()> redo, std::function<void()> undo)
-{
-    Add(std::make_unique<SimpleUndoRedoAction>(displayName, std::move(redo), std::move(undo)));
-}
-
-void UndoRedoActionList::DoAndAddSimple2(const char16_t* displayName, std::function<void(UndoOrRedo)> undoOrRedo)
-{
-    DoAndAdd(std::make_unique<SimpleUndoRedoAction2>(displayName, std::move(undoOrRedo)));
-}
-
-void UndoRedoActionList::DoAndAddSimple(const char16_t* displayName, std::function<void()> redo,
-                                        std::function<void()> undo)
-{
-    DoAndAdd(std::make_unique<SimpleUndoRedoAction>(displayName, std::move(redo), std::move(undo)));
-}
-
-void UndoRedoActionList::DoAndAdd(std::unique_ptr<UndoRedoAction> action)
+void UndoRedoActionList::DoAndRecord(std::unique_ptr<UndoRedoAction> action)
 {
     // A Redo that throws leaves the history as it was; the unrecorded action goes with the unwinding.
     action->Redo();
-    Add(std::move(action));
+    RecordDone(std::move(action));
 }
 
 void UndoRedoActionList::Undo()

@@ -58,6 +58,27 @@ private:
     std::function<void(UndoOrRedo)> _undoOrRedo;
 };
 
+// A change built from two callables (redo, undo), or from one told the direction.
+std::unique_ptr<UndoRedoAction> MakeUndoRedoAction(const char16_t* displayName, std::function<void()> redo,
+                                                   std::function<void()> undo);
+std::unique_ptr<UndoRedoAction> MakeUndoRedoAction(const char16_t* displayName,
+                                                   std::function<void(UndoOrRedo)> undoOrRedo);
+
+// One step made of several actions: Redo runs them in order, Undo in reverse. When a part throws, the parts
+// already run in this direction are turned back before the exception goes on, so the step is either whole
+// or not made at all and the history's positions stay true.
+class CompositeUndoRedoAction : public UndoRedoAction {
+public:
+    CompositeUndoRedoAction(const char16_t* displayName, std::vector<std::unique_ptr<UndoRedoAction>> parts);
+    void Redo() override;
+    void Undo() override;
+
+    bool IsEmpty() const noexcept { return _parts.empty(); }
+
+private:
+    std::vector<std::unique_ptr<UndoRedoAction>> _parts;
+};
+
 // Raised on the history (GetEventSource) after a change of its positions, with the kind of change.
 struct ActionListChangedEvent {
     enum Kind : int32_t { Applied = 0, Undone = 1, Saved = 2 };
@@ -65,9 +86,9 @@ struct ActionListChangedEvent {
     using Argument = int32_t;
 };
 
-// The undo history as its users hold it. The add operations record a change the caller has made already;
-// the do-and-add operations make it first and record it only when it returned normally (an exception leaves
-// the history untouched and the action destroyed). GUI thread only; ActionListChangedEvent handlers run
+// The undo history as its users hold it. RecordDone records a change the caller has made already; DoAndRecord
+// makes it first and records it only when it returned normally (an exception leaves the history untouched and
+// the action destroyed). GUI thread only; ActionListChangedEvent handlers run
 // inside the operation that raised the event.
 class IActionList : public Drawing::IRefCounted {
 public:
@@ -76,13 +97,10 @@ public:
     virtual uint32_t GetSavedIndex() const noexcept = 0;
     virtual uint32_t GetCurrentIndex() const noexcept = 0;
     virtual bool IsModified() const noexcept = 0;
-    virtual void AddSimple2(const char16_t* displayName, std::function<void(UndoOrRedo)> undoOrRedo) = 0;
-    virtual void AddSimple(const char16_t* displayName, std::function<void()> redo, std::function<void()> undo) = 0;
-    virtual void Add(std::unique_ptr<UndoRedoAction> action) = 0;
-    virtual void DoAndAddSimple2(const char16_t* displayName, std::function<void(UndoOrRedo)> undoOrRedo) = 0;
-    virtual void DoAndAddSimple(const char16_t* displayName, std::function<void()> redo,
-                                std::function<void()> undo) = 0;
-    virtual void DoAndAdd(std::unique_ptr<UndoRedoAction> action) = 0;
+    // Records a change the caller has made already; the redo tail is dropped first. Runs nothing.
+    virtual void RecordDone(std::unique_ptr<UndoRedoAction> action) = 0;
+    // Makes the change (the action's Redo) and records it only when that returned normally.
+    virtual void DoAndRecord(std::unique_ptr<UndoRedoAction> action) = 0;
     // Undo and Last require CanUndo, Redo requires CanRedo; a failing action leaves the positions as they were.
     virtual void Undo() = 0;
     virtual void Redo() = 0;
@@ -111,13 +129,8 @@ public:
     bool IsModified() const noexcept override { return _savedIndex != _currentIndex; }
     bool IsEmpty() const noexcept override { return _actions.empty(); }
 
-    void AddSimple2(const char16_t* displayName, std::function<void(UndoOrRedo)> undoOrRedo) override;
-    void AddSimple(const char16_t* displayName, std::function<void()> redo, std::function<void()> undo) override;
-    // The redo tail is dropped first.
-    void Add(std::unique_ptr<UndoRedoAction> action) override;
-    void DoAndAddSimple2(const char16_t* displayName, std::function<void(UndoOrRedo)> undoOrRedo) override;
-    void DoAndAddSimple(const char16_t* displayName, std::function<void()> redo, std::function<void()> undo) override;
-    void DoAndAdd(std::unique_ptr<UndoRedoAction> action) override;
+    void RecordDone(std::unique_ptr<UndoRedoAction> action) override;
+    void DoAndRecord(std::unique_ptr<UndoRedoAction> action) override;
     void Undo() override;
     void Redo() override;
     void MarkSaved() override;

@@ -20,7 +20,7 @@
 #include "PathSettings.h"
 #include "Dialogs/VariableDialog.h"
 #include "DrawingLib/Symbols/TypedSymbol.h"
-#include "EditorSymbolMananger.h"
+#include "EditorSymbolManager.h"
 #include "EditorVariableManager.h"
 #include "PG/PropertyGrid.h"
 #include "ProcessorSymbols/RecordingProcDCPLibrary.h"

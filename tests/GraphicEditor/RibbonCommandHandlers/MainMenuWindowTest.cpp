@@ -81,7 +81,7 @@ protected:
 
     static void Edit(IEditorProjectWindow* window)
     {
-        window->GetProject()->GetActionList()->AddSimple(u"Edit", [] {}, [] {});
+        window->GetProject()->GetActionList()->RecordDone(MakeUndoRedoAction(u"Edit", [] {}, [] {}));
     }
 
     QByteArray Contents(const char* relative) const

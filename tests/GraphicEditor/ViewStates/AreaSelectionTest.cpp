@@ -6,9 +6,12 @@
 #include "DrawingLib/Elements/TabPanel.h"
 #include "GraphicEditor/EditAreaPointerFixture.h"
 #include "ViewStates/AreaSelection.h"
+#include "ViewStates/MouseButtons.h"
+#include "support/VirtualKeyCodes.h"
 
 using namespace Drawing;
 using namespace Drawing::Windows;
+using namespace TestSupport::VirtualKeyCodes;
 
 namespace {
 
@@ -22,18 +25,18 @@ protected:
         Area().SetViewState(std::make_unique<AreaSelection>(Context()));
         ViewState* state = Area().GetViewState();
         const PointF p = Area().DrawingToScreen(from.x, from.y);
-        state->MouseDown(1, 0, 0, p.x, p.y, 0);
+        state->MouseDown(LeftMouseButton, 0, 0, p.x, p.y, 0);
         return state;
     }
     void Stretch(ViewState* state, PointF to)
     {
         const PointF p = Area().DrawingToScreen(to.x, to.y);
-        state->MouseMove(0, 0, p.x, p.y, 1);
+        state->MouseMove(0, 0, p.x, p.y, LeftButtonHeldFlag);
     }
     void End(ViewState* state, PointF at)
     {
         const PointF p = Area().DrawingToScreen(at.x, at.y);
-        Area().OnMouseUp(1, 0, int32_t(p.x), int32_t(p.y));
+        Area().OnMouseUp(LeftMouseButton, 0, int32_t(p.x), int32_t(p.y));
         (void)state;
     }
 };
@@ -141,7 +144,7 @@ TEST_F(AreaSelectionTest, EscapeKeepsWhatTheBandSelected)
     auto a = Add<Drawing::Rectangle>(RootContainer(), {10, 10, 20, 20});
     ViewState* state = Begin({5, 5});
     Stretch(state, {15, 15});
-    EXPECT_TRUE(Area().OnKeyDownCommand(27, 0));
+    EXPECT_TRUE(Area().OnKeyDownCommand(VK_ESCAPE, 0));
     EXPECT_EQ(Area().GetViewState(), nullptr);
     EXPECT_EQ(Selected(), std::vector<Element*>{a.Get()});
     EXPECT_TRUE(history->IsEmpty());

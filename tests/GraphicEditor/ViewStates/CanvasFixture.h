@@ -18,6 +18,7 @@
 #include "HintManager.h"
 #include "Selection.h"
 #include "support/ObjectXml.h"
+#include "ViewStates/MouseButtons.h"
 #include "ViewStates/ViewState.h"
 #include "support/AddElement.h"
 
@@ -78,8 +79,8 @@ protected:
 
     // The pointer at a drawing point, as the canvas hands it to its state; a state that completed is gone
     // afterwards, as the canvas's completion check leaves it.
-    void Press(float x, float y, uint32_t flags = 0) { Pointer(x, y, [&](ViewState* s, int px, int py, Drawing::PointF d) { s->MouseDown(1, px, py, d.x, d.y, flags); }); }
-    void Release(float x, float y, uint32_t flags = 0) { Pointer(x, y, [&](ViewState* s, int px, int py, Drawing::PointF d) { s->MouseUp(1, px, py, d.x, d.y, flags); }); }
+    void Press(float x, float y, uint32_t flags = 0) { Pointer(x, y, [&](ViewState* s, int px, int py, Drawing::PointF d) { s->MouseDown(LeftMouseButton, px, py, d.x, d.y, flags); }); }
+    void Release(float x, float y, uint32_t flags = 0) { Pointer(x, y, [&](ViewState* s, int px, int py, Drawing::PointF d) { s->MouseUp(LeftMouseButton, px, py, d.x, d.y, flags); }); }
     void MoveTo(float x, float y, uint32_t keyFlags = 0) { Pointer(x, y, [&](ViewState* s, int px, int py, Drawing::PointF d) { s->MouseMove(px, py, d.x, d.y, keyFlags); }); }
     void Click(float x, float y)
     {

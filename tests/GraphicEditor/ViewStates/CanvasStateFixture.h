@@ -21,6 +21,7 @@
 #include "HintManager.h"
 #include "Ribbon/UIFramework.h"
 #include "Selection.h"
+#include "ViewStates/MouseButtons.h"
 #include "ViewStates/ViewState.h"
 #include "support/ObjectXml.h"
 #include "support/RecordingRenderer.h"
@@ -171,9 +172,9 @@ protected:
     }
 
     void Down(float x, float y) { Pointer(x, y, [&](ViewState* s, Drawing::PixelPoint p, Drawing::PointF w) {
-        s->MouseDown(1, p.x, p.y, w.x, w.y, modifiers); }); }
+        s->MouseDown(LeftMouseButton, p.x, p.y, w.x, w.y, modifiers); }); }
     void Up(float x, float y) { Pointer(x, y, [&](ViewState* s, Drawing::PixelPoint p, Drawing::PointF w) {
-        s->MouseUp(1, p.x, p.y, w.x, w.y, modifiers); }); }
+        s->MouseUp(LeftMouseButton, p.x, p.y, w.x, w.y, modifiers); }); }
     void Move(float x, float y) { Pointer(x, y, [&](ViewState* s, Drawing::PixelPoint p, Drawing::PointF w) {
         s->MouseMove(p.x, p.y, w.x, w.y, 0); }); }
     void Click(float x, float y)

@@ -7,6 +7,7 @@
 #include "DrawingLib/Elements/PolyLine.h"
 #include "DrawingLib/Elements/Rectangle.h"
 #include "GraphicEditor/EditAreaPointerFixture.h"
+#include "ViewStates/MouseButtons.h"
 #include "ViewStates/MoveGrabHandles.h"
 #include "ViewStates/MoveLineGrabHandle.h"
 #include "support/VirtualKeyCodes.h"
@@ -141,8 +142,8 @@ TEST_F(MoveGrabHandlesTest, ShiftOnAFlatOrEmptyRectangleDragsFreelyWithoutInvali
         Area().SetViewState(std::make_unique<MoveRectEleGrabHandles>(Context(), handle));
         const PointF p = Area().DrawingToScreen(c.grab.x, c.grab.y), q = Area().DrawingToScreen(c.to.x, c.to.y);
         const Drawing::PixelPoint pp = Area().DipsToPixels(p.x, p.y), qp = Area().DipsToPixels(q.x, q.y);
-        Area().GetViewState()->MouseDown(1, pp.x, pp.y, p.x, p.y, ShiftKeyFlag);
-        Area().GetViewState()->MouseMove(qp.x, qp.y, q.x, q.y, 1);
+        Area().GetViewState()->MouseDown(LeftMouseButton, pp.x, pp.y, p.x, p.y, ShiftKeyFlag);
+        Area().GetViewState()->MouseMove(qp.x, qp.y, q.x, q.y, LeftButtonHeldFlag);
         const Rect b = BoundsOf(rect.Get());
         EXPECT_TRUE(std::isfinite(b.x) && std::isfinite(b.y) && std::isfinite(b.width) && std::isfinite(b.height));
         EXPECT_EQ(b, c.expected);
@@ -266,11 +267,11 @@ TEST_F(MoveGrabHandlesTest, CtrlKeepsTheLineDirectionWithAWholeLength)
         Area().SetViewState(std::make_unique<MoveLineGrabHandle>(Context(), line.Get(), 1));
         ViewState* state = Area().GetViewState();
         bool handled = false;
-        state->KeyDown(17, ControlKeyFlag, handled);
+        state->KeyDown(VK_CONTROL, ControlKeyFlag, handled);
         EXPECT_TRUE(handled);
         const PointF q = Area().DrawingToScreen(c.to.x, c.to.y);
-        state->MouseDown(1, 0, 0, 0, 0, 0);
-        state->MouseMove(100, 100, q.x, q.y, 1);
+        state->MouseDown(LeftMouseButton, 0, 0, 0, 0, 0);
+        state->MouseMove(100, 100, q.x, q.y, LeftButtonHeldFlag);
         const PointF end = line->GetGrabHandlePosition(1);
         EXPECT_NEAR(end.x, c.end.x, 1e-3) << c.to.x;
         EXPECT_NEAR(end.y, c.end.y, 1e-3) << c.to.x;

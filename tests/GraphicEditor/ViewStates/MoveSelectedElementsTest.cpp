@@ -6,10 +6,13 @@
 #include "DrawingLib/Elements/TabPanel.h"
 #include "GraphicEditor/EditAreaPointerFixture.h"
 #include "GraphicEditor/ViewStates/CanvasStateFixture.h"
+#include "ViewStates/MouseButtons.h"
 #include "ViewStates/MoveSelectedElements.h"
+#include "support/VirtualKeyCodes.h"
 
 using namespace Drawing;
 using namespace Drawing::Windows;
+using namespace TestSupport::VirtualKeyCodes;
 
 namespace {
 
@@ -60,8 +63,8 @@ TEST_F(MoveSelectedElementsTest, ThePressedElementSnapsToTheTargetGridUnlessAltI
         Area().SetViewState(std::make_unique<MoveSelectedElements>(Context(), a.Get()));
         ViewState* state = Area().GetViewState();
         const PointF press = Area().DrawingToScreen(0, 0), to = Area().DrawingToScreen(k.pointerX, 0);
-        state->MouseDown(1, 0, 0, press.x, press.y, 0);
-        state->MouseMove(0, 0, to.x, to.y, 1);
+        state->MouseDown(LeftMouseButton, 0, 0, press.x, press.y, 0);
+        state->MouseMove(0, 0, to.x, to.y, LeftButtonHeldFlag);
         EXPECT_NEAR(a->GetLocation().x, k.expectedX, 1e-4);
         Area().CancelViewState();
         EXPECT_EQ(a->GetLocation(), (PointF{0, 0}));
@@ -76,10 +79,10 @@ TEST_F(MoveSelectedElementsTest, AltReplacesTheElementsAtOnce)
     Area().SetViewState(std::make_unique<MoveSelectedElements>(Context(), a.Get()));
     ViewState* state = Area().GetViewState();
     const PointF press = Area().DrawingToScreen(0, 0), to = Area().DrawingToScreen(12.4f, 0);
-    state->MouseDown(1, 0, 0, press.x, press.y, 0);
-    state->MouseMove(0, 0, to.x, to.y, 1);
+    state->MouseDown(LeftMouseButton, 0, 0, press.x, press.y, 0);
+    state->MouseMove(0, 0, to.x, to.y, LeftButtonHeldFlag);
     EXPECT_EQ(a->GetLocation().x, 10);
-    EXPECT_TRUE(Area().OnKeyDownCommand(18, AltKeyFlag));
+    EXPECT_TRUE(Area().OnKeyDownCommand(VK_MENU, AltKeyFlag));
     EXPECT_NEAR(a->GetLocation().x, 12.4f, 1e-4);
     EXPECT_TRUE(Area().OnKeyUpCommand(18, 0));
     EXPECT_EQ(a->GetLocation().x, 10);
@@ -112,7 +115,7 @@ TEST_F(MoveSelectedElementsTest, EscapePutsBackContainerIndexAndPlaceAndRecordsN
     Press(95, 15);
     MoveTo(155, 155);
     ASSERT_EQ(a->GetContainer(), panel->AsContainer());
-    EXPECT_TRUE(Area().OnKeyDownCommand(27, 0));
+    EXPECT_TRUE(Area().OnKeyDownCommand(VK_ESCAPE, 0));
     Release(155, 155);
     EXPECT_EQ(Snapshot(), before);
     EXPECT_TRUE(history->IsEmpty());
@@ -144,9 +147,9 @@ TEST_F(MoveSelectedElementsTest, UndoAndRedoWriteBackTheRecordedPlacesExactly)
     Area().SetViewState(std::make_unique<MoveSelectedElements>(Context(), a.Get()));
     ViewState* state = Area().GetViewState();
     const PointF press = Area().DrawingToScreen(5.3f, 5.9f), to = Area().DrawingToScreen(27.1f, 83.3f);
-    state->MouseDown(1, 0, 0, press.x, press.y, AltKeyFlag);
-    state->MouseMove(0, 0, to.x, to.y, 1);
-    Area().OnMouseUp(1, AltKeyFlag, int32_t(to.x), int32_t(to.y));
+    state->MouseDown(LeftMouseButton, 0, 0, press.x, press.y, AltKeyFlag);
+    state->MouseMove(0, 0, to.x, to.y, LeftButtonHeldFlag);
+    Area().OnMouseUp(LeftMouseButton, AltKeyFlag, int32_t(to.x), int32_t(to.y));
     ASSERT_EQ(history->GetCurrentIndex(), 1u);
     const std::string after = Snapshot();
     for (int round = 0; round < 3; ++round) {

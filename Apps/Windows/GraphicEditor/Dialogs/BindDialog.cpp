@@ -406,7 +406,7 @@ void BindDialog::RecordChange(Binding* candidate)
     _object->GetDisplayName(objectName);
     const StringBuffer name = StringBuffer::Formatted(u"Change binding of %s-%s.", objectName, _descriptor->GetName());
     // The object is in the new state already: recording runs neither direction.
-    _undoHistory->AddSimple(
+    _undoHistory->RecordDone(MakeUndoRedoAction(
         name.GetText(),
         [object, previous, next] {
             if (previous != nullptr)
@@ -419,7 +419,7 @@ void BindDialog::RecordChange(Binding* candidate)
                 object->RemoveBinding(next.Get());
             if (previous != nullptr)
                 object->InsertBinding(object->GetBindingCount(), previous.Get());
-        });
+        }));
 }
 
 void BindDialog::PressCancel()

@@ -583,7 +583,7 @@ void ColorDialog::SaveDefaultTableAs()
     auto redo = [keep, path] { keep->SetColorTableFile(path); };
     auto undo = [keep, previous] { keep->SetColorTableFile(previous); };
     if (history != nullptr)
-        history->DoAndAddSimple(u"Change ColorTableFile", redo, undo);
+        history->DoAndRecord(MakeUndoRedoAction(u"Change ColorTableFile", redo, undo));
     else
         redo();
 }

@@ -6,7 +6,7 @@
 
 #include "Dialogs/ObjectChoiceDialog.h"
 #include "DrawingLib/Symbols/ISymbol.h"
-#include "EditorSymbolMananger.h"
+#include "EditorSymbolManager.h"
 #include "PG/PGDialogs.h"
 
 namespace Drawing {

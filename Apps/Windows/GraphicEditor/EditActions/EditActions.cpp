@@ -222,3 +222,79 @@ void UndoRedoDeleteMissingProperty::Undo()
             bindable->InsertBinding(bindable->GetBindingCount(), _removedBinding.Get());
     }
 }
+
+void RestoreHandles(Element* element, const std::vector<Drawing::PointF>& handles)
+{
+    const uint32_t wanted = uint32_t(handles.size());
+    while (element->GetGrabHandleCount() > wanted) {
+        const uint32_t count = element->GetGrabHandleCount();
+        element->RemoveGrabHandle(count - 1);
+        if (element->GetGrabHandleCount() == count)
+            break;
+    }
+    while (element->GetGrabHandleCount() < wanted) {
+        const uint32_t count = element->GetGrabHandleCount();
+        element->InsertGrabHandle(count, handles[count].x, handles[count].y);
+        if (element->GetGrabHandleCount() == count)
+            break;
+    }
+    for (uint32_t i = 0; i < std::min(wanted, element->GetGrabHandleCount()); ++i)
+        element->MoveGrabHandle(i, handles[i].x, handles[i].y, 0, 0);
+}
+
+UndoRedoSetHandles::UndoRedoSetHandles(const char16_t* displayName, Element* element,
+                                       std::vector<Drawing::PointF> before, std::vector<Drawing::PointF> after)
+    : UndoRedoAction(displayName), _element(element, Drawing::addRef), _before(std::move(before)),
+      _after(std::move(after))
+{
+}
+
+void UndoRedoSetHandles::Redo()
+{
+    RestoreHandles(_element.Get(), _after);
+}
+
+void UndoRedoSetHandles::Undo()
+{
+    RestoreHandles(_element.Get(), _before);
+}
+
+UndoRedoMoveGrabHandle::UndoRedoMoveGrabHandle(const char16_t* displayName, Element* element, uint32_t handle,
+                                               Drawing::PointF before, Drawing::PointF after)
+    : UndoRedoAction(displayName), _element(element, Drawing::addRef), _handle(handle), _before(before),
+      _after(after)
+{
+}
+
+void UndoRedoMoveGrabHandle::Redo()
+{
+    _element->MoveGrabHandle(_handle, _after.x, _after.y, 0, 0);
+}
+
+void UndoRedoMoveGrabHandle::Undo()
+{
+    _element->MoveGrabHandle(_handle, _before.x, _before.y, 0, 0);
+}
+
+UndoRedoSetValueTexts::UndoRedoSetValueTexts(const char16_t* displayName, Drawing::Object* object)
+    : UndoRedoAction(displayName), _object(object, Drawing::addRef)
+{
+}
+
+void UndoRedoSetValueTexts::Add(Drawing::ValuePropertyDescriptor* descriptor, Drawing::StringBuffer before,
+                                Drawing::StringBuffer after)
+{
+    _values.push_back({descriptor, std::move(before), std::move(after)});
+}
+
+void UndoRedoSetValueTexts::Redo()
+{
+    for (const Value& value : _values)
+        value.descriptor->SetValueFromText(_object.Get(), value.after.View());
+}
+
+void UndoRedoSetValueTexts::Undo()
+{
+    for (const Value& value : _values)
+        value.descriptor->SetValueFromText(_object.Get(), value.before.View());
+}

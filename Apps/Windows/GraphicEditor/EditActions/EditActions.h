@@ -107,6 +107,59 @@ private:
     std::vector<Value> _values;
 };
 
+// Brings the element to the handle positions: first as many handles as there were, then each one in place.
+// Only for elements whose points are their handles.
+void RestoreHandles(Drawing::Element* element, const std::vector<Drawing::PointF>& handles);
+
+// An element's whole list of handle positions, before and after a change that added or removed handles.
+class UndoRedoSetHandles : public UndoRedoAction {
+public:
+    UndoRedoSetHandles(const char16_t* displayName, Drawing::Element* element, std::vector<Drawing::PointF> before,
+                       std::vector<Drawing::PointF> after);
+    void Redo() override;
+    void Undo() override;
+
+private:
+    Drawing::RefCountedPtr<Drawing::Element> _element;
+    std::vector<Drawing::PointF> _before;
+    std::vector<Drawing::PointF> _after;
+};
+
+// One grab handle of an element moved from one position to another.
+class UndoRedoMoveGrabHandle : public UndoRedoAction {
+public:
+    UndoRedoMoveGrabHandle(const char16_t* displayName, Drawing::Element* element, uint32_t handle,
+                           Drawing::PointF before, Drawing::PointF after);
+    void Redo() override;
+    void Undo() override;
+
+private:
+    Drawing::RefCountedPtr<Drawing::Element> _element;
+    uint32_t _handle;
+    Drawing::PointF _before;
+    Drawing::PointF _after;
+};
+
+// Stored values of one object written back as the texts they were saved as, so that a value computed again in
+// floats cannot differ from them in its last digit. Both directions write in the order the values were added.
+class UndoRedoSetValueTexts : public UndoRedoAction {
+public:
+    UndoRedoSetValueTexts(const char16_t* displayName, Drawing::Object* object);
+    void Add(Drawing::ValuePropertyDescriptor* descriptor, Drawing::StringBuffer before, Drawing::StringBuffer after);
+    bool IsEmpty() const noexcept { return _values.empty(); }
+    void Redo() override;
+    void Undo() override;
+
+private:
+    struct Value {
+        Drawing::ValuePropertyDescriptor* descriptor;
+        Drawing::StringBuffer before;
+        Drawing::StringBuffer after;
+    };
+    Drawing::RefCountedPtr<Drawing::Object> _object;
+    std::vector<Value> _values;
+};
+
 // The entries of elements about to be deleted, in the given order. Each must be a child of a container.
 std::vector<DeletedElementEntry> MakeDeletedElementEntries(const std::vector<Drawing::Element*>& elements);
 // Removes each entry's element from its container, its index looked up anew.

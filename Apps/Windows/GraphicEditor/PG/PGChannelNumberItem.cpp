@@ -153,8 +153,8 @@ bool ChannelNumberItem::CommitText(const StringBuffer& text, StringBuffer& error
     }
     auto step = [records](UndoOrRedo direction) { ApplyChannelNameBinding(*records, direction); };
     if (IActionList* history = root->_actionList)
-        history->DoAndAddSimple2(
-            StringBuffer::Formatted(u"Bind %s to channel name %s", _pd->GetName(), text).GetText(), step);
+        history->DoAndRecord(MakeUndoRedoAction(
+            StringBuffer::Formatted(u"Bind %s to channel name %s", _pd->GetName(), text).GetText(), step));
     else
         step(UndoOrRedo::Redo);
     return true;

@@ -222,14 +222,14 @@ void ObjectCollectionItem::AddObject()
     pd->Insert(owner.Get(), pd->GetCount(owner.Get()), entry.Get());
     if (history == nullptr)
         return;
-    history->AddSimple(
+    history->RecordDone(MakeUndoRedoAction(
         name.GetText(), [owner, pd, entry] { pd->Insert(owner.Get(), pd->GetCount(owner.Get()), entry.Get()); },
         [owner, pd] {
             const uint32_t childCount = pd->GetCount(owner.Get());
             DRAWING_ASSERT(childCount > 0, u"childCount > 0");
             if (childCount > 0)
                 (void)pd->RemoveAt(owner.Get(), childCount - 1);
-        });
+        }));
 }
 
 void ObjectCollectionItem::RemoveObject(uint32_t index)
@@ -244,7 +244,7 @@ void ObjectCollectionItem::RemoveObject(uint32_t index)
     StringBuffer entryName;
     pd->GetItem(owner.Get(), index)->GetDisplayName(entryName);
     auto removed = std::make_shared<RefCountedPtr<Object>>();
-    history->DoAndAddSimple2(StringBuffer::Formatted(u"Remove %s", entryName).GetText(),
+    history->DoAndRecord(MakeUndoRedoAction(StringBuffer::Formatted(u"Remove %s", entryName).GetText(),
                              [owner, pd, index, removed](UndoOrRedo direction) {
                                  if (direction == UndoOrRedo::Redo) {
                                      DRAWING_ASSERT(*removed == nullptr, u"removedChild == nullptr");
@@ -255,7 +255,7 @@ void ObjectCollectionItem::RemoveObject(uint32_t index)
                                      pd->Insert(owner.Get(), index, removed->Get());
                                      removed->Reset();
                                  }
-                             });
+                             }));
 }
 
 void ObjectCollectionItem::InsertObject(uint32_t index)
@@ -277,13 +277,13 @@ void ObjectCollectionItem::InsertObject(uint32_t index)
         return;
     StringBuffer entryName;
     entry->GetDisplayName(entryName);
-    history->DoAndAddSimple2(StringBuffer::Formatted(u"Insert %s", entryName).GetText(),
+    history->DoAndRecord(MakeUndoRedoAction(StringBuffer::Formatted(u"Insert %s", entryName).GetText(),
                              [owner, pd, index, entry](UndoOrRedo direction) {
                                  if (direction == UndoOrRedo::Redo)
                                      pd->Insert(owner.Get(), index + 1, entry.Get());
                                  else
                                      (void)pd->RemoveAt(owner.Get(), index + 1);
-                             });
+                             }));
 }
 
 ObjectCollectionChildItem::ObjectCollectionChildItem(ObjectCollectionItem* parent, Object* entry)
@@ -389,14 +389,15 @@ void ValueCollectionItem::AddPath()
     }
     if (history == nullptr)
         return;
-    history->AddSimple2(StringBuffer::Formatted(u"Add %s to %s.", FileNamePart(path), pd->GetName()).GetText(),
+    const StringBuffer name = StringBuffer::Formatted(u"Add %s to %s.", FileNamePart(path), pd->GetName());
+    history->RecordDone(MakeUndoRedoAction(name.GetText(),
                         [owner, pd, path](UndoOrRedo direction) {
                             const uint32_t count = pd->GetCount(owner.Get());
                             if (direction == UndoOrRedo::Redo)
                                 pd->InsertFromText(owner.Get(), count, path.View());
                             else if (count > 0)
                                 pd->RemoveAt(owner.Get(), count - 1);
-                        });
+                        }));
 }
 
 void ValueCollectionItem::SetPath(uint32_t index)
@@ -414,7 +415,7 @@ void ValueCollectionItem::SetPath(uint32_t index)
         return;
     }
     auto old = std::make_shared<StringBuffer>();
-    history->DoAndAddSimple2(
+    history->DoAndRecord(MakeUndoRedoAction(
         StringBuffer::Formatted(u"Set %s[%d] to %s.", pd->GetName(), static_cast<int32_t>(index), path).GetText(),
         [owner, pd, index, path, old](UndoOrRedo direction) {
             if (direction == UndoOrRedo::Redo) {
@@ -425,7 +426,7 @@ void ValueCollectionItem::SetPath(uint32_t index)
                 pd->RemoveAt(owner.Get(), index);
                 pd->InsertFromText(owner.Get(), index, old->View());
             }
-        });
+        }));
 }
 
 void ValueCollectionItem::RemovePath(uint32_t index)
@@ -438,7 +439,7 @@ void ValueCollectionItem::RemovePath(uint32_t index)
         return;
     }
     auto kept = std::make_shared<StringBuffer>();
-    history->DoAndAddSimple2(
+    history->DoAndRecord(MakeUndoRedoAction(
         StringBuffer::Formatted(u"Remove %s[%d]", pd->GetName(), static_cast<int32_t>(index)).GetText(),
         [owner, pd, index, kept](UndoOrRedo direction) {
             if (direction == UndoOrRedo::Redo) {
@@ -448,7 +449,7 @@ void ValueCollectionItem::RemovePath(uint32_t index)
                 pd->InsertFromText(owner.Get(), index, kept->View());
                 kept->Clear();
             }
-        });
+        }));
 }
 
 void ValueCollectionItem::InsertPath(uint32_t index)
@@ -463,14 +464,14 @@ void ValueCollectionItem::InsertPath(uint32_t index)
         pd->InsertFromText(owner.Get(), index, path.View());
         return;
     }
-    history->DoAndAddSimple2(
+    history->DoAndRecord(MakeUndoRedoAction(
         StringBuffer::Formatted(u"Insert %s[%d]", pd->GetName(), static_cast<int32_t>(index)).GetText(),
         [owner, pd, index, path](UndoOrRedo direction) {
             if (direction == UndoOrRedo::Redo)
                 pd->InsertFromText(owner.Get(), index + 1, path.View());
             else
                 pd->RemoveAt(owner.Get(), index + 1);
-        });
+        }));
 }
 
 StringBuffer PathCollectionChildItem::GetName()

@@ -159,7 +159,7 @@ void ColorItem::OnValueClick(int32_t, const Rect&, const Rect&, int32_t, int32_t
         return;
     }
     const StringBuffer name = StringBuffer::Formatted(u"Change %s color.", _pd->GetName());
-    root->_actionList->DoAndAdd(std::make_unique<SetColorPropertyEditAction>(name.GetText(), targets, chosen));
+    root->_actionList->DoAndRecord(std::make_unique<SetColorPropertyEditAction>(name.GetText(), targets, chosen));
 }
 
 } // namespace PG

@@ -50,6 +50,12 @@ enum HitZone : int32_t {
     ZoneButton2 = 6,
 };
 
+// The mouse button of a press that the grid hands to a row.
+enum PressButton : int32_t {
+    LeftButtonPress = 1,
+    RightButtonPress = 2,
+};
+
 enum class CursorKind { Arrow, Hand, SizeWE };
 
 inline QString ToQString(const Drawing::StringBuffer& text)
@@ -84,7 +90,7 @@ public:
     // The text rectangle is the value cell with the insets added to its edges.
     virtual void DrawValue(QPainter& painter, const Rect& cell, const Rect& insets, const QFont& normalFont,
                            const QFont& boldFont) = 0;
-    // A press on zone 3, 5 or 6 while the grid is not read-only; button 1 left, 2 right.
+    // A press on ZoneValue, ZoneButton1 or ZoneButton2 while the grid is not read-only; button a PressButton.
     virtual void OnValueClick(int32_t button, const Rect& rowRect, const Rect& zoneRect, int32_t x, int32_t y);
     virtual Drawing::StringBuffer GetTitle() = 0;
     virtual Drawing::StringBuffer GetDescription() = 0;

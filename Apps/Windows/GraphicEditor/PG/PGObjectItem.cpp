@@ -543,10 +543,10 @@ void ObjectItemFromPD::ChangeType(const Type* type)
             return;
         pd->SetObject(owner, nullptr);
         if (history != nullptr)
-            history->AddSimple(
+            history->RecordDone(MakeUndoRedoAction(
                 StringBuffer::Formatted(u"Clear %s", pd->GetName()).GetText(),
                 [owned, pd] { pd->SetObject(owned.Get(), nullptr); },
-                [owned, pd, current] { pd->SetObject(owned.Get(), current.Get()); });
+                [owned, pd, current] { pd->SetObject(owned.Get(), current.Get()); }));
         return;
     }
     if (current != nullptr && &current->GetType() == type)
@@ -559,10 +559,10 @@ void ObjectItemFromPD::ChangeType(const Type* type)
     if (_selectedObjects.size() == 1 && _selectedObjects[0] == nullptr && pd->GetObject(owner) == created.Get())
         AttachObject(0, created.Get());
     if (history != nullptr)
-        history->AddSimple(
+        history->RecordDone(MakeUndoRedoAction(
             StringBuffer::Formatted(u"Change %s to %s", pd->GetName(), StringBuffer(type->GetTypeName())).GetText(),
             [owned, pd, created] { pd->SetObject(owned.Get(), created.Get()); },
-            [owned, pd, current] { pd->SetObject(owned.Get(), current.Get()); });
+            [owned, pd, current] { pd->SetObject(owned.Get(), current.Get()); }));
 }
 
 } // namespace PG

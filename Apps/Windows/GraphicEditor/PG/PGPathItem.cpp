@@ -102,7 +102,7 @@ void PathItem::OnValueClick(int32_t, const Rect&, const Rect&, int32_t, int32_t)
             target.descriptor->SetValue(target.object, path);
         return;
     }
-    root->_actionList->DoAndAdd(std::make_unique<SetPathPropertyEditAction>(targets, path));
+    root->_actionList->DoAndRecord(std::make_unique<SetPathPropertyEditAction>(targets, path));
 }
 
 } // namespace PG

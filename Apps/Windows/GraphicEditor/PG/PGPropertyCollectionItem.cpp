@@ -161,7 +161,7 @@ void PropertyCollectionItem::ApplyEntryStep(const std::function<void(UndoOrRedo)
     // The entry rows go first: the clicked one among them must not see its list change under it.
     Collapse();
     if (IActionList* history = GetRoot()->_actionList)
-        history->DoAndAddSimple2(actionName.GetText(), step);
+        history->DoAndRecord(MakeUndoRedoAction(actionName.GetText(), step));
     else
         step(UndoOrRedo::Redo);
     Collapse();

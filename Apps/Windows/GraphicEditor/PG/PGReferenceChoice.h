@@ -50,7 +50,7 @@ void ChooseReferencedObject(ObjectItemFromPD& row, const char16_t* actionNameFor
     if (result == 1 && chosen.Get() != initial.Get() && !targets.empty()) {
         if (IActionList* history = root->_actionList) {
             const Drawing::StringBuffer name = Drawing::StringBuffer::Formatted(actionNameFormat, d->GetName());
-            history->DoAndAdd(std::make_unique<Action>(name.GetText(), targets, chosen.Get()));
+            history->DoAndRecord(std::make_unique<Action>(name.GetText(), targets, chosen.Get()));
         } else {
             for (const auto& target : targets) {
                 Drawing::RefCountedPtr<Drawing::Object> hold(target.object, Drawing::addRef);

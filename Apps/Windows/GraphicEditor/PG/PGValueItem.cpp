@@ -243,7 +243,8 @@ void ValueItem::Delete()
     };
     // The reset is one step of the history, so that a slip of the Delete key can be undone.
     if (IActionList* history = GetRoot()->_actionList)
-        history->DoAndAddSimple2(StringBuffer::Formatted(u"Reset %s.", _pd->GetName()).GetText(), apply);
+        history->DoAndRecord(
+            MakeUndoRedoAction(StringBuffer::Formatted(u"Reset %s.", _pd->GetName()).GetText(), apply));
     else
         apply(UndoOrRedo::Redo);
 }
@@ -277,11 +278,11 @@ bool ValueItem::CommitText(const StringBuffer& text, StringBuffer& errorText)
     // A secret's value never shows in the history.
     StringBuffer name = StringBuffer::Formatted(u"Set %s to %s.", _pd->GetName(),
                                                 _pd->IsSecret() ? StringBuffer(SecretMask) : text);
-    history->AddSimple2(name.GetText(), [targets, text, old](UndoOrRedo direction) {
+    history->RecordDone(MakeUndoRedoAction(name.GetText(), [targets, text, old](UndoOrRedo direction) {
         for (size_t i = 0; i < targets.objects.size(); ++i)
             targets.descriptors[i]->SetValueFromText(targets.objects[i].Get(),
                                                      direction == UndoOrRedo::Redo ? text.View() : old[i].View());
-    });
+    }));
     return true;
 }
 

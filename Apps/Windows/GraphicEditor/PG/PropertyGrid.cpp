@@ -135,7 +135,7 @@ protected:
     {
         setFocus(Qt::MouseFocusReason);
         const QPoint p = event->position().toPoint();
-        _grid->OnAreaPress(event->button() == Qt::RightButton ? 2 : 1, p.x(), p.y());
+        _grid->OnAreaPress(event->button() == Qt::RightButton ? RightButtonPress : LeftButtonPress, p.x(), p.y());
     }
     void mouseReleaseEvent(QMouseEvent*) override { _grid->OnAreaRelease(); }
     void mouseMoveEvent(QMouseEvent* event) override
@@ -807,7 +807,7 @@ void PropertyGrid::OnMissingPropertyClick(Item* item)
     auto action = std::make_unique<UndoRedoDeleteMissingProperty>(object, descriptor, binding);
     // The row is rebuilt away while the action runs.
     if (_actionList != nullptr) {
-        _actionList->DoAndAdd(std::move(action));
+        _actionList->DoAndRecord(std::move(action));
     } else {
         // Without a history the deletion is applied and the action, which owns the removed descriptor, dropped.
         action->Redo();

@@ -121,9 +121,9 @@ HRESULT LayoutAlignCommandHandler::ExecuteCommand(uint32_t commandId, ExecutionV
     if (!InOneContainer(selected) || !_actionList)
         return S_OK;
     if (commandId == BringToFrontCommand)
-        _actionList->DoAndAdd(std::make_unique<UndoRedoBringToFront>(selected));
+        _actionList->DoAndRecord(std::make_unique<UndoRedoBringToFront>(selected));
     else
-        _actionList->DoAndAdd(std::make_unique<UndoRedoSendToBack>(selected));
+        _actionList->DoAndRecord(std::make_unique<UndoRedoSendToBack>(selected));
     return S_OK;
 }
 
@@ -141,7 +141,7 @@ void LayoutAlignCommandHandler::Align(bool horizontal, AlignmentAnchor anchor)
         elements.emplace_back(element, addRef);
         oldCoordinates.push_back(GetAnchor(*element, horizontal, anchor));
     }
-    _actionList->DoAndAddSimple2(u"Align elements", [=](UndoOrRedo direction) {
+    _actionList->DoAndRecord(MakeUndoRedoAction(u"Align elements", [=](UndoOrRedo direction) {
         if (direction == UndoOrRedo::Redo) {
             // The first element is the reference and never moves.
             const float reference = GetAnchor(*elements.front(), horizontal, anchor);
@@ -151,5 +151,5 @@ void LayoutAlignCommandHandler::Align(bool horizontal, AlignmentAnchor anchor)
             for (size_t i = 1; i < elements.size(); ++i)
                 SetAnchor(*elements[i], horizontal, anchor, oldCoordinates[i]);
         }
-    });
+    }));
 }

@@ -260,7 +260,7 @@ HRESULT ContainerLayoutCommandHandler::ExecuteGridSpacing(const PropertyKey* key
     if (targets.empty() || descriptor == nullptr)
         return S_OK;
     const StringBuffer name = StringBuffer::Formatted(u"Set grid spacing to %s.", text.c_str());
-    _actionList->DoAndAdd(std::make_unique<UndoRedoSetProperty<CoordPD>>(name.GetText(), targets, *spacing));
+    _actionList->DoAndRecord(std::make_unique<UndoRedoSetProperty<CoordPD>>(name.GetText(), targets, *spacing));
     return S_OK;
 }
 
@@ -286,6 +286,6 @@ HRESULT ContainerLayoutCommandHandler::ExecuteToggle(uint32_t commandId, const P
         StringBuffer::Formatted(commandId == ClipToBoundsCommand ? u"Set ClipToBounds to %s."
                                                                  : u"Set Background Processing to %s.",
                                 BoolText(checked));
-    _actionList->DoAndAdd(std::make_unique<UndoRedoSetProperty<BoolPD>>(name.GetText(), targets, checked));
+    _actionList->DoAndRecord(std::make_unique<UndoRedoSetProperty<BoolPD>>(name.GetText(), targets, checked));
     return S_OK;
 }

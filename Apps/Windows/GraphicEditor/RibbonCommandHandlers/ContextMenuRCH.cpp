@@ -273,7 +273,7 @@ HRESULT SelectCommandHandler::ExecuteCommand(uint32_t commandId, ExecutionVerb v
                 action->Add(sizable, size);
         }
         if (!action->IsEmpty())
-            _actionList->DoAndAdd(std::move(action));
+            _actionList->DoAndRecord(std::move(action));
         return S_OK;
     }
     case EditFrameCommand:
@@ -334,14 +334,14 @@ HRESULT SelectCommandHandler::ExecuteAddPage()
         return S_FALSE;
     const RefCountedPtr<TabPanel> panel(tabPanel, addRef);
     const RefCountedPtr<TabPage> page = MakeRefCounted<TabPage>();
-    _actionList->DoAndAddSimple2(u"Add Tab Page", [panel, page](UndoOrRedo direction) {
+    _actionList->DoAndRecord(MakeUndoRedoAction(u"Add Tab Page", [panel, page](UndoOrRedo direction) {
         if (direction == UndoOrRedo::Redo) {
             panel->AppendChild(page.Get());
             panel->SetSelectedPageIndex(static_cast<int32_t>(panel->GetChildCount()) - 1);
         } else if (page->GetContainer() == panel.Get()) {
             panel->GetContainerElement().RemoveChild(panel->IndexOfChild(page.Get()), false);
         }
-    });
+    }));
     _selection->SetElement(panel->GetChild(panel->GetChildCount() - 1));
     return S_OK;
 }
@@ -356,13 +356,13 @@ HRESULT SelectCommandHandler::ExecuteRemovePage()
         return S_OK;
     const RefCountedPtr<TabPanel> panel(tabPanel, addRef);
     const RefCountedPtr<Element> page(tabPanel->GetChild(static_cast<uint32_t>(index)), addRef);
-    _actionList->DoAndAddSimple2(u"Remove Tab Page", [panel, page](UndoOrRedo direction) {
+    _actionList->DoAndRecord(MakeUndoRedoAction(u"Remove Tab Page", [panel, page](UndoOrRedo direction) {
         if (direction == UndoOrRedo::Redo) {
             if (page->GetContainer() == panel.Get())
                 panel->GetContainerElement().RemoveChild(panel->IndexOfChild(page.Get()), false);
         } else {
             panel->AppendChild(page.Get());
         }
-    });
+    }));
     return S_OK;
 }

@@ -161,7 +161,7 @@ HRESULT CutCopyPasteCommandHandler::ExecuteCommand(uint32_t commandId, Execution
             if (element->GetContainer() != container)
                 return S_OK;
         if (_actionList)
-            _actionList->DoAndAdd(std::make_unique<UndoRedoCutElements>(
+            _actionList->DoAndRecord(std::make_unique<UndoRedoCutElements>(
                 [colors](const std::vector<Element*>& elements) { CopyElementsToClipboard(*colors, elements); },
                 selected));
         return S_OK;

@@ -390,7 +390,7 @@ HRESULT ColorsCommandHandler::ExecuteCommand(uint32_t commandId, ExecutionVerb v
         actionTargets.push_back({target.object, target.descriptor});
     if (commandId == role->resetId) {
         if (_actionList)
-            _actionList->DoAndAdd(std::make_unique<ResetColorPropertyEditAction>(actionTargets));
+            _actionList->DoAndRecord(std::make_unique<ResetColorPropertyEditAction>(actionTargets));
         return S_OK;
     }
     if (key == nullptr || *key != PropertyKey::SelectedItem)
@@ -427,7 +427,7 @@ HRESULT ColorsCommandHandler::ExecuteCommand(uint32_t commandId, ExecutionVerb v
     const StringBuffer name = StringBuffer::Formatted(u"Change color on %d element(s) to %s.",
                                                       static_cast<int32_t>(actionTargets.size()),
                                                       ColorNames::GetColorName(colorId).GetText());
-    _actionList->DoAndAdd(std::make_unique<SetColorPropertyEditAction>(name.GetText(), actionTargets, colorId));
+    _actionList->DoAndRecord(std::make_unique<SetColorPropertyEditAction>(name.GetText(), actionTargets, colorId));
     return S_OK;
 }
 

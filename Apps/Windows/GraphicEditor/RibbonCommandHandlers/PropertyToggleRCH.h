@@ -103,7 +103,7 @@ public:
         if (targets.empty() || !_actionList)
             return Platform::Ribbon::S_OK;
         const std::u16string name = GetDisplayName(commandId, toggle->value);
-        _actionList->DoAndAdd(std::make_unique<UndoRedoSetProperty<PD>>(name.c_str(), targets, toggle->value));
+        _actionList->DoAndRecord(std::make_unique<UndoRedoSetProperty<PD>>(name.c_str(), targets, toggle->value));
         return Platform::Ribbon::S_OK;
     }
 

@@ -125,7 +125,7 @@ HRESULT SetFontCommandHandler::ExecuteCommand(uint32_t commandId, ExecutionVerb 
     // A change that changed no font (only parts this control does not apply) leaves no empty step behind.
     if (oldFonts == newFonts || !_actionList)
         return S_OK;
-    _actionList->Add(std::make_unique<UndoRedoSetFont>(elements, std::move(oldFonts), std::move(newFonts)));
+    _actionList->RecordDone(std::make_unique<UndoRedoSetFont>(elements, std::move(oldFonts), std::move(newFonts)));
     return S_OK;
 }
 

@@ -108,6 +108,6 @@ HRESULT TextOrientationCommandHandler::ExecuteCommand(uint32_t commandId, Execut
         return S_OK;
     const StringBuffer name = StringBuffer::Formatted(
         commandId == KeepHorizontalCommand ? u"%s KeepHorizontal" : u"%s MultiLine", value ? u"Set" : u"Clear");
-    _actionList->DoAndAdd(std::make_unique<SetBoolPropertyEditAction>(name.GetText(), targets, value));
+    _actionList->DoAndRecord(std::make_unique<SetBoolPropertyEditAction>(name.GetText(), targets, value));
     return S_OK;
 }

@@ -74,10 +74,10 @@ HRESULT TransformOperationCommandHandler::ExecuteCommand(uint32_t commandId, Exe
     }
     const std::vector<Element*> selected = _selection->GetElementPointers();
     if (commandId == Rotate90Command)
-        _actionList->DoAndAdd(std::make_unique<RotateElements90>(selected));
+        _actionList->DoAndRecord(std::make_unique<RotateElements90>(selected));
     else if (commandId == FlipVerticalCommand)
-        _actionList->DoAndAdd(std::make_unique<FlipElementsVertical>(selected));
+        _actionList->DoAndRecord(std::make_unique<FlipElementsVertical>(selected));
     else
-        _actionList->DoAndAdd(std::make_unique<FlipElementsHorizontal>(selected));
+        _actionList->DoAndRecord(std::make_unique<FlipElementsHorizontal>(selected));
     return S_OK;
 }

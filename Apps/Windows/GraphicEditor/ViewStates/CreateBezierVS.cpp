@@ -1,5 +1,6 @@
 #include "ViewStates/CreateBezierVS.h"
 
+#include "DrawingD2D/VirtualKeyCodes.h"
 #include "DrawingD2D/ZoomableWindow.h"
 #include "DrawingLib/Elements/Bezier.h"
 #include "IEditArea.h"
@@ -7,10 +8,10 @@
 #include "ViewStates/CreationSupport.h"
 
 using namespace Drawing;
+using namespace Drawing::Windows::VirtualKeyCodes;
 
 namespace {
 
-constexpr uint32_t VK_ESCAPE = 27;
 // The moving point starts this far from the first, so the new curve is not empty.
 constexpr float initialOffset = 1;
 

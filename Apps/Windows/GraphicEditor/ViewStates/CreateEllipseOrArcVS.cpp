@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "DrawingD2D/VirtualKeyCodes.h"
 #include "DrawingD2D/VirtualKeys.h"
 #include "DrawingD2D/ZoomableWindow.h"
 #include "DrawingLib/Assert.h"
@@ -14,13 +15,12 @@
 
 using namespace Drawing;
 using namespace Drawing::Windows;
+using namespace Drawing::Windows::VirtualKeyCodes;
 
 DRAWING_ASSERT_SOURCE(u"ViewStates\\CreateEllipseOrArcVS");
 
 namespace {
 
-constexpr uint32_t VK_ESCAPE = 27;
-constexpr uint32_t VK_MENU = 18;
 constexpr float inversePi = 0.31830987f;
 constexpr float radiansPerDegree = 0.017453292f;
 // The arc's length while its start is being chosen.

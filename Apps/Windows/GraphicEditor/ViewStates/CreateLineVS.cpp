@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "DrawingD2D/VirtualKeyCodes.h"
 #include "DrawingD2D/VirtualKeys.h"
 #include "DrawingD2D/ZoomableWindow.h"
 #include "DrawingLib/Assert.h"
@@ -16,12 +17,12 @@
 
 using namespace Drawing;
 using namespace Drawing::Windows;
+using namespace Drawing::Windows::VirtualKeyCodes;
 
 DRAWING_ASSERT_SOURCE(u"ViewStates\\CreateLineVS");
 
 namespace {
 
-constexpr uint32_t VK_ESCAPE = 27;
 constexpr float degreesPerRadian = 57.295776f;
 const PointF tooltipOffset{10, 10};
 
@@ -119,13 +120,7 @@ void CreateLine::MouseUp(uint32_t, int32_t, int32_t, float x, float y, uint32_t)
         Complete(true);
         return;
     }
-    const CreationSupport::CreatedElement created(_line.Get());
-    _actionList->AddSimple2(u"Create Line", [created](UndoOrRedo direction) {
-        if (direction == UndoOrRedo::Redo)
-            created.Redo();
-        else
-            created.Undo();
-    });
+    CreationSupport::RecordCreation(*_actionList, u"Create Line", _line.Get());
     if (ISelection* selection = _area->GetSelection())
         selection->SetElement(_line.Get());
     Complete(false);

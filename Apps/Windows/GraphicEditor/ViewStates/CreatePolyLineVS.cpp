@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "DrawingD2D/VirtualKeyCodes.h"
 #include "DrawingD2D/VirtualKeys.h"
 #include "DrawingD2D/ZoomableWindow.h"
 #include "DrawingLib/Elements/Point.h"
@@ -11,12 +12,10 @@
 
 using namespace Drawing;
 using namespace Drawing::Windows;
+using namespace Drawing::Windows::VirtualKeyCodes;
 
 namespace {
 
-constexpr uint32_t VK_ESCAPE = 27;
-constexpr uint32_t VK_CONTROL = 17;
-constexpr uint32_t VK_MENU = 18;
 // 180 / (5 pi): the label counts 5-degree steps, with a tenth of a step of slack for the rounded-down point.
 constexpr float stepsPerRadian = 11.459156f;
 constexpr float labelSlack = 0.1f;

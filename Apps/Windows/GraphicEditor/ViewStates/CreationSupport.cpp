@@ -107,25 +107,24 @@ void RemoveHint(Windows::IHintManager* hints, IRenderer& window, uint32_t id)
         hints->HideHint(window, id);
 }
 
-CreatedElement::CreatedElement(Element* element)
-    : _element(element, addRef), _containerOwner(element->GetContainer()->GetOwnerElement(), addRef)
+CreatedElement::CreatedElement(const char16_t* displayName, Element* element)
+    : UndoRedoAction(displayName), _element(element, addRef), _containerOwner(element->GetContainer()->GetOwnerElement(), addRef)
 {
 }
 
-void CreatedElement::Redo() const
+void CreatedElement::Redo()
 {
     _containerOwner->AsContainer()->AppendChild(_element.Get());
 }
 
-void CreatedElement::Undo() const
+void CreatedElement::Undo()
 {
     _containerOwner->AsContainer()->RemoveChildElement(_element.Get());
 }
 
 void RecordCreation(IActionList& actions, const char16_t* name, Element* element)
 {
-    const CreatedElement created(element);
-    actions.AddSimple(name, [created] { created.Redo(); }, [created] { created.Undo(); });
+    actions.RecordDone(std::make_unique<CreatedElement>(name, element));
 }
 
 } // namespace CreationSupport

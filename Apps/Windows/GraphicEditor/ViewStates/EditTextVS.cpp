@@ -1,5 +1,7 @@
 #include "ViewStates/EditTextVS.h"
 
+#include "ViewStates/MouseButtons.h"
+#include "DrawingD2D/VirtualKeyCodes.h"
 #include "DrawingD2D/TextEditor.h"
 #include "DrawingD2D/ZoomableWindow.h"
 #include "DrawingLib/Assert.h"
@@ -14,14 +16,12 @@
 
 using namespace Drawing;
 using namespace Drawing::Windows;
+using namespace Drawing::Windows::VirtualKeyCodes;
 
 DRAWING_ASSERT_SOURCE(u"Apps/Windows/GraphicEditor/ViewStates/EditTextVS");
 
 namespace {
 
-constexpr uint32_t VK_RETURN = 13;
-constexpr uint32_t VK_ESCAPE = 27;
-constexpr uint32_t leftButtonHeld = 1;
 // The FillColor property's default.
 constexpr ColorId defaultBackground = 1;
 
@@ -80,7 +80,7 @@ void ViewStateEditText::Complete(bool cancelled)
         if (ValuePropertyDescriptor* descriptor = TextDescriptor(_element))
             descriptor->GetValueText(_element, current);
         // Recorded even when nothing changed, as one step the user can see in the history.
-        _actionList->DoAndAdd(std::make_unique<UndoRedoSetText>(_element, current, _editor->GetText()));
+        _actionList->DoAndRecord(std::make_unique<UndoRedoSetText>(_element, current, _editor->GetText()));
     }
     _area->GetZoomableWindow()->InvalidateDrawingRect(nullptr);
     ViewState::Complete(cancelled);
@@ -115,7 +115,7 @@ void ViewStateEditText::MouseDown(uint32_t button, int32_t, int32_t, float x, fl
 
 void ViewStateEditText::MouseMove(int32_t, int32_t, float x, float y, uint32_t keyFlags)
 {
-    if ((keyFlags & leftButtonHeld) != 0 && _editor)
+    if ((keyFlags & LeftButtonHeldFlag) != 0 && _editor)
         _editor->OnPointerDrag(x, y);
 }
 

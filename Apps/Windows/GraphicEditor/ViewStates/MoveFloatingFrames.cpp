@@ -116,7 +116,7 @@ void MoveFloatingFrames::MouseUp(uint32_t, int32_t, int32_t, float, float, uint3
         records.push_back({RefCountedPtr<OpenFrameUserAction>(ofca, addRef), dragged.frame, {ofca->GetXOffset(), ofca->GetYOffset()}, after});
     }
     const RefCountedPtr<Element> frameOwner = _frameOwner;
-    _actionList->DoAndAddSimple2(u"Move floating frame", [records, frameOwner](UndoOrRedo direction) {
+    _actionList->DoAndRecord(MakeUndoRedoAction(u"Move floating frame", [records, frameOwner](UndoOrRedo direction) {
         const PointF ownerCenter = OwnerCenter(frameOwner.Get());
         for (const FrameOffsetRecord& record : records) {
             const PointF offset = direction == UndoOrRedo::Redo ? record.after : record.before;
@@ -132,7 +132,7 @@ void MoveFloatingFrames::MouseUp(uint32_t, int32_t, int32_t, float, float, uint3
             if (bounds.x != place.x || bounds.y != place.y)
                 record.frame->SetLocation(place.x, place.y);
         }
-    });
+    }));
     Complete(false);
     _area->GetZoomableWindow()->InvalidateDrawingRect(nullptr);
 }

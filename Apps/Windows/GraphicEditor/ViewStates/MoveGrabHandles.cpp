@@ -11,6 +11,7 @@
 #include "DrawingLib/Elements/RectangularElement.h"
 #include "DrawingLib/Elements/RootElement.h"
 #include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
+#include "EditActions/EditActions.h"
 #include "HintManager.h"
 #include "ViewStates/DragThreshold.h"
 #include "IEditArea.h"
@@ -31,27 +32,6 @@ constexpr uint32_t resizeHintId = 6;
 // No element becomes smaller than this while dragged.
 constexpr float minimumSize = 1.0f;
 constexpr float tooltipOffset = 10;
-
-// Brings the element to the handle positions: first as many handles as there were, then each one in place.
-// Only elements whose points are their handles come here (an Insert or Delete changed them).
-void RestoreHandles(Element* element, const std::vector<PointF>& handles)
-{
-    const uint32_t wanted = uint32_t(handles.size());
-    while (element->GetGrabHandleCount() > wanted) {
-        const uint32_t count = element->GetGrabHandleCount();
-        element->RemoveGrabHandle(count - 1);
-        if (element->GetGrabHandleCount() == count)
-            break;
-    }
-    while (element->GetGrabHandleCount() < wanted) {
-        const uint32_t count = element->GetGrabHandleCount();
-        element->InsertGrabHandle(count, handles[count].x, handles[count].y);
-        if (element->GetGrabHandleCount() == count)
-            break;
-    }
-    for (uint32_t i = 0; i < std::min(wanted, element->GetGrabHandleCount()); ++i)
-        element->MoveGrabHandle(i, handles[i].x, handles[i].y, 0, 0);
-}
 
 std::vector<PointF> HandlePositions(Element* element)
 {
@@ -167,56 +147,38 @@ void MoveGrabHandles::MouseUp(uint32_t, int32_t, int32_t, float, float, uint32_t
     }
     if (changed && _actionList) {
         // The elements whose points changed go back and forth as whole outlines; the others by their handles.
-        struct Reshape {
-            RefCountedPtr<Element> element;
-            std::vector<PointF> before, after;
-        };
-        struct HandleMove {
-            GrabHandleRef ref;
-            PointF before, after;
-        };
         // A handle moved back recomputes the far side from the near one, so that a top edge at 3.3 came back at
-        // 3.2999992: the saved values that the resize changed go back as they were, as a move's do.
-        struct ValueChange {
-            RefCountedPtr<Element> element;
-            ValuePropertyDescriptor* descriptor;
-            StringBuffer before, after;
-        };
-        std::vector<Reshape> reshapes;
-        std::vector<HandleMove> moves;
-        std::vector<ValueChange> changes;
+        // 3.2999992: the saved values that the resize changed go back as they were, as a move's do. Each
+        // element is reached by one kind of part only, so the parts' order does not matter.
+        constexpr const char16_t* name = u"Resize Elements";
+        std::vector<std::unique_ptr<UndoRedoAction>> parts;
+        std::vector<const Element*> valuesChanged;
         for (const Outline& outline : _outlines) {
             if (outline.reshaped) {
-                reshapes.push_back({RefCountedPtr<Element>(outline.element, addRef), outline.handles,
-                                    HandlePositions(outline.element)});
+                parts.push_back(std::make_unique<UndoRedoSetHandles>(name, outline.element, outline.handles,
+                                                                     HandlePositions(outline.element)));
                 continue;
             }
             const std::vector<SavedValue> now = ReadSavedValues(outline.element);
+            auto changes = std::make_unique<UndoRedoSetValueTexts>(name, outline.element);
             for (size_t i = 0; i < now.size() && i < outline.values.size(); ++i)
                 if (now[i].descriptor == outline.values[i].descriptor && now[i].text != outline.values[i].text)
-                    changes.push_back({RefCountedPtr<Element>(outline.element, addRef), now[i].descriptor,
-                                       outline.values[i].text, now[i].text});
+                    changes->Add(now[i].descriptor, outline.values[i].text, now[i].text);
+            if (!changes->IsEmpty()) {
+                valuesChanged.push_back(outline.element);
+                parts.push_back(std::move(changes));
+            }
         }
         for (size_t i = 0; i < _firstHandles.size(); ++i) {
             const GrabHandleRef& ref = _firstHandles[i];
-            const bool valuesChanged = std::any_of(changes.begin(), changes.end(), [&](const ValueChange& change) {
-                return change.element.Get() == ref.element.Get();
-            });
             // Points kept in a list rather than in values go back by their handles.
-            if (!FindOutline(ref.element.Get())->reshaped && !valuesChanged)
-                moves.push_back({ref, _firstPositions[i], ref.element->GetGrabHandlePosition(ref.handle)});
+            if (!FindOutline(ref.element.Get())->reshaped &&
+                std::find(valuesChanged.begin(), valuesChanged.end(), ref.element.Get()) == valuesChanged.end())
+                parts.push_back(std::make_unique<UndoRedoMoveGrabHandle>(
+                    name, ref.element.Get(), ref.handle, _firstPositions[i],
+                    ref.element->GetGrabHandlePosition(ref.handle)));
         }
-        _actionList->AddSimple2(u"Resize Elements", [reshapes, moves, changes](UndoOrRedo direction) {
-            const bool redo = direction == UndoOrRedo::Redo;
-            for (const Reshape& reshape : reshapes)
-                RestoreHandles(reshape.element.Get(), redo ? reshape.after : reshape.before);
-            for (const HandleMove& move : moves) {
-                const PointF p = redo ? move.after : move.before;
-                move.ref.element->MoveGrabHandle(move.ref.handle, p.x, p.y, 0, 0);
-            }
-            for (const ValueChange& change : changes)
-                change.descriptor->SetValueFromText(change.element.Get(), (redo ? change.after : change.before).View());
-        });
+        _actionList->RecordDone(std::make_unique<CompositeUndoRedoAction>(name, std::move(parts)));
     }
     Complete(false);
 }

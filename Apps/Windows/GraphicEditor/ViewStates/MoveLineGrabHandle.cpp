@@ -79,7 +79,7 @@ void MoveLineGrabHandle::MouseUp(uint32_t, int32_t, int32_t, float, float, uint3
 {
     const PointF end = _line->GetGrabHandlePosition(_handleIndex);
     if ((end.x != _start.x || end.y != _start.y) && _actionList)
-        _actionList->Add(std::make_unique<UndoRedoMoveLineGrabHandle>(_line, _handleIndex, _start, end));
+        _actionList->RecordDone(std::make_unique<UndoRedoMoveLineGrabHandle>(_line, _handleIndex, _start, end));
     Complete(false);
 }
 

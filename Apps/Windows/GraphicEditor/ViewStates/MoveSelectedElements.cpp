@@ -92,8 +92,7 @@ void MoveSelectedElements::Start(uint32_t modifierFlags)
 {
     ViewState::Start(modifierFlags);
     _finePlacement = (modifierFlags & AltKeyFlag) != 0;
-    _selection->SuspendPropertyChangedEvents();
-    _suspended = true;
+    _forwardingSuspension.emplace(_selection.Get());
     if (_hintManager) {
         ZoomableWindow& window = *_area->GetZoomableWindow();
         _hintManager->ShowHint(window, arrowKeysHintId,
@@ -107,10 +106,7 @@ void MoveSelectedElements::Start(uint32_t modifierFlags)
 
 void MoveSelectedElements::Complete(bool cancelled)
 {
-    if (_suspended) {
-        _suspended = false;
-        _selection->ResumePropertyChangedEvents();
-    }
+    _forwardingSuspension.reset();
     if (cancelled) {
         ReturnToFormerIndices(_startContainer, _records);
         for (const MoveRecord& record : _records)
@@ -146,7 +142,7 @@ void MoveSelectedElements::MouseUp(uint32_t, int32_t, int32_t, float, float, uin
         std::vector<MoveRecord> records = _records;
         for (MoveRecord& record : records)
             record.finalLocation = record.element->GetLocation();
-        _actionList->Add(std::make_unique<UndoRedoMoveElements>(std::move(records), _startContainer, container));
+        _actionList->RecordDone(std::make_unique<UndoRedoMoveElements>(std::move(records), _startContainer, container));
     }
     Complete(false);
     _area->GetZoomableWindow()->InvalidateDrawingRect(nullptr);

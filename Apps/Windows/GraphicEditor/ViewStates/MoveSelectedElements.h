@@ -1,12 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <set>
 #include <vector>
 
 #include "DrawingLib/PointF.h"
 #include "DrawingLib/RefCountedPtr.h"
 #include "ISelection.h"
-#include "ViewStates/UndoRedoMoveElements.h"
+#include "EditActions/MoveElementsEA.h"
 #include "ViewStates/ViewState.h"
 
 namespace Drawing {
@@ -42,8 +43,9 @@ private:
     void RecordFormerIndices();
     const char16_t* HighlightCaption(Drawing::IContainer* container) const;
 
-    // Held, so that the forwarding it suspended is resumed even when the canvas lets go of it first.
     Drawing::RefCountedPtr<ISelection> _selection;
+    // From Start to Complete.
+    std::optional<PropertyForwardingSuspension> _forwardingSuspension;
     Drawing::Element* _clickedElement;
     Drawing::IContainer* _startContainer;
     std::vector<MoveRecord> _records;
@@ -56,6 +58,5 @@ private:
     Drawing::PointF _pointer;
     bool _finePlacement = false;
     bool _pressed = false;
-    bool _suspended = false;
     bool _indicesRecorded = false;
 };

@@ -160,7 +160,7 @@ void StatePlacingElements::MouseUp(uint32_t, int32_t, int32_t, float, float, uin
     IContainer* container = _elements.front()->GetContainer();
     if (container == nullptr)
         return;
-    _actionList->Add(std::make_unique<UndoRedoPlaceElements>(_actionName.GetText(), container, _elements));
+    _actionList->RecordDone(std::make_unique<UndoRedoPlaceElements>(_actionName.GetText(), container, _elements));
     if (ISelection* selection = _area->GetSelection())
         selection->SetElements(_elements);
     Complete(false);

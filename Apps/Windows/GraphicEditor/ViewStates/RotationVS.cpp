@@ -120,7 +120,7 @@ void FreeRotation::MouseUp(uint32_t, int32_t, int32_t, float, float, uint32_t)
         Complete(true);
         return;
     }
-    _actionList->DoAndAdd(std::make_unique<FreeRotateElements>(u"Rotate Elements", _centre, _angle,
+    _actionList->DoAndRecord(std::make_unique<FreeRotateElements>(u"Rotate Elements", _centre, _angle,
                                                                 selection->GetElementPointers()));
     // Done, not cancelled: the rotation is recorded.
     Complete(false);

@@ -1,4 +1,4 @@
-#include "EditorSymbolMananger.h"
+#include "EditorSymbolManager.h"
 
 #include <QString>
 

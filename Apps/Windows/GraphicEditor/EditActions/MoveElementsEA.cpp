@@ -1,4 +1,4 @@
-#include "ViewStates/UndoRedoMoveElements.h"
+#include "EditActions/MoveElementsEA.h"
 
 #include <algorithm>
 
