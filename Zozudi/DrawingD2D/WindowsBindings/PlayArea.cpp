@@ -606,9 +606,11 @@ bool PlayArea::FindPaintedChildren(RootElement* root)
     }
     // A repaint of much of the window visits nearly every child anyway.
     const QRegion& dirty = GetDirtyRegion();
-    const QRect bounds = dirty.boundingRect();
+    double dirtyArea = 0;
+    for (const QRect& r : dirty)
+        dirtyArea += double(r.width()) * r.height();
     const SizeF client = PixelSizeToDips(width(), height());
-    if (dirty.isEmpty() || double(bounds.width()) * bounds.height() * 2 >= double(client.width) * client.height)
+    if (dirty.isEmpty() || dirtyArea * 2 >= double(client.width) * client.height)
         return false;
     Matrix3x2 toDrawing = GetDrawingTransform();
     if (!toDrawing.Invert())
