@@ -42,6 +42,7 @@ public:
     bool IsDrawing() const { return _painter != nullptr; }
     // The bounds of the region being repainted, in device pixels, while drawing.
     QRect GetDirtyBounds() const { return _dirty.boundingRect(); }
+    const QRegion& GetDirtyRegion() const { return _dirty; }
     // Draws an opaque image unscaled with its top left corner on the pixel at (x, y) of the current transform.
     // Its pixels replace those under it, as drawing it would; on an image target with no transform but a
     // translation by whole pixels, no clip pushed and no opacity, they are copied row by row within the

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -285,5 +287,136 @@ TEST_F(EditAreaRepaintTest, EveryPointOfALongPolylineShowsAHandle)
         EXPECT_TRUE(HandleOutlineNear({p->GetX(), p->GetY()})) << "point " << i;
     }
 }
+
+// A drawing large enough that a repaint of part of the canvas finds its elements through the index of their
+// areas. Whatever changed before, a small repaint must show what a repaint of the whole window shows: an
+// element the index no longer places right would be left out of its own area, or painted in the wrong order.
+class EditAreaIndexedRepaintTest : public TestSupport::EditAreaPointerFixture {
+protected:
+    void SetUp() override
+    {
+        Open(DrawingOf(800, 600), 800, 600);
+        // A carpet of tiles under and over the elements the cases change.
+        for (int i = 0; i < 300; ++i) {
+            const float x = float(i % 20) * 40 + 2, y = float(i / 20) * 40 + 2;
+            Drawing::Rectangle* tile = Add<Drawing::Rectangle>(RootContainer(), Drawing::Rect{x, y, 30, 30}).Get();
+            tile->SetFillColor(Drawing::Element::GetPredefinedColorId(i % 2 == 0 ? u"Red" : u"PanelFace"));
+        }
+        mover = Add<Drawing::Rectangle>(RootContainer(), {100, 100, 50, 30}).Get();
+        mover->SetFillColor(Drawing::Element::GetPredefinedColorId(u"Foreground"));
+        mover->SetBorderWidth(3);
+        auto stroke = Drawing::MakeRefCounted<Drawing::Line>();
+        stroke->SetEndPoints(300, 300, 360, 300);
+        stroke->SetWidth(4);
+        stroke->SetColor(Drawing::Element::GetPredefinedColorId(u"Foreground"));
+        RootContainer()->AppendChild(stroke.Get());
+        line = stroke.Get();
+        Settle();
+        // The first repaint of part of the window measures every element's area.
+        RepaintAround({500, 500, 20, 20});
+        EXPECT_TRUE(Area().LastPaintUsedAreaIndex());
+    }
+
+    static void Settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+
+    void RepaintAround(const Drawing::Rect& area)
+    {
+        Settle();
+        Area().InvalidateDrawingRect(&area);
+        Settle();
+    }
+
+    // The pixels that differ from a repaint of the whole window.
+    int DifferenceFromWholeRepaint()
+    {
+        Settle();
+        const QImage partial = Area().GetBackBuffer().copy();
+        Area().InvalidateRect(nullptr);
+        Settle();
+        const QImage& whole = Area().GetBackBuffer();
+        int pixels = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                pixels += partial.pixel(x, y) != whole.pixel(x, y) ? 1 : 0;
+        return pixels;
+    }
+
+    Drawing::Rectangle* mover = nullptr;
+    Drawing::Line* line = nullptr;
+};
+
+struct IndexedChange {
+    const char* name;
+    std::function<void(EditAreaIndexedRepaintTest&, Drawing::Rectangle* mover, Drawing::Line* line)> change;
+    Drawing::Rect repainted;
+};
+
+TEST_F(EditAreaIndexedRepaintTest, ASmallRepaintAfterAChangeShowsWhatAWholeRepaintShows)
+{
+    const IndexedChange cases[] = {
+        {"moved", [](auto&, Drawing::Rectangle* r, Drawing::Line*) { r->SetLocation(205, 215); }, {200, 210, 60, 40}},
+        {"grown", [](auto&, Drawing::Rectangle* r, Drawing::Line*) { r->SetSize(true, 140, r->GetHeight()); }, {180, 100, 30, 30}},
+        {"line end moved", [](auto&, Drawing::Rectangle*, Drawing::Line* l) { l->SetEndPoints(300, 300, 420, 300); },
+         {390, 290, 40, 20}},
+        {"hidden", [](auto&, Drawing::Rectangle* r, Drawing::Line*) { r->SetVisible(false); }, {110, 105, 20, 20}},
+        {"shown again", [](auto&, Drawing::Rectangle* r, Drawing::Line*) { r->SetVisible(true); }, {110, 105, 20, 20}},
+        {"border widened", [](auto&, Drawing::Rectangle* r, Drawing::Line*) { r->SetBorderWidth(12); }, {140, 90, 20, 20}},
+    };
+    for (const IndexedChange& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change(*this, mover, line);
+        Settle();
+        RepaintAround(c.repainted);
+        EXPECT_TRUE(Area().LastPaintUsedAreaIndex());
+        // The part is painted anew over the background: an element the index missed is gone from it.
+        EXPECT_EQ(DifferenceFromWholeRepaint(), 0);
+    }
+}
+
+TEST_F(EditAreaIndexedRepaintTest, ARepaintOfPartVisitsOnlyTheElementsNearIt)
+{
+    RepaintAround({102, 102, 4, 4});
+    ASSERT_TRUE(Area().LastPaintUsedAreaIndex());
+    const std::vector<uint32_t>& visited = Area().GetLastPaintedChildren();
+    EXPECT_LT(visited.size(), 10u);
+    // The mover lies there, above the tile under it: both, in the drawing's order.
+    const uint32_t moverAt = 300;
+    EXPECT_NE(std::find(visited.begin(), visited.end(), moverAt), visited.end());
+    EXPECT_TRUE(std::is_sorted(visited.begin(), visited.end()));
+}
+
+TEST_F(EditAreaIndexedRepaintTest, OverlappingElementsKeepTheirOrderInARepaintOfPart)
+{
+    // A tile put over the mover, then the mover brought above it again.
+    Drawing::Rectangle* cover = Add<Drawing::Rectangle>(RootContainer(), {110, 95, 30, 40}).Get();
+    cover->SetFillColor(Drawing::Element::GetPredefinedColorId(u"Red"));
+    Settle();
+    RepaintAround({112, 100, 20, 20});
+    EXPECT_EQ(DifferenceFromWholeRepaint(), 0);
+    const Drawing::RefCountedPtr<Drawing::Element> keep(mover, Drawing::addRef);
+    RootContainer()->RemoveChildElement(mover);
+    RootContainer()->AppendChild(mover);
+    Settle();
+    RepaintAround({112, 100, 20, 20});
+    EXPECT_EQ(DifferenceFromWholeRepaint(), 0);
+}
+
+TEST_F(EditAreaIndexedRepaintTest, AddedAndRemovedElementsRepaintRightInARepaintOfPart)
+{
+    Drawing::Rectangle* added = Add<Drawing::Rectangle>(RootContainer(), {600, 420, 60, 40}).Get();
+    added->SetFillColor(Drawing::Element::GetPredefinedColorId(u"Foreground"));
+    Settle();
+    RepaintAround({610, 430, 20, 20});
+    EXPECT_EQ(DifferenceFromWholeRepaint(), 0);
+    RootContainer()->RemoveChildElement(added);
+    Settle();
+    RepaintAround({610, 430, 20, 20});
+    EXPECT_EQ(DifferenceFromWholeRepaint(), 0);
+}
+
 
 } // namespace

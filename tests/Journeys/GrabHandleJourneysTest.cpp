@@ -2,6 +2,11 @@
 
 #include <string>
 
+#include <QImage>
+#include <QTest>
+#include <QMouseEvent>
+#include <QApplication>
+
 #include "DrawingLib/Elements/Element.h"
 
 namespace Journeys {
@@ -42,6 +47,50 @@ TEST_F(GrabHandleJourneysTest, DraggingAGrabHandleStillResizesAndUndoesAsOneStep
     EXPECT_NE(SaveAs("resized.dorv").toStdString(), before.toStdString());
     PressRibbonButton(UndoCommand);
     EXPECT_EQ(SaveAs("undone.dorv").toStdString(), before.toStdString());
+}
+
+// Dragging an element across a drawing of hundreds of elements: what the canvas shows while the button is still
+// held is what a repaint of the whole canvas shows, and the release records one move.
+TEST_F(GrabHandleJourneysTest, DraggingAnElementAcrossManyShowsWhatAWholeRepaintShows)
+{
+    std::string tiles;
+    for (int i = 0; i < 300; ++i)
+        tiles += "\t\t<Rectangle Width=\"30\" Height=\"30\" X=\"" + std::to_string(i % 20 * 40 + 2) + "\" Y=\"" +
+                 std::to_string(i / 20 * 40 + 2) + "\" FillColor=\"" + (i % 2 == 0 ? "Red" : "Gray") + "\"/>\r\n";
+    tiles += "\t\t<Rectangle Width=\"50\" Height=\"30\" X=\"104.5\" Y=\"106.25\" BorderWidth=\"3\" "
+             "FillColor=\"Blue\"/>\r\n";
+    OpenDrawingText("many.dorv", tiles);
+    Drawing::Element* moved = TopLevelElements().back();
+    const QPoint from = CentreOf(moved);
+    Click(from);
+    ASSERT_EQ(Selected().size(), 1u);
+    const Drawing::PointF before = moved->GetLocation();
+    // Pressed, then moved in steps with the button held; compared before the release, whose repaint is whole.
+    QWidget* canvas = CanvasWidget();
+    const QPoint to = from + QPoint(300, 190);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint at = from + (to - from) * step / 4;
+        QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(canvas, &move);
+        Wait(0);
+    }
+    ExpectNoFatalReports("drag");
+    ASSERT_NE(moved->GetLocation().x, before.x) << "the element moved";
+    // The hints the drag showed slide in first; then the canvas is still.
+    Wait(700);
+    const QImage shown = Canvas().GetBackBuffer().copy();
+    Canvas().InvalidateRect(nullptr);
+    Wait(0);
+    const QImage whole = Canvas().GetBackBuffer();
+    int differing = 0;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x)
+            differing += whole.pixel(x, y) != shown.pixel(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
+    Wait(0);
+    EXPECT_EQ(UndoCount(), 1u) << "one move recorded";
 }
 
 } // namespace

@@ -405,6 +405,12 @@ int main(int argc, char** argv)
                 OnEverything(w, 'X', ControlKeyFlag, 1);
             else if (what == "one")
                 OneElementRepaint(w);
+            else if (what == "drag" || what == "dragall") {
+                w.area->SetZoomAndOrigin(false, 0.5f, 0, 0);
+                Settle();
+                bool moved = false;
+                DragStep(w, what == "drag" ? ElementsTogether(w, 500) : w.elements, 21, moved);
+            }
         }
         return 0;
     }

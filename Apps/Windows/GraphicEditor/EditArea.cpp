@@ -340,6 +340,8 @@ void EditArea::OnSelectedElementPropertyChanged(void* context, Element*, Propert
 void EditArea::SetElementAreaRepaints(bool on)
 {
     _elementAreaRepaints += on ? 1 : -1;
+    // The next InvalidateElementAreas is the one after the change.
+    _elementAreaRepaintClosing = !on && _elementAreaRepaints == 0;
     DRAWING_ASSERT(_elementAreaRepaints >= 0, u"_elementAreaRepaints >= 0");
 }
 
@@ -356,7 +358,16 @@ void EditArea::InvalidateElementAreas(const std::vector<Element*>& elements)
     IContainer* active = GetActiveContainer();
     if (!_shownGrid.known || active != _shownGrid.container)
         _wholeRepaintPending = true;
-    const Rect owner = active != nullptr ? EditAreaPainting::GetGridOwnerExtent(active) : Rect{};
+    // The grid keeps the extent the whole window shows while every handle moved stays inside it and each of its
+    // edges that a moved handle lay on before the change still has one on it after: the other edges come from
+    // the owner and the other children, which stay.
+    const bool extentShown = _shownGrid.extentKnown && active == _shownGrid.container;
+    const Rect ownerBox = active != nullptr ? EditAreaPainting::GetGridOwnerExtent(active) : Rect{};
+    const RectF extent = extentShown ? _shownGrid.extent
+                                     : RectF{ownerBox.x, ownerBox.y, ownerBox.x + ownerBox.width,
+                                             ownerBox.y + ownerBox.height};
+    const bool after = std::exchange(_elementAreaRepaintClosing, false);
+    uint32_t edges = 0;
     const EditAreaPainting::View view{GetZoom(), GetOrigin(), PixelSizeToDips(width(), height())};
     for (Element* element : elements) {
         if (_wholeRepaintPending)
@@ -364,13 +375,25 @@ void EditArea::InvalidateElementAreas(const std::vector<Element*>& elements)
         if (active != nullptr && element->GetContainer() == active) {
             for (uint32_t h = 0; h < element->GetGrabHandleCount(); ++h) {
                 const PointF p = element->GetGrabHandlePosition(h);
-                if (!(p.x >= owner.x && p.x <= owner.x + owner.width && p.y >= owner.y &&
-                      p.y <= owner.y + owner.height))
+                if (!(p.x >= extent.left && p.x <= extent.right && p.y >= extent.top && p.y <= extent.bottom))
                     _wholeRepaintPending = true;
+                edges |= (p.x == extent.left ? 1u : 0u) | (p.y == extent.top ? 2u : 0u) |
+                         (p.x == extent.right ? 4u : 0u) | (p.y == extent.bottom ? 8u : 0u);
             }
         }
         AddDeferredRepaintArea(EditAreaPainting::GetEditorMarksArea(element, view));
     }
+    // The owner's own extent stays whatever lies on its edges; so does an edge of the extent shown that is the
+    // owner's.
+    if (!extentShown)
+        edges = 0;
+    const uint32_t ownerEdges = (extent.left == ownerBox.x ? 1u : 0u) | (extent.top == ownerBox.y ? 2u : 0u) |
+                                (extent.right == ownerBox.x + ownerBox.width ? 4u : 0u) |
+                                (extent.bottom == ownerBox.y + ownerBox.height ? 8u : 0u);
+    edges &= ~ownerEdges;
+    if (after && (_gridEdgesBefore & ~edges) != 0)
+        _wholeRepaintPending = true;
+    _gridEdgesBefore = after ? 0 : edges;
     PostDeferredRepaint();
 }
 
@@ -549,7 +572,8 @@ void EditArea::Render()
 {
     _activeContainer = IsPlaying() ? nullptr : GetActiveContainer();
     const std::vector<PixelRect>& dirty = GetDirtyRects();
-    if (dirty.size() == 1 && dirty.front() == GetClientRect())
+    _paintingWholeWindow = dirty.size() == 1 && dirty.front() == GetClientRect();
+    if (_paintingWholeWindow)
         _shownGrid = {_activeContainer, true};
     else if (_activeContainer != _shownGrid.container)
         _shownGrid.known = false;
@@ -626,12 +650,49 @@ void EditArea::AfterDrawElement(Element* element)
     if (IsPlaying() || _activeContainer == nullptr || _activeContainer->GetOwnerElement() != element)
         return;
     if (!_gridExtentKnown) {
-        _gridExtent = EditAreaPainting::GetGridExtent(_activeContainer);
+        // A repaint of part of the window follows changes that keep the grid's extent (InvalidateElementAreas):
+        // the extent the whole window shows still holds, and finding it again walks every child.
+        if (!_paintingWholeWindow && _shownGrid.known && _shownGrid.extentKnown &&
+            _shownGrid.container == _activeContainer) {
+            _gridExtent = _shownGrid.extent;
+        } else {
+            _gridExtent = EditAreaPainting::GetGridExtent(_activeContainer);
+            if (_paintingWholeWindow && _shownGrid.container == _activeContainer) {
+                _shownGrid.extent = _gridExtent;
+                _shownGrid.extentKnown = true;
+            }
+        }
         _gridExtentKnown = true;
     }
     EditAreaPainting::View view{GetZoom(), GetOrigin(), PixelSizeToDips(width(), height())};
     EditAreaPainting::DrawContainerGrid(*this, _activeContainer, _gridExtent, view,
                                         _project->GetColorTable()->GetArgb(gridColor));
+}
+
+PlayArea::PaintReach EditArea::GetPaintReach() const
+{
+    if (IsPlaying())
+        return PlayArea::GetPaintReach();
+    // The design view's outlines and the grab handles and marks around an element's points; and a DIP of
+    // smoothing.
+    return {std::max(designOutlineUnits, EditAreaPainting::EditorMarksReachUnits),
+            std::max(designOutlineDips, EditAreaPainting::EditorMarksReachDips) + 1};
+}
+
+RectF EditArea::MeasurePaintedArea(RootElement* root, Element* child)
+{
+    const RectF own = PlayArea::MeasurePaintedArea(root, child);
+    if (IsPlaying())
+        return own;
+    // The design view also outlines what shows nothing while playing, and shows hidden elements.
+    const RectF marks = EditAreaPainting::GetEditorMarksBox(child);
+    const auto empty = [](const RectF& r) { return !(r.left <= r.right && r.top <= r.bottom); };
+    if (empty(marks))
+        return own;
+    if (empty(own))
+        return marks;
+    return {std::min(own.left, marks.left), std::min(own.top, marks.top), std::max(own.right, marks.right),
+            std::max(own.bottom, marks.bottom)};
 }
 
 void EditArea::DrawFrameDesignFrames()
@@ -1245,6 +1306,8 @@ void EditArea::contextMenuEvent(QContextMenuEvent* event)
 template <typename Sender, typename Argument>
 void EditArea::Repaint(void* context, Sender*, const Argument&)
 {
+    // A colour or a theme changes which shapes show anything, and so the areas they repaint.
+    static_cast<EditArea*>(context)->DropAreaIndex();
     static_cast<EditArea*>(context)->RepaintWindow();
 }
 
@@ -1258,6 +1321,7 @@ void EditArea::OnProjectLoaded(void* context, IEditorProject* project, const NoE
 {
     auto* area = static_cast<EditArea*>(context);
     DRAWING_ASSERT(project == area->_project, u"project == area->_project");
+    area->DropAreaIndex();
     area->FitDrawing();
 }
 
@@ -1317,6 +1381,7 @@ void EditArea::OnColorTableChanged(void* context, IEditorProject*, const NoEvent
     if (area->_colorTable)
         UnsubscribeEvent<ColorTable::ColorArgbChangedEvent>(area->_colorTable.Get(),
                                                             &Repaint<ColorTable, ColorTableEventArgs>, area);
+    area->DropAreaIndex();
     area->_colorTable = RefCountedPtr<ColorTable>(area->_project->GetColorTable(), addRef);
     if (area->_colorTable)
         SubscribeEvent<ColorTable::ColorArgbChangedEvent>(area->_colorTable.Get(),

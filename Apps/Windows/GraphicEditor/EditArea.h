@@ -137,6 +137,8 @@ protected:
     bool ShowsHiddenElements() const override { return !IsPlaying(); }
     bool ClipsContainerChildren() const override { return IsPlaying(); }
     void AfterDrawElement(Drawing::Element* element) override;
+    PaintReach GetPaintReach() const override;
+    Drawing::RectF MeasurePaintedArea(Drawing::RootElement* root, Drawing::Element* child) override;
     bool OnKeyDown(uint32_t virtualKey, uint32_t flags) override;
     bool OnKeyUp(uint32_t virtualKey, uint32_t flags) override;
     bool OnChar(char16_t unit) override;
@@ -215,6 +217,9 @@ private:
     struct ShownGrid {
         Drawing::IContainer* container = nullptr;
         bool known = false;
+        // The extent that paint drew it over, in the container's child coordinates, when it drew one.
+        Drawing::RectF extent;
+        bool extentKnown = false;
     };
     ShownGrid _shownGrid;
     Drawing::PixelPoint _contextMenuPoint;
@@ -223,6 +228,10 @@ private:
     bool _wholeRepaintPending = false;
     std::vector<Drawing::RectF> _pendingRepaintAreas;
     int _elementAreaRepaints = 0;
+    // Between the two InvalidateElementAreas of an element-area repaint: the edges of the grid's extent that
+    // the elements' handles lay on before the change (left 1, top 2, right 4, bottom 8).
+    bool _elementAreaRepaintClosing = false;
+    uint32_t _gridEdgesBefore = 0;
     std::unique_ptr<ViewState> _state;
     IEditorApplication* _app;
     IEditorProjectWindow* _projectWindow;
@@ -253,6 +262,7 @@ private:
     bool _selectedWhilePaintingKnown = false;
     bool _handleMarksKnown = false;
     bool _gridExtentKnown = false;
+    bool _paintingWholeWindow = false;
     PropertyGridObjectsSink _showInPropertyGrid;
     bool _positionReadoutShown = false;
     QBasicTimer _positionReadoutTimer;

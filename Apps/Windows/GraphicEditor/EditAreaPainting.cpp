@@ -367,6 +367,16 @@ Rect GetGridOwnerExtent(IContainer* container)
     return {box.left, box.top, box.right - box.left, box.bottom - box.top};
 }
 
+RectF GetEditorMarksBox(Element* element)
+{
+    constexpr float nothing = std::numeric_limits<float>::infinity();
+    Box box{nothing, nothing, -nothing, -nothing};
+    GrowByEditorMarks(box, element, View{});
+    if (box.left > box.right)
+        return {0, 0, -1, -1};
+    return {box.left, box.top, box.right, box.bottom};
+}
+
 RectF GetEditorMarksArea(Element* element, const View& view)
 {
     constexpr float nothing = std::numeric_limits<float>::infinity();
@@ -376,7 +386,8 @@ RectF GetEditorMarksArea(Element* element, const View& view)
         return {0, 0, -1, -1};
     // A handle's square, its outline and the rotation disc reach this far from their pixel centres, which lie
     // within a DIP of their points; a design-view outline one drawing unit wide, and its smoothing, are within it.
-    const float reach = handleFillHalf + 2 + view.zoom;
+    static_assert(EditorMarksReachDips == handleFillHalf + 2);
+    const float reach = EditorMarksReachDips + EditorMarksReachUnits * view.zoom;
     return {box.left - reach, box.top - reach, box.right + reach, box.bottom + reach};
 }
 

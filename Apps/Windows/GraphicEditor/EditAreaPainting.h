@@ -61,6 +61,11 @@ Drawing::Rect GetGridOwnerExtent(Drawing::IContainer* container);
 // of construction drawn in the design view also where it shows nothing while playing (an invisible border,
 // a transparent line, a Bezier's tangent legs). Left above right when there is nothing.
 Drawing::RectF GetEditorMarksArea(Drawing::Element* element, const View& view);
+// The points those marks are drawn around, in drawing coordinates (left above right when there are none), and
+// how far the marks reach from them: so many DIPs and so many drawing units.
+Drawing::RectF GetEditorMarksBox(Drawing::Element* element);
+inline constexpr float EditorMarksReachDips = 4.5f + 2;
+inline constexpr float EditorMarksReachUnits = 1;
 
 // Dashed lines just outside the drawing's area that run to the window's edges; drawn in window DIPs.
 void DrawBorderGuides(Drawing::IRenderer& renderer, const View& view, float drawingWidth, float drawingHeight,

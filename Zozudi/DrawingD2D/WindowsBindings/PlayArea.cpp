@@ -120,6 +120,7 @@ PlayArea::~PlayArea()
     UnsubscribeEvent<PlayStartedEvent>(_project, &OnPlayStarted, this);
     if (_project->IsPlaying())
         StopPlayState();
+    FollowRoot(nullptr);
     _project->RemovePlayWindow(this);
     _floatingFrames.reset();
     _keyboardInput.reset();
@@ -199,11 +200,14 @@ void PlayArea::OnPlayStopping(void* context, IProject*, const NoEventArgument&)
 
 void PlayArea::OnSelectedThemeChanged(void* context, void*, const uint32_t&)
 {
+    // A theme changes which shapes show anything, and so the areas they repaint.
+    static_cast<PlayArea*>(context)->DropAreaIndex();
     static_cast<PlayArea*>(context)->InvalidateRect(nullptr);
 }
 
 void PlayArea::StartPlayState()
 {
+    DropAreaIndex();
     _floatingFrames.reset();
     _floatingFrames = std::make_unique<FloatingFrameList>(_application, this, _project);
     _keyboardInput.reset();
@@ -215,6 +219,7 @@ void PlayArea::StopPlayState()
     _keyboardInput.reset();
     _floatingFrames.reset();
     _capturedElement.Reset();
+    DropAreaIndex();
     InvalidateRect(nullptr);
 }
 
@@ -447,7 +452,10 @@ void PlayArea::Render()
     SetTransform(&drawing);
     if (RootElement* root = _project->GetRootElement()) {
         const RefCountedPtr<Element> keep(root, addRef);
+        _paintedByIndex = FindPaintedChildren(root);
+        _paintedRoot = root;
         RenderElement(root);
+        _paintedRoot = nullptr;
     }
     if (IsPlaying()) {
         if (_floatingFrames)
@@ -485,8 +493,14 @@ void PlayArea::RenderElement(Element* element)
         const Matrix3x2 inner = container->GetTransform();
         PushTransform(&inner);
         container->DrawUnderChildren(this, context);
-        for (uint32_t i = 0; i < container->GetChildCount(); ++i)
-            RenderElement(container->GetChild(i));
+        if (element == _paintedRoot && _paintedByIndex) {
+            for (const uint32_t i : _paintedChildren)
+                if (i < container->GetChildCount())
+                    RenderElement(container->GetChild(i));
+        } else {
+            for (uint32_t i = 0; i < container->GetChildCount(); ++i)
+                RenderElement(container->GetChild(i));
+        }
         container->DrawOverChildren(this, context);
         SetTransform(&outer);
         if (clip)
@@ -496,6 +510,154 @@ void PlayArea::RenderElement(Element* element)
         element->DrawLockOverlay(this, context);
     AfterDrawElement(element);
     SetTransform(&saved);
+}
+
+// The index of the children's areas ---------------------------------------------------------------------------
+
+void PlayArea::FollowRoot(RootElement* root)
+{
+    if (root == _followedRoot)
+        return;
+    if (_followedRoot != nullptr)
+        _followedRoot->RemoveAreaListener(this);
+    _followedRoot = root;
+    DropAreaIndex();
+    if (root != nullptr)
+        root->AddAreaListener(this);
+}
+
+void PlayArea::OnAreaRootDestroyed(RootElement& root)
+{
+    if (&root != _followedRoot)
+        return;
+    _followedRoot = nullptr;
+    DropAreaIndex();
+}
+
+void PlayArea::DropAreaIndex()
+{
+    _areaIndex.Clear();
+    _staleAreas.clear();
+    _staleFlags.clear();
+}
+
+void PlayArea::OnAreaInvalidated(RootElement& root, const RootElement::AreaInvalidation& area)
+{
+    PlayArea* self = this;
+    if (self->_measuring) {
+        RectF& m = self->_measured;
+        if (area.count == 0) {
+            m = ElementAreaIndex::UnboundedArea();
+            return;
+        }
+        for (uint32_t i = 0; i < area.count; ++i) {
+            const PointF p = area.points[i];
+            const RectF box{p.x - area.margin, p.y - area.margin, p.x + area.margin, p.y + area.margin};
+            if (!(m.left <= m.right && m.top <= m.bottom))
+                m = box;
+            else
+                m = {std::min(m.left, box.left), std::min(m.top, box.top), std::max(m.right, box.right),
+                     std::max(m.bottom, box.bottom)};
+        }
+        return;
+    }
+    // Another window measuring: nothing changed.
+    if (root.IsProbingAreas())
+        return;
+    self->OnChildAreaInvalidated(area.count == 0 && area.child == nullptr ? nullptr : area.child);
+}
+
+void PlayArea::OnChildAreaInvalidated(Element* child)
+{
+    if (_areaIndex.IsEmpty())
+        return;
+    // The root's own area, or its whole drawing: the children's coordinates may have changed with it.
+    if (child == nullptr) {
+        DropAreaIndex();
+        return;
+    }
+    const int32_t position = _areaIndex.FindPosition(child);
+    if (position < 0 || _staleFlags[size_t(position)])
+        return;
+    _staleFlags[size_t(position)] = true;
+    _staleAreas.push_back(uint32_t(position));
+}
+
+RectF PlayArea::MeasurePaintedArea(RootElement* root, Element* child)
+{
+    const RootElement::AreaProbe probe(*root);
+    _measuring = true;
+    _measured = ElementAreaIndex::EmptyArea();
+    child->Invalidate();
+    if (IContainer* container = child->AsContainer())
+        container->InvalidateChildren();
+    _measuring = false;
+    return _measured;
+}
+
+bool PlayArea::FindPaintedChildren(RootElement* root)
+{
+    _paintedChildren.clear();
+    IContainer* container = root->AsContainer();
+    const uint32_t count = container->GetChildCount();
+    if (count < indexedChildrenMinimum) {
+        FollowRoot(nullptr);
+        return false;
+    }
+    // A repaint of much of the window visits nearly every child anyway.
+    const QRegion& dirty = GetDirtyRegion();
+    double dirtyArea = 0;
+    for (const QRect& r : dirty)
+        dirtyArea += double(r.width()) * r.height();
+    const SizeF client = PixelSizeToDips(width(), height());
+    if (dirty.isEmpty() || dirtyArea * 2 >= double(client.width) * client.height)
+        return false;
+    Matrix3x2 toDrawing = GetDrawingTransform();
+    if (!toDrawing.Invert())
+        return false;
+    FollowRoot(root);
+    bool intact = _areaIndex.GetCount() == count && _indexedWhilePlaying == IsPlaying();
+    for (size_t i = 0; intact && i < _staleAreas.size(); ++i)
+        intact = container->GetChild(_staleAreas[i]) == _areaIndex.GetElement(_staleAreas[i]);
+    if (!intact) {
+        std::vector<Element*> children(count);
+        for (uint32_t i = 0; i < count; ++i)
+            children[i] = container->GetChild(i);
+        _areaIndex.Reset(children);
+        _staleAreas.clear();
+        _staleFlags.assign(count, false);
+        _indexedWhilePlaying = IsPlaying();
+        for (uint32_t i = 0; i < count; ++i)
+            _areaIndex.SetArea(i, MeasurePaintedArea(root, children[i]));
+    } else {
+        for (const uint32_t position : _staleAreas) {
+            _staleFlags[position] = false;
+            _areaIndex.SetArea(position, MeasurePaintedArea(root, _areaIndex.GetElement(position)));
+        }
+        _staleAreas.clear();
+    }
+    const PaintReach reach = GetPaintReach();
+    const float grow = reach.units + reach.dips * std::sqrt(std::fabs(toDrawing.Determinant()));
+    std::vector<RectF> boxes;
+    for (const QRect& r : dirty) {
+        PointF corners[4] = {{float(r.left()), float(r.top())},
+                             {float(r.left() + r.width()), float(r.top())},
+                             {float(r.left() + r.width()), float(r.top() + r.height())},
+                             {float(r.left()), float(r.top() + r.height())}};
+        Matrix3x2::TransformPoints(toDrawing, corners, 4);
+        const Rect b = BoundingBox(corners, 4);
+        boxes.push_back({b.x - grow, b.y - grow, b.x + b.width + grow, b.y + b.height + grow});
+    }
+    _areaIndex.Find(boxes, _paintedChildren);
+    // A child moved to another place among its siblings: the positions no longer tell.
+    for (const uint32_t position : _paintedChildren) {
+        if (container->GetChild(position) != _areaIndex.GetElement(position)) {
+            DropAreaIndex();
+            _paintedChildren.clear();
+            return false;
+        }
+    }
+    return true;
 }
 
 StringBuffer PlayArea::FormatUnresolvedChannels(const std::vector<UnresolvedNamedChannel>& entries)

@@ -7,8 +7,10 @@
 
 #include "DrawingD2D/IEditorKEPClientPlayWindow.h"
 #include "DrawingD2D/IEditorKEPClientProject.h"
+#include "DrawingD2D/WindowsBindings/ElementAreaIndex.h"
 #include "DrawingD2D/ZoomableWindow.h"
 #include "DrawingLib/DrawContext.h"
+#include "DrawingLib/Elements/RootElement.h"
 #include "DrawingLib/RefCountedPtr.h"
 
 namespace Drawing {
@@ -30,7 +32,7 @@ class KeyboardInput;
 // Lifetime: reference counted, 1 after construction; the window that creates it holds that reference.
 // While it handles an event it holds one more, so a handler may release the last outside reference. The
 // project is referenced for the window's lifetime. GUI thread only.
-class PlayArea : public ZoomableWindow, public IEditorKEPClientPlayWindow {
+class PlayArea : public ZoomableWindow, public IEditorKEPClientPlayWindow, private RootElement::IAreaListener {
 public:
     PlayArea(const AppGraphicObjects& graphics, IEditorKEPClientApplication* application,
              IEditorKEPClientProject* project, QWidget* parent = nullptr);
@@ -82,6 +84,10 @@ public:
 
     // The text of the box that lists the named channels left unresolved: at most five, then a count.
     static StringBuffer FormatUnresolvedChannels(const std::vector<UnresolvedNamedChannel>& entries);
+    // For tests: whether the last repaint of part of the window went through the index, and the children it
+    // visited.
+    bool LastPaintUsedAreaIndex() const { return _paintedByIndex; }
+    const std::vector<uint32_t>& GetLastPaintedChildren() const { return _paintedChildren; }
     // The snapshot's path: folder (trailing separators dropped), the mimic file's stem, the UTC time.
     static StringBuffer MakeScreenshotPath(const StringBuffer& folder, const StringBuffer& mimicFile,
                                            std::time_t utcTime);
@@ -111,6 +117,25 @@ protected:
     void RenderElement(Element* element);
     bool IsPlaying() const { return _project != nullptr && _project->IsPlaying(); }
 
+    // A repaint of part of a drawing with at least so many children at its root visits only the children whose
+    // areas meet the part, found through an index of their areas.
+    static constexpr uint32_t indexedChildrenMinimum = 256;
+    // How far, in drawing units and in DIPs, the window draws beyond the areas the children repaint of
+    // themselves (the editor's outlines and handles); a repaint finds the children that far from it.
+    struct PaintReach {
+        float units = 0;
+        float dips = 1;
+    };
+    virtual PaintReach GetPaintReach() const { return {}; }
+    // The area a child of the root paints, in drawing coordinates: what it repaints of itself when it changes.
+    virtual RectF MeasurePaintedArea(RootElement* root, Element* child);
+    // Forgets every child's area: after a change the areas of the children do not tell (a theme, a colour
+    // table, playing).
+    void DropAreaIndex();
+    // A child of the root repainted its area (null: the root itself); its area is measured again before the
+    // next repaint of part of the window.
+    virtual void OnChildAreaInvalidated(Element* child);
+
 private:
     static void OnPlayStarted(void* context, IProject* sender, const NoEventArgument& argument);
     static void OnPlayStopping(void* context, IProject* sender, const NoEventArgument& argument);
@@ -126,6 +151,11 @@ private:
     PointF ToCapturedElement(PointF dip) const;
     bool MoveKeyboardFocus();
     void DrawUnresolvedChannels();
+    void OnAreaInvalidated(RootElement& root, const RootElement::AreaInvalidation& area) override;
+    void OnAreaRootDestroyed(RootElement& root) override;
+    // The children of the root to paint in this part of the repaint, by position, ascending; false to paint all.
+    bool FindPaintedChildren(RootElement* root);
+    void FollowRoot(RootElement* root);
 
     int32_t _refCount = 1;
     int32_t _eventDepth = 0;
@@ -134,6 +164,19 @@ private:
     RefCountedPtr<Element> _capturedElement;
     std::unique_ptr<KeyboardInput> _keyboardInput;
     std::unique_ptr<FloatingFrameList> _floatingFrames;
+
+    ElementAreaIndex _areaIndex;
+    // The root whose areas are followed, and whether they were measured while playing.
+    RootElement* _followedRoot = nullptr;
+    bool _indexedWhilePlaying = false;
+    std::vector<uint32_t> _staleAreas;
+    std::vector<bool> _staleFlags;
+    // While a child's area is measured: what it invalidated.
+    bool _measuring = false;
+    RectF _measured{};
+    std::vector<uint32_t> _paintedChildren;
+    bool _paintedByIndex = false;
+    RootElement* _paintedRoot = nullptr;
 };
 
 } // namespace Drawing::Windows

@@ -436,6 +436,8 @@ void Element::InvalidatePolygon(PointF* points, uint32_t count, float lineWidth)
         return;
     Matrix3x2 m = Matrix3x2::Identity();
     Element* e = this;
+    // The element below the one being walked: at the root, the root's child that holds this element.
+    Element* below = nullptr;
     uint32_t level = 0;
     PointF* polygon = points;
     PointF clipped[4];
@@ -479,12 +481,15 @@ void Element::InvalidatePolygon(PointF* points, uint32_t count, float lineWidth)
                 Matrix3x2::TransformPoints(m, polygon, count);
                 margin = std::sqrt(margin * m.m11 * margin * m.m11 + margin * m.m12 * margin * m.m12);
             }
-            projectOrFrame->InvalidateRegion(polygon, count, margin, nullptr);
+            root->ReportAreaInvalidated(RootElement::AreaInvalidation{below, polygon, count, margin});
+            if (!root->IsProbingAreas())
+                projectOrFrame->InvalidateRegion(polygon, count, margin, nullptr);
             return;
         }
         if (e->_container == nullptr)
             return;
         m = m * e->_container->GetTransform();
+        below = e;
         e = e->_container->GetOwnerElement();
         ++level;
         if (!e->GetVisibleInLayout())

@@ -1,5 +1,7 @@
 #include "DrawingLib/Elements/RootElement.h"
 
+#include <algorithm>
+
 #include "DrawingLib/Dictionary.h"
 
 #include "DrawingLib/Assert.h"
@@ -111,6 +113,9 @@ RootElement::RootElement() : _containerElement(this), _dorvGraphVersion(D::dorvG
 
 RootElement::~RootElement()
 {
+    const std::vector<IAreaListener*> listeners = std::move(_areaListeners);
+    for (IAreaListener* listener : listeners)
+        listener->OnAreaRootDestroyed(*this);
     if (_flashSource != nullptr)
         UnsubscribeEvent<FlashEvent>(_flashSource, &OnFlashEvent, this);
 }
@@ -179,9 +184,17 @@ void RootElement::Invalidate()
     InvalidatePolygon(corners, 4, 0);
 }
 
+void RootElement::RemoveAreaListener(IAreaListener* listener)
+{
+    const auto it = std::find(_areaListeners.begin(), _areaListeners.end(), listener);
+    if (it != _areaListeners.end())
+        _areaListeners.erase(it);
+}
+
 void RootElement::InvalidateWholeDrawing()
 {
-    if (_projectOrFrame != nullptr)
+    ReportAreaInvalidated(AreaInvalidation{});
+    if (_projectOrFrame != nullptr && !IsProbingAreas())
         _projectOrFrame->InvalidateRegion(nullptr, 0, 0, nullptr);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "DrawingLib/Elements/ContainerElement.h"
 #include "DrawingLib/Elements/IContainer.h"
@@ -18,6 +19,49 @@ class RootElement : public SizableRectangularElement, public IContainer {
 public:
     static const Type StaticType;
     const Type& GetType() const override { return StaticType; }
+
+    // An area of the drawing repainted by an element: which of the root's own children holds the element
+    // (null for the root itself), and the polygon in drawing coordinates enlarged by the margin; no points is
+    // the whole drawing. Raised before the windows are told, so a window can tell whose area it is.
+    struct AreaInvalidation {
+        Element* child = nullptr;
+        const PointF* points = nullptr;
+        uint32_t count = 0;
+        float margin = 0;
+    };
+    // Told of every such area, on the GUI thread, in the order added. Every element's repaint passes here, so
+    // listeners are called directly rather than through the event registry. A listener does not add or remove
+    // listeners while told, and removes itself while the root is alive; one still listening when the root goes
+    // away is told so.
+    class IAreaListener {
+    public:
+        virtual void OnAreaInvalidated(RootElement& root, const AreaInvalidation& area) = 0;
+        // The root goes away: the listener is removed already.
+        virtual void OnAreaRootDestroyed(RootElement& root) = 0;
+
+    protected:
+        ~IAreaListener() = default;
+    };
+    void AddAreaListener(IAreaListener* listener) { _areaListeners.push_back(listener); }
+    void RemoveAreaListener(IAreaListener* listener);
+    void ReportAreaInvalidated(const AreaInvalidation& area)
+    {
+        for (IAreaListener* listener : _areaListeners)
+            listener->OnAreaInvalidated(*this, area);
+    }
+    // While one lives, the areas elements invalidate are only reported to the listeners and reach
+    // no window: a window asks an element for its area by letting it invalidate itself.
+    class AreaProbe {
+    public:
+        explicit AreaProbe(RootElement& root) : _root(root) { ++_root._areaProbes; }
+        ~AreaProbe() { --_root._areaProbes; }
+        AreaProbe(const AreaProbe&) = delete;
+        AreaProbe& operator=(const AreaProbe&) = delete;
+
+    private:
+        RootElement& _root;
+    };
+    bool IsProbingAreas() const noexcept { return _areaProbes > 0; }
 
     RootElement();
     ~RootElement() override;
@@ -67,6 +111,8 @@ private:
     void InvalidateWholeDrawing();
 
     IProjectOrFrame* _projectOrFrame = nullptr;
+    uint32_t _areaProbes = 0;
+    std::vector<IAreaListener*> _areaListeners;
     ContainerElement _containerElement;
     StringBuffer _translationTableFile;
     StringBuffer _onScreenNumpadFramePath;

@@ -1,8 +1,12 @@
 // The play area's drawing pass, its play state, the unresolved-channels box and the screenshot names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <QImage>
 
+#include "DrawingD2D/WindowsBindings/ElementAreaIndex.h"
 #include "DrawingD2D/WindowsBindings/NameLookupBinding.h"
 #include "DrawingLib/Exception.h"
 #include "PlayAreaFixture.h"
@@ -209,6 +213,39 @@ TEST_F(PlayAreaTest, InvalidatePolygonRepaintsTheMarginedBoxOrTheWholeWindow)
     area->InvalidateArea(nullptr, 0, 0);
     Paint();
     EXPECT_EQ(area->GetDirtyRects()[0], area->GetClientRect());
+}
+
+// The index a repaint of part of the window finds the root's children through: every child whose area meets the
+// part, in the drawing's order, wherever it moved since, however often.
+TEST(ElementAreaIndexTest, FindsEveryChildWhoseAreaMeetsThePartInOrder)
+{
+    using Drawing::Windows::ElementAreaIndex;
+    std::vector<Element*> children(1000, nullptr);
+    ElementAreaIndex index;
+    index.Reset(children);
+    for (uint32_t i = 0; i < 1000; ++i) {
+        const float x = float(i % 40) * 25, y = float(i / 40) * 25;
+        index.SetArea(i, {x, y, x + 20, y + 20});
+    }
+    index.SetArea(7, ElementAreaIndex::UnboundedArea());
+    index.SetArea(8, ElementAreaIndex::EmptyArea());
+    std::vector<uint32_t> found;
+    index.Find({{26, 26, 44, 44}}, found);
+    EXPECT_EQ(found, (std::vector<uint32_t>{7, 41}));
+    // Moved far and back many times: found where it is, not where it was; the grid is laid out again on the way.
+    for (int round = 0; round < 200; ++round)
+        for (uint32_t i = 100; i < 140; ++i)
+            index.SetArea(i, {5000.0f + float(round), 10, 5010.0f + float(round), 20});
+    index.Find({{26, 26, 44, 44}, {5150, 0, 5300, 30}}, found);
+    std::vector<uint32_t> expected{7, 41};
+    for (uint32_t i = 100; i < 140; ++i)
+        expected.push_back(i);
+    EXPECT_EQ(found, expected);
+    index.SetArea(41, {600, 600, 610, 610});
+    index.Find({{26, 26, 44, 44}}, found);
+    EXPECT_EQ(found, (std::vector<uint32_t>{7}));
+    index.Find({{605, 605, 606, 606}}, found);
+    EXPECT_NE(std::find(found.begin(), found.end(), 41u), found.end());
 }
 
 } // namespace

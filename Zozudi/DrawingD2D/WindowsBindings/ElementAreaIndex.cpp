@@ -1,0 +1,193 @@
+#include "DrawingD2D/WindowsBindings/ElementAreaIndex.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Drawing::Windows {
+
+namespace {
+
+// About so many children to a cell, and an area over more cells than this is tested on every query.
+constexpr float childrenPerCell = 4;
+constexpr int32_t mostCellsPerSide = 512;
+constexpr int64_t mostCellsListed = 64;
+
+bool IsEmptyArea(const RectF& r)
+{
+    return !(r.left <= r.right && r.top <= r.bottom);
+}
+
+bool Meets(const RectF& a, const RectF& b)
+{
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+bool IsUnbounded(const RectF& r)
+{
+    return std::isinf(r.left) || std::isinf(r.top) || std::isinf(r.right) || std::isinf(r.bottom);
+}
+
+} // namespace
+
+RectF ElementAreaIndex::UnboundedArea()
+{
+    constexpr float far = std::numeric_limits<float>::infinity();
+    return {-far, -far, far, far};
+}
+
+void ElementAreaIndex::Reset(std::vector<Element*> children)
+{
+    Clear();
+    _entries.reserve(children.size());
+    _positions.reserve(children.size());
+    for (Element* child : children) {
+        _positions.emplace(child, uint32_t(_entries.size()));
+        _entries.push_back({child, UnboundedArea()});
+    }
+}
+
+void ElementAreaIndex::Clear()
+{
+    _entries.clear();
+    _positions.clear();
+    _cells.clear();
+    _everywhere.clear();
+    _seen.clear();
+    _listings = 0;
+    _laidOut = false;
+}
+
+int32_t ElementAreaIndex::FindPosition(const Element* element) const
+{
+    const auto it = _positions.find(element);
+    return it != _positions.end() ? int32_t(it->second) : -1;
+}
+
+void ElementAreaIndex::SetArea(uint32_t position, const RectF& area)
+{
+    Entry& entry = _entries[position];
+    // A NaN edge gives no place to repaint; it may paint anywhere.
+    const bool nan = std::isnan(area.left) || std::isnan(area.top) || std::isnan(area.right) || std::isnan(area.bottom);
+    entry.area = nan ? UnboundedArea() : area;
+    if (!_laidOut)
+        return;
+    List(position);
+    // Old listings pile up as entries move; past twice those of a fresh grid the grid is laid out again.
+    if (_listings > 2 * _listingsLaidOut + 1024)
+        _laidOut = false;
+}
+
+bool ElementAreaIndex::CellRange(const RectF& box, int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1) const
+{
+    const auto cell = [](float v, float origin, float size, int32_t count) {
+        const float c = std::floor((v - origin) / size);
+        return int32_t(std::clamp(c, 0.0f, float(count - 1)));
+    };
+    if (_columns == 0 || !Meets(box, _extent))
+        return false;
+    x0 = cell(box.left, _extent.left, _cellWidth, _columns);
+    x1 = cell(box.right, _extent.left, _cellWidth, _columns);
+    y0 = cell(box.top, _extent.top, _cellHeight, _rows);
+    y1 = cell(box.bottom, _extent.top, _cellHeight, _rows);
+    return true;
+}
+
+void ElementAreaIndex::List(uint32_t position)
+{
+    const RectF& area = _entries[position].area;
+    if (IsEmptyArea(area))
+        return;
+    int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    // An area beyond the grid's extent, or over too many cells, is tested on every query.
+    const bool inside = !IsUnbounded(area) && area.left >= _extent.left && area.top >= _extent.top &&
+                        area.right <= _extent.right && area.bottom <= _extent.bottom;
+    if (!inside || !CellRange(area, x0, y0, x1, y1) ||
+        int64_t(x1 - x0 + 1) * int64_t(y1 - y0 + 1) > mostCellsListed) {
+        _everywhere.push_back(position);
+        ++_listings;
+        return;
+    }
+    for (int32_t y = y0; y <= y1; ++y)
+        for (int32_t x = x0; x <= x1; ++x) {
+            _cells[size_t(y) * size_t(_columns) + size_t(x)].push_back(position);
+            ++_listings;
+        }
+}
+
+void ElementAreaIndex::LayOut()
+{
+    _cells.clear();
+    _everywhere.clear();
+    _listings = 0;
+    // The grid spans the bounded areas; a cell holds about a few of them.
+    constexpr float far = std::numeric_limits<float>::infinity();
+    RectF extent{far, far, -far, -far};
+    size_t bounded = 0;
+    for (const Entry& entry : _entries) {
+        if (IsEmptyArea(entry.area) || IsUnbounded(entry.area))
+            continue;
+        extent = {std::min(extent.left, entry.area.left), std::min(extent.top, entry.area.top),
+                  std::max(extent.right, entry.area.right), std::max(extent.bottom, entry.area.bottom)};
+        ++bounded;
+    }
+    _columns = _rows = 0;
+    if (bounded > 0) {
+        _extent = extent;
+        const float width = std::max(extent.right - extent.left, 1.0f);
+        const float height = std::max(extent.bottom - extent.top, 1.0f);
+        const float cells = std::max(float(bounded) / childrenPerCell, 1.0f);
+        const float side = std::sqrt(width * height / cells);
+        _columns = std::clamp(int32_t(std::ceil(width / side)), 1, mostCellsPerSide);
+        _rows = std::clamp(int32_t(std::ceil(height / side)), 1, mostCellsPerSide);
+        _cellWidth = width / float(_columns);
+        _cellHeight = height / float(_rows);
+        _cells.resize(size_t(_columns) * size_t(_rows));
+    }
+    _laidOut = true;
+    for (uint32_t i = 0; i < _entries.size(); ++i)
+        List(i);
+    _listingsLaidOut = _listings;
+}
+
+void ElementAreaIndex::Find(const std::vector<RectF>& boxes, std::vector<uint32_t>& positions)
+{
+    positions.clear();
+    if (!_laidOut)
+        LayOut();
+    if (_seen.size() != _entries.size()) {
+        _seen.assign(_entries.size(), 0);
+        _query = 0;
+    }
+    if (++_query == 0) {
+        std::fill(_seen.begin(), _seen.end(), 0);
+        _query = 1;
+    }
+    const auto consider = [&](uint32_t position) {
+        if (_seen[position] == _query)
+            return;
+        _seen[position] = _query;
+        const RectF& area = _entries[position].area;
+        if (IsEmptyArea(area))
+            return;
+        for (const RectF& box : boxes)
+            if (Meets(area, box)) {
+                positions.push_back(position);
+                return;
+            }
+    };
+    for (const uint32_t position : _everywhere)
+        consider(position);
+    for (const RectF& box : boxes) {
+        int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        if (IsEmptyArea(box) || !CellRange(box, x0, y0, x1, y1))
+            continue;
+        for (int32_t y = y0; y <= y1; ++y)
+            for (int32_t x = x0; x <= x1; ++x)
+                for (const uint32_t position : _cells[size_t(y) * size_t(_columns) + size_t(x)])
+                    consider(position);
+    }
+    std::sort(positions.begin(), positions.end());
+}
+
+} // namespace Drawing::Windows
