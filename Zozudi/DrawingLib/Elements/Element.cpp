@@ -380,13 +380,12 @@ void Element::GetTextRect(Rect&) const {}
 IProjectOrFrame* Element::TryGetProjectOrFrame() const
 {
     const Element* e = this;
-    for (;;) {
-        if (const RootElement* root = e->AsRootElement())
-            return root->GetProjectOrFrame();
+    while (!e->_isRoot) {
         if (e->_container == nullptr)
             return nullptr;
         e = e->_container->GetOwnerElement();
     }
+    return static_cast<const RootElement*>(e)->GetProjectOrFrame();
 }
 
 bool Element::AreUserActionsLocked() const

@@ -199,7 +199,7 @@ public:
     IContainer* GetContainer() const noexcept { return _container; }
     // In no container and no drawing's root: no window can show the element, so a repaint has nothing to do.
     // Elements read from a file are so while their properties are set, before they are inserted.
-    bool IsDetached() const { return _container == nullptr && AsRootElement() == nullptr; }
+    bool IsDetached() const { return _container == nullptr && !_isRoot; }
     // The project or frame of the drawing the element belongs to, found through its root; null when the
     // element is in no attached drawing.
     IProjectOrFrame* TryGetProjectOrFrame() const;
@@ -292,6 +292,7 @@ protected:
 
 private:
     friend class ContainerElement;
+    friend class RootElement;
 
     // Dispatch shared by presses and gestures: topmost child first, stopping at the first that captures.
     template <typename Deliver>
@@ -311,6 +312,9 @@ private:
     bool _lockOverlayVisible;
     ColorId _lockOverlayColor;
     bool _playing = false;
+    // Set by RootElement alone: the walks up to the root ask every element read from a file, and the virtual
+    // AsRootElement at each step costs more than the walk.
+    bool _isRoot = false;
     std::unique_ptr<Animation> _animation;
 };
 

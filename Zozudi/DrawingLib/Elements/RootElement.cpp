@@ -105,6 +105,7 @@ const Type RootElement::StaticType(u"RootElement", nullptr, &SizableRectangularE
 
 RootElement::RootElement() : _containerElement(this), _dorvGraphVersion(D::dorvGraphVersionPD.GetDefaultValue())
 {
+    _isRoot = true;
     // Roots follow the flash tick whether or not they are attached.
     _flashSource = GetDrawingApplication();
     if (_flashSource != nullptr)

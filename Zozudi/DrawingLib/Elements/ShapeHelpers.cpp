@@ -44,6 +44,9 @@ float DistanceToSegment(PointF p, PointF a, PointF b)
 
 ColorTable* GetRepaintColorTable(const Element* element)
 {
+    // An element being read from a file is not yet in a drawing: its setters repaint nothing.
+    if (element->IsDetached())
+        return nullptr;
     IProjectOrFrame* projectOrFrame = element->TryGetProjectOrFrame();
     if (projectOrFrame == nullptr)
         return nullptr;
