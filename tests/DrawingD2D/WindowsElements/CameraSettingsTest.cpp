@@ -1,6 +1,8 @@
 // The default camera user names and passwords are per-user settings, with the built-in values when unset.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <string>
 
 #include <QByteArray>
@@ -11,6 +13,7 @@
 #include "DrawingD2D/WindowsUserActions/StopPTZClickAction.h"
 #include "support/ObjectXml.h"
 #include "support/PropertyChecks.h"
+#include "support/PrivateSocketFolder.h"
 #include "support/UserHiveFile.h"
 
 using namespace Drawing;
@@ -23,24 +26,18 @@ class CameraSettingsTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        _previous = qgetenv("XDG_CONFIG_HOME");
-        _had = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", _dir.path().toUtf8());
+        _configHome.emplace("XDG_CONFIG_HOME", _dir.path().toStdString());
     }
     void TearDown() override
     {
-        if (_had)
-            qputenv("XDG_CONFIG_HOME", _previous);
-        else
-            qunsetenv("XDG_CONFIG_HOME");
+        _configHome.reset();
         // The other tests see the defaults of the run again.
         ApplyCameraCredentialSettings();
     }
 
 private:
     QTemporaryDir _dir;
-    QByteArray _previous;
-    bool _had = false;
+    std::optional<TestSupport::ScopedVariable> _configHome;
 };
 
 TEST_F(CameraSettingsTest, NewFeedsAndActionsAndFilesLeavingCredentialsOutTakeTheSettings)

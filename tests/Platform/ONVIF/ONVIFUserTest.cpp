@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 
 #include "FakeONVIFDevice.h"
 #include "ONVIF/ONVIFUser.h"
+#include "support/PrivateSocketFolder.h"
 #include "support/UserHiveFile.h"
 
 namespace onvif = DORONVIFLibrary;
@@ -379,22 +381,12 @@ class ONVIFSettingsTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        _previous = qgetenv("XDG_CONFIG_HOME");
-        _had = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", _dir.path().toUtf8());
-    }
-    void TearDown() override
-    {
-        if (_had)
-            qputenv("XDG_CONFIG_HOME", _previous);
-        else
-            qunsetenv("XDG_CONFIG_HOME");
+        _configHome.emplace("XDG_CONFIG_HOME", _dir.path().toStdString());
     }
 
 private:
     QTemporaryDir _dir;
-    QByteArray _previous;
-    bool _had = false;
+    std::optional<TestSupport::ScopedVariable> _configHome;
 };
 
 TEST_F(ONVIFSettingsTest, AConfiguredStreamAddressWinsWithoutAskingTheCamera)

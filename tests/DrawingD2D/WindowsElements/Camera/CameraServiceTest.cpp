@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <future>
+#include <optional>
 #include <thread>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "Platform/ONVIF/FakeONVIFDevice.h"
 #include "DrawingD2D/WindowsElements/Camera/CameraService.h"
 #include "RtspTestServer.h"
+#include "support/PrivateSocketFolder.h"
 #include "support/RecordingONVIFUser.h"
 #include "support/UserHiveFile.h"
 
@@ -240,19 +242,10 @@ class CameraServiceStreamTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        _previousConfig = qgetenv("XDG_CONFIG_HOME");
-        _hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", _dir.path().toUtf8());
+        _configHome.emplace("XDG_CONFIG_HOME", _dir.path().toStdString());
         ASSERT_TRUE(WriteSettings(""));
         // Cameras are asked on the test's thread: its Qt data belongs with the application object.
         EnsureQtApplication();
-    }
-    void TearDown() override
-    {
-        if (_hadConfig)
-            qputenv("XDG_CONFIG_HOME", _previousConfig);
-        else
-            qunsetenv("XDG_CONFIG_HOME");
     }
     // The time-out setting, and what else the test adds.
     static bool WriteSettings(const std::string& more)
@@ -268,8 +261,7 @@ protected:
 
 private:
     QTemporaryDir _dir;
-    QByteArray _previousConfig;
-    bool _hadConfig = false;
+    std::optional<TestSupport::ScopedVariable> _configHome;
 };
 
 TEST_F(CameraServiceStreamTest, TwoFeedsPlayTheStreamTheCameraNamesThroughOneClient)
