@@ -18,8 +18,8 @@
 #include "DrawingLib/Elements/Rectangle.h"
 #include "EditAreaPainting.h"
 #include "EditAreaPointerFixture.h"
-#include "ViewStates/MoveGrabHandles.h"
-#include "ViewStates/MoveSelectedElements.h"
+#include "ViewStates/MoveGrabHandlesVS.h"
+#include "ViewStates/MoveElementsVS.h"
 
 using namespace Drawing;
 

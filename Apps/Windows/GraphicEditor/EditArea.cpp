@@ -43,12 +43,12 @@
 #include "PG/IPropertyGrid.h"
 #include "ProgressBarWindowManager.h"
 #include "Ribbon/UIFramework.h"
-#include "ViewStates/AreaSelection.h"
+#include "ViewStates/AreaSelectionVS.h"
 #include "ViewStates/DragThreshold.h"
 #include "ViewStates/EditStateFactories.h"
-#include "ViewStates/MoveGrabHandles.h"
-#include "ViewStates/MoveLineGrabHandle.h"
-#include "ViewStates/MoveSelectedElements.h"
+#include "ViewStates/MoveGrabHandlesVS.h"
+#include "ViewStates/MoveLineGrabHandleVS.h"
+#include "ViewStates/MoveElementsVS.h"
 #include "ViewStates/ViewState.h"
 
 using namespace Drawing;

@@ -5,7 +5,7 @@
 #include "DrawingLib/Elements/TabPage.h"
 #include "DrawingLib/Elements/TabPanel.h"
 #include "GraphicEditor/EditAreaPointerFixture.h"
-#include "ViewStates/AreaSelection.h"
+#include "ViewStates/AreaSelectionVS.h"
 #include "ViewStates/MouseButtons.h"
 #include "support/VirtualKeyCodes.h"
 

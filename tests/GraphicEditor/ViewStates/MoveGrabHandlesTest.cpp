@@ -8,8 +8,8 @@
 #include "DrawingLib/Elements/Rectangle.h"
 #include "GraphicEditor/EditAreaPointerFixture.h"
 #include "ViewStates/MouseButtons.h"
-#include "ViewStates/MoveGrabHandles.h"
-#include "ViewStates/MoveLineGrabHandle.h"
+#include "ViewStates/MoveGrabHandlesVS.h"
+#include "ViewStates/MoveLineGrabHandleVS.h"
 #include "support/VirtualKeyCodes.h"
 
 using namespace Drawing;

@@ -7,7 +7,7 @@
 #include "GraphicEditor/EditAreaPointerFixture.h"
 #include "GraphicEditor/ViewStates/CanvasStateFixture.h"
 #include "ViewStates/MouseButtons.h"
-#include "ViewStates/MoveSelectedElements.h"
+#include "ViewStates/MoveElementsVS.h"
 #include "support/VirtualKeyCodes.h"
 
 using namespace Drawing;

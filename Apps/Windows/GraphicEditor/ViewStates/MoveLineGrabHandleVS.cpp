@@ -1,4 +1,4 @@
-#include "ViewStates/MoveLineGrabHandle.h"
+#include "ViewStates/MoveLineGrabHandleVS.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "ViewStates/MoveGrabHandles.h"
+#include "ViewStates/MoveGrabHandlesVS.h"
 
 #include <algorithm>
 #include <cmath>

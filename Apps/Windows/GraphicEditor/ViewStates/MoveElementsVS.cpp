@@ -1,4 +1,4 @@
-#include "ViewStates/MoveSelectedElements.h"
+#include "ViewStates/MoveElementsVS.h"
 
 #include <algorithm>
 #include <unordered_map>

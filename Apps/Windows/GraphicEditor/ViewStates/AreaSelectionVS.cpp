@@ -1,4 +1,4 @@
-#include "ViewStates/AreaSelection.h"
+#include "ViewStates/AreaSelectionVS.h"
 
 #include <algorithm>
 #include <array>
