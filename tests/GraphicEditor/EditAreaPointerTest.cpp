@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -376,6 +378,55 @@ TEST_F(EditAreaPointerTest, InstallingAStateForgetsThePendingPress)
     MoveTo(100, 100);
     Release(100, 100);
     EXPECT_EQ(Area().GetViewState(), nullptr);
+}
+
+TEST_F(EditAreaPointerTest, HoweverAStateEndsThePressSelectsAndDragsAgainAfterIt)
+{
+    Open(DrawingOf(400, 300, threeAndPanels));
+    struct Case {
+        const char* label;
+        std::function<void()> runAndEnd;
+    };
+    const Case cases[] = {
+        {"a rubber band ends with its release", [&] { Drag({350, 280}, {390, 290}); }},
+        {"a resize ends with its release",
+         [&] {
+             selection->SetElement(Child(2));
+             Press(240, 50);
+             Release(240, 50);
+         }},
+        {"a move cancelled by Escape",
+         [&] {
+             Press(220, 20);
+             MoveTo(260, 60);
+             Area().OnKeyDownCommand(VK_ESCAPE, 0);
+             Release(260, 60);
+         }},
+        {"a state cancelled from outside",
+         [&] {
+             Area().SetViewState(std::make_unique<AreaSelection>(Context()));
+             Area().CancelViewState();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        selection->Clear();
+        c.runAndEnd();
+        ASSERT_EQ(Area().GetViewState(), nullptr);
+        selection->SetElement(Child(2));
+        const QPoint corner = Pixel(240, 50);
+        Area().UpdateCursor(corner.x(), corner.y());
+        EXPECT_EQ(Area().cursor().shape(), Qt::CrossCursor);
+        Press(15, 15);
+        EXPECT_EQ(Selected(), std::vector<Element*>{Child(0)});
+        MoveTo(40, 40);
+        EXPECT_NE(dynamic_cast<MoveSelectedElements*>(Area().GetViewState()), nullptr);
+        Area().OnKeyDownCommand(VK_ESCAPE, 0);
+        Release(40, 40);
+    }
+    EXPECT_EQ(Child(0)->GetLocation(), (PointF{10, 10}));
+    EXPECT_EQ(Child(2)->GetLocation(), (PointF{200, 10}));
+    EXPECT_TRUE(history->IsEmpty());
 }
 
 // Qt's events ---------------------------------------------------------------------------------------------------------

@@ -43,12 +43,9 @@
 #include "PG/IPropertyGrid.h"
 #include "ProgressBarWindowManager.h"
 #include "Ribbon/UIFramework.h"
-#include "ViewStates/AreaSelectionVS.h"
-#include "ViewStates/DragThreshold.h"
-#include "ViewStates/EditStateFactories.h"
-#include "ViewStates/MoveGrabHandlesVS.h"
-#include "ViewStates/MoveLineGrabHandleVS.h"
+#include "ViewStates/MouseButtons.h"
 #include "ViewStates/MoveElementsVS.h"
+#include "ViewStates/SelectAndDragVS.h"
 #include "ViewStates/ViewState.h"
 
 using namespace Drawing;
@@ -61,16 +58,11 @@ namespace {
 constexpr ColorId backgroundColor = 1;
 constexpr ColorId foregroundColor = 2;
 constexpr ColorId gridColor = 3;
-constexpr uint32_t leftButton = 1;
-constexpr uint32_t rightButton = 2;
 constexpr float handleHalf = 5;
 // How far the design view may draw past an element's own area: an outline or construction line one drawing
 // unit wide centred on it, and a device pixel of smoothing.
 constexpr float designOutlineUnits = 1;
 constexpr float designOutlineDips = 1;
-// Hit kinds of the elements' hit test.
-constexpr uint32_t HitOnInterior = 2;
-constexpr uint32_t HitOnText = 3;
 // The ribbon's toggle of the frame-properties box.
 constexpr uint32_t commandFrameProperties = 130;
 constexpr char16_t PlayingHint[] = u"KOVA is playing live data from the ZA Ridoza. The project is read-only.";
@@ -88,7 +80,7 @@ constexpr uint32_t commandRemovePage = 179;
 
 uint32_t ButtonOf(Qt::MouseButton button)
 {
-    return button == Qt::LeftButton ? leftButton : button == Qt::RightButton ? rightButton : 0;
+    return button == Qt::LeftButton ? LeftMouseButton : button == Qt::RightButton ? RightMouseButton : 0;
 }
 
 void CheckRibbonCall(int32_t hr)
@@ -117,6 +109,9 @@ EditArea::EditArea(const AppGraphicObjects& graphics, QWidget* parent, const QRe
       _progressBar(progressBar, addRef),
       _modifierKeys(&GetModifierKeyFlags)
 {
+    // The default state records nothing itself, so it holds no reference to the history: the states it starts
+    // get theirs.
+    _defaultState = std::make_unique<SelectAndDrag>(ViewStateContext{_app, this, nullptr}, *this);
     setGeometry(rect);
     FitDrawing();
     InvalidateRect(nullptr);
@@ -193,6 +188,8 @@ EditArea::~EditArea()
             _state->Complete(true);
         _state.reset();
     }
+    _defaultState->Complete(true);
+    _defaultState.reset();
 }
 
 // View states ----------------------------------------------------------------------------------------------------
@@ -213,7 +210,7 @@ void EditArea::DestroyViewState()
 void EditArea::SetViewState(std::unique_ptr<ViewState> state)
 {
     // A new state ends any pending press: its release would otherwise reach the state as a stray one.
-    _beginningDrag = false;
+    _defaultState->ForgetPress();
     if (_state) {
         _state->Complete(true);
         DestroyViewState();
@@ -227,7 +224,7 @@ void EditArea::SetViewState(std::unique_ptr<ViewState> state)
 
 void EditArea::CancelViewState()
 {
-    _beginningDrag = false;
+    _defaultState->ForgetPress();
     if (!_state)
         return;
     if (_state->IsPending())
@@ -469,18 +466,7 @@ void EditArea::SaveScreenshot(const StringBuffer&)
 
 IContainer* EditArea::GetActiveContainer()
 {
-    if (_state)
-        return _state->GetActiveContainer();
-    if (!_selection)
-        return nullptr;
-    const ElementList& selected = _selection->GetElements();
-    if (selected.empty())
-        return nullptr;
-    Element* first = selected.front().Get();
-    if (selected.size() == 1)
-        if (IContainer* container = first->AsContainer())
-            return container;
-    return first->GetContainer();
+    return _state ? _state->GetActiveContainer() : _defaultState->GetActiveContainer();
 }
 
 std::vector<GrabHandleRef> EditArea::FindGrabHandlesAt(float x, float y)
@@ -902,80 +888,6 @@ ViewStateContext EditArea::MakeViewStateContext()
     return {_app, this, _actionList};
 }
 
-std::unique_ptr<ViewState> EditArea::MakeGrabHandleState(std::vector<GrabHandleRef> handles)
-{
-    if (handles.size() == 1) {
-        Element* element = handles.front().element.Get();
-        if (dynamic_cast<Line*>(element) != nullptr)
-            return std::make_unique<MoveLineGrabHandle>(MakeViewStateContext(), element, handles.front().handle);
-        if (dynamic_cast<RectangularElement*>(element) != nullptr)
-            return std::make_unique<MoveRectEleGrabHandles>(MakeViewStateContext(), std::move(handles));
-    }
-    return std::make_unique<MoveGrabHandles>(MakeViewStateContext(), std::move(handles));
-}
-
-Element* EditArea::FindSelectedTextAt(PointF dip)
-{
-    if (!_selection || _selection->GetElements().size() != 1)
-        return nullptr;
-    Element* element = _selection->GetElements().front().Get();
-    if (element->GetTextPD() == nullptr)
-        return nullptr;
-    constexpr float exactly = 0.0f;
-    return element->HitTest(this, GetDrawContext(element), dip.x, dip.y, exactly) == HitOnText ? element : nullptr;
-}
-
-bool EditArea::StartTextEditing(Element* element)
-{
-    PointF direction{1, 0};
-    element->TransformVectorsToRoot(&direction, 1);
-    if (direction.y != 0.0f) {
-        if (Platform::IDialogService* dialogs = Platform::GetDialogService()) {
-            Platform::TaskDialogConfig config;
-            config.owner = static_cast<QWidget*>(this);
-            config.windowTitle = _app->GetProductName();
-            config.mainIcon = Platform::TaskDialogIcon::Information;
-            config.mainInstruction = u"Rotated Text";
-            config.content = u"Only editing of horizontal text is currently supported.\r\n\r\nTry using the Property "
-                             u"Grid to change this text.";
-            config.buttons = {{Platform::IDCANCEL, u"Cancel"}};
-            config.allowCancel = true;
-            int32_t pressed = 0;
-            dialogs->ShowTaskDialog(config, pressed);
-        }
-        return true;
-    }
-    auto* textElement = dynamic_cast<RectangularElement*>(element);
-    std::unique_ptr<ViewState> state =
-        textElement != nullptr ? MakeEditTextState(MakeViewStateContext(), textElement) : nullptr;
-    // Without a text-editing state the press selects and drags as on any other element.
-    if (!state)
-        return false;
-    SetViewState(std::move(state));
-    return true;
-}
-
-void EditArea::SelectPressed(Element* element, uint32_t modifiers)
-{
-    const bool ctrl = (modifiers & ControlKeyFlag) != 0;
-    const bool selected = _selection->Contains(element);
-    if (!ctrl) {
-        // A press on a selected element keeps the selection, so a drag moves all of it.
-        if (!selected)
-            _selection->SetElement(element);
-        return;
-    }
-    if (selected) {
-        _selection->Remove(element);
-        return;
-    }
-    const ElementList& current = _selection->GetElements();
-    if (!current.empty() && current.front()->GetContainer() == element->GetContainer())
-        _selection->Add(element);
-    else
-        _selection->SetElement(element);
-}
-
 void EditArea::OnMouseDown(uint32_t button, uint32_t modifiers, int32_t pixelX, int32_t pixelY)
 {
     // A refused value in the grid keeps the grid's editor open and swallows the press.
@@ -1005,58 +917,9 @@ void EditArea::OnMouseDown(uint32_t button, uint32_t modifiers, int32_t pixelX, 
         CheckViewStateCompletion();
         return;
     }
-    std::vector<GrabHandleRef> handles = FindGrabHandlesAt(dip.x, dip.y);
-    if (!handles.empty()) {
-        DRAWING_ASSERT(_state == nullptr, u"_state == nullptr");
-        SetViewState(MakeGrabHandleState(std::move(handles)));
-        if (_state) {
-            _state->MouseDown(button, pixelX, pixelY, dip.x, dip.y, modifiers);
-            setCursor(_state->GetCursor(pixelX, pixelY, dip.x, dip.y));
-        }
-        return;
-    }
-    // A shown floating frame lies over its button: a press on it drags the frame instead of editing the text.
-    Element* text = FindSelectedTextAt(dip);
-    if (text != nullptr && _frameDesignMode->GetOwner() != nullptr && FindElementAt(nullptr, dip) != nullptr)
-        text = nullptr;
-    if (text != nullptr) {
-        const RefCountedPtr<Element> keep(text, addRef);
-        if (StartTextEditing(text)) {
-            if (_state)
-                _state->MouseDown(button, pixelX, pixelY, dip.x, dip.y, modifiers);
-            return;
-        }
-    }
-    uint32_t hitKind = 0;
-    Element* element = FindElementAt(&hitKind, dip);
-    if (_selection) {
-        if (element == nullptr) {
-            _selection->Clear();
-        } else {
-            const RefCountedPtr<Element> keep(element, addRef);
-            if (element->TryGetProjectOrFrame() == static_cast<IProjectOrFrame*>(_project)) {
-                // The design-time press: elements that react while editing (a tab panel's headers) take it.
-                if (RootElement* root = _project->GetRootElement()) {
-                    const PointF p = ScreenToDrawing(dip.x, dip.y);
-                    RefCountedPtr<Element> capturing;
-                    root->OnMouseButtonDown(this, false, p.x, p.y, capturing);
-                }
-            }
-            SelectPressed(element, modifiers);
-        }
-    }
-    _pressButton = button;
-    _pressModifiers = modifiers;
-    _pressPixelX = pixelX;
-    _pressPixelY = pixelY;
-    _pressPoint = dip;
-    // The element may have left the drawing while the selection changed; a shown floating frame belongs to its
-    // button's action, not to the drawing, and is dragged all the same.
-    const bool pressable =
-        element != nullptr && (element->TryGetProjectOrFrame() != nullptr || IsShownFloatingFrame(element));
-    _pressedElement = pressable ? element : nullptr;
-    _pressedHitKind = hitKind;
-    _beginningDrag = true;
+    // The default state hands a state it installs the press; that state's completion check waits for the next
+    // event.
+    _defaultState->MouseDown(button, pixelX, pixelY, dip.x, dip.y, modifiers);
 }
 
 void EditArea::ShowFrameBindingTarget(int32_t row)
@@ -1090,7 +953,7 @@ void EditArea::OnMouseUp(uint32_t button, uint32_t modifiers, int32_t pixelX, in
     const BoxPart at = BoxAt(dip);
     if (at.box == BoxPart::Hints) {
         _hintManager->OnMouseUp(*this, uint32_t(at.part), dip.x, dip.y);
-        _beginningDrag = false;
+        _defaultState->ForgetPress();
         return;
     }
     if (at.box == BoxPart::FrameProperties) {
@@ -1100,7 +963,7 @@ void EditArea::OnMouseUp(uint32_t button, uint32_t modifiers, int32_t pixelX, in
         }
         if (at.part == IFramePropertyWindowManager::HitCloseBox) {
             _showFrameProperties = false;
-            _beginningDrag = false;
+            _defaultState->ForgetPress();
             if (_ribbonFramework != nullptr)
                 CheckRibbonCall(_ribbonFramework->InvalidateUICommand(
                     commandFrameProperties, Platform::Ribbon::InvalidationsProperty,
@@ -1118,42 +981,12 @@ void EditArea::OnMouseUp(uint32_t button, uint32_t modifiers, int32_t pixelX, in
     if (IsPlaying())
         return;
     if (_state) {
-        DRAWING_ASSERT(!_beginningDrag, u"!_beginningDrag");
+        DRAWING_ASSERT(!_defaultState->IsPressPending(), u"!_beginningDrag");
         _state->MouseUp(button, pixelX, pixelY, dip.x, dip.y, modifiers);
         CheckViewStateCompletion();
         return;
     }
-    if (!_beginningDrag)
-        return;
-    _beginningDrag = false;
-    // A click on one element of several selected keeps only that one.
-    if (button == leftButton && (_pressModifiers & ControlKeyFlag) == 0 && _pressedElement != nullptr && _selection)
-        _selection->SetElement(_pressedElement);
-}
-
-std::unique_ptr<ViewState> EditArea::MakeDragState(Element* pressed, uint32_t hitKind)
-{
-    if (pressed == nullptr)
-        return std::make_unique<AreaSelection>(MakeViewStateContext());
-    IContainer* container = pressed->AsContainer();
-    const auto* panel = dynamic_cast<Panel*>(pressed);
-    if (container != nullptr && container->GetChildCount() > 0 && hitKind == HitOnInterior &&
-        !(panel != nullptr && panel->GetLocked()) && dynamic_cast<NavFrame*>(pressed) == nullptr)
-        return std::make_unique<AreaSelection>(MakeViewStateContext());
-    if (!_selection || !_selection->Contains(pressed) || !pressed->IsMovable())
-        return nullptr;
-    if (_selection->AnyOf([](Element* e) { return dynamic_cast<FloatingFrame*>(e) != nullptr; })) {
-        Button* owner = _frameDesignMode->GetOwner();
-        DRAWING_ASSERT(owner != nullptr, u"_designModeFloatingFrameOwner != nullptr");
-        return MakeMoveFloatingFramesState(MakeViewStateContext(), owner, _selection->GetElements());
-    }
-    // Elements of several containers or the drawing's root cannot move together; such a press starts nothing.
-    RootElement* root = _project->GetRootElement();
-    if (_selection->Contains(root) ||
-        !_selection->AllOf([pressed](Element* e) { return e->GetContainer() == pressed->GetContainer(); }))
-        return nullptr;
-    _frameDesignMode->LeaveFrameDesignMode();
-    return std::make_unique<MoveSelectedElements>(MakeViewStateContext(), pressed);
+    _defaultState->MouseUp(button, pixelX, pixelY, dip.x, dip.y, modifiers);
 }
 
 void EditArea::OnMouseMove(uint32_t keyFlags, int32_t pixelX, int32_t pixelY)
@@ -1168,22 +1001,8 @@ void EditArea::OnMouseMove(uint32_t keyFlags, int32_t pixelX, int32_t pixelY)
         CheckViewStateCompletion();
         return;
     }
-    if (!_beginningDrag)
-        return;
-    if (DragThreshold(_pressPixelX, _pressPixelY).Contains(pixelX, pixelY))
-        return;
-    DRAWING_ASSERT(_state == nullptr, u"_state == nullptr");
-    // A press that could start nothing does not try again; installing a state forgets the press too.
-    _beginningDrag = false;
-    const RefCountedPtr<Element> pressed(_pressedElement, addRef);
-    std::unique_ptr<ViewState> state = MakeDragState(pressed.Get(), _pressedHitKind);
-    if (!state)
-        return;
-    SetViewState(std::move(state));
-    if (_state) {
-        _state->MouseDown(_pressButton, _pressPixelX, _pressPixelY, _pressPoint.x, _pressPoint.y, _pressModifiers);
-        _state->MouseMove(pixelX, pixelY, dip.x, dip.y, keyFlags);
-    }
+    // As for a press, the state the default state installs gets its completion check at the next event.
+    _defaultState->MouseMove(pixelX, pixelY, dip.x, dip.y, keyFlags);
 }
 
 void EditArea::OnDoubleClick(uint32_t modifiers, int32_t pixelX, int32_t pixelY)
@@ -1203,15 +1022,8 @@ void EditArea::UpdateCursor(int32_t pixelX, int32_t pixelY)
         setCursor(Qt::ArrowCursor);
         return;
     }
-    if (_state) {
-        setCursor(_state->GetCursor(pixelX, pixelY, dip.x, dip.y));
-        return;
-    }
-    if (!FindGrabHandlesAt(dip.x, dip.y).empty()) {
-        setCursor(Qt::CrossCursor);
-        return;
-    }
-    setCursor(FindSelectedTextAt(dip) != nullptr ? Qt::IBeamCursor : Qt::ArrowCursor);
+    ViewState* state = _state ? _state.get() : _defaultState.get();
+    setCursor(state->GetCursor(pixelX, pixelY, dip.x, dip.y));
 }
 
 bool EditArea::OnKeyDown(uint32_t virtualKey, uint32_t flags)
@@ -1257,7 +1069,7 @@ void EditArea::mouseReleaseEvent(QMouseEvent* event)
     PlayArea::mouseReleaseEvent(event);
     event->accept();
     // The context menu follows the right button's release, on every platform.
-    if (button == rightButton) {
+    if (button == RightMouseButton) {
         const QPoint global = event->globalPosition().toPoint();
         ShowContextMenu(global.x(), global.y());
     }
@@ -1269,11 +1081,11 @@ void EditArea::mouseMoveEvent(QMouseEvent* event)
     PlayArea::mouseMoveEvent(event);
     uint32_t keyFlags = ModifierKeyFlags(event->modifiers()) & (ShiftKeyFlag | ControlKeyFlag);
     if (event->buttons().testFlag(Qt::LeftButton))
-        keyFlags |= 1;
+        keyFlags |= LeftButtonHeldFlag;
     if (event->buttons().testFlag(Qt::RightButton))
-        keyFlags |= 2;
+        keyFlags |= RightButtonHeldFlag;
     if (event->buttons().testFlag(Qt::MiddleButton))
-        keyFlags |= 16;
+        keyFlags |= MiddleButtonHeldFlag;
     const QPoint p = event->position().toPoint();
     OnMouseMove(keyFlags, p.x(), p.y());
     // The cursor follows every move, also while a button holds Qt's implicit grab.
@@ -1328,8 +1140,7 @@ void EditArea::OnProjectLoaded(void* context, IEditorProject* project, const NoE
 void EditArea::OnSelectionChanged(void* context, ISelection*, const SelectionChange& change)
 {
     auto* area = static_cast<EditArea*>(context);
-    area->_beginningDrag = false;
-    area->_pressedElement = nullptr;
+    area->_defaultState->ForgetPress();
     area->_positionReadoutShown = false;
     if (area->_propertyGrid) {
         if (area->_showInPropertyGrid) {

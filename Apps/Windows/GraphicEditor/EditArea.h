@@ -20,6 +20,7 @@
 
 class FrameDesignMode;
 class IEditorProjectWindow;
+class SelectAndDrag;
 
 namespace Drawing {
 class Binding;
@@ -28,9 +29,10 @@ class FloatingFrame;
 } // namespace Drawing
 
 // The canvas of a project window: the play area specialised for editing. While the project does not play,
-// input goes to the current view state or to the canvas's own handling, hidden elements are drawn, nothing is
-// clipped, the editing overlays are painted and invalidations coalesce into one whole-window repaint per turn
-// of the event loop; while it plays the canvas behaves as the play area and the drawing is read-only.
+// input goes to the current view state or, without one, to the default state (SelectAndDrag), hidden elements
+// are drawn, nothing is clipped, the editing overlays are painted and invalidations coalesce into one
+// whole-window repaint per turn of the event loop; while it plays the canvas behaves as the play area and the
+// drawing is read-only.
 //
 // Lifetime: reference counted through the play area; the project window holds it. The widget outlives a
 // destroyed parent window until its last reference goes. GUI thread only.
@@ -89,8 +91,10 @@ public:
     // The selected elements' handles under a point (window DIPs): the last selected first, coincident
     // handles of further elements with it.
     std::vector<GrabHandleRef> FindGrabHandlesAt(float x, float y);
-    // The container whose grid is shown: the state's, else the selection's.
+    // The container whose grid is shown: the current state's, else the default state's.
     Drawing::IContainer* GetActiveContainer();
+    // What every view state of this canvas is built from.
+    ViewStateContext MakeViewStateContext();
     // The context popup for the selection at a point of the screen, through the ribbon.
     void ShowContextMenu(int32_t screenX, int32_t screenY);
 
@@ -188,27 +192,9 @@ private:
     bool CursorOnBoxes(Drawing::PointF dip);
     // A release on a frame-properties row shows the object its binding targets in the grid.
     void ShowFrameBindingTarget(int32_t row);
-    ViewStateContext MakeViewStateContext();
-    // The states a press on grab handles, on an element's text or a drag start; null when none applies.
-    std::unique_ptr<ViewState> MakeGrabHandleState(std::vector<GrabHandleRef> handles);
-    bool StartTextEditing(Drawing::Element* element);
-    std::unique_ptr<ViewState> MakeDragState(Drawing::Element* pressed, uint32_t hitKind);
-    // Exactly one element with editable text is selected and the point lies on that text.
-    Drawing::Element* FindSelectedTextAt(Drawing::PointF dip);
-    void SelectPressed(Drawing::Element* element, uint32_t modifiers);
     void DrawSelectionMarks();
     void DrawFrameDesignFrames();
 
-    // The pending press: from a press that reached the element hit test until its release, the start of a
-    // drag or a selection change.
-    bool _beginningDrag = false;
-    uint32_t _pressButton = 0;
-    int32_t _pressPixelX = 0;
-    int32_t _pressPixelY = 0;
-    Drawing::PointF _pressPoint;
-    uint32_t _pressModifiers = 0;
-    Drawing::Element* _pressedElement = nullptr;
-    uint32_t _pressedHitKind = 0;
     bool _shiftHeld = false;
     bool _showFrameProperties = true;
     Drawing::IContainer* _activeContainer = nullptr;
@@ -233,6 +219,8 @@ private:
     bool _elementAreaRepaintClosing = false;
     uint32_t _gridEdgesBefore = 0;
     std::unique_ptr<ViewState> _state;
+    // Gets the pointer while no state is installed: the press, the selection and the start of a drag.
+    std::unique_ptr<SelectAndDrag> _defaultState;
     IEditorApplication* _app;
     IEditorProjectWindow* _projectWindow;
     IEditorProject* _project;

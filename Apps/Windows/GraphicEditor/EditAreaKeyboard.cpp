@@ -22,6 +22,7 @@
 #include "IEditorProjectWindow.h"
 #include "ISelection.h"
 #include "ViewStates/PlaceElementsVS.h"
+#include "ViewStates/SelectAndDragVS.h"
 #include "ViewStates/ViewState.h"
 
 using namespace Drawing;
@@ -201,7 +202,7 @@ bool EditArea::OnKeyDownCommand(uint32_t virtualKey, uint32_t modifiers)
     }
     if (ctrl && virtualKey == 'V') {
         // A press held meanwhile must not start a drag once the placing state is gone.
-        _beginningDrag = false;
+        _defaultState->ForgetPress();
         PasteElementsToPlace(*this, {_app, this, _actionList}, MakeShowRebaseDialog(static_cast<QWidget*>(owner)));
         return true;
     }

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 
-// The mouse buttons that a press and a release name, and the key flag of a move while the left button is
-// held, as the Windows mouse messages give them to the view states.
+// The mouse buttons that a press and a release name, and the key flags of a move while a button is held, as
+// the Windows mouse messages give them to the view states.
 inline constexpr uint32_t LeftMouseButton = 1;
 inline constexpr uint32_t RightMouseButton = 2;
 inline constexpr uint32_t LeftButtonHeldFlag = 1;
+inline constexpr uint32_t RightButtonHeldFlag = 2;
+inline constexpr uint32_t MiddleButtonHeldFlag = 0x10;
