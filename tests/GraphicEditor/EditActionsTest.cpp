@@ -17,8 +17,10 @@
 #include "EditingFixture.h"
 #include "UndoRedo.h"
 #include "support/FatalErrors.h"
+#include "support/VirtualKeyCodes.h"
 
 using namespace Drawing;
+using namespace TestSupport::VirtualKeyCodes;
 
 namespace {
 
@@ -97,7 +99,7 @@ TEST_F(EditActionsTest, UndoRestoresTheDrawingExactlyAndRedoRepeatsIt)
         {"move by keys",
          [this] {
              return std::make_unique<KeyMoveAction>(StringBuffer::Formatted(u"Moved %d elements", 2), Pick({1, 2}),
-                                                    0x25, -1.0f, 0.0f);
+                                                    VK_LEFT, -1.0f, 0.0f);
          }},
     };
     const std::string original = Snapshot();
@@ -169,7 +171,7 @@ TEST_F(EditActionsTest, ATurnOfOneElementKeepsItsCentre)
 TEST_F(EditActionsTest, AMergedKeyMoveUndoesInOneStep)
 {
     history->DoAndRecord(
-        std::make_unique<KeyMoveAction>(StringBuffer(u"Moved 1 elements"), Pick({0}), 0x27, 1.0f, 0.0f));
+        std::make_unique<KeyMoveAction>(StringBuffer(u"Moved 1 elements"), Pick({0}), VK_RIGHT, 1.0f, 0.0f));
     for (int press = 0; press < 2; ++press) {
         auto* last = static_cast<KeyMoveAction*>(history->Last());
         last->AddOffset(1, 0);

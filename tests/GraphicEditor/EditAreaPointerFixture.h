@@ -20,6 +20,7 @@
 #include "PG/IPropertyGrid.h"
 #include "Ribbon/UIFramework.h"
 #include "Selection.h"
+#include "ViewStates/MouseButtons.h"
 #include "support/ObjectXml.h"
 #include "support/AddElement.h"
 
@@ -114,23 +115,23 @@ protected:
         return {p.x, p.y};
     }
 
-    void Press(float x, float y, uint32_t held = 0, uint32_t button = 1)
+    void Press(float x, float y, uint32_t held = 0, uint32_t button = LeftMouseButton)
     {
         const QPoint p = Pixel(x, y);
         Area().OnMouseDown(button, held, p.x(), p.y());
     }
-    void MoveTo(float x, float y, uint32_t keyFlags = 1)
+    void MoveTo(float x, float y, uint32_t keyFlags = LeftButtonHeldFlag)
     {
         const QPoint p = Pixel(x, y);
         Area().OnMouseMove(keyFlags, p.x(), p.y());
     }
-    void Release(float x, float y, uint32_t held = 0, uint32_t button = 1)
+    void Release(float x, float y, uint32_t held = 0, uint32_t button = LeftMouseButton)
     {
         const QPoint p = Pixel(x, y);
         Area().OnMouseUp(button, held, p.x(), p.y());
     }
     // A press, one move well past the drag distance towards the end, the moves to the end and the release.
-    void Drag(Drawing::PointF from, Drawing::PointF to, uint32_t held = 0, uint32_t button = 1)
+    void Drag(Drawing::PointF from, Drawing::PointF to, uint32_t held = 0, uint32_t button = LeftMouseButton)
     {
         Press(from.x, from.y, held, button);
         MoveTo(to.x, to.y, button);

@@ -145,7 +145,7 @@ TEST_F(EditAreaPointerTest, TheDragStartsFourPixelsAwayInEachDirection)
         selection->SetElement(Child(2));
         const QPoint p = Pixel(220, 20);
         Area().OnMouseDown(LeftMouseButton, AltKeyFlag, p.x(), p.y());
-        Area().OnMouseMove(1, p.x() + c.dx, p.y() + c.dy);
+        Area().OnMouseMove(LeftButtonHeldFlag, p.x() + c.dx, p.y() + c.dy);
         EXPECT_EQ(dynamic_cast<MoveSelectedElements*>(Area().GetViewState()) != nullptr, c.starts);
         Area().OnKeyDownCommand(VK_ESCAPE, 0);
         Area().OnMouseUp(LeftMouseButton, 0, p.x() + c.dx, p.y() + c.dy);

@@ -267,7 +267,7 @@ TEST_F(EditAreaTest, SnappingReportsEachNewCellOnceAndAltPlacesFinely)
     state->KeyDown(VK_MENU, 0, handled);
     EXPECT_TRUE(handled);
     handled = false;
-    state->KeyUp(18, 0, handled);
+    state->KeyUp(VK_MENU, 0, handled);
     EXPECT_EQ(log, (std::vector<std::string>{"10,20", "14,22", "10,20"}));
     Area().CancelViewState();
 }

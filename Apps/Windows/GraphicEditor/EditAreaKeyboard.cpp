@@ -6,6 +6,7 @@
 
 #include "ClipboardHelpers.h"
 #include "Dialogs/RebaseDialog.h"
+#include "DrawingD2D/VirtualKeyCodes.h"
 #include "DrawingD2D/VirtualKeys.h"
 #include "DrawingLib/Elements/FloatingFrame.h"
 #include "DrawingLib/Elements/IContainer.h"
@@ -27,15 +28,10 @@
 
 using namespace Drawing;
 using namespace Drawing::Windows;
+using namespace Drawing::Windows::VirtualKeyCodes;
 
 namespace {
 
-constexpr uint32_t VK_SHIFT = 16;
-constexpr uint32_t VK_LEFT = 37;
-constexpr uint32_t VK_UP = 38;
-constexpr uint32_t VK_RIGHT = 39;
-constexpr uint32_t VK_DOWN = 40;
-constexpr uint32_t VK_DELETE = 46;
 constexpr uint32_t rotateFlipHintId = 8;
 
 bool IsFloatingFrame(Element* element)

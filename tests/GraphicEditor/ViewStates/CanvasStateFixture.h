@@ -115,10 +115,6 @@ public:
 // does; after each call a state that completed is destroyed, as the canvas destroys it.
 class CanvasStateFixture : public EditorProjectFixture {
 protected:
-    static constexpr uint32_t VK_ESCAPE = 27;
-    static constexpr uint32_t VK_CONTROL = 17;
-    static constexpr uint32_t VK_MENU = 18;
-
     CanvasStateFixture()
     {
         const Drawing::StringBuffer path = Drawing::StringBuffer::FromUtf8((dir.path() + "/drawing.dorv").toStdString());

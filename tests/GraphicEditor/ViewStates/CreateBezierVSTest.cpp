@@ -4,9 +4,11 @@
 #include "DrawingLib/Elements/Bezier.h"
 #include "DrawingLib/Elements/Panel.h"
 #include "ViewStates/CreateBezierVS.h"
+#include "support/VirtualKeyCodes.h"
 
 using namespace Drawing;
 using namespace Drawing::Windows;
+using namespace TestSupport::VirtualKeyCodes;
 
 namespace {
 

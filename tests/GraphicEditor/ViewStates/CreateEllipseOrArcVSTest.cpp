@@ -6,9 +6,11 @@
 #include "DrawingLib/Elements/Ellipse.h"
 #include "DrawingLib/Elements/Panel.h"
 #include "ViewStates/CreateEllipseOrArcVS.h"
+#include "support/VirtualKeyCodes.h"
 
 using namespace Drawing;
 using namespace Drawing::Windows;
+using namespace TestSupport::VirtualKeyCodes;
 
 namespace {
 

@@ -5,9 +5,11 @@
 #include "DrawingLib/Elements/Panel.h"
 #include "DrawingLib/Elements/Rectangle.h"
 #include "ViewStates/CreateLineVS.h"
+#include "support/VirtualKeyCodes.h"
 
 using namespace Drawing;
 using namespace Drawing::Windows;
+using namespace TestSupport::VirtualKeyCodes;
 
 namespace {
 

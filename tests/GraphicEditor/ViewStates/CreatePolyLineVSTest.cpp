@@ -6,9 +6,11 @@
 #include "DrawingLib/Elements/PolyLine.h"
 #include "DrawingLib/Elements/Rectangle.h"
 #include "ViewStates/CreatePolyLineVS.h"
+#include "support/VirtualKeyCodes.h"
 
 using namespace Drawing;
 using namespace Drawing::Windows;
+using namespace TestSupport::VirtualKeyCodes;
 
 namespace {
 

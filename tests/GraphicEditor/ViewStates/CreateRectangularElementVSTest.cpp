@@ -9,9 +9,11 @@
 #include "DrawingLib/Type.h"
 #include "support/FatalErrors.h"
 #include "ViewStates/CreateRectangularElementVS.h"
+#include "support/VirtualKeyCodes.h"
 
 using namespace Drawing;
 using namespace Drawing::Windows;
+using namespace TestSupport::VirtualKeyCodes;
 
 namespace {
 

@@ -84,7 +84,7 @@ TEST_F(MoveSelectedElementsTest, AltReplacesTheElementsAtOnce)
     EXPECT_EQ(a->GetLocation().x, 10);
     EXPECT_TRUE(Area().OnKeyDownCommand(VK_MENU, AltKeyFlag));
     EXPECT_NEAR(a->GetLocation().x, 12.4f, 1e-4);
-    EXPECT_TRUE(Area().OnKeyUpCommand(18, 0));
+    EXPECT_TRUE(Area().OnKeyUpCommand(VK_MENU, 0));
     EXPECT_EQ(a->GetLocation().x, 10);
     Area().CancelViewState();
 }

@@ -4,9 +4,11 @@
 #include "DrawingLib/Elements/Line.h"
 #include "DrawingLib/Elements/Panel.h"
 #include "ViewStates/RotationVS.h"
+#include "support/VirtualKeyCodes.h"
 
 using namespace Drawing;
 using namespace Drawing::Windows;
+using namespace TestSupport::VirtualKeyCodes;
 
 namespace {
 

@@ -2,16 +2,13 @@
 
 #include <cstdint>
 
-
-namespace ModifierKeyCodes {
-inline constexpr uint32_t Control = 17; // the virtual-key codes of the two keys
-inline constexpr uint32_t Alt = 18;
-} // namespace ModifierKeyCodes
+#include "DrawingD2D/VirtualKeyCodes.h"
 
 // The flag a modifier key sets, or null for any other key.
 inline bool* ModifierFlag(uint32_t virtualKey, bool& alt, bool& control)
 {
-    return virtualKey == ModifierKeyCodes::Alt ? &alt : virtualKey == ModifierKeyCodes::Control ? &control : nullptr;
+    using namespace Drawing::Windows::VirtualKeyCodes;
+    return virtualKey == VK_MENU ? &alt : virtualKey == VK_CONTROL ? &control : nullptr;
 }
 
 // For states that follow the pointer with two modifiers: Alt for fine placement (no grid) and Control for a

@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "DrawingD2D/D2DTextLayout.h"
+#include "DrawingD2D/VirtualKeyCodes.h"
 #include "DrawingD2D/VirtualKeys.h"
 #include "DrawingD2D/ZoomableWindow.h"
 #include "DrawingLib/Assert.h"
@@ -22,13 +23,12 @@
 
 using namespace Drawing;
 using namespace Drawing::Windows;
+using namespace Drawing::Windows::VirtualKeyCodes;
 
 DRAWING_ASSERT_SOURCE(u"Apps/Windows/GraphicEditor/ViewStates/MoveElementsVS");
 
 namespace {
 
-constexpr uint32_t VK_ESCAPE = 27;
-constexpr uint32_t VK_MENU = 18;
 constexpr uint32_t arrowKeysHintId = 23;
 constexpr uint32_t finePlacementHintId = 22;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "DrawingD2D/VirtualKeyCodes.h"
 #include "DrawingD2D/VirtualKeys.h"
 #include "DrawingD2D/ZoomableWindow.h"
 #include "DrawingLib/Assert.h"
@@ -19,15 +20,12 @@
 
 using namespace Drawing;
 using namespace Drawing::Windows;
+using namespace Drawing::Windows::VirtualKeyCodes;
 
 DRAWING_ASSERT_SOURCE(u"Apps/Windows/GraphicEditor/ViewStates/MoveGrabHandlesVS");
 
 namespace {
 
-constexpr uint32_t VK_ESCAPE = 27;
-constexpr uint32_t VK_SHIFT = 16;
-constexpr uint32_t VK_INSERT = 45;
-constexpr uint32_t VK_DELETE = 46;
 constexpr uint32_t resizeHintId = 6;
 // No element becomes smaller than this while dragged.
 constexpr float minimumSize = 1.0f;

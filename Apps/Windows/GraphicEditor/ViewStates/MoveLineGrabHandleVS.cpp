@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "DrawingD2D/VirtualKeyCodes.h"
 #include "DrawingD2D/VirtualKeys.h"
 #include "DrawingD2D/ZoomableWindow.h"
 #include "DrawingLib/Assert.h"
@@ -15,12 +16,12 @@
 
 using namespace Drawing;
 using namespace Drawing::Windows;
+using namespace Drawing::Windows::VirtualKeyCodes;
 
 DRAWING_ASSERT_SOURCE(u"Apps/Windows/GraphicEditor/ViewStates/MoveLineGrabHandleVS");
 
 namespace {
 
-constexpr uint32_t VK_ESCAPE = 27;
 constexpr uint32_t lineEndHintId = 11;
 constexpr float tooltipOffset = 10;
 constexpr float degreesPerRadian = 57.295776f;

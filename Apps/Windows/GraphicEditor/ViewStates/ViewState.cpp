@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "DrawingD2D/D2DTextLayout.h"
+#include "DrawingD2D/VirtualKeyCodes.h"
 #include "DrawingD2D/VirtualKeys.h"
 #include "DrawingD2D/ZoomableWindow.h"
 #include "DrawingLib/Assert.h"
@@ -17,13 +18,12 @@
 
 using namespace Drawing;
 using namespace Drawing::Windows;
+using namespace Drawing::Windows::VirtualKeyCodes;
 
 DRAWING_ASSERT_SOURCE(u"Apps/Windows/GraphicEditor/ViewStates/ViewState");
 
 namespace {
 
-constexpr uint32_t VK_ESCAPE = 27;
-constexpr uint32_t VK_MENU = 18;
 constexpr uint32_t highlightArgb = 0xFF00008B;
 constexpr uint32_t captionBackgroundArgb = 0xFFFFFFFF;
 constexpr uint32_t crosshairArgb = 0xFF800000;
