@@ -188,7 +188,6 @@ EditArea::~EditArea()
             _state->Complete(true);
         _state.reset();
     }
-    _defaultState->Complete(true);
     _defaultState.reset();
 }
 

@@ -42,6 +42,13 @@ SelectAndDrag::SelectAndDrag(const ViewStateContext& context, EditArea& editArea
 {
 }
 
+SelectAndDrag::~SelectAndDrag()
+{
+    // Nothing ends it but the edit area going, also when the edit area's construction fails.
+    if (IsPending())
+        Complete(true);
+}
+
 void SelectAndDrag::ForgetPress()
 {
     _beginningDrag = false;

@@ -16,12 +16,13 @@ class EditArea;
 // The edit area's default view state, the one it falls back to while no other state is installed: a press
 // selects, a press on grab handles or on the text of the only selected text element installs their state, and a
 // press dragged past the drag threshold installs the rubber band or a move of the selection. It is never
-// installed itself, so the edit area's view state stays null meanwhile; it lives as long as the edit area, which
-// cancels it when it goes. It hands a state it installs the press (and the move) that started it; the completion
-// check of that state waits for the next event, as it does for any state.
+// installed itself, so the edit area's view state stays null meanwhile; it lives as long as the edit area and
+// cancels itself when it goes. It hands a state it installs the press (and the move) that started it; the
+// completion check of that state waits for the next event, as it does for any state.
 class SelectAndDrag : public ViewState {
 public:
     SelectAndDrag(const ViewStateContext& context, EditArea& editArea);
+    ~SelectAndDrag() override;
 
     void MouseDown(uint32_t button, int32_t pixelX, int32_t pixelY, float x, float y, uint32_t modifiers) override;
     void MouseUp(uint32_t button, int32_t pixelX, int32_t pixelY, float x, float y, uint32_t modifiers) override;
