@@ -51,8 +51,8 @@ protected:
         PG::Item* row = Row(rowName);
         ASSERT_NE(row, nullptr) << rowName;
         const int32_t top = RowTop(row);
-        const int32_t h = grid->_rowHeight;
-        const int32_t w = h - 2 * grid->_glyphMargin - 1;
+        const int32_t h = grid->GetRowHeight();
+        const int32_t w = h - 2 * grid->GetGlyphMargin() - 1;
         const int32_t right = grid->GetAreaWidth();
         const int32_t x = area == Area::Add      ? right - h / 2
                           : area == Area::Remove ? right - w / 2 - 1
@@ -165,7 +165,7 @@ TEST_F(PropertyCollectionRowsTest, AClickElsewhereOnAnEntryNeitherInsertsNorRemo
     auto* entry = dynamic_cast<PG::PropertyCollectionChildItem*>(first);
     ASSERT_NE(entry, nullptr);
     const int32_t top = RowTop(first);
-    entry->OnValueClick(PG::LeftButtonPress, {0, top, grid->GetAreaWidth(), top + grid->_rowHeight}, {},
+    entry->OnValueClick(PG::LeftButtonPress, {0, top, grid->GetAreaWidth(), top + grid->GetRowHeight()}, {},
                         grid->GetValueColumnLeft() + 5, top + 2);
     EXPECT_EQ(Row("SubString0"), first);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"a", "b"}));
@@ -182,8 +182,8 @@ TEST_F(PropertyCollectionRowsTest, TheButtonsAreZonesOfTheEntrysFirstLine)
     PG::Item* row = Row("SubString0");
     ASSERT_NE(row, nullptr);
     const int32_t top = RowTop(row);
-    const int32_t h = grid->_rowHeight;
-    const int32_t w = h - 2 * grid->_glyphMargin - 1;
+    const int32_t h = grid->GetRowHeight();
+    const int32_t w = h - 2 * grid->GetGlyphMargin() - 1;
     const int32_t right = grid->GetAreaWidth();
     const PG::Rect rowRect{0, top, right, top + row->GetHeight()};
     struct Case {

@@ -1,5 +1,7 @@
 #include "PropertyGridFixture.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -7,6 +9,7 @@
 #include "EditActions/SetColorPropertyEA.h"
 #include "EditActions/SetPropertyEA.h"
 #include "EditorProject.h"
+#include "PG/IPropertyGridServices.h"
 #include "PG/PGCollectionItem.h"
 #include "PG/PGColorItem.h"
 #include "PG/PGPathItem.h"
@@ -367,9 +370,9 @@ TEST_F(ColorRowTest, ThemeChangesRestartTheRepaintTimer)
     auto a = MakeGadget();
     Show(Objects({a.Get()}));
     ASSERT_NE(RowAs<PG::ColorItem>("Fill"), nullptr);
-    grid->_refreshTimer.stop();
+    grid->GetRefreshTimer().stop();
     RaiseEvent<SelectedThemeChangedEvent>(static_cast<IDrawingApplication*>(&appHost), nullptr, 1u);
-    EXPECT_TRUE(grid->_refreshTimer.isActive());
+    EXPECT_TRUE(grid->GetRefreshTimer().isActive());
 }
 
 TEST_F(ColorRowTest, AnUnknownIdDrawsTheMissingColour)
@@ -391,6 +394,113 @@ TEST_F(PathRowTest, TheProjectWindowsGridLivesInItsParent)
     EXPECT_EQ(made->GetHWnd()->parentWidget(), &pane);
     EXPECT_EQ(made->GetHWnd()->geometry(), QRect(0, 20, 200, 500));
     EXPECT_TRUE(made->Commit());
+}
+
+} // namespace
+
+namespace {
+
+// The rows without a grid -------------------------------------------------------------------------------
+// Under a recording stand-in for the grid: what the rows ask of it, and that they keep what they know about
+// bindings fresh by themselves rather than relying on the grid's layouts.
+
+// Logs the grid operations that rows call; the measures are fixed and the binding-facts generation moves only
+// when a row advances it, so nothing the grid does on its own refreshes the rows.
+class RecordingGridServices : public PG::IPropertyGridServices {
+public:
+    int32_t GetRowHeight() const override { return 16; }
+    int32_t GetGlyphMargin() const override { return 2; }
+    int32_t GetBindTextWidth() const override { return 24; }
+    int32_t GetBindPadding() const override { return 3; }
+    int32_t GetAreaWidth() const override { return 300; }
+    bool IsReadOnly() override { return false; }
+    PG::Item* GetSelectedItem() const override { return selected; }
+    void SetSelectedItem(PG::Item* item) override { selected = item; }
+    PG::Item* GetHotItem() const override { return hot; }
+    void SetHotItem(PG::Item* item) override { hot = item; }
+    uint64_t GetBindingFactsGeneration() const override { return generation; }
+    void AdvanceBindingFactsGeneration() override { ++generation; }
+    void RefreshLayout() override { log.push_back("RefreshLayout"); }
+    void ScheduleRefresh() override { log.push_back("ScheduleRefresh"); }
+    void CancelEdit() override { log.push_back("CancelEdit"); }
+    void DrawGlyphButton(QPainter&, const PG::Rect&, bool, char16_t, const QColor&) override {}
+    QColor GetSysColor(PG::SysColor) const override { return Qt::black; }
+    const PG::DialogFactories& GetDialogs() const noexcept override { return dialogs; }
+    void ShowMessage(const StringBuffer&) override { log.push_back("ShowMessage"); }
+
+    std::vector<std::string> log;
+    PG::Item* selected = nullptr;
+    PG::Item* hot = nullptr;
+    uint64_t generation = 1;
+    PG::DialogFactories dialogs;
+};
+
+// A root over one gadget with every group open, as the grid builds it, without a grid.
+class RowServicesTest : public ::testing::Test {
+protected:
+    RowServicesTest()
+        : root(std::vector<RefCountedPtr<Object>>{RefCountedPtr<Object>(gadget.Get(), addRef)}, nullptr, nullptr,
+               nullptr, nullptr, &services)
+    {
+        root.Expand(false);
+        for (auto& child : root._childItems)
+            if (auto* group = dynamic_cast<PG::GroupItem*>(child.get()))
+                group->Expand(false);
+        services.log.clear();
+    }
+    // As the grid takes its tree apart: the rows are closed before the root goes.
+    ~RowServicesTest() override { root.Collapse(); }
+    PG::Item* Row(const char16_t* name)
+    {
+        for (auto& group : root._childItems)
+            if (auto* expandable = dynamic_cast<PG::ExpandableItem*>(group.get()))
+                for (auto& row : expandable->_childItems)
+                    if (row->GetName() == StringBuffer(name))
+                        return row.get();
+        return nullptr;
+    }
+
+    RefCountedPtr<Gadget> gadget = MakeGadget();
+    RecordingGridServices services;
+    PG::RootItem root;
+};
+
+TEST_F(RowServicesTest, ABindingIsWatchedFromItsInsertionUntilItsRemoval)
+{
+    PG::Item* size = Row(u"Size");
+    ASSERT_NE(size, nullptr);
+    ASSERT_EQ(size->GetHeight(), 16);
+
+    BindPlainly(gadget.Get(), u"Size");
+    RefCountedPtr<Binding> binding(gadget->GetBinding(0), addRef);
+    EXPECT_EQ(services.log, (std::vector<std::string>{"RefreshLayout"}));
+    EXPECT_EQ(size->GetHeight(), 32) << "the row learns of the binding without a layout of the grid";
+
+    services.log.clear();
+    binding->SetConvertParams(nullptr);
+    EXPECT_EQ(services.log, (std::vector<std::string>{"ScheduleRefresh"}));
+
+    services.log.clear();
+    gadget->RemoveBinding(binding.Get());
+    EXPECT_EQ(services.log, (std::vector<std::string>{"RefreshLayout"}));
+    EXPECT_EQ(size->GetHeight(), 16);
+
+    // The removed binding lives on (as it would in the undo history) and no longer reaches the rows.
+    services.log.clear();
+    binding->SetConvertParams(nullptr);
+    EXPECT_TRUE(services.log.empty());
+}
+
+TEST_F(RowServicesTest, ClosingTheRowsLetsGoOfTheSelectedAndHotRowsAndClosesTheEditor)
+{
+    services.selected = Row(u"Size");
+    services.hot = Row(u"Name");
+    ASSERT_NE(services.selected, nullptr);
+    ASSERT_NE(services.hot, nullptr);
+    root.Collapse();
+    EXPECT_EQ(services.selected, nullptr);
+    EXPECT_EQ(services.hot, nullptr);
+    EXPECT_EQ(std::count(services.log.begin(), services.log.end(), "CancelEdit"), 1);
 }
 
 } // namespace

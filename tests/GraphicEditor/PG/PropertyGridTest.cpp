@@ -16,8 +16,8 @@ namespace {
 TEST_F(PropertyGridTest, LayoutFollowsTheTextHeightAndDpi)
 {
     MakeGrid();
-    ASSERT_EQ(grid->_dpiX, 96);
-    EXPECT_EQ(grid->_rowHeight, 16);
+    ASSERT_EQ(grid->GetDpiX(), 96);
+    EXPECT_EQ(grid->GetRowHeight(), 16);
     EXPECT_EQ(grid->GetNameCellLeft(0), 16);
     EXPECT_EQ(grid->GetNameCellLeft(2), 36);
     EXPECT_EQ(grid->GetValueColumnLeft(), 136);
@@ -78,9 +78,9 @@ TEST_F(PropertyGridTest, DraggingTheSplitterStopsAtTwentyAndReportsDips)
     grid->OnAreaRelease();
     UnsubscribeEvent<PG::IPropertyGrid::NameColumnResizedEvent>(grid->GetEventSource(), handler, &widths);
     EXPECT_EQ(widths, (std::vector<float>{84.0f, 20.0f}));
-    EXPECT_EQ(grid->_nameColumnWidth, 20);
+    EXPECT_EQ(grid->GetNameColumnPixels(), 20);
     grid->SetNameColumnWidth(140.0f);
-    EXPECT_EQ(grid->_nameColumnWidth, 140);
+    EXPECT_EQ(grid->GetNameColumnPixels(), 140);
 }
 
 TEST_F(PropertyGridTest, CategoriesComeExportedCommonThenOrdinalThenUncategorised)
@@ -124,7 +124,7 @@ TEST_F(PropertyGridTest, TopBoxNamesTheTypeOrTheMultipleSelection)
     grid->SetObjects({});
     EXPECT_EQ(top->text(), QString());
     EXPECT_EQ(grid->GetRootItem(), nullptr);
-    EXPECT_EQ(Utf8(grid->_emptyText), "Nothing selected.");
+    EXPECT_EQ(Utf8(grid->GetEmptyText()), "Nothing selected.");
     EXPECT_NE(grid->GetHWnd()->findChild<QWidget*>(QStringLiteral("pg.area")), nullptr);
 }
 
@@ -346,9 +346,9 @@ TEST_F(PropertyGridTest, WheelScrollsThreeRowsPerNotch)
     Show(Objects({a.Get()}));
     ASSERT_EQ(QApplication::wheelScrollLines(), 3);
     grid->OnAreaWheel(-120);
-    EXPECT_EQ(grid->_scrollPos, 48);
+    EXPECT_EQ(grid->GetScrollPos(), 48);
     grid->OnAreaWheel(120);
-    EXPECT_EQ(grid->_scrollPos, 0);
+    EXPECT_EQ(grid->GetScrollPos(), 0);
 }
 
 // The description pane below the rows, painted as the grid window paints it.
@@ -365,7 +365,7 @@ protected:
     // The rightmost column, right of the pane's left padding, that holds ink on lines top to bottom - 1; -1 for none.
     int InkRight(const QImage& image, int top, int bottom)
     {
-        const PG::Rect& pane = grid->_descriptionRect;
+        const PG::Rect& pane = grid->GetDescriptionRect();
         const QRgb paper = grid->GetSysColor(PG::SysColor::Window).rgb();
         int right = -1;
         for (int y = top; y < bottom; ++y)
@@ -380,22 +380,23 @@ TEST_F(DescriptionPaneTest, ShowsTheSelectedRowsTitleInBoldAndItsHelpTextBelow)
 {
     auto a = MakeGadget();
     Show(Objects({a.Get()}));
-    const PG::Rect& pane = grid->_descriptionRect;
-    const int32_t h = grid->_rowHeight;
+    const PG::Rect& pane = grid->GetDescriptionRect();
+    const int32_t h = grid->GetRowHeight();
     const int titleTop = pane.top + 3, textTop = pane.top + 5 + h;
-    ASSERT_EQ(grid->_selectedItem, nullptr);
+    ASSERT_EQ(grid->GetSelectedItem(), nullptr);
     EXPECT_EQ(InkRight(PaintGrid(), pane.top + 1, pane.bottom - 1), -1) << "nothing selected";
 
     PG::Item* name = Row("Name");
     ASSERT_NE(name, nullptr);
     grid->OnAreaPress(PG::LeftButtonPress, grid->GetNameCellLeft(1) + 5, RowTop(name) + 2);
-    ASSERT_EQ(grid->_selectedItem, name);
+    ASSERT_EQ(grid->GetSelectedItem(), name);
     const QImage image = PaintGrid();
     // Each text ends where its own font says, so the title is "Name (String)" in bold and the help text plain.
-    const int titleEnd = pane.left + 5 + QFontMetrics(grid->_boldFont).horizontalAdvance(QStringLiteral("Name (String)"));
-    const int textEnd = pane.left + 5 + QFontMetrics(grid->_font).horizontalAdvance(QStringLiteral("The name."));
-    ASSERT_GT(QFontMetrics(grid->_boldFont).horizontalAdvance(QStringLiteral("Name (String)")),
-              QFontMetrics(grid->_font).horizontalAdvance(QStringLiteral("Name (String)")) + 3);
+    const int titleEnd =
+        pane.left + 5 + QFontMetrics(grid->GetBoldFont()).horizontalAdvance(QStringLiteral("Name (String)"));
+    const int textEnd = pane.left + 5 + QFontMetrics(grid->GetFont()).horizontalAdvance(QStringLiteral("The name."));
+    ASSERT_GT(QFontMetrics(grid->GetBoldFont()).horizontalAdvance(QStringLiteral("Name (String)")),
+              QFontMetrics(grid->GetFont()).horizontalAdvance(QStringLiteral("Name (String)")) + 3);
     EXPECT_NEAR(InkRight(image, titleTop, textTop), titleEnd, 2);
     EXPECT_NEAR(InkRight(image, textTop, textTop + h), textEnd, 2);
     EXPECT_EQ(InkRight(image, textTop + h, pane.bottom - 1), -1) << "one line of help text";
@@ -404,7 +405,7 @@ TEST_F(DescriptionPaneTest, ShowsTheSelectedRowsTitleInBoldAndItsHelpTextBelow)
     PG::Item* common = Row("COMMON");
     ASSERT_NE(common, nullptr);
     grid->OnAreaPress(PG::LeftButtonPress, grid->GetNameCellLeft(0) + 5, RowTop(common) + 2);
-    ASSERT_EQ(grid->_selectedItem, common);
+    ASSERT_EQ(grid->GetSelectedItem(), common);
     EXPECT_EQ(InkRight(PaintGrid(), pane.top + 1, pane.bottom - 1), -1) << "a heading selected";
 }
 
@@ -412,12 +413,12 @@ TEST_F(PropertyGridTest, RepaintTimerRestartsOnEachChange)
 {
     auto a = MakeGadget();
     Show(Objects({a.Get()}));
-    EXPECT_FALSE(grid->_refreshTimer.isActive());
+    EXPECT_FALSE(grid->GetRefreshTimer().isActive());
     StringBuffer(u"x");
     static_cast<PG::ValueItem*>(Row("Name"))->_pd->SetValueFromText(a.Get(), u"x");
-    EXPECT_TRUE(grid->_refreshTimer.isActive());
-    EXPECT_TRUE(grid->_refreshTimer.isSingleShot());
-    EXPECT_EQ(grid->_refreshTimer.interval(), 200);
+    EXPECT_TRUE(grid->GetRefreshTimer().isActive());
+    EXPECT_TRUE(grid->GetRefreshTimer().isSingleShot());
+    EXPECT_EQ(grid->GetRefreshTimer().interval(), 200);
 }
 
 TEST_F(PropertyGridTest, SecretShowsMaskedEditsMaskedAndStaysOutOfTheHistory)

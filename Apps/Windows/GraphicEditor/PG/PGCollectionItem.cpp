@@ -14,8 +14,8 @@
 #include "DrawingLib/PropertyDescriptors/ValueCollectionPropertyDescriptor.h"
 #include "DrawingLib/Type.h"
 #include "IEditorProject.h"
+#include "PG/IPropertyGridServices.h"
 #include "PG/PGRootItem.h"
-#include "PG/PropertyGrid.h"
 #include "UndoRedo.h"
 
 DRAWING_ASSERT_SOURCE(u"Apps\\Windows\\GraphicEditor\\PG\\PGCollectionItem.cpp");
@@ -111,18 +111,18 @@ uint32_t CollectionItem::IndexOf(const Item* child) const
 
 Rect CollectionItem::GetButtonRect(const Rect& rowRect, int32_t button)
 {
-    PropertyGrid* grid = GetGrid();
-    const int32_t m = grid->_glyphMargin;
-    const int32_t s = grid->_rowHeight - 2 * m - 1;
+    IPropertyGridServices* grid = GetGrid();
+    const int32_t m = grid->GetGlyphMargin();
+    const int32_t s = grid->GetRowHeight() - 2 * m - 1;
     const int32_t right = rowRect.right - m - 1 - button * s;
     return {right - s, rowRect.top + m, right, rowRect.top + m + s};
 }
 
 void CollectionItem::DrawEntryButtons(QPainter& painter, const Rect& cell)
 {
-    PropertyGrid* grid = GetGrid();
-    const QColor glyph = grid->GetSysColor(grid->_readOnly ? SysColor::GrayText : SysColor::WindowText);
-    const int32_t m = grid->_glyphMargin;
+    IPropertyGridServices* grid = GetGrid();
+    const QColor glyph = grid->GetSysColor(grid->IsReadOnly() ? SysColor::GrayText : SysColor::WindowText);
+    const int32_t m = grid->GetGlyphMargin();
     const Rect remove = GetButtonRect(cell, 0);
     grid->DrawGlyphButton(painter, {remove.left - m, cell.top, remove.right + m + 1, cell.bottom}, false, u'x', glyph);
     const Rect insert = GetButtonRect(cell, 1);
@@ -144,7 +144,7 @@ StringBuffer CollectionItem::GetCountText()
 void CollectionItem::DrawValue(QPainter& painter, const Rect& cell, const Rect& insets, const QFont& normalFont,
                                const QFont& boldFont)
 {
-    PropertyGrid* grid = GetGrid();
+    IPropertyGridServices* grid = GetGrid();
     painter.setPen(grid->GetSysColor(SysColor::GrayText));
     if (_object == nullptr) {
         painter.setFont(boldFont);
@@ -152,11 +152,11 @@ void CollectionItem::DrawValue(QPainter& painter, const Rect& cell, const Rect& 
         return;
     }
     Rect text = cell.Inset(insets);
-    text.right -= grid->_rowHeight;
+    text.right -= grid->GetRowHeight();
     painter.setFont(_pd->GetCount(_object) > 0 ? boldFont : normalFont);
     DrawCellText(painter, text.ToQRect(), GetCountText());
     grid->DrawGlyphButton(painter, cell, false, u'+',
-                          grid->GetSysColor(grid->_readOnly ? SysColor::GrayText : SysColor::WindowText));
+                          grid->GetSysColor(grid->IsReadOnly() ? SysColor::GrayText : SysColor::WindowText));
 }
 
 // Object lists --------------------------------------------------------------------------------------------
@@ -301,13 +301,13 @@ StringBuffer ObjectCollectionChildItem::GetName()
 void ObjectCollectionChildItem::DrawValue(QPainter& painter, const Rect& cell, const Rect& insets, const QFont&,
                                           const QFont& boldFont)
 {
-    PropertyGrid* grid = GetGrid();
+    IPropertyGridServices* grid = GetGrid();
     auto* collection = static_cast<CollectionItem*>(_parentItem);
     StringBuffer name;
     if (_selectedObjects[0] != nullptr)
         _selectedObjects[0]->GetDisplayName(name);
     Rect text = cell.Inset(insets);
-    text.right -= grid->_rowHeight;
+    text.right -= grid->GetRowHeight();
     painter.setPen(grid->GetSysColor(SysColor::GrayText));
     painter.setFont(boldFont);
     DrawCellText(painter, text.ToQRect(), name);
@@ -381,7 +381,7 @@ void ValueCollectionItem::AddPath()
     StringBuffer path;
     if (!ChoosePath(path))
         return;
-    PropertyGrid* grid = GetGrid();
+    IPropertyGridServices* grid = GetGrid();
     IActionList* history = GetRoot()->_actionList;
     if (!pd->InsertFromText(owner.Get(), pd->GetCount(owner.Get()), path.View())) {
         grid->ShowMessage(StringBuffer(u"Couldn't add."));
@@ -486,8 +486,9 @@ int32_t PathCollectionChildItem::HitTest(int32_t x, int32_t y, const Rect& rowRe
 {
     const int32_t zone = Item::HitTest(x, y, rowRect, nameLeft, valueLeft, zoneRect, cursor);
     if (zone == ZoneValue && cursor != nullptr) {
-        PropertyGrid* grid = GetGrid();
-        *cursor = !grid->_readOnly && x < grid->GetAreaWidth() - grid->_rowHeight ? CursorKind::Hand : CursorKind::Arrow;
+        IPropertyGridServices* grid = GetGrid();
+        *cursor =
+            !grid->IsReadOnly() && x < grid->GetAreaWidth() - grid->GetRowHeight() ? CursorKind::Hand : CursorKind::Arrow;
     }
     return zone;
 }
@@ -512,11 +513,11 @@ StringBuffer PathCollectionChildItem::GetPathText()
 void PathCollectionChildItem::DrawValue(QPainter& painter, const Rect& cell, const Rect& insets, const QFont&,
                                         const QFont& boldFont)
 {
-    PropertyGrid* grid = GetGrid();
+    IPropertyGridServices* grid = GetGrid();
     auto* collection = static_cast<CollectionItem*>(_parentItem);
     Rect text = cell.Inset(insets);
-    text.right -= grid->_rowHeight;
-    const QColor color = grid->GetSysColor(grid->_readOnly ? SysColor::GrayText : SysColor::WindowText);
+    text.right -= grid->GetRowHeight();
+    const QColor color = grid->GetSysColor(grid->IsReadOnly() ? SysColor::GrayText : SysColor::WindowText);
     painter.setPen(color);
     painter.setFont(boldFont);
     DrawCellText(painter, text.ToQRect(), GetPathText());

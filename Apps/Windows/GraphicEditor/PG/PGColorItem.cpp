@@ -7,8 +7,8 @@
 #include "DrawingLib/IDrawingApplication.h"
 #include "EditActions/SetColorPropertyEA.h"
 #include "IEditorProject.h"
+#include "PG/IPropertyGridServices.h"
 #include "PG/PGRootItem.h"
-#include "PG/PropertyGrid.h"
 
 using namespace Drawing;
 
@@ -121,7 +121,7 @@ void ColorItem::DrawValueText(QPainter& painter, const Rect& cell, const Rect& t
     }
     ColorTable* table = GetColorTable();
     const uint32_t argb = table != nullptr ? table->GetArgb(id) : 0xFF800080u;
-    const QColor text = GetGrid()->_readOnly ? GetGrid()->GetSysColor(SysColor::GrayText) : GetTextColor(argb);
+    const QColor text = GetGrid()->IsReadOnly() ? GetGrid()->GetSysColor(SysColor::GrayText) : GetTextColor(argb);
     painter.fillRect(cell.ToQRect(), QColor((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF));
     painter.setPen(text);
     const StringBuffer name = ColorNames::GetColorName(id);

@@ -1,7 +1,7 @@
 #include "PG/PGExpandableItem.h"
 
 #include "DrawingLib/Assert.h"
-#include "PG/PropertyGrid.h"
+#include "PG/IPropertyGridServices.h"
 
 DRAWING_ASSERT_SOURCE(u"Apps\\Windows\\GraphicEditor\\PG\\PGExpandableItem.cpp");
 
@@ -60,17 +60,17 @@ void ExpandableItem::Collapse()
 {
     if (!_expanded)
         return;
-    PropertyGrid* grid = GetGrid();
+    IPropertyGridServices* grid = GetGrid();
     while (!_childItems.empty()) {
         Item* child = _childItems.back().get();
         if (auto* expandable = dynamic_cast<ExpandableItem*>(child))
             expandable->Collapse();
-        if (grid->_selectedItem == child) {
+        if (grid->GetSelectedItem() == child) {
             grid->CancelEdit();
             grid->SetSelectedItem(nullptr);
         }
-        if (grid->_hotItem == child)
-            grid->_hotItem = nullptr;
+        if (grid->GetHotItem() == child)
+            grid->SetHotItem(nullptr);
         std::unique_ptr<Item> owned = std::move(_childItems.back());
         _childItems.pop_back();
     }

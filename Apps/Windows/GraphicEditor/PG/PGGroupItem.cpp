@@ -2,8 +2,8 @@
 
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/PropertyDescriptors/PropertyDescriptor.h"
+#include "PG/IPropertyGridServices.h"
 #include "PG/PGObjectItem.h"
-#include "PG/PropertyGrid.h"
 
 DRAWING_ASSERT_SOURCE(u"Apps\\Windows\\GraphicEditor\\PG\\PGGroupItem.cpp");
 
@@ -16,7 +16,7 @@ GroupItem::GroupItem(ObjectItem* parent, const char16_t* groupName) : GroupOrObj
 
 int32_t GroupItem::GetHeight()
 {
-    return GetGrid()->_rowHeight * 3 / 2;
+    return GetGrid()->GetRowHeight() * 3 / 2;
 }
 
 ObjectItem* GroupItem::GetObjectItem()

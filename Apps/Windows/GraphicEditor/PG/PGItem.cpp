@@ -22,7 +22,7 @@
 #include "PG/PGRootItem.h"
 #include "PG/PGSymbolItem.h"
 #include "PG/PGVariableItem.h"
-#include "PG/PropertyGrid.h"
+#include "PG/IPropertyGridServices.h"
 
 DRAWING_ASSERT_SOURCE(u"Apps\\Windows\\GraphicEditor\\PG\\PGItem.cpp");
 
@@ -54,7 +54,7 @@ int32_t Item::HitTest(int32_t x, int32_t y, const Rect& rowRect, int32_t nameLef
 
 int32_t Item::GetHeight()
 {
-    return GetGrid()->_rowHeight;
+    return GetGrid()->GetRowHeight();
 }
 
 void Item::OnValueClick(int32_t, const Rect&, const Rect&, int32_t, int32_t) {}
@@ -66,7 +66,7 @@ void Item::Delete()
 
 bool Item::IsReadOnly()
 {
-    return GetGrid()->_readOnly;
+    return GetGrid()->IsReadOnly();
 }
 
 RootItem* Item::GetRoot()
@@ -81,7 +81,7 @@ RootItem* Item::GetRoot()
     return static_cast<RootItem*>(item);
 }
 
-PropertyGrid* Item::GetGrid()
+IPropertyGridServices* Item::GetGrid()
 {
     return GetRoot()->_propertyGrid;
 }

@@ -18,7 +18,7 @@ class PropertyDescriptor;
 namespace PG {
 
 class ExpandableItem;
-class PropertyGrid;
+class IPropertyGridServices;
 class RootItem;
 
 // A rectangle in device pixels with the right and bottom edges outside it, as the grid's layout counts.
@@ -101,7 +101,7 @@ public:
     virtual bool IsReadOnly();
 
     RootItem* GetRoot();
-    PropertyGrid* GetGrid();
+    IPropertyGridServices* GetGrid();
     Item* GetParentItem() const noexcept { return _parentItem; }
 
     Item* _parentItem;

@@ -14,9 +14,9 @@
 #include "DrawingLib/Bindings/Binding.h"
 #include "DrawingLib/PropertyDescriptors/ObjectPropertyDescriptor.h"
 #include "DrawingLib/Type.h"
+#include "PG/IPropertyGridServices.h"
 #include "PG/PGGroupItem.h"
 #include "PG/PGRootItem.h"
-#include "PG/PropertyGrid.h"
 #include "UndoRedo.h"
 
 DRAWING_ASSERT_SOURCE(u"Apps\\Windows\\GraphicEditor\\PG\\PGObjectItem.cpp");
@@ -48,7 +48,7 @@ void AppendGroups(ObjectItem* owner, std::set<std::u16string_view>& categories,
 }
 
 // The grid of a row under a root row, or null (also while the tree is taken apart).
-PropertyGrid* GridOf(Item* item)
+IPropertyGridServices* GridOf(Item* item)
 {
     while (item != nullptr && dynamic_cast<RootItem*>(item) == nullptr)
         item = item->GetParentItem();
@@ -212,8 +212,8 @@ void ObjectItem::BuildChildren(std::vector<std::unique_ptr<Item>>& children)
 
 void ObjectItem::LearnBindingFacts() const
 {
-    PropertyGrid* grid = GridOf(const_cast<ObjectItem*>(this));
-    const uint64_t generation = grid != nullptr ? grid->_bindingFactsGeneration : 0;
+    IPropertyGridServices* grid = GridOf(const_cast<ObjectItem*>(this));
+    const uint64_t generation = grid != nullptr ? grid->GetBindingFactsGeneration() : 0;
     if (generation != 0 && generation == _bindingFactsGeneration)
         return;
     _bindingFactsGeneration = generation;
@@ -233,8 +233,8 @@ void ObjectItem::LearnBindingFacts() const
 void ObjectItem::ForgetBindingFacts()
 {
     _bindingFactsGeneration = 0;
-    if (PropertyGrid* grid = GridOf(this))
-        ++grid->_bindingFactsGeneration;
+    if (IPropertyGridServices* grid = GridOf(this))
+        grid->AdvanceBindingFactsGeneration();
 }
 
 bool ObjectItem::AllBindable() const
@@ -344,8 +344,8 @@ void ObjectItem::OnPropertyChanging(void* context, Object* sender, const EventAr
     ObjectItemFromPD* row = self->FindObjectRow(args.descriptor);
     if (row == nullptr || row->_selectedObjects.size() != 1)
         return;
-    PropertyGrid* grid = self->GetGrid();
-    if (grid->_selectedItem == row)
+    IPropertyGridServices* grid = self->GetGrid();
+    if (grid->GetSelectedItem() == row)
         grid->CancelEdit();
     row->DetachObject(0);
 }

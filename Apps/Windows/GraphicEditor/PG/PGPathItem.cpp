@@ -6,8 +6,8 @@
 #include "DrawingLib/Paths.h"
 #include "EditActions/SetPropertyEA.h"
 #include "IEditorProject.h"
+#include "PG/IPropertyGridServices.h"
 #include "PG/PGRootItem.h"
-#include "PG/PropertyGrid.h"
 
 using namespace Drawing;
 

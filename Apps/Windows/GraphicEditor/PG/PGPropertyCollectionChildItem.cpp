@@ -7,8 +7,8 @@
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/PropertyDescriptors/MissingValuePropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/ObjectPropertyDescriptor.h"
+#include "PG/IPropertyGridServices.h"
 #include "PG/PGPropertyCollectionItem.h"
-#include "PG/PropertyGrid.h"
 
 DRAWING_ASSERT_SOURCE(u"Apps\\Windows\\GraphicEditor\\PG\\PGPropertyCollectionChildItem.cpp");
 
@@ -31,20 +31,20 @@ StringBuffer PropertyCollectionChildItem::GetName()
 
 int32_t PropertyCollectionChildItem::GlyphWidth()
 {
-    PropertyGrid* grid = GetGrid();
-    return grid->_rowHeight - 2 * grid->_glyphMargin - 1;
+    IPropertyGridServices* grid = GetGrid();
+    return grid->GetRowHeight() - 2 * grid->GetGlyphMargin() - 1;
 }
 
 Rect PropertyCollectionChildItem::GetRemoveRect(const Rect& rowRect)
 {
     const int32_t w = GlyphWidth();
-    return {rowRect.right - w, rowRect.top, rowRect.right, rowRect.top + GetGrid()->_rowHeight - 1};
+    return {rowRect.right - w, rowRect.top, rowRect.right, rowRect.top + GetGrid()->GetRowHeight() - 1};
 }
 
 Rect PropertyCollectionChildItem::GetInsertRect(const Rect& rowRect)
 {
     const int32_t w = GlyphWidth();
-    return {rowRect.right - 2 * w, rowRect.top, rowRect.right - w, rowRect.top + GetGrid()->_rowHeight - 1};
+    return {rowRect.right - 2 * w, rowRect.top, rowRect.right - w, rowRect.top + GetGrid()->GetRowHeight() - 1};
 }
 
 Rect PropertyCollectionChildItem::GetBindButtonRect(const Rect& cell)
@@ -62,7 +62,7 @@ int32_t PropertyCollectionChildItem::HitTest(int32_t x, int32_t y, const Rect& r
 {
     // The value row's test already gives the bind button and the binding's second line.
     const int32_t zone = ValueItem::HitTest(x, y, rowRect, nameLeft, valueLeft, zoneRect, cursor);
-    if (zone != ZoneValue || !CanBind() || GetGrid()->_readOnly || y >= rowRect.top + GetGrid()->_rowHeight)
+    if (zone != ZoneValue || !CanBind() || GetGrid()->IsReadOnly() || y >= rowRect.top + GetGrid()->GetRowHeight())
         return zone;
     if (GetRemoveRect(rowRect).Contains(x, y) || GetInsertRect(rowRect).Contains(x, y)) {
         if (cursor != nullptr)
@@ -75,8 +75,8 @@ int32_t PropertyCollectionChildItem::HitTest(int32_t x, int32_t y, const Rect& r
 void PropertyCollectionChildItem::DrawValue(QPainter& painter, const Rect& cell, const Rect& insets,
                                             const QFont& normalFont, const QFont& boldFont)
 {
-    PropertyGrid* grid = GetGrid();
-    const bool gray = grid->_readOnly || IsMissingProperty() || _parentItem->IsReadOnly();
+    IPropertyGridServices* grid = GetGrid();
+    const bool gray = grid->IsReadOnly() || IsMissingProperty() || _parentItem->IsReadOnly();
     const QColor color = grid->GetSysColor(gray ? SysColor::GrayText : SysColor::WindowText);
     grid->DrawGlyphButton(painter, cell, false, u'x', color);
     Rect left = cell;

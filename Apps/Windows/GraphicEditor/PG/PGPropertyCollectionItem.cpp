@@ -7,8 +7,8 @@
 
 #include "DrawingLib/Bindings/IPropertyCollectionObject.h"
 #include "DrawingLib/PropertyDescriptors/ObjectPropertyDescriptor.h"
+#include "PG/IPropertyGridServices.h"
 #include "PG/PGRootItem.h"
-#include "PG/PropertyGrid.h"
 #include "UndoRedo.h"
 
 using namespace Drawing;
@@ -101,16 +101,16 @@ StringBuffer PropertyCollectionItem::GetCountText()
 
 Rect PropertyCollectionItem::GetAddButtonRect(const Rect& cell)
 {
-    PropertyGrid* grid = GetGrid();
-    const int32_t h = grid->_rowHeight;
-    const int32_t m = grid->_glyphMargin;
+    IPropertyGridServices* grid = GetGrid();
+    const int32_t h = grid->GetRowHeight();
+    const int32_t m = grid->GetGlyphMargin();
     return {cell.right - h + m, cell.top + m, cell.right - m - 1, cell.top + h - m - 1};
 }
 
 void PropertyCollectionItem::DrawValue(QPainter& painter, const Rect& cell, const Rect& insets, const QFont& normalFont,
                                        const QFont& boldFont)
 {
-    PropertyGrid* grid = GetGrid();
+    IPropertyGridServices* grid = GetGrid();
     painter.setPen(grid->GetSysColor(SysColor::GrayText));
     Rect text = cell.Inset(insets);
     IPropertyCollectionObject* collection = GetPropertyCollection(_collectionPD, GetOwnerObject());
@@ -119,7 +119,7 @@ void PropertyCollectionItem::DrawValue(QPainter& painter, const Rect& cell, cons
         painter.drawText(text.ToQRect(), Qt::AlignLeft | Qt::AlignTop, ToQString(GetCountText()));
         return;
     }
-    text.right -= grid->_rowHeight;
+    text.right -= grid->GetRowHeight();
     painter.setFont(collection->GetCount() > 0 ? boldFont : normalFont);
     const QRect r = text.ToQRect();
     painter.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,

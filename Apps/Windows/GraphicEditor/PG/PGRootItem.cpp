@@ -4,7 +4,7 @@ namespace PG {
 
 RootItem::RootItem(std::vector<Drawing::RefCountedPtr<Drawing::Object>> objects,
                    Drawing::Windows::IEditorKEPClientApplication* application, IEditorProject* project,
-                   IActionList* actionList, void* ownerWindow, PropertyGrid* propertyGrid)
+                   IActionList* actionList, void* ownerWindow, IPropertyGridServices* propertyGrid)
     : ObjectItem(nullptr, std::move(objects)),
       _application(application),
       _project(project),

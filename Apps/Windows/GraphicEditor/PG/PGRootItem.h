@@ -11,14 +11,14 @@ class IEditorKEPClientApplication;
 
 namespace PG {
 
-class PropertyGrid;
+class IPropertyGridServices;
 
 // The row of the objects the grid shows; never drawn itself. It carries what every row needs for its edits.
 class RootItem : public ObjectItem {
 public:
     RootItem(std::vector<Drawing::RefCountedPtr<Drawing::Object>> objects,
              Drawing::Windows::IEditorKEPClientApplication* application, IEditorProject* project,
-             IActionList* actionList, void* ownerWindow, PropertyGrid* propertyGrid);
+             IActionList* actionList, void* ownerWindow, IPropertyGridServices* propertyGrid);
 
     void DrawValue(QPainter&, const Rect&, const Rect&, const QFont&, const QFont&) override {}
     Drawing::StringBuffer GetTitle() override { return {}; }
@@ -30,7 +30,8 @@ public:
     // Null: edits are applied without being recorded.
     IActionList* _actionList;
     void* _ownerWindow;
-    PropertyGrid* _propertyGrid;
+    // The grid as its rows use it.
+    IPropertyGridServices* _propertyGrid;
 };
 
 } // namespace PG

@@ -1,8 +1,8 @@
 #include "PG/PGSymbolItem.h"
 
 #include "DrawingLib/Symbols/ISymbol.h"
+#include "PG/IPropertyGridServices.h"
 #include "PG/PGReferenceChoice.h"
-#include "PG/PropertyGrid.h"
 
 namespace PG {
 

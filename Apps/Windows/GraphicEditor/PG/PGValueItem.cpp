@@ -8,9 +8,9 @@
 #include "DrawingLib/Bindings/FrameBinding.h"
 #include "DrawingLib/PropertyDescriptors/MissingValuePropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
+#include "PG/IPropertyGridServices.h"
 #include "PG/PGObjectItem.h"
 #include "PG/PGRootItem.h"
-#include "PG/PropertyGrid.h"
 #include "UndoRedo.h"
 
 DRAWING_ASSERT_SOURCE(u"Apps\\Windows\\GraphicEditor\\PG\\PGValueItem.cpp");
@@ -75,9 +75,9 @@ int32_t ValueItem::HitTest(int32_t x, int32_t y, const Rect& rowRect, int32_t na
     Rect zone;
     int32_t code = Item::HitTest(x, y, rowRect, nameLeft, valueLeft, &zone, cursor);
     if (code == ZoneValue && CanBind()) {
-        PropertyGrid* grid = GetGrid();
-        const bool secondLine = y >= rowRect.top + grid->_rowHeight;
-        if (secondLine || (!grid->_readOnly && GetBindButtonRect(zone).Contains(x, y))) {
+        IPropertyGridServices* grid = GetGrid();
+        const bool secondLine = y >= rowRect.top + grid->GetRowHeight();
+        if (secondLine || (!grid->IsReadOnly() && GetBindButtonRect(zone).Contains(x, y))) {
             code = ZoneBinding;
             if (cursor != nullptr)
                 *cursor = IsReadOnly() ? CursorKind::Arrow : CursorKind::Hand;
@@ -99,24 +99,24 @@ int32_t ValueItem::HitTestDialogValue(int32_t x, int32_t y, const Rect& rowRect,
 
 int32_t ValueItem::GetHeight()
 {
-    int32_t rowHeight = GetGrid()->_rowHeight;
+    int32_t rowHeight = GetGrid()->GetRowHeight();
     return CanBind() && IsBound() ? 2 * rowHeight : rowHeight;
 }
 
 Rect ValueItem::GetBindButtonRect(const Rect& cell)
 {
-    PropertyGrid* grid = GetGrid();
-    return {cell.right - 2 * grid->_bindPadding - grid->_bindTextWidth, cell.top, cell.right,
-            cell.top + grid->_rowHeight - 1};
+    IPropertyGridServices* grid = GetGrid();
+    return {cell.right - 2 * grid->GetBindPadding() - grid->GetBindTextWidth(), cell.top, cell.right,
+            cell.top + grid->GetRowHeight() - 1};
 }
 
 void ValueItem::DrawValue(QPainter& painter, const Rect& cell, const Rect& insets, const QFont& normalFont,
                           const QFont& boldFont)
 {
-    PropertyGrid* grid = GetGrid();
-    Rect line{cell.left, cell.top, cell.right, cell.top + grid->_rowHeight};
-    const bool selected = grid->_selectedItem == this;
-    const bool hot = grid->_hotItem == this;
+    IPropertyGridServices* grid = GetGrid();
+    Rect line{cell.left, cell.top, cell.right, cell.top + grid->GetRowHeight()};
+    const bool selected = grid->GetSelectedItem() == this;
+    const bool hot = grid->GetHotItem() == this;
     if (CanBind()) {
         if ((selected || hot) && !IsReadOnly()) {
             Rect button = GetBindButtonRect(cell);
@@ -125,12 +125,12 @@ void ValueItem::DrawValue(QPainter& painter, const Rect& cell, const Rect& inset
             painter.drawRect(button.ToQRect().adjusted(0, 0, -1, -1));
             painter.setFont(normalFont);
             painter.setPen(QColor(0, 128, 0));
-            painter.drawText(QRect(button.left + grid->_bindPadding, button.top, button.Width(), button.Height()),
+            painter.drawText(QRect(button.left + grid->GetBindPadding(), button.top, button.Width(), button.Height()),
                              Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, QStringLiteral("Bind"));
             line.right = button.left;
         }
         if (IsBound()) {
-            Rect second = Rect{cell.left, cell.top + grid->_rowHeight, cell.right, cell.bottom}.Inset(insets);
+            Rect second = Rect{cell.left, cell.top + grid->GetRowHeight(), cell.right, cell.bottom}.Inset(insets);
             painter.setFont(boldFont);
             const auto& objects = GetObjects();
             if (objects.size() == 1) {
@@ -251,7 +251,7 @@ void ValueItem::Delete()
 
 bool ValueItem::IsReadOnly()
 {
-    return GetGrid()->_readOnly || IsMissingProperty() || _parentItem->IsReadOnly();
+    return GetGrid()->IsReadOnly() || IsMissingProperty() || _parentItem->IsReadOnly();
 }
 
 bool ValueItem::CommitText(const StringBuffer& text, StringBuffer& errorText)

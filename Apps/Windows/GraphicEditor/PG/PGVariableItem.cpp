@@ -1,8 +1,8 @@
 #include "PG/PGVariableItem.h"
 
 #include "DrawingLib/Variables/IVariable.h"
+#include "PG/IPropertyGridServices.h"
 #include "PG/PGReferenceChoice.h"
-#include "PG/PropertyGrid.h"
 
 namespace PG {
 

@@ -159,12 +159,12 @@ protected:
     }
     void focusInEvent(QFocusEvent*) override
     {
-        if (_grid->_selectedItem != nullptr)
+        if (_grid->GetSelectedItem() != nullptr)
             update();
     }
     void focusOutEvent(QFocusEvent*) override
     {
-        if (_grid->_selectedItem != nullptr)
+        if (_grid->GetSelectedItem() != nullptr)
             update();
     }
 };

@@ -14,6 +14,7 @@
 #include "DrawingLib/RefCountedImpl.h"
 #include "DrawingLib/RefCountedPtr.h"
 #include "PG/IPropertyGrid.h"
+#include "PG/IPropertyGridServices.h"
 #include "PG/PGDialogs.h"
 #include "PG/PGItem.h"
 
@@ -42,20 +43,6 @@ class GridWindow;
 class InplaceEdit;
 class RootItem;
 
-// The system colours the grid paints with; each maps to a role of the widget's palette.
-enum class SysColor {
-    Window,
-    WindowText,
-    BtnFace,
-    BtnShadow,
-    BtnText,
-    GrayText,
-    Highlight,
-    HighlightText,
-    InactiveCaption,
-    InactiveCaptionText,
-};
-
 // The editor's owner-drawn two-column control for the properties of one or more objects: a read-only box
 // naming the object type, the rows (names left, values right) grouped under category headings, and a pane
 // describing the selected row. Sizes are device pixels from the horizontal DPI and the application font.
@@ -64,7 +51,7 @@ enum class SysColor {
 // in an ellipsis when more text follows.
 QStringList WrapWithEndEllipsis(const QString& text, const QFont& font, const QSize& size);
 
-class PropertyGrid : public Drawing::RefCountedImpl<IPropertyGrid> {
+class PropertyGrid : public Drawing::RefCountedImpl<IPropertyGrid>, public IPropertyGridServices {
 public:
     PropertyGrid(Drawing::Windows::IEditorKEPClientApplication* application, IEditorProject* project,
                  IActionList* actionList, const QRect& rect, QWidget* parent, QWidget* ownerWindow,
@@ -90,22 +77,29 @@ public:
     // Tells, until the user hides it, that channel-number rows take channel names too.
     void ShowChannelNamesNotice();
 
-    // Services of the rows.
-    void RefreshLayout();
-    // Restarts the deferred repaint: a burst of changes repaints once, 200 ms after the last.
-    void ScheduleRefresh();
-    void DrawGlyphButton(QPainter& painter, const Rect& cell, bool centered, char16_t glyph, const QColor& color);
-    QColor GetSysColor(SysColor color) const;
-    int32_t GetAreaWidth() const { return _gridAreaClientRect.right; }
-    const DialogFactories& GetDialogs() const noexcept { return _dialogs; }
-    // Shows a message box titled with the product name.
-    void ShowMessage(const Drawing::StringBuffer& text);
+    // Services of the rows (IPropertyGridServices).
+    int32_t GetRowHeight() const override { return _rowHeight; }
+    int32_t GetGlyphMargin() const override { return _glyphMargin; }
+    int32_t GetBindTextWidth() const override { return _bindTextWidth; }
+    int32_t GetBindPadding() const override { return _bindPadding; }
+    int32_t GetAreaWidth() const override { return _gridAreaClientRect.right; }
+    Item* GetSelectedItem() const override { return _selectedItem; }
+    void SetSelectedItem(Item* item) override;
+    Item* GetHotItem() const override { return _hotItem; }
+    void SetHotItem(Item* item) override { _hotItem = item; }
+    uint64_t GetBindingFactsGeneration() const override { return _bindingFactsGeneration; }
+    void AdvanceBindingFactsGeneration() override { ++_bindingFactsGeneration; }
+    void RefreshLayout() override;
+    void ScheduleRefresh() override;
+    void DrawGlyphButton(QPainter& painter, const Rect& cell, bool centered, char16_t glyph,
+                         const QColor& color) override;
+    QColor GetSysColor(SysColor color) const override;
+    const DialogFactories& GetDialogs() const noexcept override { return _dialogs; }
+    void ShowMessage(const Drawing::StringBuffer& text) override;
 
     // Layout, for the rows and for tests.
     int32_t GetNameCellLeft(int32_t level) const;
     int32_t GetValueColumnLeft() const { return _margin + _nameColumnWidth; }
-    Item* GetSelectedItem() const noexcept { return _selectedItem; }
-    void SetSelectedItem(Item* item);
     RootItem* GetRootItem() const noexcept { return _rootItem.get(); }
     QWidget* GetArea() const;
     QWidget* GetInplace() const;
@@ -131,6 +125,20 @@ public:
     void Layout();
     void OnAreaResized(int32_t width, int32_t height);
     void OnWindowDestroyed();
+
+    // For tests.
+    int32_t GetDpiX() const noexcept { return _dpiX; }
+    // In device pixels.
+    int32_t GetNameColumnPixels() const noexcept { return _nameColumnWidth; }
+    int32_t GetScrollPos() const noexcept { return _scrollPos; }
+    const Rect& GetDescriptionRect() const noexcept { return _descriptionRect; }
+    const Drawing::StringBuffer& GetEmptyText() const noexcept { return _emptyText; }
+    const QFont& GetFont() const noexcept { return _font; }
+    const QFont& GetBoldFont() const noexcept { return _boldFont; }
+    QTimer& GetRefreshTimer() noexcept { return _refreshTimer; }
+
+private:
+    ~PropertyGrid() override;
 
     Drawing::Windows::IEditorKEPClientApplication* _application;
     IEditorProject* _project;
@@ -174,9 +182,6 @@ public:
     Rect _descriptionRect;
     // The text the area shows without rows.
     Drawing::StringBuffer _emptyText;
-
-private:
-    ~PropertyGrid() override;
 
     void DeleteTree();
     int32_t TotalHeight(const ExpandableItem* item) const;
