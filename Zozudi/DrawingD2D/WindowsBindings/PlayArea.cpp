@@ -30,6 +30,7 @@
 #include "DrawingLib/Elements/Slider.h"
 #include "DrawingLib/Elements/TextBox.h"
 #include "DrawingLib/Exception.h"
+#include "DrawingLib/GestureFlags.h"
 
 namespace Drawing::Windows {
 
@@ -44,8 +45,6 @@ constexpr uint32_t VK_F = 'F';
 constexpr ColorId backgroundColor = 1;
 constexpr uint32_t panGestureId = 4;
 constexpr uint32_t zoomGestureId = 3;
-constexpr uint32_t gestureBeginFlag = 1;
-constexpr uint32_t gestureEndFlag = 4;
 constexpr uint32_t currentMimicFolder = 3;
 constexpr uint32_t snapshotFolder = 4;
 constexpr size_t listedUnresolvedChannels = 5;
@@ -164,9 +163,9 @@ bool PlayArea::event(QEvent* event)
             GestureArgs args;
             args.id = gesture->gestureType() == Qt::PanGesture ? panGestureId : zoomGestureId;
             if (gesture->state() == Qt::GestureStarted)
-                args.flags = gestureBeginFlag;
+                args.flags = GestureBeginFlag;
             else if (gesture->state() == Qt::GestureFinished || gesture->state() == Qt::GestureCanceled)
-                args.flags = gestureEndFlag;
+                args.flags = GestureEndFlag;
             const QPointF hotSpot = gesture->hasHotSpot() ? gesture->hotSpot() : QPointF(mapToGlobal(QPointF(0, 0)));
             if (IsPlaying() && OnGesture(args, {float(hotSpot.x()), float(hotSpot.y())}))
                 gestureEvent->accept(gesture);
