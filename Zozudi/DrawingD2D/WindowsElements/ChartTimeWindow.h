@@ -102,6 +102,24 @@ struct WheelTurn {
 };
 WheelTurn ZoomOperationTurn(const Rect& chart, float scrollBarSize, uint32_t operation);
 
+// The zoom user action's operations: 0 "Zoom Reset", then 1 "Zoom Left In" to 6 "Zoom Right Out".
+inline constexpr uint32_t ZoomResetOperation = 0;
+inline constexpr uint32_t LastZoomOperation = 6;
+// A zoom operation on a chart through the bar of the window it came from: the reset puts the bar back
+// (reset(bar)), the others turn the wheel where ZoomOperationTurn says (turn(wheelTurn)); another operation,
+// or a window without a bar of the chart, does nothing.
+template <typename Reset, typename Turn>
+void ApplyZoomOperation(ScrollBar* bar, const Rect& chart, float scrollBarSize, uint32_t operation, Reset reset,
+                        Turn turn)
+{
+    if (operation > LastZoomOperation || bar == nullptr)
+        return;
+    if (operation == ZoomResetOperation)
+        reset(*bar);
+    else
+        turn(ZoomOperationTurn(chart, scrollBarSize, operation));
+}
+
 // Where x lies across the chart, 0 at its left edge and 1 at its right; 0 for a chart without width.
 inline float WidthFraction(const Rect& chart, float x) { return chart.width > 0 ? (x - chart.x) / chart.width : 0.0f; }
 
