@@ -4,6 +4,7 @@
 #include "DrawingD2D/TextEditor.h"
 #include "DrawingD2D/TextEditorDateTime.h"
 #include "DrawingD2D/TextEditorGeo.h"
+#include "DrawingD2D/VirtualKeyCodes.h"
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Colors/ColorTable.h"
 #include "DrawingLib/DrawContext.h"
@@ -25,10 +26,9 @@ namespace Drawing::Windows {
 
 DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingD2D/KeyboardInput.cpp");
 
-namespace {
+using namespace VirtualKeyCodes;
 
-constexpr uint32_t VK_RETURN = 13;
-constexpr uint32_t VK_ESCAPE = 27;
+namespace {
 
 // The colour table of the window's project; the predefined colours when it has none of its own.
 const ColorTable* ProjectColorTable(IPlayWindow* window)

@@ -7,6 +7,9 @@
 #include <QMimeData>
 
 #include "DrawingD2D/ID2DZoomableWindow.h"
+#include "DrawingD2D/MouseButtons.h"
+#include "DrawingD2D/VirtualKeyCodes.h"
+#include "DrawingD2D/VirtualKeys.h"
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Colors/ColorTable.h"
 #include "DrawingLib/Elements/DrawingHelpers.h"
@@ -27,6 +30,8 @@
 namespace Drawing::Windows {
 
 DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingD2D/TextEditor.cpp");
+
+using namespace VirtualKeyCodes;
 
 namespace {
 
@@ -94,8 +99,8 @@ TextEditor::TextEditor(IPlayWindow* playWindow, IRenderer* renderer, ID2DZoomabl
     DRAWING_ASSERT(element->GetFontPD() != nullptr, u"e->GetFontPD() != nullptr");
     DRAWING_ASSERT(element->GetTextPD() != nullptr, u"e->GetTextPD() != nullptr");
     ReadValue<FontPDTraits>(element->GetFontPD(), element, _font);
-    _horzAlignment = ReadEnumByte(element->GetHorzAlignmentPD(), element);
-    _vertAlignment = ReadEnumByte(element->GetVertAlignmentPD(), element);
+    _horzAlignment = HorzAlignment(ReadEnumByte(element->GetHorzAlignmentPD(), element));
+    _vertAlignment = VertAlignment(ReadEnumByte(element->GetVertAlignmentPD(), element));
     bool obfuscate = false;
     ReadValue<BoolPDTraits>(element->GetObfuscateTextsPD(), element, obfuscate);
     _obfuscate = obfuscate ? 1 : 0;
@@ -176,16 +181,16 @@ PointF TextEditor::GetTextOrigin(ITextLayout* layout) const
     const SizeF size = LayoutSize(layout);
     PointF origin{_rect.x, _rect.y};
     switch (_horzAlignment) {
-    case 0: break;
-    case 1: origin.x = _rect.x + _rect.width / 2 - size.width / 2; break;
-    case 2: origin.x = _rect.x + _rect.width - size.width; break;
+    case HorzAlignment::Left: break;
+    case HorzAlignment::Center: origin.x = _rect.x + _rect.width / 2 - size.width / 2; break;
+    case HorzAlignment::Right: origin.x = _rect.x + _rect.width - size.width; break;
     default: DRAWING_ASSERT(false, u"false");
     }
     switch (_vertAlignment) {
-    case 0: break;
-    case 1: origin.y = _rect.y + _rect.height / 2 - size.height / 2; break;
-    case 2: origin.y = _rect.y + _rect.height - size.height; break;
-    case 3:
+    case VertAlignment::Top: break;
+    case VertAlignment::Center: origin.y = _rect.y + _rect.height / 2 - size.height / 2; break;
+    case VertAlignment::Bottom: origin.y = _rect.y + _rect.height - size.height; break;
+    case VertAlignment::Baseline:
         origin.y = _rect.y + _rect.height - (layout != nullptr ? layout->GetFirstLineBaseline() : 0.0f);
         break;
     default: DRAWING_ASSERT(false, u"false");
@@ -201,17 +206,17 @@ void TextEditor::GrowToFitText()
     if (size.width > grown.width) {
         const float excess = size.width - grown.width;
         grown.width = size.width;
-        if (_horzAlignment == 1)
+        if (_horzAlignment == HorzAlignment::Center)
             grown.x -= excess / 2;
-        else if (_horzAlignment == 2)
+        else if (_horzAlignment == HorzAlignment::Right)
             grown.x -= excess;
     }
     if (size.height > grown.height) {
         const float excess = size.height - grown.height;
         grown.height = size.height;
-        if (_vertAlignment == 1)
+        if (_vertAlignment == VertAlignment::Center)
             grown.y -= excess / 2;
-        else if (_vertAlignment >= 2)
+        else if (_vertAlignment == VertAlignment::Bottom || _vertAlignment == VertAlignment::Baseline)
             grown.y -= excess;
     }
     if (grown == _rect)
@@ -312,8 +317,8 @@ bool TextEditor::OnPointerDown(uint32_t button, float x, float y, uint32_t flags
 {
     bool inside = false;
     const uint32_t index = HitTest(x, y, &inside);
-    if (button == 1 && inside) {
-        SetCaretIndex(index, (flags & ShiftFlag) != 0);
+    if (button == LeftMouseButton && inside) {
+        SetCaretIndex(index, (flags & ShiftKeyFlag) != 0);
         UpdateCaret();
     }
     return inside;
@@ -401,8 +406,8 @@ void TextEditor::Draw(IRenderer* renderer)
 
 bool TextEditor::OnNavigationOrCopyKey(uint32_t virtualKey, uint32_t flags, bool* handled)
 {
-    const bool plainOrShift = flags == 0 || flags == ShiftFlag;
-    const bool shift = flags == ShiftFlag;
+    const bool plainOrShift = flags == 0 || flags == ShiftKeyFlag;
+    const bool shift = flags == ShiftKeyFlag;
     const uint32_t bound = GetCaretBound();
     switch (virtualKey) {
     case VK_LEFT:
@@ -430,14 +435,14 @@ bool TextEditor::OnNavigationOrCopyKey(uint32_t virtualKey, uint32_t flags, bool
         return true;
     }
     case 'A':
-        if (flags != ControlFlag)
+        if (flags != ControlKeyFlag)
             return false;
         SelectAll();
         *handled = true;
         return true;
     case 'C':
     case VK_INSERT:
-        if (flags != ControlFlag)
+        if (flags != ControlKeyFlag)
             return false;
         CopySelection();
         *handled = true;
@@ -457,22 +462,22 @@ bool TextEditor::OnKeyDown(uint32_t virtualKey, uint32_t flags)
     };
     switch (virtualKey) {
     case 'X':
-        if (flags != ControlFlag)
+        if (flags != ControlKeyFlag)
             return false;
         cut();
         return true;
     case 'V':
-        if (flags != ControlFlag)
+        if (flags != ControlKeyFlag)
             return false;
         Paste();
         return true;
     case VK_INSERT:
-        if (flags != ShiftFlag)
+        if (flags != ShiftKeyFlag)
             return false;
         Paste();
         return true;
     case VK_DELETE:
-        if (flags == ShiftFlag) {
+        if (flags == ShiftKeyFlag) {
             cut();
             return true;
         }

@@ -6,6 +6,7 @@
 #include "DrawingLib/Colors/ColorNames.h"
 #include "DrawingLib/Event.h"
 #include "DrawingLib/Font.h"
+#include "DrawingLib/HorzAlignment.h"
 #include "DrawingLib/IRefCounted.h"
 #include "DrawingLib/ITextLayout.h"
 #include "DrawingLib/Matrix3x2.h"
@@ -13,6 +14,7 @@
 #include "DrawingLib/Rect.h"
 #include "DrawingLib/RefCountedPtr.h"
 #include "DrawingLib/StringBuffer.h"
+#include "DrawingLib/VertAlignment.h"
 
 namespace Drawing {
 class ColorTable;
@@ -31,10 +33,6 @@ class ID2DZoomableWindow;
 // drawing, caret and selection and replace the key and character rules.
 class TextEditor : public IRefCounted {
 public:
-    // Modifier flags as the play area passes them.
-    static constexpr uint32_t ShiftFlag = 4;
-    static constexpr uint32_t ControlFlag = 8;
-
     // The element must offer a font and a text.
     TextEditor(IPlayWindow* playWindow, IRenderer* renderer, ID2DZoomableWindow* zoomableWindow, Element* element,
                ColorId backgroundColor);
@@ -60,15 +58,6 @@ public:
 
 protected:
     virtual ~TextEditor();
-
-    static constexpr uint32_t VK_BACK = 8;
-    static constexpr uint32_t VK_TAB = 9;
-    static constexpr uint32_t VK_END = 35;
-    static constexpr uint32_t VK_HOME = 36;
-    static constexpr uint32_t VK_LEFT = 37;
-    static constexpr uint32_t VK_RIGHT = 39;
-    static constexpr uint32_t VK_INSERT = 45;
-    static constexpr uint32_t VK_DELETE = 46;
 
     // The variants that limit the caret to a fixed index, whatever the length of the text.
     TextEditor(IPlayWindow* playWindow, IRenderer* renderer, ID2DZoomableWindow* zoomableWindow, Element* element,
@@ -128,8 +117,8 @@ protected:
     ColorTable* _colorTable = nullptr;
     Font _font;
     Matrix3x2 _transform;
-    uint8_t _horzAlignment = 0;
-    uint8_t _vertAlignment = 0;
+    HorzAlignment _horzAlignment = HorzAlignment::Left;
+    VertAlignment _vertAlignment = VertAlignment::Top;
     ColorId _textColor = 0;
     ColorId _backgroundColor = 0;
     Rect _rect;

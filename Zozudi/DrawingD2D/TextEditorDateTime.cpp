@@ -1,6 +1,10 @@
 #include "DrawingD2D/TextEditorDateTime.h"
 
+#include "DrawingD2D/VirtualKeyCodes.h"
+
 namespace Drawing::Windows {
+
+using namespace VirtualKeyCodes;
 
 TextEditorDateTime::TextEditorDateTime(IPlayWindow* playWindow, IRenderer* renderer,
                                        ID2DZoomableWindow* zoomableWindow, Element* element,

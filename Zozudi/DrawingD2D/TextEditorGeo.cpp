@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
+#include "DrawingD2D/VirtualKeyCodes.h"
+#include "DrawingD2D/VirtualKeys.h"
+
 namespace Drawing::Windows {
+
+using namespace VirtualKeyCodes;
 
 namespace {
 
@@ -92,7 +97,7 @@ bool TextEditorGeo::OnChar(char16_t unit)
 
 bool TextEditorGeo::OnTab(const Format& format, uint32_t flags)
 {
-    if (flags != 0 && flags != ShiftFlag)
+    if (flags != 0 && flags != ShiftKeyFlag)
         return false;
     int32_t positions[4];
     const uint32_t count = FindSeparators(format, positions);
@@ -101,7 +106,7 @@ bool TextEditorGeo::OnTab(const Format& format, uint32_t flags)
             continue;
         // The last sign is followed by the hemisphere letter: Tab goes past both.
         const uint32_t target = static_cast<uint32_t>(positions[k]) + (k + 1 == count ? 2 : 1);
-        SetCaretIndex(std::min(target, GetCaretBound()), flags == ShiftFlag);
+        SetCaretIndex(std::min(target, GetCaretBound()), flags == ShiftKeyFlag);
         UpdateCaret();
         return true;
     }

@@ -21,5 +21,8 @@ inline constexpr uint32_t VK_RIGHT = 39;
 inline constexpr uint32_t VK_DOWN = 40;
 inline constexpr uint32_t VK_INSERT = 45;
 inline constexpr uint32_t VK_DELETE = 46;
+// Letters are their capitals, 'A' to 'Z'; the function keys run from F1 to F24.
+inline constexpr uint32_t VK_F1 = 112;
+inline constexpr uint32_t VK_F24 = 135;
 
 } // namespace Drawing::Windows::VirtualKeyCodes

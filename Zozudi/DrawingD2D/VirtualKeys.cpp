@@ -2,7 +2,11 @@
 
 #include <QGuiApplication>
 
+#include "DrawingD2D/VirtualKeyCodes.h"
+
 namespace Drawing::Windows {
+
+using namespace VirtualKeyCodes;
 
 namespace {
 
@@ -93,9 +97,9 @@ uint32_t VirtualKeyFromQtKey(int key, Qt::KeyboardModifiers modifiers)
 {
     // Letters and function keys run in the same order in both codes.
     if (key >= Qt::Key_A && key <= Qt::Key_Z)
-        return static_cast<uint32_t>(65 + (key - Qt::Key_A));
+        return static_cast<uint32_t>('A' + (key - Qt::Key_A));
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
-        return static_cast<uint32_t>(112 + (key - Qt::Key_F1));
+        return static_cast<uint32_t>(VK_F1 + (key - Qt::Key_F1));
     const bool keypad = modifiers.testFlag(Qt::KeypadModifier);
     for (const KeyRow& row : KeyTable) {
         if (row.qtKey == key)
@@ -108,12 +112,12 @@ int QtKeyFromVirtualKey(uint32_t virtualKey, Qt::KeyboardModifiers& modifiers, c
 {
     modifiers = Qt::NoModifier;
     text = 0;
-    if (virtualKey >= 65 && virtualKey <= 90) {
-        text = char16_t(u'a' + (virtualKey - 65));
-        return Qt::Key_A + int(virtualKey - 65);
+    if (virtualKey >= 'A' && virtualKey <= 'Z') {
+        text = char16_t(u'a' + (virtualKey - 'A'));
+        return Qt::Key_A + int(virtualKey - 'A');
     }
-    if (virtualKey >= 112 && virtualKey <= 135)
-        return Qt::Key_F1 + int(virtualKey - 112);
+    if (virtualKey >= VK_F1 && virtualKey <= VK_F24)
+        return Qt::Key_F1 + int(virtualKey - VK_F1);
     for (const KeyRow& row : KeyTable) {
         if (row.virtualKey != virtualKey && row.keypadKey != virtualKey)
             continue;

@@ -8,6 +8,7 @@
 
 #include "DrawingD2D/D2DTextLayout.h"
 #include "DrawingD2D/KeyboardInput.h"
+#include "DrawingD2D/MouseButtons.h"
 #include "DrawingD2D/TextEditor.h"
 #include "DrawingD2D/ZoomableWindow.h"
 #include "DrawingLib/Elements/Animation.h"
@@ -19,14 +20,15 @@
 #include "DrawingLib/UserActions/UserAction.h"
 #include "RendererCanvas.h"
 #include "TextEditorHarness.h"
+#include "support/VirtualKeyCodes.h"
 
 using namespace Drawing;
 using Drawing::Windows::KeyboardInput;
 using TestSupport::EditorHarness;
+using namespace TestSupport::VirtualKeyCodes;
 
 namespace {
 
-constexpr uint32_t VK_RETURN = 13, VK_ESCAPE = 27;
 const char16_t* const kKeypad = u"C:\\Mimics\\Keypad.dorv";
 
 // A 200 × 100 keypad whose left half is a button linked to the key "1".
@@ -205,7 +207,7 @@ TEST_F(KeyboardInputTest, AClickInTheKeypadPressesItsButtonAndTheEditGoesOn)
     ASSERT_NE(button, nullptr);
     RefCountedPtr<Element> capture;
     // Keypad at (350, 200) in the drawing: its button's middle, in window pixels at zoom 2.
-    EXPECT_TRUE(input.OnPointerDown(1, 0, capture, (350 + 50) * 2, (200 + 50) * 2));
+    EXPECT_TRUE(input.OnPointerDown(Windows::LeftMouseButton, 0, capture, (350 + 50) * 2, (200 + 50) * 2));
     EXPECT_EQ(capture.Get(), button);
     EXPECT_TRUE(button->IsPressed());
     EXPECT_TRUE(input.IsEditing());

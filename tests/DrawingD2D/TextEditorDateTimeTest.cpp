@@ -3,12 +3,17 @@
 #include <string>
 
 #include "DrawingD2D/TextEditorDateTime.h"
+#include "DrawingD2D/VirtualKeys.h"
 #include "TextEditorHarness.h"
+#include "support/VirtualKeyCodes.h"
 
 using namespace Drawing;
 using Drawing::Windows::TextEditor;
 using Drawing::Windows::TextEditorDateTime;
+using Drawing::Windows::ControlKeyFlag;
+using Drawing::Windows::ShiftKeyFlag;
 using TestSupport::EditorHarness;
+using namespace TestSupport::VirtualKeyCodes;
 
 namespace {
 
@@ -114,12 +119,12 @@ TEST_F(TextEditorDateTimeTest, CopiesButNeitherCutsNorPastes)
 {
     RefCountedPtr<TextEditor> editor = Edit(DdMmYyyy, u"15-12-2026", 0, 2);
     TestSupport::SetClipboardText(u"01-01-2000");
-    EXPECT_FALSE(editor->OnKeyDown('X', TextEditor::ControlFlag));
-    EXPECT_FALSE(editor->OnKeyDown('V', TextEditor::ControlFlag));
-    EXPECT_FALSE(editor->OnKeyDown(45, TextEditor::ShiftFlag));
-    EXPECT_FALSE(editor->OnKeyDown(46, TextEditor::ShiftFlag));
+    EXPECT_FALSE(editor->OnKeyDown('X', ControlKeyFlag));
+    EXPECT_FALSE(editor->OnKeyDown('V', ControlKeyFlag));
+    EXPECT_FALSE(editor->OnKeyDown(VK_INSERT, ShiftKeyFlag));
+    EXPECT_FALSE(editor->OnKeyDown(VK_DELETE, ShiftKeyFlag));
     EXPECT_EQ(std::u16string(editor->GetText().View()), u"15-12-2026");
-    EXPECT_TRUE(editor->OnKeyDown('C', TextEditor::ControlFlag));
+    EXPECT_TRUE(editor->OnKeyDown('C', ControlKeyFlag));
     EXPECT_EQ(TestSupport::ClipboardText(), u"15");
 }
 

@@ -3,12 +3,16 @@
 #include <string>
 
 #include "DrawingD2D/TextEditorGeo.h"
+#include "DrawingD2D/VirtualKeys.h"
 #include "TextEditorHarness.h"
+#include "support/VirtualKeyCodes.h"
 
 using namespace Drawing;
 using Drawing::Windows::TextEditor;
 using Drawing::Windows::TextEditorGeo;
+using Drawing::Windows::ControlKeyFlag;
 using TestSupport::EditorHarness;
+using namespace TestSupport::VirtualKeyCodes;
 
 namespace {
 
@@ -92,8 +96,8 @@ TEST(TextEditorGeoKeys, UnknownTypeLeavesKeysAlone)
     h.element->text = StringBuffer(DMM_N);
     RefCountedPtr<TextEditor> editor(
         new TextEditorGeo(&h.playWindow, &h.renderer, &h.window, h.element.Get(), h.background, 0, 3), adoptRef);
-    EXPECT_FALSE(editor->OnKeyDown(37, 0));
-    EXPECT_FALSE(editor->OnKeyDown(9, 0));
+    EXPECT_FALSE(editor->OnKeyDown(VK_LEFT, 0));
+    EXPECT_FALSE(editor->OnKeyDown(VK_TAB, 0));
 }
 
 TEST(TextEditorGeoKeys, CopiesButNeitherCutsNorPastes)
@@ -103,9 +107,9 @@ TEST(TextEditorGeoKeys, CopiesButNeitherCutsNorPastes)
     RefCountedPtr<TextEditor> editor(
         new TextEditorGeo(&h.playWindow, &h.renderer, &h.window, h.element.Get(), h.background, LatDmm, 3), adoptRef);
     TestSupport::SetClipboardText(u"00\u00B000.000'S");
-    EXPECT_FALSE(editor->OnKeyDown('X', TextEditor::ControlFlag));
-    EXPECT_FALSE(editor->OnKeyDown('V', TextEditor::ControlFlag));
-    EXPECT_TRUE(editor->OnKeyDown(45, TextEditor::ControlFlag));
+    EXPECT_FALSE(editor->OnKeyDown('X', ControlKeyFlag));
+    EXPECT_FALSE(editor->OnKeyDown('V', ControlKeyFlag));
+    EXPECT_TRUE(editor->OnKeyDown(VK_INSERT, ControlKeyFlag));
     EXPECT_EQ(TestSupport::ClipboardText(), DMM_N);
     EXPECT_EQ(std::u16string(editor->GetText().View()), DMM_N);
 }

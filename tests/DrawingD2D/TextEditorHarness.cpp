@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include "DrawingD2D/MouseButtons.h"
+#include "DrawingD2D/VirtualKeys.h"
 #include "DrawingLib/PropertyDescriptors/BoolPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/ColorPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/FontPDTraits.h"
@@ -14,8 +16,10 @@
 #include "DrawingLib/PropertyDescriptors/StringPDTraits.h"
 #include "DrawingLib/RefCountedImpl.h"
 #include "QtTestApplication.h"
+#include "support/VirtualKeyCodes.h"
 
 using namespace Drawing;
+using namespace TestSupport::VirtualKeyCodes;
 
 namespace TestSupport {
 
@@ -161,11 +165,11 @@ bool EditorHarness::Play(Windows::TextEditor& editor, std::u16string_view script
     bool handled = false;
     for (char16_t unit : script) {
         switch (unit) {
-        case u'\b': handled = editor.OnKeyDown(8, 0); break;
-        case u'\x7f': handled = editor.OnKeyDown(46, 0); break;
-        case u'\t': handled = editor.OnKeyDown(9, 0); break;
-        case u'\x01': handled = editor.OnKeyDown(9, Windows::TextEditor::ShiftFlag); break;
-        case u'\x02': handled = editor.OnKeyDown(35, 0); break;
+        case u'\b': handled = editor.OnKeyDown(VK_BACK, 0); break;
+        case u'\x7f': handled = editor.OnKeyDown(VK_DELETE, 0); break;
+        case u'\t': handled = editor.OnKeyDown(VK_TAB, 0); break;
+        case u'\x01': handled = editor.OnKeyDown(VK_TAB, Windows::ShiftKeyFlag); break;
+        case u'\x02': handled = editor.OnKeyDown(VK_END, 0); break;
         default: handled = editor.OnChar(unit);
         }
     }
@@ -177,10 +181,10 @@ void EditorHarness::Select(Windows::TextEditor& editor, uint32_t anchor, uint32_
     const auto press = [&](uint32_t index, uint32_t flags) {
         const Rect& r = element->textRect;
         const PointF p = window.DrawingToScreen(r.x + 8.0f * static_cast<float>(index) + 1, r.y + 5);
-        editor.OnPointerDown(1, p.x, p.y, flags);
+        editor.OnPointerDown(Windows::LeftMouseButton, p.x, p.y, flags);
     };
     press(anchor, 0);
-    press(caret, Windows::TextEditor::ShiftFlag);
+    press(caret, Windows::ShiftKeyFlag);
 }
 
 std::u16string ClipboardText()

@@ -4,21 +4,25 @@
 #include <cstdio>
 #include <string>
 
+#include "DrawingD2D/MouseButtons.h"
 #include "DrawingD2D/TextEditor.h"
+#include "DrawingD2D/VirtualKeys.h"
 #include "DrawingLib/IDrawingApplication.h"
 #include "TextEditorHarness.h"
 #include "support/FatalErrors.h"
+#include "support/VirtualKeyCodes.h"
 
 using namespace Drawing;
 using Drawing::Windows::TextEditor;
+using Drawing::Windows::LeftMouseButton;
+using Drawing::Windows::RightMouseButton;
 using TestSupport::EditorHarness;
+using namespace TestSupport::VirtualKeyCodes;
 
 namespace {
 
-constexpr uint32_t Shift = TextEditor::ShiftFlag;
-constexpr uint32_t Control = TextEditor::ControlFlag;
-constexpr uint32_t VK_BACK = 8, VK_END = 35, VK_HOME = 36, VK_LEFT = 37, VK_RIGHT = 39, VK_INSERT = 45,
-                   VK_DELETE = 46;
+constexpr uint32_t Shift = Windows::ShiftKeyFlag;
+constexpr uint32_t Control = Windows::ControlKeyFlag;
 
 std::u16string Text(const TextEditor& editor) { return std::u16string(editor.GetText().View()); }
 
@@ -367,12 +371,13 @@ TEST_P(TextEditorPointerTest, PressPlacesTheCaret)
 
 INSTANTIATE_TEST_SUITE_P(
     Presses, TextEditorPointerTest,
-    ::testing::Values(PointerCase{"LeadingHalfGoesBefore", 1, 120 + 2 * 8 * 3 + 2, 50, 0, true, 3, 3},
-                      PointerCase{"TrailingHalfGoesAfter", 1, 120 + 2 * 8 * 3 + 10, 50, 0, true, 4, 4},
-                      PointerCase{"ShiftExtends", 1, 120 + 2 * 8 * 5 + 2, 50, Shift, true, 1, 5},
-                      PointerCase{"EmptyPartOfEditorIsInside", 1, 120 + 2 * 90, 50, 0, true, 6, 6},
-                      PointerCase{"OutsideChangesNothing", 1, 50, 50, 0, false, 1, 1},
-                      PointerCase{"OtherButtonOnlyAnswers", 2, 120 + 2 * 8 * 3 + 2, 50, 0, true, 1, 1}),
+    ::testing::Values(
+        PointerCase{"LeadingHalfGoesBefore", LeftMouseButton, 120 + 2 * 8 * 3 + 2, 50, 0, true, 3, 3},
+        PointerCase{"TrailingHalfGoesAfter", LeftMouseButton, 120 + 2 * 8 * 3 + 10, 50, 0, true, 4, 4},
+        PointerCase{"ShiftExtends", LeftMouseButton, 120 + 2 * 8 * 5 + 2, 50, Shift, true, 1, 5},
+        PointerCase{"EmptyPartOfEditorIsInside", LeftMouseButton, 120 + 2 * 90, 50, 0, true, 6, 6},
+        PointerCase{"OutsideChangesNothing", LeftMouseButton, 50, 50, 0, false, 1, 1},
+        PointerCase{"OtherButtonOnlyAnswers", RightMouseButton, 120 + 2 * 8 * 3 + 2, 50, 0, true, 1, 1}),
     [](const ::testing::TestParamInfo<PointerCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TextEditorTest, DrawFillsBackgroundHighlightsSelectionAndDrawsText)

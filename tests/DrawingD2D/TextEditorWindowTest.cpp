@@ -3,6 +3,7 @@
 #include <set>
 
 #include "DrawingD2D/D2DTextLayout.h"
+#include "DrawingD2D/MouseButtons.h"
 #include "DrawingD2D/TextEditor.h"
 #include "DrawingD2D/ZoomableWindow.h"
 #include "RendererCanvas.h"
@@ -74,7 +75,7 @@ TEST_F(TextEditorWindowTest, PressesNeverPutTheCaretInsideASurrogatePair)
     const float right = 10 + PrefixWidth(u"a\xD83D\xDE00" u"b");
     std::set<uint32_t> reached;
     for (float x = 8; x < right + 4; x += 0.5f) {
-        editor->OnPointerDown(1, x, 30, 0);
+        editor->OnPointerDown(Windows::LeftMouseButton, x, 30, 0);
         reached.insert(editor->GetCaretIndex());
     }
     EXPECT_EQ(reached, (std::set<uint32_t>{0, 1, 3, 4}));

@@ -10,8 +10,10 @@
 #include "DrawingD2D/D2DTextLayout.h"
 #include "DrawingD2D/IEditorKEPClientApplication.h"
 #include "DrawingD2D/KeyboardInput.h"
+#include "DrawingD2D/MouseButtons.h"
 #include "DrawingD2D/NativePath.h"
 #include "DrawingD2D/TextEditor.h"
+#include "DrawingD2D/VirtualKeyCodes.h"
 #include "DrawingD2D/VirtualKeys.h"
 #include "DrawingD2D/WindowsBindings/FloatingFrameList.h"
 #include "DrawingD2D/WindowsBindings/NameLookupBinding.h"
@@ -28,24 +30,21 @@
 #include "DrawingLib/Elements/Slider.h"
 #include "DrawingLib/Elements/TextBox.h"
 #include "DrawingLib/Exception.h"
+#include "DrawingLib/GestureFlags.h"
 
 namespace Drawing::Windows {
 
 DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingD2D/WindowsBindings/PlayArea.cpp");
 
+using namespace VirtualKeyCodes;
+
 namespace {
 
-constexpr uint32_t VK_TAB = 9;
-constexpr uint32_t VK_RETURN = 13;
+// Letter keys are their capital letters.
 constexpr uint32_t VK_F = 'F';
 constexpr ColorId backgroundColor = 1;
-constexpr uint32_t leftButton = 1;
-constexpr uint32_t rightButton = 2;
-constexpr uint32_t leftButtonHeldFlag = 1;
 constexpr uint32_t panGestureId = 4;
 constexpr uint32_t zoomGestureId = 3;
-constexpr uint32_t gestureBeginFlag = 1;
-constexpr uint32_t gestureEndFlag = 4;
 constexpr uint32_t currentMimicFolder = 3;
 constexpr uint32_t snapshotFolder = 4;
 constexpr size_t listedUnresolvedChannels = 5;
@@ -78,7 +77,7 @@ bool TakesTabFocus(Element* element)
 
 uint32_t PointerFlags(const QMouseEvent* event)
 {
-    uint32_t flags = event->buttons().testFlag(Qt::LeftButton) ? leftButtonHeldFlag : 0;
+    uint32_t flags = event->buttons().testFlag(Qt::LeftButton) ? LeftButtonHeldFlag : 0;
     if (event->modifiers().testFlag(Qt::ShiftModifier))
         flags |= ShiftKeyFlag;
     if (event->modifiers().testFlag(Qt::ControlModifier))
@@ -164,9 +163,9 @@ bool PlayArea::event(QEvent* event)
             GestureArgs args;
             args.id = gesture->gestureType() == Qt::PanGesture ? panGestureId : zoomGestureId;
             if (gesture->state() == Qt::GestureStarted)
-                args.flags = gestureBeginFlag;
+                args.flags = GestureBeginFlag;
             else if (gesture->state() == Qt::GestureFinished || gesture->state() == Qt::GestureCanceled)
-                args.flags = gestureEndFlag;
+                args.flags = GestureEndFlag;
             const QPointF hotSpot = gesture->hasHotSpot() ? gesture->hotSpot() : QPointF(mapToGlobal(QPointF(0, 0)));
             if (IsPlaying() && OnGesture(args, {float(hotSpot.x()), float(hotSpot.y())}))
                 gestureEvent->accept(gesture);
@@ -743,7 +742,8 @@ void PlayArea::mousePressEvent(QMouseEvent* event)
         return;
     // The window keeps the pointer from the press to the release, as Qt does for every press it accepts.
     setFocus(Qt::MouseFocusReason);
-    OnButtonPress(button == Qt::LeftButton ? leftButton : rightButton, PointerFlags(event), PositionOf(event));
+    OnButtonPress(button == Qt::LeftButton ? LeftMouseButton : RightMouseButton, PointerFlags(event),
+                  PositionOf(event));
     event->accept();
 }
 
@@ -752,7 +752,7 @@ bool PlayArea::OnButtonPress(uint32_t button, uint32_t flags, PointF dip)
     RootElement* root = _project->GetRootElement();
     const RefCountedPtr<Element> keep(root, addRef);
     // A right press only takes the pointer and the focus.
-    if (button != leftButton || !IsPlaying() || !_keyboardInput)
+    if (button != LeftMouseButton || !IsPlaying() || !_keyboardInput)
         return false;
     if (!_keyboardInput->IsEditing()) {
         DispatchPress(dip);
@@ -827,7 +827,7 @@ void PlayArea::mouseReleaseEvent(QMouseEvent* event)
     const Qt::MouseButton button = event->button();
     if (button != Qt::LeftButton && button != Qt::RightButton)
         return;
-    OnButtonRelease(button == Qt::LeftButton ? leftButton : rightButton, PositionOf(event));
+    OnButtonRelease(button == Qt::LeftButton ? LeftMouseButton : RightMouseButton, PositionOf(event));
     event->accept();
 }
 
@@ -835,7 +835,7 @@ bool PlayArea::OnButtonRelease(uint32_t button, PointF dip)
 {
     RootElement* root = _project->GetRootElement();
     const RefCountedPtr<Element> keep(root, addRef);
-    if (button != leftButton)
+    if (button != LeftMouseButton)
         return false;
     const RefCountedPtr<Element> captured = std::move(_capturedElement);
     if (captured) {
@@ -867,7 +867,7 @@ void PlayArea::OnPointerMove(uint32_t flags, PointF dip)
         captured->OnMouseMove(this, true, p.x, p.y);
         return;
     }
-    if (!IsPlaying() || !_keyboardInput || !_keyboardInput->IsEditing() || (flags & leftButtonHeldFlag) == 0)
+    if (!IsPlaying() || !_keyboardInput || !_keyboardInput->IsEditing() || (flags & LeftButtonHeldFlag) == 0)
         return;
     // Dragging over the edit selects text.
     _keyboardInput->GetEditor()->OnPointerDrag(dip.x, dip.y);

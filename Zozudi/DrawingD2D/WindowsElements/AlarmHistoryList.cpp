@@ -87,15 +87,13 @@ void AlarmHistoryList::QueryWindow(uint32_t firstRow, uint32_t rowCount, const L
 
 void AlarmHistoryList::Refresh()
 {
-    const uint32_t visible = GetVisibleRowCount();
-    if (visible == 0 || _fetching)
-        return;
-    IEditorKEPClientApplication* host = HostForDueFetch(TicksPerFetch, _filterChanged);
+    IEditorKEPClientApplication* host = HostForNextFetch(TicksPerFetch, _filterChanged);
     if (host == nullptr)
         return;
+    const uint32_t visible = GetVisibleRowCount();
     const uint32_t first = _rhythm.firstFetchedRow;
     _filterChanged = false;
-    _fetching = true;
+    const FetchUnderWay fetch(*this);
     uint32_t total = 0;
     if (_dayMode) {
         _days.shown = ListDays::StartOf(_days.shown);
@@ -104,7 +102,6 @@ void AlarmHistoryList::Refresh()
         host->QueryAlarmHistory(first, visible, _records, total);
     }
     SetRowCount(total, false);
-    _fetching = false;
 }
 
 bool AlarmHistoryList::FetchDay(const LocalTime& day)

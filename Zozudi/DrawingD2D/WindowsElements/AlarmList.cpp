@@ -80,13 +80,11 @@ void AlarmList::SetShowChannelsOfGroup(uint32_t value)
 
 void AlarmList::Refresh()
 {
-    const uint32_t visible = GetVisibleRowCount();
-    if (visible == 0 || _fetching)
-        return;
-    IEditorKEPClientApplication* host = HostForDueFetch(TicksPerFetch);
+    IEditorKEPClientApplication* host = HostForNextFetch(TicksPerFetch);
     if (host == nullptr)
         return;
-    _fetching = true;
+    const FetchUnderWay fetch(*this);
+    const uint32_t visible = GetVisibleRowCount();
     AlarmGroupSet groups;
     if (_showChannelsOfGroup != 0)
         groups.Add(static_cast<uint8_t>(_showChannelsOfGroup));
@@ -102,7 +100,6 @@ void AlarmList::Refresh()
         ScrollToTop();
     SetRowCount(counters[3], false);
     _lastTotal = total;
-    _fetching = false;
 }
 
 void AlarmList::OnPlayStarted()

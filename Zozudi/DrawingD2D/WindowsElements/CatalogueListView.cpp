@@ -150,6 +150,13 @@ IEditorKEPClientApplication* CatalogueListView::HostForDueFetch(uint32_t ticksPe
     return host;
 }
 
+IEditorKEPClientApplication* CatalogueListView::HostForNextFetch(uint32_t ticksPerFetch, bool otherReason)
+{
+    if (GetVisibleRowCount() == 0 || _fetching)
+        return nullptr;
+    return HostForDueFetch(ticksPerFetch, otherReason);
+}
+
 void CatalogueListView::ShowFetchedFromTop(uint32_t total)
 {
     _rhythm.firstFetchedRow = 0;

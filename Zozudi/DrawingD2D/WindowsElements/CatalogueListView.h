@@ -108,11 +108,28 @@ protected:
     // One tick of a list that fetches from the host: the host when a fetch is due by the rhythm or for another
     // reason, the fetch then counted as made; null otherwise, or without a host.
     IEditorKEPClientApplication* HostForDueFetch(uint32_t ticksPerFetch, bool otherReason = false);
+    // The same while rows are in view and no fetch is under way (a delivery of the query re-entering Refresh);
+    // null otherwise, the rhythm then not ticked.
+    IEditorKEPClientApplication* HostForNextFetch(uint32_t ticksPerFetch, bool otherReason = false);
+
+    // A query of the host under way, from its start to the rows counted: a Refresh it re-enters asks nothing,
+    // and the list fetches again at a later tick however the query ends.
+    class FetchUnderWay {
+    public:
+        explicit FetchUnderWay(CatalogueListView& list) : _fetching(list._fetching) { _fetching = true; }
+        ~FetchUnderWay() { _fetching = false; }
+        FetchUnderWay(const FetchUnderWay&) = delete;
+        FetchUnderWay& operator=(const FetchUnderWay&) = delete;
+
+    private:
+        bool& _fetching;
+    };
     // The records just fetched are rows 0 on: the list shows them from the top, built at once.
     void ShowFetchedFromTop(uint32_t total);
 
     std::unique_ptr<ITimerHandle> _timerHandle;
     FetchRhythm _rhythm;
+    bool _fetching = false;
 
 public:
     // Releases the refresh timer (also what a cancelled timer callback does).

@@ -130,11 +130,10 @@ void ChannelList::Refresh()
     IEditorKEPClientApplication* host = HostForDueFetch(TicksPerFetch);
     if (host == nullptr)
         return;
-    _fetching = true;
+    const FetchUnderWay fetch(*this);
     host->ReadChannelRecords(_channels, _textRecords, _updateRecords);
     if (!_channels.empty())
         SetRowCount(static_cast<uint32_t>(_channels.size()), false);
-    _fetching = false;
 }
 
 void ChannelList::OnPlayStarted()

@@ -164,20 +164,31 @@ StringBuffer FormatAlarmTime(const AlarmListEntry& entry)
     return StringBuffer::Formatted(u"%02d:%02d:%02d", local.hour, local.minute, local.second);
 }
 
+namespace {
+
+// The colour of a state level, shared by the status text and the alarm column: the channel's own colour
+// code for levels 0 to 2 and a cancelled inhibit, red for a rate or an average alarm, and otherwise for any
+// other level.
+ColorId StateLevelColor(const _CHANTEXTRECORD& t, uint8_t level, ColorId otherwise)
+{
+    if (level <= 2)
+        return CodeColorOrBlack(t.colorCode(level + 1u));
+    if (level == InhibitCancelledLevel)
+        return CodeColorOrBlack(t.colorCode(3));
+    if (level == RateLevel || level == AverageLevel)
+        return Named(u"AlarmRed");
+    return otherwise;
+}
+
+} // namespace
+
 ColorId GetStatusTextColor(const _CHANTEXTRECORD& t, const _CHANUPDATERECORD& u)
 {
     if (ChannelState::IsNotAvailable(u))
         return Named(u"MissingColor");
     if (IsListInhibited(u) || IsListSkipped(u) || !IsActive(u))
         return CodeColorOrBlack(t.colorCode(0));
-    const uint8_t p = u.stateCode();
-    if (p <= 2)
-        return CodeColorOrBlack(t.colorCode(p + 1u));
-    if (p == InhibitCancelledLevel)
-        return CodeColorOrBlack(t.colorCode(3));
-    if (p == RateLevel || p == AverageLevel)
-        return Named(u"AlarmRed");
-    return Named(u"Black");
+    return StateLevelColor(t, u.stateCode(), Named(u"Black"));
 }
 
 ColorId GetAlarmColor(const _CHANTEXTRECORD& t, const _CHANUPDATERECORD& u)
@@ -186,14 +197,7 @@ ColorId GetAlarmColor(const _CHANTEXTRECORD& t, const _CHANUPDATERECORD& u)
         return Named(u"MissingColor");
     if (IsListInhibited(u) || IsListSkipped(u))
         return Named(u"AlarmRed");
-    const uint8_t p = u.stateCode();
-    if (p <= 2)
-        return CodeColorOrBlack(t.colorCode(p + 1u));
-    if (p == InhibitCancelledLevel)
-        return CodeColorOrBlack(t.colorCode(3));
-    if (p == RateLevel || p == AverageLevel)
-        return Named(u"AlarmRed");
-    return 0;
+    return StateLevelColor(t, u.stateCode(), 0);
 }
 
 ColorId GetCodeColor(uint8_t code)

@@ -139,7 +139,6 @@ protected:
     uint32_t _timeOut = 10;
     bool _allowContextMenu = true;
     uint32_t _lastTotal = 0;
-    bool _fetching = false;
 };
 
 // The column-visibility properties of one channel list in catalogue order (ShowLimits for both limit columns),

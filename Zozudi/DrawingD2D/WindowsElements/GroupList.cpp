@@ -50,20 +50,18 @@ GroupList::~GroupList() = default;
 
 void GroupList::Refresh()
 {
-    const uint32_t visible = GetVisibleRowCount();
-    if (visible == 0 || _fetching)
-        return;
-    IEditorKEPClientApplication* host = HostForDueFetch(TicksPerFetch, _groupNumber != _lastGroupNumber);
+    IEditorKEPClientApplication* host = HostForNextFetch(TicksPerFetch, _groupNumber != _lastGroupNumber);
     if (host == nullptr)
         return;
-    _fetching = true;
-    _lastGroupNumber = _groupNumber;
-    uint32_t total = 0;
     StringBuffer description;
-    host->GetGroupChannels(_groupNumber, _rhythm.firstFetchedRow, visible, total, _channels, _textRecords, _updateRecords,
-                           description);
-    SetRowCount(total, false);
-    _fetching = false;
+    {
+        const FetchUnderWay fetch(*this);
+        _lastGroupNumber = _groupNumber;
+        uint32_t total = 0;
+        host->GetGroupChannels(_groupNumber, _rhythm.firstFetchedRow, GetVisibleRowCount(), total, _channels,
+                               _textRecords, _updateRecords, description);
+        SetRowCount(total, false);
+    }
     if (_showGroupDescription)
         SetInfoText(description);
 }

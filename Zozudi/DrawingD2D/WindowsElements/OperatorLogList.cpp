@@ -174,11 +174,10 @@ void OperatorLogList::Refresh()
     _rhythm.Fetched();
     _days.shown = ListDays::StartOf(_days.shown);
     _filterChanged = false;
-    _fetching = true;
+    const FetchUnderWay fetch(*this);
     uint32_t total = 0;
     Query(first, visible, _days.shown, total);
     SetRowCount(total, false);
-    _fetching = false;
 }
 
 bool OperatorLogList::FetchDay(const LocalTime& day)

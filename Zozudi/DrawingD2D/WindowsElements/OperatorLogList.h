@@ -92,7 +92,6 @@ private:
     bool FetchDay(const LocalTime& day);
     void SyncWithFirstRecord();
 
-    bool _fetching = false;
     bool _filterChanged = false;
     RefCountedPtr<OperatorLogListContextMenu> _contextMenu;
     bool _allowContextMenu = false;

@@ -511,18 +511,9 @@ bool RunChart::OnMouseWheel(IPlayWindow* window, bool playing, float x, float y,
 
 void RunChart::Zoom(IPlayWindow* window, uint32_t operation)
 {
-    if (operation > 6)
-        return;
-    ScrollBar* bar = GetScrollBar(window);
-    if (bar == nullptr)
-        return;
-    if (operation == 0) {
-        ResetScrollBar(*bar);
-        Invalidate();
-        return;
-    }
-    const ChartPainting::WheelTurn turn = ChartPainting::ZoomOperationTurn(GetBounds(), _scrollBarSize, operation);
-    OnMouseWheel(window, IsPlaying(), turn.x, turn.y, turn.delta);
+    const auto reset = [this](ScrollBar& bar) { ResetScrollBar(bar); Invalidate(); };
+    const auto turn = [&](ChartPainting::WheelTurn t) { OnMouseWheel(window, IsPlaying(), t.x, t.y, t.delta); };
+    ChartPainting::ApplyZoomOperation(GetScrollBar(window), GetBounds(), _scrollBarSize, operation, reset, turn);
 }
 
 // ---- Setters ----

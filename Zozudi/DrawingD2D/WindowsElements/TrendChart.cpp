@@ -29,6 +29,17 @@ constexpr int64_t TicksPerMs = 10000;
 constexpr int64_t TicksPerSecond = 10000000;
 constexpr float LabelMargin = 10;
 
+// A date or time of a file-trending chart's start or end: a change unsets the instant set for that end when it
+// may move it (a date always, a time once a date is set).
+void SetBoundPart(uint32_t& part, uint32_t value, bool forgetsInstant, int64_t& instant)
+{
+    if (value == part)
+        return;
+    part = value;
+    if (forgetsInstant)
+        instant = 0;
+}
+
 } // namespace
 
 struct TrendChartDescriptors {
@@ -363,6 +374,18 @@ int64_t TrendChart::Now() const
     return _clock() + static_cast<int64_t>(_clockOffset) * 600000000;
 }
 
+std::optional<int64_t> TrendChart::ShownNow() const
+{
+    int64_t now = Now();
+    if (IsFileTrending()) {
+        if (_endInstant == 0 || _startInstant == 0 || _endInstant <= _startInstant)
+            return std::nullopt;
+        if (_endInstant * TicksPerSecond < now)
+            now = _endInstant * TicksPerSecond;
+    }
+    return now;
+}
+
 std::function<int64_t()> TrendChart::CopyClock() const
 {
     const int64_t offset = static_cast<int64_t>(_clockOffset) * 600000000;
@@ -388,13 +411,10 @@ void TrendChart::OnAnimationTick()
     IProjectOrFrame* projectOrFrame = TryGetProjectOrFrame();
     if (projectOrFrame == nullptr || !projectOrFrame->IsPlaying())
         return;
-    int64_t now = Now();
-    if (IsFileTrending()) {
-        if (_endInstant == 0 || _startInstant == 0 || _endInstant <= _startInstant)
-            return;
-        if (_endInstant * TicksPerSecond < now)
-            now = _endInstant * TicksPerSecond;
-    }
+    const std::optional<int64_t> shownNow = ShownNow();
+    if (!shownNow)
+        return;
+    const int64_t now = *shownNow;
     const auto window = ComputeWindow(now, false).value_or(std::make_pair(int64_t{0}, int64_t{0}));
     const int64_t start = window.first;
     const int64_t end = window.second;
@@ -507,18 +527,9 @@ bool TrendChart::OnMouseWheel(IPlayWindow* window, bool playing, float x, float 
 
 void TrendChart::Zoom(IPlayWindow* window, uint32_t operation)
 {
-    if (operation > 6)
-        return;
-    ScrollBar* bar = GetScrollBar(window);
-    if (bar == nullptr)
-        return;
-    if (operation == 0) {
-        ResetScrollBar(*bar);
-        Invalidate();
-        return;
-    }
-    const ChartPainting::WheelTurn turn = ChartPainting::ZoomOperationTurn(GetBounds(), _scrollBarSize, operation);
-    OnMouseWheel(window, IsPlaying(), turn.x, turn.y, turn.delta);
+    const auto reset = [this](ScrollBar& bar) { ResetScrollBar(bar); Invalidate(); };
+    const auto turn = [&](ChartPainting::WheelTurn t) { OnMouseWheel(window, IsPlaying(), t.x, t.y, t.delta); };
+    ChartPainting::ApplyZoomOperation(GetScrollBar(window), GetBounds(), _scrollBarSize, operation, reset, turn);
 }
 
 // ---- Setters ----
@@ -546,33 +557,23 @@ void TrendChart::SetUseStartEnd(bool value) { SetAndInvalidate(D::useStartEndPD,
 
 void TrendChart::SetStartDate(uint32_t value)
 {
-    if (!IsFileTrending() || value == _startDate)
-        return;
-    _startDate = value;
-    _startInstant = 0;
+    if (IsFileTrending())
+        SetBoundPart(_startDate, value, true, _startInstant);
 }
 void TrendChart::SetStartTime(uint32_t value)
 {
-    if (!IsFileTrending() || value == _startTime)
-        return;
-    _startTime = value;
-    if (_startDate != 0)
-        _startInstant = 0;
+    if (IsFileTrending())
+        SetBoundPart(_startTime, value, _startDate != 0, _startInstant);
 }
 void TrendChart::SetEndDate(uint32_t value)
 {
-    if (!IsFileTrending() || value == _endDate)
-        return;
-    _endDate = value;
-    _endInstant = 0;
+    if (IsFileTrending())
+        SetBoundPart(_endDate, value, true, _endInstant);
 }
 void TrendChart::SetEndTime(uint32_t value)
 {
-    if (!IsFileTrending() || value == _endTime)
-        return;
-    _endTime = value;
-    if (_endDate != 0)
-        _endInstant = 0;
+    if (IsFileTrending())
+        SetBoundPart(_endTime, value, _endDate != 0, _endInstant);
 }
 
 void TrendChart::SetStartEndInstants(int64_t start, int64_t end)
@@ -686,13 +687,10 @@ void TrendChart::Draw(IRenderer* renderer, const DrawContext& context)
 void TrendChart::DrawCurves(IRenderer* renderer, const DrawContext& context,
                             const std::vector<TrendChartRunBase*>& runs)
 {
-    int64_t now = Now();
-    if (IsFileTrending()) {
-        if (_endInstant == 0 || _startInstant == 0 || _endInstant <= _startInstant)
-            return;
-        if (_endInstant * TicksPerSecond < now)
-            now = _endInstant * TicksPerSecond;
-    }
+    const std::optional<int64_t> shownNow = ShownNow();
+    if (!shownNow)
+        return;
+    const int64_t now = *shownNow;
     const auto window = ComputeWindow(now, false).value_or(std::make_pair(int64_t{0}, int64_t{0}));
     const int64_t start = window.first;
     const int64_t end = window.second;

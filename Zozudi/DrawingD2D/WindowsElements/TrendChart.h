@@ -73,6 +73,9 @@ public:
     std::optional<std::pair<int64_t, int64_t>> ComputeWindow(int64_t now, bool force) const;
     void OnAnimationTick();
     int64_t Now() const;
+    // What the shown window ends by: now, or a file-trending chart's end instant once now has passed it; none
+    // while a file-trending chart has no start before its end.
+    std::optional<int64_t> ShownNow() const;
     // The clock with the offset as a copy that a thread of its own may call.
     std::function<int64_t()> CopyClock() const;
     void SetClock(Clock clock) { _clock = std::move(clock); }

@@ -52,17 +52,13 @@ VKPEASPanelList::VKPEASPanelList() : CatalogueListView(Catalogue, &MakeCatalogue
 
 void VKPEASPanelList::Refresh()
 {
-    const uint32_t visible = GetVisibleRowCount();
-    if (visible == 0 || _fetching)
-        return;
-    IEditorKEPClientApplication* host = HostForDueFetch(TicksPerFetch);
+    IEditorKEPClientApplication* host = HostForNextFetch(TicksPerFetch);
     if (host == nullptr)
         return;
-    _fetching = true;
+    const FetchUnderWay fetch(*this);
     uint32_t total = 0;
-    host->QueryEASPanels(_rhythm.firstFetchedRow, visible, total, _panelRecords);
+    host->QueryEASPanels(_rhythm.firstFetchedRow, GetVisibleRowCount(), total, _panelRecords);
     SetRowCount(total, false);
-    _fetching = false;
 }
 
 void VKPEASPanelList::OnPlayStarted()

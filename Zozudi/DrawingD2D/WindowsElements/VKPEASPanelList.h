@@ -38,7 +38,6 @@ public:
     void Refresh() override;
 
 private:
-    bool _fetching = false;
     std::vector<EASPanelRecord> _panelRecords;
 };
 

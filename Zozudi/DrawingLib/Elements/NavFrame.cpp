@@ -8,6 +8,7 @@
 #include "DrawingLib/Elements/RootElement.h"
 #include "DrawingLib/Elements/ShapeHelpers.h"
 #include "DrawingLib/Font.h"
+#include "DrawingLib/GestureFlags.h"
 #include "DrawingLib/IDrawingApplication.h"
 #include "DrawingLib/IPlayWindow.h"
 #include "DrawingLib/IProject.h"
@@ -65,9 +66,6 @@ std::unordered_map<StringBuffer, uint32_t, StringBufferHash>& SavedIndices()
 
 constexpr float StripWidth = 20;
 constexpr uint32_t SlideDuration = 250;
-constexpr uint32_t GestureBegin = 1;
-constexpr uint32_t GestureInertia = 2;
-constexpr uint32_t GestureEnd = 4;
 
 bool Contains(const Rect& r, float x, float y)
 {
@@ -426,7 +424,7 @@ void NavFrame::OnGesture(IPlayWindow* window, bool playing, const GestureArgs& g
         return;
     const uint32_t index = ClampedIndex();
     const uint32_t last = static_cast<uint32_t>(_addressList.size() - 1);
-    if ((gesture.flags & GestureBegin) != 0) {
+    if ((gesture.flags & GestureBeginFlag) != 0) {
         if (!Contains(b, x, y))
             return;
         _panStartX = x;
@@ -438,10 +436,10 @@ void NavFrame::OnGesture(IPlayWindow* window, bool playing, const GestureArgs& g
         _previousFrame->LoadFromPath(index > 0 ? _addressList[index - 1] : StringBuffer());
         PlaceInnerFrame(_nextFrame.Get(), b.width, 0);
         PlaceInnerFrame(_previousFrame.Get(), -b.width, 0);
-    } else if ((gesture.flags & (GestureInertia | GestureEnd)) != 0) {
+    } else if ((gesture.flags & (GestureInertiaFlag | GestureEndFlag)) != 0) {
         if (!_panning || _panDecided)
             return;
-        DecideSwipe(x - _panStartX, (gesture.flags & GestureInertia) != 0);
+        DecideSwipe(x - _panStartX, (gesture.flags & GestureInertiaFlag) != 0);
     } else {
         if (!_panning)
             return;

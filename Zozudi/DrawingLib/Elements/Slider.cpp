@@ -8,6 +8,7 @@
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/DrawContext.h"
 #include "DrawingLib/Elements/ShapeHelpers.h"
+#include "DrawingLib/GestureFlags.h"
 #include "DrawingLib/IDrawingApplication.h"
 #include "DrawingLib/IPlayWindow.h"
 #include "DrawingLib/IProjectOrFrame.h"
@@ -670,7 +671,7 @@ void Slider::OnGesture(IPlayWindow* window, bool playing, const GestureArgs& ges
     if (!thumbHit && !_gestureTracked)
         return;
     const bool active = playing && !AreUserActionsLocked();
-    if (gesture.flags == 1) {
+    if (gesture.flags == GestureBeginFlag) {
         if (!thumbHit)
             return;
         if (active) {
@@ -680,7 +681,7 @@ void Slider::OnGesture(IPlayWindow* window, bool playing, const GestureArgs& ges
         }
         _gestureTracked = true;
         _gestureEnded = false;
-    } else if ((gesture.flags & 6) != 0) {
+    } else if ((gesture.flags & (GestureInertiaFlag | GestureEndFlag)) != 0) {
         if (!_gestureEnded) {
             if (active)
                 EndHold(window, x, _valueAtGestureBegin);

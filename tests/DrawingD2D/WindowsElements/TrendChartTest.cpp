@@ -297,6 +297,41 @@ TEST_F(TrendChartTest, GroupChartFileTrendingNeedsStartEndWithoutMemory)
     EXPECT_EQ(chart->GetStartDate(), 0u);
 }
 
+TEST_F(TrendChartTest, AFileTrendingDateUnsetsItsEndsInstantAndATimeOnlyOnceADateIsSet)
+{
+    struct Case {
+        const char* name;
+        void (LogChart::*set)(uint32_t);
+        uint32_t value;
+        bool startUnset;
+        bool endUnset;
+    };
+    const Case cases[] = {
+        {"start date", &LogChart::SetStartDate, 20230101, true, false},
+        {"end date", &LogChart::SetEndDate, 20230102, false, true},
+        {"start time without a start date", &LogChart::SetStartTime, 120000, false, false},
+        {"end time without an end date", &LogChart::SetEndTime, 120000, false, false},
+        {"the same start date again", &LogChart::SetStartDate, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto chart = AddChart<LogChart>({0, 0, 100, 100});
+        chart->SetStartEndInstants(5, 9);
+        ((*chart).*c.set)(c.value);
+        EXPECT_EQ(chart->GetStartInstant(), c.startUnset ? 0 : 5);
+        EXPECT_EQ(chart->GetEndInstant(), c.endUnset ? 0 : 9);
+    }
+    auto dated = AddChart<LogChart>({0, 0, 100, 100});
+    dated->SetStartDate(20230101);
+    dated->SetEndDate(20230102);
+    dated->SetStartEndInstants(5, 9);
+    dated->SetStartTime(120000);
+    EXPECT_EQ(dated->GetStartInstant(), 0);
+    EXPECT_EQ(dated->GetEndInstant(), 9);
+    dated->SetEndTime(130000);
+    EXPECT_EQ(dated->GetEndInstant(), 0);
+}
+
 TEST_F(TrendChartTest, BorderLineColorIsTheFormerNameOfBorderColor)
 {
     auto chart = AddChart<GroupChart>({0, 0, 100, 100});

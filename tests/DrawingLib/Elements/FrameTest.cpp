@@ -16,6 +16,7 @@
 #include "DrawingLib/Elements/DrawingHelpers.h"
 #include "DrawingLib/Elements/Rectangle.h"
 #include "DrawingLib/Elements/TextBox.h"
+#include "DrawingLib/GestureFlags.h"
 #include "DrawingLib/PropertyDescriptors/MissingValuePropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
 #include "DrawingLib/Xml/UTF8Encoder.h"
@@ -721,7 +722,7 @@ TEST_F(FrameTest, InputAndRepaintsFollowTheMappingOfDrawing)
         frame->OnMouseButtonDown(&window, true, c.framePoint.x, c.framePoint.y, capture);
         frame->OnMouseWheel(&window, true, c.framePoint.x, c.framePoint.y, 120);
         GestureArgs gesture;
-        gesture.flags = 1;
+        gesture.flags = GestureBeginFlag;
         frame->OnGesture(&window, true, gesture, c.framePoint.x, c.framePoint.y, capture);
         const std::string at = "(" + testing::PrintToString(c.inner.x) + "," + testing::PrintToString(c.inner.y) + ")";
         EXPECT_EQ(log, (std::vector<std::string>{"inner press " + at, "inner wheel " + at, "inner gesture " + at}));

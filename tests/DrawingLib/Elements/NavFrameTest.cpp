@@ -8,6 +8,7 @@
 #include "DrawingLib/Colors/ColorTable.h"
 #include "DrawingLib/DrawContext.h"
 #include "DrawingLib/Elements/NavFrame.h"
+#include "DrawingLib/GestureFlags.h"
 #include "DrawingLib/IPlayWindow.h"
 #include "DrawingLib/PropertyDescriptors/NumericPDConversions.h"
 #include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
@@ -343,7 +344,7 @@ TEST_P(NavFrameSwipeTest, EndsOnTheAddressTheSwipeDecides)
     const size_t history = nav->GetHistory().size();
     navigatedEvents = 0;
 
-    Gesture(1, 300);
+    Gesture(GestureBeginFlag, 300);
     EXPECT_TRUE(captured);
     EXPECT_EQ(nav->GetChildCount(), 3u);
     Gesture(0, 300 + c.dx);
@@ -377,10 +378,10 @@ TEST_F(NavFrameTest, SwipeThatDoesNotMoveLeavesNoNeighbourAndNoLaterEndSwapsOne)
 {
     SetAddresses({kA, kB, kC});
     Play();
-    Gesture(1, 300);
-    Gesture(2, 300);
+    Gesture(GestureBeginFlag, 300);
+    Gesture(GestureInertiaFlag, 300);
     EXPECT_EQ(nav->GetChildCount(), 1u);
-    Gesture(4, 50);
+    Gesture(GestureEndFlag, 50);
     RunAnimation();
     ASSERT_EQ(nav->GetChildCount(), 1u);
     EXPECT_EQ(nav->GetChild(0), nav->GetCurrentFrame());
@@ -393,10 +394,10 @@ TEST_F(NavFrameTest, SwipeIsIgnoredOutsideTheBoundsAndWithFewerThanTwoAddresses)
 {
     SetAddresses({kA});
     Play();
-    Gesture(1, 300);
+    Gesture(GestureBeginFlag, 300);
     EXPECT_FALSE(captured);
     nav->InsertAddress(1, StringBuffer(kB));
-    Gesture(1, 20);
+    Gesture(GestureBeginFlag, 20);
     EXPECT_FALSE(captured);
     EXPECT_EQ(nav->GetChildCount(), 1u);
     project.root->OnPlayStopped();
@@ -407,8 +408,8 @@ TEST_F(NavFrameTest, PlayStopDuringASlideLeavesOnlyTheCurrentFrame)
 {
     SetAddresses({kA, kB});
     Play();
-    Gesture(1, 300);
-    Gesture(4, 0);
+    Gesture(GestureBeginFlag, 300);
+    Gesture(GestureEndFlag, 0);
     ASSERT_TRUE(nav->IsAnimating());
     project.root->OnPlayStopped();
     project.playing = false;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ActionElementFixture.h"
+#include "DrawingLib/GestureFlags.h"
 #include "PaintedCalls.h"
 #include "DrawingLib/Elements/Slider.h"
 #include "DrawingLib/IPlayWindow.h"
@@ -234,17 +235,17 @@ TEST_F(SliderTest, OutsideADrawingNoActionRuns)
 TEST_F(SliderTest, PanGesturesDragTheThumbAndEndOnce)
 {
     AttachProject(true);
-    Gesture(1, 150);
+    Gesture(GestureBeginFlag, 150);
     EXPECT_FALSE(captured);
-    Gesture(1, 40);
+    Gesture(GestureBeginFlag, 40);
     EXPECT_TRUE(captured);
     EXPECT_TRUE(slider->IsDragging());
     Gesture(0, 86);
     EXPECT_EQ(slider->GetValue(), 45.0f);
-    Gesture(4, 86);
+    Gesture(GestureEndFlag, 86);
     EXPECT_TRUE(captured);
     EXPECT_FALSE(slider->IsDragging());
-    Gesture(2, 86); // inertia after the end: the gesture is over
+    Gesture(GestureInertiaFlag, 86); // inertia after the end: the gesture is over
     EXPECT_EQ(TakeRuns(), (std::vector<std::string>{"window permission", "drag runs 45", "window permission",
                                                     "release runs 45"}));
     EXPECT_TRUE(slider->AcceptsValues());
@@ -254,10 +255,10 @@ TEST_F(SliderTest, ALockedGestureIsTrackedButChangesNothing)
 {
     AttachProject(true);
     slider->SetUserActionsLocked(true);
-    Gesture(1, 40);
+    Gesture(GestureBeginFlag, 40);
     EXPECT_TRUE(captured);
     Gesture(0, 120);
-    Gesture(4, 120);
+    Gesture(GestureEndFlag, 120);
     EXPECT_EQ(slider->GetValue(), 20.0f);
     EXPECT_EQ(TakeRuns(), std::vector<std::string>{});
     EXPECT_TRUE(slider->AcceptsValues());

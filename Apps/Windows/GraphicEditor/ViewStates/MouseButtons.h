@@ -1,11 +1,10 @@
 #pragma once
 
-#include <cstdint>
+// The view states name the buttons from the window layer's list, the one the play window uses.
+#include "DrawingD2D/MouseButtons.h"
 
-// The mouse buttons that a press and a release name, and the key flags of a move while a button is held, as
-// the Windows mouse messages give them to the view states.
-inline constexpr uint32_t LeftMouseButton = 1;
-inline constexpr uint32_t RightMouseButton = 2;
-inline constexpr uint32_t LeftButtonHeldFlag = 1;
-inline constexpr uint32_t RightButtonHeldFlag = 2;
-inline constexpr uint32_t MiddleButtonHeldFlag = 0x10;
+using Drawing::Windows::LeftButtonHeldFlag;
+using Drawing::Windows::LeftMouseButton;
+using Drawing::Windows::MiddleButtonHeldFlag;
+using Drawing::Windows::RightButtonHeldFlag;
+using Drawing::Windows::RightMouseButton;
