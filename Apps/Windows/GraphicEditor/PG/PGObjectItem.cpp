@@ -178,10 +178,32 @@ void ObjectItem::BuildChildren(std::vector<std::unique_ptr<Item>>& children)
     std::vector<size_t> listOf;
     listOf.reserve(_selectedObjects.size());
     // One buffer for every object's list; an object whose list is the one before it (a run of one class) is
-    // counted without a look-up.
+    // counted without a look-up. An object whose list is its class's alone (no descriptors of its own, none
+    // kept from a file) has the list of the last such object of its class, and is not asked for it.
     std::vector<PropertyDescriptor*> descriptors;
     size_t previous = SIZE_MAX;
+    std::unordered_map<const Type*, size_t> listOfClass;
+    const Type* lastClassAlone = nullptr; // the class of the object before, where its list was its class's alone
     for (const auto& object : _selectedObjects) {
+        const Type* type = &object->GetType();
+        bool classAlone = object->GetMissingPropertyDescriptors() == nullptr;
+        for (const Type* t = type; t != nullptr && classAlone; t = t->base)
+            classAlone = t->instanceDescriptors == nullptr;
+        if (classAlone) {
+            size_t known = SIZE_MAX;
+            if (type == lastClassAlone)
+                known = previous;
+            else if (const auto found = listOfClass.find(type); found != listOfClass.end())
+                known = found->second;
+            if (known != SIZE_MAX) {
+                ++objectsWith[known];
+                listOf.push_back(known);
+                previous = known;
+                lastClassAlone = type;
+                continue;
+            }
+        }
+        lastClassAlone = nullptr;
         descriptors.clear();
         object->GetPropertyDescriptors(descriptors);
         size_t index = previous;
@@ -196,6 +218,10 @@ void ObjectItem::BuildChildren(std::vector<std::unique_ptr<Item>>& children)
         ++objectsWith[index];
         listOf.push_back(index);
         previous = index;
+        if (classAlone) {
+            listOfClass.emplace(type, index);
+            lastClassAlone = type;
+        }
     }
     std::map<Key, size_t> counts;
     std::vector<std::map<Key, std::vector<PropertyDescriptor*>>> byKeyOfList(lists.size());

@@ -42,8 +42,17 @@ ValueItem::ValueItem(ExpandableItem* parent, ValuePropertyDescriptor* descriptor
     const std::vector<PropertyDescriptor*>* list = owner->FindCommonDescriptors(descriptor);
     DRAWING_ASSERT(list != nullptr && list->size() == owner->_selectedObjects.size(),
                    u"invalid unordered_map<K, T> key");
-    for (PropertyDescriptor* pd : *list)
-        _descriptors.push_back(pd->AsValuePD());
+    // A large selection repeats a few descriptors in runs: each is cast once per run.
+    _descriptors.reserve(list->size());
+    PropertyDescriptor* last = nullptr;
+    ValuePropertyDescriptor* lastCast = nullptr;
+    for (PropertyDescriptor* pd : *list) {
+        if (pd != last) {
+            last = pd;
+            lastCast = pd->AsValuePD();
+        }
+        _descriptors.push_back(lastCast);
+    }
 }
 
 ObjectItem* ValueItem::GetOwner()
