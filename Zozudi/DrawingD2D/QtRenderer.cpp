@@ -499,9 +499,22 @@ void QtRenderer::StrokePath(const QPainterPath& path, const QPen& pen)
     if (IsWideSingleLine(path, pen)) {
         // Qt draws a wide path of one line with a rasterizer of its own that first cuts the line at the clip:
         // its smoothed edges then differ by clip, and a repaint of part of the window differs from a repaint of
-        // the whole. With its middle point added, the line is stroked as an outline like any path, and its
-        // pixels are the same under any clip.
+        // the whole. The line is filled as its outline instead, whose pixels are the same under any clip: a
+        // solid line with flat ends is the quadrilateral around it (quicker than Qt's line), any other is
+        // stroked with its middle point added, as an outline like any path.
         const QPointF a = path.elementAt(0), b = path.elementAt(1);
+        const QPointF along = b - a;
+        const qreal length = std::sqrt(QPointF::dotProduct(along, along));
+        if (pen.style() == Qt::SolidLine && pen.capStyle() == Qt::FlatCap && !pen.isCosmetic() && length > 0) {
+            const QPointF side = QPointF(-along.y(), along.x()) * (pen.widthF() / 2 / length);
+            QPainterPath outline(a + side);
+            outline.lineTo(b + side);
+            outline.lineTo(b - side);
+            outline.lineTo(a - side);
+            outline.closeSubpath();
+            _painter->fillPath(outline, pen.brush());
+            return;
+        }
         QPainterPath split(a);
         split.lineTo((a + b) / 2);
         split.lineTo(b);
