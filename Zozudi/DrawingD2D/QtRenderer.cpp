@@ -496,7 +496,43 @@ void QtRenderer::StrokePath(const QPainterPath& path, const QPen& pen)
         _filler.Stroke(*_painter, _hasClip, _clip, path, pen);
         return;
     }
+    if (IsWideSingleLine(path, pen)) {
+        // Qt draws a wide path of one line with a rasterizer of its own that first cuts the line at the clip:
+        // its smoothed edges then differ by clip, and a repaint of part of the window differs from a repaint of
+        // the whole. The line is filled as its outline instead, whose pixels are the same under any clip: a
+        // solid line with flat ends is the quadrilateral around it (quicker than Qt's line), any other is
+        // stroked with its middle point added, as an outline like any path.
+        const QPointF a = path.elementAt(0), b = path.elementAt(1);
+        const QPointF along = b - a;
+        const qreal length = std::sqrt(QPointF::dotProduct(along, along));
+        if (pen.style() == Qt::SolidLine && pen.capStyle() == Qt::FlatCap && !pen.isCosmetic() && length > 0) {
+            const QPointF side = QPointF(-along.y(), along.x()) * (pen.widthF() / 2 / length);
+            QPainterPath outline(a + side);
+            outline.lineTo(b + side);
+            outline.lineTo(b - side);
+            outline.lineTo(a - side);
+            outline.closeSubpath();
+            _painter->fillPath(outline, pen.brush());
+            return;
+        }
+        QPainterPath split(a);
+        split.lineTo((a + b) / 2);
+        split.lineTo(b);
+        _painter->strokePath(split, pen);
+        return;
+    }
     _painter->strokePath(path, pen);
+}
+
+// A path of one line whose pen is wider than a device pixel: what Qt's raster engine draws with its line
+// rasterizer. A pen of a pixel or less takes the cosmetic stroker, whose pixels do not depend on the clip.
+bool QtRenderer::IsWideSingleLine(const QPainterPath& path, const QPen& pen) const
+{
+    if (path.elementCount() != 2 || !path.elementAt(0).isMoveTo() || !path.elementAt(1).isLineTo())
+        return false;
+    const qreal width = pen.widthF() == 0 ? 1 : pen.widthF();
+    const qreal scale = pen.isCosmetic() ? 1 : std::sqrt(std::fabs(_painter->worldTransform().determinant()));
+    return width * scale > 1;
 }
 
 // Where StrokePath would give the path to our filler, the outline is made from the geometry's points and filled

@@ -164,6 +164,7 @@ private:
     static StrokeStyle StrokeStyleFor(LineStyle style, bool joinedWhenFlat);
     static QPen MakePen(const QBrush& brush, float width, StrokeStyle style);
     void StrokePath(const QPainterPath& path, const QPen& pen);
+    bool IsWideSingleLine(const QPainterPath& path, const QPen& pen) const;
     bool StrokeLines(const PathGeometry& geometry, const QPen& pen);
     bool StrokeHairPolyline(const PathGeometry& geometry, const QPen& pen);
     void FillPathWith(const QPainterPath& path, const PreparedBrush& brush);

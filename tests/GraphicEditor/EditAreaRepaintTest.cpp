@@ -377,6 +377,101 @@ TEST_F(EditAreaIndexedRepaintTest, ASmallRepaintAfterAChangeShowsWhatAWholeRepai
     }
 }
 
+// Smoothed edges: a few small parts repainted across a wide stroke show the pixels a repaint of the whole window
+// shows, at the zoom of the drawing and at one that scales the pens, also where a part cuts the stroke. (Qt drew a
+// wide line of two points with a rasterizer whose smoothing followed the clip.) Every shape lies in the window
+// at both zooms.
+TEST_F(EditAreaIndexedRepaintTest, SmallPartsRepaintedAcrossAWideShapeShowWhatAWholeRepaintShows)
+{
+    const Drawing::ColorId dark = Drawing::Element::GetPredefinedColorId(u"Foreground");
+    const auto addLine = [&](Drawing::PointF from, Drawing::PointF to, float width) {
+        auto made = Drawing::MakeRefCounted<Drawing::Line>();
+        made->SetEndPoints(from.x, from.y, to.x, to.y);
+        made->SetWidth(width);
+        made->SetColor(dark);
+        RootContainer()->AppendChild(made.Get());
+        return made.Get();
+    };
+    struct Shape {
+        const char* name;
+        std::function<Drawing::Rect()> make; // adds the shape; the part of the drawing it covers
+    };
+    const Shape shapes[] = {
+        {"a diagonal line four wide",
+         [&] {
+             line->SetEndPoints(300, 300, 380, 350);
+             return Drawing::Rect{300, 300, 80, 50};
+         }},
+        {"a level line four wide", [&] { return Drawing::Rect{300, 298, 60, 4}; }},
+        {"a diagonal line one wide, wider than a pixel when zoomed in",
+         [&] {
+             addLine({420, 80}, {500, 137}, 1);
+             return Drawing::Rect{420, 80, 80, 57};
+         }},
+        {"a dashed diagonal line",
+         [&] {
+             addLine({520, 300}, {600, 371}, 3)->SetLineStyle(Drawing::LineStyle::Dashed);
+             return Drawing::Rect{520, 300, 80, 71};
+         }},
+        {"a diagonal line with an arrow and a filled arrow",
+         [&] {
+             Drawing::Line* arrow = addLine({40, 330}, {130, 390}, 4);
+             arrow->SetP0CapStyle(Drawing::CapStyle::Arrow);
+             arrow->SetP0CapSize(12);
+             arrow->SetP1CapStyle(Drawing::CapStyle::FilledArrow);
+             arrow->SetP1CapSize(14);
+             return Drawing::Rect{30, 320, 110, 80};
+         }},
+        {"a level line with round ends",
+         [&] {
+             Drawing::Line* round = addLine({140, 60}, {220, 60}, 5);
+             round->SetP0CapStyle(Drawing::CapStyle::Round);
+             round->SetP0CapSize(9);
+             round->SetP1CapStyle(Drawing::CapStyle::Round);
+             round->SetP1CapSize(9);
+             return Drawing::Rect{132, 52, 96, 16};
+         }},
+        {"a wide polyline",
+         [&] {
+             auto made = Drawing::MakeRefCounted<Drawing::PolyLine>();
+             for (const Drawing::PointF p : {Drawing::PointF{180, 220}, Drawing::PointF{260, 270},
+                                             Drawing::PointF{200, 320}})
+                 made->AddPoint(p.x, p.y);
+             made->SetWidth(5);
+             made->SetLineColor(dark);
+             RootContainer()->AppendChild(made.Get());
+             return Drawing::Rect{180, 220, 80, 100};
+         }},
+        {"a rectangle with a wide border in a turned panel",
+         [&] {
+             Panel* turned = Add<Panel>(RootContainer(), Drawing::Rect{450, 180, 90, 50}).Get();
+             turned->SetRotation(30);
+             Drawing::Rectangle* framed =
+                 Add<Drawing::Rectangle>(turned->AsContainer(), Drawing::Rect{5, 5, 70, 35}).Get();
+             framed->SetBorderWidth(4);
+             framed->SetFillColor(Drawing::Element::GetPredefinedColorId(u"Red"));
+             return Drawing::Rect{440, 160, 110, 100};
+         }},
+    };
+    for (const float zoom : {1.0f, 1.3f}) {
+        Area().SetZoomAndOrigin(false, zoom, 0, 0);
+        Settle();
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(std::string(shape.name) + " at zoom " + std::to_string(zoom));
+            const Drawing::Rect covered = shape.make();
+            Area().InvalidateRect(nullptr);
+            Settle();
+            // Parts along the shape's diagonal, each cutting through whatever lies there.
+            for (int i = 1; i < 6; ++i) {
+                const float x = covered.x + covered.width * float(i) / 6, y = covered.y + covered.height * float(i) / 6;
+                RepaintAround({x - 4.5f, y - 4.5f, 9, 9});
+                EXPECT_TRUE(Area().LastPaintUsedAreaIndex());
+            }
+            EXPECT_EQ(DifferenceFromWholeRepaint(), 0);
+        }
+    }
+}
+
 TEST_F(EditAreaIndexedRepaintTest, ARepaintOfPartVisitsOnlyTheElementsNearIt)
 {
     RepaintAround({102, 102, 4, 4});

@@ -147,6 +147,9 @@ void Selection::ReplaceWith(const std::vector<Element*>& elements)
     const ElementList before = _elements;
     for (size_t i = _elements.size(); i > 0; --i)
         DetachAt(i - 1);
+    _elements.reserve(elements.size());
+    _entries.reserve(elements.size());
+    _members.reserve(elements.size());
     for (Element* element : elements)
         if (element != nullptr && !Contains(element))
             Attach(element);

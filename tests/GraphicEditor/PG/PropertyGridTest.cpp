@@ -4,7 +4,10 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <functional>
 
+#include "DrawingLib/Elements/Ellipse.h"
+#include "DrawingLib/Elements/Rectangle.h"
 #include "DrawingLib/PropertyDescriptors/MissingValuePropertyDescriptor.h"
 #include "PG/PGCollectionItem.h"
 
@@ -164,6 +167,75 @@ TEST_F(PropertyGridTest, DifferingValuesShowDotsAndOneCommitSetsAllAsOneStep)
     EXPECT_EQ(Utf8(history->Last()->GetDisplayName()), "Set Name to 1.");
     history->Undo();
     EXPECT_EQ(Utf8(a->name) + Utf8(b->name) + Utf8(c->name), "112");
+}
+
+// A large selection of two element classes, in runs of each as a drawing holds them: each class has its own
+// descriptors and defaults. A row shows the value all hold, or dots when any differs, also when only the last one
+// does; bold when any value is off its class's default.
+TEST_F(PropertyGridTest, ALargeMixedSelectionShowsTheSharedValueOrDotsAndBoldWhenAnyIsSet)
+{
+    std::vector<RefCountedPtr<Drawing::Rectangle>> rectangles;
+    std::vector<RefCountedPtr<Drawing::Ellipse>> ellipses;
+    std::vector<RefCountedPtr<Object>> objects;
+    for (int run = 0; run < 6; ++run)
+        for (int i = 0; i < 500; ++i) {
+            if (run % 2 == 0) {
+                rectangles.push_back(MakeRefCounted<Drawing::Rectangle>());
+                objects.emplace_back(rectangles.back().Get(), addRef);
+            } else {
+                ellipses.push_back(MakeRefCounted<Drawing::Ellipse>());
+                objects.emplace_back(ellipses.back().Get(), addRef);
+            }
+        }
+    const ColorId red = Element::GetPredefinedColorId(u"Red");
+    const ColorId green = Element::GetPredefinedColorId(u"Green");
+    struct Case {
+        const char* label;
+        std::function<void()> change;
+        const char* row;
+        const char* shown;
+        bool bold;
+    };
+    const Case cases[] = {
+        {"every width at the default", [] {}, "BorderWidth", "1", false},
+        {"every width set alike",
+         [&] {
+             for (auto& r : rectangles)
+                 r->SetBorderWidth(2.5f);
+             for (auto& e : ellipses)
+                 e->SetBorderWidth(2.5f);
+         },
+         "BorderWidth", "2.5", true},
+        {"the last ellipse's width differs", [&] { ellipses.back()->SetBorderWidth(3); }, "BorderWidth", "...", true},
+        {"every width back at the default but the last rectangle's",
+         [&] {
+             for (auto& r : rectangles)
+                 r->SetBorderWidth(1);
+             for (auto& e : ellipses)
+                 e->SetBorderWidth(1);
+             rectangles.back()->SetBorderWidth(1.5f);
+         },
+         "BorderWidth", "...", true},
+        {"every fill the same named colour",
+         [&] {
+             for (auto& r : rectangles)
+                 r->SetFillColor(red);
+             for (auto& e : ellipses)
+                 e->SetFillColor(red);
+         },
+         "FillColor", "Red", true},
+        {"one fill in the middle differs", [&] { ellipses[700]->SetFillColor(green); }, "FillColor", "...", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        c.change();
+        Show(objects);
+        auto* row = RowAs<PG::ValueItem>(c.row);
+        ASSERT_NE(row, nullptr);
+        bool bold = !c.bold;
+        EXPECT_EQ(Utf8(row->GetShownText(bold)), c.shown);
+        EXPECT_EQ(bold, c.bold);
+    }
 }
 
 TEST_F(PropertyGridTest, TypingTheCurrentValueRecordsNothingAndKeepsTheEditor)

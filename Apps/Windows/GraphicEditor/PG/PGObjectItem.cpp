@@ -1,6 +1,7 @@
 #include "PG/PGObjectItem.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -56,16 +57,24 @@ IPropertyGridServices* GridOf(Item* item)
 }
 
 // The object as one that takes bindings, or null. Whether it does follows from its class: a large selection asks
-// once per class, not once per object.
+// once per class, not once per object, and a run of objects of one class (as a selection of many usually holds)
+// asks only when the class changes.
 BindableObject* AsBindable(Object* object)
 {
     if (object == nullptr)
         return nullptr;
     static std::unordered_map<const std::type_info*, bool> bindableClasses;
-    const auto [known, added] = bindableClasses.try_emplace(&typeid(*object), false);
-    if (added)
-        known->second = dynamic_cast<BindableObject*>(object) != nullptr;
-    return known->second ? static_cast<BindableObject*>(object) : nullptr;
+    static const std::type_info* lastClass = nullptr;
+    static bool lastBindable = false;
+    const std::type_info* type = &typeid(*object);
+    if (type != lastClass) {
+        const auto [known, added] = bindableClasses.try_emplace(type, false);
+        if (added)
+            known->second = dynamic_cast<BindableObject*>(object) != nullptr;
+        lastClass = type;
+        lastBindable = known->second;
+    }
+    return lastBindable ? static_cast<BindableObject*>(object) : nullptr;
 }
 
 bool IsShown(PropertyDescriptor* pd, const Object* object)
@@ -168,16 +177,51 @@ void ObjectItem::BuildChildren(std::vector<std::unique_ptr<Item>>& children)
     std::vector<size_t> objectsWith;
     std::vector<size_t> listOf;
     listOf.reserve(_selectedObjects.size());
+    // One buffer for every object's list; an object whose list is the one before it (a run of one class) is
+    // counted without a look-up. An object whose list is its class's alone (no descriptors of its own, none
+    // kept from a file) has the list of the last such object of its class, and is not asked for it.
+    std::vector<PropertyDescriptor*> descriptors;
+    size_t previous = SIZE_MAX;
+    std::unordered_map<const Type*, size_t> listOfClass;
+    const Type* lastClassAlone = nullptr; // the class of the object before, where its list was its class's alone
     for (const auto& object : _selectedObjects) {
-        std::vector<PropertyDescriptor*> descriptors;
-        object->GetPropertyDescriptors(descriptors);
-        const auto [it, added] = distinct.emplace(std::move(descriptors), lists.size());
-        if (added) {
-            lists.push_back(&it->first);
-            objectsWith.push_back(0);
+        const Type* type = &object->GetType();
+        bool classAlone = object->GetMissingPropertyDescriptors() == nullptr;
+        for (const Type* t = type; t != nullptr && classAlone; t = t->base)
+            classAlone = t->instanceDescriptors == nullptr;
+        if (classAlone) {
+            size_t known = SIZE_MAX;
+            if (type == lastClassAlone)
+                known = previous;
+            else if (const auto found = listOfClass.find(type); found != listOfClass.end())
+                known = found->second;
+            if (known != SIZE_MAX) {
+                ++objectsWith[known];
+                listOf.push_back(known);
+                previous = known;
+                lastClassAlone = type;
+                continue;
+            }
         }
-        ++objectsWith[it->second];
-        listOf.push_back(it->second);
+        lastClassAlone = nullptr;
+        descriptors.clear();
+        object->GetPropertyDescriptors(descriptors);
+        size_t index = previous;
+        if (index == SIZE_MAX || descriptors != *lists[index]) {
+            const auto [it, added] = distinct.try_emplace(descriptors, lists.size());
+            if (added) {
+                lists.push_back(&it->first);
+                objectsWith.push_back(0);
+            }
+            index = it->second;
+        }
+        ++objectsWith[index];
+        listOf.push_back(index);
+        previous = index;
+        if (classAlone) {
+            listOfClass.emplace(type, index);
+            lastClassAlone = type;
+        }
     }
     std::map<Key, size_t> counts;
     std::vector<std::map<Key, std::vector<PropertyDescriptor*>>> byKeyOfList(lists.size());

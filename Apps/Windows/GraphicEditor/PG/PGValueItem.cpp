@@ -1,5 +1,7 @@
 #include "PG/PGValueItem.h"
 
+#include <string_view>
+
 #include <QPainter>
 
 #include "DrawingLib/Assert.h"
@@ -7,6 +9,7 @@
 #include "DrawingLib/Bindings/Binding.h"
 #include "DrawingLib/Bindings/FrameBinding.h"
 #include "DrawingLib/PropertyDescriptors/MissingValuePropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/PlainText.h"
 #include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
 #include "PG/IPropertyGridServices.h"
 #include "PG/PGObjectItem.h"
@@ -39,8 +42,17 @@ ValueItem::ValueItem(ExpandableItem* parent, ValuePropertyDescriptor* descriptor
     const std::vector<PropertyDescriptor*>* list = owner->FindCommonDescriptors(descriptor);
     DRAWING_ASSERT(list != nullptr && list->size() == owner->_selectedObjects.size(),
                    u"invalid unordered_map<K, T> key");
-    for (PropertyDescriptor* pd : *list)
-        _descriptors.push_back(pd->AsValuePD());
+    // A large selection repeats a few descriptors in runs: each is cast once per run.
+    _descriptors.reserve(list->size());
+    PropertyDescriptor* last = nullptr;
+    ValuePropertyDescriptor* lastCast = nullptr;
+    for (PropertyDescriptor* pd : *list) {
+        if (pd != last) {
+            last = pd;
+            lastCast = pd->AsValuePD();
+        }
+        _descriptors.push_back(lastCast);
+    }
 }
 
 ObjectItem* ValueItem::GetOwner()
@@ -162,17 +174,42 @@ bool ValueItem::AnyNonDefault()
 
 StringBuffer ValueItem::GetShownText(bool& bold)
 {
-    bold = AnyNonDefault();
     const auto& objects = GetObjects();
+    bold = false;
+    if (objects.empty())
+        return StringBuffer();
     StringBuffer first;
-    for (size_t i = 0; i < objects.size(); ++i) {
+    _descriptors[0]->GetValueText(objects[0].Get(), first);
+    // The others are compared with the first through their plain text where they have one (or through being at
+    // the first's own default), so a large selection formats no text per object.
+    char firstPlain[PlainTextRoom];
+    const char* firstPlainEnd =
+        first.View().find(u'\0') == std::u16string_view::npos ? PutPlainText(first.View(), firstPlain, PlainTextRoom)
+                                                               : nullptr;
+    char* end = nullptr;
+    char plain[PlainTextRoom];
+    const bool firstAtDefault = _descriptors[0]->GetPlainValueText(objects[0].Get(), plain, end) == PlainValue::AtDefault;
+    bool same = true;
+    for (size_t i = 0; i < objects.size() && (same || !bold); ++i) {
+        const ValuePropertyDescriptor* descriptor = _descriptors[i];
+        const Object* object = objects[i].Get();
+        bold = bold || !descriptor->HasDefaultValue() || descriptor->IsNonDefault(object);
+        if (!same || i == 0)
+            continue;
+        const PlainValue value = descriptor->GetPlainValueText(object, plain, end);
+        if (value == PlainValue::AtDefault && firstAtDefault && descriptor == _descriptors[0])
+            continue;
+        if (value == PlainValue::Written && firstPlainEnd != nullptr) {
+            same = std::string_view(plain, size_t(end - plain)) ==
+                   std::string_view(firstPlain, size_t(firstPlainEnd - firstPlain));
+            continue;
+        }
         StringBuffer text;
-        _descriptors[i]->GetValueText(objects[i].Get(), text);
-        if (i == 0)
-            first = std::move(text);
-        else if (!(text == first))
-            return StringBuffer(u"...");
+        descriptor->GetValueText(object, text);
+        same = text == first;
     }
+    if (!same)
+        return StringBuffer(u"...");
     if (_pd->IsSecret() && !first.IsEmpty())
         return StringBuffer(SecretMask);
     return first;

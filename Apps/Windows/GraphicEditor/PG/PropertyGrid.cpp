@@ -543,10 +543,19 @@ void PropertyGrid::PaintArea(QPainter& painter)
     const Rect& area = _gridAreaClientRect;
     painter.setFont(_font);
     if (_rootItem == nullptr || [&] {
+            // Asked for every object at every paint: a class with properties of its own answers without listing
+            // them.
+            std::vector<PropertyDescriptor*> descriptors;
             for (const auto& object : _rootItem->_selectedObjects) {
-                std::vector<PropertyDescriptor*> descriptors;
-                if (object != nullptr)
-                    object->GetPropertyDescriptors(descriptors);
+                if (object == nullptr)
+                    return true;
+                bool classHasProperties = false;
+                for (const Type* type = &object->GetType(); type != nullptr && !classHasProperties; type = type->base)
+                    classHasProperties = type->descriptorCount > 0;
+                if (classHasProperties)
+                    continue;
+                descriptors.clear();
+                object->GetPropertyDescriptors(descriptors);
                 if (descriptors.empty())
                     return true;
             }

@@ -194,6 +194,7 @@ std::vector<ColorsCommandHandler::Target> ColorsCommandHandler::GetTargets(uint3
     const ColorRole* role = FindRole(commandId);
     if (role == nullptr || !_selection)
         return targets;
+    targets.reserve(_selection->GetElements().size());
     // The elements of a large selection share a few descriptors: each is cast once.
     PropertyDescriptor* lastSeen = nullptr;
     ColorPD* lastCast = nullptr;
