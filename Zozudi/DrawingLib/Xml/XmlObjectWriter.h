@@ -42,11 +42,13 @@ protected:
 
 private:
     struct PlanEntry;
+    struct ValueStep;
     struct ClassPlan;
 
     // The class's plan, made on its first object: its serializable descriptors in the order that
     // Object::GetPropertyDescriptors gives them, with their names laid out as bytes.
     ClassPlan& GetClassPlan(const Type& type);
+    ClassPlan& MakeClassPlan(const Type& type);
     // A value that the plan cannot write alone: per-instance and Missing descriptors, the runtime's list of
     // texts. nameChecked: the name is the descriptor's own and was found valid when the plan was made.
     void WriteValueAttribute(Object* object, ValuePropertyDescriptor* value, bool subStrings, bool nameChecked);
