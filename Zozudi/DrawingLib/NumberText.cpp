@@ -312,28 +312,26 @@ bool ParseWholeFloating(std::u16string_view text, F& value)
     return true;
 }
 
+// The eight decimal digits of a number below 10^8, one a byte from the first at the lowest address (0 to 9,
+// not yet ASCII): the two halves, their hundreds and their tens split in parallel within the word.
+inline uint64_t EightDigits(uint32_t number) noexcept
+{
+    static_assert(std::endian::native == std::endian::little, "the digits are stored from the word's low byte");
+    const uint64_t halves = (number / 10000) | (uint64_t(number % 10000) << 32);
+    const uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007Fu; // each half / 100
+    const uint64_t pairs = hundreds | ((halves - 100 * hundreds) << 16);
+    const uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000Fu; // each pair / 10
+    return tens | ((pairs - 10 * tens) << 8);
+}
+
 // "00" to "99", for writing two digits at a time.
 constexpr char digitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
                               "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                               "8081828384858687888990919293949596979899";
 
-// The last count digits of number, written backwards so that they end at end, two at a time; returns where
-// they start. number keeps the digits before them.
-inline char* PutLastDigits(uint32_t& number, int count, char* end) noexcept
-{
-    for (; count >= 2; count -= 2, number /= 100) {
-        end -= 2;
-        std::memcpy(end, digitPairs + 2 * (number % 100), 2);
-    }
-    if (count == 1) {
-        *--end = static_cast<char>('0' + number % 10);
-        number /= 10;
-    }
-    return end;
-}
-
 // Whole numbers below a million are most of a drawing: "%g" writes their digits and nothing else. Their
-// digits at out, or null for any other value ("-0" keeps its sign and goes the long way, as NaN does).
+// digits at out, which has room for nine bytes, or null for any other value ("-0" keeps its sign and goes the
+// long way, as NaN does).
 template <typename F>
 inline char* PutWholeBelowMillion(F value, char* out) noexcept
 {
@@ -342,30 +340,22 @@ inline char* PutWholeBelowMillion(F value, char* out) noexcept
     const auto whole = static_cast<int32_t>(value);
     if (static_cast<F>(whole) != value || (whole == 0 && std::signbit(value)))
         return nullptr;
-    if (whole < 0)
-        *out++ = '-';
-    const auto n = static_cast<uint32_t>(whole < 0 ? -whole : whole);
-    // The digits in pairs from the left: the leading pair, written without its leading zero, then the others.
-    const auto putPair = [](char* at, uint32_t pair) { std::memcpy(at, digitPairs + 2 * pair, 2); };
-    const auto putLeading = [](char* at, uint32_t pair) {
-        if (pair < 10) {
-            *at = static_cast<char>('0' + pair);
-            return at + 1;
-        }
-        std::memcpy(at, digitPairs + 2 * pair, 2);
-        return at + 2;
-    };
-    if (n < 100)
-        return putLeading(out, n);
-    if (n < 10000) {
-        out = putLeading(out, n / 100);
-        putPair(out, n % 100);
-        return out + 2;
-    }
-    out = putLeading(out, n / 10000);
-    putPair(out, n / 100 % 100);
-    putPair(out + 2, n % 100);
-    return out + 4;
+    *out = '-';
+    out += whole < 0 ? 1 : 0;
+    // Six digits as three pairs in one word, which is then shifted so that the first digit that counts comes
+    // first: no branch on the number's length, which varies from one number to the next.
+    const auto number = static_cast<uint32_t>(whole < 0 ? -whole : whole);
+    const uint32_t high = number / 10000, low = number % 10000;
+    uint16_t pairs[3];
+    std::memcpy(&pairs[0], digitPairs + 2 * high, 2);
+    std::memcpy(&pairs[1], digitPairs + 2 * (low / 100), 2);
+    std::memcpy(&pairs[2], digitPairs + 2 * (low % 100), 2);
+    const uint64_t ascii = pairs[0] | uint64_t(pairs[1]) << 16 | uint64_t(pairs[2]) << 32;
+    const uint64_t digits = ascii - 0x303030303030u;
+    const int zeros = digits == 0 ? 5 : std::countr_zero(digits) / 8;
+    const uint64_t shifted = ascii >> (8 * zeros);
+    std::memcpy(out, &shifted, 8);
+    return out + (6 - zeros);
 }
 
 // Whether 10^ten > 2^two, for ten from -4 to 7 and two from -10 to 20.
@@ -405,17 +395,6 @@ constexpr auto binadeDigits = [] {
 }();
 
 constexpr uint64_t powersOfFive[] = {1, 5, 25, 125, 625, 3125, 15625, 78125, 390625, 1953125, 9765625, 48828125};
-
-// The eight decimal digits of a number below 10^8, one a byte from the first at the lowest address (0 to 9,
-// not yet ASCII): the two halves, their hundreds and their tens split in parallel within the word.
-inline uint64_t EightDigits(uint32_t number) noexcept
-{
-    const uint64_t halves = (number / 10000) | (uint64_t(number % 10000) << 32);
-    const uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007Fu; // each half / 100
-    const uint64_t pairs = hundreds | ((halves - 100 * hundreds) << 16);
-    const uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000Fu; // each pair / 10
-    return tens | ((pairs - 10 * tens) << 8);
-}
 
 // A float from a thousandth up to a million, most of them fractions in a drawing: the text of the search from
 // precision 6, found in integer arithmetic. The value is scaled to nine digits before the point and 24 bits

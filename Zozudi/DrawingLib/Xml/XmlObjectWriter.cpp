@@ -455,19 +455,25 @@ void XmlObjectWriter::WriteTextAttribute(const Object* object, const PlanEntry& 
 }
 
 // A drawing uses a few colours many times: each name is asked of the registry once per writer, under its lock.
-char* XmlObjectWriter::PutColourName(ColorId id, char* out)
+inline char* XmlObjectWriter::PutColourName(ColorId id, char* out)
+{
+    if (id >= _colourNames.size() || _colourNames[id].length == ColourName::Unknown) [[unlikely]]
+        LearnColourName(id);
+    const ColourName& name = _colourNames[id];
+    if (name.length == ColourName::NotPlain)
+        return nullptr;
+    // The whole room at once, one fixed-size move; out has as much.
+    std::memcpy(out, name.bytes, sizeof name.bytes);
+    return out + name.length;
+}
+
+void XmlObjectWriter::LearnColourName(ColorId id)
 {
     if (id >= _colourNames.size())
         _colourNames.resize(static_cast<size_t>(id) + 1);
     ColourName& name = _colourNames[id];
-    if (name.length == ColourName::Unknown) {
-        char* const end = ColorNames::PutPlainColorName(id, name.bytes, PlainTextRoom);
-        name.length = end != nullptr ? static_cast<uint8_t>(end - name.bytes) : ColourName::NotPlain;
-    }
-    if (name.length == ColourName::NotPlain)
-        return nullptr;
-    std::memcpy(out, name.bytes, name.length);
-    return out + name.length;
+    char* const end = ColorNames::PutPlainColorName(id, name.bytes, PlainTextRoom);
+    name.length = end != nullptr ? static_cast<uint8_t>(end - name.bytes) : ColourName::NotPlain;
 }
 
 void XmlObjectWriter::WriteChildren(Object* object, PropertyDescriptor* descriptor)

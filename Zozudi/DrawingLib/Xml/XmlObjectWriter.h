@@ -54,6 +54,7 @@ private:
     void WriteValueAttribute(Object* object, ValuePropertyDescriptor* value, bool subStrings, bool nameChecked);
     // The colour's name as ColorPDTraits::ToPlainText writes it at out, or null where it is not plain.
     char* PutColourName(ColorId id, char* out);
+    void LearnColourName(ColorId id);
     // A value of the plan that its test did not find at the default (or that has no test).
     void WriteValueEntry(Object* object, const PlanEntry& entry, bool subStrings);
     char* BeginPlainAttribute(const PlanEntry& entry);
@@ -72,7 +73,7 @@ private:
         const Type* type = nullptr;
         ClassPlan* plan = nullptr;
     };
-    static constexpr unsigned RecentPlanBits = 5;
+    static constexpr unsigned RecentPlanBits = 8;
     RecentPlan _recentPlans[size_t(1) << RecentPlanBits];
     // Colour names as PutPlainColorName writes them, by id.
     struct ColourName {
