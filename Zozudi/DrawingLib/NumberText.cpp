@@ -368,12 +368,17 @@ constexpr bool PowerOfTenAbove(int ten, int two)
     return ten >= 0;
 }
 
+constexpr uint64_t powersOfFive[] = {1, 5, 25, 125, 625, 3125, 15625, 78125, 390625, 1953125, 9765625, 48828125};
+
 // Per binary exponent from -10 to 19: where the first digit of the binade's smallest value stands (1 for units,
 // 0 for tenths, down to -3 for ten-thousandths), and the mantissa (with its leading bit) from which it stands
-// one place higher, where a power of ten lies inside the binade.
+// one place higher, where a power of ten lies inside the binade. For each of the two places, the factor that
+// takes the mantissa to the value with nine digits before the point and 24 bits after it:
+// 10^(9 - leading) * 2^(exponent - 23) * 2^24 = 5^(9 - leading) * 2^(exponent + 10 - leading), exact.
 struct BinadeDigits {
     int leading = 0;
     uint32_t higherFrom = uint32_t(1) << 24;
+    uint64_t scales[2] = {};
 };
 constexpr auto binadeDigits = [] {
     std::array<BinadeDigits, 30> table{};
@@ -382,6 +387,11 @@ constexpr auto binadeDigits = [] {
         binade.leading = -3;
         while (!PowerOfTenAbove(binade.leading, exponent))
             ++binade.leading;
+        for (int higher = 0; higher < 2; ++higher) {
+            const int decimals = 9 - binade.leading - higher;
+            if (decimals <= 11) // not below a thousandth
+                binade.scales[higher] = powersOfFive[decimals] << (exponent + decimals + 1);
+        }
         if (PowerOfTenAbove(binade.leading, exponent + 1))
             continue;
         // 10^leading / 2^(exponent - 23), rounded up.
@@ -393,8 +403,6 @@ constexpr auto binadeDigits = [] {
     }
     return table;
 }();
-
-constexpr uint64_t powersOfFive[] = {1, 5, 25, 125, 625, 3125, 15625, 78125, 390625, 1953125, 9765625, 48828125};
 
 // A float from a thousandth up to a million, most of them fractions in a drawing: the text of the search from
 // precision 6, found in integer arithmetic. The value is scaled to nine digits before the point and 24 bits
@@ -410,13 +418,12 @@ char* PutSearchedFloat(float value, char* out) noexcept
     const int exponent = static_cast<int>(bits >> 23) - 127; // -10 to 19
     const uint32_t mantissa = (bits & 0x7FFFFFu) | 0x800000u;
     const BinadeDigits& binade = binadeDigits[static_cast<size_t>(exponent + 10)];
-    int leading = binade.leading + (mantissa >= binade.higherFrom ? 1 : 0);
-    const int decimals = 9 - leading; // 3 to 11
-    // value * 10^decimals * 2^24 = mantissa * 5^decimals * 2^(exponent + decimals + 1), below 2^54; the shift
-    // is 2 to 22 in this range.
-    const int shift = exponent + decimals;
-    const uint64_t scaled = (uint64_t(mantissa) * powersOfFive[decimals]) << (shift + 1);
-    const uint64_t halfStep = powersOfFive[decimals] << shift;
+    const int higher = mantissa >= binade.higherFrom ? 1 : 0;
+    int leading = binade.leading + higher;
+    // The value scaled below 2^54; so are its distances to the rounded digits, and half a float step.
+    const uint64_t scale = binade.scales[higher];
+    const uint64_t scaled = mantissa * scale;
+    const uint64_t halfStep = scale / 2;
     const uint64_t halfStepBelow = (bits & 0x7FFFFFu) == 0 ? halfStep / 2 : halfStep;
     const bool tiesReadBack = (mantissa & 1) == 0;
     const auto whole = static_cast<uint32_t>(scaled >> 24);
@@ -453,8 +460,8 @@ char* PutSearchedFloat(float value, char* out) noexcept
     // "%g" drops trailing zeros, and the point where no decimal is left. The last digit is the word's top byte.
     const int zeros = last8 == 0 ? 8 : std::countl_zero(last8) / 8;
     const int fractionDigits = 9 - zeros - leading;
-    if (value < 0)
-        *out++ = '-';
+    *out = '-';
+    out += std::bit_cast<uint32_t>(value) >> 31;
     if (leading <= 0) {
         // "0.", the zeros after the point, the digits.
         std::memcpy(out, "0.00", 4);
