@@ -351,8 +351,8 @@ inline char* PutWholeBelowMillion(F value, char* out) noexcept
     std::memcpy(&pairs[1], digitPairs + 2 * (low / 100), 2);
     std::memcpy(&pairs[2], digitPairs + 2 * (low % 100), 2);
     const uint64_t ascii = pairs[0] | uint64_t(pairs[1]) << 16 | uint64_t(pairs[2]) << 32;
-    const uint64_t digits = ascii - 0x303030303030u;
-    const int zeros = digits == 0 ? 5 : std::countr_zero(digits) / 8;
+    // The leading zeros, all but the last where the number is 0: the bit above the digits stops the count.
+    const int zeros = std::countr_zero((ascii - 0x303030303030u) | uint64_t(1) << 40) / 8;
     const uint64_t shifted = ascii >> (8 * zeros);
     std::memcpy(out, &shifted, 8);
     return out + (6 - zeros);

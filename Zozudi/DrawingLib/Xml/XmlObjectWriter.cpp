@@ -127,8 +127,9 @@ struct XmlObjectWriter::ClassPlan {
 
 namespace {
 
-// Whether a child property has anything to write, for a descriptor whose kind is known.
-bool HasPlannedContent(const Object* object, const ObjectPropertyDescriptor* objectDescriptor,
+// Whether a child property has anything to write, for a descriptor whose kind is known. Inline: every object
+// asks it of each of its child properties.
+inline bool HasPlannedContent(const Object* object, const ObjectPropertyDescriptor* objectDescriptor,
                        const ObjectCollectionPropertyDescriptor* objects, const ValueCollectionPropertyDescriptor* values)
 {
     if (objectDescriptor != nullptr)
