@@ -128,7 +128,9 @@ bool RibbonTabPage::eventFilter(QObject* watched, QEvent* event)
     if (watched == _page && event->type() == QEvent::LayoutRequest) {
         const bool canShrink = std::any_of(_groups.begin(), _groups.end(),
                                            [](const Group& group) { return group.size != GroupSize::Collapsed; });
-        if (canShrink && GetNeededWidth() > viewport()->width())
+        // The request comes from an invalidation, so the page's size hint is fresh without measuring again,
+        // which would ask for another request and so on for as long as the window stays open.
+        if (canShrink && _page->layout()->sizeHint().width() > viewport()->width())
             FitGroups(viewport()->width());
     }
     return QScrollArea::eventFilter(watched, event);

@@ -46,6 +46,7 @@ private:
         GroupSize size;
     };
     void SetGroupSize(Group& group, GroupSize size);
+    // Measures the page again; the invalidation asks for a layout request on the page.
     int GetNeededWidth() const;
     // The group indexes, widest first.
     std::vector<size_t> WidestFirst() const;

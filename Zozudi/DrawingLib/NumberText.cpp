@@ -1,6 +1,7 @@
 #include "DrawingLib/NumberText.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -311,28 +312,26 @@ bool ParseWholeFloating(std::u16string_view text, F& value)
     return true;
 }
 
+// The eight decimal digits of a number below 10^8, one a byte from the first at the lowest address (0 to 9,
+// not yet ASCII): the two halves, their hundreds and their tens split in parallel within the word.
+inline uint64_t EightDigits(uint32_t number) noexcept
+{
+    static_assert(std::endian::native == std::endian::little, "the digits are stored from the word's low byte");
+    const uint64_t halves = (number / 10000) | (uint64_t(number % 10000) << 32);
+    const uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007Fu; // each half / 100
+    const uint64_t pairs = hundreds | ((halves - 100 * hundreds) << 16);
+    const uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000Fu; // each pair / 10
+    return tens | ((pairs - 10 * tens) << 8);
+}
+
 // "00" to "99", for writing two digits at a time.
 constexpr char digitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
                               "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                               "8081828384858687888990919293949596979899";
 
-// The last count digits of number, written backwards so that they end at end, two at a time; returns where
-// they start. number keeps the digits before them.
-inline char* PutLastDigits(uint32_t& number, int count, char* end) noexcept
-{
-    for (; count >= 2; count -= 2, number /= 100) {
-        end -= 2;
-        std::memcpy(end, digitPairs + 2 * (number % 100), 2);
-    }
-    if (count == 1) {
-        *--end = static_cast<char>('0' + number % 10);
-        number /= 10;
-    }
-    return end;
-}
-
 // Whole numbers below a million are most of a drawing: "%g" writes their digits and nothing else. Their
-// digits at out, or null for any other value ("-0" keeps its sign and goes the long way, as NaN does).
+// digits at out, which has room for nine bytes, or null for any other value ("-0" keeps its sign and goes the
+// long way, as NaN does).
 template <typename F>
 inline char* PutWholeBelowMillion(F value, char* out) noexcept
 {
@@ -341,83 +340,141 @@ inline char* PutWholeBelowMillion(F value, char* out) noexcept
     const auto whole = static_cast<int32_t>(value);
     if (static_cast<F>(whole) != value || (whole == 0 && std::signbit(value)))
         return nullptr;
-    if (whole < 0)
-        *out++ = '-';
-    const auto n = static_cast<uint32_t>(whole < 0 ? -whole : whole);
-    // The digits in pairs from the left: the leading pair, written without its leading zero, then the others.
-    const auto putPair = [](char* at, uint32_t pair) { std::memcpy(at, digitPairs + 2 * pair, 2); };
-    const auto putLeading = [](char* at, uint32_t pair) {
-        if (pair < 10) {
-            *at = static_cast<char>('0' + pair);
-            return at + 1;
-        }
-        std::memcpy(at, digitPairs + 2 * pair, 2);
-        return at + 2;
-    };
-    if (n < 100)
-        return putLeading(out, n);
-    if (n < 10000) {
-        out = putLeading(out, n / 100);
-        putPair(out, n % 100);
-        return out + 2;
-    }
-    out = putLeading(out, n / 10000);
-    putPair(out, n / 100 % 100);
-    putPair(out + 2, n % 100);
-    return out + 4;
+    *out = '-';
+    out += whole < 0 ? 1 : 0;
+    // Six digits as three pairs in one word, which is then shifted so that the first digit that counts comes
+    // first: no branch on the number's length, which varies from one number to the next.
+    const auto number = static_cast<uint32_t>(whole < 0 ? -whole : whole);
+    const uint32_t high = number / 10000, low = number % 10000;
+    uint16_t pairs[3];
+    std::memcpy(&pairs[0], digitPairs + 2 * high, 2);
+    std::memcpy(&pairs[1], digitPairs + 2 * (low / 100), 2);
+    std::memcpy(&pairs[2], digitPairs + 2 * (low % 100), 2);
+    const uint64_t ascii = pairs[0] | uint64_t(pairs[1]) << 16 | uint64_t(pairs[2]) << 32;
+    // The leading zeros, all but the last where the number is 0: the bit above the digits stops the count.
+    const int zeros = std::countr_zero((ascii - 0x303030303030u) | uint64_t(1) << 40) / 8;
+    const uint64_t shifted = ascii >> (8 * zeros);
+    std::memcpy(out, &shifted, 8);
+    return out + (6 - zeros);
 }
 
-// A float from a thousandth up to a million that is not whole, the most common fraction in a drawing: the
-// search from precision 6 done in double arithmetic, which is exact here. At each precision the digits are
-// the value rounded as "%.*g" rounds it (to nearest, ties to even) and read back as the reader reads them;
-// the first that read back are laid out as "%.*g" lays them out, always without an exponent in this range.
-// Null where the reading back is not settled by one division.
+// Whether 10^ten > 2^two, for ten from -4 to 7 and two from -10 to 20.
+constexpr bool PowerOfTenAbove(int ten, int two)
+{
+    if (ten >= 0 && two >= 0)
+        return wholePowersOfTen[ten] > (uint64_t(1) << two);
+    if (ten < 0 && two < 0)
+        return (uint64_t(1) << -two) > wholePowersOfTen[-ten];
+    return ten >= 0;
+}
+
+constexpr uint64_t powersOfFive[] = {1, 5, 25, 125, 625, 3125, 15625, 78125, 390625, 1953125, 9765625, 48828125};
+
+// Per binary exponent from -10 to 19: where the first digit of the binade's smallest value stands (1 for units,
+// 0 for tenths, down to -3 for ten-thousandths), and the mantissa (with its leading bit) from which it stands
+// one place higher, where a power of ten lies inside the binade. For each of the two places, the factor that
+// takes the mantissa to the value with nine digits before the point and 24 bits after it:
+// 10^(9 - leading) * 2^(exponent - 23) * 2^24 = 5^(9 - leading) * 2^(exponent + 10 - leading), exact.
+struct BinadeDigits {
+    int leading = 0;
+    uint32_t higherFrom = uint32_t(1) << 24;
+    uint64_t scales[2] = {};
+};
+constexpr auto binadeDigits = [] {
+    std::array<BinadeDigits, 30> table{};
+    for (int exponent = -10; exponent <= 19; ++exponent) {
+        BinadeDigits& binade = table[static_cast<size_t>(exponent + 10)];
+        binade.leading = -3;
+        while (!PowerOfTenAbove(binade.leading, exponent))
+            ++binade.leading;
+        for (int higher = 0; higher < 2; ++higher) {
+            const int decimals = 9 - binade.leading - higher;
+            if (decimals <= 11) // not below a thousandth
+                binade.scales[higher] = powersOfFive[decimals] << (exponent + decimals + 1);
+        }
+        if (PowerOfTenAbove(binade.leading, exponent + 1))
+            continue;
+        // 10^leading / 2^(exponent - 23), rounded up.
+        const int shift = 23 - exponent;
+        binade.higherFrom = static_cast<uint32_t>(
+            binade.leading >= 0 ? wholePowersOfTen[binade.leading] << shift
+                                : ((uint64_t(1) << shift) + wholePowersOfTen[-binade.leading] - 1) /
+                                      wholePowersOfTen[-binade.leading]);
+    }
+    return table;
+}();
+
+// A float from a thousandth up to a million, most of them fractions in a drawing: the text of the search from
+// precision 6, found in integer arithmetic. The value is scaled to nine digits before the point and 24 bits
+// after it, exact; each precision rounds that as "%.*g" rounds (to nearest, ties to even) and is kept where
+// the rounded digits lie within half a float step of the value, where the reader's correct rounding reads them
+// back (a tie reads back to an even mantissa; a power of two has its nearer neighbour below). Laid out as
+// "%.*g" lays it out, never with an exponent in this range. Null outside that range.
 char* PutSearchedFloat(float value, char* out) noexcept
 {
-    const double magnitude = std::fabs(static_cast<double>(value));
-    const double thousandths = magnitude * 1000; // exact
-    if (!(thousandths >= 1 && thousandths < 1e9))
+    const uint32_t bits = std::bit_cast<uint32_t>(value) & 0x7FFFFFFFu;
+    if (bits < std::bit_cast<uint32_t>(0.001f) || bits >= std::bit_cast<uint32_t>(1e6f))
+        return nullptr; // 0.001f lies above a thousandth, its neighbour below under it
+    const int exponent = static_cast<int>(bits >> 23) - 127; // -10 to 19
+    const uint32_t mantissa = (bits & 0x7FFFFFu) | 0x800000u;
+    const BinadeDigits& binade = binadeDigits[static_cast<size_t>(exponent + 10)];
+    const int higher = mantissa >= binade.higherFrom ? 1 : 0;
+    int leading = binade.leading + higher;
+    // The value scaled below 2^54; so are its distances to the rounded digits, and half a float step.
+    const uint64_t scale = binade.scales[higher];
+    const uint64_t scaled = mantissa * scale;
+    const uint64_t halfStep = scale / 2;
+    const uint64_t halfStepBelow = (bits & 0x7FFFFFu) == 0 ? halfStep / 2 : halfStep;
+    const bool tiesReadBack = (mantissa & 1) == 0;
+    const auto whole = static_cast<uint32_t>(scaled >> 24);
+
+    // The value rounded to the unit, in units, or 0 where that does not read back.
+    const auto rounded = [&](uint32_t unit) noexcept -> uint32_t {
+        const uint32_t digits = whole / unit;
+        const uint64_t scaledUnit = uint64_t(unit) << 24;
+        const uint64_t rest = scaled - digits * scaledUnit;
+        const bool up = rest > scaledUnit / 2 || (rest == scaledUnit / 2 && (digits & 1) != 0);
+        const uint64_t apart = up ? scaledUnit - rest : rest;
+        const uint64_t limit = up ? halfStep : halfStepBelow;
+        return apart < limit || (apart == limit && tiesReadBack) ? digits + up : 0;
+    };
+    int precision = 6;
+    uint32_t digits = rounded(1000);
+    if (digits == 0 && (precision = 7, digits = rounded(100)) == 0 && (precision = 8, digits = rounded(10)) == 0 &&
+        (precision = 9, digits = rounded(1)) == 0)
         return nullptr;
-    // Where the first digit stands: 1 for units, 0 for tenths, down to -2 for thousandths.
-    int leading = -2;
-    for (double power = 10; thousandths >= power; power *= 10)
+    // The nine digits of the value rounded to that precision, or 10^9 where rounding carried into a new digit:
+    // then one digit fewer, one place higher.
+    uint32_t nine = digits * static_cast<uint32_t>(wholePowersOfTen[9 - precision]);
+    if (nine == 1000000000u) {
+        nine = 100000000u;
         ++leading;
-    for (int precision = 6; precision <= 9; ++precision) {
-        const int decimals = precision - leading; // up to 11: the product stays exact, below 2^53
-        const double scaled = magnitude * doublePowersOfTen[decimals];
-        auto digits = static_cast<uint64_t>(scaled);
-        const double fraction = scaled - static_cast<double>(digits); // exact
-        if (fraction > 0.5 || (fraction == 0.5 && (digits & 1) != 0))
-            ++digits;
-        float back = 0;
-        if (!DivideExactly(digits, decimals, back))
-            return nullptr;
-        if (back != static_cast<float>(magnitude))
-            continue;
-        // Below 10^9: the digits, from the last, with the point before the decimals and zeros up to the first
-        // whole digit; then trailing zeros dropped, and the point where no decimal is left.
-        auto rest = static_cast<uint32_t>(digits);
-        const uint64_t whole = digits / wholePowersOfTen[decimals];
-        int wholeLength = std::max(leading, 1); // one more where the rounding carried into a new digit
-        while (whole >= wholePowersOfTen[wholeLength])
-            ++wholeLength;
-        if (value < 0)
-            *out++ = '-';
-        char* const end = out + wholeLength + (decimals > 0 ? 1 + decimals : 0);
-        char* at = PutLastDigits(rest, decimals, end);
-        if (decimals > 0)
-            *--at = '.';
-        PutLastDigits(rest, wholeLength, at);
-        out = end;
-        if (decimals > 0) {
-            while (out[-1] == '0')
-                --out;
-            if (out[-1] == '.')
-                --out;
-        }
-        return out;
     }
-    return nullptr;
+    if (leading > precision)
+        return nullptr; // "%.*g" would write an exponent: never a value of this range that reads back
+    char text[16];
+    text[0] = static_cast<char>('0' + nine / 100000000u);
+    const uint64_t last8 = EightDigits(nine % 100000000u);
+    const uint64_t ascii = last8 + 0x3030303030303030u;
+    std::memcpy(text + 1, &ascii, 8);
+    // "%g" drops trailing zeros, and the point where no decimal is left. The last digit is the word's top byte.
+    const int zeros = last8 == 0 ? 8 : std::countl_zero(last8) / 8;
+    const int fractionDigits = 9 - zeros - leading;
+    *out = '-';
+    out += std::bit_cast<uint32_t>(value) >> 31;
+    if (leading <= 0) {
+        // "0.", the zeros after the point, the digits.
+        std::memcpy(out, "0.00", 4);
+        std::memcpy(out + 2 - leading, text, 9);
+        return out + 2 + fractionDigits;
+    }
+    std::memcpy(out, text, 8);
+    out += leading;
+    if (fractionDigits <= 0)
+        return out;
+    *out = '.';
+    std::memcpy(out + 1, text + leading, 8);
+    return out + 1 + fractionDigits;
 }
 
 // Whether the value is a power of two: its neighbour below is then nearer than the one above.
@@ -632,10 +689,12 @@ void FormatFloat(float value, StringBuffer& text)
     FormatShortest(value, text, 9);
 }
 
-// The usual whole number is written here, before the long way's frame is set up.
+// The usual whole number and fraction are written here, before the long way's frame is set up.
 char* FormatFloat(float value, char* out)
 {
     if (char* end = PutWholeBelowMillion(value, out))
+        return end;
+    if (char* end = PutSearchedFloat(value, out))
         return end;
     return FormatShortest(value, out, 9);
 }

@@ -48,6 +48,8 @@ public:
 
     size_t size() const noexcept { return _size; }
     std::string_view View() const noexcept { return {_bytes.data(), _size}; }
+    // The bytes with the padding after them, for PutPadded.
+    const char* Padded() const noexcept { return _bytes.data(); }
     uint8_t* PutAt(uint8_t* out) const noexcept { return PutPadded(out, _bytes.data(), _size); }
 
     // size bytes from bytes at out; bytes has Block bytes to read, and out room for them, even when size is less.
@@ -93,9 +95,23 @@ struct XmlObjectWriter::PlanEntry {
     PlannedBytes entryOpen; // value collections: "<Entry Attribute=\""
 };
 
+// A value of the plan as every object meets it: what the loop reads, together in one cache line.
+struct XmlObjectWriter::ValueStep {
+    ValuePropertyDescriptor::AtDefaultTest atDefault;
+    ValuePropertyDescriptor::PlainTextPut putPlain = nullptr;
+    const ValuePropertyDescriptor* value = nullptr;
+    const TypedValuePropertyDescriptorBase<ColorPDTraits>* colour = nullptr;
+    const char* open = nullptr; // ' Name="', with PlannedBytes::Block bytes to read
+    uint32_t openSize = 0;
+    uint32_t entry = 0; // its PlanEntry, for the values written another way
+};
+
 struct XmlObjectWriter::ClassPlan {
     // Both in the order of the descriptors, each with the places of the per-instance descriptors.
     std::vector<PlanEntry> values;
+    std::vector<ValueStep> steps; // one per value, in the same order
+    // The room for every plain text of an object, each with its name and quotes, and for "/>\r\n".
+    size_t attributeRoom = 4;
     std::vector<PlanEntry> children;
     PlannedBytes open;  // "<TypeName"
     PlannedBytes close; // "</TypeName>\r\n"
@@ -111,8 +127,9 @@ struct XmlObjectWriter::ClassPlan {
 
 namespace {
 
-// Whether a child property has anything to write, for a descriptor whose kind is known.
-bool HasPlannedContent(const Object* object, const ObjectPropertyDescriptor* objectDescriptor,
+// Whether a child property has anything to write, for a descriptor whose kind is known. Inline: every object
+// asks it of each of its child properties.
+inline bool HasPlannedContent(const Object* object, const ObjectPropertyDescriptor* objectDescriptor,
                        const ObjectCollectionPropertyDescriptor* objects, const ValueCollectionPropertyDescriptor* values)
 {
     if (objectDescriptor != nullptr)
@@ -153,15 +170,22 @@ XmlObjectWriter::XmlObjectWriter(UTF8Encoder& encoder) : XmlWriter(encoder)
 
 XmlObjectWriter::~XmlObjectWriter() = default;
 
-XmlObjectWriter::ClassPlan& XmlObjectWriter::GetClassPlan(const Type& type)
+// A drawing writes objects of a few classes over and over: their plans are kept at hand by the record's
+// address, and the map is asked only when another class took the place.
+inline XmlObjectWriter::ClassPlan& XmlObjectWriter::GetClassPlan(const Type& type)
 {
-    // A drawing writes objects of a few classes over and over: their plans are kept at hand by the record's
-    // address, and the map is asked only when another class took the place.
     // The records lie a few dozen bytes apart: a multiplicative hash spreads them over the places.
     const uint64_t hash = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&type)) * 0x9E3779B97F4A7C15u;
-    RecentPlan& recent = _recentPlans[hash >> (64 - RecentPlanBits)];
-    if (recent.type == &type)
+    const RecentPlan& recent = _recentPlans[hash >> (64 - RecentPlanBits)];
+    if (recent.type == &type) [[likely]]
         return *recent.plan;
+    return MakeClassPlan(type);
+}
+
+XmlObjectWriter::ClassPlan& XmlObjectWriter::MakeClassPlan(const Type& type)
+{
+    const uint64_t hash = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&type)) * 0x9E3779B97F4A7C15u;
+    RecentPlan& recent = _recentPlans[hash >> (64 - RecentPlanBits)];
     if (const auto found = _plans.find(&type); found != _plans.end()) {
         recent = {&type, found->second.get()};
         return *recent.plan;
@@ -220,6 +244,21 @@ XmlObjectWriter::ClassPlan& XmlObjectWriter::GetClassPlan(const Type& type)
             plan->perInstance = true;
         }
     }
+    static_assert(sizeof(void*) != 8 || sizeof(ValueStep) == 64);
+    for (uint32_t i = 0; i < plan->values.size(); ++i) {
+        const PlanEntry& entry = plan->values[i];
+        ValueStep step;
+        step.atDefault = entry.atDefault;
+        step.putPlain = entry.putPlain;
+        step.value = entry.value;
+        step.colour = entry.colour;
+        step.open = entry.open.Padded();
+        step.openSize = static_cast<uint32_t>(entry.open.size());
+        step.entry = i;
+        plan->steps.push_back(step);
+        if (step.putPlain != nullptr)
+            plan->attributeRoom += entry.open.size() + PlannedBytes::Block + PlainTextRoom + 1;
+    }
     // Kept only once whole: a plan left half-built by a throw would be found by the next write.
     recent = {&type, _plans.emplace(&type, std::move(plan)).first->second.get()};
     return *recent.plan;
@@ -228,13 +267,17 @@ XmlObjectWriter::ClassPlan& XmlObjectWriter::GetClassPlan(const Type& type)
 void XmlObjectWriter::WriteObject(Object* object, const char16_t* elementName)
 {
     ClassPlan& plan = GetClassPlan(object->GetType());
+    // The start tag and every plain attribute go into room taken once, and are handed to the buffer at once;
+    // a value written another way hands back what was written before it and takes the room again after.
+    uint8_t* out = nullptr;
     if (elementName != nullptr) {
         WriteStartElement(elementName);
+        out = _encoder.Reserve(plan.attributeRoom);
     } else {
         DRAWING_ASSERT(plan.validTypeName, u"IsValidXmlName(name)");
         DRAWING_ASSERT(_state == WritingElement, u"_state == WritingElement");
-        uint8_t* out = _encoder.Reserve(GetIndentRoom() + plan.open.size() + PlannedBytes::Block);
-        _encoder.Commit(plan.open.PutAt(PutIndent(out)));
+        out = _encoder.Reserve(GetIndentRoom() + plan.open.size() + PlannedBytes::Block + plan.attributeRoom);
+        out = plan.open.PutAt(PutIndent(out));
         _state = WritingAttributes;
     }
     // The list's properties take the names the file gives them, so that the object matches its file. Such a
@@ -249,27 +292,35 @@ void XmlObjectWriter::WriteObject(Object* object, const char16_t* elementName)
     }
 
     // Most properties of a drawing are at their default, and most others numbers, names and flags: the plan's
-    // functions answer both for nearly all, and the plain text goes into the buffer straight after the name.
-    for (const PlanEntry& entry : plan.values) {
-        if (entry.atDefault && entry.atDefault(object))
+    // functions answer both for nearly all, and the plain text goes into the room straight after the name.
+    for (const ValueStep& step : plan.steps) {
+        if (step.atDefault && step.atDefault(object))
             continue;
-        if (entry.putPlain == nullptr) {
-            WriteValueEntry(object, entry, plan.writesSubStrings);
-            continue;
+        if (step.putPlain != nullptr) {
+            char* const text = reinterpret_cast<char*>(PlannedBytes::PutPadded(out, step.open, step.openSize));
+            char* const end = step.colour != nullptr ? PutColourName(step.colour->GetValue(object), text)
+                                                     : step.putPlain(*step.value, object, text);
+            if (end != nullptr) {
+                *end = '"';
+                out = reinterpret_cast<uint8_t*>(end + 1);
+                continue;
+            }
         }
-        char* const text = BeginPlainAttribute(entry);
-        char* end = entry.colour != nullptr ? PutColourName(entry.colour->GetValue(object), text)
-                                            : entry.putPlain(*entry.value, object, text);
-        if (end != nullptr)
-            EndPlainAttribute(end);
-        else
+        _encoder.Commit(out);
+        const PlanEntry& entry = plan.values[step.entry];
+        if (step.putPlain != nullptr)
             WriteTextAttribute(object, entry, !entry.atDefault);
+        else
+            WriteValueEntry(object, entry, plan.writesSubStrings);
+        out = _encoder.Reserve(plan.attributeRoom);
     }
     if (const auto* missing = object->GetMissingPropertyDescriptors()) {
+        _encoder.Commit(out);
         for (MissingValuePropertyDescriptor* value : *missing) {
             if (value->IsSerializable())
                 WriteValueAttribute(object, value, plan.writesSubStrings, false);
         }
+        out = _encoder.Reserve(plan.attributeRoom);
     }
 
     bool hasChildren = false;
@@ -289,6 +340,14 @@ void XmlObjectWriter::WriteObject(Object* object, const char16_t* elementName)
         }
     }
 
+    if (!hasChildren && elementName == nullptr) {
+        // An element with nothing inside, nearly every one: "/>" in the same room.
+        out = Put(out, "/>\r\n"sv);
+        _encoder.Commit(out);
+        _state = WritingElement;
+        return;
+    }
+    _encoder.Commit(out);
     if (hasChildren) {
         CloseStartTag();
         for (const PlanEntry& entry : plan.children) {
@@ -397,19 +456,25 @@ void XmlObjectWriter::WriteTextAttribute(const Object* object, const PlanEntry& 
 }
 
 // A drawing uses a few colours many times: each name is asked of the registry once per writer, under its lock.
-char* XmlObjectWriter::PutColourName(ColorId id, char* out)
+inline char* XmlObjectWriter::PutColourName(ColorId id, char* out)
+{
+    if (id >= _colourNames.size() || _colourNames[id].length == ColourName::Unknown) [[unlikely]]
+        LearnColourName(id);
+    const ColourName& name = _colourNames[id];
+    if (name.length == ColourName::NotPlain)
+        return nullptr;
+    // The whole room at once, one fixed-size move; out has as much.
+    std::memcpy(out, name.bytes, sizeof name.bytes);
+    return out + name.length;
+}
+
+void XmlObjectWriter::LearnColourName(ColorId id)
 {
     if (id >= _colourNames.size())
         _colourNames.resize(static_cast<size_t>(id) + 1);
     ColourName& name = _colourNames[id];
-    if (name.length == ColourName::Unknown) {
-        char* const end = ColorNames::PutPlainColorName(id, name.bytes, PlainTextRoom);
-        name.length = end != nullptr ? static_cast<uint8_t>(end - name.bytes) : ColourName::NotPlain;
-    }
-    if (name.length == ColourName::NotPlain)
-        return nullptr;
-    std::memcpy(out, name.bytes, name.length);
-    return out + name.length;
+    char* const end = ColorNames::PutPlainColorName(id, name.bytes, PlainTextRoom);
+    name.length = end != nullptr ? static_cast<uint8_t>(end - name.bytes) : ColourName::NotPlain;
 }
 
 void XmlObjectWriter::WriteChildren(Object* object, PropertyDescriptor* descriptor)

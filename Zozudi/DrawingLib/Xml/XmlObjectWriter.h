@@ -42,16 +42,19 @@ protected:
 
 private:
     struct PlanEntry;
+    struct ValueStep;
     struct ClassPlan;
 
     // The class's plan, made on its first object: its serializable descriptors in the order that
     // Object::GetPropertyDescriptors gives them, with their names laid out as bytes.
     ClassPlan& GetClassPlan(const Type& type);
+    ClassPlan& MakeClassPlan(const Type& type);
     // A value that the plan cannot write alone: per-instance and Missing descriptors, the runtime's list of
     // texts. nameChecked: the name is the descriptor's own and was found valid when the plan was made.
     void WriteValueAttribute(Object* object, ValuePropertyDescriptor* value, bool subStrings, bool nameChecked);
     // The colour's name as ColorPDTraits::ToPlainText writes it at out, or null where it is not plain.
     char* PutColourName(ColorId id, char* out);
+    void LearnColourName(ColorId id);
     // A value of the plan that its test did not find at the default (or that has no test).
     void WriteValueEntry(Object* object, const PlanEntry& entry, bool subStrings);
     char* BeginPlainAttribute(const PlanEntry& entry);
@@ -70,7 +73,7 @@ private:
         const Type* type = nullptr;
         ClassPlan* plan = nullptr;
     };
-    static constexpr unsigned RecentPlanBits = 5;
+    static constexpr unsigned RecentPlanBits = 8;
     RecentPlan _recentPlans[size_t(1) << RecentPlanBits];
     // Colour names as PutPlainColorName writes them, by id.
     struct ColourName {
