@@ -117,6 +117,46 @@ TEST(NumberText, WholeNumbersReadAndWriteAsTheGeneralWayDoes)
     }
 }
 
+// Plain decimals, most of a drawing's numbers, take one division instead of the general conversion: every
+// count of digits, point place and sign gives the bits from_chars gives, halfway cases between floats too.
+TEST(NumberText, PlainDecimalsReadToTheBitsTheCLibraryReads)
+{
+    std::vector<std::string> texts = {"16777217", "33554434", "8388608.5", "-8388608.5", "0.1", "0.3", "-0",
+                                      "-0.0", "5.", ".5", "-.5", "9999999999999999999", "1234567890.123456789",
+                                      "0.0000000000000000001", "340282356779733661637539395458142568447"};
+    std::mt19937 engine(60);
+    for (int i = 0; i < 20000; ++i) {
+        const int count = 1 + int(engine() % 20);
+        std::string digits;
+        for (int d = 0; d < count; ++d)
+            digits += char('0' + engine() % 10);
+        const size_t point = engine() % (digits.size() + 2);
+        if (point <= digits.size())
+            digits.insert(point, ".");
+        texts.push_back((engine() % 3 == 0 ? "-" : "") + digits);
+    }
+    for (const std::string& ascii : texts) {
+        SCOPED_TRACE(ascii);
+        const std::u16string text(ascii.begin(), ascii.end());
+        float expectedFloat = 0;
+        double expectedDouble = 0;
+        const char* const end = ascii.data() + ascii.size();
+        const bool whole = std::from_chars(ascii.data(), end, expectedFloat).ptr == end;
+        std::from_chars(ascii.data(), end, expectedDouble);
+        float parsedFloat = 99;
+        double parsedDouble = 99;
+        ASSERT_EQ(ParseNumber(text, parsedFloat), whole);
+        ASSERT_EQ(ParseNumber(text, parsedDouble), whole);
+        float scanned = 99;
+        EXPECT_EQ(ScanFloat(text + u";", scanned), whole ? text.size() : 0u);
+        if (whole) {
+            EXPECT_EQ(std::bit_cast<uint32_t>(parsedFloat), std::bit_cast<uint32_t>(expectedFloat));
+            EXPECT_EQ(std::bit_cast<uint32_t>(scanned), std::bit_cast<uint32_t>(expectedFloat));
+            EXPECT_EQ(std::bit_cast<uint64_t>(parsedDouble), std::bit_cast<uint64_t>(expectedDouble));
+        }
+    }
+}
+
 TEST(FloatToInteger, NaNGivesZeroOutOfRangeClampsAndHalvesRoundUp)
 {
     const double inf = std::numeric_limits<double>::infinity();
