@@ -68,10 +68,11 @@ protected:
 
     // A copy of units, or of checked text as UTF-16, that lives as long as the parser.
     CharRange KeepUnits(const char16_t* units, size_t count);
+    // The range lies in the checked text, whose padding holds a load of sixteen bytes from any point of it.
     CharRange KeepAscii(const char* begin, const char* end);
     CharRange KeepText(const char* begin, const char* end);
 
-    // Bytes from here to the end mark; the padding after it holds a word's load, no more.
+    // Bytes from here to the end mark; the padding after it holds a load of sixteen bytes, no more.
     size_t GetRemainingBytes() const noexcept { return static_cast<size_t>(_end - _position); }
 
     StringBuffer _sourceName;
