@@ -98,7 +98,9 @@ TEST(NumberText, WholeNumbersReadAndWriteAsTheGeneralWayDoes)
     EXPECT_EQ(StringBuffer::Formatted(u"%g", -0.0f).ToUtf8(), "-0") << "the sign of zero is kept";
 
     const std::u16string texts[] = {u"0", u"-0", u"007", u"-120", u"999999", u"-999999", u"1234567", u"-",
-                                    u"", u"1-", u"+5", u" 5", u"5 ", u"12.5"};
+                                    u"", u"1-", u"+5", u" 5", u"5 ", u"12.5",
+                                    // Units that are digits only in their low byte, or digits of other scripts.
+                                    u"1234\u8030", u"12\u0661", u"\uFF1012", u"1.2\u0130", u"123\u2030\u0030"};
     for (const std::u16string& text : texts) {
         SCOPED_TRACE(Utf16ToUtf8(text));
         float general = 99;
