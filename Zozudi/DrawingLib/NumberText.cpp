@@ -286,13 +286,41 @@ template <typename F>
     return i;
 }
 
+// Digits, and perhaps a point and more digits, from p on: moves p past them and returns how many digits there
+// were; digits holds their value while there are at most 19.
+inline std::ptrdiff_t ReadPlainDecimal(const char16_t*& p, const char16_t* end, uint64_t& digits, int& decimals) noexcept
+{
+    const char16_t* const start = p;
+    for (unsigned digit; p != end && (digit = static_cast<unsigned>(*p) - u'0') < 10; ++p)
+        digits = digits * 10 + digit;
+    auto count = p - start;
+    if (p != end && *p == u'.') {
+        const char16_t* const fraction = ++p;
+        for (unsigned digit; p != end && (digit = static_cast<unsigned>(*p) - u'0') < 10; ++p)
+            digits = digits * 10 + digit;
+        decimals = static_cast<int>(p - fraction);
+        count += p - fraction;
+    }
+    return count;
+}
+
 template <typename F>
 size_t ScanFloating(std::u16string_view text, F& value)
 {
-    // Most numbers start with a digit: no blanks or sign to skip, and digits with or without a point follow.
+    // Most numbers start with a digit: no blanks or sign to skip, and digits with or without a point follow,
+    // converted as ScanShortDecimal converts them.
     if (!text.empty() && static_cast<unsigned>(text[0]) - u'0' < 10) {
-        if (const size_t end = ScanShortDecimal(text, 0, false, value))
-            return end;
+        const char16_t* p = text.data();
+        const char16_t* const end = p + text.size();
+        uint64_t digits = 0;
+        int decimals = 0;
+        const auto count = ReadPlainDecimal(p, end, digits, decimals);
+        F converted = 0;
+        if (count <= 19 && (p == end || (*p != u'e' && *p != u'E' && *p != u'x' && *p != u'X')) &&
+            DivideExactly(digits, decimals, converted)) {
+            value = converted;
+            return static_cast<size_t>(p - text.data());
+        }
     }
     return ScanFloatingInGeneral(text, value);
 }
@@ -306,19 +334,9 @@ bool ParseWholeFloating(std::u16string_view text, F& value)
     const char16_t* const end = p + text.size();
     const bool negative = p != end && *p == u'-';
     p += negative ? 1 : 0;
-    const char16_t* const start = p;
     uint64_t digits = 0;
-    for (unsigned digit; p != end && (digit = static_cast<unsigned>(*p) - u'0') < 10; ++p)
-        digits = digits * 10 + digit;
-    auto count = p - start;
     int decimals = 0;
-    if (p != end && *p == u'.') {
-        const char16_t* const fraction = ++p;
-        for (unsigned digit; p != end && (digit = static_cast<unsigned>(*p) - u'0') < 10; ++p)
-            digits = digits * 10 + digit;
-        decimals = static_cast<int>(p - fraction);
-        count += p - fraction;
-    }
+    const auto count = ReadPlainDecimal(p, end, digits, decimals);
     F converted = 0;
     if (p == end && count > 0 && count <= 19 && DivideExactly(digits, decimals, converted)) {
         value = negative ? -converted : converted;

@@ -305,30 +305,6 @@ CharRange Parser::KeepUnits(const char16_t* units, size_t count)
     return {begin, _nextUnit};
 }
 
-CharRange Parser::KeepAscii(const char* begin, const char* end)
-{
-    if (begin == end)
-        return {};
-    const auto count = static_cast<size_t>(end - begin);
-#ifdef __SSE2__
-    // Sixteen bytes widened at a time: the text's padding holds the loads past the range, and the room asked
-    // for, rounded up, holds the stores; the units past the range are overwritten by the next copy.
-    char16_t* const out = ReserveUnits((count + 15) & ~size_t(15));
-    const __m128i zero = _mm_setzero_si128();
-    for (size_t i = 0; i < count; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
-    }
-#else
-    char16_t* const out = ReserveUnits(count);
-    for (size_t i = 0; i < count; ++i)
-        out[i] = static_cast<unsigned char>(begin[i]);
-#endif
-    _nextUnit = out + count;
-    return {out, _nextUnit};
-}
-
 CharRange Parser::KeepText(const char* begin, const char* end)
 {
     if (begin == end)

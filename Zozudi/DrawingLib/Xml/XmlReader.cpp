@@ -148,19 +148,26 @@ bool XmlReader::SkipWhitespaceAndCommentsFrom()
 {
     bool skipped = false;
     for (;;) {
-        // A line's indent is passed over in one tight loop.
+        // Line breaks and indents are passed over in one tight loop, counting the lines as they go: CR LF, a
+        // lone CR and a lone LF each end one.
         const char* at = _position;
-        while (*at == ' ' || *at == '\t')
-            ++at;
+        for (;;) {
+            const char byte = *at;
+            if (byte == ' ' || byte == '\t') {
+                ++at;
+            } else if (byte == '\n' || byte == '\r') {
+                at += byte == '\r' && at[1] == '\n' ? 2 : 1;
+                ++_line;
+                _lineStart = at;
+            } else {
+                break;
+            }
+        }
         if (at != _position) {
-            AdvanceInLine(static_cast<uint32_t>(at - _position));
+            _position = at;
             skipped = true;
         }
-        const char byte = *_position;
-        if (byte == '\n' || byte == '\r') {
-            AdvanceLineBreak();
-            skipped = true;
-        } else if (byte == '<' && _position[1] == '!' && _position[2] == '-' && _position[3] == '-') {
+        if (_position[0] == '<' && _position[1] == '!' && _position[2] == '-' && _position[3] == '-') {
             // An unterminated comment runs to the end of the text; the caller then fails on what it expects.
             const char* end = _position + 4;
             while (*end != 0 && !(end[0] == '-' && end[1] == '-' && end[2] == '>'))
