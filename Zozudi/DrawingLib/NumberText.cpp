@@ -161,17 +161,14 @@ size_t ScanShortDecimal(std::u16string_view text, size_t i, bool negative, F& va
     return static_cast<size_t>(p - text.data());
 }
 
+// Everything but a plain decimal: blanks, a plus, infinity, NaN, hexadecimal, exponents, long digit strings.
+// Kept out of line, so that the plain path takes no stack buffer and saves no registers for it.
 template <typename F>
-size_t ScanFloating(std::u16string_view text, F& value)
+[[gnu::noinline]] size_t ScanFloatingInGeneral(std::u16string_view text, F& value)
 {
     value = 0;
     bool negative = false;
-    // Most numbers start with a digit: no blanks or sign to skip.
-    size_t i = 0;
-    if (text.empty() || static_cast<unsigned>(text[0]) - u'0' >= 10)
-        i = SkipSpaceAndSign(text, negative);
-
-    // Most numbers of a drawing: digits with or without a point, converted without a copy.
+    size_t i = SkipSpaceAndSign(text, negative);
     if (const size_t end = ScanShortDecimal(text, i, negative, value))
         return end;
 
@@ -290,20 +287,61 @@ size_t ScanFloating(std::u16string_view text, F& value)
     return i;
 }
 
+// Digits, and perhaps a point and more digits, from p on: moves p past them and returns how many digits there
+// were; digits holds their value while there are at most 19.
+inline std::ptrdiff_t ReadPlainDecimal(const char16_t*& p, const char16_t* end, uint64_t& digits, int& decimals) noexcept
+{
+    const char16_t* const start = p;
+    for (unsigned digit; p != end && (digit = static_cast<unsigned>(*p) - u'0') < 10; ++p)
+        digits = digits * 10 + digit;
+    auto count = p - start;
+    if (p != end && *p == u'.') {
+        const char16_t* const fraction = ++p;
+        for (unsigned digit; p != end && (digit = static_cast<unsigned>(*p) - u'0') < 10; ++p)
+            digits = digits * 10 + digit;
+        decimals = static_cast<int>(p - fraction);
+        count += p - fraction;
+    }
+    return count;
+}
+
+template <typename F>
+size_t ScanFloating(std::u16string_view text, F& value)
+{
+    // Most numbers start with a digit: no blanks or sign to skip, and digits with or without a point follow,
+    // converted as ScanShortDecimal converts them.
+    if (!text.empty() && static_cast<unsigned>(text[0]) - u'0' < 10) {
+        const char16_t* p = text.data();
+        const char16_t* const end = p + text.size();
+        uint64_t digits = 0;
+        int decimals = 0;
+        const auto count = ReadPlainDecimal(p, end, digits, decimals);
+        F converted = 0;
+        if (count <= 19 && (p == end || (*p != u'e' && *p != u'E' && *p != u'x' && *p != u'X')) &&
+            DivideExactly(digits, decimals, converted)) {
+            value = converted;
+            return static_cast<size_t>(p - text.data());
+        }
+    }
+    return ScanFloatingInGeneral(text, value);
+}
+
 template <typename F>
 bool ParseWholeFloating(std::u16string_view text, F& value)
 {
-    // Whole numbers of up to six digits, with or without a minus, are most of a drawing: exact in any F.
-    if (!text.empty() && text.size() <= 7) {
-        const size_t first = text[0] == u'-' ? 1 : 0;
-        uint32_t whole = 0;
-        size_t i = first;
-        for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
-            whole = whole * 10 + static_cast<uint32_t>(text[i] - u'0');
-        if (i == text.size() && i > first) {
-            value = first == 1 ? -static_cast<F>(whole) : static_cast<F>(whole);
-            return true;
-        }
+    // Most numbers of a drawing: a minus or none, digits, and perhaps a point and more digits, converted in
+    // one pass with the division ScanShortDecimal makes, so to the same value.
+    const char16_t* p = text.data();
+    const char16_t* const end = p + text.size();
+    const bool negative = p != end && *p == u'-';
+    p += negative ? 1 : 0;
+    uint64_t digits = 0;
+    int decimals = 0;
+    const auto count = ReadPlainDecimal(p, end, digits, decimals);
+    F converted = 0;
+    if (p == end && count > 0 && count <= 19 && DivideExactly(digits, decimals, converted)) {
+        value = negative ? -converted : converted;
+        return true;
     }
     F parsed = 0;
     if (text.empty() || ScanFloating(text, parsed) != text.size())

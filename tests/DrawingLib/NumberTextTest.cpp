@@ -98,7 +98,9 @@ TEST(NumberText, WholeNumbersReadAndWriteAsTheGeneralWayDoes)
     EXPECT_EQ(StringBuffer::Formatted(u"%g", -0.0f).ToUtf8(), "-0") << "the sign of zero is kept";
 
     const std::u16string texts[] = {u"0", u"-0", u"007", u"-120", u"999999", u"-999999", u"1234567", u"-",
-                                    u"", u"1-", u"+5", u" 5", u"5 ", u"12.5"};
+                                    u"", u"1-", u"+5", u" 5", u"5 ", u"12.5",
+                                    // Units that are digits only in their low byte, or digits of other scripts.
+                                    u"1234\u8030", u"12\u0661", u"\uFF1012", u"1.2\u0130", u"123\u2030\u0030"};
     for (const std::u16string& text : texts) {
         SCOPED_TRACE(Utf16ToUtf8(text));
         float general = 99;
@@ -113,6 +115,46 @@ TEST(NumberText, WholeNumbersReadAndWriteAsTheGeneralWayDoes)
         EXPECT_EQ(ParseNumber(text, parsedDouble), whole);
         if (whole) {
             EXPECT_EQ(std::signbit(parsedDouble), std::signbit(general));
+        }
+    }
+}
+
+// Plain decimals, most of a drawing's numbers, take one division instead of the general conversion: every
+// count of digits, point place and sign gives the bits from_chars gives, halfway cases between floats too.
+TEST(NumberText, PlainDecimalsReadToTheBitsTheCLibraryReads)
+{
+    std::vector<std::string> texts = {"16777217", "33554434", "8388608.5", "-8388608.5", "0.1", "0.3", "-0",
+                                      "-0.0", "5.", ".5", "-.5", "9999999999999999999", "1234567890.123456789",
+                                      "0.0000000000000000001", "340282356779733661637539395458142568447"};
+    std::mt19937 engine(60);
+    for (int i = 0; i < 20000; ++i) {
+        const int count = 1 + int(engine() % 20);
+        std::string digits;
+        for (int d = 0; d < count; ++d)
+            digits += char('0' + engine() % 10);
+        const size_t point = engine() % (digits.size() + 2);
+        if (point <= digits.size())
+            digits.insert(point, ".");
+        texts.push_back((engine() % 3 == 0 ? "-" : "") + digits);
+    }
+    for (const std::string& ascii : texts) {
+        SCOPED_TRACE(ascii);
+        const std::u16string text(ascii.begin(), ascii.end());
+        float expectedFloat = 0;
+        double expectedDouble = 0;
+        const char* const end = ascii.data() + ascii.size();
+        const bool whole = std::from_chars(ascii.data(), end, expectedFloat).ptr == end;
+        std::from_chars(ascii.data(), end, expectedDouble);
+        float parsedFloat = 99;
+        double parsedDouble = 99;
+        ASSERT_EQ(ParseNumber(text, parsedFloat), whole);
+        ASSERT_EQ(ParseNumber(text, parsedDouble), whole);
+        float scanned = 99;
+        EXPECT_EQ(ScanFloat(text + u";", scanned), whole ? text.size() : 0u);
+        if (whole) {
+            EXPECT_EQ(std::bit_cast<uint32_t>(parsedFloat), std::bit_cast<uint32_t>(expectedFloat));
+            EXPECT_EQ(std::bit_cast<uint32_t>(scanned), std::bit_cast<uint32_t>(expectedFloat));
+            EXPECT_EQ(std::bit_cast<uint64_t>(parsedDouble), std::bit_cast<uint64_t>(expectedDouble));
         }
     }
 }

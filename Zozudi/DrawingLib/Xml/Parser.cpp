@@ -4,6 +4,10 @@
 #include <cstring>
 #include <utility>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Xml/XmlReadError.h"
 
@@ -24,8 +28,8 @@ namespace Drawing {
 
 namespace {
 
-// Zero bytes after the end mark, so that a word may be loaded from any point of the text.
-constexpr size_t kPadding = 8;
+// Zero bytes after the end mark, so that sixteen bytes may be loaded from any point of the text up to it.
+constexpr size_t kPadding = 16;
 
 // The blocks of the largest file read on this thread and of the units kept from it, for the next read:
 // memory fresh from the system costs a page fault for every page first written, which is much of the time
@@ -109,7 +113,19 @@ const char* Parser::Load(std::string_view bytes)
 
     size_t i = 0;
     while (i < bytes.size()) {
-        // Files are mostly ASCII: eight bytes at a time while no high bit is set.
+        // Files are mostly ASCII: many bytes at a time while no high bit is set.
+#ifdef __SSE2__
+        while (bytes.size() - i >= 32) {
+            const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
+            const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i + 16));
+            if (_mm_movemask_epi8(_mm_or_si128(first, second)) != 0)
+                break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), first);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), second);
+            out += 32;
+            i += 32;
+        }
+#endif
         while (bytes.size() - i >= 8) {
             uint64_t word = 0;
             std::memcpy(&word, bytes.data() + i, sizeof word);
@@ -287,18 +303,6 @@ CharRange Parser::KeepUnits(const char16_t* units, size_t count)
     std::copy(units, units + count, begin);
     _nextUnit = begin + count;
     return {begin, _nextUnit};
-}
-
-CharRange Parser::KeepAscii(const char* begin, const char* end)
-{
-    if (begin == end)
-        return {};
-    char16_t* out = ReserveUnits(static_cast<size_t>(end - begin));
-    const char16_t* first = out;
-    for (const char* at = begin; at != end; ++at)
-        *out++ = static_cast<unsigned char>(*at);
-    _nextUnit = out;
-    return {first, out};
 }
 
 CharRange Parser::KeepText(const char* begin, const char* end)

@@ -6,6 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "DrawingLib/StringBuffer.h"
 #include "DrawingLib/Xml/CharRange.h"
 
@@ -68,10 +72,34 @@ protected:
 
     // A copy of units, or of checked text as UTF-16, that lives as long as the parser.
     CharRange KeepUnits(const char16_t* units, size_t count);
-    CharRange KeepAscii(const char* begin, const char* end);
+    // The range lies in the checked text, whose padding holds a load of sixteen bytes from any point of it.
+    // Inline: every plain value read is kept through it.
+    CharRange KeepAscii(const char* begin, const char* end)
+    {
+        if (begin == end)
+            return {};
+        const auto count = static_cast<size_t>(end - begin);
+#ifdef __SSE2__
+        // Sixteen bytes widened at a time: the text's padding holds the loads past the range, and the room
+        // asked for, rounded up, holds the stores; the units past the range are overwritten by the next copy.
+        char16_t* const out = ReserveUnits((count + 15) & ~size_t(15));
+        const __m128i zero = _mm_setzero_si128();
+        for (size_t i = 0; i < count; i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+        }
+#else
+        char16_t* const out = ReserveUnits(count);
+        for (size_t i = 0; i < count; ++i)
+            out[i] = static_cast<unsigned char>(begin[i]);
+#endif
+        _nextUnit = out + count;
+        return {out, _nextUnit};
+    }
     CharRange KeepText(const char* begin, const char* end);
 
-    // Bytes from here to the end mark; the padding after it holds a word's load, no more.
+    // Bytes from here to the end mark; the padding after it holds a load of sixteen bytes, no more.
     size_t GetRemainingBytes() const noexcept { return static_cast<size_t>(_end - _position); }
 
     StringBuffer _sourceName;

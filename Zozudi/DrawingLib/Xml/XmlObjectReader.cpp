@@ -102,13 +102,15 @@ void XmlObjectReader::ReadAttributeValues(Object* object)
         // Where the chain has per-instance descriptors, the class's answers hold only while the object lists
         // none: one of its own could take the name. A frame lists its exported values once its file is read.
         const bool byClass = !classAttributes.perInstance || !object->GetType().ListsInstanceDescriptors(object);
-        PropertyDescriptor* descriptor = byClass ? FindKnownAttribute(classAttributes, attribute.name, next) : nullptr;
+        const KnownAttribute* known = byClass ? FindKnownAttribute(classAttributes, attribute.name, next) : nullptr;
+        PropertyDescriptor* descriptor = known != nullptr ? known->descriptor : nullptr;
+        ValuePropertyDescriptor* valueDescriptor = known != nullptr ? known->value : nullptr;
         if (descriptor == nullptr) {
             descriptor = FindPropertyDescriptor(object, name);
             // Missing descriptors belong to their object: only the class's own are remembered.
             if (descriptor != nullptr && byClass &&
                 dynamic_cast<MissingValuePropertyDescriptor*>(descriptor) == nullptr) {
-                classAttributes.known.push_back(KnownAttribute{attribute.name.begin, descriptor});
+                classAttributes.known.push_back(KnownAttribute{attribute.name.begin, descriptor, descriptor->AsValuePD()});
                 next = classAttributes.known.size();
             }
         }
@@ -123,7 +125,8 @@ void XmlObjectReader::ReadAttributeValues(Object* object)
             object->AddMissingPropertyDescriptor(missing);
             descriptor = missing;
         }
-        ValuePropertyDescriptor* valueDescriptor = descriptor->AsValuePD();
+        if (valueDescriptor == nullptr)
+            valueDescriptor = descriptor->AsValuePD();
         if (valueDescriptor == nullptr)
             ThrowReadError(); // an object or collection property given as an attribute
         if (!SetPropertyValue(object, valueDescriptor, value)) {
@@ -149,15 +152,15 @@ XmlObjectReader::ClassAttributes& XmlObjectReader::GetClassAttributes(const Type
     return entry->second;
 }
 
-PropertyDescriptor* XmlObjectReader::FindKnownAttribute(const ClassAttributes& attributes, CharRange name,
-                                                      size_t& next)
+const XmlObjectReader::KnownAttribute* XmlObjectReader::FindKnownAttribute(const ClassAttributes& attributes,
+                                                                         CharRange name, size_t& next)
 {
     const size_t count = attributes.known.size();
     for (size_t i = 0; i < count; ++i) {
         const size_t at = next + i < count ? next + i : next + i - count; // from next round to it
         if (attributes.known[at].name == name.begin) {
             next = at + 1;
-            return attributes.known[at].descriptor;
+            return &attributes.known[at];
         }
     }
     return nullptr;

@@ -69,6 +69,7 @@ private:
     struct KnownAttribute {
         const char16_t* name;
         PropertyDescriptor* descriptor;
+        ValuePropertyDescriptor* value; // the descriptor as a value property, asked once; null when it is none
     };
     struct ClassAttributes {
         bool perInstance = false; // the chain has per-instance descriptors: asked whether the object lists any
@@ -76,7 +77,7 @@ private:
     };
     ClassAttributes& GetClassAttributes(const Type& type);
     // Null when the name is not known yet; otherwise moves next past it.
-    static PropertyDescriptor* FindKnownAttribute(const ClassAttributes& attributes, CharRange name, size_t& next);
+    static const KnownAttribute* FindKnownAttribute(const ClassAttributes& attributes, CharRange name, size_t& next);
     // FindType once per element name: its answer depends on the name alone.
     const Type* FindTypeOfElement(CharRange name);
 

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <string_view>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Xml/XmlName.h"
 
@@ -47,6 +51,40 @@ constexpr StopBytes MakeStopBytes(Predicate goesOn)
 }
 constexpr StopBytes kTextStops = MakeStopBytes(IsTextUnit);
 constexpr StopBytes kAttributeStops = MakeStopBytes(IsAttributeUnit);
+
+// The first byte from here that the stops hold. Where the two predicates above are asked, their stops are the
+// end mark, '&', CR, LF, a byte beyond ASCII and the one or two bytes given: sixteen bytes are looked at a
+// time. The text's padding holds a load from any point up to the end mark, which stops every search.
+template <char Refused, char AlsoRefused>
+const char* FindStop(const char* at, const StopBytes& stops) noexcept
+{
+#ifdef __SSE2__
+    (void)stops;
+    const __m128i refused = _mm_set1_epi8(Refused);
+    const __m128i alsoRefused = _mm_set1_epi8(AlsoRefused);
+    const __m128i reference = _mm_set1_epi8('&');
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i endMark = _mm_setzero_si128();
+    for (;; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i hits = _mm_or_si128(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, refused), _mm_cmpeq_epi8(bytes, alsoRefused)),
+                         _mm_or_si128(_mm_cmpeq_epi8(bytes, reference), _mm_cmpeq_epi8(bytes, endMark))),
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, carriageReturn), _mm_cmpeq_epi8(bytes, lineFeed)));
+        // The sign bits of the bytes themselves mark those beyond ASCII.
+        const auto found = static_cast<unsigned>(_mm_movemask_epi8(hits) | _mm_movemask_epi8(bytes));
+        if (found != 0)
+            return at + std::countr_zero(found);
+    }
+#else
+    while (!stops[static_cast<unsigned char>(*at)])
+        ++at;
+    return at;
+#endif
+}
+constexpr auto FindAttributeStop = [](const char* at) { return FindStop<'"', '\''>(at, kAttributeStops); };
+constexpr auto FindTextStop = [](const char* at) { return FindStop<'<', '<'>(at, kTextStops); };
 
 // What a byte may be in a name: an ASCII name character, the lead of a longer character that has to be
 // looked at, or neither.
@@ -110,19 +148,26 @@ bool XmlReader::SkipWhitespaceAndCommentsFrom()
 {
     bool skipped = false;
     for (;;) {
-        // A line's indent is passed over in one tight loop.
+        // Line breaks and indents are passed over in one tight loop, counting the lines as they go: CR LF, a
+        // lone CR and a lone LF each end one.
         const char* at = _position;
-        while (*at == ' ' || *at == '\t')
-            ++at;
+        for (;;) {
+            const char byte = *at;
+            if (byte == ' ' || byte == '\t') {
+                ++at;
+            } else if (byte == '\n' || byte == '\r') {
+                at += byte == '\r' && at[1] == '\n' ? 2 : 1;
+                ++_line;
+                _lineStart = at;
+            } else {
+                break;
+            }
+        }
         if (at != _position) {
-            AdvanceInLine(static_cast<uint32_t>(at - _position));
+            _position = at;
             skipped = true;
         }
-        const char byte = *_position;
-        if (byte == '\n' || byte == '\r') {
-            AdvanceLineBreak();
-            skipped = true;
-        } else if (byte == '<' && _position[1] == '!' && _position[2] == '-' && _position[3] == '-') {
+        if (_position[0] == '<' && _position[1] == '!' && _position[2] == '-' && _position[3] == '-') {
             // An unterminated comment runs to the end of the text; the caller then fails on what it expects.
             const char* end = _position + 4;
             while (*end != 0 && !(end[0] == '-' && end[1] == '-' && end[2] == '>'))
@@ -150,18 +195,21 @@ void XmlReader::ReadXmlDeclaration(std::vector<XmlAttribute>* attributes)
 
 XmlToken XmlReader::ReadToken(TokenPredicate goesOn)
 {
-    return ReadTokenWhile(goesOn, MakeStopBytes(goesOn));
+    const StopBytes stops = MakeStopBytes(goesOn);
+    return ReadTokenWhile(goesOn, [&stops](const char* at) {
+        while (!stops[static_cast<unsigned char>(*at)])
+            ++at;
+        return at;
+    });
 }
 
-template <typename Predicate>
-XmlToken XmlReader::ReadTokenWhile(Predicate goesOn, const std::array<bool, 256>& stops)
+template <typename Predicate, typename StopFinder>
+XmlToken XmlReader::ReadTokenWhile(Predicate goesOn, StopFinder findStop)
 {
     // Most tokens are ASCII and hold no reference and no line break: their bytes are passed over in one
     // tight loop and copied as they stand; the general loop below takes over only from the first byte that
     // needs it.
-    const char* end = _position;
-    while (!stops[static_cast<unsigned char>(*end)])
-        ++end;
+    const char* end = findStop(_position);
     const auto stop = static_cast<unsigned char>(*end);
     if (stop != '&' && stop != '\r' && stop != '\n' && stop < 0x80) {
         const CharRange range = KeepAscii(_position, end);
@@ -205,7 +253,7 @@ XmlToken XmlReader::ReadTokenWhile(Predicate goesOn, const std::array<bool, 256>
     return XmlToken(KeepUnits(_tokenUnits.data(), _tokenUnits.size()), hasReference);
 }
 
-XmlReader::KnownName* XmlReader::ReadName(KnownName* previous, KnownName* KnownName::*follower)
+inline XmlReader::KnownName* XmlReader::ReadName(KnownName* previous, KnownName* KnownName::*follower)
 {
     if (previous != nullptr) {
         KnownName* expected = previous->*follower;
@@ -220,6 +268,13 @@ XmlReader::KnownName* XmlReader::ReadName(KnownName* previous, KnownName* KnownN
             return expected;
         }
     }
+    return ReadOtherName(previous, follower);
+}
+
+// Out of line, so that the guess above, taken for most names, saves no registers for the search.
+[[gnu::noinline]] XmlReader::KnownName* XmlReader::ReadOtherName(KnownName* previous,
+                                                                 KnownName* KnownName::*follower)
+{
     const char* end = _position;
     for (;;) {
         while (kNameBytes[static_cast<unsigned char>(*end)] == NameByte::Ascii)
@@ -327,7 +382,7 @@ bool XmlReader::ReadAttributes(std::vector<XmlAttribute>* attributes)
         SkipWhitespaceAndComments();
         if (!MatchByte('"'))
             Fail();
-        XmlToken value = ReadTokenWhile(IsAttributeUnit, kAttributeStops);
+        XmlToken value = ReadTokenWhile(IsAttributeUnit, FindAttributeStop);
         if (!MatchByte('"'))
             Fail();
         SkipWhitespaceAndComments();
@@ -372,7 +427,7 @@ bool XmlReader::ReadEndElement(CharRange name)
 
 bool XmlReader::ReadText(StringBuffer& text)
 {
-    const XmlToken token = ReadTokenWhile(IsTextUnit, kTextStops);
+    const XmlToken token = ReadTokenWhile(IsTextUnit, FindTextStop);
     const CharRange range = token.GetRange();
     if (range.IsEmpty())
         return false;
@@ -394,7 +449,7 @@ void XmlReader::SkipElementContent(CharRange name)
         return;
     // Only tags end in a skip of whitespace and comments, so a comment after character data fails here.
     while (!ReadEndElement(name)) {
-        if (ReadTokenWhile(IsTextUnit, kTextStops).GetRange().IsEmpty())
+        if (ReadTokenWhile(IsTextUnit, FindTextStop).GetRange().IsEmpty())
             SkipElement();
     }
 }

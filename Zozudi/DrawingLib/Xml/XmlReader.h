@@ -70,13 +70,15 @@ protected:
     uint32_t GetTotalDepth() const noexcept { return _outerDepth + _depth; }
 
 private:
-    // ReadToken with the predicate known here, so that the loop over the units can inline it.
-    template <typename Predicate>
-    XmlToken ReadTokenWhile(Predicate goesOn, const std::array<bool, 256>& stops);
+    // ReadToken with the predicate known here, so that the loop over the units can inline it; findStop gives
+    // the first byte from a point that the predicate refuses or that needs the general loop.
+    template <typename Predicate, typename StopFinder>
+    XmlToken ReadTokenWhile(Predicate goesOn, StopFinder findStop);
     struct KnownName;
     // The name here. Names come in the same order again and again (a class's attributes, a list's items),
     // so the name that followed the previous one last time is tried first.
     KnownName* ReadName(KnownName* previous, KnownName* KnownName::*follower);
+    KnownName* ReadOtherName(KnownName* previous, KnownName* KnownName::*follower);
     KnownName* KeepName(const char* begin, const char* end);
     bool SkipWhitespaceAndCommentsFrom();
     void LeaveElement() noexcept;

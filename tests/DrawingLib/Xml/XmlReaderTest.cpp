@@ -264,6 +264,44 @@ TEST(XmlReaderTokens, LineBreaksAndReferencesAnywhereInAValueKeepItsTextAndTheLi
     }
 }
 
+// Plain runs are looked at many bytes at a time: each kind of stop must end the run wherever it falls, and a
+// tab, which stops nothing, must stay in it.
+TEST(XmlReaderTokens, EveryStopEndsAPlainRunOfAnyLength)
+{
+    const struct {
+        const char* what;
+        std::string after; // the bytes after the run, up to the value's closing quote
+        std::u16string read;
+    } stops[] = {
+        {"closing quote", "", u""},
+        {"reference", "&amp;x", u"&x"},
+        {"line feed", "\nx", u"\nx"},
+        {"carriage return", "\r\nx", u"\r\nx"},
+        {"beyond ASCII", "\xC3\xA9x", u"\u00E9x"},
+        {"tab", "\tx", u"\tx"},
+    };
+    for (size_t length = 0; length <= 40; ++length) {
+        const std::string run(length, 'r');
+        for (const auto& stop : stops) {
+            SCOPED_TRACE(std::to_string(length) + " " + stop.what);
+            // The text starts with a letter: blanks after a start tag are passed over.
+            const std::string document = std::string(kDeclaration) + "<a v=\"" + run + stop.after + "\">t" + run +
+                                         stop.after + "</a>";
+            const std::u16string read = std::u16string(run.begin(), run.end()) + stop.read;
+            EXPECT_EQ(DescribeDocument(document), u"a v=" + read + u"{'t" + read + u"'}");
+        }
+        SCOPED_TRACE(length);
+        // An apostrophe inside a double-quoted value is refused wherever it comes.
+        EXPECT_THROW(DescribeDocument(std::string(kDeclaration) + "<a v=\"" + run + "'\"/>"), XmlReadError);
+        // A value cut short by the end of the text at any length: the search stops at the end mark.
+        XmlReader reader(std::string(kDeclaration) + "<a v=\"" + run, StringBuffer(u"test.xml"));
+        reader.ReadXmlDeclaration(nullptr);
+        ASSERT_FALSE(reader.ReadStartElement(u"a").IsEmpty());
+        std::vector<XmlAttribute> attributes;
+        EXPECT_THROW(reader.ReadAttributes(&attributes), XmlReadError);
+    }
+}
+
 TEST(XmlReaderTokens, AValueCutShortByTheEndOfTheTextFails)
 {
     for (const char* tail : {"<a v=\"abc", "<a v=\"ab&lt;", "<a v=\"ab\r\n"}) {
