@@ -577,6 +577,28 @@ void EditArea::Render()
         _shownGrid = {_activeContainer, true};
     else if (_activeContainer != _shownGrid.container)
         _shownGrid.known = false;
+    BeginElementPass();
+    PlayArea::Render();
+    EndElementPass();
+    DrawOverElements();
+    // Where a child lies above one dragged and overlaps it, the picture under the dragged ones cannot serve:
+    // there everything is painted anew.
+    const QRegion misses = TakePictureMisses();
+    if (!misses.isEmpty()) {
+        BeginDrawWithin(misses);
+        SuspendSetAsidePicture(true);
+        BeginElementPass();
+        PlayArea::Render();
+        EndElementPass();
+        DrawOverElements();
+        SuspendSetAsidePicture(false);
+        EndDrawWithin();
+    }
+}
+
+void EditArea::BeginElementPass()
+{
+    _activeContainer = IsPlaying() ? nullptr : GetActiveContainer();
     // Every element asks whether it is selected: one look-up each instead of a walk of the selection.
     if (!_selectedWhilePaintingKnown) {
         _selectedWhilePainting.clear();
@@ -593,8 +615,15 @@ void EditArea::Render()
         SetDirtyTestMargin(0, 0);
     else
         SetDirtyTestMargin(designOutlineUnits, designOutlineDips);
-    PlayArea::Render();
+}
+
+void EditArea::EndElementPass()
+{
     _paintingSelection = nullptr;
+}
+
+void EditArea::DrawOverElements()
+{
     const Matrix3x2 drawing = GetDrawingTransform();
     SetTransform(&drawing);
     EditAreaPainting::View view{GetZoom(), GetOrigin(), PixelSizeToDips(width(), height())};
@@ -632,10 +661,27 @@ void EditArea::Render()
 
 void EditArea::OnBeforePaint()
 {
-    PlayArea::OnBeforePaint();
     _selectedWhilePaintingKnown = false;
     _handleMarksKnown = false;
     _gridExtentKnown = false;
+    PlayArea::OnBeforePaint();
+    // Shift shows the shapes without their fills.
+    if (_pictureShiftHeld != _shiftHeld)
+        DropSetAsidePicture();
+    if (NeedsSetAsidePicture()) {
+        _pictureShiftHeld = _shiftHeld;
+        PaintSetAsidePicture();
+    }
+}
+
+void EditArea::SetDraggedElements(const std::vector<Element*>& elements)
+{
+    // Only children of the drawing's root are painted over a picture of the rest.
+    RootElement* root = _project->GetRootElement();
+    const bool ofRoot = root != nullptr && std::all_of(elements.begin(), elements.end(), [root](Element* e) {
+        return e->GetContainer() == root->AsContainer();
+    });
+    SetAsideChildren(ofRoot ? elements : std::vector<Element*>());
 }
 
 void EditArea::OnAfterPaint()
@@ -1328,6 +1374,8 @@ void EditArea::OnProjectLoaded(void* context, IEditorProject* project, const NoE
 void EditArea::OnSelectionChanged(void* context, ISelection*, const SelectionChange& change)
 {
     auto* area = static_cast<EditArea*>(context);
+    // The elements draw as selected or not: a picture of some of them no longer shows them.
+    area->DropSetAsidePicture();
     area->_beginningDrag = false;
     area->_pressedElement = nullptr;
     area->_positionReadoutShown = false;

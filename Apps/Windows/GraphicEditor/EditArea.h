@@ -77,6 +77,7 @@ public:
     void InvalidateElementAreas(const std::vector<Drawing::Element*>& elements) override;
     void SetElementAreaRepaints(bool on) override;
     void InvalidateWindowAreas(const std::vector<Drawing::RectF>& areas) override;
+    void SetDraggedElements(const std::vector<Drawing::Element*>& elements) override;
 
     // The play-window operations the editor answers its own way.
     void InvalidateArea(const Drawing::PointF* points, uint32_t count, float margin) override;
@@ -134,6 +135,8 @@ protected:
     void Render() override;
     void OnBeforePaint() override;
     void OnAfterPaint() override;
+    void BeginElementPass() override;
+    void EndElementPass() override;
     bool ShowsHiddenElements() const override { return !IsPlaying(); }
     bool ClipsContainerChildren() const override { return IsPlaying(); }
     void AfterDrawElement(Drawing::Element* element) override;
@@ -197,6 +200,8 @@ private:
     Drawing::Element* FindSelectedTextAt(Drawing::PointF dip);
     void SelectPressed(Drawing::Element* element, uint32_t modifiers);
     void DrawSelectionMarks();
+    // What the canvas draws over the drawing's elements: frames, guides, marks, the state's own, boxes, hints.
+    void DrawOverElements();
     void DrawFrameDesignFrames();
 
     // The pending press: from a press that reached the element hit test until its release, the start of a
@@ -210,6 +215,8 @@ private:
     Drawing::Element* _pressedElement = nullptr;
     uint32_t _pressedHitKind = 0;
     bool _shiftHeld = false;
+    // Whether Shift was held when the picture under the dragged elements was painted.
+    bool _pictureShiftHeld = false;
     bool _showFrameProperties = true;
     Drawing::IContainer* _activeContainer = nullptr;
     // The container whose grid the whole window shows: known after a whole-window paint, until a paint of part
