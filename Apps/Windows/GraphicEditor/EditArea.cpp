@@ -277,11 +277,17 @@ DrawContext EditArea::GetDrawContext(Element* element)
     DrawContext context = _paintingSelection != nullptr ? _paintingContext : PlayArea::GetDrawContext(element);
     if (IsPlaying() || element == nullptr)
         return context;
-    if (element->TryGetProjectOrFrame() == static_cast<IProjectOrFrame*>(_project)) {
+    // The root's children, nearly all of a large drawing, take what their root gives from the paint.
+    const bool rootChild = _paintingSelection != nullptr && _paintingRoot.container != nullptr &&
+                           element->GetContainer() == _paintingRoot.container;
+    if (rootChild ? _paintingRoot.ofProject
+                  : element->TryGetProjectOrFrame() == static_cast<IProjectOrFrame*>(_project)) {
         context.designView = true;
-        bool hidden = false;
+        bool hidden = rootChild && _paintingRoot.hidden;
         for (Element* e = element; e != nullptr && !hidden;) {
             hidden = !e->GetVisible();
+            if (rootChild)
+                break;
             IContainer* container = e->GetContainer();
             e = container != nullptr ? container->GetOwnerElement() : nullptr;
         }
@@ -357,6 +363,11 @@ void EditArea::InvalidateElementAreas(const std::vector<Element*>& elements)
     // children beyond its owner.
     IContainer* active = GetActiveContainer();
     if (!_shownGrid.known || active != _shownGrid.container)
+        _wholeRepaintPending = true;
+    // Thousands of elements moved at once cover most of the window: their areas would cost more to find than
+    // the repaint of the whole window saves.
+    constexpr size_t mostElementAreas = 4096;
+    if (elements.size() > mostElementAreas)
         _wholeRepaintPending = true;
     // The grid keeps the extent the whole window shows while every handle moved stays inside it and each of its
     // edges that a moved handle lay on before the change still has one on it after: the other edges come from
@@ -609,6 +620,11 @@ void EditArea::BeginElementPass()
     }
     _paintingSelection = &_selectedWhilePainting;
     _paintingContext = PlayArea::GetDrawContext(nullptr);
+    RootElement* root = _project->GetRootElement();
+    _paintingRoot = {};
+    if (root != nullptr)
+        _paintingRoot = {root->AsContainer(),
+                         root->TryGetProjectOrFrame() == static_cast<IProjectOrFrame*>(_project), !root->GetVisible()};
     // The design view outlines invisible shapes and draws construction lines a little past the boxes the
     // elements test, which a repaint of only part of the window must still reach.
     if (IsPlaying())

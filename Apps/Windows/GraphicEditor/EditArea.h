@@ -261,6 +261,13 @@ private:
     const std::unordered_set<const Drawing::Element*>* _paintingSelection = nullptr;
     // What the play area gives every element's context, the same for all of them while a pass draws the tree.
     Drawing::DrawContext _paintingContext;
+    // While painting: the root's children list, whether the root is this project's, whether it is hidden.
+    struct PaintingRoot {
+        Drawing::IContainer* container = nullptr;
+        bool ofProject = false;
+        bool hidden = false;
+    };
+    PaintingRoot _paintingRoot;
     // What the first part of a paint drawn part by part finds for all its parts: the selected elements, the
     // selection's grab handles and the active container's grid extent.
     std::unordered_set<const Drawing::Element*> _selectedWhilePainting;
