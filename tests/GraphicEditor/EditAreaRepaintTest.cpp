@@ -514,7 +514,8 @@ TEST_F(EditAreaDragPictureTest, EveryStepOverThePictureShowsWhatAWholeRepaintSho
     const Case cases[] = {
         {"the topmost element across the tiles", [](auto& t) { return std::vector<Drawing::Element*>{t.mover}; },
          {120, 110}, {{150, 130}, {193, 167}, {260, 215}, {261, 216}}, false},
-        {"a tile low in the order, under the tiles it passes", [](auto& t) { return std::vector<Drawing::Element*>{t.low}; },
+        {"a tile low in the order, under the tiles it passes",
+         [](auto& t) { return std::vector<Drawing::Element*>{t.low}; },
          {220, 97}, {{238, 115}, {251, 131}, {275, 150}, {300, 180}}, true},
         {"a line and a low tile together, apart", [](auto& t) { return std::vector<Drawing::Element*>{t.line, t.low}; },
          {330, 300}, {{345, 310}, {372, 330}, {390, 370}}, false},
