@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -289,6 +290,41 @@ void QtRenderer::BeginDraw(QPainter& painter, const QRegion& dirty)
     }
     _transform = Matrix3x2::Identity();
     ApplyTransform();
+}
+
+void QtRenderer::BeginDrawWithin(const QRegion& part)
+{
+    if (!Active())
+        return;
+    QPainter* painter = _basePainter;
+    const QRegion within = part & _dirty;
+    _outerDirty = _dirty;
+    FinishDraw(DrawEnd::Part);
+    painter->save();
+    painter->setClipRegion(within, painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    BeginDraw(*painter, within);
+}
+
+void QtRenderer::EndDrawWithin()
+{
+    if (!Active())
+        return;
+    QPainter* painter = _basePainter;
+    FinishDraw(DrawEnd::Part);
+    painter->restore();
+    BeginDraw(*painter, std::exchange(_outerDirty, QRegion()));
+}
+
+void QtRenderer::CopyImage(const QImage& image)
+{
+    if (!Active() || image.isNull())
+        return;
+    _painter->save();
+    _painter->setWorldTransform(QTransform());
+    _painter->setOpacity(1);
+    _painter->setCompositionMode(QPainter::CompositionMode_Source);
+    _painter->drawImage(QPointF(0, 0), image);
+    _painter->restore();
 }
 
 void QtRenderer::EndDraw()

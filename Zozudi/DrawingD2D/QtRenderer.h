@@ -48,6 +48,14 @@ public:
     // translation by whole pixels, no clip pushed and no opacity, they are copied row by row within the
     // paint's clip, far faster than the painter draws thousands of small images (grab handles).
     void DrawOpaqueImage(const QImage& image, int32_t x, int32_t y);
+    // Puts the pixels of an image the size of the target in place of the target's, within the paint's clip:
+    // a picture painted earlier the way this paint would paint it.
+    void CopyImage(const QImage& image);
+    // Narrows the paint under way to a part of its region, clipped to it, until EndDrawWithin: a window that
+    // painted the region one way paints that part again another way. Each starts with the identity transform
+    // and no clip pushed.
+    void BeginDrawWithin(const QRegion& part);
+    void EndDrawWithin();
 
     // What InvalidateRect asked for since the last call, in window pixels (a renderer without a window).
     QRegion TakePendingInvalidation();
@@ -179,6 +187,8 @@ private:
     QPainter* _painter = nullptr;
     QPainter* _basePainter = nullptr;
     QRegion _dirty;
+    // The region of the paint while a part of it is painted again (BeginDrawWithin).
+    QRegion _outerDirty;
     QRect _deviceRect;
     // The target image of DrawOpaqueImage's copies and where they may reach (null when they cannot be made).
     uchar* _copyTarget = nullptr;

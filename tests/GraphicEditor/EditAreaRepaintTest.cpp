@@ -514,4 +514,208 @@ TEST_F(EditAreaIndexedRepaintTest, AddedAndRemovedElementsRepaintRightInARepaint
 }
 
 
+// A drag of a few elements of a large drawing paints them over a picture of the rest, kept while the drag
+// lasts. Every step must show what a repaint of the whole window without the picture shows: the elements in
+// their order (one dragged below others that it passes under), the grid, the handles; and the picture must
+// go whenever what it shows may have changed.
+class EditAreaDragPictureTest : public TestSupport::EditAreaPointerFixture {
+public:
+    using TestSupport::EditAreaPointerFixture::Area;
+    using TestSupport::EditAreaPointerFixture::host;
+    void SetUp() override
+    {
+        Open(DrawingOf(800, 600), 800, 600);
+        RootContainer()->GetContainerElement().SetGridSpacing(10);
+        for (int i = 0; i < 300; ++i) {
+            const float x = float(i % 20) * 40 + 2, y = float(i / 20) * 40 + 2;
+            Drawing::Rectangle* tile = Add<Drawing::Rectangle>(RootContainer(), Drawing::Rect{x, y, 30, 30}).Get();
+            tile->SetFillColor(Drawing::Element::GetPredefinedColorId(i % 2 == 0 ? u"Red" : u"PanelFace"));
+            tile->SetBorderWidth(float(i % 3));
+        }
+        // Low in the order: the tiles after it lie above it wherever it goes.
+        low = static_cast<Drawing::Rectangle*>(Child(45));
+        auto stroke = Drawing::MakeRefCounted<Drawing::Line>();
+        // Level: a slanting line repainted in part differs from a whole repaint in a few smoothed pixels,
+        // with or without the picture.
+        stroke->SetEndPoints(300, 300, 360, 300);
+        stroke->SetWidth(4);
+        stroke->SetColor(Drawing::Element::GetPredefinedColorId(u"Foreground"));
+        RootContainer()->AppendChild(stroke.Get());
+        line = stroke.Get();
+        // On top, so that a repaint of the whole window also goes over the picture.
+        mover = Add<Drawing::Rectangle>(RootContainer(), {100.5f, 100.25f, 50, 30}).Get();
+        mover->SetFillColor(Drawing::Element::GetPredefinedColorId(u"Foreground"));
+        mover->SetBorderWidth(3);
+        Settle();
+    }
+
+    static void Settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+
+    // Selects the elements and presses on the first, at the given point; then steps past the drag distance.
+    void StartDrag(const std::vector<Drawing::Element*>& elements, Drawing::PointF at)
+    {
+        selection->SetElements(elements);
+        Settle();
+        Press(at.x, at.y);
+        MoveTo(at.x + 12, at.y + 7);
+        Settle();
+    }
+
+    // The pixels that differ from a repaint of the whole window without the picture; the picture comes back
+    // for the steps after.
+    int DifferenceFromWholeRepaintWithoutPicture()
+    {
+        Settle();
+        const QImage shown = Area().GetBackBuffer().copy();
+        const std::vector<Drawing::Element*> dragged = Selected();
+        Area().SetDraggedElements({});
+        Area().InvalidateRect(nullptr);
+        Settle();
+        const QImage& whole = Area().GetBackBuffer();
+        int pixels = 0;
+        for (int y = 0; y < whole.height(); ++y) {
+            const auto* a = reinterpret_cast<const uint32_t*>(shown.constScanLine(y));
+            const auto* b = reinterpret_cast<const uint32_t*>(whole.constScanLine(y));
+            for (int x = 0; x < whole.width(); ++x)
+                pixels += a[x] != b[x] ? 1 : 0;
+        }
+        Area().SetDraggedElements(dragged);
+        return pixels;
+    }
+
+    Drawing::IContainer* Container() { return RootContainer(); }
+    Drawing::Rectangle* Tile(uint32_t index) { return static_cast<Drawing::Rectangle*>(Child(index)); }
+
+    Drawing::Rectangle* low = nullptr;
+    Drawing::Rectangle* mover = nullptr;
+    Drawing::Line* line = nullptr;
+};
+
+TEST_F(EditAreaDragPictureTest, EveryStepOverThePictureShowsWhatAWholeRepaintShows)
+{
+    struct Case {
+        const char* label;
+        std::function<std::vector<Drawing::Element*>(EditAreaDragPictureTest&)> select;
+        Drawing::PointF press;
+        std::vector<Drawing::PointF> steps;
+        // Whether each step is compared: a part painted wrong at one step stays wrong only until a later step
+        // paints it again.
+        bool eachStep;
+    };
+    const Case cases[] = {
+        {"the topmost element across the tiles", [](auto& t) { return std::vector<Drawing::Element*>{t.mover}; },
+         {120, 110}, {{150, 130}, {193, 167}, {260, 215}, {261, 216}}, false},
+        {"a tile low in the order, under the tiles it passes",
+         [](auto& t) { return std::vector<Drawing::Element*>{t.low}; },
+         {220, 97}, {{238, 115}, {251, 131}, {275, 150}, {300, 180}}, true},
+        {"a line and a low tile together, apart", [](auto& t) { return std::vector<Drawing::Element*>{t.line, t.low}; },
+         {330, 300}, {{345, 310}, {372, 330}, {390, 370}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const size_t undoable = history->GetCurrentIndex();
+        StartDrag(c.select(*this), c.press);
+        const uint32_t before = Area().GetPaintsOverPicture();
+        for (const Drawing::PointF step : c.steps) {
+            MoveTo(step.x, step.y);
+            Settle();
+            if (c.eachStep)
+                EXPECT_EQ(DifferenceFromWholeRepaintWithoutPicture(), 0) << step.x << ", " << step.y;
+        }
+        EXPECT_GE(Area().GetPaintsOverPicture() - before, 2u) << "the steps were painted over the picture";
+        EXPECT_EQ(DifferenceFromWholeRepaintWithoutPicture(), 0);
+        const Drawing::PointF last = c.steps.back();
+        Release(last.x, last.y);
+        Settle();
+        EXPECT_FALSE(Area().HasSetAsidePicture()) << "the picture goes with the drag";
+        while (history->GetCurrentIndex() > undoable)
+            Area().OnKeyDownCommand('Z', Drawing::Windows::ControlKeyFlag);
+        Settle();
+    }
+}
+
+struct PictureChange {
+    const char* name;
+    std::function<void(EditAreaDragPictureTest&)> change;
+};
+
+// While the drag lasts, whatever changes what the picture shows drops it, and the next step shows what a whole
+// repaint shows.
+TEST_F(EditAreaDragPictureTest, AChangeDuringTheDragDropsThePicture)
+{
+    const PictureChange cases[] = {
+        {"a tile under the dragged element recoloured",
+         [](auto& t) { t.Tile(66)->SetFillColor(Drawing::Element::GetPredefinedColorId(u"Green")); }},
+        {"a tile moved", [](auto& t) { t.Tile(67)->SetLocation(250, 150); }},
+        {"zoomed", [](auto& t) { t.Area().SetZoomAndOrigin(false, 1.25f, -30, -20); }},
+        {"scrolled", [](auto& t) { t.Area().SetZoomAndOrigin(false, t.Area().GetZoom(), -60, -35); }},
+        {"Shift held, which shows the shapes without fills",
+         [](auto& t) { t.Area().OnKeyDownCommand(16, Drawing::Windows::ShiftKeyFlag); }},
+        {"Shift let go", [](auto& t) { t.Area().OnKeyUpCommand(16, 0); }},
+        {"the theme changed",
+         [](auto& t) {
+             // As the editor's application raises it.
+             t.host.library.SetSelectedTheme(2);
+             Drawing::RaiseEvent<Drawing::SelectedThemeChangedEvent>(
+                 static_cast<Drawing::IDrawingApplication*>(&t.host), nullptr, 2u);
+         }},
+        {"a tile brought above the others",
+         [](auto& t) {
+             const Drawing::RefCountedPtr<Drawing::Element> keep(t.Tile(70), Drawing::addRef);
+             t.Container()->RemoveChildElement(keep.Get());
+             t.Container()->AppendChild(keep.Get());
+         }},
+    };
+    StartDrag({mover}, {120, 110});
+    float x = 150;
+    for (const PictureChange& c : cases) {
+        SCOPED_TRACE(c.name);
+        MoveTo(x, 130);
+        Settle();
+        ASSERT_TRUE(Area().HasSetAsidePicture());
+        c.change(*this);
+        Settle();
+        x += 13;
+        MoveTo(x, 140);
+        Settle();
+        EXPECT_EQ(DifferenceFromWholeRepaintWithoutPicture(), 0);
+    }
+    Release(x, 140);
+}
+
+TEST_F(EditAreaDragPictureTest, ThePictureGoesWhenTheDragEndsOrTheSelectionChanges)
+{
+    StartDrag({mover}, {120, 110});
+    MoveTo(160, 130);
+    Settle();
+    EXPECT_TRUE(Area().HasSetAsidePicture());
+    Area().OnKeyDownCommand(27, 0);
+    Settle();
+    EXPECT_FALSE(Area().HasSetAsidePicture()) << "Escape";
+    EXPECT_EQ(mover->GetLocation().x, 100.5f) << "Escape put it back";
+
+    // A move recorded first, undone during the next drag.
+    selection->SetElements({mover});
+    Drag({120, 110}, {140, 125});
+    Settle();
+    ASSERT_NE(mover->GetLocation().x, 100.5f);
+    StartDrag({mover}, {140, 125});
+    MoveTo(160, 130);
+    Settle();
+    ASSERT_TRUE(Area().HasSetAsidePicture());
+    Area().OnKeyDownCommand('Z', Drawing::Windows::ControlKeyFlag);
+    Settle();
+    MoveTo(170, 140);
+    Settle();
+    EXPECT_EQ(DifferenceFromWholeRepaintWithoutPicture(), 0) << "undo during the drag";
+    Release(170, 140);
+    Settle();
+    EXPECT_FALSE(Area().HasSetAsidePicture());
+}
+
+
 } // namespace

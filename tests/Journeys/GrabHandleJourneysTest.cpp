@@ -50,7 +50,8 @@ TEST_F(GrabHandleJourneysTest, DraggingAGrabHandleStillResizesAndUndoesAsOneStep
 }
 
 // Dragging an element across a drawing of hundreds of elements: what the canvas shows while the button is still
-// held is what a repaint of the whole canvas shows, and the release records one move.
+// held, painted over a picture of the elements not dragged, is what a repaint of the whole canvas without that
+// picture shows, and the release records one move.
 TEST_F(GrabHandleJourneysTest, DraggingAnElementAcrossManyShowsWhatAWholeRepaintShows)
 {
     std::string tiles;
@@ -69,6 +70,7 @@ TEST_F(GrabHandleJourneysTest, DraggingAnElementAcrossManyShowsWhatAWholeRepaint
     QWidget* canvas = CanvasWidget();
     const QPoint to = from + QPoint(300, 190);
     QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+    const uint32_t paintsOverPicture = Canvas().GetPaintsOverPicture();
     for (int step = 1; step <= 4; ++step) {
         const QPoint at = from + (to - from) * step / 4;
         QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
@@ -79,7 +81,10 @@ TEST_F(GrabHandleJourneysTest, DraggingAnElementAcrossManyShowsWhatAWholeRepaint
     ASSERT_NE(moved->GetLocation().x, before.x) << "the element moved";
     // The hints the drag showed slide in first; then the canvas is still.
     Wait(700);
+    EXPECT_GT(Canvas().GetPaintsOverPicture(), paintsOverPicture) << "the steps went over a picture of the rest";
     const QImage shown = Canvas().GetBackBuffer().copy();
+    // Without the picture of the elements not dragged, which the canvas keeps while the button is held.
+    Canvas().SetDraggedElements({});
     Canvas().InvalidateRect(nullptr);
     Wait(0);
     const QImage whole = Canvas().GetBackBuffer();
@@ -91,6 +96,7 @@ TEST_F(GrabHandleJourneysTest, DraggingAnElementAcrossManyShowsWhatAWholeRepaint
     QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
     Wait(0);
     EXPECT_EQ(UndoCount(), 1u) << "one move recorded";
+    EXPECT_FALSE(Canvas().HasSetAsidePicture()) << "the picture goes with the drag";
 }
 
 } // namespace

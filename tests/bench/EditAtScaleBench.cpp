@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <QApplication>
@@ -414,8 +415,11 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    const Figures small = measure({1500, 1920, 1080}, true, true, 5);
-    const Figures screen = measure(Bench::screenDrawing, true, true, 5);
+    // EDITSCALE_ONLY=drag: the drag figures alone, for work on the drag.
+    const char* onlyWhat = std::getenv("EDITSCALE_ONLY");
+    const bool dragsOnly = onlyWhat != nullptr && std::string(onlyWhat) == "drag";
+    const Figures small = dragsOnly ? Figures{} : measure({1500, 1920, 1080}, true, true, 5);
+    const Figures screen = dragsOnly ? Figures{} : measure(Bench::screenDrawing, true, true, 5);
     Figures ship;
     double smallDrag = 0, wholeDrag = 0, shipWhole = 0, dragWhole = 0;
     bool smallMoved = false, wholeMoved = false;
@@ -425,13 +429,15 @@ int main(int argc, char** argv)
         Window w(host, folder.path(), Bench::fractionalShipDrawing, true);
         const size_t count = w.ChildCount();
         ship.whole = w.WholeRepaint(5);
-        ship.selectAll = SelectAll(w, 3);
-        ship.deleted = OnEverything(w, DeleteKey, 0, 3);
-        ship.cut = OnEverything(w, 'X', ControlKeyFlag, 3);
-        ship.oneElement = OneElementRepaint(w);
-        bool placed = false;
-        ship.undoPaste = UndoPastePlacement(w, 1000, placed);
-        intact = intact && placed;
+        if (!dragsOnly) {
+            ship.selectAll = SelectAll(w, 3);
+            ship.deleted = OnEverything(w, DeleteKey, 0, 3);
+            ship.cut = OnEverything(w, 'X', ControlKeyFlag, 3);
+            ship.oneElement = OneElementRepaint(w);
+            bool placed = false;
+            ship.undoPaste = UndoPastePlacement(w, 1000, placed);
+            intact = intact && placed;
+        }
         // Drags at half size, where an element is large enough to take a press clear of its handles; the
         // whole repaint they compare with is at the same zoom.
         w.area->SetZoomAndOrigin(false, 0.5f, 0, 0);
@@ -443,6 +449,14 @@ int main(int argc, char** argv)
         wholeDrag = DragStep(w, w.elements, 6, wholeMoved);
         shipWhole = ship.whole;
         intact = intact && w.ChildCount() == count;
+    }
+    if (dragsOnly) {
+        std::printf("   (drag of %zu elements)\n", smallCount);
+        Bench::PrintFigure("drag step of ~500 in 60000", smallDrag, "whole repaint at 50 %", dragWhole, "ms",
+                           "<= 0.1 whole repaint", smallMoved && smallDrag <= 0.1 * dragWhole);
+        Bench::PrintFigure("drag step of all 60000", wholeDrag, "whole repaint at 50 %", dragWhole, "ms",
+                           "<= 1 whole repaint", wholeMoved && wholeDrag <= dragWhole);
+        return 0;
     }
     Figures standIn;
     {

@@ -273,11 +273,17 @@ DrawContext EditArea::GetDrawContext(Element* element)
     DrawContext context = _paintingSelection != nullptr ? _paintingContext : PlayArea::GetDrawContext(element);
     if (IsPlaying() || element == nullptr)
         return context;
-    if (element->TryGetProjectOrFrame() == static_cast<IProjectOrFrame*>(_project)) {
+    // The root's children, nearly all of a large drawing, take what their root gives from the paint.
+    const bool rootChild = _paintingSelection != nullptr && _paintingRoot.container != nullptr &&
+                           element->GetContainer() == _paintingRoot.container;
+    if (rootChild ? _paintingRoot.ofProject
+                  : element->TryGetProjectOrFrame() == static_cast<IProjectOrFrame*>(_project)) {
         context.designView = true;
-        bool hidden = false;
+        bool hidden = rootChild && _paintingRoot.hidden;
         for (Element* e = element; e != nullptr && !hidden;) {
             hidden = !e->GetVisible();
+            if (rootChild)
+                break;
             IContainer* container = e->GetContainer();
             e = container != nullptr ? container->GetOwnerElement() : nullptr;
         }
@@ -353,6 +359,11 @@ void EditArea::InvalidateElementAreas(const std::vector<Element*>& elements)
     // children beyond its owner.
     IContainer* active = GetActiveContainer();
     if (!_shownGrid.known || active != _shownGrid.container)
+        _wholeRepaintPending = true;
+    // Thousands of elements moved at once cover most of the window: their areas would cost more to find than
+    // the repaint of the whole window saves.
+    constexpr size_t mostElementAreas = 4096;
+    if (elements.size() > mostElementAreas)
         _wholeRepaintPending = true;
     // The grid keeps the extent the whole window shows while every handle moved stays inside it and each of its
     // edges that a moved handle lay on before the change still has one on it after: the other edges come from
@@ -562,6 +573,28 @@ void EditArea::Render()
         _shownGrid = {_activeContainer, true};
     else if (_activeContainer != _shownGrid.container)
         _shownGrid.known = false;
+    BeginElementPass();
+    PlayArea::Render();
+    EndElementPass();
+    DrawOverElements();
+    // Where a child lies above one dragged and overlaps it, the picture under the dragged ones cannot serve:
+    // there everything is painted anew.
+    const QRegion misses = TakePictureMisses();
+    if (!misses.isEmpty()) {
+        BeginDrawWithin(misses);
+        SuspendSetAsidePicture(true);
+        BeginElementPass();
+        PlayArea::Render();
+        EndElementPass();
+        DrawOverElements();
+        SuspendSetAsidePicture(false);
+        EndDrawWithin();
+    }
+}
+
+void EditArea::BeginElementPass()
+{
+    _activeContainer = IsPlaying() ? nullptr : GetActiveContainer();
     // Every element asks whether it is selected: one look-up each instead of a walk of the selection.
     if (!_selectedWhilePaintingKnown) {
         _selectedWhilePainting.clear();
@@ -572,14 +605,26 @@ void EditArea::Render()
     }
     _paintingSelection = &_selectedWhilePainting;
     _paintingContext = PlayArea::GetDrawContext(nullptr);
+    RootElement* root = _project->GetRootElement();
+    _paintingRoot = {};
+    if (root != nullptr)
+        _paintingRoot = {root->AsContainer(),
+                         root->TryGetProjectOrFrame() == static_cast<IProjectOrFrame*>(_project), !root->GetVisible()};
     // The design view outlines invisible shapes and draws construction lines a little past the boxes the
     // elements test, which a repaint of only part of the window must still reach.
     if (IsPlaying())
         SetDirtyTestMargin(0, 0);
     else
         SetDirtyTestMargin(designOutlineUnits, designOutlineDips);
-    PlayArea::Render();
+}
+
+void EditArea::EndElementPass()
+{
     _paintingSelection = nullptr;
+}
+
+void EditArea::DrawOverElements()
+{
     const Matrix3x2 drawing = GetDrawingTransform();
     SetTransform(&drawing);
     EditAreaPainting::View view{GetZoom(), GetOrigin(), PixelSizeToDips(width(), height())};
@@ -617,10 +662,27 @@ void EditArea::Render()
 
 void EditArea::OnBeforePaint()
 {
-    PlayArea::OnBeforePaint();
     _selectedWhilePaintingKnown = false;
     _handleMarksKnown = false;
     _gridExtentKnown = false;
+    PlayArea::OnBeforePaint();
+    // Shift shows the shapes without their fills.
+    if (_pictureShiftHeld != _shiftHeld)
+        DropSetAsidePicture();
+    if (NeedsSetAsidePicture()) {
+        _pictureShiftHeld = _shiftHeld;
+        PaintSetAsidePicture();
+    }
+}
+
+void EditArea::SetDraggedElements(const std::vector<Element*>& elements)
+{
+    // Only children of the drawing's root are painted over a picture of the rest.
+    RootElement* root = _project->GetRootElement();
+    const bool ofRoot = root != nullptr && std::all_of(elements.begin(), elements.end(), [root](Element* e) {
+        return e->GetContainer() == root->AsContainer();
+    });
+    SetAsideChildren(ofRoot ? elements : std::vector<Element*>());
 }
 
 void EditArea::OnAfterPaint()
@@ -1139,6 +1201,8 @@ void EditArea::OnProjectLoaded(void* context, IEditorProject* project, const NoE
 void EditArea::OnSelectionChanged(void* context, ISelection*, const SelectionChange& change)
 {
     auto* area = static_cast<EditArea*>(context);
+    // The elements draw as selected or not: a picture of some of them no longer shows them.
+    area->DropSetAsidePicture();
     area->_defaultState->ForgetPress();
     area->_positionReadoutShown = false;
     if (area->_propertyGrid) {

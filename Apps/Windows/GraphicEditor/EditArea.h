@@ -79,6 +79,7 @@ public:
     void InvalidateElementAreas(const std::vector<Drawing::Element*>& elements) override;
     void SetElementAreaRepaints(bool on) override;
     void InvalidateWindowAreas(const std::vector<Drawing::RectF>& areas) override;
+    void SetDraggedElements(const std::vector<Drawing::Element*>& elements) override;
 
     // The play-window operations the editor answers its own way.
     void InvalidateArea(const Drawing::PointF* points, uint32_t count, float margin) override;
@@ -138,6 +139,8 @@ protected:
     void Render() override;
     void OnBeforePaint() override;
     void OnAfterPaint() override;
+    void BeginElementPass() override;
+    void EndElementPass() override;
     bool ShowsHiddenElements() const override { return !IsPlaying(); }
     bool ClipsContainerChildren() const override { return IsPlaying(); }
     void AfterDrawElement(Drawing::Element* element) override;
@@ -193,9 +196,13 @@ private:
     // A release on a frame-properties row shows the object its binding targets in the grid.
     void ShowFrameBindingTarget(int32_t row);
     void DrawSelectionMarks();
+    // What the canvas draws over the drawing's elements: frames, guides, marks, the state's own, boxes, hints.
+    void DrawOverElements();
     void DrawFrameDesignFrames();
 
     bool _shiftHeld = false;
+    // Whether Shift was held when the picture under the dragged elements was painted.
+    bool _pictureShiftHeld = false;
     bool _showFrameProperties = true;
     Drawing::IContainer* _activeContainer = nullptr;
     // The container whose grid the whole window shows: known after a whole-window paint, until a paint of part
@@ -242,6 +249,13 @@ private:
     const std::unordered_set<const Drawing::Element*>* _paintingSelection = nullptr;
     // What the play area gives every element's context, the same for all of them while a pass draws the tree.
     Drawing::DrawContext _paintingContext;
+    // While painting: the root's children list, whether the root is this project's, whether it is hidden.
+    struct PaintingRoot {
+        Drawing::IContainer* container = nullptr;
+        bool ofProject = false;
+        bool hidden = false;
+    };
+    PaintingRoot _paintingRoot;
     // What the first part of a paint drawn part by part finds for all its parts: the selected elements, the
     // selection's grab handles and the active container's grid extent.
     std::unordered_set<const Drawing::Element*> _selectedWhilePainting;

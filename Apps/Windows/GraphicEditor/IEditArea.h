@@ -85,6 +85,10 @@ public:
     // Repaints the areas (window DIPs) in the same paint as the element areas asked for with them, unless a
     // repaint of the whole window is due anyway.
     virtual void InvalidateWindowAreas(const std::vector<Drawing::RectF>& areas) = 0;
+    // The elements a drag moves over a drawing that otherwise stays, from its first step to its end (empty):
+    // the canvas may keep a picture of the rest meanwhile, and paint only them over it. A canvas without one
+    // ignores it.
+    virtual void SetDraggedElements(const std::vector<Drawing::Element*>&) {}
 
 protected:
     ~IEditArea() = default;

@@ -1,9 +1,13 @@
 #include "DrawingD2D/WindowsBindings/PlayArea.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QApplication>
 #include <QGestureEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QWheelEvent>
 
 #include "Dialogs/DialogService.h"
@@ -445,15 +449,28 @@ void PlayArea::Render()
     SetTransform(&identity);
     const SizeF client = PixelSizeToDips(width(), height());
     const Rect all{0, 0, client.width, client.height};
-    FillRectangle(_project->GetColorTable()->GetArgb(backgroundColor), LightingStyle::None, 0, FillPattern::Solid, 0,
-                  &all, 0);
-    const Matrix3x2 drawing = GetDrawingTransform();
-    SetTransform(&drawing);
-    if (RootElement* root = _project->GetRootElement()) {
+    RootElement* root = _project->GetRootElement();
+    bool overPicture = false;
+    if (root != nullptr) {
         const RefCountedPtr<Element> keep(root, addRef);
         _paintedByIndex = FindPaintedChildren(root);
+        overPicture = PaintsOverPicture(root);
+    }
+    if (overPicture)
+        ++_paintsOverPicture;
+    if (overPicture)
+        CopyImage(_picture);
+    else
+        FillRectangle(_project->GetColorTable()->GetArgb(backgroundColor), LightingStyle::None, 0, FillPattern::Solid,
+                      0, &all, 0);
+    const Matrix3x2 drawing = GetDrawingTransform();
+    SetTransform(&drawing);
+    if (root != nullptr) {
+        const RefCountedPtr<Element> keep(root, addRef);
         _paintedRoot = root;
+        _rootPass = overPicture ? RootPass::OverPicture : RootPass::All;
         RenderElement(root);
+        _rootPass = RootPass::All;
         _paintedRoot = nullptr;
     }
     if (IsPlaying()) {
@@ -477,9 +494,13 @@ void PlayArea::RenderElement(Element* element)
     GetTransform(&saved);
     const Matrix3x2 local = element->GetLocalTransform();
     PushTransform(&local);
+    // The picture holds the root's own drawing and what lies under its children; the paint over it the rest.
+    const bool picture = element == _paintedRoot && _rootPass == RootPass::Picture;
+    const bool overPicture = element == _paintedRoot && _rootPass == RootPass::OverPicture;
     BeforeDrawElement(element);
     const DrawContext context = GetDrawContext(element);
-    element->Draw(this, context);
+    if (!overPicture)
+        element->Draw(this, context);
     if (IContainer* container = element->AsContainer()) {
         const bool clip = container->GetClipToBounds() && ClipsContainerChildren();
         bool axisAligned = false;
@@ -491,8 +512,17 @@ void PlayArea::RenderElement(Element* element)
         GetTransform(&outer);
         const Matrix3x2 inner = container->GetTransform();
         PushTransform(&inner);
-        container->DrawUnderChildren(this, context);
-        if (element == _paintedRoot && _paintedByIndex) {
+        if (!overPicture)
+            container->DrawUnderChildren(this, context);
+        if (overPicture) {
+            for (const uint32_t i : _paintedOverPictureChildren)
+                if (i < container->GetChildCount())
+                    RenderElement(container->GetChild(i));
+        } else if (picture) {
+            for (uint32_t i = 0; i < container->GetChildCount(); ++i)
+                if (Element* child = container->GetChild(i); _setAside.count(child) == 0)
+                    RenderElement(child);
+        } else if (element == _paintedRoot && _paintedByIndex) {
             for (const uint32_t i : _paintedChildren)
                 if (i < container->GetChildCount())
                     RenderElement(container->GetChild(i));
@@ -500,14 +530,17 @@ void PlayArea::RenderElement(Element* element)
             for (uint32_t i = 0; i < container->GetChildCount(); ++i)
                 RenderElement(container->GetChild(i));
         }
-        container->DrawOverChildren(this, context);
+        if (!picture)
+            container->DrawOverChildren(this, context);
         SetTransform(&outer);
         if (clip)
             PopClip(axisAligned);
     }
-    if (element->GetUserActionsLocked() && dynamic_cast<Slider*>(element) == nullptr)
-        element->DrawLockOverlay(this, context);
-    AfterDrawElement(element);
+    if (!picture) {
+        if (element->GetUserActionsLocked() && dynamic_cast<Slider*>(element) == nullptr)
+            element->DrawLockOverlay(this, context);
+        AfterDrawElement(element);
+    }
     SetTransform(&saved);
 }
 
@@ -535,6 +568,7 @@ void PlayArea::OnAreaRootDestroyed(RootElement& root)
 
 void PlayArea::DropAreaIndex()
 {
+    DropSetAsidePicture();
     _areaIndex.Clear();
     _staleAreas.clear();
     _staleFlags.clear();
@@ -568,6 +602,8 @@ void PlayArea::OnAreaInvalidated(RootElement& root, const RootElement::AreaInval
 
 void PlayArea::OnChildAreaInvalidated(Element* child)
 {
+    if (_pictureKept && (child == nullptr || _setAside.count(child) == 0))
+        DropSetAsidePicture();
     if (_areaIndex.IsEmpty())
         return;
     // The root's own area, or its whole drawing: the children's coordinates may have changed with it.
@@ -655,6 +691,190 @@ bool PlayArea::FindPaintedChildren(RootElement* root)
             _paintedChildren.clear();
             return false;
         }
+    }
+    return true;
+}
+
+// The picture of the children not set aside ------------------------------------------------------------------
+
+void PlayArea::SetAsideChildren(const std::vector<Element*>& children)
+{
+    DropSetAsidePicture();
+    _setAside.clear();
+    _setAside.insert(children.begin(), children.end());
+}
+
+void PlayArea::DropSetAsidePicture()
+{
+    _picture = QImage();
+    _pictureChildren.clear();
+    _pictureKept = false;
+}
+
+bool PlayArea::NeedsSetAsidePicture() const
+{
+    if (_setAside.empty() || _pictureKept || IsPlaying() || IsDrawing())
+        return false;
+    RootElement* root = _project->GetRootElement();
+    return root != nullptr && root->AsContainer()->GetChildCount() >= indexedChildrenMinimum;
+}
+
+void PlayArea::PaintSetAsidePicture()
+{
+    if (!NeedsSetAsidePicture())
+        return;
+    RootElement* root = _project->GetRootElement();
+    IContainer* container = root->AsContainer();
+    const QImage& buffer = GetBackBuffer();
+    const uint32_t background = _project->GetColorTable()->GetArgb(backgroundColor);
+    // Painted anew, a background that lets through what lay under it would not give the picture's pixels.
+    if (buffer.isNull() || (background >> 24) != 0xFF)
+        return;
+    const uint32_t count = container->GetChildCount();
+    _setAsidePositions.clear();
+    _pictureChildren.resize(count);
+    int64_t highestOther = -1;
+    for (uint32_t i = 0; i < count; ++i) {
+        _pictureChildren[i] = container->GetChild(i);
+        if (_setAside.count(_pictureChildren[i]) != 0)
+            _setAsidePositions.push_back(i);
+        else
+            highestOther = i;
+    }
+    // Moved into a container: nothing of the root is set aside any more.
+    if (_setAsidePositions.empty())
+        return;
+    _setAsideOnTop = highestOther < int64_t(_setAsidePositions.front());
+    // The picture is dropped when a child repaints, which the root tells its listeners.
+    FollowRoot(root);
+    QImage picture(buffer.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(buffer.devicePixelRatio());
+    {
+        const RefCountedPtr<Element> keep(root, addRef);
+        QPainter painter(&picture);
+        // As a paint of the whole window paints, unclipped.
+        BeginDraw(painter, QRegion(0, 0, width(), height()));
+        BeginElementPass();
+        const Matrix3x2 identity = Matrix3x2::Identity();
+        SetTransform(&identity);
+        const SizeF client = PixelSizeToDips(width(), height());
+        const Rect all{0, 0, client.width, client.height};
+        FillRectangle(background, LightingStyle::None, 0, FillPattern::Solid, 0, &all, 0);
+        const Matrix3x2 drawing = GetDrawingTransform();
+        SetTransform(&drawing);
+        _paintedRoot = root;
+        _rootPass = RootPass::Picture;
+        RenderElement(root);
+        _rootPass = RootPass::All;
+        _paintedRoot = nullptr;
+        EndElementPass();
+        EndDrawPart();
+    }
+    _picture = std::move(picture);
+    _pictureKept = true;
+    _pictureTransform = GetDrawingTransform();
+    _pictureRoot = root;
+    _pictureBackground = background;
+}
+
+bool PlayArea::PaintsOverPicture(RootElement* root)
+{
+    _pictureMisses = QRegion();
+    _paintedOverPictureChildren.clear();
+    if (!_pictureKept || _pictureSuspended || IsPlaying())
+        return false;
+    IContainer* container = root->AsContainer();
+    const QImage& buffer = GetBackBuffer();
+    const Matrix3x2 drawing = GetDrawingTransform();
+    const bool sameView = drawing.m11 == _pictureTransform.m11 && drawing.m12 == _pictureTransform.m12 &&
+                          drawing.m21 == _pictureTransform.m21 && drawing.m22 == _pictureTransform.m22 &&
+                          drawing.dx == _pictureTransform.dx && drawing.dy == _pictureTransform.dy;
+    // The children in the order the picture shows them: a change of order need not repaint anything.
+    const uint32_t count = container->GetChildCount();
+    bool sameChildren = root == _pictureRoot && count == _pictureChildren.size();
+    for (uint32_t i = 0; sameChildren && i < count; ++i)
+        sameChildren = container->GetChild(i) == _pictureChildren[i];
+    if (!sameChildren || !sameView || _picture.size() != buffer.size() ||
+        _picture.devicePixelRatio() != buffer.devicePixelRatio() ||
+        _project->GetColorTable()->GetArgb(backgroundColor) != _pictureBackground) {
+        DropSetAsidePicture();
+        return false;
+    }
+    if (!_paintedByIndex) {
+        // Without the areas of the children, only children set aside above every other can go over the picture.
+        if (!_setAsideOnTop)
+            return false;
+        _paintedOverPictureChildren = _setAsidePositions;
+        return true;
+    }
+    // A child not set aside lies above one set aside below it only where their areas meet: there the order of
+    // the picture and the children painted over it is wrong, and that part is painted anew.
+    Matrix3x2 toDrawing = drawing;
+    if (!toDrawing.Invert())
+        return false;
+    const PaintReach reach = GetPaintReach();
+    const float grow = reach.units + reach.dips * std::sqrt(std::fabs(toDrawing.Determinant()));
+    const auto grown = [grow](RectF r) { return RectF{r.left - grow, r.top - grow, r.right + grow, r.bottom + grow}; };
+    const QRect client(0, 0, width(), height());
+    constexpr size_t mostMissRects = 256;
+    std::vector<QRect> misses;
+    for (const uint32_t position : _paintedChildren) {
+        if (_setAside.count(container->GetChild(position)) != 0) {
+            _paintedOverPictureChildren.push_back(position);
+            continue;
+        }
+        if (_paintedOverPictureChildren.empty())
+            continue;
+        const RectF area = grown(_areaIndex.GetArea(position));
+        for (const uint32_t lower : _paintedOverPictureChildren) {
+            const RectF other = grown(_areaIndex.GetArea(lower));
+            const RectF meet{std::max(area.left, other.left), std::max(area.top, other.top),
+                             std::min(area.right, other.right), std::min(area.bottom, other.bottom)};
+            if (!(meet.left <= meet.right && meet.top <= meet.bottom))
+                continue;
+            PointF corners[4] = {{meet.left, meet.top}, {meet.right, meet.top}, {meet.right, meet.bottom},
+                                 {meet.left, meet.bottom}};
+            Matrix3x2::TransformPoints(drawing, corners, 4);
+            const Rect b = BoundingBox(corners, 4);
+            // Whole pixels around it, and one more for the smoothing; within the window.
+            const double left = std::max(std::floor(double(b.x)) - 1, -1.0);
+            const double top = std::max(std::floor(double(b.y)) - 1, -1.0);
+            const double right = std::min(std::ceil(double(b.x) + b.width) + 1, double(client.width()) + 1);
+            const double bottom = std::min(std::ceil(double(b.y) + b.height) + 1, double(client.height()) + 1);
+            if (!(left < right && top < bottom))
+                continue;
+            misses.emplace_back(int(left), int(top), int(right - left), int(bottom - top));
+        }
+    }
+    if (misses.size() > mostMissRects) {
+        QRect all;
+        for (const QRect& r : misses)
+            all |= r;
+        misses.assign(1, all);
+    }
+    for (const QRect& r : misses)
+        _pictureMisses += r;
+    _pictureMisses &= GetDirtyRegion();
+    // The picture pays where the children painted over it, with those painted again where it cannot serve,
+    // are fewer than the children a paint without it visits.
+    std::vector<uint32_t> repainted;
+    if (!_pictureMisses.isEmpty()) {
+        std::vector<RectF> boxes;
+        for (const QRect& r : _pictureMisses) {
+            PointF corners[4] = {{float(r.left()), float(r.top())},
+                                 {float(r.left() + r.width()), float(r.top())},
+                                 {float(r.left() + r.width()), float(r.top() + r.height())},
+                                 {float(r.left()), float(r.top() + r.height())}};
+            Matrix3x2::TransformPoints(toDrawing, corners, 4);
+            const Rect b = BoundingBox(corners, 4);
+            boxes.push_back(grown(RectF{b.x, b.y, b.x + b.width, b.y + b.height}));
+        }
+        _areaIndex.Find(boxes, repainted);
+    }
+    if (_paintedOverPictureChildren.size() + repainted.size() >= _paintedChildren.size()) {
+        _pictureMisses = QRegion();
+        _paintedOverPictureChildren.clear();
+        return false;
     }
     return true;
 }

@@ -3,7 +3,12 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <unordered_set>
+#include <utility>
 #include <vector>
+
+#include <QImage>
+#include <QRegion>
 
 #include "DrawingD2D/IEditorKEPClientPlayWindow.h"
 #include "DrawingD2D/IEditorKEPClientProject.h"
@@ -88,6 +93,9 @@ public:
     // visited.
     bool LastPaintUsedAreaIndex() const { return _paintedByIndex; }
     const std::vector<uint32_t>& GetLastPaintedChildren() const { return _paintedChildren; }
+    // For tests: whether a picture of the children not set aside is kept, and how many paints copied one.
+    bool HasSetAsidePicture() const { return _pictureKept; }
+    uint32_t GetPaintsOverPicture() const { return _paintsOverPicture; }
     // The snapshot's path: folder (trailing separators dropped), the mimic file's stem, the UTC time.
     static StringBuffer MakeScreenshotPath(const StringBuffer& folder, const StringBuffer& mimicFile,
                                            std::time_t utcTime);
@@ -136,6 +144,26 @@ protected:
     // next repaint of part of the window.
     virtual void OnChildAreaInvalidated(Element* child);
 
+    // While some children of the root move over a drawing that stays (a drag of a few of many), a picture of
+    // the rest saves painting it at each step: the background, the root's own drawing and every other child in
+    // their order. A paint then copies the picture and paints over it only the children set aside and what
+    // lies over the children; where a child not set aside lies above one set aside that it overlaps, that
+    // part is painted anew as a whole (TakePictureMisses). The picture is painted at the start of a paint
+    // (PaintSetAsidePicture) and dropped by any change that it might not show: a repaint asked by another
+    // child or the root, the index of areas dropped (theme, colours, playing, order), another zoom, scroll or
+    // size. Only for drawings large enough to keep the index; an empty list ends it.
+    void SetAsideChildren(const std::vector<Element*>& children);
+    void DropSetAsidePicture();
+    bool NeedsSetAsidePicture() const;
+    void PaintSetAsidePicture();
+    // Not painting over the picture for a while (a part painted again as a whole).
+    void SuspendSetAsidePicture(bool suspended) { _pictureSuspended = suspended; }
+    // The part of the last Render that the picture could not serve, in window DIPs; emptied.
+    QRegion TakePictureMisses() { return std::exchange(_pictureMisses, QRegion()); }
+    // What a Render sets up before the elements are drawn and clears after; the picture's paint does the same.
+    virtual void BeginElementPass() {}
+    virtual void EndElementPass() {}
+
 private:
     static void OnPlayStarted(void* context, IProject* sender, const NoEventArgument& argument);
     static void OnPlayStopping(void* context, IProject* sender, const NoEventArgument& argument);
@@ -156,6 +184,8 @@ private:
     // The children of the root to paint in this part of the repaint, by position, ascending; false to paint all.
     bool FindPaintedChildren(RootElement* root);
     void FollowRoot(RootElement* root);
+    // Whether this Render paints over the picture; finds the parts it could not serve.
+    bool PaintsOverPicture(RootElement* root);
 
     int32_t _refCount = 1;
     int32_t _eventDepth = 0;
@@ -177,6 +207,27 @@ private:
     std::vector<uint32_t> _paintedChildren;
     bool _paintedByIndex = false;
     RootElement* _paintedRoot = nullptr;
+
+    // What RenderElement paints of the root: all of it, what lies under the children set aside (the picture),
+    // or the children set aside and what lies over the children.
+    enum class RootPass { All, Picture, OverPicture };
+    RootPass _rootPass = RootPass::All;
+    std::unordered_set<const Element*> _setAside;
+    QImage _picture;
+    bool _pictureKept = false;
+    bool _pictureSuspended = false;
+    uint32_t _paintsOverPicture = 0;
+    // What the picture was painted with.
+    Matrix3x2 _pictureTransform;
+    RootElement* _pictureRoot = nullptr;
+    std::vector<Element*> _pictureChildren;
+    uint32_t _pictureBackground = 0;
+    // The positions of the children set aside, ascending, and whether they all lie above every other child.
+    std::vector<uint32_t> _setAsidePositions;
+    bool _setAsideOnTop = false;
+    // The children set aside that this Render paints, and where it could not serve.
+    std::vector<uint32_t> _paintedOverPictureChildren;
+    QRegion _pictureMisses;
 };
 
 } // namespace Drawing::Windows

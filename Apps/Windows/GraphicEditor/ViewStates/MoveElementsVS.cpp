@@ -93,6 +93,8 @@ void MoveSelectedElements::Start(uint32_t modifierFlags)
     ViewState::Start(modifierFlags);
     _finePlacement = (modifierFlags & AltKeyFlag) != 0;
     _forwardingSuspension.emplace(_selection.Get());
+    // The rest of the drawing stays while they move.
+    _area->SetDraggedElements(_movedElements);
     if (_hintManager) {
         ZoomableWindow& window = *_area->GetZoomableWindow();
         _hintManager->ShowHint(window, arrowKeysHintId,
@@ -107,6 +109,7 @@ void MoveSelectedElements::Start(uint32_t modifierFlags)
 void MoveSelectedElements::Complete(bool cancelled)
 {
     _forwardingSuspension.reset();
+    _area->SetDraggedElements({});
     if (cancelled) {
         ReturnToFormerIndices(_startContainer, _records);
         for (const MoveRecord& record : _records)
