@@ -1,7 +1,5 @@
 #include "Journeys/JourneyFixture.h"
 
-#include <dlfcn.h>
-
 #include <cstdlib>
 
 #include <QAbstractButton>
@@ -126,13 +124,6 @@ JourneyFixture::JourneyFixture()
     EXPECT_TRUE(odbcIni.open(QIODevice::WriteOnly));
     odbcIni.write("[ZOLT-VERN_QN]\nDriver=" SQLITE_ODBC_DRIVER "\nDatabase=" + QByteArray::fromStdString(names) + "\n");
     odbcIni.close();
-    // The driver, and the settings library it loads for each connection, stay loaded after they are let go:
-    // unloaded, what they still held at exit is reported as leaks of an unknown module, which only a full unwind
-    // of every allocation (slow under the sanitizers) traced back to the driver for tests/lsan.supp.
-    static void* const keptDriver = dlopen(SQLITE_ODBC_DRIVER, RTLD_NOW | RTLD_NODELETE);
-    static void* const keptSettings = dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_NODELETE);
-    (void)keptDriver;
-    (void)keptSettings;
     server = MakeSampleServer(scenario);
 }
 
