@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <sql.h>
 #include <sqlext.h>
 
@@ -32,11 +31,6 @@ protected:
         WriteDataSource(path, "SQLite3");
         setenv("ODBCSYSINI", path.c_str(), 1);
         setenv("ODBCINI", (path + "/odbc.ini").c_str(), 1);
-        // The settings library the driver loads for each connection stays loaded after it is let go: unloaded,
-        // what it still held at exit is reported as leaks of an unknown module, which only a full unwind of every
-        // allocation (slow under the sanitizers) traced back to the driver for tests/lsan.supp.
-        static void* const keptSettings = dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_NODELETE);
-        (void)keptSettings;
     }
 
     static void TearDownTestSuite()
