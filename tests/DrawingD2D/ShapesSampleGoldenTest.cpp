@@ -5,14 +5,16 @@
 #include <cstdlib>
 #include <string>
 
-#include <QDir>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include "GoldenImage.h"
 
 TEST(ShapesSampleGolden, RenderOfTheShapesSampleMatchesItsGolden)
 {
-    const std::string out = QDir::temp().filePath(QStringLiteral("shapes-sample.png")).toStdString();
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string out = folder.filePath(QStringLiteral("shapes-sample.png")).toStdString();
     const std::string command = std::string("\"") + DORVTOOL_PATH + "\" render ../samples/shapes.dorv \"" + out + "\"";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const QImage image(QString::fromStdString(out));

@@ -6,14 +6,16 @@
 #include <cstdlib>
 #include <string>
 
-#include <QDir>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include "GoldenImage.h"
 
 TEST(TextBoxesSampleGolden, RenderOfTheTextBoxesSampleMatchesItsGolden)
 {
-    const std::string out = QDir::temp().filePath(QStringLiteral("textboxes-sample.png")).toStdString();
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string out = folder.filePath(QStringLiteral("textboxes-sample.png")).toStdString();
     const std::string command =
         std::string("\"") + DORVTOOL_PATH + "\" render ../samples/textboxes.dorv \"" + out + "\"";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;

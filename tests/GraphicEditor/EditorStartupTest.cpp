@@ -12,6 +12,7 @@
 #include "EditorAppTestSupport.h"
 #include "EditorStartup.h"
 #include "FileAssociation.h"
+#include "support/PrivateSocketFolder.h"
 #include "support/FakeApplication.h"
 
 using Drawing::StringBuffer;
@@ -28,6 +29,9 @@ using EditorStartupTest = EditorAppFixture;
 
 TEST_F(EditorStartupTest, AMalformedCommandLineIsShownAndTheStartEndsWithoutAWindow)
 {
+    // The start registers the file association and leaves the shell's databases to refresh tools it starts
+    // detached: with none on the path, none outlives the test to write into its removed data folder.
+    const TestSupport::ScopedVariable noPrograms("PATH", Path("no-programs").toStdString());
     EXPECT_EQ(RunGraphicEditor(StringBuffer(u"\"unterminated")), ExitWithoutWindow);
     ASSERT_EQ(dialogs.MessageBoxes().size(), 1u);
     EXPECT_EQ(dialogs.MessageBoxes()[0].text, u"Malformed command line:\r\n\r\n\"unterminated");

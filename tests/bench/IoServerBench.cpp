@@ -1,7 +1,5 @@
 // Reads 10 000 channels in batches of 32 through the alarm-server daemon and, as the reference, from the
 // simulator in this process, the two in turn; prints both medians, their ratio and the goal.
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -42,10 +40,10 @@ void ReadAll(IoServerClient& client, const std::set<uint32_t>& channels)
 
 int main()
 {
-    char folder[] = "/tmp/bench-ioserver-XXXXXX";
-    if (!mkdtemp(folder))
+    const Bench::ScratchFolder folder("bench-ioserver");
+    if (!folder.IsValid())
         return 1;
-    const std::string scenarioPath = std::string(folder) + "/channels.scenario";
+    const std::string scenarioPath = folder.Path("channels.scenario");
     {
         std::ofstream scenario(scenarioPath);
         for (uint32_t i = 0; i < ChannelCount; ++i)
@@ -77,7 +75,5 @@ int main()
         Rounds, [&] { ReadAll(throughDaemon, channels); }, [&] { ReadAll(inProcess, channels); });
     Bench::PrintFigure("ioserver-read-10000-channels", figure, "in-process read", reference, "ms", "<= 5x in-process",
                        figure <= Goal * reference);
-    std::remove(scenarioPath.c_str());
-    rmdir(folder);
     return 0;
 }

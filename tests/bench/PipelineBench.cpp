@@ -93,17 +93,15 @@ PipelineFigure RunPipeline(bool shown)
 {
     TestSupport::RecordingHost host;
     PipelineFigure figure;
-    char folder[] = "/tmp/bench-pipeline-XXXXXX";
-    if (!mkdtemp(folder))
+    const Bench::ScratchFolder folder("bench-pipeline");
+    if (!folder.IsValid())
         return figure;
-    const std::string scenarioPath = std::string(folder) + "/channels.scenario";
+    const std::string scenarioPath = folder.Path("channels.scenario");
     if (shown)
         WriteSpreadChannelsScenario(scenarioPath);
     else
         Bench::WriteMovingChannelsScenario(scenarioPath, FirstChannel, ChannelCount);
     const Bench::Daemon daemon = Bench::StartDaemon(KOVA_IOSERVERD_PATH, scenarioPath);
-    std::remove(scenarioPath.c_str());
-    rmdir(folder);
     if (!daemon.server) {
         std::fprintf(stderr, "bench-pipeline: the daemon did not start\n");
         return figure;
