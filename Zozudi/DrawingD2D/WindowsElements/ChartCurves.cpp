@@ -190,7 +190,7 @@ void DrawDecimatedStretch(IRenderer* renderer, const CurvePaint& paint, PointF s
         }
     };
     Column previous{};
-    const auto emit = [&](const Column& column) {
+    const auto addColumn = [&](const Column& column) {
         const PointF& hi = column.highest;
         const PointF& lo = column.lowest;
         const float fillY = paint.drawLine ? hi.y : lo.y;
@@ -251,7 +251,7 @@ void DrawDecimatedStretch(IRenderer* renderer, const CurvePaint& paint, PointF s
     for (;;) {
         it = ScanColumn(it, oldest, boundary, column.highest, column.lowest);
         column.joinedBegin = it;
-        emit(column);
+        addColumn(column);
         if (it == oldest)
             break;
         --it;
