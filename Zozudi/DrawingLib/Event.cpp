@@ -7,6 +7,7 @@
 #include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "DrawingLib/Assert.h"
@@ -36,6 +37,90 @@ struct HandlerHash {
     }
 };
 
+// How often each pair is registered, in one array probed from the pair's home slot on. A list of thousands
+// (every image of a drawing follows the theme of one application) then adds and removes a pair without a node
+// of its own to allocate, free and chase through memory.
+class RegistrationCounts {
+public:
+    bool IsEmpty() const noexcept { return _used == 0; }
+
+    void Add(const Handler& handler)
+    {
+        if ((_used + 1) * 2 > _slots.size())
+            Grow();
+        Slot& slot = _slots[IndexOf(handler)];
+        if (slot.count == 0) {
+            slot.handler = handler;
+            ++_used;
+        }
+        ++slot.count;
+    }
+
+    uint32_t Count(const Handler& handler) const noexcept
+    {
+        return _slots.empty() ? 0 : _slots[IndexOf(handler)].count;
+    }
+
+    void Remove(const Handler& handler)
+    {
+        if (_slots.empty())
+            return;
+        size_t hole = IndexOf(handler);
+        if (_slots[hole].count == 0 || --_slots[hole].count > 0)
+            return;
+        // Pull later pairs of the run back over the hole, so that each stays reachable from its home slot.
+        const size_t mask = _slots.size() - 1;
+        for (size_t next = (hole + 1) & mask; _slots[next].count != 0; next = (next + 1) & mask) {
+            const size_t home = Home(_slots[next].handler);
+            if (((next - home) & mask) >= ((next - hole) & mask)) {
+                _slots[hole] = _slots[next];
+                hole = next;
+            }
+        }
+        _slots[hole].count = 0;
+        if (--_used == 0)
+            _slots = std::vector<Slot>();
+    }
+
+private:
+    struct Slot {
+        Handler handler{};
+        uint32_t count = 0;
+    };
+
+    size_t Home(const Handler& handler) const noexcept
+    {
+        uint64_t x = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(handler.context)) ^
+                     static_cast<uint64_t>(reinterpret_cast<uintptr_t>(handler.function)) * 0x9E3779B97F4A7C15ull;
+        x *= 0xFF51AFD7ED558CCDull;
+        x ^= x >> 32;
+        return static_cast<size_t>(x) & (_slots.size() - 1);
+    }
+
+    // The pair's slot, or the empty slot where it would go. Half the slots at least are empty.
+    size_t IndexOf(const Handler& handler) const noexcept
+    {
+        const size_t mask = _slots.size() - 1;
+        size_t i = Home(handler);
+        while (_slots[i].count != 0 && !(_slots[i].handler == handler))
+            i = (i + 1) & mask;
+        return i;
+    }
+
+    void Grow()
+    {
+        const size_t size = std::max<size_t>(32, _slots.size() * 2);
+        std::vector<Slot> old = std::exchange(_slots, std::vector<Slot>(size));
+        for (const Slot& slot : old) {
+            if (slot.count != 0)
+                _slots[IndexOf(slot.handler)] = slot;
+        }
+    }
+
+    std::vector<Slot> _slots; // a power of two in size, or empty
+    size_t _used = 0;
+};
+
 // The handlers of one source for one event type, in subscription order. Most lists hold a handler or two
 // (each element of a large selection has its own): those are searched as they stand. A long list also
 // counts how often each pair is among them: a pair registered once is found from the end, where the
@@ -44,28 +129,28 @@ struct HandlerList {
     static constexpr size_t countedFrom = 8;
 
     std::vector<Handler> handlers;
-    std::unordered_map<Handler, uint32_t, HandlerHash> registrations; // empty until the list grows long
+    RegistrationCounts registrations; // empty until the list grows long
 
     void Add(const Handler& handler)
     {
         handlers.push_back(handler);
-        if (!registrations.empty()) {
-            ++registrations[handler];
+        if (!registrations.IsEmpty()) {
+            registrations.Add(handler);
         } else if (handlers.size() >= countedFrom) {
             for (const Handler& h : handlers)
-                ++registrations[h];
+                registrations.Add(h);
         }
     }
 
     // The first registration of the pair in subscription order, or the end.
     std::vector<Handler>::iterator Find(const Handler& wanted)
     {
-        if (registrations.empty())
+        if (registrations.IsEmpty())
             return std::find(handlers.begin(), handlers.end(), wanted);
-        const auto count = registrations.find(wanted);
-        if (count == registrations.end())
+        const uint32_t count = registrations.Count(wanted);
+        if (count == 0)
             return handlers.end();
-        if (count->second > 1)
+        if (count > 1)
             return std::find(handlers.begin(), handlers.end(), wanted);
         const auto last = std::find(handlers.rbegin(), handlers.rend(), wanted);
         return last == handlers.rend() ? handlers.end() : std::prev(last.base());
@@ -75,10 +160,7 @@ struct HandlerList {
     {
         const Handler removed = *it;
         handlers.erase(it);
-        if (registrations.empty())
-            return;
-        if (--registrations[removed] == 0)
-            registrations.erase(removed);
+        registrations.Remove(removed);
     }
 };
 

@@ -182,6 +182,36 @@ TEST_F(EventRegistryTest, UnsubscribingRemovesTheFirstRegistrationOfAPair)
     EXPECT_EQ(log, (std::vector<std::string>{"b", "a"}));
 }
 
+// A list of thousands (every image of a drawing follows one application's theme) counts its pairs in a table of
+// its own; pairs leaving from all over it, some registered twice, must still leave the first registration.
+TEST_F(EventRegistryTest, ALongListRemovesTheFirstRegistrationOfEachPairWhateverOrderTheyLeaveIn)
+{
+    constexpr int count = 3000;
+    std::vector<Recorder*> all;
+    for (int i = 0; i < count; ++i) {
+        all.push_back(Add("h" + std::to_string(i)));
+        Subscribe(all.back());
+    }
+    // Every seventh pair again at the end, after all the others.
+    for (int i = 0; i < count; i += 7)
+        Subscribe(all[i]);
+    std::vector<bool> leaves(count);
+    for (int step = 0; step < count / 2; ++step) {
+        const int i = (step * 1543) % count; // scattered, each index at most once
+        leaves[i] = true;
+        Unsubscribe(all[i]);
+    }
+    std::vector<std::string> expected;
+    for (int i = 0; i < count; ++i) {
+        if (!leaves[i])
+            expected.push_back(all[i]->name);
+    }
+    for (int i = 0; i < count; i += 7)
+        expected.push_back(all[i]->name);
+    Raise();
+    EXPECT_EQ(log, expected);
+}
+
 TEST_F(EventRegistryTest, TheOthersKeepTheirOrderWhateverOrderHandlersLeaveIn)
 {
     const struct {

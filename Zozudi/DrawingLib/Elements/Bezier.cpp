@@ -139,11 +139,18 @@ void Bezier::ChangePoints(Change change)
     Invalidate();
 }
 
+namespace {
+constexpr size_t firstCurvePointsRoom = 8;
+} // namespace
+
 void Bezier::InsertPoint(uint32_t index, float x, float y)
 {
     index = std::min(index, GetPointCount());
     const EventArgs args{&D::pointsPD, -1, -1};
     OnPropertyChanging(args);
+    // A file's points arrive one by one: room for a curve's first few at once spares a reallocation per point.
+    if (_points.capacity() == 0)
+        _points.reserve(firstCurvePointsRoom);
     _points.insert(_points.begin() + index, PointF{x, y});
     OnPropertyChanged(args);
     Invalidate();

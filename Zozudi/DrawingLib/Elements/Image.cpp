@@ -1,6 +1,7 @@
 #include "DrawingLib/Elements/Image.h"
 
 #include <string_view>
+#include <utility>
 
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Colors/Themes.h"
@@ -74,6 +75,18 @@ bool IsThemeName(std::u16string_view text)
     return false;
 }
 
+// Where a theme suffix ("_Night") starts before the extension, or the extension when the name has none.
+uint32_t ThemeSuffixPosition(std::u16string_view text, uint32_t extension)
+{
+    // The first unit is never taken for the separator: "_Night.png" is a name, not a suffix.
+    for (uint32_t i = extension; i > 1; --i) {
+        if (text[i - 1] != u'_')
+            continue;
+        return IsThemeName(text.substr(i, extension - i)) ? i - 1 : extension;
+    }
+    return extension;
+}
+
 } // namespace
 
 struct ImageDescriptors {
@@ -119,28 +132,31 @@ StringBuffer Image::RemoveThemeSuffix(const StringBuffer& path)
 {
     const std::u16string_view text = path.View();
     const uint32_t extension = ExtensionPosition(text);
-    // The first unit is never taken for the separator: "_Night.png" is a name, not a suffix.
-    for (uint32_t i = extension; i > 1; --i) {
-        if (text[i - 1] != u'_')
-            continue;
-        if (!IsThemeName(text.substr(i, extension - i)))
-            return path;
-        StringBuffer result(text.substr(0, i - 1));
-        result.Append(text.data() + extension, static_cast<uint32_t>(text.size() - extension));
-        return result;
-    }
-    return path;
+    const uint32_t suffix = ThemeSuffixPosition(text, extension);
+    if (suffix == extension)
+        return path;
+    StringBuffer result(text.substr(0, suffix));
+    result.Append(text.data() + extension, static_cast<uint32_t>(text.size() - extension));
+    return result;
 }
 
 StringBuffer Image::GetThemeVariant(const StringBuffer& path, uint32_t theme)
 {
-    StringBuffer result = RemoveThemeSuffix(path);
     const ThemeInfo* info = Themes::FindById(theme);
     if (info == nullptr)
-        return result;
-    StringBuffer suffix(u"_");
-    suffix.Append(info->name);
-    result.Insert(ExtensionPosition(result.View()), suffix.GetText(), suffix.GetLength());
+        return RemoveThemeSuffix(path);
+    // Put together in one buffer: each image of a drawing asks for its variant as it is read.
+    const std::u16string_view text = path.View();
+    const uint32_t extension = ExtensionPosition(text);
+    const uint32_t suffix = ThemeSuffixPosition(text, extension);
+    const std::u16string_view name(info->name);
+    const auto tail = static_cast<uint32_t>(text.size() - extension);
+    StringBuffer result;
+    result.ClearAndReserve(suffix + 1 + static_cast<uint32_t>(name.size()) + tail);
+    result.Append(text.data(), suffix);
+    result.Append(u"_", 1);
+    result.Append(name.data(), static_cast<uint32_t>(name.size()));
+    result.Append(text.data() + extension, tail);
     return result;
 }
 
@@ -198,13 +214,13 @@ void Image::StopFollowingThemes()
 
 void Image::SetFilePath(const StringBuffer& path)
 {
-    const StringBuffer stripped = RemoveThemeSuffix(path);
+    StringBuffer stripped = RemoveThemeSuffix(path);
     if (stripped == _filePath)
         return;
     OnPropertyChanging(EventArgs{&D::filePathPD, -1, -1});
     OnPropertyChanging(EventArgs{&D::loadedPathPD, -1, -1});
     Unload();
-    _filePath = stripped;
+    _filePath = std::move(stripped);
     if (_filePath.IsEmpty())
         StopFollowingThemes();
     Load();

@@ -166,6 +166,10 @@ void PolyLine::DetachDataProvider(IDataProvider* provider)
     Element::DetachDataProvider(provider);
 }
 
+namespace {
+constexpr size_t firstLinePointsRoom = 8;
+} // namespace
+
 void PolyLine::InsertPoint(uint32_t index, Point* point)
 {
     RefCountedPtr<Point> kept(point, addRef);
@@ -196,6 +200,9 @@ void PolyLine::InsertPoint(uint32_t index, Point* point)
     point->AttachToOwner(this);
     if (IDataProvider* provider = GetDataProvider())
         point->AttachDataProvider(provider);
+    // A file's points arrive one by one: room for a line's first few at once spares a reallocation per point.
+    if (_points.capacity() == 0)
+        _points.reserve(firstLinePointsRoom);
     _points.insert(_points.begin() + index, kept);
     OnPropertyChanged(EventArgs{&GetPointsPD(), 0, static_cast<int32_t>(index)});
     Invalidate();

@@ -220,12 +220,24 @@ void XmlObjectReader::ReadObjectCollection(Object* object, ObjectCollectionPrope
 {
     if (ReadWrapperStart())
         return;
+    // Items may hold collections of their own: each depth has its lists, and leaves them as a throw unwinds.
+    if (_collectionDepth == _collectionTypes.size())
+        _collectionTypes.push_back(std::make_unique<CollectionTypes>());
+    CollectionTypes& lists = *_collectionTypes[_collectionDepth];
+    struct DepthScope {
+        size_t& depth;
+        explicit DepthScope(size_t& d) : depth(d) { ++depth; }
+        ~DepthScope() { --depth; }
+        DepthScope(const DepthScope&) = delete;
+        DepthScope& operator=(const DepthScope&) = delete;
+    } depthScope(_collectionDepth);
     // The types a list takes are the owner's, listed once for all its items: a container of thousands of
     // elements would list every registered type for each.
-    std::vector<const Type*> types;
+    std::vector<const Type*>& types = lists.listed;
     const bool listsTypes = descriptor->ListInsertableTypes(object, types);
     // The children are of a few classes: each is matched against the list once.
-    std::vector<const Type*> insertableClasses;
+    std::vector<const Type*>& insertableClasses = lists.insertableClasses;
+    insertableClasses.clear();
     const auto insertable = [&](const Object* child) {
         const Type& childType = child->GetType();
         if (!listsTypes || std::find(insertableClasses.begin(), insertableClasses.end(), &childType) !=

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -87,6 +88,14 @@ private:
     std::vector<XmlAttribute> _attributes; // reused for every start tag
     std::vector<std::pair<const char16_t*, const Type*>> _elementTypes;
     std::pair<const char16_t*, const Type*> _lastElementType{nullptr, nullptr};
+    // The type lists of the collections being read, one pair per nesting depth, kept from one collection to the
+    // next: a drawing of thousands of polylines would otherwise allocate two lists for each one's points.
+    struct CollectionTypes {
+        std::vector<const Type*> listed;
+        std::vector<const Type*> insertableClasses;
+    };
+    std::vector<std::unique_ptr<CollectionTypes>> _collectionTypes;
+    size_t _collectionDepth = 0;
 };
 
 } // namespace Drawing
