@@ -13,6 +13,7 @@
 #include "DrawingD2D/IoServer/Grpc/IoServerEndpoint.h"
 #include "DrawingD2D/IoServer/IIoServer.h"
 #include "DrawingD2D/IoServer/IoServerSimulator.h"
+#include "support/PrivateSocketFolder.h"
 
 // The alarm server of the live-data benchmarks: a scenario file and the daemon that serves it.
 namespace Bench {
@@ -27,31 +28,6 @@ inline void WriteMovingChannelsScenario(const std::string& path, uint32_t first,
     for (uint32_t i = 0; i < count; ++i)
         scenario << "motion " << first + i << " walk step=100 seed=" << i + 1 << "\n";
 }
-
-// A private folder for a scenario and the daemon's socket, removed with all it holds (the daemon leaves its
-// lock file) when it goes: declare it before the daemon, so that the daemon has stopped by then.
-class ScratchFolder {
-public:
-    explicit ScratchFolder(const std::string& name) : _path("/tmp/" + name + "-XXXXXX")
-    {
-        if (!mkdtemp(_path.data()))
-            _path.clear();
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        if (!_path.empty())
-            std::filesystem::remove_all(_path, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    bool IsValid() const { return !_path.empty(); }
-    std::string Path(const std::string& name) const { return _path + "/" + name; }
-
-private:
-    std::string _path;
-};
 
 // The daemon as the editor starts it, on a socket in the scenario's folder (which must be private to the
 // user), serving the scenario file; it runs while the activation lives. No server when it did not start.

@@ -40,7 +40,7 @@ void ReadAll(IoServerClient& client, const std::set<uint32_t>& channels)
 
 int main()
 {
-    const Bench::ScratchFolder folder("bench-ioserver");
+    const TestSupport::PrivateSocketFolder folder("bench-ioserver");
     if (!folder.IsValid())
         return 1;
     const std::string scenarioPath = folder.Path("channels.scenario");

@@ -93,7 +93,7 @@ PipelineFigure RunPipeline(bool shown)
 {
     TestSupport::RecordingHost host;
     PipelineFigure figure;
-    const Bench::ScratchFolder folder("bench-pipeline");
+    const TestSupport::PrivateSocketFolder folder("bench-pipeline");
     if (!folder.IsValid())
         return figure;
     const std::string scenarioPath = folder.Path("channels.scenario");

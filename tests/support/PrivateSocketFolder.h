@@ -7,14 +7,14 @@
 namespace TestSupport {
 
 // A folder only this user may enter, for a test's alarm-server sockets: short, because a socket path must
-// fit 108 bytes, and removed with everything in it at the end.
+// fit 108 bytes, and removed with everything in it at the end (declare it before a daemon using it, so that
+// the daemon has stopped by then and its lock file goes too).
 class PrivateSocketFolder {
 public:
-    PrivateSocketFolder()
+    explicit PrivateSocketFolder(const std::string& prefix = "kova-test") : _path("/tmp/" + prefix + "-XXXXXX")
     {
-        char pattern[] = "/tmp/kova-test-XXXXXX";
-        if (mkdtemp(pattern))
-            _path = pattern;
+        if (!mkdtemp(_path.data()))
+            _path.clear();
     }
     ~PrivateSocketFolder()
     {

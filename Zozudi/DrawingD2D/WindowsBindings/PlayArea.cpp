@@ -94,6 +94,18 @@ PointF PositionOf(const QSinglePointEvent* event)
     return {float(event->position().x()), float(event->position().y())};
 }
 
+// The box in the drawing that a rectangle of the window covers, grown by grow on every side.
+RectF DrawingBoxOf(const QRect& r, const Matrix3x2& toDrawing, float grow)
+{
+    PointF corners[4] = {{float(r.left()), float(r.top())},
+                         {float(r.left() + r.width()), float(r.top())},
+                         {float(r.left() + r.width()), float(r.top() + r.height())},
+                         {float(r.left()), float(r.top() + r.height())}};
+    Matrix3x2::TransformPoints(toDrawing, corners, 4);
+    const Rect b = BoundingBox(corners, 4);
+    return {b.x - grow, b.y - grow, b.x + b.width + grow, b.y + b.height + grow};
+}
+
 } // namespace
 
 PlayArea::PlayArea(const AppGraphicObjects& graphics, IEditorKEPClientApplication* application,
@@ -674,15 +686,8 @@ bool PlayArea::FindPaintedChildren(RootElement* root)
     const PaintReach reach = GetPaintReach();
     const float grow = reach.units + reach.dips * std::sqrt(std::fabs(toDrawing.Determinant()));
     std::vector<RectF> boxes;
-    for (const QRect& r : dirty) {
-        PointF corners[4] = {{float(r.left()), float(r.top())},
-                             {float(r.left() + r.width()), float(r.top())},
-                             {float(r.left() + r.width()), float(r.top() + r.height())},
-                             {float(r.left()), float(r.top() + r.height())}};
-        Matrix3x2::TransformPoints(toDrawing, corners, 4);
-        const Rect b = BoundingBox(corners, 4);
-        boxes.push_back({b.x - grow, b.y - grow, b.x + b.width + grow, b.y + b.height + grow});
-    }
+    for (const QRect& r : dirty)
+        boxes.push_back(DrawingBoxOf(r, toDrawing, grow));
     _areaIndex.Find(boxes, _paintedChildren);
     // A child moved to another place among its siblings: the positions no longer tell.
     for (const uint32_t position : _paintedChildren) {
@@ -860,15 +865,8 @@ bool PlayArea::PaintsOverPicture(RootElement* root)
     std::vector<uint32_t> repainted;
     if (!_pictureMisses.isEmpty()) {
         std::vector<RectF> boxes;
-        for (const QRect& r : _pictureMisses) {
-            PointF corners[4] = {{float(r.left()), float(r.top())},
-                                 {float(r.left() + r.width()), float(r.top())},
-                                 {float(r.left() + r.width()), float(r.top() + r.height())},
-                                 {float(r.left()), float(r.top() + r.height())}};
-            Matrix3x2::TransformPoints(toDrawing, corners, 4);
-            const Rect b = BoundingBox(corners, 4);
-            boxes.push_back(grown(RectF{b.x, b.y, b.x + b.width, b.y + b.height}));
-        }
+        for (const QRect& r : _pictureMisses)
+            boxes.push_back(DrawingBoxOf(r, toDrawing, grow));
         _areaIndex.Find(boxes, repainted);
     }
     if (_paintedOverPictureChildren.size() + repainted.size() >= _paintedChildren.size()) {
