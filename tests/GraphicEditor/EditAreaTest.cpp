@@ -20,6 +20,8 @@
 #include "DrawingLib/Elements/ProjectRootElement.h"
 #include "DrawingLib/Elements/Rectangle.h"
 #include "DrawingLib/Elements/RootElement.h"
+#include "DrawingLib/Elements/TabPage.h"
+#include "DrawingLib/Elements/TabPanel.h"
 #include "DrawingLib/Exception.h"
 #include "EditArea.h"
 #include "EditorProjectTestSupport.h"
@@ -286,6 +288,60 @@ TEST_F(EditAreaTest, FindContainerAtTakesTheInnermostAcceptedContainerTopmostFir
     EXPECT_EQ(ViewState::FindContainerAt(Root()->AsContainer(), any, {10, 10}, nullptr), lower->AsContainer());
     const auto notPanels = [&](IContainer* c) { return c == Root()->AsContainer(); };
     EXPECT_EQ(ViewState::FindContainerAt(Root()->AsContainer(), notPanels, {60, 60}, nullptr), Root()->AsContainer());
+}
+
+// A drawing's root with many children keeps the positions of those that are containers; whatever changes the
+// list of children, the container found is the one under the point at that moment.
+TEST_F(EditAreaTest, FindContainerAtAmongManyChildrenFollowsEveryChangeOfTheirList)
+{
+    Open(DrawingOf(400, 300));
+    IContainer* root = Root()->AsContainer();
+    for (int i = 0; i < 100; ++i)
+        Add<Drawing::Rectangle>(root, {float(i % 10) * 40, float(i / 10) * 30, 30, 20});
+    auto low = Add<Panel>(root, {0, 0, 100, 100});
+    for (int i = 0; i < 50; ++i)
+        Add<Drawing::Rectangle>(root, {float(i % 10) * 40 + 5, float(i / 10) * 30 + 5, 30, 20});
+    auto high = Add<Panel>(root, {50, 50, 100, 100});
+    auto inner = Add<Panel>(high->AsContainer(), {0, 0, 20, 20});
+    auto tabs = Add<TabPanel>(root, {200, 0, 150, 100});
+    auto first = MakeRefCounted<TabPage>();
+    auto second = MakeRefCounted<TabPage>();
+    tabs->AppendChild(first.Get());
+    tabs->AppendChild(second.Get());
+    tabs->SetSelectedPageIndex(0);
+    const auto any = [](IContainer*) { return true; };
+    RefCountedPtr<Panel> added;
+    const auto container = [](const auto& element) { return [&element] { return element->AsContainer(); }; };
+
+    struct Case {
+        const char* label;
+        std::function<void()> change;
+        PointF at;
+        std::function<IContainer*()> expected;
+    };
+    const Case cases[] = {
+        {"the inner panel of the upper one", [] {}, {60, 60}, container(inner)},
+        {"the lower panel where the upper does not reach", [] {}, {10, 10}, container(low)},
+        {"the selected page of the tab panel", [] {}, {250, 50}, container(first)},
+        {"the other page once selected", [&] { tabs->SetSelectedPageIndex(1); }, {250, 50}, container(second)},
+        {"rectangles inserted below shift every position",
+         [&] {
+             for (int i = 0; i < 5; ++i)
+                 root->GetContainerElement().InsertChild(0, MakeRefCounted<Drawing::Rectangle>().Get(), false);
+         },
+         {60, 60}, container(inner)},
+        {"the upper panel sent to the back", [&] { root->SendToBack(high.Get()); }, {60, 60}, container(low)},
+        {"the lower panel removed", [&] { root->RemoveChildElement(low.Get()); }, {60, 60}, container(inner)},
+        {"a panel added on top", [&] { added = Add<Panel>(root, {55, 55, 10, 10}); }, {60, 60}, container(added)},
+        {"the upper panel brought to the front", [&] { root->BringToFront(high.Get()); }, {60, 60},
+         container(inner)},
+        {"outside every panel", [] {}, {395, 295}, [root] { return root; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        c.change();
+        EXPECT_EQ(ViewState::FindContainerAt(root, any, c.at, nullptr), c.expected());
+    }
 }
 
 // Repaints -------------------------------------------------------------------------------------------------------

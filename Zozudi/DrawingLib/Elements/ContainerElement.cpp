@@ -220,6 +220,14 @@ ContainerElement::ContainerElement(IContainer* containerElement)
       _permissionLevelRequested(PermissionLevelRequestedPD().GetDefaultValue()),
       _userActionPasswordTimeout(UserActionPasswordTimeoutPD().GetDefaultValue())
 {
+    RestampChildList();
+}
+
+void ContainerElement::RestampChildList()
+{
+    // Drawing objects belong to the GUI thread.
+    static uint64_t lastStamp = 0;
+    _childListStamp = ++lastStamp;
 }
 
 ContainerElement::~ContainerElement()
@@ -264,6 +272,7 @@ void ContainerElement::InsertChild(uint32_t index, Element* child, bool keepAtta
     const EventArgs args{&GetChildrenPD(), 0, static_cast<int32_t>(index)};
     owner->OnPropertyChanging(args);
     _children.insert(_children.begin() + index, held);
+    RestampChildList();
     child->_container = _containerElement;
     _containerElement->OnChildInserted(index, child);
     child->OnInsertedIntoContainer(_containerElement, index, keepAttached);
@@ -314,6 +323,7 @@ void ContainerElement::RemoveChild(uint32_t index, bool keepAttached)
     _containerElement->OnChildRemoved(index, child.Get());
     child->_container = nullptr;
     _children.erase(_children.begin() + index);
+    RestampChildList();
     // The child goes now unless somebody else holds it.
     child.Reset();
     owner->OnPropertyChanged(args);

@@ -56,6 +56,9 @@ public:
     uint32_t GetChildCount() const noexcept { return static_cast<uint32_t>(_children.size()); }
     Element* GetChild(uint32_t index) const { return _children[index].Get(); }
     const std::vector<RefCountedPtr<Element>>& GetChildren() const noexcept { return _children; }
+    // Changes whenever a child enters, leaves or moves among the others, and no two lists of children the
+    // process ever held share one: what was found in a list of children holds while its stamp stays.
+    uint64_t GetChildListStamp() const noexcept { return _childListStamp; }
 
     float GetGridSpacing() const noexcept { return _gridSpacing; }
     void SetGridSpacing(float value);
@@ -84,9 +87,11 @@ private:
     friend class IContainer;
 
     Element* Owner() const;
+    void RestampChildList();
 
     IContainer* const _containerElement;
     std::vector<RefCountedPtr<Element>> _children;
+    uint64_t _childListStamp = 0;
     float _gridSpacing;
     bool _clipToBounds;
     bool _backgroundProcessing;

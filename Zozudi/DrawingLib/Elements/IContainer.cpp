@@ -170,11 +170,13 @@ void Reorder(IContainer* self, std::vector<RefCountedPtr<Element>>& children, El
 
 void IContainer::BringToFront(Element* child)
 {
+    GetContainerElement().RestampChildList();
     Reorder(this, GetContainerElement()._children, child, true);
 }
 
 void IContainer::SendToBack(Element* child)
 {
+    GetContainerElement().RestampChildList();
     Reorder(this, GetContainerElement()._children, child, false);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "../Bindings/BindingTestObjects.h"
 #include "DrawingLib/Bindings/RangeFormulaBinding.h"
@@ -207,6 +208,41 @@ TEST_F(ContainerElementTest, ReorderingRepaintsOnlyWhenTheChildMoves)
     // Reordering raises no property notifications.
     EXPECT_EQ(
         std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.rfind("panel", 0) == 0; }), 0);
+}
+
+// What is found in a list of children (the positions of those that are containers) is kept while the list's
+// stamp stays: every change of the list renews it, and no two lists share one.
+TEST_F(ContainerElementTest, EveryChangeOfTheChildListRenewsItsStamp)
+{
+    auto a = MakeRectangle("a");
+    auto b = MakeRectangle("b");
+    auto other = MakePanel("other");
+    panel->AppendChild(a.Get());
+    panel->AppendChild(b.Get());
+    project.root->AppendChild(other.Get());
+    const auto stamp = [](IContainer* c) { return c->GetContainerElement().GetChildListStamp(); };
+    EXPECT_NE(stamp(panel.Get()), stamp(other.Get()));
+    EXPECT_NE(stamp(panel.Get()), stamp(MakePanel("new").Get())) << "a new container";
+    struct Change {
+        const char* label;
+        std::function<void()> change;
+    };
+    const Change changes[] = {
+        {"inserted", [&] { panel->GetContainerElement().InsertChild(0, MakeRectangle("c").Get(), false); }},
+        {"brought to the front", [&] { panel->BringToFront(a.Get()); }},
+        {"sent to the back", [&] { panel->SendToBack(a.Get()); }},
+        {"removed", [&] { panel->RemoveChildElement(b.Get()); }},
+        {"moved into another container", [&] { other->MoveChildHere(0, a.Get()); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.label);
+        const uint64_t before = stamp(panel.Get());
+        c.change();
+        EXPECT_NE(stamp(panel.Get()), before);
+    }
+    const uint64_t kept = stamp(panel.Get());
+    panel->GetChild(0)->Invalidate();
+    EXPECT_EQ(stamp(panel.Get()), kept) << "a child's repaint keeps the list";
 }
 
 TEST_F(ContainerElementTest, ForEachChildVisitsTopmostFirstAndStopsEverywhere)

@@ -1,6 +1,9 @@
 #include "ViewStates/ViewState.h"
 
+#include <array>
 #include <cmath>
+#include <numeric>
+#include <vector>
 
 #include "DrawingD2D/D2DTextLayout.h"
 #include "DrawingD2D/VirtualKeyCodes.h"
@@ -38,6 +41,35 @@ bool ContainsPoint(const Rect& bounds, PointF p)
 {
     return bounds.x <= p.x && p.x < bounds.x + bounds.width && bounds.y <= p.y && p.y < bounds.y + bounds.height;
 }
+
+// The positions, ascending, of the container's children that are containers themselves. A drag looks for the
+// container under the pointer at every step, and the root of a large drawing has tens of thousands of
+// children, few of them containers: the positions are found once for each list of children and kept for the
+// few containers asked last. Drawing objects belong to the GUI thread, and so do these.
+std::vector<uint32_t> FindContainerChildren(IContainer* container)
+{
+    struct Found {
+        IContainer* container = nullptr;
+        uint64_t stamp = 0;
+        std::vector<uint32_t> positions;
+    };
+    static std::array<Found, 4> found;
+    static size_t next = 0;
+    const uint64_t stamp = container->GetContainerElement().GetChildListStamp();
+    for (const Found& f : found)
+        if (f.container == container && f.stamp == stamp)
+            return f.positions;
+    Found& f = found[next];
+    next = (next + 1) % found.size();
+    f = {container, stamp, {}};
+    for (uint32_t i = 0; i < container->GetChildCount(); ++i)
+        if (container->GetChild(i)->AsContainer() != nullptr)
+            f.positions.push_back(i);
+    return f.positions;
+}
+
+// Below this many children the walk over all of them costs less than keeping their positions.
+constexpr uint32_t walkedChildrenMost = 64;
 
 // Maps a point of the container's child coordinates to drawing coordinates.
 PointF ChildToDrawing(IContainer* container, PointF p)
@@ -124,8 +156,16 @@ IContainer* ViewState::GetActiveContainer()
 IContainer* ViewState::FindContainerAt(IContainer* container, const ContainerFilter& filter, PointF point,
                                        PointF* pointOut)
 {
-    for (uint32_t i = container->GetChildCount(); i-- > 0;) {
-        Element* child = container->GetChild(i);
+    const uint32_t count = container->GetChildCount();
+    std::vector<uint32_t> positions;
+    if (count > walkedChildrenMost) {
+        positions = FindContainerChildren(container);
+    } else {
+        positions.resize(count);
+        std::iota(positions.begin(), positions.end(), 0u);
+    }
+    for (size_t k = positions.size(); k-- > 0;) {
+        Element* child = container->GetChild(positions[k]);
         IContainer* childContainer = child->AsContainer();
         if (childContainer == nullptr || !child->GetVisibleInLayout())
             continue;
