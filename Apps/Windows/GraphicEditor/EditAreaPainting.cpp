@@ -47,10 +47,27 @@ constexpr float readoutOpacity = 0.5f;
 // Past this many DIPs a float no longer holds a handle's square on whole pixels.
 constexpr float stampLimit = 1 << 20;
 
+// Whether elements of the element's class are rectangular, found once for each class: a drag finds the
+// bounds of thousands of containers at each step, and a dynamic_cast compares type names along the class
+// tree. Drawing objects belong to the GUI thread, and so does this table.
+bool IsRectangular(Element* element)
+{
+    static std::vector<std::pair<const std::type_info*, bool>> known;
+    const std::type_info* type = &typeid(*element);
+    for (const auto& [knownType, rectangular] : known)
+        if (knownType == type)
+            return rectangular;
+    const bool rectangular = dynamic_cast<RectangularElement*>(element) != nullptr;
+    known.emplace_back(type, rectangular);
+    return rectangular;
+}
+
 Rect BoundsOf(Element* element)
 {
-    const auto* rectangular = dynamic_cast<RectangularElement*>(element);
-    return rectangular != nullptr ? rectangular->GetBounds() : Rect{};
+    // Element is a base of RectangularElement along one path only.
+    if (element == nullptr || !IsRectangular(element))
+        return {};
+    return static_cast<RectangularElement*>(element)->GetBounds();
 }
 
 struct Box {
