@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string_view>
 #include <vector>
 
 #include "DrawingLib/Event.h"
 #include "DrawingLib/IRefCounted.h"
+#include "DrawingLib/ObjectMemory.h"
 #include "DrawingLib/StringBuffer.h"
 #include "DrawingLib/Type.h"
 
@@ -30,6 +33,16 @@ public:
     void AddRef() override;
     void Release() override;
     virtual ~Object();
+
+    // A drawing makes and frees its objects by the ten thousand: they take their memory from ObjectMemory.
+    // The destructor is virtual, so the sized delete is given the size of the object's own class.
+    static void* operator new(std::size_t size) { return ObjectMemory::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { ObjectMemory::Free(block, size); }
+    static void* operator new(std::size_t size, std::align_val_t alignment) { return ::operator new(size, alignment); }
+    static void operator delete(void* block, std::size_t, std::align_val_t alignment) noexcept
+    {
+        ::operator delete(block, alignment);
+    }
 
     virtual const Type& GetType() const { return StaticType; }
     virtual void GetDisplayName(StringBuffer& out) const;

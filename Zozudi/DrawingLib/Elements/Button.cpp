@@ -389,13 +389,21 @@ void Button::SetFont(const Font& font)
 void Button::RebuildLayout(const StringBuffer& text, const Font& font)
 {
     Invalidate();
-    RefCountedPtr<ITextLayout> old = std::move(_textLayout);
-    IDrawingApplication* application = GetDrawingApplication();
-    if (application != nullptr)
-        _textLayout = application->CreateTextLayout(text.GetText(), -1, font, 0, false);
+    _textLayout.Reset();
+    _textLayoutMade = false;
     _shownText = text;
     _font = font;
     Invalidate();
+}
+
+ITextLayout* Button::GetTextLayout() const
+{
+    if (!_textLayoutMade) {
+        _textLayoutMade = true;
+        if (IDrawingApplication* application = GetDrawingApplication())
+            _textLayout = application->CreateTextLayout(_shownText.GetText(), -1, _font, 0, false);
+    }
+    return _textLayout.Get();
 }
 
 // ---- Plain setters ----
@@ -732,7 +740,7 @@ Matrix3x2 Button::GetTransform() const
 
 void Button::GetTextRect(Rect& rect) const
 {
-    rect = AlignTextLayout(GetBounds(), _horzAlignment, _vertAlignment, 3.0f, 0.0f, _textLayout.Get());
+    rect = AlignTextLayout(GetBounds(), _horzAlignment, _vertAlignment, 3.0f, 0.0f, GetTextLayout());
 }
 
 void Button::Invalidate()
@@ -804,7 +812,7 @@ void Button::Draw(IRenderer* renderer, const DrawContext& context)
         GetTextRect(box);
         if (_pressed)
             box.y += 3.0f;
-        renderer->DrawTextLayout(_textLayout.Get(), box.x, box.y, *textColor, Matrix3x2::Identity(), nullptr,
+        renderer->DrawTextLayout(GetTextLayout(), box.x, box.y, *textColor, Matrix3x2::Identity(), nullptr,
                                  _horzAlignment);
         if (context.selected) {
             const uint32_t grid = ResolveColor(context, GetPredefinedColorId(u"Grid"), false);

@@ -99,7 +99,8 @@ public:
     void SetText(const StringBuffer& text);
     Font GetFont() const { return _font; }
     void SetFont(const Font& font);
-    ITextLayout* GetTextLayout() const noexcept { return _textLayout.Get(); }
+    // Made on first use, by the application of that moment (null without a graphics host).
+    ITextLayout* GetTextLayout() const;
 
     float GetBorderWidth() const noexcept { return _borderWidth; }
     void SetBorderWidth(float value);
@@ -164,7 +165,7 @@ private:
     uint32_t AskPermission(IPlayWindow* window);
     void RunActions(IPlayWindow* window, const UserActionList& list);
     void SetPressed(bool pressed);
-    // A text layout of the text in the font, made by the application (null without a graphics host).
+    // Shows the text in the font: the layout that showed the old ones goes, and the next use makes the new one.
     void RebuildLayout(const StringBuffer& text, const Font& font);
     // The button, then every child, for the setters whose change the children may show.
     void SetAndInvalidateWithChildren(auto& descriptor, auto& field, const auto& value);
@@ -184,7 +185,10 @@ private:
     bool _pressed = false;
     float _cornerRoundRadius;
     uint32_t _textPhraseHash = 0;
-    RefCountedPtr<ITextLayout> _textLayout;
+    // A button read from a file has its text, then its font set after it is made: a layout made at each change
+    // would be thrown away by the next, so it waits for the first use.
+    mutable RefCountedPtr<ITextLayout> _textLayout;
+    mutable bool _textLayoutMade = false;
     // What the layout shows, kept also where no graphics host makes layouts.
     StringBuffer _shownText;
     Font _font;

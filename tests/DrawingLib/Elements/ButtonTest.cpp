@@ -97,6 +97,28 @@ TEST_F(ButtonTest, AnEqualFontKeepsTheLayoutAndAnotherRebuildsIt)
     EXPECT_EQ(runs, (std::vector<std::string>{"b changing Font -1 -1", "b changed Font -1 -1"}));
 }
 
+// Reading sets the text, then the font, of a button made with the defaults: no layout is made for what the
+// next value replaces, and the first use makes one of what was read.
+TEST_F(ButtonTest, AButtonReadFromAFileMakesOneLayoutOfItsTextInItsFontOnFirstUse)
+{
+    const RefCountedPtr<Button> original = MakeRefCounted<Button>();
+    Font font = original->GetFont();
+    font._size = 11;
+    original->SetText(StringBuffer(u"Pump 7"));
+    original->SetFont(font);
+    const std::string written = WriteObjectDocument(original.Get());
+    layouts.fontSizes.clear();
+    const RefCountedPtr<Object> read = ReadObjectDocument(written);
+    auto* copy = dynamic_cast<Button*>(read.Get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(layouts.fontSizes.empty());
+    Rect box;
+    copy->GetTextRect(box);
+    ASSERT_NE(copy->GetTextLayout(), nullptr);
+    EXPECT_EQ(copy->GetTextLayout()->GetText(), StringBuffer(u"Pump 7"));
+    EXPECT_EQ(layouts.fontSizes, std::vector<float>{11.0f});
+}
+
 TEST_F(ButtonTest, KeepHorizontalDrawsUprightAboutTheCentreAndRestoresTheTransform)
 {
     // A container rotated by 90 degrees.

@@ -30,8 +30,8 @@ using namespace Drawing;
 
 namespace {
 
-using FlashState = TestSupport::TestFlashState;
-using FlashStatePDTraits = TestSupport::TestFlashStatePDTraits;
+using TestSupport::TestFlashState;
+using TestSupport::TestFlashStatePDTraits;
 
 constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 
@@ -60,7 +60,7 @@ public:
     int32_t _offset = 0;
     double _ratio = 0;
     uint32_t _channel = 0;
-    FlashState _state = FlashState::Off;
+    TestFlashState _state = TestFlashState::Off;
     StringBuffer _file;
     std::vector<PointF> _points;
     RefCountedPtr<Needle> _needle;
@@ -95,8 +95,8 @@ struct GaugeDescriptors {
         u"Ratio", nullptr, nullptr, true, true, 0.0, {&Gauge::_ratio}};
     static inline StaticValuePropertyDescriptor<ChannelNumberPDTraits> channelPD{
         u"Channel", nullptr, nullptr, true, true, 0u, {&Gauge::_channel}};
-    static inline StaticValuePropertyDescriptor<FlashStatePDTraits> statePD{
-        u"State", nullptr, nullptr, true, true, FlashState::Off, {&Gauge::_state}};
+    static inline StaticValuePropertyDescriptor<TestFlashStatePDTraits> statePD{
+        u"State", nullptr, nullptr, true, true, TestFlashState::Off, {&Gauge::_state}};
     static inline StaticValuePropertyDescriptor<PathPDTraits> filePD{
         u"File", nullptr, nullptr, true, true, u"", {&Gauge::GetFile, &Gauge::SetFile}, &GetDrawingFileFilter};
 
@@ -237,7 +237,7 @@ TEST_F(PropertyDescriptorTest, EveryAccessorKindReadsAndWritesThroughText)
         EXPECT_EQ(Value(c.property)->SetValueFromText(gauge.Get(), c.text), c.accepted);
         EXPECT_EQ(Text(c.property), c.valueText);
     }
-    EXPECT_EQ(gauge->_state, FlashState::SteadyOn);
+    EXPECT_EQ(gauge->_state, TestFlashState::SteadyOn);
     EXPECT_EQ(D::widthPD.GetValue(gauge.Get()), 12.5f);
 }
 

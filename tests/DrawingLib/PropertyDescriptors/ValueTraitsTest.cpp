@@ -28,8 +28,8 @@ using namespace Drawing;
 
 namespace {
 
-using FlashState = TestSupport::TestFlashState;
-using FlashStatePDTraits = TestSupport::TestFlashStatePDTraits;
+using TestSupport::TestFlashState;
+using TestSupport::TestFlashStatePDTraits;
 
 // Values not contiguous, and a name that differs from another only in case.
 enum class Gap : int32_t { Low = -5, High = 1000 };
@@ -203,11 +203,11 @@ TEST(ValueTraits, ReadWriteAndEqualityOfEveryValueType)
         Row<FontPDTraits>(u"Arial;-3;N;N;N", refused),
         Row<FontPDTraits>(u"Arial;;N;N;N", refused),
 
-        Row<FlashStatePDTraits>(u"SteadyOn", u"SteadyOn"),
-        Row<FlashStatePDTraits>(u"steadyon", u"SteadyOn"),
-        Row<FlashStatePDTraits>(u"Steady", refused),
-        Row<FlashStatePDTraits>(u"2", refused),
-        Row<FlashStatePDTraits>(u"", refused),
+        Row<TestFlashStatePDTraits>(u"SteadyOn", u"SteadyOn"),
+        Row<TestFlashStatePDTraits>(u"steadyon", u"SteadyOn"),
+        Row<TestFlashStatePDTraits>(u"Steady", refused),
+        Row<TestFlashStatePDTraits>(u"2", refused),
+        Row<TestFlashStatePDTraits>(u"", refused),
         Row<GapPDTraits>(u"low", u"Low"),
         Row<GapPDTraits>(u"High", u"HIGH"), // the first row that matches wins
     };
@@ -249,7 +249,7 @@ TEST(ValueTraits, AnEnumValueOutsideItsTableIsWrittenAsItsNumber)
 {
     for (const int32_t value : {9, 200}) {
         StringBuffer text;
-        FlashStatePDTraits::ToString(static_cast<FlashState>(value), text);
+        TestFlashStatePDTraits::ToString(static_cast<TestFlashState>(value), text);
         EXPECT_EQ(text.ToUtf8(), std::to_string(value));
     }
 }

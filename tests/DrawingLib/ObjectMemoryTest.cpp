@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "DrawingLib/Object.h"
+#include "DrawingLib/ObjectMemory.h"
+
+namespace {
+
+struct Block {
+    unsigned char* bytes;
+    size_t size;
+    unsigned char mark;
+};
+
+void Fill(Block& block) { std::memset(block.bytes, block.mark, block.size); }
+
+bool Intact(const Block& block)
+{
+    for (size_t i = 0; i < block.size; ++i)
+        if (block.bytes[i] != block.mark)
+            return false;
+    return true;
+}
+
+// Every block is written whole, then all are read back: a block cut too small, or handed out twice, shows as
+// another block's bytes.
+void ExpectApart(const std::vector<Block>& blocks)
+{
+    for (const Block& block : blocks)
+        EXPECT_TRUE(Intact(block)) << "block of " << block.size << " bytes";
+}
+
+Block Take(size_t size, size_t index)
+{
+    Block block{static_cast<unsigned char*>(Drawing::ObjectMemory::Allocate(size)), size,
+                static_cast<unsigned char>(1 + index % 251)};
+    Fill(block);
+    return block;
+}
+
+// Objects of three sizes, the way element classes differ in size under one base.
+class SmallObject : public Drawing::Object {
+public:
+    unsigned char bytes[8] = {};
+};
+class MiddleObject : public Drawing::Object {
+public:
+    unsigned char bytes[200] = {};
+};
+class LargeObject : public Drawing::Object {
+public:
+    unsigned char bytes[2000] = {};
+};
+
+} // namespace
+
+TEST(ObjectMemoryTest, BlocksOfEverySizeAreAlignedAndApart)
+{
+    std::vector<Block> blocks;
+    for (size_t round = 0; round < 3; ++round) {
+        for (size_t size = 1; size <= 600; ++size)
+            blocks.push_back(Take(size, blocks.size()));
+    }
+    for (const Block& block : blocks)
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block.bytes) % alignof(std::max_align_t), 0u) << block.size;
+    ExpectApart(blocks);
+
+    // Every other one freed and taken again at once: the blocks handed back serve the new ones.
+    for (size_t i = 0; i < blocks.size(); i += 2)
+        Drawing::ObjectMemory::Free(blocks[i].bytes, blocks[i].size);
+    for (size_t i = 0; i < blocks.size(); i += 2)
+        blocks[i] = Take(blocks[i].size, i + 7);
+    ExpectApart(blocks);
+    for (const Block& block : blocks)
+        Drawing::ObjectMemory::Free(block.bytes, block.size);
+}
+
+// The sized delete must be given the object's own size when it is released through its base: a block put
+// back under a smaller size would be handed to the next small object while the large one's bytes reach past it.
+TEST(ObjectMemoryTest, ObjectsReleasedThroughTheirBaseGiveBackTheirWholeBlock)
+{
+    for (int i = 0; i < 100; ++i) {
+        Drawing::Object* objects[] = {new SmallObject(), new MiddleObject(), new LargeObject()};
+        for (Drawing::Object* object : objects)
+            object->Release();
+    }
+    std::vector<Block> blocks;
+    for (size_t i = 0; i < 300; ++i)
+        blocks.push_back(Take(i % 3 == 0 ? sizeof(SmallObject) : i % 3 == 1 ? sizeof(MiddleObject) : 24, i));
+    std::vector<MiddleObject*> middles;
+    for (int i = 0; i < 100; ++i) {
+        middles.push_back(new MiddleObject());
+        std::memset(middles.back()->bytes, 0xEE, sizeof middles.back()->bytes);
+    }
+    ExpectApart(blocks);
+    for (MiddleObject* middle : middles)
+        middle->Release();
+    for (const Block& block : blocks)
+        Drawing::ObjectMemory::Free(block.bytes, block.size);
+}
+
+// A block freed by another thread than the one that took it goes to the freeing thread's blocks, and stays apart
+// from what either thread takes next.
+TEST(ObjectMemoryTest, BlocksFreedOnAnotherThreadStayApart)
+{
+    std::vector<Block> taken;
+    std::thread([&] {
+        for (size_t i = 0; i < 500; ++i)
+            taken.push_back(Take(48 + i % 5 * 16, i));
+    }).join();
+    for (size_t i = 0; i < taken.size(); i += 2)
+        Drawing::ObjectMemory::Free(taken[i].bytes, taken[i].size);
+    std::vector<Block> kept;
+    for (size_t i = 1; i < taken.size(); i += 2)
+        kept.push_back(taken[i]);
+    for (size_t i = 0; i < 500; ++i)
+        kept.push_back(Take(48 + i % 5 * 16, i + 3));
+    ExpectApart(kept);
+    for (const Block& block : kept)
+        Drawing::ObjectMemory::Free(block.bytes, block.size);
+}
