@@ -80,6 +80,7 @@ public:
     void SetElementAreaRepaints(bool on) override;
     void InvalidateWindowAreas(const std::vector<Drawing::RectF>& areas) override;
     void SetDraggedElements(const std::vector<Drawing::Element*>& elements) override;
+    PG::IPropertyGrid* GetPropertyGrid() const override { return _propertyGrid.Get(); }
 
     // The play-window operations the editor answers its own way.
     void InvalidateArea(const Drawing::PointF* points, uint32_t count, float margin) override;
