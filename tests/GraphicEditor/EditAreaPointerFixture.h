@@ -48,9 +48,18 @@ public:
             shown.emplace_back(object, Drawing::addRef);
         ++singleObjects;
     }
+    void BeginRefreshBatch() override { ++openRefreshBatches; }
+    void EndRefreshBatch() override
+    {
+        --openRefreshBatches;
+        ++refreshBatches;
+    }
 
     bool acceptCommit = true;
     int commits = 0;
+    // Refresh batches ended, and those open now.
+    int refreshBatches = 0;
+    int openRefreshBatches = 0;
     int rebuilds = 0;
     int singleObjects = 0;
     std::vector<Drawing::RefCountedPtr<Drawing::Object>> shown;

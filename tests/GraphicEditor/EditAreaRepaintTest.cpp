@@ -277,6 +277,24 @@ TEST_F(EditAreaRepaintTest, GrabHandlesFollowTheSelectedElementWhereverItMoves)
     EXPECT_FALSE(handleNear({120, 40})) << "gone from the old place";
 }
 
+// The canvas keeps which elements are selected from one paint to the next: after each change of the selection it
+// shows what a canvas opened on that selection shows (a selected Bezier's tangent legs, its handles).
+TEST_F(EditAreaRepaintTest, ElementsDrawAsSelectedExactlyWhileSelected)
+{
+    const std::vector<std::vector<Drawing::Element*>> selections = {{bezier}, {filled, bezier}, {filled}, {}};
+    for (const std::vector<Drawing::Element*>& selected : selections) {
+        SCOPED_TRACE(std::to_string(selected.size()) + " selected");
+        selection->SetElements(selected);
+        Settle();
+        const QImage shown = Area().GetBackBuffer().copy();
+        const AreaHolder opened(new EditArea(Graphics(), nullptr, QRect(0, 0, 800, 600), host, nullptr, project.Get(),
+                                             grid.Get(), history.Get(), selection.Get(), nullptr, &ribbon, nullptr,
+                                             nullptr));
+        opened.area->grab();
+        EXPECT_EQ(opened.area->GetBackBuffer(), shown);
+    }
+}
+
 // An element with more grab handles than most shows every one of them.
 TEST_F(EditAreaRepaintTest, EveryPointOfALongPolylineShowsAHandle)
 {

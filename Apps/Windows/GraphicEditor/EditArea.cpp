@@ -288,7 +288,7 @@ DrawContext EditArea::GetDrawContext(Element* element)
             e = container != nullptr ? container->GetOwnerElement() : nullptr;
         }
         context.faded = hidden;
-        context.selected = _paintingSelection != nullptr ? _paintingSelection->count(element) != 0
+        context.selected = _paintingSelection != nullptr ? _paintingSelection->Contains(element)
                                                          : _selection && _selection->Contains(element);
         context.noFill = _shiftHeld;
     } else if (dynamic_cast<FloatingFrame*>(element) != nullptr) {
@@ -595,12 +595,12 @@ void EditArea::Render()
 void EditArea::BeginElementPass()
 {
     _activeContainer = IsPlaying() ? nullptr : GetActiveContainer();
-    // Every element asks whether it is selected: one look-up each instead of a walk of the selection.
+    // Every element asks whether it is selected: in the drawing's order, which is mostly the selection's.
     if (!_selectedWhilePaintingKnown) {
-        _selectedWhilePainting.clear();
         if (_selection)
-            for (const RefCountedPtr<Element>& element : _selection->GetElements())
-                _selectedWhilePainting.insert(element.Get());
+            _selectedWhilePainting.Assign(_selection->GetElements());
+        else
+            _selectedWhilePainting.Assign({});
         _selectedWhilePaintingKnown = true;
     }
     _paintingSelection = &_selectedWhilePainting;
@@ -662,7 +662,6 @@ void EditArea::DrawOverElements()
 
 void EditArea::OnBeforePaint()
 {
-    _selectedWhilePaintingKnown = false;
     _handleMarksKnown = false;
     _gridExtentKnown = false;
     PlayArea::OnBeforePaint();
@@ -1201,6 +1200,7 @@ void EditArea::OnProjectLoaded(void* context, IEditorProject* project, const NoE
 void EditArea::OnSelectionChanged(void* context, ISelection*, const SelectionChange& change)
 {
     auto* area = static_cast<EditArea*>(context);
+    area->_selectedWhilePaintingKnown = false;
     // The elements draw as selected or not: a picture of some of them no longer shows them.
     area->DropSetAsidePicture();
     area->_defaultState->ForgetPress();

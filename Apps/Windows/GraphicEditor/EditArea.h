@@ -14,6 +14,7 @@
 #include "EditAreaPainting.h"
 #include "IEditArea.h"
 #include "ISelection.h"
+#include "OrderedElementSet.h"
 #include "UndoRedo.h"
 #include "ViewStates/GrabHandleRef.h"
 #include "ViewStates/ViewState.h"
@@ -80,6 +81,7 @@ public:
     void SetElementAreaRepaints(bool on) override;
     void InvalidateWindowAreas(const std::vector<Drawing::RectF>& areas) override;
     void SetDraggedElements(const std::vector<Drawing::Element*>& elements) override;
+    PG::IPropertyGrid* GetPropertyGrid() const override { return _propertyGrid.Get(); }
 
     // The play-window operations the editor answers its own way.
     void InvalidateArea(const Drawing::PointF* points, uint32_t count, float margin) override;
@@ -246,7 +248,7 @@ private:
     std::vector<Drawing::RefCountedPtr<Drawing::Binding>> _frameBindings;
     ModifierKeySource _modifierKeys;
     // The selected elements while a paint pass draws the tree.
-    const std::unordered_set<const Drawing::Element*>* _paintingSelection = nullptr;
+    const OrderedElementSet* _paintingSelection = nullptr;
     // What the play area gives every element's context, the same for all of them while a pass draws the tree.
     Drawing::DrawContext _paintingContext;
     // While painting: the root's children list, whether the root is this project's, whether it is hidden.
@@ -256,9 +258,11 @@ private:
         bool hidden = false;
     };
     PaintingRoot _paintingRoot;
-    // What the first part of a paint drawn part by part finds for all its parts: the selected elements, the
-    // selection's grab handles and the active container's grid extent.
-    std::unordered_set<const Drawing::Element*> _selectedWhilePainting;
+    // The selected elements as the paint asks about them, from the first paint after a change of the selection
+    // to the next change.
+    OrderedElementSet _selectedWhilePainting;
+    // What the first part of a paint drawn part by part finds for all its parts: the selection's grab handles
+    // and the active container's grid extent.
     std::vector<EditAreaPainting::GrabHandleMark> _handleMarks;
     Drawing::RectF _gridExtent;
     bool _selectedWhilePaintingKnown = false;

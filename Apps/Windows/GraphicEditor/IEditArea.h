@@ -89,6 +89,8 @@ public:
     // the canvas may keep a picture of the rest meanwhile, and paint only them over it. A canvas without one
     // ignores it.
     virtual void SetDraggedElements(const std::vector<Drawing::Element*>&) {}
+    // The grid that shows the selection's properties; null when the window has none.
+    virtual PG::IPropertyGrid* GetPropertyGrid() const { return nullptr; }
 
 protected:
     ~IEditArea() = default;

@@ -493,6 +493,51 @@ TEST_F(PropertyGridTest, RepaintTimerRestartsOnEachChange)
     EXPECT_EQ(grid->GetRefreshTimer().interval(), 200);
 }
 
+// A drag step of many selected elements changes their coordinates within one refresh batch: the grid restarts its
+// repaint once, when the batch ends, and then shows the new values; a batch that changed nothing shown leaves the
+// grid alone.
+TEST_F(PropertyGridTest, ARefreshBatchRepaintsOnceAtItsEndWhenAShownObjectChanged)
+{
+    auto a = MakeRefCounted<Drawing::Rectangle>();
+    auto b = MakeRefCounted<Drawing::Rectangle>();
+    auto other = MakeRefCounted<Drawing::Rectangle>();
+    struct Case {
+        const char* label;
+        std::vector<Element*> moved;
+        bool refreshed;
+        const char* shownX;
+    };
+    const Case cases[] = {
+        {"the shown rectangles moved", {a.Get(), b.Get()}, true, "40"},
+        {"only a rectangle not shown moved", {other.Get()}, false, "40"},
+        {"one shown rectangle moved", {b.Get()}, true, "..."},
+    };
+    Show(Objects({a.Get(), b.Get()}));
+    float x = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        grid->GetRefreshTimer().stop();
+        const uint64_t generation = grid->GetBindingFactsGeneration();
+        {
+            const PG::PropertyGridRefreshBatch batch(grid.Get());
+            for (Element* e : c.moved)
+                e->SetLocation(x, 5);
+            EXPECT_FALSE(grid->GetRefreshTimer().isActive()) << "restarted before the batch ended";
+        }
+        EXPECT_EQ(grid->GetRefreshTimer().isActive(), c.refreshed);
+        EXPECT_EQ(grid->GetBindingFactsGeneration() != generation, c.refreshed) << "the binding facts forgotten";
+        auto* row = RowAs<PG::ValueItem>("X");
+        ASSERT_NE(row, nullptr);
+        bool bold = false;
+        EXPECT_EQ(Utf8(row->GetShownText(bold)), c.shownX);
+        x += 5;
+    }
+    // Outside a batch every change restarts the repaint again.
+    grid->GetRefreshTimer().stop();
+    a->SetLocation(0, 0);
+    EXPECT_TRUE(grid->GetRefreshTimer().isActive());
+}
+
 TEST_F(PropertyGridTest, SecretShowsMaskedEditsMaskedAndStaysOutOfTheHistory)
 {
     auto a = MakeGadget();

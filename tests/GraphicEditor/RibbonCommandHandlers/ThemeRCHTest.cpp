@@ -8,7 +8,13 @@
 #include "RibbonWindowFixture.h"
 
 using namespace Drawing;
-using namespace Platform::Ribbon;
+// Named one by one: the alarm server's result codes share the names of the framework's in a batch of sources.
+using Platform::Ribbon::HRESULT;
+using Platform::Ribbon::InterfaceId;
+using Platform::Ribbon::InvalidationsProperty;
+using Platform::Ribbon::IUISimplePropertySet;
+using Platform::Ribbon::PropertyKey;
+using Platform::Ribbon::PropVariant;
 
 namespace {
 
@@ -47,15 +53,15 @@ protected:
     {
         struct Item : IUISimplePropertySet {
             PropVariant label;
-            HRESULT QueryInterface(InterfaceId, void**) override { return E_NOINTERFACE; }
+            HRESULT QueryInterface(InterfaceId, void**) override { return Platform::Ribbon::E_NOINTERFACE; }
             uint32_t AddRef() override { return 2; }
             uint32_t Release() override { return 1; }
             HRESULT GetValue(const PropertyKey& key, PropVariant* value) override
             {
                 if (key != PropertyKey::Label)
-                    return E_NOTIMPL;
+                    return Platform::Ribbon::E_NOTIMPL;
                 *value = label;
-                return S_OK;
+                return Platform::Ribbon::S_OK;
             }
         } item;
         item.label = label;
@@ -109,14 +115,14 @@ TEST_F(ThemeRCHTest, ALabelSelectsItsThemeAndAnythingElseIsIgnored)
     // Without an item the chosen index names the theme.
     PropVariant index;
     index.SetUInt32(3);
-    EXPECT_EQ(headless->Execute(ThemeBox, &PropertyKey::SelectedItem, &index), S_OK);
+    EXPECT_EQ(headless->Execute(ThemeBox, &PropertyKey::SelectedItem, &index), Platform::Ribbon::S_OK);
     EXPECT_EQ(host.GetSelectedTheme(), Themes::Night);
 }
 
 TEST_F(ThemeRCHTest, ColorTableOpensTheTableEditorOfTheProjectAndIsDisabledWhilePlaying)
 {
     EXPECT_TRUE(Enabled(ColorTableButton));
-    EXPECT_EQ(headless->Execute(ColorTableButton), S_OK);
+    EXPECT_EQ(headless->Execute(ColorTableButton), Platform::Ribbon::S_OK);
     ASSERT_EQ(shown.projects.size(), 1u);
     EXPECT_EQ(shown.projects[0], project.Get());
     EXPECT_EQ(shown.parents.size(), 1u);

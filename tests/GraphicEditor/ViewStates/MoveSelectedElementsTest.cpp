@@ -71,6 +71,29 @@ TEST_F(MoveSelectedElementsTest, ThePressedElementSnapsToTheTargetGridUnlessAltI
     }
 }
 
+// The grid that shows the moved elements takes each step's notices as one refresh, closed before the step
+// returns, whether the step stays in the container or enters another.
+TEST_F(MoveSelectedElementsTest, EachStepIsOneRefreshOfTheGrid)
+{
+    selection->SetElements(std::vector<Element*>{a.Get(), b.Get(), c.Get()});
+    Area().SetViewState(std::make_unique<MoveSelectedElements>(Context(), a.Get()));
+    ViewState* state = Area().GetViewState();
+    const PointF press = Area().DrawingToScreen(15, 15);
+    state->MouseDown(LeftMouseButton, 0, 0, press.x, press.y, 0);
+    const PointF steps[] = {{25, 15}, {35, 25}, {155, 155}};
+    int expected = 0;
+    for (const PointF& step : steps) {
+        SCOPED_TRACE(std::to_string(step.x) + ", " + std::to_string(step.y));
+        const PointF to = Area().DrawingToScreen(step.x, step.y);
+        state->MouseMove(0, 0, to.x, to.y, LeftButtonHeldFlag);
+        EXPECT_EQ(grid->refreshBatches, ++expected);
+        EXPECT_EQ(grid->openRefreshBatches, 0);
+    }
+    EXPECT_EQ(a->GetContainer(), panel->AsContainer());
+    Area().CancelViewState();
+    EXPECT_EQ(a->GetLocation(), (PointF{10, 10}));
+}
+
 TEST_F(MoveSelectedElementsTest, AltReplacesTheElementsAtOnce)
 {
     RootContainer()->GetContainerElement().SetGridSpacing(5);

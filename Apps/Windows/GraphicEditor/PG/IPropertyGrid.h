@@ -45,6 +45,35 @@ public:
 
 protected:
     ~IPropertyGrid() = default;
+
+private:
+    // Reached through PropertyGridRefreshBatch only, so every batch ends. Batches nest.
+    friend class PropertyGridRefreshBatch;
+    virtual void BeginRefreshBatch() {}
+    virtual void EndRefreshBatch() {}
+};
+
+// While it lives, the grid takes the changes of plain values of the objects it shows as one change: it forgets
+// what its rows learnt of their bindings and restarts its deferred repaint once, when the batch ends, instead of
+// at every notice. A move of thousands of selected elements changes two coordinates of each. The grid may be
+// null.
+class PropertyGridRefreshBatch {
+public:
+    explicit PropertyGridRefreshBatch(IPropertyGrid* grid) : _grid(grid, Drawing::addRef)
+    {
+        if (_grid)
+            _grid->BeginRefreshBatch();
+    }
+    ~PropertyGridRefreshBatch()
+    {
+        if (_grid)
+            _grid->EndRefreshBatch();
+    }
+    PropertyGridRefreshBatch(const PropertyGridRefreshBatch&) = delete;
+    PropertyGridRefreshBatch& operator=(const PropertyGridRefreshBatch&) = delete;
+
+private:
+    Drawing::RefCountedPtr<IPropertyGrid> _grid;
 };
 
 } // namespace PG

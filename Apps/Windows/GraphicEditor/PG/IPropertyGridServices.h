@@ -61,6 +61,14 @@ public:
     virtual void RefreshLayout() = 0;
     // Restarts the deferred repaint: a burst of changes repaints once, 200 ms after the last.
     virtual void ScheduleRefresh() = 0;
+    // Within a refresh batch (PropertyGridRefreshBatch) a row leaves a plain value's change to the batch: it
+    // notes that one of its objects changed (binding facts to forget) and whether a shown property changed
+    // (a refresh due), and asks no more once both are noted. Null outside a batch.
+    struct HeldChanges {
+        bool factsStale = false;
+        bool refreshDue = false;
+    };
+    virtual HeldChanges* GetHeldChanges() { return nullptr; }
     // Closes the in-place editor without applying it.
     virtual void CancelEdit() = 0;
     // A square button with the glyph at the right end of the cell, at the cell's top or centred in it.

@@ -375,10 +375,27 @@ void ObjectItem::UnwatchBinding(Binding* binding)
     UnsubscribeEvent<PropertyChangedEvent>(binding, &OnBindingPropertyChanged, this);
 }
 
+bool ObjectItem::HoldsValueChange(const Object* sender, const EventArgs& args, bool changed)
+{
+    if (args.descriptor == nullptr || args.descriptor->AsObjectPD() != nullptr)
+        return false;
+    IPropertyGridServices* grid = GridOf(this);
+    IPropertyGridServices::HeldChanges* held = grid != nullptr ? grid->GetHeldChanges() : nullptr;
+    if (held == nullptr)
+        return false;
+    if (held->factsStale && (held->refreshDue || !changed))
+        return true;
+    if (!IsShownObject(sender))
+        return true;
+    held->factsStale = true;
+    held->refreshDue = held->refreshDue || (changed && args.descriptor->IsBrowsable(sender));
+    return true;
+}
+
 void ObjectItem::OnPropertyChanging(void* context, Object* sender, const EventArgs& args)
 {
     auto* self = static_cast<ObjectItem*>(context);
-    if (!self->IsShownObject(sender))
+    if (self->HoldsValueChange(sender, args, false) || !self->IsShownObject(sender))
         return;
     self->ForgetBindingFacts();
     if (args.descriptor == nullptr || args.descriptor->AsObjectPD() == nullptr || !args.descriptor->IsBrowsable(sender))
@@ -397,7 +414,7 @@ void ObjectItem::OnPropertyChanging(void* context, Object* sender, const EventAr
 void ObjectItem::OnPropertyChanged(void* context, Object* sender, const EventArgs& args)
 {
     auto* self = static_cast<ObjectItem*>(context);
-    if (!self->IsShownObject(sender))
+    if (self->HoldsValueChange(sender, args, true) || !self->IsShownObject(sender))
         return;
     self->ForgetBindingFacts();
     if (args.descriptor == nullptr || !args.descriptor->IsBrowsable(sender))

@@ -73,6 +73,11 @@ private:
     void WatchBinding(Drawing::Binding* binding);
     void UnwatchBinding(Drawing::Binding* binding);
     void RefreshGrid();
+    // Within the grid's refresh batch a change of a plain value is noted for the batch's end, which forgets the
+    // binding facts and restarts the repaint once; only a nested object's row needs every notice. Once both are
+    // noted a notice no longer asks whether its sender is shown: for thousands of moved elements that look-up
+    // was most of what the grid cost. Whether the notice was taken so.
+    bool HoldsValueChange(const Drawing::Object* sender, const Drawing::EventArgs& args, bool changed);
 
     static void OnPropertyChanging(void* context, Drawing::Object* sender, const Drawing::EventArgs& args);
     static void OnPropertyChanged(void* context, Drawing::Object* sender, const Drawing::EventArgs& args);

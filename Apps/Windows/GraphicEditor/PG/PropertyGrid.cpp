@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QApplication>
 #include <QComboBox>
@@ -371,6 +372,24 @@ void PropertyGrid::RefreshLayout()
 void PropertyGrid::ScheduleRefresh()
 {
     _refreshTimer.start();
+}
+
+void PropertyGrid::BeginRefreshBatch()
+{
+    if (_refreshBatches++ == 0)
+        _heldChanges = {};
+}
+
+void PropertyGrid::EndRefreshBatch()
+{
+    DRAWING_ASSERT(_refreshBatches > 0, u"_refreshBatches > 0");
+    if (_refreshBatches <= 0 || --_refreshBatches > 0)
+        return;
+    const HeldChanges held = std::exchange(_heldChanges, {});
+    if (held.factsStale)
+        AdvanceBindingFactsGeneration();
+    if (held.refreshDue)
+        ScheduleRefresh();
 }
 
 void PropertyGrid::RepaintBoth()

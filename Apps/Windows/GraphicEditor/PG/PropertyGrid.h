@@ -91,6 +91,7 @@ public:
     void AdvanceBindingFactsGeneration() override { ++_bindingFactsGeneration; }
     void RefreshLayout() override;
     void ScheduleRefresh() override;
+    HeldChanges* GetHeldChanges() override { return _refreshBatches > 0 ? &_heldChanges : nullptr; }
     void DrawGlyphButton(QPainter& painter, const Rect& cell, bool centered, char16_t glyph,
                          const QColor& color) override;
     QColor GetSysColor(SysColor color) const override;
@@ -139,6 +140,8 @@ public:
 
 private:
     ~PropertyGrid() override;
+    void BeginRefreshBatch() override;
+    void EndRefreshBatch() override;
 
     Drawing::Windows::IEditorKEPClientApplication* _application;
     IEditorProject* _project;
@@ -159,6 +162,9 @@ private:
     QWidget* _ownerWindow;
     int32_t _descriptionHeight = 150;
     QTimer _refreshTimer;
+    // Open refresh batches, and what the rows noted within them.
+    int32_t _refreshBatches = 0;
+    HeldChanges _heldChanges;
     int32_t _scrollPos = 0;
     bool _dragging = false;
     int32_t _margin = 0;

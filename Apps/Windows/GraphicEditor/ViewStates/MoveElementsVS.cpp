@@ -20,6 +20,7 @@
 #include "IEditArea.h"
 #include "IEditorProject.h"
 #include "ISelection.h"
+#include "PG/IPropertyGrid.h"
 
 using namespace Drawing;
 using namespace Drawing::Windows;
@@ -214,6 +215,8 @@ void MoveSelectedElements::MoveStep()
     const PointF current = _clickedElement->GetLocation();
     if (!changeContainer && current.x == n.x && current.y == n.y)
         return;
+    // The grid shows the moved values once, after the step, rather than taking each element's notices.
+    const PG::PropertyGridRefreshBatch gridBatch(_area->GetPropertyGrid());
     const auto moveAll = [&] {
         for (const MoveRecord& record : _records)
             record.element->SetLocation(n.x + record.offset.x, n.y + record.offset.y);
