@@ -110,6 +110,7 @@ void Selection::Add(Element* element)
     if (selected)
         return;
     const ElementList before = _elements;
+    _members.insert(element);
     Attach(element);
     RaiseChanged(before);
 }
@@ -150,8 +151,9 @@ void Selection::ReplaceWith(const std::vector<Element*>& elements)
     _elements.reserve(elements.size());
     _entries.reserve(elements.size());
     _members.reserve(elements.size());
+    // Taken into _members first: a repeated element is found there, without a second look-up per element.
     for (Element* element : elements)
-        if (element != nullptr && !Contains(element))
+        if (element != nullptr && _members.insert(element).second)
             Attach(element);
     RaiseChanged(before);
 }
@@ -166,7 +168,6 @@ void Selection::RaiseChanged(const ElementList& before)
 void Selection::Attach(Element* element)
 {
     _elements.emplace_back(element, Drawing::addRef);
-    _members.insert(element);
     _entries.emplace_back();
     FollowMembers();
     RewatchAncestors(_elements.size() - 1);

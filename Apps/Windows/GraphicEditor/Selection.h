@@ -44,6 +44,7 @@ private:
         uint32_t count;
     };
 
+    // The element is in _members already.
     void Attach(Drawing::Element* element);
     // Listens to every element's notices while anything is selected, and tells the selected ones apart by
     // _members: one subscription for the whole selection instead of four per element.
