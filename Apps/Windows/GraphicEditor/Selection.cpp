@@ -1,6 +1,7 @@
 #include "Selection.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Elements/IContainer.h"
@@ -54,7 +55,7 @@ size_t Selection::IndexOf(const Element* element) const
 
 bool Selection::Contains(const Element* element) const
 {
-    return _members.count(element) != 0;
+    return _members.contains(element);
 }
 
 bool Selection::Equals(const std::vector<Element*>& elements) const
@@ -356,7 +357,7 @@ void Selection::OnInsertedIntoContainer(Element* element)
 void Selection::OnElementPropertyChanged(void* context, Drawing::Object* sender, const Drawing::EventArgs& args)
 {
     auto* self = static_cast<Selection*>(context);
-    if (self->_suspendCount == 0 && self->_members.count(sender) != 0)
+    if (self->_suspendCount == 0 && self->_members.contains(sender))
         Drawing::RaiseEvent<SelectedElementPropertyChangedEvent>(self->GetPropertyChangedEventSource(),
                                                                  static_cast<Element*>(sender), args.descriptor);
 }
