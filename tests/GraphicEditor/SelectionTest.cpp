@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "AddressTable.h"
 #include "EditActions/CutElementsEA.h"
 #include "EditActions/EditActions.h"
 #include "EditingFixture.h"
@@ -420,6 +424,70 @@ TEST_F(SelectionTest, ContainsFollowsEveryChange)
         EXPECT_EQ(selection->GetElements().size(), step.count);
     }
     EXPECT_FALSE(selection->Contains(nullptr));
+}
+
+// The membership table under the selection and the grid's rows.
+// Addresses as elements have them: aligned, close together, and some apart by a multiple of the table's size so
+// that runs wrap round its end.
+std::vector<const void*> Addresses(size_t count)
+{
+    static std::vector<char> memory(1 << 20);
+    std::vector<const void*> addresses;
+    for (size_t i = 0; i < count; ++i)
+        addresses.push_back(memory.data() + (i * 48 + (i % 7) * 4096) % memory.size());
+    return addresses;
+}
+
+TEST(AddressTableTest, AgreesWithAMapThroughInsertsErasesAndGrowth)
+{
+    const std::vector<const void*> addresses = Addresses(3000);
+    AddressTable<uint32_t> table;
+    std::unordered_map<const void*, uint32_t> expected;
+    std::mt19937 random(7);
+    for (int step = 0; step < 60000; ++step) {
+        const void* key = addresses[random() % addresses.size()];
+        if (random() % 3 != 0) {
+            const auto [value, added] = table.insert(key);
+            EXPECT_EQ(added, expected.count(key) == 0);
+            ++*value;
+            ++expected[key];
+        } else {
+            EXPECT_EQ(table.erase(key), expected.erase(key) == 1);
+        }
+        if (step % 997 == 0) {
+            ASSERT_EQ(table.size(), expected.size()) << step;
+            // Every address still found after the moves an erase makes, and none that left.
+            for (const void* a : addresses) {
+                const auto found = expected.find(a);
+                const uint32_t* value = table.find(a);
+                ASSERT_EQ(value != nullptr, found != expected.end()) << step;
+                if (value != nullptr)
+                    EXPECT_EQ(*value, found->second);
+            }
+        }
+    }
+}
+
+TEST(AddressTableTest, ReserveKeepsWhatIsInAndClearEmptiesIt)
+{
+    const std::vector<const void*> addresses = Addresses(100);
+    AddressTable<bool> table;
+    EXPECT_FALSE(table.contains(addresses[0]));
+    EXPECT_FALSE(table.erase(addresses[0]));
+    table.insert(addresses[1]);
+    // Null marks a free slot: it is never found.
+    EXPECT_FALSE(table.contains(nullptr));
+    EXPECT_FALSE(table.erase(nullptr));
+    for (size_t i = 0; i < 50; ++i)
+        table.insert(addresses[i]);
+    table.reserve(10000);
+    for (size_t i = 0; i < addresses.size(); ++i)
+        EXPECT_EQ(table.contains(addresses[i]), i < 50) << i;
+    EXPECT_FALSE(table.insert(addresses[3]).second);
+    table.clear();
+    EXPECT_TRUE(table.empty());
+    EXPECT_FALSE(table.contains(addresses[3]));
+    EXPECT_TRUE(table.insert(addresses[3]).second);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Selection.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Elements/IContainer.h"
@@ -54,7 +55,7 @@ size_t Selection::IndexOf(const Element* element) const
 
 bool Selection::Contains(const Element* element) const
 {
-    return _members.count(element) != 0;
+    return _members.contains(element);
 }
 
 bool Selection::Equals(const std::vector<Element*>& elements) const
@@ -110,6 +111,7 @@ void Selection::Add(Element* element)
     if (selected)
         return;
     const ElementList before = _elements;
+    _members.insert(element);
     Attach(element);
     RaiseChanged(before);
 }
@@ -150,8 +152,9 @@ void Selection::ReplaceWith(const std::vector<Element*>& elements)
     _elements.reserve(elements.size());
     _entries.reserve(elements.size());
     _members.reserve(elements.size());
+    // Taken into _members first: a repeated element is found there, without a second look-up per element.
     for (Element* element : elements)
-        if (element != nullptr && !Contains(element))
+        if (element != nullptr && _members.insert(element).second)
             Attach(element);
     RaiseChanged(before);
 }
@@ -166,7 +169,6 @@ void Selection::RaiseChanged(const ElementList& before)
 void Selection::Attach(Element* element)
 {
     _elements.emplace_back(element, Drawing::addRef);
-    _members.insert(element);
     _entries.emplace_back();
     FollowMembers();
     RewatchAncestors(_elements.size() - 1);
@@ -355,7 +357,7 @@ void Selection::OnInsertedIntoContainer(Element* element)
 void Selection::OnElementPropertyChanged(void* context, Drawing::Object* sender, const Drawing::EventArgs& args)
 {
     auto* self = static_cast<Selection*>(context);
-    if (self->_suspendCount == 0 && self->_members.count(sender) != 0)
+    if (self->_suspendCount == 0 && self->_members.contains(sender))
         Drawing::RaiseEvent<SelectedElementPropertyChangedEvent>(self->GetPropertyChangedEventSource(),
                                                                  static_cast<Element*>(sender), args.descriptor);
 }

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <unordered_set>
 #include <vector>
 
+#include "AddressTable.h"
 #include "DrawingLib/Elements/Element.h"
 #include "DrawingLib/IRefCounted.h"
 #include "DrawingLib/RefCountedImpl.h"
@@ -44,6 +44,7 @@ private:
         uint32_t count;
     };
 
+    // The element is in _members already.
     void Attach(Drawing::Element* element);
     // Listens to every element's notices while anything is selected, and tells the selected ones apart by
     // _members: one subscription for the whole selection instead of four per element.
@@ -88,7 +89,7 @@ private:
     ElementList _elements;
     // The same elements, so that asking about one does not walk a large selection; by address, as a notice
     // names its sender (an element's address is that of the object it is).
-    std::unordered_set<const void*> _members;
+    AddressTable<bool> _members;
     bool _following = false;
     std::vector<Entry> _entries;
     std::vector<Watched> _watched;

@@ -1,7 +1,9 @@
 #include "DrawingLib/Elements/TabPanel.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <typeinfo>
 
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Colors/ColorTable.h"
@@ -743,11 +745,31 @@ void TabPanel::ChangeShowInvisibleHeaderCount(int32_t delta)
 
 namespace {
 
+// Whether an element is a tab panel follows from its class. A large selection walks up from thousands of elements
+// of a few classes, and a cast that fails searches the whole class tree: the last few classes are remembered.
+TabPanel* AsTabPanel(Element* element)
+{
+    struct Known {
+        const std::type_info* type = nullptr;
+        bool panel = false;
+    };
+    thread_local std::array<Known, 8> known;
+    thread_local size_t next = 0;
+    const std::type_info* type = &typeid(*element);
+    for (const Known& k : known)
+        if (k.type == type)
+            return k.panel ? static_cast<TabPanel*>(element) : nullptr;
+    auto* panel = dynamic_cast<TabPanel*>(element);
+    known[next] = {type, panel != nullptr};
+    next = (next + 1) % known.size();
+    return panel;
+}
+
 template <typename F>
 void ForEachTabPanelUp(Element* element, F f)
 {
     for (Element* e = element; e != nullptr;) {
-        if (auto* panel = dynamic_cast<TabPanel*>(e))
+        if (auto* panel = AsTabPanel(e))
             f(panel);
         IContainer* container = e->GetContainer();
         e = container != nullptr ? container->GetOwnerElement() : nullptr;

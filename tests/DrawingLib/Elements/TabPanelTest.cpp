@@ -5,7 +5,16 @@
 
 #include "ActionElementFixture.h"
 #include "DrawingLib/Dictionary.h"
+#include "DrawingLib/Elements/Bezier.h"
+#include "DrawingLib/Elements/Button.h"
+#include "DrawingLib/Elements/CheckBox.h"
+#include "DrawingLib/Elements/Ellipse.h"
+#include "DrawingLib/Elements/FillBar.h"
+#include "DrawingLib/Elements/Line.h"
+#include "DrawingLib/Elements/Panel.h"
+#include "DrawingLib/Elements/PolyLine.h"
 #include "DrawingLib/Elements/Rectangle.h"
+#include "DrawingLib/Elements/Slider.h"
 #include "DrawingLib/Elements/TabPage.h"
 #include "DrawingLib/Elements/TabPanel.h"
 #include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
@@ -510,6 +519,41 @@ TEST_F(TabPanelTest, TheEditorShowsAHiddenHeaderWhileThePanelOrAnElementInItIsSe
     EXPECT_FALSE(panel->IsHeaderShown());
     EXPECT_BROKEN_INVARIANT(TabPanel::HideInvisibleHeader(panel.Get()), u"_showInvisibleHeaderCount > 0");
     EXPECT_EQ(panel->GetShowInvisibleHeaderCount(), 0);
+}
+
+// Whether an element is a panel is remembered per class for the last few classes: more classes than it keeps,
+// in turn and inside a nested panel, must each still count on exactly the panels round them.
+TEST_F(TabPanelTest, ElementsOfManyClassesCountOnThePanelsRoundThemAndOnNoOther)
+{
+    AddThreePages();
+    auto inner = MakeRefCounted<TabPanel>();
+    one->AppendChild(inner.Get());
+    auto innerPage = MakeRefCounted<TabPage>();
+    inner->AppendChild(innerPage.Get());
+    const std::vector<RefCountedPtr<Element>> kinds = {
+        MakeRefCounted<Drawing::Rectangle>(), MakeRefCounted<Ellipse>(),  MakeRefCounted<Line>(),
+        MakeRefCounted<Button>(),             MakeRefCounted<CheckBox>(), MakeRefCounted<Panel>(),
+        MakeRefCounted<PolyLine>(),           MakeRefCounted<Bezier>(),   MakeRefCounted<FillBar>(),
+        MakeRefCounted<Slider>(),
+    };
+    for (int round = 0; round < 2; ++round) {
+        int32_t count = 0;
+        for (const RefCountedPtr<Element>& element : kinds) {
+            if (element->GetContainer() == nullptr)
+                innerPage->AppendChild(element.Get());
+            TabPanel::ShowInvisibleHeader(element.Get());
+            TabPanel::ShowInvisibleHeader(innerPage.Get());
+            count += 2;
+            EXPECT_EQ(inner->GetShowInvisibleHeaderCount(), count) << round;
+            EXPECT_EQ(panel->GetShowInvisibleHeaderCount(), count) << round;
+        }
+        for (const RefCountedPtr<Element>& element : kinds) {
+            TabPanel::HideInvisibleHeader(element.Get());
+            TabPanel::HideInvisibleHeader(innerPage.Get());
+        }
+        EXPECT_EQ(inner->GetShowInvisibleHeaderCount(), 0);
+        EXPECT_EQ(panel->GetShowInvisibleHeaderCount(), 0);
+    }
 }
 
 TEST_F(TabPanelTest, PlayStartAndStopReachElementsOnHiddenPages)

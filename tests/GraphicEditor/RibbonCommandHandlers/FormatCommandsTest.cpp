@@ -570,6 +570,61 @@ TEST_F(FormatCommandsTest, TheResetButtonShowsTheDefaultOnlyWhenTheTargetsShareI
     EXPECT_EQ(LastUndoName(), "Reset color on 2 element(s).");
 }
 
+// A run of one kind is weighed by its descriptor once: what differs after the run, or in a later element of the
+// run, must still show.
+TEST_F(FormatCommandsTest, TheFillGalleryAndResetWeighEveryTargetOfALongMixedSelection)
+{
+    auto first = Add<Drawing::Rectangle>(Root(), {10, 10, 50, 20});
+    auto second = Add<Drawing::Rectangle>(Root(), {10, 40, 50, 20});
+    auto ellipse = AddEllipse(70);
+    auto third = Add<Drawing::Rectangle>(Root(), {10, 100, 50, 20});
+    auto button = Add<Drawing::Button>(Root(), {10, 130, 50, 20});
+    const auto defaultOf = [](Element* e) {
+        return dynamic_cast<TypedValuePropertyDescriptor<ColorPDTraits>*>(e->GetFillColorPD())->GetDefaultValue();
+    };
+    ASSERT_NE(first->GetFillColorPD(), ellipse->GetFillColorPD());
+    ASSERT_EQ(defaultOf(first.Get()), defaultOf(ellipse.Get()));
+    ASSERT_NE(defaultOf(first.Get()), defaultOf(button.Get()));
+    const std::vector<ColorId>& ids = project->GetColorTable()->GetColors();
+    ASSERT_GE(ids.size(), 3u);
+    for (Element* e : std::vector<Element*>{first.Get(), second.Get(), ellipse.Get(), third.Get(), button.Get()})
+        SetValue<ColorPDTraits>(e, &Element::GetFillColorPD, ids[2]);
+    selection->SetElements(std::vector<Element*>{first.Get()});
+    headless->OpenList(75);
+
+    struct Row {
+        const char* what;
+        std::vector<Element*> selected;
+        Element* changed;
+        bool sharedColour, sharedDefault;
+    };
+    const Row rows[] = {
+        {"one colour, one default over two kinds", {first.Get(), second.Get(), ellipse.Get(), third.Get()}, nullptr,
+         true, true},
+        {"a kind with another default last", {first.Get(), second.Get(), third.Get(), button.Get()}, nullptr, true,
+         false},
+        {"another colour inside the run", {first.Get(), second.Get(), third.Get()}, second.Get(), false, true},
+        {"another colour last", {first.Get(), second.Get(), ellipse.Get(), third.Get()}, third.Get(), false, true},
+    };
+    for (const Row& row : rows) {
+        if (row.changed != nullptr)
+            SetValue<ColorPDTraits>(row.changed, &Element::GetFillColorPD, ids[1]);
+        selection->SetElements(row.selected);
+        // Asked of the handler itself: the ribbon keeps the image it showed when an answer carries none.
+        PropVariant chosen, image;
+        EXPECT_EQ(Colors()->UpdateProperty(75, PropertyKey::SelectedItem, nullptr, &chosen),
+                  row.sharedColour ? S_OK : S_FALSE)
+            << row.what;
+        EXPECT_EQ(chosen.GetUInt32(), row.sharedColour ? 2u : NoItem) << row.what;
+        EXPECT_EQ(Colors()->UpdateProperty(76, PropertyKey::SmallImage, nullptr, &image) == S_OK &&
+                      image.GetType() == PropertyKey::SmallImage.type,
+                  row.sharedDefault)
+            << row.what;
+        if (row.changed != nullptr)
+            SetValue<ColorPDTraits>(row.changed, &Element::GetFillColorPD, ids[2]);
+    }
+}
+
 TEST_F(FormatCommandsTest, AThemeChangeRebuildsTheSwatchesAndEachHolderKeepsOnlyItsOwnReferences)
 {
     auto rectangle = Add<Drawing::Rectangle>(Root(), {10, 10, 50, 20});

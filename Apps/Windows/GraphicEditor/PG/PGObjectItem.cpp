@@ -336,7 +336,7 @@ void ObjectItem::RefreshGrid()
 void ObjectItem::Subscribe(Object* object)
 {
     DRAWING_ASSERT(object != nullptr, u"so != nullptr");
-    ++_shownObjects[object];
+    ++*_shownObjects.insert(object).first;
     if (BindableObject* bindable = AsBindable(object)) {
         for (uint32_t i = 0; i < bindable->GetBindingCount(); ++i) {
             Binding* binding = bindable->GetBinding(i);
@@ -354,8 +354,8 @@ void ObjectItem::Unsubscribe(Object* object)
         for (uint32_t i = 0; i < bindable->GetBindingCount(); ++i)
             UnwatchBinding(bindable->GetBinding(i));
     }
-    if (const auto shown = _shownObjects.find(object); shown != _shownObjects.end() && --shown->second == 0)
-        _shownObjects.erase(shown);
+    if (uint32_t* shown = _shownObjects.find(object); shown != nullptr && --*shown == 0)
+        _shownObjects.erase(object);
 }
 
 void ObjectItem::WatchBinding(Binding* binding)

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "AddressTable.h"
 #include "DrawingLib/Event.h"
 #include "DrawingLib/Object.h"
 #include "DrawingLib/RefCountedPtr.h"
@@ -69,7 +70,7 @@ private:
     void Unsubscribe(Drawing::Object* object);
     // Whether the notice comes from one of the objects; they are told apart by address, as a notice names its
     // sender.
-    bool IsShownObject(const Drawing::Object* sender) const { return _shownObjects.count(sender) != 0; }
+    bool IsShownObject(const Drawing::Object* sender) const { return _shownObjects.contains(sender); }
     void WatchBinding(Drawing::Binding* binding);
     void UnwatchBinding(Drawing::Binding* binding);
     void RefreshGrid();
@@ -93,7 +94,7 @@ private:
     // How often each object is among _selectedObjects. The row hears every object's notices through one
     // subscription per notice and keeps those of its own: a large selection subscribed per object cost ten
     // subscriptions an element whenever the grid was built or taken apart.
-    std::unordered_map<const void*, uint32_t> _shownObjects;
+    AddressTable<uint32_t> _shownObjects;
 };
 
 // The row of a property whose value is another object (a binding's converter ...): the nested object's own

@@ -193,7 +193,14 @@ StringBuffer ValueItem::GetShownText(bool& bold)
     for (size_t i = 0; i < objects.size() && (same || !bold); ++i) {
         const ValuePropertyDescriptor* descriptor = _descriptors[i];
         const Object* object = objects[i].Get();
-        bold = bold || !descriptor->HasDefaultValue() || descriptor->IsNonDefault(object);
+        const bool asFirstAtDefault = same && i != 0 && firstAtDefault && descriptor == _descriptors[0];
+        if (!bold || asFirstAtDefault) {
+            const bool atDefault = descriptor->HasDefaultValue() && !descriptor->IsNonDefault(object);
+            bold = bold || !atDefault;
+            // At the first's own default, so the first's text: the value is not read a second time.
+            if (asFirstAtDefault && atDefault)
+                continue;
+        }
         if (!same || i == 0)
             continue;
         const PlainValue value = descriptor->GetPlainValueText(object, plain, end);

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextLayout>
 #include <QWheelEvent>
@@ -358,7 +359,8 @@ void PropertyGrid::RefreshLayout()
 {
     if (_hwndArea == nullptr)
         return;
-    ++_bindingFactsGeneration;
+    if (!_bindingFactsHeld)
+        ++_bindingFactsGeneration;
     const int32_t total = _rootItem != nullptr ? TotalHeight(_rootItem.get()) : 0;
     QScrollBar* bar = _hwndArea->_scrollBar;
     const QSignalBlocker blocker(bar);
@@ -442,6 +444,8 @@ void PropertyGrid::SetObjects(const std::vector<RefCountedPtr<Object>>& objects)
             return;
         DeleteTree();
     }
+    ++_bindingFactsGeneration;
+    const QScopedValueRollback<bool> holdBindingFacts(_bindingFactsHeld, true);
     _rootItem = std::make_unique<RootItem>(objects, _application, _project, _actionList.Get(),
                                            _ownerWindow != nullptr ? static_cast<QWidget*>(_ownerWindow) : _hwnd.data(),
                                            this);

@@ -180,6 +180,10 @@ private:
     // about their objects' bindings holds until it changes, so that a pass over the rows asks each object
     // once instead of once per row.
     uint64_t _bindingFactsGeneration = 1;
+    // While SetObjects builds and lays out the tree of objects that do not change meanwhile, its layouts do not
+    // bump the generation: each expansion lays the grid out again, and each layout would ask every object anew.
+    // A change of a shown object still bumps it.
+    bool _bindingFactsHeld = false;
     int32_t _areaBottom = 0;
     int32_t _bindTextWidth = 0;
     int32_t _bindPadding = 0;

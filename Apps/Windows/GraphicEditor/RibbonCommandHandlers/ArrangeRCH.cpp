@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "DrawingLib/Elements/FloatingFrame.h"
@@ -96,9 +97,18 @@ HRESULT LayoutAlignCommandHandler::UpdateCommandProperty(uint32_t commandId, con
 bool LayoutAlignCommandHandler::IsAlignable()
 {
     // A tab page has no anchors: the alignments wait until it leaves the selection.
-    if (!_alignable)
-        _alignable = _selection && _selection->GetElements().size() > 1 &&
-                     _selection->AllOf([](Element* e) { return HasAlignmentAnchors(e); });
+    if (!_alignable) {
+        // Whether an element is a tab page follows from its class: cast once per run of one class.
+        const std::type_info* lastClass = nullptr;
+        bool lastHasAnchors = false;
+        _alignable = _selection && _selection->GetElements().size() > 1 && _selection->AllOf([&](Element* e) {
+            if (const std::type_info* type = &typeid(*e); type != lastClass) {
+                lastClass = type;
+                lastHasAnchors = dynamic_cast<const TabPage*>(e) == nullptr;
+            }
+            return lastHasAnchors && e->AsRootElement() == nullptr;
+        });
+    }
     return *_alignable;
 }
 

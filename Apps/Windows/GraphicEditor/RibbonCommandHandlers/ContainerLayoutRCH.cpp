@@ -45,6 +45,15 @@ std::vector<Element*> SelectedContainers(const ISelection& selection)
     return containers;
 }
 
+// The first of them, or null: the spacing control shows the first container's, asked several times a refresh.
+Element* FindFirstSelectedContainer(const ISelection& selection)
+{
+    for (const RefCountedPtr<Element>& element : selection.GetElements())
+        if (element->AsContainer() != nullptr)
+            return element.Get();
+    return nullptr;
+}
+
 BoolPD* FindBoolProperty(const Element* element, std::u16string_view name)
 {
     return dynamic_cast<BoolPD*>(element->GetPropertyDescriptor(name));
@@ -124,9 +133,9 @@ HRESULT ContainerLayoutCommandHandler::UpdateCommandProperty(uint32_t commandId,
 HRESULT ContainerLayoutCommandHandler::UpdateGridSpacing(const PropertyKey& key, const PropVariant* currentValue,
                                                          PropVariant* newValue)
 {
-    const std::vector<Element*> containers = SelectedContainers(*_selection);
+    Element* first = FindFirstSelectedContainer(*_selection);
     if (key == PropertyKey::Enabled)
-        return SetBooleanValue(key, !containers.empty(), newValue);
+        return SetBooleanValue(key, first != nullptr, newValue);
     if (key == PropertyKey::RepresentativeString)
         return InitPropVariantFromString(key, u"None", newValue);
     if (key == PropertyKey::ItemsSource) {
@@ -145,9 +154,9 @@ HRESULT ContainerLayoutCommandHandler::UpdateGridSpacing(const PropertyKey& key,
     }
     if (key != PropertyKey::SelectedItem && key != PropertyKey::StringValue)
         return E_NOTIMPL;
-    if (containers.empty())
+    if (first == nullptr)
         return S_FALSE;
-    const float spacing = containers.front()->AsContainer()->GetContainerElement().GetGridSpacing();
+    const float spacing = first->AsContainer()->GetContainerElement().GetGridSpacing();
     if (key == PropertyKey::StringValue)
         return InitPropVariantFromString(key, GridSpacingText(spacing), newValue);
     // No item is shown as chosen for a spacing outside the list (one set in the property grid).
@@ -166,14 +175,14 @@ HRESULT ContainerLayoutCommandHandler::UpdateClipToBounds(const PropertyKey& key
         return E_NOTIMPL;
     bool enabled = false;
     bool value = false;
-    const std::vector<Element*> selected = _selection->GetElementPointers();
+    const ElementList& selected = _selection->GetElements();
     const Element* reference = nullptr;
-    for (Element* element : selected) {
-        if (element->AsContainer() == nullptr || FindBoolProperty(element, u"ClipToBounds") == nullptr)
+    for (const RefCountedPtr<Element>& element : selected) {
+        if (element->AsContainer() == nullptr || FindBoolProperty(element.Get(), u"ClipToBounds") == nullptr)
             continue;
         const bool clips = element->AsContainer()->GetContainerElement().GetClipToBounds();
         if (reference == nullptr) {
-            reference = element;
+            reference = element.Get();
             value = clips;
             enabled = true;
         } else if (clips != value) {
@@ -193,9 +202,9 @@ HRESULT ContainerLayoutCommandHandler::UpdateBackgroundProcessing(const Property
 {
     if (key != PropertyKey::Enabled && key != PropertyKey::BooleanValue)
         return E_NOTIMPL;
-    const std::vector<Element*> selected = _selection->GetElementPointers();
+    const ElementList& selected = _selection->GetElements();
     const bool applies = selected.size() == 1 && selected.front()->AsContainer() != nullptr &&
-                         FindBoolProperty(selected.front(), u"BackgroundProcessing") != nullptr;
+                         FindBoolProperty(selected.front().Get(), u"BackgroundProcessing") != nullptr;
     if (key == PropertyKey::Enabled)
         return SetBooleanValue(key, applies, newValue);
     return SetBooleanValue(

@@ -1,5 +1,7 @@
 #include "RibbonCommandHandlers/ElementColorsRCH.h"
 
+#include <optional>
+
 #include <QPainter>
 
 #include "DrawingLib/Assert.h"
@@ -188,25 +190,40 @@ bool ColorsCommandHandler::DependsOnElementProperty(uint32_t, Element* element, 
     return false;
 }
 
-std::vector<ColorsCommandHandler::Target> ColorsCommandHandler::GetTargets(uint32_t commandId) const
+template <typename F>
+bool ColorsCommandHandler::VisitTargets(uint32_t commandId, F&& visit) const
 {
-    std::vector<Target> targets;
     const ColorRole* role = FindRole(commandId);
     if (role == nullptr || !_selection)
-        return targets;
-    targets.reserve(_selection->GetElements().size());
+        return false;
     // The elements of a large selection share a few descriptors: each is cast once.
     PropertyDescriptor* lastSeen = nullptr;
     ColorPD* lastCast = nullptr;
+    bool any = false;
     for (const RefCountedPtr<Element>& element : _selection->GetElements()) {
         PropertyDescriptor* seen = (element.Get()->*role->getter)();
         if (seen != lastSeen) {
             lastSeen = seen;
             lastCast = dynamic_cast<ColorPD*>(seen);
         }
-        if (lastCast != nullptr)
-            targets.push_back({element.Get(), lastCast});
+        if (lastCast == nullptr)
+            continue;
+        any = true;
+        if (!visit(Target{element.Get(), lastCast}))
+            break;
     }
+    return any;
+}
+
+std::vector<ColorsCommandHandler::Target> ColorsCommandHandler::GetTargets(uint32_t commandId) const
+{
+    std::vector<Target> targets;
+    if (_selection)
+        targets.reserve(_selection->GetElements().size());
+    VisitTargets(commandId, [&](const Target& target) {
+        targets.push_back(target);
+        return true;
+    });
     return targets;
 }
 
@@ -304,20 +321,16 @@ HRESULT ColorsCommandHandler::UpdateCommandProperty(uint32_t commandId, const Pr
     // The gallery's items are the table's colours, whatever the targets hold.
     if (key == PropertyKey::ItemsSource)
         return anyTarget() ? FillColorGallery(commandId, currentValue) : S_FALSE;
-    const std::vector<Target> targets = GetTargets(commandId);
-    if (targets.empty())
-        return S_FALSE;
     if (commandId == role->galleryId) {
         if (key == PropertyKey::SelectedItem)
-            return GetSelectedColorItem(targets, key, newValue);
+            return GetSelectedColorItem(commandId, key, newValue);
     } else if (key == PropertyKey::SmallImage) {
-        return GetResetColorImage(targets, key, newValue);
+        return GetResetColorImage(commandId, key, newValue);
     }
     return E_NOTIMPL;
 }
 
-HRESULT ColorsCommandHandler::GetSelectedColorItem(const std::vector<Target>& targets, const PropertyKey& key,
-                                                   PropVariant* newValue)
+HRESULT ColorsCommandHandler::GetSelectedColorItem(uint32_t commandId, const PropertyKey& key, PropVariant* newValue)
 {
     // No item is shown as chosen. The value says so too: the ribbon keeps what it showed when an answer
     // carries none.
@@ -325,10 +338,19 @@ HRESULT ColorsCommandHandler::GetSelectedColorItem(const std::vector<Target>& ta
         InitPropVariantFromUInt32(key, NoItem, newValue);
         return S_FALSE;
     };
-    const ColorId shared = targets.front().descriptor->GetValue(targets.front().object);
-    for (const Target& target : targets)
-        if (target.descriptor->GetValue(target.object) != shared)
-            return noChoice();
+    // The first target's colour, and whether every target holds it; the walk ends at the first that does not.
+    std::optional<ColorId> shared;
+    bool mixed = false;
+    if (!VisitTargets(commandId, [&](const Target& target) {
+            const ColorId value = target.descriptor->GetValue(target.object);
+            if (!shared)
+                shared = value;
+            mixed = value != *shared;
+            return !mixed;
+        }))
+        return S_FALSE;
+    if (mixed)
+        return noChoice();
     for (size_t i = 0; i < _colorItems.size(); ++i) {
         void* object = nullptr;
         HRESULT hr = _colorItems[i]->QueryInterface(IColorItemPropertySet::ColorItemInterface, &object);
@@ -339,7 +361,7 @@ HRESULT ColorsCommandHandler::GetSelectedColorItem(const std::vector<Target>& ta
         ColorId id = 0;
         if (!Succeeded(hr = item->GetColorId(&id)))
             return hr;
-        if (id == shared)
+        if (id == *shared)
             return InitPropVariantFromUInt32(key, static_cast<uint32_t>(i), newValue);
     }
     return noChoice();
@@ -360,15 +382,27 @@ HRESULT ColorsCommandHandler::FillColorGallery(uint32_t commandId, const PropVar
     return S_OK;
 }
 
-HRESULT ColorsCommandHandler::GetResetColorImage(const std::vector<Target>& targets, const PropertyKey& key,
-                                                 PropVariant* newValue)
+HRESULT ColorsCommandHandler::GetResetColorImage(uint32_t commandId, const PropertyKey& key, PropVariant* newValue)
 {
-    const ColorId shared = targets.front().descriptor->GetDefaultValue();
-    for (const Target& target : targets)
-        if (target.descriptor->GetDefaultValue() != shared)
-            return S_FALSE;
+    // A descriptor's default is the same for every element it serves: asked again only when the descriptor changes.
+    std::optional<ColorId> shared;
+    const ColorPD* lastAsked = nullptr;
+    bool mixed = false;
+    if (!VisitTargets(commandId, [&](const Target& target) {
+            if (target.descriptor == lastAsked)
+                return true;
+            lastAsked = target.descriptor;
+            const ColorId value = target.descriptor->GetDefaultValue();
+            if (!shared)
+                shared = value;
+            mixed = value != *shared;
+            return !mixed;
+        }))
+        return S_FALSE;
+    if (mixed)
+        return S_FALSE;
     ColorTable* table = GetColorTable();
-    const uint32_t argb = table != nullptr ? table->GetArgb(shared) : ColorTable::MissingColorArgb;
+    const uint32_t argb = table != nullptr ? table->GetArgb(*shared) : ColorTable::MissingColorArgb;
     const ComPtr<RibbonImage> image = CreateRibbonImage(ResetImageSize, ResetImageSize, argb);
     return InitPropVariantFromInterface(key, static_cast<IUIImage*>(image.Get()), newValue);
 }

@@ -85,14 +85,18 @@ private:
         ColorPD* descriptor;
     };
     std::vector<Target> GetTargets(uint32_t commandId) const;
+    // Hands the targets to visit in selection order while it answers true; false when there is none. The
+    // ribbon's questions mostly need the first few of a large selection, not a list of it.
+    template <typename F>
+    bool VisitTargets(uint32_t commandId, F&& visit) const;
 
     void RebuildColorItems();
     void RefreshColorGalleries();
     void SubscribeColorTable();
     void UnsubscribeColorTable();
-    HRESULT GetSelectedColorItem(const std::vector<Target>& targets, const PropertyKey& key, PropVariant* newValue);
+    HRESULT GetSelectedColorItem(uint32_t commandId, const PropertyKey& key, PropVariant* newValue);
     HRESULT FillColorGallery(uint32_t commandId, const PropVariant* currentValue);
-    HRESULT GetResetColorImage(const std::vector<Target>& targets, const PropertyKey& key, PropVariant* newValue);
+    HRESULT GetResetColorImage(uint32_t commandId, const PropertyKey& key, PropVariant* newValue);
     Drawing::ColorTable* GetColorTable() const;
     void* GetThemeSource() const;
 

@@ -174,9 +174,21 @@ private:
         const Toggle* toggle = FindToggle(commandId);
         if (toggle == nullptr)
             return false;
-        for (const Target& target : GetTargets())
-            if (target.descriptor->GetValue(target.object) == toggle->value)
+        if (!_selection)
+            return false;
+        // Ends at the first element that holds the value; the elements of a large selection share a few
+        // descriptors, each cast once per run.
+        Drawing::PropertyDescriptor* lastSeen = nullptr;
+        PD* lastCast = nullptr;
+        for (const Drawing::RefCountedPtr<Drawing::Element>& element : _selection->GetElements()) {
+            Drawing::PropertyDescriptor* seen = (element.Get()->*_table.getter)();
+            if (seen != lastSeen) {
+                lastSeen = seen;
+                lastCast = dynamic_cast<PD*>(seen);
+            }
+            if (lastCast != nullptr && lastCast->GetValue(element.Get()) == toggle->value)
                 return true;
+        }
         return false;
     }
 

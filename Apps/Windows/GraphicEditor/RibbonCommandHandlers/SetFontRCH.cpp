@@ -66,15 +66,24 @@ std::vector<RefCountedPtr<Element>> SetFontCommandHandler::CollectElements() con
     return elements;
 }
 
+Element* SetFontCommandHandler::FindFirstElement() const
+{
+    if (_selection)
+        for (const RefCountedPtr<Element>& element : _selection->GetElements())
+            if (GetFontDescriptor(element.Get()) != nullptr)
+                return element.Get();
+    return nullptr;
+}
+
 HRESULT SetFontCommandHandler::UpdateCommandProperty(uint32_t commandId, const PropertyKey& key,
                                                      const PropVariant* currentValue, PropVariant* newValue)
 {
     if (commandId != FontCommand)
         return E_NOTIMPL;
-    const std::vector<RefCountedPtr<Element>> elements = CollectElements();
+    Element* first = FindFirstElement();
     if (key == PropertyKey::Enabled)
-        return SetBooleanValue(key, !elements.empty(), newValue);
-    if (elements.empty())
+        return SetBooleanValue(key, first != nullptr, newValue);
+    if (first == nullptr)
         return S_FALSE;
     if (key != PropertyKey::FontProperties)
         return E_NOTIMPL;
@@ -82,7 +91,7 @@ HRESULT SetFontCommandHandler::UpdateCommandProperty(uint32_t commandId, const P
     const ComPtr<IPropertyStore> store = StoreOf(currentValue);
     if (!store)
         return E_INVALIDARG;
-    const Font font = GetFontDescriptor(elements.front().Get())->GetValue(elements.front().Get());
+    const Font font = GetFontDescriptor(first)->GetValue(first);
     PropVariant value;
     value.SetString(std::u16string(font._name.View()));
     CheckResult(store->SetValue(PropertyKey::FontFamily, value));

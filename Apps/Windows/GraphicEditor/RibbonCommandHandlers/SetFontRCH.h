@@ -26,6 +26,8 @@ private:
 
     // The selected elements with a font, in selection order.
     std::vector<Drawing::RefCountedPtr<Drawing::Element>> CollectElements() const;
+    // The first of them, or null: what the ribbon shows, without listing a large selection at every question.
+    Drawing::Element* FindFirstElement() const;
     // Writes every recognised entry of the store into the elements' fonts, one part after another.
     void ApplyChangedFontProperties(Platform::Ribbon::IPropertyStore& changes,
                                     const std::vector<Drawing::RefCountedPtr<Drawing::Element>>& elements);
