@@ -21,11 +21,12 @@ bool OrderedElementSet::Contains(const Drawing::Element* element) const
     if (_positions.empty() && !_order.empty()) {
         _positions.reserve(_order.size());
         for (size_t i = 0; i < _order.size(); ++i)
-            _positions.emplace(_order[i], uint32_t(i));
+            if (const auto [position, added] = _positions.insert(_order[i]); added)
+                *position = uint32_t(i);
     }
-    const auto found = _positions.find(element);
-    if (found == _positions.end())
+    const uint32_t* found = _positions.find(element);
+    if (found == nullptr)
         return false;
-    _next = size_t(found->second) + 1;
+    _next = size_t(*found) + 1;
     return true;
 }

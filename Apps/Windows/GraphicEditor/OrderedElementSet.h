@@ -2,9 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
+#include "AddressTable.h"
 #include "DrawingLib/RefCountedPtr.h"
 
 namespace Drawing {
@@ -24,6 +24,6 @@ public:
 private:
     std::vector<const Drawing::Element*> _order;
     // Made at the first question the order does not answer.
-    mutable std::unordered_map<const Drawing::Element*, uint32_t> _positions;
+    mutable AddressTable<uint32_t> _positions;
     mutable size_t _next = 0;
 };
