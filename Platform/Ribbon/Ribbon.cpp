@@ -286,6 +286,19 @@ void Ribbon::Refresh()
             state.dirty = false;
             pending.push_back(id);
         }
+    if (pending.empty())
+        return;
+    IUIApplication* application = _application;
+    if (application != nullptr)
+        application->OnRefreshStarting();
+    struct RefreshEnd {
+        IUIApplication* application;
+        ~RefreshEnd()
+        {
+            if (application != nullptr)
+                application->OnRefreshEnded();
+        }
+    } refreshEnd{application};
     for (uint32_t id : pending) {
         CommandState* state = FindState(id);
         if (state == nullptr || !state->handler)

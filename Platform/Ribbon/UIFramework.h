@@ -322,6 +322,10 @@ public:
     // S_OK with the handler and one reference for the caller, or E_NOTIMPL for an id without handler.
     virtual HRESULT OnCreateUICommand(uint32_t commandId, CommandType typeId, IUICommandHandler** handler) = 0;
     virtual HRESULT OnDestroyUICommand(uint32_t commandId, CommandType typeId, IUICommandHandler* handler) = 0;
+    // Around one refresh of the pending commands: what the handlers learn from the drawing between the two
+    // holds for that refresh only.
+    virtual void OnRefreshStarting() {}
+    virtual void OnRefreshEnded() {}
 
 protected:
     ~IUIApplication() = default;

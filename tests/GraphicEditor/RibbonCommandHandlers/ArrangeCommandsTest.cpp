@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -497,6 +498,91 @@ TEST_F(ArrangeCommandsTest, ClipToBoundsAndBackgroundProcessingFollowTheirOwnRul
     EXPECT_FALSE(Enabled(ClipToBounds));
     selection->Clear();
     EXPECT_FALSE(Enabled(GridSpacing));
+}
+
+// One refresh walks the selection once for the transforms and Clip To Bounds: each command must answer as its own
+// walk of the selection does.
+TEST_F(ArrangeCommandsTest, OneRefreshAnswersTheTransformsAndClipAsEachCommandsOwnWalk)
+{
+    auto rectangle = Add<Drawing::Rectangle>(Root(), {10, 10, 40, 20});
+    auto radar = MakeRefCounted<RadarChart>();
+    Root()->AppendChild(radar.Get());
+    auto tabs = AddTabPanel(1);
+    auto open = Add<Drawing::Panel>(Root(), {0, 300, 100, 100});
+    auto clipping = Add<Drawing::Panel>(Root(), {200, 300, 100, 100});
+    clipping->GetContainerElement().SetClipToBounds(true);
+    auto clippingToo = Add<Drawing::Panel>(Root(), {400, 300, 100, 100});
+    clippingToo->GetContainerElement().SetClipToBounds(true);
+    auto inside = Add<Drawing::Rectangle>(clipping.Get(), {10, 10, 20, 20});
+    auto locked = Add<Drawing::Rectangle>(Root(), {500, 10, 30, 30});
+    locked->SetUserActionsLocked(true);
+    struct Row {
+        const char* what;
+        std::vector<Element*> selected;
+    };
+    const Row rows[] = {
+        {"nothing", {}},
+        {"a rectangle", {rectangle.Get()}},
+        {"a rectangle and a radar chart", {rectangle.Get(), radar.Get()}},
+        {"a radar chart first", {radar.Get(), rectangle.Get(), open.Get()}},
+        {"a tab page and its panel", {tabs->GetChild(0), tabs.Get()}},
+        {"an open and a clipping panel", {open.Get(), rectangle.Get(), clipping.Get()}},
+        {"two clipping panels and a shape", {clipping.Get(), locked.Get(), clippingToo.Get()}},
+        {"a shape inside a clipping panel", {inside.Get(), clippingToo.Get()}},
+        {"a locked rectangle", {locked.Get()}},
+        {"with the root", {rectangle.Get(), project->GetRootElement(), open.Get()}},
+        {"all panels and a radar chart", {open.Get(), clipping.Get(), clippingToo.Get(), radar.Get()}},
+    };
+    for (const Row& row : rows) {
+        Select(row.selected);
+        const ElementList& selected = selection->GetElements();
+        const auto all = [&](bool (Element::*can)() const) {
+            return !selected.empty() &&
+                   std::all_of(selected.begin(), selected.end(), [&](const auto& e) { return (e.Get()->*can)(); });
+        };
+        // Clip To Bounds: the containers must agree; without one it is disabled and off.
+        std::optional<bool> clip;
+        bool agree = true;
+        for (const RefCountedPtr<Element>& e : selected)
+            if (e->AsContainer() != nullptr && e->GetPropertyDescriptor(u"ClipToBounds") != nullptr) {
+                const bool clips = e->AsContainer()->GetContainerElement().GetClipToBounds();
+                agree = agree && (!clip || *clip == clips);
+                clip = clip.value_or(clips);
+            }
+        const bool clipEnabled = clip && agree;
+        headless->Refresh();
+        EXPECT_EQ(headless->IsEnabled(FreeRotate), all(&Element::CanRotate)) << row.what;
+        EXPECT_EQ(headless->IsEnabled(Rotate90), all(&Element::CanRotate90)) << row.what;
+        EXPECT_EQ(headless->IsEnabled(FlipVertical), all(&Element::CanFlip)) << row.what;
+        EXPECT_EQ(headless->IsEnabled(FlipHorizontal), all(&Element::CanFlip)) << row.what;
+        EXPECT_EQ(headless->IsEnabled(ClipToBounds), clipEnabled) << row.what;
+        EXPECT_EQ(StateOf(ClipToBounds).booleanValue, clip && agree && *clip) << row.what;
+    }
+}
+
+// Within one refresh, a change of the selection or of a selected element must be seen by the next question.
+TEST_F(ArrangeCommandsTest, TheRefreshsFactsFollowAChangeMadeDuringTheRefresh)
+{
+    auto rectangle = Add<Drawing::Rectangle>(Root(), {10, 10, 40, 20});
+    auto radar = MakeRefCounted<RadarChart>();
+    Root()->AppendChild(radar.Get());
+    auto panel = Add<Drawing::Panel>(Root(), {0, 300, 100, 100});
+    const auto ask = [&](uint32_t id, const PropertyKey& key) {
+        PropVariant answer;
+        EXPECT_EQ(table->Find(id)->UpdateProperty(id, key, nullptr, &answer), S_OK);
+        return answer.GetBool();
+    };
+    Select({rectangle.Get(), panel.Get()});
+    table->OnRefreshStarting();
+    EXPECT_TRUE(ask(Rotate90, PropertyKey::Enabled));
+    EXPECT_FALSE(ask(ClipToBounds, PropertyKey::BooleanValue));
+    panel->GetContainerElement().SetClipToBounds(true);
+    EXPECT_TRUE(ask(ClipToBounds, PropertyKey::BooleanValue));
+    Select({rectangle.Get(), radar.Get()});
+    EXPECT_FALSE(ask(Rotate90, PropertyKey::Enabled));
+    EXPECT_FALSE(ask(ClipToBounds, PropertyKey::Enabled));
+    table->OnRefreshEnded();
+    EXPECT_FALSE(ask(FlipVertical, PropertyKey::Enabled));
 }
 
 TEST_F(ArrangeCommandsTest, AGridSpacingChangeElsewhereRefreshesTheBox)

@@ -89,8 +89,12 @@ public:
         destroyed.push_back(id);
         return S_OK;
     }
+    // Each bracket with the number of questions the handler had been asked by then.
+    void OnRefreshStarting() override { refreshes.push_back("starts after " + std::to_string(_handler.log.size())); }
+    void OnRefreshEnded() override { refreshes.push_back("ends after " + std::to_string(_handler.log.size())); }
 
     std::vector<uint32_t> destroyed;
+    std::vector<std::string> refreshes;
 
 private:
     FakeHandler& _handler;
@@ -238,6 +242,19 @@ TEST_F(HeadlessRibbonTest, LoadAsksForEveryCommandAndRefreshesOnlyThoseWithAHand
     // A command without handler keeps the markup's defaults.
     EXPECT_TRUE(ribbon.IsEnabled(6));
     EXPECT_EQ(ribbon.GetState(2)->label, u"Home");
+}
+
+// The host's handlers may share what they learn within one refresh: every question of it must come between the
+// two calls, and a refresh with nothing to ask makes none.
+TEST_F(HeadlessRibbonTest, TheHostHearsWhereARefreshStartsAndEnds)
+{
+    ribbon.Refresh();
+    ASSERT_FALSE(handler.log.empty());
+    EXPECT_EQ(host.refreshes,
+              (std::vector<std::string>{"starts after 0", "ends after " + std::to_string(handler.log.size())}));
+    host.refreshes.clear();
+    ribbon.Refresh();
+    EXPECT_TRUE(host.refreshes.empty());
 }
 
 TEST_F(HeadlessRibbonTest, InvalidationOnlyMarksAndTheRefreshAsksWhatTheControlShows)

@@ -13,6 +13,7 @@
 #include "DrawingLib/PropertyDescriptors/TypedValuePropertyDescriptor.h"
 #include "EditActions/SetPropertyEA.h"
 #include "RibbonCommandHandlers/RibbonHelperClasses.h"
+#include "RibbonCommandHandlers/SelectionFacts.h"
 #include "UndoRedo.h"
 
 DRAWING_ASSERT_SOURCE(u"RibbonCommandHandlers\\ContainerLayoutRCH");
@@ -173,29 +174,16 @@ HRESULT ContainerLayoutCommandHandler::UpdateClipToBounds(const PropertyKey& key
 {
     if (key != PropertyKey::Enabled && key != PropertyKey::BooleanValue)
         return E_NOTIMPL;
-    bool enabled = false;
-    bool value = false;
-    const ElementList& selected = _selection->GetElements();
-    const Element* reference = nullptr;
-    for (const RefCountedPtr<Element>& element : selected) {
-        if (element->AsContainer() == nullptr || FindBoolProperty(element.Get(), u"ClipToBounds") == nullptr)
-            continue;
-        const bool clips = element->AsContainer()->GetContainerElement().GetClipToBounds();
-        if (reference == nullptr) {
-            reference = element.Get();
-            value = clips;
-            enabled = true;
-        } else if (clips != value) {
-            enabled = false;
-            value = false;
-            break;
-        }
-    }
+    // Both keys are asked at every refresh: the refresh's facts walk the selection once for them.
+    const SelectionFacts::Summary facts =
+        _refreshFacts != nullptr ? _refreshFacts->Get() : SelectionFacts::Gather(*_selection);
+    bool value = facts.clipValue;
     // A map has no Clip To Bounds of its own: it shows its container's value, disabled.
-    if (reference == nullptr && selected.size() == 1 && selected.front()->GetType().GetTypeName() == u"Map" &&
+    const ElementList& selected = _selection->GetElements();
+    if (!facts.clipEnabled && selected.size() == 1 && selected.front()->GetType().GetTypeName() == u"Map" &&
         selected.front()->AsContainer() != nullptr)
         value = selected.front()->AsContainer()->GetContainerElement().GetClipToBounds();
-    return SetBooleanValue(key, key == PropertyKey::Enabled ? enabled : value, newValue);
+    return SetBooleanValue(key, key == PropertyKey::Enabled ? facts.clipEnabled : value, newValue);
 }
 
 HRESULT ContainerLayoutCommandHandler::UpdateBackgroundProcessing(const PropertyKey& key, PropVariant* newValue)

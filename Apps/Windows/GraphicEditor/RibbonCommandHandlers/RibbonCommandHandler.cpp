@@ -16,6 +16,7 @@
 #include "IEditorProject.h"
 #include "PG/IPropertyGrid.h"
 #include "PropertiesWindow.h"
+#include "RibbonCommandHandlers/SelectionFacts.h"
 #include "UndoRedo.h"
 
 DRAWING_ASSERT_SOURCE(u"RibbonCommandHandlers\\RibbonCommandHandler");
@@ -223,6 +224,8 @@ void RibbonCommandHandler::OnSelectionChanged(void* context, ISelection*, const 
     auto* handler = static_cast<RibbonCommandHandler*>(context);
     const RefCountedPtr<RibbonCommandHandler> keep(handler, addRef);
     handler->ForgetSelectionFacts();
+    if (handler->_refreshFacts != nullptr)
+        handler->_refreshFacts->Forget();
     const CommandPropertyMap& map = handler->GetCommandIds();
     for (uint32_t id : SortedIds(map))
         if (handler->DependsOnSelection(id))
@@ -233,6 +236,8 @@ void RibbonCommandHandler::OnSelectedElementPropertyChanged(void* context, Eleme
                                                             PropertyDescriptor* const& descriptor)
 {
     auto* handler = static_cast<RibbonCommandHandler*>(context);
+    if (handler->_refreshFacts != nullptr)
+        handler->_refreshFacts->Forget();
     if (element == nullptr || !handler->_invalidatedDescriptors.insert({descriptor, &typeid(*element)}).second)
         return;
     const RefCountedPtr<RibbonCommandHandler> keep(handler, addRef);

@@ -18,6 +18,7 @@ class IEditArea;
 class IEditorApplication;
 class IEditorProject;
 class IEditorProjectWindow;
+class SelectionFacts;
 
 namespace Drawing {
 class IProject;
@@ -81,6 +82,8 @@ public:
     // Before the commands that depend on the selection are asked again: what a handler learnt about the
     // selection as a whole no longer holds.
     virtual void ForgetSelectionFacts() {}
+    // The facts of the refresh under way, or null outside a refresh; set by the window's handler table.
+    void SetRefreshFacts(SelectionFacts* facts) noexcept { _refreshFacts = facts; }
     virtual bool DependsOnElementProperty(uint32_t /*commandId*/, Drawing::Element* /*element*/,
                                           Drawing::PropertyDescriptor* /*descriptor*/) const
     {
@@ -119,6 +122,7 @@ protected:
     Drawing::RefCountedPtr<ISelection> _selection;
     Drawing::RefCountedPtr<IEditArea> _editArea;
     const Drawing::Windows::AppGraphicObjects* _graphics;
+    SelectionFacts* _refreshFacts = nullptr;
 
 private:
     // The descriptors, with the element class they changed on, that have invalidated the dependent commands

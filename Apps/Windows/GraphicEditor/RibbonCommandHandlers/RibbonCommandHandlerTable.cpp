@@ -3,6 +3,7 @@
 using namespace Platform::Ribbon;
 
 RibbonCommandHandlerTable::RibbonCommandHandlerTable(const RibbonCommandHandlerContext& context)
+    : _selection(context.selection, Drawing::addRef)
 {
     for (RibbonCommandHandlerFactory factory : GetRibbonCommandHandlerFactories()) {
         const ComPtr<RibbonCommandHandler> handler = ComPtr<RibbonCommandHandler>::Adopt(factory(context));
@@ -12,7 +13,10 @@ RibbonCommandHandlerTable::RibbonCommandHandlerTable(const RibbonCommandHandlerC
     }
 }
 
-RibbonCommandHandlerTable::~RibbonCommandHandlerTable() = default;
+RibbonCommandHandlerTable::~RibbonCommandHandlerTable()
+{
+    SetRefreshFacts(nullptr);
+}
 
 HRESULT RibbonCommandHandlerTable::OnCreateUICommand(uint32_t commandId, CommandType typeId,
                                                      IUICommandHandler** handler)
@@ -43,4 +47,24 @@ RibbonCommandHandler* RibbonCommandHandlerTable::Find(uint32_t commandId) const
 {
     const auto found = _handlers.find(commandId);
     return found == _handlers.end() ? nullptr : found->second.Get();
+}
+
+void RibbonCommandHandlerTable::OnRefreshStarting()
+{
+    if (!_selection)
+        return;
+    _refreshFacts = std::make_unique<SelectionFacts>(*_selection);
+    SetRefreshFacts(_refreshFacts.get());
+}
+
+void RibbonCommandHandlerTable::OnRefreshEnded()
+{
+    SetRefreshFacts(nullptr);
+    _refreshFacts.reset();
+}
+
+void RibbonCommandHandlerTable::SetRefreshFacts(SelectionFacts* facts)
+{
+    for (const auto& entry : _handlers)
+        entry.second->SetRefreshFacts(facts);
 }

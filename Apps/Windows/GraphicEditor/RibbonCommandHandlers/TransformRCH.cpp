@@ -5,6 +5,7 @@
 #include "EditActions/FlipElementsEA.h"
 #include "EditActions/RotateElementsEA.h"
 #include "IEditArea.h"
+#include "RibbonCommandHandlers/SelectionFacts.h"
 #include "UndoRedo.h"
 #include "ViewStates/RotationVS.h"
 
@@ -38,6 +39,17 @@ bool TransformOperationCommandHandler::AllSelectedCan(uint32_t commandId) const
 {
     if (!_selection || _selection->GetElements().empty())
         return false;
+    if (_refreshFacts != nullptr) {
+        const SelectionFacts::Summary& facts = _refreshFacts->Get();
+        switch (commandId) {
+        case FreeRotateCommand:
+            return facts.allRotate;
+        case Rotate90Command:
+            return facts.allRotate90;
+        default:
+            return facts.allFlip;
+        }
+    }
     return _selection->AllOf([commandId](Element* e) {
         switch (commandId) {
         case FreeRotateCommand:
