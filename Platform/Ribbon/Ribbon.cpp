@@ -67,10 +67,19 @@ HRESULT Ribbon::Load(IUIApplication* application)
     return S_OK;
 }
 
+void Ribbon::EndRefresh()
+{
+    if (_refreshing && _application != nullptr)
+        _application->OnRefreshEnded();
+    _refreshing = false;
+}
+
 void Ribbon::Unload()
 {
     if (_application == nullptr)
         return;
+    // The host hears the end of a refresh under way before the unbinding.
+    EndRefresh();
     IUIApplication* application = std::exchange(_application, nullptr);
     for (auto& [id, state] : _states) {
         ComPtr<IUICommandHandler> handler = std::move(state.handler);
@@ -288,17 +297,14 @@ void Ribbon::Refresh()
         }
     if (pending.empty())
         return;
-    IUIApplication* application = _application;
-    if (application != nullptr)
-        application->OnRefreshStarting();
+    if (_application != nullptr) {
+        _refreshing = true;
+        _application->OnRefreshStarting();
+    }
     struct RefreshEnd {
-        IUIApplication* application;
-        ~RefreshEnd()
-        {
-            if (application != nullptr)
-                application->OnRefreshEnded();
-        }
-    } refreshEnd{application};
+        Ribbon& ribbon;
+        ~RefreshEnd() { ribbon.EndRefresh(); }
+    } refreshEnd{*this};
     for (uint32_t id : pending) {
         CommandState* state = FindState(id);
         if (state == nullptr || !state->handler)

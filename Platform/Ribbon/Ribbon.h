@@ -97,6 +97,7 @@ protected:
     CommandState* FindState(uint32_t commandId);
 
 private:
+    void EndRefresh();
     void Ask(CommandState& state, const PropertyKey& key);
     void AskList(CommandState& state, const PropertyKey& key);
     static CommandType TypeOf(const std::string& control);
@@ -104,6 +105,8 @@ private:
 
     RibbonMarkup _markup;
     IUIApplication* _application = nullptr;
+    // Between the host's OnRefreshStarting and OnRefreshEnded.
+    bool _refreshing = false;
     std::map<uint32_t, CommandState> _states;
     std::vector<std::string> _log;
 };
