@@ -48,6 +48,25 @@ const ColorRole* FindRole(uint32_t commandId)
 
 constexpr int32_t ResetImageSize = 16;
 
+// The colour every target walked so far holds, taken one target at a time: a walk ends at the first that differs.
+class SharedColor {
+public:
+    // Whether the colours so far are all alike.
+    bool Take(ColorId value)
+    {
+        if (!_first)
+            _first = value;
+        _mixed = value != *_first;
+        return !_mixed;
+    }
+    // None where no colour was taken or one differed.
+    std::optional<ColorId> Get() const { return _mixed ? std::nullopt : _first; }
+
+private:
+    std::optional<ColorId> _first;
+    bool _mixed = false;
+};
+
 } // namespace
 
 QImage MakeColorPalettePicture()
@@ -339,17 +358,12 @@ HRESULT ColorsCommandHandler::GetSelectedColorItem(uint32_t commandId, const Pro
         return S_FALSE;
     };
     // The first target's colour, and whether every target holds it; the walk ends at the first that does not.
-    std::optional<ColorId> shared;
-    bool mixed = false;
-    if (!VisitTargets(commandId, [&](const Target& target) {
-            const ColorId value = target.descriptor->GetValue(target.object);
-            if (!shared)
-                shared = value;
-            mixed = value != *shared;
-            return !mixed;
-        }))
+    SharedColor walked;
+    if (!VisitTargets(commandId,
+                      [&](const Target& target) { return walked.Take(target.descriptor->GetValue(target.object)); }))
         return S_FALSE;
-    if (mixed)
+    const std::optional<ColorId> shared = walked.Get();
+    if (!shared)
         return noChoice();
     for (size_t i = 0; i < _colorItems.size(); ++i) {
         void* object = nullptr;
@@ -385,21 +399,17 @@ HRESULT ColorsCommandHandler::FillColorGallery(uint32_t commandId, const PropVar
 HRESULT ColorsCommandHandler::GetResetColorImage(uint32_t commandId, const PropertyKey& key, PropVariant* newValue)
 {
     // A descriptor's default is the same for every element it serves: asked again only when the descriptor changes.
-    std::optional<ColorId> shared;
+    SharedColor walked;
     const ColorPD* lastAsked = nullptr;
-    bool mixed = false;
     if (!VisitTargets(commandId, [&](const Target& target) {
             if (target.descriptor == lastAsked)
                 return true;
             lastAsked = target.descriptor;
-            const ColorId value = target.descriptor->GetDefaultValue();
-            if (!shared)
-                shared = value;
-            mixed = value != *shared;
-            return !mixed;
+            return walked.Take(target.descriptor->GetDefaultValue());
         }))
         return S_FALSE;
-    if (mixed)
+    const std::optional<ColorId> shared = walked.Get();
+    if (!shared)
         return S_FALSE;
     ColorTable* table = GetColorTable();
     const uint32_t argb = table != nullptr ? table->GetArgb(*shared) : ColorTable::MissingColorArgb;
