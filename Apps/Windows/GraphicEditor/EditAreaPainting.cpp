@@ -47,25 +47,36 @@ constexpr float readoutOpacity = 0.5f;
 // Past this many DIPs a float no longer holds a handle's square on whole pixels.
 constexpr float stampLimit = 1 << 20;
 
-// Whether elements of the element's class are rectangular, found once for each class: a drag finds the
-// bounds of thousands of containers at each step, and a dynamic_cast compares type names along the class
-// tree. Drawing objects belong to the GUI thread, and so does this table.
-bool IsRectangular(Element* element)
+// Which of the kinds the editor's marks and bounds know an element's class is. Found once for each class: a
+// failing dynamic_cast compares type names all along the class tree, and a drag asks this of each element it
+// moves, and of the drawing's thousands of containers, at every step. Drawing objects belong to the GUI thread,
+// and so does this table.
+struct EditorMarkKinds {
+    bool rectangular = false;
+    bool rotatable = false;
+    bool rectangle = false;
+    bool line = false;
+};
+
+EditorMarkKinds KindsOf(Element* element)
 {
-    static std::vector<std::pair<const std::type_info*, bool>> known;
+    static std::vector<std::pair<const std::type_info*, EditorMarkKinds>> known;
     const std::type_info* type = &typeid(*element);
-    for (const auto& [knownType, rectangular] : known)
+    for (const auto& [knownType, kinds] : known)
         if (knownType == type)
-            return rectangular;
-    const bool rectangular = dynamic_cast<RectangularElement*>(element) != nullptr;
-    known.emplace_back(type, rectangular);
-    return rectangular;
+            return kinds;
+    const EditorMarkKinds kinds{dynamic_cast<RectangularElement*>(element) != nullptr,
+                                dynamic_cast<RotatableRectangularElement*>(element) != nullptr,
+                                dynamic_cast<Drawing::Rectangle*>(element) != nullptr,
+                                dynamic_cast<Line*>(element) != nullptr};
+    known.emplace_back(type, kinds);
+    return kinds;
 }
 
 Rect BoundsOf(Element* element)
 {
     // Element is a base of RectangularElement along one path only.
-    if (element == nullptr || !IsRectangular(element))
+    if (element == nullptr || !KindsOf(element).rectangular)
         return {};
     return static_cast<RectangularElement*>(element)->GetBounds();
 }
@@ -220,29 +231,6 @@ void AddCorners(PointsToMap& points, const Rect& r)
     for (const PointF corner :
          {PointF{r.x, r.y}, PointF{r.x + r.width, r.y}, PointF{r.x + r.width, r.y + r.height}, PointF{r.x, r.y + r.height}})
         points.Add(corner);
-}
-
-// Which of the kinds GrowByEditorMarks knows an element's class is. Found once for each class: a failing
-// dynamic_cast compares type names all along the class tree, and a drag asks this of each element it moves
-// twice a step. Drawing objects belong to the GUI thread, and so does this table.
-struct EditorMarkKinds {
-    bool rotatable = false;
-    bool rectangle = false;
-    bool line = false;
-};
-
-EditorMarkKinds KindsOf(Element* element)
-{
-    static std::vector<std::pair<const std::type_info*, EditorMarkKinds>> known;
-    const std::type_info* type = &typeid(*element);
-    for (const auto& [knownType, kinds] : known)
-        if (knownType == type)
-            return kinds;
-    const EditorMarkKinds kinds{dynamic_cast<RotatableRectangularElement*>(element) != nullptr,
-                                dynamic_cast<Drawing::Rectangle*>(element) != nullptr,
-                                dynamic_cast<Line*>(element) != nullptr};
-    known.emplace_back(type, kinds);
-    return kinds;
 }
 
 void GrowByEditorMarks(Box& box, Element* element, const View& view)

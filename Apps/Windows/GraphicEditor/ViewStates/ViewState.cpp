@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cmath>
-#include <numeric>
 #include <vector>
 
 #include "DrawingD2D/D2DTextLayout.h"
@@ -156,31 +155,35 @@ IContainer* ViewState::GetActiveContainer()
 IContainer* ViewState::FindContainerAt(IContainer* container, const ContainerFilter& filter, PointF point,
                                        PointF* pointOut)
 {
-    const uint32_t count = container->GetChildCount();
-    std::vector<uint32_t> positions;
-    if (count > walkedChildrenMost) {
-        positions = FindContainerChildren(container);
-    } else {
-        positions.resize(count);
-        std::iota(positions.begin(), positions.end(), 0u);
-    }
-    for (size_t k = positions.size(); k-- > 0;) {
-        Element* child = container->GetChild(positions[k]);
+    // The container under the point among the child's own, if the child is a container holding the point.
+    const auto findIn = [&](uint32_t position) -> IContainer* {
+        Element* child = container->GetChild(position);
         IContainer* childContainer = child->AsContainer();
         if (childContainer == nullptr || !child->GetVisibleInLayout())
-            continue;
-        PointF inChild = point;
+            return nullptr;
         Matrix3x2 toChild = child->GetLocalTransform();
         if (!toChild.Invert())
-            continue;
-        inChild = toChild.TransformPoint(inChild);
+            return nullptr;
+        const PointF inChild = toChild.TransformPoint(point);
         if (!ContainsPoint(EditAreaPainting::OwnerBounds(childContainer), inChild))
-            continue;
+            return nullptr;
         Matrix3x2 toChildren = childContainer->GetTransform();
         if (!toChildren.Invert())
-            continue;
-        if (IContainer* found = FindContainerAt(childContainer, filter, toChildren.TransformPoint(inChild), pointOut))
-            return found;
+            return nullptr;
+        return FindContainerAt(childContainer, filter, toChildren.TransformPoint(inChild), pointOut);
+    };
+    // The topmost child first.
+    const uint32_t count = container->GetChildCount();
+    if (count > walkedChildrenMost) {
+        // A copy: the search inside a child may find the positions of other lists.
+        const std::vector<uint32_t> positions = FindContainerChildren(container);
+        for (size_t k = positions.size(); k-- > 0;)
+            if (IContainer* found = findIn(positions[k]))
+                return found;
+    } else {
+        for (uint32_t i = count; i-- > 0;)
+            if (IContainer* found = findIn(i))
+                return found;
     }
     if (!filter(container))
         return nullptr;
