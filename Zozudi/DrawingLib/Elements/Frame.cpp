@@ -175,6 +175,10 @@ protected:
             return true;
         return XmlProjectReader::SetPropertyValue(object, descriptor, value);
     }
+    bool ChangesValueSetting(const ValuePropertyDescriptor& descriptor) const override
+    {
+        return &descriptor == _translationTableFilePD || XmlProjectReader::ChangesValueSetting(descriptor);
+    }
 
 private:
     const PropertyDescriptor* _translationTableFilePD;

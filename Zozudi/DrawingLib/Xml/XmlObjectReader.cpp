@@ -105,12 +105,15 @@ void XmlObjectReader::ReadAttributeValues(Object* object)
         const KnownAttribute* known = byClass ? FindKnownAttribute(classAttributes, attribute.name, next) : nullptr;
         PropertyDescriptor* descriptor = known != nullptr ? known->descriptor : nullptr;
         ValuePropertyDescriptor* valueDescriptor = known != nullptr ? known->value : nullptr;
+        const bool throughHook = known == nullptr || known->throughHook;
         if (descriptor == nullptr) {
             descriptor = FindPropertyDescriptor(object, name);
             // Missing descriptors belong to their object: only the class's own are remembered.
             if (descriptor != nullptr && byClass &&
                 dynamic_cast<MissingValuePropertyDescriptor*>(descriptor) == nullptr) {
-                classAttributes.known.push_back(KnownAttribute{attribute.name.begin, descriptor, descriptor->AsValuePD()});
+                ValuePropertyDescriptor* value = descriptor->AsValuePD();
+                classAttributes.known.push_back(KnownAttribute{attribute.name.begin, descriptor, value,
+                                                               value == nullptr || ChangesValueSetting(*value)});
                 next = classAttributes.known.size();
             }
         }
@@ -129,7 +132,9 @@ void XmlObjectReader::ReadAttributeValues(Object* object)
             valueDescriptor = descriptor->AsValuePD();
         if (valueDescriptor == nullptr)
             ThrowReadError(); // an object or collection property given as an attribute
-        if (!SetPropertyValue(object, valueDescriptor, value)) {
+        const bool set = throughHook ? SetPropertyValue(object, valueDescriptor, value)
+                                     : valueDescriptor->SetValueFromText(object, value);
+        if (!set) {
             AddLoadMessage(StringBuffer::Formatted(u"Can't set value '%.*s' to property '%s' of type '%s' on object '%s'",
                                                    static_cast<int>(value.size()), Text(value),
                                                    valueDescriptor->GetName(), valueDescriptor->GetDataTypeName(),
@@ -291,6 +296,11 @@ void XmlObjectReader::ReadValueCollection(Object* object, ValueCollectionPropert
 bool XmlObjectReader::SetPropertyValue(Object* object, ValuePropertyDescriptor* descriptor, std::u16string_view value)
 {
     return descriptor->SetValueFromText(object, value);
+}
+
+bool XmlObjectReader::ChangesValueSetting(const ValuePropertyDescriptor&) const
+{
+    return true;
 }
 
 bool XmlObjectReader::ReadCollectionEntry(Object* object, ValueCollectionPropertyDescriptor* descriptor,

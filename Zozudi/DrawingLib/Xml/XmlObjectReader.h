@@ -42,6 +42,11 @@ public:
 
 protected:
     virtual bool SetPropertyValue(Object* object, ValuePropertyDescriptor* descriptor, std::u16string_view value);
+    // Whether SetPropertyValue does more for the descriptor than set the text through it. The others take
+    // their text straight from the descriptor, without the hook, once the reader knows the name for the class.
+    // Asked once per class and descriptor, so the answer must depend on the descriptor alone; true unless a
+    // reader answers for itself, so that a reader overriding only the hook still sees every value.
+    virtual bool ChangesValueSetting(const ValuePropertyDescriptor& descriptor) const;
     virtual bool ReadCollectionEntry(Object* object, ValueCollectionPropertyDescriptor* descriptor,
                                      std::u16string_view value);
     virtual const Type* FindType(std::u16string_view name);
@@ -71,6 +76,7 @@ private:
         const char16_t* name;
         PropertyDescriptor* descriptor;
         ValuePropertyDescriptor* value; // the descriptor as a value property, asked once; null when it is none
+        bool throughHook;               // the value goes through SetPropertyValue (ChangesValueSetting)
     };
     struct ClassAttributes {
         bool perInstance = false; // the chain has per-instance descriptors: asked whether the object lists any

@@ -185,6 +185,12 @@ bool XmlProjectReader::SetLightingFillPattern(Object* object, std::u16string_vie
     return false;
 }
 
+bool XmlProjectReader::ChangesValueSetting(const ValuePropertyDescriptor& descriptor) const
+{
+    const char16_t* const type = descriptor.GetDataTypeName();
+    return IsPathType(type) || IsZeroEndedText(type, u"Color"sv) || IsZeroEndedText(type, u"FillPattern"sv);
+}
+
 bool XmlProjectReader::SetPropertyValue(Object* object, ValuePropertyDescriptor* descriptor, std::u16string_view value)
 {
     const char16_t* const type = descriptor->GetDataTypeName();

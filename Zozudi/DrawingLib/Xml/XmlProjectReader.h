@@ -31,6 +31,8 @@ public:
 
 protected:
     bool SetPropertyValue(Object* object, ValuePropertyDescriptor* descriptor, std::u16string_view value) override;
+    // Paths, colours and fill patterns; a reader that treats further descriptors in SetPropertyValue adds them.
+    bool ChangesValueSetting(const ValuePropertyDescriptor& descriptor) const override;
     bool ReadCollectionEntry(Object* object, ValueCollectionPropertyDescriptor* descriptor,
                              std::u16string_view value) override;
     const Type* FindType(std::u16string_view name) override;

@@ -278,3 +278,31 @@ TEST(XmlObjectReader, PerInstanceDescriptorsTakeANameFromTheClassOnlyWhileListed
         EXPECT_EQ(node->exportedWidth, cases[i].exportedWidth);
     }
 }
+
+// The reader sets a value straight through its descriptor only where the reader's own hook said it changes
+// nothing: a reader that overrides the hook alone still sees the values of every object of a class, also
+// of those read after the first, whose names the reader already knows.
+TEST(XmlObjectReader, AHookOverriddenAloneSeesEveryValue)
+{
+    class HookReader : public Drawing::XmlObjectReader {
+    public:
+        using XmlObjectReader::XmlObjectReader;
+        std::vector<std::u16string> seen;
+
+    protected:
+        bool SetPropertyValue(Drawing::Object* object, Drawing::ValuePropertyDescriptor* descriptor,
+                              std::u16string_view value) override
+        {
+            seen.push_back(std::u16string(descriptor->GetName().View()) + u"=" + std::u16string(value));
+            return XmlObjectReader::SetPropertyValue(object, descriptor, value);
+        }
+    };
+    const std::string text = Document("<TestNode Width=\"1\">\r\n\t<Children>\r\n\t\t<TestNode Width=\"2\" Name=\"a\"/>\r\n"
+                                      "\t\t<TestNode Width=\"3\" Name=\"b\"/>\r\n\t</Children>\r\n</TestNode>\r\n");
+    HookReader reader(text, Drawing::StringBuffer(u"test"));
+    reader.ReadXmlDeclaration(nullptr);
+    const auto root = reader.ReadNextObject(nullptr).object;
+    EXPECT_EQ(reader.seen, (std::vector<std::u16string>{u"Width=1", u"Width=2", u"Name=a", u"Width=3", u"Name=b"}));
+    ASSERT_EQ(AsNode(root)->children.size(), 2u);
+    EXPECT_EQ(AsNode(root)->children[1]->width, 3.0f);
+}

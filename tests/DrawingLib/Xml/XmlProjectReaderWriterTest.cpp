@@ -6,6 +6,8 @@
 
 #include "DrawingLib/Colors/ColorNames.h"
 #include "DrawingLib/Elements/Ellipse.h"
+#include "DrawingLib/Elements/Image.h"
+#include "DrawingLib/Elements/Rectangle.h"
 #include "DrawingLib/Event.h"
 #include "DrawingLib/PropertyDescriptors/ColorPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/MissingValuePropertyDescriptor.h"
@@ -260,4 +262,28 @@ TEST(XmlProjectFile, ALoadedElementNotifiesItsListeners)
     UnsubscribeEvent<PropertyChangedEvent>(ellipse, listen, &heard);
     static_cast<Ellipse*>(ellipse)->SetArcBegin(30);
     EXPECT_EQ(heard, (std::vector<std::u16string>{u"ArcBegin"}));
+}
+
+// Paths, colours and fill patterns keep their drawing-file rules for every object of a class, also for those
+// read after the first, whose attribute names the reader already knows.
+TEST(XmlProjectFile, LaterObjectsOfAClassReadPathsColoursAndLightingAsTheFirst)
+{
+    RegisterLibraryTypes();
+    const auto root = TestSupport::ReadProjectDocument(
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<RootElement Width=\"100\" Height=\"100\">\r\n\t<Children>\r\n"
+        "\t\t<Rectangle FillColor=\"#FF102030\" FillPattern=\"VerticalLighting\"/>\r\n"
+        "\t\t<Bitmap FilePath=\".\\a.png\"/>\r\n"
+        "\t\t<Rectangle FillColor=\"#FF405060\" FillPattern=\"RadialLighting\"/>\r\n"
+        "\t\t<Bitmap FilePath=\".\\b.png\"/>\r\n"
+        "\t</Children>\r\n</RootElement>\r\n",
+        StringBuffer(u"C:\\Zozudi\\Plant\\Deck.dorv"));
+    ASSERT_EQ(root->GetChildCount(), 4u);
+    const auto* first = static_cast<Rectangle*>(root->GetChild(0));
+    const auto* second = static_cast<Rectangle*>(root->GetChild(2));
+    EXPECT_EQ(ColorNames::GetColorName(first->GetFillColor()).View(), u"Color_FF102030");
+    EXPECT_EQ(ColorNames::GetColorName(second->GetFillColor()).View(), u"Color_FF405060");
+    EXPECT_EQ(first->GetLightingStyle(), LightingStyle::Vertical);
+    EXPECT_EQ(second->GetLightingStyle(), LightingStyle::Radial);
+    EXPECT_EQ(static_cast<Image*>(root->GetChild(1))->GetFilePath(), u"C:\\Zozudi\\Plant\\a.png");
+    EXPECT_EQ(static_cast<Image*>(root->GetChild(3))->GetFilePath(), u"C:\\Zozudi\\Plant\\b.png");
 }
