@@ -95,9 +95,9 @@ struct XmlObjectWriter::PlanEntry {
     PlannedBytes entryOpen; // value collections: "<Entry Attribute=\""
 };
 
-// A value of the plan as every object meets it: what the loop reads, together in one cache line.
+// A value of the plan as an object that does not hold it at its default meets it. The tests of the defaults,
+// which every object meets, are a list of their own: most values are left out after the test alone.
 struct XmlObjectWriter::ValueStep {
-    ValuePropertyDescriptor::AtDefaultTest atDefault;
     ValuePropertyDescriptor::PlainTextPut putPlain = nullptr;
     const ValuePropertyDescriptor* value = nullptr;
     const TypedValuePropertyDescriptorBase<ColorPDTraits>* colour = nullptr;
@@ -109,7 +109,9 @@ struct XmlObjectWriter::ValueStep {
 struct XmlObjectWriter::ClassPlan {
     // Both in the order of the descriptors, each with the places of the per-instance descriptors.
     std::vector<PlanEntry> values;
-    std::vector<ValueStep> steps; // one per value, in the same order
+    std::vector<ValuePropertyDescriptor::AtDefaultTest> tests; // one per value, in the same order
+    std::vector<ValueStep> steps;                              // the same
+    std::string valueNames; // every value's ' Name="', one after another, and PlannedBytes::Block bytes after
     // The room for every plain text of an object, each with its name and quotes, and for "/>\r\n".
     size_t attributeRoom = 4;
     std::vector<PlanEntry> children;
@@ -244,15 +246,21 @@ XmlObjectWriter::ClassPlan& XmlObjectWriter::MakeClassPlan(const Type& type)
             plan->perInstance = true;
         }
     }
-    static_assert(sizeof(void*) != 8 || sizeof(ValueStep) == 64);
+    // The names of the values lie together, so that the few an object writes share their cache lines.
+    std::vector<size_t> nameAt;
+    for (const PlanEntry& entry : plan->values) {
+        nameAt.push_back(plan->valueNames.size());
+        plan->valueNames.append(entry.open.View());
+    }
+    plan->valueNames.append(PlannedBytes::Block, '\0');
     for (uint32_t i = 0; i < plan->values.size(); ++i) {
         const PlanEntry& entry = plan->values[i];
+        plan->tests.push_back(entry.atDefault);
         ValueStep step;
-        step.atDefault = entry.atDefault;
         step.putPlain = entry.putPlain;
         step.value = entry.value;
         step.colour = entry.colour;
-        step.open = entry.open.Padded();
+        step.open = plan->valueNames.data() + nameAt[i];
         step.openSize = static_cast<uint32_t>(entry.open.size());
         step.entry = i;
         plan->steps.push_back(step);
@@ -293,9 +301,14 @@ void XmlObjectWriter::WriteObject(Object* object, const char16_t* elementName)
 
     // Most properties of a drawing are at their default, and most others numbers, names and flags: the plan's
     // functions answer both for nearly all, and the plain text goes into the room straight after the name.
-    for (const ValueStep& step : plan.steps) {
-        if (step.atDefault && step.atDefault(object))
+    // Walked by pointers held in locals, so that the calls through the tests do not make the loop read the
+    // lists' places again.
+    const ValuePropertyDescriptor::AtDefaultTest* const testsEnd = plan.tests.data() + plan.tests.size();
+    const ValueStep* nextStep = plan.steps.data();
+    for (const ValuePropertyDescriptor::AtDefaultTest* test = plan.tests.data(); test != testsEnd; ++test, ++nextStep) {
+        if (*test && (*test)(object))
             continue;
+        const ValueStep& step = *nextStep;
         if (step.putPlain != nullptr) {
             char* const text = reinterpret_cast<char*>(PlannedBytes::PutPadded(out, step.open, step.openSize));
             char* const end = step.colour != nullptr ? PutColourName(step.colour->GetValue(object), text)
