@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -253,28 +254,40 @@ XmlToken XmlReader::ReadTokenWhile(Predicate goesOn, StopFinder findStop)
     return XmlToken(KeepUnits(_tokenUnits.data(), _tokenUnits.size()), hasReference);
 }
 
-inline XmlReader::KnownName* XmlReader::ReadName(KnownName* previous, KnownName* KnownName::*follower)
+inline bool XmlReader::NameIsHere(const KnownName* name) const noexcept
+{
+    // Only a whole name is taken: the byte after it must start no character of a name. A cut-off file may
+    // end inside the name: it is compared only where the text holds it and the byte after it.
+    return name != nullptr && name->length <= GetRemainingBytes() && LoadWord(_position, name->length) == name->head &&
+           (name->length <= 8 || LoadWord(_position + name->length - 8, 8) == name->tail) &&
+           (name->length <= 16 || std::string_view(_position, name->length) == name->bytes) &&
+           kNameBytes[static_cast<unsigned char>(_position[name->length])] == NameByte::None;
+}
+
+inline XmlReader::KnownName* XmlReader::ReadName(KnownName* previous, Followers KnownName::*followers)
 {
     if (previous != nullptr) {
-        KnownName* expected = previous->*follower;
-        // Only a whole name is taken: the byte after it must start no character of a name. A cut-off file
-        // may end inside the name: it is compared only where the text holds it and the byte after it.
-        if (expected != nullptr && expected->length <= GetRemainingBytes() &&
-            LoadWord(_position, expected->length) == expected->head &&
-            (expected->length <= 8 || LoadWord(_position + expected->length - 8, 8) == expected->tail) &&
-            (expected->length <= 16 || std::string_view(_position, expected->length) == expected->bytes) &&
-            kNameBytes[static_cast<unsigned char>(_position[expected->length])] == NameByte::None) {
+        KnownName* expected = (previous->*followers).last;
+        if (NameIsHere(expected)) {
             AdvanceInLine(expected->length);
             return expected;
         }
     }
-    return ReadOtherName(previous, follower);
+    return ReadOtherName(previous, followers);
 }
 
 // Out of line, so that the guess above, taken for most names, saves no registers for the search.
 [[gnu::noinline]] XmlReader::KnownName* XmlReader::ReadOtherName(KnownName* previous,
-                                                                 KnownName* KnownName::*follower)
+                                                                 Followers KnownName::*followers)
 {
+    if (previous != nullptr) {
+        Followers& next = previous->*followers;
+        if (KnownName* earlier = next.before; NameIsHere(earlier)) {
+            AdvanceInLine(earlier->length);
+            std::swap(next.last, next.before);
+            return earlier;
+        }
+    }
     const char* end = _position;
     for (;;) {
         while (kNameBytes[static_cast<unsigned char>(*end)] == NameByte::Ascii)
@@ -288,8 +301,11 @@ inline XmlReader::KnownName* XmlReader::ReadName(KnownName* previous, KnownName*
     }
     KnownName* name = KeepName(_position, end);
     AdvanceInLine(static_cast<uint32_t>(end - _position));
-    if (previous != nullptr)
-        previous->*follower = name;
+    if (previous != nullptr) {
+        Followers& next = previous->*followers;
+        next.before = next.last;
+        next.last = name;
+    }
     return name;
 }
 

@@ -75,10 +75,13 @@ private:
     template <typename Predicate, typename StopFinder>
     XmlToken ReadTokenWhile(Predicate goesOn, StopFinder findStop);
     struct KnownName;
+    struct Followers;
     // The name here. Names come in the same order again and again (a class's attributes, a list's items),
-    // so the name that followed the previous one last time is tried first.
-    KnownName* ReadName(KnownName* previous, KnownName* KnownName::*follower);
-    KnownName* ReadOtherName(KnownName* previous, KnownName* KnownName::*follower);
+    // so the name that followed the previous one last time is tried first, and the one before it next.
+    KnownName* ReadName(KnownName* previous, Followers KnownName::*followers);
+    KnownName* ReadOtherName(KnownName* previous, Followers KnownName::*followers);
+    // Whether the whole name stands here.
+    bool NameIsHere(const KnownName* name) const noexcept;
     KnownName* KeepName(const char* begin, const char* end);
     bool SkipWhitespaceAndCommentsFrom();
     void LeaveElement() noexcept;
@@ -86,6 +89,12 @@ private:
     uint32_t _depth = 0; // elements whose start tag was read and whose end was not
     uint32_t _outerDepth = 0;
 
+    // The names that came after a name, the latest first: optional attributes and mixed siblings give a
+    // name two usual followers.
+    struct Followers {
+        KnownName* last = nullptr;
+        KnownName* before = nullptr;
+    };
     // The names read so far, found by their bytes: a file holds a few names many times over.
     struct KnownName {
         uint64_t head = 0; // the first eight bytes, zero beyond the name
@@ -93,8 +102,8 @@ private:
         uint32_t length = 0;
         std::string bytes; // kept for names longer than head and tail together
         std::u16string units;
-        KnownName* nextAttribute = nullptr; // the attribute name after this name in its tag, last time
-        KnownName* nextElement = nullptr;   // the element name after this element's, last time
+        Followers nextAttribute; // the attribute names after this name in its tag
+        Followers nextElement;   // the element names after this element's
 
         CharRange GetRange() const noexcept { return {units.data(), units.data() + units.size()}; }
     };

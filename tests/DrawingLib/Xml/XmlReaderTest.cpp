@@ -314,19 +314,30 @@ TEST(XmlReaderTokens, AValueCutShortByTheEndOfTheTextFails)
     }
 }
 
-// The name that followed last time is compared first; a file cut off inside it must not be compared beyond
-// its end (AddressSanitizer sees the read when it does). Every cut, up to the whole name, fails on line 3.
+// The names that followed last time are compared first, the latest and then the one before; a file cut off
+// inside one must not be compared beyond its end (AddressSanitizer sees the read when it does). Every cut, up
+// to the whole name, fails on line 3.
 TEST(XmlReaderTokens, ANameCutShortByTheEndOfTheTextIsNotComparedBeyondIt)
 {
     const std::string longName(40, 'A');
-    const std::string first = std::string(kDeclaration) + "<r><Rectangle " + longName + "=\"1\"/>\r\n<Rectangle ";
-    for (size_t cut = 1; cut <= longName.size(); ++cut) {
-        SCOPED_TRACE(cut);
-        try {
-            DescribeDocument(first + longName.substr(0, cut));
-            ADD_FAILURE() << "read without error";
-        } catch (const XmlReadError& error) {
-            EXPECT_EQ(error.line, 3u);
+    const struct {
+        const char* guess;
+        std::string before; // the tags that make the long name the guess
+    } cases[] = {
+        {"the latest follower", "<Rectangle " + longName + "=\"1\"/>"},
+        {"the follower before it", "<Rectangle " + longName + "=\"1\"/><Rectangle B=\"1\"/>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.guess);
+        const std::string first = std::string(kDeclaration) + "<r>" + c.before + "\r\n<Rectangle ";
+        for (size_t cut = 1; cut <= longName.size(); ++cut) {
+            SCOPED_TRACE(cut);
+            try {
+                DescribeDocument(first + longName.substr(0, cut));
+                ADD_FAILURE() << "read without error";
+            } catch (const XmlReadError& error) {
+                EXPECT_EQ(error.line, 3u);
+            }
         }
     }
 }
@@ -461,6 +472,12 @@ TEST(XmlReaderUtf8, NamesAndTextsBeyondAsciiAndNamesThatRepeatReadAsWritten)
          u"r{a abcdefghXjklmnopqrstu=1 z=2/a abcdefghYjklmnopqrstu=3/a abcdefghXjklmnopqrstu=4/}"},
         {"names of nine to sixteen bytes alike at the start", d + "<r><a NineBytes=\"1\"/><a NineBytez=\"2\"/></r>",
          u"r{a NineBytes=1/a NineBytez=2/}"},
+        {"a name with two usual followers, each the start of a longer name",
+         d + "<r><a x=\"1\" y=\"2\"/><a x=\"1\" yy=\"3\"/><a x=\"1\" y=\"4\"/><a x=\"1\" yyy=\"5\"/>"
+             "<a x=\"1\" yy=\"6\"/><a x=\"1\" yyy=\"7\"/></r>",
+         u"r{a x=1 y=2/a x=1 yy=3/a x=1 y=4/a x=1 yyy=5/a x=1 yy=6/a x=1 yyy=7/}"},
+        {"sibling elements that take turns after one name", d + "<r><b/><c/><b/><d/><b/><c/><b/><cc/><b/><d/></r>",
+         u"r{b/c/b/d/b/c/b/cc/b/d/}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
