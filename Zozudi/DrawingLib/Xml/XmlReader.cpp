@@ -338,6 +338,8 @@ XmlReader::KnownName* XmlReader::KeepName(const char* begin, const char* end)
         at += Decode(at, units, unitCount);
         added->units.append(units, unitCount);
     }
+    added->unitsBegin = added->units.data();
+    added->unitCount = static_cast<uint32_t>(added->units.size());
     _nameSlots[slot] = added.get();
     _knownNames.push_back(std::move(added));
     // Kept at most half full, so that a miss ends soon.

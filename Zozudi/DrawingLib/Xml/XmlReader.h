@@ -95,17 +95,20 @@ private:
         KnownName* last = nullptr;
         KnownName* before = nullptr;
     };
-    // The names read so far, found by their bytes: a file holds a few names many times over.
-    struct KnownName {
+    // The names read so far, found by their bytes: a file holds a few names many times over. What reading a
+    // name looks at fills the first cache line, the copies kept for the rare cases come after it.
+    struct alignas(64) KnownName {
         uint64_t head = 0; // the first eight bytes, zero beyond the name
         uint64_t tail = 0; // the last eight bytes of a longer name
         uint32_t length = 0;
-        std::string bytes; // kept for names longer than head and tail together
-        std::u16string units;
+        uint32_t unitCount = 0;
+        const char16_t* unitsBegin = nullptr; // units' own, set once they are complete
         Followers nextAttribute; // the attribute names after this name in its tag
         Followers nextElement;   // the element names after this element's
+        std::string bytes;       // kept for names longer than head and tail together
+        std::u16string units;
 
-        CharRange GetRange() const noexcept { return {units.data(), units.data() + units.size()}; }
+        CharRange GetRange() const noexcept { return {unitsBegin, unitsBegin + unitCount}; }
     };
     KnownName* _lastElement = nullptr; // the name of the last start tag
     KnownName* _lastInTag = nullptr;   // the last name read in the current tag
