@@ -215,6 +215,54 @@ TEST_F(EditAreaPaintingTest, HandlesAtTheEdgesOfAPartShowWithinItAsInAWholePaint
     }
 }
 
+// A selection's handles are gathered only where the window shows them: a paint of the whole window with the
+// handles left out gives the pixels of one with every handle, and each handle whose square reaches the window by
+// a pixel is kept.
+TEST_F(EditAreaPaintingTest, HandlesOutsideTheWindowAreLeftOutAndThoseReachingItAllKept)
+{
+    const View view{1, {0, 0}, {64, 48}};
+    struct Case {
+        const char* name;
+        Drawing::Rect bounds;
+        size_t kept;
+    } const cases[] = {
+        {"inside", {10, 10, 20, 12}, 8},
+        {"over the left edge", {-30, 10, 32, 12}, 3},
+        {"its right column one pixel into the window", {-30, 10, 26.5f, 12}, 3},
+        {"its right column a few pixels short of it", {-40, 10, 30, 12}, 0},
+        {"over the bottom right corner", {50, 40, 30, 30}, 2},
+        {"its top row one pixel into the window", {20, 51.75f, 10, 10}, 3},
+        {"its top row a few pixels below it", {20, 56, 10, 10}, 0},
+        {"far away", {5000, 5000, 10, 10}, 0},
+        {"larger than the window", {-10, -10, 90, 80}, 0},
+    };
+    const Windows::AppGraphicObjects graphics;
+    QImage background(64, 48, QImage::Format_ARGB32_Premultiplied);
+    background.fill(0xFF406080);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto element = Add<Drawing::Rectangle>(Root(), c.bounds);
+        std::vector<EditAreaPainting::GrabHandleMark> all, visible;
+        EditAreaPainting::AddGrabHandleMarks(all, element.Get(), true, view);
+        EditAreaPainting::AddVisibleGrabHandleMarks(visible, element.Get(), true, view);
+        EXPECT_EQ(visible.size(), c.kept);
+        const auto paint = [&](const std::vector<EditAreaPainting::GrabHandleMark>& marks) {
+            QImage image = background;
+            QPainter painter(&image);
+            Windows::QtRenderer target(graphics);
+            target.BeginDraw(painter, QRegion(image.rect()));
+            EditAreaPainting::DrawGrabHandleMarks(target, marks, 1);
+            target.EndDraw();
+            painter.end();
+            return image;
+        };
+        const QImage shown = paint(all);
+        EXPECT_EQ(paint(visible), shown);
+        EXPECT_EQ(shown != background, c.kept > 0) << "a handle kept shows";
+        Root()->RemoveChildElement(element.Get());
+    }
+}
+
 TEST_F(EditAreaPaintingTest, PositionReadoutShowsASizedElementsPlaceBesideItsCornerOnTheScreen)
 {
     panel->SetLocation(false, 100, 50);
