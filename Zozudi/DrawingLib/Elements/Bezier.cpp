@@ -248,12 +248,10 @@ void Bezier::Invalidate()
     IProjectOrFrame* projectOrFrame = TryGetProjectOrFrame();
     if (projectOrFrame == nullptr)
         return;
-    std::vector<IPlayWindow*> windows;
-    projectOrFrame->GetPlayWindows(windows);
-    if (windows.empty())
+    if (!projectOrFrame->HasPlayWindows())
         return;
     // No colour table is reachable from here: only the predefined transparent colour counts as invisible.
-    const ColorId transparent = GetPredefinedColorId(u"Transparent");
+    static const ColorId transparent = GetPredefinedColorId(u"Transparent");
     if (!GetFlash() && _fillColor == transparent && (_lineColor == transparent || !(_width > 0)))
         return;
     std::vector<PointF> full = GetControlPoints();
