@@ -471,6 +471,19 @@ void AddVisibleGrabHandleMarks(std::vector<GrabHandleMark>& marks, Element* elem
     // A handle's square with its smoothing reaches this far from its centre.
     constexpr float reach = handleFillHalf + 2;
     const float right = view.client.width + reach, bottom = view.client.height + reach;
+    if (KindsOf(element).rectangular) {
+        // A rectangular element's handles lie on its bounds, so four corners tell whether any can show; a pixel
+        // more allows for the handles' pixel centres.
+        PointsToMap corners;
+        AddCorners(corners, static_cast<RectangularElement*>(element)->GetBounds());
+        element->TransformPointsToRoot(corners.Data(), corners.Count());
+        Box box{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+                -std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+        for (uint32_t i = 0; i < corners.Count(); ++i)
+            box.Grow(view.ToWindow(corners.Data()[i]));
+        if (box.right < -reach - 1 || box.left > right + 1 || box.bottom < -reach - 1 || box.top > bottom + 1)
+            return;
+    }
     ForEachGrabHandle(element, view, [&](PointF c, bool enabled) {
         if (c.x > -reach && c.x < right && c.y > -reach && c.y < bottom)
             marks.push_back({c, enabled, primary});
