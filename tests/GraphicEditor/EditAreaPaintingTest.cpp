@@ -85,6 +85,39 @@ TEST_F(EditAreaPaintingTest, AFarAwayChildCostsOnlyTheVisibleGridLines)
     EXPECT_EQ(CountStarting(GridCalls(2), "DrawLine"), 62u);
 }
 
+// The grid reaches every child's grab handles, in the children's coordinates, whatever kind of element holds
+// them: a rectangle of negative size or fractional place as much as a line or an ellipse.
+TEST_F(EditAreaPaintingTest, TheGridExtentHoldsEveryChildsHandles)
+{
+    Add<Drawing::Rectangle>(panel->AsContainer(), {-20.3f, 40.7f, 10.1f, 5.3f});
+    Add<Drawing::Rectangle>(panel->AsContainer(), {130.1f, 120.9f, -12.6f, -140.35f});
+    auto line = MakeRefCounted<Line>();
+    line->SetEndPoints(30, 20, 45.5f, 170.25f);
+    panel->AppendChild(line.Get());
+    auto ellipse = MakeRefCounted<Ellipse>();
+    ellipse->SetCenterVector({90, 50});
+    ellipse->SetRadius({37.3f, 8});
+    panel->AppendChild(ellipse.Get());
+    IContainer* container = panel->AsContainer();
+    const Drawing::Rect owner = EditAreaPainting::GetGridOwnerExtent(container);
+    RectF expected{owner.x, owner.y, owner.x + owner.width, owner.y + owner.height};
+    for (uint32_t i = 0; i < container->GetChildCount(); ++i) {
+        Element* child = container->GetChild(i);
+        for (uint32_t h = 0; h < child->GetGrabHandleCount(); ++h) {
+            const PointF p = child->GetGrabHandlePosition(h);
+            expected = {std::min(expected.left, p.x), std::min(expected.top, p.y), std::max(expected.right, p.x),
+                        std::max(expected.bottom, p.y)};
+        }
+    }
+    const RectF extent = EditAreaPainting::GetGridExtent(container);
+    EXPECT_EQ(extent.left, expected.left);
+    EXPECT_EQ(extent.top, expected.top);
+    EXPECT_EQ(extent.right, expected.right);
+    EXPECT_EQ(extent.bottom, expected.bottom);
+    EXPECT_EQ(extent.left, -20.3f) << "the first rectangle's left side";
+    EXPECT_EQ(extent.bottom, 170.25f) << "the line's end";
+}
+
 TEST_F(EditAreaPaintingTest, GrabHandlesShowPrimaryAndDisabledHandles)
 {
     auto ellipse = MakeRefCounted<Ellipse>();

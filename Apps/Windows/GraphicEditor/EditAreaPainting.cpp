@@ -299,6 +299,13 @@ RectF GetGridExtent(IContainer* container)
     Box box = OwnerBox(container);
     for (uint32_t i = 0; i < container->GetChildCount(); ++i) {
         Element* child = container->GetChild(i);
+        if (KindsOf(child).rectangular) {
+            // Its handles are its corners and the middles of its sides, which lie between the corners.
+            const Rect b = static_cast<RectangularElement*>(child)->GetBounds();
+            box.Grow({b.x, b.y});
+            box.Grow({b.x + b.width, b.y + b.height});
+            continue;
+        }
         const uint32_t handles = child->GetGrabHandleCount();
         for (uint32_t h = 0; h < handles; ++h)
             box.Grow(child->GetGrabHandlePosition(h));
