@@ -41,6 +41,13 @@ void IProject::InvalidateRegion(const PointF* points, uint32_t count, float line
         window->InvalidateArea(points, count, lineWidth);
         return;
     }
+    // A window told may add or remove windows: they are told from a copy. The usual one window is copied
+    // without a list, as every repaint of an element passes here.
+    if (_pws.size() == 1) {
+        IPlayWindow* const only = _pws.front();
+        only->InvalidateArea(points, count, lineWidth);
+        return;
+    }
     const std::vector<IPlayWindow*> windows = _pws;
     for (IPlayWindow* pw : windows)
         pw->InvalidateArea(points, count, lineWidth);

@@ -34,6 +34,7 @@ public:
     void RemovePlayWindow(IPlayWindow* window);
 
     void GetPlayWindows(std::vector<IPlayWindow*>& out) const override { out = _pws; }
+    bool HasPlayWindows() const override { return !_pws.empty(); }
     void InvalidateRegion(const PointF* points, uint32_t count, float lineWidth, IPlayWindow* window) override;
 
 protected:

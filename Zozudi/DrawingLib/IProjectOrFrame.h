@@ -29,6 +29,13 @@ public:
     virtual bool AreUserActionsLocked() const = 0;
     virtual bool IsPlaying() const = 0;
     virtual void GetPlayWindows(std::vector<IPlayWindow*>& out) const = 0;
+    // Whether GetPlayWindows gives any, without a list: every repaint of an element asks.
+    virtual bool HasPlayWindows() const
+    {
+        std::vector<IPlayWindow*> windows;
+        GetPlayWindows(windows);
+        return !windows.empty();
+    }
     // Empty for a drawing never saved.
     virtual const StringBuffer& GetFilePath() const = 0;
 

@@ -85,6 +85,39 @@ TEST_F(EditAreaPaintingTest, AFarAwayChildCostsOnlyTheVisibleGridLines)
     EXPECT_EQ(CountStarting(GridCalls(2), "DrawLine"), 62u);
 }
 
+// The grid reaches every child's grab handles, in the children's coordinates, whatever kind of element holds
+// them: a rectangle of negative size or fractional place as much as a line or an ellipse.
+TEST_F(EditAreaPaintingTest, TheGridExtentHoldsEveryChildsHandles)
+{
+    Add<Drawing::Rectangle>(panel->AsContainer(), {-20.3f, 40.7f, 10.1f, 5.3f});
+    Add<Drawing::Rectangle>(panel->AsContainer(), {130.1f, 120.9f, -12.6f, -140.35f});
+    auto line = MakeRefCounted<Line>();
+    line->SetEndPoints(30, 20, 45.5f, 170.25f);
+    panel->AppendChild(line.Get());
+    auto ellipse = MakeRefCounted<Ellipse>();
+    ellipse->SetCenterVector({90, 50});
+    ellipse->SetRadius({37.3f, 8});
+    panel->AppendChild(ellipse.Get());
+    IContainer* container = panel->AsContainer();
+    const Drawing::Rect owner = EditAreaPainting::GetGridOwnerExtent(container);
+    RectF expected{owner.x, owner.y, owner.x + owner.width, owner.y + owner.height};
+    for (uint32_t i = 0; i < container->GetChildCount(); ++i) {
+        Element* child = container->GetChild(i);
+        for (uint32_t h = 0; h < child->GetGrabHandleCount(); ++h) {
+            const PointF p = child->GetGrabHandlePosition(h);
+            expected = {std::min(expected.left, p.x), std::min(expected.top, p.y), std::max(expected.right, p.x),
+                        std::max(expected.bottom, p.y)};
+        }
+    }
+    const RectF extent = EditAreaPainting::GetGridExtent(container);
+    EXPECT_EQ(extent.left, expected.left);
+    EXPECT_EQ(extent.top, expected.top);
+    EXPECT_EQ(extent.right, expected.right);
+    EXPECT_EQ(extent.bottom, expected.bottom);
+    EXPECT_EQ(extent.left, -20.3f) << "the first rectangle's left side";
+    EXPECT_EQ(extent.bottom, 170.25f) << "the line's end";
+}
+
 TEST_F(EditAreaPaintingTest, GrabHandlesShowPrimaryAndDisabledHandles)
 {
     auto ellipse = MakeRefCounted<Ellipse>();
@@ -212,6 +245,54 @@ TEST_F(EditAreaPaintingTest, HandlesAtTheEdgesOfAPartShowWithinItAsInAWholePaint
             EXPECT_EQ(differing, 0) << c.name << (primary ? ", primary" : "");
             EXPECT_EQ(shownInPart > 0, c.reaches) << c.name << (primary ? ", primary" : "");
         }
+    }
+}
+
+// A selection's handles are gathered only where the window shows them: a paint of the whole window with the
+// handles left out gives the pixels of one with every handle, and each handle whose square reaches the window by
+// a pixel is kept.
+TEST_F(EditAreaPaintingTest, HandlesOutsideTheWindowAreLeftOutAndThoseReachingItAllKept)
+{
+    const View view{1, {0, 0}, {64, 48}};
+    struct Case {
+        const char* name;
+        Drawing::Rect bounds;
+        size_t kept;
+    } const cases[] = {
+        {"inside", {10, 10, 20, 12}, 8},
+        {"over the left edge", {-30, 10, 32, 12}, 3},
+        {"its right column one pixel into the window", {-30, 10, 26.5f, 12}, 3},
+        {"its right column a few pixels short of it", {-40, 10, 30, 12}, 0},
+        {"over the bottom right corner", {50, 40, 30, 30}, 2},
+        {"its top row one pixel into the window", {20, 51.75f, 10, 10}, 3},
+        {"its top row a few pixels below it", {20, 56, 10, 10}, 0},
+        {"far away", {5000, 5000, 10, 10}, 0},
+        {"larger than the window", {-10, -10, 90, 80}, 0},
+    };
+    const Windows::AppGraphicObjects graphics;
+    QImage background(64, 48, QImage::Format_ARGB32_Premultiplied);
+    background.fill(0xFF406080);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto element = Add<Drawing::Rectangle>(Root(), c.bounds);
+        std::vector<EditAreaPainting::GrabHandleMark> all, visible;
+        EditAreaPainting::AddGrabHandleMarks(all, element.Get(), true, view);
+        EditAreaPainting::AddVisibleGrabHandleMarks(visible, element.Get(), true, view);
+        EXPECT_EQ(visible.size(), c.kept);
+        const auto paint = [&](const std::vector<EditAreaPainting::GrabHandleMark>& marks) {
+            QImage image = background;
+            QPainter painter(&image);
+            Windows::QtRenderer target(graphics);
+            target.BeginDraw(painter, QRegion(image.rect()));
+            EditAreaPainting::DrawGrabHandleMarks(target, marks, 1);
+            target.EndDraw();
+            painter.end();
+            return image;
+        };
+        const QImage shown = paint(all);
+        EXPECT_EQ(paint(visible), shown);
+        EXPECT_EQ(shown != background, c.kept > 0) << "a handle kept shows";
+        Root()->RemoveChildElement(element.Get());
     }
 }
 

@@ -705,6 +705,43 @@ TEST_F(EditAreaDragPictureTest, AChangeDuringTheDragDropsThePicture)
     Release(x, 140);
 }
 
+// The children set aside are told apart from the others however they repaint: in the order they were given, as
+// each step of a drag repaints them, each several times running, or in any other order; a child not set aside
+// that repaints among them still drops the picture.
+TEST_F(EditAreaDragPictureTest, ThePictureStaysWhileOnlyTheChildrenSetAsideRepaintInAnyOrder)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> repainted;
+        bool kept;
+    } const cases[] = {
+        {"in their order, twice over", {10, 10, 12, 12, 14, 14, 10, 10, 12, 14}, true},
+        {"backwards", {14, 12, 10, 14}, true},
+        {"skipping one", {10, 14, 12, 12}, true},
+        {"a tile between them, after the one before it", {10, 11}, false},
+        {"a tile after the last, in order", {10, 12, 14, 15}, false},
+        {"a tile before the first, after the last", {10, 12, 14, 9}, false},
+    };
+    const std::vector<Drawing::Element*> setAside{Tile(10), Tile(12), Tile(14)};
+    float shift = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartDrag(setAside, {417, 17});
+        MoveTo(440, 30);
+        Settle();
+        ASSERT_TRUE(Area().HasSetAsidePicture());
+        for (const uint32_t index : c.repainted) {
+            shift += 0.5f;
+            const Drawing::PointF at = Tile(index)->GetLocation();
+            Tile(index)->SetLocation(at.x + shift, at.y);
+        }
+        EXPECT_EQ(Area().HasSetAsidePicture(), c.kept);
+        Area().OnKeyDownCommand(27, 0);
+        Release(440, 30);
+        Settle();
+    }
+}
+
 TEST_F(EditAreaDragPictureTest, ThePictureGoesWhenTheDragEndsOrTheSelectionChanges)
 {
     StartDrag({mover}, {120, 110});

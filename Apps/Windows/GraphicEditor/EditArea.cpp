@@ -777,7 +777,7 @@ void EditArea::DrawSelectionMarks()
     if (!_handleMarksKnown) {
         _handleMarks.clear();
         for (size_t i = 0; i < selected.size(); ++i)
-            EditAreaPainting::AddGrabHandleMarks(_handleMarks, selected[i].Get(), several && i == 0, view);
+            EditAreaPainting::AddVisibleGrabHandleMarks(_handleMarks, selected[i].Get(), several && i == 0, view);
         _handleMarksKnown = true;
     }
     EditAreaPainting::DrawGrabHandleMarks(*this, _handleMarks, devicePixelRatioF());

@@ -175,7 +175,9 @@ template <typename F>
 void ForEachGrabHandle(Element* element, const View& view, F&& f)
 {
     PointsToMap handles;
-    for (uint32_t i = 0; i < element->GetGrabHandleCount(); ++i)
+    // Counted once: a Bezier counts its handles by finding its control points.
+    const uint32_t count = element->GetGrabHandleCount();
+    for (uint32_t i = 0; i < count; ++i)
         handles.Add(element->GetGrabHandlePosition(i));
     element->TransformPointsToRoot(handles.Data(), handles.Count());
     for (uint32_t i = 0; i < handles.Count(); ++i)
@@ -239,7 +241,8 @@ void GrowByEditorMarks(Box& box, Element* element, const View& view)
         return;
     // The handles lie on the element's bounds, line ends and points; a Bezier's include its control points.
     PointsToMap points;
-    for (uint32_t i = 0; i < element->GetGrabHandleCount(); ++i)
+    const uint32_t handles = element->GetGrabHandleCount();
+    for (uint32_t i = 0; i < handles; ++i)
         points.Add(element->GetGrabHandlePosition(i));
     const EditorMarkKinds kinds = KindsOf(element);
     if (kinds.rotatable) {
@@ -296,7 +299,15 @@ RectF GetGridExtent(IContainer* container)
     Box box = OwnerBox(container);
     for (uint32_t i = 0; i < container->GetChildCount(); ++i) {
         Element* child = container->GetChild(i);
-        for (uint32_t h = 0; h < child->GetGrabHandleCount(); ++h)
+        if (KindsOf(child).rectangular) {
+            // Its handles are its corners and the middles of its sides, which lie between the corners.
+            const Rect b = static_cast<RectangularElement*>(child)->GetBounds();
+            box.Grow({b.x, b.y});
+            box.Grow({b.x + b.width, b.y + b.height});
+            continue;
+        }
+        const uint32_t handles = child->GetGrabHandleCount();
+        for (uint32_t h = 0; h < handles; ++h)
             box.Grow(child->GetGrabHandlePosition(h));
     }
     return {box.left, box.top, box.right, box.bottom};
@@ -460,6 +471,30 @@ void DrawGrabHandles(Windows::QtRenderer& renderer, Element* element, bool prima
 void AddGrabHandleMarks(std::vector<GrabHandleMark>& marks, Element* element, bool primary, const View& view)
 {
     ForEachGrabHandle(element, view, [&](PointF c, bool enabled) { marks.push_back({c, enabled, primary}); });
+}
+
+void AddVisibleGrabHandleMarks(std::vector<GrabHandleMark>& marks, Element* element, bool primary, const View& view)
+{
+    // A handle's square with its smoothing reaches this far from its centre.
+    constexpr float reach = handleFillHalf + 2;
+    const float right = view.client.width + reach, bottom = view.client.height + reach;
+    if (KindsOf(element).rectangular) {
+        // A rectangular element's handles lie on its bounds, so four corners tell whether any can show; a pixel
+        // more allows for the handles' pixel centres.
+        PointsToMap corners;
+        AddCorners(corners, static_cast<RectangularElement*>(element)->GetBounds());
+        element->TransformPointsToRoot(corners.Data(), corners.Count());
+        Box box{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+                -std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+        for (uint32_t i = 0; i < corners.Count(); ++i)
+            box.Grow(view.ToWindow(corners.Data()[i]));
+        if (box.right < -reach - 1 || box.left > right + 1 || box.bottom < -reach - 1 || box.top > bottom + 1)
+            return;
+    }
+    ForEachGrabHandle(element, view, [&](PointF c, bool enabled) {
+        if (c.x > -reach && c.x < right && c.y > -reach && c.y < bottom)
+            marks.push_back({c, enabled, primary});
+    });
 }
 
 void DrawGrabHandleMarks(Windows::QtRenderer& renderer, const std::vector<GrabHandleMark>& marks, double pixelRatio)

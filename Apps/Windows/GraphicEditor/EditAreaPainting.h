@@ -89,6 +89,10 @@ struct GrabHandleMark {
 // them in each part.
 void AddGrabHandleMarks(std::vector<GrabHandleMark>& marks, Drawing::Element* element, bool primary,
                         const View& view);
+// The same for those of the element's handles whose square reaches the window's client area (view.client): no
+// part of a paint shows the others, and a selection of tens of thousands has most of its handles outside.
+void AddVisibleGrabHandleMarks(std::vector<GrabHandleMark>& marks, Drawing::Element* element, bool primary,
+                               const View& view);
 // Draws the handles as DrawGrabHandles on a window's renderer does. Copied handles outside the part being
 // painted are passed by before any renderer call.
 void DrawGrabHandleMarks(Drawing::Windows::QtRenderer& renderer, const std::vector<GrabHandleMark>& marks,

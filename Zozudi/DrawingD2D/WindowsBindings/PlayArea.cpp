@@ -614,7 +614,7 @@ void PlayArea::OnAreaInvalidated(RootElement& root, const RootElement::AreaInval
 
 void PlayArea::OnChildAreaInvalidated(Element* child)
 {
-    if (_pictureKept && (child == nullptr || _setAside.count(child) == 0))
+    if (_pictureKept && (child == nullptr || !IsSetAside(child)))
         DropSetAsidePicture();
     if (_areaIndex.IsEmpty())
         return;
@@ -707,6 +707,22 @@ void PlayArea::SetAsideChildren(const std::vector<Element*>& children)
     DropSetAsidePicture();
     _setAside.clear();
     _setAside.insert(children.begin(), children.end());
+    _setAsideOrder.assign(children.begin(), children.end());
+    _setAsideRepainted = _setAsideOrder.empty() ? 0 : _setAsideOrder.size() - 1;
+}
+
+bool PlayArea::IsSetAside(const Element* child)
+{
+    if (_setAsideOrder.empty())
+        return false;
+    if (_setAsideOrder[_setAsideRepainted] == child)
+        return true;
+    const size_t next = _setAsideRepainted + 1 < _setAsideOrder.size() ? _setAsideRepainted + 1 : 0;
+    if (_setAsideOrder[next] == child) {
+        _setAsideRepainted = next;
+        return true;
+    }
+    return _setAside.count(child) != 0;
 }
 
 void PlayArea::DropSetAsidePicture()

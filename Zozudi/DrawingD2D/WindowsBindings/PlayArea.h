@@ -165,6 +165,8 @@ protected:
     virtual void EndElementPass() {}
 
 private:
+    bool IsSetAside(const Element* child);
+
     static void OnPlayStarted(void* context, IProject* sender, const NoEventArgument& argument);
     static void OnPlayStopping(void* context, IProject* sender, const NoEventArgument& argument);
     static void OnSelectedThemeChanged(void* context, void* sender, const uint32_t& theme);
@@ -213,6 +215,11 @@ private:
     enum class RootPass { All, Picture, OverPicture };
     RootPass _rootPass = RootPass::All;
     std::unordered_set<const Element*> _setAside;
+    // The same in the order given, and where the last one repainted lies in it: a drag step repaints the children
+    // it moves in that order, each a few times running, and a look-up in a set of tens of thousands misses the
+    // cache.
+    std::vector<const Element*> _setAsideOrder;
+    size_t _setAsideRepainted = 0;
     QImage _picture;
     bool _pictureKept = false;
     bool _pictureSuspended = false;

@@ -248,12 +248,10 @@ void Bezier::Invalidate()
     IProjectOrFrame* projectOrFrame = TryGetProjectOrFrame();
     if (projectOrFrame == nullptr)
         return;
-    std::vector<IPlayWindow*> windows;
-    projectOrFrame->GetPlayWindows(windows);
-    if (windows.empty())
+    if (!projectOrFrame->HasPlayWindows())
         return;
     // No colour table is reachable from here: only the predefined transparent colour counts as invisible.
-    const ColorId transparent = GetPredefinedColorId(u"Transparent");
+    static const ColorId transparent = GetPredefinedColorId(u"Transparent");
     if (!GetFlash() && _fillColor == transparent && (_lineColor == transparent || !(_width > 0)))
         return;
     std::vector<PointF> full = GetControlPoints();
@@ -322,15 +320,37 @@ PointF Bezier::GetCenter() const
     return {x / static_cast<float>(_points.size()), y / static_cast<float>(_points.size())};
 }
 
+// The handles are the control points (GetControlPoints), found without making the list: a selection's handles
+// are asked of each element one by one at every paint. After the first four points come groups of three: the
+// point mirrored through the one before it, and the next two points.
+namespace {
+
+uint32_t ControlPointCount(uint32_t points)
+{
+    return points <= 4 ? points : points + (points - 3) / 2;
+}
+
+} // namespace
+
 uint32_t Bezier::GetGrabHandleCount() const
 {
-    return IsEmpty() ? 0 : static_cast<uint32_t>(GetControlPoints().size());
+    return IsEmpty() ? 0 : ControlPointCount(GetPointCount());
 }
 
 PointF Bezier::GetGrabHandlePosition(uint32_t handle) const
 {
-    const std::vector<PointF> full = GetControlPoints();
-    return handle < full.size() ? full[handle] : PointF{0, 0};
+    if (handle >= ControlPointCount(GetPointCount()))
+        return PointF{0, 0};
+    if (handle < 4)
+        return _points[handle];
+    const uint32_t group = (handle - 4) / 3, place = (handle - 4) % 3;
+    const uint32_t first = 4 + 2 * group;
+    if (place == 0) {
+        const PointF& l = _points[first - 1];
+        const PointF& m = _points[first - 2];
+        return {2 * l.x - m.x, 2 * l.y - m.y};
+    }
+    return _points[first + place - 1];
 }
 
 void Bezier::MoveGrabHandle(uint32_t h, float x, float y, float, float)

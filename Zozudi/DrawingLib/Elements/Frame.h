@@ -90,6 +90,7 @@ public:
     bool AreUserActionsLocked() const override { return Element::AreUserActionsLocked(); }
     bool IsPlaying() const override { return Element::IsPlaying(); }
     void GetPlayWindows(std::vector<IPlayWindow*>& out) const override { out = _pws; }
+    bool HasPlayWindows() const override { return !_pws.empty(); }
     const StringBuffer& GetFilePath() const override { return _path; }
 
     // The exported properties, in the order they were made.

@@ -50,9 +50,7 @@ ColorTable* GetRepaintColorTable(const Element* element)
     IProjectOrFrame* projectOrFrame = element->TryGetProjectOrFrame();
     if (projectOrFrame == nullptr)
         return nullptr;
-    std::vector<IPlayWindow*> windows;
-    projectOrFrame->GetPlayWindows(windows);
-    if (windows.empty())
+    if (!projectOrFrame->HasPlayWindows())
         return nullptr;
     // A frame's drawing takes its colours from the project that shows the frame.
     for (int depth = 0; projectOrFrame->AsProject() == nullptr && depth < 64; ++depth) {

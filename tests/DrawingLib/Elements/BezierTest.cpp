@@ -47,13 +47,21 @@ TEST_F(BezierTest, StoredPointsGiveTheFullControlListWithMirroredPoints)
         uint32_t stored;
         uint32_t handles;
     };
-    for (const Case& c : {Case{2, 2}, Case{4, 4}, Case{5, 6}, Case{6, 7}, Case{7, 9}, Case{8, 10}}) {
+    for (const Case& c : {Case{1, 0}, Case{2, 2}, Case{3, 3}, Case{4, 4}, Case{5, 6}, Case{6, 7}, Case{7, 9},
+                          Case{8, 10}, Case{11, 15}, Case{12, 16}}) {
         SCOPED_TRACE(c.stored);
         RefCountedPtr<Bezier> b = MakeRefCounted<Bezier>();
+        // Fractional and uneven, so that a mirrored point found another way would differ in its last bits.
         for (uint32_t i = 0; i < c.stored; ++i)
-            b->InsertPoint(i, static_cast<float>(i * 10), static_cast<float>(i % 2));
+            b->InsertPoint(i, static_cast<float>(i * 10) + 0.1f * static_cast<float>(i * i),
+                           static_cast<float>(i % 2) / 3.0f);
         EXPECT_EQ(b->GetGrabHandleCount(), c.handles);
-        EXPECT_EQ(b->GetControlPoints().size(), c.handles);
+        // The handles are the control points, each to the bit.
+        const std::vector<PointF> full = b->GetControlPoints();
+        std::vector<PointF> handles;
+        for (uint32_t h = 0; h < full.size(); ++h)
+            handles.push_back(b->GetGrabHandlePosition(h));
+        EXPECT_TRUE(handles == full);
     }
     // Handle 4 of a two-segment curve is stored point 2 mirrored through stored point 3.
     SetPoints({{0, 0}, {10, 0}, {20, 10}, {30, 10}, {50, 0}, {60, 0}});

@@ -72,13 +72,13 @@ bool Item::IsReadOnly()
 RootItem* Item::GetRoot()
 {
     Item* item = this;
-    while (dynamic_cast<RootItem*>(item) == nullptr) {
+    while (item->AsRootItem() == nullptr) {
         DRAWING_ASSERT(item->_parentItem != nullptr, u"item->_parentItem != nullptr");
         if (item->_parentItem == nullptr)
             return nullptr;
         item = item->_parentItem;
     }
-    return static_cast<RootItem*>(item);
+    return item->AsRootItem();
 }
 
 IPropertyGridServices* Item::GetGrid()

@@ -100,6 +100,8 @@ public:
     virtual void Delete();
     virtual bool IsReadOnly();
 
+    // The root itself, or null: every notice a row takes climbs to the root, and a cast per row costs.
+    virtual RootItem* AsRootItem() { return nullptr; }
     RootItem* GetRoot();
     IPropertyGridServices* GetGrid();
     Item* GetParentItem() const noexcept { return _parentItem; }

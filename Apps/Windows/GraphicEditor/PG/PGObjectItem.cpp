@@ -51,9 +51,9 @@ void AppendGroups(ObjectItem* owner, std::set<std::u16string_view>& categories,
 // The grid of a row under a root row, or null (also while the tree is taken apart).
 IPropertyGridServices* GridOf(Item* item)
 {
-    while (item != nullptr && dynamic_cast<RootItem*>(item) == nullptr)
+    while (item != nullptr && item->AsRootItem() == nullptr)
         item = item->GetParentItem();
-    return item != nullptr ? static_cast<RootItem*>(item)->_propertyGrid : nullptr;
+    return item != nullptr ? item->AsRootItem()->_propertyGrid : nullptr;
 }
 
 // The object as one that takes bindings, or null. Whether it does follows from its class: a large selection asks

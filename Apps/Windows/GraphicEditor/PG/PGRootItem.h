@@ -24,6 +24,7 @@ public:
     Drawing::StringBuffer GetTitle() override { return {}; }
     Drawing::StringBuffer GetDescription() override { return {}; }
     Drawing::StringBuffer GetName() override { return {}; }
+    RootItem* AsRootItem() override { return this; }
 
     Drawing::Windows::IEditorKEPClientApplication* _application;
     IEditorProject* _project;

@@ -65,6 +65,9 @@ MoveSelectedElements::MoveSelectedElements(const ViewStateContext& context, Elem
         // The index is read when the elements first leave their container (RecordFormerIndices).
         _records.push_back({e.Get(), {location.x - origin.x, location.y - origin.y}, -1, location, location});
         _movedElements.push_back(e.Get());
+        const Type* type = &e->GetType();
+        if (std::find(_movedTypes.begin(), _movedTypes.end(), type) == _movedTypes.end())
+            _movedTypes.push_back(type);
         if (IContainer* container = e->AsContainer())
             container->CollectContainers(_excludedContainers);
     }
@@ -198,9 +201,8 @@ void MoveSelectedElements::MoveStep()
     const auto accepts = [this](IContainer* container) {
         if (_excludedContainers.count(container) != 0)
             return false;
-        return std::all_of(_records.begin(), _records.end(), [container](const MoveRecord& record) {
-            return container->CanInsert(record.element->GetType());
-        });
+        return std::all_of(_movedTypes.begin(), _movedTypes.end(),
+                           [container](const Type* type) { return container->CanInsert(*type); });
     };
     PointF inTarget;
     IContainer* target = FindContainerAt(rootContainer, accepts, p, &inTarget);

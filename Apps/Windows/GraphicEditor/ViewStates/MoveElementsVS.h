@@ -50,6 +50,8 @@ private:
     Drawing::IContainer* _startContainer;
     std::vector<MoveRecord> _records;
     std::vector<Drawing::Element*> _movedElements;
+    // Their types, each once: a container under the pointer is asked about each type rather than each element.
+    std::vector<const Drawing::Type*> _movedTypes;
     // The container whose highlight the canvas shows; null before the first step.
     Drawing::IContainer* _shownContainer = nullptr;
     std::set<Drawing::IContainer*> _excludedContainers;
