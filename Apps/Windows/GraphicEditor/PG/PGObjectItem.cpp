@@ -131,9 +131,18 @@ ObjectItem::ObjectItem(Item* parent, std::vector<RefCountedPtr<Object>> objects)
     SubscribeEventFromAnySource<BindableObject::BindingInsertedEvent>(&OnBindingInserted, this);
     SubscribeEventFromAnySource<BindableObject::BindingRemovingEvent>(&OnBindingRemoving, this);
     _shownObjects.reserve(_selectedObjects.size());
-    for (auto& object : _selectedObjects)
-        if (object != nullptr)
-            Subscribe(object.Get());
+    // The objects and their slots a few places ahead are fetched meanwhile: tens of thousands of selected
+    // elements lie far apart in memory.
+    constexpr size_t fetchAhead = 8;
+    for (size_t i = 0; i < _selectedObjects.size(); ++i) {
+        if (i + fetchAhead < _selectedObjects.size())
+            if (Object* ahead = _selectedObjects[i + fetchAhead].Get()) {
+                __builtin_prefetch(ahead);
+                _shownObjects.prefetch(ahead);
+            }
+        if (Object* object = _selectedObjects[i].Get())
+            Subscribe(object);
+    }
 }
 
 ObjectItem::~ObjectItem()
