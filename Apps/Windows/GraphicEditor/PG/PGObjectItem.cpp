@@ -29,6 +29,10 @@ namespace PG {
 
 namespace {
 
+// How many objects ahead a walk over a large selection fetches: tens of thousands of selected elements lie far
+// apart in memory, and a walk that waits on each one costs more than its work.
+constexpr size_t FetchAhead = 8;
+
 constexpr char16_t ExportedCategory[] = u"EXPORTED";
 constexpr char16_t CommonCategory[] = u"COMMON";
 
@@ -131,12 +135,10 @@ ObjectItem::ObjectItem(Item* parent, std::vector<RefCountedPtr<Object>> objects)
     SubscribeEventFromAnySource<BindableObject::BindingInsertedEvent>(&OnBindingInserted, this);
     SubscribeEventFromAnySource<BindableObject::BindingRemovingEvent>(&OnBindingRemoving, this);
     _shownObjects.reserve(_selectedObjects.size());
-    // The objects and their slots a few places ahead are fetched meanwhile: tens of thousands of selected
-    // elements lie far apart in memory.
-    constexpr size_t fetchAhead = 8;
+    // The objects and their slots a few places ahead are fetched meanwhile.
     for (size_t i = 0; i < _selectedObjects.size(); ++i) {
-        if (i + fetchAhead < _selectedObjects.size())
-            if (Object* ahead = _selectedObjects[i + fetchAhead].Get()) {
+        if (i + FetchAhead < _selectedObjects.size())
+            if (Object* ahead = _selectedObjects[i + FetchAhead].Get()) {
                 __builtin_prefetch(ahead);
                 _shownObjects.prefetch(ahead);
             }
@@ -228,7 +230,10 @@ void ObjectItem::BuildChildren(std::vector<std::unique_ptr<Item>>& children)
     size_t previous = SIZE_MAX;
     ClassMemo<const Type*, size_t> listOfClass;
     const Type* lastClassAlone = nullptr; // the class of the object before, where its list was its class's alone
-    for (const auto& object : _selectedObjects) {
+    for (size_t i = 0; i < _selectedObjects.size(); ++i) {
+        if (i + FetchAhead < _selectedObjects.size())
+            __builtin_prefetch(_selectedObjects[i + FetchAhead].Get());
+        const RefCountedPtr<Object>& object = _selectedObjects[i];
         const Type* type = &object->GetType();
         bool classAlone = object->GetMissingPropertyDescriptors() == nullptr;
         for (const Type* t = type; t != nullptr && classAlone; t = t->base)
@@ -322,8 +327,10 @@ void ObjectItem::LearnBindingFacts() const
     _bindingFactsGeneration = generation;
     _allBindable = true;
     _boundNames.clear();
-    for (const auto& object : _selectedObjects) {
-        BindableObject* bindable = AsBindable(object.Get());
+    for (size_t index = 0; index < _selectedObjects.size(); ++index) {
+        if (index + FetchAhead < _selectedObjects.size())
+            __builtin_prefetch(_selectedObjects[index + FetchAhead].Get());
+        BindableObject* bindable = AsBindable(_selectedObjects[index].Get());
         if (bindable == nullptr) {
             _allBindable = false;
             continue;

@@ -128,9 +128,13 @@ SelectionFacts::Summary SelectionFacts::Gather(const ISelection& selection)
     DescriptorCast<TypedValuePropertyDescriptor<HorzAlignmentPDTraits>> horzAlignment;
     DescriptorCast<TypedValuePropertyDescriptor<VertAlignmentPDTraits>> vertAlignment;
     // One walk for every command: the text alignments ask about every element anyway, so no question ends it
-    // early; each fact stops being gathered once it is decided.
-    for (const RefCountedPtr<Element>& entry : selected) {
-        Element* element = entry.Get();
+    // early; each fact stops being gathered once it is decided. The element a few places ahead is fetched
+    // meanwhile, since tens of thousands of them lie far apart in memory.
+    constexpr size_t fetchAhead = 8;
+    for (size_t index = 0; index < selected.size(); ++index) {
+        if (index + fetchAhead < selected.size())
+            __builtin_prefetch(selected[index + fetchAhead].Get());
+        Element* element = selected[index].Get();
         facts.allRotate = facts.allRotate && element->CanRotate();
         facts.allRotate90 = facts.allRotate90 && element->CanRotate90();
         facts.allFlip = facts.allFlip && element->CanFlip();
