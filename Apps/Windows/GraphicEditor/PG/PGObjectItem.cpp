@@ -31,7 +31,7 @@ namespace {
 
 // How many objects ahead a walk over a large selection fetches: tens of thousands of selected elements lie far
 // apart in memory, and a walk that waits on each one costs more than its work.
-constexpr size_t FetchAhead = 8;
+constexpr size_t FetchDistance = 8;
 
 constexpr char16_t ExportedCategory[] = u"EXPORTED";
 constexpr char16_t CommonCategory[] = u"COMMON";
@@ -137,8 +137,8 @@ ObjectItem::ObjectItem(Item* parent, std::vector<RefCountedPtr<Object>> objects)
     _shownObjects.reserve(_selectedObjects.size());
     // The objects and their slots a few places ahead are fetched meanwhile.
     for (size_t i = 0; i < _selectedObjects.size(); ++i) {
-        if (i + FetchAhead < _selectedObjects.size())
-            if (Object* ahead = _selectedObjects[i + FetchAhead].Get()) {
+        if (i + FetchDistance < _selectedObjects.size())
+            if (Object* ahead = _selectedObjects[i + FetchDistance].Get()) {
                 __builtin_prefetch(ahead);
                 _shownObjects.prefetch(ahead);
             }
@@ -231,8 +231,8 @@ void ObjectItem::BuildChildren(std::vector<std::unique_ptr<Item>>& children)
     ClassMemo<const Type*, size_t> listOfClass;
     const Type* lastClassAlone = nullptr; // the class of the object before, where its list was its class's alone
     for (size_t i = 0; i < _selectedObjects.size(); ++i) {
-        if (i + FetchAhead < _selectedObjects.size())
-            __builtin_prefetch(_selectedObjects[i + FetchAhead].Get());
+        if (i + FetchDistance < _selectedObjects.size())
+            __builtin_prefetch(_selectedObjects[i + FetchDistance].Get());
         const RefCountedPtr<Object>& object = _selectedObjects[i];
         const Type* type = &object->GetType();
         bool classAlone = object->GetMissingPropertyDescriptors() == nullptr;
@@ -328,8 +328,8 @@ void ObjectItem::LearnBindingFacts() const
     _allBindable = true;
     _boundNames.clear();
     for (size_t index = 0; index < _selectedObjects.size(); ++index) {
-        if (index + FetchAhead < _selectedObjects.size())
-            __builtin_prefetch(_selectedObjects[index + FetchAhead].Get());
+        if (index + FetchDistance < _selectedObjects.size())
+            __builtin_prefetch(_selectedObjects[index + FetchDistance].Get());
         BindableObject* bindable = AsBindable(_selectedObjects[index].Get());
         if (bindable == nullptr) {
             _allBindable = false;
