@@ -94,7 +94,7 @@ HRESULT TextOrientationCommandHandler::AnswerFromFacts(uint32_t commandId, const
     if (commandId == OrientationGroup) {
         if (key != PropertyKey::Enabled)
             return E_NOTIMPL;
-        return SetBooleanValue(key, facts.keepHorizontal || facts.multiLine, newValue);
+        return SetBooleanValue(key, facts.keepHorizontal.has_value() || facts.multiLine.has_value(), newValue);
     }
     const std::optional<bool>& first = commandId == KeepHorizontalCommand ? facts.keepHorizontal
                                        : commandId == MultiLineCommand    ? facts.multiLine
