@@ -36,7 +36,7 @@ public:
         return acceptCommit;
     }
     void SetReadOnly(bool) override {}
-    void SetObjects(const std::vector<Drawing::RefCountedPtr<Drawing::Object>>& objects) override
+    void SetObjects(std::vector<Drawing::RefCountedPtr<Drawing::Object>> objects) override
     {
         ++rebuilds;
         shown.assign(objects.begin(), objects.end());

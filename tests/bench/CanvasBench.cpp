@@ -55,7 +55,7 @@ public:
     QWidget* GetHWnd() override { return nullptr; }
     bool Commit() override { return true; }
     void SetReadOnly(bool) override {}
-    void SetObjects(const std::vector<RefCountedPtr<Object>>&) override { ++rebuilds; }
+    void SetObjects(std::vector<RefCountedPtr<Object>>) override { ++rebuilds; }
     int rebuilds = 0;
 };
 

@@ -86,7 +86,7 @@ public:
     QWidget* GetHWnd() override { return nullptr; }
     bool Commit() override { return true; }
     void SetReadOnly(bool) override {}
-    void SetObjects(const std::vector<RefCountedPtr<Object>>&) override {}
+    void SetObjects(std::vector<RefCountedPtr<Object>>) override {}
 };
 
 // The deferred refreshes (repaint, ribbon, grid), then the paint they ask for.

@@ -37,6 +37,13 @@ public:
         }
     }
     const Value* find(const void* key) const { return const_cast<AddressTable*>(this)->find(key); }
+    // Asks the processor to fetch the key's home slot ahead of an insert or find: a bulk insert of addresses
+    // that land far apart otherwise waits on memory at each one.
+    void prefetch(const void* key) const
+    {
+        if (!_slots.empty())
+            __builtin_prefetch(&_slots[Home(key)]);
+    }
     bool contains(const void* key) const { return find(key) != nullptr; }
 
     // The key's value, and whether it was added (with a value-initialised value).

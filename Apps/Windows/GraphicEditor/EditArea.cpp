@@ -1209,8 +1209,8 @@ void EditArea::OnSelectionChanged(void* context, ISelection*, const SelectionCha
         if (area->_showInPropertyGrid) {
             area->_showInPropertyGrid(area->_propertyGrid.Get(), change.after);
         } else {
-            std::vector<RefCountedPtr<Object>> objects(change.after.begin(), change.after.end());
-            area->_propertyGrid->SetObjects(objects);
+            area->_propertyGrid->SetObjects(
+                std::vector<RefCountedPtr<Object>>(change.after.begin(), change.after.end()));
         }
     }
     if (!area->IsPlaying())

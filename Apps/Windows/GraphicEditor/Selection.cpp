@@ -153,9 +153,18 @@ void Selection::ReplaceWith(const std::vector<Element*>& elements)
     _entries.reserve(elements.size());
     _members.reserve(elements.size());
     // Taken into _members first: a repeated element is found there, without a second look-up per element.
-    for (Element* element : elements)
+    // The elements and their slots a few places ahead are fetched meanwhile, since tens of thousands of them
+    // lie far apart in memory.
+    constexpr size_t fetchAhead = 8;
+    for (size_t i = 0; i < elements.size(); ++i) {
+        if (i + fetchAhead < elements.size() && elements[i + fetchAhead] != nullptr) {
+            __builtin_prefetch(elements[i + fetchAhead]);
+            _members.prefetch(elements[i + fetchAhead]);
+        }
+        Element* element = elements[i];
         if (element != nullptr && _members.insert(element).second)
             Attach(element);
+    }
     RaiseChanged(before);
 }
 

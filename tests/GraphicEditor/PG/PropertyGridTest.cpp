@@ -6,8 +6,16 @@
 #include <algorithm>
 #include <functional>
 
+#include "DrawingLib/Elements/Bezier.h"
+#include "DrawingLib/Elements/Button.h"
+#include "DrawingLib/Elements/CheckBox.h"
 #include "DrawingLib/Elements/Ellipse.h"
+#include "DrawingLib/Elements/Image.h"
+#include "DrawingLib/Elements/Line.h"
+#include "DrawingLib/Elements/Panel.h"
+#include "DrawingLib/Elements/PolyLine.h"
 #include "DrawingLib/Elements/Rectangle.h"
+#include "DrawingLib/Elements/TextBox.h"
 #include "DrawingLib/PropertyDescriptors/MissingValuePropertyDescriptor.h"
 #include "PG/PGCollectionItem.h"
 
@@ -236,6 +244,51 @@ TEST_F(PropertyGridTest, ALargeMixedSelectionShowsTheSharedValueOrDotsAndBoldWhe
         EXPECT_EQ(Utf8(row->GetShownText(bold)), c.shown);
         EXPECT_EQ(bold, c.bold);
     }
+}
+
+// More classes than the grid keeps at hand, mixed in turn: every common row must read each object through the
+// descriptor its own class gives the property, as a selection of one class at a time would.
+TEST_F(PropertyGridTest, ASelectionMixingManyClassesReadsEachObjectThroughItsOwnClasssDescriptor)
+{
+    const std::vector<std::function<RefCountedPtr<Object>()>> makers = {
+        [] { return RefCountedPtr<Object>(MakeRefCounted<Drawing::Rectangle>()); },
+        [] { return RefCountedPtr<Object>(MakeRefCounted<Drawing::Ellipse>()); },
+        [] { return RefCountedPtr<Object>(MakeRefCounted<Drawing::Line>()); },
+        [] { return RefCountedPtr<Object>(MakeRefCounted<Drawing::PolyLine>()); },
+        [] { return RefCountedPtr<Object>(MakeRefCounted<Drawing::Bezier>()); },
+        [] { return RefCountedPtr<Object>(MakeRefCounted<Drawing::Button>()); },
+        [] { return RefCountedPtr<Object>(MakeRefCounted<Drawing::TextBox>()); },
+        [] { return RefCountedPtr<Object>(MakeRefCounted<Drawing::Image>()); },
+        [] { return RefCountedPtr<Object>(MakeRefCounted<Drawing::CheckBox>()); },
+        [] { return RefCountedPtr<Object>(MakeRefCounted<Drawing::Panel>()); },
+    };
+    std::vector<RefCountedPtr<Object>> mixed, byClass;
+    for (int round = 0; round < 3; ++round)
+        for (const auto& make : makers)
+            mixed.push_back(make());
+    for (size_t kind = 0; kind < makers.size(); ++kind)
+        for (size_t i = kind; i < mixed.size(); i += makers.size())
+            byClass.push_back(mixed[i]);
+    Show(byClass);
+    const std::vector<std::string> rowsByClass = RowNames();
+    Show(mixed);
+    EXPECT_EQ(RowNames(), rowsByClass);
+    size_t checked = 0;
+    const std::function<void(PG::ExpandableItem*)> check = [&](PG::ExpandableItem* parent) {
+        for (auto& child : parent->_childItems) {
+            if (auto* row = dynamic_cast<PG::ValueItem*>(child.get())) {
+                const std::u16string_view name = row->GetDescriptor(0)->GetName().View();
+                for (size_t i = 0; i < mixed.size(); ++i)
+                    EXPECT_EQ(row->GetDescriptor(i), mixed[i]->GetPropertyDescriptor(name))
+                        << StringBuffer(name).ToUtf8() << " of object " << i;
+                ++checked;
+            }
+            if (auto* expandable = dynamic_cast<PG::ExpandableItem*>(child.get()); expandable != nullptr && expandable->_expanded)
+                check(expandable);
+        }
+    };
+    check(grid->GetRootItem());
+    EXPECT_GT(checked, 0u);
 }
 
 TEST_F(PropertyGridTest, TypingTheCurrentValueRecordsNothingAndKeepsTheEditor)

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "DrawingLib/Colors/ColorNames.h"
 #include "DrawingLib/Elements/Button.h"
@@ -623,6 +624,110 @@ TEST_F(FormatCommandsTest, TheFillGalleryAndResetWeighEveryTargetOfALongMixedSel
         if (row.changed != nullptr)
             SetValue<ColorPDTraits>(row.changed, &Element::GetFillColorPD, ids[2]);
     }
+}
+
+// One refresh walks the selection once for the colours, the text orientation, the text alignments and the
+// alignments of elements to one another: each command must answer as its own walk of the selection does.
+TEST_F(FormatCommandsTest, OneRefreshAnswersTheColoursTextAndAlignmentsAsEachCommandsOwnWalk)
+{
+    auto rectangle = Add<Drawing::Rectangle>(Root(), {10, 10, 50, 20});
+    auto otherFill = Add<Drawing::Rectangle>(Root(), {10, 40, 50, 20});
+    auto ellipse = AddEllipse(70);
+    auto line = AddLine(100);
+    auto image = Add<Drawing::Image>(Root(), {10, 130, 50, 20});
+    auto text = Add<Drawing::TextBox>(Root(), {10, 160, 50, 20});
+    auto button = Add<Drawing::Button>(Root(), {10, 190, 50, 20});
+    auto otherButton = Add<Drawing::Button>(Root(), {10, 220, 50, 20});
+    auto input = Add<Drawing::ChannelListInputBox>(Root(), {10, 250, 50, 20});
+    auto page = MakeRefCounted<TabPage>();
+    auto tabs = Add<TabPanel>(Root(), {100, 100, 200, 200});
+    tabs->AppendChild(page.Get());
+    auto panel = Add<Drawing::Panel>(Root(), {400, 100, 200, 200});
+    auto inside = Add<Drawing::TextBox>(panel.Get(), {10, 10, 50, 20});
+    auto locked = Add<Drawing::Button>(Root(), {10, 280, 50, 20});
+    locked->SetUserActionsLocked(true);
+    const std::vector<ColorId>& ids = project->GetColorTable()->GetColors();
+    ASSERT_GE(ids.size(), 3u);
+    SetValue<ColorPDTraits>(otherFill.Get(), &Element::GetFillColorPD, ids[2]);
+    const ColorId buttonText = Value<ColorPDTraits>(button.Get(), &Element::GetTextColorPD);
+    SetValue<ColorPDTraits>(otherButton.Get(), &Element::GetTextColorPD, buttonText == ids[1] ? ids[2] : ids[1]);
+    SetValue<BoolPDTraits>(text.Get(), &Element::GetMultilinePD, true);
+    SetValue<BoolPDTraits>(button.Get(), &Element::GetKeepHorizontalPD, true);
+    SetValue<HorzAlignmentPDTraits>(text.Get(), &Element::GetHorzAlignmentPD, HorzAlignment::Right);
+    SetValue<HorzAlignmentPDTraits>(inside.Get(), &Element::GetHorzAlignmentPD, HorzAlignment::Center);
+    SetValue<VertAlignmentPDTraits>(otherButton.Get(), &Element::GetVertAlignmentPD, VertAlignment::Baseline);
+    SetValue<VertAlignmentPDTraits>(locked.Get(), &Element::GetVertAlignmentPD, VertAlignment::Bottom);
+
+    // The colour galleries and resets, the orientation group and toggles, the text alignments, the alignments.
+    const uint32_t commands[] = {53,  54,  75,  76,  90,  91,  94,  95,  96,  97,  98,  106, 107,
+                                 108, 110, 111, 112, 113, 119, 120, 121, 122, 123, 124};
+    const PropertyKey* keys[] = {&PropertyKey::Enabled, &PropertyKey::BooleanValue, &PropertyKey::SelectedItem,
+                                 &PropertyKey::SmallImage};
+    // Every answer of the commands, as text: the result, the value's type and the value.
+    const auto answers = [&] {
+        std::vector<std::string> all;
+        for (uint32_t id : commands)
+            for (const PropertyKey* key : keys) {
+                PropVariant answer;
+                const HRESULT hr = table->Find(id)->UpdateProperty(id, *key, nullptr, &answer);
+                std::string text = std::to_string(id) + " " + key->Name() + ": " +
+                                   std::to_string(hr) + " type " + std::to_string(int(answer.GetType())) + " ";
+                if (answer.GetType() == VarType::Bool)
+                    text += answer.GetBool() ? "true" : "false";
+                else if (answer.GetType() == VarType::UInt32)
+                    text += std::to_string(answer.GetUInt32());
+                else if (answer.GetType() == VarType::Unknown && answer.GetUnknown() != nullptr) {
+                    const QImage* bitmap = nullptr;
+                    static_cast<IUIImage*>(answer.GetUnknown())->GetBitmap(&bitmap);
+                    text += bitmap != nullptr ? std::to_string(bitmap->pixel(0, 0)) : "no bitmap";
+                }
+                all.push_back(text);
+            }
+        return all;
+    };
+    struct Row {
+        const char* what;
+        std::vector<Element*> selected;
+    };
+    const Row rows[] = {
+        {"nothing", {}},
+        {"a rectangle", {rectangle.Get()}},
+        {"an image", {image.Get()}},
+        {"two fills", {rectangle.Get(), otherFill.Get()}},
+        {"shapes of three kinds", {rectangle.Get(), ellipse.Get(), line.Get()}},
+        {"a line first", {line.Get(), rectangle.Get(), button.Get()}},
+        {"texts of three kinds", {text.Get(), button.Get(), input.Get()}},
+        {"two text colours", {button.Get(), otherButton.Get(), text.Get()}},
+        {"a text inside a panel", {inside.Get(), panel.Get(), otherButton.Get()}},
+        {"a locked button", {locked.Get(), image.Get()}},
+        {"a tab page and its panel", {page.Get(), tabs.Get(), text.Get()}},
+        {"with the root", {button.Get(), project->GetRootElement(), rectangle.Get()}},
+        {"everything",
+         {rectangle.Get(), otherFill.Get(), ellipse.Get(), line.Get(), image.Get(), text.Get(), button.Get(),
+          otherButton.Get(), input.Get(), tabs.Get(), panel.Get(), inside.Get(), locked.Get()}},
+    };
+    for (const Row& row : rows) {
+        selection->SetElements(row.selected);
+        const std::vector<std::string> ownWalks = answers();
+        // Selected anew, so that nothing a handler learnt of the selection outside the refresh is kept.
+        selection->Clear();
+        selection->SetElements(row.selected);
+        table->OnRefreshStarting();
+        const std::vector<std::string> shared = answers();
+        table->OnRefreshEnded();
+        ASSERT_EQ(shared.size(), ownWalks.size());
+        for (size_t i = 0; i < shared.size(); ++i)
+            EXPECT_EQ(shared[i], ownWalks[i]) << row.what;
+    }
+
+    // A selected element's change during the refresh is seen by the next question.
+    Select({button.Get(), otherButton.Get()});
+    table->OnRefreshStarting();
+    PropVariant before, after;
+    EXPECT_EQ(table->Find(94)->UpdateProperty(94, PropertyKey::SelectedItem, nullptr, &before), S_FALSE);
+    SetValue<ColorPDTraits>(otherButton.Get(), &Element::GetTextColorPD, buttonText);
+    EXPECT_EQ(table->Find(94)->UpdateProperty(94, PropertyKey::SelectedItem, nullptr, &after), S_OK);
+    table->OnRefreshEnded();
 }
 
 TEST_F(FormatCommandsTest, AThemeChangeRebuildsTheSwatchesAndEachHolderKeepsOnlyItsOwnReferences)

@@ -29,8 +29,9 @@ public:
     // A read-only grid shows the values and refuses every edit.
     virtual void SetReadOnly(bool readOnly) = 0;
 
-    // Shows these objects (empty: "Nothing selected."); the same objects in the same order keep the rows.
-    virtual void SetObjects(const std::vector<Drawing::RefCountedPtr<Drawing::Object>>&) {}
+    // Shows these objects (empty: "Nothing selected."); the same objects in the same order keep the rows. Taken
+    // by value: a caller that moves a large selection in spares a reference taken and dropped per object.
+    virtual void SetObjects(std::vector<Drawing::RefCountedPtr<Drawing::Object>>) {}
     // One object, or nothing for null.
     virtual void SetObject(Drawing::Object*) {}
     virtual bool IsReadOnly() { return false; }

@@ -91,6 +91,7 @@ bool ColorItem::GetCommonColor(ColorId& id)
 {
     const auto& objects = GetObjects();
     for (size_t i = 0; i < objects.size(); ++i) {
+        FetchAhead(objects, i);
         const ColorId value = static_cast<ColorPD*>(_descriptors[i])->GetValue(objects[i].Get());
         if (i == 0)
             id = value;

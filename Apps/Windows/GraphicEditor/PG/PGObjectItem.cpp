@@ -1,6 +1,7 @@
 #include "PG/PGObjectItem.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -27,6 +28,10 @@ using namespace Drawing;
 namespace PG {
 
 namespace {
+
+// How many objects ahead a walk over a large selection fetches: tens of thousands of selected elements lie far
+// apart in memory, and a walk that waits on each one costs more than its work.
+constexpr size_t FetchDistance = 8;
 
 constexpr char16_t ExportedCategory[] = u"EXPORTED";
 constexpr char16_t CommonCategory[] = u"COMMON";
@@ -56,25 +61,59 @@ IPropertyGridServices* GridOf(Item* item)
     return item != nullptr ? item->AsRootItem()->_propertyGrid : nullptr;
 }
 
+// What the grid learns once per class, by a key that names the class. A large selection mixes a few classes in
+// any order, so the last few keys are looked at before the table of all of them.
+template <typename Key, typename Value>
+class ClassMemo {
+public:
+    // The value learnt for the key, or null.
+    const Value* Find(Key key)
+    {
+        for (const Recent& recent : _recent)
+            if (recent.key == key && recent.value != nullptr)
+                return recent.value;
+        const auto found = _all.find(key);
+        if (found == _all.end())
+            return nullptr;
+        Remember(key, &found->second);
+        return &found->second;
+    }
+    const Value& Learn(Key key, Value value)
+    {
+        Value* learnt = &_all.try_emplace(key, value).first->second;
+        Remember(key, learnt);
+        return *learnt;
+    }
+
+private:
+    struct Recent {
+        Key key{};
+        const Value* value = nullptr;
+    };
+    void Remember(Key key, const Value* value)
+    {
+        _recent[_next] = {key, value};
+        _next = (_next + 1) % _recent.size();
+    }
+
+    // The map's nodes stay where they are as it grows.
+    std::unordered_map<Key, Value> _all;
+    std::array<Recent, 8> _recent;
+    size_t _next = 0;
+};
+
 // The object as one that takes bindings, or null. Whether it does follows from its class: a large selection asks
-// once per class, not once per object, and a run of objects of one class (as a selection of many usually holds)
-// asks only when the class changes.
+// once per class, not once per object.
 BindableObject* AsBindable(Object* object)
 {
     if (object == nullptr)
         return nullptr;
-    static std::unordered_map<const std::type_info*, bool> bindableClasses;
-    static const std::type_info* lastClass = nullptr;
-    static bool lastBindable = false;
+    static ClassMemo<const std::type_info*, bool> bindableClasses;
     const std::type_info* type = &typeid(*object);
-    if (type != lastClass) {
-        const auto [known, added] = bindableClasses.try_emplace(type, false);
-        if (added)
-            known->second = dynamic_cast<BindableObject*>(object) != nullptr;
-        lastClass = type;
-        lastBindable = known->second;
-    }
-    return lastBindable ? static_cast<BindableObject*>(object) : nullptr;
+    const bool* known = bindableClasses.Find(type);
+    const bool bindable =
+        known != nullptr ? *known : bindableClasses.Learn(type, dynamic_cast<BindableObject*>(object) != nullptr);
+    return bindable ? static_cast<BindableObject*>(object) : nullptr;
 }
 
 bool IsShown(PropertyDescriptor* pd, const Object* object)
@@ -96,9 +135,16 @@ ObjectItem::ObjectItem(Item* parent, std::vector<RefCountedPtr<Object>> objects)
     SubscribeEventFromAnySource<BindableObject::BindingInsertedEvent>(&OnBindingInserted, this);
     SubscribeEventFromAnySource<BindableObject::BindingRemovingEvent>(&OnBindingRemoving, this);
     _shownObjects.reserve(_selectedObjects.size());
-    for (auto& object : _selectedObjects)
-        if (object != nullptr)
-            Subscribe(object.Get());
+    // The objects and their slots a few places ahead are fetched meanwhile.
+    for (size_t i = 0; i < _selectedObjects.size(); ++i) {
+        if (i + FetchDistance < _selectedObjects.size())
+            if (Object* ahead = _selectedObjects[i + FetchDistance].Get()) {
+                __builtin_prefetch(ahead);
+                _shownObjects.prefetch(ahead);
+            }
+        if (Object* object = _selectedObjects[i].Get())
+            Subscribe(object);
+    }
 }
 
 ObjectItem::~ObjectItem()
@@ -182,9 +228,12 @@ void ObjectItem::BuildChildren(std::vector<std::unique_ptr<Item>>& children)
     // kept from a file) has the list of the last such object of its class, and is not asked for it.
     std::vector<PropertyDescriptor*> descriptors;
     size_t previous = SIZE_MAX;
-    std::unordered_map<const Type*, size_t> listOfClass;
+    ClassMemo<const Type*, size_t> listOfClass;
     const Type* lastClassAlone = nullptr; // the class of the object before, where its list was its class's alone
-    for (const auto& object : _selectedObjects) {
+    for (size_t i = 0; i < _selectedObjects.size(); ++i) {
+        if (i + FetchDistance < _selectedObjects.size())
+            __builtin_prefetch(_selectedObjects[i + FetchDistance].Get());
+        const RefCountedPtr<Object>& object = _selectedObjects[i];
         const Type* type = &object->GetType();
         bool classAlone = object->GetMissingPropertyDescriptors() == nullptr;
         for (const Type* t = type; t != nullptr && classAlone; t = t->base)
@@ -193,8 +242,8 @@ void ObjectItem::BuildChildren(std::vector<std::unique_ptr<Item>>& children)
             size_t known = SIZE_MAX;
             if (type == lastClassAlone)
                 known = previous;
-            else if (const auto found = listOfClass.find(type); found != listOfClass.end())
-                known = found->second;
+            else if (const size_t* found = listOfClass.Find(type))
+                known = *found;
             if (known != SIZE_MAX) {
                 ++objectsWith[known];
                 listOf.push_back(known);
@@ -219,7 +268,7 @@ void ObjectItem::BuildChildren(std::vector<std::unique_ptr<Item>>& children)
         listOf.push_back(index);
         previous = index;
         if (classAlone) {
-            listOfClass.emplace(type, index);
+            listOfClass.Learn(type, index);
             lastClassAlone = type;
         }
     }
@@ -244,9 +293,24 @@ void ObjectItem::BuildChildren(std::vector<std::unique_ptr<Item>>& children)
                 ofList[j] = &found->second;
         std::vector<PropertyDescriptor*> list;
         list.reserve(count);
-        for (size_t j : listOf)
-            if (ofList[j] != nullptr)
-                list.insert(list.end(), ofList[j]->begin(), ofList[j]->end());
+        // Where each list names the property once, each object adds its one descriptor: no range copy for each
+        // of tens of thousands of objects.
+        std::vector<PropertyDescriptor*> onlyOfList(lists.size(), nullptr);
+        bool eachOnce = true;
+        for (size_t j = 0; j < lists.size() && eachOnce; ++j)
+            if (ofList[j] != nullptr) {
+                eachOnce = ofList[j]->size() == 1;
+                onlyOfList[j] = ofList[j]->front();
+            }
+        if (eachOnce) {
+            for (size_t j : listOf)
+                if (PropertyDescriptor* pd = onlyOfList[j])
+                    list.push_back(pd);
+        } else {
+            for (size_t j : listOf)
+                if (ofList[j] != nullptr)
+                    list.insert(list.end(), ofList[j]->begin(), ofList[j]->end());
+        }
         if (categories.insert(key.first).second)
             texts.push_back(list[0]->GetCategory());
         _commonDescriptors.emplace(list[0], std::move(list));
@@ -263,8 +327,10 @@ void ObjectItem::LearnBindingFacts() const
     _bindingFactsGeneration = generation;
     _allBindable = true;
     _boundNames.clear();
-    for (const auto& object : _selectedObjects) {
-        BindableObject* bindable = AsBindable(object.Get());
+    for (size_t index = 0; index < _selectedObjects.size(); ++index) {
+        if (index + FetchDistance < _selectedObjects.size())
+            __builtin_prefetch(_selectedObjects[index + FetchDistance].Get());
+        BindableObject* bindable = AsBindable(_selectedObjects[index].Get());
         if (bindable == nullptr) {
             _allBindable = false;
             continue;

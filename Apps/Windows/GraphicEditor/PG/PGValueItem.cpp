@@ -166,10 +166,25 @@ void ValueItem::DrawValue(QPainter& painter, const Rect& cell, const Rect& inset
 bool ValueItem::AnyNonDefault()
 {
     const auto& objects = GetObjects();
-    for (size_t i = 0; i < objects.size(); ++i)
+    for (size_t i = 0; i < objects.size(); ++i) {
+        FetchAhead(objects, i);
         if (!_descriptors[i]->HasDefaultValue() || _descriptors[i]->IsNonDefault(objects[i].Get()))
             return true;
+    }
     return false;
+}
+
+void ValueItem::FetchAhead(const std::vector<RefCountedPtr<Object>>& objects, size_t index)
+{
+    // Far enough ahead to cover a wait on memory; the first lines of the object, where an element keeps the
+    // fields every element has.
+    constexpr size_t distance = 16;
+    constexpr size_t lines = 4;
+    if (index + distance >= objects.size())
+        return;
+    const char* ahead = reinterpret_cast<const char*>(objects[index + distance].Get());
+    for (size_t line = 0; line < lines; ++line)
+        __builtin_prefetch(ahead + 64 * line);
 }
 
 StringBuffer ValueItem::GetShownText(bool& bold)
@@ -191,6 +206,7 @@ StringBuffer ValueItem::GetShownText(bool& bold)
     const bool firstAtDefault = _descriptors[0]->GetPlainValueText(objects[0].Get(), plain, end) == PlainValue::AtDefault;
     bool same = true;
     for (size_t i = 0; i < objects.size() && (same || !bold); ++i) {
+        FetchAhead(objects, i);
         const ValuePropertyDescriptor* descriptor = _descriptors[i];
         const Object* object = objects[i].Get();
         const bool asFirstAtDefault = same && i != 0 && firstAtDefault && descriptor == _descriptors[0];

@@ -61,6 +61,9 @@ public:
 
 protected:
     bool AnyNonDefault();
+    // A walk over the objects reads one value of each, and tens of thousands of selected elements lie far apart
+    // in memory: at each index the walk asks for the object some places ahead to be fetched meanwhile.
+    static void FetchAhead(const std::vector<Drawing::RefCountedPtr<Drawing::Object>>& objects, size_t index);
     // The value row's hit test with the hand over the value of a row that opens a dialog.
     int32_t HitTestDialogValue(int32_t x, int32_t y, const Rect& rowRect, int32_t nameLeft, int32_t valueLeft,
                                Rect* zoneRect, CursorKind* cursor);

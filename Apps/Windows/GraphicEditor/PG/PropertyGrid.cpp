@@ -420,7 +420,7 @@ void PropertyGrid::DeleteTree()
     _rootItem.reset();
 }
 
-void PropertyGrid::SetObjects(const std::vector<RefCountedPtr<Object>>& objects)
+void PropertyGrid::SetObjects(std::vector<RefCountedPtr<Object>> objects)
 {
     CancelEdit();
     if (objects.empty()) {
@@ -446,7 +446,8 @@ void PropertyGrid::SetObjects(const std::vector<RefCountedPtr<Object>>& objects)
     }
     ++_bindingFactsGeneration;
     const QScopedValueRollback<bool> holdBindingFacts(_bindingFactsHeld, true);
-    _rootItem = std::make_unique<RootItem>(objects, _application, _project, _actionList.Get(),
+    const RefCountedPtr<Object> only = objects.size() == 1 ? objects[0] : RefCountedPtr<Object>();
+    _rootItem = std::make_unique<RootItem>(std::move(objects), _application, _project, _actionList.Get(),
                                            _ownerWindow != nullptr ? static_cast<QWidget*>(_ownerWindow) : _hwnd.data(),
                                            this);
     if (_rootItem->CanExpand()) {
@@ -458,9 +459,9 @@ void PropertyGrid::SetObjects(const std::vector<RefCountedPtr<Object>>& objects)
             if (auto* group = dynamic_cast<GroupItem*>(child))
                 group->Expand(false);
     }
-    if (objects.size() == 1)
-        _topEditor->setText(QString::fromUtf16(objects[0]->GetType().GetTypeName().data(),
-                                               static_cast<qsizetype>(objects[0]->GetType().GetTypeName().size())));
+    if (only)
+        _topEditor->setText(QString::fromUtf16(only->GetType().GetTypeName().data(),
+                                               static_cast<qsizetype>(only->GetType().GetTypeName().size())));
     else
         _topEditor->setText(QStringLiteral("Multiple Selection - Common Properties"));
     RefreshLayout();
@@ -472,7 +473,7 @@ void PropertyGrid::SetObject(Object* object)
     std::vector<RefCountedPtr<Object>> objects;
     if (object != nullptr)
         objects.emplace_back(object, addRef);
-    SetObjects(objects);
+    SetObjects(std::move(objects));
 }
 
 std::vector<RefCountedPtr<Object>> PropertyGrid::GetObjects()

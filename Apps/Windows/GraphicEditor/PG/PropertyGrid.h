@@ -60,7 +60,7 @@ public:
     QWidget* GetHWnd() override;
     bool Commit() override { return CommitEdit(); }
     void SetReadOnly(bool readOnly) override;
-    void SetObjects(const std::vector<Drawing::RefCountedPtr<Drawing::Object>>& objects) override;
+    void SetObjects(std::vector<Drawing::RefCountedPtr<Drawing::Object>> objects) override;
     void SetObject(Drawing::Object* object) override;
     bool IsReadOnly() override { return _readOnly; }
     std::vector<Drawing::RefCountedPtr<Drawing::Object>> GetObjects() override;

@@ -9,6 +9,7 @@
 #include "DrawingLib/Elements/TabPage.h"
 #include "EditActions/BringToFrontSendToBackEA.h"
 #include "IEditArea.h"
+#include "RibbonCommandHandlers/SelectionFacts.h"
 #include "UndoRedo.h"
 
 using namespace Drawing;
@@ -97,6 +98,8 @@ HRESULT LayoutAlignCommandHandler::UpdateCommandProperty(uint32_t commandId, con
 bool LayoutAlignCommandHandler::IsAlignable()
 {
     // A tab page has no anchors: the alignments wait until it leaves the selection.
+    if (!_alignable && _refreshFacts != nullptr)
+        _alignable = _refreshFacts->Get().alignable;
     if (!_alignable) {
         // Whether an element is a tab page follows from its class: cast once per run of one class.
         const std::type_info* lastClass = nullptr;

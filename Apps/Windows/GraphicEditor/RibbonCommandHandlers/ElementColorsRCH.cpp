@@ -15,6 +15,7 @@
 #include "IEditorProjectWindow.h"
 #include "RibbonCommandHandlers/PropertyToggleRCH.h"
 #include "RibbonCommandHandlers/RibbonHelperClasses.h"
+#include "RibbonCommandHandlers/SelectionFacts.h"
 #include "UndoRedo.h"
 
 DRAWING_ASSERT_SOURCE(u"RibbonCommandHandlers\\ElementColorsRCH");
@@ -325,8 +326,13 @@ HRESULT ColorsCommandHandler::UpdateCommandProperty(uint32_t commandId, const Pr
     const bool listed = commandId == role->galleryId
                             ? key == PropertyKey::SelectedItem || key == PropertyKey::ItemsSource
                             : key == PropertyKey::SmallImage;
+    // Within a refresh every colour question is answered from the refresh's one walk of the selection.
+    const SelectionFacts::ColorFacts* facts =
+        _refreshFacts != nullptr ? SelectionFacts::FindColor(_refreshFacts->Get(), role->getter) : nullptr;
     // Only whether there is a target: a large selection stays cheap to ask.
     const auto anyTarget = [&] {
+        if (facts != nullptr)
+            return facts->any;
         return _selection && _selection->AnyOf([role](Element* element) {
                    return dynamic_cast<ColorPD*>((element->*role->getter)()) != nullptr;
                });
@@ -342,14 +348,15 @@ HRESULT ColorsCommandHandler::UpdateCommandProperty(uint32_t commandId, const Pr
         return anyTarget() ? FillColorGallery(commandId, currentValue) : S_FALSE;
     if (commandId == role->galleryId) {
         if (key == PropertyKey::SelectedItem)
-            return GetSelectedColorItem(commandId, key, newValue);
+            return GetSelectedColorItem(commandId, key, facts, newValue);
     } else if (key == PropertyKey::SmallImage) {
-        return GetResetColorImage(commandId, key, newValue);
+        return GetResetColorImage(commandId, key, facts, newValue);
     }
     return E_NOTIMPL;
 }
 
-HRESULT ColorsCommandHandler::GetSelectedColorItem(uint32_t commandId, const PropertyKey& key, PropVariant* newValue)
+HRESULT ColorsCommandHandler::GetSelectedColorItem(uint32_t commandId, const PropertyKey& key,
+                                                   const SelectionFacts::ColorFacts* facts, PropVariant* newValue)
 {
     // No item is shown as chosen. The value says so too: the ribbon keeps what it showed when an answer
     // carries none.
@@ -357,12 +364,20 @@ HRESULT ColorsCommandHandler::GetSelectedColorItem(uint32_t commandId, const Pro
         InitPropVariantFromUInt32(key, NoItem, newValue);
         return S_FALSE;
     };
-    // The first target's colour, and whether every target holds it; the walk ends at the first that does not.
-    SharedColor walked;
-    if (!VisitTargets(commandId,
-                      [&](const Target& target) { return walked.Take(target.descriptor->GetValue(target.object)); }))
-        return S_FALSE;
-    const std::optional<ColorId> shared = walked.Get();
+    std::optional<ColorId> shared;
+    if (facts != nullptr) {
+        if (!facts->any)
+            return S_FALSE;
+        shared = facts->value;
+    } else {
+        // The first target's colour, and whether every target holds it; the walk ends at the first that does not.
+        SharedColor walked;
+        if (!VisitTargets(commandId, [&](const Target& target) {
+                return walked.Take(target.descriptor->GetValue(target.object));
+            }))
+            return S_FALSE;
+        shared = walked.Get();
+    }
     if (!shared)
         return noChoice();
     for (size_t i = 0; i < _colorItems.size(); ++i) {
@@ -396,19 +411,28 @@ HRESULT ColorsCommandHandler::FillColorGallery(uint32_t commandId, const PropVar
     return S_OK;
 }
 
-HRESULT ColorsCommandHandler::GetResetColorImage(uint32_t commandId, const PropertyKey& key, PropVariant* newValue)
+HRESULT ColorsCommandHandler::GetResetColorImage(uint32_t commandId, const PropertyKey& key,
+                                                 const SelectionFacts::ColorFacts* facts, PropVariant* newValue)
 {
-    // A descriptor's default is the same for every element it serves: asked again only when the descriptor changes.
-    SharedColor walked;
-    const ColorPD* lastAsked = nullptr;
-    if (!VisitTargets(commandId, [&](const Target& target) {
-            if (target.descriptor == lastAsked)
-                return true;
-            lastAsked = target.descriptor;
-            return walked.Take(target.descriptor->GetDefaultValue());
-        }))
-        return S_FALSE;
-    const std::optional<ColorId> shared = walked.Get();
+    std::optional<ColorId> shared;
+    if (facts != nullptr) {
+        if (!facts->any)
+            return S_FALSE;
+        shared = facts->defaultValue;
+    } else {
+        // A descriptor's default is the same for every element it serves: asked again only when the descriptor
+        // changes.
+        SharedColor walked;
+        const ColorPD* lastAsked = nullptr;
+        if (!VisitTargets(commandId, [&](const Target& target) {
+                if (target.descriptor == lastAsked)
+                    return true;
+                lastAsked = target.descriptor;
+                return walked.Take(target.descriptor->GetDefaultValue());
+            }))
+            return S_FALSE;
+        shared = walked.Get();
+    }
     if (!shared)
         return S_FALSE;
     ColorTable* table = GetColorTable();

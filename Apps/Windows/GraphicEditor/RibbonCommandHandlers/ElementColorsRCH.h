@@ -11,6 +11,7 @@
 #include "DrawingLib/PropertyDescriptors/TypedValuePropertyDescriptor.h"
 #include "DrawingLib/RefCountedPtr.h"
 #include "RibbonCommandHandlers/RibbonCommandHandler.h"
+#include "RibbonCommandHandlers/SelectionFacts.h"
 
 // What a colour gallery item answers besides its image and label. Stands in for the item's own COM interface:
 // QueryInterface with ColorItemInterface gives it.
@@ -94,9 +95,12 @@ private:
     void RefreshColorGalleries();
     void SubscribeColorTable();
     void UnsubscribeColorTable();
-    HRESULT GetSelectedColorItem(uint32_t commandId, const PropertyKey& key, PropVariant* newValue);
+    // With the refresh's facts of the command's colour, or null to walk the selection.
+    HRESULT GetSelectedColorItem(uint32_t commandId, const PropertyKey& key, const SelectionFacts::ColorFacts* facts,
+                                 PropVariant* newValue);
     HRESULT FillColorGallery(uint32_t commandId, const PropVariant* currentValue);
-    HRESULT GetResetColorImage(uint32_t commandId, const PropertyKey& key, PropVariant* newValue);
+    HRESULT GetResetColorImage(uint32_t commandId, const PropertyKey& key, const SelectionFacts::ColorFacts* facts,
+                               PropVariant* newValue);
     Drawing::ColorTable* GetColorTable() const;
     void* GetThemeSource() const;
 

@@ -26,7 +26,8 @@ HorzAlignCommandHandler::HorzAlignCommandHandler(const RibbonCommandHandlerConte
                                               {108, HorzAlignment::Right}},
                                              CheckedRule::AnyElement,
                                              0,
-                                             true})
+                                             true,
+                                             &SelectionFacts::Summary::horzAlignment})
 {
 }
 
@@ -59,7 +60,8 @@ VertAlignCommandHandler::VertAlignCommandHandler(const RibbonCommandHandlerConte
                                               {113, VertAlignment::Baseline}},
                                              CheckedRule::AnyElement,
                                              0,
-                                             true})
+                                             true,
+                                             &SelectionFacts::Summary::vertAlignment})
 {
 }
 

@@ -2,11 +2,13 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "DrawingLib/Elements/Element.h"
 #include "EditActions/SetPropertyEA.h"
 #include "RibbonCommandHandlers/RibbonCommandHandler.h"
+#include "RibbonCommandHandlers/SelectionFacts.h"
 #include "UndoRedo.h"
 
 class IEditArea;
@@ -45,6 +47,8 @@ public:
         uint32_t moreId = 0;
         // Radio toggles: a click that would clear a checked toggle checks it again and records nothing.
         bool radio = false;
+        // The alignments' rule within a refresh: the values the refresh's one walk of the selection found held.
+        SelectionFacts::HeldValues SelectionFacts::Summary::*heldFacts = nullptr;
     };
 
     const CommandPropertyMap& GetCommandIds() const override { return _commandIds; }
@@ -60,6 +64,9 @@ public:
     HRESULT UpdateCommandProperty(uint32_t commandId, const PropertyKey& key, const PropVariant*,
                                   PropVariant* newValue) override
     {
+        if constexpr (std::is_enum_v<ValueType>)
+            if (_table.heldFacts != nullptr && _refreshFacts != nullptr && _table.rule == CheckedRule::AnyElement)
+                return AnswerFromFacts(commandId, key, _refreshFacts->Get().*_table.heldFacts, newValue);
         // Only the alignments' rule reads more than the first element, so a large selection stays cheap.
         Target first{};
         const bool any = FindFirstTarget(first);
@@ -154,6 +161,21 @@ private:
             if (toggle.id == commandId)
                 return &toggle;
         return nullptr;
+    }
+
+    HRESULT AnswerFromFacts(uint32_t commandId, const PropertyKey& key, const SelectionFacts::HeldValues& held,
+                            PropVariant* newValue) const
+    {
+        if (key == PropertyKey::Enabled)
+            return SetBooleanValue(key, held.any, newValue);
+        if (key == PropertyKey::BooleanValue && commandId != _table.groupId) {
+            const Toggle* toggle = FindToggle(commandId);
+            return SetBooleanValue(
+                key, held.any && toggle != nullptr && held.values.test(static_cast<size_t>(toggle->value)), newValue);
+        }
+        if (!held.any)
+            return Platform::Ribbon::S_FALSE;
+        return Platform::Ribbon::E_NOTIMPL;
     }
 
     bool IsCheckedByFirst(uint32_t commandId, const Target& first) const

@@ -1,6 +1,12 @@
 #pragma once
 
+#include <array>
+#include <bitset>
+#include <cstddef>
 #include <optional>
+
+#include "DrawingLib/Colors/ColorNames.h"
+#include "DrawingLib/Elements/Element.h"
 
 class ISelection;
 
@@ -10,6 +16,31 @@ class ISelection;
 // never read outside the refresh it was gathered in. GUI thread only.
 class SelectionFacts {
 public:
+    using ColorGetter = Drawing::PropertyDescriptor* (Drawing::Element::*)();
+
+    // The colour properties the colour commands set, in the order of Summary::colors.
+    static constexpr std::array<ColorGetter, 4> colorGetters = {
+        &Drawing::Element::GetLineColorPD,
+        &Drawing::Element::GetFillColorPD,
+        &Drawing::Element::GetFillPatternColorPD,
+        &Drawing::Element::GetTextColorPD,
+    };
+
+    // One colour property over the selected elements that have it.
+    struct ColorFacts {
+        bool any = false;
+        // The colour all of them hold, and the default all of their descriptors have; none where one differs
+        // or no element has the property.
+        std::optional<Drawing::ColorId> value;
+        std::optional<Drawing::ColorId> defaultValue;
+    };
+
+    // An enumerated text alignment over the selected elements that have it: the values any of them holds.
+    struct HeldValues {
+        bool any = false;
+        std::bitset<256> values;
+    };
+
     struct Summary {
         // Every selected element takes the transform; false without selection.
         bool allRotate = false;
@@ -19,6 +50,15 @@ public:
         // of them agree, then showing their value.
         bool clipEnabled = false;
         bool clipValue = false;
+        // The alignments of elements to one another: two or more elements, none a tab page (it has no anchors)
+        // nor the root.
+        bool alignable = false;
+        std::array<ColorFacts, colorGetters.size()> colors;
+        // Keep Horizontal and MultiLine: the value of the first selected element that has each.
+        std::optional<bool> keepHorizontal;
+        std::optional<bool> multiLine;
+        HeldValues horzAlignment;
+        HeldValues vertAlignment;
     };
 
     explicit SelectionFacts(const ISelection& selection) : _selection(selection) {}
@@ -27,6 +67,9 @@ public:
 
     const Summary& Get();
     void Forget() noexcept { _summary.reset(); }
+
+    // The facts of one of colorGetters, or null for another getter.
+    static const ColorFacts* FindColor(const Summary& summary, ColorGetter getter);
 
     // The walk itself, as every command answered it before the facts were shared.
     static Summary Gather(const ISelection& selection);

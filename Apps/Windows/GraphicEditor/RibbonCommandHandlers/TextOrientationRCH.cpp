@@ -7,6 +7,7 @@
 #include "DrawingLib/PropertyDescriptors/BoolPDTraits.h"
 #include "DrawingLib/StringBuffer.h"
 #include "EditActions/SetPropertyEA.h"
+#include "RibbonCommandHandlers/SelectionFacts.h"
 #include "UndoRedo.h"
 
 DRAWING_ASSERT_SOURCE(u"RibbonCommandHandlers\\TextOrientationRCH");
@@ -60,6 +61,8 @@ HRESULT TextOrientationCommandHandler::UpdateCommandProperty(uint32_t commandId,
 {
     if (!_selection)
         return E_NOTIMPL;
+    if (_refreshFacts != nullptr)
+        return AnswerFromFacts(commandId, key, _refreshFacts->Get(), newValue);
     if (commandId == OrientationGroup) {
         if (key != PropertyKey::Enabled)
             return E_NOTIMPL;
@@ -82,6 +85,26 @@ HRESULT TextOrientationCommandHandler::UpdateCommandProperty(uint32_t commandId,
         return S_FALSE;
     if (key == PropertyKey::BooleanValue)
         return SetBooleanValue(key, descriptor->GetValue(first), newValue);
+    return E_NOTIMPL;
+}
+
+HRESULT TextOrientationCommandHandler::AnswerFromFacts(uint32_t commandId, const PropertyKey& key,
+                                                       const SelectionFacts::Summary& facts, PropVariant* newValue)
+{
+    if (commandId == OrientationGroup) {
+        if (key != PropertyKey::Enabled)
+            return E_NOTIMPL;
+        return SetBooleanValue(key, facts.keepHorizontal.has_value() || facts.multiLine.has_value(), newValue);
+    }
+    const std::optional<bool>& first = commandId == KeepHorizontalCommand ? facts.keepHorizontal
+                                       : commandId == MultiLineCommand    ? facts.multiLine
+                                                                          : std::nullopt;
+    if (key == PropertyKey::Enabled)
+        return SetBooleanValue(key, first.has_value(), newValue);
+    if (!first)
+        return S_FALSE;
+    if (key == PropertyKey::BooleanValue)
+        return SetBooleanValue(key, *first, newValue);
     return E_NOTIMPL;
 }
 

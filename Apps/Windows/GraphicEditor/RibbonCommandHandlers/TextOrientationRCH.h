@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RibbonCommandHandlers/RibbonCommandHandler.h"
+#include "RibbonCommandHandlers/SelectionFacts.h"
 
 // The Orientation group of "Format Text": Keep Horizontal and MultiLine, one boolean property each, checked
 // by the first selected element that has it.
@@ -22,4 +23,8 @@ public:
 
 private:
     using RibbonCommandHandlerDisabledWhilePlaying::RibbonCommandHandlerDisabledWhilePlaying;
+
+    // Within a refresh: the answers from the refresh's one walk of the selection.
+    HRESULT AnswerFromFacts(uint32_t commandId, const PropertyKey& key, const SelectionFacts::Summary& facts,
+                            PropVariant* newValue);
 };
