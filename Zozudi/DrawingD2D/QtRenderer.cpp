@@ -557,11 +557,77 @@ void QtRenderer::StrokePath(const QPainterPath& path, const QPen& pen)
         _painter->strokePath(split, pen);
         return;
     }
+    if (IsThinPen(pen)) {
+        StrokeThin(_painter->worldTransform().mapRect(path.controlPointRect()),
+                   [&] { _painter->strokePath(path, pen); });
+        return;
+    }
     _painter->strokePath(path, pen);
 }
 
+bool QtRenderer::IsThinPen(const QPen& pen) const
+{
+    if (pen.style() == Qt::NoPen)
+        return false;
+    const qreal width = pen.widthF() == 0 ? 1 : pen.widthF();
+    if (pen.isCosmetic())
+        return width <= 1;
+    const QTransform& world = _painter->worldTransform();
+    // Qt's own test, with the larger scale of the two axes. A pen taken for thin that is not is drawn without
+    // the clip needlessly, never wrongly.
+    const qreal scale = std::max(std::hypot(world.m11(), world.m12()), std::hypot(world.m21(), world.m22()));
+    return width * scale <= 1;
+}
+
+template <typename Draw>
+void QtRenderer::StrokeThin(const QRectF& deviceReach, Draw&& draw)
+{
+    // Drawn without the clip, then the pixels it reached outside the part put back. Only where the painter's
+    // one clip is the part of the window being repainted: a clip of the drawing's own (a container's bounds, a
+    // layer) clips in a repaint of the whole window too.
+    if (!_hasClip || _copyTarget == nullptr || _painter != _basePainter || !_clips.empty()) {
+        draw();
+        return;
+    }
+    const qreal limit = 1 << 28;
+    if (!(std::fabs(deviceReach.left()) < limit && std::fabs(deviceReach.right()) < limit &&
+          std::fabs(deviceReach.top()) < limit && std::fabs(deviceReach.bottom()) < limit)) {
+        draw();
+        return;
+    }
+    // The stroker smooths a pixel to either side of its lines.
+    const QRect reach = deviceReach.toAlignedRect().adjusted(-2, -2, 2, 2) & _deviceRect;
+    if (!reach.intersects(_copyClipBounds))
+        return;
+    const bool within = std::any_of(_copyClip.begin(), _copyClip.end(),
+                                    [&reach](const QRect& clip) { return clip.contains(reach); });
+    QRegion beyond;
+    if (!within) {
+        for (const QRect& clip : _copyClip)
+            beyond += clip;
+        beyond = QRegion(reach) - beyond;
+        const QImage& target = *static_cast<QImage*>(_painter->device());
+        if (_beyondThinStroke.width() < reach.width() || _beyondThinStroke.height() < reach.height() ||
+            _beyondThinStroke.format() != target.format())
+            _beyondThinStroke = QImage(reach.size().expandedTo(_beyondThinStroke.size()), target.format());
+        for (const QRect& part : beyond)
+            for (int row = part.top(); row <= part.bottom(); ++row)
+                std::memcpy(_beyondThinStroke.scanLine(row - reach.top()) + (part.left() - reach.left()) * sizeof(QRgb),
+                            _copyTarget + row * _copyStride + part.left() * sizeof(QRgb),
+                            size_t(part.width()) * sizeof(QRgb));
+    }
+    _painter->setClipping(false);
+    draw();
+    _painter->setClipping(true);
+    for (const QRect& part : beyond)
+        for (int row = part.top(); row <= part.bottom(); ++row)
+            std::memcpy(_copyTarget + row * _copyStride + part.left() * sizeof(QRgb),
+                        _beyondThinStroke.constScanLine(row - reach.top()) + (part.left() - reach.left()) * sizeof(QRgb),
+                        size_t(part.width()) * sizeof(QRgb));
+}
+
 // A path of one line whose pen is wider than a device pixel: what Qt's raster engine draws with its line
-// rasterizer. A pen of a pixel or less takes the cosmetic stroker, whose pixels do not depend on the clip.
+// rasterizer. A pen of a pixel or less takes the cosmetic stroker instead (see StrokeThin).
 bool QtRenderer::IsWideSingleLine(const QPainterPath& path, const QPen& pen) const
 {
     if (path.elementCount() != 2 || !path.elementAt(0).isMoveTo() || !path.elementAt(1).isLineTo())
@@ -623,7 +689,16 @@ bool QtRenderer::StrokeHairPolyline(const PathGeometry& geometry, const QPen& pe
     }
     const QPen previous = _painter->pen();
     _painter->setPen(pen);
-    _painter->drawPolyline(_polyline.data(), static_cast<int>(_polyline.size()));
+    qreal left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
+    for (const QPointF& p : _polyline) {
+        const QPointF d = world.map(p);
+        left = std::min(left, d.x());
+        right = std::max(right, d.x());
+        top = std::min(top, d.y());
+        bottom = std::max(bottom, d.y());
+    }
+    StrokeThin(QRectF(QPointF(left, top), QPointF(right, bottom)),
+               [&] { _painter->drawPolyline(_polyline.data(), static_cast<int>(_polyline.size())); });
     _painter->setPen(previous);
     return true;
 }

@@ -175,6 +175,13 @@ private:
     bool IsWideSingleLine(const QPainterPath& path, const QPen& pen) const;
     bool StrokeLines(const PathGeometry& geometry, const QPen& pen);
     bool StrokeHairPolyline(const PathGeometry& geometry, const QPen& pen);
+    // Whether Qt draws the pen with its cosmetic stroker (a pen of a device pixel or less), whose pixels differ
+    // by a level or two between a painter that clips and one that does not, whatever the clip.
+    bool IsThinPen(const QPen& pen) const;
+    // Strokes with a thin pen as a repaint of the whole window, which does not clip, does; see IsThinPen. The
+    // device pixels the stroke may reach.
+    template <typename Draw>
+    void StrokeThin(const QRectF& deviceReach, Draw&& draw);
     void FillPathWith(const QPainterPath& path, const PreparedBrush& brush);
     void FillTriangle(const QBrush& brush, float tipX, float x1, float y1, float x2, float y2);
     void StrokeChevron(const QBrush& brush, float width, float tipX, float armX, float armY);
@@ -218,6 +225,8 @@ private:
     ScanlineFiller _filler;
     // And the outlines of wide strokes along many straight lines are made by our own stroker: see StrokeLines.
     PolylineStroker _stroker;
+    // The pixels a thin stroke reached outside the part of the window repainted, put back: see StrokeThin.
+    QImage _beyondThinStroke;
     // The points of a thin open polyline, kept from stroke to stroke: see StrokeHairPolyline.
     std::vector<QPointF> _polyline;
     uint32_t _debugFlags = 0;

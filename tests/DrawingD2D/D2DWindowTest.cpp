@@ -205,6 +205,53 @@ TEST(D2DWindow, ThinStripsBesideALargeAreaAreRenderedTogetherInOnePass)
         }
 }
 
+// Qt strokes a pen of a device pixel or less a level or two apart in its smoothed pixels under a clip, any
+// clip, and without one, as a repaint of the whole window draws. Outlines, lines and a polyline of thin pens at a
+// zoom that puts them between pixels, repainted in parts that hold them whole, cut them, lie side by side or
+// beside a large part: every pixel must be the one a repaint of the whole window gives.
+TEST(D2DWindow, ThinStrokesRepaintedInPartShowWhatAWholeRepaintShows)
+{
+    TestWindow window(240, 160);
+    window.content = [](IRenderer& r) {
+        const Rect all{0, 0, 240, 160};
+        r.FillRectangle(0xFFFFFFFF, LightingStyle::None, 0, FillPattern::Solid, 0, &all, 0);
+        const Matrix3x2 zoom{0.73f, 0, 0, 0.73f, 0.25f, 0};
+        r.SetTransform(&zoom);
+        for (int i = 0; i < 24; ++i) {
+            const float x = 10 + float(i % 6) * 50 + float(i) / 3, y = 10 + float(i / 6) * 50 + float(i) / 7;
+            const Rect box{x, y, 30 + float(i % 5), 20 + float(i % 3)};
+            r.DrawRectangle(0xFF000000, LineStyle::Flat, 1, &box, i % 2 == 0 ? 0 : 3);
+            r.DrawLine(0xFF2040C0, x, y + 25, x + 35, y + 40, 1);
+            const PointF zigzag[] = {{x, y + 45}, {x + 12, y + 38}, {x + 24, y + 47}};
+            r.DrawPolyline(0xFFC02020, LineStyle::Flat, 1.2f, zigzag, 3, false, CapStyle::Flat, 0, CapStyle::Flat, 0);
+        }
+    };
+    window.show();
+    window.Paint();
+    const QImage whole = window.GetBackBuffer().copy();
+    struct Case {
+        const char* name;
+        std::vector<RectF> parts;
+    } const cases[] = {
+        {"one part holding shapes whole", {{20, 20, 120, 90}}},
+        {"one part cutting them", {{17.5f, 13, 61, 52}}},
+        {"a few parts side by side", {{0, 0, 40, 40}, {40, 40, 95, 70}, {130, 10, 200, 120}}},
+        {"thin strips beside a large part", {{0, 0, 200, 150}, {200, 0, 236, 3}, {236, 0, 240, 160}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const RectF& part : c.parts)
+            window.InvalidateRect(&part);
+        window.Paint();
+        const QImage& partial = window.GetBackBuffer();
+        int differing = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                differing += partial.pixel(x, y) != whole.pixel(x, y) ? 1 : 0;
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 TEST(D2DWindow, FirstPaintAndAResizeRedrawEverything)
 {
     TestWindow window(60, 40);

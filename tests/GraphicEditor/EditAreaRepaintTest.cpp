@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -772,5 +773,163 @@ TEST_F(EditAreaDragPictureTest, ThePictureGoesWhenTheDragEndsOrTheSelectionChang
     EXPECT_FALSE(Area().HasSetAsidePicture());
 }
 
+
+// Many small shapes at fractional coordinates, their outlines thinner than a device pixel at a zoom below 100 %:
+// what a repaint of part of the window shows of them must be what a repaint of the whole window shows, however
+// the part came about.
+class EditAreaFractionalRepaintTest : public TestSupport::EditAreaPointerFixture {
+protected:
+    void SetUp() override
+    {
+        uint32_t seed = 67;
+        const auto below = [&seed](uint32_t n) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 16) % n;
+        };
+        const auto n = [](double v) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.9g", double(float(v)));
+            return std::string(text);
+        };
+        const char* const colours[] = {"Yellow", "Blue", "Green", "Red", "Cyan", "Black"};
+        std::string children;
+        for (int i = 0; i < 240; ++i) {
+            // Thirds and sevenths of a unit, which no float holds exactly.
+            const double x = double(below(1160)) + double(below(3)) / 3, y = double(below(860)) + double(below(7)) / 7;
+            const int w = 10 + int(below(30)), h = 8 + int(below(20));
+            const std::string colour = colours[below(6)];
+            const std::string box = "X=\"" + n(x) + "\" Y=\"" + n(y) + "\" Width=\"" + n(w) + "\" Height=\"" + n(h) + "\"";
+            switch (i % 6) {
+            case 0:
+                children += "<Rectangle " + box + " BorderWidth=\"1\" FillColor=\"" + colour + "\" CornerRoundRadius=\"" +
+                            n(below(2) * 3) + "\"/>\r\n";
+                break;
+            case 1:
+                children += "<Ellipse BorderWidth=\"1\" FillColor=\"" + colour + "\" CenterX=\"" + n(x + w / 2.0) +
+                            "\" CenterY=\"" + n(y + h / 2.0) + "\" RadiusX=\"" + n(w / 2.0) + "\" RadiusY=\"" +
+                            n(h / 2.0) + "\"/>\r\n";
+                break;
+            case 2:
+                children += "<Line Width=\"1\" Color=\"" + colour + "\" X0=\"" + n(x) + "\" Y0=\"" + n(y) + "\" X1=\"" +
+                            n(x + w) + "\" Y1=\"" + n(y + h) + "\"/>\r\n";
+                break;
+            case 3:
+                children += "<TextBox " + box + " Text=\"Tank " + n(i) + "\" TextColor=\"" + colour + "\"/>\r\n";
+                break;
+            case 4:
+                children += "<Button " + box + " Text=\"Pump\" FillColor=\"" + colour + "\"/>\r\n";
+                break;
+            case 5:
+                // Not found: the faint outline and the red message.
+                children += "<Bitmap " + box + " FilePath=\".\\missing.png\"/>\r\n";
+                break;
+            }
+        }
+        Open(DrawingOf(1200, 900, children), 800, 600);
+        RootContainer()->GetContainerElement().SetGridSpacing(10);
+        Settle();
+    }
+
+    static void Settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+
+    // The children whose location lies in the box, in the drawing's order; they lie among others.
+    std::vector<Element*> ChildrenAt(Drawing::RectF box)
+    {
+        std::vector<Element*> found;
+        for (uint32_t i = 0; i < RootContainer()->GetChildCount(); ++i) {
+            const PointF at = Child(i)->GetLocation();
+            if (box.left <= at.x && at.x < box.right && box.top <= at.y && at.y < box.bottom)
+                found.push_back(Child(i));
+        }
+        return found;
+    }
+
+    // A point at the centre of one of the elements that a press there takes.
+    bool FindPressPoint(const std::vector<Element*>& elements, PointF& at)
+    {
+        for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+            const PointF c = (*it)->GetCenter();
+            const PointF dip = Area().DrawingToScreen(c.x, c.y);
+            if (Area().FindElementAt(nullptr, dip) == *it && Area().FindGrabHandlesAt(dip.x, dip.y).empty()) {
+                at = c;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The pixels that differ from a repaint of the whole window, after whatever the canvas repainted itself.
+    int DifferenceFromWholeRepaint()
+    {
+        Settle();
+        EXPECT_FALSE(Area().HasSetAsidePicture()) << "a plain repaint of part";
+        const QImage partial = Area().GetBackBuffer().copy();
+        Area().InvalidateRect(nullptr);
+        Settle();
+        const QImage& whole = Area().GetBackBuffer();
+        int pixels = 0;
+        for (int y = 0; y < whole.height(); ++y) {
+            const auto* a = reinterpret_cast<const uint32_t*>(partial.constScanLine(y));
+            const auto* b = reinterpret_cast<const uint32_t*>(whole.constScanLine(y));
+            for (int x = 0; x < whole.width(); ++x)
+                pixels += a[x] != b[x] ? 1 : 0;
+        }
+        return pixels;
+    }
+};
+
+TEST_F(EditAreaFractionalRepaintTest, ARepaintOfPartShowsWhatAWholeRepaintShowsAtZoomsBelowAHundredPercent)
+{
+    for (const float zoom : {0.5f, 0.73f}) {
+        SCOPED_TRACE(zoom);
+        Area().SetZoomAndOrigin(false, zoom, 0, 0);
+        Settle();
+        {
+            SCOPED_TRACE("parts of the window repainted as they are, across the shapes");
+            int differing = 0;
+            for (int y = 0; y < 560; y += 97)
+                for (int x = 0; x < 760; x += 113) {
+                    const Drawing::RectF part{float(x), float(y), float(x + 40), float(y + 37)};
+                    Area().InvalidateRect(&part);
+                    differing += DifferenceFromWholeRepaint();
+                }
+            EXPECT_EQ(differing, 0);
+        }
+        const std::vector<Element*> group = ChildrenAt({300, 300, 700, 600});
+        ASSERT_GE(group.size(), 20u);
+        {
+            SCOPED_TRACE("elements moved by fractions of a unit, one by one");
+            for (Element* e : group) {
+                const PointF at = e->GetLocation();
+                e->SetLocation(at.x + 20.0f / 3, at.y + 10.0f / 7);
+            }
+            EXPECT_EQ(DifferenceFromWholeRepaint(), 0);
+        }
+        {
+            SCOPED_TRACE("the steps of a drag of them, repainted without a picture of the rest");
+            selection->SetElements(group);
+            Settle();
+            PointF press{};
+            ASSERT_TRUE(FindPressPoint(group, press));
+            const size_t undoable = history->GetCurrentIndex();
+            Press(press.x, press.y);
+            for (const PointF step : {PointF{20, 0}, PointF{40, 20}, PointF{80, 20}}) {
+                MoveTo(press.x + step.x, press.y + step.y);
+                Area().SetDraggedElements({});
+                EXPECT_EQ(DifferenceFromWholeRepaint(), 0) << "step " << step.x << ", " << step.y;
+            }
+            Release(press.x + 80, press.y + 20);
+            Settle();
+            while (history->GetCurrentIndex() > undoable)
+                Area().OnKeyDownCommand('Z', Drawing::Windows::ControlKeyFlag);
+            selection->SetElements(std::vector<Element*>());
+            Settle();
+        }
+    }
+}
 
 } // namespace
