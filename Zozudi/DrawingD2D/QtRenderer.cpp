@@ -603,9 +603,11 @@ void QtRenderer::StrokeThin(const QRectF& deviceReach, Draw&& draw)
                                     [&reach](const QRect& clip) { return clip.contains(reach); });
     QRegion beyond;
     if (!within) {
+        QRegion near;
         for (const QRect& clip : _copyClip)
-            beyond += clip;
-        beyond = QRegion(reach) - beyond;
+            if (clip.intersects(reach))
+                near += clip & reach;
+        beyond = QRegion(reach) - near;
         const QImage& target = *static_cast<QImage*>(_painter->device());
         if (_beyondThinStroke.width() < reach.width() || _beyondThinStroke.height() < reach.height() ||
             _beyondThinStroke.format() != target.format())

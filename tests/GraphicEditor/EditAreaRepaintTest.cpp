@@ -793,7 +793,8 @@ protected:
         };
         const char* const colours[] = {"Yellow", "Blue", "Green", "Red", "Cyan", "Black"};
         std::string children;
-        for (int i = 0; i < 240; ++i) {
+        // Enough for the canvas to index their areas and keep a picture of the rest during a drag.
+        for (int i = 0; i < 300; ++i) {
             // Thirds and sevenths of a unit, which no float holds exactly.
             const double x = double(below(1160)) + double(below(3)) / 3, y = double(below(860)) + double(below(7)) / 7;
             const int w = 10 + int(below(30)), h = 8 + int(below(20));
@@ -880,6 +881,27 @@ protected:
         }
         return pixels;
     }
+
+    // The same after the steps of a drag over the picture of the rest, which comes back for the steps after.
+    int DifferenceFromWholeRepaintWithoutPicture()
+    {
+        Settle();
+        const QImage shown = Area().GetBackBuffer().copy();
+        const std::vector<Element*> dragged = Selected();
+        Area().SetDraggedElements({});
+        Area().InvalidateRect(nullptr);
+        Settle();
+        const QImage& whole = Area().GetBackBuffer();
+        int pixels = 0;
+        for (int y = 0; y < whole.height(); ++y) {
+            const auto* a = reinterpret_cast<const uint32_t*>(shown.constScanLine(y));
+            const auto* b = reinterpret_cast<const uint32_t*>(whole.constScanLine(y));
+            for (int x = 0; x < whole.width(); ++x)
+                pixels += a[x] != b[x] ? 1 : 0;
+        }
+        Area().SetDraggedElements(dragged);
+        return pixels;
+    }
 };
 
 TEST_F(EditAreaFractionalRepaintTest, ARepaintOfPartShowsWhatAWholeRepaintShowsAtZoomsBelowAHundredPercent)
@@ -922,6 +944,27 @@ TEST_F(EditAreaFractionalRepaintTest, ARepaintOfPartShowsWhatAWholeRepaintShowsA
                 Area().SetDraggedElements({});
                 EXPECT_EQ(DifferenceFromWholeRepaint(), 0) << "step " << step.x << ", " << step.y;
             }
+            Release(press.x + 80, press.y + 20);
+            Settle();
+            while (history->GetCurrentIndex() > undoable)
+                Area().OnKeyDownCommand('Z', Drawing::Windows::ControlKeyFlag);
+            selection->SetElements(std::vector<Element*>());
+            Settle();
+        }
+        {
+            SCOPED_TRACE("the steps of a drag of them over a picture of the rest");
+            selection->SetElements(group);
+            Settle();
+            PointF press{};
+            ASSERT_TRUE(FindPressPoint(group, press));
+            const size_t undoable = history->GetCurrentIndex();
+            Press(press.x, press.y);
+            const uint32_t picturesBefore = Area().GetPaintsOverPicture();
+            for (const PointF step : {PointF{20, 0}, PointF{40, 20}, PointF{80, 20}}) {
+                MoveTo(press.x + step.x, press.y + step.y);
+                EXPECT_EQ(DifferenceFromWholeRepaintWithoutPicture(), 0) << "step " << step.x << ", " << step.y;
+            }
+            EXPECT_GE(Area().GetPaintsOverPicture() - picturesBefore, 2u) << "the steps were painted over the picture";
             Release(press.x + 80, press.y + 20);
             Settle();
             while (history->GetCurrentIndex() > undoable)
