@@ -26,6 +26,35 @@ using namespace Drawing;
 
 namespace {
 
+// The pixels in which two pictures of the window differ.
+int DifferingPixels(const QImage& shown, const QImage& whole)
+{
+    int pixels = 0;
+    for (int y = 0; y < whole.height(); ++y) {
+        const auto* a = reinterpret_cast<const uint32_t*>(shown.constScanLine(y));
+        const auto* b = reinterpret_cast<const uint32_t*>(whole.constScanLine(y));
+        for (int x = 0; x < whole.width(); ++x)
+            pixels += a[x] != b[x] ? 1 : 0;
+    }
+    return pixels;
+}
+
+// The pixels shown that differ from a repaint of the whole window without the drag's picture; the picture comes
+// back for the steps after.
+int DifferenceFromWholeRepaintWithoutPicture(EditArea& area, const std::vector<Element*>& dragged)
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    const QImage shown = area.GetBackBuffer().copy();
+    area.SetDraggedElements({});
+    area.InvalidateRect(nullptr);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    const int pixels = DifferingPixels(shown, area.GetBackBuffer());
+    area.SetDraggedElements(dragged);
+    return pixels;
+}
+
 // The canvas repaints only what a drag changes; what it shows then must be what a repaint of the whole window
 // shows, also for what the design view alone draws: outlines of invisible shapes, a selected Bezier's tangent
 // legs, the active container's grid and axes, grab handles and the rotation point.
@@ -588,22 +617,7 @@ public:
     // for the steps after.
     int DifferenceFromWholeRepaintWithoutPicture()
     {
-        Settle();
-        const QImage shown = Area().GetBackBuffer().copy();
-        const std::vector<Drawing::Element*> dragged = Selected();
-        Area().SetDraggedElements({});
-        Area().InvalidateRect(nullptr);
-        Settle();
-        const QImage& whole = Area().GetBackBuffer();
-        int pixels = 0;
-        for (int y = 0; y < whole.height(); ++y) {
-            const auto* a = reinterpret_cast<const uint32_t*>(shown.constScanLine(y));
-            const auto* b = reinterpret_cast<const uint32_t*>(whole.constScanLine(y));
-            for (int x = 0; x < whole.width(); ++x)
-                pixels += a[x] != b[x] ? 1 : 0;
-        }
-        Area().SetDraggedElements(dragged);
-        return pixels;
+        return ::DifferenceFromWholeRepaintWithoutPicture(Area(), Selected());
     }
 
     Drawing::IContainer* Container() { return RootContainer(); }
@@ -642,8 +656,9 @@ TEST_F(EditAreaDragPictureTest, EveryStepOverThePictureShowsWhatAWholeRepaintSho
         for (const Drawing::PointF step : c.steps) {
             MoveTo(step.x, step.y);
             Settle();
-            if (c.eachStep)
+            if (c.eachStep) {
                 EXPECT_EQ(DifferenceFromWholeRepaintWithoutPicture(), 0) << step.x << ", " << step.y;
+            }
         }
         EXPECT_GE(Area().GetPaintsOverPicture() - before, 2u) << "the steps were painted over the picture";
         EXPECT_EQ(DifferenceFromWholeRepaintWithoutPicture(), 0);
@@ -871,36 +886,13 @@ protected:
         const QImage partial = Area().GetBackBuffer().copy();
         Area().InvalidateRect(nullptr);
         Settle();
-        const QImage& whole = Area().GetBackBuffer();
-        int pixels = 0;
-        for (int y = 0; y < whole.height(); ++y) {
-            const auto* a = reinterpret_cast<const uint32_t*>(partial.constScanLine(y));
-            const auto* b = reinterpret_cast<const uint32_t*>(whole.constScanLine(y));
-            for (int x = 0; x < whole.width(); ++x)
-                pixels += a[x] != b[x] ? 1 : 0;
-        }
-        return pixels;
+        return DifferingPixels(partial, Area().GetBackBuffer());
     }
 
     // The same after the steps of a drag over the picture of the rest, which comes back for the steps after.
     int DifferenceFromWholeRepaintWithoutPicture()
     {
-        Settle();
-        const QImage shown = Area().GetBackBuffer().copy();
-        const std::vector<Element*> dragged = Selected();
-        Area().SetDraggedElements({});
-        Area().InvalidateRect(nullptr);
-        Settle();
-        const QImage& whole = Area().GetBackBuffer();
-        int pixels = 0;
-        for (int y = 0; y < whole.height(); ++y) {
-            const auto* a = reinterpret_cast<const uint32_t*>(shown.constScanLine(y));
-            const auto* b = reinterpret_cast<const uint32_t*>(whole.constScanLine(y));
-            for (int x = 0; x < whole.width(); ++x)
-                pixels += a[x] != b[x] ? 1 : 0;
-        }
-        Area().SetDraggedElements(dragged);
-        return pixels;
+        return ::DifferenceFromWholeRepaintWithoutPicture(Area(), Selected());
     }
 };
 
