@@ -184,26 +184,28 @@ void StringBuffer::CopyTo(char16_t* buffer, uint32_t size) const
 
 bool StringBuffer::EqualsText(const char16_t* other) const noexcept
 {
-    // Compares this string's units with its terminator, so a longer other text differs at the terminator.
+    // The other text ends at its first 0, so it is never read beyond it, even where this string holds a 0 unit.
     const char16_t* text = GetText();
     const uint32_t length = GetLength();
-    for (uint32_t i = 0; i <= length; ++i) {
-        if (text[i] != other[i])
+    for (uint32_t i = 0; i < length; ++i) {
+        if (other[i] == 0 || text[i] != other[i])
             return false;
     }
-    return true;
+    return other[length] == 0;
+}
+
+bool StringBuffer::operator==(const StringBuffer& other) const noexcept
+{
+    const uint32_t length = GetLength();
+    return length == other.GetLength() && std::equal(GetText(), GetText() + length, other.GetText());
 }
 
 bool operator<(const StringBuffer& a, const StringBuffer& b) noexcept
 {
-    const char16_t* left = a.GetText();
-    const char16_t* right = b.GetText();
-    const uint32_t length = a.GetLength();
-    for (uint32_t i = 0; i <= length; ++i) {
-        if (left[i] != right[i])
-            return left[i] < right[i];
-    }
-    return false;
+    // By the lengths, not the terminators: a string may hold 0 units (read from a file), and the shorter one's
+    // end must not be read past.
+    return std::lexicographical_compare(a.GetText(), a.GetText() + a.GetLength(), b.GetText(),
+                                        b.GetText() + b.GetLength());
 }
 
 void StringBuffer::Assign(const char16_t* text, uint32_t count)

@@ -61,7 +61,7 @@ public:
     bool IsInline() const noexcept { return !IsHeap(); }
     uint32_t GetCapacity() const noexcept { return IsHeap() ? _heap.capacity : InlineUnits; }
 
-    bool operator==(const StringBuffer& other) const noexcept { return EqualsText(other.GetText()); }
+    bool operator==(const StringBuffer& other) const noexcept;
     bool operator==(const char16_t* other) const noexcept { return EqualsText(other); }
     friend bool operator<(const StringBuffer& a, const StringBuffer& b) noexcept;
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "DrawingLib/StringBuffer.h"
 #include "support/FatalErrors.h"
@@ -133,6 +134,38 @@ TEST(StringBufferCompare, ExactEqualityAndOrdinalOrder)
     EXPECT_FALSE(ab < ab);
     // Unsigned unit order: U+00E9 sorts after 'z'.
     EXPECT_TRUE(StringBuffer(u"z") < StringBuffer(u"\u00e9"));
+}
+
+// A string read from a file may hold 0 units; comparing it with a shorter string, a map's keys among them, must
+// go by the lengths and never read past either end (AddressSanitizer sees the over-read).
+TEST(StringBufferCompare, ZeroUnitsInsideCompareByTheirLengths)
+{
+    const auto text = [](std::u16string_view units) { return StringBuffer(units.data(), uint32_t(units.size())); };
+    struct Case {
+        std::u16string_view left, right;
+        bool less, equal;
+    };
+    using namespace std::string_view_literals;
+    const Case cases[] = {
+        {u"a\0"sv, u"a"sv, false, false},
+        {u"a"sv, u"a\0"sv, true, false},
+        {u"a\0b"sv, u"a\0c"sv, true, false},
+        {u"a\0b"sv, u"a\0b"sv, false, true},
+        {u"\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0x"sv, u"\0"sv, false, false},
+        {u""sv, u"\0"sv, true, false},
+    };
+    for (const Case& c : cases) {
+        const StringBuffer left = text(c.left), right = text(c.right);
+        SCOPED_TRACE(testing::Message() << c.left.size() << " units against " << c.right.size());
+        EXPECT_EQ(left < right, c.less);
+        EXPECT_EQ(left == right, c.equal);
+        EXPECT_EQ(right == left, c.equal);
+        EXPECT_EQ(!(left < right) && !(right < left), c.equal);
+    }
+    // A text that ends at its first 0 equals only a string without 0 units.
+    EXPECT_FALSE(text(u"a\0"sv) == u"a");
+    EXPECT_FALSE(text(u"a"sv) == u"ab");
+    EXPECT_TRUE(text(u"ab"sv) == u"ab");
 }
 
 TEST(StringBufferEdit, AppendToItselfDoublesText)
