@@ -923,8 +923,8 @@ TEST_F(EditAreaFractionalRepaintTest, ARepaintOfPartShowsWhatAWholeRepaintShowsA
             }
             EXPECT_EQ(DifferenceFromWholeRepaint(), 0);
         }
-        {
-            SCOPED_TRACE("the steps of a drag of them, repainted without a picture of the rest");
+        // Drags the group, checks each step, and undoes the drag.
+        const auto drag = [&](const std::function<void(PointF)>& checkStep) {
             selection->SetElements(group);
             Settle();
             PointF press{};
@@ -933,8 +933,7 @@ TEST_F(EditAreaFractionalRepaintTest, ARepaintOfPartShowsWhatAWholeRepaintShowsA
             Press(press.x, press.y);
             for (const PointF step : {PointF{20, 0}, PointF{40, 20}, PointF{80, 20}}) {
                 MoveTo(press.x + step.x, press.y + step.y);
-                Area().SetDraggedElements({});
-                EXPECT_EQ(DifferenceFromWholeRepaint(), 0) << "step " << step.x << ", " << step.y;
+                checkStep(step);
             }
             Release(press.x + 80, press.y + 20);
             Settle();
@@ -942,27 +941,23 @@ TEST_F(EditAreaFractionalRepaintTest, ARepaintOfPartShowsWhatAWholeRepaintShowsA
                 Area().OnKeyDownCommand('Z', Drawing::Windows::ControlKeyFlag);
             selection->SetElements(std::vector<Element*>());
             Settle();
+        };
+        {
+            SCOPED_TRACE("the steps of a drag of them, repainted without a picture of the rest");
+            drag([&](PointF step) {
+                Area().SetDraggedElements({});
+                EXPECT_EQ(DifferenceFromWholeRepaint(), 0) << "step " << step.x << ", " << step.y;
+            });
         }
         {
             SCOPED_TRACE("the steps of a drag of them over a picture of the rest");
-            selection->SetElements(group);
-            Settle();
-            PointF press{};
-            ASSERT_TRUE(FindPressPoint(group, press));
-            const size_t undoable = history->GetCurrentIndex();
-            Press(press.x, press.y);
             const uint32_t picturesBefore = Area().GetPaintsOverPicture();
-            for (const PointF step : {PointF{20, 0}, PointF{40, 20}, PointF{80, 20}}) {
-                MoveTo(press.x + step.x, press.y + step.y);
+            uint32_t picturesAfter = picturesBefore;
+            drag([&](PointF step) {
                 EXPECT_EQ(DifferenceFromWholeRepaintWithoutPicture(), 0) << "step " << step.x << ", " << step.y;
-            }
-            EXPECT_GE(Area().GetPaintsOverPicture() - picturesBefore, 2u) << "the steps were painted over the picture";
-            Release(press.x + 80, press.y + 20);
-            Settle();
-            while (history->GetCurrentIndex() > undoable)
-                Area().OnKeyDownCommand('Z', Drawing::Windows::ControlKeyFlag);
-            selection->SetElements(std::vector<Element*>());
-            Settle();
+                picturesAfter = Area().GetPaintsOverPicture();
+            });
+            EXPECT_GE(picturesAfter - picturesBefore, 2u) << "the steps were painted over the picture";
         }
     }
 }
