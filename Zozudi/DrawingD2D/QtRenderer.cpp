@@ -327,6 +327,18 @@ void QtRenderer::CopyImage(const QImage& image)
     _painter->restore();
 }
 
+void QtRenderer::DrawImageOver(const QImage& image, QPoint offset)
+{
+    if (!Active() || image.isNull())
+        return;
+    _painter->save();
+    _painter->setWorldTransform(QTransform());
+    _painter->setOpacity(1);
+    _painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    _painter->drawImage(QPointF(offset), image);
+    _painter->restore();
+}
+
 void QtRenderer::EndDraw()
 {
     FinishDraw(DrawEnd::Paint);

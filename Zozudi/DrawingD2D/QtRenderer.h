@@ -51,6 +51,8 @@ public:
     // Puts the pixels of an image the size of the target in place of the target's, within the paint's clip:
     // a picture painted earlier the way this paint would paint it.
     void CopyImage(const QImage& image);
+    // Draws an image the size of the target over it, moved by whole device pixels, within the paint's clip.
+    void DrawImageOver(const QImage& image, QPoint offset);
     // Narrows the paint under way to a part of its region, clipped to it, until EndDrawWithin: a window that
     // painted the region one way paints that part again another way. Each starts with the identity transform
     // and no clip pushed.

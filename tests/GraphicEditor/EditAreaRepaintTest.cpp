@@ -26,33 +26,38 @@ using namespace Drawing;
 
 namespace {
 
-// The pixels in which two pictures of the window differ.
-int DifferingPixels(const QImage& shown, const QImage& whole)
+// The pixels in which two pictures of the window differ, leaving out those inside the rectangle.
+int DifferingPixels(const QImage& shown, const QImage& whole, const QRect& leftOut = QRect())
 {
     int pixels = 0;
     for (int y = 0; y < whole.height(); ++y) {
         const auto* a = reinterpret_cast<const uint32_t*>(shown.constScanLine(y));
         const auto* b = reinterpret_cast<const uint32_t*>(whole.constScanLine(y));
         for (int x = 0; x < whole.width(); ++x)
-            pixels += a[x] != b[x] ? 1 : 0;
+            pixels += a[x] != b[x] && !leftOut.contains(x, y) ? 1 : 0;
     }
     return pixels;
 }
 
-// The pixels shown that differ from a repaint of the whole window without the drag's picture; the picture comes
-// back for the steps after.
+// A repaint of the whole window without the drag's picture; the picture comes back for the steps after.
+QImage WholeRepaintWithoutPicture(EditArea& area, const std::vector<Element*>& dragged)
+{
+    area.SetDraggedElements({});
+    area.InvalidateRect(nullptr);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    const QImage whole = area.GetBackBuffer().copy();
+    area.SetDraggedElements(dragged);
+    return whole;
+}
+
+// The pixels shown that differ from a repaint of the whole window without the drag's picture.
 int DifferenceFromWholeRepaintWithoutPicture(EditArea& area, const std::vector<Element*>& dragged)
 {
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
     const QImage shown = area.GetBackBuffer().copy();
-    area.SetDraggedElements({});
-    area.InvalidateRect(nullptr);
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-    const int pixels = DifferingPixels(shown, area.GetBackBuffer());
-    area.SetDraggedElements(dragged);
-    return pixels;
+    return DifferingPixels(shown, WholeRepaintWithoutPicture(area, dragged));
 }
 
 // The canvas repaints only what a drag changes; what it shows then must be what a repaint of the whole window
@@ -628,8 +633,10 @@ public:
     Drawing::Line* line = nullptr;
 };
 
+// With the dragged elements painted in their order at every step, as when their own picture is off.
 TEST_F(EditAreaDragPictureTest, EveryStepOverThePictureShowsWhatAWholeRepaintShows)
 {
+    Area().SetDragPreview(false);
     struct Case {
         const char* label;
         std::function<std::vector<Drawing::Element*>(EditAreaDragPictureTest&)> select;
@@ -681,6 +688,7 @@ struct PictureChange {
 // repaint shows.
 TEST_F(EditAreaDragPictureTest, AChangeDuringTheDragDropsThePicture)
 {
+    Area().SetDragPreview(false);
     const PictureChange cases[] = {
         {"a tile under the dragged element recoloured",
          [](auto& t) { t.Tile(66)->SetFillColor(Drawing::Element::GetPredefinedColorId(u"Green")); }},
@@ -786,6 +794,100 @@ TEST_F(EditAreaDragPictureTest, ThePictureGoesWhenTheDragEndsOrTheSelectionChang
     Release(170, 140);
     Settle();
     EXPECT_FALSE(Area().HasSetAsidePicture());
+}
+
+// The window pixels of a drawing rectangle, grown by some pixels all round.
+QRect WindowBox(EditArea& area, const Drawing::Rect& r, int grow)
+{
+    const PointF a = area.DrawingToScreen(r.x, r.y), b = area.DrawingToScreen(r.x + r.width, r.y + r.height);
+    const PixelPoint p = area.DipsToPixels(a.x, a.y), q = area.DipsToPixels(b.x, b.y);
+    return QRect(QPoint(p.x, p.y), QPoint(q.x, q.y)).normalized().adjusted(-grow, -grow, grow, grow);
+}
+
+uint32_t PixelAt(EditArea& area, const QImage& image, PointF at)
+{
+    const PointF dip = area.DrawingToScreen(at.x, at.y);
+    const PixelPoint p = area.DipsToPixels(dip.x, dip.y);
+    return image.pixel(p.x, p.y);
+}
+
+uint32_t FillOf(EditArea& area, Drawing::Rectangle* r)
+{
+    return qPremultiply(area.GetProject()->GetColorTable()->GetArgb(r->GetFillColor()));
+}
+
+// While the drag lasts, the dragged element shows from a picture of its own, above the tiles that lie over it,
+// and everything else as a whole repaint shows it; the release shows it under them again, as a whole repaint
+// does. At a zoom where a step is no whole number of pixels, it shows at the nearest.
+TEST_F(EditAreaDragPictureTest, TheDraggedShowAboveTheRestWhileTheDragLastsAndInTheirOrderAfter)
+{
+    for (const float zoom : {1.0f, 0.73f}) {
+        SCOPED_TRACE(zoom);
+        Area().SetZoomAndOrigin(false, zoom, 0, 0);
+        Settle();
+        const size_t undoable = history->GetCurrentIndex();
+        const uint32_t spritesBefore = Area().GetPaintsFromSprite();
+        // Tile 45 moved onto tiles 66 and 87, which lie above it; the grid snaps its corner onto theirs.
+        StartDrag({low}, {217, 97});
+        for (int step = 1; step <= 2; ++step) {
+            SCOPED_TRACE(step);
+            MoveTo(217 + 40.0f * step, 97 + 40.0f * step);
+            Settle();
+            const Drawing::Rect at = low->GetBounds();
+            const PointF centre{at.x + 15, at.y + 15};
+            const Drawing::Rect over = Tile(45 + 21 * uint32_t(step))->GetBounds();
+            ASSERT_TRUE(centre.x > over.x + 2 && centre.x < over.x + over.width - 2 && centre.y > over.y + 2 &&
+                        centre.y < over.y + over.height - 2);
+            const QImage shown = Area().GetBackBuffer().copy();
+            const QImage whole = WholeRepaintWithoutPicture(Area(), {low});
+            EXPECT_EQ(DifferingPixels(shown, whole, WindowBox(Area(), at, 3)), 0) << "away from the dragged tile";
+            EXPECT_EQ(PixelAt(Area(), shown, centre), FillOf(Area(), low)) << "shown above";
+            EXPECT_EQ(PixelAt(Area(), whole, centre), FillOf(Area(), Tile(45 + 21 * uint32_t(step))))
+                << "under the tile there";
+        }
+        EXPECT_GE(Area().GetPaintsFromSprite() - spritesBefore, 2u);
+        Release(217 + 80, 97 + 80);
+        Settle();
+        EXPECT_FALSE(Area().HasSetAsideSprite());
+        const QImage dropped = Area().GetBackBuffer().copy();
+        Area().InvalidateRect(nullptr);
+        Settle();
+        EXPECT_EQ(DifferingPixels(dropped, Area().GetBackBuffer()), 0) << "the release repaints it in its order";
+        EXPECT_EQ(PixelAt(Area(), dropped, {low->GetBounds().x + 15, low->GetBounds().y + 15}),
+                  FillOf(Area(), Tile(87)));
+        while (history->GetCurrentIndex() > undoable)
+            Area().OnKeyDownCommand('Z', Drawing::Windows::ControlKeyFlag);
+        Settle();
+    }
+}
+
+// A change of a dragged element that is not the drag's move (here its fill, as the grid or a key could set it)
+// shows at the next step; so does what lay beyond the window when the drag began.
+TEST_F(EditAreaDragPictureTest, WhatTheDraggedPictureCannotHoldShowsAtTheNextStep)
+{
+    Drawing::Rectangle* beyond = Add<Drawing::Rectangle>(RootContainer(), {770, 500, 60, 30}).Get();
+    beyond->SetFillColor(Drawing::Element::GetPredefinedColorId(u"Green"));
+    Settle();
+    StartDrag({mover, beyond}, {120, 110});
+    MoveTo(100, 100);
+    Settle();
+    ASSERT_TRUE(Area().HasSetAsideSprite());
+    mover->SetFillColor(Drawing::Element::GetPredefinedColorId(u"Yellow"));
+    Settle();
+    const uint32_t spritesBefore = Area().GetPaintsFromSprite();
+    MoveTo(80, 90);
+    Settle();
+    EXPECT_GT(Area().GetPaintsFromSprite(), spritesBefore);
+    const QImage shown = Area().GetBackBuffer().copy();
+    const Drawing::Rect m = mover->GetBounds(), b = beyond->GetBounds();
+    ASSERT_LT(b.x + b.width, 800.0f) << "all of it inside the window now";
+    EXPECT_EQ(PixelAt(Area(), shown, {m.x + m.width / 2, m.y + m.height / 2}), FillOf(Area(), mover));
+    EXPECT_EQ(PixelAt(Area(), shown, {b.x + b.width - 5, b.y + b.height / 2}), FillOf(Area(), beyond))
+        << "the part that lay beyond the window";
+    // Both lie above every tile: the picture shows them as a whole repaint does.
+    EXPECT_EQ(DifferingPixels(shown, WholeRepaintWithoutPicture(Area(), Selected())), 0);
+    Area().OnKeyDownCommand(27, 0);
+    Settle();
 }
 
 
@@ -950,7 +1052,8 @@ TEST_F(EditAreaFractionalRepaintTest, ARepaintOfPartShowsWhatAWholeRepaintShowsA
             });
         }
         {
-            SCOPED_TRACE("the steps of a drag of them over a picture of the rest");
+            SCOPED_TRACE("the steps of a drag of them over a picture of the rest, painted in their order");
+            Area().SetDragPreview(false);
             const uint32_t picturesBefore = Area().GetPaintsOverPicture();
             uint32_t picturesAfter = picturesBefore;
             drag([&](PointF step) {
@@ -958,6 +1061,14 @@ TEST_F(EditAreaFractionalRepaintTest, ARepaintOfPartShowsWhatAWholeRepaintShowsA
                 picturesAfter = Area().GetPaintsOverPicture();
             });
             EXPECT_GE(picturesAfter - picturesBefore, 2u) << "the steps were painted over the picture";
+            Area().SetDragPreview(true);
+        }
+        {
+            SCOPED_TRACE("a drag of them shown from their own picture, at the nearest whole pixels");
+            const uint32_t spritesBefore = Area().GetPaintsFromSprite();
+            drag([&](PointF) { Settle(); });
+            EXPECT_GE(Area().GetPaintsFromSprite() - spritesBefore, 2u);
+            EXPECT_EQ(DifferenceFromWholeRepaint(), 0) << "after the drag and its undo";
         }
     }
 }

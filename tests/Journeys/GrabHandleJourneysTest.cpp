@@ -99,5 +99,47 @@ TEST_F(GrabHandleJourneysTest, DraggingAnElementAcrossManyShowsWhatAWholeRepaint
     EXPECT_FALSE(Canvas().HasSetAsidePicture()) << "the picture goes with the drag";
 }
 
+// Dragging an element that lies under others: while the button is held it shows above them, drawn from a
+// picture of its own; the release shows it under them again, as a repaint of the whole canvas does.
+TEST_F(GrabHandleJourneysTest, DraggingAnElementUnderOthersShowsItAboveThemUntilTheRelease)
+{
+    std::string tiles;
+    for (int i = 0; i < 300; ++i)
+        tiles += "\t\t<Rectangle Width=\"30\" Height=\"30\" X=\"" + std::to_string(i % 20 * 40 + 2) + "\" Y=\"" +
+                 std::to_string(i / 20 * 40 + 2) + "\" FillColor=\"" + (i % 2 == 0 ? "Red" : "Gray") + "\"/>\r\n";
+    OpenDrawingText("under.dorv", tiles);
+    // Tile 45, gray, onto tile 66, red, which comes later in the drawing.
+    Drawing::Element* moved = TopLevelElements()[45];
+    Drawing::Element* over = TopLevelElements()[66];
+    const QPoint from = CentreOf(moved);
+    Click(from);
+    ASSERT_EQ(Selected().size(), 1u);
+    QWidget* canvas = CanvasWidget();
+    const QPoint to = CentreOf(over);
+    const QColor gray = Canvas().GetBackBuffer().pixelColor(from);
+    const QColor red = Canvas().GetBackBuffer().pixelColor(to);
+    ASSERT_NE(gray, red);
+    const uint32_t paintsFromSprite = Canvas().GetPaintsFromSprite();
+    QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint at = from + (to - from) * step / 4;
+        QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(canvas, &move);
+        Wait(0);
+    }
+    ExpectNoFatalReports("drag");
+    Wait(700);
+    EXPECT_GT(Canvas().GetPaintsFromSprite(), paintsFromSprite) << "the steps showed it from its own picture";
+    EXPECT_EQ(Canvas().GetBackBuffer().pixelColor(to), gray) << "above the red tile while dragged";
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
+    Wait(0);
+    EXPECT_EQ(UndoCount(), 1u) << "one move recorded";
+    EXPECT_EQ(Canvas().GetBackBuffer().pixelColor(to), red) << "under it again";
+    const QImage dropped = Canvas().GetBackBuffer().copy();
+    Canvas().InvalidateRect(nullptr);
+    Wait(0);
+    EXPECT_EQ(Canvas().GetBackBuffer(), dropped) << "what a repaint of the whole canvas shows";
+}
+
 } // namespace
 } // namespace Journeys

@@ -342,6 +342,8 @@ void EditArea::OnSelectedElementPropertyChanged(void* context, Element*, Propert
 void EditArea::SetElementAreaRepaints(bool on)
 {
     _elementAreaRepaints += on ? 1 : -1;
+    // What the dragged elements repaint of themselves meanwhile is their move.
+    SetSetAsideMoving(_elementAreaRepaints > 0);
     // The next InvalidateElementAreas is the one after the change.
     _elementAreaRepaintClosing = !on && _elementAreaRepaints == 0;
     DRAWING_ASSERT(_elementAreaRepaints >= 0, u"_elementAreaRepaints >= 0");

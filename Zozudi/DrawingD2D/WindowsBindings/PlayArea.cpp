@@ -527,6 +527,8 @@ void PlayArea::RenderElement(Element* element)
         if (!overPicture)
             container->DrawUnderChildren(this, context);
         if (overPicture) {
+            if (_spriteShownNow)
+                DrawImageOver(_sprite, _spriteOffset);
             for (const uint32_t i : _paintedOverPictureChildren)
                 if (i < container->GetChildCount())
                     RenderElement(container->GetChild(i));
@@ -614,8 +616,12 @@ void PlayArea::OnAreaInvalidated(RootElement& root, const RootElement::AreaInval
 
 void PlayArea::OnChildAreaInvalidated(Element* child)
 {
-    if (_pictureKept && (child == nullptr || !IsSetAside(child)))
-        DropSetAsidePicture();
+    if (_pictureKept) {
+        if (child == nullptr || !IsSetAside(child))
+            DropSetAsidePicture();
+        else if (!_setAsideMoving && _spriteTried)
+            DropSetAsideSprite();
+    }
     if (_areaIndex.IsEmpty())
         return;
     // The root's own area, or its whole drawing: the children's coordinates may have changed with it.
@@ -704,6 +710,9 @@ bool PlayArea::FindPaintedChildren(RootElement* root)
 
 void PlayArea::SetAsideChildren(const std::vector<Element*>& children)
 {
+    // What the sprite showed above the rest is painted in its order again.
+    if (std::exchange(_spriteShown, false))
+        InvalidateRect(nullptr);
     DropSetAsidePicture();
     _setAside.clear();
     _setAside.insert(children.begin(), children.end());
@@ -730,11 +739,29 @@ void PlayArea::DropSetAsidePicture()
     _picture = QImage();
     _pictureChildren.clear();
     _pictureKept = false;
+    DropSetAsideSprite();
+}
+
+void PlayArea::DropSetAsideSprite()
+{
+    _sprite = QImage();
+    _spriteKept = false;
+    _spriteTried = false;
+    _spriteLocations.clear();
+    _spriteLeftOut.clear();
+    _spriteLeftOutPixels.clear();
+}
+
+void PlayArea::SetDragPreview(bool on)
+{
+    _dragPreview = on;
+    DropSetAsidePicture();
 }
 
 bool PlayArea::NeedsSetAsidePicture() const
 {
-    if (_setAside.empty() || _pictureKept || IsPlaying() || IsDrawing())
+    const bool spriteDue = _dragPreview && !_spriteTried;
+    if (_setAside.empty() || (_pictureKept && !spriteDue) || IsPlaying() || IsDrawing())
         return false;
     RootElement* root = _project->GetRootElement();
     return root != nullptr && root->AsContainer()->GetChildCount() >= indexedChildrenMinimum;
@@ -745,6 +772,10 @@ void PlayArea::PaintSetAsidePicture()
     if (!NeedsSetAsidePicture())
         return;
     RootElement* root = _project->GetRootElement();
+    if (_pictureKept) {
+        PaintSetAsideSprite(root);
+        return;
+    }
     IContainer* container = root->AsContainer();
     const QImage& buffer = GetBackBuffer();
     const uint32_t background = _project->GetColorTable()->GetArgb(backgroundColor);
@@ -796,12 +827,154 @@ void PlayArea::PaintSetAsidePicture()
     _pictureTransform = GetDrawingTransform();
     _pictureRoot = root;
     _pictureBackground = background;
+    if (_dragPreview)
+        PaintSetAsideSprite(root);
+}
+
+void PlayArea::PaintSetAsideSprite(RootElement* root)
+{
+    _spriteTried = true;
+    _sprite = QImage();
+    _spriteKept = false;
+    _spriteLeftOut.clear();
+    _spriteLeftOutPixels.clear();
+    IContainer* container = root->AsContainer();
+    const QImage& buffer = GetBackBuffer();
+    // Offsets are whole pixels of an unscaled buffer. A root that clips its children or does not show them
+    // would not show them as painted alone.
+    if (buffer.devicePixelRatio() != 1 || (container->GetClipToBounds() && ClipsContainerChildren()) ||
+        !root->GetVisibleInLayout() || (!root->GetVisible() && !ShowsHiddenElements()))
+        return;
+    const Matrix3x2 drawing = GetDrawingTransform();
+    if (drawing.m12 != 0 || drawing.m21 != 0)
+        return;
+    Matrix3x2 toDrawing = drawing;
+    if (!toDrawing.Invert())
+        return;
+    // Each child's area as the window's pixels it reaches, with what the window draws around it and a pixel of
+    // smoothing: those reaching beyond the window are not all in the sprite.
+    const PaintReach reach = GetPaintReach();
+    const float grow = reach.units + reach.dips * std::sqrt(std::fabs(toDrawing.Determinant()));
+    const QRect client(0, 0, width(), height());
+    const size_t count = _setAsidePositions.size();
+    _spriteLocations.resize(count);
+    std::vector<bool> inside(count, false);
+    for (size_t j = 0; j < count; ++j) {
+        Element* child = container->GetChild(_setAsidePositions[j]);
+        _spriteLocations[j] = child->GetLocation();
+        const RectF area = MeasurePaintedArea(root, child);
+        if (!(area.left <= area.right && area.top <= area.bottom)) {
+            inside[j] = true;
+            continue;
+        }
+        QRect pixels;
+        if (std::isfinite(area.left) && std::isfinite(area.top) && std::isfinite(area.right) &&
+            std::isfinite(area.bottom)) {
+            PointF corners[4] = {{area.left - grow, area.top - grow}, {area.right + grow, area.top - grow},
+                                 {area.right + grow, area.bottom + grow}, {area.left - grow, area.bottom + grow}};
+            Matrix3x2::TransformPoints(drawing, corners, 4);
+            const Rect b = BoundingBox(corners, 4);
+            const double left = std::floor(double(b.x)) - 1, top = std::floor(double(b.y)) - 1;
+            const double right = std::ceil(double(b.x) + b.width) + 1;
+            const double bottom = std::ceil(double(b.y) + b.height) + 1;
+            if (left >= client.left() && top >= client.top() && right <= client.right() + 1 &&
+                bottom <= client.bottom() + 1) {
+                inside[j] = true;
+                continue;
+            }
+            if (left > -1e9 && top > -1e9 && right < 1e9 && bottom < 1e9)
+                pixels = QRect(int(left), int(top), int(right - left), int(bottom - top));
+        }
+        _spriteLeftOut.push_back(_setAsidePositions[j]);
+        _spriteLeftOutPixels.push_back(pixels);
+    }
+    QImage sprite(buffer.size(), QImage::Format_ARGB32_Premultiplied);
+    sprite.fill(Qt::transparent);
+    {
+        const RefCountedPtr<Element> keep(root, addRef);
+        QPainter painter(&sprite);
+        BeginDraw(painter, QRegion(client));
+        BeginElementPass();
+        SetTransform(&drawing);
+        const Matrix3x2 local = root->GetLocalTransform();
+        PushTransform(&local);
+        const Matrix3x2 inner = container->GetTransform();
+        PushTransform(&inner);
+        Matrix3x2 children;
+        GetTransform(&children);
+        for (size_t j = 0; j < count; ++j) {
+            if (!inside[j])
+                continue;
+            RenderElement(container->GetChild(_setAsidePositions[j]));
+            SetTransform(&children);
+        }
+        EndElementPass();
+        EndDrawPart();
+    }
+    const DrawContext context = PlayArea::GetDrawContext(nullptr);
+    _spriteFlashPhase = context.flashPhase;
+    _spriteFastFlashPhase = context.fastFlashPhase;
+    _sprite = std::move(sprite);
+    _spriteKept = true;
+}
+
+bool PlayArea::ShowsSprite(IContainer* container, const Matrix3x2& drawing)
+{
+    if (!_spriteKept || _spriteLocations.size() != _setAsidePositions.size())
+        return false;
+    // Blinking children show another phase now: painted again for the next paint.
+    const DrawContext context = PlayArea::GetDrawContext(nullptr);
+    if (context.flashPhase != _spriteFlashPhase || context.fastFlashPhase != _spriteFastFlashPhase) {
+        DropSetAsideSprite();
+        return false;
+    }
+    // All moved by the same distance, give or take what their coordinates rounded on the way; shown at the
+    // nearest whole pixels, which the drag's end puts right. A drag moves them all together, and any other
+    // repaint of one paints the sprite again: of tens of thousands, a few thousand spread over them tell.
+    constexpr float slack = 1.0f / 16;
+    constexpr size_t mostChecked = 4096;
+    const size_t count = _setAsidePositions.size();
+    if (count == 0)
+        return false;
+    const size_t stride = (count + mostChecked - 1) / mostChecked;
+    const auto moved = [&](size_t j) {
+        const PointF now = container->GetChild(_setAsidePositions[j])->GetLocation();
+        return PointF{float((double(now.x) - double(_spriteLocations[j].x)) * double(drawing.m11)),
+                      float((double(now.y) - double(_spriteLocations[j].y)) * double(drawing.m22))};
+    };
+    const PointF first = moved(0);
+    if (!(std::fabs(first.x) <= 1e6f && std::fabs(first.y) <= 1e6f))
+        return false;
+    const auto alike = [&](size_t j) {
+        const PointF p = moved(j);
+        return std::fabs(p.x - first.x) <= slack && std::fabs(p.y - first.y) <= slack;
+    };
+    for (size_t j = stride; j < count; j += stride)
+        if (!alike(j))
+            return false;
+    if (!alike(count - 1))
+        return false;
+    _spriteOffset = QPoint(int(std::lround(first.x)), int(std::lround(first.y)));
+    // Those left out that now reach what this Render paints, in their order.
+    const QRect dirty = GetDirtyRegion().boundingRect();
+    _paintedOverPictureChildren.clear();
+    for (size_t n = 0; n < _spriteLeftOut.size(); ++n) {
+        const QRect& pixels = _spriteLeftOutPixels[n];
+        if (pixels.isEmpty() || pixels.translated(_spriteOffset).intersects(dirty))
+            _paintedOverPictureChildren.push_back(_spriteLeftOut[n]);
+    }
+    _pictureMisses = QRegion();
+    _spriteShownNow = true;
+    _spriteShown = true;
+    ++_paintsFromSprite;
+    return true;
 }
 
 bool PlayArea::PaintsOverPicture(RootElement* root)
 {
     _pictureMisses = QRegion();
     _paintedOverPictureChildren.clear();
+    _spriteShownNow = false;
     if (!_pictureKept || _pictureSuspended || IsPlaying())
         return false;
     IContainer* container = root->AsContainer();
@@ -821,6 +994,8 @@ bool PlayArea::PaintsOverPicture(RootElement* root)
         DropSetAsidePicture();
         return false;
     }
+    if (ShowsSprite(container, drawing))
+        return true;
     if (!_paintedByIndex) {
         // Without the areas of the children, only children set aside above every other can go over the picture.
         if (!_setAsideOnTop)

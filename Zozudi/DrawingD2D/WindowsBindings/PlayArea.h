@@ -96,6 +96,11 @@ public:
     // For tests: whether a picture of the children not set aside is kept, and how many paints copied one.
     bool HasSetAsidePicture() const { return _pictureKept; }
     uint32_t GetPaintsOverPicture() const { return _paintsOverPicture; }
+    // For tests: whether a picture of the dragged children themselves is kept, and how many paints showed it;
+    // off, a drag's steps paint the dragged children in their order at every step.
+    bool HasSetAsideSprite() const { return _spriteKept; }
+    uint32_t GetPaintsFromSprite() const { return _paintsFromSprite; }
+    void SetDragPreview(bool on);
     // The snapshot's path: folder (trailing separators dropped), the mimic file's stem, the UTC time.
     static StringBuffer MakeScreenshotPath(const StringBuffer& folder, const StringBuffer& mimicFile,
                                            std::time_t utcTime);
@@ -158,6 +163,15 @@ protected:
     void PaintSetAsidePicture();
     // Not painting over the picture for a while (a part painted again as a whole).
     void SuspendSetAsidePicture(bool suspended) { _pictureSuspended = suspended; }
+    //
+    // While a drag lasts, a second picture, the sprite, holds the children set aside themselves, painted once
+    // in their order over transparency. While they all have moved by the same whole pixels since, a paint
+    // copies the picture of the rest, then the sprite at their offset, instead of painting them and what lies
+    // over them: during the drag they show above every other child, and the end of the drag repaints the
+    // window as it is. Children that reached beyond the window when the sprite was painted are painted over
+    // it. A repaint of a child set aside that is not the drag's move paints the sprite again.
+    // While on, the children set aside repaint because they move, all by the same distance (a drag step).
+    void SetSetAsideMoving(bool moving) { _setAsideMoving = moving; }
     // The part of the last Render that the picture could not serve, in window DIPs; emptied.
     QRegion TakePictureMisses() { return std::exchange(_pictureMisses, QRegion()); }
     // What a Render sets up before the elements are drawn and clears after; the picture's paint does the same.
@@ -188,6 +202,10 @@ private:
     void FollowRoot(RootElement* root);
     // Whether this Render paints over the picture; finds the parts it could not serve.
     bool PaintsOverPicture(RootElement* root);
+    void PaintSetAsideSprite(RootElement* root);
+    void DropSetAsideSprite();
+    // Whether this Render shows the children set aside from the sprite; which of them it paints over it.
+    bool ShowsSprite(IContainer* container, const Matrix3x2& drawing);
 
     int32_t _refCount = 1;
     int32_t _eventDepth = 0;
@@ -235,6 +253,28 @@ private:
     // The children set aside that this Render paints, and where it could not serve.
     std::vector<uint32_t> _paintedOverPictureChildren;
     QRegion _pictureMisses;
+
+    bool _dragPreview = true;
+    bool _setAsideMoving = false;
+    QImage _sprite;
+    bool _spriteKept = false;
+    // Painted, or found impossible, since the children set aside last changed otherwise than by moving.
+    bool _spriteTried = false;
+    // A paint showed it since the children were set aside: the end of the drag repaints the window.
+    bool _spriteShown = false;
+    uint32_t _paintsFromSprite = 0;
+    // Where each child set aside was when it was painted, in the order of _setAsidePositions; the flash
+    // phases it shows.
+    std::vector<PointF> _spriteLocations;
+    bool _spriteFlashPhase = false;
+    bool _spriteFastFlashPhase = false;
+    // The children set aside it leaves out, by position, and the window pixels each reached then (empty where
+    // its area is unbounded).
+    std::vector<uint32_t> _spriteLeftOut;
+    std::vector<QRect> _spriteLeftOutPixels;
+    // This Render shows it, from how far.
+    bool _spriteShownNow = false;
+    QPoint _spriteOffset;
 };
 
 } // namespace Drawing::Windows
