@@ -648,23 +648,64 @@ void Frame::Invalidate()
     PointF corners[4];
     Corners(GetPaintedBounds(), corners);
     InvalidatePolygon(corners, 4, 1);
-    // The small drawing need not keep inside the frame.
-    if (_innerRootElement != nullptr)
-        _innerRootElement->InvalidateChildren();
+    // The small drawing need not keep inside the frame. What its elements ask for is told as one box around it:
+    // a frame of many elements moved would otherwise tell its window once for each.
+    if (_innerRootElement == nullptr || _innerArea.gathering)
+        return;
+    _innerArea = InnerArea{};
+    _innerArea.gathering = true;
+    _innerRootElement->InvalidateChildren();
+    _innerArea.gathering = false;
+    if (_innerArea.whole) {
+        InvalidatePolygon(nullptr, 0, 0);
+    } else if (_innerArea.any) {
+        PointF box[4] = {{_innerArea.left, _innerArea.top},
+                         {_innerArea.right, _innerArea.top},
+                         {_innerArea.right, _innerArea.bottom},
+                         {_innerArea.left, _innerArea.bottom}};
+        InvalidatePolygon(box, 4, _innerArea.lineWidth);
+    }
 }
 
-void Frame::InvalidateRegion(const PointF* points, uint32_t count, float lineWidth, IPlayWindow*)
+void Frame::InnerArea::Add(const PointF* points, uint32_t count, float width)
+{
+    if (count == 0) {
+        whole = true;
+        return;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        const PointF p = points[i];
+        if (!any) {
+            left = right = p.x;
+            top = bottom = p.y;
+            any = true;
+        }
+        left = std::fmin(left, p.x);
+        top = std::fmin(top, p.y);
+        right = std::fmax(right, p.x);
+        bottom = std::fmax(bottom, p.y);
+    }
+    lineWidth = std::fmax(lineWidth, width);
+}
+
+void Frame::InvalidateRegion(const PointF* points, uint32_t count, float lineWidth, IPlayWindow* window)
 {
     if (TryGetProjectOrFrame() == nullptr)
         return;
     std::vector<PointF> mapped;
-    if (!MapInnerArea(points, count, lineWidth, mapped)) {
-        PointF corners[4];
+    const bool inner = MapInnerArea(points, count, lineWidth, mapped);
+    PointF corners[4];
+    if (!inner) {
         Corners(GetBounds(), corners);
-        InvalidatePolygon(corners, 4, 0);
+        lineWidth = 0;
+    }
+    PointF* const area = inner ? mapped.data() : corners;
+    const uint32_t areaCount = inner ? count : 4;
+    if (_innerArea.gathering && window == nullptr) {
+        _innerArea.Add(area, areaCount, lineWidth);
         return;
     }
-    InvalidatePolygon(mapped.data(), count, lineWidth);
+    InvalidatePolygon(area, areaCount, lineWidth);
 }
 
 bool Frame::MapInnerArea(const PointF* points, uint32_t count, float& lineWidth, std::vector<PointF>& mapped) const

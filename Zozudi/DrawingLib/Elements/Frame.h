@@ -158,6 +158,17 @@ private:
     ColorId _shadowColor;
     ShadowStyle _shadowStyle;
     uint32_t _unknownXmlLine = 0;
+    // While the frame tells its window of its small drawing's elements: the box around what they asked for, in
+    // the frame's coordinates, with the widest line around it; or all of the window.
+    struct InnerArea {
+        bool gathering = false;
+        bool any = false;
+        bool whole = false;
+        float left = 0, top = 0, right = 0, bottom = 0;
+        float lineWidth = 0;
+        void Add(const PointF* points, uint32_t count, float width);
+    };
+    InnerArea _innerArea;
 };
 
 // The element's bounds mapped into the coordinates of the drawing the play window shows (through frames),

@@ -261,6 +261,48 @@ TEST_F(FrameTest, InnerRepaintsAreMappedIntoTheFrame)
     EXPECT_EQ(window.areas[0].lineWidth, 2.0f);
 }
 
+// A change of the frame itself repaints its small drawing as one box around what each of its elements asks for
+// (one beyond the frame, one in a rotated container), not once for each element.
+TEST_F(FrameTest, AChangeOfTheFrameRepaintsItsSmallDrawingAsOneBoxAroundWhatEachElementAsksFor)
+{
+    app.files[u"C:\\Mimics\\Several.dorv"] =
+        DrawingFile(" Width=\"200\" Height=\"100\"",
+                    "<Rectangle X=\"10\" Y=\"10\" Width=\"20\" Height=\"20\" BorderWidth=\"1\"/>\r\n"
+                    "<Line X0=\"150\" Y0=\"20\" X1=\"260\" Y1=\"130\" Width=\"6\"/>\r\n"
+                    "<Panel X=\"40\" Y=\"40\" Width=\"40\" Height=\"30\" Rotation=\"30\"><Children>\r\n"
+                    "<Ellipse CenterX=\"10\" CenterY=\"10\" RadiusX=\"8\" RadiusY=\"5\" BorderWidth=\"3\"/>\r\n"
+                    "</Children></Panel>\r\n");
+    frame->SetPath(StringBuffer(u"C:\\Mimics\\Several.dorv"));
+    ShowInProject(false);
+    const auto grown = [](const RecordingPlayWindow::Area& a) {
+        const Rect b = a.Bounds();
+        return Rect{b.x - a.lineWidth, b.y - a.lineWidth, b.width + 2 * a.lineWidth, b.height + 2 * a.lineWidth};
+    };
+    std::vector<Rect> asked;
+    FrameRootElement* inner = frame->GetInnerRootElement();
+    ASSERT_NE(inner, nullptr);
+    ASSERT_EQ(inner->AsContainer()->GetChildCount(), 3u);
+    for (uint32_t i = 0; i < 3; ++i) {
+        window.Clear();
+        inner->AsContainer()->GetChild(i)->Invalidate();
+        for (const RecordingPlayWindow::Area& a : window.areas)
+            asked.push_back(grown(a));
+    }
+    ASSERT_GE(asked.size(), 3u);
+    window.Clear();
+    frame->Invalidate();
+    ASSERT_EQ(window.areas.size(), 2u) << "the outline, then the small drawing";
+    EXPECT_FALSE(window.WholeWindowInvalidated());
+    const Rect box = grown(window.areas[1]);
+    for (const Rect& r : asked) {
+        EXPECT_LE(box.x, r.x);
+        EXPECT_LE(box.y, r.y);
+        EXPECT_GE(box.x + box.width, r.x + r.width);
+        EXPECT_GE(box.y + box.height, r.y + r.height);
+    }
+    EXPECT_GT(box.x + box.width, 440.0f) << "the line reaches beyond the frame";
+}
+
 TEST_F(FrameTest, PlayWindowsFollowTheFrameAndAddingTwiceIsABrokenInvariant)
 {
     frame->SetPath(StringBuffer(kSmall));
