@@ -317,24 +317,22 @@ void QtRenderer::EndDrawWithin()
 
 void QtRenderer::CopyImage(const QImage& image)
 {
-    if (!Active() || image.isNull())
-        return;
-    _painter->save();
-    _painter->setWorldTransform(QTransform());
-    _painter->setOpacity(1);
-    _painter->setCompositionMode(QPainter::CompositionMode_Source);
-    _painter->drawImage(QPointF(0, 0), image);
-    _painter->restore();
+    DrawWholeImage(image, QPoint(0, 0), QPainter::CompositionMode_Source);
 }
 
 void QtRenderer::DrawImageOver(const QImage& image, QPoint offset)
+{
+    DrawWholeImage(image, offset, QPainter::CompositionMode_SourceOver);
+}
+
+void QtRenderer::DrawWholeImage(const QImage& image, QPoint offset, QPainter::CompositionMode mode)
 {
     if (!Active() || image.isNull())
         return;
     _painter->save();
     _painter->setWorldTransform(QTransform());
     _painter->setOpacity(1);
-    _painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    _painter->setCompositionMode(mode);
     _painter->drawImage(QPointF(offset), image);
     _painter->restore();
 }

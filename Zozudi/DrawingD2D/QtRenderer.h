@@ -5,6 +5,7 @@
 
 #include <QBrush>
 #include <QImage>
+#include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
 #include <QTransform>
@@ -139,6 +140,7 @@ protected:
 private:
     enum class DrawEnd { Part, Paint };
     void FinishDraw(DrawEnd end);
+    void DrawWholeImage(const QImage& image, QPoint offset, QPainter::CompositionMode mode);
 
     // A brush and the opacity it is painted with (Qt brushes carry none).
     struct PreparedBrush {

@@ -12,7 +12,30 @@
 namespace Journeys {
 namespace {
 
-using GrabHandleJourneysTest = JourneyFixture;
+
+// Three hundred tiles of 30 units in rows of twenty, red and gray in turn.
+std::string Tiles()
+{
+    std::string tiles;
+    for (int i = 0; i < 300; ++i)
+        tiles += "\t\t<Rectangle Width=\"30\" Height=\"30\" X=\"" + std::to_string(i % 20 * 40 + 2) + "\" Y=\"" +
+                 std::to_string(i / 20 * 40 + 2) + "\" FillColor=\"" + (i % 2 == 0 ? "Red" : "Gray") + "\"/>\r\n";
+    return tiles;
+}
+
+class GrabHandleJourneysTest : public JourneyFixture {
+protected:
+    // The pointer moved in four steps with the left button held, each handled before the next.
+    void MoveHeld(QWidget* canvas, QPoint from, QPoint to)
+    {
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint at = from + (to - from) * step / 4;
+            QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+            QApplication::sendEvent(canvas, &move);
+            Wait(0);
+        }
+    }
+};
 
 // A press and release on a grab handle without moving is no resize: the handle was pulled onto the pointer and
 // the grid, which changed a saved radius by three pixels when selecting the elements of the sample in turn.
@@ -54,10 +77,7 @@ TEST_F(GrabHandleJourneysTest, DraggingAGrabHandleStillResizesAndUndoesAsOneStep
 // picture shows, and the release records one move.
 TEST_F(GrabHandleJourneysTest, DraggingAnElementAcrossManyShowsWhatAWholeRepaintShows)
 {
-    std::string tiles;
-    for (int i = 0; i < 300; ++i)
-        tiles += "\t\t<Rectangle Width=\"30\" Height=\"30\" X=\"" + std::to_string(i % 20 * 40 + 2) + "\" Y=\"" +
-                 std::to_string(i / 20 * 40 + 2) + "\" FillColor=\"" + (i % 2 == 0 ? "Red" : "Gray") + "\"/>\r\n";
+    std::string tiles = Tiles();
     tiles += "\t\t<Rectangle Width=\"50\" Height=\"30\" X=\"104.5\" Y=\"106.25\" BorderWidth=\"3\" "
              "FillColor=\"Blue\"/>\r\n";
     OpenDrawingText("many.dorv", tiles);
@@ -71,12 +91,7 @@ TEST_F(GrabHandleJourneysTest, DraggingAnElementAcrossManyShowsWhatAWholeRepaint
     const QPoint to = from + QPoint(300, 190);
     QTest::mousePress(canvas, Qt::LeftButton, {}, from);
     const uint32_t paintsOverPicture = Canvas().GetPaintsOverPicture();
-    for (int step = 1; step <= 4; ++step) {
-        const QPoint at = from + (to - from) * step / 4;
-        QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
-        QApplication::sendEvent(canvas, &move);
-        Wait(0);
-    }
+    MoveHeld(canvas, from, to);
     ExpectNoFatalReports("drag");
     ASSERT_NE(moved->GetLocation().x, before.x) << "the element moved";
     // The hints the drag showed slide in first; then the canvas is still.
@@ -103,11 +118,7 @@ TEST_F(GrabHandleJourneysTest, DraggingAnElementAcrossManyShowsWhatAWholeRepaint
 // picture of its own; the release shows it under them again, as a repaint of the whole canvas does.
 TEST_F(GrabHandleJourneysTest, DraggingAnElementUnderOthersShowsItAboveThemUntilTheRelease)
 {
-    std::string tiles;
-    for (int i = 0; i < 300; ++i)
-        tiles += "\t\t<Rectangle Width=\"30\" Height=\"30\" X=\"" + std::to_string(i % 20 * 40 + 2) + "\" Y=\"" +
-                 std::to_string(i / 20 * 40 + 2) + "\" FillColor=\"" + (i % 2 == 0 ? "Red" : "Gray") + "\"/>\r\n";
-    OpenDrawingText("under.dorv", tiles);
+    OpenDrawingText("under.dorv", Tiles());
     // Tile 45, gray, onto tile 66, red, which comes later in the drawing.
     Drawing::Element* moved = TopLevelElements()[45];
     Drawing::Element* over = TopLevelElements()[66];
@@ -121,12 +132,7 @@ TEST_F(GrabHandleJourneysTest, DraggingAnElementUnderOthersShowsItAboveThemUntil
     ASSERT_NE(gray, red);
     const uint32_t paintsFromSprite = Canvas().GetPaintsFromSprite();
     QTest::mousePress(canvas, Qt::LeftButton, {}, from);
-    for (int step = 1; step <= 4; ++step) {
-        const QPoint at = from + (to - from) * step / 4;
-        QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
-        QApplication::sendEvent(canvas, &move);
-        Wait(0);
-    }
+    MoveHeld(canvas, from, to);
     ExpectNoFatalReports("drag");
     Wait(700);
     EXPECT_GT(Canvas().GetPaintsFromSprite(), paintsFromSprite) << "the steps showed it from its own picture";
