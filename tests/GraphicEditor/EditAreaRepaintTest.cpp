@@ -39,25 +39,24 @@ int DifferingPixels(const QImage& shown, const QImage& whole, const QRect& leftO
     return pixels;
 }
 
-// A repaint of the whole window without the drag's picture; the picture comes back for the steps after.
-QImage WholeRepaintWithoutPicture(EditArea& area, const std::vector<Element*>& dragged)
+// A repaint of the whole window without the drag's pictures, which stay for the steps after.
+QImage WholeRepaintWithoutPicture(EditArea& area)
 {
-    area.SetDraggedElements({});
+    area.SuspendSetAsidePicture(true);
     area.InvalidateRect(nullptr);
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
-    const QImage whole = area.GetBackBuffer().copy();
-    area.SetDraggedElements(dragged);
-    return whole;
+    area.SuspendSetAsidePicture(false);
+    return area.GetBackBuffer().copy();
 }
 
-// The pixels shown that differ from a repaint of the whole window without the drag's picture.
-int DifferenceFromWholeRepaintWithoutPicture(EditArea& area, const std::vector<Element*>& dragged)
+// The pixels shown that differ from a repaint of the whole window without the drag's pictures.
+int DifferenceFromWholeRepaintWithoutPicture(EditArea& area)
 {
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
     const QImage shown = area.GetBackBuffer().copy();
-    return DifferingPixels(shown, WholeRepaintWithoutPicture(area, dragged));
+    return DifferingPixels(shown, WholeRepaintWithoutPicture(area));
 }
 
 // The canvas repaints only what a drag changes; what it shows then must be what a repaint of the whole window
@@ -618,11 +617,10 @@ public:
         Settle();
     }
 
-    // The pixels that differ from a repaint of the whole window without the picture; the picture comes back
-    // for the steps after.
+    // The pixels that differ from a repaint of the whole window without the pictures, which stay.
     int DifferenceFromWholeRepaintWithoutPicture()
     {
-        return ::DifferenceFromWholeRepaintWithoutPicture(Area(), Selected());
+        return ::DifferenceFromWholeRepaintWithoutPicture(Area());
     }
 
     Drawing::IContainer* Container() { return RootContainer(); }
@@ -796,6 +794,22 @@ TEST_F(EditAreaDragPictureTest, ThePictureGoesWhenTheDragEndsOrTheSelectionChang
     EXPECT_FALSE(Area().HasSetAsidePicture());
 }
 
+// The picture of the rest painted for the first drag is kept for its steps, whatever the canvas followed
+// before; the dragged show from their own picture from the second step on.
+TEST_F(EditAreaDragPictureTest, ThePicturesPaintedAtTheStartOfTheFirstDragServeItsSteps)
+{
+    const uint32_t picturesBefore = Area().GetPicturesPainted(), spritesBefore = Area().GetPaintsFromSprite();
+    StartDrag({mover}, {120, 110});
+    for (const float x : {150.0f, 170.0f, 190.0f}) {
+        MoveTo(x, 130);
+        Settle();
+    }
+    EXPECT_EQ(Area().GetPicturesPainted() - picturesBefore, 1u);
+    EXPECT_GE(Area().GetPaintsFromSprite() - spritesBefore, 3u);
+    Area().OnKeyDownCommand(27, 0);
+    Settle();
+}
+
 // The window pixels of a drawing rectangle, grown by some pixels all round.
 QRect WindowBox(EditArea& area, const Drawing::Rect& r, int grow)
 {
@@ -839,7 +853,7 @@ TEST_F(EditAreaDragPictureTest, TheDraggedShowAboveTheRestWhileTheDragLastsAndIn
             ASSERT_TRUE(centre.x > over.x + 2 && centre.x < over.x + over.width - 2 && centre.y > over.y + 2 &&
                         centre.y < over.y + over.height - 2);
             const QImage shown = Area().GetBackBuffer().copy();
-            const QImage whole = WholeRepaintWithoutPicture(Area(), {low});
+            const QImage whole = WholeRepaintWithoutPicture(Area());
             EXPECT_EQ(DifferingPixels(shown, whole, WindowBox(Area(), at, 3)), 0) << "away from the dragged tile";
             EXPECT_EQ(PixelAt(Area(), shown, centre), FillOf(Area(), low)) << "shown above";
             EXPECT_EQ(PixelAt(Area(), whole, centre), FillOf(Area(), Tile(45 + 21 * uint32_t(step))))
@@ -871,7 +885,7 @@ TEST_F(EditAreaDragPictureTest, WhatTheDraggedPictureCannotHoldShowsAtTheNextSte
     StartDrag({mover, beyond}, {120, 110});
     MoveTo(100, 100);
     Settle();
-    ASSERT_TRUE(Area().HasSetAsideSprite());
+    ASSERT_TRUE(Area().HasSetAsideSprite()) << "painted for the second step";
     mover->SetFillColor(Drawing::Element::GetPredefinedColorId(u"Yellow"));
     Settle();
     const uint32_t spritesBefore = Area().GetPaintsFromSprite();
@@ -885,7 +899,7 @@ TEST_F(EditAreaDragPictureTest, WhatTheDraggedPictureCannotHoldShowsAtTheNextSte
     EXPECT_EQ(PixelAt(Area(), shown, {b.x + b.width - 5, b.y + b.height / 2}), FillOf(Area(), beyond))
         << "the part that lay beyond the window";
     // Both lie above every tile: the picture shows them as a whole repaint does.
-    EXPECT_EQ(DifferingPixels(shown, WholeRepaintWithoutPicture(Area(), Selected())), 0);
+    EXPECT_EQ(DifferingPixels(shown, WholeRepaintWithoutPicture(Area())), 0);
     Area().OnKeyDownCommand(27, 0);
     Settle();
 }
@@ -991,10 +1005,10 @@ protected:
         return DifferingPixels(partial, Area().GetBackBuffer());
     }
 
-    // The same after the steps of a drag over the picture of the rest, which comes back for the steps after.
+    // The same after the steps of a drag over the picture of the rest, which stays for the steps after.
     int DifferenceFromWholeRepaintWithoutPicture()
     {
-        return ::DifferenceFromWholeRepaintWithoutPicture(Area(), Selected());
+        return ::DifferenceFromWholeRepaintWithoutPicture(Area());
     }
 };
 

@@ -739,6 +739,7 @@ void PlayArea::DropSetAsidePicture()
     _picture = QImage();
     _pictureChildren.clear();
     _pictureKept = false;
+    _spriteWanted = false;
     DropSetAsideSprite();
 }
 
@@ -760,7 +761,7 @@ void PlayArea::SetDragPreview(bool on)
 
 bool PlayArea::NeedsSetAsidePicture() const
 {
-    const bool spriteDue = _dragPreview && !_spriteTried;
+    const bool spriteDue = _dragPreview && _spriteWanted && !_spriteTried;
     if (_setAside.empty() || (_pictureKept && !spriteDue) || IsPlaying() || IsDrawing())
         return false;
     RootElement* root = _project->GetRootElement();
@@ -782,6 +783,9 @@ void PlayArea::PaintSetAsidePicture()
     // Painted anew, a background that lets through what lay under it would not give the picture's pixels.
     if (buffer.isNull() || (background >> 24) != 0xFF)
         return;
+    // The picture is dropped when a child repaints, which the root tells its listeners; following another root
+    // drops what was kept, so before the picture is laid out.
+    FollowRoot(root);
     const uint32_t count = container->GetChildCount();
     _setAsidePositions.clear();
     _pictureChildren.resize(count);
@@ -797,8 +801,6 @@ void PlayArea::PaintSetAsidePicture()
     if (_setAsidePositions.empty())
         return;
     _setAsideOnTop = highestOther < int64_t(_setAsidePositions.front());
-    // The picture is dropped when a child repaints, which the root tells its listeners.
-    FollowRoot(root);
     QImage picture(buffer.size(), QImage::Format_ARGB32_Premultiplied);
     picture.setDevicePixelRatio(buffer.devicePixelRatio());
     {
@@ -824,11 +826,10 @@ void PlayArea::PaintSetAsidePicture()
     }
     _picture = std::move(picture);
     _pictureKept = true;
+    ++_picturesPainted;
     _pictureTransform = GetDrawingTransform();
     _pictureRoot = root;
     _pictureBackground = background;
-    if (_dragPreview)
-        PaintSetAsideSprite(root);
 }
 
 void PlayArea::PaintSetAsideSprite(RootElement* root)
@@ -994,6 +995,9 @@ bool PlayArea::PaintsOverPicture(RootElement* root)
         DropSetAsidePicture();
         return false;
     }
+    // The sprite is painted before the paint after this one: the first step of a drag already paints the
+    // picture of the rest.
+    _spriteWanted = true;
     if (ShowsSprite(container, drawing))
         return true;
     if (!_paintedByIndex) {

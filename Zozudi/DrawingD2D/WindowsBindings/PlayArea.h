@@ -93,14 +93,19 @@ public:
     // visited.
     bool LastPaintUsedAreaIndex() const { return _paintedByIndex; }
     const std::vector<uint32_t>& GetLastPaintedChildren() const { return _paintedChildren; }
-    // For tests: whether a picture of the children not set aside is kept, and how many paints copied one.
+    // For tests: whether a picture of the children not set aside is kept, how many paints copied one, and how
+    // many were painted.
     bool HasSetAsidePicture() const { return _pictureKept; }
     uint32_t GetPaintsOverPicture() const { return _paintsOverPicture; }
+    uint32_t GetPicturesPainted() const { return _picturesPainted; }
     // For tests: whether a picture of the dragged children themselves is kept, and how many paints showed it;
     // off, a drag's steps paint the dragged children in their order at every step.
     bool HasSetAsideSprite() const { return _spriteKept; }
     uint32_t GetPaintsFromSprite() const { return _paintsFromSprite; }
     void SetDragPreview(bool on);
+    // Not painting over the pictures for a while: a part painted again as a whole, or a test's paint to compare
+    // with; the pictures stay.
+    void SuspendSetAsidePicture(bool suspended) { _pictureSuspended = suspended; }
     // The snapshot's path: folder (trailing separators dropped), the mimic file's stem, the UTC time.
     static StringBuffer MakeScreenshotPath(const StringBuffer& folder, const StringBuffer& mimicFile,
                                            std::time_t utcTime);
@@ -161,15 +166,14 @@ protected:
     void DropSetAsidePicture();
     bool NeedsSetAsidePicture() const;
     void PaintSetAsidePicture();
-    // Not painting over the picture for a while (a part painted again as a whole).
-    void SuspendSetAsidePicture(bool suspended) { _pictureSuspended = suspended; }
     //
     // While a drag lasts, a second picture, the sprite, holds the children set aside themselves, painted once
-    // in their order over transparency. While they all have moved by the same whole pixels since, a paint
-    // copies the picture of the rest, then the sprite at their offset, instead of painting them and what lies
-    // over them: during the drag they show above every other child, and the end of the drag repaints the
-    // window as it is. Children that reached beyond the window when the sprite was painted are painted over
-    // it. A repaint of a child set aside that is not the drag's move paints the sprite again.
+    // in their order over transparency, before the second paint over the picture. While they all have moved by
+    // the same distance since, a paint copies the picture of the rest, then the sprite at their offset in whole
+    // pixels, instead of painting them and what lies over them: during the drag they show above every other
+    // child, and the end of the drag repaints the window as it is. Children that reached beyond the window
+    // when the sprite was painted are painted over it. A repaint of a child set aside that is not the drag's
+    // move paints the sprite again.
     // While on, the children set aside repaint because they move, all by the same distance (a drag step).
     void SetSetAsideMoving(bool moving) { _setAsideMoving = moving; }
     // The part of the last Render that the picture could not serve, in window DIPs; emptied.
@@ -242,6 +246,7 @@ private:
     bool _pictureKept = false;
     bool _pictureSuspended = false;
     uint32_t _paintsOverPicture = 0;
+    uint32_t _picturesPainted = 0;
     // What the picture was painted with.
     Matrix3x2 _pictureTransform;
     RootElement* _pictureRoot = nullptr;
@@ -260,6 +265,8 @@ private:
     bool _spriteKept = false;
     // Painted, or found impossible, since the children set aside last changed otherwise than by moving.
     bool _spriteTried = false;
+    // A paint went over the picture since it was painted: the next paint paints the sprite first.
+    bool _spriteWanted = false;
     // A paint showed it since the children were set aside: the end of the drag repaints the window.
     bool _spriteShown = false;
     uint32_t _paintsFromSprite = 0;
