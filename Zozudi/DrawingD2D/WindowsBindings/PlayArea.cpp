@@ -830,6 +830,11 @@ void PlayArea::PaintSetAsidePicture()
     _pictureTransform = GetDrawingTransform();
     _pictureRoot = root;
     _pictureBackground = background;
+    // Where most children are set aside, the picture of the rest cost little: the sprite is painted with it.
+    if (_dragPreview && _setAsidePositions.size() * 2 > count) {
+        _spriteWanted = true;
+        PaintSetAsideSprite(root);
+    }
 }
 
 void PlayArea::PaintSetAsideSprite(RootElement* root)

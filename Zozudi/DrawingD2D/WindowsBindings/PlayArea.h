@@ -168,12 +168,12 @@ protected:
     void PaintSetAsidePicture();
     //
     // While a drag lasts, a second picture, the sprite, holds the children set aside themselves, painted once
-    // in their order over transparency, before the second paint over the picture. While they all have moved by
-    // the same distance since, a paint copies the picture of the rest, then the sprite at their offset in whole
-    // pixels, instead of painting them and what lies over them: during the drag they show above every other
-    // child, and the end of the drag repaints the window as it is. Children that reached beyond the window
-    // when the sprite was painted are painted over it. A repaint of a child set aside that is not the drag's
-    // move paints the sprite again.
+    // in their order over transparency: before the second paint over the picture, or with the picture where
+    // most children are set aside. While they all have moved by the same distance since, a paint copies the
+    // picture of the rest, then the sprite at their offset in whole pixels, instead of painting them and what
+    // lies over them: during the drag they show above every other child, and the end of the drag repaints the
+    // window as it is. Children that reached beyond the window when the sprite was painted are painted over
+    // it. A repaint of a child set aside that is not the drag's move paints the sprite again.
     // While on, the children set aside repaint because they move, all by the same distance (a drag step).
     void SetSetAsideMoving(bool moving) { _setAsideMoving = moving; }
     // The part of the last Render that the picture could not serve, in window DIPs; emptied.
