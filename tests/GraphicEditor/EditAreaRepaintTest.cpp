@@ -810,6 +810,38 @@ TEST_F(EditAreaDragPictureTest, ThePicturesPaintedAtTheStartOfTheFirstDragServeI
     Settle();
 }
 
+// A drag of every element, some of them below the window when it starts: the tiles that come into the window
+// show with their grab handles, as a whole repaint shows them (the tiles lie apart, so their order shows
+// nowhere).
+TEST_F(EditAreaDragPictureTest, ADragOfEverythingShowsTheHandlesOfWhatComesIntoTheWindow)
+{
+    for (int i = 0; i < 40; ++i) {
+        const float x = float(i % 20) * 40 + 2, y = float(600 + (i / 20) * 40 + 2);
+        Add<Drawing::Rectangle>(RootContainer(), Drawing::Rect{x, y, 30, 30})
+            ->SetFillColor(Drawing::Element::GetPredefinedColorId(u"Green"));
+    }
+    // The line and the mover overlap tiles: without them the tiles lie apart.
+    const Drawing::RefCountedPtr<Drawing::Element> keepLine(line, Drawing::addRef), keepMover(mover, Drawing::addRef);
+    Container()->RemoveChildElement(line);
+    Container()->RemoveChildElement(mover);
+    std::vector<Element*> all;
+    for (uint32_t i = 0; i < Container()->GetChildCount(); ++i)
+        all.push_back(Child(i));
+    const uint32_t spritesBefore = Area().GetPaintsFromSprite();
+    StartDrag(all, {17, 497});
+    for (const float y : {420.0f, 380.0f}) {
+        SCOPED_TRACE(y);
+        MoveTo(17, y);
+        Settle();
+        EXPECT_EQ(DifferenceFromWholeRepaintWithoutPicture(), 0);
+    }
+    EXPECT_GE(Area().GetPaintsFromSprite() - spritesBefore, 2u);
+    const PointF corner = Child(300)->GetLocation();
+    ASSERT_LT(corner.y, 600.0f) << "a tile from below the window came into it";
+    Area().OnKeyDownCommand(27, 0);
+    Settle();
+}
+
 // The window pixels of a drawing rectangle, grown by some pixels all round.
 QRect WindowBox(EditArea& area, const Drawing::Rect& r, int grow)
 {

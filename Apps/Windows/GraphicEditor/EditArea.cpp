@@ -778,8 +778,12 @@ void EditArea::DrawSelectionMarks()
     const bool several = selected.size() >= 2;
     if (!_handleMarksKnown) {
         _handleMarks.clear();
+        // A drag of tens of thousands shown from their picture knows which of them can reach the window.
+        const std::vector<bool>* shown = GetSetAsideShown(selected);
         for (size_t i = 0; i < selected.size(); ++i)
-            EditAreaPainting::AddVisibleGrabHandleMarks(_handleMarks, selected[i].Get(), several && i == 0, view);
+            if (shown == nullptr || (*shown)[i])
+                EditAreaPainting::AddVisibleGrabHandleMarks(_handleMarks, selected[i].Get(), several && i == 0,
+                                                            view);
         _handleMarksKnown = true;
     }
     EditAreaPainting::DrawGrabHandleMarks(*this, _handleMarks, devicePixelRatioF());

@@ -749,8 +749,8 @@ void PlayArea::DropSetAsideSprite()
     _spriteKept = false;
     _spriteTried = false;
     _spriteLocations.clear();
+    _spriteReaches.clear();
     _spriteLeftOut.clear();
-    _spriteLeftOutPixels.clear();
 }
 
 void PlayArea::SetDragPreview(bool on)
@@ -842,8 +842,8 @@ void PlayArea::PaintSetAsideSprite(RootElement* root)
     _spriteTried = true;
     _sprite = QImage();
     _spriteKept = false;
+    _spriteReaches.clear();
     _spriteLeftOut.clear();
-    _spriteLeftOutPixels.clear();
     IContainer* container = root->AsContainer();
     const QImage& buffer = GetBackBuffer();
     // Offsets are whole pixels of an unscaled buffer. A root that clips its children or does not show them
@@ -864,16 +864,18 @@ void PlayArea::PaintSetAsideSprite(RootElement* root)
     const QRect client(0, 0, width(), height());
     const size_t count = _setAsidePositions.size();
     _spriteLocations.resize(count);
+    _spriteReaches.assign(count, SpriteReach{});
     std::vector<bool> inside(count, false);
     for (size_t j = 0; j < count; ++j) {
         Element* child = container->GetChild(_setAsidePositions[j]);
         _spriteLocations[j] = child->GetLocation();
         const RectF area = MeasurePaintedArea(root, child);
+        SpriteReach& reached = _spriteReaches[j];
         if (!(area.left <= area.right && area.top <= area.bottom)) {
             inside[j] = true;
             continue;
         }
-        QRect pixels;
+        reached.unbounded = true;
         if (std::isfinite(area.left) && std::isfinite(area.top) && std::isfinite(area.right) &&
             std::isfinite(area.bottom)) {
             PointF corners[4] = {{area.left - grow, area.top - grow}, {area.right + grow, area.top - grow},
@@ -883,16 +885,16 @@ void PlayArea::PaintSetAsideSprite(RootElement* root)
             const double left = std::floor(double(b.x)) - 1, top = std::floor(double(b.y)) - 1;
             const double right = std::ceil(double(b.x) + b.width) + 1;
             const double bottom = std::ceil(double(b.y) + b.height) + 1;
-            if (left >= client.left() && top >= client.top() && right <= client.right() + 1 &&
-                bottom <= client.bottom() + 1) {
-                inside[j] = true;
-                continue;
+            if (left > -1e9 && top > -1e9 && right < 1e9 && bottom < 1e9) {
+                reached = {QRect(int(left), int(top), int(right - left), int(bottom - top)), false};
+                if (left >= client.left() && top >= client.top() && right <= client.right() + 1 &&
+                    bottom <= client.bottom() + 1) {
+                    inside[j] = true;
+                    continue;
+                }
             }
-            if (left > -1e9 && top > -1e9 && right < 1e9 && bottom < 1e9)
-                pixels = QRect(int(left), int(top), int(right - left), int(bottom - top));
         }
-        _spriteLeftOut.push_back(_setAsidePositions[j]);
-        _spriteLeftOutPixels.push_back(pixels);
+        _spriteLeftOut.push_back(uint32_t(j));
     }
     QImage sprite(buffer.size(), QImage::Format_ARGB32_Premultiplied);
     sprite.fill(Qt::transparent);
@@ -961,19 +963,41 @@ bool PlayArea::ShowsSprite(IContainer* container, const Matrix3x2& drawing)
     if (!alike(count - 1))
         return false;
     _spriteOffset = QPoint(int(std::lround(first.x)), int(std::lround(first.y)));
-    // Those left out that now reach what this Render paints, in their order.
+    // Whether each may show anything in the window now; those left out that reach what this Render paints are
+    // painted, in their order.
+    const QRect client(0, 0, width(), height());
+    _setAsideShown.resize(count);
+    for (size_t j = 0; j < count; ++j) {
+        const SpriteReach& reached = _spriteReaches[j];
+        _setAsideShown[j] = reached.unbounded || reached.pixels.translated(_spriteOffset).intersects(client);
+    }
     const QRect dirty = GetDirtyRegion().boundingRect();
     _paintedOverPictureChildren.clear();
-    for (size_t n = 0; n < _spriteLeftOut.size(); ++n) {
-        const QRect& pixels = _spriteLeftOutPixels[n];
-        if (pixels.isEmpty() || pixels.translated(_spriteOffset).intersects(dirty))
-            _paintedOverPictureChildren.push_back(_spriteLeftOut[n]);
+    for (const uint32_t j : _spriteLeftOut) {
+        const SpriteReach& reached = _spriteReaches[j];
+        if (reached.unbounded || reached.pixels.translated(_spriteOffset).intersects(dirty))
+            _paintedOverPictureChildren.push_back(_setAsidePositions[j]);
     }
     _pictureMisses = QRegion();
     _spriteShownNow = true;
     _spriteShown = true;
     ++_paintsFromSprite;
     return true;
+}
+
+const std::vector<bool>* PlayArea::GetSetAsideShown(const std::vector<RefCountedPtr<Element>>& children)
+{
+    if (!_spriteShownNow || children.size() != _setAsidePositions.size())
+        return nullptr;
+    RootElement* root = _project->GetRootElement();
+    if (root == nullptr)
+        return nullptr;
+    IContainer* container = root->AsContainer();
+    for (size_t j = 0; j < children.size(); ++j)
+        if (_setAsidePositions[j] >= container->GetChildCount() ||
+            children[j].Get() != container->GetChild(_setAsidePositions[j]))
+            return nullptr;
+    return &_setAsideShown;
 }
 
 bool PlayArea::PaintsOverPicture(RootElement* root)

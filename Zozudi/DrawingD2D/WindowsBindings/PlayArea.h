@@ -176,6 +176,9 @@ protected:
     // it. A repaint of a child set aside that is not the drag's move paints the sprite again.
     // While on, the children set aside repaint because they move, all by the same distance (a drag step).
     void SetSetAsideMoving(bool moving) { _setAsideMoving = moving; }
+    // In a Render that shows the sprite, given the children set aside in their order: whether each may show
+    // anything in the window, its marks included; null otherwise.
+    const std::vector<bool>* GetSetAsideShown(const std::vector<RefCountedPtr<Element>>& children);
     // The part of the last Render that the picture could not serve, in window DIPs; emptied.
     QRegion TakePictureMisses() { return std::exchange(_pictureMisses, QRegion()); }
     // What a Render sets up before the elements are drawn and clears after; the picture's paint does the same.
@@ -275,10 +278,16 @@ private:
     std::vector<PointF> _spriteLocations;
     bool _spriteFlashPhase = false;
     bool _spriteFastFlashPhase = false;
-    // The children set aside it leaves out, by position, and the window pixels each reached then (empty where
-    // its area is unbounded).
+    // The window pixels each child set aside reached when it was painted (none where it paints nothing), in
+    // the order of _setAsidePositions; those it leaves out, by that order.
+    struct SpriteReach {
+        QRect pixels;
+        bool unbounded = false;
+    };
+    std::vector<SpriteReach> _spriteReaches;
     std::vector<uint32_t> _spriteLeftOut;
-    std::vector<QRect> _spriteLeftOutPixels;
+    // In this Render: whether each may show anything in the window.
+    std::vector<bool> _setAsideShown;
     // This Render shows it, from how far.
     bool _spriteShownNow = false;
     QPoint _spriteOffset;
