@@ -106,6 +106,21 @@ RectF DrawingBoxOf(const QRect& r, const Matrix3x2& toDrawing, float grow)
     return {b.x - grow, b.y - grow, b.x + b.width + grow, b.y + b.height + grow};
 }
 
+// The whole window pixels a drawing area covers under the drawing's transform, with one more all round for the
+// smoothing; left, top, right and bottom, unbounded.
+struct PixelBox {
+    double left, top, right, bottom;
+};
+PixelBox PixelsAround(const RectF& area, const Matrix3x2& drawing)
+{
+    PointF corners[4] = {{area.left, area.top}, {area.right, area.top}, {area.right, area.bottom},
+                         {area.left, area.bottom}};
+    Matrix3x2::TransformPoints(drawing, corners, 4);
+    const Rect b = BoundingBox(corners, 4);
+    return {std::floor(double(b.x)) - 1, std::floor(double(b.y)) - 1, std::ceil(double(b.x) + b.width) + 1,
+            std::ceil(double(b.y) + b.height) + 1};
+}
+
 } // namespace
 
 PlayArea::PlayArea(const AppGraphicObjects& graphics, IEditorKEPClientApplication* application,
@@ -878,13 +893,8 @@ void PlayArea::PaintSetAsideSprite(RootElement* root)
         reached.unbounded = true;
         if (std::isfinite(area.left) && std::isfinite(area.top) && std::isfinite(area.right) &&
             std::isfinite(area.bottom)) {
-            PointF corners[4] = {{area.left - grow, area.top - grow}, {area.right + grow, area.top - grow},
-                                 {area.right + grow, area.bottom + grow}, {area.left - grow, area.bottom + grow}};
-            Matrix3x2::TransformPoints(drawing, corners, 4);
-            const Rect b = BoundingBox(corners, 4);
-            const double left = std::floor(double(b.x)) - 1, top = std::floor(double(b.y)) - 1;
-            const double right = std::ceil(double(b.x) + b.width) + 1;
-            const double bottom = std::ceil(double(b.y) + b.height) + 1;
+            const auto [left, top, right, bottom] = PixelsAround(
+                {area.left - grow, area.top - grow, area.right + grow, area.bottom + grow}, drawing);
             if (left > -1e9 && top > -1e9 && right < 1e9 && bottom < 1e9) {
                 reached = {QRect(int(left), int(top), int(right - left), int(bottom - top)), false};
                 if (left >= client.left() && top >= client.top() && right <= client.right() + 1 &&
@@ -1061,15 +1071,11 @@ bool PlayArea::PaintsOverPicture(RootElement* root)
                              std::min(area.right, other.right), std::min(area.bottom, other.bottom)};
             if (!(meet.left <= meet.right && meet.top <= meet.bottom))
                 continue;
-            PointF corners[4] = {{meet.left, meet.top}, {meet.right, meet.top}, {meet.right, meet.bottom},
-                                 {meet.left, meet.bottom}};
-            Matrix3x2::TransformPoints(drawing, corners, 4);
-            const Rect b = BoundingBox(corners, 4);
-            // Whole pixels around it, and one more for the smoothing; within the window.
-            const double left = std::max(std::floor(double(b.x)) - 1, -1.0);
-            const double top = std::max(std::floor(double(b.y)) - 1, -1.0);
-            const double right = std::min(std::ceil(double(b.x) + b.width) + 1, double(client.width()) + 1);
-            const double bottom = std::min(std::ceil(double(b.y) + b.height) + 1, double(client.height()) + 1);
+            // Within the window.
+            const PixelBox pixels = PixelsAround(meet, drawing);
+            const double left = std::max(pixels.left, -1.0), top = std::max(pixels.top, -1.0);
+            const double right = std::min(pixels.right, double(client.width()) + 1);
+            const double bottom = std::min(pixels.bottom, double(client.height()) + 1);
             if (!(left < right && top < bottom))
                 continue;
             misses.emplace_back(int(left), int(top), int(right - left), int(bottom - top));
