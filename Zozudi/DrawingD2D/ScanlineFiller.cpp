@@ -129,12 +129,12 @@ bool HasOnlyLines(const QPainterPath& path)
     return true;
 }
 
-// One subpath whose corners are those of a rectangle, each edge along an axis.
-bool IsAxisAlignedRectangle(const QPainterPath& path)
+// One subpath whose corners are those of a rectangle of whole pixels, each edge along an axis.
+bool IsWholePixelRectangle(const QPainterPath& path)
 {
     const QRectF box = path.controlPointRect();
-    const auto finite = [](qreal v) { return std::fabs(v) < CoordinateLimit; };
-    if (path.isEmpty() || !finite(box.left()) || !finite(box.top()) || !finite(box.right()) || !finite(box.bottom()))
+    const auto whole = [](qreal v) { return std::fabs(v) < CoordinateLimit && v == std::floor(v); };
+    if (path.isEmpty() || !whole(box.left()) || !whole(box.top()) || !whole(box.right()) || !whole(box.bottom()))
         return false;
     QPointF previous;
     for (int i = 0, n = path.elementCount(); i < n; ++i) {
@@ -226,12 +226,8 @@ bool WalkFilledLines(const Drawing::PathGeometry& geometry, Visit&& visit)
 QRect TargetClip(const QImage& image, bool hasClip, const QPainterPath& deviceClip)
 {
     QRect clip = image.rect();
-    if (hasClip) {
-        // Qt's raster engine clips to a rectangle's edges rounded to the nearest pixel.
-        const QRectF box = deviceClip.controlPointRect();
-        const int left = qRound(box.left()), top = qRound(box.top());
-        clip &= QRect(left, top, qRound(box.right()) - left, qRound(box.bottom()) - top);
-    }
+    if (hasClip)
+        clip &= deviceClip.controlPointRect().toRect();
     return clip;
 }
 
@@ -241,12 +237,12 @@ QRgb Premultiplied(const QColor& color)
     return color.rgba64().premultiplied().toArgb32();
 }
 
-// A solid brush onto a plain image, clipped by nothing or by one rectangle along the axes.
+// A solid brush onto a plain image, clipped by nothing or by one whole-pixel rectangle.
 bool FillsPlainly(const QPainter& painter, bool hasClip, const QPainterPath& deviceClip, const QBrush& brush)
 {
     if (brush.style() != Qt::SolidPattern || !IsPlainImageTarget(painter) || painter.hasClipping() != hasClip)
         return false;
-    return !hasClip || IsAxisAlignedRectangle(deviceClip);
+    return !hasClip || IsWholePixelRectangle(deviceClip);
 }
 
 // A wide solid pen, under a transform that only scales, whose outline Qt makes and fills.

@@ -117,7 +117,7 @@ struct FillCase {
     std::function<QPainterPath()> path;
     QRgb argb;
     QImage::Format format = QImage::Format_ARGB32_Premultiplied;
-    QRectF clip{};          // none when null
+    QRect clip{};           // none when null
     QTransform transform{}; // the painter's
 };
 
@@ -136,12 +136,7 @@ TEST(ScanlineFillerTest, FillsWhatQtFillsForTheSameOutline)
         {"crossing star, even-odd", [] { return Star({60, 45}, 40, 67, Qt::OddEvenFill); }, 0xC0008000},
         {"beyond every edge of the image", [] { return Star({60, 45}, 75, 67, Qt::OddEvenFill); }, 0xFF800080},
         {"clipped to a rectangle of whole pixels", [] { return Star({60, 45}, 40, 67, Qt::WindingFill); },
-         0xFF000000, QImage::Format_ARGB32_Premultiplied, QRectF(17, 9, 61, 50)},
-        // A chart's plot: Qt clips to its edges rounded to whole pixels, halves away from zero.
-        {"clipped to a rectangle of fractional edges", [] { return Star({60, 45}, 40, 67, Qt::WindingFill); },
-         0xFF000000, QImage::Format_ARGB32_Premultiplied, QRectF(17.5, 9.25, 60.75, 50.5)},
-        {"clipped to a rectangle of other fractions", [] { return Band(110, 5, 45); }, 0xFF0000FF,
-         QImage::Format_ARGB32_Premultiplied, QRectF(3.4, 12.6, 80.3, 41.8)},
+         0xFF000000, QImage::Format_ARGB32_Premultiplied, QRect(17, 9, 61, 50)},
         {"scaled and moved by the painter", [] { return Band(70, 0, 0); }, 0xFF0000FF,
          QImage::Format_ARGB32_Premultiplied, QRect(), QTransform(1.5, 0, 0, 1.25, 4.3, 40.6)},
         {"on an image without alpha", [] { return Star({60, 45}, 40, 67, Qt::WindingFill); }, 0x90FF0000,
@@ -353,8 +348,7 @@ TEST(ScanlineFillerTest, LeavesToQtWhatItCannotDrawAlike)
              p.setClipPath(rectangle);
              return ScanlineFiller::CanFill(p, true, rectangle, large, Qt::red);
          }},
-        // Qt rounds a rectangle clip's edges to whole pixels, as the filler does.
-        {"a clip on half pixels", true,
+        {"a clip on half pixels", false,
          [&](QPainter& p) {
              p.setClipPath(halfPixels);
              return ScanlineFiller::CanFill(p, true, halfPixels, large, Qt::red);
@@ -463,7 +457,7 @@ struct GeometryFillCase {
     std::function<Drawing::PathGeometry()> geometry;
     QRgb argb;
     QImage::Format format = QImage::Format_ARGB32_Premultiplied;
-    QRectF clip{};          // none when null
+    QRect clip{};           // none when null
     QTransform transform{}; // the painter's
 };
 
