@@ -69,6 +69,22 @@ QRectF Normalized(const Rect& r)
     return QRectF(r.x, r.y, r.width, r.height).normalized();
 }
 
+// Near enough to any device for its edges to round to whole pixels that fit an int.
+bool IsFiniteBox(const QRectF& box)
+{
+    constexpr qreal limit = 1 << 24;
+    const auto near = [](qreal v) { return std::fabs(v) < limit; }; // false for NaN
+    return near(box.left()) && near(box.top()) && near(box.right()) && near(box.bottom());
+}
+
+// As Qt's raster engine clips to a rectangle: each edge at the nearest whole pixel, halves away from zero.
+QRect RoundedClipRect(const QRectF& box)
+{
+    const int left = qRound(box.left());
+    const int top = qRound(box.top());
+    return QRect(left, top, qRound(box.right()) - left, qRound(box.bottom()) - top);
+}
+
 QPainterPath RoundedRectPath(const QRectF& box, float radius)
 {
     QPainterPath path;
@@ -1318,20 +1334,37 @@ void QtRenderer::PushClipRect(const Rect* rect, bool* axisAlignedOut)
     }
     if (!Active() || !rect)
         return;
-    QPainterPath local;
-    local.addRect(Normalized(*rect));
-    QPainterPath device = CurrentTransform().map(local);
-    if (axisAligned) {
-        QPainterPath bounds;
-        bounds.addRect(device.boundingRect());
-        device = bounds;
+    QPainterPath clip;
+    const QRectF box = CurrentTransform().mapRect(Normalized(*rect));
+    if (axisAligned && IsFiniteBox(box)) {
+        // Qt's raster engine clips to a rectangle with its edges rounded to whole pixels, but only to one it
+        // knows as a rectangle: the meet with the clip of a part repainted stays one, so a repaint of part of
+        // the window clips as a whole repaint does, and the filler can fill inside it.
+        const QRect rounded = RoundedClipRect(box);
+        if (!_hasClip) {
+            clip.addRect(rounded);
+        } else if (ScanlineFiller::IsWholePixelRectangle(_clip)) {
+            // An empty path where they do not meet: Qt clips all away, as it does for their empty meet.
+            const QRect meet = rounded & _clip.controlPointRect().toRect();
+            if (!meet.isEmpty())
+                clip.addRect(meet);
+        } else {
+            QPainterPath device;
+            device.addRect(rounded);
+            clip = _clip.intersected(device);
+        }
+    } else {
+        QPainterPath local;
+        local.addRect(Normalized(*rect));
+        const QPainterPath device = CurrentTransform().map(local);
+        clip = _hasClip ? _clip.intersected(device) : device;
     }
     ClipEntry entry;
     entry.axisAligned = axisAligned;
     entry.hadClip = _hasClip;
     entry.previousClip = _clip;
     _clips.push_back(std::move(entry));
-    SetClip(true, _hasClip ? _clip.intersected(device) : device);
+    SetClip(true, clip);
 }
 
 void QtRenderer::PushClipGeometry(const Rect* rect)

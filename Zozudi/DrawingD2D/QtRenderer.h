@@ -125,6 +125,8 @@ public:
     void HideCaret() override;
     bool IsDebugFlagSet(uint32_t mask) override { return (_debugFlags & mask) != 0; }
     void SetDebugFlag(uint32_t mask, bool on) override;
+    // The clip in device pixels, none when empty; for tests of which fills the clip lets the filler take.
+    QPainterPath GetDeviceClip() const { return _hasClip ? _clip : QPainterPath(); }
 
 protected:
     // Where the overlay message box goes: the drawing origin of a zoomable window.

@@ -129,27 +129,6 @@ bool HasOnlyLines(const QPainterPath& path)
     return true;
 }
 
-// One subpath whose corners are those of a rectangle of whole pixels, each edge along an axis.
-bool IsWholePixelRectangle(const QPainterPath& path)
-{
-    const QRectF box = path.controlPointRect();
-    const auto whole = [](qreal v) { return std::fabs(v) < CoordinateLimit && v == std::floor(v); };
-    if (path.isEmpty() || !whole(box.left()) || !whole(box.top()) || !whole(box.right()) || !whole(box.bottom()))
-        return false;
-    QPointF previous;
-    for (int i = 0, n = path.elementCount(); i < n; ++i) {
-        const QPainterPath::Element& e = path.elementAt(i);
-        if (e.isMoveTo() && i != 0)
-            return false;
-        if ((e.x != box.left() && e.x != box.right()) || (e.y != box.top() && e.y != box.bottom()))
-            return false;
-        if (i != 0 && e.x != previous.x() && e.y != previous.y())
-            return false; // a diagonal
-        previous = QPointF(e.x, e.y);
-    }
-    const QPainterPath::Element& first = path.elementAt(0);
-    return first.x == previous.x() || first.y == previous.y();
-}
 
 bool IsPlainImageTarget(const QPainter& painter)
 {
@@ -242,7 +221,7 @@ bool FillsPlainly(const QPainter& painter, bool hasClip, const QPainterPath& dev
 {
     if (brush.style() != Qt::SolidPattern || !IsPlainImageTarget(painter) || painter.hasClipping() != hasClip)
         return false;
-    return !hasClip || IsWholePixelRectangle(deviceClip);
+    return !hasClip || ScanlineFiller::IsWholePixelRectangle(deviceClip);
 }
 
 // A wide solid pen, under a transform that only scales, whose outline Qt makes and fills.
@@ -286,6 +265,27 @@ bool ScanlineFiller::CanFill(const QPainter& painter, bool hasClip, const QPaint
                              const QPainterPath& path, const QBrush& brush)
 {
     return FillsPlainly(painter, hasClip, deviceClip, brush) && IsLargeOutline(painter, path);
+}
+
+bool ScanlineFiller::IsWholePixelRectangle(const QPainterPath& path)
+{
+    const QRectF box = path.controlPointRect();
+    const auto whole = [](qreal v) { return std::fabs(v) < CoordinateLimit && v == std::floor(v); };
+    if (path.isEmpty() || !whole(box.left()) || !whole(box.top()) || !whole(box.right()) || !whole(box.bottom()))
+        return false;
+    QPointF previous;
+    for (int i = 0, n = path.elementCount(); i < n; ++i) {
+        const QPainterPath::Element& e = path.elementAt(i);
+        if (e.isMoveTo() && i != 0)
+            return false;
+        if ((e.x != box.left() && e.x != box.right()) || (e.y != box.top() && e.y != box.bottom()))
+            return false;
+        if (i != 0 && e.x != previous.x() && e.y != previous.y())
+            return false; // a diagonal
+        previous = QPointF(e.x, e.y);
+    }
+    const QPainterPath::Element& first = path.elementAt(0);
+    return first.x == previous.x() || first.y == previous.y();
 }
 
 bool ScanlineFiller::CanStroke(const QPainter& painter, bool hasClip, const QPainterPath& deviceClip,

@@ -50,6 +50,8 @@ public:
     // or one rectangle of whole device pixels (deviceClip, in device pixels, valid only when hasClip).
     static bool CanFill(const QPainter& painter, bool hasClip, const QPainterPath& deviceClip,
                         const QPainterPath& path, const QBrush& brush);
+    // Whether the path is one subpath along the corners of a rectangle of whole pixels, each edge along an axis.
+    static bool IsWholePixelRectangle(const QPainterPath& path);
     // Whether Stroke may stand in for QPainter::strokePath(path, pen): as CanFill for the pen's brush, and a
     // solid, non-cosmetic pen without round caps or joins that is wider than one device pixel under a
     // transform that only scales (a thinner pen takes Qt's hairline stroker, which makes no outline).

@@ -11,6 +11,7 @@
 
 #include "DrawingD2D/QtStrings.h"
 #include "DrawingD2D/RendererWidget.h"
+#include "DrawingD2D/ScanlineFiller.h"
 #include "RendererCanvas.h"
 #include "support/FatalErrors.h"
 
@@ -142,6 +143,82 @@ TEST(QtRendererClip, RotatedClipStaysWithTheTransform)
     EXPECT_EQ(canvas.Pixel(30, 30), qRgb(0, 0, 0));
     EXPECT_EQ(canvas.Pixel(30, 42), qRgb(0, 0, 0)) << "near a corner of the diamond";
     EXPECT_EQ(canvas.Pixel(21, 21), stateWhite) << "inside the unrotated square, outside the diamond";
+}
+
+struct FractionalClipCase {
+    const char* name;
+    Matrix3x2 transform;
+    Rect clip;     // in the transform's units
+    QRegion dirty; // none: the whole image is repainted
+};
+
+// A chart clips its curves to its plot, whose edges fall between pixels at most zooms. Qt's raster engine clips
+// to such a rectangle with its edges rounded to whole pixels. A repaint of part of the window must clip as a
+// whole repaint does, and the clip must stay one rectangle of whole pixels, the kind the filler fills within.
+TEST(QtRendererClip, AFractionalRectangleClipsAsQtRoundsItInAWholeOrAPartRepaint)
+{
+    const QSize size(60, 50);
+    const Matrix3x2 identity = Matrix3x2::Identity();
+    const Matrix3x2 zoom = Matrix3x2::Scale(1.37f, 1.37f) * Matrix3x2::Translation(0.3f, 0.6f);
+    const Matrix3x2 turn = Matrix3x2::Rotation(90) * Matrix3x2::Translation(55.3f, 2.6f);
+    const Rect plot{3.3f, 2.2f, 31.1f, 25.7f};
+    const Rect halves{5.5f, 4.5f, 40, 30};
+    const FractionalClipCase cases[] = {
+        {"whole pixels, whole repaint", identity, {5, 4, 40, 30}, {}},
+        {"fractions, whole repaint", zoom, plot, {}},
+        {"halves, whole repaint", identity, halves, {}},
+        {"a quarter turn, whole repaint", turn, plot, {}},
+        {"fractions, a part across two edges", zoom, plot, QRegion(0, 0, 30, 25)},
+        {"halves, a part across an edge", identity, halves, QRegion(3, 3, 10, 44)},
+        {"a quarter turn, a part across an edge", turn, plot, QRegion(20, 10, 30, 30)},
+        {"fractions, two parts", zoom, plot, QRegion(0, 0, 60, 8) + QRegion(40, 20, 20, 30)},
+        {"fractions, a part outside the plot", zoom, plot, QRegion(52, 42, 8, 8)},
+    };
+    const Rect everything{-100, -100, 300, 300};
+    for (const FractionalClipCase& c : cases) {
+        const Matrix3x2& m = c.transform;
+        const QRectF deviceClip = QTransform(m.m11, m.m12, m.m21, m.m22, m.dx, m.dy)
+                                      .mapRect(QRectF(c.clip.x, c.clip.y, c.clip.width, c.clip.height));
+        QImage expected(size, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::white);
+        {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::Antialiasing);
+            if (!c.dirty.isEmpty())
+                painter.setClipRegion(c.dirty);
+            QPainterPath plotPath;
+            plotPath.addRect(deviceClip);
+            painter.setClipPath(plotPath, c.dirty.isEmpty() ? Qt::ReplaceClip : Qt::IntersectClip);
+            // Qt meets a region with a rectangle exactly, rounding the rectangle as it rounds it alone.
+            painter.fillRect(QRectF(0, 0, size.width(), size.height()), Qt::black);
+        }
+        QImage ours(size, QImage::Format_ARGB32_Premultiplied);
+        ours.fill(Qt::white);
+        {
+            QPainter painter(&ours);
+            if (!c.dirty.isEmpty())
+                painter.setClipRegion(c.dirty);
+            Windows::QtRenderer renderer(TestSupport::SharedGraphics());
+            renderer.BeginDraw(painter, c.dirty.isEmpty() ? QRegion(ours.rect()) : c.dirty);
+            renderer.SetTransform(&c.transform);
+            bool axisAligned = false;
+            renderer.PushClipRect(&c.clip, &axisAligned);
+            EXPECT_TRUE(axisAligned) << c.name;
+            const bool oneRectangle =
+                c.dirty.isEmpty() || (c.dirty.rectCount() == 1 && c.dirty.intersects(deviceClip.toAlignedRect()));
+            if (oneRectangle) {
+                EXPECT_TRUE(Windows::ScanlineFiller::IsWholePixelRectangle(renderer.GetDeviceClip())) << c.name;
+            }
+            renderer.FillRectangle(0xFF000000, LightingStyle::None, 0, FillPattern::Solid, 0, &everything, 0);
+            renderer.PopClip(axisAligned);
+            renderer.EndDraw();
+        }
+        int differing = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                differing += expected.pixel(x, y) != ours.pixel(x, y);
+        EXPECT_EQ(differing, 0) << c.name;
+    }
 }
 
 struct InvertedCase {
