@@ -46,17 +46,7 @@ Drawing::PathGeometry StrokerGeometry(const StrokerPolyline& polyline)
 
 QPainterPath StrokerQtPath(const StrokerPolyline& polyline)
 {
-    QPainterPath path;
-    for (const StrokerFigure& figure : polyline.figures) {
-        const auto x = [](QPointF p) { return static_cast<float>(p.x()); };
-        const auto y = [](QPointF p) { return static_cast<float>(p.y()); };
-        path.moveTo(x(figure.points.front()), y(figure.points.front()));
-        for (size_t i = 1; i < figure.points.size(); ++i)
-            path.lineTo(x(figure.points[i]), y(figure.points[i]));
-        if (figure.closed)
-            path.closeSubpath();
-    }
-    return path;
+    return TestSupport::LinePathOf(StrokerGeometry(polyline));
 }
 
 std::vector<QPointF> StrokerWave(int count, double step, double amplitude, double frequency, double middle)

@@ -79,11 +79,7 @@ TEST(QtRendererHairPolylineTest, ThinOpenPolylineDrawsWhatQtStrokesForItsPath)
                  Qt::MiterJoin);
         pen.setCosmetic(c.width < 0);
         pen.setMiterLimit(5);
-        QPainterPath path;
-        path.moveTo(static_cast<float>(points.front().x()), static_cast<float>(points.front().y()));
-        for (size_t i = 1; i < points.size(); ++i)
-            path.lineTo(static_cast<float>(points[i].x()), static_cast<float>(points[i].y()));
-        painter.strokePath(path, pen);
+        painter.strokePath(TestSupport::LinePathOf(geometry), pen);
         painter.end();
 
         ASSERT_NE(qt, QImage(420, 200, QImage::Format_ARGB32_Premultiplied)) << "nothing drawn";

@@ -53,6 +53,19 @@ double RendererCanvas::RowCoverage(int y, int fromX, int toX)
     return sum;
 }
 
+QPainterPath LinePathOf(const Drawing::PathGeometry& geometry)
+{
+    QPainterPath path;
+    for (const Drawing::PathGeometry::Figure& figure : geometry.GetFigures()) {
+        path.moveTo(figure.start.x, figure.start.y);
+        for (const Drawing::PathGeometry::Segment& segment : figure.segments)
+            path.lineTo(segment.end.x, segment.end.y);
+        if (figure.closed)
+            path.closeSubpath();
+    }
+    return path;
+}
+
 QImage StrokedByRenderer(int width, int height, const Drawing::Matrix3x2& transform, const Drawing::Rect* clip,
                          const Drawing::PathGeometry& geometry, uint32_t colour, float penWidth)
 {

@@ -4,10 +4,12 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRegion>
 
 #include "DrawingD2D/AppGraphicObjects.h"
 #include "DrawingD2D/QtRenderer.h"
+#include "DrawingLib/PathGeometry.h"
 #include "QtTestApplication.h"
 
 namespace TestSupport {
@@ -39,5 +41,10 @@ private:
 // white image of the size.
 QImage StrokedByRenderer(int width, int height, const Drawing::Matrix3x2& transform, const Drawing::Rect* clip,
                          const Drawing::PathGeometry& geometry, uint32_t colour, float penWidth);
+
+// The QPainterPath the renderer makes of a geometry of straight lines, from the floats the geometry holds. Built
+// from the geometry rather than by casting the same doubles again: GCC 12's vectorizer drops a cast to float
+// that is widened straight back, and the path would then hold other points.
+QPainterPath LinePathOf(const Drawing::PathGeometry& geometry);
 
 } // namespace TestSupport
