@@ -6,10 +6,6 @@
 #include <new>
 #include <vector>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define DRAWING_OBJECT_MEMORY_FROM_HEAP 1
 #elif defined(__has_feature)
@@ -54,60 +50,21 @@ struct ThreadBlocks {
 };
 thread_local ThreadBlocks t_blocks;
 
-// Pieces are cut from regions of one huge page each where the system grants them: a drawing's tens of
-// thousands of objects then lie on a few pages that the processor's address cache holds, instead of thousands
-// of 4 KiB pages that miss it on each first touch of an object. A small drawing costs one region.
-constexpr std::size_t RegionBytes = std::size_t(2) << 20;
-static_assert(RegionBytes % PieceBytes == 0, "a piece never reaches past its region");
-
-// A region aligned to its own size, the only memory the system makes a huge page of; null where there is none.
-char* NewRegion() noexcept
+// Every piece stays reachable for the whole process, whichever thread cut it and whether that thread lives on.
+std::vector<std::unique_ptr<char[]>>& Pieces()
 {
-#if defined(__linux__)
-    // Twice the size is mapped so that an aligned region lies inside it; the rest is given back at once.
-    void* const mapped = mmap(nullptr, 2 * RegionBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED)
-        return nullptr;
-    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t region = (start + RegionBytes - 1) & ~(RegionBytes - 1);
-    if (region > start)
-        munmap(mapped, region - start);
-    munmap(reinterpret_cast<void*>(region + RegionBytes), start + RegionBytes - region);
-    // Only advice: without huge pages the region still serves, in small pages.
-    madvise(reinterpret_cast<void*>(region), RegionBytes, MADV_HUGEPAGE);
-    return reinterpret_cast<char*>(region);
-#else
-    return nullptr;
-#endif
+    static auto* pieces = new std::vector<std::unique_ptr<char[]>>();
+    return *pieces;
 }
-
-// Every region and piece stays reachable for the whole process, whichever thread cut it and whether that
-// thread lives on.
-struct Regions {
-    std::mutex lock;
-    std::vector<char*> regions;
-    std::vector<std::unique_ptr<char[]>> heapPieces; // where no region could be had
-    char* next = nullptr; // the uncut rest of the newest region
-    char* end = nullptr;
-};
 
 char* NewPiece()
 {
-    static auto* shared = new Regions();
-    const std::lock_guard<std::mutex> guard(shared->lock);
-    if (shared->next == shared->end) {
-        if (char* const region = NewRegion()) {
-            shared->regions.push_back(region);
-            shared->next = region;
-            shared->end = region + RegionBytes;
-        } else {
-            shared->heapPieces.emplace_back(new char[PieceBytes]);
-            return shared->heapPieces.back().get();
-        }
-    }
-    char* const piece = shared->next;
-    shared->next += PieceBytes;
-    return piece;
+    static std::mutex* lock = new std::mutex();
+    std::unique_ptr<char[]> piece(new char[PieceBytes]);
+    char* const bytes = piece.get();
+    const std::lock_guard<std::mutex> guard(*lock);
+    Pieces().push_back(std::move(piece));
+    return bytes;
 }
 
 constexpr std::size_t SizeIndex(std::size_t size) noexcept

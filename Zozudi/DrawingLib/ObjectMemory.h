@@ -9,8 +9,6 @@ namespace Drawing::ObjectMemory {
 // thousands of elements and points then takes and gives back its objects without a search of the heap, and
 // closing it leaves no heap of small free chunks that the next large request must merge first.
 //
-// The pieces are cut in turn from regions of 2 MiB that the system is asked to back with huge pages (on Linux;
-// the library's one call to the system, as objects are made before any application object and on any thread).
 // Any thread may take and free blocks; each thread keeps its own free blocks. The pieces are never handed back:
 // what one drawing freed serves the next. Under the sanitizers every block is the heap's own, so that they
 // still see each object's use after free.

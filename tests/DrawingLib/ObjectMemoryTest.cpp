@@ -126,9 +126,9 @@ TEST(ObjectMemoryTest, BlocksFreedOnAnotherThreadStayApart)
         Drawing::ObjectMemory::Free(block.bytes, block.size);
 }
 
-// Blocks of every kept size worth several times a region: pieces cut on either side of a region's end stay
-// apart and writable, and once freed the same blocks serve the next drawing instead of new memory.
-TEST(ObjectMemoryTest, BlocksOverManyRegionsStayApartAndAreTakenAgain)
+// Blocks of every kept size worth many pieces: blocks cut on either side of a piece's end stay apart and
+// writable, and once freed the same blocks serve the next drawing instead of new memory.
+TEST(ObjectMemoryTest, BlocksOverManyPiecesStayApartAndAreTakenAgain)
 {
     constexpr size_t wanted = size_t(6) << 20;
     std::thread([&] {
