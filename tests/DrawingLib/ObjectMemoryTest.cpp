@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -123,4 +124,36 @@ TEST(ObjectMemoryTest, BlocksFreedOnAnotherThreadStayApart)
     ExpectApart(kept);
     for (const Block& block : kept)
         Drawing::ObjectMemory::Free(block.bytes, block.size);
+}
+
+// Blocks of every kept size worth many pieces: blocks cut on either side of a piece's end stay apart and
+// writable, and once freed the same blocks serve the next drawing instead of new memory.
+TEST(ObjectMemoryTest, BlocksOverManyPiecesStayApartAndAreTakenAgain)
+{
+    constexpr size_t wanted = size_t(6) << 20;
+    std::thread([&] {
+        std::vector<Block> blocks;
+        for (size_t taken = 0, i = 0; taken < wanted; ++i) {
+            blocks.push_back(Take(16 + i % 32 * 16, i));
+            taken += blocks.back().size;
+        }
+        for (const Block& block : blocks)
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(block.bytes) % alignof(std::max_align_t), 0u) << block.size;
+        ExpectApart(blocks);
+
+        std::set<unsigned char*> first;
+        for (const Block& block : blocks) {
+            first.insert(block.bytes);
+            Drawing::ObjectMemory::Free(block.bytes, block.size);
+        }
+        size_t reused = 0;
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            blocks[i] = Take(blocks[i].size, i + 11);
+            reused += first.count(blocks[i].bytes);
+        }
+        EXPECT_EQ(reused, blocks.size());
+        ExpectApart(blocks);
+        for (const Block& block : blocks)
+            Drawing::ObjectMemory::Free(block.bytes, block.size);
+    }).join();
 }
