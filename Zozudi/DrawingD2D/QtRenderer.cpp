@@ -855,27 +855,48 @@ void QtRenderer::DrawLineWithEnds(uint32_t color, LineStyle style, float width, 
     ApplyTransform();
 }
 
-void QtRenderer::FillBevel(uint32_t color, LineStyle style, float width, const Rect& r)
+const QtRenderer::BevelShades& QtRenderer::BevelShadesOf(uint32_t color)
 {
+    if (_lastBevelShades.valid && _lastBevelShades.color == color)
+        return _lastBevelShades;
     const Hsl hsl = ToHsl(color);
     const uint32_t alpha = Alpha(color);
-    auto shade = [&](double lightness) { return FromHsl({hsl.h, hsl.s, lightness}, alpha); };
+    auto shade = [&](double lightness) { return QBrush(ToQColor(FromHsl({hsl.h, hsl.s, lightness}, alpha))); };
     const double light = std::min(2 * hsl.l, 0.95);
     const double dark = std::max(hsl.l - 0.35, 0.05);
-    const uint32_t lightColor = shade(light), midLight = shade((light + hsl.l) / 2);
-    const uint32_t darkColor = shade(dark), midDark = shade((dark + hsl.l) / 2);
+    _lastBevelShades.light = shade(light);
+    _lastBevelShades.midLight = shade((light + hsl.l) / 2);
+    _lastBevelShades.dark = shade(dark);
+    _lastBevelShades.midDark = shade((dark + hsl.l) / 2);
+    _lastBevelShades.color = color;
+    _lastBevelShades.valid = true;
+    return _lastBevelShades;
+}
+
+void QtRenderer::FillBevel(uint32_t color, LineStyle style, float width, const Rect& r)
+{
+    const BevelShades& shades = BevelShadesOf(color);
     const bool raised = style == LineStyle::Raised;
+    // In float, as the corners have always been worked out: the same corners give the same pixels.
     const float x = r.x, y = r.y, right = r.x + r.width, bottom = r.y + r.height, W = width;
-    auto fill = [&](std::initializer_list<QPointF> corners, uint32_t c) {
-        QPainterPath path;
-        path.addPolygon(QPolygonF(corners));
-        path.closeSubpath();
-        _painter->fillPath(path, ToQColor(c));
+    // Each side as a polygon in the painter's brush, without a pen: Qt fills it as it fills the closed path of
+    // the same corners (one outline, one rasterizer), without a path made, read back and freed for each side
+    // of each bevelled element of a drawing.
+    const QPen pen = _painter->pen();
+    const QBrush brush = _painter->brush();
+    _painter->setPen(Qt::NoPen);
+    const auto fill = [&](const QPointF(&corners)[4], const QBrush& side) {
+        _painter->setBrush(side);
+        _painter->drawPolygon(corners, 4, Qt::OddEvenFill);
     };
-    fill({{x, y}, {x, bottom}, {x + W, bottom - W}, {x + W, y + W}}, raised ? midLight : midDark);
-    fill({{x, y}, {x + W, y + W}, {right - W, y + W}, {right, y}}, raised ? lightColor : darkColor);
-    fill({{right, y}, {right - W, y + W}, {right - W, bottom - W}, {right, bottom}}, raised ? midDark : midLight);
-    fill({{x, bottom}, {right, bottom}, {right - W, bottom - W}, {x + W, bottom - W}}, raised ? darkColor : lightColor);
+    fill({{x, y}, {x, bottom}, {x + W, bottom - W}, {x + W, y + W}}, raised ? shades.midLight : shades.midDark);
+    fill({{x, y}, {x + W, y + W}, {right - W, y + W}, {right, y}}, raised ? shades.light : shades.dark);
+    fill({{right, y}, {right - W, y + W}, {right - W, bottom - W}, {right, bottom}},
+         raised ? shades.midDark : shades.midLight);
+    fill({{x, bottom}, {right, bottom}, {right - W, bottom - W}, {x + W, bottom - W}},
+         raised ? shades.dark : shades.light);
+    _painter->setBrush(brush);
+    _painter->setPen(pen);
 }
 
 void QtRenderer::DrawRectangle(uint32_t color, LineStyle style, float width, const Rect* rect, float cornerRadius)
