@@ -1007,10 +1007,13 @@ void QtRenderer::FillRectangle(uint32_t color, LightingStyle lighting, uint8_t l
     if (!IsFillVisible(color, pattern, patternColor))
         return;
     const QRectF box = Normalized(*rect);
-    if (lighting == LightingStyle::None && pattern == FillPattern::Solid && cornerRadius <= 0 &&
-        OnWholePixels(*_painter, color, box)) {
-        _painter->fillRect(box, ToQColor(color));
-        return;
+    if (lighting == LightingStyle::None && pattern == FillPattern::Solid && cornerRadius <= 0) {
+        if (OnWholePixels(*_painter, color, box)) {
+            _painter->fillRect(box, ToQColor(color));
+            return;
+        }
+        if (FillRectangleAsPolygon(color, box))
+            return;
     }
     const QPainterPath shape = RoundedRectPath(box, cornerRadius);
     FillPathWith(shape, {MakeFillBrush(color, pattern, patternColor)});
@@ -1049,6 +1052,25 @@ void QtRenderer::FillRectangle(uint32_t color, LightingStyle lighting, uint8_t l
     default:
         break;
     }
+}
+
+// The corners of the path addRect makes, in its order and its arithmetic, but from the top right: the same
+// outline for Qt's rasterizer. A polygon from the top left Qt takes for a rectangle, whose smoothed edges it
+// draws its own way. No path is made, read back and freed for each plain fill of an element.
+bool QtRenderer::FillRectangleAsPolygon(uint32_t color, const QRectF& box)
+{
+    const qreal left = box.x(), top = box.y(), right = box.x() + box.width(), bottom = box.y() + box.height();
+    if (!(std::isfinite(left) && std::isfinite(top) && std::isfinite(right) && std::isfinite(bottom)))
+        return false;
+    const QPointF corners[4] = {{right, top}, {right, bottom}, {left, bottom}, {left, top}};
+    const QPen pen = _painter->pen();
+    const QBrush brush = _painter->brush();
+    _painter->setPen(Qt::NoPen);
+    _painter->setBrush(ToQColor(color));
+    _painter->drawPolygon(corners, 4, Qt::OddEvenFill);
+    _painter->setBrush(brush);
+    _painter->setPen(pen);
+    return true;
 }
 
 void QtRenderer::FillRectangleWithBrush(const GradientDescription* gradient, const Rect* rect, float cornerRadius)

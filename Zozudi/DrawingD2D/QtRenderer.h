@@ -198,6 +198,8 @@ private:
     };
     const BevelShades& BevelShadesOf(uint32_t color);
     void FillBevel(uint32_t color, LineStyle style, float width, const Rect& rect);
+    // A plain solid fill of a rectangle off whole pixels, as Qt fills its path; false where there is no outline.
+    bool FillRectangleAsPolygon(uint32_t color, const QRectF& box);
     void DrawFrame(const QImage& frame, const Rect& rect, float opacity);
 
     const AppGraphicObjects& _graphics;
