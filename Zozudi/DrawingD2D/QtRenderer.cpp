@@ -1066,7 +1066,9 @@ bool QtRenderer::FillRectangleAsPolygon(uint32_t color, const QRectF& box)
     const QPen pen = _painter->pen();
     const QBrush brush = _painter->brush();
     _painter->setPen(Qt::NoPen);
-    _painter->setBrush(ToQColor(color));
+    if (!_lastRectangleBrush.valid || _lastRectangleBrush.color != color)
+        _lastRectangleBrush = {color, true, QBrush(ToQColor(color))};
+    _painter->setBrush(_lastRectangleBrush.brush);
     _painter->drawPolygon(corners, 4, Qt::OddEvenFill);
     _painter->setBrush(brush);
     _painter->setPen(pen);

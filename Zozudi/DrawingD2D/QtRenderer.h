@@ -235,6 +235,13 @@ private:
     };
     mutable PatternBrush _lastPatternBrush;
     BevelShades _lastBevelShades;
+    // The brush of the last plain fill: a drawing's elements mostly share a few fill colours.
+    struct RectangleBrush {
+        uint32_t color = 0;
+        bool valid = false;
+        QBrush brush;
+    };
+    RectangleBrush _lastRectangleBrush;
     // Large outlines (chart curves) are filled by our own filler rather than by Qt: see ScanlineFiller.
     ScanlineFiller _filler;
     // And the outlines of wide strokes along many straight lines are made by our own stroker: see StrokeLines.
