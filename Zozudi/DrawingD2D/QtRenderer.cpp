@@ -871,27 +871,48 @@ void QtRenderer::DrawLineWithEnds(uint32_t color, LineStyle style, float width, 
     ApplyTransform();
 }
 
-void QtRenderer::FillBevel(uint32_t color, LineStyle style, float width, const Rect& r)
+const QtRenderer::BevelShades& QtRenderer::BevelShadesOf(uint32_t color)
 {
+    if (_lastBevelShades.valid && _lastBevelShades.color == color)
+        return _lastBevelShades;
     const Hsl hsl = ToHsl(color);
     const uint32_t alpha = Alpha(color);
-    auto shade = [&](double lightness) { return FromHsl({hsl.h, hsl.s, lightness}, alpha); };
+    auto shade = [&](double lightness) { return QBrush(ToQColor(FromHsl({hsl.h, hsl.s, lightness}, alpha))); };
     const double light = std::min(2 * hsl.l, 0.95);
     const double dark = std::max(hsl.l - 0.35, 0.05);
-    const uint32_t lightColor = shade(light), midLight = shade((light + hsl.l) / 2);
-    const uint32_t darkColor = shade(dark), midDark = shade((dark + hsl.l) / 2);
+    _lastBevelShades.light = shade(light);
+    _lastBevelShades.midLight = shade((light + hsl.l) / 2);
+    _lastBevelShades.dark = shade(dark);
+    _lastBevelShades.midDark = shade((dark + hsl.l) / 2);
+    _lastBevelShades.color = color;
+    _lastBevelShades.valid = true;
+    return _lastBevelShades;
+}
+
+void QtRenderer::FillBevel(uint32_t color, LineStyle style, float width, const Rect& r)
+{
+    const BevelShades& shades = BevelShadesOf(color);
     const bool raised = style == LineStyle::Raised;
+    // In float, as the corners have always been worked out: the same corners give the same pixels.
     const float x = r.x, y = r.y, right = r.x + r.width, bottom = r.y + r.height, W = width;
-    auto fill = [&](std::initializer_list<QPointF> corners, uint32_t c) {
-        QPainterPath path;
-        path.addPolygon(QPolygonF(corners));
-        path.closeSubpath();
-        _painter->fillPath(path, ToQColor(c));
+    // Each side as a polygon in the painter's brush, without a pen: Qt fills it as it fills the closed path of
+    // the same corners (one outline, one rasterizer), without a path made, read back and freed for each side
+    // of each bevelled element of a drawing.
+    const QPen pen = _painter->pen();
+    const QBrush brush = _painter->brush();
+    _painter->setPen(Qt::NoPen);
+    const auto fill = [&](const QPointF(&corners)[4], const QBrush& side) {
+        _painter->setBrush(side);
+        _painter->drawPolygon(corners, 4, Qt::OddEvenFill);
     };
-    fill({{x, y}, {x, bottom}, {x + W, bottom - W}, {x + W, y + W}}, raised ? midLight : midDark);
-    fill({{x, y}, {x + W, y + W}, {right - W, y + W}, {right, y}}, raised ? lightColor : darkColor);
-    fill({{right, y}, {right - W, y + W}, {right - W, bottom - W}, {right, bottom}}, raised ? midDark : midLight);
-    fill({{x, bottom}, {right, bottom}, {right - W, bottom - W}, {x + W, bottom - W}}, raised ? darkColor : lightColor);
+    fill({{x, y}, {x, bottom}, {x + W, bottom - W}, {x + W, y + W}}, raised ? shades.midLight : shades.midDark);
+    fill({{x, y}, {x + W, y + W}, {right - W, y + W}, {right, y}}, raised ? shades.light : shades.dark);
+    fill({{right, y}, {right - W, y + W}, {right - W, bottom - W}, {right, bottom}},
+         raised ? shades.midDark : shades.midLight);
+    fill({{x, bottom}, {right, bottom}, {right - W, bottom - W}, {x + W, bottom - W}},
+         raised ? shades.dark : shades.light);
+    _painter->setBrush(brush);
+    _painter->setPen(pen);
 }
 
 void QtRenderer::DrawRectangle(uint32_t color, LineStyle style, float width, const Rect* rect, float cornerRadius)
@@ -1002,10 +1023,13 @@ void QtRenderer::FillRectangle(uint32_t color, LightingStyle lighting, uint8_t l
     if (!IsFillVisible(color, pattern, patternColor))
         return;
     const QRectF box = Normalized(*rect);
-    if (lighting == LightingStyle::None && pattern == FillPattern::Solid && cornerRadius <= 0 &&
-        OnWholePixels(*_painter, color, box)) {
-        _painter->fillRect(box, ToQColor(color));
-        return;
+    if (lighting == LightingStyle::None && pattern == FillPattern::Solid && cornerRadius <= 0) {
+        if (OnWholePixels(*_painter, color, box)) {
+            _painter->fillRect(box, ToQColor(color));
+            return;
+        }
+        if (FillRectangleAsPolygon(color, box))
+            return;
     }
     const QPainterPath shape = RoundedRectPath(box, cornerRadius);
     FillPathWith(shape, {MakeFillBrush(color, pattern, patternColor)});
@@ -1044,6 +1068,27 @@ void QtRenderer::FillRectangle(uint32_t color, LightingStyle lighting, uint8_t l
     default:
         break;
     }
+}
+
+// The corners of the path addRect makes, in its order and its arithmetic, but from the top right: the same
+// outline for Qt's rasterizer. A polygon from the top left Qt takes for a rectangle, whose smoothed edges it
+// draws its own way. No path is made, read back and freed for each plain fill of an element.
+bool QtRenderer::FillRectangleAsPolygon(uint32_t color, const QRectF& box)
+{
+    const qreal left = box.x(), top = box.y(), right = box.x() + box.width(), bottom = box.y() + box.height();
+    if (!(std::isfinite(left) && std::isfinite(top) && std::isfinite(right) && std::isfinite(bottom)))
+        return false;
+    const QPointF corners[4] = {{right, top}, {right, bottom}, {left, bottom}, {left, top}};
+    const QPen pen = _painter->pen();
+    const QBrush brush = _painter->brush();
+    _painter->setPen(Qt::NoPen);
+    if (!_lastRectangleBrush.valid || _lastRectangleBrush.color != color)
+        _lastRectangleBrush = {color, true, QBrush(ToQColor(color))};
+    _painter->setBrush(_lastRectangleBrush.brush);
+    _painter->drawPolygon(corners, 4, Qt::OddEvenFill);
+    _painter->setBrush(brush);
+    _painter->setPen(pen);
+    return true;
 }
 
 void QtRenderer::FillRectangleWithBrush(const GradientDescription* gradient, const Rect* rect, float cornerRadius)

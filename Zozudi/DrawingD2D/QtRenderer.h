@@ -192,7 +192,16 @@ private:
     void FillTriangle(const QBrush& brush, float tipX, float x1, float y1, float x2, float y2);
     void StrokeChevron(const QBrush& brush, float width, float tipX, float armX, float armY);
     void DrawCap(const QBrush& brush, CapStyle cap, float at, float size, float shapeWidth, float strokeWidth);
+    // The four shades of a bevel's sides, kept for the last colour: a drawing's bevelled elements mostly share it.
+    struct BevelShades {
+        uint32_t color = 0;
+        bool valid = false;
+        QBrush light, midLight, dark, midDark;
+    };
+    const BevelShades& BevelShadesOf(uint32_t color);
     void FillBevel(uint32_t color, LineStyle style, float width, const Rect& rect);
+    // A plain solid fill of a rectangle off whole pixels, as Qt fills its path; false where there is no outline.
+    bool FillRectangleAsPolygon(uint32_t color, const QRectF& box);
     void DrawFrame(const QImage& frame, const Rect& rect, float opacity);
 
     const AppGraphicObjects& _graphics;
@@ -227,6 +236,14 @@ private:
         QBrush brush;
     };
     mutable PatternBrush _lastPatternBrush;
+    BevelShades _lastBevelShades;
+    // The brush of the last plain fill: a drawing's elements mostly share a few fill colours.
+    struct RectangleBrush {
+        uint32_t color = 0;
+        bool valid = false;
+        QBrush brush;
+    };
+    RectangleBrush _lastRectangleBrush;
     // Large outlines (chart curves) are filled by our own filler rather than by Qt: see ScanlineFiller.
     ScanlineFiller _filler;
     // And the outlines of wide strokes along many straight lines are made by our own stroker: see StrokeLines.

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include <QPainterPath>
+#include <QPolygonF>
+
 #include "RendererCanvas.h"
 #include "support/FatalErrors.h"
 
@@ -53,6 +56,90 @@ TEST(QtRendererStroke, BevelKeepsHueAndSaturation)
         const QColor side = QColor::fromRgb(canvas.Pixel(p.x(), p.y()));
         EXPECT_NEAR(side.hslHueF(), base.hslHueF(), 0.01) << p.x() << "," << p.y();
         EXPECT_NEAR(side.hslSaturationF(), base.hslSaturationF(), 0.03) << p.x() << "," << p.y();
+    }
+}
+
+struct BevelFillCase {
+    const char* name;
+    Rect box;
+    float width;
+    Matrix3x2 transform;
+    QRegion clip; // empty: the whole image
+};
+
+// A bevel's sides are filled exactly as Qt fills the closed path of each side's corners, in the side's shade:
+// at fractional places, zoomed, rotated, with sides wider than half the box (they cross), and under a clip of
+// parts of the window.
+TEST(QtRendererStroke, BevelSidesFillAsQtFillsTheirClosedPaths)
+{
+    TestSupport::EnsureQtApplication();
+    const uint32_t colour = 0xFF3366CC;
+    // The shades, from the middle of the sides of a large bevel on whole pixels.
+    QRgb shades[4]; // left, top, right, bottom
+    {
+        RendererCanvas canvas(100, 100);
+        const Rect large{10, 10, 80, 80};
+        canvas.Renderer().DrawRectangle(colour, LineStyle::Raised, 10, &large, 0);
+        shades[0] = canvas.Pixel(14, 50);
+        shades[1] = canvas.Pixel(50, 14);
+        shades[2] = canvas.Pixel(85, 50);
+        shades[3] = canvas.Pixel(50, 85);
+    }
+    const Matrix3x2 identity = Matrix3x2::Identity();
+    const BevelFillCase cases[] = {
+        {"fractional", {10.3f, 7.65f, 23.4f, 31.1f}, 3, identity, {}},
+        {"zoomed to 73 %", {20.37f, 12.9f, 40.2f, 27.45f}, 2.5f, {0.73f, 0, 0, 0.73f, 3.25f, 1.5f}, {}},
+        {"rotated", {12.2f, 8.7f, 30.5f, 20.25f}, 4, {0.8f, 0.3f, -0.3f, 0.8f, 40, 5}, {}},
+        {"sides crossing", {15.5f, 15.25f, 9, 7}, 5, identity, {}},
+        {"clipped to parts", {10.6f, 10.2f, 50, 40}, 6, identity, QRegion(0, 0, 120, 25) + QRegion(30, 25, 17, 65)},
+    };
+    for (const BevelFillCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRegion clip = c.clip.isEmpty() ? QRegion(0, 0, 120, 90) : c.clip;
+        QImage ours(120, 90, QImage::Format_ARGB32_Premultiplied);
+        ours.fill(Qt::white);
+        {
+            QPainter painter(&ours);
+            if (!c.clip.isEmpty())
+                painter.setClipRegion(clip);
+            Windows::QtRenderer renderer(TestSupport::SharedGraphics());
+            renderer.BeginDraw(painter, clip);
+            renderer.SetTransform(&c.transform);
+            renderer.DrawRectangle(colour, LineStyle::Raised, c.width, &c.box, 0);
+            renderer.EndDraw();
+        }
+
+        QImage qt(120, 90, QImage::Format_ARGB32_Premultiplied);
+        qt.fill(Qt::white);
+        {
+            QPainter painter(&qt);
+            painter.setRenderHint(QPainter::Antialiasing);
+            if (!c.clip.isEmpty())
+                painter.setClipRegion(clip);
+            const Matrix3x2& m = c.transform;
+            painter.setWorldTransform(QTransform(m.m11, m.m12, m.m21, m.m22, m.dx, m.dy));
+            const float x = c.box.x, y = c.box.y, right = c.box.x + c.box.width, bottom = c.box.y + c.box.height;
+            const float W = c.width;
+            const auto side = [&](std::initializer_list<QPointF> corners, QRgb shade) {
+                QPainterPath path;
+                path.addPolygon(QPolygonF(corners));
+                path.closeSubpath();
+                painter.fillPath(path, QColor::fromRgba(shade));
+            };
+            side({{x, y}, {x, bottom}, {x + W, bottom - W}, {x + W, y + W}}, shades[0]);
+            side({{x, y}, {x + W, y + W}, {right - W, y + W}, {right, y}}, shades[1]);
+            side({{right, y}, {right - W, y + W}, {right - W, bottom - W}, {right, bottom}}, shades[2]);
+            side({{x, bottom}, {right, bottom}, {right - W, bottom - W}, {x + W, bottom - W}}, shades[3]);
+        }
+
+        int drawn = 0, differing = 0;
+        for (int py = 0; py < qt.height(); ++py)
+            for (int px = 0; px < qt.width(); ++px) {
+                drawn += qt.pixel(px, py) != qRgb(255, 255, 255) ? 1 : 0;
+                differing += ours.pixel(px, py) != qt.pixel(px, py) ? 1 : 0;
+            }
+        EXPECT_GT(drawn, 50);
+        EXPECT_EQ(differing, 0);
     }
 }
 

@@ -108,6 +108,14 @@ TEST(QtRendererWholePixels, RectanglesGiveThePixelsOfTheirAntialiasedPaths)
         {"twice the pixels, half-DIP edges", 2, {0, 0}, {3.5f, 4.5f, 4.5f, 4.5f}, 0.5f, 0xFF0000FF, false},
         {"twice the pixels, quarter-DIP edges", 2, {0, 0}, {3.25f, 4, 5, 5}, 0, 0xFF0000FF, false},
         {"one and a half times the pixels", 1.5, {0, 0}, {2, 4, 8, 6}, 1, 0xFF0000FF, true},
+        // Off whole pixels the fill is Qt's path fill, whatever way the renderer asks for it.
+        {"fractional fill", 1, {0, 0}, {10.3f, 7.65f, 13.4f, 11.1f}, 0, 0xFF0000FF, false},
+        {"fill translated by a fraction", 1, {0.37, 0.81}, {6, 7, 9, 9}, 0, 0xFF008000, false},
+        {"fractional translucent fill", 1, {0, 0}, {4.2f, 3.9f, 20.5f, 17.3f}, 0, 0x80FF0000, false},
+        {"fractional fill, clipped", 1, {0.25, 0}, {2.6f, 1.3f, 15, 15}, 0, 0xFF0000FF, true},
+        {"fractional fill of negative size", 1, {0, 0}, {20.7f, 20.2f, -9.4f, -7.1f}, 0, 0xFF800000, false},
+        {"fractional fill, one and a half times the pixels", 1.5, {0, 0}, {2.1f, 4.3f, 8, 6}, 0, 0xFF0000FF, true},
+        {"fill thinner than a pixel", 1, {0, 0}, {6.2f, 7, 0.3f, 9}, 0, 0xFF000000, false},
     };
     for (const Case& c : cases) {
         const QImage expected = DrawnAsPath(c), actual = DrawnByRenderer(c);

@@ -157,8 +157,10 @@ void ChannelCollector::HelperWindowProc()
     bindings.reserve(_registeredBindings.size());
     for (const auto& [binding, object] : _registeredBindings)
         bindings.push_back(binding);
+    // Only a binding let go of can have left: while none is, the copy holds registered bindings only.
+    const uint64_t unregistrations = _unregistrations;
     for (IBindingToIoServerChannel* binding : bindings) {
-        if (_registeredBindings.count(binding) != 0)
+        if (_unregistrations == unregistrations || _registeredBindings.count(binding) != 0)
             binding->OnCollected(*this);
     }
     for (const auto& [channel, history] : _valueHistories)
@@ -224,6 +226,7 @@ void ChannelCollector::UnregisterBinding(Object* bindingObject, IBindingToIoServ
     UnsubscribeEvent<PropertyChangedEvent>(bindingObject, &OnChannelNumberChanged, this);
     RemoveChannel(channelBinding->GetChannelNumberDescriptor()->GetValue(bindingObject));
     _registeredBindings.erase(channelBinding);
+    ++_unregistrations;
 }
 
 void ChannelCollector::OnChannelNumberChanging(void* context, Object* sender, const EventArgs& args)

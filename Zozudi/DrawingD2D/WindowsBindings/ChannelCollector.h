@@ -95,6 +95,8 @@ private:
 
     // GUI thread only: the registered bindings with their objects.
     std::unordered_map<IBindingToIoServerChannel*, Object*> _registeredBindings;
+    // Counts the bindings let go of, so that a delivery's walk looks a binding up only after one was.
+    uint64_t _unregistrations = 0;
     // Guards _channels, the stored records and the reading flags.
     CriticalSection _lock;
     std::map<uint32_t, ChannelEntry> _channels;

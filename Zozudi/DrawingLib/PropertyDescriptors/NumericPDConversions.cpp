@@ -23,15 +23,16 @@ const TypedValuePropertyDescriptor<T>* As(const PropertyDescriptor* descriptor)
     return dynamic_cast<const TypedValuePropertyDescriptor<T>*>(descriptor);
 }
 
-// Float and Coord targets both hold a 32-bit float.
+// Float and Coord targets both hold a 32-bit float. Coord first: the places and sizes that live values move are
+// Coord, and a cast that fails walks the whole class tree.
 template <typename Function>
 bool WithFloatTarget(const PropertyDescriptor* descriptor, Function function)
 {
-    if (const auto* pd = As<FloatPDTraits>(descriptor)) {
+    if (const auto* pd = As<CoordPDTraits>(descriptor)) {
         function(pd);
         return true;
     }
-    if (const auto* pd = As<CoordPDTraits>(descriptor)) {
+    if (const auto* pd = As<FloatPDTraits>(descriptor)) {
         function(pd);
         return true;
     }
@@ -40,7 +41,7 @@ bool WithFloatTarget(const PropertyDescriptor* descriptor, Function function)
 
 bool IsFloatOrCoord(const PropertyDescriptor* descriptor)
 {
-    return As<FloatPDTraits>(descriptor) != nullptr || As<CoordPDTraits>(descriptor) != nullptr;
+    return As<CoordPDTraits>(descriptor) != nullptr || As<FloatPDTraits>(descriptor) != nullptr;
 }
 
 bool IsInteger(const PropertyDescriptor* descriptor)
