@@ -28,6 +28,11 @@ void Free(void* block, std::size_t) noexcept
     ::operator delete(block);
 }
 
+bool KeepsFreedBlocks() noexcept
+{
+    return false;
+}
+
 #else
 
 namespace {
@@ -113,6 +118,11 @@ void Free(void* block, std::size_t size) noexcept
     auto* freed = static_cast<FreeBlock*>(block);
     freed->next = blocks.free[index];
     blocks.free[index] = freed;
+}
+
+bool KeepsFreedBlocks() noexcept
+{
+    return true;
 }
 
 #endif

@@ -15,5 +15,7 @@ namespace Drawing::ObjectMemory {
 void* Allocate(std::size_t size);
 // size: the size given to Allocate, which the sized delete of a class with a virtual destructor passes.
 void Free(void* block, std::size_t size) noexcept;
+// False under the sanitizers, where a freed block goes back to the heap.
+bool KeepsFreedBlocks() noexcept;
 
 } // namespace Drawing::ObjectMemory
