@@ -459,28 +459,39 @@ char* PutSearchedFloat(float value, char* out) noexcept
     const int higher = mantissa >= binade.higherFrom ? 1 : 0;
     int leading = binade.leading + higher;
     // The value scaled below 2^54; so are its distances to the rounded digits, and half a float step.
-    const uint64_t scale = binade.scales[higher];
+    // Both scales are loaded beside the bound and one kept, rather than loaded once the bound is compared.
+    const uint64_t scale = binade.scales[0] ^ ((binade.scales[0] ^ binade.scales[1]) & (0 - uint64_t(higher)));
     const uint64_t scaled = mantissa * scale;
     const uint64_t halfStep = scale / 2;
     const uint64_t halfStepBelow = (bits & 0x7FFFFFu) == 0 ? halfStep / 2 : halfStep;
     const bool tiesReadBack = (mantissa & 1) == 0;
     const auto whole = static_cast<uint32_t>(scaled >> 24);
 
-    // The value rounded to the unit, in units, or 0 where that does not read back.
-    const auto rounded = [&](uint32_t unit) noexcept -> uint32_t {
-        const uint32_t digits = whole / unit;
-        const uint64_t scaledUnit = uint64_t(unit) << 24;
-        const uint64_t rest = scaled - digits * scaledUnit;
-        const bool up = rest > scaledUnit / 2 || (rest == scaledUnit / 2 && (digits & 1) != 0);
-        const uint64_t apart = up ? scaledUnit - rest : rest;
-        const uint64_t limit = up ? halfStep : halfStepBelow;
-        return apart < limit || (apart == limit && tiesReadBack) ? digits + up : 0;
+    // A precision reads back where a multiple of its unit lies within the float's rounding interval (half a
+    // step above, half a step or, for a power of two, a quarter below; the ends only where ties read back),
+    // and the value rounded to that unit is then such a multiple (for the powers of two of this range too).
+    // Each precision's test is one quotient; all four are made and the first kept, without branches: which
+    // precision first reads back, and which way the digits round, are as good as random from one number to
+    // the next, and a missed guess costs more than the arithmetic.
+    const uint64_t inward = tiesReadBack ? 0 : 1;
+    const uint64_t low = scaled - halfStepBelow + inward;
+    const auto high = static_cast<uint32_t>((scaled + halfStep - inward) >> 24);
+    const auto within = [&](uint32_t unit) noexcept -> uint32_t {
+        return (uint64_t(high / unit * unit) << 24) >= low ? 1 : 0;
     };
-    int precision = 6;
-    uint32_t digits = rounded(1000);
-    if (digits == 0 && (precision = 7, digits = rounded(100)) == 0 && (precision = 8, digits = rounded(10)) == 0 &&
-        (precision = 9, digits = rounded(1)) == 0)
+    const uint32_t at6 = within(1000), at7 = within(100), at8 = within(10), at9 = within(1);
+    if (at9 == 0)
         return nullptr;
+    // Read back at one precision, read back at every finer one: the count gives the first.
+    const int precision = 10 - static_cast<int>(at6 + at7 + at8 + at9);
+    const uint32_t truncatedAt[] = {whole / 1000, whole / 100, whole / 10, whole};
+    const uint32_t truncated = truncatedAt[precision - 6];
+    const uint64_t scaledUnit = wholePowersOfTen[9 - precision] << 24;
+    const uint64_t rest = scaled - truncated * scaledUnit;
+    const uint64_t half = scaledUnit / 2;
+    // To nearest, ties to even. All below 2^54, so a difference's top bit tells which is larger.
+    const uint64_t up = (half - rest) >> 63 | (uint64_t(rest == half) & truncated & 1);
+    const uint32_t digits = truncated + static_cast<uint32_t>(up);
     // The nine digits of the value rounded to that precision, or 10^9 where rounding carried into a new digit:
     // then one digit fewer, one place higher.
     uint32_t nine = digits * static_cast<uint32_t>(wholePowersOfTen[9 - precision]);
@@ -490,11 +501,9 @@ char* PutSearchedFloat(float value, char* out) noexcept
     }
     if (leading > precision)
         return nullptr; // "%.*g" would write an exponent: never a value of this range that reads back
-    char text[16];
-    text[0] = static_cast<char>('0' + nine / 100000000u);
+    const auto first = static_cast<char>('0' + nine / 100000000u);
     const uint64_t last8 = EightDigits(nine % 100000000u);
     const uint64_t ascii = last8 + 0x3030303030303030u;
-    std::memcpy(text + 1, &ascii, 8);
     // "%g" drops trailing zeros, and the point where no decimal is left. The last digit is the word's top byte.
     const int zeros = last8 == 0 ? 8 : std::countl_zero(last8) / 8;
     const int fractionDigits = 9 - zeros - leading;
@@ -502,17 +511,21 @@ char* PutSearchedFloat(float value, char* out) noexcept
     out += std::bit_cast<uint32_t>(value) >> 31;
     if (leading <= 0) {
         // "0.", the zeros after the point, the digits.
+        char text[16];
+        text[0] = first;
+        std::memcpy(text + 1, &ascii, 8);
         std::memcpy(out, "0.00", 4);
         std::memcpy(out + 2 - leading, text, 9);
         return out + 2 + fractionDigits;
     }
-    std::memcpy(out, text, 8);
-    out += leading;
-    if (fractionDigits <= 0)
-        return out;
-    *out = '.';
-    std::memcpy(out + 1, text + leading, 8);
-    return out + 1 + fractionDigits;
+    // The whole part's digits, the point and the rest, stored and never loaded again: bytes loaded across
+    // stores of other sizes cannot be forwarded, and stall a number each. The text has room for the words.
+    const uint64_t head = ascii << 8 | static_cast<unsigned char>(first);
+    std::memcpy(out, &head, 8);
+    out[leading] = '.';
+    const uint64_t fraction = ascii >> (8 * (leading - 1));
+    std::memcpy(out + leading + 1, &fraction, 8);
+    return fractionDigits <= 0 ? out + leading : out + leading + 1 + fractionDigits;
 }
 
 // Whether the value is a power of two: its neighbour below is then nearer than the one above.

@@ -239,6 +239,17 @@ TEST(NumberText, FractionalFloatTextsStayTheGeneralFormThatReadsBack)
         FormatDouble(fraction, text);
         ASSERT_EQ(text.ToUtf8(), GeneralFormReference(fraction, 17)) << i;
     }
+    // Powers of two have their nearer neighbour below, and halves lie on a tie of the coarser digits: both
+    // take other ways through the search than the floats around them.
+    for (int exponent = -12; exponent <= 21; ++exponent) {
+        const float power = std::ldexp(1.0f, exponent);
+        for (const float f : {power, std::nextafter(power, 0.0f), std::nextafter(power, 1e9f), -power,
+                              std::ldexp(3.0f, exponent), static_cast<float>(std::ldexp(1.0, exponent) * 1000.5)}) {
+            StringBuffer text;
+            FormatFloat(f, text);
+            ASSERT_EQ(text.ToUtf8(), GeneralFormReference(f, 9)) << exponent;
+        }
+    }
 }
 
 // The writers put number texts straight into a file's bytes: byte forms and StringBuffer forms give the same
