@@ -17,7 +17,7 @@ struct AlarmCountBindingDescriptors {
         true,
         true,
         _ENUM_ALARM_TYPE::AllAlarms,
-        {&B::GetAlarmPriorityFilter, &B::SetAlarmPriorityFilter}};
+        Members<&B::GetAlarmPriorityFilter, &B::SetAlarmPriorityFilter>{}};
     static inline StaticValuePropertyDescriptor<AlarmAckFilterPDTraits> alarmAcknowledgedFilterPD{
         u"AlarmAcknowledgedFilter",
         u"All Acknowledge Statuses is the default value",
@@ -25,7 +25,7 @@ struct AlarmCountBindingDescriptors {
         true,
         true,
         AlarmAckFilter::AllAlarms,
-        {&B::GetAlarmAcknowledgedFilter, &B::SetAlarmAcknowledgedFilter}};
+        Members<&B::GetAlarmAcknowledgedFilter, &B::SetAlarmAcknowledgedFilter>{}};
     static inline StaticValuePropertyDescriptor<Int32PDTraits> alarmGroupPD{
         u"AlarmGroup",
         u"-1 is the default value; this fetches a total alarm count. Alarm groups start at \"0\". Non-default values "
@@ -34,7 +34,7 @@ struct AlarmCountBindingDescriptors {
         true,
         true,
         -1,
-        {&B::GetAlarmGroup, &B::SetAlarmGroup}};
+        Members<&B::GetAlarmGroup, &B::SetAlarmGroup>{}};
 
     static inline PropertyDescriptor* const table[] = {&alarmPriorityFilterPD, &alarmAcknowledgedFilterPD,
                                                        &alarmGroupPD};

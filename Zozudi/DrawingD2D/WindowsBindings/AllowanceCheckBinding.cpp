@@ -13,7 +13,8 @@ struct AllowanceCheckBindingDescriptors {
                                                                                true,
                                                                                true,
                                                                                _ENUM_ALLOW_WHAT::ChannelConfigChange,
-                                                                               {&B::GetAllowWhat, &B::SetAllowWhat}};
+                                                                               Members<&B::GetAllowWhat,
+                                                                                       &B::SetAllowWhat>{}};
 
     static inline PropertyDescriptor* const table[] = {&allowWhatPD};
 };

@@ -15,12 +15,12 @@ using B = AnimationTickBinding;
 struct AnimationTickBindingDescriptors {
     static inline StaticValuePropertyDescriptor<BoolPDTraits> runningPD{
         u"Running", u"True to have this\"clock\" running, False to keep the value at zero.", nullptr, true, true,
-        true, {&B::GetRunning, &B::SetRunning}};
+        true, Members<&B::GetRunning, &B::SetRunning>{}};
     static inline StaticValuePropertyDescriptor<FloatPDTraits> divisorPD{
         u"Divisor",
         u"Set this to a value smaller than 1 to have this running slower, or to a value greater than one to have it "
         u"running faster.",
-        nullptr, true, true, 1.0f, {&B::GetDivisor, &B::SetDivisor}};
+        nullptr, true, true, 1.0f, Members<&B::GetDivisor, &B::SetDivisor>{}};
 
     static inline PropertyDescriptor* const table[] = {&runningPD, &divisorPD};
 };

@@ -14,7 +14,8 @@ constexpr const char16_t* noValueText = u"----";
 using BoolPD = StaticValuePropertyDescriptor<BoolPDTraits>;
 
 BoolPD sensFailInvertPD(u"InvertCondition", nullptr, nullptr, true, true, false,
-                        {&ChannelSensFailBinding::GetInvertCondition, &ChannelSensFailBinding::SetInvertCondition});
+                        Members<&ChannelSensFailBinding::GetInvertCondition,
+                                &ChannelSensFailBinding::SetInvertCondition>{});
 BoolPD notAvailableInvertPD(u"InvertCondition", nullptr, nullptr, true, true, false,
                             {&ChannelNotAvailableBinding::GetInvertCondition,
                              &ChannelNotAvailableBinding::SetInvertCondition});

@@ -24,7 +24,7 @@ StaticValuePropertyDescriptor<GeoCoordsTypePDTraits> inputTypePD(u"InputType", n
 StaticValuePropertyDescriptor<UInt32PDTraits>
     decimalPlacesPD(u"DecimalPlaces", u"The Number of decimal places. Value needs to be between zero and five.",
                     nullptr, true, true, 3u,
-                    {&ChannelGeoBinding::GetDecimalPlaces, &ChannelGeoBinding::SetDecimalPlaces});
+                    Members<&ChannelGeoBinding::GetDecimalPlaces, &ChannelGeoBinding::SetDecimalPlaces>{});
 PropertyDescriptor* const channelGeoTable[] = {&ChannelGeoBinding::channelNumberPD, &inputTypePD, &decimalPlacesPD};
 
 StaticValuePropertyDescriptor<ChannelNumberPDTraits> baseChannelPD(u"BaseChannel", nullptr, nullptr, true, true, 0u,

@@ -15,7 +15,7 @@ struct ChatMessageNumberBindingDescriptors {
         true,
         true,
         MessageStatus::Pending,
-        {&B::GetChatMessageType, &B::SetChatMessageType}};
+        Members<&B::GetChatMessageType, &B::SetChatMessageType>{}};
     static inline StaticValuePropertyDescriptor<StringPDTraits> serverIPAddressPD{
         u"ServerIPAddress",
         u"IP address of messaging server",
@@ -23,7 +23,7 @@ struct ChatMessageNumberBindingDescriptors {
         true,
         true,
         StringBuffer(u"localhost"),
-        {&B::GetServerIPAddress, &B::SetServerIPAddress}};
+        Members<&B::GetServerIPAddress, &B::SetServerIPAddress>{}};
 
     static inline PropertyDescriptor* const table[] = {&chatMessageTypePD, &serverIPAddressPD};
 };

@@ -10,7 +10,8 @@ struct EASButtonStatusBindingDescriptors {
     using B = EASButtonStatusBinding;
 
     static inline StaticValuePropertyDescriptor<UInt32PDTraits> cabinPanelNumberPD{
-        u"CabinPanelNumber", nullptr, nullptr, true, true, 0u, {&B::GetCabinPanelNumber, &B::SetCabinPanelNumber}};
+        u"CabinPanelNumber", nullptr, nullptr, true, true, 0u,
+        Members<&B::GetCabinPanelNumber, &B::SetCabinPanelNumber>{}};
     static inline StaticValuePropertyDescriptor<EASButtonIDPDTraits> buttonTypePD{
         u"ButtonType",
         nullptr,
@@ -18,7 +19,7 @@ struct EASButtonStatusBindingDescriptors {
         true,
         true,
         _ENUM_EAS_BUTTON_ID::DutySelect,
-        {&B::GetButtonType, &B::SetButtonType}};
+        Members<&B::GetButtonType, &B::SetButtonType>{}};
     static inline StaticValuePropertyDescriptor<BoolPDTraits> invertConditionPD{
         u"InvertCondition", nullptr, nullptr, true, true, false, {&B::_invertCondition}};
 

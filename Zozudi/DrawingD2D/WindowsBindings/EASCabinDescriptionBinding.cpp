@@ -9,7 +9,8 @@ struct EASCabinDescriptionBindingDescriptors {
     using B = EASCabinDescriptionBinding;
 
     static inline StaticValuePropertyDescriptor<UInt32PDTraits> cabinPanelNumberPD{
-        u"CabinPanelNumber", nullptr, nullptr, true, true, 0u, {&B::GetCabinPanelNumber, &B::SetCabinPanelNumber}};
+        u"CabinPanelNumber", nullptr, nullptr, true, true, 0u,
+        Members<&B::GetCabinPanelNumber, &B::SetCabinPanelNumber>{}};
 
     static inline PropertyDescriptor* const table[] = {&cabinPanelNumberPD};
 };

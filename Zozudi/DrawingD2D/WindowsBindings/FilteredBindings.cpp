@@ -17,13 +17,14 @@ using B = FilteredBinding;
 // One table for both kinds.
 struct FilteredBindingDescriptors {
     static inline StaticValuePropertyDescriptor<FloatPDTraits> valuePD{
-        u"Value", nullptr, nullptr, true, true, 0.0f, {&B::GetInputValue, &B::SetInputValue}};
+        u"Value", nullptr, nullptr, true, true, 0.0f, Members<&B::GetInputValue, &B::SetInputValue>{}};
     // Milliseconds.
     static inline StaticValuePropertyDescriptor<UInt32PDTraits> transitionTimePD{
-        u"TransitionTime", nullptr, nullptr, true, true, 1000u, {&B::GetTransitionTime, &B::SetTransitionTime}};
+        u"TransitionTime", nullptr, nullptr, true, true, 1000u,
+        Members<&B::GetTransitionTime, &B::SetTransitionTime>{}};
     static inline StaticValuePropertyDescriptor<BoolPDTraits> disabledPD{
         u"Disabled", u"Specifies whether to skip the smooth transition", nullptr, true, true, false,
-        {&B::GetDisabled, &B::SetDisabled}};
+        Members<&B::GetDisabled, &B::SetDisabled>{}};
 
     static inline PropertyDescriptor* const table[] = {&valuePD, &transitionTimePD, &disabledPD};
 };

@@ -14,7 +14,7 @@ struct KEPClientStringBindingDescriptors {
         true,
         true,
         _ENUM_KEPCLIENTSTRING::ActiveLanguage,
-        {&B::GetStringType, &B::SetStringType}};
+        Members<&B::GetStringType, &B::SetStringType>{}};
 
     static inline PropertyDescriptor* const table[] = {&stringTypePD};
 };

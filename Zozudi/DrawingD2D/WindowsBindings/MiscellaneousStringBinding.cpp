@@ -15,7 +15,7 @@ struct MiscellaneousStringBindingDescriptors {
         true,
         true,
         _ENUM_MISC_STRING_BINDING::TimeType,
-        {&B::GetStringType, &B::SetStringType}};
+        Members<&B::GetStringType, &B::SetStringType>{}};
     // Hidden from the grid, still saved.
     static inline StaticValuePropertyDescriptor<UInt32PDTraits> itemIndexPD{
         u"ItemIndex",
@@ -24,7 +24,7 @@ struct MiscellaneousStringBindingDescriptors {
         false,
         true,
         0u,
-        {&B::GetItemIndex, &B::SetItemIndex}};
+        Members<&B::GetItemIndex, &B::SetItemIndex>{}};
 
     static inline PropertyDescriptor* const table[] = {&stringTypePD, &itemIndexPD};
 };

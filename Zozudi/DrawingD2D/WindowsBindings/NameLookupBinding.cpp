@@ -9,7 +9,8 @@ namespace {
 
 // No default: the name is written for every binding, also when empty.
 StaticValuePropertyDescriptor<StringPDTraits> namePD(u"Name", nullptr, nullptr, true, true, std::nullopt,
-                                                     {&NameLookupBinding::GetName, &NameLookupBinding::SetName});
+                                                     Members<&NameLookupBinding::GetName,
+                                                             &NameLookupBinding::SetName>{});
 PropertyDescriptor* const nameLookupTable[] = {&namePD};
 
 } // namespace

@@ -14,7 +14,7 @@ struct PatrolTimerValueBindingDescriptors {
         true,
         true,
         _ENUM_PATROLTIMERVALUE::TimerValue,
-        {&B::GetTimerValueType, &B::SetTimerValueType}};
+        Members<&B::GetTimerValueType, &B::SetTimerValueType>{}};
 
     static inline PropertyDescriptor* const table[] = {&timerValueTypePD};
 };

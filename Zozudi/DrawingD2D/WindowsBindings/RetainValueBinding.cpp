@@ -15,10 +15,10 @@ DRAWING_ASSERT_SOURCE(u"RetainValueBinding");
 struct RetainValueBindingDescriptors {
     static inline StaticValuePropertyDescriptor<StringPDTraits> retainKeyPD{
         u"RetainKey", u"The key of the retain value.", nullptr, false, true, StringBuffer(u"VAR"),
-        {&RetainValueBinding::GetRetainKey, &RetainValueBinding::SetRetainKey}};
+        Members<&RetainValueBinding::GetRetainKey, &RetainValueBinding::SetRetainKey>{}};
     static inline StaticValuePropertyDescriptor<RetainValueTypePDTraits> retainValueTypePD{
         u"RetainValueType", u"The type of retain value", nullptr, false, true, NoRetainValueType,
-        {&RetainValueBinding::GetRetainValueType, &RetainValueBinding::SetRetainValueType}};
+        Members<&RetainValueBinding::GetRetainValueType, &RetainValueBinding::SetRetainValueType>{}};
 
     static inline PropertyDescriptor* const table[] = {&retainKeyPD, &retainValueTypePD};
 };

@@ -9,7 +9,7 @@ struct RoleNotAvailableBindingDescriptors {
     using B = RoleNotAvailableBinding;
 
     static inline StaticValuePropertyDescriptor<UInt32PDTraits> roleIDPD{
-        u"RoleID", u"The ID of Role", nullptr, true, true, 0u, {&B::GetRoleID, &B::SetRoleID}};
+        u"RoleID", u"The ID of Role", nullptr, true, true, 0u, Members<&B::GetRoleID, &B::SetRoleID>{}};
 
     static inline PropertyDescriptor* const table[] = {&roleIDPD};
 };

@@ -26,7 +26,7 @@ struct ScreenResolutionBindingDescriptors {
         true,
         true,
         ENUM_SCREEN_RES_BINDING::XResolution,
-        {&B::GetReturnType, &B::SetReturnType}};
+        Members<&B::GetReturnType, &B::SetReturnType>{}};
 
     static inline PropertyDescriptor* const table[] = {&returnTypePD};
 };

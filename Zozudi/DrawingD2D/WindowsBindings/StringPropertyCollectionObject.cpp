@@ -15,7 +15,8 @@ struct StringPropertyCollectionObjectDescriptors {
     // Read before the sub-strings of a file, so that their properties exist when their values come.
     static inline StaticValuePropertyDescriptor<UInt32PDTraits> subStringCountPD{
         u"SubStringCount", u"The size of SubStringList", nullptr, false, true, 0u,
-        {&StringPropertyCollectionObject::GetSubStringCount, &StringPropertyCollectionObject::SetSubStringCount}};
+        Members<&StringPropertyCollectionObject::GetSubStringCount,
+                &StringPropertyCollectionObject::SetSubStringCount>{}};
 
     static inline PropertyDescriptor* const table[] = {&subStringCountPD};
 };

@@ -18,7 +18,7 @@ struct SymbolValueBindingDescriptors {
         [](Object* object, ISymbol* symbol) { static_cast<B*>(object)->SetSymbol(symbol); }};
     static inline StaticValuePropertyDescriptor<StringPDTraits> namePD{
         u"Name", u"The name of symbol, that must be unique", nullptr, true, true, StringBuffer(u"SymbolName"),
-        {&B::GetName, &B::SetName}};
+        Members<&B::GetName, &B::SetName>{}};
 
     static inline PropertyDescriptor* const table[] = {&symbolPD, &namePD};
 };

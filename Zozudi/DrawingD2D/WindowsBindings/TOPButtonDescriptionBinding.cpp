@@ -15,7 +15,8 @@ struct TOPButtonDescriptionBindingDescriptors {
     using B = TOPButtonDescriptionBinding;
 
     static inline StaticValuePropertyDescriptor<UInt32PDTraits> topButtonNumberPD{
-        u"TOPButtonNumber", nullptr, nullptr, true, true, 1u, {&B::GetTOPButtonNumber, &B::SetTOPButtonNumber}};
+        u"TOPButtonNumber", nullptr, nullptr, true, true, 1u,
+        Members<&B::GetTOPButtonNumber, &B::SetTOPButtonNumber>{}};
 
     static inline PropertyDescriptor* const table[] = {&topButtonNumberPD};
 };

@@ -9,7 +9,8 @@ struct TOPButtonStatusBindingDescriptors {
     using B = TOPButtonStatusBinding;
 
     static inline StaticValuePropertyDescriptor<UInt32PDTraits> topButtonNumberPD{
-        u"TOPButtonNumber", nullptr, nullptr, true, true, 1u, {&B::GetTOPButtonNumber, &B::SetTOPButtonNumber}};
+        u"TOPButtonNumber", nullptr, nullptr, true, true, 1u,
+        Members<&B::GetTOPButtonNumber, &B::SetTOPButtonNumber>{}};
     static inline StaticValuePropertyDescriptor<TOPButtonIDPDTraits> buttonTypePD{
         u"ButtonType",
         nullptr,
@@ -17,7 +18,7 @@ struct TOPButtonStatusBindingDescriptors {
         true,
         true,
         _ENUM_TOPBUTTON_STATUS_ID::AlarmStatus,
-        {&B::GetButtonType, &B::SetButtonType}};
+        Members<&B::GetButtonType, &B::SetButtonType>{}};
 
     static inline PropertyDescriptor* const table[] = {&topButtonNumberPD, &buttonTypePD};
 };

@@ -16,14 +16,15 @@ using B = ValueTransitionBinding;
 
 struct ValueTransitionBindingDescriptors {
     static inline StaticValuePropertyDescriptor<BoolPDTraits> activatePD{
-        u"Activate", nullptr, nullptr, true, true, false, {&B::GetActivate, &B::SetActivate}};
+        u"Activate", nullptr, nullptr, true, true, false, Members<&B::GetActivate, &B::SetActivate>{}};
     static inline StaticValuePropertyDescriptor<FloatPDTraits> defaultValuePD{
-        u"DefaultValue", nullptr, nullptr, true, true, 0.0f, {&B::GetDefaultValue, &B::SetDefaultValue}};
+        u"DefaultValue", nullptr, nullptr, true, true, 0.0f, Members<&B::GetDefaultValue, &B::SetDefaultValue>{}};
     static inline StaticValuePropertyDescriptor<FloatPDTraits> activateValuePD{
-        u"ActivateValue", nullptr, nullptr, true, true, 1.0f, {&B::GetActivateValue, &B::SetActivateValue}};
+        u"ActivateValue", nullptr, nullptr, true, true, 1.0f, Members<&B::GetActivateValue, &B::SetActivateValue>{}};
     // Milliseconds.
     static inline StaticValuePropertyDescriptor<UInt32PDTraits> transitionTimePD{
-        u"TransitionTime", nullptr, nullptr, true, true, 1000u, {&B::GetTransitionTime, &B::SetTransitionTime}};
+        u"TransitionTime", nullptr, nullptr, true, true, 1000u,
+        Members<&B::GetTransitionTime, &B::SetTransitionTime>{}};
 
     static inline PropertyDescriptor* const table[] = {&activatePD, &defaultValuePD, &activateValuePD,
                                                        &transitionTimePD};

@@ -28,11 +28,11 @@ struct AlarmHistoryListDescriptors {
         u"ChannelFilter",
         u"Enter a channel number or a channel number range to be filtered from the Alarm History list. For example "
         u":108031 or 108030-108039",
-        Common, true, true, StringBuffer(u"0"), {&E::GetChannelFilter, &E::SetChannelFilter}};
+        Common, true, true, StringBuffer(u"0"), Members<&E::GetChannelFilter, &E::SetChannelFilter>{}};
     static inline StaticValuePropertyDescriptor<StringPDTraits> groupFilterPD{
         u"GroupFilter",
         u"Enter a ranges of group numbers to be filtered from the Alarm History list. For example : 4-12,20,25-36",
-        Common, true, true, StringBuffer(u"0"), {&E::GetGroupFilter, &E::SetGroupFilter}};
+        Common, true, true, StringBuffer(u"0"), Members<&E::GetGroupFilter, &E::SetGroupFilter>{}};
 
     static inline PropertyDescriptor* const table[] = {
         &columns.showIndexPD,  &columns.showTagPD,        &columns.showChannelPD,     &columns.showDatePD,

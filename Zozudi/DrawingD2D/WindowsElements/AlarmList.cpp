@@ -38,13 +38,13 @@ struct AlarmListDescriptors {
         u"ShowAlarmType",
         u"Show only Channels of a certain Page (All Alarms / Emergency / Alarm / Warning / Caution / Unacknowledged / "
         u"Diagnostic Page / Skip Page / Inhibit Page / Active Inhibit Page / Unavailable Page).",
-        Common, true, true, _ENUM_ALARM_TYPE::AllAlarms, {&E::GetShowAlarmType, &E::SetShowAlarmType}};
+        Common, true, true, _ENUM_ALARM_TYPE::AllAlarms, Members<&E::GetShowAlarmType, &E::SetShowAlarmType>{}};
     static inline StaticValuePropertyDescriptor<UInt32PDTraits> showChannelsOfGroupPD{
         u"ShowChannelsOfGroup",
         u"Show the Alarms of Groups: 0 Follow SetUp of KEPClient, 1 - 255 Display Channels of Group.",
-        Common, true, true, 0u, {&E::GetShowChannelsOfGroup, &E::SetShowChannelsOfGroup}};
+        Common, true, true, 0u, Members<&E::GetShowChannelsOfGroup, &E::SetShowChannelsOfGroup>{}};
     static inline BoolPD flashAllPD{u"FlashAll", u"Set true to flash all coloumns of the list", Common, true, true,
-                                    false, {&E::GetFlashAll, &E::SetFlashAll}};
+                                    false, Members<&E::GetFlashAll, &E::SetFlashAll>{}};
 
     static inline PropertyDescriptor* const table[] = {
         &columns.showIndexPD,  &columns.showTagPD,         &columns.showChannelPD, &columns.showDatePD,

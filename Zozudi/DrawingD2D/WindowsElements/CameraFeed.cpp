@@ -38,21 +38,21 @@ struct CameraFeedDescriptors {
 
     static inline StringPD cameraAddressPD{
         u"CameraAddress", u"I.P address of the desired camera in the format \"xxx.xxx.xxx.xxx\".", Common, true, true,
-        StringBuffer(u"10.1.1.1"), {&E::GetCameraAddress, &E::SetCameraAddress}};
+        StringBuffer(u"10.1.1.1"), Members<&E::GetCameraAddress, &E::SetCameraAddress>{}};
     static inline CameraCredentialPD cameraUsernamePD{
         u"CameraUsername", u"ONVIF username of the target camera, if unknown leave with the default value.", Common,
-        false, DefaultCameraUsername, {&E::GetCameraUsername, &E::SetCameraUsername}};
+        false, DefaultCameraUsername, Members<&E::GetCameraUsername, &E::SetCameraUsername>{}};
     static inline CameraCredentialPD cameraPasswordPD{
         u"CameraPassword", u"ONVIF password of the target camera, if unknown, leave with the default value.", Common,
-        true, DefaultCameraPassword, {&E::GetCameraPassword, &E::SetCameraPassword}};
+        true, DefaultCameraPassword, Members<&E::GetCameraPassword, &E::SetCameraPassword>{}};
     static inline StaticValuePropertyDescriptor<UInt32PDTraits> mediaProfilePD{
-        u"MediaProfile", nullptr, Common, true, true, 0u, {&E::GetMediaProfile, &E::SetMediaProfile}};
+        u"MediaProfile", nullptr, Common, true, true, 0u, Members<&E::GetMediaProfile, &E::SetMediaProfile>{}};
     static inline StaticValuePropertyDescriptor<StreamingModePDTraits> streamingModePD{
         u"StreamingMode", nullptr, Common, true, true, StreamingMode::UsingUDP,
-        {&E::GetStreamingMode, &E::SetStreamingMode}};
+        Members<&E::GetStreamingMode, &E::SetStreamingMode>{}};
     static inline StaticValuePropertyDescriptor<DeinterlaceTypePDTraits> deinterlaceTypePD{
         u"DeinterlaceType", nullptr, Common, true, true, DeinterlaceType::Progressive,
-        {&E::GetDeinterlaceType, &E::SetDeinterlaceType}};
+        Members<&E::GetDeinterlaceType, &E::SetDeinterlaceType>{}};
 
     static inline PropertyDescriptor* const table[] = {&cameraAddressPD, &cameraUsernamePD, &cameraPasswordPD,
                                                        &mediaProfilePD,  &streamingModePD,  &deinterlaceTypePD};

@@ -39,13 +39,14 @@ struct ChannelXXXListDescriptors {
     using E = ChannelXXXList;
 
     static inline StaticValuePropertyDescriptor<PathPDTraits> fileNamePD{
-        u"FileName", nullptr, u"MISC", true, true, StringBuffer(), {&E::GetFileName, &E::SetFileName},
+        u"FileName", nullptr, u"MISC", true, true, StringBuffer(), Members<&E::GetFileName, &E::SetFileName>{},
         &GetDrawingFileFilter};
     // A plain field: the descriptor notifies around the store.
     static inline StaticValuePropertyDescriptor<UInt32PDTraits> timeOutPD{u"TimeOut", nullptr, u"MISC", true, true,
                                                                           10u, &E::_timeOut};
     static inline StaticValuePropertyDescriptor<BoolPDTraits> allowContextMenuPD{
-        u"AllowContextMenu", nullptr, u"MISC", true, true, true, {&E::GetAllowContextMenu, &E::SetAllowContextMenu}};
+        u"AllowContextMenu", nullptr, u"MISC", true, true, true,
+        Members<&E::GetAllowContextMenu, &E::SetAllowContextMenu>{}};
 
     static inline PropertyDescriptor* const table[] = {&fileNamePD, &timeOutPD, &allowContextMenuPD};
 };
@@ -54,36 +55,36 @@ using D = ChannelXXXListDescriptors;
 
 ChannelColumnPDs::ChannelColumnPDs(const Defaults& shown, bool indexBrowsable)
     : showIndexPD{u"ShowIndex", ShowColumnHelp::Index, u"COMMON", indexBrowsable, true, false,
-                  {&ChannelXXXList::GetShowIndex, &ChannelXXXList::SetShowIndex}},
+                  Members<&ChannelXXXList::GetShowIndex, &ChannelXXXList::SetShowIndex>{}},
       showTagPD{u"ShowTag", ShowColumnHelp::Tag, u"COMMON", true, true, shown[ChannelXXXList::TagColumn],
-                {&ChannelXXXList::GetShowTag, &ChannelXXXList::SetShowTag}},
+                Members<&ChannelXXXList::GetShowTag, &ChannelXXXList::SetShowTag>{}},
       showChannelPD{u"ShowChannel", ShowColumnHelp::Channel, u"COMMON", true, true,
                     shown[ChannelXXXList::ChannelColumn],
-                    {&ChannelXXXList::GetShowChannel, &ChannelXXXList::SetShowChannel}},
+                    Members<&ChannelXXXList::GetShowChannel, &ChannelXXXList::SetShowChannel>{}},
       showDatePD{u"ShowDate", ShowColumnHelp::Date, u"COMMON", true, true, shown[ChannelXXXList::DateColumn],
-                 {&ChannelXXXList::GetShowDate, &ChannelXXXList::SetShowDate}},
+                 Members<&ChannelXXXList::GetShowDate, &ChannelXXXList::SetShowDate>{}},
       showTimePD{u"ShowTime", ShowColumnHelp::Time, u"COMMON", true, true, shown[ChannelXXXList::TimeColumn],
-                 {&ChannelXXXList::GetShowTime, &ChannelXXXList::SetShowTime}},
+                 Members<&ChannelXXXList::GetShowTime, &ChannelXXXList::SetShowTime>{}},
       showReportTypePD{u"ShowReportType", ShowColumnHelp::ReportType, u"COMMON", true, true,
                        shown[ChannelXXXList::ReportTypeColumn],
-                       {&ChannelXXXList::GetShowReportType, &ChannelXXXList::SetShowReportType}},
+                       Members<&ChannelXXXList::GetShowReportType, &ChannelXXXList::SetShowReportType>{}},
       showDescriptionPD{u"ShowDescription", ShowColumnHelp::Description, u"COMMON", true, true,
                         shown[ChannelXXXList::DescriptionColumn],
-                        {&ChannelXXXList::GetShowDescription, &ChannelXXXList::SetShowDescription}},
+                        Members<&ChannelXXXList::GetShowDescription, &ChannelXXXList::SetShowDescription>{}},
       showValuePD{u"ShowValue", ShowColumnHelp::Value, u"COMMON", true, true, shown[ChannelXXXList::ValueColumn],
-                  {&ChannelXXXList::GetShowValue, &ChannelXXXList::SetShowValue}},
+                  Members<&ChannelXXXList::GetShowValue, &ChannelXXXList::SetShowValue>{}},
       showUnitsPD{u"ShowUnits", ShowColumnHelp::Units, u"COMMON", true, true, shown[ChannelXXXList::UnitsColumn],
-                  {&ChannelXXXList::GetShowUnits, &ChannelXXXList::SetShowUnits}},
+                  Members<&ChannelXXXList::GetShowUnits, &ChannelXXXList::SetShowUnits>{}},
       showLimitsPD{u"ShowLimits", ShowColumnHelp::Limits, u"COMMON", true, true,
                    shown[ChannelXXXList::FirstLimitColumn] && shown[ChannelXXXList::SecondLimitColumn],
-                   {&ChannelXXXList::GetShowLimits, &ChannelXXXList::SetShowLimits}},
+                   Members<&ChannelXXXList::GetShowLimits, &ChannelXXXList::SetShowLimits>{}},
       showDTPD{u"ShowDT", ShowColumnHelp::DelayTime, u"COMMON", true, true, shown[ChannelXXXList::DelayTimeColumn],
-               {&ChannelXXXList::GetShowDT, &ChannelXXXList::SetShowDT}},
+               Members<&ChannelXXXList::GetShowDT, &ChannelXXXList::SetShowDT>{}},
       showStatusPD{u"ShowStatus", ShowColumnHelp::Status, u"COMMON", true, true, shown[ChannelXXXList::StatusColumn],
-                   {&ChannelXXXList::GetShowStatus, &ChannelXXXList::SetShowStatus}},
+                   Members<&ChannelXXXList::GetShowStatus, &ChannelXXXList::SetShowStatus>{}},
       showAcknowledgePD{u"ShowAcknowledge", ShowColumnHelp::Acknowledge, u"COMMON", true, true,
                         shown[ChannelXXXList::AcknowledgeColumn],
-                        {&ChannelXXXList::GetShowAcknowledge, &ChannelXXXList::SetShowAcknowledge}}
+                        Members<&ChannelXXXList::GetShowAcknowledge, &ChannelXXXList::SetShowAcknowledge>{}}
 {
 }
 

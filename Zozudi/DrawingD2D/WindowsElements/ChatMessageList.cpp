@@ -75,36 +75,37 @@ struct ChatMessageListDescriptors {
 
     // Hidden in the grid: the Index column is a tool for checking a server, off unless the drawing says so.
     static inline BoolPD showIndexPD{u"ShowIndex", u"True to show the Index column, False to hide it.", Common, false,
-                                     true, false, {&E::GetShowIndex, &E::SetShowIndex}};
+                                     true, false, Members<&E::GetShowIndex, &E::SetShowIndex>{}};
     static inline BoolPD showSubjectPD{u"ShowSubject", u"True to show the Subject column, False to hide it.", Common,
-                                       true, true, true, {&E::GetShowSubject, &E::SetShowSubject}};
+                                       true, true, true, Members<&E::GetShowSubject, &E::SetShowSubject>{}};
     static inline BoolPD showSenderPD{u"ShowSender", u"True to show the Sender column, False to hide it.", Common, true,
-                                      true, true, {&E::GetShowSender, &E::SetShowSender}};
+                                      true, true, Members<&E::GetShowSender, &E::SetShowSender>{}};
     static inline BoolPD showDescriptionPD{u"ShowDescription",
                                            u"True to show the Description column, False to hide it.", Common, true,
-                                           true, true, {&E::GetShowDescription, &E::SetShowDescription}};
+                                           true, true, Members<&E::GetShowDescription, &E::SetShowDescription>{}};
     static inline BoolPD showTimePD{u"ShowTime", u"True to show the Time column, False to hide it.", Common, true, true,
-                                    true, {&E::GetShowTime, &E::SetShowTime}};
+                                    true, Members<&E::GetShowTime, &E::SetShowTime>{}};
     static inline BoolPD showReadPD{u"ShowRead", u"True to show the Read column, False to hide it.", Common, true, true,
-                                    true, {&E::GetShowRead, &E::SetShowRead}};
+                                    true, Members<&E::GetShowRead, &E::SetShowRead>{}};
     static inline BoolPD showDonePD{u"ShowDone", u"True to show the Done column, False to hide it.", Common, true, true,
-                                    true, {&E::GetShowDone, &E::SetShowDone}};
+                                    true, Members<&E::GetShowDone, &E::SetShowDone>{}};
     static inline StaticValuePropertyDescriptor<PathPDTraits> fileNamePD{
-        u"FileName", nullptr, Misc, true, true, StringBuffer(), {&E::GetFileName, &E::SetFileName},
+        u"FileName", nullptr, Misc, true, true, StringBuffer(), Members<&E::GetFileName, &E::SetFileName>{},
         &GetDrawingFileFilter};
     static inline BoolPD fixedContextMenuPD{
         u"FixedContextMenu", u"If true, position of Context Menu will be fixed at bottom of ChatMessageList", Misc,
-        true, true, true, {&E::GetFixedContextMenu, &E::SetFixedContextMenu}};
+        true, true, true, Members<&E::GetFixedContextMenu, &E::SetFixedContextMenu>{}};
     static inline StaticValuePropertyDescriptor<UInt32PDTraits> timeOutPD{
         u"TimeOut", u"Time to show context menu. If is zero, no have timeout", Misc, true, true, 0u,
-        {&E::GetTimeOut, &E::SetTimeOut}};
+        Members<&E::GetTimeOut, &E::SetTimeOut>{}};
     static inline BoolPD allowContextMenuPD{u"AllowContextMenu", nullptr, Misc, true, true, false,
-                                            {&E::GetAllowContextMenu, &E::SetAllowContextMenu}};
+                                            Members<&E::GetAllowContextMenu, &E::SetAllowContextMenu>{}};
     static inline StringPD workstationIDPD{u"WorkstationID", u"Workstation ID to identify workstation", Misc, true,
-                                           true, StringBuffer(u"WS1"), {&E::GetWorkstationID, &E::SetWorkstationID}};
+                                           true, StringBuffer(u"WS1"),
+                                                              Members<&E::GetWorkstationID, &E::SetWorkstationID>{}};
     static inline StringPD serverIPAddressPD{u"ServerIPAddress", u"IP address of messaging server", Misc, true, true,
                                              StringBuffer(u"localhost"),
-                                             {&E::GetServerIPAddress, &E::SetServerIPAddress}};
+                                             Members<&E::GetServerIPAddress, &E::SetServerIPAddress>{}};
 
     static inline PropertyDescriptor* const table[] = {
         &showIndexPD,      &showSubjectPD,      &showSenderPD,        &showDescriptionPD, &showTimePD,

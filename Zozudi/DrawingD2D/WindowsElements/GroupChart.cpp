@@ -12,9 +12,9 @@ struct GroupChartDescriptors {
         u"DurationShown",
         u"The number of seconds to show by default on the horizontal axis Only Used for MemoryTrending!. The user "
         u"can change this by zooming with the mouse wheel.",
-        u"COMMON", true, true, 1000u, {&E::GetDurationShown, &E::SetDurationShown}};
+        u"COMMON", true, true, 1000u, Members<&E::GetDurationShown, &E::SetDurationShown>{}};
     static inline UIntPD groupNumberPD{u"GroupNumber", u"Group Number to show in the List 1 - 255", u"COMMON", true,
-                                       true, 0u, {&E::GetGroupNumber, &E::SetGroupNumber}};
+                                       true, 0u, Members<&E::GetGroupNumber, &E::SetGroupNumber>{}};
     static inline PropertyDescriptor* const table[] = {&durationShownPD, &groupNumberPD};
 };
 

@@ -23,11 +23,11 @@ struct GroupListDescriptors {
     static inline BoolPD showGroupDescriptionPD{u"ShowGroupDescription",
                                                 u"True to show the GroupDescription, False to hide it.", Common,
                                                 true, true, true,
-                                                {&E::GetShowGroupDescription, &E::SetShowGroupDescription}};
+                                                Members<&E::GetShowGroupDescription, &E::SetShowGroupDescription>{}};
     static inline StaticValuePropertyDescriptor<UInt32PDTraits> groupNumberPD{
         u"GroupNumber",
         u"Group Number to show in the List 1 - 255 or 0 to display Selectection group from GroupOverview",
-        Common, true, true, 0u, {&E::GetGroupNumber, &E::SetGroupNumber}};
+        Common, true, true, 0u, Members<&E::GetGroupNumber, &E::SetGroupNumber>{}};
 
     static inline PropertyDescriptor* const table[] = {
         &columns.showIndexPD,  &columns.showTagPD,    &columns.showChannelPD, &columns.showReportTypePD,

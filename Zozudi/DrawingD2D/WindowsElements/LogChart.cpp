@@ -71,7 +71,7 @@ struct LogChartDescriptors {
     // Saved, not for the grid.
     static inline StaticValuePropertyDescriptor<StringPDTraits> playModeRunsNamePD{
         u"PlayModeRunsName", u"The name of system variable, that must be unique", nullptr, false, true,
-        StringBuffer(u"LogChart_UniqueName"), {&E::GetPlayModeRunsName, &E::SetPlayModeRunsName}};
+        StringBuffer(u"LogChart_UniqueName"), Members<&E::GetPlayModeRunsName, &E::SetPlayModeRunsName>{}};
     static inline PropertyDescriptor* const table[] = {&runsPD, &symbolRunsPD, &playModeRunsNamePD};
 };
 

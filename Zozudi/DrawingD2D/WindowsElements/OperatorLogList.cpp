@@ -49,40 +49,42 @@ struct OperatorLogListDescriptors {
     static constexpr const char16_t* Misc = u"MISC";
 
     static inline BoolPD showIndexPD{u"ShowIndex", ShowColumnHelp::Index, Common, true, true, true,
-                                     {&E::GetShowIndex, &E::SetShowIndex}};
+                                     Members<&E::GetShowIndex, &E::SetShowIndex>{}};
     // The system's help text names the Index column here too.
     static inline BoolPD showUserNamePD{u"ShowUserName", ShowColumnHelp::Index, Common, true, true, true,
-                                        {&E::GetShowUserName, &E::SetShowUserName}};
+                                        Members<&E::GetShowUserName, &E::SetShowUserName>{}};
     static inline BoolPD showDatePD{u"ShowDate", ShowColumnHelp::Date, Common, true, true, true,
-                                    {&E::GetShowDate, &E::SetShowDate}};
+                                    Members<&E::GetShowDate, &E::SetShowDate>{}};
     static inline BoolPD showTimePD{u"ShowTime", ShowColumnHelp::Time, Common, true, true, true,
-                                    {&E::GetShowTime, &E::SetShowTime}};
+                                    Members<&E::GetShowTime, &E::SetShowTime>{}};
     static inline BoolPD showClientIDPD{u"ShowClientID", u"True to show the ClientID column, False to hide it.",
-                                        Common, true, true, true, {&E::GetShowClientID, &E::SetShowClientID}};
+                                        Common, true, true, true, Members<&E::GetShowClientID, &E::SetShowClientID>{}};
     static inline BoolPD showLevelPD{u"ShowLevel", u"True to show the Level column, False to hide it.", Common, true,
-                                     true, false, {&E::GetShowLevel, &E::SetShowLevel}};
+                                     true, false, Members<&E::GetShowLevel, &E::SetShowLevel>{}};
     static inline BoolPD showDescriptionPD{u"ShowDescription", ShowColumnHelp::Description, Common, true, true, true,
-                                           {&E::GetShowDescription, &E::SetShowDescription}};
+                                           Members<&E::GetShowDescription, &E::SetShowDescription>{}};
     static inline StaticValuePropertyDescriptor<PathPDTraits> fileNamePD{
-        u"FileName", nullptr, Misc, true, true, StringBuffer(), {&E::GetFileName, &E::SetFileName},
+        u"FileName", nullptr, Misc, true, true, StringBuffer(), Members<&E::GetFileName, &E::SetFileName>{},
         &GetDrawingFileFilter};
     static inline BoolPD fixedContextMenuPD{
         u"FixedContextMenu", u"If true, position of Context Menu will be fixed at bottom of OperatorLogList", Misc,
-        true, true, true, {&E::GetFixedContextMenu, &E::SetFixedContextMenu}};
+        true, true, true, Members<&E::GetFixedContextMenu, &E::SetFixedContextMenu>{}};
     static inline StaticValuePropertyDescriptor<UInt32PDTraits> timeOutPD{
         u"TimeOut", u"Time to show context menu. If is zero, no have timeout", Misc, true, true, 0u, &E::_timeOut};
     static inline BoolPD allowContextMenuPD{u"AllowContextMenu", nullptr, Misc, true, true, false,
-                                            {&E::GetAllowContextMenu, &E::SetAllowContextMenu}};
+                                            Members<&E::GetAllowContextMenu, &E::SetAllowContextMenu>{}};
     static inline TextPD clientFilterPD{u"ClientFilter",
                                         u"Enter client ID numbers to be filtered from the Operator Log list. For "
                                         u"example : 101,102\nThe maximun number client is 10\nEmpty means no client "
                                         u"filter",
                                         Common, true, true, StringBuffer(u"0"),
-                                        {&E::GetClientFilter, &E::SetClientFilter}};
+                                        Members<&E::GetClientFilter, &E::SetClientFilter>{}};
     static inline TextPD levelFilterPD{u"LevelFilter",
                                        u"Enter levels to be filtered from the Operator Log list. For example : "
                                        u"1,2\nThe maximun number level is 2\nEmpty means no level filter",
-                                       Common, true, true, StringBuffer(u"0"), {&E::GetLevelFilter, &E::SetLevelFilter}};
+                                       Common, true, true, StringBuffer(u"0"),
+                                                                        Members<&E::GetLevelFilter,
+                                                                                &E::SetLevelFilter>{}};
 
     static inline PropertyDescriptor* const table[] = {
         &showIndexPD,  &showUserNamePD,     &showDatePD, &showTimePD,         &showClientIDPD,

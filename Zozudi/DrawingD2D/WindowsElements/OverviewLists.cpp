@@ -87,22 +87,22 @@ struct GroupOverviewListDescriptors {
 
     // Written with a fixed default, so that no file depends on a debugger.
     static inline BoolPD showIndexPD{u"ShowIndex", ShowColumnHelp::Index, Common, true, true, false,
-                                     {&E::GetShowIndex, &E::SetShowIndex}};
+                                     Members<&E::GetShowIndex, &E::SetShowIndex>{}};
     // The system's help text names the Tag column here.
     static inline BoolPD showPosPD{u"ShowPos", ShowColumnHelp::Tag, Common, true, true, true,
-                                   {&E::GetShowPos, &E::SetShowPos}};
+                                   Members<&E::GetShowPos, &E::SetShowPos>{}};
     static inline BoolPD showGroupPD{u"ShowGroup", u"True to show the Group column, False to hide it.", Common, true,
-                                     true, true, {&E::GetShowGroup, &E::SetShowGroup}};
+                                     true, true, Members<&E::GetShowGroup, &E::SetShowGroup>{}};
     static inline BoolPD showLogPD{u"ShowLog", u"True to show the Log column, False to hide it.", Common, true, true,
-                                   true, {&E::GetShowLog, &E::SetShowLog}};
+                                   true, Members<&E::GetShowLog, &E::SetShowLog>{}};
     static inline BoolPD showDescriptionPD{u"ShowDescription", ShowColumnHelp::Description, Common, true, true, true,
-                                           {&E::GetShowDescription, &E::SetShowDescription}};
+                                           Members<&E::GetShowDescription, &E::SetShowDescription>{}};
     static inline StaticValuePropertyDescriptor<ColorPDTraits> buttonFillPD{
         u"ButtonFill", nullptr, u"COLOR", true, true, Element::GetPredefinedColorId(u"ButtonFill"),
-        {&E::GetButtonFill, &E::SetButtonFill}};
+        Members<&E::GetButtonFill, &E::SetButtonFill>{}};
     static inline StaticValuePropertyDescriptor<StringPDTraits> groupRangePD{
         u"GroupRange", u"Enter the ranges of groups to be shown. For Example: 1-15,25-35,40-75", Common, true, true,
-        StringBuffer(), {&E::GetGroupRange, &E::SetGroupRange}};
+        StringBuffer(), Members<&E::GetGroupRange, &E::SetGroupRange>{}};
 
     static inline PropertyDescriptor* const table[] = {&showIndexPD,       &showPosPD,    &showGroupPD, &showLogPD,
                                                        &showDescriptionPD, &buttonFillPD, &groupRangePD};
@@ -149,14 +149,14 @@ struct MimicOverviewListDescriptors {
 
     // Written with a fixed default, so that no file depends on a debugger.
     static inline BoolPD showIndexPD{u"ShowIndex", ShowColumnHelp::Index, Common, true, true, false,
-                                     {&E::GetShowIndex, &E::SetShowIndex}};
+                                     Members<&E::GetShowIndex, &E::SetShowIndex>{}};
     // The system's help text names the Tag column here.
     static inline BoolPD showPosPD{u"ShowPos", ShowColumnHelp::Tag, Common, true, true, true,
-                                   {&E::GetShowPos, &E::SetShowPos}};
+                                   Members<&E::GetShowPos, &E::SetShowPos>{}};
     static inline BoolPD showMimicPD{u"ShowMimic", u"True to show the Mimic column, False to hide it.", Common, true,
-                                     true, true, {&E::GetShowMimic, &E::SetShowMimic}};
+                                     true, true, Members<&E::GetShowMimic, &E::SetShowMimic>{}};
     static inline BoolPD showDescriptionPD{u"ShowDescription", ShowColumnHelp::Description, Common, true, true, true,
-                                           {&E::GetShowDescription, &E::SetShowDescription}};
+                                           Members<&E::GetShowDescription, &E::SetShowDescription>{}};
 
     static inline PropertyDescriptor* const table[] = {&showIndexPD, &showPosPD, &showMimicPD, &showDescriptionPD};
 };

@@ -68,42 +68,45 @@ struct RunChartDescriptors {
     static inline UIntPD durationShownPD{u"DurationShown",
                                          u"The number of seconds to show by default on the horizontal axis. The user "
                                          u"can change this by zooming with the mouse wheel.",
-                                         Common, true, true, 30u, {&E::GetDurationShown, &E::SetDurationShown}};
+                                         Common, true, true, 30u,
+                                             Members<&E::GetDurationShown, &E::SetDurationShown>{}};
     static inline UIntPD durationStoredPD{u"DurationStored",
                                           u"Specifies how long the application keeps samples in memory. Samples older "
                                           u"than this number of seconds are discarded.",
-                                          Common, true, true, 300u, {&E::GetDurationStored, &E::SetDurationStored}};
+                                          Common, true, true, 300u,
+                                              Members<&E::GetDurationStored, &E::SetDurationStored>{}};
     static inline ColorPD borderColorPD{u"BorderColor", nullptr, Color, true, true,
                                         Element::GetPredefinedColorId(u"Grid"),
-                                        {&E::GetBorderColor, &E::SetBorderColor}};
+                                        Members<&E::GetBorderColor, &E::SetBorderColor>{}};
     static inline ColorPD fillColorPD{u"FillColor", nullptr, Color, true, true,
                                       Element::GetPredefinedColorId(u"Background"),
-                                      {&E::GetFillColor, &E::SetFillColor}};
+                                      Members<&E::GetFillColor, &E::SetFillColor>{}};
     static inline BoolPD showLegendPD{u"ShowLegend", nullptr, Common, true, true, true,
-                                      {&E::GetShowLegend, &E::SetShowLegend}};
+                                      Members<&E::GetShowLegend, &E::SetShowLegend>{}};
     static inline StaticValuePropertyDescriptor<CoordPDTraits> legendFontSizePD{
-        u"LegendFontSize", nullptr, Common, true, true, 12.0f, {&E::GetLegendFontSize, &E::SetLegendFontSize}};
+        u"LegendFontSize", nullptr, Common, true, true, 12.0f, Members<&E::GetLegendFontSize, &E::SetLegendFontSize>{}};
     static inline BoolPD showTimePD{u"ShowTime", nullptr, Common, true, true, true,
-                                    {&E::GetShowTime, &E::SetShowTime}};
+                                    Members<&E::GetShowTime, &E::SetShowTime>{}};
     static inline StaticValuePropertyDescriptor<CoordPDTraits> scrollBarSizePD{
         u"ScrollBarSize", u"Height of the horizontal scroll bar. Set to zero to hide it.", Common, true, true, 16.0f,
-        {&E::GetScrollBarSize, &E::SetScrollBarSize}};
+        Members<&E::GetScrollBarSize, &E::SetScrollBarSize>{}};
     static inline BoolPD smoothScrollingPD{
         u"SmoothScrolling",
         u"Set True for faster updates (half pixel motion instead of at least a whole pixel) at the expense of "
         u"higher CPU usage.",
-        Common, true, true, false, {&E::GetSmoothScrolling, &E::SetSmoothScrolling}};
+        Common, true, true, false, Members<&E::GetSmoothScrolling, &E::SetSmoothScrolling>{}};
     static inline ObjectCollectionPropertyDescriptor runsPD{
         u"Runs", nullptr, Common, true, true, &InsertRunPD, &RemoveRunPD, &CountRuns, &RunAt, &RunTypes, &AcceptsRun};
     static inline ColorPD scrollBarFillColorPD{u"ScrollBarFillColor", nullptr, Color, true, true,
                                                Element::GetPredefinedColorId(u"InactivePanelFace"),
-                                               {&E::GetScrollBarFillColor, &E::SetScrollBarFillColor}};
+                                               Members<&E::GetScrollBarFillColor, &E::SetScrollBarFillColor>{}};
     static inline ColorPD scrollButtonFillColorPD{u"ScrollButtonFillColor", nullptr, Color, true, true,
                                                   Element::GetPredefinedColorId(u"ButtonFill"),
-                                                  {&E::GetScrollButtonFillColor, &E::SetScrollButtonFillColor}};
+                                                  Members<&E::GetScrollButtonFillColor,
+                                                          &E::SetScrollButtonFillColor>{}};
     static inline ColorPD scrollArrowFillColorPD{u"ScrollArrowFillColor", nullptr, Color, true, true,
                                                  Element::GetPredefinedColorId(u"Foreground"),
-                                                 {&E::GetScrollArrowFillColor, &E::SetScrollArrowFillColor}};
+                                                 Members<&E::GetScrollArrowFillColor, &E::SetScrollArrowFillColor>{}};
 
     static inline PropertyDescriptor* const table[] = {
         &durationShownPD, &durationStoredPD, &borderColorPD,  &fillColorPD,         &showLegendPD,

@@ -37,18 +37,18 @@ struct RunChartRunDescriptors {
         u"the line is not shown.",
         nullptr, true, true, true, {&R::_runShown}};
     static inline TextPD titlePD{u"Title", u"The title of the run. This will be used in a legend area.", nullptr,
-                                 true, true, StringBuffer(u"(title)"), {&R::GetTitle, &R::SetTitle}};
+                                 true, true, StringBuffer(u"(title)"), Members<&R::GetTitle, &R::SetTitle>{}};
     // Written by the tag-name binding; not for the grid.
     static inline TextPD tagNamePD{u"TAGName", u"", nullptr, false, true, StringBuffer(),
-                                   {&R::GetTAGName, &R::SetTAGName}};
+                                   Members<&R::GetTAGName, &R::SetTAGName>{}};
     static inline ColorPD lineColorPD{u"LineColor", nullptr, nullptr, true, true,
                                       Element::GetPredefinedColorId(u"Foreground"),
-                                      {&R::GetLineColor, &R::SetLineColor}};
+                                      Members<&R::GetLineColor, &R::SetLineColor>{}};
     static inline StaticValuePropertyDescriptor<CoordPDTraits> lineWidthPD{
-        u"LineWidth", nullptr, nullptr, true, true, 3.0f, {&R::GetLineWidth, &R::SetLineWidth}};
+        u"LineWidth", nullptr, nullptr, true, true, 3.0f, Members<&R::GetLineWidth, &R::SetLineWidth>{}};
     static inline ColorPD fillColorPD{u"FillColor", nullptr, nullptr, true, true,
                                       Element::GetPredefinedColorId(u"Transparent"),
-                                      {&R::GetFillColor, &R::SetFillColor}};
+                                      Members<&R::GetFillColor, &R::SetFillColor>{}};
     static inline StaticValuePropertyDescriptor<FillPatternPDTraits> fillPatternPD{
         u"FillPattern", nullptr, nullptr, true, true, FillPattern::Solid, {&R::_fillPattern}};
     static inline ColorPD fillPatternColorPD{u"FillPatternColor", nullptr, nullptr, true, true,
@@ -57,22 +57,22 @@ struct RunChartRunDescriptors {
         u"BottomValue",
         u"This is the value that's displayed at the bottom margin of the element. BottomValue and TopValue "
         u"establish the range and scaling of the displayed curve.",
-        nullptr, true, true, -100.0f, {&R::GetBottomValue, &R::SetBottomValue}};
+        nullptr, true, true, -100.0f, Members<&R::GetBottomValue, &R::SetBottomValue>{}};
     static inline FloatPD topValuePD{
         u"TopValue",
         u"This is the value that's displayed at the top margin of the element. BottomValue and TopValue establish "
         u"the range and scaling of the displayed curve.",
-        nullptr, true, true, 100.0f, {&R::GetTopValue, &R::SetTopValue}};
+        nullptr, true, true, 100.0f, Members<&R::GetTopValue, &R::SetTopValue>{}};
     // A sink for the editor's channel binding: not for the grid, not saved.
     static inline StaticValuePropertyDescriptor<TimestampedFloatPDTraits> valuePD{
         u"Value", u"The current value, which you normally bind to a data source such as a channel value.", nullptr,
-        false, false, std::nullopt, {&R::GetValue, &R::SetValue}};
+        false, false, std::nullopt, Members<&R::GetValue, &R::SetValue>{}};
     static inline StaticValuePropertyDescriptor<ChannelNumberPDTraits> channelNumberPD{
-        u"ChannelNumber", nullptr, nullptr, true, true, 0u, {&R::GetChannelNumber, &R::SetChannelNumber}};
+        u"ChannelNumber", nullptr, nullptr, true, true, 0u, Members<&R::GetChannelNumber, &R::SetChannelNumber>{}};
     // Only the editor preview samples at this step: a playing run gets one sample per collector delivery.
     static inline StaticValuePropertyDescriptor<UInt32PDTraits> samplingIntervalPD{
         u"SamplingInterval", u"The interval between successive samples, in milliseconds.", nullptr, false, true,
-        250u, {&R::GetSamplingInterval, &R::SetSamplingInterval}};
+        250u, Members<&R::GetSamplingInterval, &R::SetSamplingInterval>{}};
     static inline BoolPD predictNextValuePD{
         u"PredictNextValue",
         u"When True, the present-time value (drawn rightmost) is predicted from the most recent samples. When "
@@ -93,11 +93,12 @@ struct RunChartRunDescriptors {
         nullptr, true, true, false, {&R::_anglePlot}};
     static inline BoolPD showYAxisIntervalPD{u"ShowYAxisInterval",
                                              u"When this is true, the interval on Y Axis is shown.", nullptr, true,
-                                             true, false, {&R::GetShowYAxisInterval, &R::SetShowYAxisInterval}};
+                                             true, false,
+                                             Members<&R::GetShowYAxisInterval, &R::SetShowYAxisInterval>{}};
     static inline BoolPD autoScalePD{
         u"AutoScale",
         u"When this is true and BindToRange is false, The top/bottom value will be changed to cover all points.",
-        nullptr, true, true, false, {&R::GetAutoScale, &R::SetAutoScale}};
+        nullptr, true, true, false, Members<&R::GetAutoScale, &R::SetAutoScale>{}};
 
     static inline PropertyDescriptor* const table[] = {
         &runShownPD,    &titlePD,         &tagNamePD,          &lineColorPD,          &lineWidthPD,

@@ -55,81 +55,82 @@ struct TrendChartDescriptors {
         u"UseStartEnd",
         u"If true data to display from Start Date Time to End Date Time if false Last DurationShown seconds are "
         u"displayed untill last data collected. This only can be used with File Trend Display",
-        Common, true, true, false, {&E::GetUseStartEnd, &E::SetUseStartEnd}};
+        Common, true, true, false, Members<&E::GetUseStartEnd, &E::SetUseStartEnd>{}};
     static inline BoolPD showMemoryTrendingPD{
         u"ShowMemoryTrending",
         u"Specifies what data to display true: from the Group Memory Trending or false: from the Group Log file(s).",
-        Common, true, true, true, {&E::GetShowMemoryTrending, &E::SetShowMemoryTrending}};
+        Common, true, true, true, Members<&E::GetShowMemoryTrending, &E::SetShowMemoryTrending>{}};
     static inline UIntPD startTimePD{u"StartTime",
                                      u"Start Time to be displayed Only used for FileTrending. The user can change this "
                                      u"by zooming with the mouse wheel.",
-                                     Common, true, true, 0u, {&E::GetStartTime, &E::SetStartTime}};
+                                     Common, true, true, 0u, Members<&E::GetStartTime, &E::SetStartTime>{}};
     static inline UIntPD startDatePD{u"StartDate",
                                      u"Start Date to be displayed Only used for FileTrending. The user can change this "
                                      u"by zooming with the mouse wheel.",
-                                     Common, true, true, 0u, {&E::GetStartDate, &E::SetStartDate}};
+                                     Common, true, true, 0u, Members<&E::GetStartDate, &E::SetStartDate>{}};
     static inline UIntPD endTimePD{u"EndTime",
                                    u"End Time to be displayed Only used for FileTrending. The user can change this by "
                                    u"zooming with the mouse wheel.",
-                                   Common, true, true, 0u, {&E::GetEndTime, &E::SetEndTime}};
+                                   Common, true, true, 0u, Members<&E::GetEndTime, &E::SetEndTime>{}};
     static inline UIntPD endDatePD{u"EndDate",
                                    u"End Date to be displayed Only used for FileTrending. The user can change this by "
                                    u"zooming with the mouse wheel.",
-                                   Common, true, true, 0u, {&E::GetEndDate, &E::SetEndDate}};
+                                   Common, true, true, 0u, Members<&E::GetEndDate, &E::SetEndDate>{}};
     static inline ColorPD borderColorPD{u"BorderColor", nullptr, Common, true, true,
                                         Element::GetPredefinedColorId(u"ColorTrendBorderLine"),
-                                        {&E::GetBorderColor, &E::SetBorderColor}};
+                                        Members<&E::GetBorderColor, &E::SetBorderColor>{}};
     static inline ColorPD verticalLineColorPD{
         u"VerticalLineColor",
         u"If the Vertical Line color needs to be changed Edit the 'ColorVerticalTrendLines', the color is also used "
         u"to display the time on bottom of the vertical Line, this is common for all trend charts",
         Color, true, true, Element::GetPredefinedColorId(u"ColorVerticalTrendLines"),
-        {&E::GetVerticalLineColor, &E::SetVerticalLineColor}};
+        Members<&E::GetVerticalLineColor, &E::SetVerticalLineColor>{}};
     static inline ColorPD trendBackGroundColorPD{
         u"TrendBackGroundColor",
         u"If the Background color needs to be changed Edit the 'ColorTrendBackGround' this is common for all trend "
         u"charts",
         Color, true, true, Element::GetPredefinedColorId(u"ColorTrendBackGround"),
-        {&E::GetTrendBackGroundColor, &E::SetTrendBackGroundColor}};
+        Members<&E::GetTrendBackGroundColor, &E::SetTrendBackGroundColor>{}};
     static inline BoolPD showLegendPD{u"ShowLegend", nullptr, Common, true, true, true,
-                                      {&E::GetShowLegend, &E::SetShowLegend}};
+                                      Members<&E::GetShowLegend, &E::SetShowLegend>{}};
     static inline StaticValuePropertyDescriptor<CoordPDTraits> legendFontSizePD{
-        u"LegendFontSize", nullptr, Common, true, true, 12.0f, {&E::GetLegendFontSize, &E::SetLegendFontSize}};
+        u"LegendFontSize", nullptr, Common, true, true, 12.0f, Members<&E::GetLegendFontSize, &E::SetLegendFontSize>{}};
     static inline BoolPD showDatePD{u"ShowDate",
                                     u"If true the date will be displayed at bottom side of Vertical Lines, if false "
                                     u"this space is used to display trend info",
-                                    Common, true, true, false, {&E::GetShowDate, &E::SetShowDate}};
+                                    Common, true, true, false, Members<&E::GetShowDate, &E::SetShowDate>{}};
     static inline BoolPD showTimePD{u"ShowTime",
                                     u"If true the time will be displayed at bottom side of Vertical Lines, if false "
                                     u"this space is used to display trend info",
-                                    Common, true, true, true, {&E::GetShowTime, &E::SetShowTime}};
+                                    Common, true, true, true, Members<&E::GetShowTime, &E::SetShowTime>{}};
     static inline StaticValuePropertyDescriptor<CoordPDTraits> scrollBarSizePD{
         u"ScrollBarSize", u"Height of the horizontal scroll bar. Set to zero to hide it.", Common, true, true, 16.0f,
-        {&E::GetScrollBarSize, &E::SetScrollBarSize}};
+        Members<&E::GetScrollBarSize, &E::SetScrollBarSize>{}};
     static inline BoolPD smoothScrollingPD{
         u"SmoothScrolling",
         u"Set True for faster updates (half pixel motion instead of at least a whole pixel) at the expense of "
         u"higher CPU usage.",
-        Common, true, true, false, {&E::GetSmoothScrolling, &E::SetSmoothScrolling}};
+        Common, true, true, false, Members<&E::GetSmoothScrolling, &E::SetSmoothScrolling>{}};
     static inline FloatPD topOverrideValuePD{
         u"TopOverrideValue",
         u"This value overrides each run value that's displayed at the top margin of the element. BottomValue and "
         u"TopValue establish the range and scaling of the displayed curve. Use NaN or 4 dashes to disable it.",
-        Common, true, true, NAN, {&E::GetTopOverrideValue, &E::SetTopOverrideValue}};
+        Common, true, true, NAN, Members<&E::GetTopOverrideValue, &E::SetTopOverrideValue>{}};
     static inline FloatPD bottomOverrideValuePD{
         u"BottomOverrideValue",
         u"This value overrides each run value that's are displayed at the bottom margin of the element. BottomValue "
         u"and TopValue establish the range and scaling of the displayed curve. Use NaN or 4 dashes to disable it.",
-        Common, true, true, NAN, {&E::GetBottomOverrideValue, &E::SetBottomOverrideValue}};
+        Common, true, true, NAN, Members<&E::GetBottomOverrideValue, &E::SetBottomOverrideValue>{}};
     static inline ColorPD scrollBarFillColorPD{u"ScrollBarFillColor", nullptr, Color, true, true,
                                                Element::GetPredefinedColorId(u"InactivePanelFace"),
-                                               {&E::GetScrollBarFillColor, &E::SetScrollBarFillColor}};
+                                               Members<&E::GetScrollBarFillColor, &E::SetScrollBarFillColor>{}};
     static inline ColorPD scrollButtonFillColorPD{u"ScrollButtonFillColor", nullptr, Color, true, true,
                                                   Element::GetPredefinedColorId(u"ButtonFill"),
-                                                  {&E::GetScrollButtonFillColor, &E::SetScrollButtonFillColor}};
+                                                  Members<&E::GetScrollButtonFillColor,
+                                                          &E::SetScrollButtonFillColor>{}};
     static inline ColorPD scrollArrowFillColorPD{u"ScrollArrowFillColor", nullptr, Color, true, true,
                                                  Element::GetPredefinedColorId(u"Foreground"),
-                                                 {&E::GetScrollArrowFillColor, &E::SetScrollArrowFillColor}};
+                                                 Members<&E::GetScrollArrowFillColor, &E::SetScrollArrowFillColor>{}};
 
     static inline PropertyDescriptor* const table[] = {
         &useStartEndPD,      &showMemoryTrendingPD,   &startTimePD,           &startDatePD,

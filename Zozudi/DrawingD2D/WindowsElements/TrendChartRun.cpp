@@ -33,15 +33,15 @@ struct TrendChartRunBaseDescriptors {
 
     static inline StaticValuePropertyDescriptor<TranslatableStringPDTraits> titlePD{
         u"Title", u"The title of the run. This will be used in a legend area.", nullptr, true, true,
-        StringBuffer(u"(title)"), {&R::GetTitle, &R::SetTitle}};
+        StringBuffer(u"(title)"), Members<&R::GetTitle, &R::SetTitle>{}};
     static inline ColorPD lineColorPD{u"LineColor", nullptr, nullptr, true, true,
                                       Element::GetPredefinedColorId(u"Foreground"),
-                                      {&R::GetLineColor, &R::SetLineColor}};
+                                      Members<&R::GetLineColor, &R::SetLineColor>{}};
     static inline StaticValuePropertyDescriptor<CoordPDTraits> lineWidthPD{
-        u"LineWidth", nullptr, nullptr, true, true, 1.0f, {&R::GetLineWidth, &R::SetLineWidth}};
+        u"LineWidth", nullptr, nullptr, true, true, 1.0f, Members<&R::GetLineWidth, &R::SetLineWidth>{}};
     static inline ColorPD fillColorPD{u"FillColor", nullptr, nullptr, true, true,
                                       Element::GetPredefinedColorId(u"Transparent"),
-                                      {&R::GetFillColor, &R::SetFillColor}};
+                                      Members<&R::GetFillColor, &R::SetFillColor>{}};
     // No setters of their own: the descriptors write the fields.
     static inline StaticValuePropertyDescriptor<FillPatternPDTraits> fillPatternPD{
         u"FillPattern", nullptr, nullptr, true, true, FillPattern::Solid, {&R::_fillPattern}};
@@ -51,19 +51,20 @@ struct TrendChartRunBaseDescriptors {
         u"TopValue",
         u"This is the value that's displayed at the top margin of the element. BottomValue and TopValue establish "
         u"the range and scaling of the displayed curve.",
-        nullptr, true, true, 100.0f, {&R::GetTopValue, &R::SetTopValue}};
+        nullptr, true, true, 100.0f, Members<&R::GetTopValue, &R::SetTopValue>{}};
     static inline FloatPD bottomValuePD{
         u"BottomValue",
         u"This is the value that's displayed at the bottom margin of the element. BottomValue and TopValue "
         u"establish the range and scaling of the displayed curve.",
-        nullptr, true, true, -100.0f, {&R::GetBottomValue, &R::SetBottomValue}};
+        nullptr, true, true, -100.0f, Members<&R::GetBottomValue, &R::SetBottomValue>{}};
     static inline BoolPD showYAxisIntervalPD{u"ShowYAxisInterval",
                                              u"When this is true, the interval on Y Axis is shown.", nullptr, true,
-                                             true, false, {&R::GetShowYAxisInterval, &R::SetShowYAxisInterval}};
+                                             true, false,
+                                             Members<&R::GetShowYAxisInterval, &R::SetShowYAxisInterval>{}};
     static inline BoolPD autoScalePD{
         u"AutoScale",
         u"When this is true and BindToRange is false, The top/bottom value will be changed to cover all points.",
-        nullptr, true, true, false, {&R::GetAutoScale, &R::SetAutoScale}};
+        nullptr, true, true, false, Members<&R::GetAutoScale, &R::SetAutoScale>{}};
 
     static inline PropertyDescriptor* const table[] = {&titlePD,       &lineColorPD,   &lineWidthPD,
                                                        &fillColorPD,   &fillPatternPD, &fillPatternColorPD,
@@ -75,9 +76,9 @@ struct TrendChartChannelRunDescriptors {
     using R = TrendChartChannelRun;
     // Written by the tag-name binding; not for the grid.
     static inline StaticValuePropertyDescriptor<TranslatableStringPDTraits> tagNamePD{
-        u"TAGName", nullptr, nullptr, false, true, StringBuffer(), {&R::GetTAGName, &R::SetTAGName}};
+        u"TAGName", nullptr, nullptr, false, true, StringBuffer(), Members<&R::GetTAGName, &R::SetTAGName>{}};
     static inline StaticValuePropertyDescriptor<ChannelNumberPDTraits> channelNumberPD{
-        u"ChannelNumber", nullptr, nullptr, true, true, 0u, {&R::GetChannelNumber, &R::SetChannelNumber}};
+        u"ChannelNumber", nullptr, nullptr, true, true, 0u, Members<&R::GetChannelNumber, &R::SetChannelNumber>{}};
     static inline PropertyDescriptor* const table[] = {&tagNamePD, &channelNumberPD};
 };
 
@@ -90,7 +91,7 @@ struct TrendChartSymbolRunDescriptors {
         [](Object* object, ISymbol* symbol) { static_cast<R*>(object)->SetSymbol(symbol); }};
     static inline StaticValuePropertyDescriptor<TranslatableStringPDTraits> symbolNamePD{
         u"SymbolName", u"The name of symbol.", nullptr, true, true, StringBuffer(u"(name)"),
-        {&R::GetSymbolName, &R::SetSymbolName}};
+        Members<&R::GetSymbolName, &R::SetSymbolName>{}};
     static inline PropertyDescriptor* const table[] = {&symbolPD, &symbolNamePD};
 };
 

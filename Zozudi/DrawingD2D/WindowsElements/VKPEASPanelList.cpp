@@ -28,11 +28,11 @@ struct VKPEASPanelListDescriptors {
 
     // Not shown in the grid; written with a fixed default, so that no file depends on a debugger.
     static inline BoolPD showIndexPD{u"ShowIndex", ShowColumnHelp::Index, Common, false, true, false,
-                                     {&E::GetShowIndex, &E::SetShowIndex}};
+                                     Members<&E::GetShowIndex, &E::SetShowIndex>{}};
     static inline BoolPD showDescriptionPD{u"ShowDescription", ShowColumnHelp::Description, Common, true, true, true,
-                                           {&E::GetShowDescription, &E::SetShowDescription}};
+                                           Members<&E::GetShowDescription, &E::SetShowDescription>{}};
     static inline BoolPD showStatusPD{u"ShowStatus", ShowColumnHelp::Status, Common, true, true, true,
-                                      {&E::GetShowStatus, &E::SetShowStatus}};
+                                      Members<&E::GetShowStatus, &E::SetShowStatus>{}};
 
     static inline PropertyDescriptor* const table[] = {&showIndexPD, &showDescriptionPD, &showStatusPD};
 };

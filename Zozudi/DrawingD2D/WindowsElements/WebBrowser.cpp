@@ -47,7 +47,7 @@ struct WebBrowserDescriptors {
     // Through the setter, so that a grid edit or a binding sends the controls to the new address.
     static inline StaticValuePropertyDescriptor<StringPDTraits> addressPD{
         u"Address", nullptr, u"COMMON", true, true, StringBuffer(u"http://www.google.com"),
-        {&E::GetAddress, &E::SetAddress}};
+        Members<&E::GetAddress, &E::SetAddress>{}};
 
     static inline PropertyDescriptor* const table[] = {&addressPD};
 };

@@ -15,7 +15,8 @@ struct AcknowledgeChannelAlarmClickActionDescriptors {
         true,
         true,
         std::nullopt,
-        {&AcknowledgeChannelAlarmClickAction::GetChannelNumber, &AcknowledgeChannelAlarmClickAction::SetChannelNumber}};
+        Members<&AcknowledgeChannelAlarmClickAction::GetChannelNumber,
+                &AcknowledgeChannelAlarmClickAction::SetChannelNumber>{}};
     static inline PropertyDescriptor* const table[] = {&channelNumberPD};
 };
 

@@ -20,7 +20,7 @@ struct AddChannelToChannelListDescriptors {
         true,
         true,
         std::nullopt,
-        {&AddChannelToChannelList::GetChannelNumber, &AddChannelToChannelList::SetChannelNumber}};
+        Members<&AddChannelToChannelList::GetChannelNumber, &AddChannelToChannelList::SetChannelNumber>{}};
     static inline PropertyDescriptor* const table[] = {&channelNumberPD};
 };
 

@@ -25,11 +25,12 @@ struct AddChannelToTrendingClickActionDescriptors {
         {&A::_bindToRange}};
     // No default: the number is always written.
     static inline StaticValuePropertyDescriptor<ChannelNumberPDTraits> channelNumberPD{
-        u"ChannelNumber", nullptr, nullptr, true, true, std::nullopt, {&A::GetChannelNumber, &A::SetChannelNumber}};
+        u"ChannelNumber", nullptr, nullptr, true, true, std::nullopt,
+        Members<&A::GetChannelNumber, &A::SetChannelNumber>{}};
     static inline StaticValuePropertyDescriptor<FloatPDTraits> rangeLowPD{
-        u"RangeLow", nullptr, nullptr, true, true, std::nullopt, {&A::GetRangeLow, &A::SetRangeLow}};
+        u"RangeLow", nullptr, nullptr, true, true, std::nullopt, Members<&A::GetRangeLow, &A::SetRangeLow>{}};
     static inline StaticValuePropertyDescriptor<FloatPDTraits> rangeHighPD{
-        u"RangeHigh", nullptr, nullptr, true, true, std::nullopt, {&A::GetRangeHigh, &A::SetRangeHigh}};
+        u"RangeHigh", nullptr, nullptr, true, true, std::nullopt, Members<&A::GetRangeHigh, &A::SetRangeHigh>{}};
     static inline StaticValuePropertyDescriptor<BoolPDTraits> autoScalePD{
         u"AutoScalePD",
         u"When True and BindToRange is False, the channel range is scaled automatically",

@@ -11,9 +11,10 @@ using C = CameraUserActionDescriptors;
 
 struct Descriptors {
     static inline StaticValuePropertyDescriptor<UInt32PDTraits> moveSpeedPD{
-        u"MoveSpeed", nullptr, nullptr, true, true, 1u, {&A::GetMoveSpeed, &A::SetMoveSpeed}};
+        u"MoveSpeed", nullptr, nullptr, true, true, 1u, Members<&A::GetMoveSpeed, &A::SetMoveSpeed>{}};
     static inline StaticValuePropertyDescriptor<PTZActionTypePDTraits> ptzActionsPD{
-        u"PTZActions", nullptr, nullptr, true, true, DORONVIFLibrary::TiltUp, {&A::GetPTZActions, &A::SetPTZActions}};
+        u"PTZActions", nullptr, nullptr, true, true, DORONVIFLibrary::TiltUp,
+        Members<&A::GetPTZActions, &A::SetPTZActions>{}};
     static inline PropertyDescriptor* const table[] = {&moveSpeedPD, &ptzActionsPD, &C::cameraAddressPD,
                                                        &C::cameraUsernamePD, &C::cameraPasswordPD};
 };

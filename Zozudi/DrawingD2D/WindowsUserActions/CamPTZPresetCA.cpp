@@ -11,10 +11,10 @@ using C = CameraUserActionDescriptors;
 
 struct Descriptors {
     static inline StaticValuePropertyDescriptor<UInt32PDTraits> profileIDPD{
-        u"ProfileID", nullptr, nullptr, true, true, 0u, {&A::GetProfileID, &A::SetProfileID}};
+        u"ProfileID", nullptr, nullptr, true, true, 0u, Members<&A::GetProfileID, &A::SetProfileID>{}};
     static inline StaticValuePropertyDescriptor<StringPDTraits> presetTokenPD{
         u"PresetToken", u"The name/value of the PTZ preset", nullptr, true, true, StringBuffer(u"0"),
-        {&A::GetPresetToken, &A::SetPresetToken}};
+        Members<&A::GetPresetToken, &A::SetPresetToken>{}};
     static inline PropertyDescriptor* const table[] = {&C::cameraAddressPD, &C::cameraUsernamePD, &C::cameraPasswordPD,
                                                        &profileIDPD, &presetTokenPD};
 };

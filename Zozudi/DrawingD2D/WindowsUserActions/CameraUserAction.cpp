@@ -14,13 +14,13 @@ constexpr const char16_t* Common = u"COMMON";
 
 StaticValuePropertyDescriptor<StringPDTraits> CameraUserActionDescriptors::cameraAddressPD{
     u"CameraAddress", u"I.P address of the desired camera in the format \"xxx.xxx.xxx.xxx\".", Common, true, true,
-    StringBuffer(u"10.1.1.1"), {&A::GetCameraAddress, &A::SetCameraAddress}};
+    StringBuffer(u"10.1.1.1"), Members<&A::GetCameraAddress, &A::SetCameraAddress>{}};
 CameraCredentialPD CameraUserActionDescriptors::cameraUsernamePD{
     u"CameraUsername", u"ONVIF username of the target camera, if unknown leave with the default value.", Common,
-    false, DefaultCameraActionUsername, {&A::GetCameraUsername, &A::SetCameraUsername}};
+    false, DefaultCameraActionUsername, Members<&A::GetCameraUsername, &A::SetCameraUsername>{}};
 CameraCredentialPD CameraUserActionDescriptors::cameraPasswordPD{
     u"CameraPassword", u"ONVIF password of the target camera, if unknown, leave with the default value.", Common,
-    true, DefaultCameraActionPassword, {&A::GetCameraPassword, &A::SetCameraPassword}};
+    true, DefaultCameraActionPassword, Members<&A::GetCameraPassword, &A::SetCameraPassword>{}};
 
 using D = CameraUserActionDescriptors;
 

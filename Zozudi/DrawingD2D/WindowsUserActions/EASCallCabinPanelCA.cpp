@@ -14,7 +14,7 @@ struct EASCallCabinPanelCADescriptors {
         true,
         true,
         0u,
-        {&EASCallCabinPanelCA::GetCabinPanelNumber, &EASCallCabinPanelCA::SetCabinPanelNumber}};
+        Members<&EASCallCabinPanelCA::GetCabinPanelNumber, &EASCallCabinPanelCA::SetCabinPanelNumber>{}};
 
     static inline PropertyDescriptor* const table[] = {&cabinPanelNumberPD};
 };

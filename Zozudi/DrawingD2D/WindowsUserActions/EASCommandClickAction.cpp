@@ -13,7 +13,7 @@ struct EASCommandClickActionDescriptors {
         true,
         true,
         EASSetAttended,
-        {&EASCommandClickAction::GetEASCommands, &EASCommandClickAction::SetEASCommands}};
+        Members<&EASCommandClickAction::GetEASCommands, &EASCommandClickAction::SetEASCommands>{}};
     static inline PropertyDescriptor* const table[] = {&pd};
 };
 

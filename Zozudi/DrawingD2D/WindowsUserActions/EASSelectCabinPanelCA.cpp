@@ -9,7 +9,8 @@ namespace Drawing::Windows {
 struct EASSelectCabinPanelCADescriptors {
     using A = EASSelectCabinPanelCA;
     static inline StaticValuePropertyDescriptor<UInt32PDTraits> cabinPanelNumberPD{
-        u"CabinPanelNumber", nullptr, nullptr, true, true, 0u, {&A::GetCabinPanelNumber, &A::SetCabinPanelNumber}};
+        u"CabinPanelNumber", nullptr, nullptr, true, true, 0u,
+        Members<&A::GetCabinPanelNumber, &A::SetCabinPanelNumber>{}};
     static inline StaticValuePropertyDescriptor<SelectCabinTypePDTraits> selectCabinTypePD{
         u"SelectCabinType",
         u"Select the desired operation",
@@ -17,7 +18,7 @@ struct EASSelectCabinPanelCADescriptors {
         true,
         true,
         CabinOnDuty,
-        {&A::GetSelectCabinType, &A::SetSelectCabinType}};
+        Members<&A::GetSelectCabinType, &A::SetSelectCabinType>{}};
     static inline PropertyDescriptor* const table[] = {&cabinPanelNumberPD, &selectCabinTypePD};
 };
 

@@ -27,7 +27,7 @@ struct ExecuteShellCommandUserActionDescriptors {
         true,
         true,
         std::nullopt,
-        {&A::GetFile, &A::SetFile}};
+        Members<&A::GetFile, &A::SetFile>{}};
     static inline StaticValuePropertyDescriptor<StringPDTraits> parametersPD{
         u"Parameters",
         u"The parameters to the passed to an executable specified by File. This should be empty if File specifies a "
@@ -36,7 +36,7 @@ struct ExecuteShellCommandUserActionDescriptors {
         true,
         true,
         std::nullopt,
-        {&A::GetParameters, &A::SetParameters}};
+        Members<&A::GetParameters, &A::SetParameters>{}};
     static inline StaticValuePropertyDescriptor<StringPDTraits> workingDirPD{
         u"WorkingDir",
         u"The working directory for an executable specified by File. Environment variables are accepted and expanded.",
@@ -44,7 +44,7 @@ struct ExecuteShellCommandUserActionDescriptors {
         true,
         true,
         std::nullopt,
-        {&A::GetWorkingDir, &A::SetWorkingDir}};
+        Members<&A::GetWorkingDir, &A::SetWorkingDir>{}};
     static inline PropertyDescriptor* const table[] = {&filePD, &parametersPD, &workingDirPD};
 };
 

@@ -32,7 +32,8 @@ struct ExportTrendingClickActionDescriptors {
         true,
         true,
         false,
-        {&ExportTrendingClickAction::GetCopyToRemovableDrive, &ExportTrendingClickAction::SetCopyToRemovableDrive}};
+        Members<&ExportTrendingClickAction::GetCopyToRemovableDrive,
+                &ExportTrendingClickAction::SetCopyToRemovableDrive>{}};
     static inline StaticValuePropertyDescriptor<StringPDTraits> fileNamePD{
         u"FileName",
         u"Select the desired operation",
@@ -40,7 +41,7 @@ struct ExportTrendingClickActionDescriptors {
         true,
         true,
         StringBuffer(u"trendinglog"),
-        {&ExportTrendingClickAction::GetFileName, &ExportTrendingClickAction::SetFileName}};
+        Members<&ExportTrendingClickAction::GetFileName, &ExportTrendingClickAction::SetFileName>{}};
     static inline PropertyDescriptor* const table[] = {&copyToRemovableDrivePD, &fileNamePD};
 };
 

@@ -14,7 +14,7 @@ struct HandleTOPButtonPressedCADescriptors {
         true,
         true,
         0u,
-        {&HandleTOPButtonPressedCA::GetTOPButtonNumber, &HandleTOPButtonPressedCA::SetTOPButtonNumber}};
+        Members<&HandleTOPButtonPressedCA::GetTOPButtonNumber, &HandleTOPButtonPressedCA::SetTOPButtonNumber>{}};
 
     static inline PropertyDescriptor* const table[] = {&tOPButtonNumberPD};
 };

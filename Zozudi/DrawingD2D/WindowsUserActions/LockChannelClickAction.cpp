@@ -23,7 +23,8 @@ using A = LockChannelClickAction;
 
 struct Descriptors {
     static inline StaticValuePropertyDescriptor<ChannelNumberPDTraits> channelNumberPD{
-        u"ChannelNumber", nullptr, nullptr, true, true, std::nullopt, {&A::GetChannelNumber, &A::SetChannelNumber}};
+        u"ChannelNumber", nullptr, nullptr, true, true, std::nullopt,
+        Members<&A::GetChannelNumber, &A::SetChannelNumber>{}};
     static inline StaticValuePropertyDescriptor<UInt32PDTraits> lockDurationPD{
         u"LockDuration",
         u"Lock duration in seconds. This value is written initially to the channel, and then decremented and "
@@ -32,7 +33,7 @@ struct Descriptors {
         true,
         true,
         30u,
-        {&A::GetLockDuration, &A::SetLockDuration}};
+        Members<&A::GetLockDuration, &A::SetLockDuration>{}};
     static inline PropertyDescriptor* const table[] = {&channelNumberPD, &lockDurationPD};
 };
 

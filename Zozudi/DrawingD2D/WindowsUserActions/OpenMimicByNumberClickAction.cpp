@@ -14,7 +14,7 @@ struct OpenMimicByNumberClickActionDescriptors {
         true,
         true,
         std::nullopt,
-        {&OpenMimicByNumberClickAction::GetMimicNumber, &OpenMimicByNumberClickAction::SetMimicNumber}};
+        Members<&OpenMimicByNumberClickAction::GetMimicNumber, &OpenMimicByNumberClickAction::SetMimicNumber>{}};
     static inline PropertyDescriptor* const table[] = {&mimicNamePD};
 };
 

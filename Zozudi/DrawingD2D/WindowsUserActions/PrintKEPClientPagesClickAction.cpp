@@ -16,7 +16,7 @@ struct PrintKEPClientPagesClickActionDescriptors {
         true,
         true,
         PrintAlarmPage,
-        {&A::GetPrintPageType, &A::SetPrintPageType}};
+        Members<&A::GetPrintPageType, &A::SetPrintPageType>{}};
     static inline StaticValuePropertyDescriptor<UInt32PDTraits> printAlarmsOfGroupPD{
         u"PrintAlarmsOfGroup",
         u"Print the Alarms of Groups: 0 Follow SetUp of KEPClient, 1 - 255 Print Alarms of Group. Not used for Alarm "
@@ -25,7 +25,7 @@ struct PrintKEPClientPagesClickActionDescriptors {
         true,
         true,
         0u,
-        {&A::GetPrintAlarmsOfGroup, &A::SetPrintAlarmsOfGroup}};
+        Members<&A::GetPrintAlarmsOfGroup, &A::SetPrintAlarmsOfGroup>{}};
     static inline StaticValuePropertyDescriptor<UInt32PDTraits> nrOfDaysPD{
         u"NrOfDays",
         u"Only used to Print the Alarm Summary to Print N days if 0 complete history is printed.",
@@ -33,7 +33,7 @@ struct PrintKEPClientPagesClickActionDescriptors {
         true,
         true,
         0u,
-        {&A::GetNrOfDays, &A::SetNrOfDays}};
+        Members<&A::GetNrOfDays, &A::SetNrOfDays>{}};
     static inline PropertyDescriptor* const table[] = {&printPageTypePD, &printAlarmsOfGroupPD, &nrOfDaysPD};
 };
 

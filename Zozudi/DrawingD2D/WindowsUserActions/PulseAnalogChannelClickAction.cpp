@@ -11,9 +11,11 @@ using A = PulseAnalogChannelClickAction;
 
 struct Descriptors {
     static inline StaticValuePropertyDescriptor<FloatPDTraits> bpValuePD{
-        u"BPValue", u"Value sent when button is Pressed", nullptr, true, true, 1.0f, {&A::GetBPValue, &A::SetBPValue}};
+        u"BPValue", u"Value sent when button is Pressed", nullptr, true, true, 1.0f,
+        Members<&A::GetBPValue, &A::SetBPValue>{}};
     static inline StaticValuePropertyDescriptor<FloatPDTraits> brValuePD{
-        u"BRValue", u"Value sent after PulseLength", nullptr, true, true, 0.0f, {&A::GetBRValue, &A::SetBRValue}};
+        u"BRValue", u"Value sent after PulseLength", nullptr, true, true, 0.0f,
+        Members<&A::GetBRValue, &A::SetBRValue>{}};
     static inline PropertyDescriptor* const table[] = {&PulseUserAction::GetChannelNumberPD(),
                                                        &PulseUserAction::GetPulseLengthPD(), &bpValuePD, &brValuePD};
 };

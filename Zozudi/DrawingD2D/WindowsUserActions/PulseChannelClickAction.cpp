@@ -9,7 +9,7 @@ namespace {
 struct Descriptors {
     static inline StaticValuePropertyDescriptor<PulseTypePDTraits> pulseTypePD{
         u"PulseType", nullptr, nullptr, true, true, PulseTypeHigh,
-        {&PulseChannelClickAction::GetPulseType, &PulseChannelClickAction::SetPulseType}};
+        Members<&PulseChannelClickAction::GetPulseType, &PulseChannelClickAction::SetPulseType>{}};
     static inline PropertyDescriptor* const table[] = {&PulseUserAction::GetChannelNumberPD(),
                                                        &PulseUserAction::GetPulseLengthPD(), &pulseTypePD};
 };

@@ -20,10 +20,10 @@ using A = PulseUserAction;
 
 struct Descriptors {
     static inline StaticValuePropertyDescriptor<ChannelNumberPDTraits> channelNumberPD{
-        u"ChannelNumber", nullptr, nullptr, true, true, 0u, {&A::GetChannelNumber, &A::SetChannelNumber}};
+        u"ChannelNumber", nullptr, nullptr, true, true, 0u, Members<&A::GetChannelNumber, &A::SetChannelNumber>{}};
     static inline StaticValuePropertyDescriptor<UInt32PDTraits> pulseLengthPD{
         u"PulseLength", u"Pulse length in milliseconds.", nullptr, true, true, 1000u,
-        {&A::GetPulseLength, &A::SetPulseLength}};
+        Members<&A::GetPulseLength, &A::SetPulseLength>{}};
 };
 
 using D = Descriptors;

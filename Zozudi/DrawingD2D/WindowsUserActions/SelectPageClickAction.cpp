@@ -13,7 +13,7 @@ struct SelectPageClickActionDescriptors {
         true,
         true,
         AlarmPage,
-        {&SelectPageClickAction::GetPage, &SelectPageClickAction::SetPage}};
+        Members<&SelectPageClickAction::GetPage, &SelectPageClickAction::SetPage>{}};
     static inline PropertyDescriptor* const table[] = {&pagePD};
 };
 

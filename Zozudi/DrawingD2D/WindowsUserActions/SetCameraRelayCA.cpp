@@ -12,10 +12,10 @@ using C = CameraUserActionDescriptors;
 struct Descriptors {
     static inline StaticValuePropertyDescriptor<UInt32PDTraits> relayNumberPD{
         u"RelayNumber", u"The relay number to trigger", u"MISC", true, true, 0u,
-        {&A::GetRelayNumber, &A::SetRelayNumber}};
+        Members<&A::GetRelayNumber, &A::SetRelayNumber>{}};
     static inline StaticValuePropertyDescriptor<CameraRelayStatePDTraits> relayStatePD{
         u"RelayState", u"The relay state to trigger", u"MISC", true, true, DORONVIFLibrary::Active,
-        {&A::GetRelayState, &A::SetRelayState}};
+        Members<&A::GetRelayState, &A::SetRelayState>{}};
     static inline PropertyDescriptor* const table[] = {&C::cameraAddressPD, &C::cameraUsernamePD, &C::cameraPasswordPD,
                                                        &relayNumberPD, &relayStatePD};
 };

@@ -18,11 +18,12 @@ using A = SetChannelValueCheckBoxAction;
 
 struct Descriptors {
     static inline StaticValuePropertyDescriptor<ChannelNumberPDTraits> channelNumberPD{
-        u"ChannelNumber", nullptr, nullptr, true, true, std::nullopt, {&A::GetChannelNumber, &A::SetChannelNumber}};
+        u"ChannelNumber", nullptr, nullptr, true, true, std::nullopt,
+        Members<&A::GetChannelNumber, &A::SetChannelNumber>{}};
     static inline StaticValuePropertyDescriptor<FloatPDTraits> uncheckedValuePD{
-        u"UncheckedValue", nullptr, nullptr, true, true, 0.0f, {&A::GetUncheckedValue, &A::SetUncheckedValue}};
+        u"UncheckedValue", nullptr, nullptr, true, true, 0.0f, Members<&A::GetUncheckedValue, &A::SetUncheckedValue>{}};
     static inline StaticValuePropertyDescriptor<FloatPDTraits> checkedValuePD{
-        u"CheckedValue", nullptr, nullptr, true, true, 1.0f, {&A::GetCheckedValue, &A::SetCheckedValue}};
+        u"CheckedValue", nullptr, nullptr, true, true, 1.0f, Members<&A::GetCheckedValue, &A::SetCheckedValue>{}};
     static inline PropertyDescriptor* const table[] = {&channelNumberPD, &uncheckedValuePD, &checkedValuePD};
 };
 

@@ -16,12 +16,13 @@ using A = SetChannelValueClickAction;
 struct Descriptors {
     // No default: the number is always written.
     static inline StaticValuePropertyDescriptor<ChannelNumberPDTraits> channelNumberPD{
-        u"ChannelNumber", nullptr, nullptr, true, true, std::nullopt, {&A::GetChannelNumber, &A::SetChannelNumber}};
+        u"ChannelNumber", nullptr, nullptr, true, true, std::nullopt,
+        Members<&A::GetChannelNumber, &A::SetChannelNumber>{}};
     static inline StaticValuePropertyDescriptor<FloatPDTraits> valuePD{
-        u"Value", nullptr, nullptr, true, true, 0.0f, {&A::GetValue, &A::SetValue}};
+        u"Value", nullptr, nullptr, true, true, 0.0f, Members<&A::GetValue, &A::SetValue>{}};
     static inline StaticValuePropertyDescriptor<SetFloatValueTypePDTraits> setValueTypePD{
         u"SetValueType", u"Select the desired operation", nullptr, true, true, SetVariableValue,
-        {&A::GetSetValueType, &A::SetSetValueType}};
+        Members<&A::GetSetValueType, &A::SetSetValueType>{}};
     static inline PropertyDescriptor* const table[] = {&channelNumberPD, &valuePD, &setValueTypePD};
 };
 

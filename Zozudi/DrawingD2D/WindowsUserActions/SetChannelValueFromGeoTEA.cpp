@@ -26,9 +26,11 @@ using A = SetChannelValueFromGeoTEA;
 
 struct Descriptors {
     static inline StaticValuePropertyDescriptor<ChannelNumberPDTraits> channelNumberPD{
-        u"ChannelNumber", nullptr, nullptr, true, true, std::nullopt, {&A::GetChannelNumber, &A::SetChannelNumber}};
+        u"ChannelNumber", nullptr, nullptr, true, true, std::nullopt,
+        Members<&A::GetChannelNumber, &A::SetChannelNumber>{}};
     static inline StaticValuePropertyDescriptor<GeoTextInputTypePDTraits> inputTypePD{
-        u"InputType", nullptr, nullptr, true, true, TextInputType::LatitudeDMM, {&A::GetInputType, &A::SetInputType}};
+        u"InputType", nullptr, nullptr, true, true, TextInputType::LatitudeDMM,
+        Members<&A::GetInputType, &A::SetInputType>{}};
     static inline StaticValuePropertyDescriptor<UInt32PDTraits> decimalPlacesPD{
         u"DecimalPlaces",
         u"Number of decimal digits. This property is applicable when latitude or longitude is selected in the "
@@ -37,7 +39,7 @@ struct Descriptors {
         true,
         true,
         std::nullopt,
-        {&A::GetDecimalPlaces, &A::SetDecimalPlaces}};
+        Members<&A::GetDecimalPlaces, &A::SetDecimalPlaces>{}};
     static inline PropertyDescriptor* const table[] = {&channelNumberPD, &inputTypePD, &decimalPlacesPD};
 };
 

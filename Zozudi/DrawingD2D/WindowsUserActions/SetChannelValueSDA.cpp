@@ -16,7 +16,7 @@ namespace {
 struct Descriptors {
     static inline StaticValuePropertyDescriptor<ChannelNumberPDTraits> channelNumberPD{
         u"ChannelNumber", nullptr, nullptr, true, true, std::nullopt,
-        {&SetChannelValueSDA::GetChannelNumber, &SetChannelValueSDA::SetChannelNumber}};
+        Members<&SetChannelValueSDA::GetChannelNumber, &SetChannelValueSDA::SetChannelNumber>{}};
     static inline PropertyDescriptor* const table[] = {&channelNumberPD};
 };
 

@@ -23,21 +23,22 @@ using A = SetChannelValueTEA;
 
 struct Descriptors {
     static inline StaticValuePropertyDescriptor<ChannelNumberPDTraits> channelNumberPD{
-        u"ChannelNumber", nullptr, nullptr, true, true, std::nullopt, {&A::GetChannelNumber, &A::SetChannelNumber}};
+        u"ChannelNumber", nullptr, nullptr, true, true, std::nullopt,
+        Members<&A::GetChannelNumber, &A::SetChannelNumber>{}};
     static inline StaticValuePropertyDescriptor<FloatPDTraits> aPD{u"A",
                                                                    u"Variable A is the multiplier in (Input * A) + B",
                                                                    u"UnitConversionFormula",
                                                                    true,
                                                                    true,
                                                                    1.0f,
-                                                                   {&A::GetA, &A::SetA}};
+                                                                   Members<&A::GetA, &A::SetA>{}};
     static inline StaticValuePropertyDescriptor<FloatPDTraits> bPD{u"B",
                                                                    u"Variable B is the adder in (Input * A) + B",
                                                                    u"UnitConversionFormula",
                                                                    true,
                                                                    true,
                                                                    0.0f,
-                                                                   {&A::GetB, &A::SetB}};
+                                                                   Members<&A::GetB, &A::SetB>{}};
     static inline PropertyDescriptor* const table[] = {&channelNumberPD, &aPD, &bPD};
 };
 

@@ -15,7 +15,7 @@ struct SetChatMessageStatusCADescriptors {
         true,
         true,
         MessageStatus::Read,
-        {&SetChatMessageStatusCA::GetSetMessageStatus, &SetChatMessageStatusCA::SetSetMessageStatus}};
+        Members<&SetChatMessageStatusCA::GetSetMessageStatus, &SetChatMessageStatusCA::SetSetMessageStatus>{}};
     static inline PropertyDescriptor* const table[] = {&statusPD};
 };
 

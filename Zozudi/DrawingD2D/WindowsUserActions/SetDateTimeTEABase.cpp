@@ -19,7 +19,7 @@ using A = SetDateTimeTEABase;
 struct Descriptors {
     static inline StaticValuePropertyDescriptor<DateTimeInputTypePDTraits> dateTimeFormatPD{
         u"DateTimeFormat", u"Select the required date format", nullptr, true, true, TextInputType::DateDayMonthYear,
-        {&A::GetDateTimeFormat, &A::SetDateTimeFormat}};
+        Members<&A::GetDateTimeFormat, &A::SetDateTimeFormat>{}};
     static inline PropertyDescriptor* const table[] = {&dateTimeFormatPD};
 };
 

@@ -12,7 +12,7 @@ namespace {
 struct Descriptors {
     static inline StaticValuePropertyDescriptor<ChannelNumberPDTraits> channelNumberPD{
         u"ChannelNumber", nullptr, nullptr, true, true, std::nullopt,
-        {&SetDateTimeToChannelValueTEA::GetChannelNumber, &SetDateTimeToChannelValueTEA::SetChannelNumber}};
+        Members<&SetDateTimeToChannelValueTEA::GetChannelNumber, &SetDateTimeToChannelValueTEA::SetChannelNumber>{}};
     static inline PropertyDescriptor* const table[] = {&channelNumberPD};
 };
 

@@ -14,7 +14,7 @@ struct Descriptors {
     // Written, never shown: the grid offers the action no more.
     static inline StaticValuePropertyDescriptor<StringPDTraits> retainKeyPD{
         u"RetainKey", u"The key of the retain value.", nullptr, false, true, StringBuffer(u"VAR"),
-        {&SetDateTimeToRetainValueTEA::GetRetainKey, &SetDateTimeToRetainValueTEA::SetRetainKey}};
+        Members<&SetDateTimeToRetainValueTEA::GetRetainKey, &SetDateTimeToRetainValueTEA::SetRetainKey>{}};
     static inline PropertyDescriptor* const table[] = {&retainKeyPD};
 };
 

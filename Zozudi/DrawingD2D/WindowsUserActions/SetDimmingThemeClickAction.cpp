@@ -13,7 +13,7 @@ struct SetDimmingThemeClickActionDescriptors {
         true,
         true,
         DayTheme,
-        {&SetDimmingThemeClickAction::GetTheme, &SetDimmingThemeClickAction::SetTheme}};
+        Members<&SetDimmingThemeClickAction::GetTheme, &SetDimmingThemeClickAction::SetTheme>{}};
     static inline PropertyDescriptor* const table[] = {&pd};
 };
 

@@ -16,10 +16,10 @@ using A = SetRetainValueUserAction;
 // Written, never shown: the grid offers these actions no more.
 StaticValuePropertyDescriptor<RetainValueTypePDTraits>
     retainValueTypePD(u"RetainValueType", u"The type of retain value", nullptr, false, true, FloatRetainValueType,
-                      {&A::GetRetainValueType, &A::SetRetainValueType});
+                      Members<&A::GetRetainValueType, &A::SetRetainValueType>{});
 StaticValuePropertyDescriptor<StringPDTraits> retainKeyPD(u"RetainKey", u"The key of the retain value.", nullptr, false,
                                                           true, StringBuffer(u"VAR"),
-                                                          {&A::GetRetainKey, &A::SetRetainKey});
+                                                          Members<&A::GetRetainKey, &A::SetRetainKey>{});
 
 } // namespace
 

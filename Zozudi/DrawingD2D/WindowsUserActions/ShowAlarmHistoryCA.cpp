@@ -16,7 +16,7 @@ struct ShowAlarmHistoryCADescriptors {
         true,
         true,
         NextDayAlarmHistory,
-        {&ShowAlarmHistoryCA::GetActionType, &ShowAlarmHistoryCA::SetActionType}};
+        Members<&ShowAlarmHistoryCA::GetActionType, &ShowAlarmHistoryCA::SetActionType>{}};
     static inline PropertyDescriptor* const table[] = {&actionTypePD};
 };
 

@@ -16,7 +16,7 @@ struct ShowOperatorLogCADescriptors {
         true,
         true,
         OperatorLogNextDay,
-        {&ShowOperatorLogCA::GetActionType, &ShowOperatorLogCA::SetActionType}};
+        Members<&ShowOperatorLogCA::GetActionType, &ShowOperatorLogCA::SetActionType>{}};
     static inline PropertyDescriptor* const table[] = {&actionTypePD};
 };
 

@@ -14,9 +14,11 @@ constexpr int32_t UnspecifiedFailure = static_cast<int32_t>(0x80004005);
 
 struct Descriptors {
     static inline StaticValuePropertyDescriptor<ChannelNumberPDTraits> channelNumberPD{
-        u"ChannelNumber", nullptr, nullptr, true, true, std::nullopt, {&A::GetChannelNumber, &A::SetChannelNumber}};
+        u"ChannelNumber", nullptr, nullptr, true, true, std::nullopt,
+        Members<&A::GetChannelNumber, &A::SetChannelNumber>{}};
     static inline StaticValuePropertyDescriptor<SkipActionPDTraits> skipActionPD{
-        u"SkipAction", nullptr, nullptr, true, true, SkipChannelAction, {&A::GetSkipAction, &A::SetSkipAction}};
+        u"SkipAction", nullptr, nullptr, true, true, SkipChannelAction,
+        Members<&A::GetSkipAction, &A::SetSkipAction>{}};
     static inline PropertyDescriptor* const table[] = {&channelNumberPD, &skipActionPD};
 };
 

@@ -15,7 +15,7 @@ struct TakeSnapshotClickActionDescriptors {
         true,
         true,
         std::nullopt,
-        {&TakeSnapshotClickAction::GetCustomDir, &TakeSnapshotClickAction::SetCustomDir}};
+        Members<&TakeSnapshotClickAction::GetCustomDir, &TakeSnapshotClickAction::SetCustomDir>{}};
     static inline PropertyDescriptor* const table[] = {&customDirPD};
 };
 

@@ -25,7 +25,7 @@ struct RetainValueDescriptors {
         {&TypedRetainValue<StringPDTraits>::GetValue, &TypedRetainValue<StringPDTraits>::SetValue}};
     static inline StaticValuePropertyDescriptor<SetFloatValueTypePDTraits> setValueTypePD{
         u"SetValueType", u"Select the desired operation", nullptr, true, true, SetVariableValue,
-        {&FloatRetainValue::GetSetValueType, &FloatRetainValue::SetSetValueType}};
+        Members<&FloatRetainValue::GetSetValueType, &FloatRetainValue::SetSetValueType>{}};
 
     static inline PropertyDescriptor* const boolTable[] = {&boolValuePD};
     static inline PropertyDescriptor* const floatTable[] = {&setValueTypePD, &floatValuePD};

@@ -29,7 +29,7 @@ struct UserLoginClickActionDescriptors {
         true,
         true,
         false,
-        {&A::GetOpenDialog, &A::SetOpenDialog}};
+        Members<&A::GetOpenDialog, &A::SetOpenDialog>{}};
     static inline StaticValuePropertyDescriptor<TranslatableStringPDTraits> userNamePD{
         u"UserName",
         u"The user name for login process. It is only used when OpenDialog is false",
@@ -37,14 +37,14 @@ struct UserLoginClickActionDescriptors {
         true,
         true,
         StringBuffer(u"(UserName)"),
-        {&A::GetUserName, &A::SetUserName}};
+        Members<&A::GetUserName, &A::SetUserName>{}};
     static inline PasswordPD passwordPD{u"Password",
                                         u"The password for login process. It is only used when OpenDialog is false",
                                         nullptr,
                                         true,
                                         true,
                                         StringBuffer(DefaultLoginPassword),
-                                        {&A::GetPassword, &A::SetPassword}};
+                                        Members<&A::GetPassword, &A::SetPassword>{}};
     static inline PropertyDescriptor* const table[] = {&openDialogPD, &userNamePD, &passwordPD};
 };
 

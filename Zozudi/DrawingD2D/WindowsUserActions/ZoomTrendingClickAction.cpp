@@ -17,7 +17,7 @@ struct ZoomTrendingClickActionDescriptors {
         true,
         true,
         TrendZoomReset,
-        {&ZoomTrendingClickAction::GetTrendZoomAction, &ZoomTrendingClickAction::SetTrendZoomAction}};
+        Members<&ZoomTrendingClickAction::GetTrendZoomAction, &ZoomTrendingClickAction::SetTrendZoomAction>{}};
     static inline PropertyDescriptor* const table[] = {&trendZoomActionPD};
 };
 

@@ -12,10 +12,10 @@ namespace Drawing {
 struct ValueChangedEventDescriptors {
     using C = ValueChangedEvent;
     static inline StaticValuePropertyDescriptor<FloatPDTraits> valuePD{
-        u"Value", AppEventValueHelpText, nullptr, true, true, std::nullopt, {&C::GetValue, &C::SetValue}};
+        u"Value", AppEventValueHelpText, nullptr, true, true, std::nullopt, Members<&C::GetValue, &C::SetValue>{}};
     static inline StaticValuePropertyDescriptor<BoolPDTraits> roundToIntegerPD{
         u"RoundToInteger", AppEventRoundToIntegerHelpText, nullptr, true, true, true,
-        {&C::GetRoundToInteger, &C::SetRoundToInteger}};
+        Members<&C::GetRoundToInteger, &C::SetRoundToInteger>{}};
     static inline PropertyDescriptor* const table[] = {&valuePD, &roundToIntegerPD};
 };
 

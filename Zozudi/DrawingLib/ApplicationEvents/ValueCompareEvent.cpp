@@ -12,16 +12,17 @@ namespace Drawing {
 struct ValueCompareEventDescriptors {
     using C = ValueCompareEvent;
     static inline StaticValuePropertyDescriptor<FloatPDTraits> valuePD{
-        u"Value", AppEventValueHelpText, nullptr, true, true, std::nullopt, {&C::GetValue, &C::SetValue}};
+        u"Value", AppEventValueHelpText, nullptr, true, true, std::nullopt, Members<&C::GetValue, &C::SetValue>{}};
     static inline StaticValuePropertyDescriptor<FloatPDTraits> comperandPD{
         u"Comperand",
         u"The value that shall be compared against. If value is derived from binding leave the default to \"----\"",
-        nullptr, true, true, std::nullopt, {&C::GetComperand, &C::SetComperand}};
+        nullptr, true, true, std::nullopt, Members<&C::GetComperand, &C::SetComperand>{}};
     static inline StaticValuePropertyDescriptor<ComparatorsPDTraits> comparatorPD{
-        u"Comparator", nullptr, nullptr, true, true, Comparators::EqualsTo, {&C::GetComparator, &C::SetComparator}};
+        u"Comparator", nullptr, nullptr, true, true, Comparators::EqualsTo,
+        Members<&C::GetComparator, &C::SetComparator>{}};
     static inline StaticValuePropertyDescriptor<BoolPDTraits> roundToIntegerPD{
         u"RoundToInteger", AppEventRoundToIntegerHelpText, nullptr, true, true, true,
-        {&C::GetRoundToInteger, &C::SetRoundToInteger}};
+        Members<&C::GetRoundToInteger, &C::SetRoundToInteger>{}};
     static inline PropertyDescriptor* const table[] = {&valuePD, &comperandPD, &comparatorPD, &roundToIntegerPD};
 };
 

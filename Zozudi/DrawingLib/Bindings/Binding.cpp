@@ -37,7 +37,7 @@ struct BindingDescriptors {
 
     static inline StaticValuePropertyDescriptor<StringPDTraits> targetPropertyNamePD{
         u"TargetPropertyName", nullptr, nullptr, false, true, std::nullopt,
-        {&Binding::GetTargetPropertyName, &Binding::SetTargetPropertyName}};
+        Members<&Binding::GetTargetPropertyName, &Binding::SetTargetPropertyName>{}};
 
     static inline PropertyDescriptor* const table[] = {&convertParamsPD, &targetPropertyNamePD};
 };

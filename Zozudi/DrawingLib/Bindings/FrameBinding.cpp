@@ -15,7 +15,7 @@ namespace {
 struct FrameBindingDescriptors {
     static inline StaticValuePropertyDescriptor<StringPDTraits> exportedPropertyNamePD{
         u"ExportedPropertyName", nullptr, nullptr, true, true, std::nullopt,
-        {&FrameBinding::GetExportedPropertyName, &FrameBinding::SetExportedPropertyName}};
+        Members<&FrameBinding::GetExportedPropertyName, &FrameBinding::SetExportedPropertyName>{}};
 
     static inline PropertyDescriptor* const table[] = {&exportedPropertyNamePD};
 };

@@ -14,18 +14,19 @@ using B = RangeFormulaBinding;
 
 struct RangeFormulaBindingDescriptors {
     static inline FloatPD valuePD{
-        u"Value", u"Input value.", nullptr, true, true, 0.0f, {&B::GetInputValue, &B::SetInputValue}};
+        u"Value", u"Input value.", nullptr, true, true, 0.0f, Members<&B::GetInputValue, &B::SetInputValue>{}};
     static inline FloatPD inRangeBeginPD{
         u"InRangeBegin", u"Begin of the input range.", nullptr, true, true, -100.0f,
-        {&B::GetInRangeBegin, &B::SetInRangeBegin}};
+        Members<&B::GetInRangeBegin, &B::SetInRangeBegin>{}};
     static inline FloatPD inRangeEndPD{
-        u"InRangeEnd", u"End of the input range.", nullptr, true, true, 100.0f, {&B::GetInRangeEnd, &B::SetInRangeEnd}};
+        u"InRangeEnd", u"End of the input range.", nullptr, true, true, 100.0f,
+        Members<&B::GetInRangeEnd, &B::SetInRangeEnd>{}};
     static inline FloatPD outRangeBeginPD{
         u"OutRangeBegin", u"Beginning of the range of the converted value.", nullptr, true, true,
-        -100.0f, {&B::GetOutRangeBegin, &B::SetOutRangeBegin}};
+        -100.0f, Members<&B::GetOutRangeBegin, &B::SetOutRangeBegin>{}};
     static inline FloatPD outRangeEndPD{
         u"OutRangeEnd", u"End of the range of the converted value.", nullptr, true, true, 100.0f,
-        {&B::GetOutRangeEnd, &B::SetOutRangeEnd}};
+        Members<&B::GetOutRangeEnd, &B::SetOutRangeEnd>{}};
 
     static inline PropertyDescriptor* const table[] = {
         &valuePD, &inRangeBeginPD, &inRangeEndPD, &outRangeBeginPD, &outRangeEndPD};

@@ -10,9 +10,9 @@ using FloatPD = StaticValuePropertyDescriptor<FloatPDTraits>;
 using B = UnitConversionBinding;
 
 struct UnitConversionBindingDescriptors {
-    static inline FloatPD xPD{u"X", u"Input value.", nullptr, true, true, 0.0f, {&B::GetX, &B::SetX}};
-    static inline FloatPD aPD{u"A", u"Multiplier.", nullptr, true, true, 1.0f, {&B::GetA, &B::SetA}};
-    static inline FloatPD bPD{u"B", u"Adder.", nullptr, true, true, 0.0f, {&B::GetB, &B::SetB}};
+    static inline FloatPD xPD{u"X", u"Input value.", nullptr, true, true, 0.0f, Members<&B::GetX, &B::SetX>{}};
+    static inline FloatPD aPD{u"A", u"Multiplier.", nullptr, true, true, 1.0f, Members<&B::GetA, &B::SetA>{}};
+    static inline FloatPD bPD{u"B", u"Adder.", nullptr, true, true, 0.0f, Members<&B::GetB, &B::SetB>{}};
 
     static inline PropertyDescriptor* const table[] = {&xPD, &aPD, &bPD};
 };

@@ -21,22 +21,22 @@ struct ValueCompareBindingDescriptors {
     static inline FloatPD firstValuePD{
         u"FirstValue",
         u"The first value to compare. You would usually bind this to another thing, for example to a channel value.",
-        nullptr, true, true, 0.0f, {&B::GetFirstValue, &B::SetFirstValue}};
+        nullptr, true, true, 0.0f, Members<&B::GetFirstValue, &B::SetFirstValue>{}};
     static inline FloatPD secondValuePD{
         u"SecondValue",
         u"The second value to compare. You can set this property to a fixed value, and you can also bind it to something else.",
-        nullptr, true, true, 1.0f, {&B::GetSecondValue, &B::SetSecondValue}};
+        nullptr, true, true, 1.0f, Members<&B::GetSecondValue, &B::SetSecondValue>{}};
     static inline StaticValuePropertyDescriptor<ComparisonOperatorPDTraits> compareOperatorPD{
         u"CompareOperator",
         u"Select how the two values will be compared with each other. The CompareTolerance will be added to the second value when '<' is selected, when '>' is selected the tolerance will be subtracted.",
-        nullptr, true, true, ComparisonEqual, {&B::GetCompareOperator, &B::SetCompareOperator}};
+        nullptr, true, true, ComparisonEqual, Members<&B::GetCompareOperator, &B::SetCompareOperator>{}};
     static inline FloatPD compareTolerancePD{
         u"CompareTolerance",
         u"If the difference between the two values is lower than CompareTolerance, the outcome of the comparison is True.",
-        nullptr, true, true, 0.5f, {&B::GetCompareTolerance, &B::SetCompareTolerance}};
+        nullptr, true, true, 0.5f, Members<&B::GetCompareTolerance, &B::SetCompareTolerance>{}};
     static inline StaticValuePropertyDescriptor<BoolPDTraits> invertConditionPD{
         u"InvertCondition", u"If this is True, the outcome of the comparison is inverted.", nullptr, true, true, false,
-        {&B::GetInvertCondition, &B::SetInvertCondition}};
+        Members<&B::GetInvertCondition, &B::SetInvertCondition>{}};
 
     static inline PropertyDescriptor* const table[] = {
         &firstValuePD, &secondValuePD, &compareOperatorPD, &compareTolerancePD, &invertConditionPD};

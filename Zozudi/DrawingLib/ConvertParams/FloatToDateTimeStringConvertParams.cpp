@@ -15,7 +15,7 @@ struct FloatToDateTimeStringConvertParamsDescriptors {
     using C = FloatToDateTimeStringConvertParams;
     static inline StaticValuePropertyDescriptor<DateTimeInputTypePDTraits> dateTimeFormatPD{
         u"DateTimeFormat", u"Select the required date format", nullptr, true, true, TextInputType::DateDayMonthYear,
-        {&C::GetDateTimeFormat, &C::SetDateTimeFormat}};
+        Members<&C::GetDateTimeFormat, &C::SetDateTimeFormat>{}};
     static inline PropertyDescriptor* const table[] = {&dateTimeFormatPD};
 };
 

@@ -10,16 +10,16 @@ struct PatrolTimerStatusToColorConvertParamsDescriptors {
     using C = PatrolTimerStatusToColorConvertParams;
     static inline StaticValuePropertyDescriptor<ColorPDTraits> colorWhenOffPD{
         u"ColorWhenOff", nullptr, nullptr, true, true, DefaultColorIds::Gray,
-        {&C::GetColorWhenOff, &C::SetColorWhenOff}};
+        Members<&C::GetColorWhenOff, &C::SetColorWhenOff>{}};
     static inline StaticValuePropertyDescriptor<ColorPDTraits> colorWhenRunningPD{
         u"ColorWhenRunning", nullptr, nullptr, true, true, DefaultColorIds::NoAlarmGreen,
-        {&C::GetColorWhenRunning, &C::SetColorWhenRunning}};
+        Members<&C::GetColorWhenRunning, &C::SetColorWhenRunning>{}};
     static inline StaticValuePropertyDescriptor<ColorPDTraits> colorWhenWarningPD{
         u"ColorWhenWarning", nullptr, nullptr, true, true, DefaultColorIds::Yellow,
-        {&C::GetColorWhenWarning, &C::SetColorWhenWarning}};
+        Members<&C::GetColorWhenWarning, &C::SetColorWhenWarning>{}};
     static inline StaticValuePropertyDescriptor<ColorPDTraits> colorWhenAlarmPD{
         u"ColorWhenAlarm", nullptr, nullptr, true, true, DefaultColorIds::AlarmRed,
-        {&C::GetColorWhenAlarm, &C::SetColorWhenAlarm}};
+        Members<&C::GetColorWhenAlarm, &C::SetColorWhenAlarm>{}};
     static inline PropertyDescriptor* const table[] = {&colorWhenOffPD, &colorWhenRunningPD, &colorWhenWarningPD,
                                                       &colorWhenAlarmPD};
 };

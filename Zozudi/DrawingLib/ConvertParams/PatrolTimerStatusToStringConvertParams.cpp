@@ -11,14 +11,14 @@ struct PatrolTimerStatusToStringConvertParamsDescriptors {
     using C = PatrolTimerStatusToStringConvertParams;
     using TextPD = StaticValuePropertyDescriptor<TranslatableStringPDTraits>;
     static inline TextPD textWhenOffPD{u"TextWhenOff", nullptr, nullptr, true, true, StringBuffer(u"Off"),
-                                       {&C::GetTextWhenOff, &C::SetTextWhenOff}};
+                                       Members<&C::GetTextWhenOff, &C::SetTextWhenOff>{}};
     static inline TextPD textWhenRunningPD{u"TextWhenRunning", nullptr, nullptr, true, true, StringBuffer(u"Running"),
-                                           {&C::GetTextWhenRunning, &C::SetTextWhenRunning}};
+                                           Members<&C::GetTextWhenRunning, &C::SetTextWhenRunning>{}};
     static inline TextPD textWhenWarningPD{u"TextWhenWarning", nullptr, nullptr, true, true, StringBuffer(u"Warning"),
-                                           {&C::GetTextWhenWarning, &C::SetTextWhenWarning}};
+                                           Members<&C::GetTextWhenWarning, &C::SetTextWhenWarning>{}};
     // Spelt so in files: the other three end in the status name only.
     static inline TextPD textWhenAlarmPD{u"TextWhenAlarmPD", nullptr, nullptr, true, true, StringBuffer(u"Alarm"),
-                                         {&C::GetTextWhenAlarm, &C::SetTextWhenAlarm}};
+                                         Members<&C::GetTextWhenAlarm, &C::SetTextWhenAlarm>{}};
     static inline PropertyDescriptor* const table[] = {
         &textWhenOffPD, &textWhenRunningPD, &textWhenWarningPD, &textWhenAlarmPD};
 };

@@ -16,7 +16,7 @@ struct UInt32ToStringConvertParamsDescriptors {
         u"Suffix", nullptr, nullptr, true, true, StringBuffer(), {&C::_suffix}};
     static inline StaticValuePropertyDescriptor<ConversionFormatPDTraits> conversionFormatPD{
         u"ConversionFormat", nullptr, nullptr, true, true, ConversionFormat::Generic,
-        {&C::GetConversionFormat, &C::SetConversionFormat}};
+        Members<&C::GetConversionFormat, &C::SetConversionFormat>{}};
     static inline PropertyDescriptor* const table[] = {&prefixPD, &suffixPD, &conversionFormatPD};
 };
 

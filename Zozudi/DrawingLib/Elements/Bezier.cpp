@@ -66,26 +66,27 @@ struct BezierDescriptors {
         u"Width",
         u"The width of the line, in pixels. This value is scaled by zooming in the application and by the Windows "
         u"DPI setting.",
-        Common, true, true, 1.0f, {&E::GetWidth, &E::SetWidth}};
+        Common, true, true, 1.0f, Members<&E::GetWidth, &E::SetWidth>{}};
     static inline ColorPD lineColorPD{u"LineColor", nullptr, Common, true, true,
                                       Element::GetPredefinedColorId(u"Foreground"),
-                                      {&E::GetLineColor, &E::SetLineColor}};
+                                      Members<&E::GetLineColor, &E::SetLineColor>{}};
     static inline StaticValuePropertyDescriptor<LineStylePDTraits> lineStylePD{
-        u"LineStyle", nullptr, Common, true, true, LineStyle::Flat, {&E::GetLineStyle, &E::SetLineStyle}};
+        u"LineStyle", nullptr, Common, true, true, LineStyle::Flat, Members<&E::GetLineStyle, &E::SetLineStyle>{}};
     static inline StaticValuePropertyDescriptor<BoolPDTraits> closedOutlinePD{
         u"ClosedOutline", u"Specifies whether to draw an additional line from the last point to the first point.",
-        Common, true, true, false, {&E::GetClosedOutline, &E::SetClosedOutline}};
+        Common, true, true, false, Members<&E::GetClosedOutline, &E::SetClosedOutline>{}};
     static inline TypedValueCollectionPropertyDescriptor<VectorPDTraits> pointsPD{
         u"Points", nullptr, Common, false, true, false, &CountPoints, &RemovePointPD, u"Point", u"Coord",
         &InsertPointPD, &PointAt};
     static inline ColorPD fillColorPD{u"FillColor", nullptr, Common, true, true,
                                       Element::GetPredefinedColorId(u"PanelFace"),
-                                      {&E::GetFillColor, &E::SetFillColor}};
+                                      Members<&E::GetFillColor, &E::SetFillColor>{}};
     static inline StaticValuePropertyDescriptor<FillPatternPDTraits> fillPatternPD{
-        u"FillPattern", nullptr, Common, true, true, FillPattern::Solid, {&E::GetFillPattern, &E::SetFillPattern}};
+        u"FillPattern", nullptr, Common, true, true, FillPattern::Solid,
+        Members<&E::GetFillPattern, &E::SetFillPattern>{}};
     static inline ColorPD fillPatternColorPD{u"FillPatternColor", nullptr, Common, true, true,
                                              Element::GetPredefinedColorId(u"Foreground"),
-                                             {&E::GetFillPatternColor, &E::SetFillPatternColor}};
+                                             Members<&E::GetFillPatternColor, &E::SetFillPatternColor>{}};
 
     static inline PropertyDescriptor* const table[] = {&widthPD,   &lineColorPD, &lineStylePD,   &closedOutlinePD,
                                                        &pointsPD,  &fillColorPD, &fillPatternPD, &fillPatternColorPD};

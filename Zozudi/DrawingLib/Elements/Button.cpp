@@ -154,47 +154,49 @@ struct ButtonDescriptors {
     static constexpr const char16_t* Misc = u"MISC";
 
     static inline StaticValuePropertyDescriptor<TranslatableStringPDTraits> textPD{
-        u"Text", nullptr, Common, true, true, StringBuffer(DefaultButtonText), {&E::GetText, &E::SetText}};
+        u"Text", nullptr, Common, true, true, StringBuffer(DefaultButtonText), Members<&E::GetText, &E::SetText>{}};
     static inline CoordPD borderWidthPD{u"BorderWidth",
                                         u"The width of the border, in pixels. This value is scaled by zooming in "
                                         u"the application and by the Windows DPI setting.",
-                                        Common, true, true, 0.0f, {&E::GetBorderWidth, &E::SetBorderWidth}};
+                                        Common, true, true, 0.0f, Members<&E::GetBorderWidth, &E::SetBorderWidth>{}};
     static inline StaticValuePropertyDescriptor<LineStylePDTraits> borderStylePD{
-        u"BorderStyle", nullptr, Common, true, true, LineStyle::Flat, {&E::GetBorderStyle, &E::SetBorderStyle}};
+        u"BorderStyle", nullptr, Common, true, true, LineStyle::Flat,
+        Members<&E::GetBorderStyle, &E::SetBorderStyle>{}};
     static inline ColorPD borderColorPD{u"BorderColor", nullptr, Common, true, true,
                                         Element::GetPredefinedColorId(u"ButtonOutline"),
-                                        {&E::GetBorderColor, &E::SetBorderColor}};
+                                        Members<&E::GetBorderColor, &E::SetBorderColor>{}};
     static inline ColorPD fillColorPD{u"FillColor", nullptr, Common, true, true,
                                       Element::GetPredefinedColorId(u"ButtonFill"),
-                                      {&E::GetFillColor, &E::SetFillColor}};
+                                      Members<&E::GetFillColor, &E::SetFillColor>{}};
     // Written straight into the field: notified, not repainted.
     static inline ColorPD fillColorActionRunningPD{u"FillColorActionRunning", nullptr, Common, true, true,
                                                    Element::GetPredefinedColorId(u"ButtonFillActionRunning"),
                                                    {&E::_fillColorActionRunning}};
     static inline StaticValuePropertyDescriptor<FillPatternPDTraits> fillPatternPD{
-        u"FillPattern", nullptr, Common, true, true, FillPattern::Solid, {&E::GetFillPattern, &E::SetFillPattern}};
+        u"FillPattern", nullptr, Common, true, true, FillPattern::Solid,
+        Members<&E::GetFillPattern, &E::SetFillPattern>{}};
     static inline ColorPD fillPatternColorPD{u"FillPatternColor", nullptr, Common, true, true,
                                              Element::GetPredefinedColorId(u"Foreground"),
-                                             {&E::GetFillPatternColor, &E::SetFillPatternColor}};
+                                             Members<&E::GetFillPatternColor, &E::SetFillPatternColor>{}};
     static inline ColorPD textColorPD{u"TextColor", nullptr, Common, true, true,
                                       Element::GetPredefinedColorId(u"Foreground"),
-                                      {&E::GetTextColor, &E::SetTextColor}};
+                                      Members<&E::GetTextColor, &E::SetTextColor>{}};
     static inline StaticValuePropertyDescriptor<LightingStylePDTraits> lightingStylePD{
         u"LightingStyle", nullptr, Common, true, true, LightingStyle::Horizontal,
-        {&E::GetLightingStyle, &E::SetLightingStyle}};
+        Members<&E::GetLightingStyle, &E::SetLightingStyle>{}};
     static inline CoordPD cornerRoundRadiusPD{u"CornerRoundRadius", nullptr, Layout, true, true, 5.0f,
-                                              {&E::GetCornerRoundRadius, &E::SetCornerRoundRadius}};
+                                              Members<&E::GetCornerRoundRadius, &E::SetCornerRoundRadius>{}};
     static inline StaticValuePropertyDescriptor<FontPDTraits> fontPD{
-        u"Font", nullptr, Misc, false, true, std::nullopt, {&E::GetFont, &E::SetFont}};
+        u"Font", nullptr, Misc, false, true, std::nullopt, Members<&E::GetFont, &E::SetFont>{}};
     static inline StaticValuePropertyDescriptor<HorzAlignmentPDTraits> horzAlignmentPD{
         u"HorzAlignment", u"The horizontal alignment of the text within the button.", Layout, true, true,
-        HorzAlignment::Center, {&E::GetHorzAlignment, &E::SetHorzAlignment}};
+        HorzAlignment::Center, Members<&E::GetHorzAlignment, &E::SetHorzAlignment>{}};
     static inline StaticValuePropertyDescriptor<VertAlignmentPDTraits> vertAlignmentPD{
         u"VertAlignment", u"The vertical alignment of the text within the button.", Layout, true, true,
-        VertAlignment::Center, {&E::GetVertAlignment, &E::SetVertAlignment}};
+        VertAlignment::Center, Members<&E::GetVertAlignment, &E::SetVertAlignment>{}};
     static inline BoolPD keepHorizontalPD{
         u"KeepHorizontal", u"When true, the button is kept horizontal even if its container is rotated.", Misc,
-        true, true, false, {&E::GetKeepHorizontal, &E::SetKeepHorizontal}};
+        true, true, false, Members<&E::GetKeepHorizontal, &E::SetKeepHorizontal>{}};
     static inline TypedObjectPropertyDescriptor<UserAction> clickActionPD{
         u"ClickAction", nullptr, nullptr, false, false, nullptr, &GetFirstClickAction, &AppendClickAction};
     static inline ObjectCollectionPropertyDescriptor clickActionsPD{
@@ -213,11 +215,11 @@ struct ButtonDescriptors {
         u"LinkedKey",
         u"When a LinkedKey is set, clicking this button will simulate pressing that key on the keyboard, and "
         u"pressing the key on the keyboard will simulate clicking this button.",
-        Common, true, true, VirtualKey::None, {&E::GetLinkedKey, &E::SetLinkedKey}};
+        Common, true, true, VirtualKey::None, Members<&E::GetLinkedKey, &E::SetLinkedKey>{}};
     static inline StaticValuePropertyDescriptor<VirtualKeyPDTraits> alternateLinkedKeyPD{
         u"AlternateLinkedKey",
         u"When an AlternateLinkedKey is set, pressing the key on the keyboard will simulate clicking this button.",
-        Common, true, true, VirtualKey::None, {&E::GetAlternateLinkedKey, &E::SetAlternateLinkedKey}};
+        Common, true, true, VirtualKey::None, Members<&E::GetAlternateLinkedKey, &E::SetAlternateLinkedKey>{}};
     static inline TypedObjectPropertyDescriptor<TypedAppEvent<>> clickActionsTriggerPD{
         u"ClickActionsTrigger", nullptr, Common, true, true, &TriggerTypes, &GetClickActionsTriggerPD,
         &SetClickActionsTriggerPD};
@@ -225,7 +227,7 @@ struct ButtonDescriptors {
         u"MBDownActionsTrigger", nullptr, Common, true, true, &TriggerTypes, &GetMBDownActionsTriggerPD,
         &SetMBDownActionsTriggerPD};
     static inline BoolPD repeatMouseDownActionPD{u"RepeatMouseDownAction", nullptr, Misc, true, true, false,
-                                                 {&E::GetRepeatMouseDownAction, &E::SetRepeatMouseDownAction}};
+                                                 Members<&E::GetRepeatMouseDownAction, &E::SetRepeatMouseDownAction>{}};
 
     static auto& Table()
     {

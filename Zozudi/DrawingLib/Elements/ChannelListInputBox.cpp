@@ -82,23 +82,23 @@ struct ChannelListInputBoxDescriptors {
     using B = ChannelListInputBox;
     static inline StaticValuePropertyDescriptor<ColorPDTraits> textColorPD{
         u"TextColor", nullptr, u"COMMON", true, true, Element::GetPredefinedColorId(u"Foreground"),
-        {&B::GetTextColor, &B::SetTextColor}};
+        Members<&B::GetTextColor, &B::SetTextColor>{}};
     static inline StaticValuePropertyDescriptor<FontPDTraits> fontPD{u"Font", nullptr, u"MISC", false, true,
-                                                                     std::nullopt, {&B::GetFont, &B::SetFont}};
+                                                                     std::nullopt, Members<&B::GetFont, &B::SetFont>{}};
     static inline StaticValuePropertyDescriptor<TranslatableStringPDTraits> textPD{
         u"Text",
         u"The text displayed by the text box. This is editable by the end user if TextEnteredActions has some "
         u"actions.",
-        u"COMMON", true, true, StringBuffer(), {&B::GetText, &B::SetText}};
+        u"COMMON", true, true, StringBuffer(), Members<&B::GetText, &B::SetText>{}};
     static inline StaticValuePropertyDescriptor<Int32PDTraits> tabIndexPD{
         u"TabIndex",
         u"Specifies whether the user can use the Tab key to move keyboard input to this element, and also specifies "
         u"the Tab order. A negative value prevents this element from getting keyboard input. A Zero value gives "
         u"keyboard input automatically. Positive values specify the Tab order.",
-        u"MISC", true, true, -1, {&B::GetTabIndex, &B::SetTabIndex}};
+        u"MISC", true, true, -1, Members<&B::GetTabIndex, &B::SetTabIndex>{}};
     static inline StaticValuePropertyDescriptor<HorzAlignmentPDTraits> horzAlignmentPD{
         u"HorzAlignment", nullptr, u"COMMON", true, true, HorzAlignment::Center,
-        {&B::GetHorzAlignment, &B::SetHorzAlignment}};
+        Members<&B::GetHorzAlignment, &B::SetHorzAlignment>{}};
     static inline PropertyDescriptor* const table[] = {&textColorPD,     &fontPD,
                                                        &textPD,          &tabIndexPD,
                                                        &horzAlignmentPD, &ChannelListInputBox::GetTextEnteredActionsPD()};

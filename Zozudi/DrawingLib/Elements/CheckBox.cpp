@@ -78,27 +78,29 @@ struct CheckBoxDescriptors {
     static inline CoordPD borderWidthPD{u"BorderWidth",
                                         u"The width of the line, in pixels. This value is scaled by zooming in the "
                                         u"application and by the Windows DPI setting.",
-                                        Common, true, true, 3.0f, {&E::GetBorderWidth, &E::SetBorderWidth}};
+                                        Common, true, true, 3.0f, Members<&E::GetBorderWidth, &E::SetBorderWidth>{}};
     static inline StaticValuePropertyDescriptor<LineStylePDTraits> borderStylePD{
-        u"BorderStyle", nullptr, Common, true, true, LineStyle::Sunken, {&E::GetBorderStyle, &E::SetBorderStyle}};
+        u"BorderStyle", nullptr, Common, true, true, LineStyle::Sunken,
+        Members<&E::GetBorderStyle, &E::SetBorderStyle>{}};
     static inline ColorPD borderColorPD{u"BorderColor", nullptr, Common, true, true,
                                         Element::GetPredefinedColorId(u"ButtonOutline"),
-                                        {&E::GetBorderColor, &E::SetBorderColor}};
+                                        Members<&E::GetBorderColor, &E::SetBorderColor>{}};
     static inline ColorPD fillColorPD{u"FillColor", nullptr, Common, true, true,
                                       Element::GetPredefinedColorId(u"Background"),
-                                      {&E::GetFillColor, &E::SetFillColor}};
+                                      Members<&E::GetFillColor, &E::SetFillColor>{}};
     static inline ColorPD textColorPD{u"TextColor", nullptr, Common, true, true,
                                       Element::GetPredefinedColorId(u"Foreground"),
-                                      {&E::GetTextColor, &E::SetTextColor}};
+                                      Members<&E::GetTextColor, &E::SetTextColor>{}};
     static inline StaticValuePropertyDescriptor<LightingStylePDTraits> lightingStylePD{
         u"LightingStyle", nullptr, Common, true, true, LightingStyle::None,
-        {&E::GetLightingStyle, &E::SetLightingStyle}};
+        Members<&E::GetLightingStyle, &E::SetLightingStyle>{}};
     static inline CoordPD cornerRoundRadiusPD{u"CornerRoundRadius", nullptr, u"LAYOUT", true, true, 0.0f,
-                                              {&E::GetCornerRoundRadius, &E::SetCornerRoundRadius}};
-    static inline BoolPD checkedPD{u"Checked", nullptr, Common, true, true, true, {&E::GetChecked, &E::SetChecked}};
+                                              Members<&E::GetCornerRoundRadius, &E::SetCornerRoundRadius>{}};
+    static inline BoolPD checkedPD{u"Checked", nullptr, Common, true, true, true,
+                                   Members<&E::GetChecked, &E::SetChecked>{}};
     static inline BoolPD keepHorizontalPD{
         u"KeepHorizontal", u"When true, the button is kept horizontal even if its container is rotated.", u"MISC",
-        true, true, false, {&E::GetKeepHorizontal, &E::SetKeepHorizontal}};
+        true, true, false, Members<&E::GetKeepHorizontal, &E::SetKeepHorizontal>{}};
     static inline ObjectCollectionPropertyDescriptor clickActionsPD{
         u"ClickActions",
         u"A list of actions performed when the end user presses the button. When more than one action is "

@@ -44,19 +44,19 @@ struct ElementDescriptors {
         u"Visible",
         u"Whether the element, including any children, is visible. (While in design mode, KOVA still "
         u"displays hidden elements, though nearly transparent.)",
-        u"LAYOUT", true, true, true, {&Element::GetVisible, &Element::SetVisible}};
+        u"LAYOUT", true, true, true, Members<&Element::GetVisible, &Element::SetVisible>{}};
     static inline BoolPD userActionsLockedPD{
         u"UserActionsLocked",
         u"True to prevent end-user actions such as clicks on this element and its child elements.",
         u"MISC", true, true, false,
-        {&Element::GetUserActionsLocked, &Element::SetUserActionsLocked}};
+        Members<&Element::GetUserActionsLocked, &Element::SetUserActionsLocked>{}};
     static inline StaticValuePropertyDescriptor<FlashStatePDTraits> flashStatePD{
         u"FlashState", nullptr, u"FLASHING", false, true,
         FlashState::Off,
-        {&Element::GetFlashState, &Element::SetFlashState}};
+        Members<&Element::GetFlashState, &Element::SetFlashState>{}};
     static inline BoolPD flashPD{
         u"Flash", u"When True, the element flashes. (Also see FlashSteadyOn.)", u"FLASHING", true, true, false,
-        {&Element::GetFlash, &Element::SetFlash}};
+        Members<&Element::GetFlash, &Element::SetFlash>{}};
 
     static inline const VisibilityCondition whenFlashing[] = {{&flashPD, StringBuffer(u"True")}};
 
@@ -64,31 +64,31 @@ struct ElementDescriptors {
         u"FlashSteadyOn",
         u"When True, the element doesn't flash but will draw itself with the flashing color. Applies "
         u"only when Flash=True.",
-        u"FLASHING", true, true, false, {&Element::GetFlashSteadyOn, &Element::SetFlashSteadyOn},
+        u"FLASHING", true, true, false, Members<&Element::GetFlashSteadyOn, &Element::SetFlashSteadyOn>{},
         whenFlashing};
     static inline BoolPD flashFastPD{
         u"FlashFast",
         u"When True, the element will flash at twice the speed. Applies only when Flash=True and "
         u"FlashSteadyOn=False.",
-        u"FLASHING", true, true, false, {&Element::GetFlashFast, &Element::SetFlashFast}, whenFlashing};
+        u"FLASHING", true, true, false, Members<&Element::GetFlashFast, &Element::SetFlashFast>{}, whenFlashing};
     static inline StaticValuePropertyDescriptor<FlashAreaPDTraits> flashAreaPD{
         u"FlashArea", u"Specifies which part of the element to flash. Applies only when Flash=True.",
-        u"FLASHING", true, true, FlashArea::FillOnly, {&Element::GetFlashArea, &Element::SetFlashArea},
+        u"FLASHING", true, true, FlashArea::FillOnly, Members<&Element::GetFlashArea, &Element::SetFlashArea>{},
         whenFlashing};
     static inline ColorPD flashColorPD{
         u"FlashColor", u"Specifies the FlashColor of an Element", u"FLASHING", true, true,
-        Element::GetPredefinedColorId(u"AlarmRed"), {&Element::GetFlashColor, &Element::SetFlashColor},
+        Element::GetPredefinedColorId(u"AlarmRed"), Members<&Element::GetFlashColor, &Element::SetFlashColor>{},
         whenFlashing};
     static inline BoolPD lockOverlayVisiblePD{
         u"LockOverlayVisible",
         u"Specifies if the Overlay lock is shown in the upper left corner when the User Action is "
         u"locked",
         u"MISC", true, true, true,
-        {&Element::GetLockOverlayVisible, &Element::SetLockOverlayVisible}};
+        Members<&Element::GetLockOverlayVisible, &Element::SetLockOverlayVisible>{}};
     static inline ColorPD lockOverlayColorPD{
         u"LockOverlayColor", u"Specifies the Overlay Color of a User Action Locked Element", u"MISC",
         true, true, Element::GetPredefinedColorId(u"LockOverlay"),
-        {&Element::GetLockOverlayColor, &Element::SetLockOverlayColor}};
+        Members<&Element::GetLockOverlayColor, &Element::SetLockOverlayColor>{}};
     static inline StaticValuePropertyDescriptor<StringPDTraits> namePD{
         u"Name", u"An optional human-readable name for this element. This is only used in the editor.", u"MISC",
         false, false, StringBuffer(), {&GetNoName, &SetNoName}};

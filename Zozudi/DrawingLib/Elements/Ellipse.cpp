@@ -35,58 +35,60 @@ struct EllipseDescriptors {
     static inline CoordPD borderWidthPD{u"BorderWidth",
                                         u"The width of the border, in pixels. This value is scaled by zooming in the "
                                         u"application and by the Windows DPI setting.",
-                                        u"COMMON", true, true, 1.0f, {&E::GetBorderWidth, &E::SetBorderWidth}};
+                                        u"COMMON", true, true, 1.0f, Members<&E::GetBorderWidth, &E::SetBorderWidth>{}};
     static inline StaticValuePropertyDescriptor<LineStylePDTraits> borderStylePD{
-        u"BorderStyle", nullptr, u"COMMON", true, true, LineStyle::Flat, {&E::GetBorderStyle, &E::SetBorderStyle}};
+        u"BorderStyle", nullptr, u"COMMON", true, true, LineStyle::Flat,
+        Members<&E::GetBorderStyle, &E::SetBorderStyle>{}};
     static inline StaticValuePropertyDescriptor<LinePositionPDTraits> linePositionPD{
         u"LinePosition", nullptr, u"COMMON", true, true, LinePosition::Inside,
-        {&E::GetLinePosition, &E::SetLinePosition}};
+        Members<&E::GetLinePosition, &E::SetLinePosition>{}};
     static inline ColorPD borderColorPD{u"BorderColor", nullptr, u"COMMON", true, true,
                                         Element::GetPredefinedColorId(u"Foreground"),
-                                        {&E::GetBorderColor, &E::SetBorderColor}};
+                                        Members<&E::GetBorderColor, &E::SetBorderColor>{}};
     static inline ColorPD fillColorPD{u"FillColor", nullptr, u"COMMON", true, true,
                                       Element::GetPredefinedColorId(u"Background"),
-                                      {&E::GetFillColor, &E::SetFillColor}};
+                                      Members<&E::GetFillColor, &E::SetFillColor>{}};
     static inline StaticValuePropertyDescriptor<FillPatternPDTraits> fillPatternPD{
-        u"FillPattern", nullptr, u"COMMON", true, true, FillPattern::Solid, {&E::GetFillPattern, &E::SetFillPattern}};
+        u"FillPattern", nullptr, u"COMMON", true, true, FillPattern::Solid,
+        Members<&E::GetFillPattern, &E::SetFillPattern>{}};
     static inline ColorPD fillPatternColorPD{u"FillPatternColor", nullptr, u"COMMON", true, true,
                                              Element::GetPredefinedColorId(u"Foreground"),
-                                             {&E::GetFillPatternColor, &E::SetFillPatternColor}};
+                                             Members<&E::GetFillPatternColor, &E::SetFillPatternColor>{}};
     static inline StaticValuePropertyDescriptor<LightingStylePDTraits> lightingStylePD{
         u"LightingStyle", nullptr, u"COMMON", true, true, LightingStyle::None,
-        {&E::GetLightingStyle, &E::SetLightingStyle}};
+        Members<&E::GetLightingStyle, &E::SetLightingStyle>{}};
     static inline VectorPD centerPD{u"Center", nullptr, nullptr, false, false, std::nullopt,
-                                    {&E::GetCenterVector, &E::SetCenterVector}};
+                                    Members<&E::GetCenterVector, &E::SetCenterVector>{}};
     static inline VectorPD radiusPD{u"Radius", nullptr, nullptr, false, false, std::nullopt,
-                                    {&E::GetRadius, &E::SetRadius}};
+                                    Members<&E::GetRadius, &E::SetRadius>{}};
     static inline CoordPD centerXPD{u"CenterX", nullptr, u"LAYOUT", true, true, std::nullopt,
-                                    {&E::GetCenterX, &E::SetCenterX}};
+                                    Members<&E::GetCenterX, &E::SetCenterX>{}};
     static inline CoordPD centerYPD{u"CenterY", nullptr, u"LAYOUT", true, true, std::nullopt,
-                                    {&E::GetCenterY, &E::SetCenterY}};
+                                    Members<&E::GetCenterY, &E::SetCenterY>{}};
     static inline CoordPD radiusXPD{u"RadiusX", nullptr, u"LAYOUT", true, true, std::nullopt,
-                                    {&E::GetRadiusX, &E::SetRadiusX}};
+                                    Members<&E::GetRadiusX, &E::SetRadiusX>{}};
     static inline CoordPD radiusYPD{u"RadiusY", nullptr, u"LAYOUT", true, true, std::nullopt,
-                                    {&E::GetRadiusY, &E::SetRadiusY}};
+                                    Members<&E::GetRadiusY, &E::SetRadiusY>{}};
     static inline CoordPD arcBeginPD{u"ArcBegin",
                                      u"For an arc or sector, the angle where the arc begins, measured clockwise in "
                                      u"degrees from the rightmost point.",
-                                     u"LAYOUT", true, true, 0.0f, {&E::GetArcBegin, &E::SetArcBegin}};
+                                     u"LAYOUT", true, true, 0.0f, Members<&E::GetArcBegin, &E::SetArcBegin>{}};
     static inline CoordPD arcEndPD{u"ArcEnd",
                                    u"For an arc or sector, the angle where the arc ends, measured clockwise in degrees "
                                    u"from the rightmost point. You can use either ArcLength or ArcEnd.",
-                                   u"LAYOUT", true, true, 360.0f, {&E::GetArcEnd, &E::SetArcEnd}};
+                                   u"LAYOUT", true, true, 360.0f, Members<&E::GetArcEnd, &E::SetArcEnd>{}};
     static inline CoordPD arcLengthPD{u"ArcLength",
                                       u"For an arc or sector, the length of the arc, measured clockwise in degrees "
                                       u"starting from ArcBegin. You can use either ArcLength or ArcEnd.",
-                                      u"LAYOUT", true, true, 360.0f, {&E::GetArcLength, &E::SetArcLength}};
+                                      u"LAYOUT", true, true, 360.0f, Members<&E::GetArcLength, &E::SetArcLength>{}};
     static inline StaticValuePropertyDescriptor<ArcCloseStylePDTraits> arcCloseStylePD{
         u"ArcCloseStyle",
         u"For an arc, specifies whether to close it with a line between the ends of the arc, or with two lines going "
         u"to the center.",
-        u"LAYOUT", true, true, ArcCloseStyle::Pie, {&E::GetArcCloseStyle, &E::SetArcCloseStyle}};
+        u"LAYOUT", true, true, ArcCloseStyle::Pie, Members<&E::GetArcCloseStyle, &E::SetArcCloseStyle>{}};
     static inline StaticValuePropertyDescriptor<BoolPDTraits> outlineClosedPD{
         u"OutlineClosed", u"For an arc, specifies whether to close the outline (also see the ArcCloseStyle property).",
-        u"LAYOUT", true, true, false, {&E::GetOutlineClosed, &E::SetOutlineClosed}};
+        u"LAYOUT", true, true, false, Members<&E::GetOutlineClosed, &E::SetOutlineClosed>{}};
 
     static inline PropertyDescriptor* const table[] = {
         &borderWidthPD, &borderStylePD, &linePositionPD, &borderColorPD, &fillColorPD,     &fillPatternPD,

@@ -32,74 +32,78 @@ struct FillBarDescriptors {
 
     static inline StaticValuePropertyDescriptor<DirectionPDTraits> fillDirectionPD{
         u"FillDirection", nullptr, Common, true, true, Direction::LeftToRight,
-        {&E::GetFillDirection, &E::SetFillDirection}};
+        Members<&E::GetFillDirection, &E::SetFillDirection>{}};
     static inline FloatPD rangeBeginPD{u"RangeBegin",
                                        u"The begin of the range. You would usually type a fixed value, or bind this "
                                        u"to a channel's Range Low property.",
-                                       Common, true, true, 0.0f, {&E::GetRangeBegin, &E::SetRangeBegin}};
+                                       Common, true, true, 0.0f, Members<&E::GetRangeBegin, &E::SetRangeBegin>{}};
     static inline FloatPD rangeEndPD{u"RangeEnd",
                                      u"The end of the range. You would usually type a fixed value, or bind this to "
                                      u"a channel's Range High property.",
-                                     Common, true, true, 100.0f, {&E::GetRangeEnd, &E::SetRangeEnd}};
+                                     Common, true, true, 100.0f, Members<&E::GetRangeEnd, &E::SetRangeEnd>{}};
     static inline StaticValuePropertyDescriptor<LimitTypePDTraits> limitTypePD{
         u"LimitType",
         u"The type of limits (VL/L, L/H etc.) You would usually select a fixed type, or bind this to a Channel "
         u"Limit Type.",
-        Common, true, true, LimitType::LowAndHigh, {&E::GetLimitType, &E::SetLimitType}};
+        Common, true, true, LimitType::LowAndHigh, Members<&E::GetLimitType, &E::SetLimitType>{}};
     static inline FloatPD firstLimitPD{u"FirstLimit",
                                        u"The value of the first limit. You would usually type a fixed value, or bind "
                                        u"this to a Channel 1st Limit.",
-                                       Common, true, true, 25.0f, {&E::GetFirstLimit, &E::SetFirstLimit}};
+                                       Common, true, true, 25.0f, Members<&E::GetFirstLimit, &E::SetFirstLimit>{}};
     static inline FloatPD secondLimitPD{u"SecondLimit",
                                         u"The value of the second limit. You would usually type a fixed value, or "
                                         u"bind this to a Channel 2nd Limit.",
-                                        Common, true, true, 75.0f, {&E::GetSecondLimit, &E::SetSecondLimit}};
+                                        Common, true, true, 75.0f, Members<&E::GetSecondLimit, &E::SetSecondLimit>{}};
     static inline StaticValuePropertyDescriptor<LimitMarkerTypePDTraits> limitMarkerTypePD{
         u"LimitMarkerType", nullptr, Common, true, true, FillBar::LimitMarkerType::TriangleAndLine,
-        {&E::GetLimitMarkerType, &E::SetLimitMarkerType}};
+        Members<&E::GetLimitMarkerType, &E::SetLimitMarkerType>{}};
     static inline CoordPD limitMarkerSizePD{u"LimitMarkerSize",
                                             u"The size of the limit markers. They are displayed only of LimitType "
                                             u"specifies at least one limit. Use zero to hide them.",
-                                            Common, true, true, 10.0f, {&E::GetLimitMarkerSize, &E::SetLimitMarkerSize}};
+                                            Common, true, true, 10.0f,
+                                                Members<&E::GetLimitMarkerSize, &E::SetLimitMarkerSize>{}};
     static inline BoolPD useBeginValuePD{u"UseBeginValue",
                                          u"True to fill from BeginValue to Value, False to fill RangeBegin to Value.",
-                                         Common, true, true, false, {&E::GetUseBeginValue, &E::SetUseBeginValue}};
+                                         Common, true, true, false,
+                                             Members<&E::GetUseBeginValue, &E::SetUseBeginValue>{}};
     static inline FloatPD beginValuePD{u"BeginValue",
                                        u"The value where the fill begins. Ignored if UseBeginValue=False.", Common,
-                                       true, true, 0.0f, {&E::GetBeginValue, &E::SetBeginValue}};
+                                       true, true, 0.0f, Members<&E::GetBeginValue, &E::SetBeginValue>{}};
     static inline FloatPD valuePD{u"Value",
                                   u"Value to be displayed. You would usually bind this to a data source such as an ZA "
                                   u"Ridoza Channel Value.",
-                                  Common, true, true, 50.0f, {&E::GetValue, &E::SetValue}};
+                                  Common, true, true, 50.0f, Members<&E::GetValue, &E::SetValue>{}};
     static inline ColorPD normalColorPD{u"NormalColor", nullptr, Colors, true, true,
                                         Element::GetPredefinedColorId(u"NoAlarmGreen"),
-                                        {&E::GetNormalColor, &E::SetNormalColor}};
+                                        Members<&E::GetNormalColor, &E::SetNormalColor>{}};
     static inline ColorPD limitLowColorPD{u"LimitLowColor", nullptr, Colors, true, true,
                                           Element::GetPredefinedColorId(u"AlarmRed"),
-                                          {&E::GetLimitLowColor, &E::SetLimitLowColor}};
+                                          Members<&E::GetLimitLowColor, &E::SetLimitLowColor>{}};
     static inline ColorPD limitHighColorPD{u"LimitHighColor", nullptr, Colors, true, true,
                                            Element::GetPredefinedColorId(u"AlarmRed"),
-                                           {&E::GetLimitHighColor, &E::SetLimitHighColor}};
+                                           Members<&E::GetLimitHighColor, &E::SetLimitHighColor>{}};
     static inline CoordPD borderWidthPD{u"BorderWidth", nullptr, Common, true, true, 2.0f,
-                                        {&E::GetBorderWidth, &E::SetBorderWidth}};
+                                        Members<&E::GetBorderWidth, &E::SetBorderWidth>{}};
     static inline ColorPD borderColorPD{u"BorderColor", nullptr, Common, true, true,
                                         Element::GetPredefinedColorId(u"Foreground"),
-                                        {&E::GetBorderColor, &E::SetBorderColor}};
+                                        Members<&E::GetBorderColor, &E::SetBorderColor>{}};
     static inline StaticValuePropertyDescriptor<LineStylePDTraits> borderStylePD{
-        u"BorderStyle", nullptr, Common, true, true, LineStyle::Flat, {&E::GetBorderStyle, &E::SetBorderStyle}};
+        u"BorderStyle", nullptr, Common, true, true, LineStyle::Flat,
+        Members<&E::GetBorderStyle, &E::SetBorderStyle>{}};
     static inline ColorPD fillColorPD{u"FillColor", nullptr, Common, true, true,
                                       Element::GetPredefinedColorId(u"Transparent"),
-                                      {&E::GetFillColor, &E::SetFillColor}};
+                                      Members<&E::GetFillColor, &E::SetFillColor>{}};
     static inline StaticValuePropertyDescriptor<FillPatternPDTraits> fillPatternPD{
-        u"FillPattern", nullptr, Common, true, true, FillPattern::Solid, {&E::GetFillPattern, &E::SetFillPattern}};
+        u"FillPattern", nullptr, Common, true, true, FillPattern::Solid,
+        Members<&E::GetFillPattern, &E::SetFillPattern>{}};
     static inline ColorPD fillPatternColorPD{u"FillPatternColor", nullptr, Common, true, true,
                                              Element::GetPredefinedColorId(u"Foreground"),
-                                             {&E::GetFillPatternColor, &E::SetFillPatternColor}};
+                                             Members<&E::GetFillPatternColor, &E::SetFillPatternColor>{}};
     static inline ColorPD errorOverlayColorPD{u"ErrorOverlayColor", nullptr, Colors, true, true,
                                               Element::GetPredefinedColorId(u"Magenta"),
-                                              {&E::GetErrorOverlayColor, &E::SetErrorOverlayColor}};
+                                              Members<&E::GetErrorOverlayColor, &E::SetErrorOverlayColor>{}};
     static inline CoordPD cornerRoundRadiusPD{u"CornerRoundRadius", nullptr, u"LAYOUT", true, true, 5.0f,
-                                              {&E::GetCornerRoundRadius, &E::SetCornerRoundRadius}};
+                                              Members<&E::GetCornerRoundRadius, &E::SetCornerRoundRadius>{}};
 
     static inline PropertyDescriptor* const table[] = {
         &fillDirectionPD, &rangeBeginPD,     &rangeEndPD,       &limitTypePD,      &firstLimitPD,

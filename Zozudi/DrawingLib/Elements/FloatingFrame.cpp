@@ -23,7 +23,7 @@ struct FloatingFrameDescriptors {
         true,
         true,
         StringBuffer(),
-        {&F::GetOwnPath, &F::SetPath},
+        Members<&F::GetOwnPath, &F::SetPath>{},
         &GetDrawingFileFilter};
 
     static inline PropertyDescriptor* const table[] = {&pathPD};

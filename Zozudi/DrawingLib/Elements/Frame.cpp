@@ -35,13 +35,13 @@ struct FrameDescriptors {
 
     static inline StaticValuePropertyDescriptor<ColorPDTraits> shadowColorPD{
         u"ShadowColor", nullptr, u"SHADOW", true, true, Element::GetPredefinedColorId(u"ShadowColor"),
-        {&F::GetShadowColor, &F::SetShadowColor}};
+        Members<&F::GetShadowColor, &F::SetShadowColor>{}};
     static inline StaticValuePropertyDescriptor<CoordPDTraits> shadowRadiusPD{
         u"ShadowRadius", u"Set value 0 for no shadow, other values to get a Shadow effect", u"SHADOW", true, true,
-        0.0f, {&F::GetShadowRadius, &F::SetShadowRadius}};
+        0.0f, Members<&F::GetShadowRadius, &F::SetShadowRadius>{}};
     static inline StaticValuePropertyDescriptor<ShadowStylePDTraits> shadowStylePD{
         u"ShadowStyle", nullptr, u"SHADOW", true, true, ShadowStyle::RightShadow,
-        {&F::GetShadowStyle, &F::SetShadowStyle}};
+        Members<&F::GetShadowStyle, &F::SetShadowStyle>{}};
 
     static inline PropertyDescriptor* const table[] = {&shadowColorPD, &shadowRadiusPD, &shadowStylePD};
 

@@ -16,11 +16,11 @@ struct FrameElementDescriptors {
         true,
         true,
         StringBuffer(),
-        {&F::GetPath, &F::SetPath},
+        Members<&F::GetPath, &F::SetPath>{},
         &GetDrawingFileFilter};
     static inline StaticValuePropertyDescriptor<BoolPDTraits> keepHorizontalPD{
         u"KeepHorizontal", u"When true, the button is kept horizontal even if its container is rotated.", u"MISC",
-        true, true, false, {&F::GetKeepHorizontal, &F::SetKeepHorizontal}};
+        true, true, false, Members<&F::GetKeepHorizontal, &F::SetKeepHorizontal>{}};
 
     static inline PropertyDescriptor* const table[] = {&pathPD, &keepHorizontalPD};
 };

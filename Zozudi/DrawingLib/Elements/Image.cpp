@@ -100,7 +100,7 @@ struct ImageDescriptors {
         true,
         true,
         StringBuffer(),
-        {&Image::GetFilePath, &Image::SetFilePath},
+        Members<&Image::GetFilePath, &Image::SetFilePath>{},
         &GetImageFileFilter};
     static inline PathPD loadedPathPD{u"LoadedPath",
                                       u"Path to the file actually loaded; the file corresponding to the current theme "

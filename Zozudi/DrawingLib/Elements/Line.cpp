@@ -36,43 +36,44 @@ struct LineDescriptors {
     static inline CoordPD widthPD{u"Width",
                                   u"The width of the line, in pixels. This value is scaled by zooming in the "
                                   u"application and by the Windows DPI setting.",
-                                  u"COMMON", true, true, 1.0f, {&L::GetWidth, &L::SetWidth}};
+                                  u"COMMON", true, true, 1.0f, Members<&L::GetWidth, &L::SetWidth>{}};
     static inline StaticValuePropertyDescriptor<ColorPDTraits> colorPD{
         u"Color", nullptr, u"COMMON", true, true, Element::GetPredefinedColorId(u"Foreground"),
-        {&L::GetColor, &L::SetColor}};
+        Members<&L::GetColor, &L::SetColor>{}};
     static inline StaticValuePropertyDescriptor<LineStylePDTraits> lineStylePD{
-        u"LineStyle", nullptr, u"COMMON", true, true, LineStyle::Flat, {&L::GetLineStyle, &L::SetLineStyle}};
-    static inline VectorPD p0PD{u"P0", nullptr, u"COMMON", false, false, std::nullopt, {&L::GetP0, &L::SetP0}};
-    static inline VectorPD p1PD{u"P1", nullptr, u"COMMON", false, false, std::nullopt, {&L::GetP1, &L::SetP1}};
+        u"LineStyle", nullptr, u"COMMON", true, true, LineStyle::Flat, Members<&L::GetLineStyle, &L::SetLineStyle>{}};
+    static inline VectorPD p0PD{u"P0", nullptr, u"COMMON", false, false, std::nullopt, Members<&L::GetP0, &L::SetP0>{}};
+    static inline VectorPD p1PD{u"P1", nullptr, u"COMMON", false, false, std::nullopt, Members<&L::GetP1, &L::SetP1>{}};
     static inline CoordPD x0PD{u"X0", u"The X coordinate of the start of the line.", u"COMMON", true, true,
-                               std::nullopt, {&L::GetX0, &L::SetX0}};
+                               std::nullopt, Members<&L::GetX0, &L::SetX0>{}};
     static inline CoordPD y0PD{u"Y0", u"The Y coordinate of the start of the line.", u"COMMON", true, true,
-                               std::nullopt, {&L::GetY0, &L::SetY0}};
+                               std::nullopt, Members<&L::GetY0, &L::SetY0>{}};
     static inline CoordPD x1PD{u"X1",
                                u"The X coordinate of the end of the line. You can either use X1/Y1, or "
                                u"PolarLength/PolarAngle.",
-                               u"COMMON", true, true, std::nullopt, {&L::GetX1, &L::SetX1}};
+                               u"COMMON", true, true, std::nullopt, Members<&L::GetX1, &L::SetX1>{}};
     static inline CoordPD y1PD{u"Y1",
                                u"The Y coordinate of the end of the line. You can either use X1/Y1, or "
                                u"PolarLength/PolarAngle.",
-                               u"COMMON", true, true, std::nullopt, {&L::GetY1, &L::SetY1}};
+                               u"COMMON", true, true, std::nullopt, Members<&L::GetY1, &L::SetY1>{}};
     static inline CoordPD polarLengthPD{u"PolarLength",
                                         u"The length of the line. You can either use X1/Y1, or "
                                         u"PolarLength/PolarAngle.",
                                         u"COMMON", true, false, std::nullopt,
-                                        {&L::GetPolarLength, &L::SetPolarLength}};
+                                        Members<&L::GetPolarLength, &L::SetPolarLength>{}};
     static inline CoordPD polarAnglePD{u"PolarAngle",
                                        u"The angle of the line in degrees, measure clockwise from the right. You can "
                                        u"either use X1/Y1, or PolarLength/PolarAngle.",
-                                       u"COMMON", true, false, std::nullopt, {&L::GetPolarAngle, &L::SetPolarAngle}};
+                                       u"COMMON", true, false, std::nullopt,
+                                       Members<&L::GetPolarAngle, &L::SetPolarAngle>{}};
     static inline CapStylePD p0CapStylePD{u"P0CapStyle", nullptr, u"COMMON", true, true, CapStyle::Flat,
-                                          {&L::GetP0CapStyle, &L::SetP0CapStyle}};
+                                          Members<&L::GetP0CapStyle, &L::SetP0CapStyle>{}};
     static inline CoordPD p0CapSizePD{u"P0CapSize", nullptr, u"COMMON", true, true, 10.0f,
-                                      {&L::GetP0CapSize, &L::SetP0CapSize}};
+                                      Members<&L::GetP0CapSize, &L::SetP0CapSize>{}};
     static inline CapStylePD p1CapStylePD{u"P1CapStyle", nullptr, u"COMMON", true, true, CapStyle::Flat,
-                                          {&L::GetP1CapStyle, &L::SetP1CapStyle}};
+                                          Members<&L::GetP1CapStyle, &L::SetP1CapStyle>{}};
     static inline CoordPD p1CapSizePD{u"P1CapSize", nullptr, u"COMMON", true, true, 10.0f,
-                                      {&L::GetP1CapSize, &L::SetP1CapSize}};
+                                      Members<&L::GetP1CapSize, &L::SetP1CapSize>{}};
 
     static inline PropertyDescriptor* const table[] = {
         &widthPD, &colorPD,       &lineStylePD,  &p0PD,         &p1PD,        &x0PD,         &y0PD,        &x1PD,

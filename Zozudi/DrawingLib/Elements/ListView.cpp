@@ -55,49 +55,51 @@ struct ListViewDescriptors {
     static ColorId Id(const char16_t* name) { return Element::GetPredefinedColorId(name); }
 
     static inline BoolPD headerVisiblePD{u"HeaderVisible", nullptr, Common, true, true, true,
-                                         {&E::GetHeaderVisible, &E::SetHeaderVisible}};
+                                         Members<&E::GetHeaderVisible, &E::SetHeaderVisible>{}};
     static inline ColorPD headerFillColorPD{u"HeaderFillColor", nullptr, Color, true, true, Id(u"ButtonFill"),
-                                            {&E::GetHeaderFillColor, &E::SetHeaderFillColor}};
+                                            Members<&E::GetHeaderFillColor, &E::SetHeaderFillColor>{}};
     static inline ColorPD headerTextColorPD{u"HeaderTextColor", nullptr, Color, true, true, Id(u"Foreground"),
-                                            {&E::GetHeaderTextColor, &E::SetHeaderTextColor}};
+                                            Members<&E::GetHeaderTextColor, &E::SetHeaderTextColor>{}};
     static inline FontPD headerFontPD{u"HeaderFont", nullptr, Misc, true, true,
                                       Font{StringBuffer(u"Segoe UI"), 18.0f, true, false, false},
-                                      {&E::GetHeaderFont, &E::SetHeaderFont}};
+                                      Members<&E::GetHeaderFont, &E::SetHeaderFont>{}};
     static inline ColorPD fillColorPD{u"FillColor", nullptr, Color, true, true, Id(u"Background"),
-                                      {&E::GetFillColor, &E::SetFillColor}};
+                                      Members<&E::GetFillColor, &E::SetFillColor>{}};
     static inline ColorPD alternateFillColorPD{u"AlternateFillColor", nullptr, Color, true, true,
                                                Id(u"InactivePanelFace"),
-                                               {&E::GetAlternateFillColor, &E::SetAlternateFillColor}};
+                                               Members<&E::GetAlternateFillColor, &E::SetAlternateFillColor>{}};
     static inline ColorPD highlightColorPD{u"HighlightColor", nullptr, Color, true, true, Id(u"Foreground"),
-                                           {&E::GetHighlightColor, &E::SetHighlightColor}};
+                                           Members<&E::GetHighlightColor, &E::SetHighlightColor>{}};
     static inline ColorPD textColorPD{u"TextColor", nullptr, Color, true, true, Id(u"Foreground"),
-                                      {&E::GetTextColor, &E::SetTextColor}};
+                                      Members<&E::GetTextColor, &E::SetTextColor>{}};
     static inline FontPD fontPD{u"Font", nullptr, Misc, true, true,
                                 Font{StringBuffer(u"Segoe UI"), 18.0f, false, false, false},
-                                {&E::GetFont, &E::SetFont}};
+                                Members<&E::GetFont, &E::SetFont>{}};
     static inline FloatPD vertScrollBarSizePD{u"VertScrollBarSize",
                                               u"Width of the vertical scroll bar. Set to zero to hide it.", Common,
                                               true, true, 24.0f,
-                                              {&E::GetVertScrollBarSize, &E::SetVertScrollBarSize}};
+                                              Members<&E::GetVertScrollBarSize, &E::SetVertScrollBarSize>{}};
     static inline FloatPD borderWidthPD{u"BorderWidth",
                                         u"Width of Border Line and Optonal of the lines between the columns", Common,
-                                        true, true, 1.0f, {&E::GetBorderWidth, &E::SetBorderWidth}};
+                                        true, true, 1.0f, Members<&E::GetBorderWidth, &E::SetBorderWidth>{}};
     static inline ColorPD borderColorPD{u"BorderColor",
                                         u"Color of View Border and optional of the lines between the columns", Color,
-                                        true, true, Id(u"Foreground"), {&E::GetBorderColor, &E::SetBorderColor}};
+                                        true, true, Id(u"Foreground"),
+                                                       Members<&E::GetBorderColor, &E::SetBorderColor>{}};
     static inline BoolPD columnSepLinesVisiblePD{u"ColumnSepLinesVisible",
                                                  u"True to show Line between columns, False to hide it.", Misc, true,
                                                  true, true,
-                                                 {&E::GetColumnSepLinesVisible, &E::SetColumnSepLinesVisible}};
+                                                 Members<&E::GetColumnSepLinesVisible, &E::SetColumnSepLinesVisible>{}};
     static inline ColorPD scrollBarFillColorPD{u"ScrollBarFillColor", nullptr, Color, true, true,
                                                Id(u"InactivePanelFace"),
-                                               {&E::GetScrollBarFillColor, &E::SetScrollBarFillColor}};
+                                               Members<&E::GetScrollBarFillColor, &E::SetScrollBarFillColor>{}};
     static inline ColorPD scrollButtonFillColorPD{u"ScrollButtonFillColor", nullptr, Color, true, true,
                                                   Id(u"ButtonFill"),
-                                                  {&E::GetScrollButtonFillColor, &E::SetScrollButtonFillColor}};
+                                                  Members<&E::GetScrollButtonFillColor,
+                                                          &E::SetScrollButtonFillColor>{}};
     static inline ColorPD scrollArrowFillColorPD{u"ScrollArrowFillColor", nullptr, Color, true, true,
                                                  Id(u"Foreground"),
-                                                 {&E::GetScrollArrowFillColor, &E::SetScrollArrowFillColor}};
+                                                 Members<&E::GetScrollArrowFillColor, &E::SetScrollArrowFillColor>{}};
 
     static inline PropertyDescriptor* const table[] = {
         &headerVisiblePD,      &headerFillColorPD,      &headerTextColorPD,      &headerFontPD,

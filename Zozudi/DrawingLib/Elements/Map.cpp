@@ -90,21 +90,21 @@ struct MapDescriptors {
 
     static inline StaticValuePropertyDescriptor<UInt32PDTraits> identifierPD{
         u"Identifier", u"Identifier of the Map. Based on a index starting with zero.", u"COMMON", true, true, 0u,
-        {&M::GetIdentifier, &M::SetIdentifier}};
+        Members<&M::GetIdentifier, &M::SetIdentifier>{}};
     static inline CoordPD cameraXPD{u"CameraX",
                                     u"The X coordinate of the point on the map where the camera is aimed.",
                                     Camera,
                                     true,
                                     true,
                                     0.0f,
-                                    {&M::GetCameraX, &M::SetCameraX}};
+                                    Members<&M::GetCameraX, &M::SetCameraX>{}};
     static inline CoordPD cameraYPD{u"CameraY",
                                     u"The Y coordinate of the point on the map where the camera is aimed.",
                                     Camera,
                                     true,
                                     true,
                                     0.0f,
-                                    {&M::GetCameraY, &M::SetCameraY}};
+                                    Members<&M::GetCameraY, &M::SetCameraY>{}};
     static inline CoordPD cameraRotationPD{u"CameraRotation",
                                            u"Camera rotation in degrees. Increasing this value will rotate the camera "
                                            u"counterclockwise, so the map content will rotate on screen clockwise.",
@@ -112,7 +112,7 @@ struct MapDescriptors {
                                            true,
                                            true,
                                            0.0f,
-                                           {&M::GetCameraRotation, &M::SetCameraRotation}};
+                                           Members<&M::GetCameraRotation, &M::SetCameraRotation>{}};
     static inline CoordPD cameraViewWidthPD{u"CameraViewWidth",
                                             u"The width \"seen\" by the camera. Lowering this value has the same "
                                             u"effect as moving the camera closer.",
@@ -120,7 +120,7 @@ struct MapDescriptors {
                                             true,
                                             true,
                                             1000.0f,
-                                            {&M::GetCameraViewWidth, &M::SetCameraViewWidth}};
+                                            Members<&M::GetCameraViewWidth, &M::SetCameraViewWidth>{}};
     // The locks are plain fields: they only keep the camera where it is and repaint nothing.
     static inline BoolPD cameraLockXPD{u"CameraLockX",
                                        u"Locks the camera on the X axis where the camera is currently aimed.",
@@ -152,19 +152,21 @@ struct MapDescriptors {
                                                {&M::_cameraLockViewWidth}};
     static inline StaticValuePropertyDescriptor<ProjectionTypePDTraits> projectionTypePD{
         u"ProjectionType", nullptr, Camera, false, true, ProjectionType::Orthographic,
-        {&M::GetProjectionType, &M::SetProjectionType}};
+        Members<&M::GetProjectionType, &M::SetProjectionType>{}};
     static inline CoordPD borderWidthPD{
-        u"BorderWidth", WidthHelp, u"COMMON", true, true, 2.0f, {&M::GetBorderWidth, &M::SetBorderWidth}};
+        u"BorderWidth", WidthHelp, u"COMMON", true, true, 2.0f, Members<&M::GetBorderWidth, &M::SetBorderWidth>{}};
     static inline ColorPD borderColorPD{u"BorderColor", nullptr, u"COMMON", true, true,
                                         Element::GetPredefinedColorId(u"Foreground"),
-                                        {&M::GetBorderColor, &M::SetBorderColor}};
+                                        Members<&M::GetBorderColor, &M::SetBorderColor>{}};
     static inline StaticValuePropertyDescriptor<LineStylePDTraits> borderStylePD{
-        u"BorderStyle", nullptr, u"COMMON", true, true, LineStyle::Flat, {&M::GetBorderStyle, &M::SetBorderStyle}};
+        u"BorderStyle", nullptr, u"COMMON", true, true, LineStyle::Flat,
+        Members<&M::GetBorderStyle, &M::SetBorderStyle>{}};
     static inline ColorPD fillColorPD{u"FillColor", nullptr, u"COMMON", true, true,
                                       Element::GetPredefinedColorId(u"Background"),
-                                      {&M::GetFillColor, &M::SetFillColor}};
+                                      Members<&M::GetFillColor, &M::SetFillColor>{}};
     static inline StaticValuePropertyDescriptor<FillPatternPDTraits> fillPatternPD{
-        u"FillPattern", nullptr, u"COMMON", true, true, FillPattern::Solid, {&M::GetFillPattern, &M::SetFillPattern}};
+        u"FillPattern", nullptr, u"COMMON", true, true, FillPattern::Solid,
+        Members<&M::GetFillPattern, &M::SetFillPattern>{}};
 
     static auto& Table()
     {

@@ -10,9 +10,11 @@ struct MovableSizableRectangularElementDescriptors {
     using CoordPD = StaticValuePropertyDescriptor<CoordPDTraits>;
 
     static inline CoordPD xPD{
-        u"X", u"X location of this element within its container.", u"LAYOUT", true, true, 0.0f, {&E::GetX, &E::SetX}};
+        u"X", u"X location of this element within its container.", u"LAYOUT", true, true, 0.0f,
+        Members<&E::GetX, &E::SetX>{}};
     static inline CoordPD yPD{
-        u"Y", u"Y location of this element within its container.", u"LAYOUT", true, true, 0.0f, {&E::GetY, &E::SetY}};
+        u"Y", u"Y location of this element within its container.", u"LAYOUT", true, true, 0.0f,
+        Members<&E::GetY, &E::SetY>{}};
     static inline PropertyDescriptor* const table[] = {&xPD, &yPD};
 };
 

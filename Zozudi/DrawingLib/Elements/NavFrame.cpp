@@ -79,7 +79,7 @@ struct NavFrameDescriptors {
 
     static inline StaticValuePropertyDescriptor<PathPDTraits> defaultAddressPD{
         u"DefaultAddress", nullptr, u"COMMON", false, false, StringBuffer(),
-        {&E::GetDefaultAddress, &E::SetDefaultAddress}, &GetDrawingFileFilter};
+        Members<&E::GetDefaultAddress, &E::SetDefaultAddress>{}, &GetDrawingFileFilter};
     static inline TypedValueCollectionPropertyDescriptor<PathPDTraits> addressListPD{
         u"AddressList", nullptr, u"COMMON", true, true, true, &CountAddresses, &RemoveAddressAt, u"Address",
         u"Value", &InsertAddressAt, &AddressAt};
@@ -93,7 +93,7 @@ struct NavFrameDescriptors {
         &E::_navFrameName};
     static inline StaticValuePropertyDescriptor<UInt32PDTraits> currentAddressPD{
         u"NavFrameCurrentAddress", u"Value setting the current index of this nav frame.", u"COMMON", true, true,
-        0u, {&E::GetCurrentAddressIndex, &E::SetCurrentAddressIndex}};
+        0u, Members<&E::GetCurrentAddressIndex, &E::SetCurrentAddressIndex>{}};
 
     static auto& Table()
     {

@@ -22,28 +22,30 @@ struct PanelDescriptors {
     static inline CoordPD borderWidthPD{u"BorderWidth",
                                         u"The width of the border, in pixels. This value is scaled by zooming in "
                                         u"the application and by the Windows DPI setting.",
-                                        Common, true, true, 3.0f, {&E::GetBorderWidth, &E::SetBorderWidth}};
+                                        Common, true, true, 3.0f, Members<&E::GetBorderWidth, &E::SetBorderWidth>{}};
     static inline StaticValuePropertyDescriptor<LineStylePDTraits> borderStylePD{
-        u"BorderStyle", nullptr, Common, true, true, LineStyle::Raised, {&E::GetBorderStyle, &E::SetBorderStyle}};
+        u"BorderStyle", nullptr, Common, true, true, LineStyle::Raised,
+        Members<&E::GetBorderStyle, &E::SetBorderStyle>{}};
     static inline ColorPD borderColorPD{u"BorderColor", nullptr, Common, true, true,
                                         Element::GetPredefinedColorId(u"PanelFace"),
-                                        {&E::GetBorderColor, &E::SetBorderColor}};
+                                        Members<&E::GetBorderColor, &E::SetBorderColor>{}};
     static inline ColorPD fillColorPD{u"FillColor", nullptr, Common, true, true,
                                       Element::GetPredefinedColorId(u"PanelFace"),
-                                      {&E::GetFillColor, &E::SetFillColor}};
+                                      Members<&E::GetFillColor, &E::SetFillColor>{}};
     static inline StaticValuePropertyDescriptor<FillPatternPDTraits> fillPatternPD{
-        u"FillPattern", nullptr, Common, true, true, FillPattern::Solid, {&E::GetFillPattern, &E::SetFillPattern}};
+        u"FillPattern", nullptr, Common, true, true, FillPattern::Solid,
+        Members<&E::GetFillPattern, &E::SetFillPattern>{}};
     static inline ColorPD fillPatternColorPD{u"FillPatternColor", nullptr, Common, true, true,
                                              Element::GetPredefinedColorId(u"Foreground"),
-                                             {&E::GetFillPatternColor, &E::SetFillPatternColor}};
+                                             Members<&E::GetFillPatternColor, &E::SetFillPatternColor>{}};
     static inline StaticValuePropertyDescriptor<LightingStylePDTraits> lightingStylePD{
         u"LightingStyle", nullptr, Common, true, true, LightingStyle::None,
-        {&E::GetLightingStyle, &E::SetLightingStyle}};
+        Members<&E::GetLightingStyle, &E::SetLightingStyle>{}};
     static inline CoordPD cornerRoundRadiusPD{u"CornerRoundRadius", nullptr, u"LAYOUT", true, true, 0.0f,
-                                              {&E::GetCornerRoundRadius, &E::SetCornerRoundRadius}};
+                                              Members<&E::GetCornerRoundRadius, &E::SetCornerRoundRadius>{}};
     // Not saved: every panel is locked again when its drawing is read.
     static inline StaticValuePropertyDescriptor<BoolPDTraits> lockedPD{
-        u"Locked", nullptr, Common, true, false, true, {&E::GetLocked, &E::SetLocked}};
+        u"Locked", nullptr, Common, true, false, true, Members<&E::GetLocked, &E::SetLocked>{}};
 
     static auto& Table()
     {

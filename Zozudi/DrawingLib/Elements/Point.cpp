@@ -16,11 +16,11 @@ DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Point");
 struct PointDescriptors {
     using P = Point;
     static inline StaticValuePropertyDescriptor<CoordPDTraits> xPD{u"X", nullptr, nullptr, true, false, std::nullopt,
-                                                                   {&P::GetX, &P::SetX}};
+                                                                   Members<&P::GetX, &P::SetX>{}};
     static inline StaticValuePropertyDescriptor<CoordPDTraits> yPD{u"Y", nullptr, nullptr, true, false, std::nullopt,
-                                                                   {&P::GetY, &P::SetY}};
+                                                                   Members<&P::GetY, &P::SetY>{}};
     static inline StaticValuePropertyDescriptor<VectorPDTraits> coordPD{
-        u"Coord", nullptr, nullptr, false, true, std::nullopt, {&P::GetCoord, &P::SetCoord}};
+        u"Coord", nullptr, nullptr, false, true, std::nullopt, Members<&P::GetCoord, &P::SetCoord>{}};
     static inline PropertyDescriptor* const table[] = {&xPD, &yPD, &coordPD};
 };
 

@@ -85,31 +85,32 @@ struct PolyLineDescriptors {
     static inline CoordPD widthPD{u"Width",
                                   u"The width of the line, in pixels. This value is scaled by zooming in the "
                                   u"application and by the Windows DPI setting.",
-                                  u"COMMON", true, true, 1.0f, {&P::GetWidth, &P::SetWidth}};
+                                  u"COMMON", true, true, 1.0f, Members<&P::GetWidth, &P::SetWidth>{}};
     static inline ColorPD lineColorPD{u"LineColor", nullptr, u"COMMON", true, true,
                                       Element::GetPredefinedColorId(u"Foreground"),
-                                      {&P::GetLineColor, &P::SetLineColor}};
+                                      Members<&P::GetLineColor, &P::SetLineColor>{}};
     static inline StaticValuePropertyDescriptor<LineStylePDTraits> lineStylePD{
-        u"LineStyle", nullptr, u"COMMON", true, true, LineStyle::Flat, {&P::GetLineStyle, &P::SetLineStyle}};
+        u"LineStyle", nullptr, u"COMMON", true, true, LineStyle::Flat, Members<&P::GetLineStyle, &P::SetLineStyle>{}};
     static inline StaticValuePropertyDescriptor<BoolPDTraits> closedOutlinePD{
         u"ClosedOutline", u"Specifies whether to draw an additional line from the last point to the first point.",
-        u"COMMON", true, true, false, {&P::GetClosedOutline, &P::SetClosedOutline}};
+        u"COMMON", true, true, false, Members<&P::GetClosedOutline, &P::SetClosedOutline>{}};
     static inline ColorPD fillColorPD{u"FillColor", nullptr, u"COMMON", true, true,
                                       Element::GetPredefinedColorId(u"PanelFace"),
-                                      {&P::GetFillColor, &P::SetFillColor}};
+                                      Members<&P::GetFillColor, &P::SetFillColor>{}};
     static inline StaticValuePropertyDescriptor<FillPatternPDTraits> fillPatternPD{
-        u"FillPattern", nullptr, u"COMMON", true, true, FillPattern::Solid, {&P::GetFillPattern, &P::SetFillPattern}};
+        u"FillPattern", nullptr, u"COMMON", true, true, FillPattern::Solid,
+        Members<&P::GetFillPattern, &P::SetFillPattern>{}};
     static inline ColorPD fillPatternColorPD{u"FillPatternColor", nullptr, u"COMMON", true, true,
                                              Element::GetPredefinedColorId(u"Foreground"),
-                                             {&P::GetFillPatternColor, &P::SetFillPatternColor}};
+                                             Members<&P::GetFillPatternColor, &P::SetFillPatternColor>{}};
     static inline CapStylePD beginCapStylePD{u"BeginCapStyle", nullptr, u"COMMON", true, true, CapStyle::Flat,
-                                             {&P::GetBeginCapStyle, &P::SetBeginCapStyle}};
+                                             Members<&P::GetBeginCapStyle, &P::SetBeginCapStyle>{}};
     static inline CoordPD beginCapSizePD{u"BeginCapSize", nullptr, u"COMMON", true, true, 10.0f,
-                                         {&P::GetBeginCapSize, &P::SetBeginCapSize}};
+                                         Members<&P::GetBeginCapSize, &P::SetBeginCapSize>{}};
     static inline CapStylePD endCapStylePD{u"EndCapStyle", nullptr, u"COMMON", true, true, CapStyle::Flat,
-                                           {&P::GetEndCapStyle, &P::SetEndCapStyle}};
+                                           Members<&P::GetEndCapStyle, &P::SetEndCapStyle>{}};
     static inline CoordPD endCapSizePD{u"EndCapSize", nullptr, u"COMMON", true, true, 10.0f,
-                                       {&P::GetEndCapSize, &P::SetEndCapSize}};
+                                       Members<&P::GetEndCapSize, &P::SetEndCapSize>{}};
 
     static inline PropertyDescriptor* const table[] = {
         &widthPD,       &lineColorPD,        &lineStylePD,     &closedOutlinePD, &PolyLine::GetPointsPD(),

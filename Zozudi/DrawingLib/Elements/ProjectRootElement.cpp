@@ -24,11 +24,12 @@ struct ProjectRootElementDescriptors {
         u"ColorTableFile",
         u"The path to the color set file, or empty if this drawing doesn't use a color set file. (When this file is used "
         u"as a frame in a larger drawing, all color-related properties are read from that drawing instead.)",
-        u"COMMON", true, true, StringBuffer(), {&E::GetColorTableFile, &E::SetColorTableFile}, &GetColorTableFilter};
+        u"COMMON", true, true, StringBuffer(),
+        Members<&E::GetColorTableFile, &E::SetColorTableFile>{}, &GetColorTableFilter};
     static inline StaticValuePropertyDescriptor<FloatPDTraits> selectedThemeTestPD{
         u"SelectedThemeTest", nullptr, u"COMMON", true, false,
         std::nullopt,
-        {&E::GetSelectedThemeTest, &E::SetSelectedThemeTest}};
+        Members<&E::GetSelectedThemeTest, &E::SetSelectedThemeTest>{}};
 
     static inline PropertyDescriptor* const table[] = {&colorTableFilePD, &selectedThemeTestPD};
 };

@@ -84,33 +84,35 @@ struct RadarChartDescriptors {
     static constexpr const char16_t* Misc = u"MISC";
 
     static inline StaticValuePropertyDescriptor<CoordPDTraits> xPD{
-        u"X", u"X location of this element within its container.", u"LAYOUT", true, true, 0.0f, {&E::GetX, &E::SetX}};
+        u"X", u"X location of this element within its container.", u"LAYOUT", true, true, 0.0f,
+        Members<&E::GetX, &E::SetX>{}};
     static inline StaticValuePropertyDescriptor<CoordPDTraits> yPD{
-        u"Y", u"Y location of this element within its container.", u"LAYOUT", true, true, 0.0f, {&E::GetY, &E::SetY}};
+        u"Y", u"Y location of this element within its container.", u"LAYOUT", true, true, 0.0f,
+        Members<&E::GetY, &E::SetY>{}};
     static inline StaticValuePropertyDescriptor<CoordPDTraits> widthPD{
         u"Width",
         u"The width of the line, in pixels. This value is scaled by zooming in the application and by the Windows "
         u"DPI setting.",
-        Common, true, true, 1.0f, {&E::GetWidth, &E::SetWidth}};
+        Common, true, true, 1.0f, Members<&E::GetWidth, &E::SetWidth>{}};
     static inline ColorPD lineColorPD{u"LineColor", nullptr, Common, true, true,
                                       Element::GetPredefinedColorId(u"Foreground"),
-                                      {&E::GetLineColor, &E::SetLineColor}};
+                                      Members<&E::GetLineColor, &E::SetLineColor>{}};
     static inline LineStylePD lineStylePD{
-        u"LineStyle", nullptr, Misc, true, true, LineStyle::Flat, {&E::GetLineStyle, &E::SetLineStyle}};
+        u"LineStyle", nullptr, Misc, true, true, LineStyle::Flat, Members<&E::GetLineStyle, &E::SetLineStyle>{}};
     static inline ColorPD fillColorPD{u"FillColor", nullptr, Common, true, true,
                                       Element::GetPredefinedColorId(u"PanelFace"),
-                                      {&E::GetFillColor, &E::SetFillColor}};
+                                      Members<&E::GetFillColor, &E::SetFillColor>{}};
     static inline StaticValuePropertyDescriptor<BoolPDTraits> showScalePD{
-        u"ShowScale", nullptr, Common, true, true, true, {&E::GetShowScale, &E::SetShowScale}};
+        u"ShowScale", nullptr, Common, true, true, true, Members<&E::GetShowScale, &E::SetShowScale>{}};
     static inline ColorPD scaleColorPD{u"ScaleColor", nullptr, Common, true, true,
                                        Element::GetPredefinedColorId(u"Black"),
-                                       {&E::GetScaleColor, &E::SetScaleColor}};
+                                       Members<&E::GetScaleColor, &E::SetScaleColor>{}};
     static inline LineStylePD scaleStylePD{
-        u"ScaleStyle", nullptr, Misc, true, true, LineStyle::Dashed, {&E::GetScaleStyle, &E::SetScaleStyle}};
+        u"ScaleStyle", nullptr, Misc, true, true, LineStyle::Dashed, Members<&E::GetScaleStyle, &E::SetScaleStyle>{}};
     static inline StaticValuePropertyDescriptor<FloatPDTraits> scaleBoundsPD{
-        u"ScaleBounds", nullptr, Common, true, true, 250.0f, {&E::GetScaleBounds, &E::SetScaleBounds}};
+        u"ScaleBounds", nullptr, Common, true, true, 250.0f, Members<&E::GetScaleBounds, &E::SetScaleBounds>{}};
     static inline StaticValuePropertyDescriptor<UInt32PDTraits> scaleStepPD{
-        u"ScaleStep", nullptr, Common, true, true, 10u, {&E::GetScaleStep, &E::SetScaleStep}};
+        u"ScaleStep", nullptr, Common, true, true, 10u, Members<&E::GetScaleStep, &E::SetScaleStep>{}};
     static inline ObjectCollectionPropertyDescriptor pointsPD{
         u"Points", nullptr, Common, true, true, &InsertPointPD, &RemovePointPD, &CountPoints, &PointAt,
         &PointTypes, &AcceptsPoint};

@@ -11,9 +11,9 @@ struct RadarChartPointDescriptors {
     using FloatPD = StaticValuePropertyDescriptor<FloatPDTraits>;
 
     static inline FloatPD amplitudePD{
-        u"Amplitude", nullptr, nullptr, true, true, 100.0f, {&E::GetAmplitude, &E::SetAmplitude}};
+        u"Amplitude", nullptr, nullptr, true, true, 100.0f, Members<&E::GetAmplitude, &E::SetAmplitude>{}};
     static inline FloatPD polarAnglePD{
-        u"PolarAngle", nullptr, nullptr, true, true, 0.0f, {&E::GetPolarAngle, &E::SetPolarAngle}};
+        u"PolarAngle", nullptr, nullptr, true, true, 0.0f, Members<&E::GetPolarAngle, &E::SetPolarAngle>{}};
     static inline PropertyDescriptor* const table[] = {&amplitudePD, &polarAnglePD};
 };
 

@@ -28,28 +28,30 @@ struct RectangleDescriptors {
     using ColorPD = StaticValuePropertyDescriptor<ColorPDTraits>;
 
     static inline CoordPD borderWidthPD{
-        u"BorderWidth", WidthHelp, u"COMMON", true, true, 1.0f, {&R::GetBorderWidth, &R::SetBorderWidth}};
+        u"BorderWidth", WidthHelp, u"COMMON", true, true, 1.0f, Members<&R::GetBorderWidth, &R::SetBorderWidth>{}};
     static inline StaticValuePropertyDescriptor<LineStylePDTraits> borderStylePD{
-        u"BorderStyle", nullptr, u"COMMON", true, true, LineStyle::Flat, {&R::GetBorderStyle, &R::SetBorderStyle}};
+        u"BorderStyle", nullptr, u"COMMON", true, true, LineStyle::Flat,
+        Members<&R::GetBorderStyle, &R::SetBorderStyle>{}};
     static inline StaticValuePropertyDescriptor<LinePositionPDTraits> linePositionPD{
         u"LinePosition", nullptr, u"COMMON", true, true, LinePosition::Inside,
-        {&R::GetLinePosition, &R::SetLinePosition}};
+        Members<&R::GetLinePosition, &R::SetLinePosition>{}};
     static inline ColorPD borderColorPD{u"BorderColor", nullptr, u"COMMON", true, true,
                                         Element::GetPredefinedColorId(u"Foreground"),
-                                        {&R::GetBorderColor, &R::SetBorderColor}};
+                                        Members<&R::GetBorderColor, &R::SetBorderColor>{}};
     static inline ColorPD fillColorPD{u"FillColor", nullptr, u"COMMON", true, true,
                                       Element::GetPredefinedColorId(u"Background"),
-                                      {&R::GetFillColor, &R::SetFillColor}};
+                                      Members<&R::GetFillColor, &R::SetFillColor>{}};
     static inline StaticValuePropertyDescriptor<FillPatternPDTraits> fillPatternPD{
-        u"FillPattern", nullptr, u"COMMON", true, true, FillPattern::Solid, {&R::GetFillPattern, &R::SetFillPattern}};
+        u"FillPattern", nullptr, u"COMMON", true, true, FillPattern::Solid,
+        Members<&R::GetFillPattern, &R::SetFillPattern>{}};
     static inline ColorPD fillPatternColorPD{u"FillPatternColor", nullptr, u"COMMON", true, true,
                                              Element::GetPredefinedColorId(u"Foreground"),
-                                             {&R::GetFillPatternColor, &R::SetFillPatternColor}};
+                                             Members<&R::GetFillPatternColor, &R::SetFillPatternColor>{}};
     static inline StaticValuePropertyDescriptor<LightingStylePDTraits> lightingStylePD{
         u"LightingStyle", nullptr, u"COMMON", true, true, LightingStyle::None,
-        {&R::GetLightingStyle, &R::SetLightingStyle}};
+        Members<&R::GetLightingStyle, &R::SetLightingStyle>{}};
     static inline CoordPD cornerRoundRadiusPD{u"CornerRoundRadius", nullptr, u"LAYOUT", true, true, 0.0f,
-                                              {&R::GetCornerRoundRadius, &R::SetCornerRoundRadius}};
+                                              Members<&R::GetCornerRoundRadius, &R::SetCornerRoundRadius>{}};
 
     static inline PropertyDescriptor* const table[] = {&borderWidthPD,  &borderStylePD,      &linePositionPD,
                                                        &borderColorPD,  &fillColorPD,        &fillPatternPD,

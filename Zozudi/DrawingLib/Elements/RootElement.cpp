@@ -49,7 +49,7 @@ struct RootElementDescriptors {
         true,
         false,
         StringBuffer(),
-        {&E::GetTranslationTableFile, &E::SetTranslationTableFile},
+        Members<&E::GetTranslationTableFile, &E::SetTranslationTableFile>{},
         &GetTranslationTableFilter};
     static inline PathPD onScreenNumpadFramePathPD{
         u"OnScreenNumpadFramePath",
@@ -58,7 +58,7 @@ struct RootElementDescriptors {
         true,
         true,
         StringBuffer(),
-        {&E::GetOnScreenNumpadFramePath, &E::SetOnScreenNumpadFramePath},
+        Members<&E::GetOnScreenNumpadFramePath, &E::SetOnScreenNumpadFramePath>{},
         &GetDrawingFileFilter};
     static inline PathPD onScreenKeyboardFramePathPD{
         u"OnScreenKeyboardFramePath",
@@ -67,7 +67,7 @@ struct RootElementDescriptors {
         true,
         true,
         StringBuffer(),
-        {&E::GetOnScreenKeyboardFramePath, &E::SetOnScreenKeyboardFramePath},
+        Members<&E::GetOnScreenKeyboardFramePath, &E::SetOnScreenKeyboardFramePath>{},
         &GetDrawingFileFilter};
     static inline StaticValuePropertyDescriptor<StringPDTraits> dorvGraphVersionPD{
         u"DorvGraphVersion",
@@ -76,7 +76,7 @@ struct RootElementDescriptors {
         false,
         true,
         StringBuffer(u"0.0"),
-        {&E::GetDorvGraphVersion, &E::SetDorvGraphVersion}};
+        Members<&E::GetDorvGraphVersion, &E::SetDorvGraphVersion>{}};
     static inline CoordPD xPD{u"X", nullptr, nullptr, false, false, std::nullopt, {&GetNoPosition, &SetNoPosition}};
     static inline CoordPD yPD{u"Y", nullptr, nullptr, false, false, std::nullopt, {&GetNoPosition, &SetNoPosition}};
 

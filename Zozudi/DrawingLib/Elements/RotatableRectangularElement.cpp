@@ -27,29 +27,31 @@ struct RotatableRectangularElementDescriptors {
     static constexpr const char16_t* Trail = u"SNAIL TRAIL";
 
     static inline FloatPD originOffsetXPD{
-        u"OriginOffsetX", nullptr, Layout, true, true, 0.5f, {&E::GetOriginOffsetX, &E::SetOriginOffsetX}};
+        u"OriginOffsetX", nullptr, Layout, true, true, 0.5f, Members<&E::GetOriginOffsetX, &E::SetOriginOffsetX>{}};
     static inline FloatPD originOffsetYPD{
-        u"OriginOffsetY", nullptr, Layout, true, true, 0.5f, {&E::GetOriginOffsetY, &E::SetOriginOffsetY}};
+        u"OriginOffsetY", nullptr, Layout, true, true, 0.5f, Members<&E::GetOriginOffsetY, &E::SetOriginOffsetY>{}};
     static inline CoordPD originXPD{
-        u"OriginX", nullptr, Layout, true, false, std::nullopt, {&E::GetOriginX, &E::SetOriginX}};
+        u"OriginX", nullptr, Layout, true, false, std::nullopt, Members<&E::GetOriginX, &E::SetOriginX>{}};
     static inline CoordPD originYPD{
-        u"OriginY", nullptr, Layout, true, false, std::nullopt, {&E::GetOriginY, &E::SetOriginY}};
+        u"OriginY", nullptr, Layout, true, false, std::nullopt, Members<&E::GetOriginY, &E::SetOriginY>{}};
     static inline CoordPD rotationPD{
-        u"Rotation", nullptr, Layout, true, true, 0.0f, {&E::GetRotation, &E::SetRotation}};
+        u"Rotation", nullptr, Layout, true, true, 0.0f, Members<&E::GetRotation, &E::SetRotation>{}};
     static inline BoolPD revertContainerRotationPD{u"RevertContainerRotation",
                                                    nullptr,
                                                    Layout,
                                                    true,
                                                    true,
                                                    false,
-                                                   {&E::GetRevertContainerRotation, &E::SetRevertContainerRotation}};
+                                                   Members<&E::GetRevertContainerRotation,
+                                                           &E::SetRevertContainerRotation>{}};
     static inline BoolPD revertContainerScalingPD{u"RevertContainerScaling",
                                                   nullptr,
                                                   Layout,
                                                   true,
                                                   true,
                                                   false,
-                                                  {&E::GetRevertContainerScaling, &E::SetRevertContainerScaling}};
+                                                  Members<&E::GetRevertContainerScaling,
+                                                          &E::SetRevertContainerScaling>{}};
 
     static inline UInt32PD trailPeriodPD{
         u"TrailPeriod",
@@ -58,9 +60,10 @@ struct RotatableRectangularElementDescriptors {
         true,
         true,
         0u,
-        {&E::GetTrailPeriod, &E::SetTrailPeriod}};
+        Members<&E::GetTrailPeriod, &E::SetTrailPeriod>{}};
     static inline UInt32PD trailLengthPD{
-        u"TrailLength", u"Trail length in seconds.", Trail, true, true, 30u, {&E::GetTrailLength, &E::SetTrailLength}};
+        u"TrailLength", u"Trail length in seconds.", Trail, true, true, 30u,
+        Members<&E::GetTrailLength, &E::SetTrailLength>{}};
     static inline StaticValuePropertyDescriptor<TrailTypePDTraits> trailTypePD{
         u"TrailType",
         u"Type of trail. (To see the trail for an element on the map, you must set that element's TrailColor "
@@ -69,30 +72,31 @@ struct RotatableRectangularElementDescriptors {
         true,
         true,
         TrailType::LinesWithDot,
-        {&E::GetTrailType, &E::SetTrailType}};
+        Members<&E::GetTrailType, &E::SetTrailType>{}};
     static inline StaticValuePropertyDescriptor<ColorPDTraits> trailColorPD{u"TrailColor",
                                                                             nullptr,
                                                                             Trail,
                                                                             true,
                                                                             true,
                                                                             Element::GetPredefinedColorId(u"Red"),
-                                                                            {&E::GetTrailColor, &E::SetTrailColor}};
+                                                                            Members<&E::GetTrailColor,
+                                                                                    &E::SetTrailColor>{}};
     static inline BoolPD trailHiddenPD{u"TrailHidden",
                                        u"Trail positions are collected even if it's hidden.",
                                        Trail,
                                        true,
                                        true,
                                        false,
-                                       {&E::GetTrailHidden, &E::SetTrailHidden}};
+                                       Members<&E::GetTrailHidden, &E::SetTrailHidden>{}};
     static inline BoolPD trailResetPD{u"TrailReset",
                                       u"Trail is cleared only when value goes from False to True (edge triggered).",
                                       Trail,
                                       true,
                                       false,
                                       false,
-                                      {&E::GetTrailReset, &E::SetTrailReset}};
+                                      Members<&E::GetTrailReset, &E::SetTrailReset>{}};
     static inline BoolPD trailOnTopPD{
-        u"TrailOnTop", nullptr, Trail, true, true, true, {&E::GetTrailOnTop, &E::SetTrailOnTop}};
+        u"TrailOnTop", nullptr, Trail, true, true, true, Members<&E::GetTrailOnTop, &E::SetTrailOnTop>{}};
 
     static inline PropertyDescriptor* const table[] = {
         &originOffsetXPD,           &originOffsetYPD,         &originXPD, &originYPD, &rotationPD,

@@ -10,9 +10,9 @@ struct SizableRectangularElementDescriptors {
     using CoordPD = StaticValuePropertyDescriptor<CoordPDTraits>;
 
     static inline CoordPD widthPD{u"Width", u"Width of this element.",   u"LAYOUT", true, true,
-                                  100.0f,   {&E::GetWidth, &E::SetWidth}};
+                                  100.0f,   Members<&E::GetWidth, &E::SetWidth>{}};
     static inline CoordPD heightPD{u"Height", u"Height of this element.",    u"LAYOUT", true, true,
-                                   100.0f,    {&E::GetHeight, &E::SetHeight}};
+                                   100.0f,    Members<&E::GetHeight, &E::SetHeight>{}};
     static inline PropertyDescriptor* const table[] = {&widthPD, &heightPD};
 };
 

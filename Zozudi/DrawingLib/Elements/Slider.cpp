@@ -103,45 +103,47 @@ struct SliderDescriptors {
     static constexpr const char16_t* Common = u"COMMON";
 
     static inline CoordPD minValuePD{u"MinValue", u"The minimum value the user can select.", Common, true, true,
-                                     0.0f, {&E::GetMinValue, &E::SetMinValue}};
+                                     0.0f, Members<&E::GetMinValue, &E::SetMinValue>{}};
     static inline CoordPD maxValuePD{u"MaxValue", u"The maximum value the user can select.", Common, true, true,
-                                     100.0f, {&E::GetMaxValue, &E::SetMaxValue}};
+                                     100.0f, Members<&E::GetMaxValue, &E::SetMaxValue>{}};
     static inline CoordPD beginValuePD{u"BeginValue", u"The value where the Slider fill begins.", Common, true, true,
-                                       0.0f, {&E::GetBeginValue, &E::SetBeginValue}};
+                                       0.0f, Members<&E::GetBeginValue, &E::SetBeginValue>{}};
     static inline CoordPD valuePD{u"Value", u"The currently selected value for this slider.", Common, true, true,
-                                  20.0f, {&E::GetValue, &E::SetValue}};
+                                  20.0f, Members<&E::GetValue, &E::SetValue>{}};
     static inline CoordPD stepPD{u"Step", u"Specifies the size of each thumb movement.", Common, true, true, 5.0f,
-                                 {&E::GetStep, &E::SetStep}};
+                                 Members<&E::GetStep, &E::SetStep>{}};
     static inline BoolPD showStepsPD{u"ShowSteps", u"Specifies whether to show steps on the slider track.", Common,
-                                     true, true, false, {&E::GetShowSteps, &E::SetShowSteps}};
+                                     true, true, false, Members<&E::GetShowSteps, &E::SetShowSteps>{}};
     static inline BoolPD showThumbLabelPD{u"ShowThumbLabel",
                                           u"Specifies whether to show thumb label with the current value. Thumb label "
                                           u"will only show when dragging or click to thumb.",
-                                          Common, true, true, true, {&E::GetShowThumbLabel, &E::SetShowThumbLabel}};
+                                          Common, true, true, true,
+                                              Members<&E::GetShowThumbLabel, &E::SetShowThumbLabel>{}};
     static inline BoolPD roundCapPD{u"RoundCap", u"Specifies whether to round Begin/End Cap.", Common, true, true,
-                                    false, {&E::GetRoundCap, &E::SetRoundCap}};
+                                    false, Members<&E::GetRoundCap, &E::SetRoundCap>{}};
     static inline CoordPD lineWidthPD{u"LineWidth", u"Specifies the width of track.", Common, true, true, 2.0f,
-                                      {&E::GetLineWidth, &E::SetLineWidth}};
+                                      Members<&E::GetLineWidth, &E::SetLineWidth>{}};
     static inline CoordPD thumbSizePD{u"ThumbSize", u"Specifies the size of thumb.", Common, true, true, 30.0f,
-                                      {&E::GetThumbSize, &E::SetThumbSize}};
+                                      Members<&E::GetThumbSize, &E::SetThumbSize>{}};
     static inline CoordPD thumbTextSizePD{u"ThumbTextSize", u"Specifies the size of thumb text.", Common, true, true,
-                                          12.0f, {&E::GetThumbTextSize, &E::SetThumbTextSize}};
+                                          12.0f, Members<&E::GetThumbTextSize, &E::SetThumbTextSize>{}};
     static inline ColorPD thumbColorPD{u"ThumbColor", u"Specifies the color of thumb.", Common, true, true,
                                        Element::GetPredefinedColorId(u"Comment"),
-                                       {&E::GetThumbColor, &E::SetThumbColor}};
+                                       Members<&E::GetThumbColor, &E::SetThumbColor>{}};
     static inline ColorPD thumbTextColorPD{u"ThumbTextColor", u"Specifies the color of text in thumb label.", Common,
                                            true, true, Element::GetPredefinedColorId(u"White"),
-                                           {&E::GetThumbTextColor, &E::SetThumbTextColor}};
+                                           Members<&E::GetThumbTextColor, &E::SetThumbTextColor>{}};
     static inline ColorPD activeTrackColorPD{u"ActiveTrackColor",
                                              u"The color for the active portion of the slider track.", Common, true,
                                              true, Element::GetPredefinedColorId(u"Comment"),
-                                             {&E::GetActiveTrackColor, &E::SetActiveTrackColor}};
+                                             Members<&E::GetActiveTrackColor, &E::SetActiveTrackColor>{}};
     static inline ColorPD inactiveTrackColorPD{u"InactiveTrackColor",
                                                u"The color for the inactive portion of the slider track.", Common,
                                                true, true, Element::GetPredefinedColorId(u"Gray"),
-                                               {&E::GetInactiveTrackColor, &E::SetInactiveTrackColor}};
+                                               Members<&E::GetInactiveTrackColor, &E::SetInactiveTrackColor>{}};
     static inline ColorPD stepColorPD{u"StepColor", u"Specifies the color of step.", Common, true, true,
-                                      Element::GetPredefinedColorId(u"Black"), {&E::GetStepColor, &E::SetStepColor}};
+                                      Element::GetPredefinedColorId(u"Black"),
+                                                                    Members<&E::GetStepColor, &E::SetStepColor>{}};
     static inline ObjectCollectionPropertyDescriptor draggingActionsPD{
         u"DraggingActions",
         u"A list of actions performed when the end user dragging thumb. When more than one action is specified, "

@@ -33,10 +33,11 @@ struct TabPageDescriptors {
     using E = TabPage;
 
     static inline StaticValuePropertyDescriptor<TranslatableStringPDTraits> pageNamePD{
-        u"PageName", nullptr, u"COMMON", true, true, StringBuffer(DefaultPageName), {&E::GetPageName, &E::SetPageName}};
+        u"PageName", nullptr, u"COMMON", true, true, StringBuffer(DefaultPageName),
+        Members<&E::GetPageName, &E::SetPageName>{}};
     static inline StaticValuePropertyDescriptor<ColorPDTraits> colorPD{
         u"Color", nullptr, u"MISC", true, true, Element::GetPredefinedColorId(u"Background"),
-        {&E::GetColor, &E::SetColor}};
+        Members<&E::GetColor, &E::SetColor>{}};
 
     static auto& Table()
     {

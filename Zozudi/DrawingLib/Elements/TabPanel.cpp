@@ -37,7 +37,7 @@ struct TabPanelDescriptors {
     static constexpr const char16_t* Misc = u"MISC";
 
     static inline BoolPD headerVisiblePD{
-        u"HeaderVisible", nullptr, Common, true, true, true, {&E::GetHeaderVisible, &E::SetHeaderVisible}};
+        u"HeaderVisible", nullptr, Common, true, true, true, Members<&E::GetHeaderVisible, &E::SetHeaderVisible>{}};
     static inline StaticValuePropertyDescriptor<FontPDTraits> fontPD{u"Font",
                                                                      u"Ignored if AutoSizeFont is True",
                                                                      Misc,
@@ -45,31 +45,31 @@ struct TabPanelDescriptors {
                                                                      true,
                                                                      Font{StringBuffer(u"Segoe UI"), 18.0f, true,
                                                                           false, false},
-                                                                     {&E::GetFont, &E::SetFont}};
+                                                                     Members<&E::GetFont, &E::SetFont>{}};
     static inline BoolPD autoSizeFontPD{u"AutoSizeFont",
                                         u"When True, the size of the header font will be determined based on the "
                                         u"size of the TabPanel, and the Font property will be ignored.",
-                                        Common, true, true, true, {&E::GetAutoSizeFont, &E::SetAutoSizeFont}};
+                                        Common, true, true, true, Members<&E::GetAutoSizeFont, &E::SetAutoSizeFont>{}};
     static inline StaticValuePropertyDescriptor<Int32PDTraits> selectedPageIndexPD{
         u"SelectedPageIndex", u"Index of selected page, or -1 if no page is selected.", Common, true, true, -1,
-        {&E::GetSelectedPageIndex, &E::SetSelectedPageIndex}};
+        Members<&E::GetSelectedPageIndex, &E::SetSelectedPageIndex>{}};
     static inline StaticValuePropertyDescriptor<CoordPDTraits> minTabSizePD{
         u"MinTabSize", u"Minimum size of a tab, used for pages with short names.", Misc, true, true, 5.0f,
-        {&E::GetMinTabSize, &E::SetMinTabSize}};
+        Members<&E::GetMinTabSize, &E::SetMinTabSize>{}};
     static inline StaticValuePropertyDescriptor<SidePDTraits> headerSidePD{
-        u"HeaderSide", nullptr, Common, true, true, Side::Top, {&E::GetHeaderSide, &E::SetHeaderSide}};
+        u"HeaderSide", nullptr, Common, true, true, Side::Top, Members<&E::GetHeaderSide, &E::SetHeaderSide>{}};
     static inline ColorPD activeTabColorPD{u"ActiveTabColor", nullptr, Misc, true, true,
                                            Element::GetPredefinedColorId(u"Background"),
-                                           {&E::GetActiveTabColor, &E::SetActiveTabColor}};
+                                           Members<&E::GetActiveTabColor, &E::SetActiveTabColor>{}};
     static inline ColorPD inactiveTabColorPD{u"InactiveTabColor", nullptr, Misc, true, true,
                                              Element::GetPredefinedColorId(u"InactivePanelFace"),
-                                             {&E::GetInactiveTabColor, &E::SetInactiveTabColor}};
+                                             Members<&E::GetInactiveTabColor, &E::SetInactiveTabColor>{}};
     static inline ColorPD borderColorPD{u"BorderColor", nullptr, Common, true, true,
                                         Element::GetPredefinedColorId(u"Foreground"),
-                                        {&E::GetBorderColor, &E::SetBorderColor}};
+                                        Members<&E::GetBorderColor, &E::SetBorderColor>{}};
     static inline ColorPD textColorPD{u"TextColor", nullptr, Common, true, true,
                                       Element::GetPredefinedColorId(u"Foreground"),
-                                      {&E::GetTextColor, &E::SetTextColor}};
+                                      Members<&E::GetTextColor, &E::SetTextColor>{}};
 
     static auto& Table()
     {

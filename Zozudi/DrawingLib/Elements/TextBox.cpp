@@ -104,43 +104,44 @@ struct TextBoxDescriptors {
 
     static inline StaticValuePropertyDescriptor<HorzAlignmentPDTraits> horzAlignmentPD{
         u"HorzAlignment", nullptr, Common, true, true, HorzAlignment::Center,
-        {&E::GetHorzAlignment, &E::SetHorzAlignment}};
+        Members<&E::GetHorzAlignment, &E::SetHorzAlignment>{}};
     static inline StaticValuePropertyDescriptor<VertAlignmentPDTraits> vertAlignmentPD{
         u"VertAlignment", nullptr, Common, true, true, VertAlignment::Center,
-        {&E::GetVertAlignment, &E::SetVertAlignment}};
+        Members<&E::GetVertAlignment, &E::SetVertAlignment>{}};
     static inline ColorPD textColorPD{u"TextColor", nullptr, Common, true, true,
                                       Element::GetPredefinedColorId(u"Foreground"),
-                                      {&E::GetTextColor, &E::SetTextColor}};
+                                      Members<&E::GetTextColor, &E::SetTextColor>{}};
     static inline ColorPD textEnteredErrorColorPD{u"TextEnteredErrorColor",
                                                   u"Specifies the flashing color when text entered error", Misc, true,
                                                   true, Element::GetPredefinedColorId(u"Red"),
-                                                  {&E::GetTextEnteredErrorColor, &E::SetTextEnteredErrorColor}};
+                                                  Members<&E::GetTextEnteredErrorColor,
+                                                          &E::SetTextEnteredErrorColor>{}};
     static inline CoordPD leftRightPaddingPD{
         u"LeftRightPadding",
         u"Distance between the left border and text (applies when text is left-aligned), or between the right "
         u"border and text (when text is right-aligned).",
-        Misc, true, true, 3.0f, {&E::GetLeftRightPadding, &E::SetLeftRightPadding}};
+        Misc, true, true, 3.0f, Members<&E::GetLeftRightPadding, &E::SetLeftRightPadding>{}};
     static inline CoordPD topBottomPaddingPD{
         u"TopBottomPadding",
         u"Distance between the top border and text (applies when text is aligned to top), or between the bottom "
         u"border and text (when text is aligned to bottom).",
-        Misc, true, true, 0.0f, {&E::GetTopBottomPadding, &E::SetTopBottomPadding}};
+        Misc, true, true, 0.0f, Members<&E::GetTopBottomPadding, &E::SetTopBottomPadding>{}};
     // Not in the grid: the ribbon's font commands change it.
     static inline StaticValuePropertyDescriptor<FontPDTraits> fontPD{u"Font", nullptr, Misc, false, true,
-                                                                     std::nullopt, {&E::GetFont, &E::SetFont}};
+                                                                     std::nullopt, Members<&E::GetFont, &E::SetFont>{}};
     static inline StaticValuePropertyDescriptor<TranslatableStringPDTraits> textPD{
         u"Text",
         u"The text displayed by the text box. This is editable by the end user if TextEnteredActions has some "
         u"actions.",
-        Common, true, true, StringBuffer(u"(Text)"), {&E::GetText, &E::SetText}};
+        Common, true, true, StringBuffer(u"(Text)"), Members<&E::GetText, &E::SetText>{}};
     // A placeholder: always false, neither shown nor saved.
     static inline BoolPD autoSizePD{u"AutoSize", nullptr, Misc, false, false, false,
-                                    {&E::GetAutoSize, &E::SetAutoSize}};
+                                    Members<&E::GetAutoSize, &E::SetAutoSize>{}};
     static inline BoolPD multilinePD{u"Multiline", u"Specifies whether the text wraps at the right margin.", Misc,
-                                     true, true, false, {&E::GetMultiline, &E::SetMultiline}};
+                                     true, true, false, Members<&E::GetMultiline, &E::SetMultiline>{}};
     static inline BoolPD keepHorizontalPD{
         u"KeepHorizontal", u"When true, the textbox is kept horizontal even if its container is rotated.", Misc,
-        true, true, false, {&E::GetKeepHorizontal, &E::SetKeepHorizontal}};
+        true, true, false, Members<&E::GetKeepHorizontal, &E::SetKeepHorizontal>{}};
     // Listed but holds nothing: no getter and no setter, neither shown nor saved.
     static inline TypedObjectPropertyDescriptor<UserAction> textEnteredActionPD{
         u"TextEnteredAction", nullptr, nullptr, false, false, nullptr, nullptr, nullptr};
@@ -155,12 +156,12 @@ struct TextBoxDescriptors {
         u"Specifies whether the user can use the Tab key to move keyboard input to this element, and also specifies "
         u"the Tab order. A negative value prevents this element from getting keyboard input. A Zero value gives "
         u"keyboard input automatically. Positive values specify the Tab order.",
-        Misc, true, true, -1, {&E::GetTabIndex, &E::SetTabIndex}};
+        Misc, true, true, -1, Members<&E::GetTabIndex, &E::SetTabIndex>{}};
     static inline StaticValuePropertyDescriptor<TextTypePDTraits> textTypePD{
-        u"TextType", u"", Misc, true, true, TextType::Default, {&E::GetTextType, &E::SetTextType}};
+        u"TextType", u"", Misc, true, true, TextType::Default, Members<&E::GetTextType, &E::SetTextType>{}};
     // Follows TextType: neither shown nor saved.
     static inline BoolPD obfuscateTextsPD{u"ObfuscateTexts", u"", nullptr, false, false, false,
-                                          {&E::GetObfuscateTexts, &E::SetObfuscateTexts}};
+                                          Members<&E::GetObfuscateTexts, &E::SetObfuscateTexts>{}};
     // A field accessor: stored between the notifications, without a change check or a repaint.
     static inline BoolPD useDefaultOSKPD{
         u"UseDefaultOSK",
@@ -168,22 +169,24 @@ struct TextBoxDescriptors {
         true, true, true, {&E::_useDefaultOSK}};
     static inline CoordPD rotationPD{u"Rotation",
                                      u"Only support rotation with degrees is multiples of 90 (0, 90, 180, 270, ...)",
-                                     u"LAYOUT", true, true, 0.0f, {&E::GetRotation, &E::SetRotation}};
+                                     u"LAYOUT", true, true, 0.0f, Members<&E::GetRotation, &E::SetRotation>{}};
     static inline CoordPD vertScrollBarSizePD{u"VertScrollBarSize",
                                               u"Width of the vertical scroll bar. Set to zero to hide it.", Common,
-                                              true, true, 20.0f, {&E::GetVertScrollBarSize, &E::SetVertScrollBarSize}};
+                                              true, true, 20.0f,
+                                              Members<&E::GetVertScrollBarSize, &E::SetVertScrollBarSize>{}};
     static inline BoolPD enableVertScrollBarPD{
         u"EnableVertScrollBar", u"This setting will determine whether the Vertical ScrollBar is used.", Common, true,
-        true, false, {&E::GetEnableVertScrollBar, &E::SetEnableVertScrollBar}};
+        true, false, Members<&E::GetEnableVertScrollBar, &E::SetEnableVertScrollBar>{}};
     static inline ColorPD scrollBarFillColorPD{u"ScrollBarFillColor", nullptr, Common, true, true,
                                                Element::GetPredefinedColorId(u"InactivePanelFace"),
-                                               {&E::GetScrollBarFillColor, &E::SetScrollBarFillColor}};
+                                               Members<&E::GetScrollBarFillColor, &E::SetScrollBarFillColor>{}};
     static inline ColorPD scrollButtonFillColorPD{u"ScrollButtonFillColor", nullptr, Common, true, true,
                                                   Element::GetPredefinedColorId(u"ButtonFill"),
-                                                  {&E::GetScrollButtonFillColor, &E::SetScrollButtonFillColor}};
+                                                  Members<&E::GetScrollButtonFillColor,
+                                                          &E::SetScrollButtonFillColor>{}};
     static inline ColorPD scrollArrowFillColorPD{u"ScrollArrowFillColor", nullptr, Common, true, true,
                                                  Element::GetPredefinedColorId(u"Foreground"),
-                                                 {&E::GetScrollArrowFillColor, &E::SetScrollArrowFillColor}};
+                                                 Members<&E::GetScrollArrowFillColor, &E::SetScrollArrowFillColor>{}};
 
     static inline PropertyDescriptor* const table[] = {
         &horzAlignmentPD,      &vertAlignmentPD,       &textColorPD,           &textEnteredErrorColorPD,

@@ -8,7 +8,7 @@ namespace Drawing {
 
 // A class's property over the traits T, as a row of the class's property table:
 //     StaticValuePropertyDescriptor<CoordPDTraits> widthPD(u"Width", u"Width of the element.", u"LAYOUT",
-//         true, true, 100.0f, {&Rectangle::GetWidth, &Rectangle::SetWidth});
+//         true, true, 100.0f, Members<&Rectangle::GetWidth, &Rectangle::SetWidth>{});
 template <typename T>
 class StaticValuePropertyDescriptor : public StaticValuePropertyDescriptorBase<T> {
 public:

@@ -26,8 +26,15 @@ struct FirstParameterOf<R (*)(P, Rest...) noexcept(NoExcept)> {
 
 } // namespace ValueAccessorDetail
 
+// A getter and a setter given as constants, so that the accessor calls them directly and the writers' test of
+// the default reads an inline getter's field without a call: Members<&Rectangle::GetWidth, &Rectangle::SetWidth>{}.
+template <auto Getter, auto Setter>
+    requires std::is_member_function_pointer_v<decltype(Getter)> && std::is_member_function_pointer_v<decltype(Setter)>
+struct Members {};
+
 // How a static descriptor reaches its value in an object of its class, over the value type V:
-//   kind 0, member functions:  {&Rectangle::GetWidth, &Rectangle::SetWidth}
+//   kind 0, member functions:  Members<&Rectangle::GetWidth, &Rectangle::SetWidth>{}, or as pointers
+//                              {&Rectangle::GetWidth, &Rectangle::SetWidth}
 //   kind 1, free functions taking the object:  {&GetWidth, &SetWidth}  with  float GetWidth(const Rectangle*)
 //   kind 2, a field, named by a member pointer:  {&Rectangle::_width}
 // The class must derive from Object (not virtually). Getters may return V or const V&; setters may take V
@@ -47,6 +54,17 @@ public:
           _get(&CallMemberGetter<Getter>),
           _set(&CallMemberSetter<Setter>),
           _equals(EqualsFor<Getter, Kind::MemberFunctions>())
+    {
+    }
+
+    template <auto Getter, auto Setter>
+    ValueAccessor(Members<Getter, Setter>)
+        : _kind(Kind::MemberFunctions),
+          _getter(Erase(Getter)),
+          _setter(Erase(Setter)),
+          _get(&CallConstantGetter<Getter>),
+          _set(&CallConstantSetter<Setter>),
+          _equals(ConstantEqualsFor<Getter>())
     {
     }
 
@@ -113,6 +131,29 @@ private:
             return &GetterEquals<&CallMemberGetter<Getter>>;
         else
             return &GetterEquals<&CallFreeGetter<Getter>>;
+    }
+
+    template <auto Getter>
+    static EqualsTest ConstantEqualsFor()
+    {
+        if constexpr (!std::is_scalar_v<V>)
+            return nullptr;
+        else
+            return &GetterEquals<&CallConstantGetter<Getter>>;
+    }
+
+    template <auto Getter>
+    static V CallConstantGetter(const ValueAccessor&, const Object* object)
+    {
+        using C = typename ValueAccessorDetail::MemberOf<decltype(Getter)>::Class;
+        return (static_cast<const C*>(object)->*Getter)();
+    }
+
+    template <auto Setter>
+    static void CallConstantSetter(const ValueAccessor&, Object* object, const V& value)
+    {
+        using C = typename ValueAccessorDetail::MemberOf<decltype(Setter)>::Class;
+        (static_cast<C*>(object)->*Setter)(value);
     }
 
     template <V (*Get)(const ValueAccessor&, const Object*)>

@@ -21,11 +21,11 @@ void SetValueTypeOf(Symbol* symbol, SymbolValueType valueType)
 struct SymbolDescriptors {
     static inline StaticValuePropertyDescriptor<StringPDTraits> fullNamePD{
         u"FullName", u"The full name that contain processor number and actual quillet variable", nullptr, true,
-        false, StringBuffer(), {&Symbol::GetFullName, &Symbol::SetFullName}};
+        false, StringBuffer(), Members<&Symbol::GetFullName, &Symbol::SetFullName>{}};
     static inline StaticValuePropertyDescriptor<StringPDTraits> namePD{
         u"Name", u"The name of Symbol, that contain alias name", nullptr,
         true, true, StringBuffer(u"Symbol"),
-        {&Symbol::GetName, &Symbol::SetName}};
+        Members<&Symbol::GetName, &Symbol::SetName>{}};
     static inline StaticValuePropertyDescriptor<SymbolValueTypePDTraits> valueTypePD{
         u"ValueType", u"Value type of symbol", nullptr,
         false, true, SymbolValueTypeFloat,

@@ -14,14 +14,14 @@ struct SymbolAliasDescriptors {
     static inline StaticValuePropertyDescriptor<StringPDTraits> symbolPD{
         u"Symbol", u"The name of Symbol, that must be unique", nullptr,
         true, true, StringBuffer(u"Name"),
-        {&A::GetSymbol, &A::SetSymbol}};
+        Members<&A::GetSymbol, &A::SetSymbol>{}};
     static inline StaticValuePropertyDescriptor<StringPDTraits> aliasPD{
         u"Alias", u"The alias of Symbol, that must be unique", nullptr,
-        true, true, StringBuffer(u"Alias"), {&A::GetAlias, &A::SetAlias}};
+        true, true, StringBuffer(u"Alias"), Members<&A::GetAlias, &A::SetAlias>{}};
     static inline StaticValuePropertyDescriptor<UInt32PDTraits> processorNumberPD{
         u"ProcessorNumber", u"Processor number", nullptr, true,
         true, 0u,
-        {&A::GetProcessorNumber, &A::SetProcessorNumber}};
+        Members<&A::GetProcessorNumber, &A::SetProcessorNumber>{}};
 
     static inline PropertyDescriptor* const table[] = {&symbolPD, &aliasPD, &processorNumberPD};
 };

@@ -19,7 +19,7 @@ struct TypedSymbolDescriptors {
     using S = TypedSymbol<T>;
     static inline StaticValuePropertyDescriptor<T> valuePD = StaticValuePropertyDescriptor<T>(
         u"Value", nullptr, nullptr, true, true, std::numeric_limits<typename T::ValueType>::quiet_NaN(),
-        {&S::GetValue, &S::SetValue});
+        Members<&S::GetValue, &S::SetValue>{});
 };
 
 } // namespace

@@ -13,10 +13,10 @@ namespace {
 
 struct MapPZRUserActionDescriptors {
     static inline StaticValuePropertyDescriptor<UInt32PDTraits> stepPD{
-        u"Step", nullptr, nullptr, true, true, 1u, {&MapPZRUserAction::GetStep, &MapPZRUserAction::SetStep}};
+        u"Step", nullptr, nullptr, true, true, 1u, Members<&MapPZRUserAction::GetStep, &MapPZRUserAction::SetStep>{}};
     static inline StaticValuePropertyDescriptor<MapPZActionTypePDTraits> actionTypePD{
         u"ActionType", nullptr, nullptr, true, true, MapZoomIn,
-        {&MapPZRUserAction::GetActionType, &MapPZRUserAction::SetActionType}};
+        Members<&MapPZRUserAction::GetActionType, &MapPZRUserAction::SetActionType>{}};
 
     static inline PropertyDescriptor* const table[] = {&MapUserAction::GetMapIdentifierPD(), &stepPD, &actionTypePD};
 };

@@ -11,7 +11,8 @@ namespace {
 
 StaticValuePropertyDescriptor<Int32PDTraits>
     mapIdentifierPD(u"MapIdentifier", u"Identifier of the Map (0 based index).\r\nUse default (-1) for closest Map.",
-                    nullptr, true, true, -1, {&MapUserAction::GetMapIdentifier, &MapUserAction::SetMapIdentifier});
+                    nullptr, true, true, -1,
+                    Members<&MapUserAction::GetMapIdentifier, &MapUserAction::SetMapIdentifier>{});
 
 } // namespace
 

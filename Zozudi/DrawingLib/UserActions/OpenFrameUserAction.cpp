@@ -56,9 +56,10 @@ ValuePropertyDescriptor* FramePathPD(const Object* frame)
 
 struct OpenFrameUserActionDescriptors {
     static inline PathPD fileNamePD = PathPD(u"FileName", nullptr, nullptr, true, false, StringBuffer(),
-                                             {&A::GetFileName, &A::SetFileName}, &GetDrawingFileFilter);
+                                             Members<&A::GetFileName, &A::SetFileName>{}, &GetDrawingFileFilter);
     static inline BoolPD movableByUserPD =
-        BoolPD(u"MovableByUser", nullptr, nullptr, true, true, true, {&A::GetMovableByUser, &A::SetMovableByUser});
+        BoolPD(u"MovableByUser", nullptr, nullptr, true, true, true,
+               Members<&A::GetMovableByUser, &A::SetMovableByUser>{});
     static inline UInt32PD autoCloseTimeoutPD = UInt32PD(
         u"AutoCloseTimeout", u"The number of seconds until the frame closes itself. Zero disables auto-closing.",
         nullptr, true, true, 0u, {&A::_autoCloseTimeout});
@@ -79,7 +80,7 @@ struct OpenFrameUserActionDescriptors {
     static inline FramePD framePD = FramePD(u"Frame", nullptr, nullptr, false, true, nullptr, &GetFrameOf, nullptr);
     static inline BoolPD closeOnDeselectPD =
         BoolPD(u"CloseOnDeselect", u"When true, clicking outside FloatingFrame will close it.", nullptr, true, true,
-               false, {&A::GetCloseOnDeselect, &A::SetCloseOnDeselect});
+               false, Members<&A::GetCloseOnDeselect, &A::SetCloseOnDeselect>{});
 
     static inline PropertyDescriptor* const table[] = {&fileNamePD,        &movableByUserPD, &autoCloseTimeoutPD,
                                                        &xOffsetPD,         &yOffsetPD,       &openAnimationDurationPD,

@@ -19,9 +19,9 @@ void BindingTypes(const Object*, std::vector<const Type*>& types)
 struct SavedPropertyDescriptors {
     // No defaults: both texts are always written.
     static inline StaticValuePropertyDescriptor<StringPDTraits> namePD{
-        u"Name", nullptr, nullptr, false, true, std::nullopt, {&P::GetName, &P::SetName}};
+        u"Name", nullptr, nullptr, false, true, std::nullopt, Members<&P::GetName, &P::SetName>{}};
     static inline StaticValuePropertyDescriptor<StringPDTraits> valuePD{
-        u"Value", nullptr, nullptr, false, true, std::nullopt, {&P::GetValue, &P::SetValue}};
+        u"Value", nullptr, nullptr, false, true, std::nullopt, Members<&P::GetValue, &P::SetValue>{}};
     static inline TypedObjectPropertyDescriptor<Binding> bindingPD{
         u"Binding", nullptr, nullptr, false, true, &BindingTypes,
         [](const Object* object) { return static_cast<const P*>(object)->GetBinding(); },

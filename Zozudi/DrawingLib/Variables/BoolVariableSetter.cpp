@@ -11,7 +11,7 @@ namespace {
 struct BoolVariableSetterDescriptors {
     static inline StaticValuePropertyDescriptor<SetBoolValueTypePDTraits> setValueTypePD{
         u"SetValueType", u"Select the desired operation", nullptr, true, true, SetVariableValue,
-        {&BoolVariableSetter::GetSetValueType, &BoolVariableSetter::SetSetValueType}};
+        Members<&BoolVariableSetter::GetSetValueType, &BoolVariableSetter::SetSetValueType>{}};
 
     static inline PropertyDescriptor* const table[] = {&setValueTypePD};
 };

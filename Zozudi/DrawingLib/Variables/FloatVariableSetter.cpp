@@ -13,7 +13,7 @@ namespace {
 struct FloatVariableSetterDescriptors {
     static inline StaticValuePropertyDescriptor<SetFloatValueTypePDTraits> setValueTypePD{
         u"SetValueType", u"Select the desired operation", nullptr, true, true, SetVariableValue,
-        {&FloatVariableSetter::GetSetValueType, &FloatVariableSetter::SetSetValueType}};
+        Members<&FloatVariableSetter::GetSetValueType, &FloatVariableSetter::SetSetValueType>{}};
 
     static inline PropertyDescriptor* const table[] = {&setValueTypePD};
 };

@@ -14,22 +14,22 @@ using V = MimicVariable;
 struct MimicVariableDescriptors {
     static inline StaticValuePropertyDescriptor<StringPDTraits> namePD{
         u"Name", u"The name of variable, that must be unique", nullptr,
-        true, true, StringBuffer(u"Variable"), {&V::GetName, &V::SetName}};
+        true, true, StringBuffer(u"Variable"), Members<&V::GetName, &V::SetName>{}};
     static inline StaticValuePropertyDescriptor<StringPDTraits> groupNamePD{
         u"GroupName", u"The group name of mimic variable", nullptr,
         false, true, StringBuffer(),
-        {&V::GetGroupName, &V::SetGroupName}};
+        Members<&V::GetGroupName, &V::SetGroupName>{}};
     static inline StaticValuePropertyDescriptor<BoolPDTraits> isLocalPD{
         u"IsLocal", u"If true, the variable is local, only available for current workstation", nullptr, true,
-        true, true, {&V::IsLocal, &V::SetIsLocal}};
+        true, true, Members<&V::IsLocal, &V::SetIsLocal>{}};
     static inline StaticValuePropertyDescriptor<BoolPDTraits> isRetainPD{
         u"IsRetain",
         u"If true, the latest value will be saved on runtime and default value on startup will be overwritten by that",
-        nullptr, true, true, false, {&V::IsRetain, &V::SetIsRetain}};
+        nullptr, true, true, false, Members<&V::IsRetain, &V::SetIsRetain>{}};
     static inline StaticValuePropertyDescriptor<UInt32PDTraits> groupNumberPD{
         u"GroupNumber", u"The group number of mimic variable",
         nullptr, false, true, 1u,
-        {&V::GetGroupNumber, &V::SetGroupNumber}};
+        Members<&V::GetGroupNumber, &V::SetGroupNumber>{}};
 
     static inline PropertyDescriptor* const table[] = {&namePD, &groupNamePD, &isLocalPD, &isRetainPD, &groupNumberPD};
 };

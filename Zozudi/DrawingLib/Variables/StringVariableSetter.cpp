@@ -11,7 +11,7 @@ namespace {
 struct StringVariableSetterDescriptors {
     static inline StaticValuePropertyDescriptor<SetStringValueTypePDTraits> setValueTypePD{
         u"SetValueType", u"Select the desired operation", nullptr, true, true, SetString,
-        {&StringVariableSetter::GetSetValueType, &StringVariableSetter::SetSetValueType}};
+        Members<&StringVariableSetter::GetSetValueType, &StringVariableSetter::SetSetValueType>{}};
 
     static inline PropertyDescriptor* const table[] = {&setValueTypePD};
 };

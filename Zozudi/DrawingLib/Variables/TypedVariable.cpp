@@ -29,11 +29,13 @@ template <typename T>
 struct VariableDescriptors {
     using V = TypedVariable<T>;
     static inline StaticValuePropertyDescriptor<T> valuePD = StaticValuePropertyDescriptor<T>(
-        u"Value", nullptr, nullptr, true, true, InitialValue<T>(), {&V::GetValue, &V::SetValue});
+        u"Value", nullptr, nullptr, true, true, InitialValue<T>(), Members<&V::GetValue, &V::SetValue>{});
     static inline StaticValuePropertyDescriptor<T> defaultValuePD = StaticValuePropertyDescriptor<T>(
-        u"DefaultValue", nullptr, nullptr, true, true, InitialValue<T>(), {&V::GetDefaultValue, &V::SetDefaultValue});
+        u"DefaultValue", nullptr, nullptr, true, true, InitialValue<T>(),
+        Members<&V::GetDefaultValue, &V::SetDefaultValue>{});
     static inline StaticValuePropertyDescriptor<T> retainValuePD = StaticValuePropertyDescriptor<T>(
-        u"RetainValue", nullptr, nullptr, false, true, InitialValue<T>(), {&V::GetRetainValue, &V::SetRetainValue});
+        u"RetainValue", nullptr, nullptr, false, true, InitialValue<T>(),
+        Members<&V::GetRetainValue, &V::SetRetainValue>{});
     static inline PropertyDescriptor* const table[] = {&defaultValuePD, &retainValuePD};
 };
 

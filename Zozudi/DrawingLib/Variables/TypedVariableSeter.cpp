@@ -28,7 +28,7 @@ template <typename T>
 struct SetterDescriptors {
     using S = TypedVariableSeter<T>;
     static inline StaticValuePropertyDescriptor<T> valuePD = StaticValuePropertyDescriptor<T>(
-        u"Value", nullptr, nullptr, true, true, InitialValue<T>(), {&S::GetValue, &S::SetValue});
+        u"Value", nullptr, nullptr, true, true, InitialValue<T>(), Members<&S::GetValue, &S::SetValue>{});
     static inline PropertyDescriptor* const table[] = {&valuePD};
 };
 

@@ -241,6 +241,52 @@ TEST_F(PropertyDescriptorTest, EveryAccessorKindReadsAndWritesThroughText)
     EXPECT_EQ(D::widthPD.GetValue(gauge.Get()), 12.5f);
 }
 
+// A class whose getter and setter another class overrides: both ways of naming member functions (as
+// pointers, or as the constants the product's descriptors use) reach the override, in reading, writing and
+// the writers' test of the default.
+class Scale : public Object {
+public:
+    const Type& GetType() const override { return Object::StaticType; }
+    virtual float GetSpan() const { return _span; }
+    virtual void SetSpan(float value) { _span = value; }
+    float _span = 100;
+};
+class ReversedScale : public Scale {
+public:
+    float GetSpan() const override { return -_span; }
+    void SetSpan(float value) override { _span = -value; }
+};
+
+TEST_F(PropertyDescriptorTest, MemberFunctionsNamedEitherWayReachOverridesAndAnswerTheDefaultTest)
+{
+    static StaticValuePropertyDescriptor<FloatPDTraits> byPointers{
+        u"Span", nullptr, nullptr, true, true, 100.0f, {&Scale::GetSpan, &Scale::SetSpan}};
+    static StaticValuePropertyDescriptor<FloatPDTraits> byConstants{
+        u"Span", nullptr, nullptr, true, true, 100.0f, Members<&Scale::GetSpan, &Scale::SetSpan>{}};
+    for (ValuePropertyDescriptor* descriptor : {static_cast<ValuePropertyDescriptor*>(&byPointers),
+                                                static_cast<ValuePropertyDescriptor*>(&byConstants)}) {
+        SCOPED_TRACE(descriptor == &byPointers ? "pointers" : "constants");
+        const auto plain = MakeRefCounted<Scale>();
+        const auto reversed = MakeRefCounted<ReversedScale>();
+        const ValuePropertyDescriptor::AtDefaultTest atDefault = descriptor->GetAtDefaultTest();
+        ASSERT_TRUE(atDefault);
+        EXPECT_TRUE(atDefault(plain.Get()));
+        EXPECT_FALSE(atDefault(reversed.Get())) << "the override's -100 is not the default";
+
+        EXPECT_TRUE(descriptor->SetValueFromText(reversed.Get(), u"-100"));
+        EXPECT_EQ(reversed->_span, 100.0f) << "the override's setter stored it";
+        EXPECT_FALSE(atDefault(reversed.Get()));
+        EXPECT_TRUE(descriptor->IsNonDefault(reversed.Get()));
+        EXPECT_TRUE(descriptor->SetValueFromText(reversed.Get(), u"100"));
+        EXPECT_TRUE(atDefault(reversed.Get()));
+        EXPECT_FALSE(descriptor->IsNonDefault(reversed.Get()));
+        StringBuffer text;
+        descriptor->GetValueText(reversed.Get(), text);
+        EXPECT_EQ(text.ToUtf8(), "100");
+        EXPECT_EQ(reversed->_span, -100.0f);
+    }
+}
+
 TEST_F(PropertyDescriptorTest, ConditionalPropertyIsBrowsableOnlyWhileItsConditionHolds)
 {
     EXPECT_FALSE(D::flashFastPD.IsBrowsable(gauge.Get()));
