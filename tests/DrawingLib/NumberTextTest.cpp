@@ -159,6 +159,109 @@ TEST(NumberText, PlainDecimalsReadToTheBitsTheCLibraryReads)
     }
 }
 
+namespace {
+
+// Digits of each count from 1 to 20, with the point before each of them, after the last or nowhere.
+std::vector<std::string> EveryLengthAndPointPlace(const std::string& digitSource)
+{
+    std::vector<std::string> texts;
+    for (size_t count = 1; count <= 20; ++count) {
+        const std::string digits = digitSource.substr(0, count);
+        texts.push_back(digits);
+        for (size_t point = 0; point <= count; ++point)
+            texts.push_back(digits.substr(0, point) + "." + digits.substr(point));
+    }
+    return texts;
+}
+
+} // namespace
+
+// Each count of digits up to past what one integer holds, the point at each place, and a minus: the bits
+// from_chars gives. Nines carry at every digit; the long runs leave the division for the general conversion,
+// and all twenty digits of 2^64 + 1 would wrap to 1 in a 64-bit integer.
+TEST(NumberText, PlainDecimalsOfEachLengthAndPointPlaceReadAsTheCLibraryReads)
+{
+    for (const std::string digitSource :
+         {"99999999999999999999", "10000000000000000001", "16777217340282356779", "18446744073709551617"}) {
+        for (const std::string& plain : EveryLengthAndPointPlace(digitSource)) {
+            for (const std::string& ascii : {plain, "-" + plain}) {
+                SCOPED_TRACE(ascii);
+                const std::u16string text(ascii.begin(), ascii.end());
+                float expectedFloat = 0;
+                double expectedDouble = 0;
+                const char* const end = ascii.data() + ascii.size();
+                ASSERT_EQ(std::from_chars(ascii.data(), end, expectedFloat).ptr, end);
+                std::from_chars(ascii.data(), end, expectedDouble);
+                float parsedFloat = 99;
+                double parsedDouble = 99;
+                ASSERT_TRUE(ParseNumber(text, parsedFloat));
+                ASSERT_TRUE(ParseNumber(text, parsedDouble));
+                EXPECT_EQ(std::bit_cast<uint32_t>(parsedFloat), std::bit_cast<uint32_t>(expectedFloat));
+                EXPECT_EQ(std::bit_cast<uint64_t>(parsedDouble), std::bit_cast<uint64_t>(expectedDouble));
+            }
+        }
+    }
+}
+
+// A unit that no number holds, at any place of a plain decimal of any length, is refused and the value kept:
+// units whose low byte is a digit or a point, digits of other scripts, the neighbours of '0' to '9'.
+TEST(NumberText, UnitThatNoNumberHoldsIsRefusedAtEachPlace)
+{
+    const char16_t others[] = {u'/', u':', u';', u'\0', u'\u0130', u'\u8031', u'\u012E', u'\u0661', u'\uFF11'};
+    for (const std::string& plain : EveryLengthAndPointPlace("12345678901234567890")) {
+        for (const std::string& ascii : {plain, "-" + plain}) {
+            for (size_t place = 0; place < ascii.size(); ++place) {
+                for (const char16_t other : others) {
+                    std::u16string text(ascii.begin(), ascii.end());
+                    text[place] = other;
+                    SCOPED_TRACE(ascii + " with unit " + std::to_string(unsigned(other)) + " at " + std::to_string(place));
+                    float parsedFloat = 99;
+                    double parsedDouble = 99;
+                    EXPECT_FALSE(ParseNumber(text, parsedFloat));
+                    EXPECT_FALSE(ParseNumber(text, parsedDouble));
+                    EXPECT_EQ(parsedFloat, 99.0f);
+                    EXPECT_EQ(parsedDouble, 99.0);
+                }
+            }
+        }
+    }
+}
+
+// Decimals at and beside halfway points between two floats: ties go to the even neighbour, and a decimal
+// just off a tie still goes to its own side where its quotient in double lands on the tie.
+TEST(NumberText, DecimalsAtAndBesideTiesRoundAsTheCLibraryRounds)
+{
+    struct Case {
+        const char* text;
+        uint32_t bits; // as from_chars reads the text
+    };
+    const Case cases[] = {
+        {"16777217", 0x4B800000u},              // 2^24 + 1: down to even 2^24
+        {"16777219", 0x4B800002u},              // 2^24 + 3: up to even 2^24 + 4
+        {"8388608.5", 0x4B000000u},             // 2^23 + 1/2
+        {"8388609.5", 0x4B000002u},             // up to even
+        {"-4194304.75", 0xCA800002u},           // 2^22 + 3/4: up to even, with a minus
+        {"1024.00006103515625", 0x44800000u},   // 2^10 + 2^-14: exact tie, down to even
+        {"1024.00006103515626", 0x44800001u},   // just above it
+        {"1024.00006103515624", 0x44800000u},   // just below it
+        // Sixteen digits whose quotient in double is the tie itself: rounded again, it would go to even.
+        {"57.71255302429199", 0x4266D9A7u},     // below the tie, the even float above
+        {"72.35174942016602", 0x4290B419u},     // above the tie, the even float below
+        {"-7.423212289810181", 0xC0ED8AF5u},
+        {"0.7877929508686066", 0x3F49ACCDu},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string ascii = c.text;
+        float reference = 0;
+        std::from_chars(ascii.data(), ascii.data() + ascii.size(), reference);
+        ASSERT_EQ(std::bit_cast<uint32_t>(reference), c.bits) << "the table's own bits";
+        float parsed = 0;
+        ASSERT_TRUE(ParseNumber(std::u16string(ascii.begin(), ascii.end()), parsed));
+        EXPECT_EQ(std::bit_cast<uint32_t>(parsed), c.bits);
+    }
+}
+
 TEST(FloatToInteger, NaNGivesZeroOutOfRangeClampsAndHalvesRoundUp)
 {
     const double inf = std::numeric_limits<double>::infinity();
