@@ -178,7 +178,8 @@ std::vector<std::string> EveryLengthAndPointPlace(const std::string& digitSource
 
 // Each count of digits up to past what one integer holds, the point at each place, and a minus: the bits
 // from_chars gives. Nines carry at every digit; the long runs leave the division for the general conversion,
-// and all twenty digits of 2^64 + 1 would wrap to 1 in a 64-bit integer.
+// and all twenty digits of 2^64 + 1 would wrap to 1 in a 64-bit integer. Each text is read from a block of
+// exactly its units, so that the sanitizer builds see any read past either end.
 TEST(NumberText, PlainDecimalsOfEachLengthAndPointPlaceReadAsTheCLibraryReads)
 {
     for (const std::string digitSource :
@@ -186,7 +187,8 @@ TEST(NumberText, PlainDecimalsOfEachLengthAndPointPlaceReadAsTheCLibraryReads)
         for (const std::string& plain : EveryLengthAndPointPlace(digitSource)) {
             for (const std::string& ascii : {plain, "-" + plain}) {
                 SCOPED_TRACE(ascii);
-                const std::u16string text(ascii.begin(), ascii.end());
+                const std::vector<char16_t> units(ascii.begin(), ascii.end());
+                const std::u16string_view text(units.data(), units.size());
                 float expectedFloat = 0;
                 double expectedDouble = 0;
                 const char* const end = ascii.data() + ascii.size();
@@ -212,9 +214,11 @@ TEST(NumberText, UnitThatNoNumberHoldsIsRefusedAtEachPlace)
         for (const std::string& ascii : {plain, "-" + plain}) {
             for (size_t place = 0; place < ascii.size(); ++place) {
                 for (const char16_t other : others) {
-                    std::u16string text(ascii.begin(), ascii.end());
-                    text[place] = other;
-                    SCOPED_TRACE(ascii + " with unit " + std::to_string(unsigned(other)) + " at " + std::to_string(place));
+                    std::vector<char16_t> units(ascii.begin(), ascii.end());
+                    units[place] = other;
+                    const std::u16string_view text(units.data(), units.size());
+                    SCOPED_TRACE(ascii + " with unit " + std::to_string(unsigned(other)) + " at " +
+                                 std::to_string(place));
                     float parsedFloat = 99;
                     double parsedDouble = 99;
                     EXPECT_FALSE(ParseNumber(text, parsedFloat));
