@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
@@ -39,35 +40,89 @@ struct HandlerHash {
 
 // How often each pair is registered, in one array probed from the pair's home slot on. A list of thousands
 // (every image of a drawing follows the theme of one application) then adds and removes a pair without a node
-// of its own to allocate, free and chase through memory.
+// of its own to allocate, free and chase through memory. Its slots lie far apart in memory, and a drawing being
+// read or let go of touches one per image: adds and removes wait in short queues and are counted a queue at a
+// time, their slots fetched together instead of one cache miss after another.
 class RegistrationCounts {
 public:
-    bool IsEmpty() const noexcept { return _used == 0; }
-
     void Add(const Handler& handler)
     {
-        if ((_used + 1) * 2 > _slots.size())
-            Grow();
-        Slot& slot = _slots[IndexOf(handler)];
-        if (slot.count == 0) {
-            slot.handler = handler;
-            ++_used;
-        }
-        ++slot.count;
-    }
-
-    uint32_t Count(const Handler& handler) const noexcept
-    {
-        return _slots.empty() ? 0 : _slots[IndexOf(handler)].count;
+        _pendingAdds.push_back(handler);
+        if (_pendingAdds.size() == QueueLength)
+            Flush();
     }
 
     void Remove(const Handler& handler)
     {
+        _pendingRemoves.push_back(handler);
+        if (_pendingRemoves.size() == QueueLength)
+            Flush();
+    }
+
+    uint32_t Count(const Handler& handler)
+    {
+        Flush();
+        return _slots.empty() ? 0 : _slots[IndexOf(handler)].count;
+    }
+
+    // False when no pair is registered more than once. Removes still queued can only lower the answer.
+    bool MayHaveRepeats()
+    {
+        if (!_pendingAdds.empty())
+            Flush();
+        return _repeats != 0;
+    }
+
+private:
+    static constexpr size_t QueueLength = 32;
+
+    struct Slot {
+        Handler handler{};
+        uint32_t count = 0;
+    };
+
+    // The adds first: a queued remove may be of a pair still queued to be added.
+    void Flush()
+    {
+        if (_pendingAdds.empty() && _pendingRemoves.empty())
+            return;
+        while ((_used + _pendingAdds.size()) * 2 > _slots.size())
+            Grow();
+        for (const Handler& handler : _pendingAdds)
+            __builtin_prefetch(&_slots[Home(handler)]);
+        for (const Handler& handler : _pendingRemoves)
+            __builtin_prefetch(&_slots[Home(handler)]);
+        for (const Handler& handler : _pendingAdds)
+            AddNow(handler);
+        _pendingAdds.clear();
+        for (const Handler& handler : _pendingRemoves)
+            RemoveNow(handler);
+        _pendingRemoves.clear();
+    }
+
+    void AddNow(const Handler& handler)
+    {
+        Slot& slot = _slots[IndexOf(handler)];
+        if (slot.count == 0) {
+            slot.handler = handler;
+            ++_used;
+        } else {
+            ++_repeats;
+        }
+        ++slot.count;
+    }
+
+    void RemoveNow(const Handler& handler)
+    {
         if (_slots.empty())
             return;
         size_t hole = IndexOf(handler);
-        if (_slots[hole].count == 0 || --_slots[hole].count > 0)
+        if (_slots[hole].count == 0)
             return;
+        if (--_slots[hole].count > 0) {
+            --_repeats;
+            return;
+        }
         // Pull later pairs of the run back over the hole, so that each stays reachable from its home slot.
         const size_t mask = _slots.size() - 1;
         for (size_t next = (hole + 1) & mask; _slots[next].count != 0; next = (next + 1) & mask) {
@@ -81,12 +136,6 @@ public:
         if (--_used == 0)
             _slots = std::vector<Slot>();
     }
-
-private:
-    struct Slot {
-        Handler handler{};
-        uint32_t count = 0;
-    };
 
     size_t Home(const Handler& handler) const noexcept
     {
@@ -119,39 +168,45 @@ private:
 
     std::vector<Slot> _slots; // a power of two in size, or empty
     size_t _used = 0;
+    size_t _repeats = 0; // registrations beyond the first of their pair
+    std::vector<Handler> _pendingAdds;
+    std::vector<Handler> _pendingRemoves;
 };
 
 // The handlers of one source for one event type, in subscription order. Most lists hold a handler or two
 // (each element of a large selection has its own): those are searched as they stand. A long list also
-// counts how often each pair is among them: a pair registered once is found from the end, where the
-// children of a large drawing, released from the last to the first, find theirs at once.
+// counts how often each pair is among them: while no pair is registered twice, a pair is found from the end,
+// where the children of a large drawing, released from the last to the first, find theirs at once.
 struct HandlerList {
     static constexpr size_t countedFrom = 8;
 
     std::vector<Handler> handlers;
-    RegistrationCounts registrations; // empty until the list grows long
+    std::unique_ptr<RegistrationCounts> registrations; // none until the list grows long
 
     void Add(const Handler& handler)
     {
         handlers.push_back(handler);
-        if (!registrations.IsEmpty()) {
-            registrations.Add(handler);
+        if (registrations) {
+            registrations->Add(handler);
         } else if (handlers.size() >= countedFrom) {
+            registrations = std::make_unique<RegistrationCounts>();
             for (const Handler& h : handlers)
-                registrations.Add(h);
+                registrations->Add(h);
         }
     }
 
     // The first registration of the pair in subscription order, or the end.
     std::vector<Handler>::iterator Find(const Handler& wanted)
     {
-        if (registrations.IsEmpty())
+        if (!registrations)
             return std::find(handlers.begin(), handlers.end(), wanted);
-        const uint32_t count = registrations.Count(wanted);
-        if (count == 0)
-            return handlers.end();
-        if (count > 1)
-            return std::find(handlers.begin(), handlers.end(), wanted);
+        if (registrations->MayHaveRepeats()) {
+            const uint32_t count = registrations->Count(wanted);
+            if (count == 0)
+                return handlers.end();
+            if (count > 1)
+                return std::find(handlers.begin(), handlers.end(), wanted);
+        }
         const auto last = std::find(handlers.rbegin(), handlers.rend(), wanted);
         return last == handlers.rend() ? handlers.end() : std::prev(last.base());
     }
@@ -160,7 +215,8 @@ struct HandlerList {
     {
         const Handler removed = *it;
         handlers.erase(it);
-        registrations.Remove(removed);
+        if (registrations)
+            registrations->Remove(removed);
     }
 };
 

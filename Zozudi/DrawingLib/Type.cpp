@@ -155,11 +155,20 @@ bool Type::ListsInstanceDescriptors(const Object* object) const
 
 bool Type::IsDerivedFrom(const Type& other) const noexcept
 {
+    static_assert(alignof(Type) > 1, "the low bit of a record's address holds the answer");
+    const auto asked = reinterpret_cast<uintptr_t>(&other);
+    const uintptr_t last = _lastDerivedFrom.load(std::memory_order_relaxed);
+    if ((last & ~uintptr_t{1}) == asked)
+        return (last & 1) != 0;
+    bool derived = false;
     for (const Type* t = this; t != nullptr; t = t->base) {
-        if (t == &other)
-            return true;
+        if (t == &other) {
+            derived = true;
+            break;
+        }
     }
-    return false;
+    _lastDerivedFrom.store(asked | (derived ? 1 : 0), std::memory_order_relaxed);
+    return derived;
 }
 
 void Type::GetCreatableTypes(std::vector<const Type*>& out) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <iterator>
 #include <string_view>
@@ -78,6 +79,10 @@ private:
     // The static tables of the class chain by name, built on first lookup (GUI thread) and never changed
     // afterwards: the tables are fixed at start-up. Owned; deleted with the record.
     mutable const DescriptorIndex* _descriptorIndex = nullptr;
+    // The record last asked about in IsDerivedFrom, with the answer in the low bit: reading and writing a
+    // drawing ask each element's class the same question (an Element?) several times per element. One word,
+    // so that another thread asking never sees a record with another record's answer.
+    mutable std::atomic<uintptr_t> _lastDerivedFrom{0};
 };
 
 } // namespace Drawing

@@ -212,6 +212,52 @@ TEST_F(EventRegistryTest, ALongListRemovesTheFirstRegistrationOfEachPairWhatever
     EXPECT_EQ(log, expected);
 }
 
+// A long list counts its adds and removes a batch at a time; a pair registered twice must be seen as such even
+// while its second registration, or the removal of one, still waits to be counted.
+TEST_F(EventRegistryTest, ALongListSeesRepeatsThatWaitToBeCounted)
+{
+    const struct {
+        const char* what;
+        std::vector<int> steps; // i: subscribe h(i), -(i + 1): unsubscribe h(i)
+    } cases[] = {
+        {"a repeat just added", {3, -4}},
+        {"a repeat added among many others", {3, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, -4}},
+        {"a pair that left and came back, then repeated", {-8, 7, 7, -8}},
+        {"a repeat that left again, then another repeat", {3, -4, -4, 3, 5, -6}},
+        {"repeats of many pairs leaving in turn",
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29,
+          30, 31, 32, 33, -34, -1, -33, -2, -3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Recorder*> all;
+        for (int i = 0; i < 50; ++i)
+            all.push_back(Add("h" + std::to_string(i)));
+        std::vector<Recorder*> expected;
+        for (int i = 0; i < 40; ++i) {
+            Subscribe(all[i]);
+            expected.push_back(all[i]);
+        }
+        for (int step : c.steps) {
+            if (step >= 0) {
+                Subscribe(all[step]);
+                expected.push_back(all[step]);
+            } else {
+                Unsubscribe(all[-step - 1]);
+                expected.erase(std::find(expected.begin(), expected.end(), all[-step - 1]));
+            }
+        }
+        Raise();
+        std::vector<std::string> names;
+        for (const Recorder* r : expected)
+            names.push_back(r->name);
+        EXPECT_EQ(log, names);
+        log.clear();
+        TearDown();
+        subscribed.clear();
+    }
+}
+
 TEST_F(EventRegistryTest, TheOthersKeepTheirOrderWhateverOrderHandlersLeaveIn)
 {
     const struct {

@@ -239,6 +239,32 @@ TEST(ObjectReflection, RemovingAMissingDescriptorTheObjectLacksIsABrokenInvarian
     EXPECT_BROKEN_INVARIANT(shape->RemoveMissingPropertyDescriptor(&stranger), u"it1 != it->second.end()");
 }
 
+// A class keeps its last answer: asked in turn about other classes, it must answer each one afresh.
+TEST(ClassRegistry, DerivationAnswersDoNotCarryOverFromTheClassAskedBefore)
+{
+    const struct {
+        const Type* type;
+        const Type* base;
+        bool derived;
+    } asks[] = {
+        {&TestShape::StaticType, &Object::StaticType, true},
+        {&TestShape::StaticType, &Object::StaticType, true},
+        {&TestShape::StaticType, &TestShape::StaticType, true},
+        {&TestBase::StaticType, &TestShape::StaticType, false},
+        {&TestShape::StaticType, &TestBase::StaticType, true},
+        {&TestBase::StaticType, &TestShape::StaticType, false},
+        {&TestBase::StaticType, &TestBase::StaticType, true},
+        {&TestBase::StaticType, &TestShape::StaticType, false},
+        {&Object::StaticType, &TestBase::StaticType, false},
+        {&Object::StaticType, &Object::StaticType, true},
+        {&Object::StaticType, &TestBase::StaticType, false},
+    };
+    for (size_t i = 0; i < std::size(asks); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(asks[i].type->IsDerivedFrom(*asks[i].base), asks[i].derived);
+    }
+}
+
 TEST(ClassRegistry, FindsByTypeNameThenLegacyName)
 {
     EnsureRegistered();

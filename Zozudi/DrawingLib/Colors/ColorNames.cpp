@@ -85,8 +85,6 @@ struct NameHash {
 // out has no name at all, so that the empty text is an ordinary name with one id.
 struct Registry {
     std::mutex mutex;
-    // Read without the lock by IsExhausted; set under it, once, as ids are never given back.
-    std::atomic<bool> exhausted{false};
     std::vector<std::optional<StringBuffer>> names; // index = id
     std::unordered_map<std::u16string, ColorId, NameHash, std::equal_to<>> ids; // the lowest id of each name
 
@@ -108,6 +106,10 @@ Registry& GetRegistry()
     return *registry;
 }
 
+// Read without the lock by IsExhausted, after every colour a drawing reads; set under the registry's lock,
+// once, as ids are never given back. Outside the registry, so that asking needs no guarded static.
+std::atomic<bool> g_exhausted{false};
+
 // Each thread keeps the names it asked for last with their ids, and answers them again without the lock: a
 // drawing names the same few colours thousands of times. An entry counts only while its generation is the
 // current one; a rename starts a new generation, so no thread answers with a name's old id.
@@ -124,6 +126,18 @@ struct RecentName {
 // Trivially destructible and zero at thread start: no guard or clean-up on any access.
 constexpr size_t RecentNameCount = 64;
 thread_local std::array<RecentName, RecentNameCount> t_recentNames;
+
+// Compared unit by unit in line: names are a few units long, shorter than a call to memcmp.
+bool HoldsName(const RecentName& recent, std::u16string_view name) noexcept
+{
+    if (recent.length != name.size())
+        return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (recent.text[i] != name[i])
+            return false;
+    }
+    return true;
+}
 
 // The slot of a name; null for names too long (or too short) to keep.
 RecentName* RecentNameSlot(std::u16string_view name) noexcept
@@ -147,8 +161,7 @@ ColorId ColorNames::GetColorIdByName(std::u16string_view name)
     // Read before the lookup: a rename during it leaves the entry stored below already out of date.
     const uint32_t generation = g_nameGeneration.load(std::memory_order_acquire);
     RecentName* recent = RecentNameSlot(name);
-    if (recent != nullptr && recent->generation == generation && recent->length == name.size() &&
-        std::memcmp(recent->text, name.data(), name.size() * sizeof(char16_t)) == 0)
+    if (recent != nullptr && recent->generation == generation && HoldsName(*recent, name))
         return recent->id;
 
     ColorId id;
@@ -164,7 +177,7 @@ ColorId ColorNames::GetColorIdByName(std::u16string_view name)
             registry.names.emplace_back(StringBuffer(name));
             registry.ids.emplace(name, id);
             if (registry.names.size() > 0xFFFF)
-                registry.exhausted.store(true, std::memory_order_relaxed);
+                g_exhausted.store(true, std::memory_order_relaxed);
         }
     }
     if (recent != nullptr) {
@@ -178,8 +191,7 @@ ColorId ColorNames::GetColorIdByName(std::u16string_view name)
 
 bool ColorNames::IsExhausted()
 {
-    // The reader asks after every colour it sets.
-    return GetRegistry().exhausted.load(std::memory_order_relaxed);
+    return g_exhausted.load(std::memory_order_relaxed);
 }
 
 StringBuffer ColorNames::GetColorName(ColorId id)

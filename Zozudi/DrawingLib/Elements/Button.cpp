@@ -34,6 +34,13 @@ namespace {
 
 constexpr char16_t DefaultButtonText[] = u"(Button)";
 
+// Worked out once: every button starts with the default text, and a drawing holds thousands.
+uint32_t DefaultButtonTextHash()
+{
+    static const uint32_t hash = Dictionary::HashPhrase(StringBuffer(DefaultButtonText)).hash;
+    return hash;
+}
+
 Button* AsButton(Object* object)
 {
     return static_cast<Button*>(object);
@@ -293,10 +300,10 @@ Button::Button()
       _keepHorizontal(D::keepHorizontalPD.GetDefaultValue())
 {
     const StringBuffer text(DefaultButtonText);
-    const Dictionary::PhraseHash hash = Dictionary::HashPhrase(text);
-    _textPhraseHash = hash.hash;
+    _textPhraseHash = DefaultButtonTextHash();
     Dictionary* dictionary = GetDictionary();
-    RebuildLayout(dictionary != nullptr ? dictionary->Translate(text, hash.hash, false) : text, DefaultTextFont());
+    RebuildLayout(dictionary != nullptr ? dictionary->Translate(text, _textPhraseHash, false) : text,
+                  DefaultTextFont());
 }
 
 Button::~Button()

@@ -42,11 +42,8 @@ float DistanceToSegment(PointF p, PointF a, PointF b)
 
 } // namespace
 
-ColorTable* GetRepaintColorTable(const Element* element)
+ColorTable* GetRepaintColorTableInDrawing(const Element* element)
 {
-    // An element being read from a file is not yet in a drawing: its setters repaint nothing.
-    if (element->IsDetached())
-        return nullptr;
     IProjectOrFrame* projectOrFrame = element->TryGetProjectOrFrame();
     if (projectOrFrame == nullptr)
         return nullptr;

@@ -42,7 +42,13 @@ void SetShapeProperty(Element* element, ShapeRepaint repaint, PropertyDescriptor
 // embed it); the predefined colours when that project has no table of its own. Null when the element is in
 // no drawing or no play window shows it: there is nothing to repaint then. Colour bindings put their
 // transient colours into this table, so that the repaint finds them.
-ColorTable* GetRepaintColorTable(const Element* element);
+ColorTable* GetRepaintColorTableInDrawing(const Element* element);
+inline ColorTable* GetRepaintColorTable(const Element* element)
+{
+    // Asked where the setter is: an element being read from a file is in no drawing yet, and each property
+    // set repaints it.
+    return element->IsDetached() ? nullptr : GetRepaintColorTableInDrawing(element);
+}
 
 // Whether a shape shows anything while the drawing plays, by the rule its drawing follows: an outline with
 // a width in a visible colour, or a fill in a visible colour or hatched in one. A flashing shape always may.

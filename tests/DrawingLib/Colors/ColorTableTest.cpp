@@ -308,3 +308,33 @@ TEST(ColorNamesCache, LongNamesAndTheEmptyNameKeepTheirIds)
     EXPECT_EQ(ColorNames::GetColorIdByName(u""), empty);
     EXPECT_NE(empty, id);
 }
+
+// Names that differ in one unit only, away from the units that choose a name's place among the recent
+// ones, share that place: each must still be answered with its own id, including a difference of case.
+TEST(ColorNamesCache, NamesSharingARecentPlaceAreToldApartByEveryUnit)
+{
+    const std::u16string base = u"NamesTestSameSlotA";
+    std::vector<std::u16string> names{base};
+    for (size_t i = 1; i + 1 < base.size(); ++i) {
+        if (i == base.size() / 2)
+            continue;
+        std::u16string changed = base;
+        changed[i] = changed[i] == u'x' ? u'y' : u'x';
+        names.push_back(changed);
+    }
+    std::u16string otherCase = base;
+    otherCase[1] = u'A';
+    names.push_back(otherCase);
+    std::vector<ColorId> ids;
+    for (const std::u16string& name : names)
+        ids.push_back(ColorNames::GetColorIdByName(name));
+    for (size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(std::string(names[i].begin(), names[i].end()));
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_NE(ids[i], ids[j]);
+        // Asked twice in a row: the second answer comes from the recent names.
+        EXPECT_EQ(ColorNames::GetColorIdByName(names[i]), ids[i]);
+        EXPECT_EQ(ColorNames::GetColorIdByName(names[i]), ids[i]);
+        EXPECT_EQ(ColorNames::GetColorName(ids[i]), StringBuffer(names[i]));
+    }
+}

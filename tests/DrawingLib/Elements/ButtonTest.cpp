@@ -83,6 +83,22 @@ TEST_F(ButtonTest, SettingTheSameTextTwiceNotifiesOnce)
     EXPECT_EQ(button->GetTextLayout()->GetText(), StringBuffer(u"Start"));
 }
 
+// Every button starts with the default text under its phrase hash: giving it that text again is no change.
+TEST_F(ButtonTest, TheDefaultTextGivenToNewButtonsIsNoChange)
+{
+    RefCountedPtr<Button> second = MakeRefCounted<Button>();
+    for (Button* b : {button.Get(), second.Get()}) {
+        LogPropertyNotifications(b, "b");
+        b->SetText(StringBuffer(u"(Button)"));
+        const std::vector<std::string> runs = TakeRuns();
+        EXPECT_EQ(std::count(runs.begin(), runs.end(), "b changing Text -1 -1"), 0) << testing::PrintToString(runs);
+        b->SetText(StringBuffer(u"(Button) "));
+        const std::vector<std::string> changed = TakeRuns();
+        EXPECT_EQ(std::count(changed.begin(), changed.end(), "b changing Text -1 -1"), 1)
+            << testing::PrintToString(changed);
+    }
+}
+
 TEST_F(ButtonTest, AnEqualFontKeepsTheLayoutAndAnotherRebuildsIt)
 {
     LogPropertyNotifications(button.Get(), "b");
