@@ -86,7 +86,7 @@ size_t ScanInteger(std::u16string_view text, int base, bool& negative, uint64_t&
     return i;
 }
 
-// Powers of ten: as integers, exact in double, exact in float.
+// Powers of ten: as integers, and exact in double.
 constexpr uint64_t wholePowersOfTen[] = {1u,
                                          10u,
                                          100u,
@@ -101,19 +101,15 @@ constexpr uint64_t wholePowersOfTen[] = {1u,
                                          100000000000u};
 constexpr double doublePowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr float floatPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 
 // The F nearest to digits / 10^decimals, as from_chars gives it, where one division finds it: both operands
 // exact, so the quotient is rounded once. False where that does not hold.
+// A float divides in double too, though one division in float would do below 2^24: which of the two a
+// coordinate needs varies from number to number, and a branch on that is mispredicted. (Below 2^24 with at
+// most ten decimals the double quotient never lies halfway between two floats: checked for all of them.)
 template <typename F>
 bool DivideExactly(uint64_t digits, int decimals, F& value) noexcept
 {
-    if constexpr (std::is_same_v<F, float>) {
-        if (digits <= (uint64_t(1) << 24) && decimals <= 10) {
-            value = static_cast<float>(digits) / floatPowersOfTen[decimals];
-            return true;
-        }
-    }
     if (digits > (uint64_t(1) << 53) || decimals > 22)
         return false;
     const double quotient = static_cast<double>(digits) / doublePowersOfTen[decimals];
