@@ -455,8 +455,7 @@ char* PutSearchedFloat(float value, char* out) noexcept
     const int higher = mantissa >= binade.higherFrom ? 1 : 0;
     int leading = binade.leading + higher;
     // The value scaled below 2^54; so are its distances to the rounded digits, and half a float step.
-    // Both scales are loaded beside the bound and one kept, rather than loaded once the bound is compared.
-    const uint64_t scale = binade.scales[0] ^ ((binade.scales[0] ^ binade.scales[1]) & (0 - uint64_t(higher)));
+    const uint64_t scale = binade.scales[higher];
     const uint64_t scaled = mantissa * scale;
     const uint64_t halfStep = scale / 2;
     const uint64_t halfStepBelow = (bits & 0x7FFFFFu) == 0 ? halfStep / 2 : halfStep;

@@ -17,8 +17,8 @@ BoolPD sensFailInvertPD(u"InvertCondition", nullptr, nullptr, true, true, false,
                         Members<&ChannelSensFailBinding::GetInvertCondition,
                                 &ChannelSensFailBinding::SetInvertCondition>{});
 BoolPD notAvailableInvertPD(u"InvertCondition", nullptr, nullptr, true, true, false,
-                            {&ChannelNotAvailableBinding::GetInvertCondition,
-                             &ChannelNotAvailableBinding::SetInvertCondition});
+                            Members<&ChannelNotAvailableBinding::GetInvertCondition,
+                                    &ChannelNotAvailableBinding::SetInvertCondition>{});
 BoolPD allowLocalWorkstationLockPD(u"AllowLocalWorkstationLock",
                                    u"When false, locking can be done only by remote workstations. When true, locking "
                                    u"can be done also by the local workstation.",

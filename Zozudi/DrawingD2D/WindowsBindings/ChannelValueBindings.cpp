@@ -28,11 +28,11 @@ StaticValuePropertyDescriptor<UInt32PDTraits>
 PropertyDescriptor* const channelGeoTable[] = {&ChannelGeoBinding::channelNumberPD, &inputTypePD, &decimalPlacesPD};
 
 StaticValuePropertyDescriptor<ChannelNumberPDTraits> baseChannelPD(u"BaseChannel", nullptr, nullptr, true, true, 0u,
-                                                                   {&ChannelOffSetBinding::GetBaseChannel,
-                                                                    &ChannelOffSetBinding::SetBaseChannel});
+                                                                   Members<&ChannelOffSetBinding::GetBaseChannel,
+                                                                           &ChannelOffSetBinding::SetBaseChannel>{});
 StaticValuePropertyDescriptor<UInt32PDTraits> channelOffsetPD(u"ChannelOffset", nullptr, nullptr, true, true, 0u,
-                                                              {&ChannelOffSetBinding::GetChannelOffset,
-                                                               &ChannelOffSetBinding::SetChannelOffset});
+                                                              Members<&ChannelOffSetBinding::GetChannelOffset,
+                                                                      &ChannelOffSetBinding::SetChannelOffset>{});
 PropertyDescriptor* const channelOffsetTable[] = {&baseChannelPD, &channelOffsetPD};
 
 } // namespace

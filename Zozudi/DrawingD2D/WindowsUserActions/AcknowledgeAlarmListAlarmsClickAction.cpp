@@ -22,8 +22,8 @@ struct AcknowledgeAlarmListAlarmsClickActionDescriptors {
         true,
         true,
         ClosestAlarmList,
-        {&AcknowledgeAlarmListAlarmsClickAction::GetAcknowledgeTarget,
-         &AcknowledgeAlarmListAlarmsClickAction::SetAcknowledgeTarget}};
+        Members<&AcknowledgeAlarmListAlarmsClickAction::GetAcknowledgeTarget,
+                &AcknowledgeAlarmListAlarmsClickAction::SetAcknowledgeTarget>{}};
     static inline PropertyDescriptor* const table[] = {&pd};
 };
 

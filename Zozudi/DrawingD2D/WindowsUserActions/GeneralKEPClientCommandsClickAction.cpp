@@ -14,8 +14,8 @@ struct GeneralKEPClientCommandsClickActionDescriptors {
         true,
         true,
         KEPClientToggleLanguage,
-        {&GeneralKEPClientCommandsClickAction::GetKEPClientCommandType,
-         &GeneralKEPClientCommandsClickAction::SetKEPClientCommandType}};
+        Members<&GeneralKEPClientCommandsClickAction::GetKEPClientCommandType,
+                &GeneralKEPClientCommandsClickAction::SetKEPClientCommandType>{}};
     static inline PropertyDescriptor* const table[] = {&pd};
 };
 

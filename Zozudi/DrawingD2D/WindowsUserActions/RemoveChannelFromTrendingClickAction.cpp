@@ -18,8 +18,8 @@ struct RemoveChannelFromTrendingClickActionDescriptors {
         true,
         true,
         std::nullopt,
-        {&RemoveChannelFromTrendingClickAction::GetChannelNumber,
-         &RemoveChannelFromTrendingClickAction::SetChannelNumber}};
+        Members<&RemoveChannelFromTrendingClickAction::GetChannelNumber,
+                &RemoveChannelFromTrendingClickAction::SetChannelNumber>{}};
     static inline PropertyDescriptor* const table[] = {&channelNumberPD};
 };
 

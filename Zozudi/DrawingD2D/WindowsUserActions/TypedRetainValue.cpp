@@ -16,13 +16,13 @@ namespace {
 struct RetainValueDescriptors {
     static inline StaticValuePropertyDescriptor<BoolPDTraits> boolValuePD{
         u"Value", nullptr, nullptr, true, true, false,
-        {&TypedRetainValue<BoolPDTraits>::GetValue, &TypedRetainValue<BoolPDTraits>::SetValue}};
+        Members<&TypedRetainValue<BoolPDTraits>::GetValue, &TypedRetainValue<BoolPDTraits>::SetValue>{}};
     static inline StaticValuePropertyDescriptor<FloatPDTraits> floatValuePD{
         u"Value", nullptr, nullptr, true, true, 0.0f,
-        {&TypedRetainValue<FloatPDTraits>::GetValue, &TypedRetainValue<FloatPDTraits>::SetValue}};
+        Members<&TypedRetainValue<FloatPDTraits>::GetValue, &TypedRetainValue<FloatPDTraits>::SetValue>{}};
     static inline StaticValuePropertyDescriptor<StringPDTraits> stringValuePD{
         u"Value", nullptr, nullptr, true, true, StringBuffer(u"(Value)"),
-        {&TypedRetainValue<StringPDTraits>::GetValue, &TypedRetainValue<StringPDTraits>::SetValue}};
+        Members<&TypedRetainValue<StringPDTraits>::GetValue, &TypedRetainValue<StringPDTraits>::SetValue>{}};
     static inline StaticValuePropertyDescriptor<SetFloatValueTypePDTraits> setValueTypePD{
         u"SetValueType", u"Select the desired operation", nullptr, true, true, SetVariableValue,
         Members<&FloatRetainValue::GetSetValueType, &FloatRetainValue::SetSetValueType>{}};

@@ -33,38 +33,23 @@ template <auto Getter, auto Setter>
 struct Members {};
 
 // How a static descriptor reaches its value in an object of its class, over the value type V:
-//   kind 0, member functions:  Members<&Rectangle::GetWidth, &Rectangle::SetWidth>{}, or as pointers
-//                              {&Rectangle::GetWidth, &Rectangle::SetWidth}
+//   kind 0, member functions:  Members<&Rectangle::GetWidth, &Rectangle::SetWidth>{}
 //   kind 1, free functions taking the object:  {&GetWidth, &SetWidth}  with  float GetWidth(const Rectangle*)
 //   kind 2, a field, named by a member pointer:  {&Rectangle::_width}
 // The class must derive from Object (not virtually). Getters may return V or const V&; setters may take V
-// or const V&. The function pointers are kept as bytes and copied back into their own type before every
-// call, so that one descriptor type serves every class.
+// or const V&. Free functions are kept as bytes and copied back into their own type before every call, so
+// that one descriptor type serves every class.
 template <typename V>
 class ValueAccessor {
 public:
     enum class Kind : uint8_t { MemberFunctions = 0, FreeFunctions = 1, Field = 2 };
 
-    template <typename Getter, typename Setter>
-        requires std::is_member_function_pointer_v<Getter> && std::is_member_function_pointer_v<Setter>
-    ValueAccessor(Getter getter, Setter setter)
-        : _kind(Kind::MemberFunctions),
-          _getter(Erase(getter)),
-          _setter(Erase(setter)),
-          _get(&CallMemberGetter<Getter>),
-          _set(&CallMemberSetter<Setter>),
-          _equals(EqualsFor<Getter, Kind::MemberFunctions>())
-    {
-    }
-
     template <auto Getter, auto Setter>
     ValueAccessor(Members<Getter, Setter>)
         : _kind(Kind::MemberFunctions),
-          _getter(Erase(Getter)),
-          _setter(Erase(Setter)),
           _get(&CallConstantGetter<Getter>),
           _set(&CallConstantSetter<Setter>),
-          _equals(ConstantEqualsFor<Getter>())
+          _equals(EqualsThrough<&CallConstantGetter<Getter>>())
     {
     }
 
@@ -77,7 +62,7 @@ public:
           _setter(Erase(setter)),
           _get(&CallFreeGetter<Getter>),
           _set(&CallFreeSetter<Setter>),
-          _equals(EqualsFor<Getter, Kind::FreeFunctions>())
+          _equals(EqualsThrough<&CallFreeGetter<Getter>>())
     {
     }
 
@@ -100,9 +85,8 @@ public:
     V Object::*GetField() const noexcept { return _field; }
 
 private:
-    // Large enough for any pointer to member function (two words in the Itanium and Windows ABIs).
     struct ErasedPointer {
-        alignas(void*) unsigned char bytes[2 * sizeof(void*)] = {};
+        alignas(void*) unsigned char bytes[sizeof(void (*)())] = {};
     };
 
     template <typename Pointer>
@@ -122,24 +106,13 @@ private:
         return pointer;
     }
 
-    template <typename Getter, Kind kind>
-    static EqualsTest EqualsFor()
-    {
-        if constexpr (!std::is_scalar_v<V>)
-            return nullptr;
-        else if constexpr (kind == Kind::MemberFunctions)
-            return &GetterEquals<&CallMemberGetter<Getter>>;
-        else
-            return &GetterEquals<&CallFreeGetter<Getter>>;
-    }
-
-    template <auto Getter>
-    static EqualsTest ConstantEqualsFor()
+    template <V (*Get)(const ValueAccessor&, const Object*)>
+    static EqualsTest EqualsThrough()
     {
         if constexpr (!std::is_scalar_v<V>)
             return nullptr;
         else
-            return &GetterEquals<&CallConstantGetter<Getter>>;
+            return &GetterEquals<Get>;
     }
 
     template <auto Getter>
@@ -160,22 +133,6 @@ private:
     static bool GetterEquals(const void* self, const void* value, const Object* object)
     {
         return Get(*static_cast<const ValueAccessor*>(self), object) == *static_cast<const V*>(value);
-    }
-
-    template <typename Getter>
-    static V CallMemberGetter(const ValueAccessor& self, const Object* object)
-    {
-        using C = typename ValueAccessorDetail::MemberOf<Getter>::Class;
-        const auto getter = Restore<Getter>(self._getter);
-        return (static_cast<const C*>(object)->*getter)();
-    }
-
-    template <typename Setter>
-    static void CallMemberSetter(const ValueAccessor& self, Object* object, const V& value)
-    {
-        using C = typename ValueAccessorDetail::MemberOf<Setter>::Class;
-        const auto setter = Restore<Setter>(self._setter);
-        (static_cast<C*>(object)->*setter)(value);
     }
 
     template <typename Getter>

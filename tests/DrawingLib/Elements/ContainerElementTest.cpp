@@ -428,7 +428,7 @@ public:
 
 struct TestLabelDescriptors {
     static inline StaticValuePropertyDescriptor<TranslatableStringPDTraits> labelTextPD{
-        u"Text", nullptr, nullptr, true, true, StringBuffer(), {&TestLabel::GetText, &TestLabel::SetText}};
+        u"Text", nullptr, nullptr, true, true, StringBuffer(), Members<&TestLabel::GetText, &TestLabel::SetText>{}};
     static inline PropertyDescriptor* const table[] = {&labelTextPD};
 };
 

@@ -77,9 +77,10 @@ void SetWidth(Gauge* gauge, float value)
 
 struct GaugeDescriptors {
     static inline StaticValuePropertyDescriptor<BoolPDTraits> flashPD{
-        u"Flash", u"Flashes the element.", u"FLASHING", true, true, false, {&Gauge::GetFlash, &Gauge::SetFlash}};
+        u"Flash", u"Flashes the element.", u"FLASHING", true, true, false,
+        Members<&Gauge::GetFlash, &Gauge::SetFlash>{}};
     static inline StaticValuePropertyDescriptor<FloatPDTraits> levelPD{
-        u"Level", nullptr, u"MISC", true, true, NaN, {&Gauge::GetLevel, &Gauge::SetLevel}};
+        u"Level", nullptr, u"MISC", true, true, NaN, Members<&Gauge::GetLevel, &Gauge::SetLevel>{}};
     static inline const VisibilityCondition whileFlashing[] = {{&flashPD, u"True"}};
     static inline StaticValuePropertyDescriptor<BoolPDTraits> flashFastPD{
         u"FlashFast", nullptr, u"FLASHING", true, true, false, {&Gauge::_flashFast}, whileFlashing};
@@ -98,7 +99,7 @@ struct GaugeDescriptors {
     static inline StaticValuePropertyDescriptor<TestFlashStatePDTraits> statePD{
         u"State", nullptr, nullptr, true, true, TestFlashState::Off, {&Gauge::_state}};
     static inline StaticValuePropertyDescriptor<PathPDTraits> filePD{
-        u"File", nullptr, nullptr, true, true, u"", {&Gauge::GetFile, &Gauge::SetFile}, &GetDrawingFileFilter};
+        u"File", nullptr, nullptr, true, true, u"", Members<&Gauge::GetFile, &Gauge::SetFile>{}, &GetDrawingFileFilter};
 
     static inline TypedValueCollectionPropertyDescriptor<VectorPDTraits> pointsPD{
         u"Points", nullptr, nullptr, false, true, false,
@@ -241,9 +242,8 @@ TEST_F(PropertyDescriptorTest, EveryAccessorKindReadsAndWritesThroughText)
     EXPECT_EQ(D::widthPD.GetValue(gauge.Get()), 12.5f);
 }
 
-// A class whose getter and setter another class overrides: both ways of naming member functions (as
-// pointers, or as the constants the product's descriptors use) reach the override, in reading, writing and
-// the writers' test of the default.
+// A class whose getter and setter another class overrides: named as constants, they still reach the override
+// in reading, writing and the writers' test of the default.
 class Scale : public Object {
 public:
     const Type& GetType() const override { return Object::StaticType; }
@@ -257,34 +257,28 @@ public:
     void SetSpan(float value) override { _span = -value; }
 };
 
-TEST_F(PropertyDescriptorTest, MemberFunctionsNamedEitherWayReachOverridesAndAnswerTheDefaultTest)
+TEST_F(PropertyDescriptorTest, MemberFunctionsNamedAsConstantsReachOverridesAndAnswerTheDefaultTest)
 {
-    static StaticValuePropertyDescriptor<FloatPDTraits> byPointers{
-        u"Span", nullptr, nullptr, true, true, 100.0f, {&Scale::GetSpan, &Scale::SetSpan}};
-    static StaticValuePropertyDescriptor<FloatPDTraits> byConstants{
+    static StaticValuePropertyDescriptor<FloatPDTraits> spanPD{
         u"Span", nullptr, nullptr, true, true, 100.0f, Members<&Scale::GetSpan, &Scale::SetSpan>{}};
-    for (ValuePropertyDescriptor* descriptor : {static_cast<ValuePropertyDescriptor*>(&byPointers),
-                                                static_cast<ValuePropertyDescriptor*>(&byConstants)}) {
-        SCOPED_TRACE(descriptor == &byPointers ? "pointers" : "constants");
-        const auto plain = MakeRefCounted<Scale>();
-        const auto reversed = MakeRefCounted<ReversedScale>();
-        const ValuePropertyDescriptor::AtDefaultTest atDefault = descriptor->GetAtDefaultTest();
-        ASSERT_TRUE(atDefault);
-        EXPECT_TRUE(atDefault(plain.Get()));
-        EXPECT_FALSE(atDefault(reversed.Get())) << "the override's -100 is not the default";
+    const auto plain = MakeRefCounted<Scale>();
+    const auto reversed = MakeRefCounted<ReversedScale>();
+    const ValuePropertyDescriptor::AtDefaultTest atDefault = spanPD.GetAtDefaultTest();
+    ASSERT_TRUE(atDefault);
+    EXPECT_TRUE(atDefault(plain.Get()));
+    EXPECT_FALSE(atDefault(reversed.Get())) << "the override's -100 is not the default";
 
-        EXPECT_TRUE(descriptor->SetValueFromText(reversed.Get(), u"-100"));
-        EXPECT_EQ(reversed->_span, 100.0f) << "the override's setter stored it";
-        EXPECT_FALSE(atDefault(reversed.Get()));
-        EXPECT_TRUE(descriptor->IsNonDefault(reversed.Get()));
-        EXPECT_TRUE(descriptor->SetValueFromText(reversed.Get(), u"100"));
-        EXPECT_TRUE(atDefault(reversed.Get()));
-        EXPECT_FALSE(descriptor->IsNonDefault(reversed.Get()));
-        StringBuffer text;
-        descriptor->GetValueText(reversed.Get(), text);
-        EXPECT_EQ(text.ToUtf8(), "100");
-        EXPECT_EQ(reversed->_span, -100.0f);
-    }
+    EXPECT_TRUE(spanPD.SetValueFromText(reversed.Get(), u"-100"));
+    EXPECT_EQ(reversed->_span, 100.0f) << "the override's setter stored it";
+    EXPECT_FALSE(atDefault(reversed.Get()));
+    EXPECT_TRUE(spanPD.IsNonDefault(reversed.Get()));
+    EXPECT_TRUE(spanPD.SetValueFromText(reversed.Get(), u"100"));
+    EXPECT_TRUE(atDefault(reversed.Get()));
+    EXPECT_FALSE(spanPD.IsNonDefault(reversed.Get()));
+    StringBuffer text;
+    spanPD.GetValueText(reversed.Get(), text);
+    EXPECT_EQ(text.ToUtf8(), "100");
+    EXPECT_EQ(reversed->_span, -100.0f);
 }
 
 TEST_F(PropertyDescriptorTest, ConditionalPropertyIsBrowsableOnlyWhileItsConditionHolds)

@@ -64,12 +64,12 @@ struct DefaultProbeSampleDescriptors {
         u"Edge", nullptr, nullptr, true, true, ColorId(2), {&DefaultProbeSample::edge}};
     static inline StaticValuePropertyDescriptor<BoolPDTraits> enabledPD{
         u"Enabled", nullptr, nullptr, true, true, true,
-        {&DefaultProbeSample::GetEnabled, &DefaultProbeSample::SetEnabled}};
+        Members<&DefaultProbeSample::GetEnabled, &DefaultProbeSample::SetEnabled>{}};
     static inline StaticValuePropertyDescriptor<Int32PDTraits> countPD{
         u"Count", nullptr, nullptr, true, true, 7, {&GetDefaultProbeCount, &SetDefaultProbeCount}};
     static inline StaticValuePropertyDescriptor<StringPDTraits> labelPD{
         u"Label", nullptr, nullptr, true, true, std::nullopt,
-        {&DefaultProbeSample::GetLabel, &DefaultProbeSample::SetLabel}};
+        Members<&DefaultProbeSample::GetLabel, &DefaultProbeSample::SetLabel>{}};
     static inline PropertyDescriptor* const table[] = {&levelPD, &limitPD, &fillPD, &edgePD, &enabledPD, &countPD, &labelPD};
 };
 
