@@ -85,8 +85,11 @@ public:
     V Object::*GetField() const noexcept { return _field; }
 
 private:
+    // Two words, though a function pointer takes one: smaller, it moves the fields of the descriptors that the
+    // writers read for every property onto other cache lines, and reading and writing back a drawing measured
+    // about 3 % slower.
     struct ErasedPointer {
-        alignas(void*) unsigned char bytes[sizeof(void (*)())] = {};
+        alignas(void*) unsigned char bytes[2 * sizeof(void*)] = {};
     };
 
     template <typename Pointer>
