@@ -479,8 +479,13 @@ char* PutSearchedFloat(float value, char* out) noexcept
         return nullptr;
     // Read back at one precision, read back at every finer one: the count gives the first.
     const int precision = 10 - static_cast<int>(at6 + at7 + at8 + at9);
-    const uint32_t truncatedAt[] = {whole / 1000, whole / 100, whole / 10, whole};
-    const uint32_t truncated = truncatedAt[precision - 6];
+    // Chosen by masks: a word loaded from a list of the four just stored waits for the stores, and the
+    // compiler makes branches of a choice between them.
+    const auto pick = [](bool chosen, uint32_t value, uint32_t otherwise) noexcept {
+        return otherwise ^ ((value ^ otherwise) & (0u - static_cast<uint32_t>(chosen)));
+    };
+    const uint32_t truncated =
+        pick(precision == 6, whole / 1000, pick(precision == 7, whole / 100, pick(precision == 8, whole / 10, whole)));
     const uint64_t scaledUnit = wholePowersOfTen[9 - precision] << 24;
     const uint64_t rest = scaled - truncated * scaledUnit;
     const uint64_t half = scaledUnit / 2;

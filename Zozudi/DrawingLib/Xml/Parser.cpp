@@ -289,7 +289,8 @@ char16_t* Parser::AddUnitBlock(size_t count)
         block.capacity = std::max(count, kUnitBlockSize);
         block.units.reset(new char16_t[block.capacity]);
     }
-    _nextUnit = block.units.get();
+    _unitBlockBegin = block.units.get();
+    _nextUnit = _unitBlockBegin;
     _unitLimit = _nextUnit + block.capacity;
     _unitBlocks.push_back(std::move(block));
     return _nextUnit;

@@ -98,6 +98,15 @@ protected:
         return {out, _nextUnit};
     }
     CharRange KeepText(const char* begin, const char* end);
+    // Units kept after the mark are given back by ReleaseUnitsFrom, for the next ones to reuse: a reader done
+    // with the values of a tag keeps a few hundred bytes warm instead of a copy of every value of the file.
+    const char16_t* MarkUnits() const noexcept { return _nextUnit; }
+    void ReleaseUnitsFrom(const char16_t* mark) noexcept
+    {
+        // Only within the block in use: a block begun since the mark is simply used on from where it stands.
+        if (mark != nullptr && mark >= _unitBlockBegin && mark <= _nextUnit)
+            _nextUnit = const_cast<char16_t*>(mark);
+    }
 
     // Bytes from here to the end mark; the padding after it holds a load of sixteen bytes, no more.
     size_t GetRemainingBytes() const noexcept { return static_cast<size_t>(_end - _position); }
@@ -128,6 +137,7 @@ private:
         size_t capacity = 0;
     };
     std::vector<UnitBlock> _unitBlocks;
+    char16_t* _unitBlockBegin = nullptr;
     char16_t* _nextUnit = nullptr;
     char16_t* _unitLimit = nullptr;
 };

@@ -91,6 +91,8 @@ void XmlObjectReader::ReadObject(Object* object, CharRange elementName)
 
 void XmlObjectReader::ReadAttributeValues(Object* object)
 {
+    // Every value is set or copied before the tag ends: their units are given back for the next tag's.
+    const char16_t* const mark = MarkUnits();
     ReadAttributes(&_attributes);
     object->PrepareAttributesForReading(_attributes);
 
@@ -141,6 +143,7 @@ void XmlObjectReader::ReadAttributeValues(Object* object)
                                                    DisplayName(object)));
         }
     }
+    ReleaseUnitsFrom(mark);
 }
 
 XmlObjectReader::ClassAttributes& XmlObjectReader::GetClassAttributes(const Type& type)
@@ -173,19 +176,15 @@ const XmlObjectReader::KnownAttribute* XmlObjectReader::FindKnownAttribute(const
 
 const Type* XmlObjectReader::FindTypeOfElement(CharRange name)
 {
-    // Siblings are mostly of one class: the name just met is looked at first.
-    if (_lastElementType.first == name.begin)
-        return _lastElementType.second;
-    for (const auto& known : _elementTypes) {
-        if (known.first == name.begin) {
-            _lastElementType = known;
-            return known.second;
-        }
+    // Looked up once per name and kept with it: a drawing's elements are of a dozen classes in no order, and a
+    // search among them would branch on which one each is.
+    static constexpr char noType = 0;
+    const void*& kept = LastElementNameData();
+    if (kept == nullptr) {
+        const Type* type = FindType(name.View());
+        kept = type != nullptr ? static_cast<const void*>(type) : &noType;
     }
-    const Type* type = FindType(name.View());
-    _elementTypes.emplace_back(name.begin, type);
-    _lastElementType = _elementTypes.back();
-    return type;
+    return kept == &noType ? nullptr : static_cast<const Type*>(kept);
 }
 
 bool XmlObjectReader::ReadWrapperStart()
@@ -277,6 +276,7 @@ void XmlObjectReader::ReadValueCollection(Object* object, ValueCollectionPropert
     while (!ReadEndElement(childName)) {
         if (ReadStartElement(descriptor->GetEntryElementName()).IsEmpty())
             ThrowReadError();
+        const char16_t* const mark = MarkUnits();
         ReadAttributes(&_attributes);
         if (descriptor->IsSerializable()) {
             for (const XmlAttribute& attribute : _attributes) {
@@ -286,6 +286,7 @@ void XmlObjectReader::ReadValueCollection(Object* object, ValueCollectionPropert
                     ThrowReadError();
             }
         }
+        ReleaseUnitsFrom(mark);
         bool entryIsEmpty = false;
         ReadStartTagEnd(entryIsEmpty);
         if (!entryIsEmpty)

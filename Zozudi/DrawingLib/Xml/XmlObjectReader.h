@@ -92,8 +92,6 @@ private:
     std::unordered_map<const Type*, ClassAttributes> _classAttributes;
     std::pair<const Type*, ClassAttributes*> _lastClass{nullptr, nullptr};
     std::vector<XmlAttribute> _attributes; // reused for every start tag
-    std::vector<std::pair<const char16_t*, const Type*>> _elementTypes;
-    std::pair<const char16_t*, const Type*> _lastElementType{nullptr, nullptr};
     // The type lists of the collections being read, one pair per nesting depth, kept from one collection to the
     // next: a drawing of thousands of polylines would otherwise allocate two lists for each one's points.
     struct CollectionTypes {

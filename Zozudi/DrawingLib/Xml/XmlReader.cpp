@@ -389,6 +389,8 @@ bool XmlReader::ReadAttributes(std::vector<XmlAttribute>* attributes)
 {
     if (attributes != nullptr)
         attributes->clear();
+    // Values read for no list are dropped at once.
+    const char16_t* const unkept = attributes == nullptr ? MarkUnits() : nullptr;
     bool any = false;
     while (NameStartsAt(_position)) {
         KnownName* known = ReadName(_lastInTag, &KnownName::nextAttribute);
@@ -408,6 +410,7 @@ bool XmlReader::ReadAttributes(std::vector<XmlAttribute>* attributes)
             attributes->push_back(XmlAttribute{name, value}); // a token is a range: copied, not moved
         any = true;
     }
+    ReleaseUnitsFrom(unkept);
     return any;
 }
 

@@ -68,6 +68,9 @@ protected:
     // they count towards the limit too, so that files nesting one another keep the recursion bounded.
     void SetOuterDepth(uint32_t depth) noexcept { _outerDepth = depth; }
     uint32_t GetTotalDepth() const noexcept { return _outerDepth + _depth; }
+    // What the caller keeps with the name of the last start tag read, null until it sets it: the same name
+    // has the same place for the reader's life, so what the caller looked up for it is found at once.
+    const void*& LastElementNameData() noexcept { return _lastElement->callerData; }
 
 private:
     // ReadToken with the predicate known here, so that the loop over the units can inline it; findStop gives
@@ -107,6 +110,7 @@ private:
         Followers nextElement;   // the element names after this element's
         std::string bytes;       // kept for names longer than head and tail together
         std::u16string units;
+        const void* callerData = nullptr;
 
         CharRange GetRange() const noexcept { return {unitsBegin, unitsBegin + unitCount}; }
     };

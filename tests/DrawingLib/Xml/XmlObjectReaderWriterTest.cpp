@@ -130,6 +130,47 @@ TEST(XmlObjectRoundTrip, ManyUnknownAttributesOnOneElementKeepTheirValuesAndOrde
               Document("<TestNode Width=\"0\" U1=\"c\" U2=\"b\"/>\r\n"));
 }
 
+// The reader reuses the room of one tag's values for the next tag's: every object still gets its own values,
+// plain and decoded, however many tags fill the kept blocks and where a value crosses from one to the next.
+TEST(XmlObjectRoundTrip, EveryObjectKeepsItsValuesWhileTheReaderReusesTheirRoom)
+{
+    const auto nameOf = [](int i) {
+        return "node " + std::to_string(i) + std::string(static_cast<size_t>(i % 700), 'n') + (i % 3 == 0 ? " &amp; more" : "");
+    };
+    std::string children;
+    const int count = 600;
+    for (int i = 0; i < count; ++i) {
+        children += "\t\t<TestNode Name=\"" + nameOf(i) + "\" Width=\"" + std::to_string(i) + "\">\r\n"
+                    "\t\t\t<Points>\r\n\t\t\t\t<Point Coord=\"" + std::to_string(i) + ";" + std::to_string(-i) +
+                    "\"/>\r\n\t\t\t</Points>\r\n\t\t</TestNode>\r\n";
+    }
+    // Then names longer than a block of kept units, each in a block of its own, and small ones after them.
+    const std::string large(100000, 'L');
+    for (int i = 0; i < 2; ++i)
+        children += "\t\t<TestNode Name=\"" + large + "\" Width=\"1\"/>\r\n";
+    children += "\t\t<TestNode Name=\"after\" Width=\"2\"/>\r\n";
+    const std::string original =
+        Document("<TestNode Width=\"0\">\r\n\t<Children>\r\n" + children + "\t</Children>\r\n</TestNode>\r\n");
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass); // the second read takes the blocks the first one left
+        RefCountedPtr<Drawing::Object> root = ReadObjectDocument(original);
+        TestNode* node = AsNode(root);
+        ASSERT_EQ(node->children.size(), size_t(count + 3));
+        EXPECT_EQ(node->children[count]->name.ToUtf8(), large);
+        EXPECT_EQ(node->children[count + 1]->name.ToUtf8(), large);
+        EXPECT_EQ(node->children[count + 2]->name, u"after");
+        for (int i = 0; i < count; ++i) {
+            std::string expected = nameOf(i);
+            if (const size_t at = expected.find("&amp;"); at != std::string::npos)
+                expected.replace(at, 5, "&");
+            ASSERT_EQ(node->children[i]->name.ToUtf8(), expected) << i;
+            ASSERT_EQ(node->children[i]->points.size(), 1u) << i;
+            EXPECT_EQ(node->children[i]->points[0].y, float(-i)) << i;
+        }
+        EXPECT_EQ(WriteObjectDocument(root.Get()), original);
+    }
+}
+
 TEST(XmlObjectWriter, DefaultsAreLeftOutAndPropertiesWithoutDefaultAlwaysWritten)
 {
     RefCountedPtr<TestNode> node(new TestNode(), Drawing::adoptRef);

@@ -573,3 +573,39 @@ TEST(XmlReaderTokens, ValuesStayValidWhileTheReaderLivesAcrossReadsAndBlocks)
         EXPECT_EQ(Drawing::Utf16ToUtf8(values[count]), large);
     }
 }
+
+// Values read for no list are dropped at once and their room reused: the values kept before them, and those
+// kept after, read as they were written wherever the blocks of kept units begin and end.
+TEST(XmlReaderTokens, ValuesReadForNoListLeaveTheKeptOnesAlone)
+{
+    std::string text = std::string(kDeclaration) + "<r>";
+    const int count = 4000;
+    for (int i = 0; i < count; ++i) {
+        text += "<k v=\"kept" + std::to_string(i) + "\"/>";
+        text += "<d v=\"" + std::string(static_cast<size_t>(20 + i % 50), 'd') + "&amp;\" w=\"" + std::string(40, 'w') + "\"/>";
+    }
+    text += "<d v=\"" + std::string(100000, 'L') + "\"/><k v=\"last\"/></r>";
+    XmlReader reader(text, StringBuffer(u"test.xml"));
+    reader.ReadXmlDeclaration(nullptr);
+    const CharRange root = reader.ReadStartElement(u"r");
+    bool isEmptyElement = false;
+    reader.ReadStartTagEnd(isEmptyElement);
+    std::vector<std::u16string_view> kept;
+    std::vector<XmlAttribute> attributes;
+    while (!reader.ReadEndElement(root)) {
+        const CharRange name = reader.ReadStartElement(nullptr);
+        ASSERT_FALSE(name.IsEmpty());
+        if (name.View() == u"k") {
+            reader.ReadAttributes(&attributes);
+            ASSERT_EQ(attributes.size(), 1u);
+            kept.push_back(attributes[0].value.View());
+        } else {
+            EXPECT_TRUE(reader.ReadAttributes(nullptr));
+        }
+        reader.ReadStartTagEnd(isEmptyElement);
+    }
+    ASSERT_EQ(kept.size(), size_t(count + 1));
+    for (int i = 0; i < count; ++i)
+        ASSERT_EQ(Drawing::Utf16ToUtf8(kept[i]), "kept" + std::to_string(i)) << i;
+    EXPECT_EQ(kept[count], u"last");
+}
