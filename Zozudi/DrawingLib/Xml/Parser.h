@@ -17,7 +17,8 @@ namespace Drawing {
 
 // Holds a whole file as checked UTF-8, followed by one zero byte that marks the end of the text, and walks
 // it while counting lines; columns count UTF-16 units, as the text is read. Only what a caller is handed
-// is converted to UTF-16: those ranges stay valid as long as the parser lives.
+// is converted to UTF-16: those ranges stay valid as long as the parser lives, unless the reader built on it
+// gives their room back (ReleaseUnitsFrom).
 class Parser {
 public:
     // Throws XmlReadError with the line of the first invalid UTF-8 sequence.
@@ -70,7 +71,8 @@ protected:
     // past the end mark.
     static bool StartsWith(const char* at, std::u16string_view units, const char*& end) noexcept;
 
-    // A copy of units, or of checked text as UTF-16, that lives as long as the parser.
+    // A copy of units, or of checked text as UTF-16, that lives as long as the parser or until its room is
+    // given back.
     CharRange KeepUnits(const char16_t* units, size_t count);
     // The range lies in the checked text, whose padding holds a load of sixteen bytes from any point of it.
     // Inline: every plain value read is kept through it.

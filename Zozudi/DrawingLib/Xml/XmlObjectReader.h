@@ -41,6 +41,7 @@ public:
     const std::vector<LoadMessage>& GetLoadMessages() const noexcept { return _loadMessages; }
 
 protected:
+    // A value handed to a hook lasts until its tag is read: the next tag's values take its room.
     virtual bool SetPropertyValue(Object* object, ValuePropertyDescriptor* descriptor, std::u16string_view value);
     // Whether SetPropertyValue does more for the descriptor than set the text through it. The others take
     // their text straight from the descriptor, without the hook, once the reader knows the name for the class.

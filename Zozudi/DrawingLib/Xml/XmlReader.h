@@ -50,7 +50,8 @@ public:
     // range, moving nothing, when no such element starts here. Element and attribute names are kept once
     // per reader: the same name is always the same range.
     CharRange ReadStartElement(const char16_t* expectedName);
-    // Clears the list, then reads attributes while a name follows; true when at least one was read.
+    // Clears the list, then reads attributes while a name follows; true when at least one was read. Without a
+    // list the values are not kept.
     bool ReadAttributes(std::vector<XmlAttribute>* attributes);
     // "/>" or ">"; returns whether whitespace followed.
     bool ReadStartTagEnd(bool& isEmptyElement);

@@ -83,6 +83,16 @@ std::string Nested(uint32_t depth)
     return text;
 }
 
+// The declaration and the start tag of the root "r", whose name is returned.
+CharRange EnterRoot(XmlReader& reader)
+{
+    reader.ReadXmlDeclaration(nullptr);
+    const CharRange root = reader.ReadStartElement(u"r");
+    bool isEmptyElement = false;
+    reader.ReadStartTagEnd(isEmptyElement);
+    return root;
+}
+
 } // namespace
 
 TEST(XmlReaderFiles, EachMalformedFileFailsAtTheLineInItsName)
@@ -554,10 +564,8 @@ TEST(XmlReaderTokens, ValuesStayValidWhileTheReaderLivesAcrossReadsAndBlocks)
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass); // the second reader takes the blocks the first one left
         XmlReader reader(text, StringBuffer(u"test.xml"));
-        reader.ReadXmlDeclaration(nullptr);
-        const CharRange root = reader.ReadStartElement(u"r");
+        const CharRange root = EnterRoot(reader);
         bool isEmptyElement = false;
-        reader.ReadStartTagEnd(isEmptyElement);
         std::vector<std::u16string_view> values;
         std::vector<XmlAttribute> attributes;
         while (!reader.ReadEndElement(root)) {
@@ -586,10 +594,8 @@ TEST(XmlReaderTokens, ValuesReadForNoListLeaveTheKeptOnesAlone)
     }
     text += "<d v=\"" + std::string(100000, 'L') + "\"/><k v=\"last\"/></r>";
     XmlReader reader(text, StringBuffer(u"test.xml"));
-    reader.ReadXmlDeclaration(nullptr);
-    const CharRange root = reader.ReadStartElement(u"r");
+    const CharRange root = EnterRoot(reader);
     bool isEmptyElement = false;
-    reader.ReadStartTagEnd(isEmptyElement);
     std::vector<std::u16string_view> kept;
     std::vector<XmlAttribute> attributes;
     while (!reader.ReadEndElement(root)) {
