@@ -246,7 +246,21 @@ void StringBuffer::Append(const char16_t* text)
 
 void StringBuffer::Append(const char16_t* text, uint32_t count)
 {
-    Insert(GetLength(), text, count);
+    const uint32_t length = GetLength();
+    if (count > GetCapacity() - length) {
+        Insert(length, text, count);
+        return;
+    }
+    // Where there is room nothing moves: the units go after the text. A source inside this text ends at or
+    // before its end, where they go.
+    char16_t* buffer = GetBuffer();
+    const uint32_t newLength = length + count;
+    MoveUnits(buffer + length, text, count);
+    buffer[newLength] = 0;
+    if (IsHeap())
+        _heap.length = newLength;
+    else
+        _units[15] = static_cast<char16_t>((InlineUnits - newLength) * 2);
 }
 
 void StringBuffer::Insert(uint32_t position, const char16_t* text, uint32_t count)

@@ -179,6 +179,31 @@ TEST(StringBufferEdit, AppendToItselfDoublesText)
     }
 }
 
+TEST(StringBufferEdit, AppendingWithinTheRoomKeepsTheFormAndTheEndMark)
+{
+    struct Case {
+        uint32_t start, added;
+    };
+    // Inline up to its last unit, which is then also the end mark; on the heap with room after a reserve.
+    for (const Case c : {Case{5, 10}, Case{14, 1}, Case{0, 15}, Case{20, 40}}) {
+        StringBuffer s = Units(c.start, u'a');
+        if (c.start > StringBuffer::InlineUnits) {
+            s.Append(Units(100)); // room for the rest on the heap
+            s.Erase(c.start, 100);
+        }
+        const uint32_t capacity = s.GetCapacity();
+        const StringBuffer added = Units(c.added, u'b');
+        s.Append(added.GetText(), added.GetLength());
+        EXPECT_EQ(Text(s), std::u16string(c.start, u'a') + std::u16string(c.added, u'b')) << c.start;
+        EXPECT_EQ(s.GetCapacity(), capacity) << c.start;
+        EXPECT_EQ(s.GetText()[s.GetLength()], u'\0') << c.start;
+    }
+    // A piece of itself, where there is room.
+    StringBuffer s(u"abcdef");
+    s.Append(s.GetText() + 1, 3);
+    EXPECT_EQ(Text(s), u"abcdefbcd");
+}
+
 TEST(StringBufferEdit, InsertOwnFirstHalfIntoMiddle)
 {
     for (const char16_t* text : {u"abcd", u"abcdefghijklmnopqrst", u"abcdefghijklmn"}) {

@@ -111,18 +111,17 @@ void XmlProjectReader::Read()
     ReadNextObject(_rootElement);
 }
 
-bool XmlProjectReader::MakeAbsolute(std::u16string_view text, StringBuffer& path)
+const StringBuffer* XmlProjectReader::MakeAbsolute(std::u16string_view text)
 {
-    auto [entry, added] = _absolutePaths.try_emplace(StringBuffer(text));
-    if (added) {
-        StringBuffer made;
-        if (MakeAbsoluteOnce(text, made))
-            entry->second = std::move(made);
+    auto entry = _absolutePaths.find(text);
+    if (entry == _absolutePaths.end()) {
+        std::optional<StringBuffer> answer;
+        if (StringBuffer made; MakeAbsoluteOnce(text, made))
+            answer = std::move(made);
+        entry = _absolutePaths.emplace(StringBuffer(text), std::move(answer)).first;
     }
-    if (!entry->second)
-        return false;
-    path = *entry->second;
-    return true;
+    // The answers stay where they are while the map grows, and none is dropped before the reader is.
+    return entry->second ? &*entry->second : nullptr;
 }
 
 bool XmlProjectReader::MakeAbsoluteOnce(std::u16string_view text, StringBuffer& path)
@@ -195,8 +194,8 @@ bool XmlProjectReader::SetPropertyValue(Object* object, ValuePropertyDescriptor*
 {
     const char16_t* const type = descriptor->GetDataTypeName();
     if (IsPathType(type)) {
-        StringBuffer path;
-        return MakeAbsolute(value, path) && descriptor->SetValueFromText(object, path.View());
+        const StringBuffer* path = MakeAbsolute(value);
+        return path != nullptr && descriptor->SetValueFromText(object, path->View());
     }
     if (IsZeroEndedText(type, u"Color"sv))
         return SetColor(object, descriptor, value);
@@ -211,8 +210,8 @@ bool XmlProjectReader::ReadCollectionEntry(Object* object, ValueCollectionProper
 {
     if (!IsPathType(descriptor->GetEntryDataTypeName()))
         return XmlObjectReader::ReadCollectionEntry(object, descriptor, value);
-    StringBuffer path;
-    return MakeAbsolute(value, path) && XmlObjectReader::ReadCollectionEntry(object, descriptor, path.View());
+    const StringBuffer* path = MakeAbsolute(value);
+    return path != nullptr && XmlObjectReader::ReadCollectionEntry(object, descriptor, path->View());
 }
 
 const Type* XmlProjectReader::FindType(std::u16string_view name)

@@ -41,8 +41,9 @@ protected:
     PropertyDescriptor* FindPropertyDescriptor(Object* object, std::u16string_view name) override;
 
 private:
-    // The absolute form of a stored path; false when it cannot be formed (too long, no folder).
-    bool MakeAbsolute(std::u16string_view text, StringBuffer& path);
+    // The absolute form of a stored path, kept with the reader; null when it cannot be formed (too long, no
+    // folder).
+    const StringBuffer* MakeAbsolute(std::u16string_view text);
     bool MakeAbsoluteOnce(std::u16string_view text, StringBuffer& path);
     bool SetColor(Object* object, ValuePropertyDescriptor* descriptor, std::u16string_view value);
     bool SetLightingFillPattern(Object* object, std::u16string_view value);

@@ -23,11 +23,12 @@ void XmlProjectWriter::Write(Object* rootElement)
 
 void XmlProjectWriter::MakeRelative(StringBuffer& text)
 {
-    auto [entry, added] = _relativePaths.try_emplace(text);
-    if (added) {
-        StringBuffer relative;
-        if (Paths::RelativePathTo(_drawingPath, text, relative))
-            entry->second = std::move(relative);
+    auto entry = _relativePaths.find(text.View());
+    if (entry == _relativePaths.end()) {
+        std::optional<StringBuffer> answer;
+        if (StringBuffer relative; Paths::RelativePathTo(_drawingPath, text, relative))
+            answer = std::move(relative);
+        entry = _relativePaths.emplace(text, std::move(answer)).first;
     }
     if (entry->second)
         text = *entry->second;
