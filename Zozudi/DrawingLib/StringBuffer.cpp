@@ -257,10 +257,7 @@ void StringBuffer::Append(const char16_t* text, uint32_t count)
     const uint32_t newLength = length + count;
     MoveUnits(buffer + length, text, count);
     buffer[newLength] = 0;
-    if (IsHeap())
-        _heap.length = newLength;
-    else
-        _units[15] = static_cast<char16_t>((InlineUnits - newLength) * 2);
+    SetLengthInPlace(newLength);
 }
 
 void StringBuffer::Insert(uint32_t position, const char16_t* text, uint32_t count)
@@ -296,10 +293,7 @@ void StringBuffer::Insert(uint32_t position, const char16_t* text, uint32_t coun
                 MoveUnits(buffer + position + done, buffer + from + count, count - done);
             }
         }
-        if (IsHeap())
-            _heap.length = newLength;
-        else
-            _units[15] = static_cast<char16_t>((InlineUnits - newLength) * 2);
+        SetLengthInPlace(newLength);
         return;
     }
 
@@ -323,10 +317,7 @@ void StringBuffer::Erase(uint32_t position, uint32_t count)
         return;
     char16_t* buffer = GetBuffer();
     MoveUnits(buffer + position, buffer + position + count, length - position - count + 1);
-    if (IsHeap())
-        _heap.length = length - count;
-    else
-        _units[15] = static_cast<char16_t>((InlineUnits - (length - count)) * 2);
+    SetLengthInPlace(length - count);
 }
 
 void StringBuffer::SetAt(uint32_t index, char16_t unit)
@@ -336,12 +327,8 @@ void StringBuffer::SetAt(uint32_t index, char16_t unit)
     if (index >= length)
         return;
     GetBuffer()[index] = unit;
-    if (unit == 0) {
-        if (IsHeap())
-            _heap.length = index;
-        else
-            _units[15] = static_cast<char16_t>((InlineUnits - index) * 2);
-    }
+    if (unit == 0)
+        SetLengthInPlace(index);
 }
 
 void StringBuffer::ClearAndReserve(uint32_t count)

@@ -118,6 +118,14 @@ private:
         _units[length] = 0;
         _units[15] = static_cast<char16_t>((InlineUnits - length) * 2);
     }
+    // The length of the text where it stands, in either form; the end mark is the caller's.
+    void SetLengthInPlace(uint32_t length) noexcept
+    {
+        if (IsHeap())
+            _heap.length = length;
+        else
+            _units[15] = static_cast<char16_t>((InlineUnits - length) * 2);
+    }
     void SetHeap(char16_t* text, uint32_t length, uint32_t capacity) noexcept;
     void ReleaseHeap() noexcept;
     void CopyFrom(const StringBuffer& other);
@@ -135,11 +143,11 @@ private:
 
 static_assert(sizeof(StringBuffer) == 32, "StringBuffer is sixteen UTF-16 units wide");
 
+// Transparent: a map whose comparison is transparent too is searched with a view, without a key made first.
 struct StringBufferHash {
-    size_t operator()(const StringBuffer& s) const noexcept
-    {
-        return std::hash<std::u16string_view>()(s.View());
-    }
+    using is_transparent = void;
+    size_t operator()(std::u16string_view s) const noexcept { return std::hash<std::u16string_view>()(s); }
+    size_t operator()(const StringBuffer& s) const noexcept { return (*this)(s.View()); }
 };
 
 // Whether the zero-ended text is the view's, compared unit by unit without measuring it first: for names asked

@@ -1,20 +1,13 @@
 #pragma once
 
 #include <optional>
-#include <string_view>
 #include <unordered_map>
 
 #include "DrawingLib/StringBuffer.h"
 
 namespace Drawing {
 
-// Looked up by the text itself: a path asked about again is not copied into a key first.
-struct PathHash {
-    using is_transparent = void;
-    size_t operator()(std::u16string_view text) const noexcept { return std::hash<std::u16string_view>()(text); }
-    size_t operator()(const StringBuffer& text) const noexcept { return (*this)(text.View()); }
-};
-
+// Transparent, with the hash: a path asked about again is looked up by its text, not copied into a key first.
 struct SameUnits {
     using is_transparent = void;
     bool operator()(std::u16string_view a, std::u16string_view b) const noexcept { return a == b; }
@@ -26,6 +19,6 @@ struct SameUnits {
 // Paths a drawing reader or writer has converted, so that each is worked out once per file: a drawing
 // refers to the same few files again and again. Maps a path to its converted form, or to none when it
 // cannot be converted. Keys compare unit for unit.
-using PathAnswers = std::unordered_map<StringBuffer, std::optional<StringBuffer>, PathHash, SameUnits>;
+using PathAnswers = std::unordered_map<StringBuffer, std::optional<StringBuffer>, StringBufferHash, SameUnits>;
 
 } // namespace Drawing
