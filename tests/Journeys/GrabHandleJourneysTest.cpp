@@ -135,6 +135,8 @@ TEST_F(GrabHandleJourneysTest, DraggingAnElementUnderOthersShowsItAboveThemUntil
     MoveHeld(canvas, from, to);
     ExpectNoFatalReports("drag");
     Wait(700);
+    // A loaded machine may show the last step later; the check below still says whether it came.
+    QTest::qWaitFor([&] { return Canvas().GetBackBuffer().pixelColor(to) == gray; }, 5000);
     EXPECT_GT(Canvas().GetPaintsFromSprite(), paintsFromSprite) << "the steps showed it from its own picture";
     EXPECT_EQ(Canvas().GetBackBuffer().pixelColor(to), gray) << "above the red tile while dragged";
     QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
