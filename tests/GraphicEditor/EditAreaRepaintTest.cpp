@@ -907,6 +907,43 @@ TEST_F(EditAreaDragPictureTest, TheDraggedShowAboveTheRestWhileTheDragLastsAndIn
     }
 }
 
+// The flash phases turn while the drag lasts (the application's counter runs whatever the canvas does): the
+// step after shows the dragged tile above the others still, from its picture painted again for that phase.
+TEST_F(EditAreaDragPictureTest, AFlashPhaseTurningDuringTheDragLeavesTheDraggedAboveTheRest)
+{
+    // Tile 45 dragged by steps of a tile diagonally: onto tile 87 first, then after each turn onto a red tile,
+    // 108 or 66, which lies above it.
+    const auto moveToStep = [this](int step) {
+        MoveTo(217 + 40.0f * float(step), 97 + 40.0f * float(step));
+        Settle();
+    };
+    StartDrag({low}, {217, 97});
+    moveToStep(2);
+    ASSERT_TRUE(Area().HasSetAsideSprite()) << "painted for the second step";
+    struct Turn {
+        const char* phase;
+        uint32_t counterStep;
+        int step;
+    };
+    for (const Turn turn : {Turn{"slow", 2, 3}, Turn{"fast", 1, 1}}) {
+        SCOPED_TRACE(turn.phase);
+        moveToStep(2);
+        host.library.flashCounter += turn.counterStep;
+        const uint32_t spritesBefore = Area().GetPaintsFromSprite();
+        moveToStep(turn.step);
+        const Drawing::Rect at = low->GetBounds();
+        Drawing::Rectangle* under = Tile(45 + 21 * uint32_t(turn.step));
+        const Drawing::Rect over = under->GetBounds();
+        ASSERT_TRUE(at.x + 15 > over.x + 2 && at.x + 15 < over.x + over.width - 2) << "over the tile";
+        ASSERT_NE(FillOf(Area(), under), FillOf(Area(), low));
+        EXPECT_EQ(PixelAt(Area(), Area().GetBackBuffer(), {at.x + 15, at.y + 15}), FillOf(Area(), low))
+            << "shown above the tile there";
+        EXPECT_GT(Area().GetPaintsFromSprite(), spritesBefore);
+    }
+    Area().OnKeyDownCommand(27, 0);
+    Settle();
+}
+
 // A change of a dragged element that is not the drag's move (here its fill, as the grid or a key could set it)
 // shows at the next step; so does what lay beyond the window when the drag began.
 TEST_F(EditAreaDragPictureTest, WhatTheDraggedPictureCannotHoldShowsAtTheNextStep)

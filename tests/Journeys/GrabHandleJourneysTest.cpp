@@ -25,17 +25,44 @@ std::string Tiles()
 
 class GrabHandleJourneysTest : public JourneyFixture {
 protected:
-    // The pointer moved in four steps with the left button held, each handled before the next.
-    void MoveHeld(QWidget* canvas, QPoint from, QPoint to)
+    // The pointer moved in steps (four unless told) with the left button held, each handled before the next.
+    void MoveHeld(QWidget* canvas, QPoint from, QPoint to, int steps = 4)
     {
-        for (int step = 1; step <= 4; ++step) {
-            const QPoint at = from + (to - from) * step / 4;
+        for (int step = 1; step <= steps; ++step) {
+            const QPoint at = from + (to - from) * step / steps;
             QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
             QApplication::sendEvent(canvas, &move);
             Wait(0);
         }
     }
 };
+
+// Each half second the editor's flash phase turns, whether anything flashes or not: a drag step just after a
+// turn still shows the dragged element above the others.
+TEST_F(GrabHandleJourneysTest, ADraggedElementStaysAboveTheOthersWhenTheFlashPhaseTurns)
+{
+    OpenDrawingText("under.dorv", Tiles());
+    // Gray tile 45 dragged diagonally over red tiles 108, then 150, which come later in the drawing.
+    Drawing::Element* moved = TopLevelElements()[45];
+    const QPoint from = CentreOf(moved);
+    Click(from);
+    ASSERT_EQ(Selected().size(), 1u);
+    QWidget* canvas = CanvasWidget();
+    const QPoint first = CentreOf(TopLevelElements()[108]);
+    const QPoint second = CentreOf(TopLevelElements()[150]);
+    const QColor gray = Canvas().GetBackBuffer().pixelColor(from);
+    ASSERT_NE(Canvas().GetBackBuffer().pixelColor(second), gray);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+    MoveHeld(canvas, from, first);
+    const uint32_t counter = FlashCounter();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FlashCounter() != counter; }, 3000)) << "the flash timer runs";
+    // One step, whose paint is the first after the turn.
+    MoveHeld(canvas, first, second, 1);
+    EXPECT_EQ(Canvas().GetBackBuffer().pixelColor(second), gray) << "above the red tile after the turn";
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, second);
+    Wait(0);
+    EXPECT_EQ(UndoCount(), 1u) << "one move recorded";
+}
 
 // A press and release on a grab handle without moving is no resize: the handle was pulled onto the pointer and
 // the grid, which changed a saved radius by three pixels when selecting the elements of the sample in turn.
@@ -135,8 +162,6 @@ TEST_F(GrabHandleJourneysTest, DraggingAnElementUnderOthersShowsItAboveThemUntil
     MoveHeld(canvas, from, to);
     ExpectNoFatalReports("drag");
     Wait(700);
-    // A loaded machine may show the last step later; the check below still says whether it came.
-    QTest::qWaitFor([&] { return Canvas().GetBackBuffer().pixelColor(to) == gray; }, 5000);
     EXPECT_GT(Canvas().GetPaintsFromSprite(), paintsFromSprite) << "the steps showed it from its own picture";
     EXPECT_EQ(Canvas().GetBackBuffer().pixelColor(to), gray) << "above the red tile while dragged";
     QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);

@@ -201,6 +201,11 @@ ProjectWindow& JourneyFixture::Window() const
     return *window;
 }
 
+uint32_t JourneyFixture::FlashCounter() const
+{
+    return _app->GetFlashCounter();
+}
+
 EditArea& JourneyFixture::Canvas() const
 {
     return *dynamic_cast<EditArea*>(Window().GetEditArea());

@@ -84,6 +84,8 @@ protected:
     ProjectWindow& Window() const;
     EditArea& Canvas() const;
     QWidget* CanvasWidget() const;
+    // The editor's flash counter, which its timer advances twice a second.
+    uint32_t FlashCounter() const;
     Platform::Ribbon::QtRibbon& Ribbon() const;
     Drawing::RootElement* Root() const;
     std::vector<Drawing::Element*> TopLevelElements() const;

@@ -450,6 +450,11 @@ DrawContext PlayArea::GetDrawContext(Element*)
 void PlayArea::OnBeforePaint()
 {
     ZoomableWindow::OnBeforePaint();
+    // A sprite painted in other flash phases is painted again before this paint, which then shows it. Found
+    // out of date during the paint, it would leave the dragged children in the drawing's order, under the
+    // others, until the next step.
+    if (_spriteKept && !SpriteShowsCurrentPhases())
+        DropSetAsideSprite();
     if (!IsPlaying())
         return;
     if (_floatingFrames)
@@ -941,8 +946,7 @@ bool PlayArea::ShowsSprite(IContainer* container, const Matrix3x2& drawing)
     if (!_spriteKept || _spriteLocations.size() != _setAsidePositions.size())
         return false;
     // Blinking children show another phase now: painted again for the next paint.
-    const DrawContext context = PlayArea::GetDrawContext(nullptr);
-    if (context.flashPhase != _spriteFlashPhase || context.fastFlashPhase != _spriteFastFlashPhase) {
+    if (!SpriteShowsCurrentPhases()) {
         DropSetAsideSprite();
         return false;
     }
@@ -993,6 +997,12 @@ bool PlayArea::ShowsSprite(IContainer* container, const Matrix3x2& drawing)
     _spriteShown = true;
     ++_paintsFromSprite;
     return true;
+}
+
+bool PlayArea::SpriteShowsCurrentPhases()
+{
+    const DrawContext context = PlayArea::GetDrawContext(nullptr);
+    return context.flashPhase == _spriteFlashPhase && context.fastFlashPhase == _spriteFastFlashPhase;
 }
 
 const std::vector<bool>* PlayArea::GetSetAsideShown(const std::vector<RefCountedPtr<Element>>& children)

@@ -213,6 +213,8 @@ private:
     void DropSetAsideSprite();
     // Whether this Render shows the children set aside from the sprite; which of them it paints over it.
     bool ShowsSprite(IContainer* container, const Matrix3x2& drawing);
+    // Whether the sprite was painted in the flash phases the window shows now.
+    bool SpriteShowsCurrentPhases();
 
     int32_t _refCount = 1;
     int32_t _eventDepth = 0;
