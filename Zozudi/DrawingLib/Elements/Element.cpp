@@ -599,13 +599,6 @@ void Element::InvalidateSelfAndChildren()
         container->InvalidateChildren();
 }
 
-void Element::NotifyPropertyChanging(bool invalidate, PropertyDescriptor* descriptor)
-{
-    if (invalidate)
-        InvalidateSelfAndChildren();
-    OnPropertyChanging(EventArgs{descriptor, -1, -1});
-}
-
 void Element::SetVisible(bool visible)
 {
     if (visible == _visible)

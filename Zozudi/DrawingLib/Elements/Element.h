@@ -231,7 +231,13 @@ public:
 
     // Repaints the element (and its children) when asked, then raises the changing notification; for
     // setters that store and raise the changed notification themselves.
-    void NotifyPropertyChanging(bool invalidate, PropertyDescriptor* descriptor);
+    // Inline: a drawing being read raises it for most values it sets.
+    void NotifyPropertyChanging(bool invalidate, PropertyDescriptor* descriptor)
+    {
+        if (invalidate)
+            InvalidateSelfAndChildren();
+        OnPropertyChanging(EventArgs{descriptor, -1, -1});
+    }
 
     // Properties.
     bool GetVisible() const noexcept { return _visible; }

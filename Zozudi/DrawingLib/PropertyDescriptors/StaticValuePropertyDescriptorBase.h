@@ -80,7 +80,17 @@ public:
         }
     }
 
-    void SetValue(Object* object, const ValueType& value) const override
+    // Final, and reached without a virtual call from a file's text: a drawing being read sets every value here.
+    bool SetValueFromText(Object* object, std::u16string_view text) const final
+    {
+        ValueType value{};
+        if (!T::FromString(text, value))
+            return false;
+        StaticValuePropertyDescriptorBase::SetValue(object, value);
+        return true;
+    }
+
+    void SetValue(Object* object, const ValueType& value) const final
     {
         switch (_accessor.GetKind()) {
         case ValueAccessor<ValueType>::Kind::MemberFunctions:
