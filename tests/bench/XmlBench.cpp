@@ -269,7 +269,8 @@ int main(int argc, char** argv)
     if (argc > 2 && std::strcmp(argv[1], countArgument) == 0)
         return CountInCallgrind(argv[2]);
 
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    // Fifteen pairs: on a shared machine a burst of other work can take several runs of one side in a row.
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     InstructionCounter counter;
     if (!MeasureDrawing("whole", "read+write 60k, whole numbers", runs, counter) ||
         !MeasureDrawing("fractional", "read+write 60k, dragged fractions", runs, counter))

@@ -189,36 +189,6 @@ void RectangularElement::MoveAnchor(Rect& r, uint32_t handle, float px, float py
              minHeight);
 }
 
-bool RectangularElement::ChangeBoundsPair(bool notify, float& first, float& second, float newFirst, float newSecond,
-                                          PropertyDescriptor* firstPD, PropertyDescriptor* secondPD)
-{
-    // A NaN counts as a change.
-    const bool firstChanged = !(newFirst == first);
-    const bool secondChanged = !(newSecond == second);
-    if (!firstChanged && !secondChanged)
-        return false;
-    if (!notify) {
-        first = newFirst;
-        second = newSecond;
-        return false;
-    }
-    Invalidate();
-    OnBoundsChanging();
-    if (firstChanged)
-        OnPropertyChanging(EventArgs{firstPD, -1, -1});
-    if (secondChanged)
-        OnPropertyChanging(EventArgs{secondPD, -1, -1});
-    first = newFirst;
-    second = newSecond;
-    if (secondChanged)
-        OnPropertyChanged(EventArgs{secondPD, -1, -1});
-    if (firstChanged)
-        OnPropertyChanged(EventArgs{firstPD, -1, -1});
-    OnBoundsChanged();
-    Invalidate();
-    return true;
-}
-
 bool RectangularElement::HitTestOutline(const IZoomable* hitTransform, const DrawContext& context, ColorId lineColor,
                                         float lineWidth, float x, float y, float tolerance) const
 {

@@ -55,9 +55,37 @@ public:
 protected:
     // Changes one pair of coordinates (X and Y, or Width and Height): with notify, one pair of repaints and
     // bounds hooks around the changing notifications (first, second) and the changed ones (second, first).
-    // True when a notified change was made.
+    // True when a notified change was made. Inline in its two setters: a drawing being read sets its
+    // coordinates through it one at a time.
     bool ChangeBoundsPair(bool notify, float& first, float& second, float newFirst, float newSecond,
-                          PropertyDescriptor* firstPD, PropertyDescriptor* secondPD);
+                          PropertyDescriptor* firstPD, PropertyDescriptor* secondPD)
+    {
+        // A NaN counts as a change.
+        const bool firstChanged = !(newFirst == first);
+        const bool secondChanged = !(newSecond == second);
+        if (!firstChanged && !secondChanged)
+            return false;
+        if (!notify) {
+            first = newFirst;
+            second = newSecond;
+            return false;
+        }
+        Invalidate();
+        OnBoundsChanging();
+        if (firstChanged)
+            OnPropertyChanging(EventArgs{firstPD, -1, -1});
+        if (secondChanged)
+            OnPropertyChanging(EventArgs{secondPD, -1, -1});
+        first = newFirst;
+        second = newSecond;
+        if (secondChanged)
+            OnPropertyChanged(EventArgs{secondPD, -1, -1});
+        if (firstChanged)
+            OnPropertyChanged(EventArgs{firstPD, -1, -1});
+        OnBoundsChanged();
+        Invalidate();
+        return true;
+    }
 
     // The corners of the rectangle (top-left, top-right, bottom-right, bottom-left) in root coordinates.
     void GetRootCorners(const Rect& rect, PointF corners[4]) const;

@@ -66,6 +66,8 @@ public:
             return {&IsFieldAtDefault, this, nullptr};
         if (const auto equals = _accessor.GetEqualsTest())
             return {equals, &_accessor, &this->_defaultValue};
+        if (_accessor.GetPeek() != nullptr)
+            return {&IsPeekedAtDefault, this, nullptr};
         return {&IsReadAtDefault, this, nullptr};
     }
 
@@ -74,6 +76,8 @@ public:
         if constexpr (requires(ValueType value, char* out) { T::ToPlainText(value, out); }) {
             if (_accessor.GetKind() == ValueAccessor<ValueType>::Kind::Field)
                 return &PutFieldPlainText;
+            if (_accessor.GetPeek() != nullptr)
+                return &PutPeekedPlainText;
             return &PutReadPlainText;
         } else {
             return nullptr;
@@ -124,6 +128,12 @@ private:
         return T::Equals(self._accessor.Get(object), self._defaultValue);
     }
 
+    static bool IsPeekedAtDefault(const void* descriptor, const void*, const Object* object)
+    {
+        const auto& self = *static_cast<const StaticValuePropertyDescriptorBase*>(descriptor);
+        return T::Equals(*self._accessor.GetPeek()(object), self._defaultValue);
+    }
+
     static bool IsFieldAtDefault(const void* descriptor, const void*, const Object* object)
     {
         const auto& self = *static_cast<const StaticValuePropertyDescriptorBase*>(descriptor);
@@ -134,6 +144,12 @@ private:
     {
         const auto& self = static_cast<const StaticValuePropertyDescriptorBase&>(descriptor);
         return T::ToPlainText(self._accessor.Get(object), out);
+    }
+
+    static char* PutPeekedPlainText(const ValuePropertyDescriptor& descriptor, const Object* object, char* out)
+    {
+        const auto& self = static_cast<const StaticValuePropertyDescriptorBase&>(descriptor);
+        return T::ToPlainText(*self._accessor.GetPeek()(object), out);
     }
 
     static char* PutFieldPlainText(const ValuePropertyDescriptor& descriptor, const Object* object, char* out)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "DrawingLib/Object.h"
 
@@ -49,7 +50,8 @@ public:
         : _kind(Kind::MemberFunctions),
           _get(&CallConstantGetter<Getter>),
           _set(&CallConstantSetter<Setter>),
-          _equals(EqualsThrough<&CallConstantGetter<Getter>>())
+          _equals(EqualsThrough<&CallConstantGetter<Getter>>()),
+          _peek(PeekThrough<Getter>())
     {
     }
 
@@ -80,6 +82,10 @@ public:
     // accessor as self, in one call that reads through the getter itself. Null for other value types.
     using EqualsTest = bool (*)(const void* self, const void* value, const Object* object);
     EqualsTest GetEqualsTest() const noexcept { return _equals; }
+    // Kind 0 where the getter returns const V&: the value where it is kept, without a copy (a text read for the
+    // writers' test of the default is copied otherwise). Null for other getters.
+    using Peek = const V* (*)(const Object* object);
+    Peek GetPeek() const noexcept { return _peek; }
 
     // Kind 2.
     V Object::*GetField() const noexcept { return _field; }
@@ -116,6 +122,23 @@ private:
             return nullptr;
         else
             return &GetterEquals<Get>;
+    }
+
+    template <auto Getter>
+    static Peek PeekThrough()
+    {
+        using C = typename ValueAccessorDetail::MemberOf<decltype(Getter)>::Class;
+        if constexpr (std::is_same_v<decltype((std::declval<const C*>()->*Getter)()), const V&>)
+            return &PeekConstantGetter<Getter>;
+        else
+            return nullptr;
+    }
+
+    template <auto Getter>
+    static const V* PeekConstantGetter(const Object* object)
+    {
+        using C = typename ValueAccessorDetail::MemberOf<decltype(Getter)>::Class;
+        return &(static_cast<const C*>(object)->*Getter)();
     }
 
     template <auto Getter>
@@ -159,6 +182,7 @@ private:
     V (*_get)(const ValueAccessor&, const Object*) = nullptr;
     void (*_set)(const ValueAccessor&, Object*, const V&) = nullptr;
     EqualsTest _equals = nullptr;
+    Peek _peek = nullptr;
 };
 
 } // namespace Drawing

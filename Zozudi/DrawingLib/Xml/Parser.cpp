@@ -251,7 +251,12 @@ CharRange Parser::Advance(uint32_t count)
 
 bool Parser::StartsWith(const char* at, std::u16string_view units, const char*& end) noexcept
 {
+    // Names are mostly ASCII: compared byte for unit as far as they are. The text's closing 0 byte matches no
+    // unit here, so the comparison stops at it.
     size_t i = 0;
+    while (i < units.size() && units[i] != 0 && units[i] < 0x80 && static_cast<unsigned char>(at[i]) == units[i])
+        ++i;
+    at += i;
     while (i < units.size()) {
         if (*at == 0)
             return false;

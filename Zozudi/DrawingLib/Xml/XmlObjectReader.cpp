@@ -75,7 +75,7 @@ void XmlObjectReader::ReadObject(Object* object, CharRange elementName)
             SkipElementContent(childName);
             continue;
         }
-        PropertyDescriptor* descriptor = object->GetPropertyDescriptor(childName.View());
+        PropertyDescriptor* descriptor = FindChildDescriptor(object, childName);
         if (descriptor == nullptr)
             ThrowReadError();
         if (descriptor->AsObjectPD() != nullptr)
@@ -158,6 +158,24 @@ XmlObjectReader::ClassAttributes& XmlObjectReader::GetClassAttributes(const Type
     }
     _lastClass = {&type, &entry->second}; // the map's entries never move
     return entry->second;
+}
+
+PropertyDescriptor* XmlObjectReader::FindChildDescriptor(Object* object, CharRange name)
+{
+    // Asked once per class and name under the rule the attributes follow: most elements of a drawing hold
+    // the same few collections.
+    ClassAttributes& classAttributes = GetClassAttributes(object->GetType());
+    const bool byClass = !classAttributes.perInstance || !object->GetType().ListsInstanceDescriptors(object);
+    if (byClass) {
+        for (const KnownChild& known : classAttributes.children) {
+            if (known.name == name.begin)
+                return known.descriptor;
+        }
+    }
+    PropertyDescriptor* descriptor = object->GetPropertyDescriptor(name.View());
+    if (descriptor != nullptr && byClass && dynamic_cast<MissingValuePropertyDescriptor*>(descriptor) == nullptr)
+        classAttributes.children.push_back(KnownChild{name.begin, descriptor});
+    return descriptor;
 }
 
 const XmlObjectReader::KnownAttribute* XmlObjectReader::FindKnownAttribute(const ClassAttributes& attributes,

@@ -79,11 +79,18 @@ private:
         ValuePropertyDescriptor* value; // the descriptor as a value property, asked once; null when it is none
         bool throughHook;               // the value goes through SetPropertyValue (ChangesValueSetting)
     };
+    // The same for the names of child elements: the collections and objects a class's objects hold.
+    struct KnownChild {
+        const char16_t* name;
+        PropertyDescriptor* descriptor;
+    };
     struct ClassAttributes {
         bool perInstance = false; // the chain has per-instance descriptors: asked whether the object lists any
         std::vector<KnownAttribute> known;
+        std::vector<KnownChild> children;
     };
     ClassAttributes& GetClassAttributes(const Type& type);
+    PropertyDescriptor* FindChildDescriptor(Object* object, CharRange name);
     // Null when the name is not known yet; otherwise moves next past it.
     static const KnownAttribute* FindKnownAttribute(const ClassAttributes& attributes, CharRange name, size_t& next);
     // FindType once per element name: its answer depends on the name alone.

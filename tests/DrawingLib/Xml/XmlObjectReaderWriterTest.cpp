@@ -31,8 +31,8 @@ TestNode* AsNode(const RefCountedPtr<Drawing::Object>& object)
     return static_cast<TestNode*>(object.Get());
 }
 
-// A node that, once told to export, lists a per-instance "Width" of its own, which takes the name before
-// the base class's "Width" -- as a frame lists its exported values once its file is read.
+// A node that, once told to export, lists a per-instance "Width" and "Leaf" of its own, which take the names
+// before the base class's -- as a frame lists its exported values once its file is read.
 class ExportingTestNode : public TestNode {
 public:
     static const Drawing::Type StaticType;
@@ -40,6 +40,7 @@ public:
 
     bool exports = false;
     float exportedWidth = 0;
+    float exportedLeaf = 0;
 };
 
 struct ExportingTestNodeDescriptors {
@@ -47,12 +48,16 @@ struct ExportingTestNodeDescriptors {
         u"Exports", nullptr, nullptr, true, true, false, {&ExportingTestNode::exports}};
     static inline Drawing::StaticValuePropertyDescriptor<Drawing::CoordPDTraits> exportedWidthPD{
         u"Width", nullptr, nullptr, true, true, std::nullopt, {&ExportingTestNode::exportedWidth}};
+    static inline Drawing::StaticValuePropertyDescriptor<Drawing::CoordPDTraits> exportedLeafPD{
+        u"Leaf", nullptr, nullptr, true, true, std::nullopt, {&ExportingTestNode::exportedLeaf}};
     static inline Drawing::PropertyDescriptor* const table[] = {&exportsPD};
 
     static void Exported(const Drawing::Object* object, std::vector<Drawing::PropertyDescriptor*>& out)
     {
-        if (static_cast<const ExportingTestNode*>(object)->exports)
+        if (static_cast<const ExportingTestNode*>(object)->exports) {
             out.push_back(&exportedWidthPD);
+            out.push_back(&exportedLeafPD);
+        }
     }
 };
 
@@ -317,6 +322,37 @@ TEST(XmlObjectReader, PerInstanceDescriptorsTakeANameFromTheClassOnlyWhileListed
         const auto* node = static_cast<const ExportingTestNode*>(AsNode(root)->children[i].Get());
         EXPECT_EQ(node->width, cases[i].width);
         EXPECT_EQ(node->exportedWidth, cases[i].exportedWidth);
+    }
+}
+
+// Child elements follow the same rule: "Leaf" holds an object in the class, but names a value of an object that
+// lists its own, and a value is never an element -- also after the class's answer was kept for an earlier node.
+TEST(XmlObjectReader, PerInstanceDescriptorsTakeAChildElementNameOnlyWhileListed)
+{
+    static const bool registered = [] {
+        Drawing::Type::Register(ExportingTestNode::StaticType);
+        return true;
+    }();
+    (void)registered;
+    const std::string leaf = "\t\t\t<Leaf>\r\n\t\t\t\t<TestLeaf Factor=\"2\"/>\r\n\t\t\t</Leaf>\r\n";
+    const std::string read = Document("<TestNode>\r\n\t<Children>\r\n\t\t<ExportingTestNode>\r\n" + leaf +
+                                      "\t\t</ExportingTestNode>\r\n\t\t<ExportingTestNode>\r\n" + leaf +
+                                      "\t\t</ExportingTestNode>\r\n\t</Children>\r\n</TestNode>\r\n");
+    RefCountedPtr<Drawing::Object> root = ReadObjectDocument(read);
+    ASSERT_EQ(AsNode(root)->children.size(), 2u);
+    for (const auto& child : AsNode(root)->children) {
+        ASSERT_NE(child->leaf.Get(), nullptr);
+        EXPECT_EQ(child->leaf->factor, 2.0);
+    }
+
+    const std::string refused = Document("<TestNode>\r\n\t<Children>\r\n\t\t<ExportingTestNode>\r\n" + leaf +
+                                         "\t\t</ExportingTestNode>\r\n\t\t<ExportingTestNode Exports=\"True\">\r\n" +
+                                         leaf + "\t\t</ExportingTestNode>\r\n\t</Children>\r\n</TestNode>\r\n");
+    try {
+        ReadObjectDocument(refused);
+        ADD_FAILURE() << "the listed value was read as an element";
+    } catch (const XmlReadError& e) {
+        EXPECT_EQ(e.line, 10u);
     }
 }
 

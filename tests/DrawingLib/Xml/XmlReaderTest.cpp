@@ -402,6 +402,36 @@ TEST(XmlParser, DecodingKeepsEveryUnitWhereverAsciiRunsStartAndEnd)
     }
 }
 
+// The bytes at a place against a name's units: ASCII byte for unit, the rest decoded; never past the text's end.
+TEST(XmlParser, MatchComparesAsciiAndDecodedUnitsUpToTheTextsEnd)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::u16string units;
+        std::u16string after; // what follows a match; empty where the units do not match
+    };
+    const Case cases[] = {
+        {"ascii name", "Point/>", u"Point", u"/>"},
+        {"text ends inside the name", "Poin", u"Point", u""},
+        {"ascii then beyond", "Po\xC3\xA9nt>", u"Po\u00E9nt", u">"},
+        {"beyond differs", "Po\xC3\xA9nt>", u"Po\u00E8nt", u""},
+        {"beyond first", "\xF0\x9F\x98\x80x>", u"\U0001F600x", u">"},
+        {"ascii differs after beyond", "\xC3\xA9ab", u"\u00E9ac", u""},
+        {"a zero unit meets the text's end", "ab", std::u16string(u"ab\0", 3), u""},
+        {"empty text", "", u"a", u""},
+    };
+    for (const Case& c : cases) {
+        Drawing::Parser parser(c.bytes, StringBuffer(u"test.xml"));
+        if (c.after.empty()) {
+            EXPECT_TRUE(parser.Match(c.units).IsEmpty()) << c.what;
+            continue;
+        }
+        EXPECT_EQ(parser.Match(c.units).View(), c.units) << c.what;
+        EXPECT_EQ(parser.Match(c.after).View(), c.after) << c.what;
+    }
+}
+
 TEST(XmlParser, TextBlocksKeptForTheNextReadNeverShowAnotherReadsUnits)
 {
     { Drawing::Parser first(std::string(5000, 'a'), StringBuffer(u"first.xml")); }
