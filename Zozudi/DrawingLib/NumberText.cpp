@@ -438,13 +438,21 @@ constexpr auto binadeDigits = [] {
     return table;
 }();
 
+// Division by 1, 10, 100 and 1000 of a number below 2^30 as (number * factor) >> shift.
+struct DivisionByUnit {
+    uint64_t factor;
+    uint32_t shift;
+};
+constexpr DivisionByUnit divisionsByUnit[] = {{1, 0}, {0xCCCCCCCDu, 35}, {0x51EB851Fu, 37}, {0x10624DD3u, 38}};
+
 // A float from a thousandth up to a million, most of them fractions in a drawing: the text of the search from
 // precision 6, found in integer arithmetic. The value is scaled to nine digits before the point and 24 bits
 // after it, exact; each precision rounds that as "%.*g" rounds (to nearest, ties to even) and is kept where
 // the rounded digits lie within half a float step of the value, where the reader's correct rounding reads them
 // back (a tie reads back to an even mantissa; a power of two has its nearer neighbour below). Laid out as
-// "%.*g" lays it out, never with an exponent in this range. Null outside that range.
-char* PutSearchedFloat(float value, char* out) noexcept
+// "%.*g" lays it out, never with an exponent in this range. Null outside that range. Inline where it is called:
+// a drawing's writer formats nearly every fraction through FormatFloat.
+[[gnu::always_inline]] inline char* PutSearchedFloat(float value, char* out) noexcept
 {
     const uint32_t bits = std::bit_cast<uint32_t>(value) & 0x7FFFFFFFu;
     if (bits < std::bit_cast<uint32_t>(0.001f) || bits >= std::bit_cast<uint32_t>(1e6f))
@@ -479,13 +487,9 @@ char* PutSearchedFloat(float value, char* out) noexcept
         return nullptr;
     // Read back at one precision, read back at every finer one: the count gives the first.
     const int precision = 10 - static_cast<int>(at6 + at7 + at8 + at9);
-    // Chosen by masks: a word loaded from a list of the four just stored waits for the stores, and the
-    // compiler makes branches of a choice between them.
-    const auto pick = [](bool chosen, uint32_t value, uint32_t otherwise) noexcept {
-        return otherwise ^ ((value ^ otherwise) & (0u - static_cast<uint32_t>(chosen)));
-    };
-    const uint32_t truncated =
-        pick(precision == 6, whole / 1000, pick(precision == 7, whole / 100, pick(precision == 8, whole / 10, whole)));
+    // One division by the precision's unit, as a product and a shift from a table: exact below 2^30.
+    const DivisionByUnit& division = divisionsByUnit[static_cast<size_t>(9 - precision)];
+    const auto truncated = static_cast<uint32_t>((uint64_t(whole) * division.factor) >> division.shift);
     const uint64_t scaledUnit = wholePowersOfTen[9 - precision] << 24;
     const uint64_t rest = scaled - truncated * scaledUnit;
     const uint64_t half = scaledUnit / 2;
