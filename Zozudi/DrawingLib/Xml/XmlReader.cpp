@@ -155,7 +155,13 @@ bool XmlReader::SkipWhitespaceAndCommentsFrom()
         for (;;) {
             const char byte = *at;
             if (byte == ' ' || byte == '\t') {
-                ++at;
+                // An indent is a run of one byte: passed over eight at a time. The text's padding holds the load,
+                // and the end mark, a zero, ends any run.
+                static_assert(std::endian::native == std::endian::little, "the first byte is the word's lowest");
+                uint64_t word = 0;
+                std::memcpy(&word, at, sizeof word);
+                const uint64_t others = word ^ (0x0101010101010101u * static_cast<unsigned char>(byte));
+                at += others == 0 ? 8 : std::countr_zero(others) / 8;
             } else if (byte == '\n' || byte == '\r') {
                 at += byte == '\r' && at[1] == '\n' ? 2 : 1;
                 ++_line;

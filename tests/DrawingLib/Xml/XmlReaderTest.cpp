@@ -465,6 +465,29 @@ TEST(XmlParser, AnInvalidByteAfterAnAsciiRunFailsWithItsLine)
     }
 }
 
+// Indents are passed over a word at a time: runs of every length on both sides of a word, of tabs, of spaces
+// and of both in turn, keep the elements and the line of a later error.
+TEST(XmlReaderDocuments, IndentsOfEveryLengthAndKindKeepElementsAndLines)
+{
+    for (const std::string unit : {"\t", " ", "\t "}) {
+        for (size_t length = 0; length <= 19; ++length) {
+            std::string indent;
+            while (indent.size() < length)
+                indent += unit;
+            indent.resize(length);
+            SCOPED_TRACE(testing::Message() << "unit '" << unit << "', length " << length);
+            const std::string head = std::string(kDeclaration) + "<r>\r\n" + indent + "<a/>" + indent + "\r\n" + indent;
+            EXPECT_EQ(DescribeDocument(head + "<b/>\r\n" + indent + "</r>" + indent), u"r{a/b/}");
+            try {
+                DescribeDocument(head + "<b/!\r\n</r>");
+                ADD_FAILURE() << "no read error";
+            } catch (const XmlReadError& error) {
+                EXPECT_EQ(error.line, 4u);
+            }
+        }
+    }
+}
+
 TEST(XmlParser, LinesAndColumnsFollowEveryKindOfLineBreak)
 {
     Drawing::Parser parser("ab\rc\nd\r\ne\tf", StringBuffer(u"test.xml"));
