@@ -50,9 +50,10 @@ public:
         : _kind(Kind::MemberFunctions),
           _get(&CallConstantGetter<Getter>),
           _set(&CallConstantSetter<Setter>),
-          _equals(EqualsThrough<&CallConstantGetter<Getter>>()),
-          _peek(PeekThrough<Getter>())
+          _equals(EqualsThrough<&CallConstantGetter<Getter>>())
     {
+        // The getter's place is free in this kind: it keeps the peek, so that the descriptors keep their size.
+        _getter = Erase(PeekThrough<Getter>());
     }
 
     template <typename Getter, typename Setter>
@@ -85,7 +86,7 @@ public:
     // Kind 0 where the getter returns const V&: the value where it is kept, without a copy (a text read for the
     // writers' test of the default is copied otherwise). Null for other getters.
     using Peek = const V* (*)(const Object* object);
-    Peek GetPeek() const noexcept { return _peek; }
+    Peek GetPeek() const noexcept { return _kind == Kind::MemberFunctions ? Restore<Peek>(_getter) : nullptr; }
 
     // Kind 2.
     V Object::*GetField() const noexcept { return _field; }
@@ -182,7 +183,6 @@ private:
     V (*_get)(const ValueAccessor&, const Object*) = nullptr;
     void (*_set)(const ValueAccessor&, Object*, const V&) = nullptr;
     EqualsTest _equals = nullptr;
-    Peek _peek = nullptr;
 };
 
 } // namespace Drawing
