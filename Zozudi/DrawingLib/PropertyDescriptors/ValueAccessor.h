@@ -48,12 +48,12 @@ public:
     template <auto Getter, auto Setter>
     ValueAccessor(Members<Getter, Setter>)
         : _kind(Kind::MemberFunctions),
+          // The getter's place is free in this kind: it keeps the peek, so that the descriptors keep their size.
+          _getter(Erase(PeekThrough<Getter>())),
           _get(&CallConstantGetter<Getter>),
           _set(&CallConstantSetter<Setter>),
           _equals(EqualsThrough<&CallConstantGetter<Getter>>())
     {
-        // The getter's place is free in this kind: it keeps the peek, so that the descriptors keep their size.
-        _getter = Erase(PeekThrough<Getter>());
     }
 
     template <typename Getter, typename Setter>

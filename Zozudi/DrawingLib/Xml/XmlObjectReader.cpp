@@ -101,18 +101,14 @@ void XmlObjectReader::ReadAttributeValues(Object* object)
     for (const XmlAttribute& attribute : _attributes) {
         const std::u16string_view name = attribute.name.View();
         const std::u16string_view value = attribute.value.View();
-        // Where the chain has per-instance descriptors, the class's answers hold only while the object lists
-        // none: one of its own could take the name. A frame lists its exported values once its file is read.
-        const bool byClass = !classAttributes.perInstance || !object->GetType().ListsInstanceDescriptors(object);
+        const bool byClass = AnswersByClass(classAttributes, *object);
         const KnownAttribute* known = byClass ? FindKnownAttribute(classAttributes, attribute.name, next) : nullptr;
         PropertyDescriptor* descriptor = known != nullptr ? known->descriptor : nullptr;
         ValuePropertyDescriptor* valueDescriptor = known != nullptr ? known->value : nullptr;
         const bool throughHook = known == nullptr || known->throughHook;
         if (descriptor == nullptr) {
             descriptor = FindPropertyDescriptor(object, name);
-            // Missing descriptors belong to their object: only the class's own are remembered.
-            if (descriptor != nullptr && byClass &&
-                dynamic_cast<MissingValuePropertyDescriptor*>(descriptor) == nullptr) {
+            if (byClass && IsClassOwn(descriptor)) {
                 ValuePropertyDescriptor* value = descriptor->AsValuePD();
                 classAttributes.known.push_back(KnownAttribute{attribute.name.begin, descriptor, value,
                                                                value == nullptr || ChangesValueSetting(*value)});
@@ -160,12 +156,25 @@ XmlObjectReader::ClassAttributes& XmlObjectReader::GetClassAttributes(const Type
     return entry->second;
 }
 
+bool XmlObjectReader::AnswersByClass(const ClassAttributes& attributes, const Object& object)
+{
+    // Where the chain has per-instance descriptors, the class's answers hold only while the object lists none:
+    // one of its own could take the name. A frame lists its exported values once its file is read.
+    return !attributes.perInstance || !object.GetType().ListsInstanceDescriptors(&object);
+}
+
+bool XmlObjectReader::IsClassOwn(PropertyDescriptor* descriptor)
+{
+    // Missing descriptors belong to their object: only the class's own are remembered.
+    return descriptor != nullptr && dynamic_cast<MissingValuePropertyDescriptor*>(descriptor) == nullptr;
+}
+
 PropertyDescriptor* XmlObjectReader::FindChildDescriptor(Object* object, CharRange name)
 {
     // Asked once per class and name under the rule the attributes follow: most elements of a drawing hold
     // the same few collections.
     ClassAttributes& classAttributes = GetClassAttributes(object->GetType());
-    const bool byClass = !classAttributes.perInstance || !object->GetType().ListsInstanceDescriptors(object);
+    const bool byClass = AnswersByClass(classAttributes, *object);
     if (byClass) {
         for (const KnownChild& known : classAttributes.children) {
             if (known.name == name.begin)
@@ -173,7 +182,7 @@ PropertyDescriptor* XmlObjectReader::FindChildDescriptor(Object* object, CharRan
         }
     }
     PropertyDescriptor* descriptor = object->GetPropertyDescriptor(name.View());
-    if (descriptor != nullptr && byClass && dynamic_cast<MissingValuePropertyDescriptor*>(descriptor) == nullptr)
+    if (byClass && IsClassOwn(descriptor))
         classAttributes.children.push_back(KnownChild{name.begin, descriptor});
     return descriptor;
 }

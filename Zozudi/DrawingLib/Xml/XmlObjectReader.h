@@ -90,6 +90,9 @@ private:
         std::vector<KnownChild> children;
     };
     ClassAttributes& GetClassAttributes(const Type& type);
+    // Whether the class's answers hold for the object, and whether a descriptor found is one they may keep.
+    static bool AnswersByClass(const ClassAttributes& attributes, const Object& object);
+    static bool IsClassOwn(PropertyDescriptor* descriptor);
     PropertyDescriptor* FindChildDescriptor(Object* object, CharRange name);
     // Null when the name is not known yet; otherwise moves next past it.
     static const KnownAttribute* FindKnownAttribute(const ClassAttributes& attributes, CharRange name, size_t& next);
