@@ -158,3 +158,68 @@ TEST(ObjectMemoryTest, BlocksOverManyPiecesStayApartAndAreTakenAgain)
             Drawing::ObjectMemory::Free(block.bytes, block.size);
     }).join();
 }
+
+// Once a drawing's objects are all freed, the next drawing's, of another mix of sizes, are cut one after
+// another in the order they are made, as in a fresh process, instead of scattered over the blocks the first
+// one left in the order it freed them.
+TEST(ObjectMemoryTest, ObjectsMadeAfterADrawingIsFreedLieInTheOrderTheyAreMade)
+{
+    if (!Drawing::ObjectMemory::KeepsFreedBlocks())
+        GTEST_SKIP() << "freed blocks go back to the heap under the sanitizers";
+    std::thread([] {
+        const auto takeAll = [](size_t count, size_t (*sizeOf)(size_t)) {
+            std::vector<Block> blocks;
+            for (size_t i = 0; i < count; ++i)
+                blocks.push_back(Take(sizeOf(i), i));
+            return blocks;
+        };
+        std::vector<Block> first = takeAll(20000, [](size_t i) { return 24 + i % 7 * 40; });
+        for (const Block& block : first)
+            Drawing::ObjectMemory::Free(block.bytes, block.size);
+
+        std::vector<Block> next = takeAll(20000, [](size_t i) { return 16 + i * 5 % 32 * 16; });
+        ExpectApart(next);
+        // Each block right after the one before, but where a piece ends.
+        size_t inOrder = 0;
+        for (size_t i = 1; i < next.size(); ++i)
+            inOrder += next[i].bytes == next[i - 1].bytes + (next[i - 1].size + 15) / 16 * 16 ? 1 : 0;
+        EXPECT_GE(inOrder, next.size() * 99 / 100);
+        for (const Block& block : next)
+            Drawing::ObjectMemory::Free(block.bytes, block.size);
+    }).join();
+}
+
+// Objects that outlive the rest of their drawing keep their pieces from being cut anew; the blocks freed
+// around them still serve the next objects of their size, so that such a drawing opened again and again
+// takes no new memory.
+TEST(ObjectMemoryTest, BlocksFreedAroundObjectsStillLiveServeTheNextObjects)
+{
+    if (!Drawing::ObjectMemory::KeepsFreedBlocks())
+        GTEST_SKIP() << "freed blocks go back to the heap under the sanitizers";
+    std::thread([] {
+        std::vector<Block> blocks;
+        for (size_t i = 0; i < 10000; ++i)
+            blocks.push_back(Take(64, i));
+        std::set<unsigned char*> freed;
+        std::vector<Block> kept;
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            if (i % 500 == 0) {
+                kept.push_back(blocks[i]);
+                continue;
+            }
+            freed.insert(blocks[i].bytes);
+            Drawing::ObjectMemory::Free(blocks[i].bytes, blocks[i].size);
+        }
+        size_t reused = 0;
+        std::vector<Block> again;
+        for (size_t i = 0; i < freed.size(); ++i) {
+            again.push_back(Take(64, i + 5));
+            reused += freed.count(again.back().bytes);
+        }
+        EXPECT_EQ(reused, freed.size());
+        again.insert(again.end(), kept.begin(), kept.end());
+        ExpectApart(again);
+        for (const Block& block : again)
+            Drawing::ObjectMemory::Free(block.bytes, block.size);
+    }).join();
+}
