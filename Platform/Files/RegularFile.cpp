@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <cerrno>
+#include <cstdlib>
 #include <random>
 
 namespace Platform::Files {
@@ -197,17 +198,21 @@ void SyncFolderOf(const std::string& path)
     ::close(fd);
 }
 
-int ReplaceFile(const std::string& nativePath, const QByteArray& content)
+namespace {
+
+int Replace(const std::string& nativePath, const QByteArray& content, int mode)
 {
     struct stat info {};
     const bool exists = ::stat(nativePath.c_str(), &info) == 0;
     if (exists && !S_ISREG(info.st_mode))
         return S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
     std::string temporaryPath;
-    const int fd = CreateTemporaryFile(nativePath, temporaryPath, 0666);
+    const int fd = CreateTemporaryFile(nativePath, temporaryPath, mode >= 0 ? static_cast<unsigned>(mode) : 0666);
     if (fd < 0)
         return errno;
-    if (exists)
+    if (mode >= 0)
+        ::fchmod(fd, static_cast<mode_t>(mode));
+    else if (exists)
         ::fchmod(fd, info.st_mode & 07777);
     int error = 0;
     if (!WriteAll(fd, content.constData(), static_cast<size_t>(content.size())) || ::fsync(fd) != 0)
@@ -222,6 +227,49 @@ int ReplaceFile(const std::string& nativePath, const QByteArray& content)
         return error;
     SyncFolderOf(nativePath);
     RemoveStaleTemporaries(nativePath);
+    return 0;
+}
+
+} // namespace
+
+int ReplaceFile(const std::string& nativePath, const QByteArray& content)
+{
+    return Replace(nativePath, content, -1);
+}
+
+int ReplaceOwnFile(const std::string& nativePath, const QByteArray& content, int mode)
+{
+    struct stat link {};
+    if (::lstat(nativePath.c_str(), &link) != 0)
+        return errno == ENOENT ? Replace(nativePath, content, mode) : errno;
+    std::string target = nativePath;
+    if (S_ISLNK(link.st_mode)) {
+        char* resolved = ::realpath(nativePath.c_str(), nullptr);
+        if (resolved == nullptr)
+            return EACCES;
+        target = resolved;
+        std::free(resolved);
+    }
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+        return S_ISDIR(info.st_mode) && !S_ISLNK(link.st_mode) ? EISDIR : EACCES;
+    return Replace(target, content, mode);
+}
+
+int MakePrivateFolders(const std::string& nativePath)
+{
+    if (nativePath.empty())
+        return EINVAL;
+    struct stat info {};
+    if (::stat(nativePath.c_str(), &info) == 0)
+        return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+    const std::string parent = FolderOf(nativePath);
+    if (parent != nativePath && parent != "." && parent != "/") {
+        if (const int error = MakePrivateFolders(parent))
+            return error;
+    }
+    if (::mkdir(nativePath.c_str(), 0700) != 0 && errno != EEXIST)
+        return errno;
     return 0;
 }
 

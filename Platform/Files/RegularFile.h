@@ -28,6 +28,17 @@ int ReadRegularFile(const std::string& nativePath, QByteArray& content, int64_t 
 // The target's permission bits are kept. Stale temporaries of earlier killed saves go with a successful one.
 int ReplaceFile(const std::string& nativePath, const QByteArray& content);
 
+// Replaces a file that belongs to this user, for files kept in the user's own folders (settings, desktop
+// entries). A symbolic link is followed only to a regular file this user owns; a link to anything else, a
+// dangling link, or a file of another owner is not written (EACCES), so that a program run with more rights
+// never writes into, or takes over, a file of someone else. A mode of 0 or more is given to the new file on
+// every replace; -1 keeps the old file's mode, as ReplaceFile does.
+int ReplaceOwnFile(const std::string& nativePath, const QByteArray& content, int mode = -1);
+
+// Creates the folder and any missing folders above it, each new one 0700: only this user may enter them.
+// Folders already there are left as they are. 0 or the errno value.
+int MakePrivateFolders(const std::string& nativePath);
+
 // The temporary-file name of a save of `target` ("<folder>/.<name>.<number>.tmp") and its test.
 std::string TemporaryPathFor(const std::string& target, uint32_t number);
 bool IsTemporaryOf(const std::string& fileName, const std::string& targetName);

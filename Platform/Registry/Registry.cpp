@@ -349,7 +349,8 @@ public:
     // False, leaving the file as it was, when any of the new content did not reach the disk.
     bool Save() const
     {
-        if (!_readable || !QDir().mkpath(QFileInfo(_path).absolutePath()))
+        // The hive holds passwords: only this user may read it, or enter the folders made for it.
+        if (!_readable || Files::MakePrivateFolders(QFile::encodeName(QFileInfo(_path).absolutePath()).toStdString()) != 0)
             return false;
         QByteArray content;
         for (size_t i = 0; i < _lines.size(); ++i) {
@@ -357,10 +358,9 @@ public:
             // A last line without an ending gets one when others follow it.
             content += _lines[i].ending.isEmpty() && i + 1 < _lines.size() ? _newline : _lines[i].ending;
         }
-        // Saving through a link replaces what the link points at and keeps the link.
-        const QFileInfo info(_path);
-        const QString target = info.isSymLink() && !info.canonicalFilePath().isEmpty() ? info.canonicalFilePath() : _path;
-        return Files::ReplaceFile(QFile::encodeName(target).toStdString(), content) == 0;
+        // Saving through a link replaces what the link points at and keeps the link, but only when it points at
+        // a file of this user's own; a link to another user's file is never written through.
+        return Files::ReplaceOwnFile(QFile::encodeName(_path).toStdString(), content, 0600) == 0;
     }
 
 private:

@@ -26,8 +26,9 @@ bool WriteWhenDifferent(const QString& path, const QByteArray& content)
     if (Platform::Files::ReadRegularFile(native, existing) == 0 && existing == content)
         return false;
     QDir().mkpath(QFileInfo(path).absolutePath());
-    // Replaced whole: a full disk or a kill leaves the old entry, and a pipe in its place is not written to.
-    return Platform::Files::ReplaceFile(native, content) == 0;
+    // Replaced whole: a full disk or a kill leaves the old entry, and a pipe in its place, or a link to a file of
+    // another user, is not written to.
+    return Platform::Files::ReplaceOwnFile(native, content) == 0;
 }
 
 // Desktop entries quote an argument with a blank, a quote or a backslash in it.
