@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <fstream>
@@ -36,11 +37,21 @@ const std::u16string NoDataSourceContent =
     u"applications on this computer and then restart KOVA and retry.)";
 
 // Runs the GUI thread's events until the condition holds; the worker's posts wake it.
+// A generous bound: a dialog left waiting for an answer fails its test instead of stalling the run.
+constexpr std::chrono::seconds EventsBound{300};
+
 void RunEventsUntil(const std::function<bool()>& done)
 {
-    while (!done())
+    const auto deadline = std::chrono::steady_clock::now() + EventsBound;
+    while (!done()) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the condition did not come true";
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
 }
+
+// A registration run by a test is waited for until it ends: on a loaded machine it may take longer than
+// the system's five seconds, after which the dialog would ask again.
+constexpr int TestRegistrationWaitMilliseconds = 300000;
 
 std::string TaskDialogButtons(const Platform::TaskDialogConfig& config)
 {
@@ -106,7 +117,7 @@ protected:
         QObject::connect(&dialog, &QDialog::finished, [&result](int r) { result = r; });
         dialog.Open(nullptr);
         RunEventsUntil([&] { return result.has_value(); });
-        return *result;
+        return result.value_or(QDialog::Rejected);
     }
 
     std::string Log(const ServerConnectDialog& dialog) const { return dialog.GetLog()->toPlainText().toStdString(); }
@@ -377,6 +388,7 @@ TEST_F(ServerConnectDialogDaemonTest, AnUnregisteredDaemonIsRegisteredOnYesAndTr
     IoServerActivation activation(IoServerConnectionSettings::Read());
     ServerConnectDialogServices services = IoServerConnection::ServicesOver(activation);
     services.registerCommand = {KOVA_IOSERVERD_PATH, "--register", "--test-control"};
+    services.registrationWaitMilliseconds = TestRegistrationWaitMilliseconds;
     IoServerConnection connection(_host, services, [this](IServerConnectDialog& dialog, QWidget*) {
         auto& connecting = static_cast<ServerConnectDialog&>(dialog);
         const int result = Run(connecting);
@@ -402,6 +414,7 @@ TEST_F(ServerConnectDialogDaemonTest, TheRepairRegistersTheSampleScenarioSoThatA
     IoServerActivation activation(IoServerConnectionSettings::Read());
     ServerConnectDialogServices services = IoServerConnection::ServicesOver(activation);
     services.registerCommand = IoServerConnection::RegisterCommandFor(KOVA_IOSERVERD_PATH);
+    services.registrationWaitMilliseconds = TestRegistrationWaitMilliseconds;
     IoServerConnection connection(_host, services, KeepLog());
     const std::shared_ptr<IIoServer> server = connection.ConnectIoServer();
     ASSERT_TRUE(server) << _log;

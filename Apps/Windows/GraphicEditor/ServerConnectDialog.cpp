@@ -60,7 +60,6 @@ constexpr char16_t FailedContent[] =
     u"(HRESULT=0x%08x, Error message = \"%s\".\r\n\r\nAttempt to kill the IOServer.exe process and retry?";
 
 // The waits of the repairs.
-constexpr int RegistrationWaitMilliseconds = 5000;
 constexpr uint32_t StopServerWaitMilliseconds = 2000;
 constexpr int32_t StillActive = 259;
 constexpr int32_t ErrorFileNotFound = 2;
@@ -327,7 +326,7 @@ void ServerConnectDialog::RegisterServerAndRetry()
         return;
     }
     int32_t exitCode = StillActive;
-    if (process.waitForFinished(RegistrationWaitMilliseconds))
+    if (process.waitForFinished(_services.registrationWaitMilliseconds))
         exitCode = process.exitCode();
     else
         process.kill();

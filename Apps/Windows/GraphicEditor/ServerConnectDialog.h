@@ -24,6 +24,9 @@ struct ServerConnectDialogServices {
     ConnectionSequenceServices sequence;
     // The program and arguments that register the alarm server (the daemon's own registration run).
     std::vector<std::string> registerCommand;
+    // How long the registration run is waited for before the next attempt, as the system waits for its
+    // elevated registration run.
+    int registrationWaitMilliseconds = 5000;
     // Stops the alarm-server process this editor started, waiting up to the time for it to end.
     std::function<void(uint32_t waitMilliseconds)> stopServer;
 };
