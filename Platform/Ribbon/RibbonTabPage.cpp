@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <numeric>
 
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLayout>
+#include <QMenu>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -43,6 +47,17 @@ void RibbonTabPage::AddGroup(QWidget* content, const QString& label, const QStri
         popup->move(collapsed->mapToGlobal(QPoint(0, collapsed->height())));
         popup->show();
     });
+    // A choice made in the pop-up closes it: left open, it would take the next press only to close, and the
+    // press would not reach the canvas the user pointed at.
+    const auto close = [popup] { popup->hide(); };
+    for (QToolButton* button : content->findChildren<QToolButton*>()) {
+        if (button->menu() != nullptr)
+            QObject::connect(button->menu(), &QMenu::triggered, popup, close);
+        else
+            QObject::connect(button, &QToolButton::clicked, popup, close);
+    }
+    for (QComboBox* box : content->findChildren<QComboBox*>())
+        QObject::connect(box, qOverload<int>(&QComboBox::activated), popup, close);
     _page->layout()->addWidget(slot);
     auto* line = new QFrame(_page);
     line->setFrameShape(QFrame::VLine);
@@ -87,8 +102,24 @@ void RibbonTabPage::SetGroupSize(Group& group, GroupSize size)
 
 int RibbonTabPage::GetNeededWidth() const
 {
+    // A layout keeps its measure until it is invalidated, and invalidating one does not reach the layouts
+    // around it: a button that changed its style would leave every enclosing layout with its old width.
+    for (QWidget* widget : _page->findChildren<QWidget*>())
+        widget->updateGeometry();
+    for (QLayout* layout : _page->findChildren<QLayout*>())
+        layout->invalidate();
     _page->layout()->invalidate();
     return _page->layout()->sizeHint().width();
+}
+
+int RibbonTabPage::GetNeededWidthWith(int index, GroupSize size)
+{
+    Group& group = _groups.at(size_t(index));
+    const GroupSize shown = group.size;
+    SetGroupSize(group, size);
+    const int needed = GetNeededWidth();
+    SetGroupSize(group, shown);
+    return needed;
 }
 
 std::vector<size_t> RibbonTabPage::WidestFirst() const
@@ -104,15 +135,42 @@ std::vector<size_t> RibbonTabPage::WidestFirst() const
 
 void RibbonTabPage::FitGroups(int width)
 {
+    // The page's own layout requests, sent while it is measured, ask for no fit within this one.
+    if (_fitting)
+        return;
+    const QScopedValueRollback<bool> fitting(_fitting, true);
     for (Group& group : _groups)
         SetGroupSize(group, GroupSize::Large);
-    for (const GroupSize size : {GroupSize::Small, GroupSize::Collapsed}) {
-        for (size_t index : WidestFirst()) {
-            if (GetNeededWidth() <= width)
-                return;
+    GetNeededWidth();
+    const std::vector<size_t> widestFirst = WidestFirst();
+    bool fits = GetNeededWidth() <= width;
+    for (const GroupSize size : {GroupSize::Small, GroupSize::Collapsed})
+        for (size_t index : widestFirst) {
+            if (fits)
+                break;
             SetGroupSize(_groups[index], size);
+            fits = GetNeededWidth() <= width;
+        }
+    if (!fits)
+        return;
+    // Shrinking the widest groups first can free more room than the window lacked: each group then takes back
+    // the largest of its sizes that still fits, widest first. A group that cannot grow at its turn cannot later
+    // either, as every other group only grows meanwhile.
+    for (size_t index : widestFirst) {
+        Group& group = _groups[index];
+        for (const GroupSize size : {GroupSize::Large, GroupSize::Small}) {
+            if (group.size <= size)
+                break;
+            const GroupSize shown = group.size;
+            SetGroupSize(group, size);
+            if (GetNeededWidth() <= width)
+                break;
+            SetGroupSize(group, shown);
         }
     }
+    // The scroll bars follow the page's new measure now, not at a later turn of the event loop.
+    QEvent measured(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(_page, &measured);
 }
 
 void RibbonTabPage::resizeEvent(QResizeEvent* event)

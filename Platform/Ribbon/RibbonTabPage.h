@@ -12,7 +12,9 @@ namespace Platform::Ribbon {
 // One tab of the Qt ribbon: its groups side by side. A window too narrow for every group at full size shrinks
 // groups before anything scrolls, as the Windows ribbon does: first the widest group shows its buttons as icons
 // only, then the next widest, and once every group is small the widest collapses into one button that opens
-// the group below it, then the next. Only what does not fit even then scrolls. GUI thread only.
+// the group below it, then the next. Then each group, widest first, takes back the largest size that still
+// fits. Only what does not fit even then scrolls. A choice made in a collapsed group's pop-up closes it.
+// GUI thread only.
 class RibbonTabPage final : public QScrollArea {
 public:
     enum class GroupSize { Large, Small, Collapsed };
@@ -31,6 +33,8 @@ public:
     QToolButton* GetCollapsedButton(int index) const { return _groups.at(size_t(index)).collapsed; }
     // Gives each group the largest size at which all groups fit the width.
     void FitGroups(int width);
+    // The width the page needs with the group at the size and every other group as it is shown.
+    int GetNeededWidthWith(int index, GroupSize size);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -53,6 +57,7 @@ private:
 
     QWidget* _page;
     std::vector<Group> _groups;
+    bool _fitting = false;
 };
 
 } // namespace Platform::Ribbon

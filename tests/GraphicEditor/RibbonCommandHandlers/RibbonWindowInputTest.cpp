@@ -135,11 +135,11 @@ TEST_F(RibbonWindowInputTest, GroupsShrinkBeforeTheTabScrollsSoThatStartAndStopS
             EXPECT_TRUE(page->GetCollapsedButton(i)->isVisible());
         }
     EXPECT_GT(collapsed, 0);
-    // Wide again, every group is whole.
+    // Wide again, no group is collapsed (the whole tab at full size is wider still).
     frame->resize(1900, 700);
     QApplication::processEvents();
     for (int i = 0; i < page->GetGroupCount(); ++i)
-        EXPECT_EQ(page->GetGroupSize(i), RibbonTabPage::GroupSize::Large) << i;
+        EXPECT_NE(page->GetGroupSize(i), RibbonTabPage::GroupSize::Collapsed) << i;
 }
 
 TEST_F(RibbonWindowInputTest, TheHelpButtonKeepsItsLabelWhenItsCommandChanges)
