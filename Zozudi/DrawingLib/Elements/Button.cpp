@@ -208,7 +208,7 @@ struct ButtonDescriptors {
         u"ClickAction", nullptr, nullptr, false, false, nullptr, &GetFirstClickAction, &AppendClickAction};
     static inline ObjectCollectionPropertyDescriptor clickActionsPD{
         u"ClickActions",
-        u"A list of actions performed when the end user clickactions. When more than one action is specified, "
+        u"A list of actions performed when the end user clicks. When more than one action is specified, "
         u"they are initiated all at once.",
         Common, true, true, &InsertClickActionPD, &RemoveClickActionPD, &CountClickActions, &ClickActionAt,
         &ClickActionTypes, &AcceptsClickAction};

@@ -70,7 +70,7 @@ struct FillBarDescriptors {
                                        u"The value where the fill begins. Ignored if UseBeginValue=False.", Common,
                                        true, true, 0.0f, Members<&E::GetBeginValue, &E::SetBeginValue>{}};
     static inline FloatPD valuePD{u"Value",
-                                  u"Value to be displayed. You would usually bind this to a data source such as an ZA "
+                                  u"Value to be displayed. You would usually bind this to a data source such as a ZA "
                                   u"Ridoza Channel Value.",
                                   Common, true, true, 50.0f, Members<&E::GetValue, &E::SetValue>{}};
     static inline ColorPD normalColorPD{u"NormalColor", nullptr, Colors, true, true,

@@ -59,8 +59,7 @@ TEST_F(ThemedImagesTest, MissingVariantsAreListedInThemeOrderWithTheirBrightness
         MakeThemedImagesMessage(duskAndNight, true, StringBuffer(u"/m/pump.png"), StringBuffer(u"/m/pump_Day.png"));
     EXPECT_EQ(text, u"The selected image does not appear to have themed versions for Dusk, Night. Do want to create "
                     u"them now?\r\n\r\nThe following files will be created:\r\npump_Dusk.png (brightness down to "
-                    u"40%)\r\npump_Night.png (brightness down to 20%)\r\n\r\nNote: This converter doesn't yet work on "
-                    u"pallete-based images such as most GIFs. Use for now some other tool on such images.");
+                    u"40%)\r\npump_Night.png (brightness down to 20%)\r\n");
     const std::map<uint32_t, StringBuffer> day = {{Themes::Day, StringBuffer(u"/m/pump_Day.png")}};
     EXPECT_NE(MakeThemedImagesMessage(day, true, StringBuffer(u"/m/pump.png"), StringBuffer(u"/m/pump_Day.png"))
                   .find(u"pump_Day.png (brightness unchanged)\r\n"),

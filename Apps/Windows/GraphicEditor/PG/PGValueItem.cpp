@@ -1,5 +1,6 @@
 #include "PG/PGValueItem.h"
 
+#include <cmath>
 #include <string_view>
 
 #include <QPainter>
@@ -8,9 +9,11 @@
 #include "DrawingLib/Bindings/BindableObject.h"
 #include "DrawingLib/Bindings/Binding.h"
 #include "DrawingLib/Bindings/FrameBinding.h"
+#include "DrawingLib/PropertyDescriptors/CoordPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/MissingValuePropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/PlainText.h"
 #include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/VectorPDTraits.h"
 #include "PG/IPropertyGridServices.h"
 #include "PG/PGObjectItem.h"
 #include "PG/PGRootItem.h"
@@ -314,6 +317,26 @@ bool ValueItem::IsReadOnly()
     return GetGrid()->IsReadOnly() || IsMissingProperty() || _parentItem->IsReadOnly();
 }
 
+namespace {
+
+// Places and sizes typed into the grid are finite numbers: an element at no number vanishes from the canvas
+// and can no longer be clicked. Files and live values are taken as they stand; only typing is refused.
+bool IsUnplaceableGeometry(const ValuePropertyDescriptor& descriptor, std::u16string_view text)
+{
+    const std::u16string_view type = descriptor.GetDataTypeName();
+    if (type == CoordPDTraits::GetDataTypeName()) {
+        float value = 0;
+        return CoordPDTraits::FromString(text, value) && !std::isfinite(value);
+    }
+    if (type == VectorPDTraits::GetDataTypeName()) {
+        PointF value;
+        return VectorPDTraits::FromString(text, value) && !(std::isfinite(value.x) && std::isfinite(value.y));
+    }
+    return false;
+}
+
+} // namespace
+
 bool ValueItem::CommitText(const StringBuffer& text, StringBuffer& errorText)
 {
     Targets targets{GetObjects(), _descriptors};
@@ -322,16 +345,31 @@ bool ValueItem::CommitText(const StringBuffer& text, StringBuffer& errorText)
         old.emplace_back();
         targets.descriptors[i]->GetValueText(targets.objects[i].Get(), old.back());
     }
+    const auto refuse = [&] {
+        errorText.Format(u"\"%s\" is not a valid value for the \"%s\" property.",
+                         _pd->IsSecret() ? StringBuffer(SecretMask) : text, _pd->GetName());
+        return false;
+    };
+    if (IsUnplaceableGeometry(*_pd, text.View()))
+        return refuse();
     for (size_t i = 0; i < targets.objects.size(); ++i) {
         if (targets.descriptors[i]->SetValueFromText(targets.objects[i].Get(), text.View()))
             continue;
         // One refusal leaves every object as it was.
         for (size_t j = 0; j < i; ++j)
             targets.descriptors[j]->SetValueFromText(targets.objects[j].Get(), old[j].View());
-        errorText.Format(u"\"%s\" is not a valid value for the \"%s\" property.",
-                         _pd->IsSecret() ? StringBuffer(SecretMask) : text, _pd->GetName());
-        return false;
+        return refuse();
     }
+    // A text that names the values the objects hold already ("5.0" in a row showing 5) changes nothing, and a
+    // change of nothing is no step of the history and leaves the drawing unmodified.
+    bool changed = false;
+    for (size_t i = 0; i < targets.objects.size() && !changed; ++i) {
+        StringBuffer now;
+        targets.descriptors[i]->GetValueText(targets.objects[i].Get(), now);
+        changed = now.View() != old[i].View();
+    }
+    if (!changed)
+        return true;
     IActionList* history = GetRoot()->_actionList;
     if (history == nullptr)
         return true;

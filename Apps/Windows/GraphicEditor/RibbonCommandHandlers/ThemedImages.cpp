@@ -136,8 +136,6 @@ std::u16string MakeThemedImagesMessage(const std::map<uint32_t, StringBuffer>& m
         else
             text += std::u16string(StringBuffer::Formatted(u" (brightness down to %d%%)\r\n", int32_t(brightness)).View());
     }
-    text += u"\r\nNote: This converter doesn't yet work on pallete-based images such as most GIFs. Use for now some "
-            u"other tool on such images.";
     return text;
 }
 
