@@ -14,6 +14,7 @@
 
 #include "DrawingD2D/NativePath.h"
 #include "DrawingD2D/Win32Error.h"
+#include "DrawingLib/ZipEntryBounds.h"
 #include "Files/RegularFile.h"
 
 namespace Drawing::Windows {
@@ -21,12 +22,6 @@ namespace Drawing::Windows {
 namespace {
 
 constexpr uint64_t kFileSizeLimit = 0x100000000ull;
-
-// What one zip entry may unpack to: workbook parts and pictures stay far below both, while a small archive
-// built to unpack to gigabytes reaches either within its first megabytes.
-constexpr uint64_t kUnpackedEntryLimit = 64u << 20;
-constexpr uint64_t kUnpackRatioLimit = 100;
-constexpr uint64_t kUnpackRatioFrom = 1u << 20; // below this, any ratio is harmless
 
 bool Fail(StringBuffer* errorText, uint32_t lastError)
 {
@@ -260,15 +255,11 @@ bool ExtractFromZip(const char16_t* archivePath, const char16_t* entryPath, std:
     std::vector<uint8_t> bytes;
     const bool stated = zip_stat_index(zip.archive, static_cast<zip_uint64_t>(index), 0, &stat) == 0;
     if (stated && (stat.valid & ZIP_STAT_SIZE) != 0)
-        bytes.reserve(static_cast<size_t>(std::min<uint64_t>(stat.size, kUnpackedEntryLimit)));
+        bytes.reserve(static_cast<size_t>(std::min<uint64_t>(stat.size, ZipEntryBounds::UnpackedLimit)));
     // The packed size is bounded by the archive's own bytes, whatever the entry claims.
     const uint64_t packed = stated && (stat.valid & ZIP_STAT_COMP_SIZE) != 0
                                 ? std::min<uint64_t>(stat.comp_size, archiveBytes.size())
                                 : archiveBytes.size();
-    const auto implausible = [&](uint64_t unpacked) {
-        return unpacked > kUnpackedEntryLimit ||
-               (unpacked > kUnpackRatioFrom && unpacked / kUnpackRatioLimit > packed);
-    };
     uint8_t buffer[65536];
     for (;;) {
         const zip_int64_t n = zip_fread(entry.file, buffer, sizeof buffer);
@@ -276,12 +267,9 @@ bool ExtractFromZip(const char16_t* archivePath, const char16_t* entryPath, std:
             return Fail(errorText, ERROR_FILE_CORRUPT);
         if (n == 0)
             break;
-        if (implausible(bytes.size() + static_cast<uint64_t>(n))) {
+        if (ZipEntryBounds::IsImplausible(bytes.size() + static_cast<uint64_t>(n), packed)) {
             if (errorText != nullptr)
-                errorText->Format(u"%s\\%s unpacks to more than %u MB or to more than %u times its packed size "
-                                  u"and is not read",
-                                  archivePath, entryPath, static_cast<uint32_t>(kUnpackedEntryLimit >> 20),
-                                  static_cast<uint32_t>(kUnpackRatioLimit));
+                *errorText = ZipEntryBounds::RefusalText(archivePath, entryPath);
             return false;
         }
         bytes.insert(bytes.end(), buffer, buffer + n);

@@ -41,6 +41,15 @@ inline constexpr size_t FormattedNumberRoom = 32;
 char* FormatFloat(float value, char* out);
 char* FormatDouble(double value, char* out);
 
+// A property's number as its text is written: zero of either sign is plain zero. Nothing drawn tells -0 from 0,
+// and a value made from others (an arc's end from its begin and length) drops the sign that its neighbour in
+// the file keeps, so writing both as "0" gives every file one form on its first round trip.
+template <typename F>
+constexpr F WithoutSignOfZero(F value) noexcept
+{
+    return value == F(0) ? F(0) : value;
+}
+
 // The NaN text of Float and Double values, and of channels without a value.
 inline constexpr std::u16string_view NaNText = u"----";
 

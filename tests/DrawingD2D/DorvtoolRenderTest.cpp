@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/wait.h>
 #include <string>
 
 #include <QFile>
@@ -14,6 +15,7 @@
 #include "RendererCanvas.h"
 #include "support/DrawTree.h"
 #include "support/ObjectXml.h"
+#include "support/ZipArchive.h"
 
 namespace {
 
@@ -150,6 +152,78 @@ TEST_F(DorvtoolRenderTest, AnUnknownKindIsNamed)
     QFile text(errors);
     ASSERT_TRUE(text.open(QIODevice::ReadOnly));
     EXPECT_TRUE(text.readAll().contains("line 4: unknown element kind 'Gizmo'"));
+}
+
+// A refused drawing written on one line is still refused with its line, however long the line: the start tags
+// on it are scanned in one pass, not by a pattern that recurses over the rest of the line.
+TEST_F(DorvtoolRenderTest, ARefusedDrawingOnOneLongLineIsRefusedWithItsLine)
+{
+    std::string unknownThenMany = "<Gizmo X=\"1\"/>";
+    for (int i = 0; i < 3000; ++i)
+        unknownThenMany += "<Rectangle X=\"1\" Y=\"2\" Width=\"3\" Height=\"4\"/>";
+    std::string deepPanels;
+    for (int i = 0; i < 1000; ++i)
+        deepPanels += "<Panel><Children>";
+    for (int i = 0; i < 1000; ++i)
+        deepPanels += "</Children></Panel>";
+    const struct {
+        const char* label;
+        std::string children;
+        const char* named;
+    } cases[] = {
+        {"an unknown kind before 3000 elements", unknownThenMany, "line 4: unknown element kind 'Gizmo'"},
+        {"panels nested 1000 deep", deepPanels, nullptr},
+    };
+    for (const auto& c : cases) {
+        const QString drawing = dir.filePath(QStringLiteral("long-line.dorv"));
+        QFile file(drawing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << c.label;
+        file.write(("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<RootElement Width=\"200\" Height=\"100\">\r\n"
+                    "<Children>\r\n" +
+                    c.children + "</Children></RootElement>\r\n")
+                       .c_str());
+        file.close();
+        const QString errors = dir.filePath(QStringLiteral("errors.txt"));
+        const std::string command = std::string("\"") + DORVTOOL_PATH + "\" roundtrip \"" + drawing.toStdString() +
+                                    "\" \"" + dir.filePath(QStringLiteral("out.dorv")).toStdString() + "\" 2>\"" +
+                                    errors.toStdString() + "\"";
+        const int status = std::system(command.c_str());
+        // Refused with exit code 2, not ended by a signal.
+        ASSERT_TRUE(WIFEXITED(status)) << c.label;
+        EXPECT_EQ(WEXITSTATUS(status), 2) << c.label;
+        QFile text(errors);
+        ASSERT_TRUE(text.open(QIODevice::ReadOnly)) << c.label;
+        const QByteArray said = text.readAll();
+        EXPECT_TRUE(said.contains("line 4")) << c.label << ": " << said.toStdString();
+        if (c.named != nullptr) {
+            EXPECT_TRUE(said.contains(c.named)) << c.label << ": " << said.toStdString();
+        }
+    }
+}
+
+// The workbook reader inflates no entry beyond the product's bounds: a small archive of a part built to unpack
+// far beyond its size is refused before it is held in memory.
+TEST_F(DorvtoolRenderTest, AWorkbookThatUnpacksFarBeyondItsSizeIsRefused)
+{
+    const std::string blanks(8u << 20, ' ');
+    const std::string archive = TestSupport::MakeZip(
+        {{"xl/sharedStrings.xml", "<sst>" + blanks + "</sst>"}, {"xl/worksheets/sheet1.xml", "<worksheet>" + blanks}});
+    ASSERT_LT(archive.size(), 200u * 1024);
+    const QString workbook = dir.filePath(QStringLiteral("bomb.xlsx"));
+    QFile file(workbook);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(archive.data(), static_cast<qint64>(archive.size()));
+    file.close();
+    const QString errors = dir.filePath(QStringLiteral("errors.txt"));
+    const std::string command = std::string("\"") + DORVTOOL_PATH + "\" xlsx-read \"" + workbook.toStdString() +
+                                "\" >/dev/null 2>\"" + errors.toStdString() + "\"";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    QFile text(errors);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    const QByteArray said = text.readAll();
+    EXPECT_TRUE(said.contains("unpacks to more than 64 MB or to more than 100 times its packed size")) << said.toStdString();
 }
 
 } // namespace

@@ -2,7 +2,10 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <memory>
+
+#include "DrawingLib/ZipEntryBounds.h"
 
 namespace TestSupport {
 
@@ -56,7 +59,7 @@ std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& entr
 }
 
 bool ReadZipEntry(std::string_view archiveBytes, std::u16string_view entryPath, std::vector<uint8_t>& bytes,
-                  Drawing::StringBuffer* errorText)
+                  Drawing::StringBuffer* errorText, std::u16string_view archivePath)
 {
     const auto fail = [&](const char16_t* text) {
         if (errorText != nullptr)
@@ -76,21 +79,36 @@ bool ReadZipEntry(std::string_view archiveBytes, std::u16string_view entryPath, 
     if (index < 0)
         return fail(u"The system cannot find the file specified.");
     std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(index), 0));
+    // The product's bounds on what an entry unpacks to, counted over the bytes read.
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    const bool stated = zip_stat_index(archive.get(), static_cast<zip_uint64_t>(index), 0, &stat) == 0;
+    const uint64_t packed = stated && (stat.valid & ZIP_STAT_COMP_SIZE) != 0
+                                ? std::min<uint64_t>(stat.comp_size, archiveBytes.size())
+                                : archiveBytes.size();
     bytes.clear();
     char buffer[16384];
     zip_int64_t n = 0;
-    while (entry != nullptr && (n = zip_fread(entry.get(), buffer, sizeof buffer)) > 0)
+    while (entry != nullptr && (n = zip_fread(entry.get(), buffer, sizeof buffer)) > 0) {
+        if (Drawing::ZipEntryBounds::IsImplausible(bytes.size() + static_cast<uint64_t>(n), packed)) {
+            bytes.clear();
+            if (errorText != nullptr)
+                *errorText = Drawing::ZipEntryBounds::RefusalText(Drawing::StringBuffer(archivePath).GetText(),
+                                                                  Drawing::StringBuffer(entryPath).GetText());
+            return false;
+        }
         bytes.insert(bytes.end(), buffer, buffer + n);
+    }
     if (entry == nullptr || n < 0)
         return fail(u"The file or directory is corrupted and unreadable.");
     return true;
 }
 
 bool ReadZipEntry(const std::vector<uint8_t>& archive, std::u16string_view entryPath, std::vector<uint8_t>& bytes,
-                  Drawing::StringBuffer* errorText)
+                  Drawing::StringBuffer* errorText, std::u16string_view archivePath)
 {
     return ReadZipEntry(std::string_view(reinterpret_cast<const char*>(archive.data()), archive.size()), entryPath,
-                        bytes, errorText);
+                        bytes, errorText, archivePath);
 }
 
 } // namespace TestSupport

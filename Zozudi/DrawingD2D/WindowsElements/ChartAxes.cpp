@@ -4,6 +4,7 @@
 
 #include "DrawingD2D/WindowsElements/ChartText.h"
 #include "DrawingD2D/WindowsElements/NiceScale.h"
+#include "DrawingLib/FloatToInteger.h"
 #include "DrawingLib/IRenderer.h"
 
 namespace Drawing::Windows::ChartPainting {
@@ -104,7 +105,7 @@ int64_t ChooseLabelledGridStep(TextLayoutCache& cache, const Font& font, int64_t
     probe = cache.GetOrCreateTextLayout(StringBuffer(u"00:00:00"), font);
     if (!probe || !(probe->GetWidth() > 0))
         return 0;
-    const int64_t maxLines = static_cast<int64_t>(std::floor(width * 0.6666667f / probe->GetWidth()));
+    const int64_t maxLines = FloatToInteger<int64_t>(std::floor(width * 0.6666667f / probe->GetWidth()));
     return ChooseGridStep(span, unitsPerMs, maxLines);
 }
 

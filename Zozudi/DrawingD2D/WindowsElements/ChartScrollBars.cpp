@@ -5,6 +5,7 @@
 
 #include "DrawingLib/Elements/RectangularElement.h"
 #include "DrawingLib/Elements/ShapeHelpers.h"
+#include "DrawingLib/FloatToInteger.h"
 #include "DrawingLib/IProjectOrFrame.h"
 
 namespace Drawing::Windows::ChartPainting {
@@ -85,7 +86,7 @@ bool ScrollBarMovedEnough(const ScrollBar& bar, const SavedScroll& saved, float 
 {
     if (bar.GetVisibleSize() != saved.span)
         return true;
-    const int64_t pixels = std::max<int64_t>(static_cast<int64_t>(width), 1);
+    const int64_t pixels = std::max<int64_t>(FloatToInteger<int64_t>(std::trunc(width)), 1);
     const double threshold = 2.0 * static_cast<double>((bar.GetMaximum() - bar.GetMinimum()) / pixels);
     const double endMoved = std::abs(static_cast<double>((bar.GetPosition() + bar.GetVisibleSize() - bar.GetMaximum()) -
                                                          (saved.position + saved.span - saved.maximum)));

@@ -4,13 +4,15 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "DrawingLib/FloatToInteger.h"
+
 namespace Drawing::Windows::ChartPainting {
 
 TickRepaint RepaintAtTick(TimeWindow window, int64_t lastDrawnWindowEnd, float plotPixels, bool smoothScrolling,
                           const ScrollBar* bar, const SavedScroll& saved, float chartWidth)
 {
     // A plot narrower than one unit counts as one unit wide.
-    const int64_t pixels = std::max<int64_t>(static_cast<int64_t>(plotPixels), 1);
+    const int64_t pixels = std::max<int64_t>(FloatToInteger<int64_t>(std::trunc(plotPixels)), 1);
     int64_t perPixel = (window.end - window.start) / pixels;
     if (smoothScrolling)
         perPixel /= 2;

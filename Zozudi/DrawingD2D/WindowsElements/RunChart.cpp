@@ -9,6 +9,7 @@
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/DrawContext.h"
 #include "DrawingLib/Elements/ShapeHelpers.h"
+#include "DrawingLib/FloatToInteger.h"
 #include "DrawingLib/IProjectOrFrame.h"
 #include "DrawingLib/IRenderer.h"
 #include "DrawingLib/PathGeometry.h"
@@ -668,7 +669,7 @@ void RunChart::DrawCurves(IRenderer* renderer, const DrawContext& context, const
     const float budgetWidth = GetWidth() - ChartPainting::PlotRightColumns(_valueAxisCount, _valueAxisWidth);
     // A chart narrower than its value-axis columns has no plot to draw curves in.
     const bool hasPlot = GetPlotRight() - GetStartSignalArea() > 0 && budgetWidth >= 1;
-    const uint64_t budget = hasPlot ? static_cast<uint64_t>(budgetWidth) : 0;
+    const uint64_t budget = hasPlot ? FloatToInteger<uint64_t>(std::trunc(budgetWidth)) : 0;
     const Rect plot{GetStartSignalArea(), GetY(), GetPlotRight() - GetStartSignalArea(), GetPlotBottom() - GetY()};
     int32_t axisIndex = 0;
     for (RunChartRun* run : runs) {
@@ -850,7 +851,7 @@ void RunChart::DrawPreview(IRenderer* renderer, const DrawContext& context, cons
     const int64_t start = now - shownNs;
     const float bottomEdge = GetY() + GetHeight() - _scrollBarSize - 10 - TimeLabelBand();
     const int64_t columns =
-        static_cast<int64_t>(GetWidth() - ChartPainting::PlotRightColumns(_valueAxisCount, _valueAxisWidth));
+        FloatToInteger<int64_t>(std::trunc(GetWidth() - ChartPainting::PlotRightColumns(_valueAxisCount, _valueAxisWidth)));
     for (size_t i = 0; i < runs.size(); ++i) {
         const RunChartRun& run = *runs[i];
         const ChartPainting::CurvePaint paint = MakePaint(context, run);

@@ -7,6 +7,7 @@
 #include "DrawingLib/Colors/ColorTable.h"
 #include "DrawingLib/DrawContext.h"
 #include "DrawingLib/Elements/ShapeHelpers.h"
+#include "DrawingLib/FloatToInteger.h"
 #include "DrawingLib/IDataProvider.h"
 #include "DrawingLib/IProjectOrFrame.h"
 #include "DrawingLib/IRenderer.h"
@@ -698,7 +699,7 @@ void TrendChart::DrawCurves(IRenderer* renderer, const DrawContext& context,
     int32_t axisIndex = 0;
     // A chart narrower than its value-axis columns has no plot to draw curves in.
     const bool hasPlot = GetPlotWidth() > 0;
-    const int64_t plotPixels = static_cast<int64_t>(GetPlotWidth());
+    const int64_t plotPixels = FloatToInteger<int64_t>(std::trunc(GetPlotWidth()));
     const Rect plot{GetPlotLeft(), GetY(), GetPlotWidth(), GetPlotBottom() - GetY()};
     for (TrendChartRunBase* run : runs) {
         run->UpdatePoints(start, end);

@@ -69,12 +69,15 @@ std::unordered_multiset<StringBuffer, StringBufferHash>& PathsBeingLoaded()
     return *paths;
 }
 
-// The frames built in the load pass under way: a drawing read with every frame it builds, down to the last
-// level, or one frame's load outside any read. Frames that each hold several frames of the next file would
-// otherwise build a number of drawings exponential in the number of files.
+// What the load pass under way built: a drawing read with every frame it builds, down to the last level, or
+// one frame's load outside any read. Frames that each hold several frames of the next file would otherwise
+// build a number of elements exponential in the number of files, so the pass counts the objects built by
+// every reader on the thread since it began (the frames' drawings and the rest of the drawing read), and
+// each frame's own root.
 struct FrameLoadPass {
     uint64_t readNumber = 0; // the outermost drawing read it belongs to; 0 for a load outside any read
     uint32_t framesBuilt = 0;
+    uint64_t objectsAtStart = 0; // the thread's readers' count of objects built when the pass began
 };
 
 FrameLoadPass& CurrentLoadPass()
@@ -83,15 +86,17 @@ FrameLoadPass& CurrentLoadPass()
     return pass;
 }
 
-// Counts one more frame built in this pass; false once the pass has built its share.
+// Counts one more frame built in this pass; false once the pass has built its share of frames or elements.
 bool TakeFrameFromLoadPass()
 {
     FrameLoadPass& pass = CurrentLoadPass();
     const uint64_t readNumber = XmlProjectReader::GetOutermostReadNumber();
+    const uint64_t objectsBuilt = XmlObjectReader::GetObjectsBuiltOnThisThread();
     // A new pass begins with a read that is not the one counted, or with a frame load outside any read.
     if (PathsBeingLoaded().empty() && (readNumber == 0 || readNumber != pass.readNumber))
-        pass = FrameLoadPass{readNumber, 0};
-    if (pass.framesBuilt >= Frame::FramesBuiltPerLoadLimit)
+        pass = FrameLoadPass{readNumber, 0, objectsBuilt};
+    if (pass.framesBuilt >= Frame::FramesBuiltPerLoadLimit ||
+        objectsBuilt - pass.objectsAtStart + pass.framesBuilt >= Frame::ElementsBuiltPerLoadLimit)
         return false;
     ++pass.framesBuilt;
     return true;

@@ -45,8 +45,12 @@ public:
     FrameRootElement* GetInnerRootElement() const noexcept { return _innerRootElement.Get(); }
     // Why nothing is shown: the path was already being loaded by a frame higher up.
     bool IsRecursive() const noexcept { return _recursive; }
-    // The frames one load pass builds: a drawing with all the frames below it, or one frame's load. Frames
-    // beyond it stay unloaded and show their load message.
+    // What one load pass builds: a drawing with all the frames below it, or one frame's load. The frames'
+    // drawings together hold at most about ElementsBuiltPerLoadLimit objects (several times the largest
+    // drawing a user makes), whatever their number; a frame that starts once the pass has built its share
+    // stays unloaded and shows its load message. Each frame keeps a tree of its own, so frames of one file
+    // cost one tree each. FramesBuiltPerLoadLimit bounds the file reads of frames whose drawings are empty.
+    static constexpr uint64_t ElementsBuiltPerLoadLimit = 300000;
     static constexpr uint32_t FramesBuiltPerLoadLimit = 4096;
     // The line at which reading stopped on XML it could not read; 0 when the file was read completely.
     uint32_t GetUnknownXmlLine() const noexcept { return _unknownXmlLine; }

@@ -12,8 +12,8 @@ namespace Drawing {
 struct CoordPDTraits {
     using ValueType = float;
     static const char16_t* GetDataTypeName() { return u"Coord"; }
-    static char* ToPlainText(float value, char* out) { return FormatFloat(value, out); }
-    static void ToString(float value, StringBuffer& text) { FormatFloat(value, text); }
+    static char* ToPlainText(float value, char* out) { return FormatFloat(WithoutSignOfZero(value), out); }
+    static void ToString(float value, StringBuffer& text) { FormatFloat(WithoutSignOfZero(value), text); }
     static bool FromString(std::u16string_view text, float& value) { return ParseNumber(text, value); }
     static bool Equals(float a, float b) { return a == b; }
 };

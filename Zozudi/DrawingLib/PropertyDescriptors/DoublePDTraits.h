@@ -11,8 +11,8 @@ namespace Drawing {
 struct DoublePDTraits {
     using ValueType = double;
     static const char16_t* GetDataTypeName() { return u"Double"; }
-    static char* ToPlainText(double value, char* out) { return DoubleToText(value, out); }
-    static void ToString(double value, StringBuffer& text) { DoubleToText(value, text); }
+    static char* ToPlainText(double value, char* out) { return DoubleToText(WithoutSignOfZero(value), out); }
+    static void ToString(double value, StringBuffer& text) { DoubleToText(WithoutSignOfZero(value), text); }
     static bool FromString(std::u16string_view text, double& value) { return ParseDouble(text, value); }
     static bool Equals(double a, double b) { return a == b; }
 };

@@ -12,8 +12,8 @@ namespace Drawing {
 struct FloatPDTraits {
     using ValueType = float;
     static const char16_t* GetDataTypeName() { return u"Float"; }
-    static char* ToPlainText(float value, char* out) { return FloatToText(value, out); }
-    static void ToString(float value, StringBuffer& text) { FloatToText(value, text); }
+    static char* ToPlainText(float value, char* out) { return FloatToText(WithoutSignOfZero(value), out); }
+    static void ToString(float value, StringBuffer& text) { FloatToText(WithoutSignOfZero(value), text); }
     static bool FromString(std::u16string_view text, float& value) { return ParseFloat(text, value); }
     static bool Equals(float a, float b) { return a == b; }
 };

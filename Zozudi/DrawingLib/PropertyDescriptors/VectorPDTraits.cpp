@@ -7,17 +7,17 @@ namespace Drawing {
 void VectorPDTraits::ToString(const PointF& value, StringBuffer& text)
 {
     StringBuffer y;
-    FormatFloat(value.x, text);
-    FormatFloat(value.y, y);
+    FormatFloat(WithoutSignOfZero(value.x), text);
+    FormatFloat(WithoutSignOfZero(value.y), y);
     text.Append(u";", 1);
     text.Append(y);
 }
 
 char* VectorPDTraits::ToPlainText(const PointF& value, char* out)
 {
-    out = FormatFloat(value.x, out);
+    out = FormatFloat(WithoutSignOfZero(value.x), out);
     *out++ = ';';
-    return FormatFloat(value.y, out);
+    return FormatFloat(WithoutSignOfZero(value.y), out);
 }
 
 bool VectorPDTraits::FromString(std::u16string_view text, PointF& value)

@@ -27,7 +27,14 @@ StringBuffer Text(std::u16string_view view)
     return StringBuffer(view.data(), static_cast<uint32_t>(view.size()));
 }
 
+thread_local uint64_t objectsBuilt = 0;
+
 } // namespace
+
+uint64_t XmlObjectReader::GetObjectsBuiltOnThisThread() noexcept
+{
+    return objectsBuilt;
+}
 
 void XmlObjectReader::ThrowReadError() const
 {
@@ -48,6 +55,7 @@ XmlObjectReader::ReadResult XmlObjectReader::ReadNextObject(Object* existing)
         if (type == nullptr || type->factory == nullptr)
             ThrowReadError();
         object = RefCountedPtr<Object>(type->factory(), adoptRef);
+        ++objectsBuilt;
     } else {
         // An element named after a base class reads into an object of a derived class (a drawing's root).
         if (type == nullptr || !existing->GetType().IsDerivedFrom(*type))

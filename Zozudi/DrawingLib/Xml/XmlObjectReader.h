@@ -40,6 +40,10 @@ public:
 
     const std::vector<LoadMessage>& GetLoadMessages() const noexcept { return _loadMessages; }
 
+    // Counts the objects that the readers on this thread have made, from the thread's start: what a read
+    // built is the difference taken around it, frames' drawings read inside it included.
+    static uint64_t GetObjectsBuiltOnThisThread() noexcept;
+
 protected:
     // A value handed to a hook lasts until its tag is read: the next tag's values take its room.
     virtual bool SetPropertyValue(Object* object, ValuePropertyDescriptor* descriptor, std::u16string_view value);

@@ -91,6 +91,8 @@ protected:
     void CheckLegendFontSizes(const char* kind);
     template <typename T>
     void CheckScrollColorsWhilePlaying(const char* kind);
+    template <typename T>
+    void CheckHugeSizes(const char* kind);
 
     TestSupport::TestValueHistories histories;
 };
@@ -197,6 +199,46 @@ TEST_F(ChartPropertyRulesTest, LegendFontSizeWithoutANumberIsTheDefaultAndStaysW
 {
     CheckLegendFontSizes<RunChart>("run chart");
     CheckLegendFontSizes<LogChart>("log chart");
+}
+
+template <typename T>
+void ChartPropertyRulesTest::CheckHugeSizes(const char* kind)
+{
+    // Each a width or height whose column count or pixel count lies beyond every integer type.
+    const char16_t* const texts[] = {u"9223372036854775808", u"1.8446744073709552e19", u"1e30", u"3.4e38", u"inf"};
+    const char16_t* const properties[] = {u"Width", u"Height"};
+    for (const char16_t* property : properties) {
+        for (const char16_t* text : texts) {
+            const std::u16string name(property);
+            const std::u16string value(text);
+            const std::string label = std::string(kind) + " " + std::string(name.begin(), name.end()) + "=" +
+                                      std::string(value.begin(), value.end());
+            SCOPED_TRACE(label);
+            auto chart = AddClockedChart<T>({10, 20, 400, 200});
+            RefCountedPtr<Drawing::Windows::RunChartRun> fileRun;
+            if constexpr (std::is_same_v<T, RunChart>) {
+                // A run of the file, which the editor's preview draws.
+                fileRun = Drawing::MakeRefCounted<Drawing::Windows::RunChartRun>();
+                fileRun->SetChannelNumber(7);
+                chart->InsertRun(0, fileRun.Get());
+            }
+            ASSERT_TRUE(SetFromText(*chart, property, value));
+            // Edit mode draws the preview curves; play mode the runs, the time grid and the scroll bar.
+            EXPECT_FALSE(Paint(*chart).empty());
+            PlayAndTick(*chart);
+            chart->OnAnimationTick();
+            EXPECT_FALSE(Paint(*chart).empty());
+            project.StopPlaying();
+            static_cast<Drawing::IContainer*>(project.root.Get())->RemoveChildElement(chart.Get());
+        }
+    }
+}
+
+TEST_F(ChartPropertyRulesTest, HugeWidthsAndHeightsDrawWithoutAnUnrepresentableColumnCount)
+{
+    CheckHugeSizes<RunChart>("run chart");
+    CheckHugeSizes<LogChart>("log chart");
+    CheckHugeSizes<GroupChart>("group chart");
 }
 
 template <typename T>

@@ -213,4 +213,24 @@ TEST_F(EllipseTest, OlderArcNamesAreReadAndWrittenUnderTheNewOnes)
     EXPECT_EQ(written.find("Angle"), std::string::npos) << written;
 }
 
+// An arc's end is made from its begin and length, so a stored -0 loses its sign there and keeps it beside it:
+// each zero is written "0", and the first round trip already gives the form every later one gives.
+TEST_F(EllipseTest, NegativeZeroAnglesHaveOneFormFromTheFirstRoundTrip)
+{
+    RegisterLibraryTypes();
+    const char* const attributes[] = {
+        "ArcEnd=\"-0\" ArcLength=\"-0\"",
+        "ArcLength=\"-0\" ArcEnd=\"-0\"",
+        "ArcBegin=\"-0\" ArcEnd=\"-0\"",
+        "ArcBegin=\"-0\" ArcLength=\"-0\" CenterX=\"-0\" RadiusY=\"-0.0\"",
+    };
+    for (const char* attribute : attributes) {
+        const std::string original = std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Ellipse ") + attribute +
+                                     "/>\r\n";
+        const std::string first = WriteObjectDocument(ReadObjectDocument(original).Get());
+        EXPECT_EQ(first.find("-0"), std::string::npos) << attribute << ": " << first;
+        EXPECT_EQ(WriteObjectDocument(ReadObjectDocument(first).Get()), first) << attribute;
+    }
+}
+
 } // namespace

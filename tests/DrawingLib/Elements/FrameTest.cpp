@@ -641,6 +641,67 @@ TEST_F(FrameTest, FramesThatEachHoldFramesOfTheNextFileBuildABoundedNumberOfDraw
     EXPECT_TRUE(unloaded.empty());
 }
 
+// Six small files, each holding four frames of the next, over a leaf of 3 000 rectangles would build 4^6
+// copies of the leaf: the pass builds about its share of elements, however few frames that takes, the frames
+// beyond it show their load message, and every frame that loaded keeps a tree of its own.
+TEST_F(FrameTest, FramesOverALargeLeafBuildABoundedNumberOfElements)
+{
+    constexpr int leafRectangles = 3000;
+    const auto fanOutFile = [](const std::string& next) {
+        std::string children;
+        if (next.empty()) {
+            for (int i = 0; i < leafRectangles; ++i)
+                children += "<TestRectangle/>\r\n";
+        } else {
+            for (int i = 0; i < 4; ++i)
+                children += "<Frame Path=\".\\" + next + "\"/>\r\n";
+        }
+        return DrawingFile(" Width=\"100\" Height=\"100\"", children);
+    };
+    for (int i = 1; i <= 6; ++i) {
+        const std::string name = "G" + std::to_string(i) + ".dorv";
+        app.files[u"C:\\Mimics\\" + std::u16string(StringBuffer::FromUtf8(name).View())] =
+            fanOutFile(i < 6 ? "G" + std::to_string(i + 1) + ".dorv" : "");
+    }
+    std::vector<FrameRootElement*> leaves;
+    std::vector<Frame*> unloaded;
+    const std::function<void(Element*)> walk = [&](Element* element) {
+        if (auto* frame = dynamic_cast<Frame*>(element)) {
+            if (frame->GetInnerRootElement() == nullptr) {
+                unloaded.push_back(frame);
+                return;
+            }
+            element = frame->GetInnerRootElement();
+            if (element->AsContainer()->GetChildCount() == leafRectangles)
+                leaves.push_back(frame->GetInnerRootElement());
+        }
+        if (IContainer* container = element->AsContainer()) {
+            for (uint32_t i = 0; i < container->GetChildCount(); ++i)
+                walk(container->GetChild(i));
+        }
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        leaves.clear();
+        unloaded.clear();
+        const uint64_t before = XmlObjectReader::GetObjectsBuiltOnThisThread();
+        TestProject editor;
+        editor.root = ReadProjectDocument(fanOutFile("G1.dorv"), StringBuffer(kBig));
+        const uint64_t built = XmlObjectReader::GetObjectsBuiltOnThisThread() - before;
+        EXPECT_GE(built, Frame::ElementsBuiltPerLoadLimit - leafRectangles);
+        // A frame that started before the share was reached reads its file to the end, and no more start.
+        EXPECT_LE(built, Frame::ElementsBuiltPerLoadLimit + leafRectangles + 6 * 4);
+        walk(editor.root.Get());
+        EXPECT_EQ(leaves.size(), Frame::ElementsBuiltPerLoadLimit / leafRectangles);
+        std::sort(leaves.begin(), leaves.end());
+        EXPECT_EQ(std::adjacent_find(leaves.begin(), leaves.end()), leaves.end()) << "a tree of its own each";
+        ASSERT_FALSE(unloaded.empty());
+        EXPECT_FALSE(unloaded.front()->IsRecursive());
+        unloaded.front()->Draw(&renderer, context);
+        EXPECT_EQ(app.texts.back().substr(0, 16), u"Could not load\r\n");
+    }
+}
+
 // A file missing under a "Setup\" folder is looked for under "Template\" in its place, up to the folder of
 // the first "Zozudi\" or "MIMICS\" that follows it (letter case ignored).
 TEST_F(FrameTest, TemplateFallbackTakesEitherAnchorWordAfterSetup)

@@ -139,6 +139,8 @@ TEST(ValueTraits, ReadWriteAndEqualityOfEveryValueType)
         Row<FloatPDTraits>(u"1e39", u"inf"),
         Row<FloatPDTraits>(u"-1e39", u"-inf"),
         Row<FloatPDTraits>(u"1e-50", u"0"),
+        Row<FloatPDTraits>(u"-1e-50", u"0"), // zero of either sign is written "0"
+        Row<FloatPDTraits>(u"-0", u"0"),
         Row<FloatPDTraits>(u"INFINITY", u"inf"),
         Row<FloatPDTraits>(u"----", u"----", false),
         Row<FloatPDTraits>(u"nan", u"----", false),
@@ -155,6 +157,8 @@ TEST(ValueTraits, ReadWriteAndEqualityOfEveryValueType)
         Row<CoordPDTraits>(u"nan", u"nan", false),
         Row<CoordPDTraits>(u"-nan(ind)", u"-nan(ind)", false),
         Row<CoordPDTraits>(u"0.333333343", u"0.33333334"),
+        Row<CoordPDTraits>(u"-0", u"0"),
+        Row<CoordPDTraits>(u"-0.0e5", u"0"),
 
         Row<DoublePDTraits>(u"0.1", u"0.1"),
         Row<DoublePDTraits>(u"123456789.125", u"123456789.125"),
@@ -162,6 +166,7 @@ TEST(ValueTraits, ReadWriteAndEqualityOfEveryValueType)
         Row<DoublePDTraits>(u"1e308", u"1e+308"),
         Row<DoublePDTraits>(u"1e309", u"inf"),
         Row<DoublePDTraits>(u"1e-400", u"0"),
+        Row<DoublePDTraits>(u"-0", u"0"),
         Row<DoublePDTraits>(u"----", u"----", false),
         Row<DoublePDTraits>(u"1.5e+", refused),
 
@@ -178,6 +183,7 @@ TEST(ValueTraits, ReadWriteAndEqualityOfEveryValueType)
         Row<DateTimePDTraits>(u"", u""),
 
         Row<VectorPDTraits>(u"1.5;-2", u"1.5;-2"),
+        Row<VectorPDTraits>(u"-0;-0", u"0;0"),
         Row<VectorPDTraits>(u"1.5; 2", u"1.5;2"),
         Row<VectorPDTraits>(u"1.5;", refused),
         Row<VectorPDTraits>(u";2", refused),

@@ -148,7 +148,7 @@ TEST(XmlObjectWriter, NumbersAreWrittenAsTheirTextForms)
     EXPECT_EQ(TestSupport::WriteObjectDocument(sample.Get()),
               TestSupport::Document("<WriterTextSample Level=\"----\" Count=\"-2147483648\">\r\n"
                                     "\t<Points>\r\n"
-                                    "\t\t<Point Coord=\"1.5;-0\"/>\r\n"
+                                    "\t\t<Point Coord=\"1.5;0\"/>\r\n" // zero of either sign is written "0"
                                     "\t\t<Point Coord=\"0.1;1e+21\"/>\r\n"
                                     "\t\t<Point Coord=\"-inf;16777216\"/>\r\n"
                                     "\t\t<Point Coord=\"999999;-1e-07\"/>\r\n"

@@ -5,7 +5,6 @@
 #include <fstream>
 #include <filesystem>
 #include <optional>
-#include <regex>
 
 #include "DrawingLib/Type.h"
 #include "DrawingLib/Xml/XmlProjectReader.h"
@@ -52,6 +51,56 @@ void PrintLoadMessages(const std::vector<Drawing::LoadMessage>& messages)
 
 namespace {
 
+bool IsNameStart(char c)
+{
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
+
+bool IsNameChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == ':' || c == '-';
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Whether a well-formed start tag's rest begins at text[at]: attributes `name = "value"`, then `>` or `/>`.
+// Scanned by hand in one pass: a pattern over the rest of a line recurses once per character and overflows
+// the stack on a long line.
+bool StartTagRestIsWellFormed(const std::string& text, size_t at)
+{
+    const auto skipBlanks = [&] {
+        while (at < text.size() && IsBlank(text[at]))
+            ++at;
+    };
+    for (;;) {
+        skipBlanks();
+        if (at >= text.size())
+            return false;
+        if (text[at] == '>')
+            return true;
+        if (text[at] == '/')
+            return at + 1 < text.size() && text[at + 1] == '>';
+        if (!IsNameStart(text[at]))
+            return false;
+        while (at < text.size() && IsNameChar(text[at]))
+            ++at;
+        skipBlanks();
+        if (at >= text.size() || text[at] != '=')
+            return false;
+        ++at;
+        skipBlanks();
+        if (at >= text.size() || text[at] != '"')
+            return false;
+        const size_t close = text.find('"', at + 1);
+        if (close == std::string::npos)
+            return false;
+        at = close + 1;
+    }
+}
+
 // The name of the first element that opens on the line, when no class of that name is registered.
 std::string UnknownKindOnLine(const std::string& path, unsigned line)
 {
@@ -68,8 +117,7 @@ std::string UnknownKindOnLine(const std::string& path, unsigned line)
             continue;
         const std::string name = text.substr(open + 1, end - open - 1);
         // Only a well-formed start tag names a kind: a line that fails on its syntax is not blamed on its name.
-        static const std::regex wellFormed(R"(\s*([A-Za-z_][\w.:-]*\s*=\s*"[^"]*"\s*)*/?>[\s\S]*)");
-        if (!std::regex_match(text.begin() + static_cast<std::ptrdiff_t>(end), text.end(), wellFormed))
+        if (!StartTagRestIsWellFormed(text, end))
             return std::string();
         if (Drawing::Type::FindByName(Drawing::StringBuffer::FromUtf8(name).View()) == nullptr)
             return name;

@@ -141,7 +141,7 @@ bool ToolApplication::ReadFileFromZip(const Drawing::StringBuffer& archivePath, 
 {
     std::vector<uint8_t> archive;
     return ReadWholeFile(archivePath, archive, errorText) &&
-           TestSupport::ReadZipEntry(archive, innerPath.View(), bytes, errorText);
+           TestSupport::ReadZipEntry(archive, innerPath.View(), bytes, errorText, archivePath.View());
 }
 
 bool ToolApplication::GetLocalTime(int64_t secondsSince1970, Drawing::LocalTime& out) const
