@@ -415,6 +415,28 @@ TEST_F(IoServerClientTest, ListQueriesFillTheirTablesOrStayEmpty)
     EXPECT_EQ(_server->Calls().back(), "GetAlarmHistoryFiltered(1:998-119999,3)");
 }
 
+// A group list asks for its own group: the channels of group 3 are not those of group 1, and 0 leaves the
+// group to the server (the simulator, which has no selected group, answers with every channel).
+TEST_F(IoServerClientTest, AGroupQueryAsksForTheListsGroup)
+{
+    Connect("channel 1001 tag=A group=1\nchannel 1002 tag=B group=3\nchannel 1003 tag=C group=3\n"
+            "channel 1004 tag=D group=1\n");
+    const struct {
+        uint32_t group;
+        std::vector<uint32_t> channels;
+    } cases[] = {{1, {1001, 1004}}, {3, {1002, 1003}}, {2, {}}, {0, {1001, 1002, 1003, 1004}}};
+    for (const auto& c : cases) {
+        std::vector<uint32_t> channels;
+        UpdateRecordTable updates;
+        TextRecordTable texts;
+        uint32_t total = 99;
+        _client.GetGroupChannels(c.group, 0, 10, &total, channels, updates, texts);
+        EXPECT_EQ(channels, c.channels) << "group " << c.group;
+        EXPECT_EQ(total, c.channels.size()) << "group " << c.group;
+        EXPECT_EQ(texts.size(), c.channels.size()) << "group " << c.group;
+    }
+}
+
 TEST_F(IoServerClientTest, ReleasingTheServerWhileAPollerReadsIsSafe)
 {
     Connect("channel 1000 value=1\n");

@@ -350,7 +350,7 @@ void IoServerClient::QueryAlarmHistory(uint32_t firstRow, uint32_t maxCount, std
     });
 }
 
-void IoServerClient::GetGroupChannels(uint32_t, uint32_t firstRow, uint32_t maxCount, uint32_t* total,
+void IoServerClient::GetGroupChannels(uint32_t group, uint32_t firstRow, uint32_t maxCount, uint32_t* total,
                                       std::vector<uint32_t>& channels, UpdateRecordTable& updates,
                                       TextRecordTable& texts)
 {
@@ -364,7 +364,8 @@ void IoServerClient::GetGroupChannels(uint32_t, uint32_t firstRow, uint32_t maxC
     }
     RunOnThreadPoolAndWait([&] {
         uint32_t count = 0;
-        const int32_t result = server->GetGroupChannelList(1, firstRow, maxCount, total, channels.data(), &count);
+        // The list's group goes to the server as it is; 0 leaves the choice of the group to the server.
+        const int32_t result = server->GetGroupChannelList(group, firstRow, maxCount, total, channels.data(), &count);
         channels.resize(result == S_OK ? std::min(count, maxCount) : 0);
         ReadRecordTables(std::set<uint32_t>(channels.begin(), channels.end()), updates, texts);
     });

@@ -57,7 +57,7 @@ public:
                                    uint32_t rangeCount, const ChannelRange* ranges);
     void QueryAlarmHistory(uint32_t firstRow, uint32_t maxCount, std::vector<AlarmHistoryRecord>& records,
                            uint32_t* total);
-    void GetGroupChannels(uint32_t unused, uint32_t firstRow, uint32_t maxCount, uint32_t* total,
+    void GetGroupChannels(uint32_t group, uint32_t firstRow, uint32_t maxCount, uint32_t* total,
                           std::vector<uint32_t>& channels, UpdateRecordTable& updates, TextRecordTable& texts);
     void ReadChannelRecords(const std::vector<uint32_t>& channels, UpdateRecordTable& updates, TextRecordTable& texts);
 

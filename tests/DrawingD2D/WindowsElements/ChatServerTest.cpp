@@ -206,28 +206,27 @@ TEST_F(ChatServerTest, AServerThatEndsEveryStreamIsTriedOncePerSecond)
     }
 }
 
-// A title that is not UTF-8 fails the read while the server keeps the stream open: the connection cancels
-// the stream, waits its second and joins again, and then receives what the server holds.
-TEST_F(ChatServerTest, AMessageThatCannotBeReadEndsTheStreamAndTheNextAttemptReceivesAgain)
+// A server that keeps its messages sends them all on every Join. One with a title that is not UTF-8 and one
+// larger than a message may be are passed over: the messages after them show, on the one stream, which
+// stays open for later messages.
+TEST_F(ChatServerTest, MessagesThatCannotBeReadArePassedOverAndTheStreamGoesOn)
 {
-    server.Post(ChatReply(1, SENT, "\xFF\xFE"));
-    auto* clock = new ManualChatClock();
-    ChatServer client(StringBuffer(u"127.0.0.1"), server.Port(), std::unique_ptr<IChatClock>(clock));
-    ASSERT_TRUE(Eventually([&] { return server.Joins() == 1; }));
-    ASSERT_TRUE(Eventually([&] { return clock->Waits() == 1; })) << "the receive thread is stuck in the call";
-    EXPECT_EQ(clock->LastWait(), ChatServer::AttemptInterval);
-    EXPECT_EQ(client.GetState(), IChatServer::StateDisconnected);
-    EXPECT_EQ(client.GetMessageCount(1), 0u);
-
-    server.Forget();
-    server.Post(ChatReply(2, SENT));
-    server.Post(ChatReply(3, SENT));
-    client.AddSubscriber(&Arrivals::Note, &arrivals);
-    clock->Advance(std::chrono::seconds(1));
-    ASSERT_TRUE(Eventually([&] { return arrivals.Count() == 2; }));
-    EXPECT_EQ(arrivals.Lines(), (std::vector<std::string>{"2@0", "3@1"}));
-    EXPECT_EQ(client.GetState(), IChatServer::StateConnected);
-    EXPECT_EQ(client.GetMessageCount(1), 2u);
+    server.Post(ChatReply(1, SENT));
+    server.Post(ChatReply(2, SENT, "\xFF\xFE"));
+    server.Post(ChatReply(3, SENT, "Large", std::string(ChatServer::MaxMessageBytes + 1, 'x')));
+    server.Post(ChatReply(4, SENT));
+    server.Post(ChatReply(5, READ));
+    auto client = Connect();
+    client->AddSubscriber(&Arrivals::Note, &arrivals);
+    ASSERT_TRUE(Eventually([&] { return arrivals.Count() == 3; }));
+    server.Post(ChatReply(6, SENT));
+    ASSERT_TRUE(Eventually([&] { return arrivals.Count() == 4; })) << "the stream did not go on";
+    EXPECT_EQ(arrivals.Lines(), (std::vector<std::string>{"1@0", "4@1", "5@2", "6@3"}));
+    EXPECT_EQ(server.Joins(), 1);
+    EXPECT_EQ(server.OpenStreams(), 1);
+    EXPECT_EQ(client->GetState(), IChatServer::StateConnected);
+    EXPECT_EQ(client->GetMessageCount(1), 3u);
+    EXPECT_EQ(client->GetMessageCount(2), 1u);
 }
 
 TEST_F(ChatServerTest, UpdateStatusSendsTheRequestAndLeavesTheMessageAsItIs)

@@ -1,8 +1,11 @@
 #include "DrawingD2D/WindowsElements/ChatService/ChatServer.h"
 
+#include <grpcpp/generic/generic_stub.h>
 #include <grpcpp/grpcpp.h>
+#include <grpcpp/support/proto_buffer_reader.h>
 #include <google/protobuf/util/time_util.h>
 
+#include <cstdio>
 #include <string>
 
 #include "KOVA.grpc.pb.h"
@@ -17,9 +20,13 @@ namespace {
 constexpr auto readyTimeout = std::chrono::seconds(1);
 constexpr auto readySlice = std::chrono::milliseconds(100);
 
-// Tags of the events on a call's queue: the start of the stream and its finish. Reads carry the call.
+// Tags of the events on a call's queue: the start of the stream, the request and the finish. Reads carry the
+// call.
 void* const startTag = reinterpret_cast<void*>(1);
 void* const finishTag = reinterpret_cast<void*>(2);
+void* const requestTag = reinterpret_cast<void*>(3);
+
+constexpr char joinMethod[] = "/grpcChat.protos.KOVA.GrpcChatService/Join";
 
 std::shared_ptr<grpc::Channel> MakeChannel(const StringBuffer& address, uint16_t port)
 {
@@ -33,6 +40,9 @@ std::shared_ptr<grpc::Channel> MakeChannel(const StringBuffer& address, uint16_t
     arguments.SetInt("grpc.http2.max_pings_without_data", 0);
     arguments.SetInt("grpc.min_reconnect_backoff_ms", 1000);
     arguments.SetInt("grpc.max_reconnect_backoff_ms", 1000);
+    // Above gRPC's own 4 MB, so that a larger message arrives whole and can be passed over without ending the
+    // stream; beyond this the read fails and the stream is joined again.
+    arguments.SetMaxReceiveMessageSize(ChatServer::MaxReceivedBytes);
     const std::string target = address.ToUtf8() + ":" + std::to_string(port);
     // Plain HTTP/2 as the chat servers speak it: whoever answers on the port can read and send messages.
     return grpc::CreateCustomChannel(target, grpc::InsecureChannelCredentials(), arguments);
@@ -50,12 +60,15 @@ void ShutDownAndDrain(grpc::CompletionQueue& queue)
 
 } // namespace
 
-// One stream attempt. The reader goes first when the record is released, before the context it uses.
+// One stream attempt. Messages arrive as bytes and are parsed here, so that one that cannot be read is passed
+// over while the stream goes on. The reader goes first when the record is released, before the context it
+// uses.
 struct ChatServer::ChatCall {
     grpc::ClientContext context;
     grpc::Status finishStatus;
-    pb::Message reply;
-    std::unique_ptr<grpc::ClientAsyncReader<pb::Message>> reader;
+    grpc::ByteBuffer reply;
+    pb::Message message;
+    std::unique_ptr<grpc::GenericClientAsyncReaderWriter> reader;
 };
 
 bool SteadyChatClock::WaitUntil(TimePoint deadline)
@@ -77,6 +90,7 @@ void SteadyChatClock::Interrupt()
 ChatServer::ChatServer(const StringBuffer& address, uint16_t port, std::unique_ptr<IChatClock> clock)
     : _channel(MakeChannel(address, port)),
       _stub(pb::GrpcChatService::NewStub(_channel)),
+      _joinStub(std::make_unique<grpc::GenericStub>(_channel)),
       _clock(clock ? std::move(clock) : std::make_unique<SteadyChatClock>()),
       _address(address)
 {
@@ -194,12 +208,25 @@ void ChatServer::RunCall()
             return;
         _completionQueue = std::make_unique<grpc::CompletionQueue>();
         _call = std::make_unique<ChatCall>();
-        _call->reader = _stub->PrepareAsyncJoin(&_call->context, google::protobuf::Empty(), _completionQueue.get());
+        _call->reader = _joinStub->PrepareCall(&_call->context, joinMethod, _completionQueue.get());
     }
     _call->reader->StartCall(startTag);
     void* tag = nullptr;
     bool ok = false;
-    if (!_completionQueue->Next(&tag, &ok) || !ok || tag != startTag) {
+    bool started = _completionQueue->Next(&tag, &ok) && ok && tag == startTag;
+    if (started) {
+        // The one request of the stream, an empty message, with the end of the client's side.
+        grpc::ByteBuffer request;
+        bool ownBuffer = false;
+        started = grpc::SerializationTraits<google::protobuf::Empty>::Serialize(google::protobuf::Empty(), &request,
+                                                                                &ownBuffer)
+                      .ok();
+        if (started) {
+            _call->reader->WriteLast(request, grpc::WriteOptions(), requestTag);
+            started = _completionQueue->Next(&tag, &ok) && ok && tag == requestTag;
+        }
+    }
+    if (!started) {
         CloseCall();
         _state = StateDisconnected;
         return;
@@ -215,7 +242,8 @@ void ChatServer::RunCall()
     // One read at a time; the loop leaves only when no read is pending, so the call can be finished.
     _call->reader->Read(&_call->reply, _call.get());
     while (_completionQueue->Next(&tag, &ok) && ok && tag == _call.get()) {
-        TakeIn();
+        if (Parse())
+            TakeIn();
         if (_stop)
             break;
         _call->reader->Read(&_call->reply, _call.get());
@@ -224,19 +252,40 @@ void ChatServer::RunCall()
     CloseCall();
 }
 
+bool ChatServer::Parse()
+{
+    const size_t length = _call->reply.Length();
+    const char* reason = nullptr;
+    if (length > MaxMessageBytes) {
+        reason = "is larger than a message may be";
+    } else {
+        grpc::ProtoBufferReader bytes(&_call->reply);
+        _call->message.Clear();
+        // Fails also for a text that is not UTF-8.
+        if (!_call->message.ParseFromZeroCopyStream(&bytes))
+            reason = "cannot be read (not a message, or a text that is not UTF-8)";
+    }
+    _call->reply.Clear();
+    if (reason == nullptr)
+        return true;
+    std::fprintf(stderr, "kova: the chat server %s sent a message of %zu bytes that %s; it is passed over\n",
+                 _address.ToUtf8().c_str(), length, reason);
+    return false;
+}
+
 void ChatServer::TakeIn()
 {
     const std::lock_guard<std::mutex> lock(_mutex);
-    const ChatMessageTable::Arrival arrival = _messages.TakeIn(_call->reply);
+    const ChatMessageTable::Arrival arrival = _messages.TakeIn(_call->message);
     for (const auto& [context, callback] : _subscribers)
         callback(context, arrival.message, arrival.index);
 }
 
 void ChatServer::CloseCall()
 {
-    // A read fails not only at the stream's end: a message that cannot be parsed (a text that is not UTF-8)
-    // fails it too while the server keeps the stream open, and Finish would then wait for good. The call is
-    // cancelled first; after the stream's end the cancel changes nothing, since the status is not examined.
+    // A read fails not only at the stream's end: a message above the channel's limit fails it too while the
+    // server keeps the stream open, and Finish would then wait for good. The call is cancelled first; after
+    // the stream's end the cancel changes nothing, since the status is not examined.
     _call->context.TryCancel();
     // The final status is collected and not examined; every event must be in before the queue goes.
     _call->reader->Finish(&_call->finishStatus, finishTag);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <grpcpp/generic/generic_stub.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -43,7 +45,9 @@ private:
 
 // The client of one chat server: a plain gRPC channel (no TLS, as the servers speak it) to the address and
 // port, a receive thread that keeps one message stream open and reopens it when it ends, the messages of the
-// current stream with their counts, and the subscribers told of every arrival. Made and shared by the chat
+// current stream with their counts, and the subscribers told of every arrival. A message that cannot be read
+// (not a message, a text that is not UTF-8, or larger than MaxMessageBytes) is logged and passed over; the
+// stream goes on. Made and shared by the chat
 // service; every operation but the receive thread's comes from the GUI thread. Subscriber callbacks run on
 // the receive thread under the connection's lock.
 class ChatServer final : public IChatServer {
@@ -53,6 +57,10 @@ public:
     static constexpr std::chrono::seconds AttemptInterval{1};
     // How long a status update may wait for the server's answer.
     static constexpr std::chrono::seconds UpdateStatusTimeout{5};
+    // The largest message taken in; a larger one, up to the channel's limit, is passed over. A message above
+    // the channel's limit ends the stream.
+    static constexpr size_t MaxMessageBytes = size_t{4} << 20;
+    static constexpr int MaxReceivedBytes = 64 << 20;
 
     // Starts the receive thread; does not wait for the server.
     explicit ChatServer(const StringBuffer& address, uint16_t port = DefaultPort,
@@ -82,10 +90,14 @@ private:
     bool WaitForReady();
     void RunCall();
     void CloseCall();
+    // Parses the received bytes into the call's message; false, logged, for bytes that are no message.
+    bool Parse();
     void TakeIn();
 
     std::shared_ptr<grpc::Channel> _channel;
     std::unique_ptr<grpcChat::protos::KOVA::GrpcChatService::Stub> _stub;
+    // The message stream, read as bytes.
+    std::unique_ptr<grpc::GenericStub> _joinStub;
     std::unique_ptr<IChatClock> _clock;
     // Guards _completionQueue and _call against the destructor's cancel while a call is set up or closed.
     std::mutex _callMutex;
