@@ -158,10 +158,13 @@ void JourneyFixture::Open(const QString& path, QSize windowSize)
     services.errorLogPath = Drawing::Windows::FromQString(Path("GraphicEditor.error.log"));
     services.quit = [] {};
     std::shared_ptr<IIoServer> sampleServer = server;
-    services.connection = [sampleServer](Drawing::Windows::IEditorKEPClientApplication& application) {
+    std::function<std::shared_ptr<IIoServer>()> connect = connectServer;
+    services.connection = [sampleServer, connect](Drawing::Windows::IEditorKEPClientApplication& application) {
         return std::make_unique<Drawing::Windows::IoServerConnection>(
             application, Drawing::Windows::ServerConnectDialogServices(),
-            [sampleServer](Drawing::Windows::IServerConnectDialog&, QWidget*) { return sampleServer; });
+            [sampleServer, connect](Drawing::Windows::IServerConnectDialog&, QWidget*) {
+                return connect ? connect() : sampleServer;
+            });
     };
     _app = std::make_unique<EditorApp>(std::move(services));
     const QStringList arguments = path.isEmpty() ? QStringList() : QStringList{path};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -154,6 +155,8 @@ protected:
 
     TestSupport::ScriptedDialogs dialogs;
     std::shared_ptr<Drawing::Windows::IoServerSimulator> server;
+    // What the connection dialog connects to, when set before Open; otherwise the server above.
+    std::function<std::shared_ptr<IIoServer>()> connectServer;
 
 private:
     void Settle();

@@ -22,6 +22,21 @@ inline sockaddr_un AddressOf(const std::string& path)
     return address;
 }
 
+// The process that listens at the path, as the kernel saw it; -1 when nothing answers.
+inline pid_t ListenerProcess(const std::string& path)
+{
+    const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_un address = AddressOf(path);
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    pid_t process = -1;
+    if (connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
+        getsockopt(probe, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 && credentials.pid > 0)
+        process = credentials.pid;
+    close(probe);
+    return process;
+}
+
 // A listener at the path that belongs to another user: bound here, then listened to by a child that became
 // nobody first, so the kernel names nobody as the listening peer. Needs root; ends with the object.
 class ForeignListener {

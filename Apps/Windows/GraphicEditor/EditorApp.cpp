@@ -112,7 +112,8 @@ uint16_t ToTaskDialogIconId(Platform::TaskDialogIcon icon)
 
 constexpr uint32_t IoServerConnectionLostHintId = 25;
 constexpr char16_t IoServerConnectionLostText[] =
-    u"The connection to the ZA Ridoza was lost. The values shown keep their last state until it is back.";
+    u"The connection to the ZA Ridoza was lost. Reconnecting ... The values shown keep their last state until it is "
+    u"back.";
 
 // The fatal-error report's "Save Changes".
 StringBuffer SaveRecoveryCopiesOfTheApplication()

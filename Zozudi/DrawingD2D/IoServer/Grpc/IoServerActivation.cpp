@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string_view>
 #include <thread>
 
@@ -21,6 +22,7 @@
 #include "DrawingD2D/IoServer/Grpc/IoServerEndpoint.h"
 #include "DrawingD2D/IoServer/Grpc/IoServerLocalSocket.h"
 #include "DrawingD2D/IoServer/Grpc/IoServerProtocol.h"
+#include "DrawingD2D/IoServer/IUpdateRecordBatches.h"
 #include "DrawingLib/Utf.h"
 #include "Registry/Registry.h"
 
@@ -166,10 +168,197 @@ std::vector<std::string> SplitCommandLine(std::u16string_view line)
     return arguments;
 }
 
-IoServerActivation::IoServerActivation(IoServerConnectionSettings settings) : _settings(std::move(settings)) {}
+struct IoServerActivation::Link {
+    std::mutex mutex;
+    IoServerActivation* activation = nullptr;
+};
+
+namespace {
+
+// The one server of a local connection: calls go to the connection to the daemon, and one that finds nothing
+// answering has the activation connect again (starting a daemon when none answers) and is made once more on
+// the new connection. One thread at a time tries; the others meanwhile answer as the lost connection did.
+class RevivingIoServer final : public IIoServer, public IUpdateRecordBatches {
+public:
+    RevivingIoServer(std::shared_ptr<IoServerActivation::Link> link, uint64_t generation,
+                     std::shared_ptr<GrpcIoServer> server)
+        : _link(std::move(link)), _generation(generation), _current(std::move(server))
+    {
+    }
+
+    int32_t ConnectClient(const char16_t* name) override
+    {
+        return Pass([&](GrpcIoServer& s) { return s.ConnectClient(name); });
+    }
+    int32_t GetActiveServer(uint32_t* state, uint32_t* a, uint32_t* b) override
+    {
+        return Pass([&](GrpcIoServer& s) { return s.GetActiveServer(state, a, b); });
+    }
+    int32_t GetCurrentAlarmList(uint32_t type, uint32_t row, uint32_t max, const AlarmGroupSet* filter, int64_t from,
+                                int64_t to, uint32_t rangeCount, const ChannelRange* ranges,
+                                AlarmListCounters* counters, AlarmListEntry* entries, uint32_t* count) override
+    {
+        return Pass([&](GrpcIoServer& s) {
+            return s.GetCurrentAlarmList(type, row, max, filter, from, to, rangeCount, ranges, counters, entries,
+                                         count);
+        });
+    }
+    int32_t GetChannelRDTexts(uint32_t count, const uint32_t* channels, _CHANNELRDTEXT* records) override
+    {
+        return Pass([&](GrpcIoServer& s) { return s.GetChannelRDTexts(count, channels, records); });
+    }
+    int32_t LookupChannelsByName(uint32_t flags, const char16_t* name, uint32_t* channels, uint32_t* count) override
+    {
+        return Pass([&](GrpcIoServer& s) { return s.LookupChannelsByName(flags, name, channels, count); });
+    }
+    int32_t GetChannelTextRecord(uint32_t flags, uint32_t channel, _CHANTEXTRECORD* record) override
+    {
+        return Pass([&](GrpcIoServer& s) { return s.GetChannelTextRecord(flags, channel, record); });
+    }
+    int32_t GetConfigLastChange(uint32_t* changeCount, uint32_t* initialised) override
+    {
+        return Pass([&](GrpcIoServer& s) { return s.GetConfigLastChange(changeCount, initialised); });
+    }
+    int32_t GetGroupChannelList(uint32_t group, uint32_t row, uint32_t max, uint32_t* total, uint32_t* channels,
+                                uint32_t* count) override
+    {
+        return Pass([&](GrpcIoServer& s) { return s.GetGroupChannelList(group, row, max, total, channels, count); });
+    }
+    int32_t GetAlarmHistory(uint32_t flags, uint32_t row, uint32_t max, uint32_t* total, AlarmHistoryRecord* records,
+                            uint32_t* count) override
+    {
+        return Pass([&](GrpcIoServer& s) { return s.GetAlarmHistory(flags, row, max, total, records, count); });
+    }
+    int32_t GetAlarmHistoryFiltered(uint32_t flags, uint32_t row, uint32_t max, const AlarmGroupTable* filter,
+                                    int64_t from, int64_t to, uint32_t rangeCount, const ChannelRange* ranges,
+                                    uint32_t* total, AlarmHistoryRecord* records, uint32_t* count) override
+    {
+        return Pass([&](GrpcIoServer& s) {
+            return s.GetAlarmHistoryFiltered(flags, row, max, filter, from, to, rangeCount, ranges, total, records,
+                                             count);
+        });
+    }
+    int32_t Initialize(uint32_t part, InitializeText text) override
+    {
+        return Pass([&](GrpcIoServer& s) { return s.Initialize(part, text); });
+    }
+    int32_t GetChannelUpdateRecords(uint32_t count, const uint32_t* channels, _CHANUPDATERECORD* records,
+                                    uint32_t* returned) override
+    {
+        return Pass([&](GrpcIoServer& s) { return s.GetChannelUpdateRecords(count, channels, records, returned); });
+    }
+    int32_t GetSymbolValues(uint32_t count, const SymbolRequestEntry* names, _SYMBOLVALUE* values,
+                            uint32_t* returned) override
+    {
+        return Pass([&](GrpcIoServer& s) { return s.GetSymbolValues(count, names, values, returned); });
+    }
+    int32_t GetMimicVariables(uint32_t count, const VariableRequestEntry* requests, _MIMICVARIABLE* records,
+                              uint32_t* returned) override
+    {
+        return Pass([&](GrpcIoServer& s) { return s.GetMimicVariables(count, requests, records, returned); });
+    }
+    int32_t GetMimicVariableValues(uint32_t count, const VariableRequestEntry* requests, VariableValueText* values,
+                                   uint32_t* returned) override
+    {
+        return Pass([&](GrpcIoServer& s) { return s.GetMimicVariableValues(count, requests, values, returned); });
+    }
+    int32_t SetMimicVariableValue(const VariableRequestEntry* request, const VariableValueText* value) override
+    {
+        return Pass([&](GrpcIoServer& s) { return s.SetMimicVariableValue(request, value); });
+    }
+    int32_t CreateSystemVariable(const _MIMICVARIABLE* variable) override
+    {
+        return Pass([&](GrpcIoServer& s) { return s.CreateSystemVariable(variable); });
+    }
+    int32_t GetSystemVariableValue(const VariableRequestEntry* request, SystemVariableText* value) override
+    {
+        return Pass([&](GrpcIoServer& s) { return s.GetSystemVariableValue(request, value); });
+    }
+    int32_t SetSystemVariableValue(const VariableRequestEntry* request, const SystemVariableText* value) override
+    {
+        return Pass([&](GrpcIoServer& s) { return s.SetSystemVariableValue(request, value); });
+    }
+
+    void GetChannelUpdateRecordBatches(std::span<Batch> batches) override
+    {
+        const std::shared_ptr<GrpcIoServer> server = Current();
+        server->GetChannelUpdateRecordBatches(batches);
+        if (batches.empty() || batches.front().result != RPC_S_SERVER_UNAVAILABLE)
+            return;
+        if (const std::shared_ptr<GrpcIoServer> revived = Revive(server))
+            revived->GetChannelUpdateRecordBatches(batches);
+    }
+
+private:
+    template <typename Call>
+    int32_t Pass(const Call& call)
+    {
+        const std::shared_ptr<GrpcIoServer> server = Current();
+        const int32_t result = call(*server);
+        if (result != RPC_S_SERVER_UNAVAILABLE)
+            return result;
+        const std::shared_ptr<GrpcIoServer> revived = Revive(server);
+        return revived ? call(*revived) : result;
+    }
+
+    std::shared_ptr<GrpcIoServer> Current()
+    {
+        const std::lock_guard<std::mutex> lock(_mutex);
+        return _current;
+    }
+
+    // The connection to call again, or null.
+    std::shared_ptr<GrpcIoServer> Revive(const std::shared_ptr<GrpcIoServer>& failed)
+    {
+        const std::unique_lock<std::mutex> reviving(_reviveMutex, std::try_to_lock);
+        if (!reviving.owns_lock())
+            return nullptr;
+        {
+            const std::lock_guard<std::mutex> lock(_mutex);
+            if (_current != failed)
+                return _current; // another thread connected again meanwhile
+        }
+        // A daemon that ends as soon as it starts must not be started over and over.
+        const auto now = std::chrono::steady_clock::now();
+        if (_attempted && now - _lastAttempt < IoServerActivation::RevivePause)
+            return nullptr;
+        _attempted = true;
+        _lastAttempt = now;
+        std::shared_ptr<GrpcIoServer> fresh;
+        {
+            const std::lock_guard<std::mutex> lock(_link->mutex);
+            if (_link->activation == nullptr || _link->activation->Revive(_generation, fresh) != S_OK || !fresh)
+                return nullptr;
+        }
+        const std::lock_guard<std::mutex> lock(_mutex);
+        _current = fresh;
+        return fresh;
+    }
+
+    const std::shared_ptr<IoServerActivation::Link> _link;
+    const uint64_t _generation;
+    std::mutex _mutex; // guards _current
+    std::shared_ptr<GrpcIoServer> _current;
+    std::mutex _reviveMutex; // held by the thread that connects again; guards the attempt's time
+    bool _attempted = false;
+    std::chrono::steady_clock::time_point _lastAttempt;
+};
+
+} // namespace
+
+IoServerActivation::IoServerActivation(IoServerConnectionSettings settings)
+    : _settings(std::move(settings)), _link(std::make_shared<Link>())
+{
+    _link->activation = this;
+}
 
 IoServerActivation::~IoServerActivation()
 {
+    {
+        // Waits for a server's attempt to connect again under way.
+        const std::lock_guard<std::mutex> lock(_link->mutex);
+        _link->activation = nullptr;
+    }
     const std::lock_guard<std::mutex> lock(_mutex);
     StopLocked(SIGTERM, 2000);
 }
@@ -180,15 +369,38 @@ void IoServerActivation::ReloadSettings(IoServerConnectionSettings settings)
     _settings = std::move(settings);
 }
 
-bool IoServerActivation::HasStartedDaemon() const
+bool IoServerActivation::HasStartedDaemon()
 {
     const std::lock_guard<std::mutex> lock(_mutex);
+    ReapLocked();
     return _daemon > 0;
+}
+
+void IoServerActivation::ReapLocked()
+{
+    if (_daemon <= 0 || waitpid(_daemon, nullptr, WNOHANG) != _daemon)
+        return;
+    std::fprintf(stderr, "kova: the alarm-server daemon %d has ended\n", static_cast<int>(_daemon));
+    _daemon = -1;
+    if (_lifeline >= 0) {
+        close(_lifeline);
+        _lifeline = -1;
+    }
+}
+
+int32_t IoServerActivation::Revive(uint64_t generation, std::shared_ptr<GrpcIoServer>& client)
+{
+    const std::lock_guard<std::mutex> lock(_mutex);
+    if (generation != _generation)
+        return RPC_S_SERVER_UNAVAILABLE;
+    ReapLocked();
+    return ConnectLocalLocked(client);
 }
 
 bool IoServerActivation::StopStartedDaemon(uint32_t waitMilliseconds)
 {
     const std::lock_guard<std::mutex> lock(_mutex);
+    ++_generation; // a stop on purpose: the servers given so far start no daemon again
     if (_daemon <= 0)
         return false;
     StopLocked(SIGKILL, waitMilliseconds);
@@ -236,6 +448,14 @@ int32_t IoServerActivation::CreateInstance(const std::string& host, std::shared_
         return result;
     }
     const std::lock_guard<std::mutex> lock(_mutex);
+    const int32_t result = ConnectLocalLocked(client);
+    if (result == S_OK)
+        server = std::make_shared<RevivingIoServer>(_link, ++_generation, client);
+    return result;
+}
+
+int32_t IoServerActivation::ConnectLocalLocked(std::shared_ptr<GrpcIoServer>& client)
+{
     const std::string socketPath = _settings.socketPath.empty() ? DefaultIoServerSocketPath() : _settings.socketPath;
     std::string refusal;
     int32_t result = socketPath.empty()
@@ -255,7 +475,6 @@ int32_t IoServerActivation::CreateInstance(const std::string& host, std::shared_
         if (result == E_ACCESSDENIED)
             std::fprintf(stderr, "kova: %s\n", refusal.c_str());
     }
-    server = client;
     return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -12,6 +13,8 @@
 #include "DrawingD2D/IoServer/IIoServer.h"
 
 namespace Drawing::Windows {
+
+class GrpcIoServer;
 
 // The per-user settings of the alarm-server connection (HKCU "Software\Dorvik").
 struct IoServerConnectionSettings {
@@ -49,7 +52,13 @@ std::vector<std::string> SplitCommandLine(std::u16string_view commandLine);
 // our own started. The daemon it started is tracked, so that only that process is ever stopped, and it is
 // stopped when this object goes; it also ends by itself when this process is gone, however that ends, since
 // it holds the read end of a pipe whose other end only this process has (LifelineVariable names the
-// descriptor). Safe to call from several threads.
+// descriptor).
+//
+// The server it gives for this host is one object for the life of the connection, yet the daemon behind it
+// may end (killed, crashed): a call that finds nothing answering makes it reap a daemon it started that has
+// ended, connect again and, when nothing answers, start a new daemon; the call is then made once more.
+// Attempts are at least RevivePause apart, the first at once. A stop of the started daemon (StopStartedDaemon)
+// is meant: the servers given before it do not start one again. Safe to call from several threads.
 class IoServerActivation {
 public:
     explicit IoServerActivation(IoServerConnectionSettings settings);
@@ -64,22 +73,34 @@ public:
     // Takes settings read afresh (after a registration); the next creation uses them.
     void ReloadSettings(IoServerConnectionSettings settings);
 
-    bool HasStartedDaemon() const;
+    // Whether a daemon this object started runs; one that ended by itself is reaped here.
+    bool HasStartedDaemon();
     // Kills the daemon this object started and waits up to the time for it to end; false when there is none.
     bool StopStartedDaemon(uint32_t waitMilliseconds);
 
     static constexpr int32_t CO_E_SERVER_EXEC_FAILURE = static_cast<int32_t>(0x80080005);
+    static constexpr std::chrono::milliseconds RevivePause{2000};
     // The environment variable that tells a started daemon which descriptor is its lifeline.
     static constexpr char LifelineVariable[] = "KOVA_IOSERVERD_LIFELINE";
 
+    // What the servers this object gave reach it through; cleared when it goes.
+    struct Link;
+    // Connects again to the local daemon, starting one when nothing answers, for a server given in the
+    // generation; RPC_S_SERVER_UNAVAILABLE after a stop made since.
+    int32_t Revive(uint64_t generation, std::shared_ptr<GrpcIoServer>& client);
+
 private:
+    int32_t ConnectLocalLocked(std::shared_ptr<GrpcIoServer>& client);
     int32_t StartDaemon(std::string& socketPath);
     void StopLocked(int signal, uint32_t waitMilliseconds);
+    void ReapLocked();
 
     IoServerConnectionSettings _settings;
     mutable std::mutex _mutex;
     pid_t _daemon = -1;
     int _lifeline = -1; // the write end of the started daemon's lifeline
+    uint64_t _generation = 0; // moves on at every creation and stop
+    std::shared_ptr<Link> _link;
 };
 
 } // namespace Drawing::Windows

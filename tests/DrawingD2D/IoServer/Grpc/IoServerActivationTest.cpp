@@ -161,6 +161,46 @@ TEST_F(IoServerActivationTest, TheRegisteredDaemonIsStartedConnectedAndStoppedOn
     EXPECT_EQ(server->GetChannelUpdateRecords(1, &channel, &record, &returned), RPC_S_SERVER_UNAVAILABLE);
 }
 
+// A daemon that ends by itself (killed, crashed) is reaped, and the server given before goes on with a new
+// daemon at its next call; a stop on purpose starts none again.
+TEST_F(IoServerActivationTest, AServerWhoseDaemonEndedGoesOnWithANewOne)
+{
+    _settings.command = std::vector<std::string>{KOVA_IOSERVERD_PATH, "--scenario", Path("ship.scenario")};
+    IoServerActivation activation(_settings);
+    std::shared_ptr<IIoServer> server;
+    ASSERT_EQ(activation.CreateInstance("localhost", server), S_OK);
+    const uint32_t channel = 101001;
+    _CHANUPDATERECORD record;
+    uint32_t returned = 0;
+    for (int daemon = 0; daemon < 2; ++daemon) {
+        SCOPED_TRACE(daemon);
+        const pid_t ended = TestSupport::ListenerProcess(SocketPath());
+        ASSERT_GT(ended, 0);
+        kill(ended, SIGKILL);
+        ASSERT_TRUE(StopsAnswering(SocketPath(), 60));
+        // The first attempt is made at once; a second one waits for the pause after the first.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        int32_t result = RPC_S_SERVER_UNAVAILABLE;
+        while (result != S_OK && std::chrono::steady_clock::now() < giveUp) {
+            result = server->GetChannelUpdateRecords(1, &channel, &record, &returned);
+            if (result != S_OK)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ASSERT_EQ(result, S_OK);
+        EXPECT_EQ(record.value(), 85.5);
+        EXPECT_TRUE(activation.HasStartedDaemon());
+        const pid_t started = TestSupport::ListenerProcess(SocketPath());
+        EXPECT_GT(started, 0);
+        EXPECT_NE(started, ended);
+        EXPECT_EQ(waitpid(ended, nullptr, WNOHANG), -1) << "the ended daemon is left a zombie";
+    }
+
+    EXPECT_TRUE(activation.StopStartedDaemon(2000));
+    EXPECT_EQ(server->GetChannelUpdateRecords(1, &channel, &record, &returned), RPC_S_SERVER_UNAVAILABLE);
+    EXPECT_FALSE(activation.HasStartedDaemon());
+    EXPECT_TRUE(StopsAnswering(SocketPath(), 1));
+}
+
 TEST_F(IoServerActivationTest, ADaemonThatGivesNoReadyLineHasNotStarted)
 {
     for (const std::vector<std::string>& command : {std::vector<std::string>{Path("missing-daemon")},
@@ -272,7 +312,9 @@ TEST_F(IoServerActivationTest, TheTestControlIsServedOnlyWhenTheDaemonIsStartedF
         IoServerActivation activation(_settings);
         std::shared_ptr<IIoServer> server;
         ASSERT_EQ(activation.CreateInstance("localhost", server), S_OK);
-        EXPECT_EQ(static_cast<GrpcIoServer&>(*server).SetChannelValue(101001, 42), c.result);
+        std::shared_ptr<GrpcIoServer> control;
+        ASSERT_EQ(GrpcIoServer::ConnectLocal(SocketPath(), 30000, control), S_OK);
+        EXPECT_EQ(control->SetChannelValue(101001, 42), c.result);
         ASSERT_TRUE(activation.StopStartedDaemon(2000));
     }
 }
