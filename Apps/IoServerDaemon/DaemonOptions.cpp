@@ -47,6 +47,16 @@ std::string DaemonOptions::Parse(const std::vector<std::string>& arguments, Daem
             portGiven = true;
             continue;
         }
+        if (argument == "--handshake-seconds" || argument == "--idle-seconds") {
+            unsigned seconds = 0;
+            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+            if (value.empty() || error != std::errc() || end != value.data() + value.size() || seconds < 1 ||
+                seconds > 86400)
+                return argument + " takes a number of seconds from 1 to 86400";
+            (argument == "--handshake-seconds" ? options.handshakeSeconds : options.idleSeconds) =
+                static_cast<int>(seconds);
+            continue;
+        }
         bool known = false;
         for (const auto& [name, member] : valued)
             if (argument == name) {

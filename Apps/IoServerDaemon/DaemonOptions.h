@@ -22,6 +22,10 @@ struct DaemonOptions {
     bool registerCommand = false;
     // --test-control: serve SetChannelValue, which tests use to change values while the daemon runs.
     bool testControl = false;
+    // --handshake-seconds N: how long a new connection may take to finish its TLS handshake and HTTP/2 preface.
+    int handshakeSeconds = 10;
+    // --idle-seconds N: how long a connection may stay without calls before it is closed.
+    int idleSeconds = 60;
     // --help: print the usage and exit.
     bool help = false;
     // The arguments as given, without --register.

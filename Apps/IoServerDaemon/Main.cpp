@@ -1,8 +1,10 @@
 // kova-ioserverd: the simulated alarm server as a process of its own.
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,7 +30,7 @@ namespace {
 
 constexpr char Usage[] = "usage: kova-ioserverd [--scenario FILE] [--names-db FILE] [--socket PATH] [--test-control]\n"
                          "                      [--listen ADDR [--port N] --tls-cert FILE --tls-key FILE --client-ca FILE]\n"
-                         "                      [--register] [--help]\n";
+                         "                      [--handshake-seconds N] [--idle-seconds N] [--register] [--help]\n";
 
 // The read end of the pipe whose other end the editor that started us holds, or -1. Taken from the
 // environment, which then forgets it, so that no program we might start inherits the meaning.
@@ -45,25 +47,38 @@ int TakeLifeline()
 }
 
 // Where to listen on this host: the given socket, or the per-user default. When another user's listener
-// holds the default (or the default folder cannot be had), a fresh private folder serves instead and the
-// ready line names it.
-std::string LocalSocketPath(const IoServerDaemon::DaemonOptions& options, std::string& error)
+// holds the default (or the default folder cannot be had), a fresh private folder serves instead, the
+// ready line names it and privateFolder is set to it, for the daemon to remove at its end.
+std::string LocalSocketPath(const IoServerDaemon::DaemonOptions& options, std::string& privateFolder,
+                            std::string& error)
 {
     if (!options.socket.empty())
         return options.socket;
-    std::string path = DefaultIoServerSocketPath();
     std::string reason;
+    std::string path = DefaultIoServerSocketPath(reason);
     if (!path.empty() && ProbeLocalListener(path, reason) != LocalListener::Foreign)
         return path;
-    if (!path.empty())
-        std::cerr << "kova-ioserverd: refused the listener at " << path << ": " << reason << "\n";
     const char* temporary = getenv("TMPDIR");
     std::string folder = std::string(temporary && *temporary ? temporary : "/tmp") + "/kova-ioserverd-XXXXXX";
     if (!mkdtemp(folder.data())) {
         error = "cannot listen: no private folder for the socket";
         return {};
     }
+    privateFolder = folder;
+    std::cerr << "kova-ioserverd: refused the default "
+              << (path.empty() ? "folder: " + reason : "listener at " + path + ": " + reason)
+              << "; listening in " << folder << " instead\n";
     return folder + "/kova-ioserverd";
+}
+
+// A daemon may be given many connections: the soft descriptor limit goes up to the hard one.
+void RaiseDescriptorLimit()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
 }
 
 // This program's own path, so the registered command works from any folder.
@@ -94,6 +109,9 @@ int Register(const IoServerDaemon::DaemonOptions& options, const char* argv0)
 
 int main(int argc, char** argv)
 {
+    // The threads share a few heaps: a heap per thread reserves 64 MB of address space each, which would
+    // take what a daemon under an address-space limit needs for the calls it serves.
+    mallopt(M_ARENA_MAX, 2);
     // Asking for help is no usage error.
     for (int i = 1; i < argc; ++i) {
         if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") {
@@ -153,16 +171,24 @@ int main(int argc, char** argv)
     IoServerEndpoint::ChannelControl control;
     if (options.testControl)
         control = [simulator](uint32_t channel, double value) { return simulator->SetChannelValue(channel, value); };
+    RaiseDescriptorLimit();
+    IoServerConnectionLimits limits;
+    limits.handshakeMilliseconds = options.handshakeSeconds * 1000;
+    limits.idleMilliseconds = options.idleSeconds * 1000;
     std::string error;
     std::unique_ptr<IoServerEndpoint> endpoint;
+    // A private folder made for this daemon goes with it.
+    std::string privateFolder;
     if (options.UsesTls()) {
-        endpoint = IoServerEndpoint::Start(simulator, options.listen, options.port, &tls, control, error);
+        endpoint = IoServerEndpoint::Start(simulator, options.listen, options.port, &tls, control, error, limits);
     } else {
-        const std::string socketPath = LocalSocketPath(options, error);
+        const std::string socketPath = LocalSocketPath(options, privateFolder, error);
         if (!socketPath.empty())
-            endpoint = IoServerEndpoint::StartLocal(simulator, socketPath, control, error);
+            endpoint = IoServerEndpoint::StartLocal(simulator, socketPath, control, error, limits);
     }
     if (!endpoint) {
+        if (!privateFolder.empty())
+            rmdir(privateFolder.c_str());
         std::cerr << "kova-ioserverd: " << error << "\n";
         return 1;
     }
@@ -179,5 +205,9 @@ int main(int argc, char** argv)
     });
     endpoint->Wait();
     stopper.join();
+    // The socket and its lock file are gone with the endpoint.
+    endpoint.reset();
+    if (!privateFolder.empty())
+        rmdir(privateFolder.c_str());
     return 0;
 }

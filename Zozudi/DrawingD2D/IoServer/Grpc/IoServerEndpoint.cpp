@@ -1,7 +1,10 @@
 #include "DrawingD2D/IoServer/Grpc/IoServerEndpoint.h"
 
 #include <grpcpp/grpcpp.h>
+#include <grpcpp/resource_quota.h>
 #include <grpcpp/server_posix.h>
+
+#include <arpa/inet.h>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -406,8 +409,9 @@ public:
     // Takes an accepted connection (and owns it from then on): hands it to the server or closes it.
     using HandOver = std::function<void(int listener, int connection)>;
 
-    Acceptor(std::vector<int> listeners, HandOver handOver)
-        : _listeners(std::move(listeners)), _handOver(std::move(handOver))
+    // sharePerPeer: one peer address holds at most a share of the room (for TCP, where peers differ).
+    Acceptor(std::vector<int> listeners, HandOver handOver, bool sharePerPeer = false)
+        : _listeners(std::move(listeners)), _handOver(std::move(handOver)), _sharePerPeer(sharePerPeer)
     {
         _reserve = open("/dev/null", O_RDONLY | O_CLOEXEC);
         if (pipe2(_wake, O_CLOEXEC) != 0)
@@ -466,8 +470,61 @@ private:
             close(connection);
             return;
         }
+        std::string peer;
+        if (_sharePerPeer && !TakeShare(connection, peer)) {
+            Report("too many connections from " + peer + ": a new one was closed");
+            close(connection);
+            return;
+        }
         _reported = false;
         _handOver(listener, connection);
+    }
+
+    // A connection handed over, known by its descriptor and the socket it stood for: once the server has
+    // closed it, the descriptor is gone or stands for another socket.
+    struct Held {
+        std::string peer;
+        int descriptor;
+        dev_t device;
+        ino_t inode;
+    };
+
+    // Whether the connection's peer address is still within its share of the room; when it is, the
+    // connection counts towards it from now on.
+    bool TakeShare(int connection, std::string& peer)
+    {
+        sockaddr_storage address{};
+        socklen_t length = sizeof(address);
+        char text[INET6_ADDRSTRLEN] = {};
+        if (getpeername(connection, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return false;
+        const void* bytes = address.ss_family == AF_INET6
+                                ? static_cast<const void*>(&reinterpret_cast<const sockaddr_in6&>(address).sin6_addr)
+                                : static_cast<const void*>(&reinterpret_cast<const sockaddr_in&>(address).sin_addr);
+        inet_ntop(address.ss_family, bytes, text, sizeof(text));
+        peer = text;
+        std::erase_if(_held, [](const Held& held) {
+            struct stat info{};
+            return fstat(held.descriptor, &info) != 0 || info.st_dev != held.device || info.st_ino != held.inode;
+        });
+        const size_t share = std::max<size_t>(2, Room() / 4);
+        if (std::count_if(_held.begin(), _held.end(), [&](const Held& held) { return held.peer == peer; }) >=
+            static_cast<std::ptrdiff_t>(share))
+            return false;
+        struct stat info{};
+        if (fstat(connection, &info) == 0)
+            _held.push_back({peer, connection, info.st_dev, info.st_ino});
+        return true;
+    }
+
+    // The descriptors connections may take: the limit less the reserve.
+    static size_t Room()
+    {
+        rlimit limit{};
+        if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+            return 1 << 20;
+        const rlim_t reserve = std::max<rlim_t>(16, limit.rlim_cur / 16);
+        return limit.rlim_cur > reserve ? static_cast<size_t>(limit.rlim_cur - reserve) : 0;
     }
 
     // Out of descriptors with a connection waiting: the reserve descriptor makes room to take it and close
@@ -512,16 +569,18 @@ private:
     }
 
     // Once per spell of refusals, so that a burst does not flood the log.
-    void Report(const char* text)
+    void Report(const std::string& text)
     {
         if (_reported)
             return;
         _reported = true;
-        std::fprintf(stderr, "kova-ioserverd: %s\n", text);
+        std::fprintf(stderr, "kova-ioserverd: %s\n", text.c_str());
     }
 
     std::vector<int> _listeners;
     HandOver _handOver;
+    bool _sharePerPeer = false;
+    std::vector<Held> _held;
     int _reserve = -1;
     int _wake[2] = {-1, -1};
     bool _reported = false;
@@ -604,16 +663,28 @@ int ListenLocal(const std::string& path, int& lock, std::string& error)
         error = "cannot listen on unix:" + path + ": the folder is not private to this user";
         return -1;
     }
-    lock = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (lock < 0) {
-        error = "cannot listen on unix:" + path + ": " + std::strerror(errno);
-        return -1;
-    }
-    if (flock(lock, LOCK_EX | LOCK_NB) != 0) {
-        error = "cannot listen on unix:" + path + ": another daemon listens there";
+    // The lock file goes when its endpoint ends: a lock taken on a file that was removed meanwhile is taken
+    // again on the one now at the path.
+    const std::string lockPath = path + ".lock";
+    for (int attempt = 0;; ++attempt) {
+        lock = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (lock < 0) {
+            error = "cannot listen on unix:" + path + ": " + std::strerror(errno);
+            return -1;
+        }
+        if (flock(lock, LOCK_EX | LOCK_NB) != 0) {
+            error = "cannot listen on unix:" + path + ": another daemon listens there";
+            close(lock);
+            lock = -1;
+            return -1;
+        }
+        struct stat held{};
+        struct stat there{};
+        if ((fstat(lock, &held) == 0 && lstat(lockPath.c_str(), &there) == 0 && held.st_dev == there.st_dev &&
+             held.st_ino == there.st_ino) ||
+            attempt >= 8)
+            break;
         close(lock);
-        lock = -1;
-        return -1;
     }
     std::string reason;
     if (ProbeLocalListener(path, reason) != LocalListener::None) {
@@ -639,6 +710,58 @@ int ListenLocal(const std::string& path, int& lock, std::string& error)
     return listener;
 }
 
+// The address space left to the process, or 0 when it is not limited.
+size_t AddressSpaceLeft()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return 0;
+    size_t pages = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "re")) {
+        if (std::fscanf(statm, "%zu", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    const size_t used = pages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    return limit.rlim_cur > used ? static_cast<size_t>(limit.rlim_cur - used) : 1;
+}
+
+// The bounds of one server: a client that opens calls and never reads their answers holds a thread per
+// call, so the threads (with their stacks) and the memory of calls under way are bounded below what the
+// process can get; beyond that a call is refused at once instead of the process running out.
+void ApplyLimits(grpc::ServerBuilder& builder, const IoServerConnectionLimits& limits)
+{
+    builder.AddChannelArgument(GRPC_ARG_MAX_CONCURRENT_STREAMS, IoServerEndpoint::MaxCallsPerConnection);
+    builder.AddChannelArgument(GRPC_ARG_SERVER_HANDSHAKE_TIMEOUT_MS, std::max(1, limits.handshakeMilliseconds));
+    if (limits.idleMilliseconds > 0)
+        builder.AddChannelArgument(GRPC_ARG_MAX_CONNECTION_IDLE_MS, limits.idleMilliseconds);
+    // A client that stops reading stops answering pings too: its connection, and every call it holds, ends.
+    builder.AddChannelArgument(GRPC_ARG_KEEPALIVE_TIME_MS, 20000);
+    builder.AddChannelArgument(GRPC_ARG_KEEPALIVE_TIMEOUT_MS, 10000);
+    builder.AddChannelArgument(GRPC_ARG_HTTP2_MAX_PINGS_WITHOUT_DATA, 0);
+
+    constexpr size_t MaxThreads = 512;
+    constexpr size_t MaxMemory = size_t(1) << 30;
+    rlimit stack{};
+    const size_t stackSize = getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur != RLIM_INFINITY
+                                 ? std::max<size_t>(stack.rlim_cur, size_t(1) << 20)
+                                 : size_t(8) << 20;
+    size_t threads = MaxThreads;
+    size_t memory = MaxMemory;
+    // Half of what is left for the threads' stacks, a quarter for the calls' memory.
+    if (const size_t left = AddressSpaceLeft(); left != 0) {
+        threads = std::clamp<size_t>(left / 2 / stackSize, 4, MaxThreads);
+        memory = std::clamp<size_t>(left / 4, size_t(16) << 20, MaxMemory);
+    }
+    rlimit processes{};
+    if (getrlimit(RLIMIT_NPROC, &processes) == 0 && processes.rlim_cur != RLIM_INFINITY)
+        threads = std::clamp<size_t>(processes.rlim_cur / 2, 4, threads);
+    grpc::ResourceQuota quota("kova-ioserverd");
+    quota.SetMaxThreads(static_cast<int>(threads));
+    quota.Resize(memory);
+    builder.SetResourceQuota(quota);
+}
+
 } // namespace
 
 std::unique_ptr<pb::IoServer::Service> MakeIoServerService(std::shared_ptr<IIoServer> server,
@@ -655,8 +778,10 @@ struct IoServerEndpoint::Impl {
     void StopAccepting()
     {
         acceptor.reset();
-        if (!socketPath.empty())
+        if (!socketPath.empty()) {
             unlink(socketPath.c_str());
+            unlink((socketPath + ".lock").c_str());
+        }
         socketPath.clear();
         if (lock >= 0)
             close(lock);
@@ -665,8 +790,8 @@ struct IoServerEndpoint::Impl {
 
     std::unique_ptr<Service> service;
     std::unique_ptr<grpc::Server> server;
-    // Takes the TCP connections we accept into gRPC, which does the TLS handshake on them.
-    std::unique_ptr<grpc::experimental::ExternalConnectionAcceptor> tlsConnections;
+    // Takes the connections we accept into gRPC, which does the TLS handshake on the TCP ones.
+    std::unique_ptr<grpc::experimental::ExternalConnectionAcceptor> connections;
     std::unique_ptr<Acceptor> acceptor;
     std::string socketPath;
     int lock = -1;
@@ -692,7 +817,7 @@ IoServerEndpoint::~IoServerEndpoint() { Shutdown(); }
 std::unique_ptr<IoServerEndpoint> IoServerEndpoint::Start(std::shared_ptr<IIoServer> server,
                                                           const std::string& address, uint16_t port,
                                                           const IoServerTls* tls, ChannelControl control,
-                                                          std::string& error)
+                                                          std::string& error, const IoServerConnectionLimits& limits)
 {
     // The calls carry no login: over TCP, even on loopback, any local account could call; only a client
     // certificate tells who calls.
@@ -718,9 +843,10 @@ std::unique_ptr<IoServerEndpoint> IoServerEndpoint::Start(std::shared_ptr<IIoSer
     auto impl = std::make_unique<Impl>();
     impl->service = std::make_unique<Service>(std::move(server), std::move(control));
     grpc::ServerBuilder builder;
-    impl->tlsConnections = builder.experimental().AddExternalConnectionAcceptor(
+    impl->connections = builder.experimental().AddExternalConnectionAcceptor(
         grpc::ServerBuilder::experimental_type::ExternalConnectionType::FROM_FD, credentials);
     builder.RegisterService(impl->service.get());
+    ApplyLimits(builder, limits);
     impl->server = builder.BuildAndStart();
     if (!impl->server) {
         error = "cannot start the server on " + shown + ":" + std::to_string(bound);
@@ -730,7 +856,7 @@ std::unique_ptr<IoServerEndpoint> IoServerEndpoint::Start(std::shared_ptr<IIoSer
     }
     impl->port = bound;
     impl->target = shown + ":" + std::to_string(bound);
-    grpc::experimental::ExternalConnectionAcceptor* tlsConnections = impl->tlsConnections.get();
+    grpc::experimental::ExternalConnectionAcceptor* tlsConnections = impl->connections.get();
     impl->acceptor = std::make_unique<Acceptor>(std::move(listeners), [tlsConnections](int listener, int connection) {
         const int on = 1;
         setsockopt(connection, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
@@ -738,13 +864,14 @@ std::unique_ptr<IoServerEndpoint> IoServerEndpoint::Start(std::shared_ptr<IIoSer
         parameters.listener_fd = listener;
         parameters.fd = connection;
         tlsConnections->HandleNewConnection(&parameters);
-    });
+    }, true);
     return std::unique_ptr<IoServerEndpoint>(new IoServerEndpoint(std::move(impl)));
 }
 
 std::unique_ptr<IoServerEndpoint> IoServerEndpoint::StartLocal(std::shared_ptr<IIoServer> server,
                                                                const std::string& socketPath, ChannelControl control,
-                                                               std::string& error)
+                                                               std::string& error,
+                                                               const IoServerConnectionLimits& limits)
 {
     int lock = -1;
     const int listener = ListenLocal(socketPath, lock, error);
@@ -753,27 +880,35 @@ std::unique_ptr<IoServerEndpoint> IoServerEndpoint::StartLocal(std::shared_ptr<I
     auto impl = std::make_unique<Impl>();
     impl->service = std::make_unique<Service>(std::move(server), std::move(control));
     grpc::ServerBuilder builder;
+    // Taken as the TCP connections are, so that the same deadline for the HTTP/2 preface holds.
+    impl->connections = builder.experimental().AddExternalConnectionAcceptor(
+        grpc::ServerBuilder::experimental_type::ExternalConnectionType::FROM_FD, grpc::InsecureServerCredentials());
     builder.RegisterService(impl->service.get());
+    ApplyLimits(builder, limits);
     impl->server = builder.BuildAndStart();
     if (!impl->server) {
         error = "cannot start the server on unix:" + socketPath;
         close(listener);
-        close(lock);
         unlink(socketPath.c_str());
+        unlink((socketPath + ".lock").c_str());
+        close(lock);
         return nullptr;
     }
     impl->target = "unix:" + socketPath;
     impl->socketPath = socketPath;
     impl->lock = lock;
-    grpc::Server* served = impl->server.get();
-    impl->acceptor = std::make_unique<Acceptor>(std::vector<int>{listener}, [served](int, int connection) {
+    grpc::experimental::ExternalConnectionAcceptor* connections = impl->connections.get();
+    impl->acceptor = std::make_unique<Acceptor>(std::vector<int>{listener}, [connections](int listener, int connection) {
         const long peer = PeerUserId(connection);
         if (peer != static_cast<long>(geteuid())) {
             std::fprintf(stderr, "kova-ioserverd: refused a connection of user id %ld\n", peer);
             close(connection);
             return;
         }
-        grpc::AddInsecureChannelFromFd(served, connection);
+        grpc::experimental::ExternalConnectionAcceptor::NewConnectionParameters parameters;
+        parameters.listener_fd = listener;
+        parameters.fd = connection;
+        connections->HandleNewConnection(&parameters);
     });
     return std::unique_ptr<IoServerEndpoint>(new IoServerEndpoint(std::move(impl)));
 }

@@ -17,6 +17,15 @@ struct IoServerTls {
     std::string clientAuthority;
 };
 
+// How long a connection may take to become a working one, and stay without calls.
+struct IoServerConnectionLimits {
+    // To finish the TLS handshake and the HTTP/2 preface; a connection that has not by then is closed, so
+    // that silent connections cannot hold the room that working clients need.
+    int handshakeMilliseconds = 10000;
+    // A connection without a call for this long is closed (its client reconnects when it calls again).
+    int idleMilliseconds = 60000;
+};
+
 // Serves an alarm server to other processes, one call per operation, on its own threads. The server is
 // shared with the endpoint and called from several threads at once.
 class IoServerEndpoint {
@@ -26,11 +35,17 @@ public:
 
     // Listens on address:port (port 0: any free port) with mutual TLS; no other process may take the same
     // port. Connections are taken as on the local socket below: within the descriptor limit less a reserve,
-    // and accepting goes on after descriptors ran out. Null with the reason when it cannot listen (also
+    // and accepting goes on after descriptors ran out; one peer address holds at most a share of that room,
+    // so that one host cannot keep all others out. Null with the reason when it cannot listen (also
     // without tls: the calls carry no login).
+    //
+    // On both kinds of endpoint, one connection carries a bounded number of calls at once, and the calls under
+    // way, with their threads and memory, are bounded below what the process can get: a call beyond that is
+    // refused at once (RESOURCE_EXHAUSTED), and calls are answered again as soon as the load is gone. A
+    // connection whose client stops answering the server's pings is closed with its calls.
     static std::unique_ptr<IoServerEndpoint> Start(std::shared_ptr<IIoServer> server, const std::string& address,
                                                    uint16_t port, const IoServerTls* tls, ChannelControl control,
-                                                   std::string& error);
+                                                   std::string& error, const IoServerConnectionLimits& limits = {});
     // Listens on a Unix-domain socket at socketPath, in a folder private to this user, and serves only
     // peers of this user's id. A stale socket there is replaced; one that still answers, or a path another
     // endpoint holds, is refused. Connections are taken while the process's descriptors stay below its limit
@@ -38,7 +53,8 @@ public:
     // run out, is closed, and accepting goes on. Null with the reason when it cannot listen.
     static std::unique_ptr<IoServerEndpoint> StartLocal(std::shared_ptr<IIoServer> server,
                                                         const std::string& socketPath, ChannelControl control,
-                                                        std::string& error);
+                                                        std::string& error,
+                                                        const IoServerConnectionLimits& limits = {});
     ~IoServerEndpoint();
 
     uint16_t GetPort() const;
@@ -48,6 +64,8 @@ public:
     void Wait();
     // Ends the calls under way and stops listening.
     void Shutdown();
+    // The most calls one connection may carry at once.
+    static constexpr int MaxCallsPerConnection = 16;
 
     struct Impl;
 

@@ -34,6 +34,12 @@ bool IsPrivateFolder(const std::string& path)
 
 std::string DefaultIoServerSocketPath()
 {
+    std::string reason;
+    return DefaultIoServerSocketPath(reason);
+}
+
+std::string DefaultIoServerSocketPath(std::string& reason)
+{
     // The runtime folder is the user's alone; the temporary folder is shared, so a folder of our own there
     // keeps another user from taking the name first (as the single-instance hand-off does).
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime && IsPrivateFolder(runtime))
@@ -42,8 +48,18 @@ std::string DefaultIoServerSocketPath()
     const std::string folder =
         std::string(temporary && *temporary ? temporary : "/tmp") + "/kova-" + std::to_string(geteuid());
     mkdir(folder.c_str(), 0700);
-    if (!IsPrivateFolder(folder))
+    if (!IsPrivateFolder(folder)) {
+        struct stat info{};
+        if (lstat(folder.c_str(), &info) != 0)
+            reason = "the folder " + folder + " cannot be made: " + std::strerror(errno);
+        else if (!S_ISDIR(info.st_mode))
+            reason = "the folder " + folder + " is not a folder";
+        else if (info.st_uid != geteuid())
+            reason = "the folder " + folder + " belongs to user id " + std::to_string(info.st_uid);
+        else
+            reason = "the folder " + folder + " is open to other users";
         return {};
+    }
     return folder + "/" + SocketName;
 }
 

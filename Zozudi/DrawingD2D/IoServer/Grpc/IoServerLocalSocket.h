@@ -10,8 +10,10 @@ namespace Drawing::Windows {
 // other's user id.
 
 // The per-user socket: "kova-ioserverd" in $XDG_RUNTIME_DIR when that folder is the user's own and private,
-// otherwise in a private folder of the user under the temporary folder. Empty when neither can be had.
+// otherwise in a private folder of the user under the temporary folder. Empty when neither can be had, and
+// then reason says why the folder under the temporary folder was refused.
 std::string DefaultIoServerSocketPath();
+std::string DefaultIoServerSocketPath(std::string& reason);
 
 // Whether the folder is a directory (not a link) of this user that no one else may enter.
 bool IsPrivateFolder(const std::string& path);
