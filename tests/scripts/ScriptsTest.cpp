@@ -90,7 +90,7 @@ TEST_F(ScriptsTest, TheNamesDataSourceGoesWhereTheDriverManagerReads)
     const std::string names = (folder / "names.db").string();
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
-        EXPECT_EQ(Run("'" + Script("odbc-names-source") + "' '" + names + "'"), account.string() + "\n");
+        EXPECT_EQ(Run("bash -c \"'" + Script("odbc-names-source") + "' '" + names + "' 2>/dev/null\""), account.string() + "\n");
         EXPECT_EQ(status, 0);
     }
     const std::string written = ReadText(account);
@@ -99,6 +99,70 @@ TEST_F(ScriptsTest, TheNamesDataSourceGoesWhereTheDriverManagerReads)
               std::string::npos);
     EXPECT_NE(written.find("\nDatabase=" + names + "\n"), std::string::npos);
     EXPECT_FALSE(fs::exists(folder / "home" / ".odbc.ini"));
+}
+
+// A data source the script wrote follows the names database of the checkout that runs it; one the user set
+// up is never changed. A run that writes, or keeps a user's entry that reads another database, says so in
+// one line.
+TEST_F(ScriptsTest, TheNamesDataSourceFollowsTheCheckoutButAUsersOwnIsKept)
+{
+    if (!SqliteDriverInstalled())
+        GTEST_SKIP() << "the SQLite ODBC driver is not installed";
+    const fs::path account = folder / "account" / ".odbc.ini";
+    fs::create_directories(account.parent_path());
+    WriteProgram(folder / "bin" / "odbcinst", "echo 'USER DATA SOURCES..: " + account.string() + "'\n");
+    const std::string names = (folder / "names.db").string();
+    const std::string other = "[Other]\nDatabase=/elsewhere/other.db\n";
+    const std::string ours = "[ZOLT-VERN_QN]\nDescription=KOVA simulated alarm server tag names\nDriver=/old/driver.so\n";
+    const std::string users = "[zolt-vern_qn]\nDescription=the ship's own\nDriver=/their/driver.so\n";
+    struct Case {
+        const char* name;
+        std::string before; // empty: no file
+        std::string said;   // the start of the line on standard error; empty: nothing said
+        bool rewritten;
+    };
+    const Case cases[] = {
+        {"none yet", "",
+         "odbc-names-source: added the ZOLT-VERN_QN data source for " + names + " to " + account.string(), true},
+        {"ours, for this checkout", other + ours + "Database=" + names + "\n", "", false},
+        {"ours, for another checkout", other + ours + "Database=/old/checkout/names.db\n" + other,
+         "odbc-names-source: pointed the ZOLT-VERN_QN data source in " + account.string() + " at " + names +
+             " (it read /old/checkout/names.db)",
+         true},
+        {"the user's own", other + users + "Database=/ship/names.db\n",
+         "odbc-names-source: kept the ZOLT-VERN_QN data source in " + account.string() +
+             ", which was not written by KOVA: it reads /ship/names.db, not " + names,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(account);
+        if (!c.before.empty())
+            std::ofstream(account, std::ios::binary) << c.before;
+        const std::string output =
+            Run("bash -c \"'" + Script("odbc-names-source") + "' '" + names + "' 2>'" + (folder / "said").string() + "'\"");
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(output, account.string() + "\n");
+        const std::string said = ReadText(folder / "said");
+        if (c.said.empty()) {
+            EXPECT_EQ(said, "");
+        } else {
+            EXPECT_EQ(said.rfind(c.said, 0), 0u) << said;
+            EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line";
+        }
+        const std::string written = ReadText(account);
+        if (!c.rewritten) {
+            EXPECT_EQ(written, c.before);
+            continue;
+        }
+        EXPECT_EQ(written.find("ZOLT-VERN_QN]"), written.rfind("ZOLT-VERN_QN]")) << "one entry";
+        EXPECT_NE(written.find("Description=KOVA simulated alarm server tag names\nDriver="), std::string::npos);
+        EXPECT_NE(written.find("\nDatabase=" + names + "\n"), std::string::npos) << written;
+        EXPECT_EQ(written.find("/old/"), std::string::npos) << written;
+        if (!c.before.empty()) {
+            EXPECT_EQ(written.rfind(other, 0), 0u) << "the other entries stay";
+        }
+    }
 }
 
 // The build takes its job count from CMAKE_BUILD_PARALLEL_LEVEL, else one job per processor.
