@@ -281,13 +281,20 @@ void ReportFatalErrorToUser(const char16_t* expression, const char16_t* sourceFi
                   sourceFile != nullptr ? sourceFile : u"", line, expression != nullptr ? expression : u"", extraLine);
 
     CopyToClipboard(report);
-    const StringBuffer logPath = GetErrorLogPath(GetProgramPath(commandLine.View()).View());
+    const StringBuffer programPath = GetProgramPath(commandLine.View());
+    const StringBuffer logPath = ResolveErrorLogPath(programPath.View());
     AppendErrorLogEntry(logPath.View(), report.View(), std::time(nullptr));
-    WriteToStandardError(report);
+    // A log that could not stay beside the program is looked for there first: the report says where it is.
+    StringBuffer logLine;
+    if (logPath.View() != GetErrorLogPath(programPath.View()).View())
+        logLine.Format(u"Error Log: %s\r\n", logPath);
+    StringBuffer shown(report);
+    shown.Append(logLine);
+    WriteToStandardError(shown);
 
     StringBuffer content(u"A copy of this error message has been placed to clipboard. Please paste it in an "
                          u"email and send it to the application developers.\r\n\r\n");
-    content.Append(report);
+    content.Append(shown);
     ShowReport(content, logPath, exitCode);
 }
 

@@ -9,7 +9,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "DrawingD2D/CommandLine.h"
 #include "DrawingD2D/ErrorLog.h"
@@ -209,6 +213,71 @@ TEST_F(FatalProbe, TwoRunsAppendTwoEntriesToTheLog)
     ASSERT_EQ(entries.size(), 2);
     EXPECT_EQ(entries[0], Report(program + " 10 0 0", "") + "Exit Code: 668 (0x0000029C)\r\n");
     EXPECT_EQ(entries[1], Report(program + " 10 7 3", "") + "Exit Code: 3 (0x00000003)\r\n");
+}
+
+// Where the program's folder cannot be written, or another user's file or a link stands in the log's place,
+// the log goes to the user's data folder, private to the user, and the report says where it is.
+TEST_F(FatalProbe, ALogThatCannotBeBesideTheProgramGoesToTheUsersDataFolder)
+{
+    const bool root = ::geteuid() == 0;
+    struct Case {
+        const char* name;
+        // Spoils the program's folder for the log; whether the case can be made here.
+        std::function<bool(const QString& folder)> spoil;
+    };
+    const Case cases[] = {
+        {"a folder that cannot be written",
+         [&](const QString& folder) {
+             // Root writes anywhere: the probe then runs as nobody.
+             return ::chmod(QFile::encodeName(folder).constData(), 0555) == 0;
+         }},
+        {"a link in the log's place",
+         [](const QString& folder) {
+             return QFile::link(folder + "/../elsewhere.log", folder + "/fatalprobe.error.log");
+         }},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString base = _dir.filePath(QString::number(++index));
+        const QString program = PlaceProbe(QString::number(index) + "/bin/fatalprobe.exe");
+        const QString data = base + "/data";
+        ASSERT_TRUE(QDir().mkpath(data));
+        ASSERT_TRUE(c.spoil(base + "/bin"));
+        QString launcher = program;
+        QStringList arguments = {"10", "0", "0"};
+        if (root && index == 1) {
+            // The probe as another user, in folders that user may enter, writing into a data folder of its own.
+            for (const QString& folder : {_dir.path(), base})
+                ::chmod(QFile::encodeName(folder).constData(), 0755);
+            ASSERT_EQ(::chown(QFile::encodeName(data).constData(), 65534, 65534), 0);
+            launcher = "setpriv";
+            arguments = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", program} + arguments;
+        }
+        qputenv("XDG_DATA_HOME", data.toUtf8());
+        const Run run = RunProbe(launcher, arguments);
+        qunsetenv("XDG_DATA_HOME");
+        EXPECT_EQ(run.exitStatus, 156);
+
+        const QString log = data + "/Dorvik/logs/fatalprobe.error.log";
+        const QStringList entries = Entries(ReadLog(log));
+        ASSERT_EQ(entries.size(), 1);
+        EXPECT_EQ(entries[0], Report(program + " 10 0 0", "") + "Exit Code: 668 (0x0000029C)\r\n");
+        EXPECT_TRUE(run.errors.contains("Error Log: " + log)) << run.errors.toStdString();
+        const struct {
+            QString path;
+            mode_t mode;
+        } modes[] = {{log, 0600}, {data + "/Dorvik", 0700}, {data + "/Dorvik/logs", 0700}};
+        for (const auto& expected : modes) {
+            struct stat info {};
+            ASSERT_EQ(::stat(QFile::encodeName(expected.path).constData(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, expected.mode) << expected.path.toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(base + "/elsewhere.log")) << "nothing written through the link";
+        ::chmod(QFile::encodeName(base + "/bin").constData(), 0755);
+        EXPECT_FALSE(QFileInfo(base + "/bin/fatalprobe.error.log").isFile() &&
+                     !QFileInfo(base + "/bin/fatalprobe.error.log").isSymLink());
+    }
 }
 
 TEST_F(FatalProbe, QuotedProgramPathLogsBesideTheProgramWithoutTheQuotes)

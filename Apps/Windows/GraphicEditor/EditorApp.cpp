@@ -145,7 +145,7 @@ EditorApp::EditorApp(Services services)
     if (Drawing::GetDictionary() == nullptr)
         Drawing::CreateDictionary();
     _errorLogPath = services.errorLogPath.IsEmpty()
-                        ? Windows::GetErrorLogPath(Windows::GetProgramPath(Windows::GetProcessCommandLine().View()).View())
+                        ? Windows::ResolveErrorLogPath(Windows::GetProgramPath(Windows::GetProcessCommandLine().View()).View())
                         : services.errorLogPath;
     _quit = services.quit ? std::move(services.quit) : [] {
         // Through the event queue, so that a fatal-error report on screen can hold it back.

@@ -55,7 +55,7 @@ StringBuffer QuoteField(const StringBuffer& field)
 void DefaultLogError(const StringBuffer& text)
 {
     const StringBuffer commandLine = GetProcessCommandLine();
-    const StringBuffer logPath = GetErrorLogPath(GetProgramPath(commandLine.View()).View());
+    const StringBuffer logPath = ResolveErrorLogPath(GetProgramPath(commandLine.View()).View());
     AppendErrorLogEntry(logPath.View(), text.View(), std::time(nullptr));
 }
 
