@@ -12,7 +12,14 @@ namespace Config::Windows {
 
 // Reads a value of any type; false when the key or the value is missing.
 bool ReadApplicationValue(const char16_t* name, QByteArray& data);
-// Writes the value, creating the key when needed; false when that fails.
+// Writes the value, creating the key when needed; false when that fails (and the user is told, as below).
 bool WriteApplicationValue(const char16_t* name, Platform::Registry::ValueType type, const QByteArray& data);
+
+// Tells the user, once per run of the editor, that the settings file could not be written (a full disk, a
+// read-only folder): the values changed stay only until the editor closes. Every settings write that fails
+// calls it. Shown through the dialog service, on the GUI thread; from another thread it is posted there.
+void TellSettingsNotStored();
+// A new run of the editor tells again.
+void ForgetSettingsNotStoredTold();
 
 } // namespace Config::Windows

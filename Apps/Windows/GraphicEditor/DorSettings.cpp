@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "ApplicationKey.h"
 #include "DrawingD2D/QtStrings.h"
 
 namespace Config::Windows {
@@ -132,7 +133,8 @@ void DorSettingRegistry::SetValue(const DorSettingValue& value)
         }
         Write();
     } catch (const RegistryError&) {
-        // The new value stays in the cache only.
+        // The new value stays in the cache only, and the user hears of it.
+        Config::Windows::TellSettingsNotStored();
     }
 }
 

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <set>
 
+#include "ApplicationKey.h"
 #include "BuildVersion.h"
 #include "Dialogs/DialogService.h"
 #include "DrawingD2D/ChannelNameLookup.h"
@@ -144,6 +145,7 @@ EditorApp::EditorApp(Services services)
     Drawing::SetDrawingApplication(this);
     if (Drawing::GetDictionary() == nullptr)
         Drawing::CreateDictionary();
+    Config::Windows::ForgetSettingsNotStoredTold();
     _errorLogPath = services.errorLogPath.IsEmpty()
                         ? Windows::ResolveErrorLogPath(Windows::GetProgramPath(Windows::GetProcessCommandLine().View()).View())
                         : services.errorLogPath;

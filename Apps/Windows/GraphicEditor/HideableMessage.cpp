@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "ApplicationKey.h"
 #include "DrawingD2D/QtStrings.h"
 #include "Registry/Registry.h"
 
@@ -78,11 +79,11 @@ void ShowHideableMessage(Platform::WindowHandle owner, const StringBuffer& mainI
         showNextTime)
         return;
 
-    // A key that cannot be made only means the message shows again next time.
+    // A choice that cannot be stored means the message shows again next time; the user hears of it.
     std::unique_ptr<Registry::Key> key;
-    if (Registry::Key::Create(Registry::Hive::CurrentUser, keyPath, key) != Registry::Success)
-        return;
-    key->SetValue(name, Registry::ValueType::DWord, QByteArray(4, '\0'));
+    if (Registry::Key::Create(Registry::Hive::CurrentUser, keyPath, key) != Registry::Success ||
+        key->SetValue(name, Registry::ValueType::DWord, QByteArray(4, '\0')) != Registry::Success)
+        Config::Windows::TellSettingsNotStored();
 }
 
 } // namespace Drawing::Windows
