@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include <QLinearGradient>
@@ -262,6 +263,49 @@ QTransform CapFrame(PointF from, PointF to)
 float SegmentLength(PointF a, PointF b)
 {
     return std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
+}
+
+// x·y − z·w without the rounding of either product: the two products of a far point's coordinates nearly cancel.
+double DifferenceOfProducts(double x, double y, double z, double w)
+{
+    const double zw = z * w;
+    const double error = std::fma(-z, w, zw);
+    return std::fma(x, y, -zw) + error;
+}
+
+// Moves each end of the segment a-b that lies outside the box to where the segment's line leaves the box
+// (beyond it by the box's size at most); false when no part of the segment comes near the box. An end inside
+// the box keeps its exact point. The line is placed by its offset from the box's centre, taken without
+// cancellation, so that a segment between points 1e26 away still crosses the box where it should.
+bool CutSegmentToBox(QPointF& a, QPointF& b, const QRectF& box)
+{
+    const bool aInside = box.contains(a), bInside = box.contains(b);
+    if (aInside && bInside)
+        return true;
+    const QPointF d = b - a;
+    const double lengthSquared = d.x() * d.x() + d.y() * d.y();
+    if (!(lengthSquared > 0) || !std::isfinite(lengthSquared))
+        return aInside || bInside;
+    const double length = std::sqrt(lengthSquared);
+    const QPointF centre = box.center();
+    // The line holds the points p with cross(d, p) = cross(d, a); the point of it nearest the centre.
+    const double offset = DifferenceOfProducts(d.x(), centre.y(), d.y(), centre.x()) -
+                          DifferenceOfProducts(d.x(), a.y(), d.y(), a.x());
+    const double reach = std::hypot(box.width(), box.height());
+    if (!(std::fabs(offset) / length <= reach))
+        return false;
+    const QPointF nearest = centre - QPointF(-d.y(), d.x()) * (offset / lengthSquared);
+    const QPointF direction = d / length;
+    const double at = QPointF::dotProduct(a - nearest, direction);
+    const double bt = QPointF::dotProduct(b - nearest, direction);
+    // a lies before b along the direction.
+    if (!(at < reach && bt > -reach))
+        return false;
+    if (!aInside && at < -reach)
+        a = nearest - direction * reach;
+    if (!bInside && bt > reach)
+        b = nearest + direction * reach;
+    return true;
 }
 
 } // namespace
@@ -564,11 +608,14 @@ void QtRenderer::StrokePath(const QPainterPath& path, const QPen& pen)
         // the whole. The line is filled as its outline instead, whose pixels are the same under any clip: a
         // solid line with flat ends is the quadrilateral around it (quicker than Qt's line), any other is
         // stroked with its middle point added, as an outline like any path.
-        const QPointF a = path.elementAt(0), b = path.elementAt(1);
+        QPointF a = path.elementAt(0), b = path.elementAt(1);
         const QPointF along = b - a;
         const qreal length = std::sqrt(QPointF::dotProduct(along, along));
         if (pen.style() == Qt::SolidLine && pen.capStyle() == Qt::FlatCap && !pen.isCosmetic() && length > 0) {
             const QPointF side = QPointF(-along.y(), along.x()) * (pen.widthF() / 2 / length);
+            // Ends beyond the device (and half the pen) are cut off first: the sides stay the same lines.
+            if (!CutSegmentToBox(a, b, ReachableDrawingRect(pen.widthF() / 2)))
+                return;
             QPainterPath outline(a + side);
             outline.lineTo(b + side);
             outline.lineTo(b - side);
@@ -652,6 +699,26 @@ void QtRenderer::StrokeThin(const QRectF& deviceReach, Draw&& draw)
             std::memcpy(_copyTarget + row * _copyStride + part.left() * sizeof(QRgb),
                         _beyondThinStroke.constScanLine(row - reach.top()) + (part.left() - reach.left()) * sizeof(QRgb),
                         size_t(part.width()) * sizeof(QRgb));
+}
+
+QRectF QtRenderer::ReachableDrawingRect(qreal widen) const
+{
+    // Within float range: the bevel moves its float edges to this box.
+    constexpr qreal unbounded = std::numeric_limits<float>::max() / 4;
+    const QRectF everything(-unbounded, -unbounded, 2 * unbounded, 2 * unbounded);
+    bool invertible = false;
+    const QTransform toDrawing = _painter->worldTransform().inverted(&invertible);
+    if (!invertible || _deviceRect.isEmpty())
+        return everything;
+    // Far enough out that Qt still cuts what crosses it at its own coordinate limit, as it did before: a shape
+    // that never reached this far keeps its pixels.
+    constexpr int margin = 1 << 24;
+    const QRectF box = toDrawing.mapRect(QRectF(_deviceRect).adjusted(-margin, -margin, margin, margin));
+    const QRectF reach = box.adjusted(-widen, -widen, widen, widen);
+    if (!(std::isfinite(reach.left()) && std::isfinite(reach.top()) && std::isfinite(reach.right()) &&
+          std::isfinite(reach.bottom())))
+        return everything;
+    return reach;
 }
 
 // A path of one line whose pen is wider than a device pixel: what Qt's raster engine draws with its line
@@ -893,8 +960,16 @@ void QtRenderer::FillBevel(uint32_t color, LineStyle style, float width, const R
 {
     const BevelShades& shades = BevelShadesOf(color);
     const bool raised = style == LineStyle::Raised;
-    // In float, as the corners have always been worked out: the same corners give the same pixels.
-    const float x = r.x, y = r.y, right = r.x + r.width, bottom = r.y + r.height, W = width;
+    // In float, as the corners have always been worked out: the same corners give the same pixels. Edges
+    // beyond the device and the bevel's width are moved to just outside them, so that no corner lies far off.
+    const QRectF reach = ReachableDrawingRect(std::fabs(width));
+    const auto within = [](float v, qreal low, qreal high) {
+        return v < low ? static_cast<float>(low) : v > high ? static_cast<float>(high) : v;
+    };
+    const float x = within(r.x, reach.left(), reach.right()), y = within(r.y, reach.top(), reach.bottom());
+    const float right = within(r.x + r.width, reach.left(), reach.right());
+    const float bottom = within(r.y + r.height, reach.top(), reach.bottom());
+    const float W = width;
     // Each side as a polygon in the painter's brush, without a pen: Qt fills it as it fills the closed path of
     // the same corners (one outline, one rasterizer), without a path made, read back and freed for each side
     // of each bevelled element of a drawing.
@@ -1075,9 +1150,17 @@ void QtRenderer::FillRectangle(uint32_t color, LightingStyle lighting, uint8_t l
 // draws its own way. No path is made, read back and freed for each plain fill of an element.
 bool QtRenderer::FillRectangleAsPolygon(uint32_t color, const QRectF& box)
 {
-    const qreal left = box.x(), top = box.y(), right = box.x() + box.width(), bottom = box.y() + box.height();
+    qreal left = box.x(), top = box.y(), right = box.x() + box.width(), bottom = box.y() + box.height();
     if (!(std::isfinite(left) && std::isfinite(top) && std::isfinite(right) && std::isfinite(bottom)))
         return false;
+    // Edges beyond the device are moved to just outside it, so that no corner lies far off.
+    const QRectF reach = ReachableDrawingRect(0);
+    left = std::max(left, reach.left());
+    top = std::max(top, reach.top());
+    right = std::min(right, reach.right());
+    bottom = std::min(bottom, reach.bottom());
+    if (!(left < right && top < bottom))
+        return true;
     const QPointF corners[4] = {{right, top}, {right, bottom}, {left, bottom}, {left, top}};
     const QPen pen = _painter->pen();
     const QBrush brush = _painter->brush();

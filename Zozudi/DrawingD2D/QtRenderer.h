@@ -179,6 +179,10 @@ private:
     static QPen MakePen(const QBrush& brush, float width, StrokeStyle style);
     void StrokePath(const QPainterPath& path, const QPen& pen);
     bool IsWideSingleLine(const QPainterPath& path, const QPen& pen) const;
+    // The box in drawing units, under the current transform, that holds the device widened by 2^24 pixels and
+    // then by `widen` drawing units: a shape cut to it before its corners are made keeps every pixel, and Qt's
+    // polygon filler, which fills corners beyond about 1e18 device units wrongly, never sees them.
+    QRectF ReachableDrawingRect(qreal widen) const;
     bool StrokeLines(const PathGeometry& geometry, const QPen& pen);
     bool StrokeHairPolyline(const PathGeometry& geometry, const QPen& pen);
     // Whether Qt draws the pen with its cosmetic stroker (a pen of a device pixel or less), whose pixels differ

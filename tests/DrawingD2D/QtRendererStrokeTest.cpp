@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 
+#include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
 
@@ -284,6 +287,129 @@ TEST(QtRendererStroke, BezierLeftoversBecomeLineOrQuadratic)
     EXPECT_EQ(six.Pixel(90, 70), qRgb(255, 255, 255));
     EXPECT_LT(six.ColumnCoverage(90, 30, 50), 2.5);
     EXPECT_GT(six.ColumnCoverage(90, 30, 50), 1.5);
+}
+
+// Lines, fills and bevels reaching far beyond the window: cut short of Qt's range (and half the pen beyond the
+// window) before their corners are made, they give the pixels Qt gives the same shape reaching 1e12 away,
+// where Qt's own filler would fill a wedge past about 1e18 device units.
+TEST(QtRendererStroke, FarReachingShapesGiveThePixelsOfTheirPartNearTheWindow)
+{
+    TestSupport::EnsureQtApplication();
+    constexpr int width = 120, height = 90;
+    const auto white = [&] {
+        QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        return image;
+    };
+    const auto byRenderer = [&](float zoom, const std::function<void(Windows::QtRenderer&)>& draw) {
+        QImage image = white();
+        QPainter painter(&image);
+        Windows::QtRenderer renderer(TestSupport::SharedGraphics());
+        renderer.BeginDraw(painter, QRegion(0, 0, width, height));
+        const Matrix3x2 transform = Matrix3x2::Scale(zoom, zoom);
+        renderer.SetTransform(&transform);
+        draw(renderer);
+        renderer.EndDraw();
+        return image;
+    };
+    const auto byQt = [&](float zoom, const QPolygonF& polygon, QRgb colour) {
+        QImage image = white();
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setWorldTransform(QTransform::fromScale(zoom, zoom));
+        QPainterPath path;
+        path.addPolygon(polygon);
+        path.closeSubpath();
+        painter.fillPath(path, QColor::fromRgba(colour));
+        return image;
+    };
+    // The quadrilateral around a line from a to b, w wide.
+    const auto band = [](QPointF a, QPointF b, qreal w) {
+        const QPointF along = b - a;
+        const QPointF side = QPointF(-along.y(), along.x()) * (w / 2 / std::hypot(along.x(), along.y()));
+        return QPolygonF({a + side, b + side, b - side, a - side});
+    };
+    const uint32_t red = 0xFFE02020, grey = 0xFF3366CC;
+    // The bevel's four sides as Qt fills their closed paths, in the shades the renderer gives them.
+    QRgb shades[4]; // left, top, right, bottom
+    {
+        RendererCanvas canvas(100, 100);
+        const Rect large{10, 10, 80, 80};
+        canvas.Renderer().DrawRectangle(grey, LineStyle::Raised, 10, &large, 0);
+        shades[0] = canvas.Pixel(14, 50);
+        shades[1] = canvas.Pixel(50, 14);
+        shades[2] = canvas.Pixel(85, 50);
+        shades[3] = canvas.Pixel(50, 85);
+    }
+    const auto bevelByQt = [&](float zoom, float x, float y, float right, float bottom, float W) {
+        QImage image = white();
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setWorldTransform(QTransform::fromScale(zoom, zoom));
+        const auto side = [&](std::initializer_list<QPointF> corners, QRgb shade) {
+            QPainterPath path;
+            path.addPolygon(QPolygonF(corners));
+            path.closeSubpath();
+            painter.fillPath(path, QColor::fromRgba(shade));
+        };
+        side({{x, y}, {x, bottom}, {x + W, bottom - W}, {x + W, y + W}}, shades[0]);
+        side({{x, y}, {x + W, y + W}, {right - W, y + W}, {right, y}}, shades[1]);
+        side({{right, y}, {right - W, y + W}, {right - W, bottom - W}, {right, bottom}}, shades[2]);
+        side({{x, bottom}, {right, bottom}, {right - W, bottom - W}, {x + W, bottom - W}}, shades[3]);
+        return image;
+    };
+    for (const float zoom : {1.0f, 2.0f}) {
+        for (const float extent : {1e6f, 1e12f, 1e18f, 1e26f}) {
+            const std::string label = "zoom " + std::to_string(zoom) + ", extent " + std::to_string(extent);
+            SCOPED_TRACE(label);
+            // Qt fills the shape right up to about 1e16: beyond, the pixels it gives at 1e12 are those wanted.
+            const double near = std::min(double(extent), 1e12);
+            const struct {
+                const char* name;
+                QImage ours;
+                QImage qt;
+            } cases[] = {
+                {"line down",
+                 byRenderer(zoom, [&](Windows::QtRenderer& r) { r.DrawLine(strokeBlack, 30, 0, 30, extent, 20); }),
+                 byQt(zoom, band({30, 0}, {30, near}, 20), strokeBlack)},
+                {"diagonal line",
+                 byRenderer(zoom,
+                            [&](Windows::QtRenderer& r) {
+                                r.DrawLine(strokeBlack, -extent, -extent / 2, extent, extent / 2, 9);
+                            }),
+                 byQt(zoom, band({-near, -near / 2}, {near, near / 2}, 9), strokeBlack)},
+                {"strip",
+                 byRenderer(zoom,
+                            [&](Windows::QtRenderer& r) {
+                                const Rect strip{-extent, 10.5f, 2 * extent, 30.3f};
+                                r.FillRectangle(red, LightingStyle::None, 0, FillPattern::Solid, 0, &strip, 0);
+                            }),
+                 byQt(zoom, QPolygonF({{near, 10.5}, {near, 40.8}, {-near, 40.8}, {-near, 10.5}}), red)},
+                {"bevel",
+                 byRenderer(zoom,
+                            [&](Windows::QtRenderer& r) {
+                                const Rect box{-extent, 20.5f, 2 * extent, 30.25f};
+                                r.DrawRectangle(grey, LineStyle::Raised, 6, &box, 0);
+                            }),
+                 bevelByQt(zoom, float(-near), 20.5f, float(near), 50.75f, 6)},
+            };
+            for (const auto& c : cases) {
+                int drawn = 0, differing = 0;
+                for (int y = 0; y < height; ++y) {
+                    for (int x = 0; x < width; ++x) {
+                        drawn += c.qt.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+                        const QRgb p = c.ours.pixel(x, y), q = c.qt.pixel(x, y);
+                        differing += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                               std::abs(qBlue(p) - qBlue(q))}) > 1
+                                         ? 1
+                                         : 0;
+                    }
+                }
+                EXPECT_GT(drawn, 200) << c.name;
+                EXPECT_EQ(differing, 0) << c.name;
+            }
+        }
+    }
 }
 
 } // namespace
