@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/DrawContext.h"
@@ -72,6 +74,85 @@ PathGeometry Circle(PointF centre, float radius)
     geometry.AddArc({centre.x + radius, centre.y}, radius, radius, 0, true, false);
     geometry.EndFigure(true);
     return geometry;
+}
+
+// The arc of the circle from angle `from` to `to` (radians, clockwise from the rightmost point), in pieces of at
+// most a quarter turn.
+void AddArcFigure(PathGeometry& geometry, PointF centre, float radius, double from, double to)
+{
+    const auto at = [&](double angle) {
+        return PointF{centre.x + radius * static_cast<float>(std::cos(angle)),
+                      centre.y + radius * static_cast<float>(std::sin(angle))};
+    };
+    geometry.BeginFigure(at(from), false);
+    const int steps = std::max(1, static_cast<int>(std::ceil((to - from) / (3.141592653589793 / 2))));
+    for (int i = 1; i <= steps; ++i)
+        geometry.AddArc(at(from + (to - from) * i / steps), radius, radius, 0, true, false);
+    geometry.EndFigure(false);
+}
+
+// A scale ring, stroked only where it meets the area being repainted: the ring is cut into at most
+// RingPieces pieces, and each run of pieces whose box (widened by half the pen) is dirty is stroked as one
+// arc. A dashed ring is cut where a dash begins, every whole number of dash periods from its start, so
+// that each piece dashes as the whole ring does, and a partial repaint paints what a whole one paints.
+void StrokeRingWhereDirty(IRenderer* renderer, PointF centre, float radius, const BrushDescription& brush,
+                          float width, LineStyle style, float zoom)
+{
+    constexpr double turn = 2 * 3.141592653589793;
+    constexpr int RingPieces = 16;
+    const double r = std::fabs(radius);
+    // The pen in drawing units: a negative width is fixed in device pixels, 0 is a hairline.
+    const double pen = width > 0 ? width : (width < 0 ? -width : 1.0f) / std::max(zoom, 1e-30f);
+    double pieceAngle = turn / RingPieces;
+    if (style == LineStyle::Dashed) {
+        const double periods = std::floor(turn * r / (12 * pen));
+        if (!(periods >= 2 && r > 0)) {
+            renderer->StrokeGeometry(Circle(centre, radius), brush, width, style);
+            return;
+        }
+        pieceAngle = std::ceil(periods / RingPieces) * 12 * pen / r;
+    }
+    const int pieces = static_cast<int>(std::ceil(turn / pieceAngle - 1e-9));
+    const double margin = pen / 2 + 1 / std::max(zoom, 1e-30f);
+    const auto dirty = [&](double from, double to) {
+        // The box of the arc: its ends, and the rightmost, lowest, leftmost and highest points it passes.
+        double left = std::min(std::cos(from), std::cos(to)), right = std::max(std::cos(from), std::cos(to));
+        double top = std::min(std::sin(from), std::sin(to)), bottom = std::max(std::sin(from), std::sin(to));
+        for (int quarter = 0; quarter <= 4; ++quarter) {
+            const double angle = quarter * turn / 4;
+            if (angle > from && angle < to) {
+                left = std::min(left, std::cos(angle));
+                right = std::max(right, std::cos(angle));
+                top = std::min(top, std::sin(angle));
+                bottom = std::max(bottom, std::sin(angle));
+            }
+        }
+        const auto x = [&](double v) { return static_cast<float>(centre.x + v * r); };
+        const auto y = [&](double v) { return static_cast<float>(centre.y + v * r); };
+        const float l = static_cast<float>(x(left) - margin), t = static_cast<float>(y(top) - margin);
+        const float rr = static_cast<float>(x(right) + margin), b = static_cast<float>(y(bottom) + margin);
+        const PointF corners[4] = {{l, t}, {rr, t}, {rr, b}, {l, b}};
+        return renderer->IsRectDirty(corners, 4);
+    };
+    std::vector<std::pair<double, double>> runs;
+    for (int j = 0; j < pieces; ++j) {
+        const double from = j * pieceAngle, to = std::min(turn, (j + 1) * pieceAngle);
+        if (!dirty(from, to))
+            continue;
+        if (!runs.empty() && runs.back().second == from)
+            runs.back().second = to;
+        else
+            runs.emplace_back(from, to);
+    }
+    if (runs.size() == 1 && runs.front().first == 0 && runs.front().second == turn) {
+        renderer->StrokeGeometry(Circle(centre, radius), brush, width, style);
+        return;
+    }
+    for (const auto& [from, to] : runs) {
+        PathGeometry arc;
+        AddArcFigure(arc, centre, static_cast<float>(r), from, to);
+        renderer->StrokeGeometry(arc, brush, width, style);
+    }
 }
 
 } // namespace
@@ -309,8 +390,8 @@ void RadarChart::Draw(IRenderer* renderer, const DrawContext& context)
             const uint32_t rings = ScaleRingCount(_scaleStep, std::fabs(_scaleBounds) * zoom);
             for (uint32_t k = 1; k <= rings; ++k) {
                 const float radius = _scaleBounds / static_cast<float>(rings) * static_cast<float>(k);
-                renderer->StrokeGeometry(Circle({_x, _y}, radius), BrushDescription::Solid(scale->color),
-                                         scale->width, style);
+                StrokeRingWhereDirty(renderer, {_x, _y}, radius, BrushDescription::Solid(scale->color), scale->width,
+                                     style, zoom);
             }
         }
     }

@@ -17,9 +17,10 @@ public:
 
     static constexpr float MarkerRadius = 15.0f;
     // The most scale rings drawn, however large ScaleStep is.
-    static constexpr uint32_t MaxScaleRings = 1000;
-    // Rings are at least this many device pixels apart: closer ones cannot be told apart on screen.
-    static constexpr float MinRingSpacingPixels = 2.0f;
+    static constexpr uint32_t MaxScaleRings = 100;
+    // Rings are at least this many device pixels apart, so that the rings of one repaint are bounded by the
+    // radius seen and, past MaxScaleRings, do not grow with the zoom.
+    static constexpr float MinRingSpacingPixels = 8.0f;
     // The rings drawn for a step over a scale that many device pixels in radius: at most the step, MaxScaleRings
     // and the rings the radius has room for, and at least one.
     static uint32_t ScaleRingCount(uint32_t scaleStep, float deviceRadius);

@@ -134,7 +134,7 @@ TEST_F(RadarChartTest, DrawsOutlineFillRingsAndTheCentreMarkerWhileEdited)
 
 TEST_F(RadarChartTest, TheRingsDrawnAreBoundedByCountAndDevicePixelsAndStillReachTheScaleBounds)
 {
-    // A scale of 200 units: 100 rings 2 pixels apart at zoom 1.
+    // A scale of 200 units: 25 rings 8 pixels apart at zoom 1.
     const struct {
         const char* label;
         uint32_t step;
@@ -142,10 +142,10 @@ TEST_F(RadarChartTest, TheRingsDrawnAreBoundedByCountAndDevicePixelsAndStillReac
         size_t rings;
     } cases[] = {
         {"a few rings as asked", 4, 1, 4},
-        {"rings closer than two pixels are not drawn", RadarChart::MaxScaleRings, 1, 100},
-        {"a step of billions at zoom 1", 4000000000u, 1, 100},
-        {"zoomed in, the radius has room for more", 300, 4, 300},
-        {"a rotated zoom counts its scale", 300, 0, 200},
+        {"rings closer than eight pixels are not drawn", RadarChart::MaxScaleRings, 1, 25},
+        {"a step of billions at zoom 1", 4000000000u, 1, 25},
+        {"zoomed in, the radius has room for more", 60, 4, 60},
+        {"a rotated zoom counts its scale", 300, 0, 50},
         {"zoomed far in, the count cap holds", 4000000000u, 20, RadarChart::MaxScaleRings},
         {"zoomed far out, one ring stays", 50, 0.001f, 1},
     };
@@ -166,6 +166,46 @@ TEST_F(RadarChartTest, TheRingsDrawnAreBoundedByCountAndDevicePixelsAndStillReac
         }
         ASSERT_EQ(rings.size(), c.rings);
         EXPECT_NE(rings.back().find("(300,100)"), std::string::npos) << rings.back();
+    }
+}
+
+// A repaint strokes each ring only where it meets the repainted area, cut where a dash begins, so that what it
+// hands over stays bounded however far the chart is zoomed and however wide its rings.
+TEST_F(RadarChartTest, ARepaintStrokesOnlyTheRingsPartsThatMeetItsAreaAtAnyZoom)
+{
+    chart->SetScaleBounds(150);
+    chart->SetScaleStep(1000);
+    AttachProject(true);
+    const auto strokes = [&](float zoom, float width, Drawing::RectF dirty) {
+        chart->SetWidth(width);
+        const Matrix3x2 transform = Matrix3x2::Scale(zoom, zoom);
+        renderer.SetTransform(&transform);
+        renderer.SetDirtyRect(dirty);
+        chart->Draw(&renderer, context);
+        std::vector<std::string> rings;
+        for (std::string& call : renderer.TakeCalls()) {
+            if (call.rfind("StrokeGeometry", 0) == 0)
+                rings.push_back(std::move(call));
+        }
+        return rings;
+    };
+    // The whole window: every ring, the outer ones without their parts beyond the window's top and left.
+    const std::vector<std::string> whole = strokes(1, 1, {0, 0, 400, 300});
+    EXPECT_GE(whole.size(), 18u);
+    EXPECT_LE(whole.size(), 2u * 18);
+    // A corner far from the centre: only the outer rings pass it, each as one arc.
+    const std::vector<std::string> corner = strokes(1, 1, {0, 0, 20, 20});
+    EXPECT_LT(corner.size(), 18u);
+    for (const std::string& ring : corner)
+        EXPECT_EQ(ring.find(" A("), ring.rfind(" A(")) << "one short arc, not the whole circle: " << ring;
+    // Zoomed in with wide rings: the calls stay within the ring cap and the pieces of each ring.
+    for (const float zoom : {1.0f, 2.0f, 4.0f, 16.0f, 64.0f}) {
+        for (const float width : {1.0f, 300.0f}) {
+            SCOPED_TRACE(testing::Message() << "zoom " << zoom << ", width " << width);
+            const std::vector<std::string> calls = strokes(zoom, width, {0, 0, 400, 300});
+            EXPECT_GE(calls.size(), 1u);
+            EXPECT_LE(calls.size(), size_t{RadarChart::MaxScaleRings} * 8);
+        }
     }
 }
 
