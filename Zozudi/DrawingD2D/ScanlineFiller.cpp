@@ -201,13 +201,36 @@ bool WalkFilledLines(const Drawing::PathGeometry& geometry, Visit&& visit)
     return true;
 }
 
-// The pixels a fill may touch: the image's, within the clip rectangle when there is one.
-QRect TargetClip(const QImage& image, bool hasClip, const QPainterPath& deviceClip)
+// Calls edge(x0, y0, x1, y1) for each edge of the path as a fill closes it, its closing edges included; false,
+// without calling it further, at a curve.
+template <typename Edge>
+bool WalkEdges(const QPainterPath& path, Edge&& edge)
 {
-    QRect clip = image.rect();
-    if (hasClip)
-        clip &= deviceClip.controlPointRect().toRect();
-    return clip;
+    const int n = path.elementCount();
+    int start = 0;
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element& e = path.elementAt(i);
+        if (e.isCurveTo())
+            return false;
+        const bool ends = i + 1 == n || path.elementAt(i + 1).isMoveTo();
+        if (i > start) {
+            const QPainterPath::Element& before = path.elementAt(i - 1);
+            if (!edge(before.x, before.y, e.x, e.y))
+                return false;
+        }
+        if (ends) {
+            const QPainterPath::Element& first = path.elementAt(start);
+            if (!edge(e.x, e.y, first.x, first.y))
+                return false;
+            start = i + 1;
+        }
+    }
+    return true;
+}
+
+bool IsWholeCoordinate(qreal v)
+{
+    return std::fabs(v) < CoordinateLimit && v == std::floor(v);
 }
 
 QRgb Premultiplied(const QColor& color)
@@ -216,12 +239,12 @@ QRgb Premultiplied(const QColor& color)
     return color.rgba64().premultiplied().toArgb32();
 }
 
-// A solid brush onto a plain image, clipped by nothing or by one whole-pixel rectangle.
+// A solid brush onto a plain image, clipped by nothing or by a shape of whole pixels.
 bool FillsPlainly(const QPainter& painter, bool hasClip, const QPainterPath& deviceClip, const QBrush& brush)
 {
     if (brush.style() != Qt::SolidPattern || !IsPlainImageTarget(painter) || painter.hasClipping() != hasClip)
         return false;
-    return !hasClip || ScanlineFiller::IsWholePixelRectangle(deviceClip);
+    return !hasClip || ScanlineFiller::IsWholePixelShape(deviceClip);
 }
 
 // A wide solid pen, under a transform that only scales, whose outline Qt makes and fills.
@@ -288,6 +311,14 @@ bool ScanlineFiller::IsWholePixelRectangle(const QPainterPath& path)
     return first.x == previous.x() || first.y == previous.y();
 }
 
+bool ScanlineFiller::IsWholePixelShape(const QPainterPath& path)
+{
+    return WalkEdges(path, [](qreal x0, qreal y0, qreal x1, qreal y1) {
+        return IsWholeCoordinate(x0) && IsWholeCoordinate(y0) && IsWholeCoordinate(x1) && IsWholeCoordinate(y1) &&
+               (x0 == x1 || y0 == y1);
+    });
+}
+
 bool ScanlineFiller::CanStroke(const QPainter& painter, bool hasClip, const QPainterPath& deviceClip,
                                const QPainterPath& path, const QPen& pen)
 {
@@ -298,9 +329,9 @@ void ScanlineFiller::Fill(QPainter& painter, bool hasClip, const QPainterPath& d
                           const QBrush& brush)
 {
     auto& image = *static_cast<QImage*>(painter.device());
-    const QRect clip = TargetClip(image, hasClip, deviceClip);
+    SetClip(image, hasClip, deviceClip);
     const QTransform& world = painter.worldTransform();
-    FillDevicePath(image, clip, world.isIdentity() ? path : world.map(path), Premultiplied(brush.color()));
+    FillPath(image, world.isIdentity() ? path : world.map(path), Premultiplied(brush.color()));
 }
 
 bool ScanlineFiller::CanFillGeometry(const QPainter& painter, bool hasClip, const QPainterPath& deviceClip,
@@ -317,7 +348,7 @@ void ScanlineFiller::FillGeometry(QPainter& painter, bool hasClip, const QPainte
                                   const Drawing::PathGeometry& geometry, const QBrush& brush)
 {
     auto& image = *static_cast<QImage*>(painter.device());
-    const QRect clip = TargetClip(image, hasClip, deviceClip);
+    SetClip(image, hasClip, deviceClip);
     // Mapped as QTransform maps a path under a transform that only scales (and so only moves).
     const QTransform& world = painter.worldTransform();
     const bool identity = world.isIdentity();
@@ -334,7 +365,7 @@ void ScanlineFiller::FillGeometry(QPainter& painter, bool hasClip, const QPainte
     if (box.Count() == 0)
         return;
     const bool evenOdd = geometry.GetFillMode() != Drawing::PathGeometry::FillMode::Winding;
-    FillOutline(image, clip, box.Rect(), evenOdd, Premultiplied(brush.color()));
+    FillOutline(image, box.Rect(), evenOdd, Premultiplied(brush.color()));
 }
 
 void ScanlineFiller::Stroke(QPainter& painter, bool hasClip, const QPainterPath& deviceClip, const QPainterPath& path,
@@ -368,11 +399,18 @@ void ScanlineFiller::FillDeviceOutline(QPainter& painter, bool hasClip, const QP
             AddOutlinePoint(points[i], i == begin);
         begin = end;
     }
-    FillOutline(image, TargetClip(image, hasClip, deviceClip), box, false, Premultiplied(brush.color()));
+    SetClip(image, hasClip, deviceClip);
+    FillOutline(image, box, false, Premultiplied(brush.color()));
 }
 
 void ScanlineFiller::FillDevicePath(QImage& image, const QRect& clip, const QPainterPath& devicePath,
                                     QRgb premultiplied)
+{
+    SetClip(image, clip);
+    FillPath(image, devicePath, premultiplied);
+}
+
+void ScanlineFiller::FillPath(QImage& image, const QPainterPath& devicePath, QRgb premultiplied)
 {
     if (devicePath.isEmpty())
         return;
@@ -381,7 +419,92 @@ void ScanlineFiller::FillDevicePath(QImage& image, const QRect& clip, const QPai
         const QPainterPath::Element& e = devicePath.elementAt(i);
         AddOutlinePoint(QPointF(e.x, e.y), e.isMoveTo());
     }
-    FillOutline(image, clip, devicePath.controlPointRect(), devicePath.fillRule() == Qt::OddEvenFill, premultiplied);
+    FillOutline(image, devicePath.controlPointRect(), devicePath.fillRule() == Qt::OddEvenFill, premultiplied);
+}
+
+void ScanlineFiller::SetClip(const QImage& image, const QRect& clip)
+{
+    _clipBands.clear();
+    _clipSpans.clear();
+    const QRect area = clip & image.rect();
+    if (area.isEmpty())
+        return;
+    _clipSpans.push_back({area.left(), area.right() + 1});
+    _clipBands.push_back({area.top(), area.bottom() + 1, 0, 1});
+}
+
+void ScanlineFiller::SetClip(const QImage& image, bool hasClip, const QPainterPath& deviceClip)
+{
+    if (!hasClip || IsWholePixelRectangle(deviceClip)) {
+        SetClip(image, hasClip ? deviceClip.controlPointRect().toRect() : image.rect());
+        return;
+    }
+    // The shape's vertical edges, with the winding each adds passing it to the right; the rows between the
+    // corners keep the same columns, found by the clip's fill rule from the edges spanning them.
+    _clipBands.clear();
+    _clipSpans.clear();
+    _clipEdges.clear();
+    _clipRows.clear();
+    WalkEdges(deviceClip, [this](qreal x0, qreal y0, qreal x1, qreal y1) {
+        if (x0 == x1 && y0 != y1) {
+            const auto top = static_cast<int32_t>(std::min(y0, y1));
+            const auto bottom = static_cast<int32_t>(std::max(y0, y1));
+            _clipEdges.push_back({static_cast<int32_t>(x0), top, bottom, y1 > y0 ? 1 : -1});
+            _clipRows.push_back(top);
+            _clipRows.push_back(bottom);
+        }
+        return true;
+    });
+    std::sort(_clipEdges.begin(), _clipEdges.end(), [](const ClipEdge& a, const ClipEdge& b) { return a.x < b.x; });
+    std::sort(_clipRows.begin(), _clipRows.end());
+    _clipRows.erase(std::unique(_clipRows.begin(), _clipRows.end()), _clipRows.end());
+    const bool evenOdd = deviceClip.fillRule() == Qt::OddEvenFill;
+    const QRect bounds = image.rect();
+    for (size_t i = 0; i + 1 < _clipRows.size(); ++i) {
+        const int32_t top = std::max(_clipRows[i], bounds.top());
+        const int32_t bottom = std::min(_clipRows[i + 1], bounds.bottom() + 1);
+        if (top >= bottom)
+            continue;
+        const auto firstSpan = static_cast<uint32_t>(_clipSpans.size());
+        int32_t winding = 0;
+        int32_t spanLeft = 0;
+        for (const ClipEdge& edge : _clipEdges) {
+            if (edge.top > _clipRows[i] || edge.bottom < _clipRows[i + 1])
+                continue;
+            const bool wasInside = evenOdd ? (winding & 1) != 0 : winding != 0;
+            winding += edge.winding;
+            const bool inside = evenOdd ? (winding & 1) != 0 : winding != 0;
+            if (inside && !wasInside) {
+                spanLeft = edge.x;
+            } else if (wasInside && !inside) {
+                const int32_t left = std::max(spanLeft, bounds.left());
+                const int32_t right = std::min(edge.x, bounds.right() + 1);
+                if (left >= right)
+                    continue;
+                if (_clipSpans.size() > firstSpan && _clipSpans.back().right == left)
+                    _clipSpans.back().right = right; // the shape's edges meet there
+                else
+                    _clipSpans.push_back({left, right});
+            }
+        }
+        const auto endSpan = static_cast<uint32_t>(_clipSpans.size());
+        if (endSpan == firstSpan)
+            continue;
+        // A band with the columns of the one above it lengthens that one.
+        if (!_clipBands.empty()) {
+            ClipBand& above = _clipBands.back();
+            const uint32_t count = above.endSpan - above.firstSpan;
+            if (above.bottom == top && count == endSpan - firstSpan &&
+                std::equal(_clipSpans.begin() + above.firstSpan, _clipSpans.begin() + above.endSpan,
+                           _clipSpans.begin() + firstSpan,
+                           [](const ClipSpan& a, const ClipSpan& b) { return a.left == b.left && a.right == b.right; })) {
+                above.bottom = bottom;
+                _clipSpans.resize(firstSpan);
+                continue;
+            }
+        }
+        _clipBands.push_back({top, bottom, firstSpan, endSpan});
+    }
 }
 
 void ScanlineFiller::StartOutline()
@@ -403,14 +526,22 @@ inline void ScanlineFiller::AddOutlinePoint(const QPointF& p, bool startsPolygon
     _cellPoints.push_back(point);
 }
 
-void ScanlineFiller::FillOutline(QImage& image, const QRect& clip, const QRectF& box, bool evenOdd,
-                                 QRgb premultiplied)
+void ScanlineFiller::FillOutline(QImage& image, const QRectF& box, bool evenOdd, QRgb premultiplied)
 {
     _cellEnds.push_back(static_cast<uint32_t>(_cellPoints.size())); // the last polygon's end
     ClearUpperVectorState();
-    const QRect area = clip & image.rect();
-    if (area.isEmpty() || qAlpha(premultiplied) == 0)
+    if (qAlpha(premultiplied) == 0)
         return;
+    for (const ClipBand& band : _clipBands)
+        FillWithin(image, band, box, evenOdd, premultiplied);
+}
+
+void ScanlineFiller::FillWithin(QImage& image, const ClipBand& clip, const QRectF& box, bool evenOdd,
+                                QRgb premultiplied)
+{
+    const ClipSpan* spans = _clipSpans.data() + clip.firstSpan;
+    const size_t spanCount = clip.endSpan - clip.firstSpan;
+    const QRect area(QPoint(spans[0].left, clip.top), QPoint(spans[spanCount - 1].right - 1, clip.bottom - 1));
     const int32_t top = std::max(area.top(), static_cast<int32_t>(std::floor(box.top())));
     const int32_t bottom = std::min(area.bottom(), static_cast<int32_t>(std::floor(box.bottom())));
     if (bottom < top)
@@ -419,6 +550,8 @@ void ScanlineFiller::FillOutline(QImage& image, const QRect& clip, const QRectF&
     // Cells lie in the columns of the path's corners, rounded onto the grid: one more on either side.
     const int32_t left = static_cast<int32_t>(std::floor(box.left())) - 1;
     const int32_t columnCount = static_cast<int32_t>(std::floor(box.right())) + 2 - left;
+    if (left + columnCount <= area.left() || area.right() < left)
+        return;
     if (_rows.size() < static_cast<size_t>(rowCount))
         _rows.resize(static_cast<size_t>(rowCount));
     // Two bands a thread, so that a band of many cells does not leave the others idle; every band walks the
@@ -432,7 +565,7 @@ void ScanlineFiller::FillOutline(QImage& image, const QRect& clip, const QRectF&
     if (_bands.size() < static_cast<size_t>(bands))
         _bands.resize(static_cast<size_t>(bands));
     const Outline outline{_cellPoints, _cellEnds};
-    const Target target{image.bits(), image.bytesPerLine(), area, premultiplied, evenOdd};
+    const Target target{image.bits(), image.bytesPerLine(), area, spans, spanCount, premultiplied, evenOdd};
     const auto fillBand = [&](int k) {
         const int32_t from = top + static_cast<int32_t>(int64_t{rowCount} * k / bands);
         const int32_t to = top + static_cast<int32_t>(int64_t{rowCount} * (k + 1) / bands);
@@ -473,7 +606,8 @@ void ScanlineFiller::Band::Fill(const Outline& outline, const Target& target, in
         begin = end;
     }
     // A fill whose columns all lie within the clip, as a chart's curves do, needs no clip test per pixel.
-    const bool clipped = _left < target.clip.left() || _left + _columnCount > target.clip.right() + 1;
+    const bool clipped = target.spanCount > 1 || _left < target.clip.left() ||
+                         _left + _columnCount > target.clip.right() + 1;
     if (target.evenOdd)
         clipped ? Sweep<true, true>(target) : Sweep<true, false>(target);
     else
@@ -697,16 +831,34 @@ void ScanlineFiller::Band::Sweep(const Target& target)
         }
         BlendRun(p, end, colours[coverage], inverses[coverage]);
     };
+    const ClipSpan* clipSpans = target.spans;
+    const ClipSpan* clipSpansEnd = target.spans + target.spanCount;
     const auto span = [&](uint32_t* line, int64_t x, int64_t length, int64_t raw) {
         const uint32_t coverage = coverageOf(raw);
-        const int64_t from = Clipped ? std::max(x, clipLeft) : x;
-        const int64_t to = Clipped ? std::min(x + length, clipRight) : x + length;
-        if (coverage != 0 && from < to)
-            blend(line + from, line + to, coverage);
+        if (coverage == 0)
+            return;
+        if constexpr (!Clipped) {
+            blend(line + x, line + x + length, coverage);
+        } else {
+            for (const ClipSpan* s = clipSpans; s != clipSpansEnd && s->left < x + length; ++s) {
+                const int64_t from = std::max<int64_t>(x, s->left);
+                const int64_t to = std::min<int64_t>(x + length, s->right);
+                if (from < to)
+                    blend(line + from, line + to, coverage);
+            }
+        }
+    };
+    const auto kept = [&](int64_t x) {
+        if (x < clipLeft || x >= clipRight)
+            return false;
+        for (const ClipSpan* s = clipSpans; s != clipSpansEnd; ++s)
+            if (x < s->right)
+                return x >= s->left;
+        return false;
     };
     const auto pixel = [&](uint32_t* line, int64_t x, int64_t raw) {
         const uint32_t coverage = coverageOf(raw);
-        if (coverage == 0 || (Clipped && (x < clipLeft || x >= clipRight)))
+        if (coverage == 0 || (Clipped && !kept(x)))
             return;
         uint32_t& p = line[x];
         if (coverage == 255 && opaque)

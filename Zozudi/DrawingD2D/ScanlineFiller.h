@@ -47,7 +47,9 @@ public:
     // Whether Fill may stand in for QPainter::fillPath(path, brush): an antialiasing painter on a 32-bit
     // image (premultiplied ARGB or RGB) without device pixel ratio or view transform, full opacity, source-over,
     // a solid brush, a path of straight lines only that is large enough (see above), and a clip that is none
-    // or one rectangle of whole device pixels (deviceClip, in device pixels, valid only when hasClip).
+    // or a shape of whole device pixels: edges along the axes on whole pixels only, as a region of rectangles
+    // makes (deviceClip, in device pixels, valid only when hasClip). Qt covers each pixel of such a clip wholly
+    // or not at all, so a fill within it is a fill within each of its rectangles.
     static bool CanFill(const QPainter& painter, bool hasClip, const QPainterPath& deviceClip,
                         const QPainterPath& path, const QBrush& brush);
     // Whether the path is one subpath along the corners of a rectangle of whole pixels, each edge along an axis.
@@ -87,6 +89,10 @@ public:
     // fill rule) blended in the premultiplied colour over the image, within clip (device pixels).
     void FillDevicePath(QImage& image, const QRect& clip, const QPainterPath& devicePath, QRgb premultiplied);
 
+    // Whether the path is a shape of whole pixels: straight edges along the axes, on whole pixels, as a clip the
+    // filler can fill within.
+    static bool IsWholePixelShape(const QPainterPath& path);
+
 private:
     // One cell of a scan line: the signed height the edges cross it by and twice the area they leave to
     // their left, in 1/256 pixel units.
@@ -113,11 +119,25 @@ private:
         const std::vector<CellPoint>& points;
         const std::vector<uint32_t>& ends;
     };
-    // The pixels a fill blends into.
+    // The columns left ... right - 1 a clip keeps in some rows.
+    struct ClipSpan {
+        int32_t left;
+        int32_t right;
+    };
+    // Rows top ... bottom - 1 of a clip, which keep the same columns: spans [firstSpan, endSpan) of the clip's.
+    struct ClipBand {
+        int32_t top;
+        int32_t bottom;
+        uint32_t firstSpan;
+        uint32_t endSpan;
+    };
+    // The pixels a fill blends into: within clip, and there within the spans, left to right (clip bounds them).
     struct Target {
         uchar* bits;
         qsizetype stride;
         QRect clip;
+        const ClipSpan* spans;
+        size_t spanCount;
         QRgb color;
         bool evenOdd;
     };
@@ -159,15 +179,34 @@ private:
     // before, and FillOutline ends the last.
     void StartOutline();
     void AddOutlinePoint(const QPointF& p, bool startsPolygon);
-    // Fills the outline whose corners span box (device pixels) over the image within clip, in bands side by
-    // side where it is tall enough; nothing when no row is left.
-    void FillOutline(QImage& image, const QRect& clip, const QRectF& box, bool evenOdd, QRgb premultiplied);
+    // The clip of the next fills, within the image: all of it without a clip, else the clip's bands of rows
+    // (deviceClip a shape of whole pixels, see IsWholePixelShape).
+    void SetClip(const QImage& image, bool hasClip, const QPainterPath& deviceClip);
+    void SetClip(const QImage& image, const QRect& clip);
+    // FillDevicePath within the clip set.
+    void FillPath(QImage& image, const QPainterPath& devicePath, QRgb premultiplied);
+    // Fills the outline whose corners span box (device pixels) over the image within the clip set, in bands
+    // side by side where it is tall enough; nothing when no row is left.
+    void FillOutline(QImage& image, const QRectF& box, bool evenOdd, QRgb premultiplied);
+    // The same within the rows and spans of one band of the clip.
+    void FillWithin(QImage& image, const ClipBand& clip, const QRectF& box, bool evenOdd, QRgb premultiplied);
 
     // Storage kept from fill to fill: the cells of each scan line as made, the bands, and the outline in cell
     // units with the height its edges cross (closing edges aside), which sizes the bands.
     std::vector<std::vector<Cell>> _rows;
     std::vector<Band> _bands;
     std::vector<CellPoint> _cellPoints;
+    // The clip set, and the vertical edges its bands are found from.
+    std::vector<ClipBand> _clipBands;
+    std::vector<ClipSpan> _clipSpans;
+    struct ClipEdge {
+        int32_t x;
+        int32_t top;
+        int32_t bottom;
+        int32_t winding;
+    };
+    std::vector<ClipEdge> _clipEdges;
+    std::vector<int32_t> _clipRows;
     std::vector<uint32_t> _cellEnds;
     int64_t _crossedUnits = 0;
 };

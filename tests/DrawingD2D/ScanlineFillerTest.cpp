@@ -112,12 +112,20 @@ QPainterPath Star(QPointF centre, double radius, int spikes, Qt::FillRule rule)
     return path;
 }
 
+// The clip a painter given the region reports: a rectangle for each of the region's.
+QPainterPath RegionPath(const QRegion& region)
+{
+    QPainterPath path;
+    path.addRegion(region);
+    return path;
+}
+
 struct FillCase {
     const char* name;
     std::function<QPainterPath()> path;
     QRgb argb;
     QImage::Format format = QImage::Format_ARGB32_Premultiplied;
-    QRect clip{};           // none when null
+    QPainterPath clip{};    // none when empty
     QTransform transform{}; // the painter's
 };
 
@@ -136,9 +144,38 @@ TEST(ScanlineFillerTest, FillsWhatQtFillsForTheSameOutline)
         {"crossing star, even-odd", [] { return Star({60, 45}, 40, 67, Qt::OddEvenFill); }, 0xC0008000},
         {"beyond every edge of the image", [] { return Star({60, 45}, 75, 67, Qt::OddEvenFill); }, 0xFF800080},
         {"clipped to a rectangle of whole pixels", [] { return Star({60, 45}, 40, 67, Qt::WindingFill); },
-         0xFF000000, QImage::Format_ARGB32_Premultiplied, QRect(17, 9, 61, 50)},
+         0xFF000000, QImage::Format_ARGB32_Premultiplied, RegionPath(QRect(17, 9, 61, 50))},
+        // The clips of a window's paint of part of itself: regions of several rectangles.
+        {"clipped to the image less a rectangle at its bottom left", [] { return Band(110, 5, 45); }, 0xFF0000FF,
+         QImage::Format_ARGB32_Premultiplied, RegionPath(QRegion(0, 0, 120, 90) - QRegion(0, 60, 45, 30))},
+        {"clipped to two bands with a gap of ten pixels", [] { return Star({60, 45}, 40, 67, Qt::OddEvenFill); },
+         0xC0008000, QImage::Format_ARGB32_Premultiplied,
+         RegionPath(QRegion(0, 0, 120, 40) + QRegion(0, 50, 120, 40))},
+        {"clipped to a dozen small rectangles, several in the same rows",
+         [] { return Star({60, 45}, 44, 67, Qt::WindingFill); }, 0x80FF8000, QImage::Format_ARGB32_Premultiplied,
+         [] {
+             QRegion dirty;
+             for (int i = 0; i < 12; ++i)
+                 dirty += QRect(4 + (i % 4) * 29, 3 + (i / 4) * 29, 17 + i % 3, 13 + i % 5);
+             return RegionPath(dirty);
+         }()},
+        {"clipped to outlines of whole pixels, an L and two rectangles overlapping",
+         [] { return Band(110, 5, 45); }, 0xFF206020, QImage::Format_ARGB32_Premultiplied,
+         [] {
+             QPainterPath clip;
+             clip.moveTo(5, 5);
+             clip.lineTo(50, 5);
+             clip.lineTo(50, 40);
+             clip.lineTo(30, 40);
+             clip.lineTo(30, 85);
+             clip.lineTo(5, 85);
+             clip.closeSubpath();
+             clip.addRect(QRect(60, 10, 40, 40));
+             clip.addRect(QRect(80, 30, 35, 50));
+             return clip;
+         }()},
         {"scaled and moved by the painter", [] { return Band(70, 0, 0); }, 0xFF0000FF,
-         QImage::Format_ARGB32_Premultiplied, QRect(), QTransform(1.5, 0, 0, 1.25, 4.3, 40.6)},
+         QImage::Format_ARGB32_Premultiplied, QPainterPath(), QTransform(1.5, 0, 0, 1.25, 4.3, 40.6)},
         {"on an image without alpha", [] { return Star({60, 45}, 40, 67, Qt::WindingFill); }, 0x90FF0000,
          QImage::Format_RGB32},
         {"edges on pixel boundaries and teeth thinner than a pixel",
@@ -196,23 +233,30 @@ TEST(ScanlineFillerTest, FillsWhatQtFillsForTheSameOutline)
         QImage ours = background;
         const QPainterPath path = c.path();
         const QBrush brush{QColor::fromRgba(c.argb)};
-        QPainterPath clip;
-        if (!c.clip.isNull())
-            clip.addRect(c.clip);
+        const QPainterPath& clip = c.clip;
+        const bool hasClip = !clip.isEmpty();
         for (QImage* image : {&qt, &ours}) {
             QPainter painter(image);
             painter.setRenderHint(QPainter::Antialiasing);
-            if (!c.clip.isNull())
+            if (hasClip)
                 painter.setClipPath(clip);
             painter.setWorldTransform(c.transform);
             if (image == &qt) {
                 painter.fillPath(path, brush);
                 continue;
             }
-            ASSERT_TRUE(ScanlineFiller::CanFill(painter, !c.clip.isNull(), clip, path, brush));
-            ScanlineFiller().Fill(painter, !c.clip.isNull(), clip, path, brush);
+            ASSERT_TRUE(ScanlineFiller::CanFill(painter, hasClip, clip, path, brush));
+            ScanlineFiller().Fill(painter, hasClip, clip, path, brush);
         }
         ExpectSamePicture(qt, ours, background);
+        if (!hasClip)
+            continue;
+        int outside = 0;
+        for (int y = 0; y < ours.height(); ++y)
+            for (int x = 0; x < ours.width(); ++x)
+                if (!clip.contains(QPointF(x + 0.5, y + 0.5)) && ours.pixel(x, y) != background.pixel(x, y))
+                    ++outside;
+        EXPECT_EQ(outside, 0) << "pixels changed outside the clip";
     }
 }
 
@@ -353,10 +397,21 @@ TEST(ScanlineFillerTest, LeavesToQtWhatItCannotDrawAlike)
              p.setClipPath(halfPixels);
              return ScanlineFiller::CanFill(p, true, halfPixels, large, Qt::red);
          }},
-        {"a clip of two rectangles", false,
+        {"a clip of two rectangles", true,
          [&](QPainter& p) {
              p.setClipPath(twoRectangles);
              return ScanlineFiller::CanFill(p, true, twoRectangles, large, Qt::red);
+         }},
+        {"a clip with a slanted edge", false,
+         [&](QPainter& p) {
+             QPainterPath slanted;
+             slanted.moveTo(10, 10);
+             slanted.lineTo(60, 10);
+             slanted.lineTo(50, 50);
+             slanted.lineTo(10, 50);
+             slanted.closeSubpath();
+             p.setClipPath(slanted);
+             return ScanlineFiller::CanFill(p, true, slanted, large, Qt::red);
          }},
         {"the chart's pen", true, [&](QPainter& p) { return ScanlineFiller::CanStroke(p, false, {}, large, chartPen); }},
         {"a pen of one pixel", false,
@@ -651,35 +706,60 @@ TEST(ScanlineFillerTest, RendererDrawsChartCurvesAsQtDid)
     const Drawing::Rect chart{4, 2, 150, 96};
     const Drawing::Matrix3x2 moved{1, 0, 0, 1, 2, 3};
 
-    TestSupport::RendererCanvas canvas(170, 110);
-    Drawing::Windows::QtRenderer& renderer = canvas.Renderer();
-    renderer.SetTransform(&moved);
-    bool axisAligned = false;
-    renderer.PushClipRect(&chart, &axisAligned);
-    const auto brush = Drawing::BrushDescription::Solid(colour);
-    renderer.StrokeGeometry(topLine, brush, 3, Drawing::LineStyle::Flat);
-    renderer.StrokeGeometry(bottomLine, brush, 3, Drawing::LineStyle::Flat);
-    renderer.FillGeometry(band, brush);
-    renderer.PopClip(axisAligned);
-    const QImage& ours = canvas.Finish();
+    // The whole image, and the clips of a window's paint of part of itself (see D2DWindow::PaintCycle).
+    const QRect all(0, 0, 170, 110);
+    struct Clip {
+        const char* name;
+        QRegion region;
+    };
+    QRegion dirty;
+    for (int i = 0; i < 10; ++i)
+        dirty += QRect(3 + (i % 5) * 33, 4 + (i / 5) * 50, 20, 30);
+    const Clip clips[] = {
+        {"no clip", QRegion()},
+        {"the image less a rectangle at its bottom left", QRegion(all) - QRegion(0, 70, 60, 40)},
+        {"two bands with a gap of ten pixels", QRegion(0, 0, 170, 45) + QRegion(0, 55, 170, 55)},
+        {"ten dirty rectangles", dirty},
+    };
+    for (const Clip& clip : clips) {
+        SCOPED_TRACE(clip.name);
+        QImage ours(170, 110, QImage::Format_ARGB32_Premultiplied);
+        ours.fill(Qt::white);
+        {
+            QPainter painter(&ours);
+            if (!clip.region.isEmpty())
+                painter.setClipRegion(clip.region);
+            Drawing::Windows::QtRenderer renderer(TestSupport::SharedGraphics());
+            renderer.BeginDraw(painter, clip.region.isEmpty() ? QRegion(all) : clip.region);
+            renderer.SetTransform(&moved);
+            bool axisAligned = false;
+            renderer.PushClipRect(&chart, &axisAligned);
+            const auto brush = Drawing::BrushDescription::Solid(colour);
+            renderer.StrokeGeometry(topLine, brush, 3, Drawing::LineStyle::Flat);
+            renderer.StrokeGeometry(bottomLine, brush, 3, Drawing::LineStyle::Flat);
+            renderer.FillGeometry(band, brush);
+            renderer.PopClip(axisAligned);
+            renderer.EndDraw();
+        }
 
-    // What the renderer handed Qt for the same calls: a flat-capped, mitred pen (limit 10 half widths).
-    QImage qt(170, 110, QImage::Format_ARGB32_Premultiplied);
-    qt.fill(Qt::white);
-    {
-        QPainter painter(&qt);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setClipRect(QRect(6, 5, 150, 96));
-        painter.setWorldTransform(QTransform::fromTranslate(2, 3));
-        QPen pen(QColor::fromRgba(colour), 3, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-        pen.setMiterLimit(5);
-        painter.strokePath(qtTop, pen);
-        painter.strokePath(qtBottom, pen);
-        painter.fillPath(qtBand, QColor::fromRgba(colour));
+        // What the renderer handed Qt for the same calls: a flat-capped, mitred pen (limit 10 half widths).
+        QImage qt(170, 110, QImage::Format_ARGB32_Premultiplied);
+        qt.fill(Qt::white);
+        {
+            QPainter painter(&qt);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setClipRegion((clip.region.isEmpty() ? QRegion(all) : clip.region) & QRect(6, 5, 150, 96));
+            painter.setWorldTransform(QTransform::fromTranslate(2, 3));
+            QPen pen(QColor::fromRgba(colour), 3, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+            pen.setMiterLimit(5);
+            painter.strokePath(qtTop, pen);
+            painter.strokePath(qtBottom, pen);
+            painter.fillPath(qtBand, QColor::fromRgba(colour));
+        }
+        QImage white(170, 110, QImage::Format_ARGB32_Premultiplied);
+        white.fill(Qt::white);
+        ExpectSamePicture(qt, ours, white);
     }
-    QImage white(170, 110, QImage::Format_ARGB32_Premultiplied);
-    white.fill(Qt::white);
-    ExpectSamePicture(qt, ours.convertToFormat(QImage::Format_ARGB32_Premultiplied), white);
 }
 
 } // namespace

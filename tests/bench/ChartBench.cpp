@@ -1,12 +1,15 @@
 // The charts with four runs of 100 000 samples each in their window, 1600 × 600, offscreen: a repaint after a
 // zoom (every point rebuilt) and one while the window moves, each beside a plain QPainter drawing the same
-// curves point by point.
+// curves point by point. Each under every clip the window paints with: none, and regions of several
+// rectangles (an opaque window over part of the chart, two strips, more dirty rectangles than are painted
+// one by one).
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QImage>
@@ -63,21 +66,45 @@ void DrawReference(QPainter& painter)
     }
 }
 
-template <typename Chart>
-void Measure(const char* name, Chart& chart, QtRenderer& renderer, const Drawing::DrawContext& context,
-             int64_t& clock, int64_t step)
+struct Clip {
+    const char* name;
+    QRegion region; // none when empty
+};
+
+std::vector<Clip> Clips()
 {
+    const QRegion all(0, 0, Width, Height);
+    QRegion dirty;
+    for (int i = 0; i < 12; ++i)
+        dirty += QRect(40 + (i % 4) * 400, 30 + (i / 4) * 200, 240, 120);
+    return {
+        {"", QRegion()},
+        {", clipped to all but 300 x 120 at the bottom left", all - QRegion(0, Height - 120, 300, 120)},
+        {", clipped to two bands 10 px apart", QRegion(0, 0, Width, 295) + QRegion(0, 305, Width, 295)},
+        {", clipped to 12 dirty rectangles", dirty},
+    };
+}
+
+template <typename Chart>
+void Measure(const char* chartName, const Clip& clip, Chart& chart, QtRenderer& renderer,
+             const Drawing::DrawContext& context, int64_t& clock, int64_t step)
+{
+    const std::string name = std::string(chartName) + clip.name;
     QImage image(Width, Height, QImage::Format_ARGB32_Premultiplied);
     const auto paint = [&] {
         image.fill(Qt::white);
         QPainter painter(&image);
-        renderer.BeginDraw(painter, QRegion(0, 0, Width, Height));
+        if (!clip.region.isEmpty())
+            painter.setClipRegion(clip.region);
+        renderer.BeginDraw(painter, clip.region.isEmpty() ? QRegion(0, 0, Width, Height) : clip.region);
         chart.Draw(&renderer, context);
         renderer.EndDraw();
     };
     const auto reference = [&] {
         image.fill(Qt::white);
         QPainter painter(&image);
+        if (!clip.region.isEmpty())
+            painter.setClipRegion(clip.region);
         DrawReference(painter);
     };
     // The processor time of the chart's repaints, Qt's worker threads included, beside the wall time: on a
@@ -100,7 +127,7 @@ void Measure(const char* name, Chart& chart, QtRenderer& renderer, const Drawing
         chart.MarkRunsForRebuild();
         paint();
     }), reference);
-    std::string label = std::string(name) + ": repaint after a zoom";
+    std::string label = name + ": repaint after a zoom";
     Bench::PrintFigure(label.c_str(), zoomed, "QPainter polylines", zoomReference, "ms", "< 16 ms", zoomed < 16);
     std::printf("  processor time per repaint: %.2f ms\n", cpuMs / Repeats);
     cpuMs = 0;
@@ -108,12 +135,12 @@ void Measure(const char* name, Chart& chart, QtRenderer& renderer, const Drawing
         clock += step;
         paint();
     }), reference);
-    label = std::string(name) + ": repaint while the window moves";
+    label = name + ": repaint while the window moves";
     Bench::PrintFigure(label.c_str(), moving, "QPainter polylines", moveReference, "ms", "< 16 ms", moving < 16);
     std::printf("  processor time per repaint: %.2f ms\n", cpuMs / Repeats);
-    if (snapshotDir != nullptr) {
+    if (snapshotDir != nullptr && clip.region.isEmpty()) {
         paint();
-        image.save(QString::fromUtf8(snapshotDir) + "/" + QString::fromUtf8(name).section(' ', 0, 1).replace(' ', '-') +
+        image.save(QString::fromUtf8(snapshotDir) + "/" + QString::fromUtf8(chartName).section(' ', 0, 1).replace(' ', '-') +
                    ".png");
     }
 }
@@ -186,8 +213,10 @@ int main(int argc, char** argv)
     context.colorTable = project.GetColorTable();
     context.project = &project;
     context.playWindow = &window;
-    Measure("log chart 4 x 100000", *log, renderer, context, logNow, 10 * Ticks);
-    Measure("run chart 4 x 100000", *run, renderer, context, runNow, 10 * Ns);
+    for (const Clip& clip : Clips()) {
+        Measure("log chart 4 x 100000", clip, *log, renderer, context, logNow, 10 * Ticks);
+        Measure("run chart 4 x 100000", clip, *run, renderer, context, runNow, 10 * Ns);
+    }
     project.StopPlaying();
     return 0;
 }
