@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <limits>
 
+#include "DrawingD2D/VectorState.h"
 #include "DrawingD2D/WindowsElements/ChartCurves.h"
 #include "DrawingD2D/WindowsElements/ChartTimeWindow.h"
+#include "DrawingD2D/WindowsElements/NiceScale.h"
 
 namespace Drawing {
 class IDataProvider;
@@ -168,6 +170,52 @@ bool CoveredValues(const CurvePoints& points, const RunPlot& plot, ValueAt value
     low = valueAt(maxY - plot.top, plotHeight);
     return true;
 }
+
+// The order a height below the plot's top is turned back into a value in: the run chart's runs multiply by the
+// range first, the log and trend charts' divide by the plot's height first; the pictures each kind drew hold
+// the bits of its own.
+enum class HeightOrder { RangeFirst, HeightFirst };
+
+// The points of a run of either chart kind for a window, and its AutoScale: both kinds' runs hold the same
+// members for them (_parent, _curve, _topValue, _bottomValue, _axisStep, GetPlot, AppendSamples) and make
+// this their friend.
+struct RunPoints {
+    template <typename Run>
+    static void Update(Run& run, int64_t start, int64_t end, HeightOrder order)
+    {
+        // The samples are mapped and the columns scanned right after Qt drew the chart's frame or an axis.
+        ClearUpperVectorState();
+        if (run._parent == nullptr)
+            return;
+        const RunPlot g = run.GetPlot();
+        run._curve.Update(start, end, run._parent->GetLastDrawnWindowEnd(), g, [&] { run.AppendSamples(start, end, g); });
+        if (run.IsAutoScaleActive())
+            AutoScale(run, g, order);
+    }
+
+    // The range nice-scaled to the values the curve covers. A curve of one value (a steady channel, a single
+    // sample) gives an empty range, which has no nice scale: the run keeps the range it has.
+    template <typename Run>
+    static void AutoScale(Run& run, const RunPlot& g, HeightOrder order)
+    {
+        const float top = run._topValue;
+        const float range = top - run._bottomValue;
+        const auto valueAt = [&](float height, float plotHeight) {
+            return order == HeightOrder::RangeFirst ? top - height * range / plotHeight
+                                                    : top - height / plotHeight * range;
+        };
+        float low = 0;
+        float high = 0;
+        if (!CoveredValues(run._curve.points, g, valueAt, low, high) || high == low)
+            return;
+        const NiceScaleResult nice = NiceScale(low, high);
+        run._axisStep = nice.step;
+        if (nice.hi != run._topValue)
+            run.SetTopValue(nice.hi);
+        if (nice.lo != run._bottomValue)
+            run.SetBottomValue(nice.lo);
+    }
+};
 
 // The rule of a run's LineWidth: no number stands for the default, and none is wider than MaxLineWidth either
 // way (a negative width counts device pixels), so that no pen gets an infinite width.

@@ -289,14 +289,7 @@ ChartPainting::RunPlot RunChartRun::GetPlot() const
 
 void RunChartRun::UpdatePoints(int64_t start, int64_t end)
 {
-    // The samples are mapped and the columns scanned right after Qt drew the chart's frame or an axis.
-    ClearUpperVectorState();
-    if (_parent == nullptr)
-        return;
-    const ChartPainting::RunPlot g = GetPlot();
-    _curve.Update(start, end, _parent->GetLastDrawnWindowEnd(), g, [&] { AppendSamples(start, end, g); });
-    if (IsAutoScaleActive())
-        AutoScaleRange(g);
+    ChartPainting::RunPoints::Update(*this, start, end, ChartPainting::HeightOrder::RangeFirst);
 }
 
 void RunChartRun::AppendSamples(int64_t start, int64_t end, const ChartPainting::RunPlot& g)
@@ -322,20 +315,5 @@ void RunChartRun::AppendSamples(int64_t start, int64_t end, const ChartPainting:
                                        plotBottom, _curve.points, _curve.lastSampleTime);
 }
 
-void RunChartRun::AutoScaleRange(const ChartPainting::RunPlot& g)
-{
-    const float range = _topValue - _bottomValue;
-    float low = 0;
-    float high = 0;
-    const auto valueAt = [&](float height, float plotHeight) { return _topValue - height * range / plotHeight; };
-    if (!ChartPainting::CoveredValues(_curve.points, g, valueAt, low, high) || high == low)
-        return;
-    const NiceScaleResult nice = NiceScale(low, high);
-    _axisStep = nice.step;
-    if (nice.hi != _topValue)
-        SetTopValue(nice.hi);
-    if (nice.lo != _bottomValue)
-        SetBottomValue(nice.lo);
-}
 
 } // namespace Drawing::Windows

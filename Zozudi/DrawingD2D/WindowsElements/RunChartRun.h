@@ -106,9 +106,10 @@ private:
     friend class RunChart;
     friend struct RunChartRunDescriptors;
 
+    friend struct ChartPainting::RunPoints;
+
     ChartPainting::RunPlot GetPlot() const;
     void AppendSamples(int64_t start, int64_t end, const ChartPainting::RunPlot& g);
-    void AutoScaleRange(const ChartPainting::RunPlot& g);
     void InvalidateParent() const;
     void RebuildParent() const;
 

@@ -208,14 +208,7 @@ ChartPainting::RunPlot TrendChartRunBase::GetPlot() const
 
 void TrendChartRunBase::UpdatePoints(int64_t start, int64_t end)
 {
-    // The samples are mapped and the columns scanned right after Qt drew the chart's frame or an axis.
-    ClearUpperVectorState();
-    if (_parent == nullptr)
-        return;
-    const ChartPainting::RunPlot g = GetPlot();
-    _curve.Update(start, end, _parent->GetLastDrawnWindowEnd(), g, [&] { AppendSamples(start, end, g); });
-    if (IsAutoScaleActive())
-        AutoScaleRange(g);
+    ChartPainting::RunPoints::Update(*this, start, end, ChartPainting::HeightOrder::HeightFirst);
 }
 
 void TrendChartRunBase::AppendSamples(int64_t start, int64_t end, const ChartPainting::RunPlot& g)
@@ -229,21 +222,6 @@ void TrendChartRunBase::AppendSamples(int64_t start, int64_t end, const ChartPai
                                        _curve.lastSampleTime);
 }
 
-void TrendChartRunBase::AutoScaleRange(const ChartPainting::RunPlot& g)
-{
-    const float range = _topValue - _bottomValue;
-    float lowest = 0;
-    float highest = 0;
-    const auto valueAt = [&](float height, float plotHeight) { return _topValue - height / plotHeight * range; };
-    if (!ChartPainting::CoveredValues(_curve.points, g, valueAt, lowest, highest))
-        return;
-    const NiceScaleResult nice = NiceScale(lowest, highest);
-    _axisStep = nice.step;
-    if (nice.hi != _topValue)
-        SetTopValue(nice.hi);
-    if (nice.lo != _bottomValue)
-        SetBottomValue(nice.lo);
-}
 
 // ---- Channel run ----
 

@@ -78,9 +78,10 @@ private:
     friend class LogChart;
     friend struct TrendChartRunBaseDescriptors;
 
+    friend struct ChartPainting::RunPoints;
+
     ChartPainting::RunPlot GetPlot() const;
     void AppendSamples(int64_t start, int64_t end, const ChartPainting::RunPlot& g);
-    void AutoScaleRange(const ChartPainting::RunPlot& g);
 
     TrendChart* _parent = nullptr; // not counted
     StringBuffer _title;

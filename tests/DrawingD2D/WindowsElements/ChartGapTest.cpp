@@ -197,6 +197,36 @@ TEST_F(ChartGapTest, AutomaticScaleWithoutANumberKeepsTheRange)
     }
 }
 
+// A curve of one value has an empty range, which no scale fits: the run keeps its range, however far the
+// value lies from it; a signal that varies gets the scale of its values.
+TEST_F(ChartGapTest, AutomaticScaleOfOneValueKeepsTheRange)
+{
+    const struct {
+        const char* label;
+        std::vector<float> values;
+        float top;
+        float bottom;
+    } cases[] = {
+        {"a steady value inside the range", std::vector<float>(30, 5), 10, 0},
+        {"a steady value far outside the range", std::vector<float>(30, 5000), 10, 0},
+        {"a single sample", {7}, 10, 0},
+        {"a varying signal", {4, 5, 6, 5, 4, 6, 5}, 6, 4},
+    };
+    for (Kind kind : kinds) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(Name(kind)) + ": " + c.label);
+            ChartUnderTest t = Make(kind, c.values);
+            t.setRange(10, 0, true);
+            for (int paint = 0; paint < 3; ++paint)
+                Paint(*t.chart);
+            const auto [top, bottom] = t.range();
+            EXPECT_NEAR(top, c.top, 1e-4);
+            EXPECT_NEAR(bottom, c.bottom, 1e-4);
+            project.StopPlaying();
+        }
+    }
+}
+
 TEST_F(ChartGapTest, ARunOfSamplesThatAreNoNumberDrawsNoPixel)
 {
     for (Kind kind : kinds) {
