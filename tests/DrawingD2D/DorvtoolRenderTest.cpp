@@ -2,6 +2,8 @@
 // layouts and pictures through its image loading.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <sys/wait.h>
 #include <string>
@@ -132,6 +134,143 @@ TEST_F(DorvtoolRenderTest, SamplesWithTheRuntimesKindsAreRendered)
                 painted += QColor(image.pixel(x, y)) != QColor(Qt::white);
         }
         EXPECT_GT(painted, 100);
+    }
+}
+
+// A slider draws its track within itself whatever its begin value: one outside the range begins the active
+// part at the track's nearer end.
+TEST_F(DorvtoolRenderTest, SliderTrackStaysWithinTheSlider)
+{
+    const struct {
+        const char* label;
+        const char* attributes;
+    } cases[] = {
+        {"begin value below the minimum (the default 0)", ""},
+        {"begin value far below the minimum", " BeginValue=\"-5000\""},
+        {"begin value above the maximum", " BeginValue=\"500\""},
+        {"begin value above the maximum, value at the maximum", " BeginValue=\"500\" Value=\"110\""},
+        {"begin value below the minimum, round caps", " BeginValue=\"-20\" RoundCap=\"True\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QImage image = Render(std::string("<Slider Width=\"100\" Height=\"20\" X=\"50\" Y=\"40\" MinValue=\"40\" "
+                                                "MaxValue=\"110\" Value=\"72.5\" Step=\"0.5\"") +
+                                    c.attributes + "/>\r\n");
+        ASSERT_FALSE(image.isNull());
+        int outside = 0;
+        int inside = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const bool painted = QColor(image.pixel(x, y)) != QColor(Qt::white);
+                // The drawn area: the bounds and half the thumb's height on either side.
+                if (x < 38 || x > 161)
+                    outside += painted;
+                else
+                    inside += painted;
+            }
+        EXPECT_EQ(outside, 0);
+        EXPECT_GT(inside, 100) << "the slider drew";
+    }
+}
+
+// A tab panel renders its selected page, as the editor shows it, and none of the others.
+TEST_F(DorvtoolRenderTest, TabPanelShowsItsSelectedPage)
+{
+    const auto page = [](const char* name, const char* colour) {
+        return std::string("<TabPage PageName=\"") + name + "\"><Children><Rectangle X=\"20\" Y=\"10\" Width=\"60\" "
+               "Height=\"30\" BorderWidth=\"0\" FillColor=\"" + colour + "\"/></Children></TabPage>\r\n";
+    };
+    const std::string pages = page("One", "Red") + page("Two", "Blue") + page("Three", "Green");
+    const struct {
+        const char* label;
+        const char* selected;
+        QColor shown;
+    } cases[] = {
+        {"the first page by default", "", QColor(Qt::red)},
+        {"the second page selected", " SelectedPageIndex=\"1\"", QColor(Qt::blue)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QImage image = Render(std::string("<TabPanel X=\"5\" Y=\"5\" Width=\"190\" Height=\"90\"") + c.selected +
+                                    "><Children>\r\n" + pages + "</Children></TabPanel>\r\n");
+        ASSERT_FALSE(image.isNull());
+        int shown = 0;
+        int others = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel(image.pixel(x, y));
+                if (pixel == c.shown)
+                    ++shown;
+                else if (pixel == QColor(Qt::red) || pixel == QColor(Qt::blue) || pixel == QColor(Qt::green))
+                    ++others;
+            }
+        EXPECT_GT(shown, 1000) << "the selected page's rectangle";
+        EXPECT_EQ(others, 0) << "another page's rectangle";
+    }
+}
+
+// A text box hides its text exactly when it is a password box, whatever ObfuscateTexts a file gives.
+TEST_F(DorvtoolRenderTest, ObfuscationFollowsTheTextType)
+{
+    const auto box = [](const char* attributes) {
+        return std::string("<TextBox X=\"10\" Y=\"10\" Width=\"150\" Height=\"40\" Text=\"secret\" Font=\"Arial;16;N;N;N\"") +
+               attributes + "/>\r\n";
+    };
+    const QImage stars = Render(box(" TextType=\"PassWord\""));
+    const QImage clear = Render(box(""));
+    ASSERT_FALSE(stars.isNull());
+    ASSERT_FALSE(clear.isNull());
+    ASSERT_NE(stars, clear) << "a password box shows stars";
+    const struct {
+        const char* attributes;
+        const QImage& expected;
+    } cases[] = {
+        {" TextType=\"PassWord\" ObfuscateTexts=\"False\"", stars},
+        {" ObfuscateTexts=\"False\" TextType=\"PassWord\"", stars},
+        {" ObfuscateTexts=\"True\"", clear},
+        {" TextType=\"Default\" ObfuscateTexts=\"True\"", clear},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        EXPECT_EQ(Render(box(c.attributes)), c.expected);
+    }
+}
+
+// A text box keeps no TextEnteredAction: an empty one still stops the read, now with its reason, and a
+// filled one is dropped with a load message.
+TEST_F(DorvtoolRenderTest, TextEnteredActionIsRefusedWithItsReason)
+{
+    const struct {
+        const char* label;
+        const char* content;
+        int status;
+        const char* said;
+    } cases[] = {
+        {"empty", "<TextEnteredAction/>", 2, "line 4: an object property's element holds exactly one object element"},
+        {"filled", "<TextEnteredAction><CloseFrameUserAction/></TextEnteredAction>", 0,
+         "Property 'TextEnteredAction' on object '"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString drawing = dir.filePath(QStringLiteral("action.dorv"));
+        QFile file(drawing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write((std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<RootElement Width=\"200\" "
+                                "Height=\"100\">\r\n<Children>\r\n<TextBox X=\"1\" Y=\"1\" Width=\"50\" Height=\"20\">") +
+                    c.content + "</TextBox>\r\n</Children>\r\n</RootElement>\r\n")
+                       .c_str());
+        file.close();
+        const QString errors = dir.filePath(QStringLiteral("errors.txt"));
+        const std::string command = std::string("\"") + DORVTOOL_PATH + "\" render \"" + drawing.toStdString() +
+                                    "\" \"" + dir.filePath(QStringLiteral("out.png")).toStdString() + "\" 2>\"" +
+                                    errors.toStdString() + "\"";
+        const int status = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.status);
+        QFile text(errors);
+        ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+        const QByteArray said = text.readAll();
+        EXPECT_TRUE(said.contains(c.said)) << said.toStdString();
+        EXPECT_EQ(said.contains("keeps no object"), c.status == 0) << said.toStdString();
     }
 }
 

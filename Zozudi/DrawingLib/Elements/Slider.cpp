@@ -485,8 +485,10 @@ void Slider::Draw(IRenderer* renderer, const DrawContext& context)
     const PointF s{b.x, b.y + b.height / 2};
     const PointF e{b.x + b.width, s.y};
     const PointF t = PointOf(_value);
-    // A begin value that is no number draws as the minimum.
-    const PointF p = _beginValue == _minValue || !std::isfinite(_beginValue) ? s : PointOf(_beginValue);
+    // The active part begins on the track: a begin value outside the range draws at the track's nearer end, one
+    // that is no number at the minimum. The stored value stays as given.
+    const float begin = std::isfinite(_beginValue) ? std::clamp(_beginValue, _minValue, _maxValue) : _minValue;
+    const PointF p = begin == _minValue ? s : PointOf(begin);
     auto line = [&](const LineColorForDraw& pen, PointF from, PointF to) {
         renderer->DrawLineWithEnds(pen.color, pen.style, pen.width, from.x, from.y, CapStyle::Flat, 0, to.x, to.y,
                                    CapStyle::Flat, 0);
@@ -495,7 +497,7 @@ void Slider::Draw(IRenderer* renderer, const DrawContext& context)
     if (_minValue <= _value) {
         if (const std::optional<LineColorForDraw> pen =
                 GetLineColorForDraw(context, _activeTrackColor, LineStyle::Flat, _lineWidth)) {
-            if (_value <= _beginValue)
+            if (_value <= begin)
                 line(*pen, t, p);
             else
                 line(*pen, p, t);
@@ -509,9 +511,9 @@ void Slider::Draw(IRenderer* renderer, const DrawContext& context)
     if (_value <= _maxValue) {
         if (const std::optional<LineColorForDraw> pen =
                 GetLineColorForDraw(context, _inactiveTrackColor, LineStyle::Flat, _lineWidth)) {
-            if (_beginValue == _minValue) {
+            if (begin == _minValue) {
                 line(*pen, t, e);
-            } else if (_beginValue < _value) {
+            } else if (begin < _value) {
                 line(*pen, s, p);
                 line(*pen, t, e);
             } else {

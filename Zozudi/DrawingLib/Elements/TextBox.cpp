@@ -554,9 +554,10 @@ void TextBox::SetTextType(TextType type)
     SetObfuscateTexts(_textType == TextType::PassWord);
 }
 
-void TextBox::SetObfuscateTexts(bool obfuscate)
+void TextBox::SetObfuscateTexts(bool)
 {
-    SetAndInvalidate(D::obfuscateTextsPD, _obfuscateTexts, obfuscate);
+    // Follows TextType whatever is given, a file's attribute too: a password box hides its text, no other does.
+    SetAndInvalidate(D::obfuscateTextsPD, _obfuscateTexts, _textType == TextType::PassWord);
 }
 
 void TextBox::Rotate90(float centerX, float centerY)

@@ -110,6 +110,7 @@ public:
     TextType GetTextType() const noexcept { return _textType; }
     void SetTextType(TextType type);
     bool GetObfuscateTexts() const noexcept { return _obfuscateTexts; }
+    // Takes the value from TextType (true exactly for PassWord), not the one given.
     void SetObfuscateTexts(bool obfuscate);
     bool GetUseDefaultOSK() const noexcept { return _useDefaultOSK; }
     float GetRotation() const noexcept { return _rotation; }
