@@ -62,6 +62,8 @@ public:
     {
         return _acceptsItem == nullptr || _acceptsItem(object, child);
     }
+    // Whether the owner judges each item itself (AcceptsItem), beyond the types it lists.
+    bool JudgesItems() const { return _acceptsItem != nullptr; }
 
 private:
     InsertFunction _insert;

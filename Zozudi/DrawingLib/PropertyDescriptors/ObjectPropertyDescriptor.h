@@ -30,6 +30,8 @@ public:
     virtual void SetObject(Object* object, Object* child) const = 0;
     // Whether SetObject takes this child: readers ask first, so that a file cannot break the invariant.
     virtual bool AcceptsObject(const Object* child) const = 0;
+    // Whether the property keeps a child at all: one listed for its name only keeps none.
+    virtual bool HoldsObject() const { return true; }
 
     // False when the property has no list (the caller decides).
     bool ListChildTypes(const Object* object, std::vector<const Type*>& types) const;

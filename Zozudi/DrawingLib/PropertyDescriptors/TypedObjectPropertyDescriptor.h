@@ -34,6 +34,8 @@ public:
         return child == nullptr || dynamic_cast<const C*>(child) != nullptr;
     }
 
+    bool HoldsObject() const override { return _setter != nullptr; }
+
     void SetObject(Object* object, Object* child) const override
     {
         C* typedValue = nullptr;

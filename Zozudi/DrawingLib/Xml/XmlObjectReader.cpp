@@ -36,9 +36,9 @@ uint64_t XmlObjectReader::GetObjectsBuiltOnThisThread() noexcept
     return objectsBuilt;
 }
 
-void XmlObjectReader::ThrowReadError() const
+void XmlObjectReader::ThrowReadError(const char16_t* reason) const
 {
-    throw XmlReadError{GetLine()};
+    throw XmlReadError{GetLine(), reason};
 }
 
 void XmlObjectReader::AddLoadMessage(StringBuffer text)
@@ -235,11 +235,16 @@ void XmlObjectReader::ReadObjectProperty(Object* object, PropertyDescriptor* des
 {
     ObjectPropertyDescriptor* objectDescriptor = descriptor->AsObjectPD();
     if (ReadWrapperStart())
-        ThrowReadError(); // an object property holds exactly one object element
+        ThrowReadError(u"an object property's element holds exactly one object element, and this one is empty");
 
     Object* held = objectDescriptor->GetObject(object);
     if (held != nullptr) {
         ReadNextObject(held);
+    } else if (!objectDescriptor->HoldsObject()) {
+        ReadResult child = ReadNextObject(nullptr);
+        AddLoadMessage(StringBuffer::Formatted(u"Property '%s' on object '%s' keeps no object: '%s' is dropped",
+                                               objectDescriptor->GetName(), DisplayName(object),
+                                               DisplayName(child.object.Get())));
     } else {
         ReadResult child = ReadNextObject(nullptr);
         if (objectDescriptor->AcceptsObject(child.object.Get())) {
@@ -281,6 +286,10 @@ void XmlObjectReader::ReadObjectCollection(Object* object, ObjectCollectionPrope
         const Type& childType = child->GetType();
         if (!listsTypes || std::find(insertableClasses.begin(), insertableClasses.end(), &childType) !=
                                insertableClasses.end())
+            return true;
+        // A class with no base record is on no list, so that the editor offers it for nothing new; the files
+        // that hold one keep it where the owner takes it.
+        if (childType.base == nullptr && descriptor->JudgesItems())
             return true;
         const bool listed = std::any_of(types.begin(), types.end(), [&childType](const Type* type) {
             return type && childType.IsDerivedFrom(*type);

@@ -63,7 +63,7 @@ protected:
     virtual PropertyDescriptor* FindPropertyDescriptor(Object* object, std::u16string_view name);
 
     void AddLoadMessage(StringBuffer text);
-    [[noreturn]] void ThrowReadError() const;
+    [[noreturn]] void ThrowReadError(const char16_t* reason = nullptr) const;
 
 private:
     void ReadObject(Object* object, CharRange elementName);

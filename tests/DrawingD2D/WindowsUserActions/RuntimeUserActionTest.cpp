@@ -38,7 +38,9 @@
 #include "DrawingD2D/WindowsUserActions/TypedRetainValue.h"
 #include "DrawingD2D/WindowsUserActions/UserLoginClickAction.h"
 #include "DrawingD2D/WindowsUserActions/UserLogoutClickAction.h"
+#include "DrawingLib/Elements/Button.h"
 #include "DrawingLib/Elements/CheckBox.h"
+#include "DrawingLib/Elements/IContainer.h"
 #include "DrawingLib/Elements/Slider.h"
 #include "DrawingLib/Elements/TextBox.h"
 #include "DrawingLib/Exception.h"
@@ -720,6 +722,64 @@ TEST_F(RuntimeActionTest, RuntimeActionsRegisterInCatalogueOrderWithTheirMarkers
     EXPECT_NE(dynamic_cast<ITextBoxUserAction*>(lock.Get()), nullptr);
     EXPECT_NE(dynamic_cast<ISliderUserAction*>(Make(u"SetChannelValueSDA").Get()), nullptr);
     EXPECT_NE(dynamic_cast<ICheckBoxUserAction*>(Make(u"SetChannelValueCheckBoxAction").Get()), nullptr);
+}
+
+// The set-retain-value actions have no base record, so no list offers them; a drawing that holds them keeps
+// them all where they are, through a read and a write.
+TEST_F(RuntimeActionTest, DrawingsKeepTheirSetRetainValueActions)
+{
+    const std::string retain = [] {
+        std::string actions;
+        const char* values[] = {
+            R"(<BoolRetainValue Value="True"/>)",
+            R"(<FloatRetainValue Value="2.5"/>)",
+            R"(<FloatRetainValue Value="10" SetValueType="Increment by %"/>)",
+            R"(<StringRetainValue Value="open"/>)",
+            R"(<StringRetainValue Value="!" SetValueType="Append"/>)",
+        };
+        const char* types[] = {"Bool", "Float", "Float", "String", "String"};
+        for (int i = 0; i < 5; ++i)
+            actions += std::string("<SetRetainValueClickAction RetainValueType=\"") + types[i] + "\" RetainKey=\"K" +
+                       std::to_string(i) + "\"><RetainValue>" + values[i] + "</RetainValue></SetRetainValueClickAction>";
+        return actions;
+    }();
+    const std::string drawing = Document(
+        "<RootElement Width=\"400\" Height=\"300\"><Children>"
+        "<Button X=\"10\" Y=\"10\" Width=\"80\" Height=\"30\"><ClickActions>" + retain + "</ClickActions></Button>"
+        "<CheckBox X=\"10\" Y=\"50\" Width=\"80\" Height=\"20\"><ClickActions><SetRetainValueCheckBoxAction "
+        "RetainKey=\"Box\"/></ClickActions></CheckBox>"
+        "<Slider X=\"10\" Y=\"80\" Width=\"120\" Height=\"20\"><ReleaseActions><SetRetainValueSDA RetainKey=\"Slid\"/>"
+        "</ReleaseActions></Slider>"
+        "<TextBox X=\"10\" Y=\"110\" Width=\"80\" Height=\"20\"><TextEnteredActions><SetRetainValueTextEditAction "
+        "RetainKey=\"Typed\"/></TextEnteredActions></TextBox>"
+        "</Children></RootElement>");
+    const Drawing::StringBuffer path(u"/tmp/retain.dorv");
+    const auto root = TestSupport::ReadProjectDocument(drawing, path);
+    ASSERT_NE(root, nullptr);
+    Drawing::IContainer* children = root->AsContainer();
+    ASSERT_EQ(children->GetChildCount(), 4u);
+    const auto* button = dynamic_cast<Drawing::Button*>(children->GetChild(0));
+    ASSERT_NE(button, nullptr);
+    ASSERT_EQ(button->GetClickActions().GetCount(), 5u);
+    const char16_t* valueTypes[] = {u"BoolRetainValue", u"FloatRetainValue", u"FloatRetainValue",
+                                    u"StringRetainValue", u"StringRetainValue"};
+    for (uint32_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const auto* action = dynamic_cast<SetRetainValueClickAction*>(button->GetClickActions().GetAt(i));
+        ASSERT_NE(action, nullptr);
+        ASSERT_NE(action->GetRetainValue(), nullptr);
+        EXPECT_EQ(action->GetRetainValue()->GetType().GetTypeName(), std::u16string_view(valueTypes[i]));
+    }
+    EXPECT_EQ(dynamic_cast<Drawing::CheckBox*>(children->GetChild(1))->GetClickActions().GetCount(), 1u);
+    EXPECT_EQ(dynamic_cast<Drawing::Slider*>(children->GetChild(2))->GetReleaseActions().GetCount(), 1u);
+    EXPECT_EQ(dynamic_cast<Drawing::TextBox*>(children->GetChild(3))->GetTextEnteredActions().GetCount(), 1u);
+
+    // Written, every action is there with its values, and reads back to the same bytes.
+    const std::string written = TestSupport::WriteProjectDocument(root.Get(), path);
+    for (const char* expected : {"RetainKey=\"K0\"", "RetainKey=\"K4\"", "Value=\"2.5\"", "SetValueType=\"Append\"",
+                                 "<SetRetainValueCheckBoxAction", "<SetRetainValueSDA", "<SetRetainValueTextEditAction"})
+        EXPECT_NE(written.find(expected), std::string::npos) << expected;
+    EXPECT_EQ(TestSupport::WriteProjectDocument(TestSupport::ReadProjectDocument(written, path).Get(), path), written);
 }
 
 TEST_F(RuntimeActionTest, EveryRuntimeActionRoundTripsAndNamesAreReadInAnyCase)

@@ -35,6 +35,8 @@ bool ReadDrawingFile(const std::string& path, DrawingFile& out)
         reader->Read();
     } catch (const Drawing::XmlReadError& e) {
         out.errorLine = e.line;
+        if (e.reason != nullptr)
+            out.errorReason = Drawing::StringBuffer(e.reason).ToUtf8();
     }
     if (reader)
         out.messages = reader->GetLoadMessages();
@@ -138,6 +140,8 @@ int LoadDrawing(const std::string& path, DrawingFile& out)
         const std::string unknown = UnknownKindOnLine(path, out.errorLine);
         if (!unknown.empty())
             std::fprintf(stderr, "line %u: unknown element kind '%s'\n", out.errorLine, unknown.c_str());
+        else if (!out.errorReason.empty())
+            std::fprintf(stderr, "line %u: %s\n", out.errorLine, out.errorReason.c_str());
         else
             std::fprintf(stderr, "line %u\n", out.errorLine);
         return 2;

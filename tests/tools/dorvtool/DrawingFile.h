@@ -12,10 +12,11 @@ struct DrawingFile {
     Drawing::RefCountedPtr<Drawing::ProjectRootElement> root;
     std::vector<Drawing::LoadMessage> messages;
     unsigned errorLine = 0; // the line of a read error; 0 when the file was read
+    std::string errorReason; // why, where the reader says
 };
 
 // Reads the file with its load messages on stderr: 0 when read, 1 when it cannot be opened, 2 (with "line N"
-// on stderr) on a read error.
+// and the reason where known on stderr) on a read error.
 int LoadDrawing(const std::string& path, DrawingFile& out);
 
 // Load messages to stderr, one per line.
