@@ -7,9 +7,13 @@
 
 #include <QImage>
 
+#include "DrawingLib/Bindings/BindableObject.h"
+#include "DrawingLib/Bindings/Binding.h"
 #include "DrawingLib/Elements/Element.h"
 #include "DrawingLib/Elements/IContainer.h"
 #include "DrawingLib/Elements/RootElement.h"
+#include "DrawingLib/PropertyDescriptors/ObjectCollectionPropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
 #include "DrawingLib/Type.h"
 #include "DrawingLib/Utf.h"
 
@@ -27,6 +31,48 @@ void CollectTypeNames(Drawing::Element* element, std::set<std::u16string>& names
         return;
     for (uint32_t index = 0; index < container->GetChildCount(); ++index)
         CollectTypeNames(container->GetChild(index), names);
+}
+
+// A bound property of an element or of one of its parts (a radar chart's points), with the text it shows.
+struct BoundProperty {
+    Drawing::BindableObject* object;
+    std::u16string property;
+    std::string where;
+};
+
+std::string TextOf(const BoundProperty& bound)
+{
+    Drawing::PropertyDescriptor* descriptor = bound.object->GetPropertyDescriptor(bound.property);
+    if (descriptor == nullptr || descriptor->AsValuePD() == nullptr)
+        return "(no such property)";
+    Drawing::StringBuffer text;
+    descriptor->AsValuePD()->GetValueText(bound.object, text);
+    return text.ToUtf8();
+}
+
+void CollectBound(Drawing::Object* object, const std::string& where, std::vector<BoundProperty>& bound)
+{
+    auto* bindable = dynamic_cast<Drawing::BindableObject*>(object);
+    if (bindable == nullptr)
+        return;
+    for (uint32_t i = 0; i < bindable->GetBindingCount(); ++i)
+        bound.push_back({bindable, std::u16string(bindable->GetBinding(i)->GetTargetPropertyName().View()),
+                         where + "." + bindable->GetBinding(i)->GetTargetPropertyName().ToUtf8()});
+    if (Drawing::PropertyDescriptor* points = object->GetPropertyDescriptor(u"Points")) {
+        if (Drawing::ObjectCollectionPropertyDescriptor* list = points->AsObjectCollectionPD())
+            for (uint32_t i = 0; i < list->GetCount(object); ++i)
+                CollectBound(list->GetItem(object, i), where + " point " + std::to_string(i), bound);
+    }
+    auto* element = dynamic_cast<Drawing::Element*>(object);
+    Drawing::IContainer* container = element != nullptr ? element->AsContainer() : nullptr;
+    if (container == nullptr)
+        return;
+    for (uint32_t i = 0; i < container->GetChildCount(); ++i) {
+        Drawing::Element* child = container->GetChild(i);
+        CollectBound(child, where + "/" + Drawing::Utf16ToUtf8(child->GetType().GetTypeName()) + "#" +
+                                std::to_string(i),
+                     bound);
+    }
 }
 
 std::string DialogTexts(const TestSupport::ScriptedDialogs& dialogs)
@@ -83,6 +129,64 @@ TEST_F(SampleMimicTest, PlaysTheAlarmServersValues)
     EXPECT_NE(Screenshot(), designed) << "nothing on screen moved while playing";
     Stop();
     EXPECT_EQ(DialogTexts(dialogs), "");
+}
+
+// Every bound property of the sample shows a value of the alarm server's while it plays: each shows in
+// design a text that no live value gives, so a changed text is a value received.
+TEST_F(SampleMimicTest, EveryBoundElementReceivesAValue)
+{
+    std::vector<BoundProperty> bound;
+    CollectBound(Root(), "root", bound);
+    ASSERT_GT(bound.size(), 20u);
+    std::vector<std::string> designed;
+    for (const BoundProperty& b : bound)
+        designed.push_back(TextOf(b));
+    Start();
+    WaitForDeliveries(3);
+    // The walking channels step once a second, the clock ticks every second.
+    Wait(2500);
+    WaitForDeliveries(1);
+    ASSERT_TRUE(IsPlaying());
+    for (size_t i = 0; i < bound.size(); ++i)
+        EXPECT_NE(TextOf(bound[i]), designed[i]) << bound[i].where << " kept its designed " << designed[i];
+
+    // START P2 starts pump 2; ACKNOWLEDGE PRESSURE asks to acknowledge the discharge pressure's alarm, which
+    // flashes, and the editor refuses it as the note beside the button says.
+    const auto find = [&](const std::string& where) {
+        for (const BoundProperty& b : bound)
+            if (b.where == where)
+                return b;
+        ADD_FAILURE() << "no " << where;
+        return bound.front();
+    };
+    const BoundProperty pump2 = find("root/Ellipse#28.FillColor");
+    const BoundProperty pressure = find("root/TextBox#31.FlashState");
+    EXPECT_EQ(TextOf(pump2), "Gray");
+    EXPECT_EQ(TextOf(pressure), "Flashing");
+    const auto button = [&](const char16_t* text) -> Drawing::Element* {
+        for (Drawing::Element* element : TopLevelElements()) {
+            Drawing::PropertyDescriptor* label = element->GetPropertyDescriptor(u"Text");
+            if (element->GetType().GetTypeName() != u"Button" || label == nullptr || label->AsValuePD() == nullptr)
+                continue;
+            Drawing::StringBuffer shown;
+            label->AsValuePD()->GetValueText(element, shown);
+            if (shown.View() == std::u16string_view(text))
+                return element;
+        }
+        return nullptr;
+    };
+    Drawing::Element* start = button(u"START P2");
+    Drawing::Element* acknowledge = button(u"ACKNOWLEDGE PRESSURE");
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(acknowledge, nullptr);
+    Click(CentreOf(start));
+    Click(CentreOf(acknowledge));
+    WaitForDeliveries(2);
+    Wait(1500);
+    WaitForDeliveries(1);
+    EXPECT_EQ(TextOf(pump2), "Green");
+    Stop();
+    EXPECT_EQ(DialogTexts(dialogs), "Alarms acknowledge Not implemented in KOVA\n");
 }
 
 } // namespace
