@@ -1,5 +1,7 @@
 #include "ONVIF/ONVIFUser.h"
 
+#include <cstring>
+
 #include <QLoggingCategory>
 #include <QUrl>
 
@@ -53,7 +55,8 @@ int32_t ConnectResultOf(Outcome outcome)
     case Outcome::TimedOut: return ConnectResult::TimedOut;
     case Outcome::Unreachable: return ConnectResult::Unreachable;
     case Outcome::Fault:
-    case Outcome::Malformed: break;
+    case Outcome::Malformed:
+    case Outcome::TooLong: break;
     }
     return ConnectResult::Failed;
 }
@@ -104,14 +107,14 @@ void ONVIFUser::LogFailure(const char* operation, const QString& detail) const
               qUtf8Printable(detail));
 }
 
-QString ONVIFUser::ServicePath(const QString& xaddr) const
+QString ONVIFUser::ServicePath(const QString& xaddr, QStringList& elsewhere) const
 {
     const QUrl url(xaddr.trimmed());
     if (!url.isValid() || !url.path().startsWith(u'/'))
         return {};
     if (url.host().compare(_host, Qt::CaseInsensitive) != 0 || url.port(80) != _port)
-        qCInfo(onvifLog, "Camera %s names a service at %s: it is asked at the configured address instead",
-               qUtf8Printable(Latin1(_address)), qUtf8Printable(url.toDisplayString(QUrl::RemoveUserInfo)));
+        elsewhere.append(url.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
+                             .toDisplayString());
     QString path = url.path(QUrl::FullyEncoded);
     if (url.hasQuery())
         path += u'?' + url.query(QUrl::FullyEncoded);
@@ -139,6 +142,12 @@ SoapClient::Reply ONVIFUser::Request(const char* operation, const QString& path,
 
 int32_t ONVIFUser::Discover()
 {
+    // A camera whose answer was too long to read keeps the services found before (a failed request asks
+    // for them again, but leaves them): it has not lost them.
+    const bool wasDiscovered = !_mediaPath.isEmpty() && !_profiles.empty();
+    const QString knownMedia = _mediaPath, knownPTZ = _ptzPath, knownRelay = _relayPath,
+                  knownRelayNamespace = _relayNamespace;
+    const std::vector<Profile> knownProfiles = _profiles;
     _discovered = false;
     _mediaPath.clear();
     _ptzPath.clear();
@@ -152,6 +161,8 @@ int32_t ONVIFUser::Discover()
     }
 
     QString devicePath = DeviceServicePath;
+    // The addresses of the services used that name another host or port, said once per discovery.
+    QStringList elsewhere;
     SoapClient::Reply services = _client->Call(
         DeviceServicePath, Action(DeviceNamespace, "GetServices"),
         Open("tds", DeviceNamespace, "GetServices") + Element("tds:IncludeCapability", QStringLiteral("false")) +
@@ -159,16 +170,29 @@ int32_t ONVIFUser::Discover()
     if (services.outcome == Outcome::Answered && services.body->name == u"GetServicesResponse") {
         for (const XmlNode* service : services.body->Children(DeviceNamespace, QStringLiteral("Service"))) {
             const QString ns = service->ChildText(DeviceNamespace, QStringLiteral("Namespace"));
-            const QString path = ServicePath(service->ChildText(DeviceNamespace, QStringLiteral("XAddr")));
-            if (ns == MediaNamespace)
-                _mediaPath = path;
-            else if (ns == PTZNamespace)
-                _ptzPath = path;
-            else if (ns == DeviceIONamespace)
-                _relayPath = path;
-            else if (ns == DeviceNamespace && !path.isEmpty())
-                devicePath = path;
+            QString* used = ns == MediaNamespace      ? &_mediaPath
+                            : ns == PTZNamespace      ? &_ptzPath
+                            : ns == DeviceIONamespace ? &_relayPath
+                            : ns == DeviceNamespace   ? &devicePath
+                                                      : nullptr;
+            if (used == nullptr)
+                continue;
+            const QString path = ServicePath(service->ChildText(DeviceNamespace, QStringLiteral("XAddr")), elsewhere);
+            if (used != &devicePath || !path.isEmpty())
+                *used = path;
         }
+    } else if (services.outcome == Outcome::TooLong) {
+        LogFailure("Connect", services.detail);
+        if (wasDiscovered) {
+            _mediaPath = knownMedia;
+            _ptzPath = knownPTZ;
+            _relayPath = knownRelay;
+            _relayNamespace = knownRelayNamespace;
+            _profiles = knownProfiles;
+            _discovered = true;
+            return 0;
+        }
+        return ConnectResultOf(services.outcome);
     } else if (services.outcome == Outcome::Fault || services.outcome == Outcome::Malformed) {
         // Cameras older than GetServices answer GetCapabilities.
         const SoapClient::Reply capabilities =
@@ -180,8 +204,9 @@ int32_t ONVIFUser::Discover()
             return ConnectResultOf(capabilities.outcome);
         if (const XmlNode* all = capabilities.body->Child(DeviceNamespace, QStringLiteral("Capabilities"))) {
             const auto xaddr = [&](const XmlNode* node) {
-                return node != nullptr ? ServicePath(node->ChildText(SchemaNamespace, QStringLiteral("XAddr")))
-                                       : QString();
+                return node != nullptr
+                           ? ServicePath(node->ChildText(SchemaNamespace, QStringLiteral("XAddr")), elsewhere)
+                           : QString();
             };
             _mediaPath = xaddr(all->Child(SchemaNamespace, QStringLiteral("Media")));
             _ptzPath = xaddr(all->Child(SchemaNamespace, QStringLiteral("PTZ")));
@@ -193,6 +218,11 @@ int32_t ONVIFUser::Discover()
     } else {
         LogFailure("Connect", services.detail);
         return ConnectResultOf(services.outcome);
+    }
+    if (!elsewhere.isEmpty()) {
+        elsewhere.removeDuplicates();
+        qCInfo(onvifLog, "Camera %s names services at %s: they are asked at the configured address instead",
+               qUtf8Printable(Latin1(_address)), qUtf8Printable(elsewhere.join(QStringLiteral(", "))));
     }
     // Relays are a device-IO operation; cameras without that service offer them on the device service.
     _relayNamespace = _relayPath.isEmpty() ? DeviceNamespace : DeviceIONamespace;
@@ -225,12 +255,32 @@ int32_t ONVIFUser::Discover()
 
 bool ONVIFUser::EnsureDiscovered(const char* operation)
 {
-    if (_discovered)
-        return true;
-    if (Discover() == 0)
-        return true;
-    LogFailure(operation, QStringLiteral("the camera's services are not known"));
-    return false;
+    if (!_discovered && Discover() != 0) {
+        LogFailure(operation, QStringLiteral("the camera's services are not known"));
+        return false;
+    }
+    // A camera that gave no answer to a Stop may have dropped it and still move: it answers again now.
+    if (_stopOwed && std::strcmp(operation, "Stop") != 0) {
+        qCInfo(onvifLog, "Camera %s: the Stop it did not answer is sent again", qUtf8Printable(Latin1(_address)));
+        SendStop();
+    }
+    return true;
+}
+
+bool ONVIFUser::SendStop()
+{
+    const std::optional<QString> token = PTZProfileToken("Stop");
+    if (!token)
+        return false;
+    const QString body = Open("tptz", PTZNamespace, "Stop") + Element("tptz:ProfileToken", *token) +
+                         Element("tptz:PanTilt", QStringLiteral("true")) +
+                         Element("tptz:Zoom", QStringLiteral("true")) + QStringLiteral("</tptz:Stop>");
+    const Outcome outcome =
+        Request("Stop", _ptzPath, Action(PTZNamespace, "Stop"), body, PTZNamespace, QStringLiteral("StopResponse"))
+            .outcome;
+    // Without an answer the camera may not have taken it; any answer, a refusal too, settles it.
+    _stopOwed = outcome == Outcome::TimedOut || outcome == Outcome::Unreachable;
+    return outcome == Outcome::Answered;
 }
 
 std::optional<QString> ONVIFUser::ProfileToken(const char* operation, uint32_t profile)
@@ -262,15 +312,13 @@ bool ONVIFUser::MovePTZ(int32_t action, uint32_t speed, int32_t, int32_t)
     const std::lock_guard<std::mutex> lock(_mutex);
     if (!EnsureDiscovered(operation))
         return false;
+    if (action == PTZStop)
+        return SendStop();
     const std::optional<QString> token = PTZProfileToken(operation);
     if (!token)
         return false;
     QString body;
-    if (action == PTZStop) {
-        body = Open("tptz", PTZNamespace, "Stop") + Element("tptz:ProfileToken", *token) +
-               Element("tptz:PanTilt", QStringLiteral("true")) + Element("tptz:Zoom", QStringLiteral("true")) +
-               QStringLiteral("</tptz:Stop>");
-    } else {
+    {
         // Locale-free text: QString::number always writes a full stop.
         const QString v = QString::number(std::clamp<uint32_t>(speed, 1, MaxSpeed) / double(MaxSpeed));
         const QString minus = u'-' + v;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 #include "ONVIF/DORONVIFUser.h"
 #include "ONVIF/SoapClient.h"
@@ -53,12 +54,15 @@ private:
 
     // All with _mutex held.
     int32_t Discover();
+    // Also sends again a Stop the camera gave no answer to, before any other operation.
     bool EnsureDiscovered(const char* operation);
+    bool SendStop();
     // The request's answer when it is the expected response element; otherwise logs and forgets the services.
     SoapClient::Reply Request(const char* operation, const QString& path, const QString& action, const QString& body,
                               const QString& responseNamespace, const QString& responseName);
     void LogFailure(const char* operation, const QString& detail) const;
-    QString ServicePath(const QString& xaddr) const;
+    // The path of a service address; an address on another host or port is added to elsewhere.
+    QString ServicePath(const QString& xaddr, QStringList& elsewhere) const;
     std::optional<QString> ProfileToken(const char* operation, uint32_t profile);
     std::optional<QString> PTZProfileToken(const char* operation);
 
@@ -72,6 +76,7 @@ private:
 
     std::mutex _mutex;
     bool _discovered = false;
+    bool _stopOwed = false; // a Stop went without an answer
     QString _mediaPath;
     QString _ptzPath;
     QString _relayPath;

@@ -25,7 +25,7 @@ constexpr const char* Base64BinaryType =
 // A camera's answers are a few kilobytes; a longer one is refused rather than read on.
 constexpr qsizetype MaxAnswerBytes = 1 << 20;
 
-enum class Parse { Incomplete, Complete, Bad };
+enum class Parse { Incomplete, Complete, Bad, TooLong };
 
 struct HttpAnswer {
     int status = 0;
@@ -52,8 +52,10 @@ Parse Unchunk(const QByteArray& data, qsizetype at, QByteArray& content)
             sizeText.truncate(semicolon);
         bool ok = false;
         const qlonglong size = sizeText.trimmed().toLongLong(&ok, 16);
-        if (!ok || size < 0 || size > MaxAnswerBytes)
+        if (!ok || size < 0)
             return Parse::Bad;
+        if (size > MaxAnswerBytes)
+            return Parse::TooLong;
         at = lineEnd + 2;
         if (size == 0)
             return Parse::Complete; // trailers are not needed
@@ -88,8 +90,10 @@ Parse ParseHttp(const QByteArray& data, bool closed, HttpAnswer& answer)
         const QByteArray value = lines[i].mid(colon + 1).trimmed();
         if (name == "content-length") {
             length = value.toLongLong(&ok);
-            if (!ok || length < 0 || length > MaxAnswerBytes)
+            if (!ok || length < 0)
                 return Parse::Bad;
+            if (length > MaxAnswerBytes)
+                return Parse::TooLong;
         } else if (name == "transfer-encoding" && value.toLower().contains("chunked")) {
             chunked = true;
         }
@@ -140,6 +144,11 @@ QString FaultText(const XmlNode& fault)
     if (!reason.isEmpty())
         text += QStringLiteral(": ") + reason.left(200);
     return text;
+}
+
+QString TooLongText()
+{
+    return QStringLiteral("the answer is longer than %1 bytes").arg(MaxAnswerBytes);
 }
 
 void Fail(SoapClient::Reply& reply, SoapClient::Outcome outcome, QString detail)
@@ -218,7 +227,12 @@ bool SoapClient::Transfer(const QByteArray& request, int& status, QByteArray& co
             Fail(reply, Outcome::Unreachable, QStringLiteral("the camera closed the connection without an answer"));
             return false;
         }
-        if (received.size() > MaxAnswerBytes || ParseHttp(received, true, answer) != Parse::Complete) {
+        const Parse parsed = received.size() > MaxAnswerBytes ? Parse::TooLong : ParseHttp(received, true, answer);
+        if (parsed == Parse::TooLong) {
+            Fail(reply, Outcome::TooLong, TooLongText());
+            return false;
+        }
+        if (parsed != Parse::Complete) {
             Fail(reply, Outcome::Malformed, QStringLiteral("the answer is no HTTP answer"));
             return false;
         }
@@ -253,13 +267,13 @@ bool SoapClient::Transfer(const QByteArray& request, int& status, QByteArray& co
         const bool closed = !socket.waitForReadyRead(Remaining(deadline)) &&
                             socket.error() != QAbstractSocket::SocketTimeoutError && !deadline.hasExpired();
         data += socket.readAll();
-        if (data.size() > MaxAnswerBytes) {
-            Fail(reply, Outcome::Malformed, QStringLiteral("the answer is longer than %1 bytes").arg(MaxAnswerBytes));
-            return false;
-        }
-        const Parse parsed = ParseHttp(data, closed, answer);
+        const Parse parsed = data.size() > MaxAnswerBytes ? Parse::TooLong : ParseHttp(data, closed, answer);
         if (parsed == Parse::Complete)
             break;
+        if (parsed == Parse::TooLong) {
+            Fail(reply, Outcome::TooLong, TooLongText());
+            return false;
+        }
         if (parsed == Parse::Bad) {
             if (data.isEmpty())
                 Fail(reply, Outcome::Unreachable, QStringLiteral("the camera closed the connection without an answer"));

@@ -25,6 +25,7 @@ public:
         TimedOut,      // no complete answer within the time-out
         Unreachable,   // no connection, or closed before an answer
         Malformed,     // an answer that is no SOAP envelope, or an HTTP error without one
+        TooLong,       // an answer longer than a camera's answers are (1 MB), not read
     };
 
     struct Reply {

@@ -1,5 +1,7 @@
 #include "FakeONVIFDevice.h"
 
+#include <chrono>
+
 #include "DrawingD2D/QtTestApplication.h"
 
 #include <QByteArray>
@@ -131,6 +133,15 @@ FakeONVIFDevice::FakeONVIFDevice(std::string user, std::string password)
             switch (step.reply) {
             case Reply::Answer:
                 Answer(*socket, "HTTP/1.1 " + std::to_string(step.status) + " Scripted", step.answer);
+                if (step.status == 200 && step.action == "ContinuousMove")
+                    _moving.store(true);
+                else if (step.status == 200 && step.action == "Stop")
+                    _moving.store(false);
+                break;
+            case Reply::Freeze:
+                while (!_stop.load() && !_resumed.load())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                socket->abort();
                 break;
             case Reply::Raw:
                 socket->write(QByteArray::fromStdString(step.answer));

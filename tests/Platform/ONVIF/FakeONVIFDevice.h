@@ -14,13 +14,15 @@ namespace TestSupport {
 
 // A scripted ONVIF camera on a loopback port, serving on a thread of its own. Each request must be the next
 // step of the script: its SOAP action, texts its body must hold, and the answer to give (a recorded answer,
-// an HTTP status, silence until the client gives up, a closed socket, or raw bytes). Every request is logged
+// an HTTP status, silence until the client gives up, a closed socket, raw bytes, or a freeze). Every request is logged
 // with its path, action, body and whether its WS-Security password digest matches the device's password, so a
 // test states which requests reached the camera. Anything off the script is logged as a problem and answered
 // with a SOAP fault.
 class FakeONVIFDevice {
 public:
-    enum class Reply { Answer, Silent, Close, Raw };
+    // Freeze: the camera stops serving with the request taken until Resume, then drops it unanswered and
+    // unheeded, as a camera does whose client gave up meanwhile.
+    enum class Reply { Answer, Silent, Close, Raw, Freeze };
     struct Step {
         std::string action; // the action's last part: "GetServices", "ContinuousMove", ...
         std::string answer; // the HTTP body (or, with Raw, everything sent)
@@ -53,6 +55,10 @@ public:
     std::vector<std::string> Problems() const;
     // Steps not reached yet.
     size_t Pending() const;
+    // Ends a freeze, now or when it comes.
+    void Resume() { _resumed.store(true); }
+    // Whether the camera moves: since a ContinuousMove it answered, until a Stop it answered.
+    bool Moving() const { return _moving.load(); }
 
     // Recorded answers in the ONVIF schemas. Service addresses name `host` and `port`.
     static std::string Envelope(const std::string& body);
@@ -77,6 +83,8 @@ private:
     const std::string _user;
     const std::string _password;
     std::atomic<bool> _stop{false};
+    std::atomic<bool> _resumed{false};
+    std::atomic<bool> _moving{false};
     std::atomic<uint16_t> _port{0};
     mutable std::mutex _mutex;
     std::deque<Step> _script;

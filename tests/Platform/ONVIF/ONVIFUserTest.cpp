@@ -348,6 +348,97 @@ TEST_F(ONVIFUserTest, ServiceAndStreamAddressesOnOtherHostsAreAskedAtTheConfigur
     EXPECT_EQ(uri, "rtsp://127.0.0.1:554/live?ch=1");
 }
 
+// Service addresses on another host or port are said once per discovery, and only those of the services used.
+TEST_F(ONVIFUserTest, ServicesNamedElsewhereAreLoggedOncePerDiscoveryAndOnlyTheUsedOnes)
+{
+    const auto service = [](const char* ns, const std::string& address) {
+        return "<tds:Service><tds:Namespace>" + std::string(ns) + "</tds:Namespace><tds:XAddr>http://" + address +
+               "</tds:XAddr></tds:Service>";
+    };
+    std::string services = "<tds:GetServicesResponse>" + service(FakeONVIFDevice::DeviceNs, "192.0.2.7:8999/onvif/d") +
+                           service(FakeONVIFDevice::MediaNs, "192.0.2.7:8999/onvif/media_service") +
+                           service(FakeONVIFDevice::PTZNs, "192.0.2.7:8999/onvif/ptz_service");
+    for (int unused = 0; unused < 20; ++unused)
+        services += service("http://www.onvif.org/ver10/events/wsdl", "198.51.100.9:81/onvif/e" + std::to_string(unused));
+    services += "</tds:GetServicesResponse>";
+    const OnvifLogCapture log;
+    for (int discovery = 0; discovery < 2; ++discovery) {
+        device.Expect({"GetServices", FakeONVIFDevice::Envelope(services)});
+        device.Expect({"GetProfiles", FakeONVIFDevice::ProfilesAnswer()});
+        EXPECT_EQ(user.Connect(), 0);
+    }
+    const QString text = OnvifLogCapture::Text();
+    EXPECT_EQ(text.count(QStringLiteral("names services at")), 2) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("192.0.2.7:8999")), 2) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("198.51.100.9"))) << text.toStdString();
+    EXPECT_EQ(device.Requests()[1].path, "/onvif/media_service");
+}
+
+// An answer longer than a camera's answers is said to be so; it starts no GetCapabilities, and the services
+// found before stay in use.
+TEST(ONVIFUserLongAnswerTest, AnAnswerTooLongIsSaidSoAndTheServicesFoundBeforeStay)
+{
+    const struct {
+        const char* name;
+        std::string raw;
+    } cases[] = {
+        {"length", "HTTP/1.1 200 OK\r\nContent-Length: 2000000\r\n\r\n<env:Envelope"},
+        {"chunk", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1e8480\r\n<env:Envelope"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeONVIFDevice camera(OnvifTestUser, OnvifTestPassword);
+        onvif::ONVIFUser client(camera.Address(), OnvifTestUser, OnvifTestPassword, OnvifTestTimeoutMs);
+        const OnvifLogCapture log;
+        camera.Expect({"GetServices", c.raw, {}, 200, DeviceReply::Raw});
+        EXPECT_EQ(client.Connect(), onvif::ConnectResult::Failed);
+        EXPECT_TRUE(OnvifLogCapture::Text().contains(QStringLiteral("longer than 1048576 bytes")))
+            << OnvifLogCapture::Text().toStdString();
+        EXPECT_FALSE(OnvifLogCapture::Text().contains(QStringLiteral("no HTTP answer")));
+
+        // Found, then lost by a failed request: the next discovery's answer is too long.
+        camera.ExpectDiscovery();
+        EXPECT_EQ(client.Connect(), 0);
+        camera.Expect({"ContinuousMove", "", {}, 200, DeviceReply::Close});
+        EXPECT_FALSE(client.MovePTZ(onvif::TiltUp, 1, 0, 0));
+        camera.Expect({"GetServices", c.raw, {}, 200, DeviceReply::Raw});
+        camera.Expect({"GotoPreset", FakeONVIFDevice::EmptyAnswer("tptz", "GotoPresetResponse")});
+        EXPECT_TRUE(client.GotoPreset("dock", 0));
+        EXPECT_EQ(camera.Requests().back().path, "/onvif/ptz_service");
+        EXPECT_EQ(camera.Problems(), std::vector<std::string>{}) << "GetCapabilities was asked";
+        EXPECT_EQ(camera.Pending(), 0u);
+    }
+}
+
+// A camera that freezes while it takes a Stop and drops it when it comes back keeps moving: the Stop it did
+// not answer is sent again at the next request, once it answers.
+TEST_F(ONVIFUserTest, AStopWithoutAnAnswerIsSentAgainOnceTheCameraAnswers)
+{
+    device.ExpectDiscovery();
+    device.Expect({"ContinuousMove", FakeONVIFDevice::EmptyAnswer("tptz", "ContinuousMoveResponse")});
+    device.Expect({"Stop", "", {}, 200, DeviceReply::Freeze});
+    device.ExpectDiscovery(); // the request without an answer made the next one ask for the services again
+    device.Expect({"Stop", FakeONVIFDevice::EmptyAnswer("tptz", "StopResponse"),
+                   {"<tptz:ProfileToken>main</tptz:ProfileToken>"}});
+    device.Expect({"GetStreamUri", FakeONVIFDevice::StreamUriAnswer("rtsp://127.0.0.1:8554/live/main")});
+
+    EXPECT_TRUE(user.MovePTZ(onvif::PanLeft, 3, 0, 0));
+    EXPECT_TRUE(device.Moving());
+    EXPECT_FALSE(user.MovePTZ(onvif::PTZStop, 0, 0, 0));
+    device.Resume();
+    EXPECT_TRUE(device.Moving()) << "the camera took the Stop after all";
+
+    std::string uri;
+    EXPECT_TRUE(user.GetStreamUri(uri, 0));
+    EXPECT_FALSE(device.Moving());
+    EXPECT_EQ(device.Pending(), 0u);
+
+    // Settled: no further Stop.
+    device.Expect({"GetStreamUri", FakeONVIFDevice::StreamUriAnswer("rtsp://127.0.0.1:8554/live/main")});
+    EXPECT_TRUE(user.GetStreamUri(uri, 0));
+    EXPECT_EQ(device.Pending(), 0u);
+}
+
 TEST_F(ONVIFUserTest, AnAnswerThatIsNoRtspAddressFailsAndProfilesBeyondTheCamerasAreRefused)
 {
     device.ExpectDiscovery();
