@@ -6,6 +6,8 @@
 #include <utility>
 
 #include <QApplication>
+#include <QEvent>
+#include <QFocusEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -204,6 +206,9 @@ void EditArea::DestroyViewState()
     std::unique_ptr<ViewState> state = std::move(_state);
     state.reset();
     setCursor(Qt::ArrowCursor);
+    // Whatever the state drew over the drawing (a band, an outline, a caption, a crosshair) goes with it,
+    // however it ended.
+    RepaintWindow();
 }
 
 void EditArea::SetViewState(std::unique_ptr<ViewState> state)
@@ -816,7 +821,32 @@ bool EditArea::event(QEvent* event)
             InvalidateRect(&area);
         return true;
     }
-    return PlayArea::event(event);
+    if (event->type() == QEvent::WindowDeactivate) {
+        // Another window took the keyboard and the mouse (a message box, another program): the release or
+        // Escape that would end a gesture goes there, so the gesture ends now, cancelled, and a held Shift
+        // counts as released. A dialog that a state's own handler opened is that handler's to finish.
+        ForgetShift();
+        if (_eventDepth == 0 && !IsPlaying())
+            CancelViewState();
+    }
+    ++_eventDepth;
+    const bool result = PlayArea::event(event);
+    --_eventDepth;
+    return result;
+}
+
+void EditArea::focusOutEvent(QFocusEvent* event)
+{
+    PlayArea::focusOutEvent(event);
+    ForgetShift();
+}
+
+void EditArea::ForgetShift()
+{
+    if (!_shiftHeld)
+        return;
+    _shiftHeld = false;
+    RepaintWindow();
 }
 
 void EditArea::timerEvent(QTimerEvent* event)

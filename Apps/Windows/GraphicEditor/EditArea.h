@@ -156,6 +156,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     static void OnSelectionChanged(void* context, ISelection* sender, const SelectionChange& change);
@@ -175,6 +176,8 @@ private:
     // Fits the drawing into the window, at most at its own size; a root without area keeps zoom 1.
     void FitDrawing();
     void RepaintWindow();
+    // Shift counts as released: its release goes to whatever has the keyboard now.
+    void ForgetShift();
     // The deferred repaint covers the area (window DIPs) too, or the whole window; posted once per turn.
     void AddDeferredRepaintArea(const Drawing::RectF& area);
     void PostDeferredRepaint();
@@ -203,6 +206,9 @@ private:
     void DrawFrameDesignFrames();
 
     bool _shiftHeld = false;
+    // How deep the canvas is inside its own events: a dialog that a state's handler opens leaves that state
+    // to its handler.
+    int32_t _eventDepth = 0;
     // Whether Shift was held when the picture under the dragged elements was painted.
     bool _pictureShiftHeld = false;
     bool _showFrameProperties = true;

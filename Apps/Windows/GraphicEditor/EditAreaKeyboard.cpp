@@ -273,19 +273,16 @@ bool EditArea::OnKeyUpCommand(uint32_t virtualKey, uint32_t modifiers)
 {
     if (IsPlaying())
         return false;
+    // Shift released while a state runs is released all the same: the look it gave stays no longer.
+    if (virtualKey == VK_SHIFT)
+        ForgetShift();
     if (_state) {
         bool handled = false;
         _state->KeyUp(virtualKey, modifiers & 0xFF, handled);
         CheckViewStateCompletion();
         return handled;
     }
-    if (virtualKey != VK_SHIFT)
-        return false;
-    if (_shiftHeld) {
-        _shiftHeld = false;
-        RepaintWindow();
-    }
-    return true;
+    return virtualKey == VK_SHIFT;
 }
 
 bool EditArea::OnCharCommand(char16_t character, uint32_t modifiers)

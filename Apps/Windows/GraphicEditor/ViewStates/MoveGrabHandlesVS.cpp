@@ -101,16 +101,11 @@ void MoveGrabHandles::Complete(bool cancelled)
 {
     if (_hintManager)
         _hintManager->HideHint(*_area->GetZoomableWindow(), resizeHintId);
-    if (cancelled) {
-        // Points added or removed during the drag go too, not only the positions.
-        for (const Outline& outline : _outlines)
-            if (outline.reshaped)
-                RestoreHandles(outline.element, outline.handles);
-        for (size_t i = 0; i < _firstHandles.size(); ++i)
-            if (!FindOutline(_firstHandles[i].element.Get())->reshaped)
-                _firstHandles[i].element->MoveGrabHandle(_firstHandles[i].handle, _firstPositions[i].x,
-                                                         _firstPositions[i].y, 0, 0);
-    }
+    // Cancelling gives back what the release's undo would: the saved texts, not handles moved back through
+    // float arithmetic.
+    if (cancelled)
+        if (std::unique_ptr<UndoRedoAction> resize = MakeResizeAction())
+            resize->Undo();
     _area->GetZoomableWindow()->InvalidateDrawingRect(nullptr);
     StateSnapMouseToGrid::Complete(cancelled);
 }
@@ -143,42 +138,50 @@ void MoveGrabHandles::MouseUp(uint32_t, int32_t, int32_t, float, float, uint32_t
         const PointF now = _grabHandles[i].element->GetGrabHandlePosition(_grabHandles[i].handle);
         changed = now.x != _startPositions[i].x || now.y != _startPositions[i].y;
     }
-    if (changed && _actionList) {
-        // The elements whose points changed go back and forth as whole outlines; the others by their handles.
-        // A handle moved back recomputes the far side from the near one, so that a top edge at 3.3 came back at
-        // 3.2999992: the saved values that the resize changed go back as they were, as a move's do. Each
-        // element is reached by one kind of part only, so the parts' order does not matter.
-        constexpr const char16_t* name = u"Resize Elements";
-        std::vector<std::unique_ptr<UndoRedoAction>> parts;
-        std::vector<const Element*> valuesChanged;
-        for (const Outline& outline : _outlines) {
-            if (outline.reshaped) {
-                parts.push_back(std::make_unique<UndoRedoSetHandles>(name, outline.element, outline.handles,
-                                                                     HandlePositions(outline.element)));
-                continue;
-            }
-            const std::vector<SavedValue> now = ReadSavedValues(outline.element);
-            auto changes = std::make_unique<UndoRedoSetValueTexts>(name, outline.element);
-            for (size_t i = 0; i < now.size() && i < outline.values.size(); ++i)
-                if (now[i].descriptor == outline.values[i].descriptor && now[i].text != outline.values[i].text)
-                    changes->Add(now[i].descriptor, outline.values[i].text, now[i].text);
-            if (!changes->IsEmpty()) {
-                valuesChanged.push_back(outline.element);
-                parts.push_back(std::move(changes));
-            }
-        }
-        for (size_t i = 0; i < _firstHandles.size(); ++i) {
-            const GrabHandleRef& ref = _firstHandles[i];
-            // Points kept in a list rather than in values go back by their handles.
-            if (!FindOutline(ref.element.Get())->reshaped &&
-                std::find(valuesChanged.begin(), valuesChanged.end(), ref.element.Get()) == valuesChanged.end())
-                parts.push_back(std::make_unique<UndoRedoMoveGrabHandle>(
-                    name, ref.element.Get(), ref.handle, _firstPositions[i],
-                    ref.element->GetGrabHandlePosition(ref.handle)));
-        }
-        _actionList->RecordDone(std::make_unique<CompositeUndoRedoAction>(name, std::move(parts)));
-    }
+    if (changed && _actionList)
+        if (std::unique_ptr<UndoRedoAction> resize = MakeResizeAction())
+            _actionList->RecordDone(std::move(resize));
     Complete(false);
+}
+
+std::unique_ptr<UndoRedoAction> MoveGrabHandles::MakeResizeAction()
+{
+    // The elements whose points changed go back and forth as whole outlines; the others by their handles.
+    // A handle moved back recomputes the far side from the near one, so that a top edge at 3.3 came back at
+    // 3.2999992: the saved values that the resize changed go back as they were, as a move's do. Each
+    // element is reached by one kind of part only, so the parts' order does not matter.
+    constexpr const char16_t* name = u"Resize Elements";
+    std::vector<std::unique_ptr<UndoRedoAction>> parts;
+    std::vector<const Element*> valuesChanged;
+    for (const Outline& outline : _outlines) {
+        if (outline.reshaped) {
+            parts.push_back(std::make_unique<UndoRedoSetHandles>(name, outline.element, outline.handles,
+                                                                 HandlePositions(outline.element)));
+            continue;
+        }
+        const std::vector<SavedValue> now = ReadSavedValues(outline.element);
+        auto changes = std::make_unique<UndoRedoSetValueTexts>(name, outline.element);
+        for (size_t i = 0; i < now.size() && i < outline.values.size(); ++i)
+            if (now[i].descriptor == outline.values[i].descriptor && now[i].text != outline.values[i].text)
+                changes->Add(now[i].descriptor, outline.values[i].text, now[i].text);
+        if (!changes->IsEmpty()) {
+            valuesChanged.push_back(outline.element);
+            parts.push_back(std::move(changes));
+        }
+    }
+    for (size_t i = 0; i < _firstHandles.size(); ++i) {
+        const GrabHandleRef& ref = _firstHandles[i];
+        // Points kept in a list rather than in values go back by their handles; a handle where it began stays.
+        const PointF now = ref.element->GetGrabHandlePosition(ref.handle);
+        if (!FindOutline(ref.element.Get())->reshaped &&
+            std::find(valuesChanged.begin(), valuesChanged.end(), ref.element.Get()) == valuesChanged.end() &&
+            (now.x != _firstPositions[i].x || now.y != _firstPositions[i].y))
+            parts.push_back(
+                std::make_unique<UndoRedoMoveGrabHandle>(name, ref.element.Get(), ref.handle, _firstPositions[i], now));
+    }
+    if (parts.empty())
+        return nullptr;
+    return std::make_unique<CompositeUndoRedoAction>(name, std::move(parts));
 }
 
 void MoveGrabHandles::KeyDown(uint32_t virtualKey, uint32_t modifiers, bool& handled)

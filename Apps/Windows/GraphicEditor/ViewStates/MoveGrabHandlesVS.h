@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "DrawingLib/PointF.h"
@@ -11,6 +12,7 @@ namespace Drawing {
 class RectangularElement;
 class ValuePropertyDescriptor;
 } // namespace Drawing
+class UndoRedoAction;
 
 // Drags one grab handle of each of several elements together (handles that lie on one spot), snapped to the
 // grid of their container. Insert and Delete add or remove a point under the pointer while dragging; Escape
@@ -59,6 +61,8 @@ private:
     };
     static std::vector<SavedValue> ReadSavedValues(Drawing::Element* element);
     Outline* FindOutline(Drawing::Element* element);
+    // What the release records: the change from the drag's start to now; null when nothing changed.
+    std::unique_ptr<UndoRedoAction> MakeResizeAction();
 
     std::vector<Outline> _outlines;
     int32_t _pressPixelX = 0;
