@@ -1,6 +1,8 @@
 #include "ChannelNameDatabase.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -21,6 +23,18 @@ struct FinalizeStatement {
 bool WriteChannelNameDatabase(const Drawing::Windows::IoServerScenario& scenario, const std::string& path,
                               std::string& error)
 {
+    // A file of another user, or a link to one, in the database's place is not taken over.
+    struct stat there {};
+    if (::lstat(path.c_str(), &there) == 0) {
+        struct stat target {};
+        const bool own = S_ISLNK(there.st_mode) ? ::stat(path.c_str(), &target) == 0 && S_ISREG(target.st_mode) &&
+                                                      target.st_uid == ::geteuid()
+                                                : S_ISREG(there.st_mode) && there.st_uid == ::geteuid();
+        if (!own) {
+            error = "not a file of this user's own";
+            return false;
+        }
+    }
     // Written beside the target and renamed, so a reader never sees half a table.
     const std::string temporary = path + ".tmp";
     std::remove(temporary.c_str());

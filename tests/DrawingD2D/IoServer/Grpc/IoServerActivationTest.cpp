@@ -273,6 +273,9 @@ TEST(DaemonOptions, AnotherAddressOnlyWithMutualTls)
         {{"--listen", "0.0.0.0", "--tls-cert", "c", "--tls-key", "k", "--client-ca", "a"}, ""},
         {{"--scenario"}, "--scenario needs a value"},
         {{"--colour", "red"}, "unknown argument --colour"},
+        {{"--handshake-seconds", "2", "--idle-seconds", "3"}, ""},
+        {{"--handshake-seconds", "0"}, "--handshake-seconds takes a number of seconds from 1 to 86400"},
+        {{"--idle-seconds", "ten"}, "--idle-seconds takes a number of seconds from 1 to 86400"},
     };
     for (const auto& c : cases) {
         IoServerDaemon::DaemonOptions options;

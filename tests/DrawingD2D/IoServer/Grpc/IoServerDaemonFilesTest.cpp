@@ -148,6 +148,30 @@ TEST_F(DaemonFilesTest, TheSettingsAreWrittenThroughALinkOnlyToARegularFileOfThe
     }
 }
 
+TEST_F(DaemonFilesTest, ANamesDatabaseOfAnotherUserIsNotTakenOver)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a file of another user needs root to make";
+    std::ofstream(Path("ship.scenario")) << "channel 101001 tag=ME1_RPM value=85.5\n";
+    const std::string theirs = Path("theirs.db");
+    std::ofstream(theirs) << "their names";
+    ASSERT_EQ(::chown(theirs.c_str(), TestSupport::Nobody, TestSupport::Nobody), 0);
+    ASSERT_EQ(::symlink(theirs.c_str(), Path("linked.db").c_str()), 0);
+    for (const std::string& names : {theirs, Path("linked.db")}) {
+        SCOPED_TRACE(names);
+        const std::string command = "XDG_CONFIG_HOME='" + Path("config") + "' '" + KOVA_IOSERVERD_PATH +
+                                    "' --scenario '" + Path("ship.scenario") + "' --names-db '" + names +
+                                    "' --register 2>'" + Path("err.txt") + "'";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << ReadAll(Path("err.txt"));
+        struct stat info {};
+        ASSERT_EQ(::stat(theirs.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, TestSupport::Nobody);
+        EXPECT_EQ(ReadAll(theirs), "their names");
+        EXPECT_FALSE(std::ifstream(Path("config/Dorvik/registry-user.ini")).good()) << "nothing registered";
+    }
+}
+
 TEST_F(DaemonFilesTest, ASettingsFileOfAnotherUserIsNotTakenOver)
 {
     if (::geteuid() != 0)
