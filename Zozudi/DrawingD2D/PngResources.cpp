@@ -1,6 +1,9 @@
 #include "DrawingD2D/PngResources.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -102,18 +105,47 @@ QImage LoadPngResource(const QString& name)
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+namespace {
+
+// Snapshots go into the user's folders: a link, or a file of another user, at the name is not written through.
+int OpenSnapshotFile(const StringBuffer& path)
+{
+    const int fd = ::open(QFile::encodeName(ToQString(path)).constData(),
+                          O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+    if (fd < 0)
+        return -1;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
 bool WritePngSnapshot(const QImage& image, const StringBuffer& path)
 {
+    const int fd = OpenSnapshotFile(path);
+    if (fd < 0)
+        return false;
     if (!image.isNull() && IsOpaqueFrame(image)) {
-        std::FILE* file = std::fopen(QFile::encodeName(ToQString(path)).constData(), "wb");
-        if (file == nullptr)
+        std::FILE* file = ::fdopen(fd, "wb");
+        if (file == nullptr) {
+            ::close(fd);
             return false;
+        }
         const bool written = WriteOpaquePng(image, file);
         return std::fclose(file) == 0 && written;
     }
-    QImageWriter writer(ToQString(path), "png");
+    QFile file;
+    if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    QImageWriter writer(&file, "png");
     writer.setCompression(fastPngCompression);
-    return writer.write(image);
+    return writer.write(image) && file.flush();
 }
 
 } // namespace Drawing::Windows

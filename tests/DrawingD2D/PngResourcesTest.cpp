@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 #include "DrawingD2D/AppGraphicObjects.h"
 #include "DrawingD2D/PngResources.h"
 #include "RendererCanvas.h"
@@ -105,6 +107,43 @@ TEST(PngResources, SnapshotsOfOpaqueFramesAreRgbAndOthersKeepTheirAlpha)
         EXPECT_EQ(QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied),
                   frame.convertToFormat(QImage::Format_ARGB32_Premultiplied))
             << c.name;
+    }
+}
+
+TEST(PngResources, ASnapshotIsNeverWrittenThroughALinkOrIntoAFileOfAnotherUser)
+{
+    TestSupport::EnsureQtApplication();
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("target.txt"));
+    const struct {
+        const char* name;
+        QImage::Format format; // an opaque frame and one that is not take different writers
+    } frames[] = {{"opaque", QImage::Format_RGB32}, {"translucent", QImage::Format_ARGB32_Premultiplied}};
+    for (const auto& f : frames) {
+        SCOPED_TRACE(f.name);
+        QImage frame(8, 8, f.format);
+        frame.fill(QColor(10, 20, 30, 128));
+        QFile::remove(target);
+        {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("kept");
+        }
+        const QString link = folder.filePath(QString::fromLatin1(f.name) + QStringLiteral("-link.png"));
+        ASSERT_TRUE(QFile::link(target, link));
+        EXPECT_FALSE(WritePngSnapshot(frame, Drawing::StringBuffer(link.toStdU16String())));
+        if (::geteuid() == 0) {
+            const QString theirs = folder.filePath(QString::fromLatin1(f.name) + QStringLiteral("-theirs.png"));
+            QFile::copy(target, theirs);
+            ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
+            EXPECT_FALSE(WritePngSnapshot(frame, Drawing::StringBuffer(theirs.toStdU16String())));
+            QFile read(theirs);
+            ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+            EXPECT_EQ(read.readAll(), QByteArray("kept"));
+        }
+        QFile read(target);
+        ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+        EXPECT_EQ(read.readAll(), QByteArray("kept"));
     }
 }
 
