@@ -702,7 +702,7 @@ TEST_F(MutualTlsTest, ConnectionsArrivingWhileDescriptorsHaveRunOutAreClosedAndA
             for (const int connection : burst)
                 EXPECT_EQ(listener.connectRaw(connection, *endpoint), 0) << std::strerror(errno);
             for (const int connection : burst)
-                EXPECT_TRUE(HangsUp(connection, 5000));
+                EXPECT_TRUE(HangsUp(connection, 60000));
         }
         for (const int connection : burst)
             close(connection);

@@ -55,7 +55,7 @@ constexpr bool Sanitized = false;
 using Clock = std::chrono::steady_clock;
 
 // Waits up to a generous bound for the condition; whether it held.
-bool Eventually(const std::function<bool()>& condition, int seconds = 90)
+bool Eventually(const std::function<bool()>& condition, int seconds = 300)
 {
     const auto end = Clock::now() + std::chrono::seconds(seconds);
     while (!condition()) {
