@@ -2,13 +2,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
 
 #include "DrawingLib/Object.h"
 #include "DrawingLib/ObjectMemory.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace {
 
@@ -105,7 +112,7 @@ TEST(ObjectMemoryTest, ObjectsReleasedThroughTheirBaseGiveBackTheirWholeBlock)
         Drawing::ObjectMemory::Free(block.bytes, block.size);
 }
 
-// A block freed by another thread than the one that took it goes to the freeing thread's blocks, and stays apart
+// A block freed by another thread than the one that took it goes back to its piece's owner, and stays apart
 // from what either thread takes next.
 TEST(ObjectMemoryTest, BlocksFreedOnAnotherThreadStayApart)
 {
@@ -222,4 +229,131 @@ TEST(ObjectMemoryTest, BlocksFreedAroundObjectsStillLiveServeTheNextObjects)
         for (const Block& block : again)
             Drawing::ObjectMemory::Free(block.bytes, block.size);
     }).join();
+}
+
+namespace {
+
+// One drawing's worth of blocks of many sizes.
+std::vector<Block> TakeDrawing()
+{
+    std::vector<Block> blocks;
+    blocks.reserve(20000);
+    for (size_t i = 0; i < 20000; ++i)
+        blocks.push_back(Take(16 + i * 7 % 32 * 16, i));
+    return blocks;
+}
+
+void FreeDrawing(const std::vector<Block>& blocks)
+{
+    for (const Block& block : blocks)
+        Drawing::ObjectMemory::Free(block.bytes, block.size);
+}
+
+} // namespace
+
+// A drawing made and freed 50 times holds no more memory than a few of them, whichever threads make and free
+// it: freed on another thread, made on a thread that then ends, or freed by one long-lived worker.
+TEST(ObjectMemoryTest, MemoryStaysBoundedWhicheverThreadsMakeAndFreeTheBlocks)
+{
+    if (!Drawing::ObjectMemory::KeepsFreedBlocks())
+        GTEST_SKIP() << "freed blocks go back to the heap under the sanitizers";
+    struct Worker {
+        std::mutex lock;
+        std::condition_variable changed;
+        std::vector<Block> toFree;
+        bool pending = false, stop = false;
+        std::thread thread{[this] {
+            std::unique_lock<std::mutex> held(lock);
+            for (;;) {
+                changed.wait(held, [this] { return pending || stop; });
+                if (stop)
+                    return;
+                FreeDrawing(toFree);
+                pending = false;
+                changed.notify_all();
+            }
+        }};
+        void FreeAndWait(std::vector<Block> blocks)
+        {
+            std::unique_lock<std::mutex> held(lock);
+            toFree = std::move(blocks);
+            pending = true;
+            changed.notify_all();
+            changed.wait(held, [this] { return !pending; });
+        }
+        ~Worker()
+        {
+            {
+                const std::lock_guard<std::mutex> held(lock);
+                stop = true;
+            }
+            changed.notify_all();
+            thread.join();
+        }
+    };
+    const struct {
+        const char* label;
+        std::function<void(Worker&)> cycle;
+    } modes[] = {
+        {"made and freed on one thread", [](Worker&) { FreeDrawing(TakeDrawing()); }},
+        {"freed on another thread",
+         [](Worker&) {
+             std::vector<Block> blocks = TakeDrawing();
+             std::thread([&] { FreeDrawing(blocks); }).join();
+         }},
+        {"made on a thread that then ends",
+         [](Worker&) {
+             std::vector<Block> blocks;
+             std::thread([&] { blocks = TakeDrawing(); }).join();
+             FreeDrawing(blocks);
+         }},
+        {"freed by one long-lived worker", [](Worker& worker) { worker.FreeAndWait(TakeDrawing()); }},
+    };
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.label);
+        Worker worker;
+        const size_t before = Drawing::ObjectMemory::HeldBytes();
+        mode.cycle(worker);
+        const size_t once = Drawing::ObjectMemory::HeldBytes() - before;
+        for (int i = 1; i < 50; ++i)
+            mode.cycle(worker);
+        const size_t fifty = Drawing::ObjectMemory::HeldBytes() - before;
+        EXPECT_LE(fifty, 3 * once + (size_t(1) << 20)) << "once " << once << ", fifty times " << fifty;
+    }
+}
+
+// Where the sanitizer build keeps the pool, the blocks it holds free, on its free lists, on their way back to
+// another thread or not yet cut, are poisoned: a use after free is reported as for the heap's own blocks.
+TEST(ObjectMemoryTest, BlocksHeldFreeArePoisonedUnderTheSanitizer)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    if (!Drawing::ObjectMemory::KeepsFreedBlocks())
+        GTEST_SKIP() << "this sanitizer build gives every block back to the heap";
+    std::vector<Block> blocks;
+    for (size_t i = 0; i < 64; ++i)
+        blocks.push_back(Take(16 + i % 32 * 16, i));
+    const Block kept = blocks.back();
+    blocks.pop_back();
+    // The rest of the piece being cut is poisoned too.
+    EXPECT_TRUE(__asan_address_is_poisoned(kept.bytes + (kept.size + 15) / 16 * 16 + 64));
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (i % 2 == 0) {
+            Drawing::ObjectMemory::Free(blocks[i].bytes, blocks[i].size);
+        } else {
+            std::thread([&] { Drawing::ObjectMemory::Free(blocks[i].bytes, blocks[i].size); }).join();
+        }
+    }
+    for (const Block& block : blocks) {
+        EXPECT_TRUE(__asan_address_is_poisoned(block.bytes)) << block.size;
+        EXPECT_TRUE(__asan_address_is_poisoned(block.bytes + block.size - 1)) << block.size;
+    }
+    EXPECT_FALSE(__asan_address_is_poisoned(kept.bytes));
+    const Block again = Take(64, 3);
+    EXPECT_FALSE(__asan_address_is_poisoned(again.bytes));
+    EXPECT_FALSE(__asan_address_is_poisoned(again.bytes + 63));
+    Drawing::ObjectMemory::Free(again.bytes, again.size);
+    Drawing::ObjectMemory::Free(kept.bytes, kept.size);
+#else
+    GTEST_SKIP() << "built without AddressSanitizer";
+#endif
 }
