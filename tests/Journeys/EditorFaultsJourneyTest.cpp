@@ -33,9 +33,6 @@ namespace {
 
 class EditorFaultsJourneyTest : public JourneyFixture {
 protected:
-    static constexpr uint32_t HelpButtonCommand = 9;
-    static constexpr uint32_t FontControlCommand = 49;
-
     // Writes the drawing into the test's folder and opens it.
     void OpenDrawing(const char* fileName, const std::string& children, QSize windowSize = QSize(1400, 900))
     {

@@ -111,7 +111,6 @@ TEST_F(GridDescriptionJourneyTest, TheFillBarValueAndTheButtonClickActionsReadAs
 // today: palette pictures are converted too, so no note warns of them.
 TEST_F(GridDescriptionJourneyTest, TheThemedPicturesQuestionNoLongerWarnsOfPalettePictures)
 {
-    constexpr uint32_t ImageCommand = 21;
     OpenDrawingText("pictured.dorv", "");
     QImage picture(8, 8, QImage::Format_Indexed8);
     picture.setColorCount(2);

@@ -18,6 +18,7 @@
 #include "DrawingLib/RefCountedPtr.h"
 #include "EditorApp.h"
 #include "IEditorApplication.h"
+#include "RibbonCommandIds.h"
 #include "support/FatalErrors.h"
 #include "support/ScriptedDialogs.h"
 
@@ -43,6 +44,9 @@ class PropertyGrid;
 
 namespace Journeys {
 
+// The ribbon commands the journeys press, by the markup's names.
+using namespace Drawing::Windows::RibbonCommandIds;
+
 // A folder of the source tree, for the drawings the journeys open.
 QString SourcePath(const QString& relative);
 
@@ -56,16 +60,6 @@ QString SourcePath(const QString& relative);
 // after "Ignore Error", so that one journey shows every fault on its way.
 class JourneyFixture : public testing::Test {
 protected:
-    // Ribbon commands the journeys press.
-    static constexpr uint32_t UndoCommand = 4;
-    static constexpr uint32_t RedoCommand = 5;
-    static constexpr uint32_t PropertiesWindowCommand = 129;
-    static constexpr uint32_t StartCommand = 151;
-    static constexpr uint32_t StopCommand = 152;
-    static constexpr uint32_t GridSpacingCommand = 156;
-    static constexpr uint32_t SaveCommand = 164;
-    static constexpr uint32_t SaveAsCommand = 165;
-    static constexpr uint32_t CloseCommand = 167;
     // The answer "No" of the save question on closing.
     static constexpr int32_t AnswerNo = 7;
 

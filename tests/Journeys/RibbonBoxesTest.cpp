@@ -14,9 +14,6 @@
 namespace Journeys {
 namespace {
 
-constexpr uint32_t FontControlCommand = 49;
-constexpr uint32_t ContainerTabOfRibbon = 154;
-
 enum class Box { GridSpacing, FontFamily, FontSize };
 
 // An editable box of the ribbon: what is selected first, what is typed, what the saved drawing then holds, and a
@@ -55,7 +52,7 @@ protected:
         Platform::Ribbon::QtRibbon& ribbon = Ribbon();
         if (GetParam().box == Box::GridSpacing) {
             Click(CentreOf(TopLevelElements().back()));
-            const int tab = ribbon.FindTab(ContainerTabOfRibbon);
+            const int tab = ribbon.FindTab(ContainerTab);
             if (tab < 0)
                 return nullptr;
             ClickWidget(ribbon.GetTabs()->tabBar(), ribbon.GetTabs()->tabBar()->tabRect(tab).center());

@@ -20,9 +20,6 @@ namespace {
 
 using Platform::Ribbon::RibbonTabPage;
 using GroupSize = RibbonTabPage::GroupSize;
-
-constexpr uint32_t RectangleCommand = 13;
-
 // Counts the presses that reach a widget.
 class PressCounter final : public QObject {
 public:

@@ -22,6 +22,7 @@
 #include "Ribbon/RibbonMarkup.h"
 #include "RibbonCommandHandlers/RegisterRibbonCommandHandlers.h"
 #include "RibbonCommandHandlers/RibbonCommandHandlerTable.h"
+#include "RibbonCommandIds.h"
 #include "Selection.h"
 #include "UndoRedo.h"
 #include "support/RecordingHost.h"
@@ -35,12 +36,11 @@ static void InitRibbonResource()
 namespace {
 
 using namespace Drawing;
+using namespace Drawing::Windows::RibbonCommandIds;
 using namespace Drawing::Windows;
 
 constexpr int width = 1920, height = 1080;
 constexpr int columns = 125, rows = 80;
-constexpr uint32_t smallCheckerboardCommand = 86;
-
 using FillPatternPD = TypedValuePropertyDescriptor<FillPatternPDTraits>;
 
 // One drawing with its history, selection and canvas; with a ribbon or without.
@@ -151,7 +151,7 @@ int main(int argc, char** argv)
         }));
 
         apply.push_back(Bench::MedianMilliseconds(1, [&] {
-            withRibbon.ribbon->Execute(smallCheckerboardCommand);
+            withRibbon.ribbon->Execute(SmallCheckerboardCommand);
             settle();
         }));
         applyDirect.push_back(Bench::MedianMilliseconds(1, [&] {

@@ -45,12 +45,14 @@
 #include "PG/IPropertyGrid.h"
 #include "ProgressBarWindowManager.h"
 #include "Ribbon/UIFramework.h"
+#include "RibbonCommandIds.h"
 #include "ViewStates/MouseButtons.h"
 #include "ViewStates/MoveElementsVS.h"
 #include "ViewStates/SelectAndDragVS.h"
 #include "ViewStates/ViewState.h"
 
 using namespace Drawing;
+using namespace Drawing::Windows::RibbonCommandIds;
 using namespace Drawing::Windows;
 
 DRAWING_ASSERT_SOURCE(u"Apps/Windows/GraphicEditor/EditArea");
@@ -66,20 +68,9 @@ constexpr float handleHalf = 5;
 constexpr float designOutlineUnits = 1;
 constexpr float designOutlineDips = 1;
 // The ribbon's toggle of the frame-properties box.
-constexpr uint32_t commandFrameProperties = 130;
 constexpr char16_t PlayingHint[] = u"KOVA is playing live data from the ZA Ridoza. The project is read-only.";
 
 // The ribbon markup's ids of the context popups and the commands they refresh.
-constexpr uint32_t popupDefault = 169;
-constexpr uint32_t popupSeveral = 170;
-constexpr uint32_t popupPanel = 171;
-constexpr uint32_t commandEditPanel = 174;
-constexpr uint32_t commandLockPanel = 175;
-constexpr uint32_t commandOverlappedElements = 176;
-constexpr uint32_t popupTabPanel = 177;
-constexpr uint32_t commandAddPage = 178;
-constexpr uint32_t commandRemovePage = 179;
-
 uint32_t ButtonOf(Qt::MouseButton button)
 {
     return button == Qt::LeftButton ? LeftMouseButton : button == Qt::RightButton ? RightMouseButton : 0;
@@ -524,27 +515,27 @@ void EditArea::ShowContextMenu(int32_t screenX, int32_t screenY)
         return;
     using Platform::Ribbon::PropertyKey;
     const uint32_t invalidate = Platform::Ribbon::InvalidationsProperty;
-    uint32_t popup = popupDefault;
+    uint32_t popup = DefaultPopup;
     const ElementList selected = _selection ? _selection->GetElements() : ElementList();
     if (selected.size() >= 2) {
-        popup = popupSeveral;
+        popup = SeveralPopup;
     } else if (selected.size() == 1) {
         Element* element = selected.front().Get();
         if (dynamic_cast<TabPanel*>(element) != nullptr) {
-            CheckRibbonCall(_ribbonFramework->InvalidateUICommand(commandAddPage, invalidate, PropertyKey::Enabled));
-            CheckRibbonCall(_ribbonFramework->InvalidateUICommand(commandRemovePage, invalidate, PropertyKey::Enabled));
-            popup = popupTabPanel;
+            CheckRibbonCall(_ribbonFramework->InvalidateUICommand(AddPageCommand, invalidate, PropertyKey::Enabled));
+            CheckRibbonCall(_ribbonFramework->InvalidateUICommand(RemovePageCommand, invalidate, PropertyKey::Enabled));
+            popup = TabPanelPopup;
         } else if (dynamic_cast<Panel*>(element) != nullptr) {
-            CheckRibbonCall(_ribbonFramework->InvalidateUICommand(commandEditPanel, invalidate, PropertyKey::Enabled));
-            CheckRibbonCall(_ribbonFramework->InvalidateUICommand(commandLockPanel, invalidate, PropertyKey::Enabled));
-            popup = popupPanel;
+            CheckRibbonCall(_ribbonFramework->InvalidateUICommand(EditPanelCommand, invalidate, PropertyKey::Enabled));
+            CheckRibbonCall(_ribbonFramework->InvalidateUICommand(LockPanelCommand, invalidate, PropertyKey::Enabled));
+            popup = PanelPopup;
         }
     }
     CheckRibbonCall(_ribbonFramework->ShowContextualUI(popup, screenX, screenY));
     CheckRibbonCall(
-        _ribbonFramework->InvalidateUICommand(commandOverlappedElements, invalidate, PropertyKey::Enabled));
+        _ribbonFramework->InvalidateUICommand(OverlappedElementsCommand, invalidate, PropertyKey::Enabled));
     CheckRibbonCall(
-        _ribbonFramework->InvalidateUICommand(commandOverlappedElements, invalidate, PropertyKey::ItemsSource));
+        _ribbonFramework->InvalidateUICommand(OverlappedElementsCommand, invalidate, PropertyKey::ItemsSource));
 }
 
 std::vector<StringBuffer> EditArea::GetFramePropertyLines() const
@@ -1062,7 +1053,7 @@ void EditArea::OnMouseUp(uint32_t button, uint32_t modifiers, int32_t pixelX, in
             _defaultState->ForgetPress();
             if (_ribbonFramework != nullptr)
                 CheckRibbonCall(_ribbonFramework->InvalidateUICommand(
-                    commandFrameProperties, Platform::Ribbon::InvalidationsProperty,
+                    FramePropertiesCommand, Platform::Ribbon::InvalidationsProperty,
                     Platform::Ribbon::PropertyKey::BooleanValue));
             RepaintWindow();
             return;

@@ -24,35 +24,14 @@
 #include "Ribbon/Ribbon.h"
 #include "RibbonCommandHandlers/ContainerLayoutRCH.h"
 #include "RibbonCommandHandlers/ContextMenuRCH.h"
+#include "RibbonCommandIds.h"
 #include "ViewStates/RotationVS.h"
 
 using namespace Drawing;
 using namespace Platform::Ribbon;
+using namespace Drawing::Windows::RibbonCommandIds;
 
 namespace {
-
-constexpr uint32_t BringToFront = 115;
-constexpr uint32_t SendToBack = 116;
-constexpr uint32_t AlignLeft = 119;
-constexpr uint32_t AlignRight = 120;
-constexpr uint32_t AlignTop = 121;
-constexpr uint32_t AlignBottom = 122;
-constexpr uint32_t AlignMiddle = 123;
-constexpr uint32_t AlignCenter = 124;
-constexpr uint32_t FreeRotate = 146;
-constexpr uint32_t Rotate90 = 147;
-constexpr uint32_t FlipVertical = 148;
-constexpr uint32_t FlipHorizontal = 149;
-constexpr uint32_t GridSpacing = 156;
-constexpr uint32_t ClipToBounds = 157;
-constexpr uint32_t BackgroundProcessing = 158;
-constexpr uint32_t RestoreSize = 172;
-constexpr uint32_t EditFrame = 173;
-constexpr uint32_t EditPanel = 174;
-constexpr uint32_t LockPanel = 175;
-constexpr uint32_t OverlappedElements = 176;
-constexpr uint32_t AddPage = 178;
-constexpr uint32_t RemovePage = 179;
 
 // A rectangle that notes its destruction, and that may answer a natural size.
 class WatchedRectangle : public Drawing::Rectangle {
@@ -100,7 +79,7 @@ protected:
         PropVariant value;
         value.SetString(text);
         headless->Refresh();
-        return headless->Execute(GridSpacing, &PropertyKey::StringValue, &value);
+        return headless->Execute(GridSpacingCommand, &PropertyKey::StringValue, &value);
     }
     HRESULT Toggle(uint32_t id, bool on)
     {
@@ -125,7 +104,7 @@ protected:
             children.push_back(container->GetChild(i));
         return children;
     }
-    SelectCommandHandler& ContextHandler() { return *dynamic_cast<SelectCommandHandler*>(table->Find(OverlappedElements)); }
+    SelectCommandHandler& ContextHandler() { return *dynamic_cast<SelectCommandHandler*>(table->Find(OverlappedElementsCommand)); }
     RefCountedPtr<TabPanel> AddTabPanel(uint32_t pages)
     {
         RefCountedPtr<TabPanel> panel = Add<TabPanel>(Root(), {100, 100, 300, 200});
@@ -173,8 +152,8 @@ TEST_F(ArrangeCommandsTest, BringToFrontAndSendToBackKeepTheFirstSelectedOutermo
         std::vector<Element*> order;
         const char* undoName;
     };
-    for (const Row& row : {Row{BringToFront, {b, d, a, c}, "Bring to front"},
-                           Row{SendToBack, {c, a, b, d}, "Send to back"}}) {
+    for (const Row& row : {Row{BringToFrontCommand, {b, d, a, c}, "Bring to front"},
+                           Row{SendToBackCommand, {c, a, b, d}, "Send to back"}}) {
         Select({c, a});
         EXPECT_TRUE(Enabled(row.command));
         EXPECT_EQ(Run(row.command), S_OK);
@@ -197,7 +176,7 @@ TEST_F(ArrangeCommandsTest, BringToFrontLeavesElementsOfDifferentContainersAlone
     Add<Drawing::Rectangle>(Root(), {0, 0, 10, 10});
     Select({inner.Get(), outer.Get()});
     const std::string before = Snapshot();
-    EXPECT_EQ(Run(BringToFront), S_OK);
+    EXPECT_EQ(Run(BringToFrontCommand), S_OK);
     EXPECT_EQ(Snapshot(), before);
     EXPECT_FALSE(history->CanUndo());
 }
@@ -214,11 +193,11 @@ TEST_F(ArrangeCommandsTest, EachAlignmentMovesTheOthersToTheFirstAndUndoGivesEac
         float second, third;
     };
     const Row rows[] = {
-        {AlignLeft, 10, 10},  {AlignCenter, 35, 50}, {AlignRight, 60, 90},
-        {AlignTop, 20, 20},   {AlignMiddle, 35, 10}, {AlignBottom, 50, 0},
+        {AlignLeftCommand, 10, 10},  {AlignCenterCommand, 35, 50}, {AlignRightCommand, 60, 90},
+        {AlignTopCommand, 20, 20},   {AlignMiddleCommand, 35, 10}, {AlignBottomCommand, 50, 0},
     };
     for (const Row& row : rows) {
-        const bool horizontal = row.command == AlignLeft || row.command == AlignCenter || row.command == AlignRight;
+        const bool horizontal = row.command == AlignLeftCommand || row.command == AlignCenterCommand || row.command == AlignRightCommand;
         Select({first.Get(), second.Get(), third.Get()});
         ASSERT_TRUE(Enabled(row.command)) << row.command;
         EXPECT_EQ(Run(row.command), S_OK);
@@ -250,7 +229,7 @@ TEST_F(ArrangeCommandsTest, AlignMiddleUsesTheCentreOfAFirstEllipseAndLeavesAPol
     Root()->AppendChild(polyline.Get());
     const std::string polylineBefore = TestSupport::WriteObjectDocument(polyline.Get());
     Select({ellipse.Get(), rectangle.Get(), polyline.Get()});
-    EXPECT_EQ(Run(AlignMiddle), S_OK);
+    EXPECT_EQ(Run(AlignMiddleCommand), S_OK);
     EXPECT_EQ(rectangle->GetLocation().y, 190);
     EXPECT_EQ(TestSupport::WriteObjectDocument(polyline.Get()), polylineBefore);
 }
@@ -263,25 +242,25 @@ TEST_F(ArrangeCommandsTest, AlignmentsNeedTwoElementsOfOneContainerAndNoTabPage)
     auto page = RefCountedPtr<Element>(tabs->GetChild(0), addRef);
 
     Select({a.Get()});
-    EXPECT_FALSE(Enabled(AlignLeft));
-    EXPECT_TRUE(Enabled(BringToFront));
+    EXPECT_FALSE(Enabled(AlignLeftCommand));
+    EXPECT_TRUE(Enabled(BringToFrontCommand));
     Select({a.Get(), page.Get()});
-    for (uint32_t id : {AlignLeft, AlignCenter, AlignRight, AlignTop, AlignMiddle, AlignBottom})
+    for (uint32_t id : {AlignLeftCommand, AlignCenterCommand, AlignRightCommand, AlignTopCommand, AlignMiddleCommand, AlignBottomCommand})
         EXPECT_FALSE(Enabled(id)) << id;
 
     // In different containers the coordinates are not comparable: the command does nothing.
     auto panel = Add<Drawing::Panel>(Root(), {300, 300, 100, 100});
     auto inner = Add<Drawing::Rectangle>(panel.Get(), {5, 5, 10, 10});
     Select({b.Get(), inner.Get()});
-    EXPECT_TRUE(Enabled(AlignLeft));
-    EXPECT_EQ(Run(AlignLeft), S_OK);
+    EXPECT_TRUE(Enabled(AlignLeftCommand));
+    EXPECT_EQ(Run(AlignLeftCommand), S_OK);
     EXPECT_EQ(inner->GetLocation().x, 5);
     EXPECT_FALSE(history->CanUndo());
 
     project->StartPlaying(nullptr);
     Select({a.Get(), b.Get()});
-    EXPECT_FALSE(Enabled(AlignLeft));
-    EXPECT_FALSE(Enabled(BringToFront));
+    EXPECT_FALSE(Enabled(AlignLeftCommand));
+    EXPECT_FALSE(Enabled(BringToFrontCommand));
     project->StopPlaying();
 }
 
@@ -293,17 +272,17 @@ TEST_F(ArrangeCommandsTest, UndoStepsHoldTheirElements)
         std::function<void(WatchedRectangle&, WatchedRectangle&)> act;
     };
     const Row rows[] = {
-        {"Bring to front", [&](WatchedRectangle& x, WatchedRectangle& y) { Select({&x, &y}); Run(BringToFront); }},
-        {"Send to back", [&](WatchedRectangle& x, WatchedRectangle& y) { Select({&x, &y}); Run(SendToBack); }},
-        {"Align elements", [&](WatchedRectangle& x, WatchedRectangle& y) { Select({&x, &y}); Run(AlignTop); }},
+        {"Bring to front", [&](WatchedRectangle& x, WatchedRectangle& y) { Select({&x, &y}); Run(BringToFrontCommand); }},
+        {"Send to back", [&](WatchedRectangle& x, WatchedRectangle& y) { Select({&x, &y}); Run(SendToBackCommand); }},
+        {"Align elements", [&](WatchedRectangle& x, WatchedRectangle& y) { Select({&x, &y}); Run(AlignTopCommand); }},
         {"Restore to 100% size",
          [&](WatchedRectangle& x, WatchedRectangle& y) {
              x.natural = SizeF{5, 5};
              y.natural = SizeF{6, 6};
              Select({&x, &y});
-             Run(RestoreSize);
+             Run(RestoreSizeCommand);
          }},
-        {"Rotate Elements 90", [&](WatchedRectangle& x, WatchedRectangle& y) { Select({&x, &y}); Run(Rotate90); }},
+        {"Rotate Elements 90", [&](WatchedRectangle& x, WatchedRectangle& y) { Select({&x, &y}); Run(Rotate90Command); }},
     };
     for (const Row& row : rows) {
         bool destroyed[2] = {false, false};
@@ -350,13 +329,13 @@ TEST_F(ArrangeCommandsTest, TransformsAreEnabledWhileEverySelectedElementTakesTh
     };
     for (const Row& row : rows) {
         Select(row.selected);
-        for (uint32_t id : {Rotate90, FlipVertical, FlipHorizontal})
+        for (uint32_t id : {Rotate90Command, FlipVerticalCommand, FlipHorizontalCommand})
             EXPECT_EQ(Enabled(id), row.turnsAndFlips) << row.what << " " << id;
-        EXPECT_FALSE(Enabled(FreeRotate)) << row.what;
+        EXPECT_FALSE(Enabled(FreeRotateCommand)) << row.what;
     }
     Select({rectangle.Get()});
     project->StartPlaying(nullptr);
-    EXPECT_FALSE(Enabled(Rotate90));
+    EXPECT_FALSE(Enabled(Rotate90Command));
     project->StopPlaying();
 }
 
@@ -370,13 +349,13 @@ TEST_F(ArrangeCommandsTest, RotateAndFlipAreOneUndoStepEach)
         uint32_t id;
         const char* name;
     };
-    for (const Row& row : {Row{Rotate90, "Rotate Elements 90"}, Row{FlipVertical, "Flip Elements Vertically"},
-                           Row{FlipHorizontal, "Flip Elements Horizontally"}}) {
+    for (const Row& row : {Row{Rotate90Command, "Rotate Elements 90"}, Row{FlipVerticalCommand, "Flip Elements Vertically"},
+                           Row{FlipHorizontalCommand, "Flip Elements Horizontally"}}) {
         Select({a.Get(), b.Get(), c.Get()});
         EXPECT_EQ(Run(row.id), S_OK);
         EXPECT_EQ(history->GetCurrentIndex(), 1u) << row.name;
         EXPECT_EQ(history->Last()->GetDisplayName().ToUtf8(), row.name);
-        if (row.id == Rotate90) {
+        if (row.id == Rotate90Command) {
             EXPECT_NE(Snapshot(), before);
         }
         history->Undo();
@@ -412,11 +391,11 @@ TEST_F(ArrangeCommandsTest, TypedGridSpacingSetsEveryContainerInOneStepAndUndoRe
     auto rectangle = Add<Drawing::Rectangle>(Root(), {0, 200, 10, 10});
     second->GetContainerElement().SetGridSpacing(7.5f);
     Select({first.Get(), rectangle.Get(), second.Get()});
-    EXPECT_EQ(StateOf(GridSpacing).selectedItem, 2u);
-    headless->OpenList(GridSpacing);
-    EXPECT_EQ(headless->GetItemLabels(GridSpacing),
+    EXPECT_EQ(StateOf(GridSpacingCommand).selectedItem, 2u);
+    headless->OpenList(GridSpacingCommand);
+    EXPECT_EQ(headless->GetItemLabels(GridSpacingCommand),
               (std::vector<std::u16string>{u"None", u"1", u"5", u"10", u"20"}));
-    EXPECT_EQ(StateOf(GridSpacing).representativeString, u"None");
+    EXPECT_EQ(StateOf(GridSpacingCommand).representativeString, u"None");
 
     EXPECT_EQ(Type(u"15px"), S_OK);
     EXPECT_EQ(first->GetContainerElement().GetGridSpacing(), 15);
@@ -429,13 +408,13 @@ TEST_F(ArrangeCommandsTest, TypedGridSpacingSetsEveryContainerInOneStepAndUndoRe
 
     // A spacing outside the list shows no item but its value.
     Select({second.Get()});
-    EXPECT_EQ(StateOf(GridSpacing).selectedItem, NoItem);
-    EXPECT_EQ(StateOf(GridSpacing).stringValue, u"7.5");
+    EXPECT_EQ(StateOf(GridSpacingCommand).selectedItem, NoItem);
+    EXPECT_EQ(StateOf(GridSpacingCommand).stringValue, u"7.5");
 
     // Choosing an item reads its label.
     PropVariant index;
     index.SetUInt32(0);
-    headless->Execute(GridSpacing, &PropertyKey::SelectedItem, &index);
+    headless->Execute(GridSpacingCommand, &PropertyKey::SelectedItem, &index);
     EXPECT_EQ(second->GetContainerElement().GetGridSpacing(), 0);
     EXPECT_EQ(history->Last()->GetDisplayName().ToUtf8(), "Set grid spacing to None.");
 }
@@ -450,20 +429,20 @@ TEST_F(ArrangeCommandsTest, RefusedGridSpacingTextRecordsNothingAndTheBoxShowsTh
         EXPECT_EQ(panel->GetContainerElement().GetGridSpacing(), 10);
         EXPECT_FALSE(history->CanUndo());
         headless->Refresh();
-        EXPECT_EQ(headless->GetState(GridSpacing)->stringValue, u"10");
-        EXPECT_EQ(headless->GetState(GridSpacing)->selectedItem, 3u);
+        EXPECT_EQ(headless->GetState(GridSpacingCommand)->stringValue, u"10");
+        EXPECT_EQ(headless->GetState(GridSpacingCommand)->selectedItem, 3u);
     }
     // Text typed into the box arrives as the invalid index too, with the text in the command's string value.
     PropVariant typed;
     typed.SetString(u"-1");
-    headless->SetUICommandProperty(GridSpacing, PropertyKey::StringValue, typed);
+    headless->SetUICommandProperty(GridSpacingCommand, PropertyKey::StringValue, typed);
     PropVariant none;
     none.SetUInt32(NoItem);
-    EXPECT_EQ(headless->Execute(GridSpacing, &PropertyKey::SelectedItem, &none), S_FALSE);
+    EXPECT_EQ(headless->Execute(GridSpacingCommand, &PropertyKey::SelectedItem, &none), S_FALSE);
     EXPECT_FALSE(history->CanUndo());
     typed.SetString(u"20");
-    headless->SetUICommandProperty(GridSpacing, PropertyKey::StringValue, typed);
-    EXPECT_EQ(headless->Execute(GridSpacing, &PropertyKey::SelectedItem, &none), S_OK);
+    headless->SetUICommandProperty(GridSpacingCommand, PropertyKey::StringValue, typed);
+    EXPECT_EQ(headless->Execute(GridSpacingCommand, &PropertyKey::SelectedItem, &none), S_OK);
     EXPECT_EQ(panel->GetContainerElement().GetGridSpacing(), 20);
 }
 
@@ -473,19 +452,19 @@ TEST_F(ArrangeCommandsTest, ClipToBoundsAndBackgroundProcessingFollowTheirOwnRul
     auto b = Add<Drawing::Panel>(Root(), {200, 0, 100, 100});
     auto rectangle = Add<Drawing::Rectangle>(Root(), {0, 200, 10, 10});
     Select({a.Get(), rectangle.Get()});
-    EXPECT_TRUE(Enabled(GridSpacing));
-    EXPECT_TRUE(Enabled(ClipToBounds));
-    EXPECT_FALSE(Enabled(BackgroundProcessing));
+    EXPECT_TRUE(Enabled(GridSpacingCommand));
+    EXPECT_TRUE(Enabled(ClipToBoundsCommand));
+    EXPECT_FALSE(Enabled(BackgroundProcessingCommand));
 
     b->GetContainerElement().SetClipToBounds(true);
     Select({a.Get(), b.Get()});
-    EXPECT_FALSE(Enabled(ClipToBounds));
-    EXPECT_FALSE(StateOf(ClipToBounds).booleanValue);
+    EXPECT_FALSE(Enabled(ClipToBoundsCommand));
+    EXPECT_FALSE(StateOf(ClipToBoundsCommand).booleanValue);
 
     a->GetContainerElement().SetClipToBounds(true);
-    EXPECT_TRUE(Enabled(ClipToBounds));
-    EXPECT_TRUE(StateOf(ClipToBounds).booleanValue);
-    EXPECT_EQ(Toggle(ClipToBounds, false), S_OK);
+    EXPECT_TRUE(Enabled(ClipToBoundsCommand));
+    EXPECT_TRUE(StateOf(ClipToBoundsCommand).booleanValue);
+    EXPECT_EQ(Toggle(ClipToBoundsCommand, false), S_OK);
     EXPECT_FALSE(a->GetContainerElement().GetClipToBounds());
     EXPECT_FALSE(b->GetContainerElement().GetClipToBounds());
     EXPECT_EQ(history->Last()->GetDisplayName().ToUtf8(), "Set ClipToBounds to False.");
@@ -494,10 +473,10 @@ TEST_F(ArrangeCommandsTest, ClipToBoundsAndBackgroundProcessingFollowTheirOwnRul
     EXPECT_TRUE(b->GetContainerElement().GetClipToBounds());
 
     Select({rectangle.Get()});
-    EXPECT_FALSE(Enabled(GridSpacing));
-    EXPECT_FALSE(Enabled(ClipToBounds));
+    EXPECT_FALSE(Enabled(GridSpacingCommand));
+    EXPECT_FALSE(Enabled(ClipToBoundsCommand));
     selection->Clear();
-    EXPECT_FALSE(Enabled(GridSpacing));
+    EXPECT_FALSE(Enabled(GridSpacingCommand));
 }
 
 // One refresh walks the selection once for the transforms and Clip To Bounds: each command must answer as its own
@@ -551,12 +530,12 @@ TEST_F(ArrangeCommandsTest, OneRefreshAnswersTheTransformsAndClipAsEachCommandsO
             }
         const bool clipEnabled = clip && agree;
         headless->Refresh();
-        EXPECT_EQ(headless->IsEnabled(FreeRotate), all(&Element::CanRotate)) << row.what;
-        EXPECT_EQ(headless->IsEnabled(Rotate90), all(&Element::CanRotate90)) << row.what;
-        EXPECT_EQ(headless->IsEnabled(FlipVertical), all(&Element::CanFlip)) << row.what;
-        EXPECT_EQ(headless->IsEnabled(FlipHorizontal), all(&Element::CanFlip)) << row.what;
-        EXPECT_EQ(headless->IsEnabled(ClipToBounds), clipEnabled) << row.what;
-        EXPECT_EQ(StateOf(ClipToBounds).booleanValue, clip && agree && *clip) << row.what;
+        EXPECT_EQ(headless->IsEnabled(FreeRotateCommand), all(&Element::CanRotate)) << row.what;
+        EXPECT_EQ(headless->IsEnabled(Rotate90Command), all(&Element::CanRotate90)) << row.what;
+        EXPECT_EQ(headless->IsEnabled(FlipVerticalCommand), all(&Element::CanFlip)) << row.what;
+        EXPECT_EQ(headless->IsEnabled(FlipHorizontalCommand), all(&Element::CanFlip)) << row.what;
+        EXPECT_EQ(headless->IsEnabled(ClipToBoundsCommand), clipEnabled) << row.what;
+        EXPECT_EQ(StateOf(ClipToBoundsCommand).booleanValue, clip && agree && *clip) << row.what;
     }
 }
 
@@ -574,15 +553,15 @@ TEST_F(ArrangeCommandsTest, TheRefreshsFactsFollowAChangeMadeDuringTheRefresh)
     };
     Select({rectangle.Get(), panel.Get()});
     table->OnRefreshStarting();
-    EXPECT_TRUE(ask(Rotate90, PropertyKey::Enabled));
-    EXPECT_FALSE(ask(ClipToBounds, PropertyKey::BooleanValue));
+    EXPECT_TRUE(ask(Rotate90Command, PropertyKey::Enabled));
+    EXPECT_FALSE(ask(ClipToBoundsCommand, PropertyKey::BooleanValue));
     panel->GetContainerElement().SetClipToBounds(true);
-    EXPECT_TRUE(ask(ClipToBounds, PropertyKey::BooleanValue));
+    EXPECT_TRUE(ask(ClipToBoundsCommand, PropertyKey::BooleanValue));
     Select({rectangle.Get(), radar.Get()});
-    EXPECT_FALSE(ask(Rotate90, PropertyKey::Enabled));
-    EXPECT_FALSE(ask(ClipToBounds, PropertyKey::Enabled));
+    EXPECT_FALSE(ask(Rotate90Command, PropertyKey::Enabled));
+    EXPECT_FALSE(ask(ClipToBoundsCommand, PropertyKey::Enabled));
     table->OnRefreshEnded();
-    EXPECT_FALSE(ask(FlipVertical, PropertyKey::Enabled));
+    EXPECT_FALSE(ask(FlipVerticalCommand, PropertyKey::Enabled));
 }
 
 TEST_F(ArrangeCommandsTest, AGridSpacingChangeElsewhereRefreshesTheBox)
@@ -593,7 +572,7 @@ TEST_F(ArrangeCommandsTest, AGridSpacingChangeElsewhereRefreshesTheBox)
     headless->ClearLog();
     panel->GetContainerElement().SetGridSpacing(20);
     headless->Refresh();
-    EXPECT_EQ(headless->GetState(GridSpacing)->selectedItem, 4u);
+    EXPECT_EQ(headless->GetState(GridSpacingCommand)->selectedItem, 4u);
 }
 
 // Selection context --------------------------------------------------------------------------------------------
@@ -610,32 +589,32 @@ TEST_F(ArrangeCommandsTest, OverlappedElementsListsWhatLiesUnderThePointBackToFr
     frame->SetPath(u"C:\\mimics\\pump.dorv");
 
     ContextAt(700, 500);
-    EXPECT_FALSE(Enabled(OverlappedElements));
+    EXPECT_FALSE(Enabled(OverlappedElementsCommand));
 
     // A new panel is locked: its children are part of it.
     ASSERT_TRUE(panel->GetLocked());
     ContextAt(140, 140);
-    EXPECT_TRUE(Enabled(OverlappedElements));
-    headless->OpenList(OverlappedElements);
+    EXPECT_TRUE(Enabled(OverlappedElementsCommand));
+    headless->OpenList(OverlappedElementsCommand);
     const std::u16string root = u"Select " + std::u16string(project->GetRootElement()->GetType().GetDisplayName());
-    EXPECT_EQ(headless->GetItemLabels(OverlappedElements), (std::vector<std::u16string>{root, u"Select Panel"}));
+    EXPECT_EQ(headless->GetItemLabels(OverlappedElementsCommand), (std::vector<std::u16string>{root, u"Select Panel"}));
 
     panel->SetLocked(false);
-    headless->OpenList(OverlappedElements);
-    EXPECT_EQ(headless->GetItemLabels(OverlappedElements),
+    headless->OpenList(OverlappedElementsCommand);
+    EXPECT_EQ(headless->GetItemLabels(OverlappedElementsCommand),
               (std::vector<std::u16string>{root, u"Select Panel", u"Select Rectangle", u"Select Rectangle"}));
     PropVariant index;
     index.SetUInt32(3);
-    headless->Execute(OverlappedElements, &PropertyKey::SelectedItem, &index);
+    headless->Execute(OverlappedElementsCommand, &PropertyKey::SelectedItem, &index);
     ASSERT_EQ(selection->GetElements().size(), 1u);
     EXPECT_EQ(selection->GetElements().front().Get(), panel->GetChild(1));
     index.SetUInt32(9);
-    headless->Execute(OverlappedElements, &PropertyKey::SelectedItem, &index);
+    headless->Execute(OverlappedElementsCommand, &PropertyKey::SelectedItem, &index);
     EXPECT_EQ(selection->GetElements().front().Get(), panel->GetChild(1));
 
     ContextAt(550, 150);
-    headless->OpenList(OverlappedElements);
-    EXPECT_EQ(headless->GetItemLabels(OverlappedElements),
+    headless->OpenList(OverlappedElementsCommand);
+    EXPECT_EQ(headless->GetItemLabels(OverlappedElementsCommand),
               (std::vector<std::u16string>{root, u"Select Frame : pump.dorv"}));
 }
 
@@ -643,17 +622,17 @@ TEST_F(ArrangeCommandsTest, EditPanelAndLockPanelFlipTheLockWithoutAnUndoStep)
 {
     auto panel = Add<Drawing::Panel>(Root(), {100, 100, 200, 200});
     Select({panel.Get()});
-    EXPECT_TRUE(Enabled(EditPanel));
-    EXPECT_FALSE(Enabled(LockPanel));
-    EXPECT_EQ(Run(EditPanel), S_OK);
+    EXPECT_TRUE(Enabled(EditPanelCommand));
+    EXPECT_FALSE(Enabled(LockPanelCommand));
+    EXPECT_EQ(Run(EditPanelCommand), S_OK);
     EXPECT_FALSE(panel->GetLocked());
-    EXPECT_FALSE(Enabled(EditPanel));
-    EXPECT_TRUE(Enabled(LockPanel));
-    EXPECT_EQ(Run(LockPanel), S_OK);
+    EXPECT_FALSE(Enabled(EditPanelCommand));
+    EXPECT_TRUE(Enabled(LockPanelCommand));
+    EXPECT_EQ(Run(LockPanelCommand), S_OK);
     EXPECT_TRUE(panel->GetLocked());
     EXPECT_FALSE(history->CanUndo());
     project->StartPlaying(nullptr);
-    EXPECT_TRUE(Enabled(EditPanel));
+    EXPECT_TRUE(Enabled(EditPanelCommand));
     project->StopPlaying();
 }
 
@@ -662,11 +641,11 @@ TEST_F(ArrangeCommandsTest, RestoreSizeSetsOnlyElementsWithANaturalSizeInOneStep
     auto sized = Add<WatchedRectangle>(Root(), {10, 20, 30, 40});
     auto plain = Add<WatchedRectangle>(Root(), {100, 20, 30, 40});
     Select({plain.Get()});
-    EXPECT_FALSE(Enabled(RestoreSize));
+    EXPECT_FALSE(Enabled(RestoreSizeCommand));
     sized->natural = SizeF{4, 3};
     Select({plain.Get(), sized.Get()});
-    EXPECT_TRUE(Enabled(RestoreSize));
-    EXPECT_EQ(Run(RestoreSize), S_OK);
+    EXPECT_TRUE(Enabled(RestoreSizeCommand));
+    EXPECT_EQ(Run(RestoreSizeCommand), S_OK);
     EXPECT_EQ(sized->GetWidth(), 4);
     EXPECT_EQ(sized->GetHeight(), 3);
     EXPECT_EQ(sized->GetLocation().x, 10);
@@ -676,7 +655,7 @@ TEST_F(ArrangeCommandsTest, RestoreSizeSetsOnlyElementsWithANaturalSizeInOneStep
     EXPECT_EQ(sized->GetWidth(), 30);
     EXPECT_EQ(sized->GetHeight(), 40);
     project->StartPlaying(nullptr);
-    EXPECT_FALSE(Enabled(RestoreSize));
+    EXPECT_FALSE(Enabled(RestoreSizeCommand));
     project->StopPlaying();
 }
 
@@ -691,11 +670,11 @@ TEST_F(ArrangeCommandsTest, EditFrameOpensTheFramesDrawingByItsPathResolvedAgain
     };
     for (const Case& c : {Case{u"", false}, Case{u"pump.dorv", false}}) {
         frame->SetPath(c.path);
-        EXPECT_EQ(Enabled(EditFrame), c.enabled) << StringBuffer(c.path).ToUtf8();
+        EXPECT_EQ(Enabled(EditFrameCommand), c.enabled) << StringBuffer(c.path).ToUtf8();
     }
     frame->SetPath(u"sub\\say \"hi\".dorv");
-    ASSERT_TRUE(Enabled(EditFrame));
-    EXPECT_EQ(Run(EditFrame), S_OK);
+    ASSERT_TRUE(Enabled(EditFrameCommand));
+    EXPECT_EQ(Run(EditFrameCommand), S_OK);
     ASSERT_EQ(host.openedPaths.size(), 1u);
     EXPECT_TRUE(host.openedCommandLines.empty());
     EXPECT_EQ(host.openedPaths[0].commandLine.ToUtf8(), dir.path().toStdString() + "/sub/say \"hi\".dorv");
@@ -704,7 +683,7 @@ TEST_F(ArrangeCommandsTest, EditFrameOpensTheFramesDrawingByItsPathResolvedAgain
     // An absolute path goes over unchanged, also while playing.
     frame->SetPath(u"/mimics/pump.dorv");
     project->StartPlaying(nullptr);
-    EXPECT_EQ(Run(EditFrame), S_OK);
+    EXPECT_EQ(Run(EditFrameCommand), S_OK);
     project->StopPlaying();
     ASSERT_EQ(host.openedPaths.size(), 2u);
     EXPECT_EQ(host.openedPaths[1].commandLine.ToUtf8(), "/mimics/pump.dorv");
@@ -714,8 +693,8 @@ TEST_F(ArrangeCommandsTest, AddPageAppendsAShownPageAndUndoTakesItAway)
 {
     auto tabs = AddTabPanel(3);
     Select({tabs.Get()});
-    EXPECT_TRUE(Enabled(AddPage));
-    EXPECT_EQ(Run(AddPage), S_OK);
+    EXPECT_TRUE(Enabled(AddPageCommand));
+    EXPECT_EQ(Run(AddPageCommand), S_OK);
     ASSERT_EQ(tabs->GetChildCount(), 4u);
     EXPECT_EQ(tabs->GetSelectedPageIndex(), 3);
     ASSERT_EQ(selection->GetElements().size(), 1u);
@@ -730,11 +709,11 @@ TEST_F(ArrangeCommandsTest, AddPageAppendsAShownPageAndUndoTakesItAway)
     // Not a tab panel: nothing.
     auto rectangle = Add<Drawing::Rectangle>(Root(), {0, 0, 10, 10});
     Select({rectangle.Get()});
-    EXPECT_EQ(headless->GetState(AddPage)->handler->Execute(AddPage, ExecutionVerb::Execute, nullptr, nullptr,
+    EXPECT_EQ(headless->GetState(AddPageCommand)->handler->Execute(AddPageCommand, ExecutionVerb::Execute, nullptr, nullptr,
                                                             nullptr),
               S_FALSE);
     project->StartPlaying(nullptr);
-    EXPECT_FALSE(Enabled(AddPage));
+    EXPECT_FALSE(Enabled(AddPageCommand));
     project->StopPlaying();
 }
 
@@ -744,12 +723,12 @@ TEST_F(ArrangeCommandsTest, RemovePageTakesThePageUnderThePointerAndUndoAppendsI
     Select({tabs.Get()});
     // On the page's body rather than a tab.
     ContextAt(250, 250);
-    EXPECT_FALSE(Enabled(RemovePage));
+    EXPECT_FALSE(Enabled(RemovePageCommand));
     const PointF tab = TabCentre(*tabs, 0);
     ContextAt(tab.x, tab.y);
     EXPECT_EQ(ContextHandler().FindTabPageAtContextPoint(tabs.Get()), 0);
-    ASSERT_TRUE(Enabled(RemovePage));
-    EXPECT_EQ(Run(RemovePage), S_OK);
+    ASSERT_TRUE(Enabled(RemovePageCommand));
+    EXPECT_EQ(Run(RemovePageCommand), S_OK);
     EXPECT_EQ(PageNames(*tabs), (std::vector<std::string>{"Page2", "Page3"}));
     EXPECT_EQ(history->Last()->GetDisplayName().ToUtf8(), "Remove Tab Page");
     EXPECT_TRUE(selection->Contains(tabs.Get()));

@@ -2,17 +2,15 @@
 
 #include "DrawingLib/Dictionary.h"
 #include "HeadlessRibbonFixture.h"
+#include "RibbonCommandIds.h"
 #include "RibbonWindowFixture.h"
 #include "ViewStates/EditStateFactories.h"
 
 using namespace Drawing;
 using namespace Platform::Ribbon;
+using namespace Drawing::Windows::RibbonCommandIds;
 
 namespace {
-
-constexpr uint32_t LanguageBox = 135;
-constexpr uint32_t GenerateTranslationTable = 136;
-constexpr uint32_t AddMultilanguage = 137;
 
 using LanguageRCHTest = TestSupport::HeadlessRibbonFixture;
 
@@ -21,7 +19,7 @@ HRESULT Choose(Ribbon& ribbon, uint32_t index)
     ribbon.Refresh();
     PropVariant value;
     value.SetUInt32(index);
-    return ribbon.Execute(LanguageBox, &PropertyKey::SelectedItem, &value);
+    return ribbon.Execute(LanguageCommand, &PropertyKey::SelectedItem, &value);
 }
 
 } // namespace
@@ -45,17 +43,17 @@ TEST_F(LanguageRCHTest, TheBoxIsOfferedFromTwoLanguagesAndAddMultilanguageBelowT
             dictionary->AddLanguage(StringBuffer(name));
             names.push_back(name);
         }
-        for (uint32_t id : {LanguageBox, GenerateTranslationTable, AddMultilanguage})
+        for (uint32_t id : {LanguageCommand, GenerateTranslationTableCommand, AddMultilanguageCommand})
             headless->InvalidateUICommand(id, InvalidationsAllProperties, PropertyKey::None);
-        EXPECT_EQ(Enabled(LanguageBox), row.box) << names.size();
-        EXPECT_EQ(Enabled(AddMultilanguage), row.add) << names.size();
-        EXPECT_TRUE(Enabled(GenerateTranslationTable)) << names.size();
-        headless->OpenList(LanguageBox);
-        EXPECT_EQ(headless->GetItemLabels(LanguageBox), names);
-        EXPECT_EQ(headless->GetState(LanguageBox)->selectedItem, 0u);
+        EXPECT_EQ(Enabled(LanguageCommand), row.box) << names.size();
+        EXPECT_EQ(Enabled(AddMultilanguageCommand), row.add) << names.size();
+        EXPECT_TRUE(Enabled(GenerateTranslationTableCommand)) << names.size();
+        headless->OpenList(LanguageCommand);
+        EXPECT_EQ(headless->GetItemLabels(LanguageCommand), names);
+        EXPECT_EQ(headless->GetState(LanguageCommand)->selectedItem, 0u);
         // Add Multilanguage changes nothing.
         if (row.add) {
-            EXPECT_EQ(headless->Execute(AddMultilanguage), S_OK);
+            EXPECT_EQ(headless->Execute(AddMultilanguageCommand), S_OK);
             EXPECT_EQ(dictionary->GetLanguages().size(), names.size());
         }
     }
@@ -68,13 +66,13 @@ TEST_F(LanguageRCHTest, WhilePlayingOnlyTheTranslationTableIsDisabled)
     dictionary->AddLanguage(StringBuffer(u"Deutsch"));
     project->StartPlaying(nullptr);
     ASSERT_TRUE(project->IsPlaying());
-    for (uint32_t id : {LanguageBox, GenerateTranslationTable, AddMultilanguage})
+    for (uint32_t id : {LanguageCommand, GenerateTranslationTableCommand, AddMultilanguageCommand})
         headless->InvalidateUICommand(id, InvalidationsAllProperties, PropertyKey::None);
-    EXPECT_TRUE(Enabled(LanguageBox));
-    EXPECT_FALSE(Enabled(GenerateTranslationTable));
-    EXPECT_FALSE(Enabled(AddMultilanguage));
+    EXPECT_TRUE(Enabled(LanguageCommand));
+    EXPECT_FALSE(Enabled(GenerateTranslationTableCommand));
+    EXPECT_FALSE(Enabled(AddMultilanguageCommand));
     project->StopPlaying();
-    EXPECT_TRUE(Enabled(GenerateTranslationTable));
+    EXPECT_TRUE(Enabled(GenerateTranslationTableCommand));
 }
 
 namespace {
@@ -133,7 +131,7 @@ TEST_F(LanguageSwitchTest, EveryWindowsEditEndsBeforeAnyDrawingSwitchesAndBothBo
     EXPECT_EQ(first->GetProject()->GetLanguage(), german);
     EXPECT_EQ(second->GetProject()->GetLanguage(), german);
     // The other window's box follows through its own handler, before any refresh.
-    EXPECT_EQ(second->GetRibbon()->GetState(LanguageBox)->selectedItem, german);
+    EXPECT_EQ(second->GetRibbon()->GetState(LanguageCommand)->selectedItem, german);
 
     // The language already current changes nothing.
     EXPECT_EQ(Choose(*second->GetRibbon(), german), S_OK);
@@ -150,7 +148,7 @@ TEST_F(LanguageSwitchTest, GenerateTranslationTableAsksTheApplicationForTheAskin
     EditorApp& app = Start();
     ProjectWindow* window = Open(app, "a.dorv");
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->GetRibbon()->Execute(GenerateTranslationTable), S_OK);
+    EXPECT_EQ(window->GetRibbon()->Execute(GenerateTranslationTableCommand), S_OK);
     EXPECT_TRUE(app.TakeExportRequest());
     EXPECT_EQ(app.TakeTranslationTableRequester(), window);
 }

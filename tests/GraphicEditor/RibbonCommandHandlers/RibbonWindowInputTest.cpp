@@ -13,18 +13,15 @@
 #include "DrawingLib/Elements/IContainer.h"
 #include "DrawingLib/Elements/TextBox.h"
 #include "Ribbon/RibbonTabPage.h"
+#include "RibbonCommandIds.h"
 #include "RibbonWindowFixture.h"
 #include "UndoRedo.h"
 
 using namespace Drawing;
 using namespace Platform::Ribbon;
+using namespace Drawing::Windows::RibbonCommandIds;
 
 namespace {
-
-constexpr uint32_t HelpButtonCommand = 9;
-constexpr uint32_t FontControlCommand = 49;
-constexpr uint32_t StartPlayCommand = 151;
-constexpr uint32_t StopPlayCommand = 152;
 
 // The ribbon of a real project window, typed into and resized as a user does.
 class RibbonWindowInputTest : public TestSupport::RibbonWindowFixture {
@@ -117,8 +114,8 @@ TEST_F(RibbonWindowInputTest, GroupsShrinkBeforeTheTabScrollsSoThatStartAndStopS
         SCOPED_TRACE(width);
         frame->resize(width, 700);
         QApplication::processEvents();
-        EXPECT_TRUE(IsWhollyVisible(ButtonOf(ribbon, StartPlayCommand)));
-        EXPECT_TRUE(IsWhollyVisible(ButtonOf(ribbon, StopPlayCommand)));
+        EXPECT_TRUE(IsWhollyVisible(ButtonOf(ribbon, StartCommand)));
+        EXPECT_TRUE(IsWhollyVisible(ButtonOf(ribbon, StopCommand)));
         auto* shown = dynamic_cast<RibbonTabPage*>(ribbon->GetTabs()->currentWidget());
         ASSERT_NE(shown, nullptr);
         EXPECT_FALSE(shown->horizontalScrollBar()->isVisible()) << "the groups fit without scrolling";

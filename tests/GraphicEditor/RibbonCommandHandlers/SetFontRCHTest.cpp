@@ -13,14 +13,14 @@
 
 #include "HeadlessRibbonFixture.h"
 #include "Ribbon/UICollection.h"
+#include "RibbonCommandIds.h"
 #include "RibbonWindowFixture.h"
 
 using namespace Drawing;
 using namespace Platform::Ribbon;
+using namespace Drawing::Windows::RibbonCommandIds;
 
 namespace {
-
-constexpr uint32_t FontControl = 49;
 
 Font MakeFont(const char16_t* family, float size, bool bold = false, bool italic = false, bool underline = false)
 {
@@ -61,7 +61,7 @@ protected:
     std::string Shown()
     {
         headless->Refresh();
-        IPropertyStore* store = headless->GetFontProperties(FontControl);
+        IPropertyStore* store = headless->GetFontProperties(FontControlCommand);
         PropVariant family, size, bold, italic, underline;
         store->GetValue(PropertyKey::FontFamily, &family);
         store->GetValue(PropertyKey::FontSize, &size);
@@ -80,7 +80,7 @@ protected:
         const ComPtr<PropertyStore> changes = PropertyStore::Create();
         for (const auto& [key, value] : parts)
             changes->SetValue(key, value);
-        return headless->ExecuteFontChange(FontControl, changes.Get());
+        return headless->ExecuteFontChange(FontControlCommand, changes.Get());
     }
     static PropVariant Text(const char16_t* text)
     {
@@ -124,20 +124,20 @@ TEST_F(SetFontRCHTest, TheControlIsEnabledAndShowsTheFontForElementKindsWithAFon
     };
     for (const Row& row : rows) {
         selection->SetElement(row.element.Get());
-        EXPECT_EQ(Enabled(FontControl), row.enabled) << row.kind;
+        EXPECT_EQ(Enabled(FontControlCommand), row.enabled) << row.kind;
         if (row.enabled) {
             EXPECT_EQ(Shown(), "Arial 11.500000 122") << row.kind;
         }
     }
     selection->Clear();
-    EXPECT_FALSE(Enabled(FontControl)) << "nothing selected";
+    EXPECT_FALSE(Enabled(FontControlCommand)) << "nothing selected";
 
     selection->SetElement(rows[0].element.Get());
     project->StartPlaying(nullptr);
     ASSERT_TRUE(project->IsPlaying());
-    EXPECT_FALSE(Enabled(FontControl)) << "playing";
+    EXPECT_FALSE(Enabled(FontControlCommand)) << "playing";
     project->StopPlaying();
-    EXPECT_TRUE(Enabled(FontControl));
+    EXPECT_TRUE(Enabled(FontControlCommand));
 }
 
 TEST_F(SetFontRCHTest, AMixedSelectionShowsTheFirstFontAndAStyleKeepsEachElementsFamilyAndSize)
@@ -146,7 +146,7 @@ TEST_F(SetFontRCHTest, AMixedSelectionShowsTheFirstFontAndAStyleKeepsEachElement
     const RefCountedPtr<Drawing::Rectangle> shape = Add<Drawing::Rectangle>(Root(), {0, 0, 5, 5});
     const RefCountedPtr<Drawing::Button> button = AddWithFont<Drawing::Button>(MakeFont(u"Arial", 12));
     selection->SetElements(std::vector<Element*>{shape.Get(), box.Get(), button.Get()});
-    EXPECT_TRUE(Enabled(FontControl)) << "any element with a font enables it";
+    EXPECT_TRUE(Enabled(FontControlCommand)) << "any element with a font enables it";
     EXPECT_EQ(Shown(), "Segoe UI 18.000000 211");
 
     EXPECT_EQ(Change({{PropertyKey::FontItalic, Style(FontPropertySet)}}), S_OK);
@@ -207,9 +207,9 @@ TEST_F(SetFontRCHTest, APreviewChangesNothing)
     PropVariant changed;
     changed.SetUnknown(static_cast<IPropertyStore*>(changes.Get()));
     execution->SetValue(PropertyKey::FontChangedProperties, changed);
-    IUICommandHandler* handler = headless->GetState(FontControl)->handler.Get();
+    IUICommandHandler* handler = headless->GetState(FontControlCommand)->handler.Get();
     for (ExecutionVerb verb : {ExecutionVerb::Preview, ExecutionVerb::CancelPreview})
-        EXPECT_EQ(handler->Execute(FontControl, verb, nullptr, nullptr, execution.Get()), E_NOTIMPL);
+        EXPECT_EQ(handler->Execute(FontControlCommand, verb, nullptr, nullptr, execution.Get()), E_NOTIMPL);
     EXPECT_EQ(FontOf(box.Get())._name.ToUtf8(), "Segoe UI");
 }
 
@@ -241,7 +241,7 @@ TEST_F(FontControlTest, TheRibbonsFontControlShowsAndChangesTheSelectedTextBox)
     ProjectWindow* window = Open(app, "a.dorv");
     ASSERT_NE(window, nullptr);
     QtRibbon* ribbon = window->GetRibbon();
-    const FontControlWidgets parts = ribbon->GetFontControl(FontControl);
+    const FontControlWidgets parts = ribbon->GetFontControl(FontControlCommand);
     ASSERT_TRUE(parts.family && parts.size && parts.bold && parts.italic && parts.underline);
     EXPECT_FALSE(parts.size->isEnabled()) << "nothing selected";
 

@@ -5,9 +5,11 @@
 #include "HeadlessRibbonFixture.h"
 #include "RibbonCommandHandlers/RibbonHelperClasses.h"
 #include "RibbonCommandHandlers/ThemeRCH.h"
+#include "RibbonCommandIds.h"
 #include "RibbonWindowFixture.h"
 
 using namespace Drawing;
+using namespace Drawing::Windows::RibbonCommandIds;
 // Named one by one: the alarm server's result codes share the names of the framework's in a batch of sources.
 using Platform::Ribbon::HRESULT;
 using Platform::Ribbon::InterfaceId;
@@ -17,9 +19,6 @@ using Platform::Ribbon::PropertyKey;
 using Platform::Ribbon::PropVariant;
 
 namespace {
-
-constexpr uint32_t ThemeBox = 132;
-constexpr uint32_t ColorTableButton = 133;
 
 // A colour-table editor that notes where it was shown instead of waiting for the user.
 struct ShownDialogs {
@@ -68,7 +67,7 @@ protected:
         PropVariant index;
         index.SetUInt32(0);
         headless->Refresh();
-        return headless->Execute(ThemeBox, &PropertyKey::SelectedItem, &index, &item);
+        return headless->Execute(ThemeCommand, &PropertyKey::SelectedItem, &index, &item);
     }
 
     ShownDialogs shown;
@@ -79,10 +78,10 @@ protected:
 TEST_F(ThemeRCHTest, TheBoxListsTheFourThemesAndShowsTheSelectedOne)
 {
     host.SetSelectedTheme(Themes::Dusk);
-    headless->InvalidateUICommand(ThemeBox, InvalidationsProperty, PropertyKey::SelectedItem);
+    headless->InvalidateUICommand(ThemeCommand, InvalidationsProperty, PropertyKey::SelectedItem);
     headless->Refresh();
-    EXPECT_EQ(headless->GetItemLabels(ThemeBox), (std::vector<std::u16string>{u"Day", u"Dawn", u"Dusk", u"Night"}));
-    EXPECT_EQ(headless->GetState(ThemeBox)->selectedItem, 2u);
+    EXPECT_EQ(headless->GetItemLabels(ThemeCommand), (std::vector<std::u16string>{u"Day", u"Dawn", u"Dusk", u"Night"}));
+    EXPECT_EQ(headless->GetState(ThemeCommand)->selectedItem, 2u);
 }
 
 TEST_F(ThemeRCHTest, ALabelSelectsItsThemeAndAnythingElseIsIgnored)
@@ -115,14 +114,14 @@ TEST_F(ThemeRCHTest, ALabelSelectsItsThemeAndAnythingElseIsIgnored)
     // Without an item the chosen index names the theme.
     PropVariant index;
     index.SetUInt32(3);
-    EXPECT_EQ(headless->Execute(ThemeBox, &PropertyKey::SelectedItem, &index), Platform::Ribbon::S_OK);
+    EXPECT_EQ(headless->Execute(ThemeCommand, &PropertyKey::SelectedItem, &index), Platform::Ribbon::S_OK);
     EXPECT_EQ(host.GetSelectedTheme(), Themes::Night);
 }
 
 TEST_F(ThemeRCHTest, ColorTableOpensTheTableEditorOfTheProjectAndIsDisabledWhilePlaying)
 {
-    EXPECT_TRUE(Enabled(ColorTableButton));
-    EXPECT_EQ(headless->Execute(ColorTableButton), Platform::Ribbon::S_OK);
+    EXPECT_TRUE(Enabled(ColorTableCommand));
+    EXPECT_EQ(headless->Execute(ColorTableCommand), Platform::Ribbon::S_OK);
     ASSERT_EQ(shown.projects.size(), 1u);
     EXPECT_EQ(shown.projects[0], project.Get());
     EXPECT_EQ(shown.parents.size(), 1u);
@@ -130,8 +129,8 @@ TEST_F(ThemeRCHTest, ColorTableOpensTheTableEditorOfTheProjectAndIsDisabledWhile
 
     project->StartPlaying(nullptr);
     ASSERT_TRUE(project->IsPlaying());
-    EXPECT_FALSE(Enabled(ColorTableButton));
-    EXPECT_TRUE(Enabled(ThemeBox));
+    EXPECT_FALSE(Enabled(ColorTableCommand));
+    EXPECT_TRUE(Enabled(ThemeCommand));
     project->StopPlaying();
 }
 
@@ -151,7 +150,7 @@ TEST_F(ThemeWindowTest, TheBoxCannotBeTypedIntoAndFollowsAThemeChosenElsewhere)
     EXPECT_FALSE(combo->isEditable());
     app.SetSelectedTheme(Themes::Night);
     window->GetRibbon()->Refresh();
-    EXPECT_EQ(window->GetRibbon()->GetState(ThemeBox)->selectedItem, 3u);
+    EXPECT_EQ(window->GetRibbon()->GetState(ThemeCommand)->selectedItem, 3u);
     EXPECT_EQ(combo->currentText(), QStringLiteral("Night"));
     // Choosing in the box switches the theme.
     emit combo->activated(0);

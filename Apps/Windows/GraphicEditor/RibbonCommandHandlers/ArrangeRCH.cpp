@@ -10,15 +10,14 @@
 #include "EditActions/BringToFrontSendToBackEA.h"
 #include "IEditArea.h"
 #include "RibbonCommandHandlers/SelectionFacts.h"
+#include "RibbonCommandIds.h"
 #include "UndoRedo.h"
 
 using namespace Drawing;
 using namespace Platform::Ribbon;
+using namespace Drawing::Windows::RibbonCommandIds;
 
 namespace {
-
-constexpr uint32_t BringToFrontCommand = 115;
-constexpr uint32_t SendToBackCommand = 116;
 
 struct Alignment {
     uint32_t commandId;

@@ -14,18 +14,16 @@
 #include "EditActions/SetPropertyEA.h"
 #include "RibbonCommandHandlers/RibbonHelperClasses.h"
 #include "RibbonCommandHandlers/SelectionFacts.h"
+#include "RibbonCommandIds.h"
 #include "UndoRedo.h"
 
 DRAWING_ASSERT_SOURCE(u"RibbonCommandHandlers\\ContainerLayoutRCH");
 
 using namespace Drawing;
 using namespace Platform::Ribbon;
+using namespace Drawing::Windows::RibbonCommandIds;
 
 namespace {
-
-constexpr uint32_t GridSpacingCommand = 156;
-constexpr uint32_t ClipToBoundsCommand = 157;
-constexpr uint32_t BackgroundProcessingCommand = 158;
 
 struct GridSpacingItem {
     const char16_t* label;

@@ -21,21 +21,15 @@
 #include "IEditorApplication.h"
 #include "IEditorProject.h"
 #include "RibbonCommandHandlers/RibbonHelperClasses.h"
+#include "RibbonCommandIds.h"
 
 DRAWING_ASSERT_SOURCE(u"RibbonCommandHandlers\\ContextMenuRCH");
 
 using namespace Drawing;
 using namespace Platform::Ribbon;
+using namespace Drawing::Windows::RibbonCommandIds;
 
 namespace {
-
-constexpr uint32_t RestoreSizeCommand = 172;
-constexpr uint32_t EditFrameCommand = 173;
-constexpr uint32_t EditPanelCommand = 174;
-constexpr uint32_t LockPanelCommand = 175;
-constexpr uint32_t OverlappedElementsCommand = 176;
-constexpr uint32_t AddPageCommand = 178;
-constexpr uint32_t RemovePageCommand = 179;
 
 // The part after the last separator; the whole path when it has none.
 std::u16string_view FileNameOf(std::u16string_view path)

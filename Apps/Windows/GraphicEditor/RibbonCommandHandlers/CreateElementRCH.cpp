@@ -28,6 +28,7 @@
 #include "IEditorApplication.h"
 #include "IEditorProject.h"
 #include "IEditorProjectWindow.h"
+#include "RibbonCommandIds.h"
 #include "ViewStates/CreateBezierVS.h"
 #include "ViewStates/CreateEllipseOrArcVS.h"
 #include "ViewStates/CreateLineVS.h"
@@ -39,6 +40,7 @@ DRAWING_ASSERT_SOURCE(u"RibbonCommandHandlers\\CreateElementRCH");
 
 using namespace Drawing;
 using namespace Platform::Ribbon;
+using namespace Drawing::Windows::RibbonCommandIds;
 using Mode = ElementCreator::Mode;
 
 namespace {
@@ -77,8 +79,6 @@ constexpr std::array<ElementCreator, 32> creators = {{
     {45, u"WebBrowser", Mode::Place, 640, 480, u"Place WebBrowser", true},
     {46, u"Slider", Mode::Rectangular, 200, 40, nullptr, true},
 }};
-
-constexpr uint32_t ButtonCommand = 23;
 constexpr uint32_t ButtonHintId = 24;
 constexpr char16_t ButtonHint[] = u"You can add actions to a %s from its %s property in the Properties window to the left.";
 constexpr uint32_t ImagePathHintId = 17;

@@ -13,19 +13,16 @@
 #include "IEditArea.h"
 #include "IEditorProject.h"
 #include "IEditorProjectWindow.h"
+#include "RibbonCommandIds.h"
 #include "UndoRedo.h"
 #include "ViewStates/PlaceElementsVS.h"
 
 using namespace Drawing;
 using namespace Platform::Ribbon;
+using namespace Drawing::Windows::RibbonCommandIds;
 
 namespace {
 
-constexpr uint32_t UndoCommand = 4;
-constexpr uint32_t RedoCommand = 5;
-constexpr uint32_t CutCommand = 6;
-constexpr uint32_t CopyCommand = 7;
-constexpr uint32_t PasteCommand = 8;
 // The task dialog's Close button.
 constexpr int32_t CloseButton = 8;
 

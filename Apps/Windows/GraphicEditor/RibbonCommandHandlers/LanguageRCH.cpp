@@ -9,17 +9,15 @@
 #include "IEditorProject.h"
 #include "IEditorProjectWindow.h"
 #include "RibbonCommandHandlers/RibbonHelperClasses.h"
+#include "RibbonCommandIds.h"
 
 DRAWING_ASSERT_SOURCE(u"RibbonCommandHandlers\\LanguageRCH");
 
 using namespace Drawing;
 using namespace Platform::Ribbon;
+using namespace Drawing::Windows::RibbonCommandIds;
 
 namespace {
-
-constexpr uint32_t LanguageCommand = 135;
-constexpr uint32_t GenerateTranslationTableCommand = 136;
-constexpr uint32_t AddMultilanguageCommand = 137;
 
 uint32_t LanguageCount()
 {

@@ -4,15 +4,13 @@
 
 #include "DrawingLib/Elements/Element.h"
 #include "RibbonCommandHandlers/PropertyToggleRCH.h"
+#include "RibbonCommandIds.h"
 
 using namespace Drawing;
 using namespace Platform::Ribbon;
+using namespace Drawing::Windows::RibbonCommandIds;
 
 namespace {
-
-constexpr uint32_t FormatOutline = 51;
-constexpr uint32_t FormatFill = 73;
-constexpr uint32_t FormatText = 92;
 
 std::span<const ElementPropertyGetter> GettersOf(uint32_t commandId)
 {
@@ -24,11 +22,11 @@ std::span<const ElementPropertyGetter> GettersOf(uint32_t commandId)
                                                      &Element::GetVertAlignmentPD, &Element::GetMultilinePD,
                                                      &Element::GetKeepHorizontalPD};
     switch (commandId) {
-    case FormatOutline:
+    case FormatOutlineCommand:
         return outline;
-    case FormatFill:
+    case FormatFillCommand:
         return fill;
-    case FormatText:
+    case FormatTextCommand:
         return text;
     default:
         return {};
@@ -44,9 +42,9 @@ RibbonCommandHandler* LineDropDownCommandHandler::Create(const RibbonCommandHand
 
 const RibbonCommandHandler::CommandPropertyMap& LineDropDownCommandHandler::GetCommandIds() const
 {
-    static const CommandPropertyMap map = {{FormatOutline, {PropertyKey::Enabled}},
-                                           {FormatFill, {PropertyKey::Enabled}},
-                                           {FormatText, {PropertyKey::Enabled}}};
+    static const CommandPropertyMap map = {{FormatOutlineCommand, {PropertyKey::Enabled}},
+                                           {FormatFillCommand, {PropertyKey::Enabled}},
+                                           {FormatTextCommand, {PropertyKey::Enabled}}};
     return map;
 }
 

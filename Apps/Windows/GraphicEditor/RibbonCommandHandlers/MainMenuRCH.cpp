@@ -10,22 +10,13 @@
 #include "IEditorProjectWindow.h"
 #include "RecentFiles.h"
 #include "RibbonCommandHandlers/RibbonHelperClasses.h"
+#include "RibbonCommandIds.h"
 
 using namespace Drawing;
 using namespace Platform::Ribbon;
+using namespace Drawing::Windows::RibbonCommandIds;
 
 namespace {
-
-constexpr uint32_t StartCommand = 151;
-constexpr uint32_t StopCommand = 152;
-constexpr uint32_t NewCommand = 161;
-constexpr uint32_t NewWindowCommand = 162;
-constexpr uint32_t OpenCommand = 163;
-constexpr uint32_t SaveCommand = 164;
-constexpr uint32_t SaveAsCommand = 165;
-constexpr uint32_t ExportCommand = 166;
-constexpr uint32_t CloseCommand = 167;
-constexpr uint32_t RecentFilesCommand = 168;
 
 std::u16string FileName(const std::u16string& path)
 {

@@ -7,15 +7,15 @@
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Elements/Element.h"
 #include "EditActions/SetFontEA.h"
+#include "RibbonCommandIds.h"
 
 DRAWING_ASSERT_SOURCE(u"RibbonCommandHandlers\\SetFontRCH");
 
 using namespace Drawing;
 using namespace Platform::Ribbon;
+using namespace Drawing::Windows::RibbonCommandIds;
 
 namespace {
-
-constexpr uint32_t FontCommand = 49;
 
 void CheckResult(HRESULT hr)
 {
@@ -47,7 +47,7 @@ RibbonCommandHandler* SetFontCommandHandler::Create(const RibbonCommandHandlerCo
 
 const RibbonCommandHandler::CommandPropertyMap& SetFontCommandHandler::GetCommandIds() const
 {
-    static const CommandPropertyMap map = {{FontCommand, {}}};
+    static const CommandPropertyMap map = {{FontControlCommand, {}}};
     return map;
 }
 
@@ -78,7 +78,7 @@ Element* SetFontCommandHandler::FindFirstElement() const
 HRESULT SetFontCommandHandler::UpdateCommandProperty(uint32_t commandId, const PropertyKey& key,
                                                      const PropVariant* currentValue, PropVariant* newValue)
 {
-    if (commandId != FontCommand)
+    if (commandId != FontControlCommand)
         return E_NOTIMPL;
     Element* first = FindFirstElement();
     if (key == PropertyKey::Enabled)
@@ -109,7 +109,7 @@ HRESULT SetFontCommandHandler::UpdateCommandProperty(uint32_t commandId, const P
 HRESULT SetFontCommandHandler::ExecuteCommand(uint32_t commandId, ExecutionVerb verb, const PropertyKey*,
                                               const PropVariant*, IUISimplePropertySet* commandExecutionProperties)
 {
-    if (commandId != FontCommand)
+    if (commandId != FontControlCommand)
         return E_NOTIMPL;
     const std::vector<RefCountedPtr<Element>> elements = CollectElements();
     // A preview and its cancellation change nothing.

@@ -8,22 +8,19 @@
 #include "DrawingLib/StringBuffer.h"
 #include "EditActions/SetPropertyEA.h"
 #include "RibbonCommandHandlers/SelectionFacts.h"
+#include "RibbonCommandIds.h"
 #include "UndoRedo.h"
 
 DRAWING_ASSERT_SOURCE(u"RibbonCommandHandlers\\TextOrientationRCH");
 
 using namespace Drawing;
 using namespace Platform::Ribbon;
+using namespace Drawing::Windows::RibbonCommandIds;
 
 namespace {
 
 using BoolPD = TypedValuePropertyDescriptor<BoolPDTraits>;
 using SetBoolPropertyEditAction = UndoRedoSetProperty<BoolPD>;
-
-constexpr uint32_t OrientationGroup = 96;
-constexpr uint32_t KeepHorizontalCommand = 97;
-constexpr uint32_t MultiLineCommand = 98;
-
 BoolPD* GetDescriptor(uint32_t commandId, Element* element)
 {
     PropertyDescriptor* descriptor = commandId == KeepHorizontalCommand ? element->GetKeepHorizontalPD()

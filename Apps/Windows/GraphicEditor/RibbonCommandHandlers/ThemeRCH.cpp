@@ -9,16 +9,15 @@
 #include "IEditorApplication.h"
 #include "IEditorProjectWindow.h"
 #include "RibbonCommandHandlers/RibbonHelperClasses.h"
+#include "RibbonCommandIds.h"
 
 DRAWING_ASSERT_SOURCE(u"RibbonCommandHandlers\\ThemeRCH");
 
 using namespace Drawing;
 using namespace Platform::Ribbon;
+using namespace Drawing::Windows::RibbonCommandIds;
 
 namespace {
-
-constexpr uint32_t ThemeCommand = 132;
-constexpr uint32_t ColorTableCommand = 133;
 
 ThemeCommandHandler::ColorTableDialogFactory& DialogFactory()
 {

@@ -6,20 +6,13 @@
 #include "EditActions/RotateElementsEA.h"
 #include "IEditArea.h"
 #include "RibbonCommandHandlers/SelectionFacts.h"
+#include "RibbonCommandIds.h"
 #include "UndoRedo.h"
 #include "ViewStates/RotationVS.h"
 
 using namespace Drawing;
 using namespace Platform::Ribbon;
-
-namespace {
-
-constexpr uint32_t FreeRotateCommand = 146;
-constexpr uint32_t Rotate90Command = 147;
-constexpr uint32_t FlipVerticalCommand = 148;
-constexpr uint32_t FlipHorizontalCommand = 149;
-
-} // namespace
+using namespace Drawing::Windows::RibbonCommandIds;
 
 RibbonCommandHandler* TransformOperationCommandHandler::Create(const RibbonCommandHandlerContext& context)
 {

@@ -8,22 +8,15 @@
 #include "IEditArea.h"
 #include "PropertiesWindow.h"
 #include "RibbonCommandHandlers/RibbonHelperClasses.h"
+#include "RibbonCommandIds.h"
 
 DRAWING_ASSERT_SOURCE(u"RibbonCommandHandlers\\ShowHideRCH");
 
 using namespace Drawing;
 using namespace Platform::Ribbon;
+using namespace Drawing::Windows::RibbonCommandIds;
 
 namespace {
-
-constexpr uint32_t PropertiesWindowCommand = 129;
-constexpr uint32_t FramePropertiesCommand = 130;
-constexpr uint32_t FpsCommand = 139;
-constexpr uint32_t UpdateRectsCommand = 140;
-constexpr uint32_t FullClearCommand = 141;
-constexpr uint32_t ShowClippedAreaCommand = 143;
-constexpr uint32_t ClippedAreaBrushCommand = 144;
-constexpr uint32_t ContainerTabGroup = 153;
 
 // The brushes of the clipped area, in list order.
 constexpr const char16_t* BrushNames[] = {u"None",         u"AscendingStripes", u"DescendingStripes",
