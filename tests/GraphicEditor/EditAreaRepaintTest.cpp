@@ -19,10 +19,12 @@
 #include "DrawingLib/Elements/Rectangle.h"
 #include "EditAreaPainting.h"
 #include "EditAreaPointerFixture.h"
+#include "support/VirtualKeyCodes.h"
 #include "ViewStates/MoveGrabHandlesVS.h"
 #include "ViewStates/MoveElementsVS.h"
 
 using namespace Drawing;
+using namespace TestSupport::VirtualKeyCodes;
 
 namespace {
 
@@ -694,7 +696,7 @@ TEST_F(EditAreaDragPictureTest, AChangeDuringTheDragDropsThePicture)
         {"zoomed", [](auto& t) { t.Area().SetZoomAndOrigin(false, 1.25f, -30, -20); }},
         {"scrolled", [](auto& t) { t.Area().SetZoomAndOrigin(false, t.Area().GetZoom(), -60, -35); }},
         {"Shift held, which shows the shapes without fills",
-         [](auto& t) { t.Area().OnKeyDownCommand(16, Drawing::Windows::ShiftKeyFlag); }},
+         [](auto& t) { t.Area().OnKeyDownCommand(VK_SHIFT, Drawing::Windows::ShiftKeyFlag); }},
         {"Shift let go", [](auto& t) { t.Area().OnKeyUpCommand(16, 0); }},
         {"the theme changed",
          [](auto& t) {
@@ -758,7 +760,7 @@ TEST_F(EditAreaDragPictureTest, ThePictureStaysWhileOnlyTheChildrenSetAsideRepai
             Tile(index)->SetLocation(at.x + shift, at.y);
         }
         EXPECT_EQ(Area().HasSetAsidePicture(), c.kept);
-        Area().OnKeyDownCommand(27, 0);
+        Area().OnKeyDownCommand(VK_ESCAPE, 0);
         Release(440, 30);
         Settle();
     }
@@ -770,7 +772,7 @@ TEST_F(EditAreaDragPictureTest, ThePictureGoesWhenTheDragEndsOrTheSelectionChang
     MoveTo(160, 130);
     Settle();
     EXPECT_TRUE(Area().HasSetAsidePicture());
-    Area().OnKeyDownCommand(27, 0);
+    Area().OnKeyDownCommand(VK_ESCAPE, 0);
     Settle();
     EXPECT_FALSE(Area().HasSetAsidePicture()) << "Escape";
     EXPECT_EQ(mover->GetLocation().x, 100.5f) << "Escape put it back";
@@ -806,7 +808,7 @@ TEST_F(EditAreaDragPictureTest, ThePicturesPaintedAtTheStartOfTheFirstDragServeI
     }
     EXPECT_EQ(Area().GetPicturesPainted() - picturesBefore, 1u);
     EXPECT_GE(Area().GetPaintsFromSprite() - spritesBefore, 3u);
-    Area().OnKeyDownCommand(27, 0);
+    Area().OnKeyDownCommand(VK_ESCAPE, 0);
     Settle();
 }
 
@@ -838,7 +840,7 @@ TEST_F(EditAreaDragPictureTest, ADragOfEverythingShowsTheHandlesOfWhatComesIntoT
     EXPECT_GE(Area().GetPaintsFromSprite() - spritesBefore, 2u);
     const PointF corner = Child(300)->GetLocation();
     ASSERT_LT(corner.y, 600.0f) << "a tile from below the window came into it";
-    Area().OnKeyDownCommand(27, 0);
+    Area().OnKeyDownCommand(VK_ESCAPE, 0);
     Settle();
 }
 
@@ -940,7 +942,7 @@ TEST_F(EditAreaDragPictureTest, AFlashPhaseTurningDuringTheDragLeavesTheDraggedA
             << "shown above the tile there";
         EXPECT_GT(Area().GetPaintsFromSprite(), spritesBefore);
     }
-    Area().OnKeyDownCommand(27, 0);
+    Area().OnKeyDownCommand(VK_ESCAPE, 0);
     Settle();
 }
 
@@ -969,7 +971,7 @@ TEST_F(EditAreaDragPictureTest, WhatTheDraggedPictureCannotHoldShowsAtTheNextSte
         << "the part that lay beyond the window";
     // Both lie above every tile: the picture shows them as a whole repaint does.
     EXPECT_EQ(DifferingPixels(shown, WholeRepaintWithoutPicture(Area())), 0);
-    Area().OnKeyDownCommand(27, 0);
+    Area().OnKeyDownCommand(VK_ESCAPE, 0);
     Settle();
 }
 

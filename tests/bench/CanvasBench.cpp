@@ -17,6 +17,7 @@
 
 #include "BenchRun.h"
 #include "DrawingD2D/AppGraphicObjects.h"
+#include "DrawingD2D/MouseButtons.h"
 #include "DrawingD2D/RegisterRuntimeTypes.h"
 #include "DrawingD2D/VirtualKeys.h"
 #include "DrawingLib/Elements/Ellipse.h"
@@ -109,14 +110,13 @@ template <typename Settle>
 double PastePlaceAndUndo(EditArea* area, ISelection* selection, IActionList* history,
                          const std::vector<Element*>& elements, Settle settle, bool& placed)
 {
-    constexpr uint32_t leftButton = 1;
     selection->SetElements(elements);
     settle();
     area->OnKeyDownCommand('C', ControlKeyFlag);
     area->OnKeyDownCommand('V', ControlKeyFlag);
     area->OnMouseMove(0, 300, 200);
-    area->OnMouseDown(leftButton, 0, 300, 200);
-    area->OnMouseUp(leftButton, 0, 300, 200);
+    area->OnMouseDown(LeftMouseButton, 0, 300, 200);
+    area->OnMouseUp(LeftMouseButton, 0, 300, 200);
     settle();
     placed = area->GetViewState() == nullptr && selection->GetElements().size() == elements.size() &&
              history->Last() != nullptr && history->Last()->GetDisplayName() == u"Paste elements";
@@ -252,10 +252,10 @@ int main(int argc, char** argv)
         return dragArea->DipsToPixels(dip.x, dip.y);
     };
     const PixelPoint bandStart = pixel(1, 1), bandEnd = pixel(width / 2 - 2, height - 2);
-    dragArea->OnMouseDown(1, 0, bandStart.x, bandStart.y);
-    dragArea->OnMouseMove(1, bandEnd.x, bandEnd.y);
-    dragArea->OnMouseMove(1, bandEnd.x, bandEnd.y);
-    dragArea->OnMouseUp(1, 0, bandEnd.x, bandEnd.y);
+    dragArea->OnMouseDown(LeftMouseButton, 0, bandStart.x, bandStart.y);
+    dragArea->OnMouseMove(LeftButtonHeldFlag, bandEnd.x, bandEnd.y);
+    dragArea->OnMouseMove(LeftButtonHeldFlag, bandEnd.x, bandEnd.y);
+    dragArea->OnMouseUp(LeftMouseButton, 0, bandEnd.x, bandEnd.y);
     settle();
     const size_t banded = selection->GetElements().size();
     const int bandRebuilds = grid->rebuilds;
@@ -265,7 +265,7 @@ int main(int argc, char** argv)
     Element* grabbed = elements.front();
     const PointF grabAt{grabbed->GetLocation().x + 10, grabbed->GetLocation().y + 10};
     const PixelPoint press = pixel(grabAt.x, grabAt.y);
-    dragArea->OnMouseDown(1, 0, press.x, press.y);
+    dragArea->OnMouseDown(LeftMouseButton, 0, press.x, press.y);
     // Each step is also split into the move (the elements relocated) and the repaint that follows, with the
     // paints counted, so that a miss shows where its time goes.
     std::vector<double> steps, movesAlone, repaints, shares;
@@ -277,7 +277,7 @@ int main(int argc, char** argv)
         const PixelPoint to = pixel(grabAt.x + distance * float(i) / moves, grabAt.y);
         const int paintsBefore = paints.count;
         const auto start = std::chrono::steady_clock::now();
-        dragArea->OnMouseMove(1, to.x, to.y);
+        dragArea->OnMouseMove(LeftButtonHeldFlag, to.x, to.y);
         const auto moved = std::chrono::steady_clock::now();
         settle();
         const auto painted = std::chrono::steady_clock::now();
@@ -294,7 +294,7 @@ int main(int argc, char** argv)
     }
     dragArea->removeEventFilter(&paints);
     const PixelPoint end = pixel(grabAt.x + distance, grabAt.y);
-    dragArea->OnMouseUp(1, 0, end.x, end.y);
+    dragArea->OnMouseUp(LeftMouseButton, 0, end.x, end.y);
     settle();
     const bool moved = history->CanUndo() && grabbed->GetLocation().x >= grabAt.x - 10 + distance - 20;
     // The first step also starts the drag and shows the container's highlight.

@@ -20,6 +20,7 @@
 #include "BenchApplication.h"
 #include "BenchRun.h"
 #include "DrawingD2D/AppGraphicObjects.h"
+#include "DrawingD2D/MouseButtons.h"
 #include "DrawingD2D/RegisterRuntimeTypes.h"
 #include "DrawingD2D/VirtualKeys.h"
 #include "DrawingLib/Elements/Rectangle.h"
@@ -230,8 +231,8 @@ double UndoPastePlacement(Window& w, size_t count, bool& placed)
     const QRect client = w.area->rect();
     const int32_t x = client.width() / 2, y = client.height() / 2;
     w.area->OnMouseMove(0, x, y);
-    w.area->OnMouseDown(1, 0, x, y);
-    w.area->OnMouseUp(1, 0, x, y);
+    w.area->OnMouseDown(LeftMouseButton, 0, x, y);
+    w.area->OnMouseUp(LeftMouseButton, 0, x, y);
     Settle();
     placed = w.ChildCount() == w.elements.size() + copied.size();
     const double time = Time([&] { w.Key('Z', ControlKeyFlag); });
@@ -271,13 +272,13 @@ std::vector<double> TryDrag(Window& w, Element* grabbed, int steps, bool& moved)
 {
     const PointF from = grabbed->GetLocation();
     const PixelPoint press = w.Pixel(grabbed->GetCenter());
-    w.area->OnMouseDown(1, 0, press.x, press.y);
+    w.area->OnMouseDown(LeftMouseButton, 0, press.x, press.y);
     std::vector<double> times;
     // Each step well past the drag threshold, so that the first one starts the move.
     constexpr int32_t stepPixels = 2 * DragThreshold::DragDistanceX;
     for (int i = 1; i <= steps; ++i)
-        times.push_back(Time([&] { w.area->OnMouseMove(1, press.x + stepPixels * i, press.y); }));
-    w.area->OnMouseUp(1, 0, press.x + stepPixels * steps, press.y);
+        times.push_back(Time([&] { w.area->OnMouseMove(LeftButtonHeldFlag, press.x + stepPixels * i, press.y); }));
+    w.area->OnMouseUp(LeftMouseButton, 0, press.x + stepPixels * steps, press.y);
     Settle();
     w.area->CancelViewState();
     const PointF to = grabbed->GetLocation();

@@ -31,7 +31,7 @@ inline bool TypeIntoGridRow(PG::IPropertyGrid* shown, const char16_t* name, cons
     int32_t level = 0;
     if (row == nullptr || !grid->FindRowTop(row, top, level))
         return false;
-    grid->OnAreaPress(PG::LeftButtonPress, grid->GetValueColumnLeft() + 5, top + 2);
+    grid->OnAreaPress(Drawing::Windows::LeftMouseButton, grid->GetValueColumnLeft() + 5, top + 2);
     auto* edit = qobject_cast<QLineEdit*>(grid->GetInplace());
     if (edit == nullptr)
         return false;

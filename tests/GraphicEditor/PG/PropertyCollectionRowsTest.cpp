@@ -58,7 +58,7 @@ protected:
                           : area == Area::Remove ? right - w / 2 - 1
                           : area == Area::Insert ? right - w - w / 2 - 1
                                                  : grid->GetValueColumnLeft() + 5;
-        grid->OnAreaPress(PG::LeftButtonPress, x, top + h / 2);
+        grid->OnAreaPress(Drawing::Windows::LeftMouseButton, x, top + h / 2);
     }
     // The entry's binding as "<target>", or "" without one.
     std::string EntryBinding(uint32_t index)
@@ -165,7 +165,7 @@ TEST_F(PropertyCollectionRowsTest, AClickElsewhereOnAnEntryNeitherInsertsNorRemo
     auto* entry = dynamic_cast<PG::PropertyCollectionChildItem*>(first);
     ASSERT_NE(entry, nullptr);
     const int32_t top = RowTop(first);
-    entry->OnValueClick(PG::LeftButtonPress, {0, top, grid->GetAreaWidth(), top + grid->GetRowHeight()}, {},
+    entry->OnValueClick(Drawing::Windows::LeftMouseButton, {0, top, grid->GetAreaWidth(), top + grid->GetRowHeight()}, {},
                         grid->GetValueColumnLeft() + 5, top + 2);
     EXPECT_EQ(Row("SubString0"), first);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"a", "b"}));

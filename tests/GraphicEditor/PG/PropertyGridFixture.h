@@ -119,7 +119,7 @@ protected:
         return top;
     }
     // A press on the row's value cell, left of the binding button.
-    void PressValue(const std::string& name, int32_t button = PG::LeftButtonPress)
+    void PressValue(const std::string& name, int32_t button = Drawing::Windows::LeftMouseButton)
     {
         PG::Item* item = Row(name);
         ASSERT_NE(item, nullptr) << name;

@@ -83,7 +83,7 @@ TEST_F(PropertyGridTest, DraggingTheSplitterStopsAtTwentyAndReportsDips)
         static_cast<std::vector<float>*>(context)->push_back(width);
     };
     SubscribeEvent<PG::IPropertyGrid::NameColumnResizedEvent>(grid->GetEventSource(), handler, &widths);
-    grid->OnAreaPress(PG::LeftButtonPress, 135, 5);
+    grid->OnAreaPress(Drawing::Windows::LeftMouseButton, 135, 5);
     grid->OnAreaMove(100, 5);
     grid->OnAreaMove(-50, 5);
     grid->OnAreaRelease();
@@ -348,7 +348,7 @@ TEST_F(PropertyGridTest, RefusedTextKeepsEveryObjectAndTheEditor)
     EXPECT_EQ(scripted.TaskDialogs()[0].mainInstruction, u"Error setting property");
     EXPECT_EQ(scripted.TaskDialogs()[0].content, u"\"13\" is not a valid value for the \"Size\" property.");
     // A press elsewhere is refused while the text stays invalid.
-    grid->OnAreaPress(PG::LeftButtonPress, 50, RowTop(Row("Shade")) + 2);
+    grid->OnAreaPress(Drawing::Windows::LeftMouseButton, 50, RowTop(Row("Shade")) + 2);
     EXPECT_EQ(Utf8(grid->GetSelectedItem()->GetName()), "Size");
 }
 
@@ -454,7 +454,7 @@ TEST_F(PropertyGridTest, BindingAreaOfTwoObjectsSaysNotSupported)
     EXPECT_TRUE(row->CanBind());
     const PG::Rect cell{grid->GetValueColumnLeft(), RowTop(row), grid->GetAreaWidth(), RowTop(row) + 16};
     const PG::Rect button = row->GetBindButtonRect(cell);
-    grid->OnAreaPress(PG::LeftButtonPress, button.left + 1, button.top + 2);
+    grid->OnAreaPress(Drawing::Windows::LeftMouseButton, button.left + 1, button.top + 2);
     ASSERT_EQ(scripted.TaskDialogs().size(), 1u);
     EXPECT_EQ(scripted.TaskDialogs()[0].content, u"Multiple selection not yet supported.");
     ASSERT_EQ(scripted.TaskDialogs()[0].buttons.size(), 1u);
@@ -513,7 +513,7 @@ TEST_F(DescriptionPaneTest, ShowsTheSelectedRowsTitleInBoldAndItsHelpTextBelow)
 
     PG::Item* name = Row("Name");
     ASSERT_NE(name, nullptr);
-    grid->OnAreaPress(PG::LeftButtonPress, grid->GetNameCellLeft(1) + 5, RowTop(name) + 2);
+    grid->OnAreaPress(Drawing::Windows::LeftMouseButton, grid->GetNameCellLeft(1) + 5, RowTop(name) + 2);
     ASSERT_EQ(grid->GetSelectedItem(), name);
     const QImage image = PaintGrid();
     // Each text ends where its own font says, so the title is "Name (String)" in bold and the help text plain.
@@ -529,7 +529,7 @@ TEST_F(DescriptionPaneTest, ShowsTheSelectedRowsTitleInBoldAndItsHelpTextBelow)
     // A category heading has neither title nor help text.
     PG::Item* common = Row("COMMON");
     ASSERT_NE(common, nullptr);
-    grid->OnAreaPress(PG::LeftButtonPress, grid->GetNameCellLeft(0) + 5, RowTop(common) + 2);
+    grid->OnAreaPress(Drawing::Windows::LeftMouseButton, grid->GetNameCellLeft(0) + 5, RowTop(common) + 2);
     ASSERT_EQ(grid->GetSelectedItem(), common);
     EXPECT_EQ(InkRight(PaintGrid(), pane.top + 1, pane.bottom - 1), -1) << "a heading selected";
 }

@@ -124,7 +124,7 @@ protected:
         auto* row = RowAs<PG::ObjectItemFromPD>(name);
         EXPECT_NE(row, nullptr) << name;
         if (row != nullptr)
-            row->OnValueClick(PG::LeftButtonPress, {}, {}, 0, 0);
+            row->OnValueClick(Drawing::Windows::LeftMouseButton, {}, {}, 0, 0);
         return row;
     }
 

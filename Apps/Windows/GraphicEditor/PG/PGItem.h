@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 
+#include "DrawingD2D/MouseButtons.h"
 #include "DrawingLib/StringBuffer.h"
 
 class QFont;
@@ -50,12 +51,6 @@ enum HitZone : int32_t {
     ZoneButton2 = 6,
 };
 
-// The mouse button of a press that the grid hands to a row.
-enum PressButton : int32_t {
-    LeftButtonPress = 1,
-    RightButtonPress = 2,
-};
-
 enum class CursorKind { Arrow, Hand, SizeWE };
 
 inline QString ToQString(const Drawing::StringBuffer& text)
@@ -90,7 +85,8 @@ public:
     // The text rectangle is the value cell with the insets added to its edges.
     virtual void DrawValue(QPainter& painter, const Rect& cell, const Rect& insets, const QFont& normalFont,
                            const QFont& boldFont) = 0;
-    // A press on ZoneValue, ZoneButton1 or ZoneButton2 while the grid is not read-only; button a PressButton.
+    // A press on ZoneValue, ZoneButton1 or ZoneButton2 while the grid is not read-only; button the window
+    // layer's LeftMouseButton or RightMouseButton.
     virtual void OnValueClick(int32_t button, const Rect& rowRect, const Rect& zoneRect, int32_t x, int32_t y);
     virtual Drawing::StringBuffer GetTitle() = 0;
     virtual Drawing::StringBuffer GetDescription() = 0;

@@ -137,7 +137,7 @@ protected:
     {
         setFocus(Qt::MouseFocusReason);
         const QPoint p = event->position().toPoint();
-        _grid->OnAreaPress(event->button() == Qt::RightButton ? RightButtonPress : LeftButtonPress, p.x(), p.y());
+        _grid->OnAreaPress(event->button() == Qt::RightButton ? Drawing::Windows::RightMouseButton : Drawing::Windows::LeftMouseButton, p.x(), p.y());
     }
     void mouseReleaseEvent(QMouseEvent*) override { _grid->OnAreaRelease(); }
     void mouseMoveEvent(QMouseEvent* event) override

@@ -29,14 +29,6 @@ using namespace Drawing::Windows;
 // The invariants of the press and the drag are the edit area's, and are reported from its source.
 DRAWING_ASSERT_SOURCE(u"Apps/Windows/GraphicEditor/EditArea");
 
-namespace {
-
-// Hit kinds of the elements' hit test.
-constexpr uint32_t HitOnInterior = 2;
-constexpr uint32_t HitOnText = 3;
-
-} // namespace
-
 SelectAndDrag::SelectAndDrag(const ViewStateContext& context, EditArea& editArea)
     : ViewState(context), _editArea(editArea)
 {
@@ -77,7 +69,7 @@ Element* SelectAndDrag::FindSelectedTextAt(PointF dip)
     if (element->GetTextPD() == nullptr)
         return nullptr;
     constexpr float exactly = 0.0f;
-    return element->HitTest(&_editArea, _area->GetDrawContext(element), dip.x, dip.y, exactly) == HitOnText
+    return element->HitTest(&_editArea, _area->GetDrawContext(element), dip.x, dip.y, exactly) == Button::HitText
                ? element
                : nullptr;
 }
@@ -212,7 +204,7 @@ std::unique_ptr<ViewState> SelectAndDrag::MakeDragState(Element* pressed, uint32
         return std::make_unique<AreaSelection>(context);
     IContainer* container = pressed->AsContainer();
     const auto* panel = dynamic_cast<Panel*>(pressed);
-    if (container != nullptr && container->GetChildCount() > 0 && hitKind == HitOnInterior &&
+    if (container != nullptr && container->GetChildCount() > 0 && hitKind == Element::HitInside &&
         !(panel != nullptr && panel->GetLocked()) && dynamic_cast<NavFrame*>(pressed) == nullptr)
         return std::make_unique<AreaSelection>(context);
     ISelection* selection = _area->GetSelection();
