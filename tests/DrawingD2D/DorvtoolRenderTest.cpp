@@ -109,7 +109,8 @@ TEST_F(DorvtoolRenderTest, PngHoldsThePixelsTheRendererPaints)
 // or sum on the way may leave its type's range.
 TEST_F(DorvtoolRenderTest, DrawingsOfExtremeValuesRender)
 {
-    for (const char* name : {"extreme-text-box.dorv", "extreme-fill-bar.dorv", "extreme-shadow-radius.dorv"}) {
+    for (const char* name : {"extreme-text-box.dorv", "extreme-fill-bar.dorv", "extreme-shadow-radius.dorv",
+                             "extreme-radar-rings.dorv", "extreme-far-corners.dorv"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(RenderFile(std::string(KOVA_FIXTURES_DIR "/drawings/") + name).isNull());
     }
