@@ -4,6 +4,7 @@
 #include "Journeys/JourneyFixture.h"
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "Dialogs/DialogService.h"
 #include "DrawingLib/Elements/Element.h"
 #include "EditArea.h"
+#include "HintManager.h"
 #include "ProjectWindow.h"
 #include "Ribbon/QtRibbon.h"
 
@@ -552,6 +554,54 @@ TEST_F(CutShortGesturesJourneyTest, AMoveAtAZoomLeavesNoCaptionOrOutlineBehind)
         ExpectNoFatalReports("the move");
         EXPECT_EQ(UndoCount(), steps + 1) << "one move";
         EXPECT_EQ(PixelsUnlikeWholeRepaint(), 0) << "no caption or outline stays";
+    }
+}
+
+// The hints a drag shows slide in over the canvas. A drag that goes on over them follows the pointer there,
+// and a release over them ends it as anywhere else: with its step recorded and its caption and outline gone.
+TEST_F(CutShortGesturesJourneyTest, ADragReleasedOverAHintEndsThere)
+{
+    OpenSmallDrawing();
+    struct Drag {
+        const char* name;
+        std::function<QPoint()> select;
+        uint32_t steps;
+    };
+    const Drag drags[] = {
+        {"move", [this] { Click(CentreOf(Rectangle())); return CentreOf(Rectangle()); }, 1},
+        {"handle", [this] { Click(CentreOf(Rectangle())); return HandlePixel(Rectangle(), 4); }, 1},
+        {"rubber band", [this] { return PixelOf(380, 280); }, 0},
+    };
+    uint32_t recorded = 0;
+    for (const Drag& drag : drags) {
+        SCOPED_TRACE(drag.name);
+        const QPoint from = drag.select();
+        PressAndDrag(from, from + QPoint(20, 20));
+        ASSERT_NE(Canvas().GetViewState(), nullptr);
+        WaitUntilStill();
+        // A point on a hint the drag shows.
+        std::optional<QPoint> onHint;
+        QWidget* canvas = CanvasWidget();
+        for (int y = 2; y < canvas->height() && !onHint; y += 6)
+            for (int x = 2; x < canvas->width() && !onHint; x += 6) {
+                const Drawing::PointF dip = Canvas().PixelsToDips(x, y);
+                if (Canvas().GetHintManager()->HitTest(Canvas(), dip.x, dip.y) ==
+                    Drawing::Windows::IHintManager::HitHint)
+                    onHint = QPoint(x, y);
+            }
+        ASSERT_TRUE(onHint.has_value()) << "a hint shows";
+        MoveHeld(from + QPoint(20, 20), *onHint);
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, *onHint);
+        Wait(0);
+        ExpectNoFatalReports("the release over a hint");
+        EXPECT_EQ(Canvas().GetViewState(), nullptr) << "the drag ended";
+        recorded += drag.steps;
+        EXPECT_EQ(UndoCount(), recorded);
+        EXPECT_EQ(PixelsUnlikeWholeRepaint(), 0);
+        if (drag.steps > 0)
+            PressRibbonButton(UndoCommand);
+        recorded = UndoCount();
+        Click(PixelOf(390, 290));
     }
 }
 

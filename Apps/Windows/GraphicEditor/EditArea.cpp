@@ -987,8 +987,10 @@ void EditArea::OnMouseDown(uint32_t button, uint32_t modifiers, int32_t pixelX, 
             _propertyGrid->SetObject(nullptr);
     }
     const PointF dip = ToDips(pixelX, pixelY);
+    _pressOnCanvas = false;
     if (PressOnBoxes(dip))
         return;
+    _pressOnCanvas = true;
     if (IsPlaying()) {
         Element* element = FindElementAt(nullptr, dip);
         if (_selection) {
@@ -1037,6 +1039,13 @@ void EditArea::ShowFrameBindingTarget(int32_t row)
 void EditArea::OnMouseUp(uint32_t button, uint32_t modifiers, int32_t pixelX, int32_t pixelY)
 {
     const PointF dip = ToDips(pixelX, pixelY);
+    // A drag pressed on the canvas ends where it is released, also over a hint or another box drawn on the
+    // canvas: the box would take the release and leave the gesture running, its caption and outline shown.
+    if (std::exchange(_pressOnCanvas, false) && _state && !IsPlaying()) {
+        _state->MouseUp(button, pixelX, pixelY, dip.x, dip.y, modifiers);
+        CheckViewStateCompletion();
+        return;
+    }
     const BoxPart at = BoxAt(dip);
     if (at.box == BoxPart::Hints) {
         _hintManager->OnMouseUp(*this, uint32_t(at.part), dip.x, dip.y);
@@ -1079,7 +1088,8 @@ void EditArea::OnMouseUp(uint32_t button, uint32_t modifiers, int32_t pixelX, in
 void EditArea::OnMouseMove(uint32_t keyFlags, int32_t pixelX, int32_t pixelY)
 {
     const PointF dip = ToDips(pixelX, pixelY);
-    if (MoveOnBoxes(dip))
+    // The drag follows the pointer over the boxes too.
+    if (!(_pressOnCanvas && _state && !IsPlaying()) && MoveOnBoxes(dip))
         return;
     if (IsPlaying())
         return;

@@ -209,6 +209,8 @@ private:
     // How deep the canvas is inside its own events: a dialog that a state's handler opens leaves that state
     // to its handler.
     int32_t _eventDepth = 0;
+    // The button held went down on the canvas rather than on a box drawn over it.
+    bool _pressOnCanvas = false;
     // Whether Shift was held when the picture under the dragged elements was painted.
     bool _pictureShiftHeld = false;
     bool _showFrameProperties = true;
