@@ -208,6 +208,23 @@ TEST_F(EditorProjectTest, ADrawingThatStoppedLoadingIsNotSavedOverItsFileWithout
     EXPECT_EQ(dialogs.TaskDialogs().size(), 2u);
 }
 
+// The question says why reading stopped where the reader knows it: a text box's empty TextEnteredAction.
+TEST_F(EditorProjectTest, TheSaveQuestionOfACutDrawingSaysWhyReadingStopped)
+{
+    const StringBuffer path =
+        PutFile("empty-action.dorv", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<RootElement>\r\n<Children>\r\n"
+                                     "<TextBox X=\"1\"><TextEnteredAction/></TextBox>\r\n</Children>\r\n</RootElement>\r\n");
+    ASSERT_TRUE(project->Load(path, nullptr, 0));
+    EXPECT_EQ(project->GetRootElement()->GetLoadErrorLine(), 4u);
+    dialogs.AnswerTaskDialog(2);
+    EXPECT_EQ(project->Save(path, true, 0, StringBuffer(), nullptr), Cancelled);
+    ASSERT_EQ(Instructions(), std::vector<std::u16string>{u"Drawing was not completely loaded"});
+    EXPECT_NE(dialogs.TaskDialogs()[0].content.find(
+                  u"stopped at line 4 (an object property's element holds exactly one object element, and this one "
+                  u"is empty)."),
+              std::u16string::npos);
+}
+
 TEST_F(EditorProjectTest, OverwriteSavesTheCutDrawingOverItsFile)
 {
     const StringBuffer path = PutFile("cut.dorv", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<RootElement>\r\n"

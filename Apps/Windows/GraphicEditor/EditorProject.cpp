@@ -449,6 +449,7 @@ bool EditorProject::Load(const StringBuffer& path, WindowHandle owner, uint32_t 
     } catch (const Drawing::XmlReadError& error) {
         _rootElement->SetLoadErrorLine(error.line);
         _incompleteLoadLine = error.line;
+        _incompleteLoadReason = error.reason;
     }
     _filePath = path;
     Drawing::RaiseEvent<ProjectLoadedEvent>(GetEventSource(), this, {});
@@ -601,10 +602,13 @@ int32_t EditorProject::Save(const StringBuffer& path, bool saveColorTable, uint3
     // A drawing that stopped loading part way would be cut where reading stopped: its own file is only
     // written over when the user says so.
     if (_incompleteLoadLine != 0 && !target.IsEmpty() && target == _filePath) {
+        const StringBuffer why = _incompleteLoadReason != nullptr
+                                     ? StringBuffer::Formatted(u" (%s)", StringBuffer(_incompleteLoadReason))
+                                     : StringBuffer();
         const StringBuffer content = StringBuffer::Formatted(
-            u"Reading %s stopped at line %u. Saving over that file loses everything after that line.\r\n\r\nSave "
+            u"Reading %s stopped at line %u%s. Saving over that file loses everything after that line.\r\n\r\nSave "
             u"the drawing to another file instead?",
-            _filePath, _incompleteLoadLine);
+            _filePath, _incompleteLoadLine, why);
         if (!ShowTaskDialog(Dialog(owner, TaskDialogIcon::Warning, u"Drawing was not completely loaded", Text(content),
                                    {{SaveAsButton, u"Save As"}, {OverwriteButton, u"Overwrite"},
                                     {Platform::IDCANCEL, u"Cancel"}},
@@ -635,6 +639,7 @@ int32_t EditorProject::Save(const StringBuffer& path, bool saveColorTable, uint3
     }
     _filePath = target;
     _incompleteLoadLine = 0;
+    _incompleteLoadReason = nullptr;
     _actionList->MarkSaved();
     return S_OK;
 }

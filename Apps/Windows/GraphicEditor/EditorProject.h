@@ -110,6 +110,8 @@ private:
     // The line at which the file last loaded stopped reading; 0 when it was read whole or has been saved
     // since. Saving over that file would cut the drawing there.
     uint32_t _incompleteLoadLine = 0;
+    // Why reading stopped there, where the reader said (a static text); null otherwise.
+    const char16_t* _incompleteLoadReason = nullptr;
     std::atomic<bool> _paused{false};
 };
 
