@@ -414,6 +414,10 @@ TEST(ONVIFUserLongAnswerTest, AnAnswerTooLongIsSaidSoAndTheServicesFoundBeforeSt
 // not answer is sent again at the next request, once it answers.
 TEST_F(ONVIFUserTest, AStopWithoutAnAnswerIsSentAgainOnceTheCameraAnswers)
 {
+    // The Stop must reach the camera before its client gives up: a client that gives up first resets the
+    // connection, and a loaded machine's camera thread may not have read the request within the short time-out.
+    constexpr int PatientTimeoutMs = 3000;
+    onvif::ONVIFUser patient(device.Address(), OnvifTestUser, OnvifTestPassword, PatientTimeoutMs);
     device.ExpectDiscovery();
     device.Expect({"ContinuousMove", FakeONVIFDevice::EmptyAnswer("tptz", "ContinuousMoveResponse")});
     device.Expect({"Stop", "", {}, 200, DeviceReply::Freeze});
@@ -422,20 +426,20 @@ TEST_F(ONVIFUserTest, AStopWithoutAnAnswerIsSentAgainOnceTheCameraAnswers)
                    {"<tptz:ProfileToken>main</tptz:ProfileToken>"}});
     device.Expect({"GetStreamUri", FakeONVIFDevice::StreamUriAnswer("rtsp://127.0.0.1:8554/live/main")});
 
-    EXPECT_TRUE(user.MovePTZ(onvif::PanLeft, 3, 0, 0));
+    EXPECT_TRUE(patient.MovePTZ(onvif::PanLeft, 3, 0, 0));
     EXPECT_TRUE(device.Moving());
-    EXPECT_FALSE(user.MovePTZ(onvif::PTZStop, 0, 0, 0));
+    EXPECT_FALSE(patient.MovePTZ(onvif::PTZStop, 0, 0, 0));
     device.Resume();
     EXPECT_TRUE(device.Moving()) << "the camera took the Stop after all";
 
     std::string uri;
-    EXPECT_TRUE(user.GetStreamUri(uri, 0));
+    EXPECT_TRUE(patient.GetStreamUri(uri, 0));
     EXPECT_FALSE(device.Moving());
     EXPECT_EQ(device.Pending(), 0u);
 
     // Settled: no further Stop.
     device.Expect({"GetStreamUri", FakeONVIFDevice::StreamUriAnswer("rtsp://127.0.0.1:8554/live/main")});
-    EXPECT_TRUE(user.GetStreamUri(uri, 0));
+    EXPECT_TRUE(patient.GetStreamUri(uri, 0));
     EXPECT_EQ(device.Pending(), 0u);
 }
 
