@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "DrawingLib/Assert.h"
+#include "DrawingLib/NetChangeWatch.h"
 #include "DrawingLib/PropertyDescriptors/MissingValuePropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/PropertyDescriptor.h"
 
@@ -107,6 +108,7 @@ void Object::OnPDRemoved(PropertyDescriptor* descriptor)
 
 void Object::OnPropertyChanging(const EventArgs& args)
 {
+    NetChangeWatch::NoteChanging(this, args);
     RaiseEvent<PropertyChangingEvent>(this, this, args);
 }
 

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "DrawingLib/Elements/Rectangle.h"
 #include "UndoRedo.h"
 #include "support/FatalErrors.h"
 
@@ -322,3 +324,38 @@ TEST_F(HistoryTest, TheLastReleaseDestroysTheActionsFirstToLast)
 }
 
 } // namespace
+
+// A step that changes nothing is no step: what DoAndRecord's watch decides from what the change set.
+TEST(UndoRedoWatchTest, DoAndRecordDropsAStepThatChangedNothingAndKeepsOneThatChangedUnwatchedState)
+{
+    auto rectangle = Drawing::MakeRefCounted<Drawing::Rectangle>();
+    rectangle->SetLocation(true, 10, 20);
+    auto* width = rectangle->GetPropertyDescriptor(u"Width")->AsValuePD();
+    ASSERT_NE(width, nullptr);
+    width->SetValueFromText(rectangle.Get(), u"30");
+    struct Case {
+        const char* label;
+        std::function<void()> redo;
+        bool recorded;
+    };
+    int unwatched = 0;
+    const Case cases[] = {
+        {"a value set to the one it has", [&] { width->SetValueFromText(rectangle.Get(), u"30.0"); }, false},
+        {"a place set to the one it has", [&] { rectangle->SetLocation(true, 10, 20); }, false},
+        {"a value changed and changed back", [&] {
+             width->SetValueFromText(rectangle.Get(), u"31");
+             width->SetValueFromText(rectangle.Get(), u"30");
+         }, false},
+        {"a value changed", [&] { width->SetValueFromText(rectangle.Get(), u"31"); }, true},
+        // Work the watch does not see at all is taken as a change.
+        {"state outside the drawing's descriptors", [&] { ++unwatched; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto history = CreateUndoRedoActionList();
+        history->DoAndRecord(MakeUndoRedoAction(u"step", c.redo, [] {}));
+        EXPECT_EQ(history->CanUndo(), c.recorded);
+        EXPECT_EQ(history->IsModified(), c.recorded);
+    }
+    EXPECT_EQ(unwatched, 1);
+}

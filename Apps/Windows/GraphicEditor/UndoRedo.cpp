@@ -1,6 +1,7 @@
 #include "UndoRedo.h"
 
 #include "DrawingLib/Assert.h"
+#include "DrawingLib/NetChangeWatch.h"
 
 DRAWING_ASSERT_SOURCE(u"Apps/Windows/GraphicEditor/UndoRedo");
 
@@ -76,7 +77,16 @@ void UndoRedoActionList::RecordDone(std::unique_ptr<UndoRedoAction> action)
 void UndoRedoActionList::DoAndRecord(std::unique_ptr<UndoRedoAction> action)
 {
     // A Redo that throws leaves the history as it was; the unrecorded action goes with the unwinding.
-    action->Redo();
+    // A change of nothing (a value set to the one it has, a default reset to itself) is no step of the history and
+    // leaves the drawing unmodified. Work the watch did not see at all is taken as a change.
+    bool changed = true;
+    {
+        const Drawing::NetChangeWatch watch;
+        action->Redo();
+        changed = !watch.SawAnything() || watch.ChangedAnything();
+    }
+    if (!changed)
+        return;
     RecordDone(std::move(action));
 }
 

@@ -99,7 +99,8 @@ public:
     virtual bool IsModified() const noexcept = 0;
     // Records a change the caller has made already; the redo tail is dropped first. Runs nothing.
     virtual void RecordDone(std::unique_ptr<UndoRedoAction> action) = 0;
-    // Makes the change (the action's Redo) and records it only when that returned normally.
+    // Makes the change (the action's Redo) and records it only when that returned normally and changed something:
+    // a Redo whose every value set left the value as it was, and that changed no structure, records nothing.
     virtual void DoAndRecord(std::unique_ptr<UndoRedoAction> action) = 0;
     // Undo and Last require CanUndo, Redo requires CanRedo; a failing action leaves the positions as they were.
     virtual void Undo() = 0;

@@ -13,6 +13,7 @@
 #include "DrawingLib/FlashState.h"
 #include "DrawingLib/LineStyle.h"
 #include "DrawingLib/Matrix3x2.h"
+#include "DrawingLib/NetChangeWatch.h"
 #include "DrawingLib/PointF.h"
 #include "DrawingLib/Rect.h"
 #include "DrawingLib/RefCountedPtr.h"
@@ -290,6 +291,7 @@ protected:
     template <typename PD, typename V>
     void InvalidateAndSet(const PD& descriptor, V& field, const V& value)
     {
+        NetChangeWatch::NoteValueSet(this, descriptor);
         if (field == value)
             return;
         Invalidate();

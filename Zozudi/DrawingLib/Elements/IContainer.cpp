@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "DrawingLib/Assert.h"
+#include "DrawingLib/NetChangeWatch.h"
 #include "DrawingLib/Elements/ContainerElement.h"
 #include "DrawingLib/Elements/Element.h"
 #include "DrawingLib/Elements/RootElement.h"
@@ -154,6 +155,7 @@ void Reorder(IContainer* self, std::vector<RefCountedPtr<Element>>& children, El
     DRAWING_ASSERT(it != children.end(), u"it != children.end()");
     if (it == children.end())
         return;
+    NetChangeWatch::NoteReordering(self->GetOwnerElement(), children);
     if (toFront) {
         if (it + 1 == children.end())
             return;

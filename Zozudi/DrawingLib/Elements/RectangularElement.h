@@ -4,6 +4,8 @@
 
 #include "DrawingLib/Elements/Element.h"
 #include "DrawingLib/LightingStyle.h"
+#include "DrawingLib/NetChangeWatch.h"
+#include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
 #include "DrawingLib/WindowCoordinates.h"
 
 namespace Drawing {
@@ -57,9 +59,17 @@ protected:
     // bounds hooks around the changing notifications (first, second) and the changed ones (second, first).
     // True when a notified change was made. Inline in its two setters: a drawing being read sets its
     // coordinates through it one at a time.
+    // A watch of the work sees each bound set, changed or not.
+    void NoteBoundsSet(PropertyDescriptor* descriptor)
+    {
+        if (ValuePropertyDescriptor* value = descriptor != nullptr ? descriptor->AsValuePD() : nullptr)
+            NetChangeWatch::NoteValueSet(this, *value);
+    }
     bool ChangeBoundsPair(bool notify, float& first, float& second, float newFirst, float newSecond,
                           PropertyDescriptor* firstPD, PropertyDescriptor* secondPD)
     {
+        NoteBoundsSet(firstPD);
+        NoteBoundsSet(secondPD);
         // A NaN counts as a change.
         const bool firstChanged = !(newFirst == first);
         const bool secondChanged = !(newSecond == second);

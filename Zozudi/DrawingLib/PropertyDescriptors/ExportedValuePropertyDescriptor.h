@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DrawingLib/Assert.h"
+#include "DrawingLib/NetChangeWatch.h"
 #include "DrawingLib/Bindings/IBindingToExportedPD.h"
 #include "DrawingLib/ConvertParams/ConvertParams.h"
 #include "DrawingLib/ConvertParams/ITypedSourceConvertParams.h"
@@ -54,6 +55,7 @@ public:
 
     void SetValue(Object* object, const ValueType& value) const override
     {
+        NetChangeWatch::NoteValueSet(object, *this);
         ExportedValuePropertyDescriptorBase* r = Resolve(object);
         if (T::Equals(r->_value, value))
             return;

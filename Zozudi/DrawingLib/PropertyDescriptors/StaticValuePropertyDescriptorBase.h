@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "DrawingLib/Assert.h"
+#include "DrawingLib/NetChangeWatch.h"
 #include "DrawingLib/Object.h"
 #include "DrawingLib/PropertyDescriptors/TypedValuePropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/ValueAccessor.h"
@@ -96,6 +97,7 @@ public:
 
     void SetValue(Object* object, const ValueType& value) const final
     {
+        NetChangeWatch::NoteValueSet(object, *this);
         switch (_accessor.GetKind()) {
         case ValueAccessor<ValueType>::Kind::MemberFunctions:
         case ValueAccessor<ValueType>::Kind::FreeFunctions:

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "DrawingLib/Assert.h"
+#include "DrawingLib/NetChangeWatch.h"
 #include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
 
 namespace Drawing {
@@ -79,6 +80,7 @@ public:
     // True when it stored, so that an element can repaint afterwards.
     bool SetIfChanged(Object* object, ValueType& field, const ValueType& value) const
     {
+        NetChangeWatch::NoteValueSet(object, *this);
         if (T::Equals(field, value))
             return false;
         RaiseValueChanging(object);

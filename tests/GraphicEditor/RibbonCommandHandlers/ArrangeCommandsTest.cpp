@@ -273,7 +273,8 @@ TEST_F(ArrangeCommandsTest, UndoStepsHoldTheirElements)
     };
     const Row rows[] = {
         {"Bring to front", [&](WatchedRectangle& x, WatchedRectangle& y) { Select({&x, &y}); Run(BringToFrontCommand); }},
-        {"Send to back", [&](WatchedRectangle& x, WatchedRectangle& y) { Select({&x, &y}); Run(SendToBackCommand); }},
+        // The back one sent to the back would change nothing and record nothing.
+        {"Send to back", [&](WatchedRectangle&, WatchedRectangle& y) { Select({&y}); Run(SendToBackCommand); }},
         {"Align elements", [&](WatchedRectangle& x, WatchedRectangle& y) { Select({&x, &y}); Run(AlignTopCommand); }},
         {"Restore to 100% size",
          [&](WatchedRectangle& x, WatchedRectangle& y) {

@@ -382,6 +382,8 @@ TEST_F(FormatCommandsTest, AlignmentsAreCheckedByAnyElementAndCannotBeSwitchedOf
     EXPECT_TRUE(headless->GetState(107)->booleanValue);
     EXPECT_EQ(history->GetCurrentIndex(), before);
 
+    // Off the centre first: centring what is centred already would record nothing.
+    SetValue<VertAlignmentPDTraits>(text.Get(), &Element::GetVertAlignmentPD, VertAlignment::Top);
     Toggle(111, true);
     EXPECT_EQ(Value<VertAlignmentPDTraits>(text.Get(), &Element::GetVertAlignmentPD), VertAlignment::Center);
     EXPECT_EQ(LastUndoName(), "Center text vertically.");
@@ -474,6 +476,8 @@ TEST_F(FormatCommandsTest, UndoAndRedoRestoreEachElementsOwnValueForEveryActionK
 TEST_F(FormatCommandsTest, AnUndoStepKeepsItsElementsAliveAfterTheyLeaveTheDrawing)
 {
     auto rectangle = Add<Drawing::Rectangle>(Root(), {10, 10, 50, 20});
+    // A fill colour off its default, so that the reset changes it.
+    SetValue<ColorPDTraits>(rectangle.Get(), &Element::GetFillColorPD, ColorId(21));
     Select({rectangle.Get()});
     Toggle(86, true);
     Run(76);

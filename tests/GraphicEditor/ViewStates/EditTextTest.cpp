@@ -73,7 +73,7 @@ TEST_F(EditTextTest, HowTheEditingEnds)
         std::vector<std::string> actions;
     };
     const Case cases[] = {
-        {"Enter without a change still records", [this] { KeyUp(VK_RETURN); }, "Old", {"Edit text"}},
+        {"Enter without a change records nothing", [this] { KeyUp(VK_RETURN); }, "Old", {}},
         {"Escape drops the edit",
          [this] {
              Type(u"xyz");

@@ -88,11 +88,11 @@ TEST_F(EditingRoundTripTest, UndoingEveryEditSavesTheOriginalAndRedoingThemGives
     Click(301.5f, 203.7f);
     selection->SetElement(first.Get());
     KeyDown('R');
+    // A rectangle flipped about its own centre stays as it is: the flip records nothing.
     KeyDown('H');
     ASSERT_EQ(AppliedActions(),
               (std::vector<std::string>{"Moved 1 elements", "Moved 1 elements", "Paste elements", "Edit text",
-                                        "Delete elements", "Cut element(s)", "Place Thing", "Rotate Elements 90",
-                                        "Flip Elements Horizontally"}));
+                                        "Delete elements", "Cut element(s)", "Place Thing", "Rotate Elements 90"}));
     ASSERT_EQ(box->GetText(), StringBuffer(u"New text"));
     const std::string edited = Snapshot();
 
