@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "Dialogs/BindDialog.h"
@@ -489,3 +491,53 @@ TEST_F(BindDialogTest, TheEditorsGridsOpenEveryDialogOfTheirRows)
 }
 
 } // namespace
+
+// The keyboard of a user who opens the dialog: the focus starts in the list of kinds, the first field the user
+// edits (not in the read-only target fields), and Return in a cell of the grid commits it and then presses OK.
+TEST_F(BindDialogTest, TheFocusStartsInTheKindsAndReturnInACellCommitsItAndPressesOk)
+{
+    auto dialog = Open(u"BorderWidth");
+    dialog->show();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    EXPECT_EQ(QApplication::focusWidget(), dialog->GetTree())
+        << (QApplication::focusWidget() != nullptr ? QApplication::focusWidget()->metaObject()->className() : "none");
+    // Tab goes round the dialog past the read-only fields.
+    for (int press = 0; press < 8; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        EXPECT_FALSE(field != nullptr && field->isReadOnly()) << "Tab went to a read-only field";
+    }
+
+    const int channel = RowOf(*dialog, "Channel Value");
+    ASSERT_TRUE(dialog->SelectRow(channel));
+    ASSERT_TRUE(TestSupport::TypeIntoGridRow(dialog->GetPropertyGrid(), u"ChannelNumber", QStringLiteral("101001")));
+    auto* grid = static_cast<PG::PropertyGrid*>(dialog->GetPropertyGrid());
+    QWidget* cell = grid->GetInplace();
+    ASSERT_NE(cell, nullptr);
+    QTest::keyClick(cell, Qt::Key_Return);
+    EXPECT_EQ(dialog->result(), 1) << "Return did not reach OK";
+    EXPECT_FALSE(dialog->isVisible());
+    auto* bound = dynamic_cast<Drawing::Windows::ChannelValueBinding*>(rectangle->FindBinding(u"BorderWidth"));
+    ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(bound->GetChannelNumber(), 101001u);
+    EXPECT_EQ(history->GetCurrentIndex(), 1u);
+}
+
+// A refused text in the cell keeps the dialog open on it: Return presses nothing.
+TEST_F(BindDialogTest, ReturnOnARefusedCellKeepsTheDialogOpen)
+{
+    auto dialog = Open(u"BorderWidth");
+    dialog->show();
+    const int channel = RowOf(*dialog, "Channel Value");
+    ASSERT_TRUE(dialog->SelectRow(channel));
+    ASSERT_TRUE(TestSupport::TypeIntoGridRow(dialog->GetPropertyGrid(), u"ChannelNumber", QStringLiteral("12x")));
+    QWidget* cell = static_cast<PG::PropertyGrid*>(dialog->GetPropertyGrid())->GetInplace();
+    ASSERT_NE(cell, nullptr);
+    QTest::keyClick(cell, Qt::Key_Return);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), 0);
+    ASSERT_EQ(dialogs.TaskDialogs().size(), 1u);
+    EXPECT_TRUE(history->IsEmpty());
+    dialog->PressCancel();
+}

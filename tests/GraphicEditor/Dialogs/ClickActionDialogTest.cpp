@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include <QTest>
 #include <QTreeWidget>
 
 #include "Dialogs/ClickActionDialog.h"
@@ -201,3 +202,18 @@ TEST_F(ClickActionDialogTest, AnInitialValueOfAKindNotOfferedIsABrokenInvariant)
 }
 
 } // namespace
+
+// Return in a cell of the grid commits it and then presses OK, as in every dialog of this shape.
+TEST_F(ClickActionDialogTest, ReturnInACellCommitsItAndPressesOk)
+{
+    dialog.Open(nullptr, nullptr, buttonActions);
+    dialog.show();
+    const int row = RowOf("Navigate To Index");
+    ASSERT_TRUE(dialog.SelectRow(row));
+    ASSERT_TRUE(TestSupport::TypeIntoGridRow(dialog.GetPropertyGrid(), u"AddressIndex", QStringLiteral("3")));
+    QWidget* cell = static_cast<PG::PropertyGrid*>(dialog.GetPropertyGrid())->GetInplace();
+    ASSERT_NE(cell, nullptr);
+    QTest::keyClick(cell, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), 1) << "Return did not reach OK";
+    EXPECT_FALSE(dialog.isVisible());
+}

@@ -126,10 +126,13 @@ BindDialog::BindDialog(Drawing::Windows::IEditorKEPClientApplication* applicatio
     target->addWidget(new QLabel(QStringLiteral("Target Object"), this));
     _targetObjectEdit = new QLineEdit(this);
     _targetObjectEdit->setReadOnly(true);
+    // The target fields only show what is bound: the focus starts in the list of kinds, which the user edits.
+    _targetObjectEdit->setFocusPolicy(Qt::ClickFocus);
     target->addWidget(_targetObjectEdit);
     target->addWidget(new QLabel(QStringLiteral("Target Property"), this));
     _targetPropertyEdit = new QLineEdit(this);
     _targetPropertyEdit->setReadOnly(true);
+    _targetPropertyEdit->setFocusPolicy(Qt::ClickFocus);
     target->addWidget(_targetPropertyEdit);
     target->addStretch();
     layout->addLayout(target);

@@ -6,12 +6,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextLayout>
@@ -200,6 +202,21 @@ protected:
             return;
         case Qt::Key_Return:
         case Qt::Key_Enter:
+            // In a dialog Return is the dialog's too: the cell commits, then the default button is pressed. A
+            // refused text keeps the user in the cell.
+            if (auto* dialog = qobject_cast<QDialog*>(window())) {
+                selectAll();
+                if (!_grid->CommitEdit())
+                    return;
+                _grid->CancelEdit();
+                for (QPushButton* button : dialog->findChildren<QPushButton*>())
+                    if (button->isDefault() && button->isEnabled() && button->isVisible()) {
+                        button->click();
+                        break;
+                    }
+                return;
+            }
+            [[fallthrough]];
         case Qt::Key_Up:
         case Qt::Key_Down:
             selectAll();
