@@ -22,24 +22,11 @@
 namespace Journeys {
 namespace {
 
-constexpr uint32_t FontControlCommand = 49;
-constexpr uint32_t FormatLineCommand = 51;
-constexpr uint32_t LineWidthOneCommand = 57;
-constexpr uint32_t FormatFillCommand = 73;
-constexpr uint32_t FormatTextCommand = 92;
-constexpr uint32_t FillColorResetCommand = 76;
-constexpr uint32_t CenterTextHorizontallyCommand = 107;
-constexpr uint32_t BringToFrontCommand = 115;
-constexpr uint32_t SendToBackCommand = 116;
-constexpr uint32_t AlignLeftCommand = 119;
-constexpr uint32_t AlignTopCommand = 121;
-constexpr uint32_t ContainerTabOfRibbon = 154;
-
 class UnchangedCommandsJourneyTest : public JourneyFixture {
 protected:
     QComboBox* GridSpacingBox()
     {
-        const int tab = Ribbon().FindTab(ContainerTabOfRibbon);
+        const int tab = Ribbon().FindTab(ContainerTab);
         if (tab < 0)
             return nullptr;
         ClickWidget(Ribbon().GetTabs()->tabBar(), Ribbon().GetTabs()->tabBar()->tabRect(tab).center());
@@ -98,11 +85,11 @@ TEST_F(UnchangedCommandsJourneyTest, EveryCommandBoxAndRowThatChangesNothingReco
         {"font size typed as it stands", aText, {0},
          [this] { TypeIntoBox(Ribbon().GetFontControl(FontControlCommand).size, "12"); }},
         {"line width 1 on a line of width 1", aLine, {0},
-         [this] { ChooseMenuEntry(FormatLineCommand, LineWidthOneCommand); }},
+         [this] { ChooseMenuEntry(FormatOutlineCommand, LineWidthOneCommand); }},
         {"fill colour reset on its default", twoRectangles, {0},
          [this] { ChooseMenuEntry(FormatFillCommand, FillColorResetCommand); }},
         {"centring centred text", aText, {0},
-         [this] { ChooseMenuEntry(FormatTextCommand, CenterTextHorizontallyCommand); }},
+         [this] { ChooseMenuEntry(FormatTextCommand, CenterTextCommand); }},
         {"send to back of the backmost", twoRectangles, {0},
          [this] { PressRibbonButton(SendToBackCommand); }},
         {"send to back of both in their order", twoRectangles, {0, 1},
