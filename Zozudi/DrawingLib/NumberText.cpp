@@ -126,35 +126,35 @@ bool DivideExactly(uint64_t digits, int decimals, F& value) noexcept
     return true;
 }
 
-// Decimal digits with or without a point and no exponent, at i after the sign: the units read, or 0 where the
-// general conversion must decide (an exponent, a hexadecimal prefix, more than 19 digits, a rounding that one
-// division does not settle).
+// Decimal digits with or without a point and no exponent, from p after the sign: the end of what was read, or
+// null where the general conversion must decide (no digit, an exponent, a hexadecimal prefix, more than 19
+// digits, a rounding that one division does not settle). Every number the reader scans or parses tries this
+// first: most numbers of a drawing are such.
 template <typename F>
-size_t ScanShortDecimal(std::u16string_view text, size_t i, bool negative, F& value) noexcept
+inline const char16_t* ScanPlainDecimal(const char16_t* p, const char16_t* end, bool negative, F& value) noexcept
 {
-    const char16_t* const end = text.data() + text.size();
-    const char16_t* const start = text.data() + i;
-    const char16_t* p = start;
+    const char16_t* const start = p;
     uint64_t digits = 0;
     for (unsigned digit; p != end && (digit = static_cast<unsigned>(*p) - u'0') < 10; ++p)
         digits = digits * 10 + digit;
-    const char16_t* fraction = p;
+    auto count = p - start;
+    int decimals = 0;
     if (p != end && *p == u'.') {
-        fraction = ++p;
+        const char16_t* const fraction = ++p;
         for (unsigned digit; p != end && (digit = static_cast<unsigned>(*p) - u'0') < 10; ++p)
             digits = digits * 10 + digit;
+        decimals = static_cast<int>(p - fraction);
+        count += p - fraction;
     }
-    const auto decimals = static_cast<int>(p - fraction);
-    const auto count = (p - start) - (fraction != start && fraction[-1] == u'.' ? 1 : 0);
     if (count == 0 || count > 19)
-        return 0;
+        return nullptr;
     if (p != end && (*p == u'e' || *p == u'E' || *p == u'x' || *p == u'X'))
-        return 0;
+        return nullptr;
     F converted = 0;
     if (!DivideExactly(digits, decimals, converted))
-        return 0;
+        return nullptr;
     value = negative ? -converted : converted;
-    return static_cast<size_t>(p - text.data());
+    return p;
 }
 
 // Everything but a plain decimal: blanks, a plus, infinity, NaN, hexadecimal, exponents, long digit strings.
@@ -165,8 +165,8 @@ template <typename F>
     value = 0;
     bool negative = false;
     size_t i = SkipSpaceAndSign(text, negative);
-    if (const size_t end = ScanShortDecimal(text, i, negative, value))
-        return end;
+    if (const char16_t* end = ScanPlainDecimal(text.data() + i, text.data() + text.size(), negative, value))
+        return static_cast<size_t>(end - text.data());
 
     if (MatchesIgnoringCase(text, i, u"inf")) {
         const size_t end = MatchesIgnoringCase(text, i + 3, u"inity") ? i + 8 : i + 3;
@@ -283,41 +283,13 @@ template <typename F>
     return i;
 }
 
-// Digits, and perhaps a point and more digits, from p on: moves p past them and returns how many digits there
-// were; digits holds their value while there are at most 19.
-inline std::ptrdiff_t ReadPlainDecimal(const char16_t*& p, const char16_t* end, uint64_t& digits, int& decimals) noexcept
-{
-    const char16_t* const start = p;
-    for (unsigned digit; p != end && (digit = static_cast<unsigned>(*p) - u'0') < 10; ++p)
-        digits = digits * 10 + digit;
-    auto count = p - start;
-    if (p != end && *p == u'.') {
-        const char16_t* const fraction = ++p;
-        for (unsigned digit; p != end && (digit = static_cast<unsigned>(*p) - u'0') < 10; ++p)
-            digits = digits * 10 + digit;
-        decimals = static_cast<int>(p - fraction);
-        count += p - fraction;
-    }
-    return count;
-}
-
 template <typename F>
 size_t ScanFloating(std::u16string_view text, F& value)
 {
-    // Most numbers start with a digit: no blanks or sign to skip, and digits with or without a point follow,
-    // converted as ScanShortDecimal converts them.
+    // Most numbers start with a digit: no blanks or sign to skip.
     if (!text.empty() && static_cast<unsigned>(text[0]) - u'0' < 10) {
-        const char16_t* p = text.data();
-        const char16_t* const end = p + text.size();
-        uint64_t digits = 0;
-        int decimals = 0;
-        const auto count = ReadPlainDecimal(p, end, digits, decimals);
-        F converted = 0;
-        if (count <= 19 && (p == end || (*p != u'e' && *p != u'E' && *p != u'x' && *p != u'X')) &&
-            DivideExactly(digits, decimals, converted)) {
-            value = converted;
-            return static_cast<size_t>(p - text.data());
-        }
+        if (const char16_t* end = ScanPlainDecimal(text.data(), text.data() + text.size(), false, value))
+            return static_cast<size_t>(end - text.data());
     }
     return ScanFloatingInGeneral(text, value);
 }
@@ -325,22 +297,17 @@ size_t ScanFloating(std::u16string_view text, F& value)
 template <typename F>
 bool ParseWholeFloating(std::u16string_view text, F& value)
 {
-    // Most numbers of a drawing: a minus or none, digits, and perhaps a point and more digits, converted in
-    // one pass with the division ScanShortDecimal makes, so to the same value.
-    const char16_t* p = text.data();
-    const char16_t* const end = p + text.size();
-    const bool negative = p != end && *p == u'-';
-    p += negative ? 1 : 0;
-    uint64_t digits = 0;
-    int decimals = 0;
-    const auto count = ReadPlainDecimal(p, end, digits, decimals);
-    F converted = 0;
-    if (p == end && count > 0 && count <= 19 && DivideExactly(digits, decimals, converted)) {
-        value = negative ? -converted : converted;
+    // Most numbers of a drawing: a minus or none, then a plain decimal that makes the whole text.
+    if (text.empty())
+        return false;
+    const char16_t* const end = text.data() + text.size();
+    const bool negative = text[0] == u'-';
+    F parsed = 0;
+    if (ScanPlainDecimal(text.data() + (negative ? 1 : 0), end, negative, parsed) == end) {
+        value = parsed;
         return true;
     }
-    F parsed = 0;
-    if (text.empty() || ScanFloating(text, parsed) != text.size())
+    if (ScanFloating(text, parsed) != text.size())
         return false;
     value = parsed;
     return true;

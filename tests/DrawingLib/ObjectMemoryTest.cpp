@@ -158,8 +158,9 @@ TEST(ObjectMemoryTest, BlocksOverManyPiecesStayApartAndAreTakenAgain)
             blocks[i] = Take(blocks[i].size, i + 11);
             reused += first.count(blocks[i].bytes);
         }
-        if (Drawing::ObjectMemory::KeepsFreedBlocks())
+        if (Drawing::ObjectMemory::KeepsFreedBlocks()) {
             EXPECT_EQ(reused, blocks.size());
+        }
         ExpectApart(blocks);
         for (const Block& block : blocks)
             Drawing::ObjectMemory::Free(block.bytes, block.size);

@@ -546,15 +546,18 @@ TEST_F(ProjectWindowTest, EveryRibbonCaptionAndLabelShowsADoubledAmpersandAsOne)
     for (QWidget* widget : ribbon->findChildren<QWidget*>())
         EXPECT_FALSE(widget->toolTip().contains("&&")) << widget->toolTip().toStdString();
     for (QToolButton* button : ribbon->findChildren<QToolButton*>()) {
-        if (button->defaultAction() != nullptr)
+        if (button->defaultAction() != nullptr) {
             EXPECT_FALSE(button->defaultAction()->iconText().contains("&&"))
                 << button->defaultAction()->iconText().toStdString();
+        }
         // The sections of every drop-down menu, as it fills when it opens.
         if (QMenu* menu = button->menu()) {
             emit menu->aboutToShow();
-            for (QAction* action : menu->actions())
-                if (action->isSeparator())
+            for (QAction* action : menu->actions()) {
+                if (action->isSeparator()) {
                     EXPECT_FALSE(action->text().contains("&&")) << action->text().toStdString();
+                }
+            }
         }
     }
 }

@@ -461,8 +461,9 @@ TEST(AddressTableTest, AgreesWithAMapThroughInsertsErasesAndGrowth)
                 const auto found = expected.find(a);
                 const uint32_t* value = table.find(a);
                 ASSERT_EQ(value != nullptr, found != expected.end()) << step;
-                if (value != nullptr)
+                if (value != nullptr) {
                     EXPECT_EQ(*value, found->second);
+                }
             }
         }
     }

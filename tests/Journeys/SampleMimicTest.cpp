@@ -115,8 +115,9 @@ TEST_F(SampleMimicTest, HoldsEveryKindOfElement)
                                                 u"ChannelXXXListPDs", u"FloatingFrame"};
     for (const Drawing::Type* kind : kinds) {
         const std::u16string name(kind->GetTypeName());
-        if (notPlaced.count(name) == 0)
+        if (notPlaced.count(name) == 0) {
             EXPECT_EQ(present.count(name), 1u) << "the sample has no " << Drawing::Utf16ToUtf8(name);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 // Each reader of outside input, fed one input the way a fuzz target feeds it. The fuzz targets and the seed
 // corpus test call the same functions, so a mended crash input stays read by the code that crashed on it.
 // A reader's own refusal (read error, load message, false) is the expected end; anything else is a fault.
+#include <cstdint>
 #include <string_view>
 
 namespace Fuzz {
@@ -18,8 +19,20 @@ void LoadColorTable(std::string_view input);
 // A drawing read is written back; what was written must read and write again to the same bytes.
 void RoundTripDrawing(std::string_view input);
 // A drawing read is drawn whole, in play and in design view, through a recording renderer with fixed-metric
-// text layouts.
+// text layouts, at the zoom, in the window and under the theme that an optional first line gives, such as
+// "#view zoom=4 size=400x300 theme=2" (each part optional: zoom 1, the drawing's size at the zoom, Day).
+// Further files for frames to name follow as for ReadDrawing.
 void DrawDrawing(std::string_view input);
+inline constexpr std::string_view DrawViewPrefix = "#view ";
+struct DrawView {
+    static constexpr float MinZoom = 0.01f, MaxZoom = 64; // as the render command takes them
+    static constexpr int MaxSize = 4096;
+    float zoom = 1;
+    int width = 0, height = 0; // 0: the drawing's size at the zoom
+    uint32_t theme = 1;
+};
+// Reads and removes the view line from the input's start.
+DrawView ReadDrawView(std::string_view& input);
 // The input holds the workbook's shared strings, then PartSeparator, then its first worksheet.
 inline constexpr std::string_view PartSeparator = "\n--sheet1--\n";
 void ReadTranslationTable(std::string_view input);

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -6,6 +9,7 @@
 #include "FuzzSupport.h"
 #include "DrawingLib/Colors/SharedColorTableFile.h"
 #include "DrawingLib/Colors/ColorTable.h"
+#include "DrawingLib/Colors/Themes.h"
 #include "DrawingLib/Dictionary.h"
 #include "DrawingLib/DrawContext.h"
 #include "DrawingLib/Elements/FrameElement.h"
@@ -112,21 +116,63 @@ private:
 
 } // namespace
 
+DrawView ReadDrawView(std::string_view& input)
+{
+    DrawView view;
+    if (!input.starts_with(DrawViewPrefix))
+        return view;
+    const size_t lineEnd = input.find('\n');
+    const std::string line(input.substr(0, lineEnd));
+    input = lineEnd == std::string_view::npos ? std::string_view() : input.substr(lineEnd + 1);
+    float zoom = 1;
+    int width = 0, height = 0;
+    unsigned theme = 0;
+    // Each part is optional; what does not parse keeps its default.
+    if (const size_t at = line.find("zoom="); at != std::string::npos && std::sscanf(line.c_str() + at, "zoom=%f", &zoom) == 1 &&
+        zoom >= DrawView::MinZoom && zoom <= DrawView::MaxZoom)
+        view.zoom = zoom;
+    if (const size_t at = line.find("size="); at != std::string::npos &&
+        std::sscanf(line.c_str() + at, "size=%dx%d", &width, &height) == 2 && width > 0 && height > 0 &&
+        width <= DrawView::MaxSize && height <= DrawView::MaxSize) {
+        view.width = width;
+        view.height = height;
+    }
+    if (const size_t at = line.find("theme="); at != std::string::npos && std::sscanf(line.c_str() + at, "theme=%u", &theme) == 1)
+        view.theme = 1 + (theme + Drawing::Themes::Count - 1) % Drawing::Themes::Count; // 1 to 4 as they are
+    return view;
+}
+
 void DrawDrawing(std::string_view input)
 {
+    const DrawView view = ReadDrawView(input);
     DrawApplication application;
+    application.SetSelectedTheme(view.theme);
     const InstalledApplication installed(&application);
     const TemporaryFolder folder;
-    const Drawing::StringBuffer path = folder.Write("drawing.dorv", input);
+    const Drawing::StringBuffer path = folder.WriteWithNeighbours("drawing.dorv", input, FileSeparator);
     try {
-        const auto root = TestSupport::ReadProjectDocument(std::string(input), path);
+        const auto root = TestSupport::ReadProjectDocument(std::string(input.substr(0, input.find(FileSeparator))), path);
         static const auto predefined = Drawing::MakeRefCounted<Drawing::ColorTable>();
         Drawing::DrawContext context;
         context.colorTable = predefined.Get();
         if (Drawing::SharedColorTableFile* file = root->GetSharedColorTableFile(); file != nullptr && file->GetTable())
             context.colorTable = file->GetTable();
+        // The window: the drawing's size at the zoom, as the render command takes it, unless the view says.
+        float width = static_cast<float>(view.width), height = static_cast<float>(view.height);
+        if (view.width == 0) {
+            const Drawing::Rect bounds = root->GetBounds();
+            const auto pixels = [&view](float length) {
+                const float scaled = std::ceil(length * view.zoom);
+                return scaled >= 1 ? std::min(scaled, static_cast<float>(DrawView::MaxSize)) : 1.0f;
+            };
+            width = pixels(bounds.width);
+            height = pixels(bounds.height);
+        }
+        const Drawing::Matrix3x2 scale = Drawing::Matrix3x2::Scale(view.zoom, view.zoom);
         for (const bool designView : {false, true}) {
             TestSupport::RecordingRenderer renderer;
+            renderer.SetDirtyRect({0, 0, width, height});
+            renderer.SetTransform(&scale);
             context.designView = designView;
             DrawTree(root.Get(), renderer, context);
         }

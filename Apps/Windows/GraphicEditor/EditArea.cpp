@@ -568,7 +568,7 @@ void EditArea::Render()
     const std::vector<PixelRect>& dirty = GetDirtyRects();
     _paintingWholeWindow = dirty.size() == 1 && dirty.front() == GetClientRect();
     if (_paintingWholeWindow)
-        _shownGrid = {_activeContainer, true};
+        _shownGrid = {_activeContainer, true, {}, false};
     else if (_activeContainer != _shownGrid.container)
         _shownGrid.known = false;
     BeginElementPass();

@@ -4,10 +4,6 @@
 #include <cstring>
 #include <utility>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Xml/XmlReadError.h"
 
@@ -27,9 +23,6 @@ DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Streams");
 namespace Drawing {
 
 namespace {
-
-// Zero bytes after the end mark, so that sixteen bytes may be loaded from any point of the text up to it.
-constexpr size_t kPadding = 16;
 
 // The blocks of the largest file read on this thread and of the units kept from it, for the next read:
 // memory fresh from the system costs a page fault for every page first written, which is much of the time
@@ -100,7 +93,7 @@ Parser::~Parser()
 // is dropped.
 const char* Parser::Load(std::string_view bytes)
 {
-    const size_t capacity = bytes.size() + 1 + kPadding;
+    const size_t capacity = bytes.size() + 1 + TextPadding;
     if (spareBlocks.textCapacity >= capacity) {
         _text = std::move(spareBlocks.text);
         _textCapacity = std::exchange(spareBlocks.textCapacity, 0);
@@ -114,7 +107,7 @@ const char* Parser::Load(std::string_view bytes)
     size_t i = 0;
     while (i < bytes.size()) {
         // Files are mostly ASCII: many bytes at a time while no high bit is set.
-#ifdef __SSE2__
+#ifdef KOVA_WIDE_SCANS
         while (bytes.size() - i >= 32) {
             const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
             const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i + 16));
@@ -172,8 +165,8 @@ const char* Parser::Load(std::string_view bytes)
         out += length;
         i += length;
     }
-    std::memset(out, 0, 1 + kPadding);
-    MarkTextEnd(_text.get(), _textCapacity, out + 1 + kPadding);
+    std::memset(out, 0, 1 + TextPadding);
+    MarkTextEnd(_text.get(), _textCapacity, out + 1 + TextPadding);
     return out;
 }
 

@@ -6,12 +6,15 @@
 #include <string_view>
 #include <vector>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include "DrawingLib/StringBuffer.h"
 #include "DrawingLib/Xml/CharRange.h"
+
+// The reader's sixteen-byte scans, unless the build asks for the byte-at-a-time forms that processors without
+// SSE2 take (KOVA_SCALAR_SCANS), so that those are built and tested too.
+#if defined(__SSE2__) && !defined(KOVA_SCALAR_SCANS)
+#define KOVA_WIDE_SCANS 1
+#include <emmintrin.h>
+#endif
 
 namespace Drawing {
 
@@ -21,6 +24,10 @@ namespace Drawing {
 // gives their room back (ReleaseUnitsFrom).
 class Parser {
 public:
+    // Zero bytes after the end mark: a load of this many bytes may start at any point of the text up to the
+    // end mark. Every wide load of the reader asserts its width against it.
+    static constexpr size_t TextPadding = 16;
+
     // Throws XmlReadError with the line of the first invalid UTF-8 sequence.
     Parser(std::string_view bytes, StringBuffer sourceName);
     Parser(const Parser&) = delete;
@@ -81,9 +88,10 @@ protected:
         if (begin == end)
             return {};
         const auto count = static_cast<size_t>(end - begin);
-#ifdef __SSE2__
+#ifdef KOVA_WIDE_SCANS
         // Sixteen bytes widened at a time: the text's padding holds the loads past the range, and the room
         // asked for, rounded up, holds the stores; the units past the range are overwritten by the next copy.
+        static_assert(sizeof(__m128i) <= TextPadding);
         char16_t* const out = ReserveUnits((count + 15) & ~size_t(15));
         const __m128i zero = _mm_setzero_si128();
         for (size_t i = 0; i < count; i += 16) {
@@ -110,7 +118,7 @@ protected:
             _nextUnit = const_cast<char16_t*>(mark);
     }
 
-    // Bytes from here to the end mark; the padding after it holds a load of sixteen bytes, no more.
+    // Bytes from here to the end mark; the padding after it holds a load of TextPadding bytes, no more.
     size_t GetRemainingBytes() const noexcept { return static_cast<size_t>(_end - _position); }
 
     StringBuffer _sourceName;
@@ -131,7 +139,7 @@ private:
     }
     char16_t* AddUnitBlock(size_t count);
 
-    std::unique_ptr<char[]> _text; // the checked bytes, the end mark and a few zero bytes of padding
+    std::unique_ptr<char[]> _text; // the checked bytes, the end mark and TextPadding zero bytes
     size_t _textCapacity = 0;
     // Kept units, in blocks that never move.
     struct UnitBlock {

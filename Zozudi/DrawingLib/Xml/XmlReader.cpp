@@ -6,10 +6,6 @@
 #include <string_view>
 #include <utility>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Xml/XmlName.h"
 
@@ -59,7 +55,8 @@ constexpr StopBytes kAttributeStops = MakeStopBytes(IsAttributeUnit);
 template <char Refused, char AlsoRefused>
 const char* FindStop(const char* at, const StopBytes& stops) noexcept
 {
-#ifdef __SSE2__
+#ifdef KOVA_WIDE_SCANS
+    static_assert(sizeof(__m128i) <= Parser::TextPadding);
     (void)stops;
     const __m128i refused = _mm_set1_epi8(Refused);
     const __m128i alsoRefused = _mm_set1_epi8(AlsoRefused);
@@ -126,14 +123,16 @@ uint32_t NameCharAt(const char* at)
     return unitCount == 1 && IsXmlNameCharBeyondAscii(units[0]) ? length : 0;
 }
 
+// The word loads below take the text's first byte as the word's lowest.
+static_assert(std::endian::native == std::endian::little, "the first byte is the word's lowest");
+
 // Up to eight bytes from a point of the text as one word, the first byte lowest; the text is padded so
 // that the load never leaves it.
 uint64_t LoadWord(const char* at, uint32_t length)
 {
     uint64_t word = 0;
+    static_assert(sizeof word <= Parser::TextPadding);
     std::memcpy(&word, at, sizeof word);
-    if constexpr (std::endian::native == std::endian::big)
-        word = __builtin_bswap64(word);
     return length >= 8 ? word : word & ((uint64_t(1) << (8 * length)) - 1);
 }
 
@@ -157,8 +156,8 @@ bool XmlReader::SkipWhitespaceAndCommentsFrom()
             if (byte == ' ' || byte == '\t') {
                 // An indent is a run of one byte: passed over eight at a time. The text's padding holds the load,
                 // and the end mark, a zero, ends any run.
-                static_assert(std::endian::native == std::endian::little, "the first byte is the word's lowest");
                 uint64_t word = 0;
+                static_assert(sizeof word <= TextPadding);
                 std::memcpy(&word, at, sizeof word);
                 const uint64_t others = word ^ (0x0101010101010101u * static_cast<unsigned char>(byte));
                 at += others == 0 ? 8 : std::countr_zero(others) / 8;
@@ -198,16 +197,6 @@ void XmlReader::ReadXmlDeclaration(std::vector<XmlAttribute>* attributes)
     if (!MatchByte('?') || !MatchByte('>'))
         Fail();
     SkipWhitespaceAndComments();
-}
-
-XmlToken XmlReader::ReadToken(TokenPredicate goesOn)
-{
-    const StopBytes stops = MakeStopBytes(goesOn);
-    return ReadTokenWhile(goesOn, [&stops](const char* at) {
-        while (!stops[static_cast<unsigned char>(*at)])
-            ++at;
-        return at;
-    });
 }
 
 template <typename Predicate, typename StopFinder>

@@ -22,9 +22,6 @@ public:
     // Elements open at once beyond this are refused, so that the readers' recursion stays bounded.
     static constexpr uint32_t MaxDepth = 1000;
 
-    // Says whether a token goes on with this unit (decoded, when it came from an entity reference).
-    using TokenPredicate = bool (*)(char16_t unit, bool fromReference);
-
     using Parser::Parser;
 
     // True when at least one whitespace unit or line break was skipped; a comment alone gives false.
@@ -59,7 +56,6 @@ public:
     bool ReadEndElement(CharRange name);
     // Appends the character data up to the next "<"; false when there is none.
     bool ReadText(StringBuffer& text);
-    XmlToken ReadToken(TokenPredicate goesOn);
     // Pass over an element the caller does not want, whatever its depth.
     void SkipElement();
     void SkipElementContent(CharRange name);
@@ -74,8 +70,9 @@ protected:
     const void*& LastElementNameData() noexcept { return _lastElement->callerData; }
 
 private:
-    // ReadToken with the predicate known here, so that the loop over the units can inline it; findStop gives
-    // the first byte from a point that the predicate refuses or that needs the general loop.
+    // The token from here while the predicate says it goes on with a unit (decoded, when it came from an
+    // entity reference); known here, so that the loop over the units can inline it. findStop gives the first
+    // byte from a point that the predicate refuses or that needs the general loop.
     template <typename Predicate, typename StopFinder>
     XmlToken ReadTokenWhile(Predicate goesOn, StopFinder findStop);
     struct KnownName;

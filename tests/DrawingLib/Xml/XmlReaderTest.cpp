@@ -417,7 +417,7 @@ TEST(XmlParser, MatchComparesAsciiAndDecodedUnitsUpToTheTextsEnd)
         {"ascii then beyond", "Po\xC3\xA9nt>", u"Po\u00E9nt", u">"},
         {"beyond differs", "Po\xC3\xA9nt>", u"Po\u00E8nt", u""},
         {"beyond first", "\xF0\x9F\x98\x80x>", u"\U0001F600x", u">"},
-        {"ascii differs after beyond", "\xC3\xA9ab", u"\u00E9ac", u""},
+        {"ascii differs after beyond", "\xC3\xA9" "ab", u"\u00E9ac", u""},
         {"a zero unit meets the text's end", "ab", std::u16string(u"ab\0", 3), u""},
         {"empty text", "", u"a", u""},
     };

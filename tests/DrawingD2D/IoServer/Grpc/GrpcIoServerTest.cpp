@@ -292,8 +292,9 @@ TEST_F(GrpcIoServerTest, BatchesOfAnExchangeAreAnsweredEachAsTheServerInProcessA
                                                     batches[i].records ? expected.data() : nullptr, &returned);
         EXPECT_EQ(batches[i].result, result);
         EXPECT_EQ(batches[i].returned, returned);
-        if (batches[i].records)
+        if (batches[i].records) {
             EXPECT_EQ(records[i], expected);
+        }
     }
 
     std::vector<IUpdateRecordBatches::Batch> tooMany(IUpdateRecordBatches::MaxBatches + 1, batches[0]);
