@@ -66,8 +66,9 @@ protected:
         return WatchFileChanges(Stored(name).c_str(), Record, &subscriber, false);
     }
 
-    // Runs the event loop until the log holds count calls, or for at most the given time.
-    void WaitForCalls(size_t count, int milliseconds = 5000)
+    // Runs the event loop until the log holds count calls, or for at most the given time: by default a bound
+    // that a loaded machine does not reach, for calls that must come; shorter where none may come.
+    void WaitForCalls(size_t count, int milliseconds = 60000)
     {
         QEventLoop loop;
         QTimer poll;

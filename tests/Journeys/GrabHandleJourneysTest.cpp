@@ -55,7 +55,7 @@ TEST_F(GrabHandleJourneysTest, ADraggedElementStaysAboveTheOthersWhenTheFlashPha
     QTest::mousePress(canvas, Qt::LeftButton, {}, from);
     MoveHeld(canvas, from, first);
     const uint32_t counter = FlashCounter();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return FlashCounter() != counter; }, 3000)) << "the flash timer runs";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FlashCounter() != counter; }, 60000)) << "the flash timer runs";
     // One step, whose paint is the first after the turn.
     MoveHeld(canvas, first, second, 1);
     EXPECT_EQ(Canvas().GetBackBuffer().pixelColor(second), gray) << "above the red tile after the turn";

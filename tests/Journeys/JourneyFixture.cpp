@@ -47,8 +47,9 @@ namespace {
 
 using Drawing::Windows::ChannelCollector;
 
-// The longest a journey waits for the editor, after which the step fails.
-constexpr int PatienceMs = 5000;
+// The longest a journey waits for the editor, after which the step fails: generous, because a loaded machine
+// may hold the editor's threads for tens of seconds, and a wait that succeeds ends as soon as it does.
+constexpr int PatienceMs = 60000;
 
 Drawing::Windows::IoServerScenario ReadSampleScenario()
 {

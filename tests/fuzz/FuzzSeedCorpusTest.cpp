@@ -98,3 +98,38 @@ std::string SeedName(const testing::TestParamInfo<SeedFile>& info)
 INSTANTIATE_TEST_SUITE_P(Seeds, FuzzSeedCorpus, testing::ValuesIn(SeedFiles()), SeedName);
 
 } // namespace
+
+namespace {
+
+// The draw target's view line: what parses is taken, anything else keeps its default, and the line is gone
+// from what is drawn.
+TEST(FuzzDrawView, TheFirstLineGivesZoomWindowAndTheme)
+{
+    const struct {
+        std::string input;
+        float zoom;
+        int width, height;
+        uint32_t theme;
+        std::string rest;
+    } cases[] = {
+        {"<RootElement/>", 1, 0, 0, 1, "<RootElement/>"},
+        {"#view zoom=4 size=400x300 theme=2\n<R/>", 4, 400, 300, 2, "<R/>"},
+        {"#view zoom=0.05\n<R/>", 0.05f, 0, 0, 1, "<R/>"},
+        {"#view theme=4 zoom=64\n", 64, 0, 0, 4, ""},
+        {"#view theme=5 size=0x300 zoom=65\n<R/>", 1, 0, 0, 1, "<R/>"},
+        {"#view theme=0 size=4097x1 zoom=nan\n<R/>", 1, 0, 0, 4, "<R/>"},
+        {"#view zoom=-1 size=1x1", 1, 1, 1, 1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        std::string_view input = c.input;
+        const Fuzz::DrawView view = Fuzz::ReadDrawView(input);
+        EXPECT_EQ(view.zoom, c.zoom);
+        EXPECT_EQ(view.width, c.width);
+        EXPECT_EQ(view.height, c.height);
+        EXPECT_EQ(view.theme, c.theme);
+        EXPECT_EQ(input, c.rest);
+    }
+}
+
+} // namespace

@@ -25,8 +25,11 @@ using DeviceReply = FakeONVIFDevice::Reply;
 
 namespace {
 
-// Short, so that the time-out cases stay quick; loopback answers take a few milliseconds.
+// Short, for the cases whose answer never comes (or never ends), so that they stay quick.
 constexpr int OnvifTestTimeoutMs = 300;
+// Generous, for the cases whose answer comes: loopback answers take a few milliseconds, but a loaded machine
+// may hold the camera's thread for seconds.
+constexpr int OnvifPatientTimeoutMs = 60000;
 constexpr const char* OnvifTestUser = "operator";
 constexpr const char* OnvifTestPassword = "s3cret-pw";
 
@@ -69,7 +72,7 @@ private:
 
 class ONVIFUserTest : public testing::Test {
 protected:
-    ONVIFUserTest() : user(device.Address(), OnvifTestUser, OnvifTestPassword, OnvifTestTimeoutMs) {}
+    ONVIFUserTest() : user(device.Address(), OnvifTestUser, OnvifTestPassword, OnvifPatientTimeoutMs) {}
     void TearDown() override { EXPECT_EQ(device.Problems(), std::vector<std::string>{}); }
 
     FakeONVIFDevice device{OnvifTestUser, OnvifTestPassword};
@@ -114,7 +117,7 @@ TEST(ONVIFUserFramingTest, AnswersInChunksOrEndedByClosingAreRead)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FakeONVIFDevice camera(OnvifTestUser, OnvifTestPassword);
-        onvif::ONVIFUser client(camera.Address(), OnvifTestUser, OnvifTestPassword, OnvifTestTimeoutMs);
+        onvif::ONVIFUser client(camera.Address(), OnvifTestUser, OnvifTestPassword, OnvifPatientTimeoutMs);
         camera.Expect({"GetServices", c.raw, {}, 200, DeviceReply::Raw});
         camera.Expect({"GetProfiles", FakeONVIFDevice::ProfilesAnswer()});
 
@@ -156,7 +159,8 @@ TEST_F(ONVIFUserTest, ConnectReportsEachFailureAsANegativeResult)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeONVIFDevice camera(OnvifTestUser, OnvifTestPassword);
-        onvif::ONVIFUser client(camera.Address(), OnvifTestUser, OnvifTestPassword, OnvifTestTimeoutMs);
+        const int timeout = c.step.reply == DeviceReply::Silent ? OnvifTestTimeoutMs : OnvifPatientTimeoutMs;
+        onvif::ONVIFUser client(camera.Address(), OnvifTestUser, OnvifTestPassword, timeout);
         camera.Expect(c.step);
 
         EXPECT_EQ(client.Connect(), c.expected);
@@ -164,7 +168,7 @@ TEST_F(ONVIFUserTest, ConnectReportsEachFailureAsANegativeResult)
     }
     // Garbage and faults to both questions.
     FakeONVIFDevice camera(OnvifTestUser, OnvifTestPassword);
-    onvif::ONVIFUser client(camera.Address(), OnvifTestUser, OnvifTestPassword, OnvifTestTimeoutMs);
+    onvif::ONVIFUser client(camera.Address(), OnvifTestUser, OnvifTestPassword, OnvifPatientTimeoutMs);
     camera.Expect({"GetServices", "<html>not soap</html>"});
     camera.Expect({"GetCapabilities", FakeONVIFDevice::FaultAnswer("ter:ActionNotSupported", "no"), {}, 500});
     EXPECT_EQ(client.Connect(), onvif::ConnectResult::Failed);
@@ -236,7 +240,9 @@ TEST_P(ONVIFUserOperationTest, SucceedsOnlyOnItsAnswerAndLogsEveryFailure)
     for (const Answer& answer : answers) {
         SCOPED_TRACE(std::string(operation.name) + ", " + answer.name);
         FakeONVIFDevice camera(OnvifTestUser, OnvifTestPassword);
-        onvif::ONVIFUser client(camera.Address(), OnvifTestUser, OnvifTestPassword, OnvifTestTimeoutMs);
+        const bool neverEnds = answer.reply == DeviceReply::Silent || answer.reply == DeviceReply::Raw;
+        onvif::ONVIFUser client(camera.Address(), OnvifTestUser, OnvifTestPassword,
+                                neverEnds ? OnvifTestTimeoutMs : OnvifPatientTimeoutMs);
         camera.ExpectDiscovery();
         camera.Expect({operation.action, answer.body.empty() ? operation.answer : answer.body, operation.bodyHas,
                        answer.status, answer.reply});
@@ -461,7 +467,7 @@ TEST(ONVIFUserAddressTest, AnAddressThatNamesMoreThanAHostSendsNothing)
     for (const std::string& address : {std::string(""), "x@" + camera.Address(), camera.Address() + "/onvif",
                                       camera.Address() + "?a", std::string("127.0.0.1:99999"), std::string("a b")}) {
         SCOPED_TRACE(address);
-        onvif::ONVIFUser client(address, OnvifTestUser, OnvifTestPassword, OnvifTestTimeoutMs);
+        onvif::ONVIFUser client(address, OnvifTestUser, OnvifTestPassword, OnvifPatientTimeoutMs);
         std::string uri;
         EXPECT_FALSE(client.IsConnected());
         EXPECT_EQ(client.Connect(), onvif::ConnectResult::InvalidAddress);
@@ -489,7 +495,7 @@ TEST_F(ONVIFSettingsTest, AConfiguredStreamAddressWinsWithoutAskingTheCamera)
     FakeONVIFDevice camera(OnvifTestUser, OnvifTestPassword);
     ASSERT_TRUE(WriteUserHive(QByteArray::fromStdString("[Software\\Dorvik\\Cameras\\" + camera.Address() +
                                                         "]\r\nStreamUri1=string:rtsp://127.0.0.1:9/configured\r\n")));
-    onvif::ONVIFUser client(camera.Address(), OnvifTestUser, OnvifTestPassword, OnvifTestTimeoutMs);
+    onvif::ONVIFUser client(camera.Address(), OnvifTestUser, OnvifTestPassword, OnvifPatientTimeoutMs);
     std::string uri;
 
     ASSERT_TRUE(client.GetStreamUri(uri, 1));

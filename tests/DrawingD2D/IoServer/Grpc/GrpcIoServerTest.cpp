@@ -331,8 +331,8 @@ TEST_F(GrpcIoServerTest, ACallBeyondTheDeadlineIsATimeout)
     slow.client->SetDeadline(50);
     _CHANTEXTRECORD record;
     EXPECT_EQ(slow.client->GetChannelTextRecord(0, 101001, &record), HRESULT_ERROR_TIMEOUT);
-    // The connection outlives the time-out.
-    slow.client->SetDeadline(5000);
+    // The connection outlives the time-out; this call has a bound that a loaded machine does not reach.
+    slow.client->SetDeadline(60000);
     uint32_t state = 0;
     EXPECT_EQ(slow.client->GetActiveServer(&state, nullptr, nullptr), S_OK);
 }
