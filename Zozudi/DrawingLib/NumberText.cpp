@@ -129,8 +129,9 @@ bool DivideExactly(uint64_t digits, int decimals, F& value) noexcept
 // Decimal digits with or without a point and no exponent, from p after the sign: the end of what was read, or
 // null where the general conversion must decide (no digit, an exponent, a hexadecimal prefix, more than 19
 // digits, a rounding that one division does not settle). Every number the reader scans or parses tries this
-// first: most numbers of a drawing are such.
-template <typename F>
+// first: most numbers of a drawing are such. WholeText: null unless the digits run to the end, as a parse
+// of the whole text needs.
+template <bool WholeText, typename F>
 inline const char16_t* ScanPlainDecimal(const char16_t* p, const char16_t* end, bool negative, F& value) noexcept
 {
     const char16_t* const start = p;
@@ -146,12 +147,14 @@ inline const char16_t* ScanPlainDecimal(const char16_t* p, const char16_t* end, 
         decimals = static_cast<int>(p - fraction);
         count += p - fraction;
     }
-    if (count == 0 || count > 19)
+    if constexpr (WholeText) {
+        if (p != end)
+            return nullptr;
+    } else if (p != end && (*p == u'e' || *p == u'E' || *p == u'x' || *p == u'X')) {
         return nullptr;
-    if (p != end && (*p == u'e' || *p == u'E' || *p == u'x' || *p == u'X'))
-        return nullptr;
+    }
     F converted = 0;
-    if (!DivideExactly(digits, decimals, converted))
+    if (count == 0 || count > 19 || !DivideExactly(digits, decimals, converted))
         return nullptr;
     value = negative ? -converted : converted;
     return p;
@@ -165,7 +168,7 @@ template <typename F>
     value = 0;
     bool negative = false;
     size_t i = SkipSpaceAndSign(text, negative);
-    if (const char16_t* end = ScanPlainDecimal(text.data() + i, text.data() + text.size(), negative, value))
+    if (const char16_t* end = ScanPlainDecimal<false>(text.data() + i, text.data() + text.size(), negative, value))
         return static_cast<size_t>(end - text.data());
 
     if (MatchesIgnoringCase(text, i, u"inf")) {
@@ -288,7 +291,7 @@ size_t ScanFloating(std::u16string_view text, F& value)
 {
     // Most numbers start with a digit: no blanks or sign to skip.
     if (!text.empty() && static_cast<unsigned>(text[0]) - u'0' < 10) {
-        if (const char16_t* end = ScanPlainDecimal(text.data(), text.data() + text.size(), false, value))
+        if (const char16_t* end = ScanPlainDecimal<false>(text.data(), text.data() + text.size(), false, value))
             return static_cast<size_t>(end - text.data());
     }
     return ScanFloatingInGeneral(text, value);
@@ -298,16 +301,12 @@ template <typename F>
 bool ParseWholeFloating(std::u16string_view text, F& value)
 {
     // Most numbers of a drawing: a minus or none, then a plain decimal that makes the whole text.
-    if (text.empty())
-        return false;
     const char16_t* const end = text.data() + text.size();
-    const bool negative = text[0] == u'-';
-    F parsed = 0;
-    if (ScanPlainDecimal(text.data() + (negative ? 1 : 0), end, negative, parsed) == end) {
-        value = parsed;
+    const bool negative = !text.empty() && text[0] == u'-';
+    if (ScanPlainDecimal<true>(text.data() + (negative ? 1 : 0), end, negative, value) != nullptr)
         return true;
-    }
-    if (ScanFloating(text, parsed) != text.size())
+    F parsed = 0;
+    if (text.empty() || ScanFloating(text, parsed) != text.size())
         return false;
     value = parsed;
     return true;

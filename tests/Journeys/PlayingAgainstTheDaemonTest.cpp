@@ -85,9 +85,10 @@ TEST_F(PlayingAgainstTheDaemonTest, ADaemonThatWasKilledIsStartedAgainAndTheValu
     EXPECT_NE(started, daemon);
     // The second's tick that finds the values flowing again takes the hint away and notes it.
     const QByteArray log = ReadFile(Path("GraphicEditor.error.log"));
-    if (log.contains("was lost"))
+    if (log.contains("was lost")) {
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return ReadFile(Path("GraphicEditor.error.log")).contains("is back"); }, 60000));
+    }
     Stop();
 }
 

@@ -23,8 +23,6 @@ namespace {
 constexpr float DegreesToRadians = 0.017453292f;
 constexpr float RadiansToDegrees = 57.295776f;
 
-constexpr char16_t SecondPointHelp[] = u"You can either use X1/Y1, or PolarLength/PolarAngle.";
-
 } // namespace
 
 struct LineDescriptors {

@@ -1,9 +1,5 @@
 #include "DrawingLib/Xml/UTF8Encoder.h"
 
-#include "DrawingLib/Assert.h"
-
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Streams");
-
 namespace Drawing {
 
 UTF8Encoder* CreateUTF8Encoder(WriteBuffer& buffer)

@@ -5,10 +5,6 @@
 #include <cstring>
 #include <new>
 
-#include "DrawingLib/Assert.h"
-
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Streams");
-
 namespace Drawing {
 
 WriteBuffer* CreateWriteBuffer()
