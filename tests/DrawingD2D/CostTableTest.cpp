@@ -13,6 +13,7 @@
 #include "DrawingLib/Colors/ColorTable.h"
 #include "DrawingLib/DrawContext.h"
 #include "DrawingLib/Elements/Element.h"
+#include "DrawingLib/Elements/RadarChart.h"
 #include "DrawingLib/Matrix3x2.h"
 #include "DrawingLib/PathGeometry.h"
 #include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
@@ -227,16 +228,28 @@ constexpr float CostZooms[] = {0.05f, 1, 4};
 
 // The bound: a few times the element's own drawing with its defaults. A primitive may grow to cover the
 // window (a border as wide as the drawing, a rectangle beyond it) at any value: the pixels may reach the
-// window once for each primitive the defaults draw, a few times over, but not grow with the value or the zoom.
+// window once for each primitive the bound allows, but not grow with the value or the zoom.
 constexpr uint64_t CostFactor = 4;
 constexpr uint64_t SpareCalls = 16, SparePoints = 64;
+
+// Kinds whose count of parts has a bound of its own that a value reaches: a radar draws at most
+// MaxScaleRings rings however small its step, each a few arcs over the repainted area, in each of the
+// two passes.
+struct CostAllowance {
+    uint64_t calls = SpareCalls, points = SparePoints;
+};
+CostAllowance CostAllowanceOf(std::u16string_view kind)
+{
+    if (kind == u"RadarChart")
+        return {2 * Drawing::RadarChart::MaxScaleRings + SpareCalls, 16 * Drawing::RadarChart::MaxScaleRings + SparePoints};
+    return {};
+}
 
 // Kinds and properties whose cost still follows a value or the zoom: mended elsewhere, listed until then.
 const std::set<std::u16string>& CostKnownFaults()
 {
-    // Radar rings follow the radius in device pixels; a shadow blurs as far as its radius says.
-    static const std::set<std::u16string> known = {u"RadarChart.ScaleStep", u"Frame.ShadowRadius",
-                                                       u"FloatingFrame.ShadowRadius"};
+    // A shadow's blur still reaches as far as its radius says (1e30 device pixels beyond the window).
+    static const std::set<std::u16string> known = {u"Frame.ShadowRadius", u"FloatingFrame.ShadowRadius"};
     return known;
 }
 
@@ -292,8 +305,6 @@ TEST_P(CostTable, EachNumericPropertyAtItsExtremesCostsAFewTimesTheDefaultAtEver
         plain->GetPropertyDescriptors(descriptors);
         for (const float zoom : CostZooms) {
             const DrawCost base = Draw(plain.Get(), zoom);
-            const double pixelBound =
-                CostFactor * std::max(base.pixels, double(base.calls + 1) * CostWindowWidth * CostWindowHeight);
             for (Drawing::PropertyDescriptor* descriptor : descriptors) {
                 Drawing::ValuePropertyDescriptor* value = descriptor->AsValuePD();
                 if (value == nullptr || !CostIsNumeric(descriptor->GetDataTypeName()))
@@ -306,8 +317,13 @@ TEST_P(CostTable, EachNumericPropertyAtItsExtremesCostsAFewTimesTheDefaultAtEver
                     if (!value->SetValueFromText(element.Get(), text))
                         continue;
                     const DrawCost cost = Draw(element.Get(), zoom);
-                    const bool within = cost.calls <= CostFactor * base.calls + SpareCalls &&
-                                        cost.points <= CostFactor * base.points + SparePoints &&
+                    const CostAllowance spare = CostAllowanceOf(kind.GetTypeName());
+                    const uint64_t callBound = CostFactor * base.calls + spare.calls;
+                    // Each primitive the bound allows may cover the window once.
+                    const double pixelBound = std::max(CostFactor * base.pixels,
+                                                       double(callBound) * CostWindowWidth * CostWindowHeight);
+                    const bool within = cost.calls <= callBound &&
+                                        cost.points <= CostFactor * base.points + spare.points &&
                                         cost.pixels <= pixelBound;
                     EXPECT_TRUE(within) << kindName << " " << Drawing::Utf16ToUtf8(property) << "=\""
                                         << Drawing::Utf16ToUtf8(text) << "\" at zoom " << zoom << ": " << cost.calls
