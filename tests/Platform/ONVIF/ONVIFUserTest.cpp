@@ -101,7 +101,7 @@ TEST(ONVIFUserFramingTest, AnswersInChunksOrEndedByClosingAreRead)
     const std::string services = FakeONVIFDevice::ServicesAnswer("127.0.0.1", 80);
     const size_t half = services.size() / 2;
     const auto hex = [](size_t n) {
-        char text[16];
+        char text[20]; // every size_t in hexadecimal, and the zero
         std::snprintf(text, sizeof text, "%zx", n);
         return std::string(text);
     };
