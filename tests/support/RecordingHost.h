@@ -600,6 +600,11 @@ public:
         currentTime = now;
         Drawing::RaiseEvent<Drawing::OneSecondTickEvent>(Source(), nullptr, Drawing::NoEventArgument{});
     }
+    void RaiseFlashTick()
+    {
+        ++library.flashCounter;
+        Drawing::RaiseEvent<Drawing::FlashEvent>(Source(), nullptr, library.flashCounter);
+    }
     void RaiseAnimationTick(uint64_t animationTime)
     {
         library.animationTime = animationTime;

@@ -92,6 +92,12 @@ void TestRectangle::OnRemovingFromPlayWindow(IPlayWindow* window)
     RotatableRectangularElement::OnRemovingFromPlayWindow(window);
 }
 
+void TestRectangle::OnFlash(uint32_t counter)
+{
+    ++flashTicks;
+    RotatableRectangularElement::OnFlash(counter);
+}
+
 void TestRectangle::OnPlayStarted()
 {
     Log("play started");

@@ -33,6 +33,8 @@ public:
     void OnRemovingFromPlayWindow(Drawing::IPlayWindow* window) override;
     void OnPlayStarted() override;
     void OnPlayStopped() override;
+    // Counted in flashTicks.
+    void OnFlash(uint32_t counter) override;
     void OnInsertedIntoContainer(Drawing::IContainer* container, uint32_t index, bool keepAttached) override;
     void OnRemovingFromContainer(Drawing::IContainer* container, uint32_t index, bool keepAttached) override;
     void OnMouseButtonDown(Drawing::IPlayWindow* window, bool playing, float x, float y,
@@ -50,6 +52,7 @@ public:
     bool capturesPress = false;
     bool handlesWheel = false;
     int invalidations = 0;
+    int flashTicks = 0;
     Drawing::PointF lastPress{-1, -1}; // where the last press reached the element
 };
 

@@ -240,6 +240,15 @@ ContainerElement::~ContainerElement()
     }
 }
 
+void ContainerElement::AddFlashing(IContainer* container, int64_t delta)
+{
+    for (; container != nullptr; container = container->GetOwnerElement()->_container) {
+        uint32_t& count = container->GetContainerElement()._flashingDescendants;
+        DRAWING_ASSERT(int64_t(count) + delta >= 0, u"_flashingDescendants + delta >= 0");
+        count = uint32_t(int64_t(count) + delta);
+    }
+}
+
 Element* ContainerElement::Owner() const
 {
     return _containerElement->GetOwnerElement();
@@ -274,6 +283,8 @@ void ContainerElement::InsertChild(uint32_t index, Element* child, bool keepAtta
     _children.insert(_children.begin() + index, held);
     RestampChildList();
     child->_container = _containerElement;
+    if (const uint32_t flashing = child->GetFlashingCount(); flashing != 0)
+        AddFlashing(_containerElement, flashing);
     _containerElement->OnChildInserted(index, child);
     child->OnInsertedIntoContainer(_containerElement, index, keepAttached);
     owner->OnPropertyChanged(args);
@@ -321,6 +332,8 @@ void ContainerElement::RemoveChild(uint32_t index, bool keepAttached)
     owner->OnPropertyChanging(args);
     child->OnRemovingFromContainer(_containerElement, index, keepAttached);
     _containerElement->OnChildRemoved(index, child.Get());
+    if (const uint32_t flashing = child->GetFlashingCount(); flashing != 0)
+        AddFlashing(_containerElement, -int64_t(flashing));
     child->_container = nullptr;
     _children.erase(_children.begin() + index);
     RestampChildList();

@@ -59,6 +59,11 @@ public:
     // Changes whenever a child enters, leaves or moves among the others, and no two lists of children the
     // process ever held share one: what was found in a list of children holds while its stamp stays.
     uint64_t GetChildListStamp() const noexcept { return _childListStamp; }
+    // The elements below the owner that a flash tick repaints (see Element::GetFlashingCount); kept here, not in
+    // every element, since only containers hold any.
+    uint32_t GetFlashingDescendants() const noexcept { return _flashingDescendants; }
+    // Adds to the flashing elements below the container and below every container above it.
+    static void AddFlashing(IContainer* container, int64_t delta);
 
     float GetGridSpacing() const noexcept { return _gridSpacing; }
     void SetGridSpacing(float value);
@@ -92,6 +97,7 @@ private:
     IContainer* const _containerElement;
     std::vector<RefCountedPtr<Element>> _children;
     uint64_t _childListStamp = 0;
+    uint32_t _flashingDescendants = 0;
     float _gridSpacing;
     bool _clipToBounds;
     bool _backgroundProcessing;

@@ -154,6 +154,7 @@ Element::Element()
       _lockOverlayVisible(D::lockOverlayVisiblePD.GetDefaultValue()),
       _lockOverlayColor(D::lockOverlayColorPD.GetDefaultValue())
 {
+    CountFlashing();
 }
 
 Element::~Element()
@@ -303,8 +304,38 @@ void Element::OnFlash(uint32_t counter)
 {
     if (_flash && !_flashSteadyOn)
         Invalidate();
-    for (const RefCountedPtr<Element>& child : CopyChildren(this))
+    IContainer* container = AsContainer();
+    if (container == nullptr || container->GetContainerElement().GetFlashingDescendants() == 0)
+        return;
+    // The children that flash as they are now: a handler may change the list while they are visited.
+    std::vector<RefCountedPtr<Element>> flashing;
+    for (const RefCountedPtr<Element>& child : container->GetContainerElement().GetChildren())
+        if (child->GetFlashingCount() != 0)
+            flashing.push_back(child);
+    for (const RefCountedPtr<Element>& child : flashing)
         child->OnFlash(counter);
+}
+
+void Element::SetRepaintsAtEveryFlash()
+{
+    _repaintsAtEveryFlash = true;
+    CountFlashing();
+}
+
+void Element::CountFlashing()
+{
+    const bool flashing = _repaintsAtEveryFlash || (_flash && !_flashSteadyOn);
+    if (flashing == _countedFlashing)
+        return;
+    _countedFlashing = flashing;
+    ContainerElement::AddFlashing(_container, flashing ? 1 : -1);
+}
+
+uint32_t Element::GetFlashingCount() const
+{
+    const IContainer* container = AsContainer();
+    const uint32_t below = container != nullptr ? container->GetContainerElement().GetFlashingDescendants() : 0;
+    return (_countedFlashing ? 1u : 0u) + below;
 }
 
 void Element::OnPlayStarted()
@@ -637,11 +668,13 @@ void Element::SetFlashState(FlashState state)
 void Element::SetFlash(bool flash)
 {
     SetAndInvalidate(D::flashPD, _flash, flash);
+    CountFlashing();
 }
 
 void Element::SetFlashSteadyOn(bool steadyOn)
 {
     SetAndInvalidate(D::flashSteadyOnPD, _flashSteadyOn, steadyOn);
+    CountFlashing();
 }
 
 void Element::SetFlashFast(bool fast)

@@ -131,7 +131,12 @@ public:
 
     // Sets every translatable text again from its own text, so the dictionary is asked anew.
     virtual void Retranslate();
+    // A flash tick: repaints the element if it blinks, then passes the tick to the children that flash.
     virtual void OnFlash(uint32_t counter);
+    // The elements of this one's tree, itself included, that a flash tick repaints: those that blink and those
+    // whose own flash handling repaints at every tick (lists, for their blinking cells). Kept as the flash
+    // properties and the tree change, so that a tick visits none of a drawing where nothing flashes.
+    uint32_t GetFlashingCount() const;
     virtual void OnPlayStarted();
     virtual void OnPlayStopped();
     virtual void OnInsertedIntoContainer(IContainer* container, uint32_t index, bool keepAttached);
@@ -277,6 +282,9 @@ public:
 protected:
     // Invalidate, and InvalidateChildren when the element is a container.
     void InvalidateSelfAndChildren();
+    // For a class whose OnFlash repaints it at every tick whatever its flash properties say; from its
+    // constructor.
+    void SetRepaintsAtEveryFlash();
 
     // Sets a plain element property: nothing when unchanged; otherwise the notifications around the store,
     // then a repaint.
@@ -306,6 +314,8 @@ private:
     template <typename Deliver>
     void DispatchToChildren(bool playing, float x, float y, const RefCountedPtr<Element>& capturing, Deliver deliver);
     bool FlashesNow(const DrawContext& context, FlashArea first, FlashArea second) const;
+    // Counts the element among the flashing ones of its tree, or no longer, after a change of what decides it.
+    void CountFlashing();
     // Vectors take only the linear parts of the transforms.
     void TransformToRoot(PointF* points, uint32_t count, bool vectors) const;
 
@@ -323,6 +333,9 @@ private:
     // Set by RootElement alone: the walks up to the root ask every element read from a file, and the virtual
     // AsRootElement at each step costs more than the walk.
     bool _isRoot = false;
+    bool _repaintsAtEveryFlash = false;
+    // Whether the element itself counts among the flashing ones; its containers count it among theirs.
+    bool _countedFlashing = false;
     std::unique_ptr<Animation> _animation;
 };
 

@@ -139,6 +139,8 @@ ListView::ListView()
     // Not the virtual one: a subclass is not built yet.
     ListView::UpdateLayout();
     CopyScrollBarColors();
+    // Blinking cells follow every flash tick (OnFlash).
+    SetRepaintsAtEveryFlash();
 }
 
 ListView::~ListView() = default;

@@ -123,7 +123,10 @@ RootElement::~RootElement()
 
 void RootElement::OnFlashEvent(void* context, void*, const uint32_t& counter)
 {
-    static_cast<RootElement*>(context)->OnFlash(counter);
+    auto* root = static_cast<RootElement*>(context);
+    // Nothing flashes: the tick's phase still goes on, so nothing is to be repainted or visited.
+    if (root->GetFlashingCount() != 0)
+        root->OnFlash(counter);
 }
 
 void RootElement::AttachToProjectOrFrame(IProjectOrFrame* projectOrFrame)

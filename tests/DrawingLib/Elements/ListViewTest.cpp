@@ -1010,7 +1010,10 @@ TEST_F(ListViewTest, EveryFlashTickRepaintsTheList)
 {
     AttachProject(true);
     window.Clear();
-    list->OnFlash(1);
+    // Counted among the flashing elements although it does not flash itself: the tick at the root reaches it.
+    EXPECT_FALSE(list->GetFlash());
+    EXPECT_EQ(project.root->GetFlashingCount(), 1u);
+    project.root->OnFlash(1);
     ASSERT_EQ(window.areas.size(), 1u);
     EXPECT_EQ(window.areas[0].Bounds(), (Rect{10, 20, 300, 222}));
 }

@@ -4,6 +4,7 @@
 #include "support/ObjectXml.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,82 @@ TEST_F(ElementTest, TheFlashTickReachesEveryElementOfAnyRoot)
     RaiseEvent<FlashEvent>(&application, nullptr, 1u);
     EXPECT_EQ(element->invalidations, 1);
     root->RemoveChildElement(element.Get());
+}
+
+TEST_F(ElementTest, AFlashTickVisitsOnlyTheElementsThatFlash)
+{
+    // Many still elements at the root and in a panel; a tick visits none of them, the root included.
+    auto root = MakeRefCounted<FrameRootElement>();
+    auto panel = MakePanel("panel");
+    std::vector<RefCountedPtr<TestRectangle>> still;
+    for (int i = 0; i < 300; ++i) {
+        still.push_back(MakeRectangle("still"));
+        (i % 3 == 0 ? static_cast<IContainer*>(panel.Get()) : root.Get())->AppendChild(still.back().Get());
+    }
+    root->AppendChild(panel.Get());
+    uint32_t counter = 0;
+    const auto tick = [&] {
+        for (const auto& e : still)
+            e->flashTicks = e->invalidations = 0;
+        panel->flashTicks = 0;
+        application.flashCounter = ++counter;
+        RaiseEvent<FlashEvent>(&application, nullptr, counter);
+    };
+    const auto visited = [&] {
+        int count = panel->flashTicks;
+        for (const auto& e : still)
+            count += e->flashTicks;
+        return count;
+    };
+    tick();
+    EXPECT_EQ(visited(), 0);
+    EXPECT_EQ(root->GetFlashingCount(), 0u);
+
+    // One blinking element in the panel repaints at every tick, whatever the phase; the tick visits it and the
+    // panel holding it alone.
+    TestRectangle* blinking = still[3].Get();
+    blinking->SetFlash(true);
+    for (int phase = 0; phase < 4; ++phase) {
+        tick();
+        EXPECT_EQ(blinking->invalidations, 1) << phase;
+        EXPECT_EQ(visited(), 2) << phase;
+    }
+
+    // Each change that decides whether it flashes, kept in the counts up to the root.
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        uint32_t rootCount, panelCount;
+        int visits; // of the panel and the still elements
+    };
+    auto other = MakePanel("other");
+    const std::vector<Case> cases{
+        {"steady on", [&] { blinking->SetFlashSteadyOn(true); }, 0, 0, 0},
+        {"blinking again", [&] { blinking->SetFlashState(FlashState::Flashing); }, 1, 1, 2},
+        {"flash off", [&] { blinking->SetFlash(false); }, 0, 0, 0},
+        {"flash on", [&] { blinking->SetFlash(true); }, 1, 1, 2},
+        {"panel blinks too", [&] { panel->SetFlash(true); }, 2, 2, 2},
+        {"panel leaves", [&] { root->RemoveChildElement(panel.Get()); }, 0, 2, 0},
+        {"panel enters another", [&] { other->AppendChild(panel.Get()); }, 0, 2, 0},
+        {"the other enters", [&] { root->AppendChild(other.Get()); }, 2, 2, 2},
+        {"the element moves to the root", [&] { root->MoveChildHere(0, blinking); }, 2, 1, 2},
+        {"panel stops", [&] { panel->SetFlashState(FlashState::Off); }, 1, 0, 1},
+        {"the element leaves", [&] { root->RemoveChildElement(blinking); }, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_EQ(root->GetFlashingCount(), c.rootCount);
+        EXPECT_EQ(panel->GetFlashingCount(), c.panelCount);
+        tick();
+        EXPECT_EQ(visited(), c.visits);
+    }
+    other->RemoveChildElement(panel.Get());
+    root->RemoveChildElement(other.Get());
+    while (root->GetChildCount() > 0)
+        root->RemoveChildElement(root->GetChild(0));
+    while (panel->GetChildCount() > 0)
+        panel->RemoveChildElement(panel->GetChild(0));
 }
 
 TEST_F(ElementTest, ALoadErrorShowsAnOverlayMessage)
