@@ -175,7 +175,60 @@ std::string DrawingText(uint32_t elementCount, float width, float height, uint32
     return text;
 }
 
+std::string Number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+std::string DenseDrawingText(const DenseSize& size)
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<RootElement Width=\"" +
+                       std::to_string(int(size.width)) + "\" Height=\"" + std::to_string(int(size.height)) +
+                       "\">\r\n\t<Children>\r\n";
+    const double w = double(size.width) / size.columns, h = double(size.height) / size.rows;
+    uint32_t index = 0;
+    for (uint32_t row = 0; row < size.rows; ++row) {
+        for (uint32_t column = 0; column < size.columns; ++column, ++index) {
+            const double x = column * w, y = row * h;
+            const std::string colour = colours[index % std::size(colours)];
+            switch (index % 4) {
+            case 0:
+                text += "\t\t<Rectangle Width=\"" + Number(0.9 * w) + "\" Height=\"" + Number(0.8 * h) + "\" X=\"" +
+                        Number(x + 0.05 * w) + "\" Y=\"" + Number(y + 0.1 * h) +
+                        "\" BorderWidth=\"1.5\" CornerRoundRadius=\"3\" FillColor=\"" + colour + "\"/>\r\n";
+                break;
+            case 1:
+                text += "\t\t<Line Width=\"2\" Color=\"" + colour + "\" X0=\"" + Number(x) + "\" Y0=\"" + Number(y) +
+                        "\" X1=\"" + Number(x + w) + "\" Y1=\"" + Number(y + h) + "\"/>\r\n";
+                break;
+            case 2:
+                text += "\t\t<Ellipse FillColor=\"" + colour + "\" CenterX=\"" + Number(x + w / 2) + "\" CenterY=\"" +
+                        Number(y + h / 2) + "\" RadiusX=\"" + Number(0.4 * w) + "\" RadiusY=\"" + Number(0.4 * h) +
+                        "\"/>\r\n";
+                break;
+            default: {
+                static const double points[5][2] = {{0.1, 0.8}, {0.3, 0.2}, {0.5, 0.7}, {0.7, 0.15}, {0.9, 0.75}};
+                text += "\t\t<Polyline LineColor=\"" + colour + "\">\r\n\t\t\t<Points>\r\n";
+                for (const auto& p : points)
+                    text += "\t\t\t\t<Point Coord=\"" + Number(x + p[0] * w) + ";" + Number(y + p[1] * h) + "\"/>\r\n";
+                text += "\t\t\t</Points>\r\n\t\t</Polyline>\r\n";
+                break;
+            }
+            }
+        }
+    }
+    text += "\t</Children>\r\n</RootElement>\r\n";
+    return text;
+}
+
 } // namespace
+
+BenchDrawing GenerateDenseDrawing(const DenseSize& size)
+{
+    return {Normalise(DenseDrawingText(size)), Normalise(DrawingText(6, 200, 120, 7))};
+}
 
 BenchDrawing GenerateDrawing(const DrawingSize& size)
 {

@@ -27,6 +27,20 @@ inline constexpr DrawingSize screenDrawing{2000, 1920, 1080};
 inline constexpr DrawingSize shipDrawing{60000, 19200, 10800};
 inline constexpr DrawingSize fractionalShipDrawing{60000, 19200, 10800, true};
 
+// A dense drawing of small plain shapes: an even grid of columns × rows equal cells over width × height, each
+// holding in turn a rounded rectangle of 90 % × 80 % of the cell (border 1.5, corner radius 3), the cell's
+// diagonal line of width 2, an ellipse of radii 40 % of the cell and a five-point polyline inside it. The
+// numbers are written with %g, so with fractions.
+struct DenseSize {
+    uint32_t columns, rows;
+    float width, height;
+    uint32_t ElementCount() const { return columns * rows; }
+};
+inline constexpr DenseSize denseScreenDrawing{50, 40, 1920, 1080};
+inline constexpr DenseSize denseShipDrawing{250, 240, 1920, 1080};
+// Written through the project reader and writer once, as GenerateDrawing's.
+BenchDrawing GenerateDenseDrawing(const DenseSize& size);
+
 // Written through the project reader and writer once, so that the bytes are exactly the writer's; the
 // library's types must be registered. A load message or read error ends the process.
 BenchDrawing GenerateDrawing(const DrawingSize& size);

@@ -19,10 +19,14 @@
 namespace Bench {
 
 void PrintFigure(const char* name, double figure, const char* referenceName, double reference, const char* unit,
-                 const char* goal, bool met)
+                 const char* goal, bool met, const Spread& spread)
 {
-    std::printf("%-34s %9.2f %-3s | %-26s %9.2f %-3s | ratio %6.3f | goal %-22s %s\n", name, figure, unit,
-                referenceName, reference, unit, reference > 0 ? figure / reference : 0.0, goal, met ? "met" : "MISSED");
+    char spreadText[48] = "spread -";
+    if (spread.pairs > 0)
+        std::snprintf(spreadText, sizeof spreadText, "spread %.3f-%.3f of %d", spread.low, spread.high, spread.pairs);
+    std::printf("%-34s %9.2f %-3s | %-26s %9.2f %-3s | ratio %6.3f | %-24s | goal %-22s %s\n", name, figure, unit,
+                referenceName, reference, unit, reference > 0 ? figure / reference : 0.0, spreadText, goal,
+                met ? "met" : "MISSED");
     std::fflush(stdout);
 }
 

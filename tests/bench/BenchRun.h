@@ -33,10 +33,38 @@ double MedianMilliseconds(int runs, Work&& work)
     return times[times.size() / 2];
 }
 
+// The lowest and the highest ratio of the pairs of a figure and its reference timed in turn; pairs is 0 where
+// the figure was not measured in pairs.
+struct Spread {
+    double low = 0, high = 0;
+    int pairs = 0;
+};
+
+// The medians of runs calls of each, in milliseconds, and the spread of their pairs.
+struct SideBySide {
+    double work, reference;
+    Spread spread;
+};
+
+// The spread of pairs of times, taken in the order they were timed.
+inline Spread SpreadOf(const std::vector<double>& work, const std::vector<double>& reference)
+{
+    Spread spread;
+    for (size_t i = 0; i < work.size() && i < reference.size(); ++i) {
+        if (!(reference[i] > 0))
+            continue;
+        const double ratio = work[i] / reference[i];
+        spread.low = spread.pairs == 0 ? ratio : std::min(spread.low, ratio);
+        spread.high = spread.pairs == 0 ? ratio : std::max(spread.high, ratio);
+        ++spread.pairs;
+    }
+    return spread;
+}
+
 // The medians of runs calls of each, in milliseconds, the two taken in turn: a load that comes and goes on a
 // shared machine then slows both alike instead of one of them.
 template <typename Work, typename Reference>
-std::pair<double, double> MedianMillisecondsSideBySide(int runs, Work&& work, Reference&& reference)
+SideBySide MedianMillisecondsSideBySide(int runs, Work&& work, Reference&& reference)
 {
     std::vector<double> workTimes, referenceTimes;
     const auto time = [](auto& call, std::vector<double>& times) {
@@ -48,14 +76,16 @@ std::pair<double, double> MedianMillisecondsSideBySide(int runs, Work&& work, Re
         time(work, workTimes);
         time(reference, referenceTimes);
     }
+    const Spread spread = SpreadOf(workTimes, referenceTimes);
     std::sort(workTimes.begin(), workTimes.end());
     std::sort(referenceTimes.begin(), referenceTimes.end());
-    return {workTimes[workTimes.size() / 2], referenceTimes[referenceTimes.size() / 2]};
+    return {workTimes[workTimes.size() / 2], referenceTimes[referenceTimes.size() / 2], spread};
 }
 
-// One line: the figure, the reference measured in the same run, their ratio and the goal.
+// One line: the figure, the reference measured in the same run, their ratio, the spread of the pairs (a dash
+// where the figure was not measured in pairs) and the goal.
 void PrintFigure(const char* name, double figure, const char* referenceName, double reference, const char* unit,
-                 const char* goal, bool met);
+                 const char* goal, bool met, const Spread& spread = {});
 
 // Reads a drawing with the project reader; a read error or a load message ends the benchmark.
 Drawing::RefCountedPtr<Drawing::ProjectRootElement> ReadDrawing(const std::string& bytes,

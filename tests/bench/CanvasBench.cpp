@@ -179,7 +179,7 @@ int main(int argc, char** argv)
 
     selection->SetElements(half);
     settle();
-    const auto [repaint, plain] = Bench::MedianMillisecondsSideBySide(
+    const auto [repaint, plain, repaintSpread] = Bench::MedianMillisecondsSideBySide(
         15,
         [&] {
             area->InvalidateRect(nullptr);
@@ -190,7 +190,7 @@ int main(int argc, char** argv)
             settle();
         });
     Bench::PrintFigure("edit area, whole repaint, 1000 of 2000 selected", repaint, "play-area repaint", plain, "ms",
-                       "< 33 ms", repaint < 33);
+                       "< 33 ms", repaint < 33, repaintSpread);
 
     std::vector<double> selects;
     for (int run = 0; run < 9; ++run) {

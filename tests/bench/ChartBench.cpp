@@ -123,20 +123,22 @@ void Measure(const char* chartName, const Clip& clip, Chart& chart, QtRenderer& 
         };
     };
     paint();
-    const auto [zoomed, zoomReference] = Bench::MedianMillisecondsSideBySide(Repeats, timed([&] {
+    const auto [zoomed, zoomReference, zoomSpread] = Bench::MedianMillisecondsSideBySide(Repeats, timed([&] {
         chart.MarkRunsForRebuild();
         paint();
     }), reference);
     std::string label = name + ": repaint after a zoom";
-    Bench::PrintFigure(label.c_str(), zoomed, "QPainter polylines", zoomReference, "ms", "< 16 ms", zoomed < 16);
+    Bench::PrintFigure(label.c_str(), zoomed, "QPainter polylines", zoomReference, "ms", "< 16 ms", zoomed < 16,
+                       zoomSpread);
     std::printf("  processor time per repaint: %.2f ms\n", cpuMs / Repeats);
     cpuMs = 0;
-    const auto [moving, moveReference] = Bench::MedianMillisecondsSideBySide(Repeats, timed([&] {
+    const auto [moving, moveReference, moveSpread] = Bench::MedianMillisecondsSideBySide(Repeats, timed([&] {
         clock += step;
         paint();
     }), reference);
     label = name + ": repaint while the window moves";
-    Bench::PrintFigure(label.c_str(), moving, "QPainter polylines", moveReference, "ms", "< 16 ms", moving < 16);
+    Bench::PrintFigure(label.c_str(), moving, "QPainter polylines", moveReference, "ms", "< 16 ms", moving < 16,
+                       moveSpread);
     std::printf("  processor time per repaint: %.2f ms\n", cpuMs / Repeats);
     if (snapshotDir != nullptr && clip.region.isEmpty()) {
         paint();

@@ -3,10 +3,14 @@
 // largest with fractional coordinates. Each operation is timed with the repaints and refreshes that follow it
 // and printed as a ratio to a whole repaint of the same drawing, or to the same operation on a smaller drawing,
 // both measured in this run: Ctrl+A, Delete and Cut of everything with their undo and redo, a repaint of one
-// element, and drag steps of a small and of a whole selection. A stand-in grid that costs nothing is measured
-// beside the real one, to show what the grid adds.
+// element, and drag steps of a small and of a whole selection. A dense drawing of 60 000 small plain shapes over
+// the area of a screen is dragged at 2 and 4 times, with steps past the snapping grid, beside a whole repaint at
+// the same zoom, and its one-element repaint is weighed per shape in the repainted area against the same
+// generator's 2 000. An idle window over 240 000 elements is weighed against one over none. A stand-in grid that
+// costs nothing is measured beside the real one, to show what the grid adds.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -14,7 +18,9 @@
 #include <vector>
 
 #include <QApplication>
+#include <QEvent>
 #include <QThread>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include "BenchApplication.h"
@@ -115,8 +121,12 @@ double Median(std::vector<double> times)
 class Window {
 public:
     Window(BenchHost& host, const QString& folder, const Bench::DrawingSize& size, bool realGrid)
+        : Window(host, folder, Bench::GenerateDrawing(size), realGrid)
     {
-        const StringBuffer path = Bench::PlaceDrawing(folder, Bench::GenerateDrawing(size));
+    }
+    Window(BenchHost& host, const QString& folder, const Bench::BenchDrawing& drawing, bool realGrid)
+    {
+        const StringBuffer path = Bench::PlaceDrawing(folder, drawing);
         history = CreateUndoRedoActionList();
         project = MakeEditorProject(&host, history.Get());
         if (!project->Load(path, nullptr, 0)) {
@@ -242,8 +252,9 @@ double UndoPastePlacement(Window& w, size_t count, bool& placed)
     return time;
 }
 
-// A repaint of the area of one element in the middle of the window, as a change of that element alone asks.
-double OneElementRepaint(Window& w)
+// A repaint of the area of one element in the middle of the window, as a change of that element alone asks;
+// the children of the root that it painted.
+double OneElementRepaint(Window& w, size_t* painted = nullptr)
 {
     w.selection->Clear();
     Settle();
@@ -263,19 +274,19 @@ double OneElementRepaint(Window& w)
     for (int run = 0; run < 101; ++run) {
         times.push_back(Time([&] { w.area->InvalidateDrawingRect(&area); }));
     }
+    if (painted != nullptr)
+        *painted = w.area->LastPaintUsedAreaIndex() ? w.area->GetLastPaintedChildren().size() : w.ChildCount();
     return Median(times);
 }
 
 // One press on the element, steps to the right and the release; the times of the steps. The element moved
 // when its location changed.
-std::vector<double> TryDrag(Window& w, Element* grabbed, int steps, bool& moved)
+std::vector<double> TryDrag(Window& w, Element* grabbed, int steps, int32_t stepPixels, bool& moved)
 {
     const PointF from = grabbed->GetLocation();
     const PixelPoint press = w.Pixel(grabbed->GetCenter());
     w.area->OnMouseDown(LeftMouseButton, 0, press.x, press.y);
     std::vector<double> times;
-    // Each step well past the drag threshold, so that the first one starts the move.
-    constexpr int32_t stepPixels = 2 * DragThreshold::DragDistanceX;
     for (int i = 1; i <= steps; ++i)
         times.push_back(Time([&] { w.area->OnMouseMove(LeftButtonHeldFlag, press.x + stepPixels * i, press.y); }));
     w.area->OnMouseUp(LeftMouseButton, 0, press.x + stepPixels * steps, press.y);
@@ -307,8 +318,15 @@ bool TakesDragAtCentre(Window& w, Element* element)
 // Drag steps of the given selection, pressed on the topmost of its elements that takes a drag; the move is undone
 // after. Elements are tried in turn until one drag moves the selection (a press can still land on selected text
 // or be taken by the element), at most a few.
-double DragStep(Window& w, const std::vector<Element*>& dragged, int steps, bool& moved)
+// Each step well past the drag threshold, so that the first one starts the move, and, unless given, past the
+// snapping grid at the window's zoom, so that every step moves the elements.
+double DragStep(Window& w, const std::vector<Element*>& dragged, int steps, bool& moved, int32_t stepPixels = 0)
 {
+    if (stepPixels == 0) {
+        const float spacing = w.project->GetRootElement()->GetContainerElement().GetGridSpacing();
+        stepPixels = std::max(2 * DragThreshold::DragDistanceX,
+                              int32_t(std::ceil(1.5f * spacing * w.area->GetZoom() * w.area->devicePixelRatioF())));
+    }
     moved = false;
     w.selection->SetElements(dragged);
     Settle();
@@ -318,7 +336,7 @@ double DragStep(Window& w, const std::vector<Element*>& dragged, int steps, bool
             continue;
         ++tries;
         const size_t undoable = w.history->GetCurrentIndex();
-        std::vector<double> times = TryDrag(w, *it, steps, moved);
+        std::vector<double> times = TryDrag(w, *it, steps, stepPixels, moved);
         while (w.history->GetCurrentIndex() > undoable) {
             w.Key('Z', ControlKeyFlag);
             Settle();
@@ -348,6 +366,96 @@ std::vector<Element*> ElementsTogether(const Window& w, size_t count)
             break;
     }
     return near;
+}
+
+// About count elements in a block around the middle of the window, twice as wide as high, in the drawing's
+// order.
+std::vector<Element*> BlockAtMiddle(const Window& w, size_t count)
+{
+    const QRect client = w.area->rect();
+    const double cx = client.width() / 2.0, cy = client.height() / 2.0;
+    std::vector<std::pair<double, size_t>> byDistance;
+    for (size_t i = 0; i < w.elements.size(); ++i) {
+        const PixelPoint at = w.Pixel(w.elements[i]->GetCenter());
+        byDistance.emplace_back(std::max(std::fabs(at.x - cx) / 2, std::fabs(at.y - cy)), i);
+    }
+    count = std::min(count, byDistance.size());
+    std::partial_sort(byDistance.begin(), byDistance.begin() + ptrdiff_t(count), byDistance.end());
+    std::vector<size_t> chosen;
+    for (size_t k = 0; k < count; ++k)
+        chosen.push_back(byDistance[k].second);
+    std::sort(chosen.begin(), chosen.end());
+    std::vector<Element*> block;
+    for (const size_t i : chosen)
+        block.push_back(w.elements[i]);
+    return block;
+}
+
+// Shows the middle of the drawing at the zoom.
+void ZoomAtMiddle(Window& w, float zoom)
+{
+    const Rect all = w.project->GetRootElement()->GetBounds();
+    const QRect client = w.area->rect();
+    w.area->SetZoomAndOrigin(false, zoom, float(client.width()) / 2 - (all.x + all.width / 2) * zoom,
+                             float(client.height()) / 2 - (all.y + all.height / 2) * zoom);
+    Settle();
+}
+
+// A drag's figures on the dense drawing at one zoom, with how its paints were served.
+struct DenseDrag {
+    float zoom = 0;
+    double whole = 0, small = 0, all = 0;
+    bool smallMoved = false, allMoved = false;
+    size_t smallCount = 0;
+    struct Served {
+        uint32_t paints = 0, fromSprite = 0, overPicture = 0;
+    } smallServed, allServed;
+};
+
+// Counts the paints a widget takes.
+class PaintCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+    uint32_t paints = 0;
+};
+
+DenseDrag DragDense(Window& w, float zoom)
+{
+    PaintCounter counter;
+    w.area->installEventFilter(&counter);
+    DenseDrag d;
+    d.zoom = zoom;
+    ZoomAtMiddle(w, zoom);
+    d.whole = w.WholeRepaint(5);
+    const auto served = [&](auto&& drag, DenseDrag::Served& out) {
+        const uint32_t sprite = w.area->GetPaintsFromSprite(), over = w.area->GetPaintsOverPicture();
+        const uint32_t paints = counter.paints;
+        drag();
+        out = {counter.paints - paints, w.area->GetPaintsFromSprite() - sprite,
+               w.area->GetPaintsOverPicture() - over};
+    };
+    const std::vector<Element*> block = BlockAtMiddle(w, 500);
+    d.smallCount = block.size();
+    served([&] { d.small = DragStep(w, block, 11, d.smallMoved); }, d.smallServed);
+    served([&] { d.all = DragStep(w, w.elements, 6, d.allMoved); }, d.allServed);
+    w.area->removeEventFilter(&counter);
+    return d;
+}
+
+// The GUI thread's CPU time, in milliseconds, of a project window over the drawing left alone for the seconds,
+// the flash ticking as the application's timer ticks it.
+double IdleCpu(BenchHost& host, const Bench::BenchDrawing& drawing, int seconds)
+{
+    QTemporaryDir folder;
+    Window w(host, folder.path(), drawing, true);
+    QTimer flash;
+    QObject::connect(&flash, &QTimer::timeout, [&host] { host.RaiseFlashTick(); });
+    flash.start(500);
+    return 1000 * Bench::RunEventLoopFor(seconds).cpuSeconds;
 }
 
 const char* Goal(bool met)
@@ -396,6 +504,18 @@ int main(int argc, char** argv)
     // For a profiler: only the given operation, repeated, on the large drawing.
     if (const char* only = std::getenv("EDITSCALE_PROFILE")) {
         QTemporaryDir folder;
+        // densesmall4, denseall2, ...: the drag of the dense drawing at the zoom.
+        if (const std::string what(only); what.rfind("dense", 0) == 0) {
+            Window w(host, folder.path(), Bench::GenerateDenseDrawing(Bench::denseShipDrawing), true);
+            ZoomAtMiddle(w, float(what.back() - '0'));
+            const std::vector<Element*> dragged =
+                what.find("small") != std::string::npos ? BlockAtMiddle(w, 500) : w.elements;
+            for (int i = 0; i < 5; ++i) {
+                bool moved = false;
+                DragStep(w, dragged, 11, moved);
+            }
+            return 0;
+        }
         Window w(host, folder.path(), Bench::fractionalShipDrawing, true);
         const std::string what(only);
         for (int i = 0; i < 5; ++i) {
@@ -416,9 +536,23 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    // EDITSCALE_ONLY=drag: the drag figures alone, for work on the drag.
+    // EDITSCALE_ONLY=drag: the drag figures alone, for work on the drag; =idle: the idle figure alone.
     const char* onlyWhat = std::getenv("EDITSCALE_ONLY");
     const bool dragsOnly = onlyWhat != nullptr && std::string(onlyWhat) == "drag";
+    const bool idleOnly = onlyWhat != nullptr && std::string(onlyWhat) == "idle";
+    // An idle window over 240 000 elements beside one over none: the flash ticks visit nothing that does not
+    // flash.
+    const auto printIdle = [&] {
+        constexpr int seconds = 10;
+        const double empty = IdleCpu(host, Bench::GenerateDenseDrawing({0, 0, 1920, 1080}), seconds);
+        const double large = IdleCpu(host, Bench::GenerateDenseDrawing({500, 480, 1920, 1080}), seconds);
+        Bench::PrintFigure("idle GUI thread, 240000, 10 s", large, "the same, empty drawing", empty, "ms",
+                           "<= 2 times", large <= 2 * empty, Bench::Spread{large / empty, large / empty, 1});
+    };
+    if (idleOnly) {
+        printIdle();
+        return 0;
+    }
     const Figures small = dragsOnly ? Figures{} : measure({1500, 1920, 1080}, true, true, 5);
     const Figures screen = dragsOnly ? Figures{} : measure(Bench::screenDrawing, true, true, 5);
     Figures ship;
@@ -451,7 +585,45 @@ int main(int argc, char** argv)
         shipWhole = ship.whole;
         intact = intact && w.ChildCount() == count;
     }
+    // The dense drawing: 60 000 small plain shapes over the area of a screen, dragged at 2 and 4 times; its
+    // one-element repaint beside the same generator's 2 000, per shape in the repainted area.
+    std::vector<DenseDrag> dense;
+    double denseOne = 0, denseScreenOne = 0;
+    size_t denseOneShapes = 0, denseScreenOneShapes = 0;
+    {
+        QTemporaryDir folder;
+        Window w(host, folder.path(), Bench::GenerateDenseDrawing(Bench::denseShipDrawing), true);
+        const size_t count = w.ChildCount();
+        if (!dragsOnly)
+            denseOne = OneElementRepaint(w, &denseOneShapes);
+        for (const float zoom : {2.0f, 4.0f})
+            dense.push_back(DragDense(w, zoom));
+        intact = intact && w.ChildCount() == count;
+    }
+    if (!dragsOnly) {
+        QTemporaryDir folder;
+        Window w(host, folder.path(), Bench::GenerateDenseDrawing(Bench::denseScreenDrawing), true);
+        denseScreenOne = OneElementRepaint(w, &denseScreenOneShapes);
+    }
+    const auto printDense = [&] {
+        for (const DenseDrag& d : dense) {
+            char reference[48], small[48], all[48];
+            std::snprintf(reference, sizeof reference, "whole repaint at %g times", double(d.zoom));
+            std::snprintf(small, sizeof small, "dense: step of ~500 at %g times", double(d.zoom));
+            std::snprintf(all, sizeof all, "dense: step of all 60000 at %g", double(d.zoom));
+            std::printf("   (dense drag of %zu at %g times: %u paints, %u from the dragged ones' picture, %u over the "
+                        "picture of the rest; of all: %u paints, %u, %u)\n",
+                        d.smallCount, double(d.zoom), d.smallServed.paints, d.smallServed.fromSprite,
+                        d.smallServed.overPicture, d.allServed.paints, d.allServed.fromSprite,
+                        d.allServed.overPicture);
+            Bench::PrintFigure(small, d.small, reference, d.whole, "ms", "<= 0.1 whole repaint",
+                               d.smallMoved && d.small <= 0.1 * d.whole);
+            Bench::PrintFigure(all, d.all, reference, d.whole, "ms", "<= 1 whole repaint",
+                               d.allMoved && d.all <= d.whole);
+        }
+    };
     if (dragsOnly) {
+        printDense();
         std::printf("   (drag of %zu elements)\n", smallCount);
         Bench::PrintFigure("drag step of ~500 in 60000", smallDrag, "whole repaint at 50 %", dragWhole, "ms",
                            "<= 0.1 whole repaint", smallMoved && smallDrag <= 0.1 * dragWhole);
@@ -499,6 +671,16 @@ int main(int argc, char** argv)
                        "<= 0.1 whole repaint", smallMoved && smallDrag <= 0.1 * dragWhole);
     Bench::PrintFigure("drag step of all 60000", wholeDrag, "whole repaint at 50 %", dragWhole, "ms",
                        "<= 1 whole repaint", wholeMoved && wholeDrag <= dragWhole);
+    printDense();
+    {
+        const double perShape = 1000 * denseOne / double(std::max<size_t>(denseOneShapes, 1));
+        const double screenPerShape = 1000 * denseScreenOne / double(std::max<size_t>(denseScreenOneShapes, 1));
+        std::printf("   (one-element repaint: %zu shapes in the area in 60000, %zu in 2000)\n", denseOneShapes,
+                    denseScreenOneShapes);
+        Bench::PrintFigure("dense one-element repaint per shape", perShape, "the same in 2000", screenPerShape, "us",
+                           "<= 3 times", perShape <= 3 * screenPerShape);
+    }
+    printIdle();
     Bench::PrintFigure("Delete all 60000, stand-in grid (beside the real grid)", standIn.deleted.operation,
                        "the same with the real grid", ship.deleted.operation, "ms", "shows what the grid adds", true);
     // A drag that moved nothing or a drawing left changed shows as MISSED above; the run itself succeeded.

@@ -71,9 +71,9 @@ int main()
     // The first read of each sets up what later reads reuse (the connection, the allocator's memory).
     ReadAll(inProcess, channels);
     ReadAll(throughDaemon, channels);
-    const auto [figure, reference] = Bench::MedianMillisecondsSideBySide(
+    const auto [figure, reference, spread] = Bench::MedianMillisecondsSideBySide(
         Rounds, [&] { ReadAll(throughDaemon, channels); }, [&] { ReadAll(inProcess, channels); });
     Bench::PrintFigure("ioserver-read-10000-channels", figure, "in-process read", reference, "ms", "<= 5x in-process",
-                       figure <= Goal * reference);
+                       figure <= Goal * reference, spread);
     return 0;
 }

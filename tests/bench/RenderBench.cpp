@@ -1,8 +1,12 @@
 // Drawing the 2 000-element drawing: one full 1920 × 1080 frame through the renderer beside the same
-// primitives replayed on a plain QPainter state by state, and beside a hand-written loop of QPainter calls
-// painting the same shapes (the floor, checked to give the same pixels), and a drawing window repainting one
-// changed element.
+// primitives replayed on a plain QPainter state by state, and beside those primitives painted by hand (checked to
+// give the same pixels); the dense drawing of 2 000 small plain shapes beside its primitives replayed and beside
+// a loop written by hand from the shapes' own numbers (the floor that cannot inherit the renderer's choices,
+// checked to paint the same within the shades of antialiased edges); and a drawing window repainting one changed
+// element.
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <utility>
 
@@ -21,6 +25,10 @@
 #include "DrawingD2D/QtRenderer.h"
 #include "DrawingLib/Colors/ColorTable.h"
 #include "DrawingLib/DrawContext.h"
+#include "DrawingLib/Elements/Ellipse.h"
+#include "DrawingLib/Elements/Line.h"
+#include "DrawingLib/Elements/Point.h"
+#include "DrawingLib/Elements/PolyLine.h"
 #include "DrawingLib/Elements/Rectangle.h"
 
 namespace {
@@ -74,6 +82,74 @@ int64_t DifferingPixels(const QImage& a, const QImage& b)
         const auto* rowB = reinterpret_cast<const uint32_t*>(b.constScanLine(y));
         for (int x = 0; x < a.width(); ++x)
             count += rowA[x] != rowB[x];
+    }
+    return count;
+}
+
+// The dense drawing's shapes painted by a loop written by hand: each element's own numbers read, painted with
+// the QPainter call of its kind, the pens and brushes the renderer takes (flat caps, miter joins, round joins
+// for polylines, borders inside the outlines), antialiased. The floor that cannot inherit the renderer's
+// choices.
+void PaintDenseByHand(QPainter& painter, Drawing::ProjectRootElement& root, const Drawing::ColorTable& colours)
+{
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const auto colour = [&](Drawing::ColorId id) { return QColor::fromRgba(colours.GetArgb(id)); };
+    const auto pen = [&](Drawing::ColorId id, float width, Qt::PenJoinStyle join) {
+        QPen p(colour(id), qreal(width));
+        p.setCapStyle(Qt::FlatCap);
+        p.setJoinStyle(join);
+        return p;
+    };
+    for (uint32_t i = 0; i < root.GetChildCount(); ++i) {
+        Drawing::Element* element = root.GetChild(i);
+        if (auto* r = dynamic_cast<Drawing::Rectangle*>(element)) {
+            const Drawing::Rect b = r->GetBounds();
+            const float half = r->GetBorderWidth() / 2;
+            const float radius = std::max(r->GetCornerRoundRadius() - half, 0.0f);
+            painter.setPen(pen(r->GetBorderColor(), r->GetBorderWidth(), Qt::MiterJoin));
+            painter.setBrush(colour(r->GetFillColor()));
+            painter.drawRoundedRect(QRectF(b.x + half, b.y + half, b.width - 2 * half, b.height - 2 * half),
+                                    qreal(radius), qreal(radius));
+        } else if (auto* l = dynamic_cast<Drawing::Line*>(element)) {
+            painter.setPen(pen(l->GetColor(), l->GetWidth(), Qt::MiterJoin));
+            painter.drawLine(QLineF(l->GetX0(), l->GetY0(), l->GetX1(), l->GetY1()));
+        } else if (auto* e = dynamic_cast<Drawing::Ellipse*>(element)) {
+            const float half = e->GetBorderWidth() / 2;
+            painter.setPen(pen(e->GetBorderColor(), e->GetBorderWidth(), Qt::MiterJoin));
+            painter.setBrush(colour(e->GetFillColor()));
+            painter.drawEllipse(QPointF(e->GetCenterX(), e->GetCenterY()), qreal(e->GetRadiusX() - half),
+                                qreal(e->GetRadiusY() - half));
+        } else if (auto* p = dynamic_cast<Drawing::PolyLine*>(element)) {
+            QPolygonF points;
+            for (uint32_t k = 0; k < p->GetPointCount(); ++k) {
+                const Drawing::PointF at = p->GetPoint(k)->GetCoord();
+                points << QPointF(at.x, at.y);
+            }
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(colour(p->GetFillColor()));
+            painter.drawPolygon(points);
+            painter.setPen(pen(p->GetLineColor(), p->GetWidth(), Qt::RoundJoin));
+            painter.drawPolyline(points);
+        }
+    }
+}
+
+// The pixels of two images that differ by more than an antialiased edge's shade in some channel.
+int64_t PixelsBeyondEdgeShades(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.format() != b.format())
+        return int64_t(a.width()) * a.height();
+    constexpr int mostShade = 96;
+    int64_t count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* rowA = reinterpret_cast<const uint32_t*>(a.constScanLine(y));
+        const auto* rowB = reinterpret_cast<const uint32_t*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            bool far = false;
+            for (int shift = 0; shift < 32; shift += 8)
+                far = far || std::abs(int((rowA[x] >> shift) & 0xFF) - int((rowB[x] >> shift) & 0xFF)) > mostShade;
+            count += far;
+        }
     }
     return count;
 }
@@ -133,7 +209,7 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    const auto [full, floor] = Bench::MedianMillisecondsSideBySide(
+    const auto [full, floor, replaySpread] = Bench::MedianMillisecondsSideBySide(
         15,
         [&] {
             image.fill(Qt::white);
@@ -145,8 +221,9 @@ int main(int argc, char** argv)
             QPainter painter(&image);
             primitives.Replay(painter);
         });
-    Bench::PrintFigure("full frame 2000 elements", full, "QPainter replay", floor, "ms", "<= 1.5x", full <= 1.5 * floor);
-    const auto [frame, handFloor] = Bench::MedianMillisecondsSideBySide(
+    Bench::PrintFigure("full frame 2000 elements", full, "QPainter replay", floor, "ms", "<= 1.5x", full <= 1.5 * floor,
+                       replaySpread);
+    const auto [frame, handFloor, handSpread] = Bench::MedianMillisecondsSideBySide(
         15,
         [&] {
             image.fill(Qt::white);
@@ -158,8 +235,69 @@ int main(int argc, char** argv)
             QPainter painter(&image);
             primitives.PaintByHand(painter);
         });
-    Bench::PrintFigure("full frame 2000 elements", frame, "hand-written QPainter loop", handFloor, "ms", "<= 1.2x",
-                       frame <= 1.2 * handFloor);
+    Bench::PrintFigure("full frame 2000 elements", frame, "primitives painted by hand", handFloor, "ms", "<= 1.2x",
+                       frame <= 1.2 * handFloor, handSpread);
+
+    // The dense drawing of 2 000 small plain shapes: beside the replay of the renderer's primitives and beside
+    // the loop written by hand, which paints the same within the shades of antialiased edges.
+    {
+        const Bench::BenchDrawing denseDrawing = Bench::GenerateDenseDrawing(Bench::denseScreenDrawing);
+        const auto dense = Bench::ReadDrawing(denseDrawing.bytes, path);
+        Bench::PaintRecorder densePrimitives(width, height);
+        {
+            QPainter recorder(&densePrimitives);
+            Bench::RecordedRenderer recording(graphics, densePrimitives);
+            DrawFrame(recording, recorder, dense.Get(), context, width, height);
+        }
+        QImage denseRendered(width, height, QImage::Format_ARGB32_Premultiplied), denseByHand = denseRendered;
+        for (int frame = 0; frame < 2; ++frame) {
+            denseRendered.fill(Qt::white);
+            QPainter painter(&denseRendered);
+            DrawFrame(renderer, painter, dense.Get(), context, width, height);
+        }
+        denseByHand.fill(Qt::white);
+        {
+            QPainter painter(&denseByHand);
+            PaintDenseByHand(painter, *dense, *colours);
+        }
+        const int64_t beyond = PixelsBeyondEdgeShades(denseRendered, denseByHand);
+        const int64_t shaded = DifferingPixels(denseRendered, denseByHand);
+        std::printf("   (dense 2000: the hand-written loop paints %lld pixels otherwise, %lld of them beyond the shades "
+                    "of an edge)\n",
+                    static_cast<long long>(shaded), static_cast<long long>(beyond));
+        if (beyond * 1000 > int64_t(width) * height) {
+            std::fprintf(stderr, "bench-render: the hand-written loop paints the dense drawing otherwise\n");
+            return 1;
+        }
+        const auto [denseFull, denseReplay, denseReplaySpread] = Bench::MedianMillisecondsSideBySide(
+            15,
+            [&] {
+                image.fill(Qt::white);
+                QPainter painter(&image);
+                DrawFrame(renderer, painter, dense.Get(), context, width, height);
+            },
+            [&] {
+                image.fill(Qt::white);
+                QPainter painter(&image);
+                densePrimitives.Replay(painter);
+            });
+        Bench::PrintFigure("full frame, dense 2000", denseFull, "QPainter replay", denseReplay, "ms", "<= 1.5x",
+                           denseFull <= 1.5 * denseReplay, denseReplaySpread);
+        const auto [denseFrame, denseHand, denseHandSpread] = Bench::MedianMillisecondsSideBySide(
+            15,
+            [&] {
+                image.fill(Qt::white);
+                QPainter painter(&image);
+                DrawFrame(renderer, painter, dense.Get(), context, width, height);
+            },
+            [&] {
+                image.fill(Qt::white);
+                QPainter painter(&image);
+                PaintDenseByHand(painter, *dense, *colours);
+            });
+        Bench::PrintFigure("full frame, dense 2000", denseFrame, "hand-written QPainter loop", denseHand, "ms",
+                           "<= 1.2x", denseFrame <= 1.2 * denseHand, denseHandSpread);
+    }
 
     DrawingWindow window(graphics, root.Get(), context);
     window.resize(width, height);

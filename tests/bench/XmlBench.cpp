@@ -221,13 +221,13 @@ bool MeasureDrawing(const char* drawingName, const char* figureName, int runs, I
     // Untimed runs first, so that both sides take memory the process already has.
     sides.RunOurs();
     sides.RunPugi();
-    const auto [ours, pugi] =
+    const auto [ours, pugi, spread] =
         Bench::MedianMillisecondsSideBySide(runs, [&] { sides.RunOurs(); }, [&] { sides.RunPugi(); });
     if (!sides.OursWroteBack()) {
         std::fprintf(stderr, "bench-xml: the %s drawing did not write back byte for byte\n", drawingName);
         return false;
     }
-    Bench::PrintFigure(figureName, ours, "pugixml parse+save", pugi, "ms", "<= 3x", ours <= 3 * pugi);
+    Bench::PrintFigure(figureName, ours, "pugixml parse+save", pugi, "ms", "<= 3x", ours <= 3 * pugi, spread);
 
     std::optional<Instructions> instructions;
     if (counter.Works()) {
@@ -291,9 +291,9 @@ int main(int argc, char** argv)
     };
     const std::string oneLong = unknownDrawing(1, 160000);
     const std::string manyShort = unknownDrawing(1600, 100);
-    const auto [longList, shortLists] = Bench::MedianMillisecondsSideBySide(
+    const auto [longList, shortLists, listSpread] = Bench::MedianMillisecondsSideBySide(
         runs, [&] { Bench::ReadDrawing(oneLong, drawingPath); }, [&] { Bench::ReadDrawing(manyShort, drawingPath); });
     Bench::PrintFigure("read 160k unknown attributes on one element", longList, "on 1600 elements", shortLists, "ms",
-                       "<= 3x", longList <= 3 * shortLists);
+                       "<= 3x", longList <= 3 * shortLists, listSpread);
     return 0;
 }
