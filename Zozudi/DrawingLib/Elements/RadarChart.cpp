@@ -9,6 +9,7 @@
 #include "DrawingLib/DrawContext.h"
 #include "DrawingLib/Elements/DrawingHelpers.h"
 #include "DrawingLib/FillPattern.h"
+#include "DrawingLib/FloatToInteger.h"
 #include "DrawingLib/HorzAlignment.h"
 #include "DrawingLib/LightingStyle.h"
 #include "DrawingLib/LineStyle.h"
@@ -111,8 +112,13 @@ void StrokeRingWhereDirty(IRenderer* renderer, PointF centre, float radius, cons
             return;
         }
         pieceAngle = std::ceil(periods / RingPieces) * 12 * pen / r;
+        // An infinite radius leaves no angle to cut by: the whole ring, as for a ring too small to cut.
+        if (!(pieceAngle > 0 && std::isfinite(pieceAngle))) {
+            renderer->StrokeGeometry(Circle(centre, radius), brush, width, style);
+            return;
+        }
     }
-    const int pieces = static_cast<int>(std::ceil(turn / pieceAngle - 1e-9));
+    const int pieces = FloatToInteger<int>(std::ceil(turn / pieceAngle - 1e-9));
     const double margin = pen / 2 + 1 / std::max(zoom, 1e-30f);
     const auto dirty = [&](double from, double to) {
         // The box of the arc: its ends, and the rightmost, lowest, leftmost and highest points it passes.
