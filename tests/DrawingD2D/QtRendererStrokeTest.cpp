@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -15,6 +16,32 @@ namespace {
 
 using namespace Drawing;
 using TestSupport::RendererCanvas;
+
+// The shades the renderer gives a raised bevel's sides (left, top, right, bottom), read from the middle of
+// the sides of a large bevel on whole pixels.
+using BevelShades = std::array<QRgb, 4>;
+BevelShades RaisedBevelShades(uint32_t colour)
+{
+    RendererCanvas canvas(100, 100);
+    const Rect large{10, 10, 80, 80};
+    canvas.Renderer().DrawRectangle(colour, LineStyle::Raised, 10, &large, 0);
+    return {canvas.Pixel(14, 50), canvas.Pixel(50, 14), canvas.Pixel(85, 50), canvas.Pixel(50, 85)};
+}
+
+// A bevel's four sides as Qt fills their closed paths, each in its shade.
+void FillBevelSides(QPainter& painter, float x, float y, float right, float bottom, float W, const BevelShades& shades)
+{
+    const auto side = [&](std::initializer_list<QPointF> corners, QRgb shade) {
+        QPainterPath path;
+        path.addPolygon(QPolygonF(corners));
+        path.closeSubpath();
+        painter.fillPath(path, QColor::fromRgba(shade));
+    };
+    side({{x, y}, {x, bottom}, {x + W, bottom - W}, {x + W, y + W}}, shades[0]);
+    side({{x, y}, {x + W, y + W}, {right - W, y + W}, {right, y}}, shades[1]);
+    side({{right, y}, {right - W, y + W}, {right - W, bottom - W}, {right, bottom}}, shades[2]);
+    side({{x, bottom}, {right, bottom}, {right - W, bottom - W}, {x + W, bottom - W}}, shades[3]);
+}
 
 constexpr uint32_t strokeBlack = 0xFF000000;
 
@@ -77,17 +104,7 @@ TEST(QtRendererStroke, BevelSidesFillAsQtFillsTheirClosedPaths)
 {
     TestSupport::EnsureQtApplication();
     const uint32_t colour = 0xFF3366CC;
-    // The shades, from the middle of the sides of a large bevel on whole pixels.
-    QRgb shades[4]; // left, top, right, bottom
-    {
-        RendererCanvas canvas(100, 100);
-        const Rect large{10, 10, 80, 80};
-        canvas.Renderer().DrawRectangle(colour, LineStyle::Raised, 10, &large, 0);
-        shades[0] = canvas.Pixel(14, 50);
-        shades[1] = canvas.Pixel(50, 14);
-        shades[2] = canvas.Pixel(85, 50);
-        shades[3] = canvas.Pixel(50, 85);
-    }
+    const BevelShades shades = RaisedBevelShades(colour);
     const Matrix3x2 identity = Matrix3x2::Identity();
     const BevelFillCase cases[] = {
         {"fractional", {10.3f, 7.65f, 23.4f, 31.1f}, 3, identity, {}},
@@ -123,16 +140,7 @@ TEST(QtRendererStroke, BevelSidesFillAsQtFillsTheirClosedPaths)
             painter.setWorldTransform(QTransform(m.m11, m.m12, m.m21, m.m22, m.dx, m.dy));
             const float x = c.box.x, y = c.box.y, right = c.box.x + c.box.width, bottom = c.box.y + c.box.height;
             const float W = c.width;
-            const auto side = [&](std::initializer_list<QPointF> corners, QRgb shade) {
-                QPainterPath path;
-                path.addPolygon(QPolygonF(corners));
-                path.closeSubpath();
-                painter.fillPath(path, QColor::fromRgba(shade));
-            };
-            side({{x, y}, {x, bottom}, {x + W, bottom - W}, {x + W, y + W}}, shades[0]);
-            side({{x, y}, {x + W, y + W}, {right - W, y + W}, {right, y}}, shades[1]);
-            side({{right, y}, {right - W, y + W}, {right - W, bottom - W}, {right, bottom}}, shades[2]);
-            side({{x, bottom}, {right, bottom}, {right - W, bottom - W}, {x + W, bottom - W}}, shades[3]);
+            FillBevelSides(painter, x, y, right, bottom, W, shades);
         }
 
         int drawn = 0, differing = 0;
@@ -331,31 +339,13 @@ TEST(QtRendererStroke, FarReachingShapesGiveThePixelsOfTheirPartNearTheWindow)
     };
     const uint32_t red = 0xFFE02020, grey = 0xFF3366CC;
     // The bevel's four sides as Qt fills their closed paths, in the shades the renderer gives them.
-    QRgb shades[4]; // left, top, right, bottom
-    {
-        RendererCanvas canvas(100, 100);
-        const Rect large{10, 10, 80, 80};
-        canvas.Renderer().DrawRectangle(grey, LineStyle::Raised, 10, &large, 0);
-        shades[0] = canvas.Pixel(14, 50);
-        shades[1] = canvas.Pixel(50, 14);
-        shades[2] = canvas.Pixel(85, 50);
-        shades[3] = canvas.Pixel(50, 85);
-    }
+    const BevelShades shades = RaisedBevelShades(grey);
     const auto bevelByQt = [&](float zoom, float x, float y, float right, float bottom, float W) {
         QImage image = white();
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setWorldTransform(QTransform::fromScale(zoom, zoom));
-        const auto side = [&](std::initializer_list<QPointF> corners, QRgb shade) {
-            QPainterPath path;
-            path.addPolygon(QPolygonF(corners));
-            path.closeSubpath();
-            painter.fillPath(path, QColor::fromRgba(shade));
-        };
-        side({{x, y}, {x, bottom}, {x + W, bottom - W}, {x + W, y + W}}, shades[0]);
-        side({{x, y}, {x + W, y + W}, {right - W, y + W}, {right, y}}, shades[1]);
-        side({{right, y}, {right - W, y + W}, {right - W, bottom - W}, {right, bottom}}, shades[2]);
-        side({{x, bottom}, {right, bottom}, {right - W, bottom - W}, {x + W, bottom - W}}, shades[3]);
+        FillBevelSides(painter, x, y, right, bottom, W, shades);
         return image;
     };
     for (const float zoom : {1.0f, 2.0f}) {

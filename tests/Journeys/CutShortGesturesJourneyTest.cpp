@@ -184,12 +184,7 @@ protected:
         const QImage shown = Canvas().GetBackBuffer().copy();
         Canvas().InvalidateRect(nullptr);
         Wait(0);
-        const QImage whole = Canvas().GetBackBuffer();
-        int differing = 0;
-        for (int y = 0; y < whole.height(); ++y)
-            for (int x = 0; x < whole.width(); ++x)
-                differing += whole.pixel(x, y) != shown.pixel(x, y) ? 1 : 0;
-        return differing;
+        return DifferingPixels(shown, Canvas().GetBackBuffer());
     }
 
     void Reactivate()

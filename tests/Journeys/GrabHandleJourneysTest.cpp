@@ -129,12 +129,7 @@ TEST_F(GrabHandleJourneysTest, DraggingAnElementAcrossManyShowsWhatAWholeRepaint
     Canvas().SetDraggedElements({});
     Canvas().InvalidateRect(nullptr);
     Wait(0);
-    const QImage whole = Canvas().GetBackBuffer();
-    int differing = 0;
-    for (int y = 0; y < whole.height(); ++y)
-        for (int x = 0; x < whole.width(); ++x)
-            differing += whole.pixel(x, y) != shown.pixel(x, y) ? 1 : 0;
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(DifferingPixels(shown, Canvas().GetBackBuffer()), 0);
     QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
     Wait(0);
     EXPECT_EQ(UndoCount(), 1u) << "one move recorded";

@@ -576,6 +576,15 @@ QImage JourneyFixture::Screenshot() const
     return Window().GetHWnd()->grab().toImage();
 }
 
+int JourneyFixture::DifferingPixels(const QImage& a, const QImage& b)
+{
+    int differing = 0;
+    for (int y = 0; y < b.height(); ++y)
+        for (int x = 0; x < b.width(); ++x)
+            differing += b.pixel(x, y) != a.pixel(x, y) ? 1 : 0;
+    return differing;
+}
+
 void JourneyFixture::ExpectNoFatalReports(const std::string& step)
 {
     const std::vector<std::u16string>& reports = _fatalReports.Expressions();

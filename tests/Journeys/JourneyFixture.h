@@ -140,6 +140,8 @@ protected:
 
     // The window's pixels as on screen.
     QImage Screenshot() const;
+    // How many pixels two pictures of the same size differ in.
+    static int DifferingPixels(const QImage& a, const QImage& b);
 
     // Fails the test with each fatal report since the last check, naming the step.
     void ExpectNoFatalReports(const std::string& step);

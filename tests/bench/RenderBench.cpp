@@ -209,32 +209,24 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    // A timed frame: the image made white, then painted by the given step.
+    const auto onWhite = [&image](auto paint) {
+        return [&image, paint] {
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            paint(painter);
+        };
+    };
     const auto [full, floor, replaySpread] = Bench::MedianMillisecondsSideBySide(
         15,
-        [&] {
-            image.fill(Qt::white);
-            QPainter painter(&image);
-            DrawFrame(renderer, painter, root.Get(), context, width, height);
-        },
-        [&] {
-            image.fill(Qt::white);
-            QPainter painter(&image);
-            primitives.Replay(painter);
-        });
+        onWhite([&](QPainter& painter) { DrawFrame(renderer, painter, root.Get(), context, width, height); }),
+        onWhite([&](QPainter& painter) { primitives.Replay(painter); }));
     Bench::PrintFigure("full frame 2000 elements", full, "QPainter replay", floor, "ms", "<= 1.5x", full <= 1.5 * floor,
                        replaySpread);
     const auto [frame, handFloor, handSpread] = Bench::MedianMillisecondsSideBySide(
         15,
-        [&] {
-            image.fill(Qt::white);
-            QPainter painter(&image);
-            DrawFrame(renderer, painter, root.Get(), context, width, height);
-        },
-        [&] {
-            image.fill(Qt::white);
-            QPainter painter(&image);
-            primitives.PaintByHand(painter);
-        });
+        onWhite([&](QPainter& painter) { DrawFrame(renderer, painter, root.Get(), context, width, height); }),
+        onWhite([&](QPainter& painter) { primitives.PaintByHand(painter); }));
     Bench::PrintFigure("full frame 2000 elements", frame, "primitives painted by hand", handFloor, "ms", "<= 1.2x",
                        frame <= 1.2 * handFloor, handSpread);
 
@@ -271,30 +263,14 @@ int main(int argc, char** argv)
         }
         const auto [denseFull, denseReplay, denseReplaySpread] = Bench::MedianMillisecondsSideBySide(
             15,
-            [&] {
-                image.fill(Qt::white);
-                QPainter painter(&image);
-                DrawFrame(renderer, painter, dense.Get(), context, width, height);
-            },
-            [&] {
-                image.fill(Qt::white);
-                QPainter painter(&image);
-                densePrimitives.Replay(painter);
-            });
+            onWhite([&](QPainter& painter) { DrawFrame(renderer, painter, dense.Get(), context, width, height); }),
+            onWhite([&](QPainter& painter) { densePrimitives.Replay(painter); }));
         Bench::PrintFigure("full frame, dense 2000", denseFull, "QPainter replay", denseReplay, "ms", "<= 1.5x",
                            denseFull <= 1.5 * denseReplay, denseReplaySpread);
         const auto [denseFrame, denseHand, denseHandSpread] = Bench::MedianMillisecondsSideBySide(
             15,
-            [&] {
-                image.fill(Qt::white);
-                QPainter painter(&image);
-                DrawFrame(renderer, painter, dense.Get(), context, width, height);
-            },
-            [&] {
-                image.fill(Qt::white);
-                QPainter painter(&image);
-                PaintDenseByHand(painter, *dense, *colours);
-            });
+            onWhite([&](QPainter& painter) { DrawFrame(renderer, painter, dense.Get(), context, width, height); }),
+            onWhite([&](QPainter& painter) { PaintDenseByHand(painter, *dense, *colours); }));
         Bench::PrintFigure("full frame, dense 2000", denseFrame, "hand-written QPainter loop", denseHand, "ms",
                            "<= 1.2x", denseFrame <= 1.2 * denseHand, denseHandSpread);
     }
