@@ -13,7 +13,9 @@
 #include "EditActions/CutElementsEA.h"
 #include "EditActions/EditActions.h"
 #include "EditActions/FlipElementsEA.h"
+#include "EditActions/PlaceElementsEA.h"
 #include "EditActions/RotateElementsEA.h"
+#include "EditActions/SetTextEA.h"
 #include "EditingFixture.h"
 #include "UndoRedo.h"
 #include "support/FatalErrors.h"
@@ -147,6 +149,47 @@ TEST_F(EditActionsTest, CutRequiresOneCommonContainer)
     EXPECT_BROKEN_INVARIANT(UndoRedoCutElements([](const Pointers&) {}, Pointers{rectangles[0].Get(), inner.Get()}),
                             u"all_of (elements.cbegin(), elements.cend(), [=](auto& e) { return e->GetContainer() == "
                             u"_container; })");
+}
+
+struct ReportCase {
+    const char* label;
+    std::function<void()> breakInvariant;
+    const char16_t* expression;
+    const char16_t* source;
+    int32_t line;
+};
+
+// The reports of these actions name the source and line they always have, wherever the code lives now.
+TEST_F(EditActionsTest, BrokenInvariantsReportTheirExpressionSourceAndLine)
+{
+    const ReportCase cases[] = {
+        {"a text set on an element without text",
+         [this] { UndoRedoSetText(rectangles[0].Get(), StringBuffer(u"a"), StringBuffer(u"b")); },
+         u"element->GetTextPD() != nullptr", u"Apps/Windows/GraphicEditor/ViewStates/EditTextVS", 42},
+        {"a free turn of an element that cannot turn freely",
+         [this] { FreeRotateElements(u"Rotate Elements", {0, 0}, 30, Pick({1})).Redo(); },
+         u"e->CanRotate()", u"ViewStates\\RotationVS", 47},
+        {"undoing a placement whose element left the container",
+         [this] {
+             auto placed = MakeRefCounted<Rectangle>();
+             UndoRedoPlaceElements place(u"Paste elements", Root(), {placed});
+             place.Redo();
+             Root()->RemoveChildElement(placed.Get());
+             place.Undo();
+         },
+         u"false", u"Zozudi/DrawingLib/Elements/ContainerElement", 72},
+    };
+    for (const ReportCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        try {
+            c.breakInvariant();
+            ADD_FAILURE() << "expected a broken invariant";
+        } catch (const TestSupport::BrokenInvariant& e) {
+            EXPECT_EQ(e.expression, std::u16string(c.expression));
+            EXPECT_EQ(e.source, std::u16string(c.source));
+            EXPECT_EQ(e.line, c.line);
+        }
+    }
 }
 
 TEST_F(EditActionsTest, FlipMirrorsAboutTheMeanOfTheCentres)

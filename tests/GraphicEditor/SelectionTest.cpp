@@ -12,10 +12,10 @@
 #include "AddressTable.h"
 #include "EditActions/CutElementsEA.h"
 #include "EditActions/EditActions.h"
+#include "EditActions/PlaceElementsEA.h"
 #include "EditingFixture.h"
 #include "Selection.h"
 #include "UndoRedo.h"
-#include "ViewStates/PlaceElementsVS.h"
 #include "support/FatalErrors.h"
 
 using namespace Drawing;

@@ -4,6 +4,15 @@
 
 DRAWING_ASSERT_SOURCE(u"Apps/Windows/GraphicEditor/EditActions/RotateElementsEA");
 
+namespace {
+
+constexpr float fullTurn = 360;
+// A free turn's report keeps the source and line it has always named.
+constexpr const char16_t* freeRotationSource = u"ViewStates\\RotationVS";
+constexpr int32_t freeRotationLine = 47;
+
+} // namespace
+
 RotateElements90::RotateElements90(const std::vector<Drawing::Element*>& elements)
     : UndoRedoAction(u"Rotate Elements 90")
 {
@@ -34,4 +43,32 @@ void RotateElements90::Redo()
 {
     _before.Take(_elements);
     QuarterTurn();
+}
+
+FreeRotateElements::FreeRotateElements(const char16_t* displayName, Drawing::PointF centre, float angle,
+                                       const std::vector<Drawing::Element*>& elements)
+    : UndoRedoAction(displayName), _centre(centre), _angle(angle)
+{
+    _elements.reserve(elements.size());
+    for (Drawing::Element* element : elements)
+        _elements.emplace_back(element, Drawing::addRef);
+}
+
+void FreeRotateElements::RotateAll(float degrees)
+{
+    for (const auto& e : _elements) {
+        if (!e->CanRotate())
+            Drawing::AssertFailed(u"e->CanRotate()", freeRotationSource, freeRotationLine);
+        e->Rotate(_centre.x, _centre.y, degrees);
+    }
+}
+
+void FreeRotateElements::Redo()
+{
+    RotateAll(_angle);
+}
+
+void FreeRotateElements::Undo()
+{
+    RotateAll(fullTurn - _angle);
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "DrawingLib/Elements/Element.h"
+#include "DrawingLib/PointF.h"
 #include "EditActions.h"
 
 // Turns the elements a quarter turn clockwise about the mean of their centres; Undo gives back the values
@@ -18,4 +19,21 @@ private:
 
     std::vector<Drawing::RefCountedPtr<Drawing::Element>> _elements;
     ValueSnapshot _before;
+};
+
+// Turns elements about a centre by whole degrees, clockwise on screen; Undo turns them on by the rest of a full
+// turn. Every element must be able to turn freely.
+class FreeRotateElements : public UndoRedoAction {
+public:
+    FreeRotateElements(const char16_t* displayName, Drawing::PointF centre, float angle,
+                       const std::vector<Drawing::Element*>& elements);
+    void Redo() override;
+    void Undo() override;
+
+private:
+    void RotateAll(float degrees);
+
+    Drawing::PointF _centre;
+    float _angle;
+    std::vector<Drawing::RefCountedPtr<Drawing::Element>> _elements;
 };

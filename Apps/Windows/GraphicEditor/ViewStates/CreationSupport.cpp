@@ -7,6 +7,7 @@
 #include "DrawingLib/Elements/Element.h"
 #include "DrawingLib/Elements/IContainer.h"
 #include "DrawingLib/Elements/RootElement.h"
+#include "EditActions/CreateElementEA.h"
 #include "HintManager.h"
 #include "IEditArea.h"
 #include "IEditorProject.h"
@@ -105,21 +106,6 @@ void RemoveHint(Windows::IHintManager* hints, IRenderer& window, uint32_t id)
 {
     if (hints != nullptr)
         hints->HideHint(window, id);
-}
-
-CreatedElement::CreatedElement(const char16_t* displayName, Element* element)
-    : UndoRedoAction(displayName), _element(element, addRef), _containerOwner(element->GetContainer()->GetOwnerElement(), addRef)
-{
-}
-
-void CreatedElement::Redo()
-{
-    _containerOwner->AsContainer()->AppendChild(_element.Get());
-}
-
-void CreatedElement::Undo()
-{
-    _containerOwner->AsContainer()->RemoveChildElement(_element.Get());
 }
 
 void RecordCreation(IActionList& actions, const char16_t* name, Element* element)

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "DrawingLib/PointF.h"
-#include "DrawingLib/RefCountedPtr.h"
 #include "UndoRedo.h"
 #include "ViewStates/ViewState.h"
 
@@ -54,21 +53,6 @@ const char16_t* HighlightCaption(IEditArea* area, Drawing::IContainer* container
 // Nothing without a hint bar; a hint the user has hidden stays hidden.
 void ShowHint(Drawing::Windows::IHintManager* hints, Drawing::IRenderer& window, uint32_t id, const char16_t* text);
 void RemoveHint(Drawing::Windows::IHintManager* hints, Drawing::IRenderer& window, uint32_t id);
-
-// A recorded creation. It keeps the element and the owner of its container counted, so an undone element
-// lives on for Redo and the container cannot go while the history refers to it.
-class CreatedElement : public UndoRedoAction {
-public:
-    // The element is in its container now.
-    CreatedElement(const char16_t* displayName, Drawing::Element* element);
-    // Appends the element to its container again, as its last child.
-    void Redo() override;
-    void Undo() override;
-
-private:
-    Drawing::RefCountedPtr<Drawing::Element> _element;
-    Drawing::RefCountedPtr<Drawing::Element> _containerOwner;
-};
 
 // Records the creation of the element, which is in its container already.
 void RecordCreation(IActionList& actions, const char16_t* name, Drawing::Element* element);

@@ -4,21 +4,19 @@
 #include "DrawingD2D/VirtualKeyCodes.h"
 #include "DrawingD2D/TextEditor.h"
 #include "DrawingD2D/ZoomableWindow.h"
-#include "DrawingLib/Assert.h"
 #include "DrawingLib/Colors/ColorTable.h"
 #include "DrawingLib/Elements/RectangularElement.h"
 #include "DrawingLib/IPlayWindow.h"
 #include "DrawingLib/PropertyDescriptors/ColorPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/TypedValuePropertyDescriptorBase.h"
 #include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
+#include "EditActions/SetTextEA.h"
 #include "IEditArea.h"
 #include "IEditorProject.h"
 
 using namespace Drawing;
 using namespace Drawing::Windows;
 using namespace Drawing::Windows::VirtualKeyCodes;
-
-DRAWING_ASSERT_SOURCE(u"Apps/Windows/GraphicEditor/ViewStates/EditTextVS");
 
 namespace {
 
@@ -32,21 +30,6 @@ ValuePropertyDescriptor* TextDescriptor(Element* element)
 }
 
 } // namespace
-
-UndoRedoSetText::UndoRedoSetText(Element* element, StringBuffer oldText, StringBuffer newText)
-    : UndoRedoAction(u"Edit text"),
-      _element(element, addRef),
-      _oldText(std::move(oldText)),
-      _newText(std::move(newText))
-{
-    DRAWING_ASSERT(element->GetTextPD() != nullptr, u"element->GetTextPD() != nullptr");
-}
-
-void UndoRedoSetText::SetText(const StringBuffer& text)
-{
-    if (ValuePropertyDescriptor* descriptor = TextDescriptor(_element.Get()))
-        descriptor->SetValueFromText(_element.Get(), text.View());
-}
 
 ViewStateEditText::ViewStateEditText(const ViewStateContext& context, RectangularElement* element)
     : ViewState(context), _element(element)

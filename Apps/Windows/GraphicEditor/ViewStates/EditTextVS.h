@@ -1,8 +1,6 @@
 #pragma once
 
 #include "DrawingLib/RefCountedPtr.h"
-#include "DrawingLib/StringBuffer.h"
-#include "UndoRedo.h"
 #include "ViewStates/ViewState.h"
 
 namespace Drawing {
@@ -12,22 +10,6 @@ class RectangularElement;
 namespace Drawing::Windows {
 class TextEditor;
 }
-
-// Sets the text of one element through its text property: the new text on Redo, the old one on Undo.
-class UndoRedoSetText : public UndoRedoAction {
-public:
-    // The element must have a text property.
-    UndoRedoSetText(Drawing::Element* element, Drawing::StringBuffer oldText, Drawing::StringBuffer newText);
-    void Redo() override { SetText(_newText); }
-    void Undo() override { SetText(_oldText); }
-
-private:
-    void SetText(const Drawing::StringBuffer& text);
-
-    Drawing::RefCountedPtr<Drawing::Element> _element;
-    Drawing::StringBuffer _oldText;
-    Drawing::StringBuffer _newText;
-};
 
 // Typing the text of an element on the canvas: the runtime's in-place editor over the element takes keys,
 // characters and presses; Enter released or a press outside the text commits the text as one "Edit text"

@@ -10,6 +10,7 @@
 #include "DrawingLib/Elements/Element.h"
 #include "DrawingLib/Elements/IContainer.h"
 #include "DrawingLib/Elements/Line.h"
+#include "EditActions/MoveLineGrabHandleEA.h"
 #include "HintManager.h"
 #include "IEditArea.h"
 #include "ViewStates/ModifierKeys.h"
@@ -166,19 +167,4 @@ void MoveLineGrabHandle::Draw()
 IContainer* MoveLineGrabHandle::GetActiveContainer()
 {
     return _line->GetContainer();
-}
-
-UndoRedoMoveLineGrabHandle::UndoRedoMoveLineGrabHandle(Element* line, uint32_t handleIndex, PointF start, PointF end)
-    : UndoRedoAction(u"Resize line."), _line(line, addRef), _handleIndex(handleIndex), _start(start), _end(end)
-{
-}
-
-void UndoRedoMoveLineGrabHandle::Redo()
-{
-    _line->MoveGrabHandle(_handleIndex, _end.x, _end.y, 0, 0);
-}
-
-void UndoRedoMoveLineGrabHandle::Undo()
-{
-    _line->MoveGrabHandle(_handleIndex, _start.x, _start.y, 0, 0);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "DrawingLib/PointF.h"
-#include "UndoRedo.h"
 #include "ViewStates/DragThreshold.h"
 #include "ViewStates/ViewState.h"
 
@@ -40,20 +39,4 @@ private:
     bool _finePlacement = false;
     bool _keepDirection = false;
     Drawing::PointF _pointer;
-};
-
-// "Resize line.": one handle of an element from one point to another.
-class UndoRedoMoveLineGrabHandle : public UndoRedoAction {
-public:
-    UndoRedoMoveLineGrabHandle(Drawing::Element* line, uint32_t handleIndex, Drawing::PointF start,
-                               Drawing::PointF end);
-
-    void Redo() override;
-    void Undo() override;
-
-private:
-    Drawing::RefCountedPtr<Drawing::Element> _line;
-    uint32_t _handleIndex;
-    Drawing::PointF _start;
-    Drawing::PointF _end;
 };

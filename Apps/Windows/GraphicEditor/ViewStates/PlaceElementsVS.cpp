@@ -9,6 +9,7 @@
 #include "DrawingLib/Elements/RootElement.h"
 #include "DrawingLib/Elements/TextBox.h"
 #include "DrawingLib/IPlayWindow.h"
+#include "EditActions/PlaceElementsEA.h"
 #include "HintManager.h"
 #include "IEditArea.h"
 #include "IEditorProject.h"
@@ -44,40 +45,6 @@ IContainer* RootContainer(IEditArea* area)
 }
 
 } // namespace
-
-// The action -----------------------------------------------------------------------------------------------------
-
-UndoRedoPlaceElements::UndoRedoPlaceElements(const char16_t* displayName, IContainer* container,
-                                             std::vector<RefCountedPtr<Element>> elements)
-    : UndoRedoAction(displayName),
-      _container(container),
-      _containerOwner(container->GetOwnerElement(), addRef),
-      _elements(std::move(elements))
-{
-}
-
-void UndoRedoPlaceElements::Redo()
-{
-    for (const RefCountedPtr<Element>& element : _elements)
-        _container->GetContainerElement().InsertChild(_container->GetChildCount(), element.Get(), false);
-}
-
-void UndoRedoPlaceElements::Undo()
-{
-    std::vector<Element*> placed;
-    placed.reserve(_elements.size());
-    for (const RefCountedPtr<Element>& element : _elements) {
-        if (element->GetContainer() != _container) {
-            // Reported as the container reports a child it does not hold.
-            ::Drawing::AssertFailed(u"false", u"Zozudi/DrawingLib/Elements/ContainerElement", __LINE__);
-            continue;
-        }
-        placed.push_back(element.Get());
-    }
-    Drawing::RemoveElements(placed);
-}
-
-// The state ------------------------------------------------------------------------------------------------------
 
 StatePlacingElements::StatePlacingElements(const ViewStateContext& context, const char16_t* actionName,
                                            std::vector<RefCountedPtr<Element>> elements, PlacedCallback onPlaced)

@@ -8,29 +8,12 @@
 #include "DrawingLib/PointF.h"
 #include "DrawingLib/RefCountedPtr.h"
 #include "DrawingLib/StringBuffer.h"
-#include "UndoRedo.h"
 #include "ViewStates/ViewState.h"
 
 namespace Drawing {
 class Element;
 class IContainer;
 } // namespace Drawing
-
-// Elements placed into a container at its end, in order; Undo takes them out again. The action keeps the
-// elements alive while they are out of the drawing.
-class UndoRedoPlaceElements : public UndoRedoAction {
-public:
-    UndoRedoPlaceElements(const char16_t* displayName, Drawing::IContainer* container,
-                          std::vector<Drawing::RefCountedPtr<Drawing::Element>> elements);
-    void Redo() override;
-    void Undo() override;
-
-private:
-    Drawing::IContainer* _container;
-    // Keeps the container alive with the action, whatever happens to the drawing around it.
-    Drawing::RefCountedPtr<Drawing::Element> _containerOwner;
-    std::vector<Drawing::RefCountedPtr<Drawing::Element>> _elements;
-};
 
 // Elements not yet in the drawing follow the pointer, snapped to the grid of the container under it, until a
 // click places them there as one action under the caller's name and selects them. They keep their layout:

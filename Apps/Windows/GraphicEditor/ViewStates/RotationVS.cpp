@@ -3,17 +3,15 @@
 #include <cmath>
 
 #include "DrawingD2D/ZoomableWindow.h"
-#include "DrawingLib/Assert.h"
 #include "DrawingLib/Elements/IContainer.h"
 #include "DrawingLib/PathGeometry.h"
+#include "EditActions/RotateElementsEA.h"
 #include "IEditArea.h"
 #include "ISelection.h"
 #include "ViewStates/CreationSupport.h"
 
 using namespace Drawing;
 using namespace Drawing::Windows;
-
-DRAWING_ASSERT_SOURCE(u"ViewStates\\RotationVS");
 
 namespace {
 
@@ -28,38 +26,6 @@ const PointF pointTooltipOffset{10, 10};
 const PointF angleTooltipOffset{100, 100};
 
 } // namespace
-
-// The action ---------------------------------------------------------------------------------------------------
-
-FreeRotateElements::FreeRotateElements(const char16_t* displayName, PointF centre, float angle,
-                                       const std::vector<Element*>& elements)
-    : UndoRedoAction(displayName), _centre(centre), _angle(angle)
-{
-    _elements.reserve(elements.size());
-    for (Element* element : elements)
-        _elements.emplace_back(element, addRef);
-}
-
-void FreeRotateElements::RotateAll(float degrees)
-{
-    for (const RefCountedPtr<Element>& element : _elements) {
-        Element* e = element.Get();
-        DRAWING_ASSERT(e->CanRotate(), u"e->CanRotate()");
-        e->Rotate(_centre.x, _centre.y, degrees);
-    }
-}
-
-void FreeRotateElements::Redo()
-{
-    RotateAll(_angle);
-}
-
-void FreeRotateElements::Undo()
-{
-    RotateAll(fullTurn - _angle);
-}
-
-// The state ----------------------------------------------------------------------------------------------------
 
 FreeRotation::FreeRotation(const ViewStateContext& context) : StateSnapMouseToGrid(context) {}
 

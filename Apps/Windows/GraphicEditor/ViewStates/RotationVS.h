@@ -1,30 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
-#include "DrawingLib/Elements/Element.h"
 #include "DrawingLib/PointF.h"
-#include "DrawingLib/RefCountedPtr.h"
-#include "UndoRedo.h"
 #include "ViewStates/ViewState.h"
-
-// Turns elements about a centre by whole degrees, clockwise on screen; Undo turns them on by the rest of a full
-// turn. Every element must be able to turn freely.
-class FreeRotateElements : public UndoRedoAction {
-public:
-    FreeRotateElements(const char16_t* displayName, Drawing::PointF centre, float angle,
-                       const std::vector<Drawing::Element*>& elements);
-    void Redo() override;
-    void Undo() override;
-
-private:
-    void RotateAll(float degrees);
-
-    Drawing::PointF _centre;
-    float _angle;
-    std::vector<Drawing::RefCountedPtr<Drawing::Element>> _elements;
-};
 
 // The state that turns the selection freely: the press picks the centre (snapped to the grid of the first
 // selected element's container unless Alt is held), the drag sets the angle while a dashed sector and a line
