@@ -1,5 +1,6 @@
 #include "DrawingD2D/WindowsElements/ChartAxes.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "DrawingD2D/WindowsElements/ChartText.h"
@@ -24,46 +25,77 @@ std::vector<float> AxisLabelValues(float lo, float hi, float step)
     return values;
 }
 
-void DrawValueAxis(IRenderer* renderer, TextLayoutCache& cache, const Font& axisFont, const ValueAxis& axis)
+ValueAxisMarks LayOutValueAxis(const ValueAxis& axis)
 {
     float lo = axis.bottom;
     float hi = axis.top;
     float step = axis.ownStep;
-    if (!axis.useOwnScale) {
+    // The run's own step belongs to the range its automatic scale rounded; any other range takes the nice scale.
+    if (!axis.useOwnScale || !(lo < hi) || !std::isfinite(hi - lo) || !(step > 0) || !std::isfinite(step)) {
         const NiceScaleResult nice = NiceScale(lo, hi);
         step = nice.step;
         lo = nice.lo;
         hi = nice.hi;
     }
+    ValueAxisMarks marks;
+    if (!std::isfinite(lo) || !std::isfinite(hi))
+        return marks;
     const Rect& c = axis.chart;
-    const float valueTop = axis.bodyHeight > 0 ? hi + (hi - lo) * 10 / axis.bodyHeight : hi;
-    const auto yOf = [&](float v) {
-        float y = c.y + (axis.bottomEdge - c.y) * (valueTop - v) / (valueTop - lo);
+    const auto clampY = [&](float y) {
         if (y < c.y)
             y = c.y;
         if (y > axis.bottomEdge)
             y = axis.bottomEdge;
         return y;
     };
+    std::vector<float> values = step > 0 ? AxisLabelValues(lo, hi, step) : std::vector<float>{lo};
+    if (!(step > 0) && hi != lo)
+        values.push_back(hi);
+    if (lo < hi) {
+        const float valueTop = axis.bodyHeight > 0 ? hi + (hi - lo) * 10 / axis.bodyHeight : hi;
+        const auto yOf = [&](float v) {
+            return clampY(c.y + (axis.bottomEdge - c.y) * (valueTop - v) / (valueTop - lo));
+        };
+        for (float v : values)
+            marks.labels.push_back({v, yOf(v)});
+        marks.lineBottom = yOf(lo);
+        marks.lineTop = yOf(hi);
+    } else {
+        // One value: where a run without a range draws its curve, at the bottom, under a line as long as any.
+        const float margin = axis.bodyHeight > 0 ? 10 / axis.bodyHeight : 0;
+        marks.labels.push_back({lo, clampY(axis.bottomEdge)});
+        marks.lineBottom = clampY(axis.bottomEdge);
+        marks.lineTop = clampY(c.y + (axis.bottomEdge - c.y) * margin / (1 + margin));
+    }
+    marks.whole = step >= 1.0f;
+    if (!(step > 0))
+        marks.whole = std::all_of(values.begin(), values.end(), [](float v) { return std::floor(v) == v; });
+    marks.hasLine = true;
+    return marks;
+}
+
+void DrawValueAxis(IRenderer* renderer, TextLayoutCache& cache, const Font& axisFont, const ValueAxis& axis)
+{
+    const ValueAxisMarks marks = LayOutValueAxis(axis);
+    const Rect& c = axis.chart;
     const int32_t column = axis.axisIndex / 2;
     const bool left = axis.axisIndex % 2 == 0;
     const float x = left ? c.x + static_cast<float>(column + 1) * axis.columnWidth
                          : c.x + c.width - static_cast<float>(column + 1) * axis.columnWidth;
-    const bool whole = step >= 1.0f;
-    for (float v : AxisLabelValues(lo, hi, step)) {
+    for (const ValueAxisMarks::Label& label : marks.labels) {
         StringBuffer text;
         if (left)
-            text.Format(whole ? u"%7.0f -" : u"%7.3f -", v);
+            text.Format(marks.whole ? u"%7.0f -" : u"%7.3f -", label.value);
         else
-            text.Format(whole ? u"- %-7.0f" : u"- %-7.3f", v);
+            text.Format(marks.whole ? u"- %-7.0f" : u"- %-7.3f", label.value);
         RefCountedPtr<ITextLayout> layout = cache.GetOrCreateTextLayout(text, axisFont);
         if (!layout)
             continue;
         const float tx = left ? x - layout->GetWidth() : x;
-        DrawText(renderer, layout.Get(), tx, yOf(v) - layout->GetHeight() * 0.5f, axis.color);
+        DrawText(renderer, layout.Get(), tx, label.y - layout->GetHeight() * 0.5f, axis.color);
     }
-    if (std::isfinite(lo) && std::isfinite(hi))
-        renderer->DrawLine(axis.color, x, yOf(lo), x, yOf(hi), 1.0f);
+    if (marks.hasLine)
+        renderer->DrawLine(axis.color, x, marks.lineBottom, x, marks.lineTop, 1.0f);
 }
 
 int64_t ChooseGridStep(int64_t span, int64_t unitsPerMs, int64_t maxLines)

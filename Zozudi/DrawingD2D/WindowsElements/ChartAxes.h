@@ -39,6 +39,20 @@ struct ValueAxis {
     bool useOwnScale;
     uint32_t color;
 };
+// Where an axis puts its labels and its line. A range of one value (or one finite bound) has one label, at
+// the bottom where such a run draws; bounds that are no numbers give nothing.
+struct ValueAxisMarks {
+    struct Label {
+        float value;
+        float y;
+    };
+    std::vector<Label> labels;
+    bool whole = false; // labels without decimals
+    bool hasLine = false;
+    float lineBottom = 0;
+    float lineTop = 0;
+};
+ValueAxisMarks LayOutValueAxis(const ValueAxis& axis);
 void DrawValueAxis(IRenderer* renderer, TextLayoutCache& cache, const Font& axisFont, const ValueAxis& axis);
 // A run's axis in a chart: its range, and its own step while its automatic scale runs and has found one; the
 // body the top margin is counted in ends 10 above the scroll bar strip.

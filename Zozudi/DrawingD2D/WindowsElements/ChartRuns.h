@@ -194,7 +194,8 @@ struct RunPoints {
     }
 
     // The range nice-scaled to the values the curve covers. A curve of one value (a steady channel, a single
-    // sample) gives an empty range, which has no nice scale: the run keeps the range it has.
+    // sample) gives an empty range, and a range that is not finite has no round step either: the run keeps the
+    // range it has.
     template <typename Run>
     static void AutoScale(Run& run, const RunPlot& g, HeightOrder order)
     {
@@ -209,6 +210,8 @@ struct RunPoints {
         if (!CoveredValues(run._curve.points, g, valueAt, low, high) || high == low)
             return;
         const NiceScaleResult nice = NiceScale(low, high);
+        if (nice.step == 0)
+            return;
         run._axisStep = nice.step;
         if (nice.hi != run._topValue)
             run.SetTopValue(nice.hi);

@@ -38,6 +38,7 @@ struct ChartUnderTest {
     RefCountedPtr<Drawing::Element> chart;
     std::function<void(Drawing::ColorId line, Drawing::ColorId fill)> setColors;
     std::function<void(float top, float bottom, bool autoScale)> setRange;
+    std::function<void()> showAxis;
     std::function<std::pair<float, float>()> range; // top, bottom
     std::function<const Drawing::Windows::ChartPainting::CurvePoints&()> points;
     Drawing::Rect plot;
@@ -75,6 +76,7 @@ protected:
                 run->SetLineColor(line);
                 run->SetFillColor(fill);
             };
+            t.showAxis = [run] { run->SetShowYAxisInterval(true); };
             t.setRange = [run](float top, float bottom, bool autoScale) {
                 run->SetAutoScale(autoScale);
                 run->SetBottomValue(bottom);
@@ -103,6 +105,7 @@ protected:
                 run->SetLineColor(line);
                 run->SetFillColor(fill);
             };
+            t.showAxis = [run] { run->SetShowYAxisInterval(true); };
             t.setRange = [run](float top, float bottom, bool autoScale) {
                 run->SetAutoScale(autoScale);
                 run->SetBottomValue(bottom);
@@ -223,6 +226,56 @@ TEST_F(ChartGapTest, AutomaticScaleOfOneValueKeepsTheRange)
             EXPECT_NEAR(top, c.top, 1e-4);
             EXPECT_NEAR(bottom, c.bottom, 1e-4);
             project.StopPlaying();
+        }
+    }
+}
+
+// A run whose range has no round step (one value, an infinite bound) keeps it under its automatic scale and
+// still gets a value axis: the one finite value, and nothing drawn at a place that is no number.
+TEST_F(ChartGapTest, ValueAxisOfARangeWithoutARoundStep)
+{
+    struct TextRenderer : TestSupport::RecordingRenderer {
+        std::vector<std::string> texts;
+        void DrawTextLayout(Drawing::ITextLayout* layout, float x, float y, uint32_t color,
+                            Drawing::Matrix3x2 transform, const Drawing::Rect* clip,
+                            Drawing::HorzAlignment alignment) override
+        {
+            texts.push_back(layout->GetText().ToUtf8());
+            RecordingRenderer::DrawTextLayout(layout, x, y, color, transform, clip, alignment);
+        }
+    };
+    const struct {
+        const char* label;
+        float top;
+        float bottom;
+        std::string axisLabel;
+    } cases[] = {
+        {"equal bounds", 5, 5, "5 -"},
+        {"equal bounds with decimals", 2.5f, 2.5f, "2.500 -"},
+        {"an infinite top", Inf, 0, "0 -"},
+        {"an infinite bottom", 0, -Inf, "0 -"},
+    };
+    for (Kind kind : kinds) {
+        for (bool autoScale : {false, true}) {
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(Name(kind)) + (autoScale ? ", automatic scale: " : ": ") + c.label);
+                ChartUnderTest t = Make(kind, std::vector<float>(30, 5));
+                t.showAxis();
+                t.setRange(c.top, c.bottom, autoScale);
+                for (int paint = 0; paint < 2; ++paint)
+                    Paint(*t.chart);
+                EXPECT_EQ(t.range(), std::pair(c.top, c.bottom));
+                TextRenderer text;
+                t.chart->Draw(&text, Context());
+                std::vector<std::string> axisLabels;
+                for (const std::string& s : text.texts)
+                    if (s.size() > 2 && s.compare(s.size() - 2, 2, " -") == 0)
+                        axisLabels.push_back(s.substr(s.find_first_not_of(' ')));
+                EXPECT_EQ(axisLabels, std::vector<std::string>{c.axisLabel});
+                for (const std::string& line : text.calls)
+                    EXPECT_EQ(line.find("nan"), std::string::npos) << line;
+                project.StopPlaying();
+            }
         }
     }
 }

@@ -153,4 +153,63 @@ TEST(FloatDivisorTest, GivesTheQuotientOfAFloatDivision)
     EXPECT_TRUE(std::isnan(FloatDivisor(2).Divide(std::nanf(""))));
 }
 
+// An axis whose range has no round step (empty, reversed, a bound that is no number or infinite) draws what it
+// can: the finite value alone at the bottom, where a run without a range draws its curve, under a line as long
+// as a ranged axis has, whether the run's own step or the nice scale labels it; nothing is no number.
+TEST(ValueAxisTest, ARangeWithoutARoundStepLabelsWhatIsFinite)
+{
+    using Drawing::Windows::ChartPainting::LayOutValueAxis;
+    using Drawing::Windows::ChartPainting::ValueAxis;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const auto axisOf = [](float top, float bottom, bool ownScale) {
+        ValueAxis axis{};
+        axis.chart = {10, 20, 400, 200};
+        axis.columnWidth = 60;
+        axis.bottomEdge = 190;
+        axis.bodyHeight = 170;
+        axis.top = top;
+        axis.bottom = bottom;
+        axis.ownStep = 1;
+        axis.useOwnScale = ownScale;
+        return axis;
+    };
+    const auto ranged = LayOutValueAxis(axisOf(10, 0, false));
+    ASSERT_TRUE(ranged.hasLine);
+    const struct {
+        const char* label;
+        float top;
+        float bottom;
+        std::vector<float> values; // the labels, bottom up; none when nothing is finite
+    } cases[] = {
+        {"equal bounds", 5, 5, {5}},
+        {"reversed bounds", 0, 10, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"no number on top", nan, 3, {3}},
+        {"no number at the bottom", 3, nan, {3}},
+        {"no numbers", nan, nan, {}},
+        {"infinite on top", inf, 0, {0}},
+        {"infinite at the bottom", 0, -inf, {0}},
+        {"infinite both ways", inf, -inf, {}},
+    };
+    for (bool ownScale : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.label) + (ownScale ? ", own step" : ", nice scale"));
+            const auto marks = LayOutValueAxis(axisOf(c.top, c.bottom, ownScale));
+            std::vector<float> values;
+            for (const auto& label : marks.labels) {
+                values.push_back(label.value);
+                EXPECT_GE(label.y, 20.0f);
+                EXPECT_LE(label.y, 190.0f);
+            }
+            EXPECT_EQ(values, c.values);
+            EXPECT_EQ(marks.hasLine, !c.values.empty());
+            if (c.values.size() == 1) {
+                EXPECT_EQ(marks.labels[0].y, 190.0f) << "at the bottom, as the curve";
+                EXPECT_FLOAT_EQ(marks.lineBottom, ranged.lineBottom);
+                EXPECT_FLOAT_EQ(marks.lineTop, ranged.lineTop);
+            }
+        }
+    }
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -32,20 +33,40 @@ TEST(NiceScaleTest, RoundsRangesToTenTickSteps)
     }
 }
 
-TEST(NiceScaleTest, EmptyRangeGivesZeroStepAndNaNBounds)
+// A range without a round step gives step 0 and its finite bounds, ordered, for the axis to label alone; no
+// caller gets a bound that is no number while one bound is a number.
+TEST(NiceScaleTest, RangesWithoutARoundStepGiveTheirBoundsAlone)
 {
-    const auto r = NiceScale(5, 5);
-    EXPECT_EQ(r.step, 0.0f);
-    EXPECT_TRUE(std::isnan(r.lo));
-    EXPECT_TRUE(std::isnan(r.hi));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float big = std::numeric_limits<float>::max();
+    const NiceCase cases[] = {
+        {"equal bounds", 5, 5, 0, 5, 5},
+        {"equal at zero", 0, 0, 0, 0, 0},
+        {"no number below", nan, 5, 0, 5, 5},
+        {"no number above", 5, nan, 0, 5, 5},
+        {"infinite above", 0, inf, 0, 0, 0},
+        {"infinite below", -inf, 3, 0, 3, 3},
+        {"wider than a float", -big, big, 0, -big, big},
+    };
+    for (const NiceCase& c : cases) {
+        const auto r = NiceScale(c.min, c.max);
+        EXPECT_EQ(r.step, c.step) << c.label;
+        EXPECT_EQ(r.lo, c.lo) << c.label;
+        EXPECT_EQ(r.hi, c.hi) << c.label;
+    }
+    const auto none = NiceScale(nan, inf);
+    EXPECT_EQ(none.step, 0.0f);
+    EXPECT_FALSE(std::isfinite(none.lo) || std::isfinite(none.hi)) << "no bound to label";
 }
 
-TEST(NiceScaleTest, InvertedRangeIsNaNThroughout)
+TEST(NiceScaleTest, ReversedBoundsScaleAsOrdered)
 {
-    const auto r = NiceScale(7, 3);
-    EXPECT_TRUE(std::isnan(r.step));
-    EXPECT_TRUE(std::isnan(r.lo));
-    EXPECT_TRUE(std::isnan(r.hi));
+    const auto reversed = NiceScale(7.2f, 0.3f);
+    const auto ordered = NiceScale(0.3f, 7.2f);
+    EXPECT_EQ(reversed.step, ordered.step);
+    EXPECT_EQ(reversed.lo, ordered.lo);
+    EXPECT_EQ(reversed.hi, ordered.hi);
 }
 
 } // namespace
