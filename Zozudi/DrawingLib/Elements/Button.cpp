@@ -309,6 +309,7 @@ Button::Button()
 Button::~Button()
 {
     EndRepeat();
+    SubscribeToActions(false);
     _mouseButtonUpActions.Clear(this);
     _mouseButtonDownActions.Clear(this);
     ReleaseTrigger(_clickActionsTrigger, &OnClickTriggerFired);
@@ -465,19 +466,24 @@ void Button::InsertClickAction(uint32_t index, Object* action)
     if (index > _mouseButtonUpActions.GetCount() || asUserAction == nullptr || !IsButtonAction(asUserAction))
         return;
     _mouseButtonUpActions.Insert(this, index, asUserAction, &D::clickActionsPD);
+    FollowAction(asUserAction, true);
 }
 
 void Button::AppendOldClickAction(UserAction* action)
 {
-    if (action->GetOwner() == nullptr)
-        _mouseButtonUpActions.Insert(this, _mouseButtonUpActions.GetCount(), action, nullptr);
+    if (action->GetOwner() != nullptr)
+        return;
+    _mouseButtonUpActions.Insert(this, _mouseButtonUpActions.GetCount(), action, nullptr);
+    FollowAction(action, true);
 }
 
 void Button::RemoveClickAction(uint32_t index)
 {
     DRAWING_ASSERT(index < _mouseButtonUpActions.GetCount(), u"index < button->_mouseButtonUpActions.size()");
-    if (index < _mouseButtonUpActions.GetCount())
+    if (index < _mouseButtonUpActions.GetCount()) {
+        FollowAction(_mouseButtonUpActions.GetActions()[index].Get(), false);
         _mouseButtonUpActions.RemoveAt(this, index, &D::clickActionsPD);
+    }
 }
 
 void Button::InsertMouseButtonDownAction(uint32_t index, Object* action)
@@ -488,13 +494,16 @@ void Button::InsertMouseButtonDownAction(uint32_t index, Object* action)
     if (index > _mouseButtonDownActions.GetCount() || asUserAction == nullptr)
         return;
     _mouseButtonDownActions.Insert(this, index, asUserAction, &D::mouseButtonDownActionsPD);
+    FollowAction(asUserAction, true);
 }
 
 void Button::RemoveMouseButtonDownAction(uint32_t index)
 {
     DRAWING_ASSERT(index < _mouseButtonDownActions.GetCount(), u"index < button->_mouseButtonDownActions.size()");
-    if (index < _mouseButtonDownActions.GetCount())
+    if (index < _mouseButtonDownActions.GetCount()) {
+        FollowAction(_mouseButtonDownActions.GetActions()[index].Get(), false);
         _mouseButtonDownActions.RemoveAt(this, index, &D::mouseButtonDownActionsPD);
+    }
 }
 
 // ---- Triggers ----
@@ -697,13 +706,37 @@ void Button::OnActionCompleted(void* context, UserAction*, const NoEventArgument
     static_cast<Button*>(context)->Invalidate();
 }
 
+// While playing the button follows exactly the actions in its lists: one that leaves the list or a button that
+// goes away must not stay subscribed, as a later action at the same address would call a dead button.
+void Button::SubscribeToActions(bool subscribe)
+{
+    if (_followsActions == subscribe)
+        return;
+    for (const UserActionList* list : {&_mouseButtonUpActions, &_mouseButtonDownActions}) {
+        for (const RefCountedPtr<UserAction>& action : list->GetActions()) {
+            if (subscribe)
+                SubscribeEvent<UserActionCompletedEvent>(action.Get(), &OnActionCompleted, this);
+            else
+                UnsubscribeEvent<UserActionCompletedEvent>(action.Get(), &OnActionCompleted, this);
+        }
+    }
+    _followsActions = subscribe;
+}
+
+void Button::FollowAction(UserAction* action, bool follow)
+{
+    if (!_followsActions)
+        return;
+    if (follow)
+        SubscribeEvent<UserActionCompletedEvent>(action, &OnActionCompleted, this);
+    else
+        UnsubscribeEvent<UserActionCompletedEvent>(action, &OnActionCompleted, this);
+}
+
 void Button::OnPlayStarted()
 {
     MovableSizableRectangularElement::OnPlayStarted();
-    for (const UserActionList* list : {&_mouseButtonUpActions, &_mouseButtonDownActions}) {
-        for (const RefCountedPtr<UserAction>& action : list->GetActions())
-            SubscribeEvent<UserActionCompletedEvent>(action.Get(), &OnActionCompleted, this);
-    }
+    SubscribeToActions(true);
 }
 
 void Button::OnPlayStopped()
@@ -711,10 +744,7 @@ void Button::OnPlayStopped()
     // A release that never comes (play stopped while held) must not leave the repeat running.
     EndRepeat();
     _pressed = false;
-    for (const UserActionList* list : {&_mouseButtonUpActions, &_mouseButtonDownActions}) {
-        for (const RefCountedPtr<UserAction>& action : list->GetActions())
-            UnsubscribeEvent<UserActionCompletedEvent>(action.Get(), &OnActionCompleted, this);
-    }
+    SubscribeToActions(false);
     MovableSizableRectangularElement::OnPlayStopped();
 }
 

@@ -151,6 +151,8 @@ private:
 
     static void OnRepeatTick(void* context, void* sender, const NoEventArgument& argument);
     static void OnActionCompleted(void* context, UserAction* sender, const NoEventArgument& argument);
+    void SubscribeToActions(bool subscribe);
+    void FollowAction(UserAction* action, bool follow);
     using TriggerHandler = void (*)(void* context, TypedAppEvent<>* sender, const NoEventArgument& argument);
     static void OnClickTriggerFired(void* context, TypedAppEvent<>* sender, const NoEventArgument& argument);
     static void OnMouseDownTriggerFired(void* context, TypedAppEvent<>* sender, const NoEventArgument& argument);
@@ -196,6 +198,7 @@ private:
     VirtualKey _alternateLinkedKey;
     bool _repeatMouseDownAction;
     bool _repeatSubscribed = false;
+    bool _followsActions = false;
     bool _keepHorizontal;
     RepeatTickContext _repeatTickContext;
     UserActionList _mouseButtonDownActions;

@@ -378,6 +378,45 @@ TEST_F(ButtonTest, ARepeatEndsWhenPlayStopsOrTheButtonLeavesTheDrawing)
     EXPECT_EQ(TakeRuns(), std::vector<std::string>{});
 }
 
+// While playing, the button is subscribed to the completion of exactly the actions in its lists: one taken out
+// stays subscribed to nothing (a later action at its address would call the button), one put in is followed
+// and let go again when play stops.
+TEST_F(ButtonTest, WhilePlayingTheButtonFollowsTheActionsItsListsHoldNow)
+{
+    struct Case {
+        const char* label;
+        bool clickList;
+        bool putIn; // else the list's action is taken out
+    };
+    const Case cases[] = {
+        {"a click action taken out", true, false},
+        {"a mouse-down action taken out", false, false},
+        {"a click action put in", true, true},
+        {"a mouse-down action put in", false, true},
+    };
+    Play();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const RefCountedPtr<TestAction> action = c.putIn ? MakeAction("added") : c.clickList ? click : down;
+        ASSERT_EQ(EventRegistry::HasHandlers(action.Get()), !c.putIn);
+        if (c.clickList)
+            c.putIn ? button->InsertClickAction(1, action.Get()) : button->RemoveClickAction(0);
+        else
+            c.putIn ? button->InsertMouseButtonDownAction(1, action.Get()) : button->RemoveMouseButtonDownAction(0);
+        EXPECT_EQ(EventRegistry::HasHandlers(action.Get()), c.putIn);
+        // Stopping lets go of exactly what the button follows, without a broken invariant.
+        project.root->OnPlayStopped();
+        for (const TestAction* held : {action.Get(), click.Get(), down.Get()})
+            EXPECT_FALSE(EventRegistry::HasHandlers(held));
+        // Back to the fixture's lists for the next case.
+        if (c.clickList)
+            c.putIn ? button->RemoveClickAction(1) : button->InsertClickAction(0, click.Get());
+        else
+            c.putIn ? button->RemoveMouseButtonDownAction(1) : button->InsertMouseButtonDownAction(0, down.Get());
+        project.root->OnPlayStarted();
+    }
+}
+
 TEST_F(ButtonTest, ClickListTakesOnlyButtonActionsAndOwnsThem)
 {
     EXPECT_EQ(click->GetOwner(), button.Get());

@@ -66,6 +66,15 @@ const Drawing::Type ExportingTestNode::StaticType(
     [] { return static_cast<Drawing::Object*>(new ExportingTestNode()); }, ExportingTestNodeDescriptors::table,
     std::size(ExportingTestNodeDescriptors::table), &ExportingTestNodeDescriptors::Exported);
 
+// The node's type is known only while a test needs it: each test leaves the registry as it found it, so the
+// tests that read it may run in one process in any order.
+struct ExportingTestNodeRegistration {
+    ExportingTestNodeRegistration() { Drawing::Type::Register(ExportingTestNode::StaticType); }
+    ~ExportingTestNodeRegistration() { Drawing::Type::Unregister(ExportingTestNode::StaticType); }
+    ExportingTestNodeRegistration(const ExportingTestNodeRegistration&) = delete;
+    ExportingTestNodeRegistration& operator=(const ExportingTestNodeRegistration&) = delete;
+};
+
 } // namespace
 
 TEST(XmlObjectRoundTrip, TreeWithUnknownAttributesIsWrittenBackByteForByte)
@@ -292,11 +301,7 @@ TEST(XmlObjectReader, ExistingChildObjectIsReadIntoNotReplaced)
 // per-instance descriptors, the name is looked up again, as one of its own may take it.
 TEST(XmlObjectReader, PerInstanceDescriptorsTakeANameFromTheClassOnlyWhileListed)
 {
-    static const bool registered = [] {
-        Drawing::Type::Register(ExportingTestNode::StaticType);
-        return true;
-    }();
-    (void)registered;
+    const ExportingTestNodeRegistration registration;
     struct Case {
         const char* attributes;
         float width;
@@ -329,11 +334,7 @@ TEST(XmlObjectReader, PerInstanceDescriptorsTakeANameFromTheClassOnlyWhileListed
 // lists its own, and a value is never an element -- also after the class's answer was kept for an earlier node.
 TEST(XmlObjectReader, PerInstanceDescriptorsTakeAChildElementNameOnlyWhileListed)
 {
-    static const bool registered = [] {
-        Drawing::Type::Register(ExportingTestNode::StaticType);
-        return true;
-    }();
-    (void)registered;
+    const ExportingTestNodeRegistration registration;
     const std::string leaf = "\t\t\t<Leaf>\r\n\t\t\t\t<TestLeaf Factor=\"2\"/>\r\n\t\t\t</Leaf>\r\n";
     const std::string read = Document("<TestNode>\r\n\t<Children>\r\n\t\t<ExportingTestNode>\r\n" + leaf +
                                       "\t\t</ExportingTestNode>\r\n\t\t<ExportingTestNode>\r\n" + leaf +
