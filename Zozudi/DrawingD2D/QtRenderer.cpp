@@ -818,6 +818,15 @@ void QtRenderer::DrawLine(uint32_t color, float x0, float y0, float x1, float y1
 {
     if (!Active())
         return;
+    if (width == 0) {
+        // A hairline along an axis (a grid's line, an outline's side) costs the pixels it touches.
+        const QPointF a(x0, y0), b(x1, y1);
+        const QColor qColor = ToQColor(color);
+        if (ScanlineFiller::CanDrawAxisHairline(*_painter, _hasClip, _clip, a, b, qColor)) {
+            _filler.DrawAxisHairline(*_painter, _hasClip, _clip, a, b, qColor);
+            return;
+        }
+    }
     QPainterPath path;
     path.moveTo(x0, y0);
     path.lineTo(x1, y1);

@@ -919,4 +919,111 @@ void ScanlineFiller::Band::Sweep(const Target& target)
     }
 }
 
+namespace {
+
+// A device coordinate as the cosmetic stroker takes it: in 1/64 pixels, cut towards zero.
+int32_t ToStrokerUnits(qreal v)
+{
+    return static_cast<int32_t>(v * 64.);
+}
+
+} // namespace
+
+bool ScanlineFiller::CanDrawAxisHairline(const QPainter& painter, bool hasClip, const QPainterPath& deviceClip,
+                                         const QPointF& a, const QPointF& b, const QColor& color)
+{
+    if (!FillsPlainly(painter, hasClip, deviceClip, QBrush(color)) ||
+        painter.worldTransform().type() > QTransform::TxScale)
+        return false;
+    const QTransform& world = painter.worldTransform();
+    const QPointF p = MapScaled(world, a), q = MapScaled(world, b);
+    const auto finite = [](const QPointF& v) { return std::isfinite(v.x()) && std::isfinite(v.y()); };
+    if (!finite(p) || !finite(q) || p == q)
+        return false;
+    // Across the line within the coordinate range; along it the line is cut to the device first.
+    if (p.x() == q.x())
+        return std::fabs(p.x()) < CoordinateLimit;
+    return p.y() == q.y() && std::fabs(p.y()) < CoordinateLimit;
+}
+
+void ScanlineFiller::DrawAxisHairline(QPainter& painter, bool hasClip, const QPainterPath& deviceClip,
+                                      const QPointF& a, const QPointF& b, const QColor& color)
+{
+    auto& image = *static_cast<QImage*>(painter.device());
+    SetClip(image, hasClip, deviceClip);
+    if (_clipBands.empty())
+        return;
+    const QTransform& world = painter.worldTransform();
+    const QPointF p = MapScaled(world, a), q = MapScaled(world, b);
+    const bool vertical = p.x() == q.x();
+    // The stroker's steps, with the line along x: (along, across) from start to end.
+    qreal start = vertical ? p.y() : p.x(), end = vertical ? q.y() : q.x();
+    const qreal across = vertical ? p.x() : p.y();
+    // The stroker first cuts the line a pixel (two at the far side) beyond the device.
+    const qreal low = -1, high = (vertical ? image.height() : image.width()) + 1;
+    const qreal acrossLow = -1, acrossHigh = (vertical ? image.width() : image.height()) + 1;
+    if (across < acrossLow || across > acrossHigh)
+        return;
+    if (start > end)
+        std::swap(start, end);
+    if (end <= low || start >= high)
+        return;
+    start = std::max(start, low);
+    end = std::min(end, high);
+    const int32_t from = ToStrokerUnits(start), to = ToStrokerUnits(end);
+    if (to == from)
+        return;
+    // Across the line: the pixel below its middle and the next share the coverage by where the middle falls.
+    const int32_t position = (ToStrokerUnits(across) - 32) * 1024;
+    const int32_t first = position >> 16;
+    const int alpha = (position >> 8) & 0xff;
+    const int32_t step = from >> 6, lastStep = to >> 6;
+    int startCoverage = 64 - (from & 63), endCoverage = to & 63;
+    if (step == lastStep) {
+        startCoverage = to - from;
+        endCoverage = 0;
+    }
+    const QRgb colour = Premultiplied(color);
+    const auto blend = [&](int32_t along0, int32_t along1, int32_t pixel, int coverage) {
+        if (coverage == 0 || along0 >= along1)
+            return;
+        if (vertical)
+            BlendWithinClip(image, pixel, pixel + 1, along0, along1, colour, coverage);
+        else
+            BlendWithinClip(image, along0, along1, pixel, pixel + 1, colour, coverage);
+    };
+    const auto blendAcross = [&](int32_t along0, int32_t along1, int share) {
+        blend(along0, along1, first, (255 - alpha) * share >> 6);
+        blend(along0, along1, first + 1, alpha * share >> 6);
+    };
+    blendAcross(step, step + 1, startCoverage);
+    blendAcross(step + 1, lastStep, 64);
+    if (endCoverage != 0 && lastStep > step)
+        blendAcross(lastStep, lastStep + 1, endCoverage);
+}
+
+void ScanlineFiller::BlendWithinClip(QImage& image, int32_t left, int32_t right, int32_t top, int32_t bottom,
+                                     QRgb premultiplied, int coverage)
+{
+    // As Qt blends a span of solid colour at a coverage: the colour scaled, then source-over.
+    const uint32_t colour = coverage == 255 ? premultiplied : ByteMul(premultiplied, static_cast<uint32_t>(coverage));
+    const Inverse inverse = MakeInverse(qAlpha(colour));
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (const ClipBand& band : _clipBands) {
+        const int32_t rowTop = std::max(top, band.top), rowBottom = std::min(bottom, band.bottom);
+        if (rowTop >= rowBottom)
+            continue;
+        for (uint32_t s = band.firstSpan; s < band.endSpan; ++s) {
+            const int32_t l = std::max(left, _clipSpans[s].left), r = std::min(right, _clipSpans[s].right);
+            if (l >= r)
+                continue;
+            for (int32_t row = rowTop; row < rowBottom; ++row) {
+                auto* line = reinterpret_cast<uint32_t*>(bits + row * stride);
+                BlendRun(line + l, line + r, colour, inverse);
+            }
+        }
+    }
+}
+
 } // namespace Drawing::Windows

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QRgb>
 
+class QColor;
 class QImage;
 class QPainter;
 class QPen;
@@ -84,6 +85,18 @@ public:
     // i ends before points[ends[i]], box is the outline's control point rectangle.
     void FillDeviceOutline(QPainter& painter, bool hasClip, const QPainterPath& deviceClip, const QBrush& brush,
                            const std::vector<QPointF>& points, const std::vector<uint32_t>& ends, const QRectF& box);
+
+    // Whether DrawAxisHairline may stand in for QPainter::strokePath of the line from a to b (user space) under
+    // a solid hairline pen (width 0) of the colour: as CanFill for its brush, under a transform that only scales,
+    // and a line that runs along an axis of the device. Qt's cosmetic stroker hands such a line to the blend a
+    // pixel a span, in batches that Qt splits over its GUI thread pool: a grid of them costs thread hand-offs
+    // rather than pixels.
+    static bool CanDrawAxisHairline(const QPainter& painter, bool hasClip, const QPainterPath& deviceClip,
+                                    const QPointF& a, const QPointF& b, const QColor& color);
+    // Draws what that stroke would: at each pixel along the line, the two pixels across it that the cosmetic
+    // stroker covers, with its coverage and its blend; call it only when CanDrawAxisHairline said so.
+    void DrawAxisHairline(QPainter& painter, bool hasClip, const QPainterPath& deviceClip, const QPointF& a,
+                          const QPointF& b, const QColor& color);
 
     // The core: the path (device pixels, straight lines, every subpath closed as a fill closes it, the path's
     // fill rule) blended in the premultiplied colour over the image, within clip (device pixels).
@@ -190,6 +203,10 @@ private:
     void FillOutline(QImage& image, const QRectF& box, bool evenOdd, QRgb premultiplied);
     // The same within the rows and spans of one band of the clip.
     void FillWithin(QImage& image, const ClipBand& clip, const QRectF& box, bool evenOdd, QRgb premultiplied);
+    // Blends the colour at the coverage over the pixels of columns left ... right - 1 in rows top ... bottom - 1
+    // that the clip set keeps.
+    void BlendWithinClip(QImage& image, int32_t left, int32_t right, int32_t top, int32_t bottom, QRgb premultiplied,
+                         int coverage);
 
     // Storage kept from fill to fill: the cells of each scan line as made, the bands, and the outline in cell
     // units with the height its edges cross (closing edges aside), which sizes the bands.

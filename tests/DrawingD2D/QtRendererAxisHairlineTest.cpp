@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QRegion>
+
+#include "DrawingD2D/QtRenderer.h"
+#include "RendererCanvas.h"
+
+namespace {
+
+struct Line {
+    float x0, y0, x1, y1;
+};
+
+struct AxisHairlineCase {
+    const char* name;
+    float zoom;
+    float spacing;
+    float originX; // device pixels
+    float originY;
+    bool part;    // a repaint of part of the window: the painter clips to two rectangles
+    uint32_t colour;
+};
+
+constexpr int Width = 240;
+constexpr int Height = 170;
+
+// A grid over the image and past its sides, as the editor draws a container's, with lines that run backwards,
+// stop within a pixel, or lie beside the image's edges.
+std::vector<Line> GridLines(const AxisHairlineCase& c)
+{
+    std::vector<Line> lines;
+    const float left = -c.originX / c.zoom - 3 * c.spacing, right = (Width - c.originX) / c.zoom + 3 * c.spacing;
+    const float top = -c.originY / c.zoom - 3 * c.spacing, bottom = (Height - c.originY) / c.zoom + 3 * c.spacing;
+    for (float x = std::floor(left / c.spacing) * c.spacing; x <= right; x += c.spacing)
+        lines.push_back({x, top, x, bottom});
+    for (float y = std::floor(top / c.spacing) * c.spacing; y <= bottom; y += c.spacing)
+        lines.push_back({right, y, left, y});
+    const float unit = 1 / c.zoom;
+    lines.push_back({10.3f, 5.1f, 10.3f, 5.1f + 0.4f * unit});
+    lines.push_back({12.6f, 9.2f, 12.6f + 0.7f * unit, 9.2f});
+    lines.push_back({20.2f, 7.4f, 20.2f, 7.4f + 1.3f * unit});
+    for (const float edge : {-1.2f, -0.6f, -0.2f}) {
+        const float x = (edge - c.originX) / c.zoom, y = (edge - c.originY) / c.zoom;
+        lines.push_back({x, top, x, bottom});
+        lines.push_back({left, y, right, y});
+        const float farX = (Width - edge - c.originX) / c.zoom, farY = (Height - edge - c.originY) / c.zoom;
+        lines.push_back({farX, top, farX, bottom});
+        lines.push_back({left, farY, right, farY});
+    }
+    return lines;
+}
+
+QImage Blank()
+{
+    QImage image(Width, Height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(250, 240, 200));
+    return image;
+}
+
+// Hairlines along the axes draw through the renderer exactly what Qt's cosmetic stroker draws for each line's
+// path, over zooms, grid spacings, fractional origins, clips and colours (a translucent one shows a pixel
+// blended twice or at another coverage).
+TEST(QtRendererAxisHairlineTest, AHairlineAlongAnAxisDrawsWhatQtStrokesForIt)
+{
+    TestSupport::EnsureQtApplication();
+    const AxisHairlineCase cases[] = {
+        {"at 50 %, whole origin", 0.5f, 10, 0, 0, false, 0xFF808080},
+        {"at 1, quarter origin", 1, 10, 0.25f, 0.75f, false, 0xFF8080C0},
+        {"at 2, odd origin", 2, 5, 13.4f, -7.3f, false, 0xFF404040},
+        {"at 4, fractional spacing", 4, 2.5f, -31.6f, 17.9f, false, 0xFF808080},
+        {"at 4, repaint of a part", 4, 2.5f, -31.6f, 17.9f, true, 0xFF808080},
+        {"at 3.3, translucent", 3.3f, 3.7f, 5.55f, 2.45f, false, 0x80204060},
+        {"at 0.37, translucent part", 0.37f, 25, 1.1f, 0.9f, true, 0xC0A02010},
+        {"at 8, a line a cell", 8, 1, 0.5f, 0.5f, false, 0xFF000000},
+    };
+    for (const AxisHairlineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Line> lines = GridLines(c);
+        const QRegion part = QRegion(17, 9, 61, 40) + QRegion(120, 70, 93, 88);
+
+        QImage ours = Blank();
+        {
+            QPainter painter(&ours);
+            if (c.part)
+                painter.setClipRegion(part);
+            Drawing::Windows::QtRenderer renderer(TestSupport::SharedGraphics());
+            renderer.BeginDraw(painter, c.part ? part : QRegion(0, 0, Width, Height));
+            const Drawing::Matrix3x2 transform{c.zoom, 0, 0, c.zoom, c.originX, c.originY};
+            renderer.SetTransform(&transform);
+            for (const Line& l : lines)
+                renderer.DrawLine(c.colour, l.x0, l.y0, l.x1, l.y1, 0);
+            renderer.EndDraw();
+        }
+
+        QImage qt = Blank();
+        {
+            QPainter painter(&qt);
+            painter.setRenderHint(QPainter::Antialiasing);
+            if (c.part)
+                painter.setClipRegion(part);
+            painter.setWorldTransform(QTransform(c.zoom, 0, 0, c.zoom, c.originX, c.originY));
+            QPen pen(QBrush(QColor::fromRgba(c.colour)), 0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+            for (const Line& l : lines) {
+                QPainterPath path;
+                path.moveTo(l.x0, l.y0);
+                path.lineTo(l.x1, l.y1);
+                painter.strokePath(path, pen);
+            }
+        }
+
+        ASSERT_NE(qt, Blank()) << "nothing drawn";
+        int differing = 0;
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x)
+                differing += ours.pixel(x, y) != qt.pixel(x, y) ? 1 : 0;
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+} // namespace
