@@ -27,7 +27,8 @@ TEST_F(PlayingListsTest, TheAlarmHistoryShowsItsRowsAtOnceWhenPlayStartsAgain)
     Start();
     // The list fetches every 15 s while it plays; the new start must not wait for that.
     EXPECT_FALSE(list->GetRowsInView().empty());
-    EXPECT_EQ(list->GetRecords().size(), 2u);
+    // The sample scenario's whole history.
+    EXPECT_EQ(list->GetRecords().size(), 4u);
 }
 
 // Two group lists side by side show the channels of their own groups, and one of group 0 those the server

@@ -10,10 +10,17 @@
 #include "DrawingLib/Bindings/BindableObject.h"
 #include "DrawingLib/Bindings/Binding.h"
 #include "DrawingLib/Elements/Element.h"
+#include "DrawingLib/Elements/Frame.h"
 #include "DrawingLib/Elements/IContainer.h"
+#include "DrawingLib/Elements/ListView.h"
+#include "DrawingLib/Elements/ListViewColumn.h"
+#include "DrawingLib/Elements/ListViewItem.h"
+#include "DrawingLib/Elements/ListViewSubItem.h"
 #include "DrawingLib/Elements/RootElement.h"
+#include "DrawingLib/Elements/TextBox.h"
 #include "DrawingLib/PropertyDescriptors/ObjectCollectionPropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
+#include "DrawingLib/ITextLayout.h"
 #include "DrawingLib/Type.h"
 #include "DrawingLib/Utf.h"
 
@@ -74,6 +81,31 @@ void CollectBound(Drawing::Object* object, const std::string& where, std::vector
                      bound);
     }
 }
+
+void CollectLists(Drawing::Element* element, std::vector<Drawing::ListView*>& lists)
+{
+    if (auto* list = dynamic_cast<Drawing::ListView*>(element))
+        lists.push_back(list);
+    if (Drawing::IContainer* container = element->AsContainer())
+        for (uint32_t i = 0; i < container->GetChildCount(); ++i)
+            CollectLists(container->GetChild(i), lists);
+}
+
+// The text boxes of the drawing and of the drawings its frames show.
+void CollectTextBoxes(Drawing::Element* element, const std::string& where, std::vector<std::pair<Drawing::TextBox*, std::string>>& boxes)
+{
+    if (auto* box = dynamic_cast<Drawing::TextBox*>(element))
+        boxes.emplace_back(box, where);
+    if (auto* frame = dynamic_cast<Drawing::Frame*>(element); frame != nullptr && frame->GetInnerRootElement() != nullptr)
+        CollectTextBoxes(frame->GetInnerRootElement(), where + "/" + frame->GetPath().ToUtf8(), boxes);
+    if (Drawing::IContainer* container = element->AsContainer())
+        for (uint32_t i = 0; i < container->GetChildCount(); ++i)
+            CollectTextBoxes(container->GetChild(i), where, boxes);
+}
+
+std::string NameOf(Drawing::ListView* list) { return Drawing::Utf16ToUtf8(list->GetType().GetTypeName()); }
+
+std::string TextOf(Drawing::ITextLayout* layout) { return layout != nullptr ? layout->GetText().ToUtf8() : ""; }
 
 std::string DialogTexts(const TestSupport::ScriptedDialogs& dialogs)
 {
@@ -188,6 +220,102 @@ TEST_F(SampleMimicTest, EveryBoundElementReceivesAValue)
     EXPECT_EQ(TextOf(pump2), "Green");
     Stop();
     EXPECT_EQ(DialogTexts(dialogs), "Alarms acknowledge Not implemented in KOVA\n");
+}
+
+// Every list of the sample while it plays: each title and each cell text keeps the cell's padding of 4 on either
+// side inside its column, so no text runs into its neighbour or past the list's border.
+TEST_F(SampleMimicTest, EveryListTextFitsItsColumn)
+{
+    std::vector<Drawing::ListView*> lists;
+    CollectLists(Root(), lists);
+    ASSERT_EQ(lists.size(), 9u);
+    Start();
+    WaitForDeliveries(3);
+    Wait(1500);
+    WaitForDeliveries(1);
+    ASSERT_TRUE(IsPlaying());
+    constexpr float padding = 4;
+    for (Drawing::ListView* list : lists) {
+        const auto& columns = list->GetColumns();
+        for (const auto& column : columns) {
+            Drawing::ITextLayout* title = column->GetHeaderLayout();
+            if (title != nullptr) {
+                EXPECT_LE(title->GetWidth() + 2 * padding, column->GetWidth())
+                    << NameOf(list) << " title \"" << TextOf(title) << "\"";
+            }
+        }
+        for (const auto& row : list->GetRowsInView()) {
+            if (!row)
+                continue;
+            for (uint32_t i = 0; i < row->GetSubItemCount() && i < columns.size(); ++i) {
+                Drawing::ITextLayout* text = row->GetSubItem(i)->textLayout.Get();
+                if (text != nullptr && text->GetWidth() > 0) {
+                    EXPECT_LE(text->GetWidth() + 2 * padding, columns[i]->GetWidth())
+                        << NameOf(list) << " cell \"" << TextOf(text) << "\" under \""
+                        << TextOf(columns[i]->GetHeaderLayout()) << "\"";
+                }
+            }
+        }
+    }
+    Stop();
+}
+
+// No single-line text box of the sample or of its faceplates cuts what it shows while playing: the channel's
+// description in the faceplate did.
+TEST_F(SampleMimicTest, EveryTextBoxShowsItsWholeText)
+{
+    Start();
+    WaitForDeliveries(3);
+    Wait(1500);
+    WaitForDeliveries(1);
+    ASSERT_TRUE(IsPlaying());
+    std::vector<std::pair<Drawing::TextBox*, std::string>> boxes;
+    CollectTextBoxes(Root(), "sample", boxes);
+    size_t inFrames = 0;
+    for (const auto& [box, where] : boxes) {
+        inFrames += where != "sample" ? 1 : 0;
+        Drawing::ITextLayout* text = box->GetTextLayout();
+        if (box->GetMultiline() || text == nullptr)
+            continue;
+        EXPECT_LE(text->GetWidth() + 2 * box->GetLeftRightPadding(), box->GetWidth())
+            << where << ": \"" << TextOf(text) << "\"";
+    }
+    EXPECT_GE(inFrames, 12u) << "the faceplates' boxes were not reached";
+    Stop();
+}
+
+// What the alarm server holds shows in the lists: every column of a list that has rows holds a text in at
+// least one row, and the lists fed by the scenario have rows.
+TEST_F(SampleMimicTest, ListsShowTheAlarmServersRecords)
+{
+    std::vector<Drawing::ListView*> lists;
+    CollectLists(Root(), lists);
+    Start();
+    WaitForDeliveries(3);
+    Wait(1500);
+    WaitForDeliveries(1);
+    ASSERT_TRUE(IsPlaying());
+    for (Drawing::ListView* list : lists) {
+        const auto& columns = list->GetColumns();
+        std::vector<bool> filled(columns.size(), false);
+        size_t rows = 0;
+        for (const auto& row : list->GetRowsInView()) {
+            if (!row)
+                continue;
+            ++rows;
+            for (uint32_t i = 0; i < row->GetSubItemCount() && i < columns.size(); ++i) {
+                Drawing::ITextLayout* text = row->GetSubItem(i)->textLayout.Get();
+                if (text != nullptr && !text->GetText().View().empty())
+                    filled[i] = true;
+            }
+        }
+        if (rows == 0)
+            continue;
+        for (size_t i = 0; i < columns.size(); ++i)
+            EXPECT_TRUE(filled[i]) << NameOf(list) << " column \"" << TextOf(columns[i]->GetHeaderLayout())
+                                   << "\" is empty in every row";
+    }
+    Stop();
 }
 
 } // namespace
