@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,22 @@ double Median(std::vector<double> times)
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
+
+// A figure and its reference measured in turn, one value of each a round: a load that comes and goes slows
+// both alike, and the rounds' ratios give the spread.
+struct Rounds {
+    std::vector<double> work, reference;
+    void Add(double w, double r)
+    {
+        work.push_back(w);
+        reference.push_back(r);
+    }
+    double Work() const { return Median(work); }
+    double Reference() const { return Median(reference); }
+    Bench::Spread Spread() const { return Bench::SpreadOf(work, reference); }
+};
+
+constexpr int dragRounds = 3;
 
 // One project window over one generated drawing.
 class Window {
@@ -404,8 +421,9 @@ void ZoomAtMiddle(Window& w, float zoom)
 // A drag's figures on the dense drawing at one zoom, with how its paints were served.
 struct DenseDrag {
     float zoom = 0;
-    double whole = 0, small = 0, all = 0;
-    bool smallMoved = false, allMoved = false;
+    // Each beside the whole repaint of its round.
+    Rounds small, all;
+    bool smallMoved = true, allMoved = true;
     size_t smallCount = 0;
     struct Served {
         uint32_t paints = 0, fromSprite = 0, overPicture = 0;
@@ -430,7 +448,6 @@ DenseDrag DragDense(Window& w, float zoom)
     DenseDrag d;
     d.zoom = zoom;
     ZoomAtMiddle(w, zoom);
-    d.whole = w.WholeRepaint(5);
     const auto served = [&](auto&& drag, DenseDrag::Served& out) {
         const uint32_t sprite = w.area->GetPaintsFromSprite(), over = w.area->GetPaintsOverPicture();
         const uint32_t paints = counter.paints;
@@ -440,8 +457,20 @@ DenseDrag DragDense(Window& w, float zoom)
     };
     const std::vector<Element*> block = BlockAtMiddle(w, 500);
     d.smallCount = block.size();
-    served([&] { d.small = DragStep(w, block, 11, d.smallMoved); }, d.smallServed);
-    served([&] { d.all = DragStep(w, w.elements, 6, d.allMoved); }, d.allServed);
+    for (int round = 0; round < dragRounds; ++round) {
+        const double whole = w.WholeRepaint(3);
+        bool smallMoved = false, allMoved = false;
+        // The paints of the first round's drags are counted.
+        DenseDrag::Served smallServed, allServed;
+        served([&] { d.small.Add(DragStep(w, block, 11, smallMoved), whole); }, smallServed);
+        served([&] { d.all.Add(DragStep(w, w.elements, 6, allMoved), whole); }, allServed);
+        if (round == 0) {
+            d.smallServed = smallServed;
+            d.allServed = allServed;
+        }
+        d.smallMoved = d.smallMoved && smallMoved;
+        d.allMoved = d.allMoved && allMoved;
+    }
     w.area->removeEventFilter(&counter);
     return d;
 }
@@ -556,8 +585,9 @@ int main(int argc, char** argv)
     const Figures small = dragsOnly ? Figures{} : measure({1500, 1920, 1080}, true, true, 5);
     const Figures screen = dragsOnly ? Figures{} : measure(Bench::screenDrawing, true, true, 5);
     Figures ship;
-    double smallDrag = 0, wholeDrag = 0, shipWhole = 0, dragWhole = 0;
-    bool smallMoved = false, wholeMoved = false;
+    Rounds smallDrag, wholeDrag; // beside the whole repaint at 50 % of their round
+    double shipWhole = 0;
+    bool smallMoved = true, wholeMoved = true;
     size_t smallCount = 0;
     {
         QTemporaryDir folder;
@@ -577,34 +607,52 @@ int main(int argc, char** argv)
         // whole repaint they compare with is at the same zoom.
         w.area->SetZoomAndOrigin(false, 0.5f, 0, 0);
         Settle();
-        dragWhole = w.WholeRepaint(5);
         const std::vector<Element*> together = ElementsTogether(w, 500);
         smallCount = together.size();
-        smallDrag = DragStep(w, together, 21, smallMoved);
-        wholeDrag = DragStep(w, w.elements, 6, wholeMoved);
+        for (int round = 0; round < dragRounds; ++round) {
+            const double whole = w.WholeRepaint(3);
+            bool moved = false;
+            smallDrag.Add(DragStep(w, together, 21, moved), whole);
+            smallMoved = smallMoved && moved;
+            wholeDrag.Add(DragStep(w, w.elements, 6, moved), whole);
+            wholeMoved = wholeMoved && moved;
+        }
         shipWhole = ship.whole;
         intact = intact && w.ChildCount() == count;
     }
     // The dense drawing: 60 000 small plain shapes over the area of a screen, dragged at 2 and 4 times; its
     // one-element repaint beside the same generator's 2 000, per shape in the repainted area.
     std::vector<DenseDrag> dense;
-    double denseOne = 0, denseScreenOne = 0;
+    Rounds perShape; // in microseconds a shape in the repainted area, 60 000 beside 2 000
     size_t denseOneShapes = 0, denseScreenOneShapes = 0;
     {
-        QTemporaryDir folder;
+        QTemporaryDir folder, screenFolder;
         Window w(host, folder.path(), Bench::GenerateDenseDrawing(Bench::denseShipDrawing), true);
-        const size_t count = w.ChildCount();
+        // Both windows open, their repaints taken in turn.
+        std::unique_ptr<Window> screenWindow;
         if (!dragsOnly)
-            denseOne = OneElementRepaint(w, &denseOneShapes);
+            screenWindow = std::make_unique<Window>(host, screenFolder.path(),
+                                                    Bench::GenerateDenseDrawing(Bench::denseScreenDrawing), true);
+        const size_t count = w.ChildCount();
+        for (int round = 0; screenWindow && round < 5; ++round) {
+            const double one = OneElementRepaint(w, &denseOneShapes);
+            const double screenOne = OneElementRepaint(*screenWindow, &denseScreenOneShapes);
+            perShape.Add(1000 * one / double(std::max<size_t>(denseOneShapes, 1)),
+                         1000 * screenOne / double(std::max<size_t>(denseScreenOneShapes, 1)));
+        }
+        screenWindow.reset();
         for (const float zoom : {2.0f, 4.0f})
             dense.push_back(DragDense(w, zoom));
         intact = intact && w.ChildCount() == count;
     }
-    if (!dragsOnly) {
-        QTemporaryDir folder;
-        Window w(host, folder.path(), Bench::GenerateDenseDrawing(Bench::denseScreenDrawing), true);
-        denseScreenOne = OneElementRepaint(w, &denseScreenOneShapes);
-    }
+    const auto printDrags = [&] {
+        Bench::PrintFigure("drag step of ~500 in 60000", smallDrag.Work(), "whole repaint at 50 %",
+                           smallDrag.Reference(), "ms", "<= 0.1 whole repaint",
+                           smallMoved && smallDrag.Work() <= 0.1 * smallDrag.Reference(), smallDrag.Spread());
+        Bench::PrintFigure("drag step of all 60000", wholeDrag.Work(), "whole repaint at 50 %", wholeDrag.Reference(),
+                           "ms", "<= 1 whole repaint", wholeMoved && wholeDrag.Work() <= wholeDrag.Reference(),
+                           wholeDrag.Spread());
+    };
     const auto printDense = [&] {
         for (const DenseDrag& d : dense) {
             char reference[48], small[48], all[48];
@@ -616,19 +664,16 @@ int main(int argc, char** argv)
                         d.smallCount, double(d.zoom), d.smallServed.paints, d.smallServed.fromSprite,
                         d.smallServed.overPicture, d.allServed.paints, d.allServed.fromSprite,
                         d.allServed.overPicture);
-            Bench::PrintFigure(small, d.small, reference, d.whole, "ms", "<= 0.1 whole repaint",
-                               d.smallMoved && d.small <= 0.1 * d.whole);
-            Bench::PrintFigure(all, d.all, reference, d.whole, "ms", "<= 1 whole repaint",
-                               d.allMoved && d.all <= d.whole);
+            Bench::PrintFigure(small, d.small.Work(), reference, d.small.Reference(), "ms", "<= 0.1 whole repaint",
+                               d.smallMoved && d.small.Work() <= 0.1 * d.small.Reference(), d.small.Spread());
+            Bench::PrintFigure(all, d.all.Work(), reference, d.all.Reference(), "ms", "<= 1 whole repaint",
+                               d.allMoved && d.all.Work() <= d.all.Reference(), d.all.Spread());
         }
     };
     if (dragsOnly) {
         printDense();
         std::printf("   (drag of %zu elements)\n", smallCount);
-        Bench::PrintFigure("drag step of ~500 in 60000", smallDrag, "whole repaint at 50 %", dragWhole, "ms",
-                           "<= 0.1 whole repaint", smallMoved && smallDrag <= 0.1 * dragWhole);
-        Bench::PrintFigure("drag step of all 60000", wholeDrag, "whole repaint at 50 %", dragWhole, "ms",
-                           "<= 1 whole repaint", wholeMoved && wholeDrag <= dragWhole);
+        printDrags();
         return 0;
     }
     Figures standIn;
@@ -667,18 +712,14 @@ int main(int argc, char** argv)
     Bench::PrintFigure("one-element repaint in 60000", ship.oneElement, "the same in 2000", screen.oneElement, "ms",
                        "<= 3 times", ship.oneElement <= 3 * screen.oneElement);
     std::printf("   (drag of %zu elements)\n", smallCount);
-    Bench::PrintFigure("drag step of ~500 in 60000", smallDrag, "whole repaint at 50 %", dragWhole, "ms",
-                       "<= 0.1 whole repaint", smallMoved && smallDrag <= 0.1 * dragWhole);
-    Bench::PrintFigure("drag step of all 60000", wholeDrag, "whole repaint at 50 %", dragWhole, "ms",
-                       "<= 1 whole repaint", wholeMoved && wholeDrag <= dragWhole);
+    printDrags();
     printDense();
     {
-        const double perShape = 1000 * denseOne / double(std::max<size_t>(denseOneShapes, 1));
-        const double screenPerShape = 1000 * denseScreenOne / double(std::max<size_t>(denseScreenOneShapes, 1));
         std::printf("   (one-element repaint: %zu shapes in the area in 60000, %zu in 2000)\n", denseOneShapes,
                     denseScreenOneShapes);
-        Bench::PrintFigure("dense one-element repaint per shape", perShape, "the same in 2000", screenPerShape, "us",
-                           "<= 3 times", perShape <= 3 * screenPerShape);
+        Bench::PrintFigure("dense one-element repaint per shape", perShape.Work(), "the same in 2000",
+                           perShape.Reference(), "us", "<= 3 times", perShape.Work() <= 3 * perShape.Reference(),
+                           perShape.Spread());
     }
     printIdle();
     Bench::PrintFigure("Delete all 60000, stand-in grid (beside the real grid)", standIn.deleted.operation,
