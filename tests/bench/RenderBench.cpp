@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include <QApplication>
@@ -175,6 +176,21 @@ int main(int argc, char** argv)
 
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     QtRenderer renderer(graphics);
+    // For a profiler: RENDER_PROFILE=dense (the renderer) or =hand (the loop written by hand), frames of the dense
+    // drawing of 2 000 alone.
+    if (const char* only = std::getenv("RENDER_PROFILE")) {
+        const auto dense = Bench::ReadDrawing(Bench::GenerateDenseDrawing(Bench::denseScreenDrawing).bytes, path);
+        const bool byRenderer = std::string(only) == "dense";
+        for (int frame = 0; frame < 300; ++frame) {
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            if (byRenderer)
+                DrawFrame(renderer, painter, dense.Get(), context, width, height);
+            else
+                PaintDenseByHand(painter, *dense, *colours);
+        }
+        return 0;
+    }
     // The floor: the primitives the renderer gave the painter, recorded once and painted again.
     Bench::PaintRecorder primitives(width, height);
     {
