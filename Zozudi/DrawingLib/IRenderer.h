@@ -87,6 +87,10 @@ public:
     // The blur's deviation is ShadowBlurDeviation DIPs; it fades out within ShadowBlurReach beyond the band.
     static constexpr float ShadowBlurDeviation = 3;
     static constexpr float ShadowBlurReach = 3 * ShadowBlurDeviation + 1;
+    // A wider deviation in device pixels only washes the shadow out, so the blur stops growing there and reads
+    // at most ShadowBlurMaxReachPixels past the pixels it shows, whatever the zoom or the radius.
+    static constexpr float ShadowBlurMaxDeviationPixels = 64;
+    static constexpr float ShadowBlurMaxReachPixels = 3 * ShadowBlurMaxDeviationPixels + 1;
     virtual void DrawShadow(const Rect* rect, float ownerX, float ownerY, ShadowStyle style, float radius,
                             uint32_t color) = 0;
 

@@ -21,7 +21,7 @@
 #include "support/DrawTree.h"
 #include "support/FixedTextLayout.h"
 #include "support/ObjectXml.h"
-#include "support/RecordingRenderer.h"
+#include "support/CountingRenderer.h"
 
 namespace Fuzz {
 
@@ -170,8 +170,9 @@ void DrawDrawing(std::string_view input)
         }
         const Drawing::Matrix3x2 scale = Drawing::Matrix3x2::Scale(view.zoom, view.zoom);
         for (const bool designView : {false, true}) {
-            TestSupport::RecordingRenderer renderer;
-            renderer.SetDirtyRect({0, 0, width, height});
+            // Counted, not recorded: formatting every primitive as text costs more than drawing a whole
+            // element budget.
+            TestSupport::CountingRenderer renderer(width, height);
             renderer.SetTransform(&scale);
             context.designView = designView;
             DrawTree(root.Get(), renderer, context);

@@ -204,98 +204,113 @@ void RecordingRenderer::DrawLineWithEnds(uint32_t color, LineStyle style, float 
                                          CapStyle startCap, float startSize, float x1, float y1, CapStyle endCap,
                                          float endSize)
 {
-    Log("DrawLineWithEnds " + Color(color) + " " + Name(style) + " w=" + Num(width) + " " + Pt(x0, y0) + " " +
-        Name(startCap) + " " + Num(startSize) + " " + Pt(x1, y1) + " " + Name(endCap) + " " + Num(endSize));
+    if (_logsCalls)
+        Log("DrawLineWithEnds " + Color(color) + " " + Name(style) + " w=" + Num(width) + " " + Pt(x0, y0) + " " +
+            Name(startCap) + " " + Num(startSize) + " " + Pt(x1, y1) + " " + Name(endCap) + " " + Num(endSize));
 }
 
 void RecordingRenderer::DrawLine(uint32_t color, float x0, float y0, float x1, float y1, float width)
 {
-    Log("DrawLine " + Color(color) + " " + Pt(x0, y0) + "-" + Pt(x1, y1) + " w=" + Num(width));
+    if (_logsCalls)
+        Log("DrawLine " + Color(color) + " " + Pt(x0, y0) + "-" + Pt(x1, y1) + " w=" + Num(width));
 }
 
 void RecordingRenderer::DrawRectangle(uint32_t color, LineStyle style, float width, const Rect* rect,
                                       float cornerRadius)
 {
-    Log("DrawRectangle " + Color(color) + " " + Name(style) + " w=" + Num(width) + " " + Box(rect) +
-        " r=" + Num(cornerRadius));
+    if (_logsCalls)
+        Log("DrawRectangle " + Color(color) + " " + Name(style) + " w=" + Num(width) + " " + Box(rect) +
+            " r=" + Num(cornerRadius));
 }
 
 void RecordingRenderer::DrawPolyline(uint32_t color, LineStyle style, float width, const PointF* points,
                                      uint32_t count, bool closed, CapStyle startCap, float startSize,
                                      CapStyle endCap, float endSize)
 {
-    Log("DrawPolyline " + Color(color) + " " + Name(style) + " w=" + Num(width) + " " + Points(points, count) +
-        (closed ? " closed " : " open ") + Name(startCap) + " " + Num(startSize) + " " + Name(endCap) + " " +
-        Num(endSize));
+    if (_logsCalls)
+        Log("DrawPolyline " + Color(color) + " " + Name(style) + " w=" + Num(width) + " " + Points(points, count) +
+            (closed ? " closed " : " open ") + Name(startCap) + " " + Num(startSize) + " " + Name(endCap) + " " +
+            Num(endSize));
 }
 
 void RecordingRenderer::DrawBezier(uint32_t color, LineStyle style, float width, const PointF* points,
                                    uint32_t count, bool closed)
 {
-    Log("DrawBezier " + Color(color) + " " + Name(style) + " w=" + Num(width) + " " + Points(points, count) +
-        (closed ? " closed" : " open"));
+    if (_logsCalls)
+        Log("DrawBezier " + Color(color) + " " + Name(style) + " w=" + Num(width) + " " + Points(points, count) +
+            (closed ? " closed" : " open"));
 }
 
 void RecordingRenderer::FillRectangle(uint32_t color, LightingStyle lighting, uint8_t lightingIntensity,
                                       FillPattern pattern, uint32_t patternColor, const Rect* rect,
                                       float cornerRadius)
 {
-    Log("FillRectangle " + Color(color) + " " + Name(lighting) + " " + std::to_string(lightingIntensity) + " " +
-        Name(pattern) + " " + Color(patternColor) + " " + Box(rect) + " r=" + Num(cornerRadius));
+    if (_logsCalls)
+        Log("FillRectangle " + Color(color) + " " + Name(lighting) + " " + std::to_string(lightingIntensity) + " " +
+            Name(pattern) + " " + Color(patternColor) + " " + Box(rect) + " r=" + Num(cornerRadius));
 }
 
 void RecordingRenderer::FillRectangleWithBrush(const GradientDescription* gradient, const Rect* rect,
                                                float cornerRadius)
 {
-    Log("FillRectangleWithBrush " + (gradient ? Brush(BrushDescription::LinearGradient(*gradient)) : "null") +
-        " " + Box(rect) + " r=" + Num(cornerRadius));
+    if (_logsCalls)
+        Log("FillRectangleWithBrush " + (gradient ? Brush(BrushDescription::LinearGradient(*gradient)) : "null") +
+            " " + Box(rect) + " r=" + Num(cornerRadius));
 }
 
 void RecordingRenderer::FillPath(uint32_t color, uint8_t, FillPattern pattern, uint32_t patternColor,
                                  const PointF* points, uint32_t count)
 {
-    Log("FillPath " + Color(color) + " " + Name(pattern) + " " + Color(patternColor) + " " + Points(points, count));
+    if (_logsCalls)
+        Log("FillPath " + Color(color) + " " + Name(pattern) + " " + Color(patternColor) + " " + Points(points, count));
 }
 
 void RecordingRenderer::FillPolygon(uint32_t color, uint8_t, FillPattern pattern, uint32_t patternColor,
                                     const PointF* points, uint32_t count)
 {
-    Log("FillPolygon " + Color(color) + " " + Name(pattern) + " " + Color(patternColor) + " " +
-        Points(points, count));
+    if (_logsCalls)
+        Log("FillPolygon " + Color(color) + " " + Name(pattern) + " " + Color(patternColor) + " " +
+            Points(points, count));
 }
 
 void RecordingRenderer::FillGeometry(const PathGeometry& geometry, const BrushDescription& brush)
 {
-    Log("FillGeometry " + Geometry(geometry) + " with " + Brush(brush));
+    if (_logsCalls)
+        Log("FillGeometry " + Geometry(geometry) + " with " + Brush(brush));
 }
 
 void RecordingRenderer::StrokeGeometry(const PathGeometry& geometry, const BrushDescription& brush, float width,
                                        LineStyle style)
 {
-    Log("StrokeGeometry " + Geometry(geometry) + " with " + Brush(brush) + " w=" + Num(width) + " " + Name(style));
+    if (_logsCalls)
+        Log("StrokeGeometry " + Geometry(geometry) + " with " + Brush(brush) + " w=" + Num(width) + " " + Name(style));
 }
 
 void RecordingRenderer::DrawTextLayout(ITextLayout* layout, float x, float y, uint32_t color,
                                        Matrix3x2 transform, const Rect* clip, HorzAlignment alignment)
 {
-    Log(std::string("DrawTextLayout ") + (layout ? "layout" : "null") + " " + Pt(x, y) + " " + Color(color) + " " +
-        Matrix(transform) + " clip=" + Box(clip) + " " + Name(alignment));
+    if (_logsCalls)
+        Log(std::string("DrawTextLayout ") + (layout ? "layout" : "null") + " " + Pt(x, y) + " " + Color(color) + " " +
+            Matrix(transform) + " clip=" + Box(clip) + " " + Name(alignment));
 }
 
 void RecordingRenderer::DrawImageFrame(IImage* image, uint32_t frameIndex, Rect rect, float opacity)
 {
-    Log(std::string("DrawImageFrame ") + (image ? "image" : "null") + " #" + std::to_string(frameIndex) + " " +
-        Box(&rect) + " opacity=" + Num(opacity));
+    if (_logsCalls)
+        Log(std::string("DrawImageFrame ") + (image ? "image" : "null") + " #" + std::to_string(frameIndex) + " " +
+            Box(&rect) + " opacity=" + Num(opacity));
 }
 
 void RecordingRenderer::DrawImage(IImage* image, Rect rect, float opacity)
 {
-    Log(std::string("DrawImage ") + (image ? "image" : "null") + " " + Box(&rect) + " opacity=" + Num(opacity));
+    if (_logsCalls)
+        Log(std::string("DrawImage ") + (image ? "image" : "null") + " " + Box(&rect) + " opacity=" + Num(opacity));
 }
 
 void RecordingRenderer::DrawShadow(const Rect* rect, float, float, ShadowStyle style, float radius, uint32_t color)
 {
-    Log("DrawShadow " + Box(rect) + " " + Name(style) + " r=" + Num(radius) + " " + Color(color));
+    if (_logsCalls)
+        Log("DrawShadow " + Box(rect) + " " + Name(style) + " r=" + Num(radius) + " " + Color(color));
 }
 
 void RecordingRenderer::GetTransform(Matrix3x2* transform)
@@ -308,14 +323,16 @@ void RecordingRenderer::SetTransform(const Matrix3x2* transform)
 {
     if (transform)
         _transform = *transform;
-    Log("SetTransform " + (transform ? Matrix(*transform) : "null"));
+    if (_logsCalls)
+        Log("SetTransform " + (transform ? Matrix(*transform) : "null"));
 }
 
 void RecordingRenderer::PushTransform(const Matrix3x2* transform)
 {
     if (transform)
         _transform = *transform * _transform;
-    Log("PushTransform " + (transform ? Matrix(*transform) : "null"));
+    if (_logsCalls)
+        Log("PushTransform " + (transform ? Matrix(*transform) : "null"));
 }
 
 void RecordingRenderer::PushClipRect(const Rect* rect, bool* axisAlignedOut)
@@ -325,17 +342,20 @@ void RecordingRenderer::PushClipRect(const Rect* rect, bool* axisAlignedOut)
         const Matrix3x2& m = _transform;
         *axisAlignedOut = (m.m12 == 0 && m.m21 == 0) || (m.m11 == 0 && m.m22 == 0);
     }
-    Log("PushClipRect " + Box(rect) + (axisAlignedOut ? (*axisAlignedOut ? " aligned" : " layer") : " layer"));
+    if (_logsCalls)
+        Log("PushClipRect " + Box(rect) + (axisAlignedOut ? (*axisAlignedOut ? " aligned" : " layer") : " layer"));
 }
 
 void RecordingRenderer::PopClip(bool axisAligned)
 {
-    Log(std::string("PopClip ") + (axisAligned ? "aligned" : "layer"));
+    if (_logsCalls)
+        Log(std::string("PopClip ") + (axisAligned ? "aligned" : "layer"));
 }
 
 void RecordingRenderer::PushClipGeometry(const Rect* rect)
 {
-    Log("PushClipGeometry " + Box(rect));
+    if (_logsCalls)
+        Log("PushClipGeometry " + Box(rect));
 }
 
 bool RecordingRenderer::IsRectDirty(const PointF* points, uint32_t count)
@@ -356,41 +376,48 @@ bool RecordingRenderer::IsRectDirty(const PointF* points, uint32_t count)
                     std::floor(top) < _dirtyRect.bottom && std::ceil(bottom) > _dirtyRect.top;
         }
     }
-    Log("IsRectDirty " + Points(points, count) + (dirty ? " -> true" : " -> false"));
+    if (_logsCalls)
+        Log("IsRectDirty " + Points(points, count) + (dirty ? " -> true" : " -> false"));
     return dirty;
 }
 
 void RecordingRenderer::DrawMessageBox(StringBuffer text, const Rect* rect)
 {
-    Log("DrawMessageBox " + Text(text.GetText(), text.GetLength()) + " " + Box(rect));
+    if (_logsCalls)
+        Log("DrawMessageBox " + Text(text.GetText(), text.GetLength()) + " " + Box(rect));
 }
 
 void RecordingRenderer::SetOverlayMessage(StringBuffer text)
 {
-    Log("SetOverlayMessage " + Text(text.GetText(), text.GetLength()));
+    if (_logsCalls)
+        Log("SetOverlayMessage " + Text(text.GetText(), text.GetLength()));
 }
 
 void RecordingRenderer::SetRenderFlag(bool on)
 {
     _renderFlag = on;
-    Log(std::string("SetRenderFlag ") + (on ? "true" : "false"));
+    if (_logsCalls)
+        Log(std::string("SetRenderFlag ") + (on ? "true" : "false"));
 }
 
 void RecordingRenderer::SetOverlayPattern(FillPattern pattern)
 {
     _overlayPattern = pattern;
-    Log("SetOverlayPattern " + Name(pattern));
+    if (_logsCalls)
+        Log("SetOverlayPattern " + Name(pattern));
 }
 
 void RecordingRenderer::SaveSnapshot(const StringBuffer& path)
 {
-    Log("SaveSnapshot " + Text(path.GetText(), path.GetLength()));
+    if (_logsCalls)
+        Log("SaveSnapshot " + Text(path.GetText(), path.GetLength()));
 }
 
 void RecordingRenderer::DrawToolTip(const char16_t* text, float x, float y, float alpha)
 {
     const std::u16string_view view = text ? std::u16string_view(text) : std::u16string_view();
-    Log("DrawToolTip " + Text(view.data(), uint32_t(view.size())) + " " + Pt(x, y) + " alpha=" + Num(alpha));
+    if (_logsCalls)
+        Log("DrawToolTip " + Text(view.data(), uint32_t(view.size())) + " " + Pt(x, y) + " alpha=" + Num(alpha));
 }
 
 PointF RecordingRenderer::PixelsToDips(int32_t x, int32_t y)
@@ -423,33 +450,39 @@ PixelRect RecordingRenderer::DipsRectToPixels(const RectF* rect)
 
 void RecordingRenderer::UpdateCaretVisibility(uint32_t phase)
 {
-    Log("UpdateCaretVisibility " + std::to_string(phase));
+    if (_logsCalls)
+        Log("UpdateCaretVisibility " + std::to_string(phase));
 }
 
 void RecordingRenderer::InvalidateRect(const RectF* rect)
 {
-    Log("InvalidateRect " + Edges(rect));
+    if (_logsCalls)
+        Log("InvalidateRect " + Edges(rect));
 }
 
 void RecordingRenderer::SetCaretRect(const RectF* bounds)
 {
-    Log("SetCaretRect " + Edges(bounds));
+    if (_logsCalls)
+        Log("SetCaretRect " + Edges(bounds));
 }
 
 void RecordingRenderer::ShowCaret()
 {
-    Log("ShowCaret");
+    if (_logsCalls)
+        Log("ShowCaret");
 }
 
 void RecordingRenderer::HideCaret()
 {
-    Log("HideCaret");
+    if (_logsCalls)
+        Log("HideCaret");
 }
 
 void RecordingRenderer::SetDebugFlag(uint32_t mask, bool on)
 {
     _debugFlags = on ? (_debugFlags | mask) : (_debugFlags & ~mask);
-    Log("SetDebugFlag " + std::to_string(mask) + (on ? " on" : " off"));
+    if (_logsCalls)
+        Log("SetDebugFlag " + std::to_string(mask) + (on ? " on" : " off"));
 }
 
 } // namespace TestSupport

@@ -15,6 +15,8 @@ std::string ColorText(uint32_t argb);
 // in window coordinates (everything is dirty unless one is set).
 class RecordingRenderer : public Drawing::IRenderer {
 public:
+    RecordingRenderer() = default;
+
     std::vector<std::string> calls;
 
     // The window rectangle being repainted; IsRectDirty tests the mapped bounding box against it.
@@ -80,8 +82,15 @@ public:
     bool IsDebugFlagSet(uint32_t mask) override { return (_debugFlags & mask) != 0; }
     void SetDebugFlag(uint32_t mask, bool on) override;
 
+protected:
+    // A renderer that only keeps the transform, clip answers and flags, formatting no lines: the counting
+    // renderer draws hundreds of thousands of elements where text would cost more than the drawing.
+    explicit RecordingRenderer(bool logsCalls) : _logsCalls(logsCalls) {}
+
 private:
     void Log(std::string line);
+
+    bool _logsCalls = true;
 
     Drawing::Matrix3x2 _transform;
     bool _hasDirtyRect = false;

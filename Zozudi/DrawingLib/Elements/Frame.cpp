@@ -640,9 +640,9 @@ Rect Frame::GetPaintedBounds() const
 
 void Frame::Invalidate()
 {
-    // In no drawing no window shows the frame; a drawing inside it is still told, as its elements may keep
-    // state of their own.
-    if (IsDetached() && _innerRootElement == nullptr)
+    // In no drawing no window shows the frame, nor its inner drawing: a frame being read is so while its
+    // bounds are set, and telling its whole inner tree then costs that tree once for every frame around it.
+    if (IsDetached())
         return;
     // A load message is laid out to the frame's width and may run below it.
     if (!_path.IsEmpty() && (_innerRootElement == nullptr || _unknownXmlLine != 0)) {

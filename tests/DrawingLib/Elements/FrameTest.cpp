@@ -641,6 +641,46 @@ TEST_F(FrameTest, FramesThatEachHoldFramesOfTheNextFileBuildABoundedNumberOfDraw
     EXPECT_TRUE(unloaded.empty());
 }
 
+// A frame being read takes its bounds after its path: its inner drawing is not told then, else a tree of
+// frames inside frames tells every element once for each frame around it and each bound it sets.
+TEST_F(FrameTest, FramesBeingReadTellTheirInnerDrawingsNothing)
+{
+    const auto chainFile = [](const std::string& next) {
+        if (next.empty())
+            return DrawingFile(" Width=\"100\" Height=\"100\"", "<TestRectangle/>\r\n");
+        std::string children;
+        for (int i = 0; i < 2; ++i)
+            children += "<Frame Path=\".\\" + next + "\" X=\"" + std::to_string(50 * i) +
+                        "\" Y=\"10\" Width=\"50\" Height=\"80\"/>\r\n";
+        return DrawingFile(" Width=\"100\" Height=\"100\"", children);
+    };
+    for (const int depth : {1, 3, 6}) {
+        SCOPED_TRACE(depth);
+        for (int i = 1; i <= depth; ++i) {
+            const std::string name = "H" + std::to_string(i) + ".dorv";
+            app.files[u"C:\\Mimics\\" + std::u16string(StringBuffer::FromUtf8(name).View())] =
+                chainFile(i < depth ? "H" + std::to_string(i + 1) + ".dorv" : "");
+        }
+        TestProject editor;
+        editor.root = ReadProjectDocument(chainFile("H1.dorv"), StringBuffer(kBig));
+        std::vector<TestRectangle*> leaves;
+        const std::function<void(Element*)> walk = [&](Element* element) {
+            if (auto* frame = dynamic_cast<Frame*>(element))
+                element = frame->GetInnerRootElement();
+            if (auto* leaf = dynamic_cast<TestRectangle*>(element))
+                leaves.push_back(leaf);
+            if (IContainer* container = element != nullptr ? element->AsContainer() : nullptr) {
+                for (uint32_t i = 0; i < container->GetChildCount(); ++i)
+                    walk(container->GetChild(i));
+            }
+        };
+        walk(editor.root.Get());
+        ASSERT_EQ(leaves.size(), size_t(1) << depth);
+        for (const TestRectangle* leaf : leaves)
+            EXPECT_EQ(leaf->invalidations, 0);
+    }
+}
+
 // Six small files, each holding four frames of the next, over a leaf of 3 000 rectangles would build 4^6
 // copies of the leaf: the pass builds about its share of elements, however few frames that takes, the frames
 // beyond it show their load message, and every frame that loaded keeps a tree of its own.
