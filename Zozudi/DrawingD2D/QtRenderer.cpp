@@ -1256,26 +1256,38 @@ void QtRenderer::DrawShadow(const Rect* rect, float, float, ShadowStyle style, f
     default:
         break;
     }
+    const QTransform t = CurrentTransform();
+    const qreal m[] = {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()};
+    bool invertible = false;
+    const QTransform toDrawing = t.inverted(&invertible);
+    if (!invertible || !std::all_of(std::begin(m), std::end(m), [](qreal v) { return std::isfinite(v); }))
+        return;
+
+    // Rendered and blurred in device pixels over the visible part only: the repainted part of the window,
+    // widened by as far as the blur reads. The blur scales with the transform, up to a width beyond which a
+    // shadow is only a wash, so a shadow's work follows the repaint, not its radius or the zoom.
+    double sigma = shadowDeviation * CurrentScale();
+    if (!(sigma > 0))
+        return;
+    sigma = std::min(sigma, double(ShadowBlurMaxDeviationPixels));
+    const int margin = static_cast<int>(std::ceil(3 * sigma)) + 1;
+    QRect visible = _deviceRect & _dirty.boundingRect();
+    if (_hasClip)
+        visible &= _clip.boundingRect().toAlignedRect();
+    if (visible.isEmpty())
+        return;
+    const QRect reach = visible.adjusted(-margin, -margin, margin, margin);
+    // Each strip is cut to what reaches the visible part while still in floating point: a radius of billions
+    // would reach beyond what the integer rectangle holds, and beyond where Qt fills a rectangle rightly.
+    const QRectF within = toDrawing.mapRect(QRectF(reach));
     QPainterPath shape;
     for (const QRectF& s : strips)
         if (s.width() > 0 && s.height() > 0 && std::isfinite(s.right()) && std::isfinite(s.bottom()) &&
             std::isfinite(s.left()) && std::isfinite(s.top()))
-            shape.addRect(s);
-    const QTransform t = CurrentTransform();
-    const qreal m[] = {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()};
-    if (shape.isEmpty() || !std::all_of(std::begin(m), std::end(m), [](qreal v) { return std::isfinite(v); }))
+            if (const QRectF cut = s.intersected(within); !cut.isEmpty())
+                shape.addRect(cut);
+    if (shape.isEmpty())
         return;
-
-    // Rendered and blurred in device pixels over the visible part only; the blur scales with the transform,
-    // up to a width beyond which a shadow is only a wash.
-    double sigma = shadowDeviation * CurrentScale();
-    if (!(sigma > 0))
-        return;
-    sigma = std::min(sigma, 64.0);
-    const int margin = static_cast<int>(std::ceil(3 * sigma)) + 1;
-    // Cut to the device while still in floating point: a radius of billions would reach beyond what the
-    // integer rectangle and its margins hold.
-    const QRect reach = _deviceRect.adjusted(-margin, -margin, margin, margin);
     const QRectF shown = t.map(shape).boundingRect().intersected(QRectF(reach));
     if (shown.isEmpty())
         return;

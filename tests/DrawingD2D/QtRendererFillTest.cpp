@@ -180,6 +180,33 @@ TEST(QtRendererFill, AShadowReachingBeyondTheIntegerRangeShowsItsVisiblePart)
     }
 }
 
+// A shadow is blurred over the repainted part only, whatever its radius: the part shows the pixels a whole
+// repaint shows there, so a huge radius costs no more than the part it is seen in.
+TEST(QtRendererFill, AShadowRepaintedInPartShowsThereWhatAWholeRepaintShows)
+{
+    const Rect box{20, 20, 50, 50};
+    const QRect parts[] = {{70, 30, 20, 20}, {0, 0, 15, 120}, {30, 75, 60, 40}};
+    for (ShadowStyle style : {ShadowStyle::RightShadow, ShadowStyle::LeftShadow, ShadowStyle::SurroundingShadow})
+        for (const float radius : {8.0f, 1e6f, 1e30f})
+            for (const float zoom : {1.0f, 3.0f}) {
+                SCOPED_TRACE(testing::Message() << int(style) << " r=" << radius << " zoom=" << zoom);
+                const Matrix3x2 scale = Matrix3x2::Scale(zoom, zoom);
+                RendererCanvas whole(120, 120);
+                whole.Renderer().SetTransform(&scale);
+                whole.Renderer().DrawShadow(&box, 0, 0, style, radius, 0xFF000000);
+                for (const QRect& part : parts) {
+                    RendererCanvas repainted(120, 120, QRegion(part));
+                    repainted.Renderer().SetTransform(&scale);
+                    repainted.Renderer().DrawShadow(&box, 0, 0, style, radius, 0xFF000000);
+                    int differing = 0;
+                    for (int y = part.top(); y <= part.bottom(); ++y)
+                        for (int x = part.left(); x <= part.right(); ++x)
+                            differing += repainted.Pixel(x, y) != whole.Pixel(x, y);
+                    EXPECT_EQ(differing, 0) << "in " << part.x() << "," << part.y();
+                }
+            }
+}
+
 TEST(QtRendererFill, ShadowsOfUnusableSizesOrTransformsDrawNothingAndStayBounded)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
