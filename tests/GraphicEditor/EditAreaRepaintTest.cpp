@@ -44,11 +44,11 @@ int DifferingPixels(const QImage& shown, const QImage& whole, const QRect& leftO
 // A repaint of the whole window without the drag's pictures, which stay for the steps after.
 QImage WholeRepaintWithoutPicture(EditArea& area)
 {
-    area.SuspendSetAsidePicture(true);
+    area.GetDragPictures().SetSuspended(true);
     area.InvalidateRect(nullptr);
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
-    area.SuspendSetAsidePicture(false);
+    area.GetDragPictures().SetSuspended(false);
     return area.GetBackBuffer().copy();
 }
 
@@ -636,7 +636,7 @@ public:
 // With the dragged elements painted in their order at every step, as when their own picture is off.
 TEST_F(EditAreaDragPictureTest, EveryStepOverThePictureShowsWhatAWholeRepaintShows)
 {
-    Area().SetDragPreview(false);
+    Area().GetDragPictures().SetPreview(false);
     struct Case {
         const char* label;
         std::function<std::vector<Drawing::Element*>(EditAreaDragPictureTest&)> select;
@@ -659,7 +659,7 @@ TEST_F(EditAreaDragPictureTest, EveryStepOverThePictureShowsWhatAWholeRepaintSho
         SCOPED_TRACE(c.label);
         const size_t undoable = history->GetCurrentIndex();
         StartDrag(c.select(*this), c.press);
-        const uint32_t before = Area().GetPaintsOverPicture();
+        const uint32_t before = Area().GetDragPictures().GetPaintsOverPicture();
         for (const Drawing::PointF step : c.steps) {
             MoveTo(step.x, step.y);
             Settle();
@@ -667,12 +667,12 @@ TEST_F(EditAreaDragPictureTest, EveryStepOverThePictureShowsWhatAWholeRepaintSho
                 EXPECT_EQ(DifferenceFromWholeRepaintWithoutPicture(), 0) << step.x << ", " << step.y;
             }
         }
-        EXPECT_GE(Area().GetPaintsOverPicture() - before, 2u) << "the steps were painted over the picture";
+        EXPECT_GE(Area().GetDragPictures().GetPaintsOverPicture() - before, 2u) << "the steps were painted over the picture";
         EXPECT_EQ(DifferenceFromWholeRepaintWithoutPicture(), 0);
         const Drawing::PointF last = c.steps.back();
         Release(last.x, last.y);
         Settle();
-        EXPECT_FALSE(Area().HasSetAsidePicture()) << "the picture goes with the drag";
+        EXPECT_FALSE(Area().GetDragPictures().HasPicture()) << "the picture goes with the drag";
         while (history->GetCurrentIndex() > undoable)
             Area().OnKeyDownCommand('Z', Drawing::Windows::ControlKeyFlag);
         Settle();
@@ -688,7 +688,7 @@ struct PictureChange {
 // repaint shows.
 TEST_F(EditAreaDragPictureTest, AChangeDuringTheDragDropsThePicture)
 {
-    Area().SetDragPreview(false);
+    Area().GetDragPictures().SetPreview(false);
     const PictureChange cases[] = {
         {"a tile under the dragged element recoloured",
          [](auto& t) { t.Tile(66)->SetFillColor(Drawing::Element::GetPredefinedColorId(u"Green")); }},
@@ -718,7 +718,7 @@ TEST_F(EditAreaDragPictureTest, AChangeDuringTheDragDropsThePicture)
         SCOPED_TRACE(c.name);
         MoveTo(x, 130);
         Settle();
-        ASSERT_TRUE(Area().HasSetAsidePicture());
+        ASSERT_TRUE(Area().GetDragPictures().HasPicture());
         c.change(*this);
         Settle();
         x += 13;
@@ -753,13 +753,13 @@ TEST_F(EditAreaDragPictureTest, ThePictureStaysWhileOnlyTheChildrenSetAsideRepai
         StartDrag(setAside, {417, 17});
         MoveTo(440, 30);
         Settle();
-        ASSERT_TRUE(Area().HasSetAsidePicture());
+        ASSERT_TRUE(Area().GetDragPictures().HasPicture());
         for (const uint32_t index : c.repainted) {
             shift += 0.5f;
             const Drawing::PointF at = Tile(index)->GetLocation();
             Tile(index)->SetLocation(at.x + shift, at.y);
         }
-        EXPECT_EQ(Area().HasSetAsidePicture(), c.kept);
+        EXPECT_EQ(Area().GetDragPictures().HasPicture(), c.kept);
         Area().OnKeyDownCommand(VK_ESCAPE, 0);
         Release(440, 30);
         Settle();
@@ -771,10 +771,10 @@ TEST_F(EditAreaDragPictureTest, ThePictureGoesWhenTheDragEndsOrTheSelectionChang
     StartDrag({mover}, {120, 110});
     MoveTo(160, 130);
     Settle();
-    EXPECT_TRUE(Area().HasSetAsidePicture());
+    EXPECT_TRUE(Area().GetDragPictures().HasPicture());
     Area().OnKeyDownCommand(VK_ESCAPE, 0);
     Settle();
-    EXPECT_FALSE(Area().HasSetAsidePicture()) << "Escape";
+    EXPECT_FALSE(Area().GetDragPictures().HasPicture()) << "Escape";
     EXPECT_EQ(mover->GetLocation().x, 100.5f) << "Escape put it back";
 
     // A move recorded first, undone during the next drag.
@@ -785,7 +785,7 @@ TEST_F(EditAreaDragPictureTest, ThePictureGoesWhenTheDragEndsOrTheSelectionChang
     StartDrag({mover}, {140, 125});
     MoveTo(160, 130);
     Settle();
-    ASSERT_TRUE(Area().HasSetAsidePicture());
+    ASSERT_TRUE(Area().GetDragPictures().HasPicture());
     Area().OnKeyDownCommand('Z', Drawing::Windows::ControlKeyFlag);
     Settle();
     MoveTo(170, 140);
@@ -793,21 +793,21 @@ TEST_F(EditAreaDragPictureTest, ThePictureGoesWhenTheDragEndsOrTheSelectionChang
     EXPECT_EQ(DifferenceFromWholeRepaintWithoutPicture(), 0) << "undo during the drag";
     Release(170, 140);
     Settle();
-    EXPECT_FALSE(Area().HasSetAsidePicture());
+    EXPECT_FALSE(Area().GetDragPictures().HasPicture());
 }
 
 // The picture of the rest painted for the first drag is kept for its steps, whatever the canvas followed
 // before; the dragged show from their own picture from the second step on.
 TEST_F(EditAreaDragPictureTest, ThePicturesPaintedAtTheStartOfTheFirstDragServeItsSteps)
 {
-    const uint32_t picturesBefore = Area().GetPicturesPainted(), spritesBefore = Area().GetPaintsFromSprite();
+    const uint32_t picturesBefore = Area().GetDragPictures().GetPicturesPainted(), spritesBefore = Area().GetDragPictures().GetPaintsFromSprite();
     StartDrag({mover}, {120, 110});
     for (const float x : {150.0f, 170.0f, 190.0f}) {
         MoveTo(x, 130);
         Settle();
     }
-    EXPECT_EQ(Area().GetPicturesPainted() - picturesBefore, 1u);
-    EXPECT_GE(Area().GetPaintsFromSprite() - spritesBefore, 3u);
+    EXPECT_EQ(Area().GetDragPictures().GetPicturesPainted() - picturesBefore, 1u);
+    EXPECT_GE(Area().GetDragPictures().GetPaintsFromSprite() - spritesBefore, 3u);
     Area().OnKeyDownCommand(VK_ESCAPE, 0);
     Settle();
 }
@@ -829,7 +829,7 @@ TEST_F(EditAreaDragPictureTest, ADragOfEverythingShowsTheHandlesOfWhatComesIntoT
     std::vector<Element*> all;
     for (uint32_t i = 0; i < Container()->GetChildCount(); ++i)
         all.push_back(Child(i));
-    const uint32_t spritesBefore = Area().GetPaintsFromSprite();
+    const uint32_t spritesBefore = Area().GetDragPictures().GetPaintsFromSprite();
     StartDrag(all, {17, 497});
     for (const float y : {420.0f, 380.0f}) {
         SCOPED_TRACE(y);
@@ -837,7 +837,7 @@ TEST_F(EditAreaDragPictureTest, ADragOfEverythingShowsTheHandlesOfWhatComesIntoT
         Settle();
         EXPECT_EQ(DifferenceFromWholeRepaintWithoutPicture(), 0);
     }
-    EXPECT_GE(Area().GetPaintsFromSprite() - spritesBefore, 2u);
+    EXPECT_GE(Area().GetDragPictures().GetPaintsFromSprite() - spritesBefore, 2u);
     const PointF corner = Child(300)->GetLocation();
     ASSERT_LT(corner.y, 600.0f) << "a tile from below the window came into it";
     Area().OnKeyDownCommand(VK_ESCAPE, 0);
@@ -874,7 +874,7 @@ TEST_F(EditAreaDragPictureTest, TheDraggedShowAboveTheRestWhileTheDragLastsAndIn
         Area().SetZoomAndOrigin(false, zoom, 0, 0);
         Settle();
         const size_t undoable = history->GetCurrentIndex();
-        const uint32_t spritesBefore = Area().GetPaintsFromSprite();
+        const uint32_t spritesBefore = Area().GetDragPictures().GetPaintsFromSprite();
         // Tile 45 moved onto tiles 66 and 87, which lie above it; the grid snaps its corner onto theirs.
         StartDrag({low}, {217, 97});
         for (int step = 1; step <= 2; ++step) {
@@ -893,10 +893,10 @@ TEST_F(EditAreaDragPictureTest, TheDraggedShowAboveTheRestWhileTheDragLastsAndIn
             EXPECT_EQ(PixelAt(Area(), whole, centre), FillOf(Area(), Tile(45 + 21 * uint32_t(step))))
                 << "under the tile there";
         }
-        EXPECT_GE(Area().GetPaintsFromSprite() - spritesBefore, 2u);
+        EXPECT_GE(Area().GetDragPictures().GetPaintsFromSprite() - spritesBefore, 2u);
         Release(217 + 80, 97 + 80);
         Settle();
-        EXPECT_FALSE(Area().HasSetAsideSprite());
+        EXPECT_FALSE(Area().GetDragPictures().HasSprite());
         const QImage dropped = Area().GetBackBuffer().copy();
         Area().InvalidateRect(nullptr);
         Settle();
@@ -921,7 +921,7 @@ TEST_F(EditAreaDragPictureTest, AFlashPhaseTurningDuringTheDragLeavesTheDraggedA
     };
     StartDrag({low}, {217, 97});
     moveToStep(2);
-    ASSERT_TRUE(Area().HasSetAsideSprite()) << "painted for the second step";
+    ASSERT_TRUE(Area().GetDragPictures().HasSprite()) << "painted for the second step";
     struct Turn {
         const char* phase;
         uint32_t counterStep;
@@ -931,7 +931,7 @@ TEST_F(EditAreaDragPictureTest, AFlashPhaseTurningDuringTheDragLeavesTheDraggedA
         SCOPED_TRACE(turn.phase);
         moveToStep(2);
         host.library.flashCounter += turn.counterStep;
-        const uint32_t spritesBefore = Area().GetPaintsFromSprite();
+        const uint32_t spritesBefore = Area().GetDragPictures().GetPaintsFromSprite();
         moveToStep(turn.step);
         const Drawing::Rect at = low->GetBounds();
         Drawing::Rectangle* under = Tile(45 + 21 * uint32_t(turn.step));
@@ -940,7 +940,7 @@ TEST_F(EditAreaDragPictureTest, AFlashPhaseTurningDuringTheDragLeavesTheDraggedA
         ASSERT_NE(FillOf(Area(), under), FillOf(Area(), low));
         EXPECT_EQ(PixelAt(Area(), Area().GetBackBuffer(), {at.x + 15, at.y + 15}), FillOf(Area(), low))
             << "shown above the tile there";
-        EXPECT_GT(Area().GetPaintsFromSprite(), spritesBefore);
+        EXPECT_GT(Area().GetDragPictures().GetPaintsFromSprite(), spritesBefore);
     }
     Area().OnKeyDownCommand(VK_ESCAPE, 0);
     Settle();
@@ -956,13 +956,13 @@ TEST_F(EditAreaDragPictureTest, WhatTheDraggedPictureCannotHoldShowsAtTheNextSte
     StartDrag({mover, beyond}, {120, 110});
     MoveTo(100, 100);
     Settle();
-    ASSERT_TRUE(Area().HasSetAsideSprite()) << "painted for the second step";
+    ASSERT_TRUE(Area().GetDragPictures().HasSprite()) << "painted for the second step";
     mover->SetFillColor(Drawing::Element::GetPredefinedColorId(u"Yellow"));
     Settle();
-    const uint32_t spritesBefore = Area().GetPaintsFromSprite();
+    const uint32_t spritesBefore = Area().GetDragPictures().GetPaintsFromSprite();
     MoveTo(80, 90);
     Settle();
-    EXPECT_GT(Area().GetPaintsFromSprite(), spritesBefore);
+    EXPECT_GT(Area().GetDragPictures().GetPaintsFromSprite(), spritesBefore);
     const QImage shown = Area().GetBackBuffer().copy();
     const Drawing::Rect m = mover->GetBounds(), b = beyond->GetBounds();
     ASSERT_LT(b.x + b.width, 800.0f) << "all of it inside the window now";
@@ -1069,7 +1069,7 @@ protected:
     int DifferenceFromWholeRepaint()
     {
         Settle();
-        EXPECT_FALSE(Area().HasSetAsidePicture()) << "a plain repaint of part";
+        EXPECT_FALSE(Area().GetDragPictures().HasPicture()) << "a plain repaint of part";
         const QImage partial = Area().GetBackBuffer().copy();
         Area().InvalidateRect(nullptr);
         Settle();
@@ -1138,21 +1138,21 @@ TEST_F(EditAreaFractionalRepaintTest, ARepaintOfPartShowsWhatAWholeRepaintShowsA
         }
         {
             SCOPED_TRACE("the steps of a drag of them over a picture of the rest, painted in their order");
-            Area().SetDragPreview(false);
-            const uint32_t picturesBefore = Area().GetPaintsOverPicture();
+            Area().GetDragPictures().SetPreview(false);
+            const uint32_t picturesBefore = Area().GetDragPictures().GetPaintsOverPicture();
             uint32_t picturesAfter = picturesBefore;
             drag([&](PointF step) {
                 EXPECT_EQ(DifferenceFromWholeRepaintWithoutPicture(), 0) << "step " << step.x << ", " << step.y;
-                picturesAfter = Area().GetPaintsOverPicture();
+                picturesAfter = Area().GetDragPictures().GetPaintsOverPicture();
             });
             EXPECT_GE(picturesAfter - picturesBefore, 2u) << "the steps were painted over the picture";
-            Area().SetDragPreview(true);
+            Area().GetDragPictures().SetPreview(true);
         }
         {
             SCOPED_TRACE("a drag of them shown from their own picture, at the nearest whole pixels");
-            const uint32_t spritesBefore = Area().GetPaintsFromSprite();
+            const uint32_t spritesBefore = Area().GetDragPictures().GetPaintsFromSprite();
             drag([&](PointF) { Settle(); });
-            EXPECT_GE(Area().GetPaintsFromSprite() - spritesBefore, 2u);
+            EXPECT_GE(Area().GetDragPictures().GetPaintsFromSprite() - spritesBefore, 2u);
             EXPECT_EQ(DifferenceFromWholeRepaint(), 0) << "after the drag and its undo";
         }
     }

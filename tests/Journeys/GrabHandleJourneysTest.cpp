@@ -117,13 +117,13 @@ TEST_F(GrabHandleJourneysTest, DraggingAnElementAcrossManyShowsWhatAWholeRepaint
     QWidget* canvas = CanvasWidget();
     const QPoint to = from + QPoint(300, 190);
     QTest::mousePress(canvas, Qt::LeftButton, {}, from);
-    const uint32_t paintsOverPicture = Canvas().GetPaintsOverPicture();
+    const uint32_t paintsOverPicture = Canvas().GetDragPictures().GetPaintsOverPicture();
     MoveHeld(canvas, from, to);
     ExpectNoFatalReports("drag");
     ASSERT_NE(moved->GetLocation().x, before.x) << "the element moved";
     // The hints the drag showed slide in first; then the canvas is still.
     Wait(700);
-    EXPECT_GT(Canvas().GetPaintsOverPicture(), paintsOverPicture) << "the steps went over a picture of the rest";
+    EXPECT_GT(Canvas().GetDragPictures().GetPaintsOverPicture(), paintsOverPicture) << "the steps went over a picture of the rest";
     const QImage shown = Canvas().GetBackBuffer().copy();
     // Without the picture of the elements not dragged, which the canvas keeps while the button is held.
     Canvas().SetDraggedElements({});
@@ -133,7 +133,7 @@ TEST_F(GrabHandleJourneysTest, DraggingAnElementAcrossManyShowsWhatAWholeRepaint
     QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
     Wait(0);
     EXPECT_EQ(UndoCount(), 1u) << "one move recorded";
-    EXPECT_FALSE(Canvas().HasSetAsidePicture()) << "the picture goes with the drag";
+    EXPECT_FALSE(Canvas().GetDragPictures().HasPicture()) << "the picture goes with the drag";
 }
 
 // Dragging an element that lies under others: while the button is held it shows above them, drawn from a
@@ -152,12 +152,12 @@ TEST_F(GrabHandleJourneysTest, DraggingAnElementUnderOthersShowsItAboveThemUntil
     const QColor gray = Canvas().GetBackBuffer().pixelColor(from);
     const QColor red = Canvas().GetBackBuffer().pixelColor(to);
     ASSERT_NE(gray, red);
-    const uint32_t paintsFromSprite = Canvas().GetPaintsFromSprite();
+    const uint32_t paintsFromSprite = Canvas().GetDragPictures().GetPaintsFromSprite();
     QTest::mousePress(canvas, Qt::LeftButton, {}, from);
     MoveHeld(canvas, from, to);
     ExpectNoFatalReports("drag");
     Wait(700);
-    EXPECT_GT(Canvas().GetPaintsFromSprite(), paintsFromSprite) << "the steps showed it from its own picture";
+    EXPECT_GT(Canvas().GetDragPictures().GetPaintsFromSprite(), paintsFromSprite) << "the steps showed it from its own picture";
     EXPECT_EQ(Canvas().GetBackBuffer().pixelColor(to), gray) << "above the red tile while dragged";
     QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
     Wait(0);

@@ -449,11 +449,12 @@ DenseDrag DragDense(Window& w, float zoom)
     d.zoom = zoom;
     ZoomAtMiddle(w, zoom);
     const auto served = [&](auto&& drag, DenseDrag::Served& out) {
-        const uint32_t sprite = w.area->GetPaintsFromSprite(), over = w.area->GetPaintsOverPicture();
+        const Drawing::Windows::DragPictures& pictures = w.area->GetDragPictures();
+        const uint32_t sprite = pictures.GetPaintsFromSprite(), over = pictures.GetPaintsOverPicture();
         const uint32_t paints = counter.paints;
         drag();
-        out = {counter.paints - paints, w.area->GetPaintsFromSprite() - sprite,
-               w.area->GetPaintsOverPicture() - over};
+        out = {counter.paints - paints, pictures.GetPaintsFromSprite() - sprite,
+               pictures.GetPaintsOverPicture() - over};
     };
     const std::vector<Element*> block = BlockAtMiddle(w, 500);
     d.smallCount = block.size();

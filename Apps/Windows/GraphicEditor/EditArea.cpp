@@ -339,7 +339,7 @@ void EditArea::SetElementAreaRepaints(bool on)
 {
     _elementAreaRepaints += on ? 1 : -1;
     // What the dragged elements repaint of themselves meanwhile is their move.
-    SetSetAsideMoving(_elementAreaRepaints > 0);
+    GetDragPictures().SetMoving(_elementAreaRepaints > 0);
     // The next InvalidateElementAreas is the one after the change.
     _elementAreaRepaintClosing = !on && _elementAreaRepaints == 0;
     DRAWING_ASSERT(_elementAreaRepaints >= 0, u"_elementAreaRepaints >= 0");
@@ -577,15 +577,15 @@ void EditArea::Render()
     DrawOverElements();
     // Where a child lies above one dragged and overlaps it, the picture under the dragged ones cannot serve:
     // there everything is painted anew.
-    const QRegion misses = TakePictureMisses();
+    const QRegion misses = GetDragPictures().TakeMisses();
     if (!misses.isEmpty()) {
         BeginDrawWithin(misses);
-        SuspendSetAsidePicture(true);
+        GetDragPictures().SetSuspended(true);
         BeginElementPass();
         PlayArea::Render();
         EndElementPass();
         DrawOverElements();
-        SuspendSetAsidePicture(false);
+        GetDragPictures().SetSuspended(false);
         EndDrawWithin();
     }
 }
@@ -665,10 +665,10 @@ void EditArea::OnBeforePaint()
     PlayArea::OnBeforePaint();
     // Shift shows the shapes without their fills.
     if (_pictureShiftHeld != _shiftHeld)
-        DropSetAsidePicture();
-    if (NeedsSetAsidePicture()) {
+        GetDragPictures().Drop();
+    if (GetDragPictures().IsDue()) {
         _pictureShiftHeld = _shiftHeld;
-        PaintSetAsidePicture();
+        GetDragPictures().Paint();
     }
 }
 
@@ -679,7 +679,7 @@ void EditArea::SetDraggedElements(const std::vector<Element*>& elements)
     const bool ofRoot = root != nullptr && std::all_of(elements.begin(), elements.end(), [root](Element* e) {
         return e->GetContainer() == root->AsContainer();
     });
-    SetAsideChildren(ofRoot ? elements : std::vector<Element*>());
+    GetDragPictures().SetAside(ofRoot ? elements : std::vector<Element*>());
 }
 
 void EditArea::OnAfterPaint()
@@ -775,7 +775,7 @@ void EditArea::DrawSelectionMarks()
     if (!_handleMarksKnown) {
         _handleMarks.clear();
         // A drag of tens of thousands shown from their picture knows which of them can reach the window.
-        const std::vector<bool>* shown = GetSetAsideShown(selected);
+        const std::vector<bool>* shown = GetDragPictures().GetSetAsideShown(selected);
         for (size_t i = 0; i < selected.size(); ++i)
             if (shown == nullptr || (*shown)[i])
                 EditAreaPainting::AddVisibleGrabHandleMarks(_handleMarks, selected[i].Get(), several && i == 0,
@@ -1239,7 +1239,7 @@ void EditArea::OnSelectionChanged(void* context, ISelection*, const SelectionCha
     auto* area = static_cast<EditArea*>(context);
     area->_selectedWhilePaintingKnown = false;
     // The elements draw as selected or not: a picture of some of them no longer shows them.
-    area->DropSetAsidePicture();
+    area->GetDragPictures().Drop();
     area->_defaultState->ForgetPress();
     area->_positionReadoutShown = false;
     if (area->_propertyGrid) {

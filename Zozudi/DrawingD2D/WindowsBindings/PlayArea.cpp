@@ -7,7 +7,6 @@
 #include <QGestureEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QWheelEvent>
 
 #include "Dialogs/DialogService.h"
@@ -46,7 +45,6 @@ namespace {
 
 // Letter keys are their capital letters.
 constexpr uint32_t VK_F = 'F';
-constexpr ColorId backgroundColor = 1;
 constexpr uint32_t panGestureId = 4;
 constexpr uint32_t zoomGestureId = 3;
 constexpr uint32_t currentMimicFolder = 3;
@@ -92,33 +90,6 @@ uint32_t PointerFlags(const QMouseEvent* event)
 PointF PositionOf(const QSinglePointEvent* event)
 {
     return {float(event->position().x()), float(event->position().y())};
-}
-
-// The box in the drawing that a rectangle of the window covers, grown by grow on every side.
-RectF DrawingBoxOf(const QRect& r, const Matrix3x2& toDrawing, float grow)
-{
-    PointF corners[4] = {{float(r.left()), float(r.top())},
-                         {float(r.left() + r.width()), float(r.top())},
-                         {float(r.left() + r.width()), float(r.top() + r.height())},
-                         {float(r.left()), float(r.top() + r.height())}};
-    Matrix3x2::TransformPoints(toDrawing, corners, 4);
-    const Rect b = BoundingBox(corners, 4);
-    return {b.x - grow, b.y - grow, b.x + b.width + grow, b.y + b.height + grow};
-}
-
-// The whole window pixels a drawing area covers under the drawing's transform, with one more all round for the
-// smoothing; left, top, right and bottom, unbounded.
-struct PixelBox {
-    double left, top, right, bottom;
-};
-PixelBox PixelsAround(const RectF& area, const Matrix3x2& drawing)
-{
-    PointF corners[4] = {{area.left, area.top}, {area.right, area.top}, {area.right, area.bottom},
-                         {area.left, area.bottom}};
-    Matrix3x2::TransformPoints(drawing, corners, 4);
-    const Rect b = BoundingBox(corners, 4);
-    return {std::floor(double(b.x)) - 1, std::floor(double(b.y)) - 1, std::ceil(double(b.x) + b.width) + 1,
-            std::ceil(double(b.y) + b.height) + 1};
 }
 
 } // namespace
@@ -435,6 +406,17 @@ void PlayArea::SaveScreenshot(const StringBuffer& folder)
 
 // Painting -------------------------------------------------------------------------------------------------
 
+RectF PlayArea::DrawingBoxOf(const QRect& r, const Matrix3x2& toDrawing, float grow)
+{
+    PointF corners[4] = {{float(r.left()), float(r.top())},
+                         {float(r.left() + r.width()), float(r.top())},
+                         {float(r.left() + r.width()), float(r.top() + r.height())},
+                         {float(r.left()), float(r.top() + r.height())}};
+    Matrix3x2::TransformPoints(toDrawing, corners, 4);
+    const Rect b = BoundingBox(corners, 4);
+    return {b.x - grow, b.y - grow, b.x + b.width + grow, b.y + b.height + grow};
+}
+
 DrawContext PlayArea::GetDrawContext(Element*)
 {
     DrawContext context;
@@ -450,11 +432,7 @@ DrawContext PlayArea::GetDrawContext(Element*)
 void PlayArea::OnBeforePaint()
 {
     ZoomableWindow::OnBeforePaint();
-    // A sprite painted in other flash phases is painted again before this paint, which then shows it. Found
-    // out of date during the paint, it would leave the dragged children in the drawing's order, under the
-    // others, until the next step.
-    if (_spriteKept && !SpriteShowsCurrentPhases())
-        DropSetAsideSprite();
+    _dragPictures.OnBeforePaint();
     if (!IsPlaying())
         return;
     if (_floatingFrames)
@@ -486,24 +464,18 @@ void PlayArea::Render()
     if (root != nullptr) {
         const RefCountedPtr<Element> keep(root, addRef);
         _paintedByIndex = FindPaintedChildren(root);
-        overPicture = PaintsOverPicture(root);
+        overPicture = _dragPictures.BeginRender(root);
     }
     if (overPicture)
-        ++_paintsOverPicture;
-    if (overPicture)
-        CopyImage(_picture);
+        CopyImage(_dragPictures.GetPicture());
     else
-        FillRectangle(_project->GetColorTable()->GetArgb(backgroundColor), LightingStyle::None, 0, FillPattern::Solid,
+        FillRectangle(_project->GetColorTable()->GetArgb(windowBackgroundColor), LightingStyle::None, 0, FillPattern::Solid,
                       0, &all, 0);
     const Matrix3x2 drawing = GetDrawingTransform();
     SetTransform(&drawing);
     if (root != nullptr) {
         const RefCountedPtr<Element> keep(root, addRef);
-        _paintedRoot = root;
-        _rootPass = overPicture ? RootPass::OverPicture : RootPass::All;
-        RenderElement(root);
-        _rootPass = RootPass::All;
-        _paintedRoot = nullptr;
+        RenderElement(root, overPicture ? RootPass::OverPicture : _paintedByIndex ? RootPass::Found : RootPass::All);
     }
     if (IsPlaying()) {
         if (_floatingFrames)
@@ -516,7 +488,7 @@ void PlayArea::Render()
         DrawUnresolvedChannels();
 }
 
-void PlayArea::RenderElement(Element* element)
+void PlayArea::RenderElement(Element* element, RootPass pass)
 {
     if (!element->GetVisibleInLayout())
         return;
@@ -527,8 +499,8 @@ void PlayArea::RenderElement(Element* element)
     const Matrix3x2 local = element->GetLocalTransform();
     PushTransform(&local);
     // The picture holds the root's own drawing and what lies under its children; the paint over it the rest.
-    const bool picture = element == _paintedRoot && _rootPass == RootPass::Picture;
-    const bool overPicture = element == _paintedRoot && _rootPass == RootPass::OverPicture;
+    const bool picture = pass == RootPass::Picture;
+    const bool overPicture = pass == RootPass::OverPicture;
     BeforeDrawElement(element);
     const DrawContext context = GetDrawContext(element);
     if (!overPicture)
@@ -546,17 +518,9 @@ void PlayArea::RenderElement(Element* element)
         PushTransform(&inner);
         if (!overPicture)
             container->DrawUnderChildren(this, context);
-        if (overPicture) {
-            if (_spriteShownNow)
-                DrawImageOver(_sprite, _spriteOffset);
-            for (const uint32_t i : _paintedOverPictureChildren)
-                if (i < container->GetChildCount())
-                    RenderElement(container->GetChild(i));
-        } else if (picture) {
-            for (uint32_t i = 0; i < container->GetChildCount(); ++i)
-                if (Element* child = container->GetChild(i); _setAside.count(child) == 0)
-                    RenderElement(child);
-        } else if (element == _paintedRoot && _paintedByIndex) {
+        if (overPicture || picture) {
+            _dragPictures.PaintRootChildren(container, overPicture);
+        } else if (pass == RootPass::Found) {
             for (const uint32_t i : _paintedChildren)
                 if (i < container->GetChildCount())
                     RenderElement(container->GetChild(i));
@@ -602,7 +566,7 @@ void PlayArea::OnAreaRootDestroyed(RootElement& root)
 
 void PlayArea::DropAreaIndex()
 {
-    DropSetAsidePicture();
+    _dragPictures.Drop();
     _areaIndex.Clear();
     _staleAreas.clear();
     _staleFlags.clear();
@@ -636,12 +600,7 @@ void PlayArea::OnAreaInvalidated(RootElement& root, const RootElement::AreaInval
 
 void PlayArea::OnChildAreaInvalidated(Element* child)
 {
-    if (_pictureKept) {
-        if (child == nullptr || !IsSetAside(child))
-            DropSetAsidePicture();
-        else if (!_setAsideMoving && _spriteTried)
-            DropSetAsideSprite();
-    }
+    _dragPictures.OnChildRepainted(child);
     if (_areaIndex.IsEmpty())
         return;
     // The root's own area, or its whole drawing: the children's coordinates may have changed with it.
@@ -722,397 +681,6 @@ bool PlayArea::FindPaintedChildren(RootElement* root)
             _paintedChildren.clear();
             return false;
         }
-    }
-    return true;
-}
-
-// The picture of the children not set aside ------------------------------------------------------------------
-
-void PlayArea::SetAsideChildren(const std::vector<Element*>& children)
-{
-    // What the sprite showed above the rest is painted in its order again.
-    if (std::exchange(_spriteShown, false))
-        InvalidateRect(nullptr);
-    DropSetAsidePicture();
-    _setAside.clear();
-    _setAside.insert(children.begin(), children.end());
-    _setAsideOrder.assign(children.begin(), children.end());
-    _setAsideRepainted = _setAsideOrder.empty() ? 0 : _setAsideOrder.size() - 1;
-}
-
-bool PlayArea::IsSetAside(const Element* child)
-{
-    if (_setAsideOrder.empty())
-        return false;
-    if (_setAsideOrder[_setAsideRepainted] == child)
-        return true;
-    const size_t next = _setAsideRepainted + 1 < _setAsideOrder.size() ? _setAsideRepainted + 1 : 0;
-    if (_setAsideOrder[next] == child) {
-        _setAsideRepainted = next;
-        return true;
-    }
-    return _setAside.count(child) != 0;
-}
-
-void PlayArea::DropSetAsidePicture()
-{
-    _picture = QImage();
-    _pictureChildren.clear();
-    _pictureKept = false;
-    _spriteWanted = false;
-    DropSetAsideSprite();
-}
-
-void PlayArea::DropSetAsideSprite()
-{
-    _sprite = QImage();
-    _spriteKept = false;
-    _spriteTried = false;
-    _spriteLocations.clear();
-    _spriteReaches.clear();
-    _spriteLeftOut.clear();
-}
-
-void PlayArea::SetDragPreview(bool on)
-{
-    _dragPreview = on;
-    DropSetAsidePicture();
-}
-
-bool PlayArea::NeedsSetAsidePicture() const
-{
-    const bool spriteDue = _dragPreview && _spriteWanted && !_spriteTried;
-    if (_setAside.empty() || (_pictureKept && !spriteDue) || IsPlaying() || IsDrawing())
-        return false;
-    RootElement* root = _project->GetRootElement();
-    return root != nullptr && root->AsContainer()->GetChildCount() >= indexedChildrenMinimum;
-}
-
-void PlayArea::PaintSetAsidePicture()
-{
-    if (!NeedsSetAsidePicture())
-        return;
-    RootElement* root = _project->GetRootElement();
-    if (_pictureKept) {
-        PaintSetAsideSprite(root);
-        return;
-    }
-    IContainer* container = root->AsContainer();
-    const QImage& buffer = GetBackBuffer();
-    const uint32_t background = _project->GetColorTable()->GetArgb(backgroundColor);
-    // Painted anew, a background that lets through what lay under it would not give the picture's pixels.
-    if (buffer.isNull() || (background >> 24) != 0xFF)
-        return;
-    // The picture is dropped when a child repaints, which the root tells its listeners; following another root
-    // drops what was kept, so before the picture is laid out.
-    FollowRoot(root);
-    const uint32_t count = container->GetChildCount();
-    _setAsidePositions.clear();
-    _pictureChildren.resize(count);
-    int64_t highestOther = -1;
-    for (uint32_t i = 0; i < count; ++i) {
-        _pictureChildren[i] = container->GetChild(i);
-        if (_setAside.count(_pictureChildren[i]) != 0)
-            _setAsidePositions.push_back(i);
-        else
-            highestOther = i;
-    }
-    // Moved into a container: nothing of the root is set aside any more.
-    if (_setAsidePositions.empty())
-        return;
-    _setAsideOnTop = highestOther < int64_t(_setAsidePositions.front());
-    QImage picture(buffer.size(), QImage::Format_ARGB32_Premultiplied);
-    picture.setDevicePixelRatio(buffer.devicePixelRatio());
-    {
-        const RefCountedPtr<Element> keep(root, addRef);
-        QPainter painter(&picture);
-        // As a paint of the whole window paints, unclipped.
-        BeginDraw(painter, QRegion(0, 0, width(), height()));
-        BeginElementPass();
-        const Matrix3x2 identity = Matrix3x2::Identity();
-        SetTransform(&identity);
-        const SizeF client = PixelSizeToDips(width(), height());
-        const Rect all{0, 0, client.width, client.height};
-        FillRectangle(background, LightingStyle::None, 0, FillPattern::Solid, 0, &all, 0);
-        const Matrix3x2 drawing = GetDrawingTransform();
-        SetTransform(&drawing);
-        _paintedRoot = root;
-        _rootPass = RootPass::Picture;
-        RenderElement(root);
-        _rootPass = RootPass::All;
-        _paintedRoot = nullptr;
-        EndElementPass();
-        EndDrawPart();
-    }
-    _picture = std::move(picture);
-    _pictureKept = true;
-    ++_picturesPainted;
-    _pictureTransform = GetDrawingTransform();
-    _pictureRoot = root;
-    _pictureBackground = background;
-    // Where most children are set aside, the picture of the rest cost little: the sprite is painted with it.
-    if (_dragPreview && _setAsidePositions.size() * 2 > count) {
-        _spriteWanted = true;
-        PaintSetAsideSprite(root);
-    }
-}
-
-void PlayArea::PaintSetAsideSprite(RootElement* root)
-{
-    _spriteTried = true;
-    _sprite = QImage();
-    _spriteKept = false;
-    _spriteReaches.clear();
-    _spriteLeftOut.clear();
-    IContainer* container = root->AsContainer();
-    const QImage& buffer = GetBackBuffer();
-    // Offsets are whole pixels of an unscaled buffer. A root that clips its children or does not show them
-    // would not show them as painted alone.
-    if (buffer.devicePixelRatio() != 1 || (container->GetClipToBounds() && ClipsContainerChildren()) ||
-        !root->GetVisibleInLayout() || (!root->GetVisible() && !ShowsHiddenElements()))
-        return;
-    const Matrix3x2 drawing = GetDrawingTransform();
-    if (drawing.m12 != 0 || drawing.m21 != 0)
-        return;
-    Matrix3x2 toDrawing = drawing;
-    if (!toDrawing.Invert())
-        return;
-    // Each child's area as the window's pixels it reaches, with what the window draws around it and a pixel of
-    // smoothing: those reaching beyond the window are not all in the sprite.
-    const PaintReach reach = GetPaintReach();
-    const float grow = reach.units + reach.dips * std::sqrt(std::fabs(toDrawing.Determinant()));
-    const QRect client(0, 0, width(), height());
-    const size_t count = _setAsidePositions.size();
-    _spriteLocations.resize(count);
-    _spriteReaches.assign(count, SpriteReach{});
-    std::vector<bool> inside(count, false);
-    for (size_t j = 0; j < count; ++j) {
-        Element* child = container->GetChild(_setAsidePositions[j]);
-        _spriteLocations[j] = child->GetLocation();
-        const RectF area = MeasurePaintedArea(root, child);
-        SpriteReach& reached = _spriteReaches[j];
-        if (!(area.left <= area.right && area.top <= area.bottom)) {
-            inside[j] = true;
-            continue;
-        }
-        reached.unbounded = true;
-        if (std::isfinite(area.left) && std::isfinite(area.top) && std::isfinite(area.right) &&
-            std::isfinite(area.bottom)) {
-            const auto [left, top, right, bottom] = PixelsAround(
-                {area.left - grow, area.top - grow, area.right + grow, area.bottom + grow}, drawing);
-            if (left > -1e9 && top > -1e9 && right < 1e9 && bottom < 1e9) {
-                reached = {QRect(int(left), int(top), int(right - left), int(bottom - top)), false};
-                if (left >= client.left() && top >= client.top() && right <= client.right() + 1 &&
-                    bottom <= client.bottom() + 1) {
-                    inside[j] = true;
-                    continue;
-                }
-            }
-        }
-        _spriteLeftOut.push_back(uint32_t(j));
-    }
-    QImage sprite(buffer.size(), QImage::Format_ARGB32_Premultiplied);
-    sprite.fill(Qt::transparent);
-    {
-        const RefCountedPtr<Element> keep(root, addRef);
-        QPainter painter(&sprite);
-        BeginDraw(painter, QRegion(client));
-        BeginElementPass();
-        SetTransform(&drawing);
-        const Matrix3x2 local = root->GetLocalTransform();
-        PushTransform(&local);
-        const Matrix3x2 inner = container->GetTransform();
-        PushTransform(&inner);
-        Matrix3x2 children;
-        GetTransform(&children);
-        for (size_t j = 0; j < count; ++j) {
-            if (!inside[j])
-                continue;
-            RenderElement(container->GetChild(_setAsidePositions[j]));
-            SetTransform(&children);
-        }
-        EndElementPass();
-        EndDrawPart();
-    }
-    const DrawContext context = PlayArea::GetDrawContext(nullptr);
-    _spriteFlashPhase = context.flashPhase;
-    _spriteFastFlashPhase = context.fastFlashPhase;
-    _sprite = std::move(sprite);
-    _spriteKept = true;
-}
-
-bool PlayArea::ShowsSprite(IContainer* container, const Matrix3x2& drawing)
-{
-    if (!_spriteKept || _spriteLocations.size() != _setAsidePositions.size())
-        return false;
-    // Blinking children show another phase now: painted again for the next paint.
-    if (!SpriteShowsCurrentPhases()) {
-        DropSetAsideSprite();
-        return false;
-    }
-    // All moved by the same distance, give or take what their coordinates rounded on the way; shown at the
-    // nearest whole pixels, which the drag's end puts right. A drag moves them all together, and any other
-    // repaint of one paints the sprite again: of tens of thousands, a few thousand spread over them tell.
-    constexpr float slack = 1.0f / 16;
-    constexpr size_t mostChecked = 4096;
-    const size_t count = _setAsidePositions.size();
-    if (count == 0)
-        return false;
-    const size_t stride = (count + mostChecked - 1) / mostChecked;
-    const auto moved = [&](size_t j) {
-        const PointF now = container->GetChild(_setAsidePositions[j])->GetLocation();
-        return PointF{float((double(now.x) - double(_spriteLocations[j].x)) * double(drawing.m11)),
-                      float((double(now.y) - double(_spriteLocations[j].y)) * double(drawing.m22))};
-    };
-    const PointF first = moved(0);
-    if (!(std::fabs(first.x) <= 1e6f && std::fabs(first.y) <= 1e6f))
-        return false;
-    const auto alike = [&](size_t j) {
-        const PointF p = moved(j);
-        return std::fabs(p.x - first.x) <= slack && std::fabs(p.y - first.y) <= slack;
-    };
-    for (size_t j = stride; j < count; j += stride)
-        if (!alike(j))
-            return false;
-    if (!alike(count - 1))
-        return false;
-    _spriteOffset = QPoint(int(std::lround(first.x)), int(std::lround(first.y)));
-    // Whether each may show anything in the window now; those left out that reach what this Render paints are
-    // painted, in their order.
-    const QRect client(0, 0, width(), height());
-    _setAsideShown.resize(count);
-    for (size_t j = 0; j < count; ++j) {
-        const SpriteReach& reached = _spriteReaches[j];
-        _setAsideShown[j] = reached.unbounded || reached.pixels.translated(_spriteOffset).intersects(client);
-    }
-    const QRect dirty = GetDirtyRegion().boundingRect();
-    _paintedOverPictureChildren.clear();
-    for (const uint32_t j : _spriteLeftOut) {
-        const SpriteReach& reached = _spriteReaches[j];
-        if (reached.unbounded || reached.pixels.translated(_spriteOffset).intersects(dirty))
-            _paintedOverPictureChildren.push_back(_setAsidePositions[j]);
-    }
-    _pictureMisses = QRegion();
-    _spriteShownNow = true;
-    _spriteShown = true;
-    ++_paintsFromSprite;
-    return true;
-}
-
-bool PlayArea::SpriteShowsCurrentPhases()
-{
-    const DrawContext context = PlayArea::GetDrawContext(nullptr);
-    return context.flashPhase == _spriteFlashPhase && context.fastFlashPhase == _spriteFastFlashPhase;
-}
-
-const std::vector<bool>* PlayArea::GetSetAsideShown(const std::vector<RefCountedPtr<Element>>& children)
-{
-    if (!_spriteShownNow || children.size() != _setAsidePositions.size())
-        return nullptr;
-    RootElement* root = _project->GetRootElement();
-    if (root == nullptr)
-        return nullptr;
-    IContainer* container = root->AsContainer();
-    for (size_t j = 0; j < children.size(); ++j)
-        if (_setAsidePositions[j] >= container->GetChildCount() ||
-            children[j].Get() != container->GetChild(_setAsidePositions[j]))
-            return nullptr;
-    return &_setAsideShown;
-}
-
-bool PlayArea::PaintsOverPicture(RootElement* root)
-{
-    _pictureMisses = QRegion();
-    _paintedOverPictureChildren.clear();
-    _spriteShownNow = false;
-    if (!_pictureKept || _pictureSuspended || IsPlaying())
-        return false;
-    IContainer* container = root->AsContainer();
-    const QImage& buffer = GetBackBuffer();
-    const Matrix3x2 drawing = GetDrawingTransform();
-    const bool sameView = drawing.m11 == _pictureTransform.m11 && drawing.m12 == _pictureTransform.m12 &&
-                          drawing.m21 == _pictureTransform.m21 && drawing.m22 == _pictureTransform.m22 &&
-                          drawing.dx == _pictureTransform.dx && drawing.dy == _pictureTransform.dy;
-    // The children in the order the picture shows them: a change of order need not repaint anything.
-    const uint32_t count = container->GetChildCount();
-    bool sameChildren = root == _pictureRoot && count == _pictureChildren.size();
-    for (uint32_t i = 0; sameChildren && i < count; ++i)
-        sameChildren = container->GetChild(i) == _pictureChildren[i];
-    if (!sameChildren || !sameView || _picture.size() != buffer.size() ||
-        _picture.devicePixelRatio() != buffer.devicePixelRatio() ||
-        _project->GetColorTable()->GetArgb(backgroundColor) != _pictureBackground) {
-        DropSetAsidePicture();
-        return false;
-    }
-    // The sprite is painted before the paint after this one: the first step of a drag already paints the
-    // picture of the rest.
-    _spriteWanted = true;
-    if (ShowsSprite(container, drawing))
-        return true;
-    if (!_paintedByIndex) {
-        // Without the areas of the children, only children set aside above every other can go over the picture.
-        if (!_setAsideOnTop)
-            return false;
-        _paintedOverPictureChildren = _setAsidePositions;
-        return true;
-    }
-    // A child not set aside lies above one set aside below it only where their areas meet: there the order of
-    // the picture and the children painted over it is wrong, and that part is painted anew.
-    Matrix3x2 toDrawing = drawing;
-    if (!toDrawing.Invert())
-        return false;
-    const PaintReach reach = GetPaintReach();
-    const float grow = reach.units + reach.dips * std::sqrt(std::fabs(toDrawing.Determinant()));
-    const auto grown = [grow](RectF r) { return RectF{r.left - grow, r.top - grow, r.right + grow, r.bottom + grow}; };
-    const QRect client(0, 0, width(), height());
-    constexpr size_t mostMissRects = 256;
-    std::vector<QRect> misses;
-    for (const uint32_t position : _paintedChildren) {
-        if (_setAside.count(container->GetChild(position)) != 0) {
-            _paintedOverPictureChildren.push_back(position);
-            continue;
-        }
-        if (_paintedOverPictureChildren.empty())
-            continue;
-        const RectF area = grown(_areaIndex.GetArea(position));
-        for (const uint32_t lower : _paintedOverPictureChildren) {
-            const RectF other = grown(_areaIndex.GetArea(lower));
-            const RectF meet{std::max(area.left, other.left), std::max(area.top, other.top),
-                             std::min(area.right, other.right), std::min(area.bottom, other.bottom)};
-            if (!(meet.left <= meet.right && meet.top <= meet.bottom))
-                continue;
-            // Within the window.
-            const PixelBox pixels = PixelsAround(meet, drawing);
-            const double left = std::max(pixels.left, -1.0), top = std::max(pixels.top, -1.0);
-            const double right = std::min(pixels.right, double(client.width()) + 1);
-            const double bottom = std::min(pixels.bottom, double(client.height()) + 1);
-            if (!(left < right && top < bottom))
-                continue;
-            misses.emplace_back(int(left), int(top), int(right - left), int(bottom - top));
-        }
-    }
-    if (misses.size() > mostMissRects) {
-        QRect all;
-        for (const QRect& r : misses)
-            all |= r;
-        misses.assign(1, all);
-    }
-    for (const QRect& r : misses)
-        _pictureMisses += r;
-    _pictureMisses &= GetDirtyRegion();
-    // The picture pays where the children painted over it, with those painted again where it cannot serve,
-    // are fewer than the children a paint without it visits.
-    std::vector<uint32_t> repainted;
-    if (!_pictureMisses.isEmpty()) {
-        std::vector<RectF> boxes;
-        for (const QRect& r : _pictureMisses)
-            boxes.push_back(DrawingBoxOf(r, toDrawing, grow));
-        _areaIndex.Find(boxes, repainted);
-    }
-    if (_paintedOverPictureChildren.size() + repainted.size() >= _paintedChildren.size()) {
-        _pictureMisses = QRegion();
-        _paintedOverPictureChildren.clear();
-        return false;
     }
     return true;
 }

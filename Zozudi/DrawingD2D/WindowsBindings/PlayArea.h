@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -12,6 +11,7 @@
 
 #include "DrawingD2D/IEditorKEPClientPlayWindow.h"
 #include "DrawingD2D/IEditorKEPClientProject.h"
+#include "DrawingD2D/WindowsBindings/DragPictures.h"
 #include "DrawingD2D/WindowsBindings/ElementAreaIndex.h"
 #include "DrawingD2D/ZoomableWindow.h"
 #include "DrawingLib/DrawContext.h"
@@ -93,19 +93,8 @@ public:
     // visited.
     bool LastPaintUsedAreaIndex() const { return _paintedByIndex; }
     const std::vector<uint32_t>& GetLastPaintedChildren() const { return _paintedChildren; }
-    // For tests: whether a picture of the children not set aside is kept, how many paints copied one, and how
-    // many were painted.
-    bool HasSetAsidePicture() const { return _pictureKept; }
-    uint32_t GetPaintsOverPicture() const { return _paintsOverPicture; }
-    uint32_t GetPicturesPainted() const { return _picturesPainted; }
-    // For tests: whether a picture of the dragged children themselves is kept, and how many paints showed it;
-    // off, a drag's steps paint the dragged children in their order at every step.
-    bool HasSetAsideSprite() const { return _spriteKept; }
-    uint32_t GetPaintsFromSprite() const { return _paintsFromSprite; }
-    void SetDragPreview(bool on);
-    // Not painting over the pictures for a while: a part painted again as a whole, or a test's paint to compare
-    // with; the pictures stay.
-    void SuspendSetAsidePicture(bool suspended) { _pictureSuspended = suspended; }
+    // The pictures a drag of some of the root's children paints over.
+    DragPictures& GetDragPictures() noexcept { return _dragPictures; }
     // The snapshot's path: folder (trailing separators dropped), the mimic file's stem, the UTC time.
     static StringBuffer MakeScreenshotPath(const StringBuffer& folder, const StringBuffer& mimicFile,
                                            std::time_t utcTime);
@@ -132,7 +121,11 @@ protected:
     virtual bool OnWheel(int32_t delta, PointF dip);
     virtual bool OnGesture(const GestureArgs& gesture, PointF screenPoint);
 
-    void RenderElement(Element* element);
+    // What RenderElement paints of a root's children: all, those the index found in the part repainted, those
+    // not set aside (the picture of the rest, without what lies over the children), or what a paint over that
+    // picture adds (without the root's own drawing and what lies under the children).
+    enum class RootPass { All, Found, Picture, OverPicture };
+    void RenderElement(Element* element, RootPass pass = RootPass::All);
     bool IsPlaying() const { return _project != nullptr && _project->IsPlaying(); }
 
     // A repaint of part of a drawing with at least so many children at its root visits only the children whose
@@ -154,39 +147,17 @@ protected:
     // next repaint of part of the window.
     virtual void OnChildAreaInvalidated(Element* child);
 
-    // While some children of the root move over a drawing that stays (a drag of a few of many), a picture of
-    // the rest saves painting it at each step: the background, the root's own drawing and every other child in
-    // their order. A paint then copies the picture and paints over it only the children set aside and what
-    // lies over the children; where a child not set aside lies above one set aside that it overlaps, that
-    // part is painted anew as a whole (TakePictureMisses). The picture is painted at the start of a paint
-    // (PaintSetAsidePicture) and dropped by any change that it might not show: a repaint asked by another
-    // child or the root, the index of areas dropped (theme, colours, playing, order), another zoom, scroll or
-    // size. Only for drawings large enough to keep the index; an empty list ends it.
-    void SetAsideChildren(const std::vector<Element*>& children);
-    void DropSetAsidePicture();
-    bool NeedsSetAsidePicture() const;
-    void PaintSetAsidePicture();
-    //
-    // While a drag lasts, a second picture, the sprite, holds the children set aside themselves, painted once
-    // in their order over transparency: before the second paint over the picture, or with the picture where
-    // most children are set aside. While they all have moved by the same distance since, a paint copies the
-    // picture of the rest, then the sprite at their offset in whole pixels, instead of painting them and what
-    // lies over them: during the drag they show above every other child, and the end of the drag repaints the
-    // window as it is. Children that reached beyond the window when the sprite was painted are painted over
-    // it. A repaint of a child set aside that is not the drag's move paints the sprite again.
-    // While on, the children set aside repaint because they move, all by the same distance (a drag step).
-    void SetSetAsideMoving(bool moving) { _setAsideMoving = moving; }
-    // In a Render that shows the sprite, given the children set aside in their order: whether each may show
-    // anything in the window, its marks included; null otherwise.
-    const std::vector<bool>* GetSetAsideShown(const std::vector<RefCountedPtr<Element>>& children);
-    // The part of the last Render that the picture could not serve, in window DIPs; emptied.
-    QRegion TakePictureMisses() { return std::exchange(_pictureMisses, QRegion()); }
     // What a Render sets up before the elements are drawn and clears after; the picture's paint does the same.
     virtual void BeginElementPass() {}
     virtual void EndElementPass() {}
 
 private:
-    bool IsSetAside(const Element* child);
+    // The pictures paint through the element pass and read the area index.
+    friend class DragPictures;
+
+    static constexpr ColorId windowBackgroundColor = 1;
+    // The box in the drawing that a rectangle of the window covers, grown by grow on every side.
+    static RectF DrawingBoxOf(const QRect& r, const Matrix3x2& toDrawing, float grow);
 
     static void OnPlayStarted(void* context, IProject* sender, const NoEventArgument& argument);
     static void OnPlayStopping(void* context, IProject* sender, const NoEventArgument& argument);
@@ -207,14 +178,6 @@ private:
     // The children of the root to paint in this part of the repaint, by position, ascending; false to paint all.
     bool FindPaintedChildren(RootElement* root);
     void FollowRoot(RootElement* root);
-    // Whether this Render paints over the picture; finds the parts it could not serve.
-    bool PaintsOverPicture(RootElement* root);
-    void PaintSetAsideSprite(RootElement* root);
-    void DropSetAsideSprite();
-    // Whether this Render shows the children set aside from the sprite; which of them it paints over it.
-    bool ShowsSprite(IContainer* container, const Matrix3x2& drawing);
-    // Whether the sprite was painted in the flash phases the window shows now.
-    bool SpriteShowsCurrentPhases();
 
     int32_t _refCount = 1;
     int32_t _eventDepth = 0;
@@ -235,64 +198,8 @@ private:
     RectF _measured{};
     std::vector<uint32_t> _paintedChildren;
     bool _paintedByIndex = false;
-    RootElement* _paintedRoot = nullptr;
 
-    // What RenderElement paints of the root: all of it, what lies under the children set aside (the picture),
-    // or the children set aside and what lies over the children.
-    enum class RootPass { All, Picture, OverPicture };
-    RootPass _rootPass = RootPass::All;
-    std::unordered_set<const Element*> _setAside;
-    // The same in the order given, and where the last one repainted lies in it: a drag step repaints the children
-    // it moves in that order, each a few times running, and a look-up in a set of tens of thousands misses the
-    // cache.
-    std::vector<const Element*> _setAsideOrder;
-    size_t _setAsideRepainted = 0;
-    QImage _picture;
-    bool _pictureKept = false;
-    bool _pictureSuspended = false;
-    uint32_t _paintsOverPicture = 0;
-    uint32_t _picturesPainted = 0;
-    // What the picture was painted with.
-    Matrix3x2 _pictureTransform;
-    RootElement* _pictureRoot = nullptr;
-    std::vector<Element*> _pictureChildren;
-    uint32_t _pictureBackground = 0;
-    // The positions of the children set aside, ascending, and whether they all lie above every other child.
-    std::vector<uint32_t> _setAsidePositions;
-    bool _setAsideOnTop = false;
-    // The children set aside that this Render paints, and where it could not serve.
-    std::vector<uint32_t> _paintedOverPictureChildren;
-    QRegion _pictureMisses;
-
-    bool _dragPreview = true;
-    bool _setAsideMoving = false;
-    QImage _sprite;
-    bool _spriteKept = false;
-    // Painted, or found impossible, since the children set aside last changed otherwise than by moving.
-    bool _spriteTried = false;
-    // A paint went over the picture since it was painted: the next paint paints the sprite first.
-    bool _spriteWanted = false;
-    // A paint showed it since the children were set aside: the end of the drag repaints the window.
-    bool _spriteShown = false;
-    uint32_t _paintsFromSprite = 0;
-    // Where each child set aside was when it was painted, in the order of _setAsidePositions; the flash
-    // phases it shows.
-    std::vector<PointF> _spriteLocations;
-    bool _spriteFlashPhase = false;
-    bool _spriteFastFlashPhase = false;
-    // The window pixels each child set aside reached when it was painted (none where it paints nothing), in
-    // the order of _setAsidePositions; those it leaves out, by that order.
-    struct SpriteReach {
-        QRect pixels;
-        bool unbounded = false;
-    };
-    std::vector<SpriteReach> _spriteReaches;
-    std::vector<uint32_t> _spriteLeftOut;
-    // In this Render: whether each may show anything in the window.
-    std::vector<bool> _setAsideShown;
-    // This Render shows it, from how far.
-    bool _spriteShownNow = false;
-    QPoint _spriteOffset;
+    DragPictures _dragPictures{*this};
 };
 
 } // namespace Drawing::Windows

@@ -1,0 +1,457 @@
+#include "DrawingD2D/WindowsBindings/DragPictures.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QPainter>
+
+#include "DrawingD2D/WindowsBindings/PlayArea.h"
+#include "DrawingLib/Elements/DrawingHelpers.h"
+#include "DrawingLib/Elements/IContainer.h"
+#include "DrawingLib/Elements/RootElement.h"
+
+namespace Drawing::Windows {
+
+namespace {
+
+// The whole window pixels a drawing area covers under the drawing's transform, with one more all round for the
+// smoothing; left, top, right and bottom, unbounded.
+struct PixelBox {
+    double left, top, right, bottom;
+};
+PixelBox PixelsAround(const RectF& area, const Matrix3x2& drawing)
+{
+    PointF corners[4] = {{area.left, area.top}, {area.right, area.top}, {area.right, area.bottom},
+                         {area.left, area.bottom}};
+    Matrix3x2::TransformPoints(drawing, corners, 4);
+    const Rect b = BoundingBox(corners, 4);
+    return {std::floor(double(b.x)) - 1, std::floor(double(b.y)) - 1, std::ceil(double(b.x) + b.width) + 1,
+            std::ceil(double(b.y) + b.height) + 1};
+}
+
+} // namespace
+
+
+void DragPictures::SetAside(const std::vector<Element*>& children)
+{
+    // What the sprite showed above the rest is painted in its order again.
+    if (std::exchange(_spriteShownSinceSetAside, false))
+        _window.InvalidateRect(nullptr);
+    Drop();
+    _setAside.clear();
+    _setAside.insert(children.begin(), children.end());
+    _setAsideOrder.assign(children.begin(), children.end());
+    _setAsideRepainted = _setAsideOrder.empty() ? 0 : _setAsideOrder.size() - 1;
+}
+
+bool DragPictures::IsSetAside(const Element* child)
+{
+    if (_setAsideOrder.empty())
+        return false;
+    if (_setAsideOrder[_setAsideRepainted] == child)
+        return true;
+    const size_t next = _setAsideRepainted + 1 < _setAsideOrder.size() ? _setAsideRepainted + 1 : 0;
+    if (_setAsideOrder[next] == child) {
+        _setAsideRepainted = next;
+        return true;
+    }
+    return _setAside.count(child) != 0;
+}
+
+void DragPictures::Drop()
+{
+    DropSprite();
+    _picture = QImage();
+    _pictureChildren.clear();
+    _state = State::None;
+}
+
+void DragPictures::DropSprite()
+{
+    _sprite = QImage();
+    _spriteLocations.clear();
+    _spriteReaches.clear();
+    _spriteLeftOut.clear();
+    // Tried once, it is tried again before the next paint.
+    if (_state == State::Sprite || _state == State::SpriteRefused)
+        _state = State::SpriteDue;
+}
+
+void DragPictures::SetPreview(bool on)
+{
+    _preview = on;
+    Drop();
+}
+
+void DragPictures::OnChildRepainted(Element* child)
+{
+    if (_state == State::None)
+        return;
+    if (child == nullptr || !IsSetAside(child))
+        Drop();
+    else if (!_moving && (_state == State::Sprite || _state == State::SpriteRefused))
+        DropSprite();
+}
+
+void DragPictures::OnBeforePaint()
+{
+    // Found out of date during the paint, the sprite would leave the dragged children in the drawing's order,
+    // under the others, until the next step.
+    if (_state == State::Sprite && !(CurrentPhases() == _spritePhases))
+        DropSprite();
+}
+
+DragPictures::FlashPhases DragPictures::CurrentPhases() const
+{
+    const DrawContext context = _window.PlayArea::GetDrawContext(nullptr);
+    return {context.flashPhase, context.fastFlashPhase};
+}
+
+bool DragPictures::IsDue() const
+{
+    const bool spriteDue = _preview && _state == State::SpriteDue;
+    if (_setAside.empty() || (_state != State::None && !spriteDue) || _window.IsPlaying() || _window.IsDrawing())
+        return false;
+    RootElement* root = _window._project->GetRootElement();
+    return root != nullptr && root->AsContainer()->GetChildCount() >= PlayArea::indexedChildrenMinimum;
+}
+
+void DragPictures::Paint()
+{
+    if (!IsDue())
+        return;
+    RootElement* root = _window._project->GetRootElement();
+    if (_state != State::None) {
+        PaintSprite(root);
+        return;
+    }
+    IContainer* container = root->AsContainer();
+    const QImage& buffer = _window.GetBackBuffer();
+    const uint32_t background = _window._project->GetColorTable()->GetArgb(PlayArea::windowBackgroundColor);
+    // Painted anew, a background that lets through what lay under it would not give the picture's pixels.
+    if (buffer.isNull() || (background >> 24) != 0xFF)
+        return;
+    // The picture is dropped when a child repaints, which the root tells its listeners; following another root
+    // drops what was kept, so before the picture is laid out.
+    _window.FollowRoot(root);
+    const uint32_t count = container->GetChildCount();
+    _setAsidePositions.clear();
+    _pictureChildren.resize(count);
+    int64_t highestOther = -1;
+    for (uint32_t i = 0; i < count; ++i) {
+        _pictureChildren[i] = container->GetChild(i);
+        if (_setAside.count(_pictureChildren[i]) != 0)
+            _setAsidePositions.push_back(i);
+        else
+            highestOther = i;
+    }
+    // Moved into a container: nothing of the root is set aside any more.
+    if (_setAsidePositions.empty())
+        return;
+    _setAsideOnTop = highestOther < int64_t(_setAsidePositions.front());
+    QImage picture(buffer.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(buffer.devicePixelRatio());
+    {
+        const RefCountedPtr<Element> keep(root, addRef);
+        QPainter painter(&picture);
+        // As a paint of the whole window paints, unclipped.
+        _window.BeginDraw(painter, QRegion(0, 0, _window.width(), _window.height()));
+        _window.BeginElementPass();
+        const Matrix3x2 identity = Matrix3x2::Identity();
+        _window.SetTransform(&identity);
+        const SizeF client = _window.PixelSizeToDips(_window.width(), _window.height());
+        const Rect all{0, 0, client.width, client.height};
+        _window.FillRectangle(background, LightingStyle::None, 0, FillPattern::Solid, 0, &all, 0);
+        const Matrix3x2 drawing = _window.GetDrawingTransform();
+        _window.SetTransform(&drawing);
+        _window.RenderElement(root, PlayArea::RootPass::Picture);
+        _window.EndElementPass();
+        _window.EndDrawPart();
+    }
+    _picture = std::move(picture);
+    _state = State::Picture;
+    ++_picturesPainted;
+    _pictureTransform = _window.GetDrawingTransform();
+    _pictureRoot = root;
+    _pictureBackground = background;
+    // Where most children are set aside, the picture of the rest cost little: the sprite is painted with it.
+    if (_preview && _setAsidePositions.size() * 2 > count) {
+        _state = State::SpriteDue;
+        PaintSprite(root);
+    }
+}
+
+void DragPictures::PaintSprite(RootElement* root)
+{
+    DropSprite();
+    _state = State::SpriteRefused;
+    IContainer* container = root->AsContainer();
+    const QImage& buffer = _window.GetBackBuffer();
+    // Offsets are whole pixels of an unscaled buffer. A root that clips its children or does not show them
+    // would not show them as painted alone.
+    if (buffer.devicePixelRatio() != 1 || (container->GetClipToBounds() && _window.ClipsContainerChildren()) ||
+        !root->GetVisibleInLayout() || (!root->GetVisible() && !_window.ShowsHiddenElements()))
+        return;
+    const Matrix3x2 drawing = _window.GetDrawingTransform();
+    if (drawing.m12 != 0 || drawing.m21 != 0)
+        return;
+    Matrix3x2 toDrawing = drawing;
+    if (!toDrawing.Invert())
+        return;
+    // Each child's area as the window's pixels it reaches, with what the window draws around it and a pixel of
+    // smoothing: those reaching beyond the window are not all in the sprite.
+    const PlayArea::PaintReach reach = _window.GetPaintReach();
+    const float grow = reach.units + reach.dips * std::sqrt(std::fabs(toDrawing.Determinant()));
+    const QRect client(0, 0, _window.width(), _window.height());
+    const size_t count = _setAsidePositions.size();
+    _spriteLocations.resize(count);
+    _spriteReaches.assign(count, SpriteReach{});
+    std::vector<bool> inside(count, false);
+    for (size_t j = 0; j < count; ++j) {
+        Element* child = container->GetChild(_setAsidePositions[j]);
+        _spriteLocations[j] = child->GetLocation();
+        const RectF area = _window.MeasurePaintedArea(root, child);
+        SpriteReach& reached = _spriteReaches[j];
+        if (!(area.left <= area.right && area.top <= area.bottom)) {
+            inside[j] = true;
+            continue;
+        }
+        reached.unbounded = true;
+        if (std::isfinite(area.left) && std::isfinite(area.top) && std::isfinite(area.right) &&
+            std::isfinite(area.bottom)) {
+            const auto [left, top, right, bottom] = PixelsAround(
+                {area.left - grow, area.top - grow, area.right + grow, area.bottom + grow}, drawing);
+            if (left > -1e9 && top > -1e9 && right < 1e9 && bottom < 1e9) {
+                reached = {QRect(int(left), int(top), int(right - left), int(bottom - top)), false};
+                if (left >= client.left() && top >= client.top() && right <= client.right() + 1 &&
+                    bottom <= client.bottom() + 1) {
+                    inside[j] = true;
+                    continue;
+                }
+            }
+        }
+        _spriteLeftOut.push_back(uint32_t(j));
+    }
+    QImage sprite(buffer.size(), QImage::Format_ARGB32_Premultiplied);
+    sprite.fill(Qt::transparent);
+    {
+        const RefCountedPtr<Element> keep(root, addRef);
+        QPainter painter(&sprite);
+        _window.BeginDraw(painter, QRegion(client));
+        _window.BeginElementPass();
+        _window.SetTransform(&drawing);
+        const Matrix3x2 local = root->GetLocalTransform();
+        _window.PushTransform(&local);
+        const Matrix3x2 inner = container->GetTransform();
+        _window.PushTransform(&inner);
+        Matrix3x2 children;
+        _window.GetTransform(&children);
+        for (size_t j = 0; j < count; ++j) {
+            if (!inside[j])
+                continue;
+            _window.RenderElement(container->GetChild(_setAsidePositions[j]));
+            _window.SetTransform(&children);
+        }
+        _window.EndElementPass();
+        _window.EndDrawPart();
+    }
+    _spritePhases = CurrentPhases();
+    _sprite = std::move(sprite);
+    _state = State::Sprite;
+}
+
+bool DragPictures::ShowsSprite(IContainer* container, const Matrix3x2& drawing)
+{
+    if (_state != State::Sprite || _spriteLocations.size() != _setAsidePositions.size())
+        return false;
+    // Blinking children show another phase now: painted again for the next paint.
+    if (!(CurrentPhases() == _spritePhases)) {
+        DropSprite();
+        return false;
+    }
+    // All moved by the same distance, give or take what their coordinates rounded on the way; shown at the
+    // nearest whole pixels, which the drag's end puts right. Of tens of thousands, a few thousand spread over
+    // them tell: the sample is safe because any repaint of a child set aside while the move is off drops the
+    // sprite (OnChildRepainted), and while it is on the only repaints are the drag's step, which moves them all
+    // by one distance.
+    constexpr float slack = 1.0f / 16;
+    constexpr size_t mostChecked = 4096;
+    const size_t count = _setAsidePositions.size();
+    if (count == 0)
+        return false;
+    const size_t stride = (count + mostChecked - 1) / mostChecked;
+    const auto moved = [&](size_t j) {
+        const PointF now = container->GetChild(_setAsidePositions[j])->GetLocation();
+        return PointF{float((double(now.x) - double(_spriteLocations[j].x)) * double(drawing.m11)),
+                      float((double(now.y) - double(_spriteLocations[j].y)) * double(drawing.m22))};
+    };
+    const PointF first = moved(0);
+    if (!(std::fabs(first.x) <= 1e6f && std::fabs(first.y) <= 1e6f))
+        return false;
+    const auto alike = [&](size_t j) {
+        const PointF p = moved(j);
+        return std::fabs(p.x - first.x) <= slack && std::fabs(p.y - first.y) <= slack;
+    };
+    for (size_t j = stride; j < count; j += stride)
+        if (!alike(j))
+            return false;
+    if (!alike(count - 1))
+        return false;
+    _spriteOffset = QPoint(int(std::lround(first.x)), int(std::lround(first.y)));
+    // Whether each may show anything in the window now; those left out that reach what this Render paints are
+    // painted, in their order.
+    const QRect client(0, 0, _window.width(), _window.height());
+    _setAsideShown.resize(count);
+    for (size_t j = 0; j < count; ++j) {
+        const SpriteReach& reached = _spriteReaches[j];
+        _setAsideShown[j] = reached.unbounded || reached.pixels.translated(_spriteOffset).intersects(client);
+    }
+    const QRect dirty = _window.GetDirtyRegion().boundingRect();
+    _paintedOverPicture.clear();
+    for (const uint32_t j : _spriteLeftOut) {
+        const SpriteReach& reached = _spriteReaches[j];
+        if (reached.unbounded || reached.pixels.translated(_spriteOffset).intersects(dirty))
+            _paintedOverPicture.push_back(_setAsidePositions[j]);
+    }
+    _misses = QRegion();
+    _spriteShownNow = true;
+    _spriteShownSinceSetAside = true;
+    ++_paintsFromSprite;
+    return true;
+}
+
+const std::vector<bool>* DragPictures::GetSetAsideShown(const std::vector<RefCountedPtr<Element>>& children)
+{
+    if (!_spriteShownNow || children.size() != _setAsidePositions.size())
+        return nullptr;
+    RootElement* root = _window._project->GetRootElement();
+    if (root == nullptr)
+        return nullptr;
+    IContainer* container = root->AsContainer();
+    for (size_t j = 0; j < children.size(); ++j)
+        if (_setAsidePositions[j] >= container->GetChildCount() ||
+            children[j].Get() != container->GetChild(_setAsidePositions[j]))
+            return nullptr;
+    return &_setAsideShown;
+}
+
+bool DragPictures::BeginRender(RootElement* root)
+{
+    const bool overPicture = ServesFromPicture(root);
+    if (overPicture)
+        ++_paintsOverPicture;
+    return overPicture;
+}
+
+bool DragPictures::ServesFromPicture(RootElement* root)
+{
+    _misses = QRegion();
+    _paintedOverPicture.clear();
+    _spriteShownNow = false;
+    if (_state == State::None || _suspended || _window.IsPlaying())
+        return false;
+    IContainer* container = root->AsContainer();
+    const QImage& buffer = _window.GetBackBuffer();
+    const Matrix3x2 drawing = _window.GetDrawingTransform();
+    // The children in the order the picture shows them: a change of order need not repaint anything.
+    const uint32_t count = container->GetChildCount();
+    bool sameChildren = root == _pictureRoot && count == _pictureChildren.size();
+    for (uint32_t i = 0; sameChildren && i < count; ++i)
+        sameChildren = container->GetChild(i) == _pictureChildren[i];
+    if (!sameChildren || !(drawing == _pictureTransform) || _picture.size() != buffer.size() ||
+        _picture.devicePixelRatio() != buffer.devicePixelRatio() ||
+        _window._project->GetColorTable()->GetArgb(PlayArea::windowBackgroundColor) != _pictureBackground) {
+        Drop();
+        return false;
+    }
+    // The sprite is painted before the paint after this one: the first step of a drag already paints the
+    // picture of the rest.
+    if (_state == State::Picture)
+        _state = State::SpriteDue;
+    if (ShowsSprite(container, drawing))
+        return true;
+    if (!_window._paintedByIndex) {
+        // Without the areas of the children, only children set aside above every other can go over the picture.
+        if (!_setAsideOnTop)
+            return false;
+        _paintedOverPicture = _setAsidePositions;
+        return true;
+    }
+    // A child not set aside lies above one set aside below it only where their areas meet: there the order of
+    // the picture and the children painted over it is wrong, and that part is painted anew.
+    Matrix3x2 toDrawing = drawing;
+    if (!toDrawing.Invert())
+        return false;
+    const PlayArea::PaintReach reach = _window.GetPaintReach();
+    const float grow = reach.units + reach.dips * std::sqrt(std::fabs(toDrawing.Determinant()));
+    const auto grown = [grow](RectF r) { return RectF{r.left - grow, r.top - grow, r.right + grow, r.bottom + grow}; };
+    const QRect client(0, 0, _window.width(), _window.height());
+    ElementAreaIndex& areas = _window._areaIndex;
+    constexpr size_t mostMissRects = 256;
+    std::vector<QRect> misses;
+    for (const uint32_t position : _window._paintedChildren) {
+        if (_setAside.count(container->GetChild(position)) != 0) {
+            _paintedOverPicture.push_back(position);
+            continue;
+        }
+        if (_paintedOverPicture.empty())
+            continue;
+        const RectF area = grown(areas.GetArea(position));
+        for (const uint32_t lower : _paintedOverPicture) {
+            const RectF other = grown(areas.GetArea(lower));
+            const RectF meet{std::max(area.left, other.left), std::max(area.top, other.top),
+                             std::min(area.right, other.right), std::min(area.bottom, other.bottom)};
+            if (!(meet.left <= meet.right && meet.top <= meet.bottom))
+                continue;
+            // Within the window.
+            const PixelBox pixels = PixelsAround(meet, drawing);
+            const double left = std::max(pixels.left, -1.0), top = std::max(pixels.top, -1.0);
+            const double right = std::min(pixels.right, double(client.width()) + 1);
+            const double bottom = std::min(pixels.bottom, double(client.height()) + 1);
+            if (!(left < right && top < bottom))
+                continue;
+            misses.emplace_back(int(left), int(top), int(right - left), int(bottom - top));
+        }
+    }
+    if (misses.size() > mostMissRects) {
+        QRect all;
+        for (const QRect& r : misses)
+            all |= r;
+        misses.assign(1, all);
+    }
+    for (const QRect& r : misses)
+        _misses += r;
+    _misses &= _window.GetDirtyRegion();
+    // The picture pays where the children painted over it, with those painted again where it cannot serve,
+    // are fewer than the children a paint without it visits.
+    std::vector<uint32_t> repainted;
+    if (!_misses.isEmpty()) {
+        std::vector<RectF> boxes;
+        for (const QRect& r : _misses)
+            boxes.push_back(PlayArea::DrawingBoxOf(r, toDrawing, grow));
+        areas.Find(boxes, repainted);
+    }
+    if (_paintedOverPicture.size() + repainted.size() >= _window._paintedChildren.size()) {
+        _misses = QRegion();
+        _paintedOverPicture.clear();
+        return false;
+    }
+    return true;
+}
+
+void DragPictures::PaintRootChildren(IContainer* container, bool overPicture)
+{
+    if (overPicture) {
+        if (_spriteShownNow)
+            _window.DrawImageOver(_sprite, _spriteOffset);
+        for (const uint32_t i : _paintedOverPicture)
+            if (i < container->GetChildCount())
+                _window.RenderElement(container->GetChild(i));
+        return;
+    }
+    for (uint32_t i = 0; i < container->GetChildCount(); ++i)
+        if (Element* child = container->GetChild(i); _setAside.count(child) == 0)
+            _window.RenderElement(child);
+}
+
+} // namespace Drawing::Windows

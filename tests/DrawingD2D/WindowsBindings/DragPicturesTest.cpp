@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include <QImage>
+
+#include "DrawingD2D/WindowsBindings/DragPictures.h"
+#include "DrawingLib/Elements/Rectangle.h"
+#include "PlayAreaFixture.h"
+#include "support/AddElement.h"
+
+using namespace Drawing;
+
+namespace {
+
+// A play window that paints the drag pictures before each paint when they are due, as the editor's canvas does.
+class PicturedPlayArea : public TestSupport::TestPlayArea {
+public:
+    using TestPlayArea::TestPlayArea;
+
+protected:
+    void OnBeforePaint() override
+    {
+        TestPlayArea::OnBeforePaint();
+        if (GetDragPictures().IsDue())
+            GetDragPictures().Paint();
+    }
+};
+
+int DifferingPixels(const QImage& a, const QImage& b)
+{
+    int pixels = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            pixels += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return pixels;
+}
+
+// More tiles than the sprite's check samples, so that it looks at every second one; all but a last tile, far
+// from them, are dragged. The tiles lie apart: the dragged showing above the rest changes no pixel.
+class DragPicturesTest : public TestSupport::PlayAreaFixture {
+public:
+    static constexpr int columns = 80, rows = 52;
+    static_assert(columns * rows > 4096, "the check samples every second dragged tile");
+
+    void SetUp() override
+    {
+        const char16_t* const colours[] = {u"Red", u"Blue", u"Green"};
+        for (int i = 0; i < columns * rows; ++i) {
+            auto tile = TestSupport::AddElement<Drawing::Rectangle>(
+                project.root.Get(), Rect{float(i % columns) * 12 + 2, float(i / columns) * 12 + 2, 8, 8});
+            tile->SetFillColor(Element::GetPredefinedColorId(colours[i % 3]));
+            dragged.push_back(tile.Get());
+        }
+        still = TestSupport::AddElement<Drawing::Rectangle>(project.root.Get(), Rect{975, 770, 10, 10}).Get();
+        area = new PicturedPlayArea(TestSupport::SharedGraphics(), &host, &project);
+        area->resize(1000, 800);
+        Paint();
+    }
+
+    Drawing::Windows::DragPictures& Pictures() { return area->GetDragPictures(); }
+
+    // A drag step: every dragged tile moved by the same distance while the pictures know it is the move.
+    void Step(float dx, float dy)
+    {
+        Pictures().SetMoving(true);
+        for (Element* tile : dragged) {
+            const PointF at = tile->GetLocation();
+            tile->SetLocation(at.x + dx, at.y + dy);
+        }
+        Pictures().SetMoving(false);
+        Paint();
+    }
+
+    // What a repaint of the whole window without the pictures shows; the pictures stay.
+    QImage WholeRepaint()
+    {
+        Pictures().SetSuspended(true);
+        area->InvalidateRect(nullptr);
+        Paint();
+        Pictures().SetSuspended(false);
+        return area->GetBackBuffer().copy();
+    }
+
+    std::vector<Element*> dragged;
+    Element* still = nullptr;
+};
+
+// Between two steps something else repaints: the pictures keep only what still shows the drawing, and the step
+// after shows what a whole repaint shows. Above all, a dragged tile that the sprite's sampled check skips,
+// moved otherwise than by the drag, must not show where the old sprite would put it.
+TEST_F(DragPicturesTest, ARepaintBetweenStepsDropsWhatNoLongerShowsTheDrawing)
+{
+    struct Case {
+        const char* label;
+        std::function<void(DragPicturesTest&)> change;
+        bool pictureKept;
+        bool spriteKept;
+    } const cases[] = {
+        {"nothing but the drag", [](DragPicturesTest&) {}, true, true},
+        {"a dragged tile the check skips moved alone",
+         [](DragPicturesTest& t) {
+             const PointF at = t.dragged[1]->GetLocation();
+             t.dragged[1]->SetLocation(at.x + 5, at.y + 4);
+         },
+         true, false},
+        {"a dragged tile recoloured",
+         [](DragPicturesTest& t) {
+             static_cast<Drawing::Rectangle*>(t.dragged[7])->SetFillColor(Element::GetPredefinedColorId(u"Yellow"));
+         },
+         true, false},
+        {"the tile not dragged moved",
+         [](DragPicturesTest& t) {
+             const PointF at = t.still->GetLocation();
+             t.still->SetLocation(at.x - 20, at.y);
+         },
+         false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Pictures().SetAside(dragged);
+        Step(3, 2);
+        ASSERT_TRUE(Pictures().HasSprite()) << "most tiles dragged: painted with the picture of the rest";
+        Step(3, 2);
+        c.change(*this);
+        EXPECT_EQ(Pictures().HasPicture(), c.pictureKept);
+        EXPECT_EQ(Pictures().HasSprite(), c.spriteKept);
+        const uint32_t fromSprite = Pictures().GetPaintsFromSprite();
+        Step(3, 2);
+        EXPECT_GT(Pictures().GetPaintsFromSprite(), fromSprite) << "shown from a sprite painted as they lie";
+        const QImage shown = area->GetBackBuffer().copy();
+        EXPECT_EQ(DifferingPixels(shown, WholeRepaint()), 0);
+        Pictures().SetAside({});
+    }
+}
+
+} // namespace
