@@ -1,18 +1,24 @@
 #include "Journeys/JourneyFixture.h"
 #include "Journeys/KnownFaults.h"
 
+#include "EditArea.h"
+#include "Ribbon/QtRibbon.h"
+
 #include <set>
 #include <string>
 #include <vector>
 
 #include <QImage>
+#include <QTest>
 
 #include "DrawingLib/Bindings/BindableObject.h"
 #include "DrawingLib/Bindings/Binding.h"
 #include "DrawingLib/Elements/Element.h"
+#include "DrawingLib/Elements/FloatingFrame.h"
 #include "DrawingLib/Elements/Frame.h"
 #include "DrawingLib/Elements/IContainer.h"
 #include "DrawingLib/Elements/ListView.h"
+#include "DrawingLib/Elements/RectangularElement.h"
 #include "DrawingLib/Elements/ListViewColumn.h"
 #include "DrawingLib/Elements/ListViewItem.h"
 #include "DrawingLib/Elements/ListViewSubItem.h"
@@ -92,11 +98,14 @@ void CollectLists(Drawing::Element* element, std::vector<Drawing::ListView*>& li
 }
 
 // The text boxes of the drawing and of the drawings its frames show.
-void CollectTextBoxes(Drawing::Element* element, const std::string& where, std::vector<std::pair<Drawing::TextBox*, std::string>>& boxes)
+using PlacedTextBoxes = std::vector<std::pair<Drawing::TextBox*, std::string>>;
+
+void CollectTextBoxes(Drawing::Element* element, const std::string& where, PlacedTextBoxes& boxes)
 {
     if (auto* box = dynamic_cast<Drawing::TextBox*>(element))
         boxes.emplace_back(box, where);
-    if (auto* frame = dynamic_cast<Drawing::Frame*>(element); frame != nullptr && frame->GetInnerRootElement() != nullptr)
+    auto* frame = dynamic_cast<Drawing::Frame*>(element);
+    if (frame != nullptr && frame->GetInnerRootElement() != nullptr)
         CollectTextBoxes(frame->GetInnerRootElement(), where + "/" + frame->GetPath().ToUtf8(), boxes);
     if (Drawing::IContainer* container = element->AsContainer())
         for (uint32_t i = 0; i < container->GetChildCount(); ++i)
@@ -106,6 +115,21 @@ void CollectTextBoxes(Drawing::Element* element, const std::string& where, std::
 std::string NameOf(Drawing::ListView* list) { return Drawing::Utf16ToUtf8(list->GetType().GetTypeName()); }
 
 std::string TextOf(Drawing::ITextLayout* layout) { return layout != nullptr ? layout->GetText().ToUtf8() : ""; }
+
+// The button of the drawing's top level that shows the text.
+Drawing::Element* ButtonLabelled(const std::vector<Drawing::Element*>& elements, std::u16string_view text)
+{
+    for (Drawing::Element* element : elements) {
+        Drawing::PropertyDescriptor* label = element->GetPropertyDescriptor(u"Text");
+        if (element->GetType().GetTypeName() != u"Button" || label == nullptr || label->AsValuePD() == nullptr)
+            continue;
+        Drawing::StringBuffer shown;
+        label->AsValuePD()->GetValueText(element, shown);
+        if (shown.View() == text)
+            return element;
+    }
+    return nullptr;
+}
 
 std::string DialogTexts(const TestSupport::ScriptedDialogs& dialogs)
 {
@@ -196,18 +220,7 @@ TEST_F(SampleMimicTest, EveryBoundElementReceivesAValue)
     const BoundProperty pressure = find("root/TextBox#31.FlashState");
     EXPECT_EQ(TextOf(pump2), "Gray");
     EXPECT_EQ(TextOf(pressure), "Flashing");
-    const auto button = [&](const char16_t* text) -> Drawing::Element* {
-        for (Drawing::Element* element : TopLevelElements()) {
-            Drawing::PropertyDescriptor* label = element->GetPropertyDescriptor(u"Text");
-            if (element->GetType().GetTypeName() != u"Button" || label == nullptr || label->AsValuePD() == nullptr)
-                continue;
-            Drawing::StringBuffer shown;
-            label->AsValuePD()->GetValueText(element, shown);
-            if (shown.View() == std::u16string_view(text))
-                return element;
-        }
-        return nullptr;
-    };
+    const auto button = [&](const char16_t* text) { return ButtonLabelled(TopLevelElements(), text); };
     Drawing::Element* start = button(u"START P2");
     Drawing::Element* acknowledge = button(u"ACKNOWLEDGE PRESSURE");
     ASSERT_NE(start, nullptr);
@@ -269,7 +282,7 @@ TEST_F(SampleMimicTest, EveryTextBoxShowsItsWholeText)
     Wait(1500);
     WaitForDeliveries(1);
     ASSERT_TRUE(IsPlaying());
-    std::vector<std::pair<Drawing::TextBox*, std::string>> boxes;
+    PlacedTextBoxes boxes;
     CollectTextBoxes(Root(), "sample", boxes);
     size_t inFrames = 0;
     for (const auto& [box, where] : boxes) {
@@ -316,6 +329,39 @@ TEST_F(SampleMimicTest, ListsShowTheAlarmServersRecords)
                                    << "\" is empty in every row";
     }
     Stop();
+}
+
+// A press while playing selects the element under the pointer, as in editing; a pop-up that the drawing opened
+// covers what lies beneath it, so its Close button selects nothing under it, and after Stop no ribbon tab of a
+// selection shows.
+TEST_F(SampleMimicTest, APressOnAPopUpSelectsNothingBeneathIt)
+{
+    Drawing::Element* opener = ButtonLabelled(TopLevelElements(), u"PUMP 1 FACEPLATE...");
+    auto* beneath = dynamic_cast<Drawing::RectangularElement*>(ButtonLabelled(TopLevelElements(), u"START P2"));
+    ASSERT_TRUE(opener != nullptr && beneath != nullptr);
+    Start();
+    WaitForDeliveries(1);
+    Click(CentreOf(opener));
+    ASSERT_EQ(Selected(), std::vector<Drawing::Element*>{opener}) << "a press while playing selects what it hits";
+    const std::vector<Drawing::FloatingFrame*> shown = Canvas().GetFloatingFrames();
+    ASSERT_EQ(shown.size(), 1u) << "the faceplate did not open";
+    // It grows out of its button first.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.front()->GetBounds().width == 300; }, 60000));
+    // The pop-up's Close button, at the bottom right of the faceplate, lies over START P2.
+    const Drawing::Rect popUp = shown.front()->GetBounds();
+    const QPoint close = PixelOf(popUp.x + popUp.width - 48, popUp.y + popUp.height - 20);
+    const Drawing::Rect under = beneath->GetBounds();
+    const Drawing::PointF closeInDrawing{popUp.x + popUp.width - 48, popUp.y + popUp.height - 20};
+    ASSERT_TRUE(closeInDrawing.x >= under.x && closeInDrawing.x < under.x + under.width &&
+                closeInDrawing.y >= under.y && closeInDrawing.y < under.y + under.height)
+        << "the fixture moved: Close no longer lies over START P2 ";
+    Click(close);
+    EXPECT_TRUE(Canvas().GetFloatingFrames().empty()) << "Close did not close the faceplate";
+    EXPECT_TRUE(Selected().empty()) << "the press on the pop-up selected what lies beneath it";
+    Stop();
+    const int tab = Ribbon().FindTab(ContainerTab);
+    ASSERT_GE(tab, 0);
+    EXPECT_FALSE(Ribbon().GetTabs()->isTabVisible(tab)) << "the Container tab stays after Stop";
 }
 
 } // namespace

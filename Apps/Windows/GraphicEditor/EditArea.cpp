@@ -934,6 +934,15 @@ Element* EditArea::FindElementAt(uint32_t* hitKind, PointF point)
         });
         return found;
     }
+    // A pop-up the playing drawing opened lies over it: the elements it covers are not under the pointer.
+    if (IsPlaying()) {
+        const PointF p = ScreenToDrawing(point.x, point.y);
+        for (FloatingFrame* frame : GetFloatingFrames()) {
+            const Rect b = frame->GetBounds();
+            if (IsFloatingFrameShown(frame) && p.x >= b.x && p.x < b.x + b.width && p.y >= b.y && p.y < b.y + b.height)
+                return nullptr;
+        }
+    }
     RootElement* root = _project->GetRootElement();
     return root != nullptr ? FindElementInTree(root, hitKind, point) : nullptr;
 }
