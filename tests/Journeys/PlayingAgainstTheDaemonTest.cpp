@@ -1,7 +1,10 @@
 // Journeys through playing against the alarm-server daemon in a process of its own, as the editor starts it.
 #include "Journeys/JourneyFixture.h"
 
+#include <QColor>
+#include <QImage>
 #include <QTest>
+#include <QWidget>
 
 #include <signal.h>
 
@@ -9,6 +12,8 @@
 #include <string>
 
 #include "DrawingD2D/IoServer/Grpc/IoServerActivation.h"
+#include "DrawingD2D/WindowsElements/GroupChart.h"
+#include "DrawingD2D/WindowsElements/LogChart.h"
 #include "DrawingLib/Elements/TextBox.h"
 #include "support/ForeignListener.h"
 #include "support/PrivateSocketFolder.h"
@@ -90,6 +95,68 @@ TEST_F(PlayingAgainstTheDaemonTest, ADaemonThatWasKilledIsStartedAgainAndTheValu
             [&] { return ReadFile(Path("GraphicEditor.error.log")).contains("is back"); }, 60000));
     }
     Stop();
+}
+
+// The log chart's run of the engine speed and the group trend of the daemon's group 1 draw curves from the
+// values the daemon gives while the drawing plays.
+TEST_F(PlayingAgainstTheDaemonTest, LogChartAndGroupTrendDrawCurvesOfTheLiveValues)
+{
+    OpenDrawingText("charts.dorv",
+                    "\t\t<LogChart Width=\"500\" Height=\"200\" X=\"20\" Y=\"20\" DurationShown=\"20\" "
+                    "ShowLegend=\"False\">\r\n"
+                    "\t\t\t<Runs>\r\n"
+                    "\t\t\t\t<TrendChartRun Title=\"Main engine speed\" LineColor=\"Blue\" LineWidth=\"2\" "
+                    "TopValue=\"120\" BottomValue=\"0\" TAGName=\"ME1_RPM\" ChannelNumber=\"101001\"/>\r\n"
+                    "\t\t\t</Runs>\r\n"
+                    "\t\t</LogChart>\r\n"
+                    "\t\t<TrendChart Width=\"500\" Height=\"200\" X=\"20\" Y=\"260\" GroupNumber=\"1\" "
+                    "DurationShown=\"20\" ShowLegend=\"False\"/>\r\n");
+    const std::vector<Drawing::Element*> elements = TopLevelElements();
+    ASSERT_EQ(elements.size(), 2u);
+    auto* log = dynamic_cast<Drawing::Windows::LogChart*>(elements[0]);
+    auto* group = dynamic_cast<Drawing::Windows::GroupChart*>(elements[1]);
+    ASSERT_NE(log, nullptr);
+    ASSERT_NE(group, nullptr);
+
+    // Pixels of the colour inside the chart's plot, as the window shows it.
+    const auto curvePixels = [&](const Drawing::Windows::TrendChart& chart, bool (*isRunColour)(QRgb)) {
+        const QImage window = Screenshot();
+        const qreal ratio = window.devicePixelRatio();
+        QWidget* top = CanvasWidget()->window();
+        const auto shown = [&](float x, float y) {
+            const QPoint p = CanvasWidget()->mapTo(top, PixelOf(x, y));
+            return QPoint(int(p.x() * ratio), int(p.y() * ratio));
+        };
+        const QPoint from = shown(chart.GetPlotLeft(), chart.GetY() + 10);
+        const QPoint to = shown(chart.GetPlotLeft() + chart.GetPlotWidth(), chart.GetPlotBottom());
+        int count = 0;
+        for (int y = from.y(); y < to.y(); ++y)
+            for (int x = from.x(); x < to.x(); ++x)
+                count += isRunColour(window.pixel(x, y)) ? 1 : 0;
+        return count;
+    };
+    const auto isBlue = [](QRgb pixel) {
+        const QColor c(pixel);
+        return c.red() < 80 && c.green() < 80 && c.blue() > 180;
+    };
+    // The first colour a group's runs take in turn.
+    const auto isRed = [](QRgb pixel) {
+        const QColor c(pixel);
+        return c.red() > 180 && c.green() < 80 && c.blue() < 80;
+    };
+
+    Start();
+    // The daemon answers the group once its database has loaded.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return group->GetRunsSize() == 3; }, 60000))
+        << "the daemon's group 1 holds three channels, the chart shows " << group->GetRunsSize();
+    // A few seconds of a 20 s window: the curves reach well into the plot.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return curvePixels(*log, isBlue) > 40; }, 60000))
+        << "no curve in the log chart: " << curvePixels(*log, isBlue);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return curvePixels(*group, isRed) > 40; }, 60000))
+        << "no curve in the group trend: " << curvePixels(*group, isRed);
+    Stop();
+    EXPECT_EQ(group->GetRunsSize(), 0u);
+    ExpectNoFatalReports("playing the log chart and the group trend");
 }
 
 } // namespace

@@ -11,6 +11,8 @@ namespace {
 
 constexpr int64_t nanosecondsPerMs = 1000000;
 
+} // namespace
+
 int64_t MonotonicNowWithHostOffset()
 {
     const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -20,8 +22,6 @@ int64_t MonotonicNowWithHostOffset()
     const int64_t offsetMinutes = host != nullptr ? host->GetClockOffsetMinutes() : 0;
     return now + offsetMinutes * 60 * 1000 * nanosecondsPerMs;
 }
-
-} // namespace
 
 ChannelCollector::ChannelValueHistory::ChannelValueHistory(uint32_t channel, uint64_t spanMs, Clock clock)
     : _channel(channel), _spanMs(spanMs), _clock(clock ? std::move(clock) : Clock(&MonotonicNowWithHostOffset))

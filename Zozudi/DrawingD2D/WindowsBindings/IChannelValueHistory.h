@@ -15,6 +15,9 @@ struct ValueSample {
     float value;
 };
 
+// The clock of the collector's histories: nanoseconds of the monotonic clock plus the host's clock offset.
+int64_t MonotonicNowWithHostOffset();
+
 // A channel's recent values, shared by the charts that show the channel; GUI thread only. Oldest first;
 // at most one sample is older than the span.
 class IChannelValueHistory : public IRefCounted {

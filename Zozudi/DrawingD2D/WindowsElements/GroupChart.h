@@ -4,9 +4,9 @@
 
 namespace Drawing::Windows {
 
-// The trend chart of one alarm group ("TrendChart"), from the group's memory trending or its log files.
-// This system has no source for a group's channels or data: while it plays it shows frame, legend area,
-// time grid and scroll bar, and follows the current time or waits for start and end instants.
+// The trend chart of one alarm group ("TrendChart"). While it plays it asks the alarm server for the group's
+// channels and shows a run of each (at most 12), its range, tag and title bound to the channel's, its
+// samples taken from the collector.
 class GroupChart : public TrendChart {
 public:
     // The system's name for the group chart, not the class's.
@@ -20,11 +20,22 @@ public:
     bool IsFileTrending() const override { return GetUseStartEnd() && !GetShowMemoryTrending(); }
 
     uint32_t GetGroupNumber() const noexcept { return _groupNumber; }
-    // While playing, also drops the runs added while playing.
+    // While playing, the runs of the new group replace those of the old.
     void SetGroupNumber(uint32_t value);
+    void OnPlayStarted() override;
+    void OnPlayStopped() override;
+    // A server still loading answers no channels: asked again a second later.
+    void BeforeTick() override;
+
+    static constexpr uint32_t MaxRuns = 12;
 
 private:
+    void AskForGroupRuns();
+    void AddGroupRuns();
+
     uint32_t _groupNumber = 0;
+    bool _groupRunsWanted = false;
+    int64_t _nextGroupAsk = 0;
 };
 
 } // namespace Drawing::Windows

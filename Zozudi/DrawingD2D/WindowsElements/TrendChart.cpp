@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "DrawingD2D/IEditorKEPClientApplication.h"
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Colors/ColorTable.h"
 #include "DrawingLib/DrawContext.h"
@@ -171,6 +172,7 @@ TrendChart::TrendChart()
       _scrollButtonFillColor(D::scrollButtonFillColorPD.GetDefaultValue()),
       _scrollArrowFillColor(D::scrollArrowFillColorPD.GetDefaultValue()),
       _clock(&ChartPainting::SystemClockTicks),
+      _sourceClock(&MonotonicNowWithHostOffset),
       _tick(&ChartPainting::ForwardAnimationTick<TrendChart>, this, kDrawingAssertSource)
 {
     SetSize(false, 100, 100);
@@ -260,7 +262,43 @@ RefCountedPtr<IChannelValueLogHistory> TrendChart::GetChannelHistory(uint32_t ch
                  .emplace(channel, RefCountedPtr<LogValueHistory>(
                                        new LogValueHistory(static_cast<int64_t>(_durationShown) * 1000), adoptRef))
                  .first;
+    // The runs' samples come from the collector, which keeps the channel collected while followed.
+    if (IsPlaying() && !it->second->IsFollowing())
+        if (IEditorKEPClientApplication* host = GetEditorKEPClientApplication())
+            it->second->Follow(host->GetValueHistory(channel, static_cast<uint64_t>(_durationShown) * 1000));
     return RefCountedPtr<IChannelValueLogHistory>(it->second.Get(), addRef);
+}
+
+void TrendChart::CopyLiveSamples()
+{
+    const int64_t now = Now();
+    const int64_t sourceNow = _sourceClock();
+    for (auto& [channel, history] : _histories)
+        history->CopyNewSamples(now, sourceNow);
+}
+
+bool TrendChart::LogValueHistory::CopyNewSamples(int64_t now, int64_t sourceNowNs)
+{
+    // A history that follows nothing keeps what it was given.
+    if (!_source)
+        return false;
+    bool appended = false;
+    const std::deque<ValueSample>& source = _source->GetSamples();
+    auto from = std::upper_bound(source.begin(), source.end(), _lastSourceTime,
+                                 [](int64_t t, const ValueSample& sample) { return t < sample.time; });
+    for (; from != source.end(); ++from) {
+        int64_t time = now - (sourceNowNs - from->time) / 100;
+        // Samples stay in time order even if the two clocks drift apart.
+        if (!_samples.empty())
+            time = std::max(time, _samples.back().time);
+        _samples.push_back({time, from->value});
+        _lastSourceTime = from->time;
+        appended = true;
+    }
+    const int64_t oldest = now - _span * TicksPerMs;
+    while (_samples.size() >= 2 && _samples[1].time <= oldest)
+        _samples.pop_front();
+    return appended;
 }
 
 void TrendChart::AttachDataProvider(IDataProvider* provider)
@@ -356,6 +394,8 @@ void TrendChart::OnPlayStarted()
 
 void TrendChart::OnPlayStopped()
 {
+    for (auto& [channel, history] : _histories)
+        history->StopFollowing();
     for (TrendChartRunBase* run : CopyRuns())
         run->ReleaseHistory();
     RemovePlayModeRuns();
@@ -379,7 +419,8 @@ int64_t TrendChart::Now() const
 std::optional<int64_t> TrendChart::ShownNow() const
 {
     int64_t now = Now();
-    if (IsFileTrending()) {
+    // Without UseStartEnd a file-trending chart shows its last DurationShown seconds up to now.
+    if (IsFileTrending() && _useStartEnd) {
         if (_endInstant == 0 || _startInstant == 0 || _endInstant <= _startInstant)
             return std::nullopt;
         if (_endInstant * TicksPerSecond < now)
@@ -413,6 +454,8 @@ void TrendChart::OnAnimationTick()
     IProjectOrFrame* projectOrFrame = TryGetProjectOrFrame();
     if (projectOrFrame == nullptr || !projectOrFrame->IsPlaying())
         return;
+    BeforeTick();
+    CopyLiveSamples();
     const std::optional<int64_t> shownNow = ShownNow();
     if (!shownNow)
         return;

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "DrawingD2D/WindowsBindings/IChannelValueHistory.h"
 #include "DrawingD2D/WindowsBindings/TickSubscription.h"
 #include "DrawingD2D/WindowsElements/ChartPainting.h"
 #include "DrawingD2D/WindowsElements/IChannelValueLogHistory.h"
@@ -72,6 +73,10 @@ public:
     // else the thumb's, never older than DurationShown outside file trending. Nothing without a scroll bar.
     std::optional<std::pair<int64_t, int64_t>> ComputeWindow(int64_t now, bool force) const;
     void OnAnimationTick();
+    // Called by a playing chart's tick first.
+    virtual void BeforeTick() {}
+    // Brings every channel history up to the collector's; the tick does it first.
+    void CopyLiveSamples();
     int64_t Now() const;
     // What the shown window ends by: now, or a file-trending chart's end instant once now has passed it; none
     // while a file-trending chart has no start before its end.
@@ -79,6 +84,8 @@ public:
     // The clock with the offset as a copy that a thread of its own may call.
     std::function<int64_t()> CopyClock() const;
     void SetClock(Clock clock) { _clock = std::move(clock); }
+    // The clock of the collector's histories (nanoseconds); tests set their own.
+    void SetSourceClock(Clock clock) { _sourceClock = std::move(clock); }
 
     // The plot: value-axis columns left and right, the top margin and the label rows under it.
     float GetPlotLeft() const;
@@ -215,10 +222,12 @@ private:
     ColorId _scrollButtonFillColor;
     ColorId _scrollArrowFillColor;
     Clock _clock;
+    Clock _sourceClock;
     TickSubscription<AnimationTickEvent> _tick;
 };
 
 // A channel's or a symbol's history in a trend chart; samples are filled from outside on the GUI thread.
+// While its chart plays, a channel's history follows the collector's history of the channel.
 class TrendChart::LogValueHistory : public RefCountedImpl<IChannelValueLogHistory> {
 public:
     explicit LogValueHistory(int64_t spanMs) : _span(spanMs) {}
@@ -229,10 +238,21 @@ public:
     bool IsLog() const noexcept { return _log; }
     void SetLog(bool log) { _log = log; }
 
+    bool IsFollowing() const noexcept { return static_cast<bool>(_source); }
+    void Follow(RefCountedPtr<IChannelValueHistory> source) { _source = std::move(source); }
+    void StopFollowing() { _source = nullptr; }
+    // Appends the source's samples not copied yet, their times moved from the source's clock (sourceNowNs)
+    // onto the chart's (now, 100 ns since 1970), then drops what lies beyond the span but the one sample
+    // that starts a curve left of the window. True when a sample was appended.
+    bool CopyNewSamples(int64_t now, int64_t sourceNowNs);
+
 private:
     int64_t _span;
     std::deque<LogValueSample> _samples;
     bool _log = false;
+    RefCountedPtr<IChannelValueHistory> _source;
+    // Source time of the newest sample copied; kept across plays so that nothing is copied twice.
+    int64_t _lastSourceTime = INT64_MIN;
 };
 
 } // namespace Drawing::Windows

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DrawingLib/DrawContext.h"
+#include "TestValueHistory.h"
 #include "DrawingLib/Elements/ProjectRootElement.h"
 #include "support/FixedTextLayout.h"
 #include "support/ManualScheduler.h"
@@ -23,6 +24,7 @@ protected:
     ChartFixture()
     {
         host.library.scheduler = &scheduler;
+        host.valueHistories = [this](uint32_t channel, uint64_t spanMs) { return live.Get(channel, spanMs); };
         host.textLayouts = [](const char16_t* text, int32_t length, const Drawing::Font& font, float, bool) {
             const std::u16string copy = length < 0 ? std::u16string(text) : std::u16string(text, length);
             return Drawing::RefCountedPtr<Drawing::ITextLayout>(new FixedTextLayout(copy.c_str(), font),
@@ -69,6 +71,8 @@ protected:
     }
 
     RecordingHost host;
+    // The collector's histories that the charts follow while playing.
+    TestValueHistories live;
     ManualScheduler scheduler;
     TestPlayProject project;
     RecordingPlayWindow window{"window"};

@@ -1,8 +1,12 @@
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include <gtest/gtest.h>
 
 #include "ChartFixture.h"
+#include "DrawingD2D/IoServer/IoServerSimulator.h"
+#include "DrawingD2D/WindowsElements/ChartChannelBindings.h"
 #include "DrawingD2D/WindowsElements/ChartPainting.h"
 #include "DrawingD2D/WindowsElements/GroupChart.h"
 #include "DrawingD2D/WindowsElements/LogChart.h"
@@ -10,6 +14,7 @@
 #include "DrawingLib/PropertyDescriptors/ObjectCollectionPropertyDescriptor.h"
 #include "DrawingLib/Type.h"
 #include "support/FatalErrors.h"
+#include "support/ReadScenario.h"
 
 using Drawing::RefCountedPtr;
 using Drawing::Windows::GroupChart;
@@ -202,15 +207,123 @@ TEST_F(TrendChartTest, PaintOrderIsBodyCurvesGridLegendScrollBar)
     EXPECT_EQ(*(pop + 1), "DrawRectangle"); // the legend's frame follows
 }
 
-TEST_F(TrendChartTest, FileTrendingWithoutInstantsDrawsNoCurvesOrGrid)
+TEST_F(TrendChartTest, LogChartWaitsForInstantsOnlyWhenToldToUseStartAndEnd)
 {
+    for (const bool useStartEnd : {true, false}) {
+        auto chart = AddPlayingChart<LogChart>({0, 0, 400, 200}, 10);
+        chart->SetUseStartEnd(useStartEnd);
+        chart->SetStartEndInstants(0, 0);
+        AddRun(*chart, 7, 21, Second, now, 10);
+        const auto lines = Paint(*chart);
+        // Without start and end the chart shows its last DurationShown seconds up to now.
+        EXPECT_EQ(CountStarting(lines, "StrokeGeometry"), useStartEnd ? 0u : 1u) << useStartEnd;
+        const bool grid = std::any_of(lines.begin(), lines.end(),
+                                      [](const std::string& line) { return line.find("w=0.5") != std::string::npos; });
+        EXPECT_EQ(grid, !useStartEnd) << useStartEnd;
+        project.StopPlaying();
+    }
+}
+
+TEST_F(TrendChartTest, ChannelHistoryFollowsTheCollectorsWhilePlaying)
+{
+    // The collector's clock (ns) runs 3 s ahead of its newest sample; the chart's is the wall clock.
+    constexpr int64_t Ns = 1000000000;
+    int64_t sourceNow = 500 * Ns;
     auto chart = AddPlayingChart<LogChart>({0, 0, 400, 200}, 10);
-    chart->SetStartEndInstants(0, 0);
-    AddRun(*chart, 7, 21, Second, now, 10);
-    const auto lines = Paint(*chart);
-    EXPECT_EQ(CountStarting(lines, "StrokeGeometry"), 0u);
-    for (const std::string& line : lines)
-        EXPECT_EQ(line.find("w=0.5"), std::string::npos) << line; // no grid line
+    chart->SetSourceClock([&] { return sourceNow; });
+    chart->AddChannelFromText(7, false, false);
+    const RefCountedPtr<Drawing::Windows::IChannelValueLogHistory> history = chart->GetChannelHistory(7);
+    auto& source = live[7].samples;
+    for (int k = 0; k < 20; ++k)
+        source.push_back({sourceNow - (22 - k) * Ns, static_cast<float>(k)});
+
+    chart->OnAnimationTick();
+    // What lies beyond the 10 s span goes, but for the one sample that starts the curve left of the window.
+    const auto& samples = history->GetSamples();
+    ASSERT_EQ(samples.size(), 8u);
+    EXPECT_EQ(samples.front().time, now - 10 * Second);
+    EXPECT_EQ(samples.front().value, 12.0f);
+    EXPECT_EQ(samples.back().time, now - 3 * Second);
+    EXPECT_EQ(samples.back().value, 19.0f);
+    EXPECT_EQ(CountStarting(Paint(*chart), "StrokeGeometry"), 1u);
+
+    // Each tick copies only what came since; a source clock behind the newest copy keeps the order.
+    chart->OnAnimationTick();
+    EXPECT_EQ(samples.size(), 8u);
+    source.push_back({sourceNow - 2 * Ns, 20});
+    source.push_back({sourceNow + 5 * Ns, 21});
+    chart->OnAnimationTick();
+    ASSERT_EQ(samples.size(), 10u);
+    EXPECT_EQ(samples[8].time, now - 2 * Second);
+    EXPECT_EQ(samples[9].time, now + 5 * Second);
+
+    // Stopped, the history keeps its samples and follows nothing; playing again, it takes up what came.
+    project.StopPlaying();
+    source.push_back({sourceNow + 6 * Ns, 22});
+    chart->OnAnimationTick();
+    EXPECT_EQ(samples.size(), 10u);
+    project.StartPlaying();
+    chart->AddChannelFromText(7, false, false);
+    chart->OnAnimationTick();
+    ASSERT_EQ(samples.size(), 11u);
+    EXPECT_EQ(samples.back().value, 22.0f);
+}
+
+TEST_F(TrendChartTest, GroupChartShowsARunPerChannelOfItsGroup)
+{
+    const auto server = std::make_unique<Drawing::Windows::IoServerSimulator>(TestSupport::ReadScenario(
+        "channel 11 tag=A1 group=1\nchannel 31 tag=C1 group=3\nchannel 32 tag=C2 group=3\n"
+        "channel 33 tag=C3 group=3\n"));
+    host.ioServer = server.get();
+    struct Case {
+        uint32_t group;
+        std::vector<uint32_t> channels;
+    };
+    const Case cases[] = {{3, {31, 32, 33}}, {1, {11}}, {0, {}}, {7, {}}};
+    const auto channelsOf = [](const GroupChart& chart) {
+        std::vector<uint32_t> channels;
+        for (uint32_t i = 0; i < chart.GetRunsSize(); ++i)
+            channels.push_back(static_cast<const TrendChartChannelRun*>(chart.GetRun(i))->GetChannelNumber());
+        return channels;
+    };
+    for (const Case& c : cases) {
+        auto chart = AddChart<GroupChart>({0, 0, 400, 200});
+        chart->SetClock([this] { return now; });
+        chart->SetGroupNumber(c.group);
+        project.StartPlaying();
+        EXPECT_EQ(channelsOf(*chart), c.channels) << c.group;
+        for (uint32_t i = 0; i < chart->GetRunsSize(); ++i)
+            EXPECT_EQ(chart->GetRun(i)->GetLineColor(),
+                      Drawing::Element::GetPredefinedColorId(Drawing::Windows::TrendLineColorName(i)))
+                << c.group;
+        // Another group while playing: its runs replace the old ones.
+        chart->SetGroupNumber(1);
+        EXPECT_EQ(channelsOf(*chart), std::vector<uint32_t>{11}) << c.group;
+        project.StopPlaying();
+        EXPECT_EQ(chart->GetRunsSize(), 0u) << c.group;
+    }
+}
+
+TEST_F(TrendChartTest, GroupChartAsksAgainEachSecondUntilTheServerAnswers)
+{
+    const auto server = std::make_unique<Drawing::Windows::IoServerSimulator>(
+        TestSupport::ReadScenario("channel 31 tag=C1 group=3\n"));
+    auto chart = AddChart<GroupChart>({0, 0, 400, 200});
+    chart->SetClock([this] { return now; });
+    chart->SetGroupNumber(3);
+    project.StartPlaying();
+    EXPECT_EQ(chart->GetRunsSize(), 0u);
+    host.ioServer = server.get();
+    now += Second / 2;
+    chart->OnAnimationTick();
+    EXPECT_EQ(chart->GetRunsSize(), 0u) << "asked again before the second is out";
+    now += Second / 2;
+    chart->OnAnimationTick();
+    EXPECT_EQ(chart->GetRunsSize(), 1u);
+    chart->OnAnimationTick();
+    EXPECT_EQ(chart->GetRunsSize(), 1u) << "a group's runs are added once";
+    project.StopPlaying();
+    host.ioServer = nullptr;
 }
 
 TEST_F(TrendChartTest, LogChartGivesTwelveLineColoursInRotation)
