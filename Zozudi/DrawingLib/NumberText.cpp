@@ -126,13 +126,14 @@ bool DivideExactly(uint64_t digits, int decimals, F& value) noexcept
     return true;
 }
 
-// Decimal digits with or without a point and no exponent, from p after the sign: the end of what was read, or
-// null where the general conversion must decide (no digit, an exponent, a hexadecimal prefix, more than 19
+// Decimal digits with or without a point and no exponent, from p after the sign: true with p moved past them,
+// or false where the general conversion must decide (no digit, an exponent, a hexadecimal prefix, more than 19
 // digits, a rounding that one division does not settle). Every number the reader scans or parses tries this
-// first: most numbers of a drawing are such. WholeText: null unless the digits run to the end, as a parse
-// of the whole text needs.
+// first: most numbers of a drawing are such. WholeText: false unless the digits run to the end, as a parse
+// of the whole text needs. A flag rather than a pointer the caller tests again, and one unsigned test of the
+// count: the path runs for nearly every number read.
 template <bool WholeText, typename F>
-inline const char16_t* ScanPlainDecimal(const char16_t* p, const char16_t* end, bool negative, F& value) noexcept
+inline bool ScanPlainDecimal(const char16_t*& p, const char16_t* end, bool negative, F& value) noexcept
 {
     const char16_t* const start = p;
     uint64_t digits = 0;
@@ -149,15 +150,16 @@ inline const char16_t* ScanPlainDecimal(const char16_t* p, const char16_t* end, 
     }
     if constexpr (WholeText) {
         if (p != end)
-            return nullptr;
+            return false;
     } else if (p != end && (*p == u'e' || *p == u'E' || *p == u'x' || *p == u'X')) {
-        return nullptr;
+        return false;
     }
     F converted = 0;
-    if (count == 0 || count > 19 || !DivideExactly(digits, decimals, converted))
-        return nullptr;
+    // 1 to 19 digits.
+    if (static_cast<uint64_t>(count) - 1 >= 19 || !DivideExactly(digits, decimals, converted))
+        return false;
     value = negative ? -converted : converted;
-    return p;
+    return true;
 }
 
 // Everything but a plain decimal: blanks, a plus, infinity, NaN, hexadecimal, exponents, long digit strings.
@@ -168,8 +170,8 @@ template <typename F>
     value = 0;
     bool negative = false;
     size_t i = SkipSpaceAndSign(text, negative);
-    if (const char16_t* end = ScanPlainDecimal<false>(text.data() + i, text.data() + text.size(), negative, value))
-        return static_cast<size_t>(end - text.data());
+    if (const char16_t* p = text.data() + i; ScanPlainDecimal<false>(p, text.data() + text.size(), negative, value))
+        return static_cast<size_t>(p - text.data());
 
     if (MatchesIgnoringCase(text, i, u"inf")) {
         const size_t end = MatchesIgnoringCase(text, i + 3, u"inity") ? i + 8 : i + 3;
@@ -286,13 +288,15 @@ template <typename F>
     return i;
 }
 
+// Out of line: inlined into the parse of a whole text, it made that function save registers for its slow path
+// on every number.
 template <typename F>
-size_t ScanFloating(std::u16string_view text, F& value)
+[[gnu::noinline]] size_t ScanFloating(std::u16string_view text, F& value)
 {
     // Most numbers start with a digit: no blanks or sign to skip.
     if (!text.empty() && static_cast<unsigned>(text[0]) - u'0' < 10) {
-        if (const char16_t* end = ScanPlainDecimal<false>(text.data(), text.data() + text.size(), false, value))
-            return static_cast<size_t>(end - text.data());
+        if (const char16_t* p = text.data(); ScanPlainDecimal<false>(p, text.data() + text.size(), false, value))
+            return static_cast<size_t>(p - text.data());
     }
     return ScanFloatingInGeneral(text, value);
 }
@@ -301,9 +305,11 @@ template <typename F>
 bool ParseWholeFloating(std::u16string_view text, F& value)
 {
     // Most numbers of a drawing: a minus or none, then a plain decimal that makes the whole text.
-    const char16_t* const end = text.data() + text.size();
-    const bool negative = !text.empty() && text[0] == u'-';
-    if (ScanPlainDecimal<true>(text.data() + (negative ? 1 : 0), end, negative, value) != nullptr)
+    const char16_t* p = text.data();
+    const char16_t* const end = p + text.size();
+    const bool negative = p != end && *p == u'-';
+    p += negative ? 1 : 0;
+    if (ScanPlainDecimal<true>(p, end, negative, value))
         return true;
     F parsed = 0;
     if (text.empty() || ScanFloating(text, parsed) != text.size())
