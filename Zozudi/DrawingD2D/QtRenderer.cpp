@@ -346,10 +346,50 @@ void QtRenderer::BeginDraw(QPainter& painter, const QRegion& dirty)
             const QRegion clip = _hasClip ? painter.clipRegion() & _deviceRect : QRegion(_deviceRect);
             _copyClip.assign(clip.begin(), clip.end());
             _copyClipBounds = clip.boundingRect();
+            if (_copyClip.size() > 1 && ScanlineFiller::IsWholePixelShape(_clip))
+                ClipToBounds(painter, clip);
         }
     }
     _transform = Matrix3x2::Identity();
     ApplyTransform();
+}
+
+// Qt draws under a clip of several rectangles span by span through its thread pool, several times slower than
+// under one rectangle; Qt's pixels within a clip of whole pixels are those it draws under any larger one. So the
+// paint clips to the region's bounds, and the pixels of the bounds outside the region are kept and put back at
+// its end.
+void QtRenderer::ClipToBounds(QPainter& painter, const QRegion& clip)
+{
+    const QRect bounds = _copyClipBounds;
+    _keptRects.clear();
+    _keptPixels.clear();
+    for (const QRect& part : QRegion(bounds) - clip) {
+        _keptRects.push_back(part);
+        for (int row = part.top(); row <= part.bottom(); ++row) {
+            const auto* from = reinterpret_cast<const QRgb*>(_copyTarget + row * _copyStride) + part.left();
+            _keptPixels.insert(_keptPixels.end(), from, from + part.width());
+        }
+    }
+    painter.setClipRect(bounds, Qt::ReplaceClip);
+    _clip = QPainterPath();
+    _clip.addRect(bounds);
+    _copyClip.assign(1, bounds);
+}
+
+void QtRenderer::PutBackKeptPixels()
+{
+    if (_copyTarget == nullptr)
+        return;
+    const QRgb* from = _keptPixels.data();
+    for (const QRect& part : _keptRects) {
+        for (int row = part.top(); row <= part.bottom(); ++row) {
+            std::memcpy(_copyTarget + row * _copyStride + part.left() * sizeof(QRgb), from,
+                        size_t(part.width()) * sizeof(QRgb));
+            from += part.width();
+        }
+    }
+    _keptRects.clear();
+    _keptPixels.clear();
 }
 
 void QtRenderer::BeginDrawWithin(const QRegion& part)
@@ -416,6 +456,7 @@ void QtRenderer::FinishDraw(DrawEnd end)
         PopClipEntry(_clips.back());
         _clips.pop_back();
     }
+    PutBackKeptPixels();
     if (end == DrawEnd::Paint && !_overlayMessage.IsEmpty()) {
         // Over the whole box at every paint, outside the region being repainted too.
         SetClip(false, QPainterPath());

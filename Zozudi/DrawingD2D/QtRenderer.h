@@ -169,6 +169,8 @@ private:
     void ApplyClip();
     void SetClip(bool hasClip, const QPainterPath& clip);
     void PopClipEntry(ClipEntry& entry);
+    void ClipToBounds(QPainter& painter, const QRegion& clip);
+    void PutBackKeptPixels();
     float CurrentScale() const;
 
     QBrush MakeFillBrush(uint32_t color, FillPattern pattern, uint32_t patternColor) const;
@@ -221,6 +223,9 @@ private:
     qsizetype _copyStride = 0;
     std::vector<QRect> _copyClip;
     QRect _copyClipBounds;
+    // The pixels of the clip region's bounds outside it while a paint clips to the bounds (see ClipToBounds).
+    std::vector<QRect> _keptRects;
+    std::vector<QRgb> _keptPixels;
     Matrix3x2 _transform;
     bool _hasClip = false;
     QPainterPath _clip; // device pixels

@@ -10,10 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
+#include <QRegion>
 
 #include "ChartFixture.h"
 #include "DrawingD2D/WindowsElements/LogChart.h"
 #include "DrawingD2D/WindowsElements/RunChart.h"
+#include "DrawingLib/Elements/RadarChart.h"
+#include "DrawingLib/Elements/RadarChartPoint.h"
 #include "DrawingLib/Rect.h"
 #include "../RendererCanvas.h"
 #include "TestValueHistory.h"
@@ -278,6 +282,88 @@ TEST_F(ChartGapTest, ValueAxisOfARangeWithoutARoundStep)
             }
         }
     }
+}
+
+// A window's paint of part of itself (one rectangle, the image less a rectangle, two bands, many small
+// rectangles) draws within its clip the pixels of a whole paint and nothing outside it: the charts' curves
+// (lines and fills, point by point and column by column), grid and axis texts, and the radar's outline and
+// fill.
+TEST_F(ChartGapTest, APaintOfPartOfTheWindowDrawsWhatAWholePaintDrawsThere)
+{
+    const QRect all(0, 0, CanvasWidth, CanvasHeight);
+    QRegion dirty;
+    for (int i = 0; i < 12; ++i)
+        dirty += QRect(5 + (i % 6) * 68, 8 + (i / 6) * 110, 40, 70);
+    const struct {
+        const char* name;
+        QRegion region;
+    } clips[] = {
+        {"one rectangle", QRegion(30, 20, 200, 150)},
+        {"the image less a rectangle at its bottom left", QRegion(all) - QRegion(0, 150, 120, 70)},
+        {"two bands with a gap of ten pixels", QRegion(0, 0, CanvasWidth, 95) + QRegion(0, 105, CanvasWidth, 115)},
+        {"twelve small rectangles", dirty},
+    };
+    const QRgb outside = qRgb(0x12, 0x34, 0x56);
+    const auto paint = [&](Drawing::Element& element, const QRegion& region) {
+        QImage image(CanvasWidth, CanvasHeight, QImage::Format_ARGB32_Premultiplied);
+        image.fill(region.isEmpty() ? QColor(Qt::white) : QColor(outside));
+        QPainter painter(&image);
+        for (const QRect& r : region)
+            painter.fillRect(r, Qt::white);
+        if (!region.isEmpty())
+            painter.setClipRegion(region);
+        Drawing::Windows::QtRenderer renderer(TestSupport::SharedGraphics());
+        renderer.BeginDraw(painter, region.isEmpty() ? QRegion(all) : region);
+        element.Draw(&renderer, Context());
+        renderer.EndDraw();
+        painter.end();
+        return image;
+    };
+    const auto check = [&](Drawing::Element& element) {
+        const QImage whole = paint(element, QRegion());
+        for (const auto& clip : clips) {
+            SCOPED_TRACE(clip.name);
+            const QImage part = paint(element, clip.region);
+            int wrongInside = 0;
+            int drawnOutside = 0;
+            for (int y = 0; y < CanvasHeight; ++y)
+                for (int x = 0; x < CanvasWidth; ++x) {
+                    if (clip.region.contains(QPoint(x, y)))
+                        wrongInside += part.pixel(x, y) != whole.pixel(x, y) ? 1 : 0;
+                    else
+                        drawnOutside += part.pixel(x, y) != (outside | 0xFF000000u) ? 1 : 0;
+                }
+            EXPECT_EQ(wrongInside, 0);
+            EXPECT_EQ(drawnOutside, 0);
+        }
+    };
+    std::vector<float> wave;
+    for (int k = 0; k < 1200; ++k)
+        wave.push_back(50 + 40 * std::sin(static_cast<float>(k) * 0.02f));
+    const Drawing::ColorId red = Drawing::Element::GetPredefinedColorId(u"Red");
+    for (Kind kind : kinds) {
+        for (const auto& [values, perSecond] : {std::pair{wave, 40}, std::pair{std::vector<float>(wave.begin(), wave.begin() + 31), 1}}) {
+            SCOPED_TRACE(std::string(Name(kind)) + (perSecond > 1 ? ", column by column" : ", point by point"));
+            ChartUnderTest t = Make(kind, values, perSecond);
+            t.showAxis();
+            t.setColors(black, red);
+            Paint(*t.chart);
+            check(*t.chart);
+            project.StopPlaying();
+        }
+    }
+    SCOPED_TRACE("radar chart");
+    auto radar = Drawing::MakeRefCounted<Drawing::RadarChart>();
+    radar->SetX(210);
+    radar->SetY(110);
+    radar->SetShowScale(false);
+    for (int k = 0; k < 7; ++k) {
+        auto point = Drawing::MakeRefCounted<Drawing::RadarChartPoint>();
+        point->SetPolarAngle(static_cast<float>(k) * 51.4f);
+        point->SetAmplitude(30.0f + 10.0f * static_cast<float>(k));
+        radar->InsertPoint(static_cast<uint32_t>(k), point.Get());
+    }
+    check(*radar);
 }
 
 TEST_F(ChartGapTest, ARunOfSamplesThatAreNoNumberDrawsNoPixel)
