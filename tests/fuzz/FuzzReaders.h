@@ -4,7 +4,14 @@
 // corpus test call the same functions, so a mended crash input stays read by the code that crashed on it.
 // A reader's own refusal (read error, load message, false) is the expected end; anything else is a fault.
 #include <cstdint>
+#include <functional>
 #include <string_view>
+
+class ToolApplication;
+namespace Drawing {
+class Element;
+struct DrawContext;
+} // namespace Drawing
 
 namespace Fuzz {
 
@@ -18,7 +25,7 @@ void LoadFrame(std::string_view input);
 void LoadColorTable(std::string_view input);
 // A drawing read is written back; what was written must read and write again to the same bytes.
 void RoundTripDrawing(std::string_view input);
-// A drawing read is drawn whole, in play and in design view, through a recording renderer with fixed-metric
+// A drawing read is drawn whole, in play and in design view, through a counting renderer with fixed-metric
 // text layouts, at the zoom, in the window and under the theme that an optional first line gives, such as
 // "#view zoom=4 size=400x300 theme=2" (each part optional: zoom 1, the drawing's size at the zoom, Day).
 // Further files for frames to name follow as for ReadDrawing.
@@ -33,6 +40,13 @@ struct DrawView {
 };
 // Reads and removes the view line from the input's start.
 DrawView ReadDrawView(std::string_view& input);
+// Reads a draw input with the application object installed and hands the drawing to paint in play, then in
+// design view, with the window's size in pixels and the zoom; what the drawing reader refuses is not painted.
+using ViewPainter = std::function<void(Drawing::Element* root, const Drawing::DrawContext& context, float width,
+                                       float height, float zoom)>;
+void DrawEachView(std::string_view input, ToolApplication& application, const ViewPainter& paint);
+// The same drawn by the Qt renderer into an image of the window, with the runtime's text layouts and pictures.
+void RenderDrawing(std::string_view input);
 // The input holds the workbook's shared strings, then PartSeparator, then its first worksheet.
 inline constexpr std::string_view PartSeparator = "\n--sheet1--\n";
 void ReadTranslationTable(std::string_view input);

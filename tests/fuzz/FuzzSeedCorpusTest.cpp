@@ -30,6 +30,7 @@ constexpr CorpusReader corpusReaders[] = {
     {"color-table", Fuzz::LoadColorTable},
     {"round-trip", Fuzz::RoundTripDrawing},
     {"draw", Fuzz::DrawDrawing},
+    {"render", Fuzz::RenderDrawing},
     {"translation-table", Fuzz::ReadTranslationTable},
     {"scenario", Fuzz::ReadScenario},
     {"hand-off", Fuzz::ParseHandOff},

@@ -142,10 +142,9 @@ DrawView ReadDrawView(std::string_view& input)
     return view;
 }
 
-void DrawDrawing(std::string_view input)
+void DrawEachView(std::string_view input, ToolApplication& application, const ViewPainter& paint)
 {
     const DrawView view = ReadDrawView(input);
-    DrawApplication application;
     application.SetSelectedTheme(view.theme);
     const InstalledApplication installed(&application);
     const TemporaryFolder folder;
@@ -168,17 +167,26 @@ void DrawDrawing(std::string_view input)
             width = pixels(bounds.width);
             height = pixels(bounds.height);
         }
-        const Drawing::Matrix3x2 scale = Drawing::Matrix3x2::Scale(view.zoom, view.zoom);
         for (const bool designView : {false, true}) {
-            // Counted, not recorded: formatting every primitive as text costs more than drawing a whole
-            // element budget.
-            TestSupport::CountingRenderer renderer(width, height);
-            renderer.SetTransform(&scale);
             context.designView = designView;
-            DrawTree(root.Get(), renderer, context);
+            paint(root.Get(), context, width, height, view.zoom);
         }
     } catch (const Drawing::XmlReadError&) {
     }
+}
+
+void DrawDrawing(std::string_view input)
+{
+    DrawApplication application;
+    DrawEachView(input, application,
+                 [](Drawing::Element* root, const Drawing::DrawContext& context, float width, float height, float zoom) {
+                     // Counted, not recorded: formatting every primitive as text costs more than drawing a
+                     // whole element budget.
+                     TestSupport::CountingRenderer renderer(width, height);
+                     const Drawing::Matrix3x2 scale = Drawing::Matrix3x2::Scale(zoom, zoom);
+                     renderer.SetTransform(&scale);
+                     DrawTree(root, renderer, context);
+                 });
 }
 
 namespace {

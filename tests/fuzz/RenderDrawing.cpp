@@ -1,0 +1,95 @@
+// The draw target's input painted by the Qt renderer, as the render command paints it: the real strokes,
+// fills, blurs and text, at the zoom and in the window the input gives.
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
+
+#include "DrawingD2D/AppGraphicObjects.h"
+#include "DrawingD2D/D2DBitmap.h"
+#include "DrawingD2D/D2DTextLayout.h"
+#include "DrawingD2D/PngResources.h"
+#include "DrawingD2D/QtRenderer.h"
+#include "DrawingLib/DrawContext.h"
+#include "DrawingLib/Elements/Element.h"
+#include "DrawingLib/Matrix3x2.h"
+#include "FuzzReaders.h"
+#include "ToolApplication.h"
+#include "support/DrawTree.h"
+
+namespace Fuzz {
+
+namespace {
+
+// The application object with the runtime's graphics: text layouts the renderer can draw, picture files and
+// the built-in pictures.
+class RenderApplication : public ToolApplication {
+public:
+    explicit RenderApplication(const Drawing::Windows::AppGraphicObjects& graphics) : _graphics(graphics) {}
+
+    Drawing::RefCountedPtr<Drawing::ITextLayout> CreateTextLayout(const char16_t* text, int32_t length,
+                                                                  const Drawing::Font& font, float maxWidth,
+                                                                  bool multiLine) override
+    {
+        return Drawing::Windows::CreateD2DTextLayout(text, length, font, maxWidth, multiLine);
+    }
+    int32_t LoadImageFile(const Drawing::StringBuffer& path, Drawing::RefCountedPtr<Drawing::IImage>& image) override
+    {
+        return Drawing::Windows::LoadImageFile(path, image);
+    }
+    void GetBuiltInImage(Drawing::RefCountedPtr<Drawing::IImage>& image, uint32_t which) override
+    {
+        if (which == LockImage)
+            Drawing::Windows::LoadLockImage(_graphics, image);
+    }
+
+private:
+    const Drawing::Windows::AppGraphicObjects& _graphics;
+};
+
+// Fonts and images need a GUI application object; one is made on the offscreen platform unless the process
+// has one already (the seed corpus test does).
+const Drawing::Windows::AppGraphicObjects& Graphics()
+{
+    static const bool started = [] {
+        if (QCoreApplication::instance() == nullptr) {
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+            static int argc = 1;
+            static char name[] = "fuzz-render";
+            static char* argv[] = {name, nullptr};
+            new QGuiApplication(argc, argv);
+        }
+        return true;
+    }();
+    (void)started;
+    static const Drawing::Windows::AppGraphicObjects graphics;
+    return graphics;
+}
+
+} // namespace
+
+void RenderDrawing(std::string_view input)
+{
+    const Drawing::Windows::AppGraphicObjects& graphics = Graphics();
+    RenderApplication application(graphics);
+    DrawEachView(input, application,
+                 [&graphics](Drawing::Element* root, const Drawing::DrawContext& context, float width, float height,
+                             float zoom) {
+                     QImage image(static_cast<int>(width), static_cast<int>(height),
+                                  QImage::Format_ARGB32_Premultiplied);
+                     if (image.isNull())
+                         return;
+                     image.fill(Qt::white);
+                     QPainter painter(&image);
+                     Drawing::Windows::QtRenderer renderer(graphics);
+                     renderer.BeginDraw(painter, QRegion(image.rect()));
+                     const Drawing::Matrix3x2 scale = Drawing::Matrix3x2::Scale(zoom, zoom);
+                     renderer.SetTransform(&scale);
+                     DrawTree(root, renderer, context);
+                     renderer.EndDraw();
+                 });
+}
+
+} // namespace Fuzz
