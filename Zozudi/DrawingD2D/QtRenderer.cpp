@@ -209,11 +209,11 @@ void AddBezierFigure(QPainterPath& path, const PointF* points, uint32_t count)
         path.quadTo(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y);
 }
 
-QPainterPath ToQPainterPath(const PathGeometry& geometry, bool filledOnly)
+// Adds the geometry's figures to the path, which is empty.
+void AddFigures(QPainterPath& path, const PathGeometry& geometry, bool filledOnly,
+                std::vector<PathGeometry::Segment>& curves)
 {
-    QPainterPath path;
     path.setFillRule(geometry.GetFillMode() == PathGeometry::FillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
-    std::vector<PathGeometry::Segment> curves;
     for (const PathGeometry::Figure& figure : geometry.GetFigures()) {
         if (filledOnly && !figure.filled)
             continue;
@@ -239,7 +239,6 @@ QPainterPath ToQPainterPath(const PathGeometry& geometry, bool filledOnly)
         if (figure.closed)
             path.closeSubpath();
     }
-    return path;
 }
 
 // The point at distance d from a towards b; a itself when the two coincide.
@@ -1050,14 +1049,8 @@ void QtRenderer::DrawRectangle(uint32_t color, LineStyle style, float width, con
     case LineStyle::Dashed: {
         const float half = width / 2;
         const QRectF box(QPointF(r.x + half, r.y + half), QPointF(r.x + r.width - half, r.y + r.height - half));
-        QPainterPath path;
-        if (cornerRadius == 0)
-            path.addRect(box);
-        else {
-            const float radius = cornerRadius > half ? cornerRadius - half : 0;
-            path.addRoundedRect(box, radius, radius);
-        }
-        StrokePath(path, MakePen(QBrush(ToQColor(color)), width, StrokeStyleFor(style, false)));
+        const float radius = cornerRadius == 0 ? 0 : cornerRadius > half ? cornerRadius - half : 0;
+        StrokePath(ShapePath(box, radius), MakePen(QBrush(ToQColor(color)), width, StrokeStyleFor(style, false)));
         break;
     }
     case LineStyle::Sunken:
@@ -1134,7 +1127,7 @@ void QtRenderer::StrokeGeometry(const PathGeometry& geometry, const BrushDescrip
     _painter->setOpacity(opacity * prepared.opacity);
     const QPen pen = MakePen(prepared.brush, width, StrokeStyleFor(style, false));
     if (!StrokeLines(geometry, pen) && !StrokeHairPolyline(geometry, pen))
-        StrokePath(ToQPainterPath(geometry, false), pen);
+        StrokePath(ShapePath(geometry, false), pen);
     _painter->setOpacity(opacity);
 }
 
@@ -1156,7 +1149,7 @@ void QtRenderer::FillRectangle(uint32_t color, LightingStyle lighting, uint8_t l
         if (FillRectangleAsPolygon(color, box))
             return;
     }
-    const QPainterPath shape = RoundedRectPath(box, cornerRadius);
+    const QPainterPath& shape = ShapePath(box, cornerRadius);
     FillPathWith(shape, {MakeFillBrush(color, pattern, patternColor)});
 
     const qreal opacity = Alpha(color) * lightingIntensity / 65025.0;
@@ -1269,7 +1262,26 @@ void QtRenderer::FillGeometry(const PathGeometry& geometry, const BrushDescripti
         _filler.FillGeometry(*_painter, _hasClip, _clip, geometry, prepared.brush);
         return;
     }
-    FillPathWith(ToQPainterPath(geometry, true), prepared);
+    FillPathWith(ShapePath(geometry, true), prepared);
+}
+
+const QPainterPath& QtRenderer::ShapePath(const PathGeometry& geometry, bool filledOnly)
+{
+    // Cleared, a path keeps its storage; it then holds what a new one holds.
+    _shapePath.clear();
+    AddFigures(_shapePath, geometry, filledOnly, _shapeCurves);
+    return _shapePath;
+}
+
+const QPainterPath& QtRenderer::ShapePath(const QRectF& box, float cornerRadius)
+{
+    _shapePath.clear();
+    _shapePath.setFillRule(Qt::OddEvenFill);
+    if (cornerRadius > 0)
+        _shapePath.addRoundedRect(box, cornerRadius, cornerRadius);
+    else
+        _shapePath.addRect(box);
+    return _shapePath;
 }
 
 void QtRenderer::DrawShadow(const Rect* rect, float, float, ShadowStyle style, float radius, uint32_t color)

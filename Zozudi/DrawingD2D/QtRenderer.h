@@ -185,6 +185,10 @@ private:
     // then by `widen` drawing units: a shape cut to it before its corners are made keeps every pixel, and Qt's
     // polygon filler, which fills corners beyond about 1e18 device units wrongly, never sees them.
     QRectF ReachableDrawingRect(qreal widen) const;
+    // _shapePath made anew: the geometry's figures (the filled ones only where asked), or a rectangle with
+    // rounded corners where the radius is above 0; as a new QPainterPath of them would hold them.
+    const QPainterPath& ShapePath(const PathGeometry& geometry, bool filledOnly);
+    const QPainterPath& ShapePath(const QRectF& box, float cornerRadius);
     bool StrokeLines(const PathGeometry& geometry, const QPen& pen);
     bool StrokeHairPolyline(const PathGeometry& geometry, const QPen& pen);
     // Whether Qt draws the pen with its cosmetic stroker (a pen of a device pixel or less), whose pixels differ
@@ -261,6 +265,10 @@ private:
     QImage _beyondThinStroke;
     // The points of a thin open polyline, kept from stroke to stroke: see StrokeHairPolyline.
     std::vector<QPointF> _polyline;
+    // The path of an element's outline or fill, made afresh in the same storage for each: no path is
+    // allocated and freed for every shape drawn. See ShapePath.
+    QPainterPath _shapePath;
+    std::vector<PathGeometry::Segment> _shapeCurves;
     uint32_t _debugFlags = 0;
     bool _caretEnabled = false;
     RectF _caretBounds;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <QApplication>
 #include <QImage>
@@ -181,14 +182,15 @@ int main(int argc, char** argv)
     if (const char* only = std::getenv("RENDER_PROFILE")) {
         const auto dense = Bench::ReadDrawing(Bench::GenerateDenseDrawing(Bench::denseScreenDrawing).bytes, path);
         const bool byRenderer = std::string(only) == "dense";
-        for (int frame = 0; frame < 300; ++frame) {
+        const double ms = Bench::MedianMilliseconds(300, [&] {
             image.fill(Qt::white);
             QPainter painter(&image);
             if (byRenderer)
                 DrawFrame(renderer, painter, dense.Get(), context, width, height);
             else
                 PaintDenseByHand(painter, *dense, *colours);
-        }
+        });
+        std::printf("%s %.3f ms\n", only, ms);
         return 0;
     }
     // The floor: the primitives the renderer gave the painter, recorded once and painted again.
