@@ -667,7 +667,8 @@ TEST_F(EditAreaDragPictureTest, EveryStepOverThePictureShowsWhatAWholeRepaintSho
                 EXPECT_EQ(DifferenceFromWholeRepaintWithoutPicture(), 0) << step.x << ", " << step.y;
             }
         }
-        EXPECT_GE(Area().GetDragPictures().GetPaintsOverPicture() - before, 2u) << "the steps were painted over the picture";
+        EXPECT_GE(Area().GetDragPictures().GetPaintsOverPicture() - before, 2u)
+            << "the steps were painted over the picture";
         EXPECT_EQ(DifferenceFromWholeRepaintWithoutPicture(), 0);
         const Drawing::PointF last = c.steps.back();
         Release(last.x, last.y);
@@ -800,7 +801,8 @@ TEST_F(EditAreaDragPictureTest, ThePictureGoesWhenTheDragEndsOrTheSelectionChang
 // before; the dragged show from their own picture from the second step on.
 TEST_F(EditAreaDragPictureTest, ThePicturesPaintedAtTheStartOfTheFirstDragServeItsSteps)
 {
-    const uint32_t picturesBefore = Area().GetDragPictures().GetPicturesPainted(), spritesBefore = Area().GetDragPictures().GetPaintsFromSprite();
+    const uint32_t picturesBefore = Area().GetDragPictures().GetPicturesPainted();
+    const uint32_t spritesBefore = Area().GetDragPictures().GetPaintsFromSprite();
     StartDrag({mover}, {120, 110});
     for (const float x : {150.0f, 170.0f, 190.0f}) {
         MoveTo(x, 130);

@@ -123,7 +123,8 @@ TEST_F(GrabHandleJourneysTest, DraggingAnElementAcrossManyShowsWhatAWholeRepaint
     ASSERT_NE(moved->GetLocation().x, before.x) << "the element moved";
     // The hints the drag showed slide in first; then the canvas is still.
     Wait(700);
-    EXPECT_GT(Canvas().GetDragPictures().GetPaintsOverPicture(), paintsOverPicture) << "the steps went over a picture of the rest";
+    EXPECT_GT(Canvas().GetDragPictures().GetPaintsOverPicture(), paintsOverPicture)
+        << "the steps went over a picture of the rest";
     const QImage shown = Canvas().GetBackBuffer().copy();
     // Without the picture of the elements not dragged, which the canvas keeps while the button is held.
     Canvas().SetDraggedElements({});
@@ -157,7 +158,8 @@ TEST_F(GrabHandleJourneysTest, DraggingAnElementUnderOthersShowsItAboveThemUntil
     MoveHeld(canvas, from, to);
     ExpectNoFatalReports("drag");
     Wait(700);
-    EXPECT_GT(Canvas().GetDragPictures().GetPaintsFromSprite(), paintsFromSprite) << "the steps showed it from its own picture";
+    EXPECT_GT(Canvas().GetDragPictures().GetPaintsFromSprite(), paintsFromSprite)
+        << "the steps showed it from its own picture";
     EXPECT_EQ(Canvas().GetBackBuffer().pixelColor(to), gray) << "above the red tile while dragged";
     QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
     Wait(0);

@@ -469,8 +469,8 @@ void PlayArea::Render()
     if (overPicture)
         CopyImage(_dragPictures.GetPicture());
     else
-        FillRectangle(_project->GetColorTable()->GetArgb(windowBackgroundColor), LightingStyle::None, 0, FillPattern::Solid,
-                      0, &all, 0);
+        FillRectangle(_project->GetColorTable()->GetArgb(windowBackgroundColor), LightingStyle::None, 0,
+                      FillPattern::Solid, 0, &all, 0);
     const Matrix3x2 drawing = GetDrawingTransform();
     SetTransform(&drawing);
     if (root != nullptr) {
