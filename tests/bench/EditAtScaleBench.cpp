@@ -586,8 +586,17 @@ int main(int argc, char** argv)
     const Figures small = dragsOnly ? Figures{} : measure({1500, 1920, 1080}, true, true, 5);
     const Figures screen = dragsOnly ? Figures{} : measure(Bench::screenDrawing, true, true, 5);
     Figures ship;
+    // The operations on the 60 000 drawing, a value of each a round beside the round's whole repaint.
+    struct InRepaints {
+        struct Figure {
+            const char* name;
+            std::vector<double> times;
+            double limit;
+        };
+        std::vector<double> whole;
+        std::vector<Figure> figures;
+    } shipInRepaints;
     Rounds smallDrag, wholeDrag; // beside the whole repaint at 50 % of their round
-    double shipWhole = 0;
     bool smallMoved = true, wholeMoved = true;
     size_t smallCount = 0;
     {
@@ -596,13 +605,35 @@ int main(int argc, char** argv)
         const size_t count = w.ChildCount();
         ship.whole = w.WholeRepaint(5);
         if (!dragsOnly) {
-            ship.selectAll = SelectAll(w, 3);
-            ship.deleted = OnEverything(w, DeleteKey, 0, 3);
-            ship.cut = OnEverything(w, 'X', ControlKeyFlag, 3);
+            // Each round beside a whole repaint of its own.
+            std::vector<double> selectAlls, operations[6], undoPastes;
+            for (int round = 0; round < 3; ++round) {
+                const double whole = w.WholeRepaint(3);
+                shipInRepaints.whole.push_back(whole);
+                selectAlls.push_back(SelectAll(w, 1));
+                const WholeOperation deleted = OnEverything(w, DeleteKey, 0, 1);
+                const WholeOperation cut = OnEverything(w, 'X', ControlKeyFlag, 1);
+                for (const auto& [k, v] : {std::pair{0, deleted.operation}, std::pair{1, deleted.undo},
+                                           std::pair{2, deleted.redo}, std::pair{3, cut.operation},
+                                           std::pair{4, cut.undo}, std::pair{5, cut.redo}})
+                    operations[k].push_back(v);
+                bool placed = false;
+                undoPastes.push_back(UndoPastePlacement(w, 1000, placed));
+                intact = intact && placed;
+            }
+            ship.selectAll = Median(selectAlls);
+            ship.deleted = {Median(operations[0]), Median(operations[1]), Median(operations[2])};
+            ship.cut = {Median(operations[3]), Median(operations[4]), Median(operations[5])};
+            ship.undoPaste = Median(undoPastes);
+            shipInRepaints.figures = {{"Delete all 60000 selected", operations[0], 3},
+                                      {"undo Delete of 60000", operations[1], 3},
+                                      {"redo Delete of 60000", operations[2], 3},
+                                      {"Cut all 60000 selected", operations[3], 3},
+                                      {"undo Cut of 60000", operations[4], 3},
+                                      {"redo Cut of 60000", operations[5], 3},
+                                      {"Ctrl+A on 60000", selectAlls, 2},
+                                      {"undo paste of 1000 placed in 60000", undoPastes, 3}};
             ship.oneElement = OneElementRepaint(w);
-            bool placed = false;
-            ship.undoPaste = UndoPastePlacement(w, 1000, placed);
-            intact = intact && placed;
         }
         // Drags at half size, where an element is large enough to take a press clear of its handles; the
         // whole repaint they compare with is at the same zoom.
@@ -618,7 +649,6 @@ int main(int argc, char** argv)
             wholeDrag.Add(DragStep(w, w.elements, 6, moved), whole);
             wholeMoved = wholeMoved && moved;
         }
-        shipWhole = ship.whole;
         intact = intact && w.ChildCount() == count;
     }
     // The dense drawing: 60 000 small plain shapes over the area of a screen, dragged at 2 and 4 times; its
@@ -685,19 +715,15 @@ int main(int argc, char** argv)
         standIn.deleted = OnEverything(w, DeleteKey, 0, 1);
     }
 
-    const auto inRepaints = [&](const char* name, double figure, double limit) {
-        Bench::PrintFigure(name, figure, "whole repaint, 60000", shipWhole, "ms", limit == 3   ? "<= 3 whole repaints"
-                                                                                  : limit == 2 ? "<= 2 whole repaints"
-                                                                                  : limit == 1 ? "<= 1 whole repaint"
-                                                                                               : "<= 0.1 whole repaint",
-                           figure <= limit * shipWhole && intact);
+    const double roundWhole = Median(shipInRepaints.whole);
+    const auto inRepaints = [&](const InRepaints::Figure& f) {
+        const double figure = Median(f.times);
+        Bench::PrintFigure(f.name, figure, "whole repaint, 60000", roundWhole, "ms",
+                           f.limit == 3 ? "<= 3 whole repaints" : "<= 2 whole repaints",
+                           figure <= f.limit * roundWhole && intact, Bench::SpreadOf(f.times, shipInRepaints.whole));
     };
-    inRepaints("Delete all 60000 selected", ship.deleted.operation, 3);
-    inRepaints("undo Delete of 60000", ship.deleted.undo, 3);
-    inRepaints("redo Delete of 60000", ship.deleted.redo, 3);
-    inRepaints("Cut all 60000 selected", ship.cut.operation, 3);
-    inRepaints("undo Cut of 60000", ship.cut.undo, 3);
-    inRepaints("redo Cut of 60000", ship.cut.redo, 3);
+    for (size_t k = 0; k < 6; ++k)
+        inRepaints(shipInRepaints.figures[k]);
     const auto linear = [&](const char* name, double large, double reference) {
         Bench::PrintFigure(name, large, "the same of 1500", reference, "ms", "<= 40 times, linear",
                            large <= 40 * reference && intact);
@@ -708,8 +734,8 @@ int main(int argc, char** argv)
     linear("Cut of 60000", ship.cut.operation, small.cut.operation);
     linear("undo Cut of 60000", ship.cut.undo, small.cut.undo);
     linear("redo Cut of 60000", ship.cut.redo, small.cut.redo);
-    inRepaints("Ctrl+A on 60000", ship.selectAll, 2);
-    inRepaints("undo paste of 1000 placed in 60000", ship.undoPaste, 3);
+    for (size_t k = 6; k < shipInRepaints.figures.size(); ++k)
+        inRepaints(shipInRepaints.figures[k]);
     Bench::PrintFigure("one-element repaint in 60000", ship.oneElement, "the same in 2000", screen.oneElement, "ms",
                        "<= 3 times", ship.oneElement <= 3 * screen.oneElement);
     std::printf("   (drag of %zu elements)\n", smallCount);
