@@ -7,46 +7,17 @@
 #include <QRegion>
 
 #include "DrawingD2D/AppGraphicObjects.h"
-#include "DrawingD2D/D2DBitmap.h"
-#include "DrawingD2D/D2DTextLayout.h"
-#include "DrawingD2D/PngResources.h"
 #include "DrawingD2D/QtRenderer.h"
 #include "DrawingLib/DrawContext.h"
 #include "DrawingLib/Elements/Element.h"
 #include "DrawingLib/Matrix3x2.h"
 #include "FuzzReaders.h"
-#include "ToolApplication.h"
+#include "RenderApplication.h"
 #include "support/DrawTree.h"
 
 namespace Fuzz {
 
 namespace {
-
-// The application object with the runtime's graphics: text layouts the renderer can draw, picture files and
-// the built-in pictures.
-class RenderApplication : public ToolApplication {
-public:
-    explicit RenderApplication(const Drawing::Windows::AppGraphicObjects& graphics) : _graphics(graphics) {}
-
-    Drawing::RefCountedPtr<Drawing::ITextLayout> CreateTextLayout(const char16_t* text, int32_t length,
-                                                                  const Drawing::Font& font, float maxWidth,
-                                                                  bool multiLine) override
-    {
-        return Drawing::Windows::CreateD2DTextLayout(text, length, font, maxWidth, multiLine);
-    }
-    int32_t LoadImageFile(const Drawing::StringBuffer& path, Drawing::RefCountedPtr<Drawing::IImage>& image) override
-    {
-        return Drawing::Windows::LoadImageFile(path, image);
-    }
-    void GetBuiltInImage(Drawing::RefCountedPtr<Drawing::IImage>& image, uint32_t which) override
-    {
-        if (which == LockImage)
-            Drawing::Windows::LoadLockImage(_graphics, image);
-    }
-
-private:
-    const Drawing::Windows::AppGraphicObjects& _graphics;
-};
 
 // Fonts and images need a GUI application object; one is made on the offscreen platform unless the process
 // has one already (the seed corpus test does).
