@@ -302,6 +302,7 @@ TEST_F(TrendChartTest, GroupChartShowsARunPerChannelOfItsGroup)
         project.StopPlaying();
         EXPECT_EQ(chart->GetRunsSize(), 0u) << c.group;
     }
+    host.ioServer = nullptr;
 }
 
 TEST_F(TrendChartTest, GroupChartAsksAgainEachSecondUntilTheServerAnswers)
