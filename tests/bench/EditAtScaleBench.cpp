@@ -514,23 +514,6 @@ int main(int argc, char** argv)
         double whole = 0, selectAll = 0, oneElement = 0, undoPaste = 0;
         WholeOperation deleted, cut;
     };
-    const auto measure = [&](const Bench::DrawingSize& size, bool realGrid, bool all, int runs) {
-        QTemporaryDir folder;
-        Window w(host, folder.path(), size, realGrid);
-        Figures f;
-        const size_t count = w.ChildCount();
-        f.whole = w.WholeRepaint(runs + 2);
-        f.selectAll = SelectAll(w, runs);
-        f.deleted = OnEverything(w, DeleteKey, 0, runs);
-        intact = intact && w.ChildCount() == count;
-        if (all) {
-            f.cut = OnEverything(w, 'X', ControlKeyFlag, runs);
-            f.oneElement = OneElementRepaint(w);
-        }
-        intact = intact && w.ChildCount() == count;
-        return f;
-    };
-
     // For a profiler: only the given operation, repeated, on the large drawing.
     if (const char* only = std::getenv("EDITSCALE_PROFILE")) {
         QTemporaryDir folder;
@@ -583,8 +566,6 @@ int main(int argc, char** argv)
         printIdle();
         return 0;
     }
-    const Figures small = dragsOnly ? Figures{} : measure({1500, 1920, 1080}, true, true, 5);
-    const Figures screen = dragsOnly ? Figures{} : measure(Bench::screenDrawing, true, true, 5);
     Figures ship;
     // The operations on the 60 000 drawing, a value of each a round beside the round's whole repaint.
     struct InRepaints {
@@ -596,6 +577,9 @@ int main(int argc, char** argv)
         std::vector<double> whole;
         std::vector<Figure> figures;
     } shipInRepaints;
+    // Beside the 1 500 drawing's, and the one-element repaint beside the 2 000 drawing's, round by round.
+    std::vector<double> linearFigures[6], linearReference[6];
+    Rounds oneElement;
     Rounds smallDrag, wholeDrag; // beside the whole repaint at 50 % of their round
     bool smallMoved = true, wholeMoved = true;
     size_t smallCount = 0;
@@ -605,6 +589,11 @@ int main(int argc, char** argv)
         const size_t count = w.ChildCount();
         ship.whole = w.WholeRepaint(5);
         if (!dragsOnly) {
+            // The drawings of 1 500 and 2 000 open beside it, their operations and repaints taken in turn with its.
+            QTemporaryDir smallFolder, screenFolder;
+            Window small(host, smallFolder.path(), Bench::DrawingSize{1500, 1920, 1080}, true);
+            Window screen(host, screenFolder.path(), Bench::screenDrawing, true);
+            const size_t smallCount = small.ChildCount();
             // Each round beside a whole repaint of its own.
             std::vector<double> selectAlls, operations[6], undoPastes;
             for (int round = 0; round < 3; ++round) {
@@ -620,6 +609,14 @@ int main(int argc, char** argv)
                 bool placed = false;
                 undoPastes.push_back(UndoPastePlacement(w, 1000, placed));
                 intact = intact && placed;
+                const WholeOperation smallDeleted = OnEverything(small, DeleteKey, 0, 1);
+                const WholeOperation smallCut = OnEverything(small, 'X', ControlKeyFlag, 1);
+                for (const auto& [k, v] : {std::pair{0, smallDeleted.operation}, std::pair{1, smallDeleted.undo},
+                                           std::pair{2, smallDeleted.redo}, std::pair{3, smallCut.operation},
+                                           std::pair{4, smallCut.undo}, std::pair{5, smallCut.redo}})
+                    linearReference[k].push_back(v);
+                intact = intact && small.ChildCount() == smallCount;
+                oneElement.Add(OneElementRepaint(w), OneElementRepaint(screen));
             }
             ship.selectAll = Median(selectAlls);
             ship.deleted = {Median(operations[0]), Median(operations[1]), Median(operations[2])};
@@ -633,7 +630,8 @@ int main(int argc, char** argv)
                                       {"redo Cut of 60000", operations[5], 3},
                                       {"Ctrl+A on 60000", selectAlls, 2},
                                       {"undo paste of 1000 placed in 60000", undoPastes, 3}};
-            ship.oneElement = OneElementRepaint(w);
+            for (size_t k = 0; k < 6; ++k)
+                linearFigures[k] = operations[k];
         }
         // Drags at half size, where an element is large enough to take a press clear of its handles; the
         // whole repaint they compare with is at the same zoom.
@@ -724,20 +722,17 @@ int main(int argc, char** argv)
     };
     for (size_t k = 0; k < 6; ++k)
         inRepaints(shipInRepaints.figures[k]);
-    const auto linear = [&](const char* name, double large, double reference) {
-        Bench::PrintFigure(name, large, "the same of 1500", reference, "ms", "<= 40 times, linear",
-                           large <= 40 * reference && intact);
-    };
-    linear("Delete of 60000", ship.deleted.operation, small.deleted.operation);
-    linear("undo Delete of 60000", ship.deleted.undo, small.deleted.undo);
-    linear("redo Delete of 60000", ship.deleted.redo, small.deleted.redo);
-    linear("Cut of 60000", ship.cut.operation, small.cut.operation);
-    linear("undo Cut of 60000", ship.cut.undo, small.cut.undo);
-    linear("redo Cut of 60000", ship.cut.redo, small.cut.redo);
+    const char* const linearNames[6] = {"Delete of 60000", "undo Delete of 60000", "redo Delete of 60000",
+                                        "Cut of 60000",    "undo Cut of 60000",    "redo Cut of 60000"};
+    for (size_t k = 0; k < 6; ++k) {
+        const double large = Median(linearFigures[k]), reference = Median(linearReference[k]);
+        Bench::PrintFigure(linearNames[k], large, "the same of 1500", reference, "ms", "<= 40 times, linear",
+                           large <= 40 * reference && intact, Bench::SpreadOf(linearFigures[k], linearReference[k]));
+    }
     for (size_t k = 6; k < shipInRepaints.figures.size(); ++k)
         inRepaints(shipInRepaints.figures[k]);
-    Bench::PrintFigure("one-element repaint in 60000", ship.oneElement, "the same in 2000", screen.oneElement, "ms",
-                       "<= 3 times", ship.oneElement <= 3 * screen.oneElement);
+    Bench::PrintFigure("one-element repaint in 60000", oneElement.Work(), "the same in 2000", oneElement.Reference(),
+                       "ms", "<= 3 times", oneElement.Work() <= 3 * oneElement.Reference(), oneElement.Spread());
     std::printf("   (drag of %zu elements)\n", smallCount);
     printDrags();
     printDense();
