@@ -3,9 +3,9 @@
 // 1 000 elements, deleting them through the undo history, undoing and redoing, each with the repaint that
 // follows; then a rubber band over the left half and a drag of those 1 000 elements 200 DIPs to the right in 50
 // pointer moves through the canvas's input entry points, each move with its repaint (and the share of the window
-// it covers), with a recording property grid attached. Printed beside a whole-window repaint of the same drawing
-// in the play area. Then 1 000 elements copied, pasted with Ctrl+V, placed with a click and the placement undone,
-// with its repaint.
+// it covers), with a recording property grid attached. Then 1 000 elements copied, pasted with Ctrl+V, placed
+// with a click and the placement undone, with its repaint. Each figure is printed beside whole-window repaints of a
+// copy of the drawing in a play area, timed in turn with its runs, and the spread of those pairs.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -105,10 +105,12 @@ RefCountedPtr<Element> MakeElement(int index, float x, float y, float w, float h
 }
 
 // Copies the elements, pastes them with Ctrl+V and places them with a click through the canvas's input entry
-// points; answers the median time of undoing the placement with the repaint that follows.
-template <typename Settle>
-double PastePlaceAndUndo(EditArea* area, ISelection* selection, IActionList* history,
-                         const std::vector<Element*>& elements, Settle settle, bool& placed)
+// points; answers the median time of undoing the placement with the repaint that follows, beside the reference
+// timed after each undo.
+template <typename Settle, typename Reference>
+Bench::SideBySide PastePlaceAndUndo(EditArea* area, ISelection* selection, IActionList* history,
+                                    const std::vector<Element*>& elements, Settle settle, Reference reference,
+                                    bool& placed)
 {
     selection->SetElements(elements);
     settle();
@@ -120,19 +122,22 @@ double PastePlaceAndUndo(EditArea* area, ISelection* selection, IActionList* his
     settle();
     placed = area->GetViewState() == nullptr && selection->GetElements().size() == elements.size() &&
              history->Last() != nullptr && history->Last()->GetDisplayName() == u"Paste elements";
-    std::vector<double> undos;
+    std::vector<double> undos, references;
     for (int run = 0; run < 7; ++run) {
         undos.push_back(Bench::MedianMilliseconds(1, [&] {
             history->Undo();
             settle();
         }));
+        references.push_back(reference());
         history->Redo();
         settle();
     }
     history->Undo();
     settle();
+    const Bench::Spread spread = Bench::SpreadOf(undos, references);
     std::sort(undos.begin(), undos.end());
-    return undos[undos.size() / 2];
+    std::sort(references.begin(), references.end());
+    return {undos[undos.size() / 2], references[references.size() / 2], spread};
 }
 
 } // namespace
@@ -149,14 +154,23 @@ int main(int argc, char** argv)
     RootElement* root = project->GetRootElement();
     root->SetSize(false, width, height);
 
+    // The reference play area shows a drawing of its own with the same elements, so that it can be timed beside
+    // every figure without the edits under test reaching it.
+    RefCountedPtr<UndoRedoActionList> referenceHistory = CreateUndoRedoActionList();
+    RefCountedPtr<EditorProject> referenceProject = MakeEditorProject(&host, referenceHistory.Get());
+    referenceProject->GetRootElement()->SetSize(false, width, height);
+
     std::vector<Element*> elements;
     const float cellWidth = float(width) / columns, cellHeight = float(height) / rows;
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
-            RefCountedPtr<Element> element = MakeElement(int(elements.size()), column * cellWidth + 4,
-                                                         row * cellHeight + 4, cellWidth - 8, cellHeight - 8);
+            const int index = int(elements.size());
+            const float x = column * cellWidth + 4, y = row * cellHeight + 4;
+            RefCountedPtr<Element> element = MakeElement(index, x, y, cellWidth - 8, cellHeight - 8);
             root->AsContainer()->AppendChild(element.Get());
             elements.push_back(element.Get());
+            referenceProject->GetRootElement()->AsContainer()->AppendChild(
+                MakeElement(index, x, y, cellWidth - 8, cellHeight - 8).Get());
         }
     }
     std::vector<Element*> half;
@@ -167,7 +181,7 @@ int main(int argc, char** argv)
     RefCountedPtr<ISelection> selection = CreateSelection();
     auto* area = new EditArea(graphics, nullptr, QRect(0, 0, width, height), host, nullptr, project.Get(), nullptr,
                               history.Get(), selection.Get(), nullptr, nullptr, nullptr, nullptr);
-    auto* reference = new ReferencePlayArea(graphics, &host, project.Get());
+    auto* reference = new ReferencePlayArea(graphics, &host, referenceProject.Get());
     reference->resize(width, height);
     reference->show();
     QApplication::processEvents();
@@ -175,6 +189,17 @@ int main(int argc, char** argv)
     const auto settle = [] {
         QApplication::processEvents();
         QApplication::processEvents();
+    };
+    // One whole repaint of the reference, timed beside a figure's run.
+    const auto referenceRepaint = [&] {
+        return Bench::MedianMilliseconds(1, [&] {
+            reference->InvalidateRect(nullptr);
+            settle();
+        });
+    };
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
     };
 
     selection->SetElements(half);
@@ -192,7 +217,7 @@ int main(int argc, char** argv)
     Bench::PrintFigure("edit area, whole repaint, 1000 of 2000 selected", repaint, "play-area repaint", plain, "ms",
                        "< 33 ms", repaint < 33, repaintSpread);
 
-    std::vector<double> selects;
+    std::vector<double> selects, selectReferences;
     for (int run = 0; run < 9; ++run) {
         selection->Clear();
         settle();
@@ -200,15 +225,15 @@ int main(int argc, char** argv)
             selection->SetElements(half);
             settle();
         }));
+        selectReferences.push_back(referenceRepaint());
     }
-    std::sort(selects.begin(), selects.end());
-    const double select = selects[selects.size() / 2];
-    Bench::PrintFigure("edit area, select 1000 with the repaint", select, "play-area repaint", plain, "ms",
-                       "< 100 ms", select < 100);
+    const double select = median(selects);
+    Bench::PrintFigure("edit area, select 1000 with the repaint", select, "play-area repaint",
+                       median(selectReferences), "ms", "< 100 ms", select < 100,
+                       Bench::SpreadOf(selects, selectReferences));
 
-    double deleted = 0, undone = 0, redone = 0;
+    std::vector<double> d, u, r, deleteReferences;
     {
-        std::vector<double> d, u, r;
         for (int run = 0; run < 7; ++run) {
             selection->SetElements(half);
             settle();
@@ -226,21 +251,15 @@ int main(int argc, char** argv)
             }));
             history->Undo();
             settle();
+            deleteReferences.push_back(referenceRepaint());
         }
-        const auto median = [](std::vector<double>& v) {
-            std::sort(v.begin(), v.end());
-            return v[v.size() / 2];
-        };
-        deleted = median(d);
-        undone = median(u);
-        redone = median(r);
     }
+    const double deleted = median(d), undone = median(u), redone = median(r);
     const bool intact = root->AsContainer()->GetChildCount() == elements.size();
 
     // The band over the left half and the drag, on a canvas with a grid attached, as a user does them.
     // Only the canvas under test paints from here on.
     area->hide();
-    reference->hide();
     auto grid = MakeRefCounted<CountingGrid>();
     auto* dragArea = new EditArea(graphics, nullptr, QRect(0, 0, width, height), host, nullptr, project.Get(),
                                   grid.Get(), history.Get(), selection.Get(), nullptr, nullptr, nullptr, nullptr);
@@ -268,7 +287,7 @@ int main(int argc, char** argv)
     dragArea->OnMouseDown(LeftMouseButton, 0, press.x, press.y);
     // Each step is also split into the move (the elements relocated) and the repaint that follows, with the
     // paints counted, so that a miss shows where its time goes.
-    std::vector<double> steps, movesAlone, repaints, shares;
+    std::vector<double> steps, movesAlone, repaints, shares, stepReferences;
     PaintCounter paints;
     dragArea->installEventFilter(&paints);
     constexpr int moves = 50;
@@ -291,6 +310,7 @@ int main(int argc, char** argv)
         movesAlone.push_back(std::chrono::duration<double, std::milli>(moved - start).count());
         repaints.push_back(std::chrono::duration<double, std::milli>(painted - moved).count());
         steps.push_back(std::chrono::duration<double, std::milli>(painted - start).count());
+        stepReferences.push_back(referenceRepaint());
     }
     dragArea->removeEventFilter(&paints);
     const PixelPoint end = pixel(grabAt.x + distance, grabAt.y);
@@ -299,24 +319,29 @@ int main(int argc, char** argv)
     const bool moved = history->CanUndo() && grabbed->GetLocation().x >= grabAt.x - 10 + distance - 20;
     // The first step also starts the drag and shows the container's highlight.
     const double firstMove = movesAlone.front(), firstRepaint = repaints.front();
-    std::sort(steps.begin(), steps.end());
-    const double step = steps[steps.size() / 2], slowest = steps.back();
-    Bench::PrintFigure("edit area, one of 50 drag steps of 1000 elements", step, "play-area repaint", plain, "ms",
-                       "< 16 ms", step < 16 && moved);
-    Bench::PrintFigure("edit area, slowest drag step", slowest, "play-area repaint", plain, "ms", "< 16 ms",
-                       slowest < 16 && moved);
-    const auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
+    const double stepReference = median(stepReferences);
+    const double step = median(steps);
+    const size_t slowestAt = size_t(std::max_element(steps.begin(), steps.end()) - steps.begin());
+    const double slowest = steps[slowestAt];
+    // The slowest step and the first are one pair each: their spread is that pair's ratio.
+    const auto onePair = [&](double figure, size_t at) {
+        return Bench::SpreadOf({figure}, {stepReferences[at]});
     };
-    Bench::PrintFigure("edit area, drag step: the move alone", median(movesAlone), "play-area repaint", plain, "ms",
-                       "< 16 ms with the repaint", step < 16 && moved);
-    Bench::PrintFigure("edit area, drag step: its repaint", median(repaints), "play-area repaint", plain, "ms",
-                       "< 16 ms with the move", step < 16 && moved);
-    Bench::PrintFigure("edit area, first drag step: the move, starting the drag", firstMove, "play-area repaint", plain,
-                       "ms", "< 16 ms with the repaint", firstMove + firstRepaint < 16 && moved);
-    Bench::PrintFigure("edit area, first drag step: its repaint", firstRepaint, "play-area repaint", plain, "ms",
-                       "< 16 ms with the move", firstMove + firstRepaint < 16 && moved);
+    Bench::PrintFigure("edit area, one of 50 drag steps of 1000 elements", step, "play-area repaint", stepReference,
+                       "ms", "< 16 ms", step < 16 && moved, Bench::SpreadOf(steps, stepReferences));
+    Bench::PrintFigure("edit area, slowest drag step", slowest, "play-area repaint", stepReference, "ms", "< 16 ms",
+                       slowest < 16 && moved, onePair(slowest, slowestAt));
+    Bench::PrintFigure("edit area, drag step: the move alone", median(movesAlone), "play-area repaint",
+                       stepReference, "ms", "< 16 ms with the repaint", step < 16 && moved,
+                       Bench::SpreadOf(movesAlone, stepReferences));
+    Bench::PrintFigure("edit area, drag step: its repaint", median(repaints), "play-area repaint", stepReference,
+                       "ms", "< 16 ms with the move", step < 16 && moved, Bench::SpreadOf(repaints, stepReferences));
+    Bench::PrintFigure("edit area, first drag step: the move, starting the drag", firstMove, "play-area repaint",
+                       stepReference, "ms", "< 16 ms with the repaint", firstMove + firstRepaint < 16 && moved,
+                       onePair(firstMove, 0));
+    Bench::PrintFigure("edit area, first drag step: its repaint", firstRepaint, "play-area repaint", stepReference,
+                       "ms", "< 16 ms with the move", firstMove + firstRepaint < 16 && moved,
+                       onePair(firstRepaint, 0));
     // The elements dragged lie in the left half of the window and move 200 DIPs: their step repaints that much.
     const double share = shares.empty() ? 1 : median(shares);
     Bench::PrintFigure("edit area, drag step: share of the window repainted", share, "whole window", 1, "",
@@ -328,24 +353,28 @@ int main(int argc, char** argv)
     settle();
     dragArea->CancelViewState();
     dragArea->Release();
-    Bench::PrintFigure("edit area, delete 1000 through the history", deleted, "play-area repaint", plain, "ms",
-                       "< 100 ms", deleted < 100 && intact);
-    Bench::PrintFigure("edit area, undo the delete", undone, "play-area repaint", plain, "ms", "< 100 ms",
-                       undone < 100 && intact);
-    Bench::PrintFigure("edit area, redo the delete", redone, "play-area repaint", plain, "ms", "< 100 ms",
-                       redone < 100 && intact);
+    const double deleteReference = median(deleteReferences);
+    Bench::PrintFigure("edit area, delete 1000 through the history", deleted, "play-area repaint", deleteReference,
+                       "ms", "< 100 ms", deleted < 100 && intact, Bench::SpreadOf(d, deleteReferences));
+    Bench::PrintFigure("edit area, undo the delete", undone, "play-area repaint", deleteReference, "ms", "< 100 ms",
+                       undone < 100 && intact, Bench::SpreadOf(u, deleteReferences));
+    Bench::PrintFigure("edit area, redo the delete", redone, "play-area repaint", deleteReference, "ms", "< 100 ms",
+                       redone < 100 && intact, Bench::SpreadOf(r, deleteReferences));
 
     bool placed = false;
     const std::size_t before = root->AsContainer()->GetChildCount();
-    const double placeUndone = PastePlaceAndUndo(area, selection.Get(), history.Get(), half, settle, placed);
+    const Bench::SideBySide placeUndone =
+        PastePlaceAndUndo(area, selection.Get(), history.Get(), half, settle, referenceRepaint, placed);
     placed = placed && root->AsContainer()->GetChildCount() == before;
-    Bench::PrintFigure("edit area, undo placing 1000 pasted elements", placeUndone, "play-area repaint", plain, "ms",
-                       "< 100 ms", placeUndone < 100 && placed);
+    Bench::PrintFigure("edit area, undo placing 1000 pasted elements", placeUndone.work, "play-area repaint",
+                       placeUndone.reference, "ms", "< 100 ms", placeUndone.work < 100 && placed,
+                       placeUndone.spread);
 
     reference->Release();
     area->CancelViewState();
     area->Release();
     selection.Reset();
     project.Reset();
+    referenceProject.Reset();
     return intact && placed ? 0 : 1;
 }
