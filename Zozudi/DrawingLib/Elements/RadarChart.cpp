@@ -67,13 +67,17 @@ bool AcceptsPoint(const Object*, const Object* item)
 }
 
 // A circle as two half arcs.
-PathGeometry Circle(PointF centre, float radius)
+void AddCircleFigure(PathGeometry& geometry, PointF centre, float radius)
 {
-    PathGeometry geometry;
     geometry.BeginFigure({centre.x + radius, centre.y});
     geometry.AddArc({centre.x - radius, centre.y}, radius, radius, 0, true, false);
     geometry.AddArc({centre.x + radius, centre.y}, radius, radius, 0, true, false);
     geometry.EndFigure(true);
+}
+PathGeometry Circle(PointF centre, float radius)
+{
+    PathGeometry geometry;
+    AddCircleFigure(geometry, centre, radius);
     return geometry;
 }
 
@@ -92,33 +96,41 @@ void AddArcFigure(PathGeometry& geometry, PointF centre, float radius, double fr
     geometry.EndFigure(false);
 }
 
-// A scale ring, stroked only where it meets the area being repainted: the ring is cut into at most
-// RingPieces pieces, and each run of pieces whose box (widened by half the pen) is dirty is stroked as one
-// arc. A dashed ring is cut where a dash begins, every whole number of dash periods from its start, so
-// that each piece dashes as the whole ring does, and a partial repaint paints what a whole one paints.
-void StrokeRingWhereDirty(IRenderer* renderer, PointF centre, float radius, const BrushDescription& brush,
-                          float width, LineStyle style, float zoom)
+// The band between two radii through the angles at(0)..at(steps) (radians, clockwise from the rightmost point,
+// each step at most a quarter turn): the outline of an arc stroked with flat caps, whose ends are radial.
+template <typename AngleAt>
+void AddBandFigure(PathGeometry& geometry, PointF centre, double inner, double outer, int steps, AngleAt at)
+{
+    const auto point = [&](double radius, double angle) {
+        return PointF{static_cast<float>(centre.x + radius * std::cos(angle)),
+                      static_cast<float>(centre.y + radius * std::sin(angle))};
+    };
+    const auto ro = static_cast<float>(outer), ri = static_cast<float>(inner);
+    geometry.BeginFigure(point(outer, at(0)));
+    for (int i = 1; i <= steps; ++i)
+        geometry.AddArc(point(outer, at(i)), ro, ro, 0, true, false);
+    geometry.AddLine(point(inner, at(steps)));
+    for (int i = steps - 1; i >= 0; --i)
+        geometry.AddArc(point(inner, at(i)), ri, ri, 0, false, false);
+    geometry.EndFigure(true);
+}
+
+} // namespace
+
+// A scale ring, drawn only where it meets the area being repainted: the ring is cut into at most 16 pieces,
+// and each run of pieces whose box (widened by half the pen) is dirty is stroked as one arc. A dashed ring is
+// cut where a dash begins, every whole number of dash periods from its start, so that each piece dashes as the
+// whole ring does, and a partial repaint paints what a whole one paints. A pen of WideRingPixels or more is
+// filled instead: each dirty run of a solid ring, and each dirty dash of a dashed one, as its band.
+void RadarChart::DrawScaleRing(IRenderer* renderer, PointF centre, float radius, uint32_t color, float width,
+                               LineStyle style, float zoom)
 {
     constexpr double turn = 2 * 3.141592653589793;
     constexpr int RingPieces = 16;
+    const BrushDescription brush = BrushDescription::Solid(color);
     const double r = std::fabs(radius);
     // The pen in drawing units: a negative width is fixed in device pixels, 0 is a hairline.
     const double pen = width > 0 ? width : (width < 0 ? -width : 1.0f) / std::max(zoom, 1e-30f);
-    double pieceAngle = turn / RingPieces;
-    if (style == LineStyle::Dashed) {
-        const double periods = std::floor(turn * r / (12 * pen));
-        if (!(periods >= 2 && r > 0)) {
-            renderer->StrokeGeometry(Circle(centre, radius), brush, width, style);
-            return;
-        }
-        pieceAngle = std::ceil(periods / RingPieces) * 12 * pen / r;
-        // An infinite radius leaves no angle to cut by: the whole ring, as for a ring too small to cut.
-        if (!(pieceAngle > 0 && std::isfinite(pieceAngle))) {
-            renderer->StrokeGeometry(Circle(centre, radius), brush, width, style);
-            return;
-        }
-    }
-    const int pieces = FloatToInteger<int>(std::ceil(turn / pieceAngle - 1e-9));
     const double margin = pen / 2 + 1 / std::max(zoom, 1e-30f);
     const auto dirty = [&](double from, double to) {
         // The box of the arc: its ends, and the rightmost, lowest, leftmost and highest points it passes.
@@ -140,28 +152,94 @@ void StrokeRingWhereDirty(IRenderer* renderer, PointF centre, float radius, cons
         const PointF corners[4] = {{l, t}, {rr, t}, {rr, b}, {l, b}};
         return renderer->IsRectDirty(corners, 4);
     };
-    std::vector<std::pair<double, double>> runs;
-    for (int j = 0; j < pieces; ++j) {
-        const double from = j * pieceAngle, to = std::min(turn, (j + 1) * pieceAngle);
-        if (!dirty(from, to))
-            continue;
-        if (!runs.empty() && runs.back().second == from)
-            runs.back().second = to;
-        else
-            runs.emplace_back(from, to);
+    // A fixed-pixel pen is not scaled with the outline, so it keeps Qt's stroke at any width.
+    const bool filled = width > 0 && pen * zoom >= WideRingPixels && r > 0 && std::isfinite(r) && std::isfinite(pen);
+    // As Qt strokes a ring narrower than its pen: a closed solid ring keeps a hole of the pen's overhang, one
+    // dash over the whole ring (open, with flat ends) covers the disc.
+    const double inner = std::max(0.0, r - pen / 2), outer = r + pen / 2;
+    if (filled && style == LineStyle::Dashed) {
+        // Dash k lies along 12k..12k+6 pens of the ring from its start; only the dashes in dirty periods are
+        // filled, found by halving the periods, so that a ring of many periods costs what meets the repaint.
+        const double period = 12 * pen / r, dash = 6 * pen / r;
+        PathGeometry bands;
+        bool whole = false;
+        const auto visit = [&](const auto& self, double first, double last) -> void {
+            const double from = first * period, to = std::min(turn, last * period);
+            if (!(from < turn) || !dirty(from, to))
+                return;
+            if (last - first > 1) {
+                const double middle = std::floor((first + last) / 2);
+                self(self, first, middle);
+                self(self, middle, last);
+                return;
+            }
+            const double end = std::min(turn, from + dash);
+            if (from == 0 && end == turn) {
+                whole = true;
+            } else {
+                const int steps = std::max(1, static_cast<int>(std::ceil((end - from) / (turn / 4))));
+                AddBandFigure(bands, centre, inner, outer, steps,
+                              [&](int i) { return i == steps ? end : from + (end - from) * i / steps; });
+            }
+        };
+        visit(visit, 0, std::ceil(turn / period));
+        if (whole) {
+            // One dash covers the ring: the band between two circles.
+            bands = PathGeometry();
+            AddCircleFigure(bands, centre, static_cast<float>(outer));
+            if (inner > 0)
+                AddCircleFigure(bands, centre, static_cast<float>(inner));
+        }
+        if (!bands.GetFigures().empty())
+            renderer->FillGeometry(bands, brush);
+        return;
     }
-    if (runs.size() == 1 && runs.front().first == 0 && runs.front().second == turn) {
+    double pieceAngle = turn / RingPieces;
+    if (style == LineStyle::Dashed) {
+        const double periods = std::floor(turn * r / (12 * pen));
+        if (!(periods >= 2 && r > 0)) {
+            renderer->StrokeGeometry(Circle(centre, radius), brush, width, style);
+            return;
+        }
+        pieceAngle = std::ceil(periods / RingPieces) * 12 * pen / r;
+        // An infinite radius leaves no angle to cut by: the whole ring, as for a ring too small to cut.
+        if (!(pieceAngle > 0 && std::isfinite(pieceAngle))) {
+            renderer->StrokeGeometry(Circle(centre, radius), brush, width, style);
+            return;
+        }
+    }
+    const int pieces = FloatToInteger<int>(std::ceil(turn / pieceAngle - 1e-9));
+    const auto pieceStart = [&](int j) { return std::min(turn, j * pieceAngle); };
+    std::vector<std::pair<int, int>> runs; // of pieces
+    for (int j = 0; j < pieces; ++j) {
+        if (!dirty(pieceStart(j), pieceStart(j + 1)))
+            continue;
+        if (!runs.empty() && runs.back().second == j)
+            runs.back().second = j + 1;
+        else
+            runs.emplace_back(j, j + 1);
+    }
+    // The whole ring is filled piece by piece too, so that a partial repaint fills the same outlines.
+    if (!filled && runs.size() == 1 && runs.front().first == 0 && runs.front().second == pieces) {
         renderer->StrokeGeometry(Circle(centre, radius), brush, width, style);
         return;
     }
-    for (const auto& [from, to] : runs) {
+    PathGeometry bands;
+    for (const auto& [first, last] : runs) {
+        if (filled) {
+            // Through the same piece ends however the run is cut, so that a partial repaint fills the same curves.
+            AddBandFigure(bands, centre, std::fabs(r - pen / 2), outer, last - first,
+                          [&, first = first](int i) { return pieceStart(first + i); });
+            continue;
+        }
         PathGeometry arc;
-        AddArcFigure(arc, centre, static_cast<float>(r), from, to);
+        AddArcFigure(arc, centre, static_cast<float>(r), pieceStart(first), pieceStart(last));
         renderer->StrokeGeometry(arc, brush, width, style);
     }
+    if (!bands.GetFigures().empty())
+        renderer->FillGeometry(bands, brush);
 }
 
-} // namespace
 
 struct RadarChartDescriptors {
     using E = RadarChart;
@@ -396,8 +474,7 @@ void RadarChart::Draw(IRenderer* renderer, const DrawContext& context)
             const uint32_t rings = ScaleRingCount(_scaleStep, std::fabs(_scaleBounds) * zoom);
             for (uint32_t k = 1; k <= rings; ++k) {
                 const float radius = _scaleBounds / static_cast<float>(rings) * static_cast<float>(k);
-                StrokeRingWhereDirty(renderer, {_x, _y}, radius, BrushDescription::Solid(scale->color), scale->width,
-                                     style, zoom);
+                DrawScaleRing(renderer, {_x, _y}, radius, scale->color, scale->width, style, zoom);
             }
         }
     }

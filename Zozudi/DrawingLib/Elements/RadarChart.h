@@ -24,6 +24,12 @@ public:
     // The rings drawn for a step over a scale that many device pixels in radius: at most the step, MaxScaleRings
     // and the rings the radius has room for, and at least one.
     static uint32_t ScaleRingCount(uint32_t scaleStep, float deviceRadius);
+    // A ring's pen at least this many device pixels wide is filled as the outline of each piece or dash that
+    // meets the repaint: Qt's stroker takes seconds over one ring a thousand pixels wide.
+    static constexpr float WideRingPixels = 64.0f;
+    // Draws one scale ring (Dashed or Flat) where it meets the area being repainted; zoom is the transform's.
+    static void DrawScaleRing(IRenderer* renderer, PointF centre, float radius, uint32_t color, float width,
+                              LineStyle style, float zoom);
 
     RadarChart();
     ~RadarChart() override;

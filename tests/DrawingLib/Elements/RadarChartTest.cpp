@@ -176,7 +176,8 @@ TEST_F(RadarChartTest, ARepaintStrokesOnlyTheRingsPartsThatMeetItsAreaAtAnyZoom)
     chart->SetScaleBounds(150);
     chart->SetScaleStep(1000);
     AttachProject(true);
-    const auto strokes = [&](float zoom, float width, Drawing::RectF dirty) {
+    // A ring is stroked, or filled as its outline when its pen is wide; the centre marker is one more fill.
+    const auto strokes = [&](float zoom, float width, Drawing::RectF dirty, bool fills = false) {
         chart->SetWidth(width);
         const Matrix3x2 transform = Matrix3x2::Scale(zoom, zoom);
         renderer.SetTransform(&transform);
@@ -184,7 +185,7 @@ TEST_F(RadarChartTest, ARepaintStrokesOnlyTheRingsPartsThatMeetItsAreaAtAnyZoom)
         chart->Draw(&renderer, context);
         std::vector<std::string> rings;
         for (std::string& call : renderer.TakeCalls()) {
-            if (call.rfind("StrokeGeometry", 0) == 0)
+            if (call.rfind("StrokeGeometry", 0) == 0 || (fills && call.rfind("FillGeometry", 0) == 0))
                 rings.push_back(std::move(call));
         }
         return rings;
@@ -202,9 +203,9 @@ TEST_F(RadarChartTest, ARepaintStrokesOnlyTheRingsPartsThatMeetItsAreaAtAnyZoom)
     for (const float zoom : {1.0f, 2.0f, 4.0f, 16.0f, 64.0f}) {
         for (const float width : {1.0f, 300.0f}) {
             SCOPED_TRACE(testing::Message() << "zoom " << zoom << ", width " << width);
-            const std::vector<std::string> calls = strokes(zoom, width, {0, 0, 400, 300});
-            EXPECT_GE(calls.size(), 1u);
-            EXPECT_LE(calls.size(), size_t{RadarChart::MaxScaleRings} * 8);
+            const std::vector<std::string> calls = strokes(zoom, width, {0, 0, 400, 300}, true);
+            EXPECT_GE(calls.size(), 2u);
+            EXPECT_LE(calls.size(), size_t{RadarChart::MaxScaleRings} * 8 + 1);
         }
     }
 }
