@@ -1,7 +1,8 @@
 // The Qt ribbon with every registered handler over an edit area of 10 000 rectangles, offscreen: selecting
 // all of them, applying a fill pattern from the ribbon and undoing it, each step timed with the ribbon's refresh
 // and the canvas's repaint that follow. Printed beside the same step on an edit area of the same drawing
-// without ribbon, the pattern set through the same undo action directly.
+// without ribbon, the pattern set through the same undo action directly, timed in turn with it, and the spread
+// of those pairs.
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -175,15 +176,19 @@ int main(int argc, char** argv)
         }));
         undone = undone && AllHave(withRibbon.elements, FillPattern::Solid) && AllHave(direct.elements, FillPattern::Solid);
     }
+    // Each run timed the ribbon and the direct path in turn: the spread of those pairs, before the medians sort them.
+    const Bench::Spread selectSpread = Bench::SpreadOf(select, selectDirect);
+    const Bench::Spread applySpread = Bench::SpreadOf(apply, applyDirect);
+    const Bench::Spread undoSpread = Bench::SpreadOf(undo, undoDirect);
     const double s = Median(select), sd = Median(selectDirect);
     const double a = Median(apply), ad = Median(applyDirect);
     const double u = Median(undo), ud = Median(undoDirect);
     Bench::PrintFigure("ribbon, select 10000 rectangles", s, "without ribbon", sd, "ms", "< 100 ms, <= 3x",
-                       s < 100 && s <= 3 * sd);
+                       s < 100 && s <= 3 * sd, selectSpread);
     Bench::PrintFigure("ribbon, apply a fill pattern to 10000", a, "directly", ad, "ms", "< 100 ms, <= 3x",
-                       a < 100 && a <= 3 * ad && applied);
+                       a < 100 && a <= 3 * ad && applied, applySpread);
     Bench::PrintFigure("ribbon, undo the fill pattern on 10000", u, "directly", ud, "ms", "< 100 ms, <= 3x",
-                       u < 100 && u <= 3 * ud && undone);
+                       u < 100 && u <= 3 * ud && undone, undoSpread);
     if (!applied || !undone)
         std::printf("  the pattern did not reach every rectangle\n");
     return 0;
