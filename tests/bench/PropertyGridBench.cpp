@@ -1,6 +1,6 @@
 // 1 000 selected elements of two classes in the property grid: showing them (rows built, categories open),
-// typing one value for all of them with the grid's repaint, and undoing it. Printed beside a repaint of the
-// grid with the same rows.
+// typing one value for all of them with the grid's repaint, and undoing it. Each printed beside repaints of the
+// grid with the same rows, timed in turn with its runs, and the spread of those pairs.
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -59,44 +59,53 @@ int main(int argc, char** argv)
     window.show();
     QApplication::processEvents();
 
-    // Showing: each run replaces the selection, so the rows are built anew.
-    const double show = Bench::MedianMilliseconds(11, [&] {
-        grid->SetObjects({});
-        grid->SetObjects(objects);
-    });
-    const double repaint = Bench::MedianMilliseconds(11, [&] { grid->GetArea()->repaint(); });
+    // Showing: each run replaces the selection, so the rows are built anew; the repaint of those rows is timed
+    // after each.
+    const auto [show, repaint, showSpread] = Bench::MedianMillisecondsSideBySide(
+        11,
+        [&] {
+            grid->SetObjects({});
+            grid->SetObjects(objects);
+        },
+        [&] { grid->GetArea()->repaint(); });
 
     PG::ValueItem* row = FindRow(grid->GetRootItem(), u"BorderWidth");
     if (row == nullptr) {
         std::fprintf(stderr, "bench-propertygrid: no common BorderWidth row\n");
         return 1;
     }
+    // A repaint of the grid is timed after the typing and after the undo of each run, so each has its pair.
+    const auto repaintTime = [&] { return Bench::MedianMilliseconds(1, [&] { grid->GetArea()->repaint(); }); };
     bool flip = false;
-    std::vector<double> types, undos;
+    std::vector<double> types, undos, typeRepaints, undoRepaints;
     for (int i = 0; i < 11; ++i) {
         flip = !flip;
         row = FindRow(grid->GetRootItem(), u"BorderWidth");
         StringBuffer error;
-        const double typed = Bench::MedianMilliseconds(1, [&] {
+        types.push_back(Bench::MedianMilliseconds(1, [&] {
             row->CommitText(StringBuffer(flip ? u"3" : u"4"), error);
             grid->GetArea()->repaint();
-        });
-        const double undone = Bench::MedianMilliseconds(1, [&] {
+        }));
+        typeRepaints.push_back(repaintTime());
+        undos.push_back(Bench::MedianMilliseconds(1, [&] {
             history->Undo();
             grid->GetArea()->repaint();
-        });
-        types.push_back(typed);
-        undos.push_back(undone);
+        }));
+        undoRepaints.push_back(repaintTime());
     }
-    std::sort(types.begin(), types.end());
-    std::sort(undos.begin(), undos.end());
-    const double type = types[types.size() / 2];
-    const double undo = undos[undos.size() / 2];
+    const Bench::Spread typeSpread = Bench::SpreadOf(types, typeRepaints);
+    const Bench::Spread undoSpread = Bench::SpreadOf(undos, undoRepaints);
+    const auto median = [](std::vector<double> times) {
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    };
+    const double type = median(types), undo = median(undos);
     Bench::PrintFigure("property grid, 1000 mixed elements shown", show, "grid repaint", repaint, "ms", "< 50 ms",
-                       show < 50);
-    Bench::PrintFigure("property grid, one value typed for 1000 elements", type, "grid repaint", repaint, "ms",
-                       "< 100 ms", type < 100);
-    Bench::PrintFigure("property grid, that value undone", undo, "grid repaint", repaint, "ms", "< 100 ms", undo < 100);
+                       show < 50, showSpread);
+    Bench::PrintFigure("property grid, one value typed for 1000 elements", type, "grid repaint",
+                       median(typeRepaints), "ms", "< 100 ms", type < 100, typeSpread);
+    Bench::PrintFigure("property grid, that value undone", undo, "grid repaint", median(undoRepaints), "ms",
+                       "< 100 ms", undo < 100, undoSpread);
     grid.Reset();
     return 0;
 }
