@@ -1,8 +1,10 @@
 // One changed element among 2 500 channel-bound rectangles in a playing play area of 1920 × 1080: its
 // channel's new value goes through its binding into its border width, and the window repaints that element
-// alone. Printed beside a full repaint of the same window.
+// alone. Printed beside full repaints of the same window, one after each change, and the spread of those pairs.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <QApplication>
 
@@ -87,30 +89,42 @@ int main(int argc, char** argv)
     window->resize(width, height);
     window->show();
     QApplication::processEvents();
-    const double full = Bench::MedianMilliseconds(15, [&] {
-        window->InvalidateRect(nullptr);
-        QApplication::processEvents();
-    });
-
     OneChannel channel;
     ChannelValueBinding* changed = bindings[bindings.size() / 2 + columns / 2];
     auto* target = static_cast<Rectangle*>(changed->GetTargetObject());
-    bool flip = false;
-    const double partial = Bench::MedianMilliseconds(201, [&] {
-        flip = !flip;
-        channel.SetValue(flip ? 1 : 3);
-        changed->OnCollected(channel);
-        QApplication::processEvents();
-    });
+    // Each run changes the value (the first from the default border of 1 to 3) and is followed by a full repaint
+    // timed beside it; whether the change repainted its element alone is read before that repaint.
+    bool flip = true, alone = true;
+    size_t rects = 0;
+    std::vector<double> partials, fulls;
+    for (int run = 0; run < 201; ++run) {
+        partials.push_back(Bench::MedianMilliseconds(1, [&] {
+            flip = !flip;
+            channel.SetValue(flip ? 1 : 3);
+            changed->OnCollected(channel);
+            QApplication::processEvents();
+        }));
+        if (alone) {
+            rects = window->GetDirtyRects().size();
+            alone = rects == 1 && window->GetDirtyRects().front() != window->GetClientRect();
+        }
+        fulls.push_back(Bench::MedianMilliseconds(1, [&] {
+            window->InvalidateRect(nullptr);
+            QApplication::processEvents();
+        }));
+    }
+    const Bench::Spread spread = Bench::SpreadOf(partials, fulls);
+    std::sort(partials.begin(), partials.end());
+    std::sort(fulls.begin(), fulls.end());
+    const double partial = partials[partials.size() / 2], full = fulls[fulls.size() / 2];
     const bool wrote = target->GetBorderWidth() == 1 || target->GetBorderWidth() == 3;
-    const bool alone = window->GetDirtyRects().size() == 1 && window->GetDirtyRects().front() != window->GetClientRect();
     if (!wrote || !alone) {
         std::fprintf(stderr, "bench-playarea: the channel value did not repaint its element alone (border %g, %zu rects)\n",
-                     double(target->GetBorderWidth()), window->GetDirtyRects().size());
+                     double(target->GetBorderWidth()), rects);
         return 1;
     }
     Bench::PrintFigure("play area, 1 of 2500 channel-bound elements changed", partial, "full repaint", full, "ms",
-                       "< 1 ms", partial < 1);
+                       "< 1 ms", partial < 1, spread);
     project.StopPlaying();
     window->Release();
     return 0;
