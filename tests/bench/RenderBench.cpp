@@ -3,7 +3,7 @@
 // give the same pixels); the dense drawing of 2 000 small plain shapes beside its primitives replayed and beside
 // a loop written by hand from the shapes' own numbers (the floor that cannot inherit the renderer's choices,
 // checked to paint the same within the shades of antialiased edges); and a drawing window repainting one changed
-// element.
+// element, each change followed by a full repaint timed beside it.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -301,7 +301,6 @@ int main(int argc, char** argv)
         window.InvalidateRect(area);
         QApplication::processEvents();
     };
-    const double fullRepaint = Bench::MedianMilliseconds(15, [&] { repaint(nullptr); });
 
     Drawing::Rectangle* changed = MiddleRectangle(*root);
     if (changed == nullptr)
@@ -311,17 +310,29 @@ int main(int argc, char** argv)
     const Drawing::Rect b = changed->GetBounds();
     const float margin = changed->GetBorderWidth() + 1;
     const Drawing::RectF area{b.x - margin, b.y - margin, b.x + b.width + margin, b.y + b.height + margin};
-    bool flip = false;
-    const double partial = Bench::MedianMilliseconds(201, [&] {
-        flip = !flip;
-        changed->SetFillColor(flip ? colourA : colourB);
-        repaint(&area);
-    });
-    if (window.GetDirtyRects().size() != 1 || window.GetDirtyRects().front() == window.GetClientRect()) {
+    // Each run changes the element and is followed by a full repaint timed beside it; whether the change
+    // repainted its area alone is read before that repaint.
+    bool flip = false, alone = true;
+    std::vector<double> partials, fulls;
+    for (int run = 0; run < 201; ++run) {
+        partials.push_back(Bench::MedianMilliseconds(1, [&] {
+            flip = !flip;
+            changed->SetFillColor(flip ? colourA : colourB);
+            repaint(&area);
+        }));
+        alone = alone && window.GetDirtyRects().size() == 1 &&
+                window.GetDirtyRects().front() != window.GetClientRect();
+        fulls.push_back(Bench::MedianMilliseconds(1, [&] { repaint(nullptr); }));
+    }
+    if (!alone) {
         std::fprintf(stderr, "bench-render: the partial repaint was not partial\n");
         return 1;
     }
+    const Bench::Spread partialSpread = Bench::SpreadOf(partials, fulls);
+    std::sort(partials.begin(), partials.end());
+    std::sort(fulls.begin(), fulls.end());
+    const double partial = partials[partials.size() / 2], fullRepaint = fulls[fulls.size() / 2];
     Bench::PrintFigure("partial repaint, 1 of 2000 changed", partial, "full repaint", fullRepaint, "ms",
-                       "<= 2% and < 1 ms", partial <= 0.02 * fullRepaint && partial < 1);
+                       "<= 2% and < 1 ms", partial <= 0.02 * fullRepaint && partial < 1, partialSpread);
     return 0;
 }
