@@ -1,10 +1,12 @@
 // The alarm list and the alarm history list over the in-process alarm server with 100 000 rows, 1920 × 1080,
 // offscreen, scrolled by line (the scroll bar's arrow), by page and by thumb drags across the whole range.
 // Each step is what the operator waits for: the scroll, the list's query at the next tick with its rows rebuilt,
-// and the repaint. The 99th percentile of each kind of step is printed beside a plain QPainter loop drawing the
-// same cells, the texts formatted on the fly.
+// and the repaint. Each step is followed by a plain QPainter loop drawing the same cells, the texts formatted on
+// the fly; the 99th percentile of each kind of step is printed beside that of its loops, with the spread of the
+// pairs.
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -112,13 +114,16 @@ void DrawReference(QPainter& painter, uint32_t firstRow, int rowHeight, int colu
     }
 }
 
+// Each kind's step times and, pair by pair, the reference painted after each step.
 struct Figures {
     std::vector<double> line, page, drag;
+    std::vector<double> lineReference, pageReference, dragReference;
     size_t mostRows = 0;
     uint32_t visibleRows = 0;
 };
 
-// Drives one list through the three kinds of scrolling, timing each step.
+// Drives one list through the three kinds of scrolling, timing each step and after it the reference cells from
+// the row the step scrolled to.
 template <typename List>
 Figures Scroll(List& list, TestSupport::ManualScheduler& scheduler, TestSupport::RecordingHost& host,
                TestSupport::RecordingPlayWindow& window, QtRenderer& renderer, const DrawContext& context)
@@ -132,30 +137,40 @@ Figures Scroll(List& list, TestSupport::ManualScheduler& scheduler, TestSupport:
     };
     Figures figures;
     figures.visibleRows = list.GetVisibleRowCount();
-    const auto step = [&](std::vector<double>& times, auto&& scroll) {
-        const auto start = std::chrono::steady_clock::now();
+    paint();
+    ScrollBar& bar = list.GetScrollBar();
+    const int rowHeight = std::max(1, static_cast<int>(list.GetRowHeight()));
+    const int columns = static_cast<int>(list.GetColumns().size());
+    QImage referenceImage(Width, Height, QImage::Format_ARGB32_Premultiplied);
+    const auto step = [&](std::vector<double>& times, std::vector<double>& references, auto&& scroll) {
+        auto start = std::chrono::steady_clock::now();
         scroll();
         scheduler.FireAll();
         paint();
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         figures.mostRows = std::max(figures.mostRows, list.GetRowsInView().size());
         host.hostCalls.clear();
+        const auto first = static_cast<uint32_t>(std::clamp<int64_t>(bar.GetPosition(), 0, Rows - 1));
+        start = std::chrono::steady_clock::now();
+        QPainter painter(&referenceImage);
+        DrawReference(painter, first, rowHeight, columns);
+        painter.end();
+        references.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     };
-    paint();
-    ScrollBar& bar = list.GetScrollBar();
     RefCountedPtr<Element> capture;
     for (int i = 0; i < LineSteps; ++i) {
-        step(figures.line, [&] {
+        step(figures.line, figures.lineReference, [&] {
             const Rect arrow = bar.GetSecondArrowRect();
             list.OnMouseButtonDown(&window, true, arrow.x + arrow.width / 2, arrow.y + arrow.height / 2, capture);
             list.OnMouseButtonUp(&window, true, arrow.x + arrow.width / 2, arrow.y + arrow.height / 2);
         });
     }
     for (int i = 0; i < PageSteps; ++i)
-        step(figures.page, [&] { bar.ScrollDown(static_cast<int64_t>(figures.visibleRows)); });
+        step(figures.page, figures.pageReference, [&] { bar.ScrollDown(static_cast<int64_t>(figures.visibleRows)); });
     // Thumb drags: from the top to the bottom of the track and back, a few pixels per step.
     for (int pass = 0; pass < 2; ++pass) {
-        step(figures.drag, [&] {
+        step(figures.drag, figures.dragReference, [&] {
             const Rect thumb = bar.GetThumbRect();
             list.OnMouseButtonDown(&window, true, thumb.x + thumb.width / 2, thumb.y + thumb.height / 2, capture);
         });
@@ -163,7 +178,7 @@ Figures Scroll(List& list, TestSupport::ManualScheduler& scheduler, TestSupport:
         for (int i = 1; i <= DragSteps / 2; ++i) {
             const float t = static_cast<float>(i) / static_cast<float>(DragSteps / 2);
             const float along = pass == 0 ? t : 1 - t;
-            step(figures.drag, [&] {
+            step(figures.drag, figures.dragReference, [&] {
                 list.OnMouseMove(&window, true, track.x + track.width / 2, track.y + along * track.height);
             });
         }
@@ -173,36 +188,20 @@ Figures Scroll(List& list, TestSupport::ManualScheduler& scheduler, TestSupport:
     return figures;
 }
 
-double ReferenceStep(const Figures& figures, int rowHeight, int columns)
+void Report(const char* name, const Figures& figures)
 {
-    QImage image(Width, Height, QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> times;
-    uint32_t first = 0;
-    for (int i = 0; i < LineSteps + PageSteps; ++i) {
-        first = i < LineSteps ? first + 1 : first + figures.visibleRows;
-        const auto start = std::chrono::steady_clock::now();
-        QPainter painter(&image);
-        DrawReference(painter, std::min(first, Rows - 1), rowHeight, columns);
-        painter.end();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    return Percentile99(times);
-}
-
-template <typename List>
-void Report(const char* name, List& list, const Figures& figures)
-{
-    const int rowHeight = std::max(1, static_cast<int>(list.GetRowHeight()));
-    const int columns = static_cast<int>(list.GetColumns().size());
-    const double reference = ReferenceStep(figures, rowHeight, columns);
     const struct {
         const char* kind;
         const std::vector<double>& times;
-    } kinds[] = {{"line", figures.line}, {"page", figures.page}, {"thumb drag", figures.drag}};
+        const std::vector<double>& references;
+    } kinds[] = {{"line", figures.line, figures.lineReference},
+                 {"page", figures.page, figures.pageReference},
+                 {"thumb drag", figures.drag, figures.dragReference}};
     for (const auto& kind : kinds) {
         const std::string label = std::string(name) + ": 99th percentile of a step by " + kind.kind;
         const double p99 = Percentile99(kind.times);
-        Bench::PrintFigure(label.c_str(), p99, "QPainter cells", reference, "ms", "< 16 ms", p99 < 16);
+        Bench::PrintFigure(label.c_str(), p99, "QPainter cells", Percentile99(kind.references), "ms", "< 16 ms",
+                           p99 < 16, Bench::SpreadOf(kind.times, kind.references));
     }
     std::printf("%s: at most %zu row objects held, %u rows in view (%s)\n", name, figures.mostRows,
                 figures.visibleRows, figures.mostRows <= figures.visibleRows ? "met" : "MISSED");
@@ -231,7 +230,7 @@ void Measure(const char* name, TestSupport::RecordingHost& host, TestSupport::Ma
     context.project = &project;
     context.playWindow = &window;
     const Figures figures = Scroll(*list, scheduler, host, window, renderer, context);
-    Report(name, *list, figures);
+    Report(name, figures);
     project.StopPlaying();
     root->RemoveChildElement(list.Get());
 }
