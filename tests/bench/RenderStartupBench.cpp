@@ -1,6 +1,7 @@
 // A whole process rendering a drawing to PNG, start to exit: the render command on the 2 000-element drawing
 // and on an empty one of the same size, each beside Inkscape exporting the same picture as SVG to PNG. The two
-// processes are run in turn, so that a load that comes and goes slows both alike; the figures are medians.
+// processes are run in turn, so that a load that comes and goes slows both alike; the figures are medians, printed
+// with the spread of those pairs.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -102,9 +103,10 @@ double Median(std::vector<double> times)
     return times[times.size() / 2];
 }
 
-// The render command and, when there is one, Inkscape on the same picture, in turn; false when a run failed.
+// The render command and, when there is one, Inkscape on the same picture, in turn, with the spread of those
+// pairs; false when a run failed.
 bool Measure(const char* name, const std::string& inkscape, const QString& folder,
-             const QString& stem, double& kova, double& reference)
+             const QString& stem, double& kova, double& reference, Bench::Spread& spread)
 {
     const std::string dorv = QDir(folder).filePath(stem + ".dorv").toStdString();
     const std::string svg = QDir(folder).filePath(stem + ".svg").toStdString();
@@ -128,6 +130,7 @@ bool Measure(const char* name, const std::string& inkscape, const QString& folde
         std::fprintf(stderr, "bench-render_startup: a run of %s failed\n", name);
         return false;
     }
+    spread = Bench::SpreadOf(kovaTimes, referenceTimes);
     kova = Median(kovaTimes);
     reference = inkscape.empty() ? 0 : Median(referenceTimes);
     return true;
@@ -172,10 +175,11 @@ int main(int argc, char** argv)
         std::printf("Inkscape is not installed: the render times are printed without their reference "
                     "(scripts/setup --bench installs it)\n");
     double fullKova = 0, fullInkscape = 0, emptyKova = 0, emptyInkscape = 0;
+    Bench::Spread fullSpread, emptySpread;
     if (!Measure("the 2000-element drawing", inkscape, folder.path(),
-                 QStringLiteral("full"), fullKova, fullInkscape) ||
+                 QStringLiteral("full"), fullKova, fullInkscape, fullSpread) ||
         !Measure("the empty drawing", inkscape, folder.path(), QStringLiteral("empty"),
-                 emptyKova, emptyInkscape))
+                 emptyKova, emptyInkscape, emptySpread))
         return 1;
     if (inkscape.empty()) {
         std::printf("%-34s %9.2f ms | no reference\n", "render 2000 elements to PNG", fullKova);
@@ -183,8 +187,8 @@ int main(int argc, char** argv)
         return 0;
     }
     Bench::PrintFigure("render 2000 elements to PNG", fullKova, "Inkscape SVG to PNG", fullInkscape, "ms",
-                       "<= 0.25x", 4 * fullKova <= fullInkscape);
+                       "<= 0.25x", 4 * fullKova <= fullInkscape, fullSpread);
     Bench::PrintFigure("render empty drawing to PNG", emptyKova, "Inkscape empty SVG to PNG", emptyInkscape, "ms",
-                       "<= 0.25x", 4 * emptyKova <= emptyInkscape);
+                       "<= 0.25x", 4 * emptyKova <= emptyInkscape, emptySpread);
     return 0;
 }
