@@ -81,21 +81,6 @@ PathGeometry Circle(PointF centre, float radius)
     return geometry;
 }
 
-// The arc of the circle from angle `from` to `to` (radians, clockwise from the rightmost point), in pieces of at
-// most a quarter turn.
-void AddArcFigure(PathGeometry& geometry, PointF centre, float radius, double from, double to)
-{
-    const auto at = [&](double angle) {
-        return PointF{centre.x + radius * static_cast<float>(std::cos(angle)),
-                      centre.y + radius * static_cast<float>(std::sin(angle))};
-    };
-    geometry.BeginFigure(at(from), false);
-    const int steps = std::max(1, static_cast<int>(std::ceil((to - from) / (3.141592653589793 / 2))));
-    for (int i = 1; i <= steps; ++i)
-        geometry.AddArc(at(from + (to - from) * i / steps), radius, radius, 0, true, false);
-    geometry.EndFigure(false);
-}
-
 // The band between two radii through the angles at(0)..at(steps) (radians, clockwise from the rightmost point,
 // each step at most a quarter turn): the outline of an arc stroked with flat caps, whose ends are radial.
 template <typename AngleAt>
@@ -118,10 +103,12 @@ void AddBandFigure(PathGeometry& geometry, PointF centre, double inner, double o
 } // namespace
 
 // A scale ring, drawn only where it meets the area being repainted: the ring is cut into at most 16 pieces,
-// and each run of pieces whose box (widened by half the pen) is dirty is stroked as one arc. A dashed ring is
-// cut where a dash begins, every whole number of dash periods from its start, so that each piece dashes as the
-// whole ring does, and a partial repaint paints what a whole one paints. A pen of WideRingPixels or more is
-// filled instead: each dirty run of a solid ring, and each dirty dash of a dashed one, as its band.
+// and each run of pieces whose box (widened by half the pen) is dirty is stroked as one arc through the same
+// piece ends a whole repaint strokes, so both flatten the same curves. A dashed ring is cut where a dash begins,
+// every whole number of dash periods from its start, and each of its pieces is a figure of its own, whose dashes
+// start at its own start in a whole repaint too: a partial repaint paints what a whole one paints. A pen of
+// WideRingPixels or more is filled instead: each dirty run of a solid ring, and each dirty dash of a dashed one,
+// as its band.
 void RadarChart::DrawScaleRing(IRenderer* renderer, PointF centre, float radius, uint32_t color, float width,
                                LineStyle style, float zoom)
 {
@@ -219,12 +206,21 @@ void RadarChart::DrawScaleRing(IRenderer* renderer, PointF centre, float radius,
         else
             runs.emplace_back(j, j + 1);
     }
-    // The whole ring is filled piece by piece too, so that a partial repaint fills the same outlines.
-    if (!filled && runs.size() == 1 && runs.front().first == 0 && runs.front().second == pieces) {
-        renderer->StrokeGeometry(Circle(centre, radius), brush, width, style);
-        return;
-    }
-    PathGeometry bands;
+    // The whole ring is filled and stroked piece by piece too, so that a partial repaint paints the same outlines.
+    const auto pointAt = [&](double angle) {
+        return PointF{static_cast<float>(centre.x + r * std::cos(angle)),
+                      static_cast<float>(centre.y + r * std::sin(angle))};
+    };
+    const auto ra = static_cast<float>(r);
+    // Piece j's arc, in steps of at most a quarter turn.
+    const auto addPiece = [&](PathGeometry& geometry, int j) {
+        const double from = pieceStart(j), to = pieceStart(j + 1);
+        const int steps = std::max(1, static_cast<int>(std::ceil((to - from) / (turn / 4))));
+        for (int i = 1; i <= steps; ++i)
+            geometry.AddArc(pointAt(i == steps ? to : from + (to - from) * i / steps), ra, ra, 0, true, false);
+    };
+    const bool wholeRing = runs.size() == 1 && runs.front().first == 0 && runs.front().second == pieces;
+    PathGeometry bands, arcs;
     for (const auto& [first, last] : runs) {
         if (filled) {
             // Through the same piece ends however the run is cut, so that a partial repaint fills the same curves.
@@ -232,10 +228,22 @@ void RadarChart::DrawScaleRing(IRenderer* renderer, PointF centre, float radius,
                           [&, first = first](int i) { return pieceStart(first + i); });
             continue;
         }
-        PathGeometry arc;
-        AddArcFigure(arc, centre, static_cast<float>(r), pieceStart(first), pieceStart(last));
-        renderer->StrokeGeometry(arc, brush, width, style);
+        if (style == LineStyle::Dashed) {
+            for (int j = first; j < last; ++j) {
+                arcs.BeginFigure(pointAt(pieceStart(j)), false);
+                addPiece(arcs, j);
+                arcs.EndFigure(false);
+            }
+            continue;
+        }
+        // A solid whole ring is closed, so it has no ends; a run's flat ends lie where nothing is repainted.
+        arcs.BeginFigure(pointAt(pieceStart(first)), false);
+        for (int j = first; j < last; ++j)
+            addPiece(arcs, j);
+        arcs.EndFigure(wholeRing);
     }
+    if (!arcs.GetFigures().empty())
+        renderer->StrokeGeometry(arcs, brush, width, style);
     if (!bands.GetFigures().empty())
         renderer->FillGeometry(bands, brush);
 }

@@ -352,18 +352,28 @@ TEST_F(ChartGapTest, APaintOfPartOfTheWindowDrawsWhatAWholePaintDrawsThere)
             project.StopPlaying();
         }
     }
-    SCOPED_TRACE("radar chart");
-    auto radar = Drawing::MakeRefCounted<Drawing::RadarChart>();
-    radar->SetX(210);
-    radar->SetY(110);
-    radar->SetShowScale(false);
-    for (int k = 0; k < 7; ++k) {
-        auto point = Drawing::MakeRefCounted<Drawing::RadarChartPoint>();
-        point->SetPolarAngle(static_cast<float>(k) * 51.4f);
-        point->SetAmplitude(30.0f + 10.0f * static_cast<float>(k));
-        radar->InsertPoint(static_cast<uint32_t>(k), point.Get());
+    // The radar with its scale rings, dashed and solid, thin and wide: a ring cut where the paint's clip
+    // cuts it dashes and joins as the whole ring does.
+    for (const Drawing::LineStyle style : {Drawing::LineStyle::Dashed, Drawing::LineStyle::Flat}) {
+        for (const float ringWidth : {1.0f, 3.0f}) {
+            SCOPED_TRACE(std::string("radar chart, ") + (style == Drawing::LineStyle::Dashed ? "dashed" : "solid") +
+                         " rings of width " + std::to_string(ringWidth));
+            auto radar = Drawing::MakeRefCounted<Drawing::RadarChart>();
+            radar->SetX(210);
+            radar->SetY(110);
+            radar->SetShowScale(true);
+            radar->SetScaleStyle(style);
+            radar->SetScaleStep(20);
+            radar->SetWidth(ringWidth);
+            for (int k = 0; k < 7; ++k) {
+                auto point = Drawing::MakeRefCounted<Drawing::RadarChartPoint>();
+                point->SetPolarAngle(static_cast<float>(k) * 51.4f);
+                point->SetAmplitude(30.0f + 10.0f * static_cast<float>(k));
+                radar->InsertPoint(static_cast<uint32_t>(k), point.Get());
+            }
+            check(*radar);
+        }
     }
-    check(*radar);
 }
 
 TEST_F(ChartGapTest, ARunOfSamplesThatAreNoNumberDrawsNoPixel)

@@ -194,11 +194,16 @@ TEST_F(RadarChartTest, ARepaintStrokesOnlyTheRingsPartsThatMeetItsAreaAtAnyZoom)
     const std::vector<std::string> whole = strokes(1, 1, {0, 0, 400, 300});
     EXPECT_GE(whole.size(), 18u);
     EXPECT_LE(whole.size(), 2u * 18);
-    // A corner far from the centre: only the outer rings pass it, each as one arc.
+    // A corner far from the centre: only the outer rings pass it, each as the few pieces that cross it (a whole
+    // ring is 16 or more).
     const std::vector<std::string> corner = strokes(1, 1, {0, 0, 20, 20});
     EXPECT_LT(corner.size(), 18u);
-    for (const std::string& ring : corner)
-        EXPECT_EQ(ring.find(" A("), ring.rfind(" A(")) << "one short arc, not the whole circle: " << ring;
+    for (const std::string& ring : corner) {
+        size_t arcs = 0;
+        for (size_t at = ring.find(" A("); at != std::string::npos; at = ring.find(" A(", at + 1))
+            ++arcs;
+        EXPECT_LE(arcs, 3u) << "a few short arcs, not the whole circle: " << ring;
+    }
     // Zoomed in with wide rings: the calls stay within the ring cap and the pieces of each ring.
     for (const float zoom : {1.0f, 2.0f, 4.0f, 16.0f, 64.0f}) {
         for (const float width : {1.0f, 300.0f}) {
