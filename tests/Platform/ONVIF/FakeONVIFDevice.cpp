@@ -132,11 +132,12 @@ FakeONVIFDevice::FakeONVIFDevice(std::string user, std::string password)
             }
             switch (step.reply) {
             case Reply::Answer:
-                Answer(*socket, "HTTP/1.1 " + std::to_string(step.status) + " Scripted", step.answer);
+                // The camera acts before it answers: a client that has its answer sees the camera moving or not.
                 if (step.status == 200 && step.action == "ContinuousMove")
                     _moving.store(true);
                 else if (step.status == 200 && step.action == "Stop")
                     _moving.store(false);
+                Answer(*socket, "HTTP/1.1 " + std::to_string(step.status) + " Scripted", step.answer);
                 break;
             case Reply::Freeze:
                 while (!_stop.load() && !_resumed.load())
