@@ -576,6 +576,13 @@ QImage JourneyFixture::Screenshot() const
     return Window().GetHWnd()->grab().toImage();
 }
 
+QPoint JourneyFixture::ScreenshotPixelOf(const QImage& screenshot, float x, float y) const
+{
+    const QPoint p = CanvasWidget()->mapTo(CanvasWidget()->window(), PixelOf(x, y));
+    const qreal ratio = screenshot.devicePixelRatio();
+    return QPoint(int(p.x() * ratio), int(p.y() * ratio));
+}
+
 int JourneyFixture::DifferingPixels(const QImage& a, const QImage& b)
 {
     int differing = 0;

@@ -140,6 +140,8 @@ protected:
 
     // The window's pixels as on screen.
     QImage Screenshot() const;
+    // The pixel of a point of the drawing in a Screenshot().
+    QPoint ScreenshotPixelOf(const QImage& screenshot, float x, float y) const;
     // How many pixels two pictures of the same size differ in.
     static int DifferingPixels(const QImage& a, const QImage& b);
 

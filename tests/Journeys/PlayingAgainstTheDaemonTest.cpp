@@ -121,12 +121,7 @@ TEST_F(PlayingAgainstTheDaemonTest, LogChartAndGroupTrendDrawCurvesOfTheLiveValu
     // Pixels of the colour inside the chart's plot, as the window shows it.
     const auto curvePixels = [&](const Drawing::Windows::TrendChart& chart, bool (*isRunColour)(QRgb)) {
         const QImage window = Screenshot();
-        const qreal ratio = window.devicePixelRatio();
-        QWidget* top = CanvasWidget()->window();
-        const auto shown = [&](float x, float y) {
-            const QPoint p = CanvasWidget()->mapTo(top, PixelOf(x, y));
-            return QPoint(int(p.x() * ratio), int(p.y() * ratio));
-        };
+        const auto shown = [&](float x, float y) { return ScreenshotPixelOf(window, x, y); };
         const QPoint from = shown(chart.GetPlotLeft(), chart.GetY() + 10);
         const QPoint to = shown(chart.GetPlotLeft() + chart.GetPlotWidth(), chart.GetPlotBottom());
         int count = 0;

@@ -35,12 +35,7 @@ TEST_F(PlayingChartsTest, TheFilledRunStaysInsideThePlotWhileTheSamplePlays)
     WaitForDeliveries(1);
 
     const QImage window = Screenshot();
-    const qreal ratio = window.devicePixelRatio();
-    QWidget* top = CanvasWidget()->window();
-    const auto shown = [&](float x, float y) {
-        const QPoint p = CanvasWidget()->mapTo(top, PixelOf(x, y));
-        return QPoint(int(p.x() * ratio), int(p.y() * ratio));
-    };
+    const auto shown = [&](float x, float y) { return ScreenshotPixelOf(window, x, y); };
     // The plot, and the chart's body around it down to its scroll bar.
     const QPoint plotTopLeft = shown(chart->GetStartSignalArea(), chart->GetY());
     const QPoint plotBottomRight = shown(chart->GetPlotRight(), chart->GetPlotBottom());

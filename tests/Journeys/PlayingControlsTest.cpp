@@ -41,12 +41,8 @@ protected:
     QImage Shown(float x, float y, float width, float height)
     {
         const QImage window = Screenshot();
-        QWidget* top = CanvasWidget()->window();
-        const QPoint from = CanvasWidget()->mapTo(top, PixelOf(x, y));
-        const QPoint to = CanvasWidget()->mapTo(top, PixelOf(x + width, y + height));
-        const qreal ratio = window.devicePixelRatio();
-        return window.copy(QRect(QPoint(int(from.x() * ratio), int(from.y() * ratio)),
-                                 QPoint(int(to.x() * ratio) - 1, int(to.y() * ratio) - 1)));
+        const QPoint to = ScreenshotPixelOf(window, x + width, y + height);
+        return window.copy(QRect(ScreenshotPixelOf(window, x, y), QPoint(to.x() - 1, to.y() - 1)));
     }
 };
 
