@@ -235,6 +235,16 @@ WholeOperation OnEverything(Window& w, uint32_t key, uint32_t modifiers, int run
     return {Median(operations), Median(undos), Median(redos)};
 }
 
+// One Delete and one Cut of everything, each with its undo and redo, added to the six lists in that order.
+void DeleteAndCut(Window& w, std::vector<double> (&times)[6])
+{
+    const WholeOperation deleted = OnEverything(w, DeleteKey, 0, 1);
+    const WholeOperation cut = OnEverything(w, 'X', ControlKeyFlag, 1);
+    const double each[6] = {deleted.operation, deleted.undo, deleted.redo, cut.operation, cut.undo, cut.redo};
+    for (size_t k = 0; k < 6; ++k)
+        times[k].push_back(each[k]);
+}
+
 double SelectAll(Window& w, int runs)
 {
     std::vector<double> times;
@@ -600,21 +610,11 @@ int main(int argc, char** argv)
                 const double whole = w.WholeRepaint(3);
                 shipInRepaints.whole.push_back(whole);
                 selectAlls.push_back(SelectAll(w, 1));
-                const WholeOperation deleted = OnEverything(w, DeleteKey, 0, 1);
-                const WholeOperation cut = OnEverything(w, 'X', ControlKeyFlag, 1);
-                for (const auto& [k, v] : {std::pair{0, deleted.operation}, std::pair{1, deleted.undo},
-                                           std::pair{2, deleted.redo}, std::pair{3, cut.operation},
-                                           std::pair{4, cut.undo}, std::pair{5, cut.redo}})
-                    operations[k].push_back(v);
+                DeleteAndCut(w, operations);
                 bool placed = false;
                 undoPastes.push_back(UndoPastePlacement(w, 1000, placed));
                 intact = intact && placed;
-                const WholeOperation smallDeleted = OnEverything(small, DeleteKey, 0, 1);
-                const WholeOperation smallCut = OnEverything(small, 'X', ControlKeyFlag, 1);
-                for (const auto& [k, v] : {std::pair{0, smallDeleted.operation}, std::pair{1, smallDeleted.undo},
-                                           std::pair{2, smallDeleted.redo}, std::pair{3, smallCut.operation},
-                                           std::pair{4, smallCut.undo}, std::pair{5, smallCut.redo}})
-                    linearReference[k].push_back(v);
+                DeleteAndCut(small, linearReference);
                 intact = intact && small.ChildCount() == smallCount;
                 oneElement.Add(OneElementRepaint(w), OneElementRepaint(screen));
             }
