@@ -1,5 +1,13 @@
 #include "DrawingD2D/WindowsElements/LogChart.h"
 
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "DrawingD2D/WindowsBindings/ISymbolBinding.h"
+#include "DrawingLib/Event.h"
+#include "DrawingLib/PropertyDescriptors/TypedValuePropertyDescriptor.h"
+
 #include "DrawingD2D/IEditorKEPClientApplication.h"
 #include "DrawingD2D/WindowsElements/ChartChannelBindings.h"
 #include "DrawingLib/Assert.h"
@@ -87,8 +95,36 @@ LogChart::LogChart()
     _playModeRunsName.Format(u"%s_%d", TypeName, static_cast<int32_t>(static_cast<uint32_t>(now)));
 }
 
+// One use of a symbol name at the collector, which counts uses by the name a binding's descriptor gives.
+class LogChart::SymbolUse final : public ISymbolBinding {
+public:
+    explicit SymbolUse(StringBuffer name) : _descriptor(std::move(name)) {}
+    const TypedValuePropertyDescriptor<StringPDTraits>* GetNamePropertyDescriptor() const override
+    {
+        return &_descriptor;
+    }
+
+private:
+    class NameDescriptor final : public TypedValuePropertyDescriptor<StringPDTraits> {
+    public:
+        explicit NameDescriptor(StringBuffer name)
+            : TypedValuePropertyDescriptor(StringBuffer(u"SymbolName"), nullptr, nullptr, false, false,
+                                           std::nullopt),
+              _name(std::move(name))
+        {
+        }
+        StringBuffer GetValue(const Object*) const override { return _name; }
+        void SetValue(Object*, const StringBuffer&) const override {}
+
+    private:
+        StringBuffer _name;
+    };
+    NameDescriptor _descriptor;
+};
+
 LogChart::~LogChart()
 {
+    StopCollectingSymbols();
     _csvExport.Wait();
 }
 
@@ -124,6 +160,8 @@ RefCountedPtr<IChannelValueLogHistory> LogChart::GetSymbolHistory(const StringBu
         history->SetLog(true);
         it = _symbolHistories.emplace(key, std::move(history)).first;
     }
+    if (IsPlaying())
+        CollectSymbol(key);
     return RefCountedPtr<IChannelValueLogHistory>(it->second.Get(), addRef);
 }
 
@@ -133,6 +171,59 @@ void LogChart::OnPlayStarted()
     MovableSizableRectangularElement::OnPlayStarted();
     StartPlayingRuns();
     ResetScrollBars();
+}
+
+void LogChart::OnPlayStopped()
+{
+    StopCollectingSymbols();
+    TrendChart::OnPlayStopped();
+}
+
+void LogChart::CollectSymbol(const std::u16string& name)
+{
+    if (_symbolUses.count(name) != 0)
+        return;
+    if (_symbolCollector == nullptr) {
+        IEditorKEPClientApplication* host = GetEditorKEPClientApplication();
+        _symbolCollector = host != nullptr ? host->GetSymbolManager() : nullptr;
+        if (_symbolCollector == nullptr)
+            return;
+        SubscribeEvent<ISymbolCollector::AfterWriteToSymbolEvent>(_symbolCollector, &AfterSymbolWritten, this);
+    }
+    auto use = std::make_unique<SymbolUse>(StringBuffer(name));
+    _symbolCollector->RegisterBinding(nullptr, use.get());
+    _symbolUses.emplace(name, std::move(use));
+}
+
+void LogChart::StopCollectingSymbols()
+{
+    if (_symbolCollector == nullptr)
+        return;
+    for (auto& [name, use] : _symbolUses)
+        _symbolCollector->UnregisterBinding(nullptr, use.get());
+    _symbolUses.clear();
+    UnsubscribeEvent<ISymbolCollector::AfterWriteToSymbolEvent>(_symbolCollector, &AfterSymbolWritten, this);
+    _symbolCollector = nullptr;
+}
+
+void LogChart::AfterSymbolWritten(void* context, ISymbolCollector*, ISymbol* const& symbol)
+{
+    auto* chart = static_cast<LogChart*>(context);
+    const auto it = chart->_symbolHistories.find(std::u16string(symbol->GetName().View()));
+    if (it == chart->_symbolHistories.end())
+        return;
+    StringBuffer text;
+    symbol->GetValueText(text);
+    // Only numbers can be drawn; the no-value text and a text symbol's values are left out.
+    std::string ascii;
+    for (char16_t c : text.View())
+        ascii.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+    char* end = nullptr;
+    const double value = std::strtod(ascii.c_str(), &end);
+    if (ascii.empty() || end != ascii.c_str() + ascii.size() || !std::isfinite(value))
+        return;
+    it->second->Append(chart->Now(), static_cast<float>(value));
+    chart->SetRefreshPending();
 }
 
 void LogChart::AddChannelFromClick(uint32_t channel, bool bindToRange, float top, bool autoScale,

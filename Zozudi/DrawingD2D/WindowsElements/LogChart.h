@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <unordered_map>
 
 #include "DrawingD2D/WindowsElements/ChartChannelBindings.h"
 #include "DrawingD2D/WindowsElements/ChartCsvExport.h"
+#include "DrawingD2D/WindowsBindings/ISymbolCollector.h"
 #include "DrawingD2D/WindowsElements/TrendChart.h"
 
 namespace Drawing::Windows {
@@ -26,8 +28,11 @@ public:
     void AddPlayModeRun(TrendChartRunBase* run) override;
     RefCountedPtr<IChannelValueLogHistory> GetChannelHistory(uint32_t channel) override;
     void OnPlayStarted() override;
+    void OnPlayStopped() override;
     void DrawLegend(IRenderer* renderer, const DrawContext& context) override;
 
+    // While playing, the history is kept collected by the host's symbol manager and takes each value it
+    // delivers at the chart's now, bounded by the span.
     virtual RefCountedPtr<IChannelValueLogHistory> GetSymbolHistory(const StringBuffer& symbolName);
     const StringBuffer& GetPlayModeRunsName() const noexcept { return _playModeRunsName; }
     void SetPlayModeRunsName(const StringBuffer& value);
@@ -62,12 +67,20 @@ private:
     void RemoveFrom(std::vector<RefCountedPtr<TrendChartRunBase>>& list, PropertyDescriptor* descriptor,
                     uint32_t index);
     void RemovePlayModeRunAt(size_t index);
+    void CollectSymbol(const std::u16string& name);
+    void StopCollectingSymbols();
+    static void AfterSymbolWritten(void* context, ISymbolCollector* sender, ISymbol* const& symbol);
+
+    class SymbolUse;
 
     TrendLineColors _lineColors;
     ChartCsvExport _csvExport;
     std::unordered_map<const void*, Rect> _closeBoxes;
     StringBuffer _playModeRunsName;
     std::unordered_map<std::u16string, RefCountedPtr<LogValueHistory>> _symbolHistories;
+    // The collector the symbol histories are registered with while playing, and one use per name.
+    ISymbolCollector* _symbolCollector = nullptr;
+    std::unordered_map<std::u16string, std::unique_ptr<SymbolUse>> _symbolUses;
 };
 
 } // namespace Drawing::Windows

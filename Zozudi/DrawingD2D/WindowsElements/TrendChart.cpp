@@ -295,10 +295,22 @@ bool TrendChart::LogValueHistory::CopyNewSamples(int64_t now, int64_t sourceNowN
         _lastSourceTime = from->time;
         appended = true;
     }
+    DropBeyondSpan(now);
+    return appended;
+}
+
+void TrendChart::LogValueHistory::Append(int64_t now, float value)
+{
+    const int64_t time = _samples.empty() ? now : std::max(now, _samples.back().time);
+    _samples.push_back({time, value});
+    DropBeyondSpan(now);
+}
+
+void TrendChart::LogValueHistory::DropBeyondSpan(int64_t now)
+{
     const int64_t oldest = now - _span * TicksPerMs;
     while (_samples.size() >= 2 && _samples[1].time <= oldest)
         _samples.pop_front();
-    return appended;
 }
 
 void TrendChart::AttachDataProvider(IDataProvider* provider)

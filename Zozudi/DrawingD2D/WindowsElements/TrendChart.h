@@ -245,8 +245,13 @@ public:
     // onto the chart's (now, 100 ns since 1970), then drops what lies beyond the span but the one sample
     // that starts a curve left of the window. True when a sample was appended.
     bool CopyNewSamples(int64_t now, int64_t sourceNowNs);
+    // Appends a value taken at now (never before the newest sample) and drops what lies beyond the span
+    // as CopyNewSamples does.
+    void Append(int64_t now, float value);
 
 private:
+    void DropBeyondSpan(int64_t now);
+
     int64_t _span;
     std::deque<LogValueSample> _samples;
     bool _log = false;

@@ -1,15 +1,20 @@
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 
 #include <gtest/gtest.h>
 
 #include "ChartFixture.h"
 #include "DrawingD2D/IoServer/IoServerSimulator.h"
+#include "DrawingD2D/WindowsBindings/ISymbolBinding.h"
+#include "DrawingD2D/WindowsBindings/SymbolCollector.h"
 #include "DrawingD2D/WindowsElements/ChartChannelBindings.h"
 #include "DrawingD2D/WindowsElements/ChartPainting.h"
 #include "DrawingD2D/WindowsElements/GroupChart.h"
 #include "DrawingD2D/WindowsElements/LogChart.h"
+#include "DrawingD2D/WindowsElements/TrendChartRun.h"
+#include "DrawingLib/Event.h"
 #include "DrawingLib/Exception.h"
 #include "DrawingLib/PropertyDescriptors/ObjectCollectionPropertyDescriptor.h"
 #include "DrawingLib/Type.h"
@@ -267,6 +272,87 @@ TEST_F(TrendChartTest, ChannelHistoryFollowsTheCollectorsWhilePlaying)
     chart->OnAnimationTick();
     ASSERT_EQ(samples.size(), 11u);
     EXPECT_EQ(samples.back().value, 22.0f);
+}
+
+// Counts the uses of each symbol name; values are written by the test.
+class CountingSymbols : public Drawing::Windows::ISymbolCollector {
+public:
+    RefCountedPtr<Drawing::ISymbol> GetSymbol(const Drawing::StringBuffer&) override { return {}; }
+    void RegisterBinding(Drawing::Object*, Drawing::Windows::ISymbolBinding* binding) override
+    {
+        ++uses[Name(binding)];
+    }
+    void UnregisterBinding(Drawing::Object*, Drawing::Windows::ISymbolBinding* binding) override
+    {
+        --uses[Name(binding)];
+    }
+    RefCountedPtr<Drawing::ISymbol> LookUpSymbol(const Drawing::StringBuffer&) override { return {}; }
+    void GetSymbolsForBinding(std::vector<RefCountedPtr<Drawing::ISymbol>>&, Drawing::Binding*) override {}
+
+    void Write(const char16_t* name, const char16_t* text)
+    {
+        const RefCountedPtr<Drawing::ISymbol> symbol =
+            Drawing::Windows::CreateSymbol(Drawing::StringBuffer(name), 4);
+        symbol->SetValueFromText(text);
+        Drawing::RaiseEvent<AfterWriteToSymbolEvent>(this, this, symbol.Get());
+    }
+
+    std::map<std::u16string, int> uses;
+
+private:
+    static std::u16string Name(Drawing::Windows::ISymbolBinding* binding)
+    {
+        return std::u16string(binding->GetNamePropertyDescriptor()->GetValue(nullptr).View());
+    }
+};
+
+TEST_F(TrendChartTest, SymbolRunTakesTheCollectorsValuesWhilePlaying)
+{
+    CountingSymbols symbols;
+    host.symbolManager = &symbols;
+    auto chart = AddChart<LogChart>({0, 0, 400, 200});
+    chart->SetClock([this] { return now; });
+    chart->SetDurationShown(10);
+    auto run = Drawing::MakeRefCounted<Drawing::Windows::TrendChartSymbolRun>();
+    run->SetSymbolName(Drawing::StringBuffer(u"P01.PumpSpeed"));
+    chart->InsertSymbolRun(0, run.Get());
+    EXPECT_TRUE(symbols.uses.empty());
+
+    // Playing, the run's symbol is kept collected once and each value lands at the chart's now.
+    project.StartPlaying();
+    EXPECT_EQ(symbols.uses[u"P01.PumpSpeed"], 1);
+    const RefCountedPtr<Drawing::Windows::IChannelValueLogHistory> history =
+        chart->GetSymbolHistory(Drawing::StringBuffer(u"P01.PumpSpeed"));
+    EXPECT_EQ(symbols.uses[u"P01.PumpSpeed"], 1);
+    const auto& samples = history->GetSamples();
+    symbols.Write(u"P01.PumpSpeed", u"1450");
+    now += 3 * Second;
+    symbols.Write(u"P01.PumpSpeed", u"1460");
+    // Another symbol's values and the no-value text are left out.
+    symbols.Write(u"P02.PumpSpeed", u"900");
+    symbols.Write(u"P01.PumpSpeed", u"----");
+    ASSERT_EQ(samples.size(), 2u);
+    EXPECT_EQ(samples[0].time, Now);
+    EXPECT_EQ(samples[0].value, 1450.0f);
+    EXPECT_EQ(samples[1].time, Now + 3 * Second);
+    EXPECT_EQ(samples[1].value, 1460.0f);
+
+    // Beyond the 10 s span only the sample that starts the curve left of the window stays.
+    now += 20 * Second;
+    symbols.Write(u"P01.PumpSpeed", u"1470");
+    ASSERT_EQ(samples.size(), 2u);
+    EXPECT_EQ(samples[0].value, 1460.0f);
+    EXPECT_EQ(samples[1].time, now);
+    EXPECT_EQ(samples[1].value, 1470.0f);
+    chart->OnAnimationTick();
+    EXPECT_EQ(CountStarting(Paint(*chart), "StrokeGeometry"), 1u);
+
+    // Stopped, the use is given back and later values are not taken.
+    project.StopPlaying();
+    EXPECT_EQ(symbols.uses[u"P01.PumpSpeed"], 0);
+    symbols.Write(u"P01.PumpSpeed", u"1480");
+    EXPECT_EQ(samples.size(), 2u);
+    host.symbolManager = nullptr;
 }
 
 TEST_F(TrendChartTest, GroupChartShowsARunPerChannelOfItsGroup)
