@@ -108,6 +108,10 @@ TEST_F(PlayingAgainstTheDaemonTest, LogChartAndGroupTrendDrawCurvesOfTheLiveValu
                     "\t\t\t\t<TrendChartRun Title=\"Main engine speed\" LineColor=\"Blue\" LineWidth=\"2\" "
                     "TopValue=\"120\" BottomValue=\"0\" TAGName=\"ME1_RPM\" ChannelNumber=\"101001\"/>\r\n"
                     "\t\t\t</Runs>\r\n"
+                    "\t\t\t<SymbolRuns>\r\n"
+                    "\t\t\t\t<TrendChartSymbolRun Title=\"Pump 1 speed\" LineColor=\"Green\" LineWidth=\"2\" "
+                    "TopValue=\"2000\" BottomValue=\"0\" SymbolName=\"P01.PumpSpeed\"/>\r\n"
+                    "\t\t\t</SymbolRuns>\r\n"
                     "\t\t</LogChart>\r\n"
                     "\t\t<TrendChart Width=\"500\" Height=\"200\" X=\"20\" Y=\"260\" GroupNumber=\"1\" "
                     "DurationShown=\"20\" ShowLegend=\"False\"/>\r\n");
@@ -134,6 +138,10 @@ TEST_F(PlayingAgainstTheDaemonTest, LogChartAndGroupTrendDrawCurvesOfTheLiveValu
         const QColor c(pixel);
         return c.red() < 80 && c.green() < 80 && c.blue() > 180;
     };
+    const auto isGreen = [](QRgb pixel) {
+        const QColor c(pixel);
+        return c.red() < 80 && c.green() > 100 && c.blue() < 80;
+    };
     // The first colour a group's runs take in turn.
     const auto isRed = [](QRgb pixel) {
         const QColor c(pixel);
@@ -147,6 +155,9 @@ TEST_F(PlayingAgainstTheDaemonTest, LogChartAndGroupTrendDrawCurvesOfTheLiveValu
     // A few seconds of a 20 s window: the curves reach well into the plot.
     EXPECT_TRUE(QTest::qWaitFor([&] { return curvePixels(*log, isBlue) > 40; }, 60000))
         << "no curve in the log chart: " << curvePixels(*log, isBlue);
+    // The symbol run takes the values the symbol manager collects from the daemon.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return curvePixels(*log, isGreen) > 40; }, 60000))
+        << "no curve of the symbol run in the log chart: " << curvePixels(*log, isGreen);
     EXPECT_TRUE(QTest::qWaitFor([&] { return curvePixels(*group, isRed) > 40; }, 60000))
         << "no curve in the group trend: " << curvePixels(*group, isRed);
     Stop();

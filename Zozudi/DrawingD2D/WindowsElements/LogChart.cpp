@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <string>
 
 #include "DrawingD2D/WindowsBindings/ISymbolBinding.h"
@@ -23,6 +24,8 @@ namespace Drawing::Windows {
 DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingD2D/WindowsElements/LogChart");
 
 namespace {
+
+constexpr int64_t TicksPerSecond = 10000000;
 
 LogChart* AsChart(Object* object) { return static_cast<LogChart*>(object); }
 const LogChart* AsChart(const Object* object) { return static_cast<const LogChart*>(object); }
@@ -210,10 +213,33 @@ void LogChart::AfterSymbolWritten(void* context, ISymbolCollector*, ISymbol* con
 {
     auto* chart = static_cast<LogChart*>(context);
     const auto it = chart->_symbolHistories.find(std::u16string(symbol->GetName().View()));
-    if (it == chart->_symbolHistories.end())
+    if (it != chart->_symbolHistories.end() && chart->AppendSymbolValue(*it->second, *symbol))
+        chart->SetRefreshPending();
+}
+
+// A symbol notifies only changes: a steady value is taken again once a second so that its curve goes on.
+void LogChart::BeforeTick()
+{
+    if (_symbolCollector == nullptr)
         return;
+    const int64_t now = Now();
+    for (auto& [name, use] : _symbolUses) {
+        const auto it = _symbolHistories.find(name);
+        if (it == _symbolHistories.end())
+            continue;
+        const std::deque<LogValueSample>& samples = it->second->GetSamples();
+        if (!samples.empty() && now - samples.back().time < TicksPerSecond)
+            continue;
+        const RefCountedPtr<ISymbol> symbol = _symbolCollector->GetSymbol(StringBuffer(name));
+        if (symbol && AppendSymbolValue(*it->second, *symbol))
+            SetRefreshPending();
+    }
+}
+
+bool LogChart::AppendSymbolValue(LogValueHistory& history, const ISymbol& symbol)
+{
     StringBuffer text;
-    symbol->GetValueText(text);
+    symbol.GetValueText(text);
     // Only numbers can be drawn; the no-value text and a text symbol's values are left out.
     std::string ascii;
     for (char16_t c : text.View())
@@ -221,9 +247,9 @@ void LogChart::AfterSymbolWritten(void* context, ISymbolCollector*, ISymbol* con
     char* end = nullptr;
     const double value = std::strtod(ascii.c_str(), &end);
     if (ascii.empty() || end != ascii.c_str() + ascii.size() || !std::isfinite(value))
-        return;
-    it->second->Append(chart->Now(), static_cast<float>(value));
-    chart->SetRefreshPending();
+        return false;
+    history.Append(Now(), static_cast<float>(value));
+    return true;
 }
 
 void LogChart::AddChannelFromClick(uint32_t channel, bool bindToRange, float top, bool autoScale,

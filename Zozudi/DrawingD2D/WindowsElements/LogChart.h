@@ -29,10 +29,11 @@ public:
     RefCountedPtr<IChannelValueLogHistory> GetChannelHistory(uint32_t channel) override;
     void OnPlayStarted() override;
     void OnPlayStopped() override;
+    void BeforeTick() override;
     void DrawLegend(IRenderer* renderer, const DrawContext& context) override;
 
     // While playing, the history is kept collected by the host's symbol manager and takes each value it
-    // delivers at the chart's now, bounded by the span.
+    // delivers at the chart's now, and the value it holds again once a second, bounded by the span.
     virtual RefCountedPtr<IChannelValueLogHistory> GetSymbolHistory(const StringBuffer& symbolName);
     const StringBuffer& GetPlayModeRunsName() const noexcept { return _playModeRunsName; }
     void SetPlayModeRunsName(const StringBuffer& value);
@@ -70,6 +71,7 @@ private:
     void CollectSymbol(const std::u16string& name);
     void StopCollectingSymbols();
     static void AfterSymbolWritten(void* context, ISymbolCollector* sender, ISymbol* const& symbol);
+    bool AppendSymbolValue(LogValueHistory& history, const ISymbol& symbol);
 
     class SymbolUse;
 

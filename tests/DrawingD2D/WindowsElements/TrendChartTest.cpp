@@ -277,7 +277,11 @@ TEST_F(TrendChartTest, ChannelHistoryFollowsTheCollectorsWhilePlaying)
 // Counts the uses of each symbol name; values are written by the test.
 class CountingSymbols : public Drawing::Windows::ISymbolCollector {
 public:
-    RefCountedPtr<Drawing::ISymbol> GetSymbol(const Drawing::StringBuffer&) override { return {}; }
+    RefCountedPtr<Drawing::ISymbol> GetSymbol(const Drawing::StringBuffer& name) override
+    {
+        const auto it = written.find(std::u16string(name.View()));
+        return it != written.end() ? it->second : RefCountedPtr<Drawing::ISymbol>();
+    }
     void RegisterBinding(Drawing::Object*, Drawing::Windows::ISymbolBinding* binding) override
     {
         ++uses[Name(binding)];
@@ -294,10 +298,13 @@ public:
         const RefCountedPtr<Drawing::ISymbol> symbol =
             Drawing::Windows::CreateSymbol(Drawing::StringBuffer(name), 4);
         symbol->SetValueFromText(text);
+        written[name] = symbol;
         Drawing::RaiseEvent<AfterWriteToSymbolEvent>(this, this, symbol.Get());
     }
 
     std::map<std::u16string, int> uses;
+    // The symbol of each name as last written: what the collector holds.
+    std::map<std::u16string, RefCountedPtr<Drawing::ISymbol>> written;
 
 private:
     static std::u16string Name(Drawing::Windows::ISymbolBinding* binding)
@@ -344,14 +351,23 @@ TEST_F(TrendChartTest, SymbolRunTakesTheCollectorsValuesWhilePlaying)
     EXPECT_EQ(samples[0].value, 1460.0f);
     EXPECT_EQ(samples[1].time, now);
     EXPECT_EQ(samples[1].value, 1470.0f);
+    // A steady value is taken again once a second from what the collector holds.
     chart->OnAnimationTick();
+    EXPECT_EQ(samples.size(), 2u);
+    now += Second;
+    chart->OnAnimationTick();
+    ASSERT_EQ(samples.size(), 3u);
+    EXPECT_EQ(samples[2].time, now);
+    EXPECT_EQ(samples[2].value, 1470.0f);
     EXPECT_EQ(CountStarting(Paint(*chart), "StrokeGeometry"), 1u);
 
     // Stopped, the use is given back and later values are not taken.
     project.StopPlaying();
     EXPECT_EQ(symbols.uses[u"P01.PumpSpeed"], 0);
     symbols.Write(u"P01.PumpSpeed", u"1480");
-    EXPECT_EQ(samples.size(), 2u);
+    now += Second;
+    chart->OnAnimationTick();
+    EXPECT_EQ(samples.size(), 3u);
     host.symbolManager = nullptr;
 }
 
