@@ -1,5 +1,9 @@
 #pragma once
 
+#ifndef KOVA_FRAME_BUDGET_DIVISOR
+#define KOVA_FRAME_BUDGET_DIVISOR 1
+#endif
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -50,8 +54,11 @@ public:
     // drawing a user makes), whatever their number; a frame that starts once the pass has built its share
     // stays unloaded and shows its load message. Each frame keeps a tree of its own, so frames of one file
     // cost one tree each. FramesBuiltPerLoadLimit bounds the file reads of frames whose drawings are empty.
-    static constexpr uint64_t ElementsBuiltPerLoadLimit = 300000;
-    static constexpr uint32_t FramesBuiltPerLoadLimit = 4096;
+    // The fuzz build divides both, so that an input that reaches them (frames fanning out) runs within its
+    // per-input limit there; the bounds work alike.
+    static constexpr uint32_t BudgetDivisor = KOVA_FRAME_BUDGET_DIVISOR;
+    static constexpr uint64_t ElementsBuiltPerLoadLimit = 300000 / BudgetDivisor;
+    static constexpr uint32_t FramesBuiltPerLoadLimit = 4096 / BudgetDivisor;
     // The line at which reading stopped on XML it could not read; 0 when the file was read completely.
     uint32_t GetUnknownXmlLine() const noexcept { return _unknownXmlLine; }
 
