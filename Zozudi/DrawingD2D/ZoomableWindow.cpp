@@ -74,6 +74,13 @@ void ZoomableWindow::InvalidateDrawingRect(const Rect* rect)
 
 int32_t ZoomableWindow::SetZoomAndOrigin(bool animate, float zoom, float originX, float originY)
 {
+    if (zoom > LargestZoom) {
+        const SizeF client = PixelSizeToDips(width(), height());
+        const float cx = client.width / 2, cy = client.height / 2;
+        originX = cx - (cx - originX) * (LargestZoom / zoom);
+        originY = cy - (cy - originY) * (LargestZoom / zoom);
+        zoom = LargestZoom;
+    }
     _targetZoom = zoom;
     if (animate) {
         _startZoom = _zoom;
@@ -138,6 +145,7 @@ int32_t ZoomableWindow::ZoomToRect(const Rect* rect, float margin, float maxZoom
         zoom = smallestFitZoom;
     if (maxZoom > 0)
         zoom = std::min(zoom, maxZoom);
+    zoom = std::min(zoom, LargestZoom);
     const float originX = (2 * w2 - rect->width * zoom) / 2 - rect->x * zoom;
     const float originY = (2 * h2 - rect->height * zoom) / 2 - rect->y * zoom;
     const int32_t result = SetZoomAndOrigin(animate, zoom, originX, originY);
@@ -171,7 +179,7 @@ void ZoomableWindow::wheelEvent(QWheelEvent* event)
     float factor = delta >= 1 ? 1.5f : 2.0f / 3.0f;
     if (event->modifiers() & Qt::ControlModifier)
         factor = (factor - 1) * 0.1f + 1;
-    const float zoom = std::max(_targetZoom * factor, smallestWheelZoom);
+    const float zoom = std::clamp(_targetZoom * factor, smallestWheelZoom, LargestZoom);
     const float originX = p.x - (p.x - _origin.x) * (1 / _zoom) * zoom;
     const float originY = p.y - (p.y - _origin.y) * (1 / _zoom) * zoom;
     SetZoomAndOrigin(true, zoom, originX, originY);

@@ -15,6 +15,11 @@ class ZoomableWindow : public D2DWindow, public ID2DZoomableWindow {
 public:
     using Clock = std::chrono::steady_clock;
 
+    // The largest zoom, however it is asked for (wheel, fit, a request): a drawing coordinate up to 2^14 keeps
+    // its float rounding below 1/16 of a device pixel there, and no repaint has to handle a drawing unit
+    // blown up beyond what a screen shows of it.
+    static constexpr float LargestZoom = 64;
+
     explicit ZoomableWindow(const AppGraphicObjects& graphics, QWidget* parent = nullptr);
 
     void DrawingToScreenPoints(const PointF* in, PointF* out, uint32_t count) const override;
@@ -30,7 +35,9 @@ public:
     void InvalidateDrawingRect(const Rect* rect) override;
     void EnableMouseZoomAndPan(bool enable) override { _mouseZoomAndPanEnabled = enable; }
 
-    // The one way zoom and origin change on request; animated, only the target changes now.
+    // The one way zoom and origin change on request; animated, only the target changes now. A zoom above
+    // LargestZoom is taken as LargestZoom about the window's centre: the drawing point the request would
+    // have shown there stays there.
     int32_t SetZoomAndOrigin(bool animate, float zoom, float originX, float originY);
 
     float GetZoom() const { return _zoom; }

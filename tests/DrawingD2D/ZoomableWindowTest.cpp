@@ -78,6 +78,10 @@ TEST(ZoomableWindow, ZoomToRectCentresTheRectangleAtTheLargestZoomThatFits)
         {"moved rectangle", 800, 600, {100, 50, 400, 300}, 0, 0, 2, {-200, -100}},
         {"maximum zoom", 800, 600, {0, 0, 10, 10}, 0, 2, 2, {390, 290}},
         {"never below 0.3", 800, 600, {0, 0, 100000, 100000}, 0, 0, 0.3f, {-14600, -14700}},
+        {"never above the largest zoom", 800, 600, {10, 10, 1, 1}, 0, 0, ZoomableWindow::LargestZoom,
+         {400 - 10.5f * ZoomableWindow::LargestZoom, 300 - 10.5f * ZoomableWindow::LargestZoom}},
+        {"nor with a larger maximum", 800, 600, {0, 0, 1, 1}, 0, 1000, ZoomableWindow::LargestZoom,
+         {400 - ZoomableWindow::LargestZoom / 2, 300 - ZoomableWindow::LargestZoom / 2}},
     };
     for (const FitCase& c : cases) {
         TestZoomableWindow window(c.width, c.height);
@@ -119,6 +123,12 @@ TEST(ZoomableWindow, WheelStepsZoomAboutThePointer)
         {"the size of the delta does not matter", 1, {1}, false, 1.5f},
         {"quick notches multiply onto the target", 1, {120, 120}, false, 2.25f},
         {"never below 0.1", 0.12f, {-120}, false, 0.1f},
+        {"never above the largest zoom", ZoomableWindow::LargestZoom / 1.2f, {120}, false,
+         ZoomableWindow::LargestZoom},
+        {"nor by quick notches", 1, std::vector<int>(30, 120), false, ZoomableWindow::LargestZoom},
+        {"nor by small steps", ZoomableWindow::LargestZoom / 1.02f, {120}, true, ZoomableWindow::LargestZoom},
+        {"at the largest zoom a notch back steps back", ZoomableWindow::LargestZoom, {-120}, false,
+         ZoomableWindow::LargestZoom * 2 / 3},
     };
     for (const WheelCase& c : cases) {
         TestZoomableWindow window(400, 300);
@@ -134,6 +144,20 @@ TEST(ZoomableWindow, WheelStepsZoomAboutThePointer)
         EXPECT_NEAR(window.GetZoom(), c.zoom, 1e-5f) << c.name;
         ExpectPoint(window.ScreenToDrawing(150, 100), under, c.name);
         EXPECT_FALSE(window.IsInFitMode()) << c.name;
+    }
+}
+
+// A request beyond the largest zoom, animated or not, ends at the largest, showing at the window's centre the
+// drawing point the request would have shown there.
+TEST(ZoomableWindow, ARequestAboveTheLargestZoomKeepsTheCentre)
+{
+    for (const bool animate : {false, true}) {
+        TestZoomableWindow window(400, 300);
+        window.SetZoomAndOrigin(animate, 1000, 200 - 1000 * 7.0f, 150 - 1000 * 3.0f);
+        window.Advance(150);
+        window.Paint();
+        EXPECT_EQ(window.GetZoom(), ZoomableWindow::LargestZoom) << animate;
+        ExpectPoint(window.ScreenToDrawing(200, 150), {7, 3}, animate ? "animated" : "at once");
     }
 }
 
