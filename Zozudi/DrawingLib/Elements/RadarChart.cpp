@@ -473,15 +473,16 @@ void RadarChart::Draw(IRenderer* renderer, const DrawContext& context)
                 GetLineColorForDraw(context, _scaleColor, _scaleStyle, _width)) {
             // Dashed rings dash 6 on 6 stroke widths with flat caps; every other style strokes them solid.
             const LineStyle style = scale->style == LineStyle::Dashed ? LineStyle::Dashed : LineStyle::Flat;
-            // A file may ask for billions of rings; more than can be told apart at the current zoom are spread
-            // over the same scale.
+            // A file may ask for billions of rings; when more than can be told apart at the current zoom are
+            // asked for, every n-th of them is drawn, so that each ring drawn stays a value of the scale.
             Matrix3x2 transform;
             renderer->GetTransform(&transform);
             const float zoom =
                 std::max(std::hypot(transform.m11, transform.m12), std::hypot(transform.m21, transform.m22));
             const uint32_t rings = ScaleRingCount(_scaleStep, std::fabs(_scaleBounds) * zoom);
-            for (uint32_t k = 1; k <= rings; ++k) {
-                const float radius = _scaleBounds / static_cast<float>(rings) * static_cast<float>(k);
+            const uint64_t every = (uint64_t{_scaleStep} + rings - 1) / rings;
+            for (uint64_t k = every; k <= _scaleStep; k += every) {
+                const float radius = _scaleBounds / static_cast<float>(_scaleStep) * static_cast<float>(k);
                 DrawScaleRing(renderer, {_x, _y}, radius, scale->color, scale->width, style, zoom);
             }
         }

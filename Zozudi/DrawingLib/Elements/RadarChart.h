@@ -21,8 +21,8 @@ public:
     // Rings are at least this many device pixels apart, so that the rings of one repaint are bounded by the
     // radius seen and, past MaxScaleRings, do not grow with the zoom.
     static constexpr float MinRingSpacingPixels = 8.0f;
-    // The rings drawn for a step over a scale that many device pixels in radius: at most the step, MaxScaleRings
-    // and the rings the radius has room for, and at least one.
+    // The most rings drawn for a step over a scale that many device pixels in radius: at most the step,
+    // MaxScaleRings and the rings the radius has room for, and at least one.
     static uint32_t ScaleRingCount(uint32_t scaleStep, float deviceRadius);
     // A ring's pen at least this many device pixels wide is filled as the outline of each piece or dash that
     // meets the repaint: Qt's stroker takes seconds over one ring a thousand pixels wide.

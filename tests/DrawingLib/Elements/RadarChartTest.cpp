@@ -169,6 +169,70 @@ TEST_F(RadarChartTest, TheRingsDrawnAreBoundedByCountAndDevicePixelsAndStillReac
     }
 }
 
+// However many rings can be told apart at a zoom, those drawn are rings of the scale's own set (multiples of
+// ScaleBounds / ScaleStep), evenly thinned, and none is left out when all of them are far enough apart.
+TEST_F(RadarChartTest, ThinnedRingsStayOnTheScalesValues)
+{
+    const struct {
+        uint32_t step;
+        float bounds;
+        float zoom;
+        std::vector<float> radii; // when the case names them
+    } cases[] = {
+        // The zooms keep the rings' pen below the width at which a ring is filled as its outline.
+        {8, 60, 1, {15, 30, 45, 60}},
+        {8, 60, 2, {7.5f, 15, 22.5f, 30, 37.5f, 45, 52.5f, 60}},
+        {8, 60, 1.25f, {7.5f, 15, 22.5f, 30, 37.5f, 45, 52.5f, 60}},
+        {7, 100, 0.25f, {42.8571f, 85.7143f}},
+        {3, 10, 0.1f, {10}},
+        {10, 250, 1, {}},
+        {1000, 150, 1, {}},
+        {1000, 150, 4, {}},
+        {1000, 1500, 2, {}},
+        {100, 200, 4, {}},
+        {101, 200, 8, {}},
+        {12, 90, 0.5f, {}},
+    };
+    chart->SetLocation(0, 0);
+    chart->SetScaleStyle(LineStyle::Flat);
+    AttachProject(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "step " << c.step << ", bounds " << c.bounds << ", zoom " << c.zoom);
+        chart->SetScaleStep(c.step);
+        chart->SetScaleBounds(c.bounds);
+        const Matrix3x2 transform = Matrix3x2::Scale(c.zoom, c.zoom);
+        renderer.SetTransform(&transform);
+        chart->Draw(&renderer, context);
+        // A solid ring is one figure starting at its rightmost point, (radius, 0).
+        std::vector<float> radii;
+        const std::vector<std::string> calls = renderer.TakeCalls();
+        for (const std::string& call : calls) {
+            if (call.rfind("StrokeGeometry", 0) == 0)
+                radii.push_back(std::stof(call.substr(call.find('(', call.find(" M")) + 1)));
+        }
+        ASSERT_FALSE(radii.empty()) << testing::PrintToString(calls);
+        if (!c.radii.empty()) {
+            ASSERT_EQ(radii.size(), c.radii.size()) << testing::PrintToString(radii);
+            for (size_t i = 0; i < radii.size(); ++i)
+                EXPECT_NEAR(radii[i], c.radii[i], 1e-3f) << i;
+        }
+        const float unit = c.bounds / static_cast<float>(c.step);
+        const float spacing = radii.size() > 1 ? radii[1] - radii[0] : radii[0];
+        for (size_t i = 0; i < radii.size(); ++i) {
+            const float multiple = radii[i] / unit;
+            EXPECT_NEAR(multiple, std::round(multiple), 0.01f) << radii[i] << " is no value of the scale";
+            EXPECT_NEAR(radii[i], spacing * static_cast<float>(i + 1), spacing * 1e-3f) << "every n-th ring";
+        }
+        EXPECT_LE(radii.size(), size_t{RadarChart::MaxScaleRings});
+        if (radii.size() > 1) {
+            EXPECT_GE(spacing * c.zoom, RadarChart::MinRingSpacingPixels * (1 - 1e-4f));
+        }
+        if (unit * c.zoom >= RadarChart::MinRingSpacingPixels && c.step <= RadarChart::MaxScaleRings) {
+            EXPECT_EQ(radii.size(), c.step) << "all rings fit, so all are drawn";
+        }
+    }
+}
+
 // A repaint strokes each ring only where it meets the repainted area, cut where a dash begins, so that what it
 // hands over stays bounded however far the chart is zoomed and however wide its rings.
 TEST_F(RadarChartTest, ARepaintStrokesOnlyTheRingsPartsThatMeetItsAreaAtAnyZoom)
@@ -190,10 +254,11 @@ TEST_F(RadarChartTest, ARepaintStrokesOnlyTheRingsPartsThatMeetItsAreaAtAnyZoom)
         }
         return rings;
     };
-    // The whole window: every ring, the outer ones without their parts beyond the window's top and left.
+    // The whole window: every ring (each 56th of the step, as 18 fit), the outer ones without their parts beyond
+    // the window's top and left.
     const std::vector<std::string> whole = strokes(1, 1, {0, 0, 400, 300});
-    EXPECT_GE(whole.size(), 18u);
-    EXPECT_LE(whole.size(), 2u * 18);
+    EXPECT_GE(whole.size(), 17u);
+    EXPECT_LE(whole.size(), 2u * 17);
     // A corner far from the centre: only the outer rings pass it, each as the few pieces that cross it (a whole
     // ring is 16 or more).
     const std::vector<std::string> corner = strokes(1, 1, {0, 0, 20, 20});
