@@ -210,6 +210,46 @@ TEST_F(DorvtoolRenderTest, TabPanelShowsItsSelectedPage)
     }
 }
 
+// A navigation frame shows the drawing of its default address, as a play window shows it at play start, wherever
+// it stands: in the drawing, in a panel, on a tab page, or in the drawing a frame shows.
+TEST_F(DorvtoolRenderTest, NavigationFrameShowsItsDefaultAddress)
+{
+    const auto write = [&](const char* name, const std::string& children) {
+        QFile file(dir.filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<RootElement Width=\"200\" Height=\"100\">\r\n"
+                    "<Children>\r\n" +
+                    children + "</Children>\r\n</RootElement>\r\n")
+                       .c_str());
+    };
+    write("page.dorv", "<Rectangle X=\"0\" Y=\"0\" Width=\"200\" Height=\"100\" BorderWidth=\"0\" FillColor=\"Red\"/>\r\n");
+    const std::string navFrame =
+        "<NavFrame DefaultAddress=\".\\page.dorv\" NavFrameName=\"Details\" X=\"20\" Y=\"20\" Width=\"60\" "
+        "Height=\"40\"/>\r\n";
+    write("framed.dorv", navFrame);
+    const struct {
+        const char* label;
+        std::string children;
+    } cases[] = {
+        {"in the drawing", navFrame},
+        {"in a panel", "<Panel X=\"0\" Y=\"0\" Width=\"200\" Height=\"100\"><Children>" + navFrame +
+                           "</Children></Panel>\r\n"},
+        {"on a tab page", "<TabPanel X=\"0\" Y=\"0\" Width=\"200\" Height=\"100\"><Children><TabPage PageName=\"One\">"
+                          "<Children>" + navFrame + "</Children></TabPage></Children></TabPanel>\r\n"},
+        {"in a frame's drawing", "<Frame Path=\".\\framed.dorv\" X=\"0\" Y=\"0\" Width=\"200\" Height=\"100\"/>\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QImage image = Render(c.children);
+        ASSERT_FALSE(image.isNull());
+        int red = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                red += QColor(image.pixel(x, y)) == QColor(Qt::red);
+        EXPECT_GT(red, 1000) << "the page's rectangle within the navigation frame";
+    }
+}
+
 // A text box hides its text exactly when it is a password box, whatever ObfuscateTexts a file gives.
 TEST_F(DorvtoolRenderTest, ObfuscationFollowsTheTextType)
 {

@@ -24,6 +24,7 @@
 #include "DrawingLib/Colors/Themes.h"
 #include "DrawingLib/DrawContext.h"
 #include "DrawingLib/Elements/IContainer.h"
+#include "DrawingLib/Elements/NavFrame.h"
 #include "DrawingLib/IDrawingApplication.h"
 #include "RenderApplication.h"
 #include "support/DrawTree.h"
@@ -71,6 +72,22 @@ QImage MakeFrame(int width, int height)
     };
     return QImage(start, width, height, bytesPerLine, QImage::Format_ARGB32_Premultiplied, unmap,
                   new Mapping{memory, reserved});
+}
+
+// A navigation frame shows a drawing once its own drawing plays or joins an editor; a render has neither, so
+// each one shows its default address here, as play start shows it. The navigation frames in a frame's drawing
+// have that frame to join and show theirs already.
+void ShowDefaultAddresses(Drawing::Element* element)
+{
+    if (auto* navFrame = dynamic_cast<Drawing::NavFrame*>(element)) {
+        if (navFrame->GetDataProvider() == nullptr && !navFrame->GetAddressList().empty())
+            navFrame->NavigateToAddress(navFrame->GetDefaultAddress());
+        return;
+    }
+    if (Drawing::IContainer* container = element->AsContainer()) {
+        for (uint32_t i = 0; i < container->GetChildCount(); ++i)
+            ShowDefaultAddresses(container->GetChild(i));
+    }
 }
 
 int RenderUsage()
@@ -131,6 +148,7 @@ int Render(int argc, char** argv)
     DrawingFile drawing;
     if (const int status = LoadDrawing(argv[2], drawing); status != 0)
         return status;
+    ShowDefaultAddresses(drawing.root.Get());
     if (width == 0) {
         // A drawing's size comes from the file: keep it to a sane image, whatever it says.
         const auto pixels = [zoom](float length) {
