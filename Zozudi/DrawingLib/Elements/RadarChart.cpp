@@ -102,6 +102,175 @@ void AddBandFigure(PathGeometry& geometry, PointF centre, double inner, double o
 
 } // namespace
 
+namespace {
+
+constexpr double Turn = 2 * 3.141592653589793;
+constexpr int RingPieces = 16;
+
+// One scale ring as a repaint meets it: its centre, radius and pen in drawing units, and the renderer that knows
+// what is being repainted.
+struct ScaleRing {
+    IRenderer* renderer;
+    PointF centre;
+    double radius;
+    double pen;
+    // Half the pen and a device pixel, around an arc's box.
+    double margin;
+
+    PointF PointAt(double angle) const
+    {
+        return PointF{static_cast<float>(centre.x + radius * std::cos(angle)),
+                      static_cast<float>(centre.y + radius * std::sin(angle))};
+    }
+
+    // Whether the box of the arc from one angle to the other (radians, clockwise from the rightmost point),
+    // widened by the margin, meets the repaint: its ends, and the rightmost, lowest, leftmost and highest
+    // points it passes.
+    bool IsArcDirty(double from, double to) const
+    {
+        double left = std::min(std::cos(from), std::cos(to)), right = std::max(std::cos(from), std::cos(to));
+        double top = std::min(std::sin(from), std::sin(to)), bottom = std::max(std::sin(from), std::sin(to));
+        for (int quarter = 0; quarter <= 4; ++quarter) {
+            const double angle = quarter * Turn / 4;
+            if (angle > from && angle < to) {
+                left = std::min(left, std::cos(angle));
+                right = std::max(right, std::cos(angle));
+                top = std::min(top, std::sin(angle));
+                bottom = std::max(bottom, std::sin(angle));
+            }
+        }
+        const auto x = [&](double v) { return static_cast<float>(centre.x + v * radius); };
+        const auto y = [&](double v) { return static_cast<float>(centre.y + v * radius); };
+        const float l = static_cast<float>(x(left) - margin), t = static_cast<float>(y(top) - margin);
+        const float r = static_cast<float>(x(right) + margin), b = static_cast<float>(y(bottom) + margin);
+        const PointF corners[4] = {{l, t}, {r, t}, {r, b}, {l, b}};
+        return renderer->IsRectDirty(corners, 4);
+    }
+};
+
+// The dashes of a wide dashed ring: dash k lies along 12k..12k+6 pens of the ring from its start.
+struct RingDashes {
+    double period;
+    double dash;
+    double inner;
+    double outer;
+};
+
+// Adds the band of each dash in the periods first..last that meets the repaint, halving the periods, so that a
+// ring of many periods costs what meets the repaint. A dash over the whole ring sets whole instead.
+void AddDirtyDashBands(const ScaleRing& ring, const RingDashes& dashes, double first, double last,
+                       PathGeometry& bands, bool& whole)
+{
+    const double from = first * dashes.period, to = std::min(Turn, last * dashes.period);
+    if (!(from < Turn) || !ring.IsArcDirty(from, to))
+        return;
+    if (last - first > 1) {
+        const double middle = std::floor((first + last) / 2);
+        AddDirtyDashBands(ring, dashes, first, middle, bands, whole);
+        AddDirtyDashBands(ring, dashes, middle, last, bands, whole);
+        return;
+    }
+    const double end = std::min(Turn, from + dashes.dash);
+    if (from == 0 && end == Turn) {
+        whole = true;
+        return;
+    }
+    const int steps = std::max(1, static_cast<int>(std::ceil((end - from) / (Turn / 4))));
+    AddBandFigure(bands, ring.centre, dashes.inner, dashes.outer, steps,
+                  [&](int i) { return i == steps ? end : from + (end - from) * i / steps; });
+}
+
+// A wide dashed ring, filled dash by dash where it meets the repaint.
+void FillDashedRing(const ScaleRing& ring, const BrushDescription& brush, double inner, double outer)
+{
+    const RingDashes dashes{12 * ring.pen / ring.radius, 6 * ring.pen / ring.radius, inner, outer};
+    PathGeometry bands;
+    bool whole = false;
+    AddDirtyDashBands(ring, dashes, 0, std::ceil(Turn / dashes.period), bands, whole);
+    if (whole) {
+        // One dash covers the ring: the band between two circles.
+        bands = PathGeometry();
+        AddCircleFigure(bands, ring.centre, static_cast<float>(outer));
+        if (inner > 0)
+            AddCircleFigure(bands, ring.centre, static_cast<float>(inner));
+    }
+    if (!bands.GetFigures().empty())
+        ring.renderer->FillGeometry(bands, brush);
+}
+
+// The ring cut into pieces of one angle (the last one shorter), and the runs of pieces that meet the repaint.
+struct RingPieceRuns {
+    double pieceAngle;
+    int pieces;
+    std::vector<std::pair<int, int>> runs; // first piece, piece after the last
+
+    double PieceStart(int j) const { return std::min(Turn, j * pieceAngle); }
+    bool IsWholeRing() const { return runs.size() == 1 && runs.front().first == 0 && runs.front().second == pieces; }
+};
+
+RingPieceRuns DirtyPieceRuns(const ScaleRing& ring, double pieceAngle)
+{
+    RingPieceRuns cut{pieceAngle, FloatToInteger<int>(std::ceil(Turn / pieceAngle - 1e-9)), {}};
+    for (int j = 0; j < cut.pieces; ++j) {
+        if (!ring.IsArcDirty(cut.PieceStart(j), cut.PieceStart(j + 1)))
+            continue;
+        if (!cut.runs.empty() && cut.runs.back().second == j)
+            cut.runs.back().second = j + 1;
+        else
+            cut.runs.emplace_back(j, j + 1);
+    }
+    return cut;
+}
+
+// Piece j's arc, in steps of at most a quarter turn.
+void AddPieceArc(PathGeometry& geometry, const ScaleRing& ring, const RingPieceRuns& cut, int j)
+{
+    const double from = cut.PieceStart(j), to = cut.PieceStart(j + 1);
+    const auto ra = static_cast<float>(ring.radius);
+    const int steps = std::max(1, static_cast<int>(std::ceil((to - from) / (Turn / 4))));
+    for (int i = 1; i <= steps; ++i)
+        geometry.AddArc(ring.PointAt(i == steps ? to : from + (to - from) * i / steps), ra, ra, 0, true, false);
+}
+
+// A wide solid ring, each dirty run filled as its band through the same piece ends however the run is cut, so
+// that a partial repaint fills the same curves.
+void FillRingRuns(const ScaleRing& ring, const RingPieceRuns& cut, const BrushDescription& brush, double outer)
+{
+    PathGeometry bands;
+    for (const auto& [first, last] : cut.runs)
+        AddBandFigure(bands, ring.centre, std::fabs(ring.radius - ring.pen / 2), outer, last - first,
+                      [&, first = first](int i) { return cut.PieceStart(first + i); });
+    if (!bands.GetFigures().empty())
+        ring.renderer->FillGeometry(bands, brush);
+}
+
+// A ring stroked run by run: a dashed ring's pieces each as a figure of its own, so that its dashes start at
+// the piece's start in a whole repaint too; a solid run as one figure, closed when it is the whole ring, since
+// a run's flat ends lie where nothing is repainted.
+void StrokeRingRuns(const ScaleRing& ring, const RingPieceRuns& cut, const BrushDescription& brush, float width,
+                    LineStyle style)
+{
+    PathGeometry arcs;
+    for (const auto& [first, last] : cut.runs) {
+        if (style == LineStyle::Dashed) {
+            for (int j = first; j < last; ++j) {
+                arcs.BeginFigure(ring.PointAt(cut.PieceStart(j)), false);
+                AddPieceArc(arcs, ring, cut, j);
+                arcs.EndFigure(false);
+            }
+            continue;
+        }
+        arcs.BeginFigure(ring.PointAt(cut.PieceStart(first)), false);
+        for (int j = first; j < last; ++j)
+            AddPieceArc(arcs, ring, cut, j);
+        arcs.EndFigure(cut.IsWholeRing());
+    }
+    if (!arcs.GetFigures().empty())
+        ring.renderer->StrokeGeometry(arcs, brush, width, style);
+}
+
+} // namespace
+
 // A scale ring, drawn only where it meets the area being repainted: the ring is cut into at most 16 pieces,
 // and each run of pieces whose box (widened by half the pen) is dirty is stroked as one arc through the same
 // piece ends a whole repaint strokes, so both flatten the same curves. A dashed ring is cut where a dash begins,
@@ -112,142 +281,37 @@ void AddBandFigure(PathGeometry& geometry, PointF centre, double inner, double o
 void RadarChart::DrawScaleRing(IRenderer* renderer, PointF centre, float radius, uint32_t color, float width,
                                LineStyle style, float zoom)
 {
-    constexpr double turn = 2 * 3.141592653589793;
-    constexpr int RingPieces = 16;
     const BrushDescription brush = BrushDescription::Solid(color);
     const double r = std::fabs(radius);
     // The pen in drawing units: a negative width is fixed in device pixels, 0 is a hairline.
     const double pen = width > 0 ? width : (width < 0 ? -width : 1.0f) / std::max(zoom, 1e-30f);
-    const double margin = pen / 2 + 1 / std::max(zoom, 1e-30f);
-    const auto dirty = [&](double from, double to) {
-        // The box of the arc: its ends, and the rightmost, lowest, leftmost and highest points it passes.
-        double left = std::min(std::cos(from), std::cos(to)), right = std::max(std::cos(from), std::cos(to));
-        double top = std::min(std::sin(from), std::sin(to)), bottom = std::max(std::sin(from), std::sin(to));
-        for (int quarter = 0; quarter <= 4; ++quarter) {
-            const double angle = quarter * turn / 4;
-            if (angle > from && angle < to) {
-                left = std::min(left, std::cos(angle));
-                right = std::max(right, std::cos(angle));
-                top = std::min(top, std::sin(angle));
-                bottom = std::max(bottom, std::sin(angle));
-            }
-        }
-        const auto x = [&](double v) { return static_cast<float>(centre.x + v * r); };
-        const auto y = [&](double v) { return static_cast<float>(centre.y + v * r); };
-        const float l = static_cast<float>(x(left) - margin), t = static_cast<float>(y(top) - margin);
-        const float rr = static_cast<float>(x(right) + margin), b = static_cast<float>(y(bottom) + margin);
-        const PointF corners[4] = {{l, t}, {rr, t}, {rr, b}, {l, b}};
-        return renderer->IsRectDirty(corners, 4);
-    };
+    const ScaleRing ring{renderer, centre, r, pen, pen / 2 + 1 / std::max(zoom, 1e-30f)};
     // A fixed-pixel pen is not scaled with the outline, so it keeps Qt's stroke at any width.
     const bool filled = width > 0 && pen * zoom >= WideRingPixels && r > 0 && std::isfinite(r) && std::isfinite(pen);
     // As Qt strokes a ring narrower than its pen: a closed solid ring keeps a hole of the pen's overhang, one
     // dash over the whole ring (open, with flat ends) covers the disc.
     const double inner = std::max(0.0, r - pen / 2), outer = r + pen / 2;
     if (filled && style == LineStyle::Dashed) {
-        // Dash k lies along 12k..12k+6 pens of the ring from its start; only the dashes in dirty periods are
-        // filled, found by halving the periods, so that a ring of many periods costs what meets the repaint.
-        const double period = 12 * pen / r, dash = 6 * pen / r;
-        PathGeometry bands;
-        bool whole = false;
-        const auto visit = [&](const auto& self, double first, double last) -> void {
-            const double from = first * period, to = std::min(turn, last * period);
-            if (!(from < turn) || !dirty(from, to))
-                return;
-            if (last - first > 1) {
-                const double middle = std::floor((first + last) / 2);
-                self(self, first, middle);
-                self(self, middle, last);
-                return;
-            }
-            const double end = std::min(turn, from + dash);
-            if (from == 0 && end == turn) {
-                whole = true;
-            } else {
-                const int steps = std::max(1, static_cast<int>(std::ceil((end - from) / (turn / 4))));
-                AddBandFigure(bands, centre, inner, outer, steps,
-                              [&](int i) { return i == steps ? end : from + (end - from) * i / steps; });
-            }
-        };
-        visit(visit, 0, std::ceil(turn / period));
-        if (whole) {
-            // One dash covers the ring: the band between two circles.
-            bands = PathGeometry();
-            AddCircleFigure(bands, centre, static_cast<float>(outer));
-            if (inner > 0)
-                AddCircleFigure(bands, centre, static_cast<float>(inner));
-        }
-        if (!bands.GetFigures().empty())
-            renderer->FillGeometry(bands, brush);
+        FillDashedRing(ring, brush, inner, outer);
         return;
     }
-    double pieceAngle = turn / RingPieces;
+    double pieceAngle = Turn / RingPieces;
     if (style == LineStyle::Dashed) {
-        const double periods = std::floor(turn * r / (12 * pen));
-        if (!(periods >= 2 && r > 0)) {
+        const double periods = std::floor(Turn * r / (12 * pen));
+        // A ring too small to cut, or of an infinite radius that leaves no angle to cut by, is stroked whole.
+        if (periods >= 2 && r > 0)
+            pieceAngle = std::ceil(periods / RingPieces) * 12 * pen / r;
+        if (!(periods >= 2 && r > 0 && pieceAngle > 0 && std::isfinite(pieceAngle))) {
             renderer->StrokeGeometry(Circle(centre, radius), brush, width, style);
             return;
         }
-        pieceAngle = std::ceil(periods / RingPieces) * 12 * pen / r;
-        // An infinite radius leaves no angle to cut by: the whole ring, as for a ring too small to cut.
-        if (!(pieceAngle > 0 && std::isfinite(pieceAngle))) {
-            renderer->StrokeGeometry(Circle(centre, radius), brush, width, style);
-            return;
-        }
     }
-    const int pieces = FloatToInteger<int>(std::ceil(turn / pieceAngle - 1e-9));
-    const auto pieceStart = [&](int j) { return std::min(turn, j * pieceAngle); };
-    std::vector<std::pair<int, int>> runs; // of pieces
-    for (int j = 0; j < pieces; ++j) {
-        if (!dirty(pieceStart(j), pieceStart(j + 1)))
-            continue;
-        if (!runs.empty() && runs.back().second == j)
-            runs.back().second = j + 1;
-        else
-            runs.emplace_back(j, j + 1);
-    }
-    // The whole ring is filled and stroked piece by piece too, so that a partial repaint paints the same outlines.
-    const auto pointAt = [&](double angle) {
-        return PointF{static_cast<float>(centre.x + r * std::cos(angle)),
-                      static_cast<float>(centre.y + r * std::sin(angle))};
-    };
-    const auto ra = static_cast<float>(r);
-    // Piece j's arc, in steps of at most a quarter turn.
-    const auto addPiece = [&](PathGeometry& geometry, int j) {
-        const double from = pieceStart(j), to = pieceStart(j + 1);
-        const int steps = std::max(1, static_cast<int>(std::ceil((to - from) / (turn / 4))));
-        for (int i = 1; i <= steps; ++i)
-            geometry.AddArc(pointAt(i == steps ? to : from + (to - from) * i / steps), ra, ra, 0, true, false);
-    };
-    const bool wholeRing = runs.size() == 1 && runs.front().first == 0 && runs.front().second == pieces;
-    PathGeometry bands, arcs;
-    for (const auto& [first, last] : runs) {
-        if (filled) {
-            // Through the same piece ends however the run is cut, so that a partial repaint fills the same curves.
-            AddBandFigure(bands, centre, std::fabs(r - pen / 2), outer, last - first,
-                          [&, first = first](int i) { return pieceStart(first + i); });
-            continue;
-        }
-        if (style == LineStyle::Dashed) {
-            for (int j = first; j < last; ++j) {
-                arcs.BeginFigure(pointAt(pieceStart(j)), false);
-                addPiece(arcs, j);
-                arcs.EndFigure(false);
-            }
-            continue;
-        }
-        // A solid whole ring is closed, so it has no ends; a run's flat ends lie where nothing is repainted.
-        arcs.BeginFigure(pointAt(pieceStart(first)), false);
-        for (int j = first; j < last; ++j)
-            addPiece(arcs, j);
-        arcs.EndFigure(wholeRing);
-    }
-    if (!arcs.GetFigures().empty())
-        renderer->StrokeGeometry(arcs, brush, width, style);
-    if (!bands.GetFigures().empty())
-        renderer->FillGeometry(bands, brush);
+    const RingPieceRuns cut = DirtyPieceRuns(ring, pieceAngle);
+    if (filled)
+        FillRingRuns(ring, cut, brush, outer);
+    else
+        StrokeRingRuns(ring, cut, brush, width, style);
 }
-
 
 struct RadarChartDescriptors {
     using E = RadarChart;
