@@ -534,8 +534,8 @@ uint32_t CloseTopHint(IEditArea& area)
     return 0;
 }
 
-// Alarm-state bindings keep their last state when the server goes, which looks live: the playing window says
-// the connection is lost, the error log notes when it went and when it came back.
+// The values from the server are blanked when it goes: the playing window says the connection is lost and what
+// that does to the values, the error log notes when it went and when it came back.
 TEST_F(IoServerConnectionWatchTest, ALostAlarmServerIsShownAndLoggedWhilePlaying)
 {
     auto line = std::make_shared<TestSupport::CuttableIoServer>(std::make_shared<Drawing::Windows::IoServerSimulator>(
@@ -573,6 +573,9 @@ TEST_F(IoServerConnectionWatchTest, ALostAlarmServerIsShownAndLoggedWhilePlaying
     // The collector's next poll finds no server, and the next second's tick tells; once the server answers
     // again the hint goes.
     ASSERT_TRUE(cutAndWait(true, "The connection to the ZA Ridoza was lost.", 1)) << ErrorLog().toStdString();
+    EXPECT_TRUE(ErrorLog().contains("Until it is back, the values from it are blank (\"----\", empty bars and lists)."))
+        << ErrorLog().toStdString();
+    EXPECT_FALSE(ErrorLog().contains("keep their last state")) << "what is shown is blanked, not kept";
     ASSERT_TRUE(cutAndWait(false, "The connection to the ZA Ridoza is back.", 1)) << ErrorLog().toStdString();
     EXPECT_NE(CloseTopHint(*area), lostHint);
 

@@ -113,8 +113,8 @@ uint16_t ToTaskDialogIconId(Platform::TaskDialogIcon icon)
 
 constexpr uint32_t IoServerConnectionLostHintId = 25;
 constexpr char16_t IoServerConnectionLostText[] =
-    u"The connection to the ZA Ridoza was lost. Reconnecting ... The values shown keep their last state until it is "
-    u"back.";
+    u"The connection to the ZA Ridoza was lost. Reconnecting ... Until it is back, the values from it are blank "
+    u"(\"----\", empty bars and lists).";
 
 // The fatal-error report's "Save Changes".
 StringBuffer SaveRecoveryCopiesOfTheApplication()
@@ -253,8 +253,8 @@ void EditorApp::OnOneSecondTick(void* context, bool schedulerTerminating)
     application->ShowIoServerConnectionState();
 }
 
-// Bindings of alarm states keep their last state when the server goes, which looks live: a playing window
-// says that the connection is lost, and the error log notes when it went and came back.
+// The values from the server are blanked when it goes, which looks like data of its own: a playing window says
+// that the connection is lost and what that does, and the error log notes when it went and came back.
 void EditorApp::ShowIoServerConnectionState()
 {
     bool playing = false;
