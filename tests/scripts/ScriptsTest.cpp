@@ -103,7 +103,7 @@ TEST_F(ScriptsTest, TheNamesDataSourceGoesWhereTheDriverManagerReads)
 
 // A data source the script wrote follows the names database of the checkout that runs it; one the user set
 // up is never changed. A run that writes, or keeps a user's entry that reads another database, says so in
-// one line.
+// one line. A file of CR LF line ends reads and keeps them alike.
 TEST_F(ScriptsTest, TheNamesDataSourceFollowsTheCheckoutButAUsersOwnIsKept)
 {
     if (!SqliteDriverInstalled())
@@ -134,8 +134,18 @@ TEST_F(ScriptsTest, TheNamesDataSourceFollowsTheCheckoutButAUsersOwnIsKept)
              ", which was not written by KOVA: it reads /ship/names.db, not " + names,
          false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    const auto crlf = [](std::string text) {
+        for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2))
+            text.insert(at, 1, '\r');
+        return text;
+    };
+    for (const bool crlfEnds : {false, true})
+    for (Case c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << (crlfEnds ? ", CR LF line ends" : ""));
+        if (crlfEnds && c.before.empty())
+            continue;
+        if (crlfEnds)
+            c.before = crlf(c.before);
         fs::remove(account);
         if (!c.before.empty())
             std::ofstream(account, std::ios::binary) << c.before;
@@ -150,10 +160,23 @@ TEST_F(ScriptsTest, TheNamesDataSourceFollowsTheCheckoutButAUsersOwnIsKept)
             EXPECT_EQ(said.rfind(c.said, 0), 0u) << said;
             EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line";
         }
-        const std::string written = ReadText(account);
+        std::string written = ReadText(account);
         if (!c.rewritten) {
             EXPECT_EQ(written, c.before);
             continue;
+        }
+        if (crlfEnds) {
+            std::string lf;
+            for (size_t at = 0; at < written.size(); ++at) {
+                if (written[at] == '\r' && at + 1 < written.size() && written[at + 1] == '\n') {
+                    lf += '\n';
+                    ++at;
+                    continue;
+                }
+                EXPECT_NE(written[at], '\n') << "every line keeps its CR LF: " << written;
+                lf += written[at];
+            }
+            written = lf;
         }
         EXPECT_EQ(written.find("ZOLT-VERN_QN]"), written.rfind("ZOLT-VERN_QN]")) << "one entry";
         EXPECT_NE(written.find("Description=KOVA simulated alarm server tag names\nDriver="), std::string::npos);
