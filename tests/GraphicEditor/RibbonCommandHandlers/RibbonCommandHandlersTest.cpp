@@ -586,3 +586,46 @@ TEST_F(RibbonCommandHandlersTest, MissingVariantsAreGeneratedWhenTheUserAgrees)
     EXPECT_TRUE(QFile::exists(dir.path() + "/pump_Dusk.png"));
     EXPECT_NE(dynamic_cast<StatePlacingElements*>(State()), nullptr);
 }
+
+// A source the generation cannot write back is said to be so in the note, which offers nothing that would fail;
+// the image is still placed.
+TEST_F(RibbonCommandHandlersTest, ASourceThatCannotBeWrittenBackIsNotOfferedForGeneration)
+{
+    // 1 × 1, one frame.
+    static const char oneFrameGif[] = "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00,\x00\x00"
+                                      "\x00\x00\x01\x00\x01\x00\x00\x02\x02D\x01\x00;";
+    const struct {
+        const char* label;
+        std::function<void(const QString&)> make;
+    } cases[] = {
+        {"a GIF of one frame",
+         [](const QString& path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write(oneFrameGif, sizeof oneFrameGif - 1);
+         }},
+        {"a GIF of two frames",
+         [](const QString& path) { ASSERT_TRUE(QFile::copy(KOVA_FIXTURES_DIR "/images/two-frames.gif", path)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QTemporaryDir folder;
+        const QString path = folder.path() + "/blink.gif";
+        c.make(path);
+        ASSERT_FALSE(QImage(path).isNull());
+        area->CancelViewState();
+        dialogs.AnswerFileDialog(path.toStdU16String());
+        dialogs.AnswerTaskDialog(Platform::IDOK);
+        const size_t before = dialogs.TaskDialogs().size();
+        EXPECT_EQ(Run(21), S_OK);
+        ASSERT_EQ(dialogs.TaskDialogs().size(), before + 1) << "one note, no failure after it";
+        const auto& note = dialogs.TaskDialogs().back();
+        EXPECT_EQ(note.mainInstruction, u"Dimmed Images Missing");
+        for (const Platform::TaskDialogButton& button : note.buttons)
+            EXPECT_NE(button.id, Platform::IDCANCEL) << "nothing to agree to";
+        EXPECT_NE(note.content.find(u"KOVA cannot generate these themed files from blink.gif"), std::u16string::npos)
+            << QString::fromStdU16String(note.content).toStdString();
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"blink.gif"});
+        EXPECT_NE(dynamic_cast<StatePlacingElements*>(State()), nullptr) << "the image is placed all the same";
+    }
+}

@@ -288,12 +288,18 @@ bool CreateElementCommandHandler::OfferThemedImages(const StringBuffer& path)
                        MakeThemedImagesMessage(missing, false, basePath, dayPath));
         return true;
     }
+    const StringBuffer& sourcePath = baseExists ? basePath : dayPath;
+    if (!CanGenerateThemedImagesFrom(sourcePath)) {
+        ShowTaskDialog(Platform::TaskDialogIcon::Information, u"Dimmed Images Missing",
+                       MakeUnwritableThemedImagesMessage(missing, sourcePath));
+        return true;
+    }
     if (ShowTaskDialog(Platform::TaskDialogIcon::Information, u"Create Themed Images?",
                        MakeThemedImagesMessage(missing, true, basePath, dayPath),
                        {{Platform::IDOK, u"OK"}, {Platform::IDCANCEL, u"Cancel"}}) != Platform::IDOK)
         return true;
     try {
-        GenerateThemedImages(baseExists ? basePath : dayPath, missing);
+        GenerateThemedImages(sourcePath, missing);
     } catch (const Drawing::Exception& failure) {
         ShowTaskDialog(Platform::TaskDialogIcon::Error, u"Error while generating files", ToU16(failure.GetMessage()));
         return false;

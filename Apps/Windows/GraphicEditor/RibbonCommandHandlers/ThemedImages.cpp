@@ -1,5 +1,6 @@
 #include "RibbonCommandHandlers/ThemedImages.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -107,8 +108,9 @@ std::map<uint32_t, StringBuffer> FindMissingThemeVariants(const StringBuffer& pa
     return missing;
 }
 
-std::u16string MakeThemedImagesMessage(const std::map<uint32_t, StringBuffer>& missing, bool canGenerate,
-                                       const StringBuffer& basePath, const StringBuffer& dayPath)
+namespace {
+
+std::u16string MissingVariantsText(const std::map<uint32_t, StringBuffer>& missing)
 {
     std::u16string text = u"The selected image does not appear to have themed versions for ";
     bool first = true;
@@ -119,7 +121,39 @@ std::u16string MakeThemedImagesMessage(const std::map<uint32_t, StringBuffer>& m
         text += info != nullptr ? info->name : u"";
         first = false;
     }
-    text += u".";
+    return text + u".";
+}
+
+// Qt writes one frame per file and no GIF: such sources cannot be written back in their own format.
+bool CanWriteBack(size_t frames, const QByteArray& format)
+{
+    return frames == 1 && QImageWriter::supportedImageFormats().contains(format);
+}
+
+} // namespace
+
+bool CanGenerateThemedImagesFrom(const StringBuffer& sourcePath)
+{
+    QImageReader reader(Windows::ToQString(sourcePath));
+    const QByteArray format = reader.format();
+    // A file that cannot be read is told by the generation, with the reader's reason.
+    if (format.isEmpty() || !reader.canRead())
+        return true;
+    return CanWriteBack(static_cast<size_t>(std::max(reader.imageCount(), 1)), format);
+}
+
+std::u16string MakeUnwritableThemedImagesMessage(const std::map<uint32_t, StringBuffer>& missing,
+                                                 const StringBuffer& sourcePath)
+{
+    return MissingVariantsText(missing) + u"\r\n\r\nKOVA cannot generate these themed files from " +
+           FileNameOf(sourcePath) + u": it writes no GIF images and no images of several frames. Use another tool "
+                                   u"on such images.";
+}
+
+std::u16string MakeThemedImagesMessage(const std::map<uint32_t, StringBuffer>& missing, bool canGenerate,
+                                       const StringBuffer& basePath, const StringBuffer& dayPath)
+{
+    std::u16string text = MissingVariantsText(missing);
     if (!canGenerate) {
         text += u"\r\n\r\nKOVA could generate these themed files, ";
         text += u"but it needs either the original image (" + FileNameOf(basePath) + u") ";
@@ -177,8 +211,7 @@ void GenerateThemedImages(const StringBuffer& sourcePath, const std::map<uint32_
     } while (reader.jumpToNextImage());
     if (frames.empty())
         throw Exception(StringBuffer(Windows::FromQString(reader.errorString())));
-    // Qt writes one frame per file and no GIF: such sources cannot be written back in their own format.
-    if (frames.size() > 1 || !QImageWriter::supportedImageFormats().contains(format))
+    if (!CanWriteBack(frames.size(), format))
         throw Exception(u"Can't convert");
     for (const auto& [theme, target] : missing) {
         QImage dimmed = frames.front().pixels.copy();

@@ -19,6 +19,14 @@ std::map<uint32_t, Drawing::StringBuffer> FindMissingThemeVariants(const Drawing
 std::u16string MakeThemedImagesMessage(const std::map<uint32_t, Drawing::StringBuffer>& missing, bool canGenerate,
                                        const Drawing::StringBuffer& basePath, const Drawing::StringBuffer& dayPath);
 
+// Whether the generation can write the source's variants back in its own format: not for a GIF nor a file of
+// several frames. A file that cannot be read answers true, so that the generation says why.
+bool CanGenerateThemedImagesFrom(const Drawing::StringBuffer& sourcePath);
+
+// The note of the image command about missing variants when the source cannot be written back.
+std::u16string MakeUnwritableThemedImagesMessage(const std::map<uint32_t, Drawing::StringBuffer>& missing,
+                                                 const Drawing::StringBuffer& sourcePath);
+
 // Dims the colour of every pixel of an ARGB32 (not premultiplied) image to the brightness in percent,
 // truncating; alpha stays.
 void DimImage(QImage& image, uint32_t brightness);
