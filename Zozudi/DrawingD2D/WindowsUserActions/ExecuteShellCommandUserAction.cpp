@@ -30,7 +30,7 @@ struct ExecuteShellCommandUserActionDescriptors {
         Members<&A::GetFile, &A::SetFile>{}};
     static inline StaticValuePropertyDescriptor<StringPDTraits> parametersPD{
         u"Parameters",
-        u"The parameters to the passed to an executable specified by File. This should be empty if File specifies a "
+        u"The parameters to be passed to an executable specified by File. This should be empty if File specifies a "
         u"document. Environment variables are accepted and expanded.",
         nullptr,
         true,

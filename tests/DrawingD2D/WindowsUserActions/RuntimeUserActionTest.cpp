@@ -640,6 +640,17 @@ TEST_F(RuntimeActionTest, ShellCommandWithoutAFileDoesNothingAndAFailedStartSays
         << StringBuffer(message.c_str()).ToUtf8();
 }
 
+TEST_F(RuntimeActionTest, ShellCommandParametersSayWhatTheyAreFor)
+{
+    const auto action = MakeRefCounted<ExecuteShellCommandUserAction>();
+    const PropertyDescriptor* parameters = action->GetPropertyDescriptor(u"Parameters");
+    ASSERT_NE(parameters, nullptr);
+    EXPECT_EQ(StringBuffer(parameters->GetHelpText()).ToUtf8().rfind("The parameters to be passed to an executable "
+                                                                     "specified by File.", 0),
+              0u)
+        << StringBuffer(parameters->GetHelpText()).ToUtf8();
+}
+
 TEST_F(RuntimeActionTest, RuntimeActionsRegisterInCatalogueOrderWithTheirMarkers)
 {
     std::vector<const Type*> creatable;

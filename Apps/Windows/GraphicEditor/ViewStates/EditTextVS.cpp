@@ -62,7 +62,7 @@ void ViewStateEditText::Complete(bool cancelled)
         StringBuffer current;
         if (ValuePropertyDescriptor* descriptor = TextDescriptor(_element))
             descriptor->GetValueText(_element, current);
-        // Recorded even when nothing changed, as one step the user can see in the history.
+        // One step of the history; the history drops it when the text is as it was, so nothing is recorded then.
         _actionList->DoAndRecord(std::make_unique<UndoRedoSetText>(_element, current, _editor->GetText()));
     }
     _area->GetZoomableWindow()->InvalidateDrawingRect(nullptr);
