@@ -1,6 +1,8 @@
 #include "DaemonOptions.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 
 #include "DrawingD2D/IoServer/Grpc/IoServerProtocol.h"
 
@@ -33,9 +35,14 @@ std::string DaemonOptions::Parse(const std::vector<std::string>& arguments, Daem
             options.arguments.push_back(argument);
             continue;
         }
+        const bool numbered = argument == "--port" || argument == "--handshake-seconds" || argument == "--idle-seconds";
+        const bool named = std::any_of(std::begin(valued), std::end(valued),
+                                       [&](const auto& entry) { return argument == entry.first; });
+        if (!numbered && !named)
+            return (argument.rfind("-", 0) == 0 ? "unknown option " : "unknown argument ") + argument;
         options.arguments.push_back(argument);
         if (i + 1 >= arguments.size())
-            return argument.rfind("--", 0) == 0 ? argument + " needs a value" : "unknown argument " + argument;
+            return argument + " needs a value";
         const std::string& value = arguments[++i];
         options.arguments.push_back(value);
         if (argument == "--port") {
@@ -57,14 +64,9 @@ std::string DaemonOptions::Parse(const std::vector<std::string>& arguments, Daem
                 static_cast<int>(seconds);
             continue;
         }
-        bool known = false;
         for (const auto& [name, member] : valued)
-            if (argument == name) {
+            if (argument == name)
                 options.*member = value;
-                known = true;
-            }
-        if (!known)
-            return "unknown argument " + argument;
     }
     // The calls carry no login: a server others can reach must know its clients by their certificates.
     const bool anyTls = !options.tlsCertificate.empty() || !options.tlsKey.empty() || !options.clientAuthority.empty();

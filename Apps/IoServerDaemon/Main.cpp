@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <iostream>
+#include <string>
 #include <string_view>
 #include <thread>
 
@@ -28,9 +29,37 @@ using namespace Drawing::Windows;
 
 namespace {
 
-constexpr char Usage[] = "usage: kova-ioserverd [--scenario FILE] [--names-db FILE] [--socket PATH] [--test-control]\n"
-                         "                      [--listen ADDR [--port N] --tls-cert FILE --tls-key FILE --client-ca FILE]\n"
-                         "                      [--handshake-seconds N] [--idle-seconds N] [--register] [--help]\n";
+// One line an option, with the defaults the options start with.
+std::string Usage()
+{
+    const IoServerDaemon::DaemonOptions defaults;
+    return std::string(
+        "usage: kova-ioserverd [OPTION...]\n"
+        "Serves the simulated alarm server (ZA Ridoza) to the editor over gRPC, on this user's local socket or, with\n"
+        "--listen, on TCP with mutual TLS.\n"
+        "  --scenario FILE          the scenario whose channels, alarms and values are served (default: none, an\n"
+        "                           empty server)\n"
+        "  --names-db FILE          also write the scenario's tag names into this SQLite database, the ZOLT-VERN_QN\n"
+        "                           data source's\n"
+        "  --socket PATH            listen on this socket (default: $XDG_RUNTIME_DIR/kova-ioserverd, else\n"
+        "                           $TMPDIR/kova-UID/kova-ioserverd, in a folder only this user may use)\n"
+        "  --test-control           also serve SetChannelValue, with which tests change values while it runs\n"
+        "  --listen ADDR            listen on TCP at this address instead of the local socket; needs the three\n"
+        "                           TLS files\n"
+        "  --port N                 the TCP port of --listen (default: ") + std::to_string(defaults.port) +
+        "; 0 takes a free one)\n"
+        "  --tls-cert FILE          the server's certificate (PEM), with --listen\n"
+        "  --tls-key FILE           the server's private key (PEM), with --listen\n"
+        "  --client-ca FILE         only clients with a certificate this authority issued connect, with --listen\n"
+        "  --handshake-seconds N    how long a new connection may take to finish its handshake (default: " +
+        std::to_string(defaults.handshakeSeconds) + ")\n"
+        "  --idle-seconds N         how long a connection may stay without calls before it is closed (default: " +
+        std::to_string(defaults.idleSeconds) + ")\n"
+        "  --register               do not serve: write --names-db, then store this command line without\n"
+        "                           --register as the one the editor starts on Connect (IoServerCommand in\n"
+        "                           $XDG_CONFIG_HOME/Dorvik/registry-user.ini, else ~/.config/Dorvik/...)\n"
+        "  --help, -h               print this and exit\n";
+}
 
 // The read end of the pipe whose other end the editor that started us holds, or -1. Taken from the
 // environment, which then forgets it, so that no program we might start inherits the meaning.
@@ -115,7 +144,7 @@ int main(int argc, char** argv)
     // Asking for help is no usage error.
     for (int i = 1; i < argc; ++i) {
         if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") {
-            std::cout << Usage;
+            std::cout << Usage();
             return 0;
         }
     }
@@ -123,11 +152,11 @@ int main(int argc, char** argv)
     const std::string usageError =
         IoServerDaemon::DaemonOptions::Parse(std::vector<std::string>(argv + 1, argv + argc), options);
     if (!usageError.empty()) {
-        std::cerr << "kova-ioserverd: " << usageError << "\n" << Usage;
+        std::cerr << "kova-ioserverd: " << usageError << "\n" << Usage();
         return 2;
     }
     if (options.help) {
-        std::cout << Usage;
+        std::cout << Usage();
         return 0;
     }
     const int lifeline = TakeLifeline();

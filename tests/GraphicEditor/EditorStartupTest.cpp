@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -143,6 +145,36 @@ TEST_F(WindowColorTest, ADarkWindowColourSelectsNightAndThirtyTwoKeepsDay)
     EXPECT_EQ(ThemeWithWindowColor(31, 31, 31), 4u);
     EXPECT_EQ(ThemeWithWindowColor(32, 32, 32), 1u);
     EXPECT_EQ(ThemeWithWindowColor(31, 31, 32), 1u);
+}
+
+TEST(EditorOptions, HelpPrintsTheUsageAndAnUnknownOptionIsRefused)
+{
+    const struct {
+        const char* label;
+        QStringList arguments;
+        std::optional<int> exitCode; // none: the editor starts
+        const char* said;            // the start of what is printed
+    } cases[] = {
+        {"no arguments", {}, std::nullopt, ""},
+        {"a drawing", {"/data/Pump.dorv"}, std::nullopt, ""},
+        {"--help", {"--help"}, 0, "usage: GraphicEditor [DRAWING]\n"},
+        {"-h after a drawing", {"/data/Pump.dorv", "-h"}, 0, "usage: GraphicEditor [DRAWING]\n"},
+        {"help wins over an unknown option", {"--bogus", "--help"}, 0, "usage: GraphicEditor [DRAWING]\n"},
+        {"an unknown option", {"--bogus"}, 2, "GraphicEditor: unknown option --bogus\nusage: GraphicEditor"},
+        {"an unknown short option", {"/data/Pump.dorv", "-x"}, 2, "GraphicEditor: unknown option -x\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::optional<OptionsAnswer> answer = AnswerCommandLineOptions(c.arguments);
+        ASSERT_EQ(answer.has_value(), c.exitCode.has_value());
+        if (!answer)
+            continue;
+        EXPECT_EQ(answer->exitCode, *c.exitCode);
+        const QString& said = answer->exitCode == 0 ? answer->standardOutput : answer->standardError;
+        EXPECT_TRUE(said.startsWith(QString::fromUtf8(c.said))) << said.toStdString();
+        EXPECT_TRUE((answer->exitCode == 0 ? answer->standardError : answer->standardOutput).isEmpty());
+        EXPECT_TRUE(said.contains("\n  --help, -h    print this and exit\n")) << "a line per option";
+    }
 }
 
 TEST(FileAssociation, TheDesktopAndTypeFilesAreWrittenOnlyWhenTheyDiffer)

@@ -19,7 +19,29 @@ namespace {
 constexpr uint32_t NightTheme = 4;
 constexpr uint32_t DarkComponentLimit = 0x20;
 
+constexpr char EditorUsage[] =
+    "usage: GraphicEditor [DRAWING]\n"
+    "The KOVA editor and player of mimics. DRAWING, a .dorv file, is opened; when KOVA runs already for this\n"
+    "user, its window opens it instead.\n"
+    "  --help, -h    print this and exit\n"
+    "Qt's own options (-platform NAME, -style NAME, ...) are taken as Qt takes them.\n";
+
 } // namespace
+
+std::optional<OptionsAnswer> AnswerCommandLineOptions(const QStringList& arguments)
+{
+    for (const QString& argument : arguments) {
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h"))
+            return OptionsAnswer{0, QString::fromLatin1(EditorUsage), QString()};
+    }
+    for (const QString& argument : arguments) {
+        if (argument.startsWith(QLatin1Char('-')))
+            return OptionsAnswer{2, QString(),
+                                 QStringLiteral("GraphicEditor: unknown option %1\n").arg(argument) +
+                                     QString::fromLatin1(EditorUsage)};
+    }
+    return std::nullopt;
+}
 
 StringBuffer MakeWindowsCommandLine(const QStringList& arguments)
 {

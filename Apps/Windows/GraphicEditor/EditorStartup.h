@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+
+#include <QString>
 #include <QStringList>
 
 #include "DrawingLib/IDrawingApplication.h"
@@ -16,6 +19,16 @@ inline constexpr int ExitWithoutWindow = 110;
 // A relative path of an existing file is made absolute first, so that a running instance that receives it
 // opens the same file whatever its own current folder.
 Drawing::StringBuffer MakeWindowsCommandLine(const QStringList& arguments);
+
+// What the command line's options answer before the editor starts (the arguments after the program name, Qt's
+// own options taken out): nothing when it is to start; otherwise the exit code and the text for standard
+// output (the usage, for --help or -h) or for standard error (an unknown option, then the usage).
+struct OptionsAnswer {
+    int exitCode;
+    QString standardOutput;
+    QString standardError;
+};
+std::optional<OptionsAnswer> AnswerCommandLineOptions(const QStringList& arguments);
 
 // Selects the Night theme when the window colour is dark: red, green and blue each below 32.
 void SelectThemeFromWindowColor(Drawing::IDrawingApplication& application);

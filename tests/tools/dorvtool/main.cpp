@@ -28,21 +28,33 @@
 
 namespace {
 
-int Usage()
+// The usage on the stream, a line per command.
+void PrintUsage(std::FILE* stream)
 {
-    std::fprintf(stderr,
+    std::fprintf(stream,
                  "usage: dorvtool COMMAND [ARGUMENTS...]\n"
+                 "The command-line driver of the tests: it reads, writes and renders drawings as the editor does.\n"
                  "  hash TEXT                print the phrase hash of TEXT (hex) and whether it is translatable\n"
                  "  xml-roundtrip IN OUT     read an object tree of test classes and write it back\n"
                  "  colortable-fresh OUT     write a colour-table file holding the predefined colours\n"
                  "  xlsx-read FILE           print the translation table read from FILE as tab-separated text\n"
                  "  roundtrip IN OUT         read a drawing with the project reader and write it back\n"
 #ifdef DORVTOOL_RENDER
-                 "  render IN OUT.png [--zoom Z] [--theme Day|Dawn|Dusk|Night] [--size WxH]\n"
-                 "                           render a drawing offscreen into a PNG image\n"
+                 "  render IN OUT.png [OPTION...]\n"
+                 "                           render a drawing offscreen into a PNG image, as a play window shows it\n"
+                 "    --zoom Z               the zoom, above 0 and at most 64 (default: 1)\n"
+                 "    --theme Day|Dawn|Dusk|Night\n"
+                 "                           the colour theme (default: Day)\n"
+                 "    --size WxH             the image's size in pixels, at most 8192 by 8192 (default: the drawing's\n"
+                 "                           size at the zoom)\n"
                  "  ribbon [MARKUP]          print the ribbon's commands (id, label, control, handler), then its views\n"
 #endif
-                 );
+                 "  --help, -h               print this and exit\n");
+}
+
+int Usage()
+{
+    PrintUsage(stderr);
     return 2;
 }
 
@@ -191,6 +203,10 @@ int main(int argc, char** argv)
     if (argc < 2)
         return Usage();
     const std::string_view command = argv[1];
+    if (command == "--help" || command == "-h") {
+        PrintUsage(stdout);
+        return 0;
+    }
     if (command == "hash")
         return Hash(argc, argv);
     if (command == "xml-roundtrip")
@@ -207,6 +223,6 @@ int main(int argc, char** argv)
     if (command == "ribbon")
         return Ribbon(argc, argv);
 #endif
-    std::fprintf(stderr, "dorvtool: unknown command '%s'\n", argv[1]);
+    std::fprintf(stderr, "dorvtool: unknown %s '%s'\n", command.rfind('-', 0) == 0 ? "option" : "command", argv[1]);
     return Usage();
 }

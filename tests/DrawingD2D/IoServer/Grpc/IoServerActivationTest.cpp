@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <sqlite3.h>
 
 #include <QTemporaryDir>
@@ -23,6 +25,7 @@
 
 #include "ChannelNameDatabase.h"
 #include "DaemonOptions.h"
+#include "DrawingD2D/IoServer/Grpc/IoServerProtocol.h"
 #include "DrawingD2D/IoServer/Grpc/GrpcIoServer.h"
 #include "DrawingD2D/IoServer/Grpc/IoServerActivation.h"
 #include "DrawingD2D/IoServer/Grpc/IoServerEndpoint.h"
@@ -272,7 +275,10 @@ TEST(DaemonOptions, AnotherAddressOnlyWithMutualTls)
         {{"--tls-cert", "c"}, "--tls-cert, --tls-key and --client-ca go with --listen"},
         {{"--listen", "0.0.0.0", "--tls-cert", "c", "--tls-key", "k", "--client-ca", "a"}, ""},
         {{"--scenario"}, "--scenario needs a value"},
-        {{"--colour", "red"}, "unknown argument --colour"},
+        {{"--colour", "red"}, "unknown option --colour"},
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"--scenario", "s", "-x"}, "unknown option -x"},
+        {{"stray"}, "unknown argument stray"},
         {{"--handshake-seconds", "2", "--idle-seconds", "3"}, ""},
         {{"--handshake-seconds", "0"}, "--handshake-seconds takes a number of seconds from 1 to 86400"},
         {{"--idle-seconds", "ten"}, "--idle-seconds takes a number of seconds from 1 to 86400"},
@@ -291,13 +297,37 @@ std::string ReadFile(const std::string& path)
     return text.str();
 }
 
+// Help is the usage with a line that says what each option does; an unknown option is named as one.
 TEST_F(IoServerActivationTest, TheDaemonAnswersHelpWithItsUsage)
 {
-    const std::string command = std::string(KOVA_IOSERVERD_PATH) + " --help >" + Path("out.txt") + " 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(ReadFile(Path("out.txt")).rfind("usage: kova-ioserverd", 0), 0u) << ReadFile(Path("out.txt"));
+    const auto run = [&](const char* arguments, int& exitCode) {
+        const std::string command = std::string(KOVA_IOSERVERD_PATH) + " " + arguments + " >" + Path("out.txt") +
+                                    " 2>" + Path("err.txt");
+        const int status = std::system(command.c_str());
+        exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    int exitCode = -1;
+    run("--help", exitCode);
+    EXPECT_EQ(exitCode, 0);
+    const std::string usage = ReadFile(Path("out.txt"));
+    EXPECT_EQ(usage.rfind("usage: kova-ioserverd", 0), 0u) << usage;
+    for (const char* option : {"--scenario FILE", "--names-db FILE", "--socket PATH", "--test-control", "--listen ADDR",
+                               "--port N", "--tls-cert FILE", "--tls-key FILE", "--client-ca FILE",
+                               "--handshake-seconds N", "--idle-seconds N", "--register", "--help, -h"}) {
+        // "  OPTION   what it does", the text starting in the column after the options.
+        const std::string line = std::string("\n  ") + option + std::string(25 - std::strlen(option), ' ');
+        const size_t at = usage.find(line);
+        ASSERT_NE(at, std::string::npos) << option << " has a line of its own:\n" << usage;
+        EXPECT_NE(usage[at + line.size()], ' ') << option << " says what it does";
+    }
+    EXPECT_NE(usage.find("default: " + std::to_string(Drawing::Windows::IoServerProtocol::DefaultPort)),
+              std::string::npos);
+    EXPECT_NE(usage.find("registry-user.ini"), std::string::npos) << "where --register writes";
+
+    run("--bogus", exitCode);
+    EXPECT_EQ(exitCode, 2);
+    EXPECT_EQ(ReadFile(Path("err.txt")).rfind("kova-ioserverd: unknown option --bogus\nusage: kova-ioserverd", 0), 0u)
+        << ReadFile(Path("err.txt"));
 }
 
 TEST_F(IoServerActivationTest, TheTestControlIsServedOnlyWhenTheDaemonIsStartedForIt)
