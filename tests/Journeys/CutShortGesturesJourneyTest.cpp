@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTabBar>
@@ -20,11 +21,14 @@
 #include <QWidget>
 
 #include "Dialogs/DialogService.h"
+#include "DrawingD2D/TextEditor.h"
 #include "DrawingLib/Elements/Element.h"
+#include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
 #include "EditArea.h"
 #include "HintManager.h"
 #include "ProjectWindow.h"
 #include "Ribbon/QtRibbon.h"
+#include "ViewStates/EditTextVS.h"
 
 namespace Journeys {
 namespace {
@@ -234,11 +238,54 @@ protected:
             Wait(0);
             break;
         }
-        if (!HasWindow())
-            return;
-        EXPECT_EQ(Canvas().GetViewState(), nullptr) << "the gesture ended before the release";
+    }
+
+    // Lets the button go where the pointer is.
+    void Release()
+    {
         QTest::mouseRelease(CanvasWidget(), Qt::LeftButton, {}, _held);
         Wait(0);
+    }
+
+    // The text the in-place editor holds; empty when none is open.
+    QString EditedText() const
+    {
+        const auto* editing = dynamic_cast<ViewStateEditText*>(Canvas().GetViewState());
+        if (editing == nullptr || editing->GetEditor() == nullptr)
+            return {};
+        const Drawing::StringBuffer& text = editing->GetEditor()->GetText();
+        return QString::fromUtf16(text.View().data(), qsizetype(text.View().size()));
+    }
+
+    QString TextOf(Drawing::Element* element) const
+    {
+        Drawing::StringBuffer text;
+        element->GetTextPD()->AsValuePD()->GetValueText(element, text);
+        return QString::fromUtf16(text.View().data(), qsizetype(text.View().size()));
+    }
+
+    // After a press at the point lost its release: the pointer moves with no button held, far past the drag
+    // distance, and clicks elsewhere; nothing drags, nothing is recorded.
+    void ExpectThePressOver(QPoint at)
+    {
+        for (int step = 1; step <= 4; ++step)
+            MoveFree(at + QPoint(40, 30) * step);
+        EXPECT_EQ(Canvas().GetViewState(), nullptr) << "no drag started";
+        Click(at + QPoint(160, 120));
+        ExpectNoFatalReports("the click after");
+        EXPECT_EQ(UndoCount(), 0u) << "nothing moved";
+    }
+
+    // The steps recorded before the gesture: for the window's close, one change of its own for the closing to
+    // ask about, the text box one grid step right.
+    uint32_t StepsBeforeTheGesture(Cut cut)
+    {
+        if (cut != Cut::WindowClosed)
+            return 0;
+        Click(CentreOf(Text()));
+        PressKey(CanvasWidget(), Qt::Key_Right);
+        EXPECT_EQ(UndoCount(), 1u);
+        return 1;
     }
 
     // Opens the drawing and, for each way to cut it short, starts the gesture, cuts it and checks that the
@@ -249,14 +296,7 @@ protected:
         const QByteArray before = SaveAs("before.dorv");
         for (const Cut cut : {Cut::Escape, Cut::MessageBox, Cut::FocusLost, Cut::WindowClosed}) {
             SCOPED_TRACE(CutName(cut));
-            uint32_t undoSteps = 0;
-            if (cut == Cut::WindowClosed) {
-                // One change of its own for the closing to ask about: the text box one grid step right.
-                Click(CentreOf(Text()));
-                PressKey(CanvasWidget(), Qt::Key_Right);
-                undoSteps = 1;
-                ASSERT_EQ(UndoCount(), undoSteps);
-            }
+            const uint32_t undoSteps = StepsBeforeTheGesture(cut);
             // The user works in the window: it is the active one.
             Reactivate();
             startGesture();
@@ -267,6 +307,8 @@ protected:
             CutShort(cut);
             ExpectNoFatalReports(CutName(cut));
             ASSERT_TRUE(HasWindow()) << "the window stays";
+            EXPECT_EQ(Canvas().GetViewState(), nullptr) << "the gesture ended before the release";
+            Release();
             EXPECT_EQ(UndoCount(), undoSteps) << "nothing recorded";
             EXPECT_EQ(PixelsUnlikeWholeRepaint(), 0) << "the canvas shows what a whole repaint shows";
             if (cut == Cut::WindowClosed)
@@ -388,14 +430,6 @@ const Gesture gestures[] = {
     CreationTool("CreateButton", ButtonCommand),
     CreationTool("CreatePanel", PanelCommand),
     CreationTool("PlaceCheckBox", CheckBoxCommand),
-    {"TextEditing",
-     [](CutShortGesturesJourneyTest& t) {
-         auto& g = static_cast<EveryGesture&>(t);
-         g.Click(g.CentreOf(g.Text()));
-         g.Click(g.CentreOf(g.Text()));
-         g.TypeText("xy");
-         g.PressAndDrag(g.CentreOf(g.Text()), g.CentreOf(g.Text()) + QPoint(-12, 0));
-     }},
     {"PastePlacement",
      [](CutShortGesturesJourneyTest& t) {
          auto& g = static_cast<EveryGesture&>(t);
@@ -598,6 +632,182 @@ TEST_F(CutShortGesturesJourneyTest, ADragReleasedOverAHintEndsThere)
         recorded = UndoCount();
         Click(PixelOf(390, 290));
     }
+}
+
+// What was typed on the canvas only Escape throws away. Another window or a box leaves the editor open, with
+// the keys for it again once the user is back; the window's close commits it before asking about the save.
+// Either way the typing lands as one step, whatever selection drag was under way.
+TEST_F(CutShortGesturesJourneyTest, TypingIsKeptThroughEveryCutButEscape)
+{
+    OpenSmallDrawing();
+    const QByteArray before = SaveAs("before.dorv");
+    const QString original = TextOf(Text());
+    for (const Cut cut : {Cut::Escape, Cut::MessageBox, Cut::FocusLost, Cut::WindowClosed}) {
+        SCOPED_TRACE(CutName(cut));
+        const uint32_t undoSteps = StepsBeforeTheGesture(cut);
+        Reactivate();
+        Click(CentreOf(Text()));
+        Click(CentreOf(Text()));
+        TypeText("xy");
+        PressAndDrag(CentreOf(Text()), CentreOf(Text()) + QPoint(-12, 0));
+        const QString typed = EditedText();
+        ASSERT_TRUE(typed.contains("xy")) << typed.toStdString();
+        WaitUntilStill();
+        CutShort(cut);
+        ExpectNoFatalReports(CutName(cut));
+        ASSERT_TRUE(HasWindow());
+        const bool staysOpen = cut == Cut::MessageBox || cut == Cut::FocusLost;
+        EXPECT_EQ(Canvas().GetViewState() != nullptr, staysOpen) << "the editor open";
+        Release();
+        QString expected = typed;
+        if (staysOpen) {
+            EXPECT_EQ(EditedText(), typed);
+            EXPECT_EQ(UndoCount(), undoSteps) << "nothing recorded before the commit";
+            // The keys go to the editor, not to the canvas's commands (R would turn the text box).
+            TypeText("rz");
+            expected = EditedText();
+            EXPECT_TRUE(expected.contains("rz")) << expected.toStdString();
+            PressKey(CanvasWidget(), Qt::Key_Return);
+        }
+        ExpectNoFatalReports("the commit");
+        EXPECT_EQ(Canvas().GetViewState(), nullptr);
+        if (cut == Cut::Escape) {
+            EXPECT_EQ(UndoCount(), undoSteps) << "nothing recorded";
+            EXPECT_EQ(TextOf(Text()), original);
+        } else {
+            EXPECT_EQ(UndoCount(), undoSteps + 1) << "the typing as one step";
+            EXPECT_EQ(TextOf(Text()).toStdString(), expected.toStdString());
+        }
+        EXPECT_EQ(PixelsUnlikeWholeRepaint(), 0);
+        while (UndoCount() > 0)
+            PressRibbonButton(UndoCommand);
+        EXPECT_EQ(TextOf(Text()), original) << "undone";
+        EXPECT_EQ(SaveAs("after.dorv").toStdString(), before.toStdString()) << "the saved bytes";
+        Click(PixelOf(390, 290));
+    }
+}
+
+// A command that ends the typing keeps it as one step and works on the drawing with it: Save As writes it, and
+// Start plays it and Stop leaves it, as the drawing's own text and not a value of the play.
+TEST_F(CutShortGesturesJourneyTest, TypingEndedByACommandIsInWhatTheCommandDoes)
+{
+    OpenSmallDrawing();
+    const QString original = TextOf(Text());
+    struct Command {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Command commands[] = {
+        {"Save As", [this] { EXPECT_TRUE(SaveAs("typed.dorv").contains("Text=\"xy")) << "the typing is saved"; }},
+        {"Start and Stop",
+         [this] {
+             Start();
+             Stop();
+         }},
+    };
+    for (const Command& command : commands) {
+        SCOPED_TRACE(command.name);
+        Click(CentreOf(Text()));
+        Click(CentreOf(Text()));
+        TypeText("xy");
+        const QString typed = EditedText();
+        command.run();
+        ExpectNoFatalReports(command.name);
+        EXPECT_EQ(Canvas().GetViewState(), nullptr);
+        EXPECT_EQ(UndoCount(), 1u) << "the typing as one step";
+        EXPECT_EQ(TextOf(Text()).toStdString(), typed.toStdString());
+        PressRibbonButton(UndoCommand);
+        EXPECT_EQ(TextOf(Text()), original);
+        Click(PixelOf(390, 290));
+    }
+}
+
+// A box that a key opens under a held press takes the press's release. The press is then over: moving the
+// pointer with no button held drags nothing, and the next click records nothing.
+TEST_F(CutShortGesturesJourneyTest, ABoxAKeyOpensUnderAHeldPressEndsThePress)
+{
+    OpenSmallDrawing();
+    const QByteArray before = SaveAs("before.dorv");
+    struct KeyBox {
+        const char* name;
+        // Where the held press goes: on the selected rectangle, or on the drawing's empty inside, which
+        // selects the root, which no arrow key moves.
+        bool onRectangle;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        // How many boxes of each kind the key shows.
+        size_t messageBoxes, taskDialogs, fileDialogs, fileSaveDialogs;
+    };
+    const KeyBox keys[] = {
+        {"Shift+Right asks for sizing", true, Qt::Key_Right, Qt::ShiftModifier, 1, 0, 0, 0},
+        {"Right on the drawing itself is refused", false, Qt::Key_Right, {}, 0, 1, 0, 0},
+        {"Ctrl+O asks for a drawing", true, Qt::Key_O, Qt::ControlModifier, 0, 0, 1, 0},
+        {"Ctrl+Shift+S asks for a path", true, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier, 0, 0, 0, 1},
+    };
+    for (const KeyBox& k : keys) {
+        SCOPED_TRACE(k.name);
+        QWidget* canvas = CanvasWidget();
+        Reactivate();
+        const QPoint at = k.onRectangle ? CentreOf(Rectangle()) : PixelOf(380, 280);
+        Click(at);
+        ASSERT_EQ(Selected().size(), 1u);
+        MoveFree(at);
+        Press(at);
+        const size_t messageBoxes = dialogs.MessageBoxes().size(), taskDialogs = dialogs.TaskDialogs().size(),
+                     fileDialogs = dialogs.FileDialogs().size(), fileSaveDialogs = dialogs.FileSaveDialogs().size();
+        // The box is on screen, modal, and takes the release.
+        dialogs.AnswerMessageBox(Platform::IDOK);
+        dialogs.AnswerTaskDialog(Platform::IDCANCEL);
+        dialogs.WhileShown([&] {
+            QMessageBox box(QMessageBox::Information, "KOVA", k.name, QMessageBox::Ok, Window().GetHWnd());
+            box.setWindowModality(Qt::ApplicationModal);
+            box.show();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !canvas->isActiveWindow(); }, 5000)) << "the box is active";
+            QTest::mouseRelease(&box, Qt::LeftButton);
+            QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
+        });
+        QTest::keyPress(canvas, k.key, k.modifiers);
+        Wait(0);
+        dialogs.WhileShown(nullptr);
+        QTest::keyRelease(canvas, k.key, k.modifiers);
+        Wait(0);
+        EXPECT_EQ(dialogs.MessageBoxes().size() - messageBoxes, k.messageBoxes);
+        EXPECT_EQ(dialogs.TaskDialogs().size() - taskDialogs, k.taskDialogs);
+        EXPECT_EQ(dialogs.FileDialogs().size() - fileDialogs, k.fileDialogs);
+        EXPECT_EQ(dialogs.FileSaveDialogs().size() - fileSaveDialogs, k.fileSaveDialogs);
+        ExpectNoFatalReports(k.name);
+        ASSERT_TRUE(HasWindow());
+        Reactivate();
+        ExpectThePressOver(at);
+        EXPECT_EQ(PixelsUnlikeWholeRepaint(), 0);
+        EXPECT_EQ(SaveAs("after.dorv").toStdString(), before.toStdString()) << "the saved bytes";
+        // The next key starts from the drawing as it was, whatever this one did.
+        while (UndoCount() > 0)
+            PressRibbonButton(UndoCommand);
+        Click(PixelOf(390, 290));
+    }
+}
+
+// The menu key opens the context menu, a pop-up that takes the pointer: the release of a press held under it
+// goes to the menu, and the press is over as under a box.
+TEST_F(CutShortGesturesJourneyTest, TheMenuKeyUnderAHeldPressEndsThePress)
+{
+    OpenSmallDrawing();
+    QWidget* canvas = CanvasWidget();
+    const QPoint at = CentreOf(Rectangle());
+    Click(at);
+    MoveFree(at);
+    Press(at);
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, at, canvas->mapToGlobal(at));
+    QApplication::sendEvent(canvas, &menuKey);
+    Wait(0);
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr) << "the menu shows";
+    QTest::mouseRelease(menu, Qt::LeftButton, {}, QPoint(-5, -5));
+    QTest::keyClick(menu, Qt::Key_Escape);
+    Wait(0);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    ExpectThePressOver(at);
 }
 
 TEST_P(EveryGesture, CutShortLeavesTheDrawingItsHistoryAndTheCanvasAsBefore)

@@ -207,7 +207,8 @@ void EditArea::SetViewState(std::unique_ptr<ViewState> state)
     // A new state ends any pending press: its release would otherwise reach the state as a stray one.
     _defaultState->ForgetPress();
     if (_state) {
-        _state->Complete(true);
+        if (_state->IsPending())
+            _state->CutShort();
         DestroyViewState();
     }
     _state = std::move(state);
@@ -223,7 +224,7 @@ void EditArea::CancelViewState()
     if (!_state)
         return;
     if (_state->IsPending())
-        _state->Complete(true);
+        _state->CutShort();
     DestroyViewState();
 }
 
@@ -814,10 +815,12 @@ bool EditArea::event(QEvent* event)
     }
     if (event->type() == QEvent::WindowDeactivate) {
         // Another window took the keyboard and the mouse (a message box, another program): the release or
-        // Escape that would end a gesture goes there, so the gesture ends now, cancelled, and a held Shift
-        // counts as released. A dialog that a state's own handler opened is that handler's to finish.
+        // Escape that would end a gesture goes there, so the gesture ends now, cancelled, a held Shift counts
+        // as released and a pending press is forgotten, also under a box that a key opened. Typing stays open
+        // for the user's return. A dialog that a state's own handler opened is that handler's to finish.
         ForgetShift();
-        if (_eventDepth == 0 && !IsPlaying())
+        _defaultState->ForgetPress();
+        if (_eventDepth == 0 && !IsPlaying() && _state && !_state->OutlivesDeactivation())
             CancelViewState();
     }
     ++_eventDepth;
@@ -1213,9 +1216,15 @@ void EditArea::mouseDoubleClickEvent(QMouseEvent* event)
 
 void EditArea::contextMenuEvent(QContextMenuEvent* event)
 {
-    // X11 announces the menu with the right press; the release opens it instead. The menu key still opens it.
-    if (event->reason() != QContextMenuEvent::Mouse)
+    // X11 announces the menu with the right press; the release opens it instead. The menu key still opens it,
+    // and the menu then takes the pointer as another window would: a gesture under way ends, and so does a
+    // held press, whose release goes to the menu.
+    if (event->reason() != QContextMenuEvent::Mouse) {
+        _defaultState->ForgetPress();
+        if (_state && !_state->OutlivesDeactivation() && !IsPlaying())
+            CancelViewState();
         ShowContextMenu(event->globalPos().x(), event->globalPos().y());
+    }
     event->accept();
 }
 

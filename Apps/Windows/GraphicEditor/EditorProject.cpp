@@ -354,6 +354,13 @@ void EditorProject::TakeBack(Binding* binding)
     it->second = StringBuffer();
 }
 
+void EditorProject::CutShortViewStates()
+{
+    for (IEditorProjectWindow* window : _application->GetProjectWindows())
+        if (window->GetProject() == this)
+            window->CancelViewState();
+}
+
 // Playing ---------------------------------------------------------------------------------------------------
 
 void EditorProject::StartPlaying(WindowHandle owner)
@@ -361,6 +368,8 @@ void EditorProject::StartPlaying(WindowHandle owner)
     DRAWING_ASSERT(!_playing, u"!_playing");
     if (_playing)
         return;
+    // Typing goes into the drawing before its designed values are kept for the stop.
+    CutShortViewStates();
     if (_channelCollector == nullptr) {
         _channelCollector = _application->ConnectIoServer(owner);
         if (_channelCollector == nullptr)
@@ -564,9 +573,7 @@ bool EditorProject::WriteColorTable(WindowHandle owner)
 int32_t EditorProject::Save(const StringBuffer& path, bool saveColorTable, uint32_t askMode,
                             const StringBuffer& questionText, WindowHandle owner)
 {
-    for (IEditorProjectWindow* window : _application->GetProjectWindows())
-        if (window->GetProject() == this)
-            window->CancelViewState();
+    CutShortViewStates();
 
     const bool modified = _actionList->IsModified();
     if (!modified && askMode != AskNever)

@@ -87,6 +87,8 @@ private:
     void ShowError(Platform::WindowHandle owner, const Drawing::StringBuffer& mainInstruction,
                    const Drawing::StringBuffer& content) const;
     bool WriteColorTable(Platform::WindowHandle owner);
+    // Ends the editing states of the windows that show the project, so that what they hold is in the drawing.
+    void CutShortViewStates();
 
     static void OnRootPropertyChanging(void* context, Drawing::Object* sender, const Drawing::EventArgs& args);
     static void OnRootPropertyChanged(void* context, Drawing::Object* sender, const Drawing::EventArgs& args);

@@ -46,7 +46,8 @@ public:
     virtual QWidget* GetHWnd() const = 0;
     // The window's selection; null when the window was made without a selection factory.
     virtual ISelection* GetSelection() const = 0;
-    // Ends the current editing state as cancelled and restores the arrow cursor; nothing when there is none.
+    // Ends the current editing state as cut short (a gesture cancelled, typing kept as one step) and restores
+    // the arrow cursor; nothing when there is none.
     virtual void CancelViewState() = 0;
     // The progress box of the translation-table export; null when the window has none.
     virtual Drawing::Windows::IProgressBarWindowManager* GetProgressBar() const = 0;
@@ -59,7 +60,7 @@ public:
     virtual IActionList* GetActionList() const = 0;
     // The window the drawing is shown in: its zoom, origin and renderer.
     virtual Drawing::Windows::ZoomableWindow* GetZoomableWindow() const = 0;
-    // Installs the state as the current one (the canvas owns it), cancelling the one before; a state that
+    // Installs the state as the current one (the canvas owns it), cutting short the one before; a state that
     // completes inside its Start is destroyed at once.
     virtual void SetViewState(std::unique_ptr<ViewState> state) = 0;
     virtual ViewState* GetViewState() const = 0;

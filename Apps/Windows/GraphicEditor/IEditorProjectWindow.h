@@ -38,7 +38,8 @@ public:
     // negative result of the save (the window then stays open).
     virtual int32_t Close() = 0;
     virtual Drawing::Windows::IPropertiesWindow* GetPropertiesWindow() const = 0;
-    // Ends the canvas's current editing state as cancelled; nothing when there is none.
+    // Ends the canvas's current editing state as cut short (a gesture cancelled, typing kept as one step);
+    // nothing when there is none.
     virtual void CancelViewState() = 0;
 
 protected:

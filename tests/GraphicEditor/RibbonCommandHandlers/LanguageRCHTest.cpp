@@ -127,7 +127,8 @@ TEST_F(LanguageSwitchTest, EveryWindowsEditEndsBeforeAnyDrawingSwitchesAndBothBo
     EXPECT_EQ(watch.changes, 2) << "each drawing switches once";
     EXPECT_EQ(watch.changesWithAStateRunning, 0) << "the in-place edit ended before the first switch";
     EXPECT_EQ(area->GetViewState(), nullptr);
-    EXPECT_EQ(second->GetProject()->GetActionList()->GetCurrentIndex(), secondSteps) << "no stale text written";
+    EXPECT_EQ(second->GetProject()->GetActionList()->GetCurrentIndex(), secondSteps + 1)
+        << "the typing landed as one step, in the language it was typed in";
     EXPECT_EQ(first->GetProject()->GetLanguage(), german);
     EXPECT_EQ(second->GetProject()->GetLanguage(), german);
     // The other window's box follows through its own handler, before any refresh.
@@ -139,8 +140,9 @@ TEST_F(LanguageSwitchTest, EveryWindowsEditEndsBeforeAnyDrawingSwitchesAndBothBo
     for (ProjectWindow* window : {first, second})
         UnsubscribeEvent<IEditorProject::LanguageChangingEvent>(window->GetProject()->GetEventSource(),
                                                                 &ChangeWatch::OnChanging, &watch);
-    // Back to English for the files' sake: the drawings close untouched.
+    // Back to English and the typing undone for the files' sake: the drawings close untouched.
     EXPECT_EQ(Choose(*first->GetRibbon(), 0), S_OK);
+    second->GetProject()->GetActionList()->Undo();
 }
 
 TEST_F(LanguageSwitchTest, GenerateTranslationTableAsksTheApplicationForTheAskingWindow)

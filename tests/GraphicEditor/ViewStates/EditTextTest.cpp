@@ -89,13 +89,14 @@ TEST_F(EditTextTest, HowTheEditingEnds)
          },
          "Out",
          {"Edit text"}},
-        {"another state replacing it drops the edit",
+        {"cut short from outside, it commits the typing",
          [this] {
              Type(u"xyz");
              Area().CancelViewState();
          },
-         "Old",
-         {}},
+         "xyz",
+         {"Edit text"}},
+        {"cut short without a change records nothing", [this] { Area().CancelViewState(); }, "Old", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -69,6 +69,20 @@ void ViewStateEditText::Complete(bool cancelled)
     ViewState::Complete(cancelled);
 }
 
+void ViewStateEditText::CutShort()
+{
+    // Nothing typed is no step: a save or a command must not mark the drawing changed.
+    StringBuffer current;
+    if (ValuePropertyDescriptor* descriptor = TextDescriptor(_element))
+        descriptor->GetValueText(_element, current);
+    Complete(!_editor || _editor->GetText().View() == current.View());
+}
+
+bool ViewStateEditText::OutlivesDeactivation() const
+{
+    return true;
+}
+
 bool ViewStateEditText::IsInsideEditor(float x, float y) const
 {
     if (!_editor)

@@ -229,6 +229,11 @@ void SelectAndDrag::MouseMove(int32_t pixelX, int32_t pixelY, float x, float y, 
 {
     if (!_beginningDrag)
         return;
+    // Without the pressed button held its release went elsewhere (a box that opened under the press took it).
+    if ((keyFlags & (_pressButton == RightMouseButton ? RightButtonHeldFlag : LeftButtonHeldFlag)) == 0) {
+        ForgetPress();
+        return;
+    }
     if (DragThreshold(_pressPixelX, _pressPixelY).Contains(pixelX, pixelY))
         return;
     DRAWING_ASSERT(_area->GetViewState() == nullptr, u"_state == nullptr");

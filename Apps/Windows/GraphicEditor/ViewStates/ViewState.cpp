@@ -125,6 +125,16 @@ void ViewState::Complete(bool cancelled)
     RaiseEvent<ViewStateCompletedEvent>(GetEventSource(), this, cancelled);
 }
 
+void ViewState::CutShort()
+{
+    Complete(true);
+}
+
+bool ViewState::OutlivesDeactivation() const
+{
+    return false;
+}
+
 Qt::CursorShape ViewState::GetCursor(int32_t, int32_t, float, float)
 {
     return Qt::ArrowCursor;

@@ -59,6 +59,12 @@ public:
     // complete inside it.
     virtual void Start(uint32_t modifierFlags);
     virtual void Complete(bool cancelled);
+    // Something outside the state ends it (a command, a save, the start of play, the window's close): a
+    // gesture is cancelled; a state that holds typing keeps it as one step, as only Escape throws typing away.
+    virtual void CutShort();
+    // Whether the state stays while another window has the keyboard and the pointer. A gesture does not: the
+    // release or Escape that would end it goes to that window. Typing waits for the user's return.
+    virtual bool OutlivesDeactivation() const;
     virtual Qt::CursorShape GetCursor(int32_t pixelX, int32_t pixelY, float x, float y);
     virtual void MouseDown(uint32_t button, int32_t pixelX, int32_t pixelY, float x, float y, uint32_t modifiers);
     virtual void MouseUp(uint32_t button, int32_t pixelX, int32_t pixelY, float x, float y, uint32_t modifiers);
