@@ -24,6 +24,7 @@
 #include "DrawingD2D/IoServer/Grpc/IoServerLocalSocket.h"
 #include "DrawingD2D/IoServer/IoServerSimulator.h"
 #include "DrawingLib/Utf.h"
+#include "Files/UserFolders.h"
 
 using namespace Drawing::Windows;
 
@@ -87,8 +88,7 @@ std::string LocalSocketPath(const IoServerDaemon::DaemonOptions& options, std::s
     std::string path = DefaultIoServerSocketPath(reason);
     if (!path.empty() && ProbeLocalListener(path, reason) != LocalListener::Foreign)
         return path;
-    const char* temporary = getenv("TMPDIR");
-    std::string folder = std::string(temporary && *temporary ? temporary : "/tmp") + "/kova-ioserverd-XXXXXX";
+    std::string folder = Platform::Files::TemporaryFolder() + "/kova-ioserverd-XXXXXX";
     if (!mkdtemp(folder.data())) {
         error = "cannot listen: no private folder for the socket";
         return {};
@@ -127,7 +127,9 @@ int Register(const IoServerDaemon::DaemonOptions& options, const char* argv0)
         AppendCommandLineArgument(commandLine, Drawing::Utf8ToUtf16(argument));
     }
     if (RegisterIoServerCommand(commandLine.View()) != 0) {
-        std::cerr << "kova-ioserverd: cannot write IoServerCommand\n";
+        const std::string problem = Platform::Files::ConfigHomeFolder().empty() ? Platform::Files::HomeFolderProblem()
+                                                                              : std::string();
+        std::cerr << "kova-ioserverd: cannot write IoServerCommand" << (problem.empty() ? "" : ": " + problem) << "\n";
         return 1;
     }
     std::cerr << "kova-ioserverd: registered IoServerCommand: " << commandLine.ToUtf8() << "\n";

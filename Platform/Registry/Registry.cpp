@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Files/RegularFile.h"
+#include "Files/UserFolders.h"
 
 namespace Platform::Registry {
 
@@ -402,9 +403,10 @@ private:
 
 QString HiveFilePath(Hive hive)
 {
-    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    // Without a folder the settings are none: the hive's name alone would be relative to the current folder.
+    const QString config = QString::fromStdString(Files::ConfigHomeFolder());
     if (config.isEmpty())
-        config = QDir::homePath() + QStringLiteral("/.config");
+        return QString();
     return config + (hive == Hive::CurrentUser ? QStringLiteral("/Dorvik/registry-user.ini")
                                                : QStringLiteral("/Dorvik/registry-machine.ini"));
 }

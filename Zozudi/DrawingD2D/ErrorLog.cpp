@@ -11,6 +11,7 @@
 #include "Files/RegularFile.h"
 
 #include "DrawingLib/Utf.h"
+#include "Files/UserFolders.h"
 
 namespace Drawing::Windows {
 
@@ -27,13 +28,8 @@ void AppendUtf16LE(std::string& bytes, std::u16string_view text)
 // The log folder in the user's data folder; empty without a home.
 std::string UserLogFolderPath()
 {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    if (data && *data == '/')
-        return std::string(data) + "/Dorvik/logs";
-    if (home && *home)
-        return std::string(home) + "/.local/share/Dorvik/logs";
-    return {};
+    const std::string data = Platform::Files::DataHomeFolder();
+    return data.empty() ? std::string() : data + "/Dorvik/logs";
 }
 
 // The log folder, made private when missing; empty when it cannot be had.

@@ -1,4 +1,5 @@
 #include "DrawingD2D/SingleInstance.h"
+#include "Files/UserFolders.h"
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -72,9 +73,10 @@ QString HandOffChannelName()
 {
     // The runtime folder belongs to the user alone; the temporary folder is shared, so a folder of our own
     // keeps another user from taking the name first.
-    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    QString folder = QString::fromStdString(Platform::Files::RuntimeFolder());
     if (folder.isEmpty())
-        folder = PrivateFolder(QDir::tempPath() + QStringLiteral("/kova-%1").arg(getuid()));
+        folder = PrivateFolder(QString::fromStdString(Platform::Files::TemporaryFolder()) +
+                               QStringLiteral("/kova-%1").arg(getuid()));
     if (folder.isEmpty())
         return QString();
     return folder + u'/' + QString::fromUtf16(ProjectWindowClassName) + QStringLiteral("-%1").arg(getuid());

@@ -40,6 +40,26 @@ TEST_F(EditorStartupTest, AMalformedCommandLineIsShownAndTheStartEndsWithoutAWin
     EXPECT_EQ(dialogs.MessageBoxes()[0].caption, u"KOVA");
 }
 
+// Without an absolute data and settings folder (HOME relative and no absolute XDG folders) the start says why
+// and opens nothing; with absolute XDG folders a relative HOME does not matter.
+TEST_F(EditorStartupTest, ARelativeHomeWithoutXdgFoldersIsToldAndTheStartEndsWithoutAWindow)
+{
+    const TestSupport::ScopedVariable noPrograms("PATH", Path("no-programs").toStdString());
+    const TestSupport::ScopedVariable home("HOME", "kova");
+    {
+        const TestSupport::ScopedVariable data("XDG_DATA_HOME", "data");
+        EXPECT_EQ(RunGraphicEditor(StringBuffer(u"\"unterminated")), ExitWithoutWindow);
+        ASSERT_EQ(dialogs.MessageBoxes().size(), 1u);
+        EXPECT_EQ(dialogs.MessageBoxes()[0].text.rfind(u"HOME is the relative path \"kova\": ", 0), 0u);
+        EXPECT_EQ(dialogs.MessageBoxes()[0].caption, u"KOVA");
+        EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath("kova"))) << "nothing made below the current folder";
+    }
+    // The fixture's absolute folders serve: the start goes on to the command line.
+    EXPECT_EQ(RunGraphicEditor(StringBuffer(u"\"unterminated")), ExitWithoutWindow);
+    ASSERT_EQ(dialogs.MessageBoxes().size(), 2u);
+    EXPECT_EQ(dialogs.MessageBoxes()[1].text, u"Malformed command line:\r\n\r\n\"unterminated");
+}
+
 // The first instance lives in the test; the second start is the real program, started with the test's
 // runtime folder so that it finds this instance.
 class HandOffStartTest : public EditorAppFixture {

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <string>
 
 #include <QDir>
 #include <QFile>
@@ -44,8 +46,17 @@ class SettingsTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        const char* home = std::getenv("HOME");
+        savedHome = home != nullptr ? std::optional<std::string>(home) : std::nullopt;
         setenv("XDG_CONFIG_HOME", (dir.path() + "/config").toUtf8().constData(), 1);
         setenv("XDG_DATA_HOME", (dir.path() + "/data").toUtf8().constData(), 1);
+    }
+    void TearDown() override
+    {
+        if (savedHome)
+            setenv("HOME", savedHome->c_str(), 1);
+        else
+            unsetenv("HOME");
     }
 
     void StoreText(const char16_t* name, const StringBuffer& value)
@@ -66,6 +77,7 @@ protected:
     QString Path(const char* relative) const { return dir.path() + "/" + relative; }
 
     QTemporaryDir dir;
+    std::optional<std::string> savedHome;
 };
 
 TEST_F(SettingsTest, AnUnsetPathRootBecomesTheDefaultAndIsWrittenBack)
@@ -77,6 +89,22 @@ TEST_F(SettingsTest, AnUnsetPathRootBecomesTheDefaultAndIsWrittenBack)
         EXPECT_EQ(ReadText(PathRootSettingName), S(Path("data") + "/Dorvik/System"));
         StoreText(PathRootSettingName, StringBuffer(RegistryKeyNotSet));
     }
+}
+
+// A relative XDG_DATA_HOME counts as unset; a relative root stored in the settings is not used, and stays for the
+// person who wrote it.
+TEST_F(SettingsTest, RelativeDataFoldersAndRootsGiveTheDefaultBelowHome)
+{
+    setenv("HOME", Path("home").toUtf8().constData(), 1);
+    const QString belowHome = Path("home") + "/.local/share/Dorvik/System";
+    setenv("XDG_DATA_HOME", "data", 1);
+    EXPECT_EQ(GetPathRoot(), S(belowHome));
+    EXPECT_EQ(ReadText(PathRootSettingName), S(belowHome)) << "the default is written back";
+    EXPECT_TRUE(QDir(belowHome + "/SETUP/MIMICS").exists());
+
+    StoreText(PathRootSettingName, StringBuffer(u"rel/Dorvik/System"));
+    EXPECT_EQ(GetPathRoot(), S(belowHome));
+    EXPECT_EQ(ReadText(PathRootSettingName), StringBuffer(u"rel/Dorvik/System"));
 }
 
 TEST_F(SettingsTest, AStoredRootIsUsedAsItIs)

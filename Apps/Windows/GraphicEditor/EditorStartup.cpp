@@ -1,5 +1,8 @@
 #include "EditorStartup.h"
 
+#include <cstdio>
+#include <string>
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -7,7 +10,9 @@
 #include "DrawingD2D/QtStrings.h"
 #include "DrawingD2D/SingleInstance.h"
 #include "DrawingD2D/SysColors.h"
+#include "Dialogs/DialogService.h"
 #include "EditorApp.h"
+#include "Files/UserFolders.h"
 #include "FileAssociation.h"
 #include "HideableMessage.h"
 
@@ -93,6 +98,16 @@ OpenedProjectWindow OpenFirstProjectWindow(EditorApp& application, const StringB
 
 int RunGraphicEditor(const StringBuffer& commandLine)
 {
+    // Without a data and a settings folder nothing of the user's has a place: the paths would follow the folder
+    // the editor was started in.
+    if (Platform::Files::DataHomeFolder().empty() || Platform::Files::ConfigHomeFolder().empty()) {
+        const std::string problem = Platform::Files::HomeFolderProblem();
+        std::fprintf(stderr, "GraphicEditor: %s\n", problem.c_str());
+        if (Platform::IDialogService* dialogs = Platform::GetDialogService())
+            dialogs->ShowMessageBox(nullptr, QString::fromStdString(problem).toStdU16String(), u"KOVA",
+                                    Platform::MB_OK | Platform::MB_ICONERROR);
+        return ExitWithoutWindow;
+    }
     if (Windows::ActivateRunningInstance(commandLine))
         return 0;
     RegisterFileAssociation(QCoreApplication::applicationFilePath());

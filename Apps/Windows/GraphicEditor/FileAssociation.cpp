@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 
 #include "Files/RegularFile.h"
+#include "Files/UserFolders.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ constexpr char DrawingMimeType[] = "application/x-dor-drawing";
 
 QString DataHome()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return QString::fromStdString(Platform::Files::DataHomeFolder());
 }
 
 // Writes the content when the file holds anything else; true when it wrote.
@@ -62,6 +63,9 @@ QString GetMimePackagePath()
 
 bool RegisterFileAssociation(const QString& executablePath, bool refreshDatabases)
 {
+    // Without a data folder the files would land at the top of the file system.
+    if (DataHome().isEmpty())
+        return false;
     const QByteArray desktopEntry = "[Desktop Entry]\n"
                                     "Type=Application\n"
                                     "Name=KOVA\n"

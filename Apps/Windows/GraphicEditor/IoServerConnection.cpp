@@ -8,6 +8,7 @@
 
 #include "DrawingD2D/IoServer/Grpc/IoServerActivation.h"
 #include "DrawingD2D/WindowsBindings/ChannelCollector.h"
+#include "Files/UserFolders.h"
 
 namespace Drawing::Windows {
 
@@ -50,8 +51,7 @@ std::vector<std::string> IoServerConnection::RegisterCommandFor(const std::strin
     if (scenario.isEmpty())
         return command;
     // As scripts/run registers it: the sample scenario, and its tag names where the name lookup finds them.
-    const QString data =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Dorvik");
+    const QString data = QString::fromStdString(Platform::Files::DataHomeFolder()) + QStringLiteral("/Dorvik");
     QDir().mkpath(data);
     command.insert(command.end(), {"--scenario", QFile::encodeName(scenario).toStdString(), "--names-db",
                                    QFile::encodeName(data + QStringLiteral("/alarm-server-names.db")).toStdString()});

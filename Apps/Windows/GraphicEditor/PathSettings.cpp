@@ -13,6 +13,8 @@
 #include "DorSettings.h"
 #include "DrawingD2D/QtStrings.h"
 #include "DrawingD2D/NativePath.h"
+#include "DrawingLib/Paths.h"
+#include "Files/UserFolders.h"
 #include "Profile/ProfileString.h"
 
 namespace Config::Windows {
@@ -98,24 +100,27 @@ bool NamesIpv4Share(const StringBuffer& value)
 
 StringBuffer DefaultPathRoot()
 {
-    QString data = qEnvironmentVariable("XDG_DATA_HOME");
-    if (data.isEmpty())
-        data = QDir::homePath() + QStringLiteral("/.local/share");
-    const QString root = data + QStringLiteral("/Dorvik/System");
-    return Drawing::Windows::FromQString(root);
+    return StringBuffer::FromUtf8(Platform::Files::DefaultPathRootFolder());
 }
 
 StringBuffer GetPathRoot()
 {
     const StringBuffer stored = LoadTextSetting(PathRootSettingName);
-    // An empty root would put the installation tree at the top of the file system.
-    if (!stored.IsEmpty() && !(stored == StringBuffer(RegistryKeyNotSet)))
+    // An empty root would put the installation tree at the top of the file system; a relative one, as a
+    // relative XDG_DATA_HOME once gave, would follow the current folder. The default serves for both, and a
+    // value a person wrote stays for them to mend.
+    const bool set = !stored.IsEmpty() && !(stored == StringBuffer(RegistryKeyNotSet));
+    if (set && !Drawing::Paths::IsRelative(stored))
         return stored;
     const StringBuffer root = DefaultPathRoot();
-    DorSettings::Instance().WithSetting(StringBuffer(PathRootSettingName), [&](DorSettingBase* setting) {
-        if (setting != nullptr)
-            setting->SetValue(DorSettingValue::FromText(root));
-    });
+    if (root.IsEmpty())
+        return root;
+    if (!set) {
+        DorSettings::Instance().WithSetting(StringBuffer(PathRootSettingName), [&](DorSettingBase* setting) {
+            if (setting != nullptr)
+                setting->SetValue(DorSettingValue::FromText(root));
+        });
+    }
     // The folders below are ensured one level at a time, so a missing default tree is made here, whole.
     const QString native = QString::fromStdString(Native(root));
     if (!QFileInfo::exists(native)) {

@@ -1,4 +1,5 @@
 #include "DrawingD2D/WindowsUserActions/TrendExportFolders.h"
+#include "Files/UserFolders.h"
 
 #include <climits>
 #include <cstdlib>
@@ -17,12 +18,7 @@ TrendExportFolders& Installed()
 
 StringBuffer DefaultPathRoot()
 {
-    std::string data;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0')
-        data = xdg;
-    else if (const char* home = std::getenv("HOME"); home != nullptr)
-        data = std::string(home) + "/.local/share";
-    return StringBuffer::FromUtf8(data + "/Dorvik/System");
+    return StringBuffer::FromUtf8(Platform::Files::DefaultPathRootFolder());
 }
 
 bool IsOctal(char c)

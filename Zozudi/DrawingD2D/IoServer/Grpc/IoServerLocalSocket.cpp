@@ -1,4 +1,5 @@
 #include "DrawingD2D/IoServer/Grpc/IoServerLocalSocket.h"
+#include "Files/UserFolders.h"
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -42,11 +43,9 @@ std::string DefaultIoServerSocketPath(std::string& reason)
 {
     // The runtime folder is the user's alone; the temporary folder is shared, so a folder of our own there
     // keeps another user from taking the name first (as the single-instance hand-off does).
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime && IsPrivateFolder(runtime))
-        return std::string(runtime) + "/" + SocketName;
-    const char* temporary = std::getenv("TMPDIR");
-    const std::string folder =
-        std::string(temporary && *temporary ? temporary : "/tmp") + "/kova-" + std::to_string(geteuid());
+    if (const std::string runtime = Platform::Files::RuntimeFolder(); !runtime.empty() && IsPrivateFolder(runtime))
+        return runtime + "/" + SocketName;
+    const std::string folder = Platform::Files::TemporaryFolder() + "/kova-" + std::to_string(geteuid());
     mkdir(folder.c_str(), 0700);
     if (!IsPrivateFolder(folder)) {
         struct stat info{};
