@@ -44,7 +44,7 @@ TEST(IoServerDaemonCommandLineTest, AnUnknownArgumentIsAUsageError)
 {
     const DaemonRun run = RunDaemon("--frobnicate 1");
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.output.rfind("kova-ioserverd: unknown argument --frobnicate\nusage: ", 0), 0u) << run.output;
+    EXPECT_EQ(run.output.rfind("kova-ioserverd: unknown option --frobnicate\nusage: ", 0), 0u) << run.output;
 }
 
 } // namespace
