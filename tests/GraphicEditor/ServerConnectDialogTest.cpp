@@ -32,9 +32,13 @@ using namespace IoServerResults;
 namespace {
 
 const std::u16string NoDataSourceContent =
-    u"It seems the ZOLT-VERN_QN data source is not configured in the registry. Communication with the ZA Ridoza "
-    u"will most likely not work.\r\n\r\nAttempt to connect anyway?\r\n\r\n(You may want to install all Zoltvern "
-    u"applications on this computer and then restart KOVA and retry.)";
+    u"It seems the ZOLT-VERN_QN data source is not configured for ODBC (the user's odbc.ini). The ZA Ridoza "
+    u"will connect, but the channels' tag names cannot be looked up.\r\n\r\nAttempt to connect anyway?\r\n\r\n"
+    u"(scripts/odbc-names-source, which scripts/run calls, configures it; then restart KOVA and retry.)";
+
+// What no text of the connection may name: the system's mechanisms that nothing stands for here by that name.
+const char16_t* const AbsentMechanisms[] = {u"COM", u".exe", u".dll", u"elevation", u"registry", u"Administrator",
+                                            u"ShellExecuteEx", u"CoCreateInstanceEx", u"kill"};
 
 // Runs the GUI thread's events until the condition holds; the worker's posts wake it.
 // A generous bound: a dialog left waiting for an answer fails its test instead of stalling the run.
@@ -187,23 +191,27 @@ TEST_F(ServerConnectDialogTest, EachFailureAsksItsQuestionInTheSystemsWords)
         std::string buttons;
         bool retryEnabled;
     } cases[] = {
-        {"not registered", REGDB_E_CLASSNOTREG, Platform::IDCANCEL, u"IOServer.exe not registered with COM.",
-         u"Connection to the ZA Ridoza did not succeed (REGDB_E_CLASSNOTREG).\r\nIt seems the ZA Ridoza was not "
-         u"registered as a COM Server. Attempt to register it and retry?\r\n\r\n(Note that the elevation prompt might "
-         u"open in the background.)",
+        {"not registered", REGDB_E_CLASSNOTREG, Platform::IDCANCEL,
+         u"The ZA Ridoza daemon kova-ioserverd is not registered.",
+         u"Connection to the ZA Ridoza did not succeed (REGDB_E_CLASSNOTREG).\r\nIt seems no ZA Ridoza daemon "
+         u"(kova-ioserverd) answers on this user's socket, and none is registered to be started. Attempt to register "
+         u"it and retry?\r\n\r\n(Yes runs \"kova-ioserverd --register\", with the sample scenario where it is found, "
+         u"which stores the command that starts the daemon in KOVA's settings, and then connects again, starting "
+         u"it.)",
          "6=Yes 2=Cancel", true},
         {"another version", IoServerResults::E_NOINTERFACE, Platform::IDCANCEL,
-         u"ProxyStub.dll not registered with COM.",
-         u"Connection to the ZA Ridoza did not succeed (E_NOINTERFACE).\r\nIt seems ProxyStub.dll was not registered. "
-         u"Attempt to register it and retry?\r\n\r\n(Note that the elevation prompt might open in the background.)",
+         u"The ZA Ridoza daemon speaks another protocol version.",
+         u"Connection to the ZA Ridoza did not succeed (E_NOINTERFACE).\r\nIt seems the daemon that answers speaks "
+         u"another version of the protocol than this KOVA; there is nothing to register. Retry?\r\n\r\n(Stop that "
+         u"daemon and register the one of this KOVA to connect.)",
          "6=Yes 2=Cancel", true},
-        {"elevation", HRESULT_ERROR_ELEVATION_REQUIRED, Platform::IDOK, u"Running without elevation.",
-         u"Connection to the ZA Ridoza failed because the ZA Ridoza executable needs to be run with Administrator "
-         u"rights, but KOVA is currently running without these rights.",
+        {"elevation", HRESULT_ERROR_ELEVATION_REQUIRED, Platform::IDOK, u"Running without the rights the daemon needs.",
+         u"Connection to the ZA Ridoza failed because its daemon (kova-ioserverd) needs rights that this user does not "
+         u"have.",
          "1=OK", false},
         {"time-out", HRESULT_ERROR_TIMEOUT, Platform::IDCANCEL, u"Connection to ZA Ridoza failed.",
          u"(HRESULT=0x800705b4, Error message = \"This operation returned because the timeout period expired.\".\r\n"
-         u"\r\nAttempt to kill the IOServer.exe process and retry?",
+         u"\r\nAttempt to stop the kova-ioserverd daemon that KOVA started and retry?",
          "1=OK 2=Cancel", true},
     };
     for (const auto& c : cases) {
@@ -221,6 +229,10 @@ TEST_F(ServerConnectDialogTest, EachFailureAsksItsQuestionInTheSystemsWords)
         EXPECT_EQ(asked.owner, &dialog);
         EXPECT_EQ(asked.mainInstruction, c.instruction);
         EXPECT_EQ(asked.content, c.content);
+        for (const char16_t* absent : AbsentMechanisms) {
+            EXPECT_EQ(asked.mainInstruction.find(absent), std::u16string::npos) << StringBuffer(absent).ToUtf8();
+            EXPECT_EQ(asked.content.find(absent), std::u16string::npos) << StringBuffer(absent).ToUtf8();
+        }
         EXPECT_EQ(TaskDialogButtons(asked), c.buttons);
         EXPECT_EQ(dialog.GetRetryButton()->isEnabled(), c.retryEnabled);
         EXPECT_TRUE(dialog.isVisible());
@@ -397,9 +409,9 @@ TEST_F(ServerConnectDialogDaemonTest, AnUnregisteredDaemonIsRegisteredOnYesAndTr
     });
     EXPECT_TRUE(connection.ConnectIoServer()) << _log;
     ASSERT_EQ(_dialogs.TaskDialogs().size(), 1u);
-    EXPECT_EQ(_dialogs.TaskDialogs()[0].mainInstruction, u"IOServer.exe not registered with COM.");
-    const std::string registration = "Connecting to ZA Ridoza at \"localhost\"... failed! CoCreateInstanceEx returned "
-                                     "0x80040154 (Class not registered).\n\n"
+    EXPECT_EQ(_dialogs.TaskDialogs()[0].mainInstruction, u"The ZA Ridoza daemon kova-ioserverd is not registered.");
+    const std::string registration = "Connecting to ZA Ridoza at \"localhost\"... failed! Reaching or starting "
+                                     "kova-ioserverd returned 0x80040154 (Class not registered).\n\n"
                                      "Executing command line: \"" KOVA_IOSERVERD_PATH "\" --register --test-control\n"
                                      "  Exit code: 0\n\n"
                                      "TODO: ping before trying to connect\n";

@@ -187,11 +187,11 @@ TEST_F(ServerConnectSequenceTest, FailuresOfTheFirstStepsEndTheAttempt)
     } cases[] = {
         {"no server", "", REGDB_E_CLASSNOTREG,
          "TODO: ping before trying to connect\r\nConnecting to ZA Ridoza at \"localhost\"... failed! "
-         "CoCreateInstanceEx returned 0x80040154 (Class not registered).\r\n\r\n",
+         "Reaching or starting kova-ioserverd returned 0x80040154 (Class not registered).\r\n\r\n",
          REGDB_E_CLASSNOTREG},
         {"unreachable", "", RPC_S_SERVER_UNAVAILABLE,
          "TODO: ping before trying to connect\r\nConnecting to ZA Ridoza at \"localhost\"... failed! "
-         "CoCreateInstanceEx returned 0x800706ba (The RPC server is unavailable.).\r\n\r\n",
+         "Reaching or starting kova-ioserverd returned 0x800706ba (The RPC server is unavailable.).\r\n\r\n",
          RPC_S_SERVER_UNAVAILABLE},
         {"client refused", "fail ConnectClient 0x80070005\n", S_OK,
          "Connecting this client to the ZA Ridoza... failed! (ConnectClient returned 0x80070005).\r\n\r\n",

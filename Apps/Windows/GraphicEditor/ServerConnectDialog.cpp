@@ -37,27 +37,33 @@ constexpr int32_t RetryRect[] = {195, 197, 50, 14};
 constexpr int32_t CancelRect[] = {252, 197, 50, 14};
 constexpr float DialogFontPixels = 12;
 
+// The system's texts name the registry, COM, IOServer.exe, ProxyStub.dll and elevation; here each says what
+// stands for them and what its repair does.
 constexpr char16_t NoDataSourceInstruction[] = u"ZOLT-VERN_QN data source not configured.";
 constexpr char16_t NoDataSourceContent[] =
-    u"It seems the ZOLT-VERN_QN data source is not configured in the registry. Communication with the ZA Ridoza "
-    u"will most likely not work.\r\n\r\nAttempt to connect anyway?\r\n\r\n(You may want to install all Zoltvern "
-    u"applications on this computer and then restart KOVA and retry.)";
-constexpr char16_t NotRegisteredInstruction[] = u"IOServer.exe not registered with COM.";
+    u"It seems the ZOLT-VERN_QN data source is not configured for ODBC (the user's odbc.ini). The ZA Ridoza "
+    u"will connect, but the channels' tag names cannot be looked up.\r\n\r\nAttempt to connect anyway?\r\n\r\n"
+    u"(scripts/odbc-names-source, which scripts/run calls, configures it; then restart KOVA and retry.)";
+constexpr char16_t NotRegisteredInstruction[] = u"The ZA Ridoza daemon kova-ioserverd is not registered.";
 constexpr char16_t NotRegisteredContent[] =
-    u"Connection to the ZA Ridoza did not succeed (REGDB_E_CLASSNOTREG).\r\nIt seems the ZA Ridoza was not "
-    u"registered as a COM Server. Attempt to register it and retry?\r\n\r\n(Note that the elevation prompt might "
-    u"open in the background.)";
-constexpr char16_t NoInterfaceInstruction[] = u"ProxyStub.dll not registered with COM.";
+    u"Connection to the ZA Ridoza did not succeed (REGDB_E_CLASSNOTREG).\r\nIt seems no ZA Ridoza daemon "
+    u"(kova-ioserverd) answers on this user's socket, and none is registered to be started. Attempt to register "
+    u"it and retry?\r\n\r\n(Yes runs \"kova-ioserverd --register\", with the sample scenario where it is found, "
+    u"which stores the command that starts the daemon in KOVA's settings, and then connects again, starting "
+    u"it.)";
+constexpr char16_t NoInterfaceInstruction[] = u"The ZA Ridoza daemon speaks another protocol version.";
 constexpr char16_t NoInterfaceContent[] =
-    u"Connection to the ZA Ridoza did not succeed (E_NOINTERFACE).\r\nIt seems ProxyStub.dll was not registered. "
-    u"Attempt to register it and retry?\r\n\r\n(Note that the elevation prompt might open in the background.)";
-constexpr char16_t NoElevationInstruction[] = u"Running without elevation.";
+    u"Connection to the ZA Ridoza did not succeed (E_NOINTERFACE).\r\nIt seems the daemon that answers speaks "
+    u"another version of the protocol than this KOVA; there is nothing to register. Retry?\r\n\r\n(Stop that "
+    u"daemon and register the one of this KOVA to connect.)";
+constexpr char16_t NoElevationInstruction[] = u"Running without the rights the daemon needs.";
 constexpr char16_t NoElevationContent[] =
-    u"Connection to the ZA Ridoza failed because the ZA Ridoza executable needs to be run with Administrator "
-    u"rights, but KOVA is currently running without these rights.";
+    u"Connection to the ZA Ridoza failed because its daemon (kova-ioserverd) needs rights that this user does not "
+    u"have.";
 constexpr char16_t FailedInstruction[] = u"Connection to ZA Ridoza failed.";
 constexpr char16_t FailedContent[] =
-    u"(HRESULT=0x%08x, Error message = \"%s\".\r\n\r\nAttempt to kill the IOServer.exe process and retry?";
+    u"(HRESULT=0x%08x, Error message = \"%s\".\r\n\r\nAttempt to stop the kova-ioserverd daemon that KOVA "
+    u"started and retry?";
 
 // The waits of the repairs.
 constexpr uint32_t StopServerWaitMilliseconds = 2000;
@@ -321,7 +327,7 @@ void ServerConnectDialog::RegisterServerAndRetry()
     process.start(program, arguments);
     if (!process.waitForStarted()) {
         const int32_t error = QFileInfo::exists(program) ? ErrorAccessDenied : ErrorFileNotFound;
-        AppendLog(StringBuffer::Formatted(u"  ShellExecuteEx() failed, GetLastError returned %d.\r\n", error));
+        AppendLog(StringBuffer::Formatted(u"  The command could not be started, error %d.\r\n", error));
         _retryButton->setEnabled(true);
         return;
     }

@@ -98,7 +98,7 @@ int32_t RunConnectionSequence(const PendingConnectionInfo& info, const Connectio
     log(StringBuffer::Formatted(u"Connecting to ZA Ridoza at \"%s\"... ", info.GetServerName()));
     const int32_t created = services.createServer(info.GetServerName(), server);
     if (created < 0) {
-        log(StringBuffer::Formatted(u"failed! CoCreateInstanceEx returned 0x%08x (%s).\r\n\r\n",
+        log(StringBuffer::Formatted(u"failed! Reaching or starting kova-ioserverd returned 0x%08x (%s).\r\n\r\n",
                                     static_cast<uint32_t>(created),
                                     ComException::GetErrorMessage(static_cast<uint32_t>(created))));
         return fail(created);

@@ -21,8 +21,9 @@ struct ExecuteShellCommandUserActionDescriptors {
     using A = ExecuteShellCommandUserAction;
     static inline StaticValuePropertyDescriptor<StringPDTraits> filePD{
         u"File",
-        u"The file to be executed. This can be an executable file, a document file, a shortcut and so on. "
-        u"Environment variables are accepted and expanded (for example \"%windir%\\Notepad.exe\").",
+        u"The file to be executed. This can be a program (a bare name is looked up on the search path) or a "
+        u"document, which opens in the desktop's application for it. Environment variables are accepted and "
+        u"expanded (for example \"%HOME%/bin/report.sh\").",
         nullptr,
         true,
         true,

@@ -640,15 +640,28 @@ TEST_F(RuntimeActionTest, ShellCommandWithoutAFileDoesNothingAndAFailedStartSays
         << StringBuffer(message.c_str()).ToUtf8();
 }
 
-TEST_F(RuntimeActionTest, ShellCommandParametersSayWhatTheyAreFor)
+// The help texts say what the fields do here: no Windows program, folder or shortcut in an example.
+TEST_F(RuntimeActionTest, ShellCommandHelpTextsSayWhatTheFieldsDoHere)
 {
     const auto action = MakeRefCounted<ExecuteShellCommandUserAction>();
-    const PropertyDescriptor* parameters = action->GetPropertyDescriptor(u"Parameters");
-    ASSERT_NE(parameters, nullptr);
-    EXPECT_EQ(StringBuffer(parameters->GetHelpText()).ToUtf8().rfind("The parameters to be passed to an executable "
-                                                                     "specified by File.", 0),
-              0u)
-        << StringBuffer(parameters->GetHelpText()).ToUtf8();
+    const struct {
+        const char16_t* property;
+        const char* start;
+    } cases[] = {
+        {u"File", "The file to be executed. This can be a program (a bare name is looked up on the search path) or a "
+                  "document, which opens in the desktop's application for it."},
+        {u"Parameters", "The parameters to be passed to an executable specified by File."},
+        {u"WorkingDir", "The working directory for an executable specified by File."},
+    };
+    for (const auto& c : cases) {
+        const PropertyDescriptor* descriptor = action->GetPropertyDescriptor(c.property);
+        ASSERT_NE(descriptor, nullptr);
+        const std::string help = StringBuffer(descriptor->GetHelpText()).ToUtf8();
+        SCOPED_TRACE(help);
+        EXPECT_EQ(help.rfind(c.start, 0), 0u);
+        for (const char* absent : {".exe", "%windir%", "shortcut", "\\"})
+            EXPECT_EQ(help.find(absent), std::string::npos) << absent;
+    }
 }
 
 TEST_F(RuntimeActionTest, RuntimeActionsRegisterInCatalogueOrderWithTheirMarkers)
