@@ -34,6 +34,10 @@ const GeometryRowCase GeometryRowCases[] = {
     {"line_end", "<Line X0=\"40\" Y0=\"40\" X1=\"200\" Y1=\"120\"/>", "Y1"},
     {"text_x", "<TextBox Width=\"160\" Height=\"30\" X=\"40\" Y=\"40\" Text=\"Tank\"/>", "X"},
     {"text_rotation", "<TextBox Width=\"160\" Height=\"30\" X=\"40\" Y=\"40\" Text=\"Tank\"/>", "Rotation"},
+    {"turned_panel_turning_point",
+     "<Panel Width=\"120\" Height=\"80\" X=\"60\" Y=\"60\" Rotation=\"30\" FillColor=\"Red\"/>", "OriginOffsetY"},
+    {"radar_scale", "<RadarChart X=\"150\" Y=\"150\" Width=\"200\" ScaleBounds=\"45\"/>", "ScaleBounds"},
+    {"fill_bar_range", "<FillBar Width=\"40\" Height=\"120\" X=\"40\" Y=\"40\"/>", "RangeEnd"},
 };
 
 class GridGeometryJourneyTest : public JourneyFixture, public testing::WithParamInterface<GeometryRowCase> {};
@@ -46,7 +50,7 @@ TEST_P(GridGeometryJourneyTest, ATextThatIsNoFiniteNumberIsRefusedWithTheMessage
     Click(CentreOf(TopLevelElements().front()));
     ASSERT_EQ(Selected().size(), 1u);
     const uint32_t steps = UndoCount();
-    for (const char* typed : {"nan", "inf", "-inf", "1e40", "-1e40"}) {
+    for (const char* typed : {"nan", "inf", "-inf", "1e40", "-1e40", "----"}) {
         SCOPED_TRACE(typed);
         const size_t shown = dialogs.TaskDialogs().size();
         TypeIntoGridRow(c.row, typed);
@@ -72,6 +76,33 @@ INSTANTIATE_TEST_SUITE_P(EveryGeometryRow, GridGeometryJourneyTest, testing::Val
                          [](const testing::TestParamInfo<GeometryRowCase>& info) {
                              return std::string(info.param.label);
                          });
+
+// Where "----" means none (a fill bar's live value, a chart's scale that follows its runs), it is still taken
+// from typing and saved as such.
+using GridMissingValueJourneyTest = JourneyFixture;
+
+TEST_F(GridMissingValueJourneyTest, TheMissingValueIsTakenWhereItMeansNone)
+{
+    const struct {
+        const char* element;
+        const char* row;
+    } rows[] = {
+        {"<FillBar Width=\"40\" Height=\"120\" X=\"40\" Y=\"40\" Value=\"30\"/>", "Value"},
+        {"<TrendChart Width=\"300\" Height=\"160\" X=\"40\" Y=\"40\" TopOverrideValue=\"80\"/>",
+         "TopOverrideValue"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        OpenDrawingText("missing.dorv", std::string("\t\t") + r.element + "\r\n");
+        Click(CentreOf(TopLevelElements().front()));
+        ASSERT_EQ(Selected().size(), 1u);
+        const size_t shown = dialogs.TaskDialogs().size();
+        ASSERT_TRUE(TypeIntoGridRow(r.row, "----"));
+        EXPECT_EQ(dialogs.TaskDialogs().size(), shown) << "taken without a word";
+        EXPECT_EQ(UndoCount(), 1u);
+        EXPECT_TRUE(SaveAs("saved.dorv").contains(QByteArray(r.row) + "=\"----\""));
+    }
+}
 
 // The descriptions the grid shows under a row, as the user reads them on choosing the row.
 using GridDescriptionJourneyTest = JourneyFixture;

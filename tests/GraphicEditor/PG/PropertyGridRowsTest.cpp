@@ -13,6 +13,7 @@
 #include "PG/PGCollectionItem.h"
 #include "PG/PGColorItem.h"
 #include "PG/PGPathItem.h"
+#include "support/ObjectXml.h"
 #include "support/RecordingHost.h"
 
 using namespace Drawing;
@@ -501,6 +502,105 @@ TEST_F(RowServicesTest, ClosingTheRowsLetsGoOfTheSelectedAndHotRowsAndClosesTheE
     EXPECT_EQ(services.selected, nullptr);
     EXPECT_EQ(services.hot, nullptr);
     EXPECT_EQ(std::count(services.log.begin(), services.log.end(), "CancelEdit"), 1);
+}
+
+
+// Float rows ---------------------------------------------------------------------------------------------------
+
+// A Float row whose value places or sizes what is drawn takes only a finite number from typing; "----" stays
+// the missing value of the rows where it means none, and of every row that neither places nor sizes.
+struct FloatRowCase {
+    const char* label;
+    const char* object;
+    const char* row;
+    enum Kind { Placing, MissingOrFinite, Value } kind;
+};
+
+const FloatRowCase floatRowCases[] = {
+    {"a turned panel's turning point across", "<Panel Width=\"100\" Height=\"50\" Rotation=\"30\"/>",
+     "OriginOffsetX", FloatRowCase::Placing},
+    {"a turned panel's turning point down", "<Panel Width=\"100\" Height=\"50\" Rotation=\"30\"/>",
+     "OriginOffsetY", FloatRowCase::Placing},
+    {"a radar's scale", "<RadarChart Width=\"300\" ScaleBounds=\"45\"/>", "ScaleBounds", FloatRowCase::Placing},
+    {"a radar point's amplitude", "<RadarChartPoint Amplitude=\"10\"/>", "Amplitude", FloatRowCase::Placing},
+    {"a radar point's angle", "<RadarChartPoint Amplitude=\"10\"/>", "PolarAngle", FloatRowCase::Placing},
+    {"a fill bar's range begin", "<FillBar/>", "RangeBegin", FloatRowCase::Placing},
+    {"a fill bar's range end", "<FillBar/>", "RangeEnd", FloatRowCase::Placing},
+    {"a fill bar's first limit", "<FillBar/>", "FirstLimit", FloatRowCase::Placing},
+    {"a fill bar's second limit", "<FillBar/>", "SecondLimit", FloatRowCase::Placing},
+    {"a fill bar's start", "<FillBar/>", "BeginValue", FloatRowCase::Placing},
+    {"a list's scroll bar", "<AlarmList/>", "VertScrollBarSize", FloatRowCase::Placing},
+    {"a list's lines", "<AlarmList/>", "BorderWidth", FloatRowCase::Placing},
+    {"a trend run's top", "<TrendChartRun/>", "TopValue", FloatRowCase::Placing},
+    {"a trend run's bottom", "<TrendChartRun/>", "BottomValue", FloatRowCase::Placing},
+    {"a run chart run's top", "<TrendingRun/>", "TopValue", FloatRowCase::Placing},
+    {"a run chart run's bottom", "<TrendingRun/>", "BottomValue", FloatRowCase::Placing},
+    {"the range a click gives a run, low", "<AddChannelToTrendinClickAction/>", "RangeLow", FloatRowCase::Placing},
+    {"the range a click gives a run, high", "<AddChannelToTrendinClickAction/>", "RangeHigh", FloatRowCase::Placing},
+    {"a range formula's input begin", "<RangeFormulaBinding/>", "InRangeBegin", FloatRowCase::Placing},
+    {"a range formula's input end", "<RangeFormulaBinding/>", "InRangeEnd", FloatRowCase::Placing},
+    {"a range formula's output begin", "<RangeFormulaBinding/>", "OutRangeBegin", FloatRowCase::Placing},
+    {"a range formula's output end", "<RangeFormulaBinding/>", "OutRangeEnd", FloatRowCase::Placing},
+    {"a range converter's low", "<FloatToCoordConvertParams/>", "InRangeLow", FloatRowCase::Placing},
+    {"a range converter's high", "<FloatToCoordConvertParams/>", "InRangeHigh", FloatRowCase::Placing},
+    {"a unit conversion's factor", "<UnitConversionBinding/>", "A", FloatRowCase::Placing},
+    {"a unit conversion's offset", "<UnitConversionBinding/>", "B", FloatRowCase::Placing},
+    {"a trend chart's top override", "<TrendChart/>", "TopOverrideValue", FloatRowCase::MissingOrFinite},
+    {"a trend chart's bottom override", "<TrendChart/>", "BottomOverrideValue", FloatRowCase::MissingOrFinite},
+    {"a fill bar's value", "<FillBar/>", "Value", FloatRowCase::Value},
+    {"a range formula's value", "<RangeFormulaBinding/>", "Value", FloatRowCase::Value},
+};
+
+TEST_F(PropertyGridTest, FloatRowsThatPlaceOrSizeTakeOnlyFiniteNumbers)
+{
+    for (const FloatRowCase& c : floatRowCases) {
+        SCOPED_TRACE(c.label);
+        const RefCountedPtr<Object> object = TestSupport::ReadObjectDocument(TestSupport::Document(c.object));
+        ASSERT_NE(object, nullptr);
+        Show(Objects({object.Get()}));
+        auto* row = RowAs<PG::ValueItem>(c.row);
+        ASSERT_NE(row, nullptr) << "no row " << c.row;
+        // The rows are made anew after a change; the descriptor stays.
+        ValuePropertyDescriptor* descriptor = row->GetDescriptor(0);
+        StringBuffer before;
+        descriptor->GetValueText(object.Get(), before);
+        for (const char* typed : {"nan", "inf", "-inf", "1e40", "-1e40", "----"}) {
+            SCOPED_TRACE(typed);
+            const std::string text(typed);
+            const bool missing = text == "----" || text == "nan";
+            const bool refused = c.kind == FloatRowCase::Placing || (c.kind == FloatRowCase::MissingOrFinite && !missing);
+            history->Clear();
+            const size_t shown = scripted.TaskDialogs().size();
+            PressValue(c.row);
+            Type(QString::fromUtf8(typed));
+            StringBuffer now;
+            descriptor->GetValueText(object.Get(), now);
+            if (refused) {
+                ASSERT_EQ(scripted.TaskDialogs().size(), shown + 1) << "one message";
+                EXPECT_EQ(scripted.TaskDialogs().back().content,
+                          u"\"" + QString::fromUtf8(typed).toStdU16String() + u"\" is not a valid value for the \"" +
+                              QString::fromUtf8(c.row).toStdU16String() + u"\" property.");
+                EXPECT_EQ(Utf8(now), Utf8(before)) << "nothing changed";
+                EXPECT_TRUE(history->IsEmpty());
+                if (Edit() != nullptr)
+                    Key(Edit(), Qt::Key_Escape);
+                continue;
+            }
+            EXPECT_EQ(scripted.TaskDialogs().size(), shown) << "taken without a word";
+            if (missing) {
+                EXPECT_EQ(Utf8(now), "----") << "the missing value";
+            }
+            // Back to the value before, for the next text.
+            ASSERT_TRUE(descriptor->SetValueFromText(object.Get(), before.View()));
+        }
+        // A finite number is taken.
+        history->Clear();
+        PressValue(c.row);
+        Type(QStringLiteral("7"));
+        StringBuffer now;
+        descriptor->GetValueText(object.Get(), now);
+        EXPECT_EQ(Utf8(now), "7");
+    }
 }
 
 } // namespace

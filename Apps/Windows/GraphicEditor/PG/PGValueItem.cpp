@@ -1,6 +1,8 @@
 #include "PG/PGValueItem.h"
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 #include <string_view>
 
 #include <QPainter>
@@ -10,6 +12,7 @@
 #include "DrawingLib/Bindings/Binding.h"
 #include "DrawingLib/Bindings/FrameBinding.h"
 #include "DrawingLib/PropertyDescriptors/CoordPDTraits.h"
+#include "DrawingLib/PropertyDescriptors/FloatPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/MissingValuePropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/PlainText.h"
 #include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
@@ -319,11 +322,41 @@ bool ValueItem::IsReadOnly()
 
 namespace {
 
+// The Float rows whose value places or sizes what is drawn: at no number or an infinite one the element
+// vanishes or draws nothing. Every other Float row keeps "----" as its missing value.
+constexpr std::u16string_view placingFloatRows[] = {
+    u"OriginOffsetX", u"OriginOffsetY",                                         // a turned element's pivot
+    u"ScaleBounds", u"Amplitude", u"PolarAngle",                                // a radar chart and its points
+    u"RangeBegin", u"RangeEnd", u"FirstLimit", u"SecondLimit", u"BeginValue",   // a fill bar
+    u"VertScrollBarSize", u"BorderWidth",                                       // a list
+    u"TopValue", u"BottomValue", u"RangeLow", u"RangeHigh",                     // a chart run's scale
+    u"InRangeBegin", u"InRangeEnd", u"OutRangeBegin", u"OutRangeEnd",           // a range formula
+    u"InRangeLow", u"InRangeHigh", u"A", u"B",                                  // a range converter, a unit formula
+};
+// The Float rows whose "----" means none (a chart's scale then follows its runs), while an infinite value
+// draws nothing.
+constexpr std::u16string_view missingOrFiniteFloatRows[] = {u"TopOverrideValue", u"BottomOverrideValue"};
+
+bool IsAmong(std::span<const std::u16string_view> names, std::u16string_view name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
 // Places and sizes typed into the grid are finite numbers: an element at no number vanishes from the canvas
 // and can no longer be clicked. Files and live values are taken as they stand; only typing is refused.
 bool IsUnplaceableGeometry(const ValuePropertyDescriptor& descriptor, std::u16string_view text)
 {
     const std::u16string_view type = descriptor.GetDataTypeName();
+    if (type == FloatPDTraits::GetDataTypeName()) {
+        const std::u16string_view name = descriptor.GetName().View();
+        const bool placing = IsAmong(placingFloatRows, name);
+        if (!placing && !IsAmong(missingOrFiniteFloatRows, name))
+            return false;
+        float value = 0;
+        if (!FloatPDTraits::FromString(text, value))
+            return false;
+        return placing ? !std::isfinite(value) : std::isinf(value);
+    }
     if (type == CoordPDTraits::GetDataTypeName()) {
         float value = 0;
         return CoordPDTraits::FromString(text, value) && !std::isfinite(value);
