@@ -1,6 +1,7 @@
-// Every gesture the canvas runs, cut short in every way a user meets: Escape with the button still held, a
-// message box opening, the window losing the focus, the window closing. The drawing, its saved bytes and its
-// history stay as they were before the gesture, and the canvas shows what a repaint of all of it shows.
+// Every gesture the canvas runs, cut short in every way a user meets: Escape with the button still held or
+// after its release, a message box opening, a box a key opens, the window losing the focus, the window
+// closing. The drawing, its saved bytes and its history stay as they were before the gesture, and the canvas
+// shows what a repaint of all of it shows; what was typed is kept as one step, but by Escape.
 #include "Journeys/JourneyFixture.h"
 
 #include <functional>
@@ -63,7 +64,7 @@ const char* CutName(Cut cut)
 {
     switch (cut) {
     case Cut::Escape:
-        return "Escape with the button held";
+        return "Escape";
     case Cut::MessageBox:
         return "a message box opening";
     case Cut::FocusLost:
@@ -290,25 +291,38 @@ protected:
 
     // Opens the drawing and, for each way to cut it short, starts the gesture, cuts it and checks that the
     // saved bytes, the history and the canvas are as before it.
+    // As CheckEveryCut, for a gesture that goes on after its release (a line drawn point by point): the
+    // button is let go first, then the gesture is cut short.
+    void CheckEveryCutAfterTheRelease(const std::function<void()>& startGesture)
+    {
+        _releaseFirst = true;
+        CheckEveryCut(startGesture);
+    }
+
     void CheckEveryCut(const std::function<void()>& startGesture)
     {
         OpenSmallDrawing();
         const QByteArray before = SaveAs("before.dorv");
         for (const Cut cut : {Cut::Escape, Cut::MessageBox, Cut::FocusLost, Cut::WindowClosed}) {
-            SCOPED_TRACE(CutName(cut));
+            SCOPED_TRACE(std::string(CutName(cut)) + (_releaseFirst ? ", after the release" : ", the button held"));
             const uint32_t undoSteps = StepsBeforeTheGesture(cut);
             // The user works in the window: it is the active one.
             Reactivate();
             startGesture();
             ExpectNoFatalReports("the gesture");
             ASSERT_NE(Canvas().GetViewState(), nullptr) << "the gesture runs";
+            if (_releaseFirst) {
+                Release();
+                ASSERT_NE(Canvas().GetViewState(), nullptr) << "the gesture goes on after its release";
+            }
             // The user sees the gesture before cutting it short.
             WaitUntilStill();
             CutShort(cut);
             ExpectNoFatalReports(CutName(cut));
             ASSERT_TRUE(HasWindow()) << "the window stays";
             EXPECT_EQ(Canvas().GetViewState(), nullptr) << "the gesture ended before the release";
-            Release();
+            if (!_releaseFirst)
+                Release();
             EXPECT_EQ(UndoCount(), undoSteps) << "nothing recorded";
             EXPECT_EQ(PixelsUnlikeWholeRepaint(), 0) << "the canvas shows what a whole repaint shows";
             if (cut == Cut::WindowClosed)
@@ -320,6 +334,7 @@ protected:
     }
 
     QPoint _held;
+    bool _releaseFirst = false;
 };
 
 struct Gesture {
@@ -642,48 +657,53 @@ TEST_F(CutShortGesturesJourneyTest, TypingIsKeptThroughEveryCutButEscape)
     OpenSmallDrawing();
     const QByteArray before = SaveAs("before.dorv");
     const QString original = TextOf(Text());
-    for (const Cut cut : {Cut::Escape, Cut::MessageBox, Cut::FocusLost, Cut::WindowClosed}) {
-        SCOPED_TRACE(CutName(cut));
-        const uint32_t undoSteps = StepsBeforeTheGesture(cut);
-        Reactivate();
-        Click(CentreOf(Text()));
-        Click(CentreOf(Text()));
-        TypeText("xy");
-        PressAndDrag(CentreOf(Text()), CentreOf(Text()) + QPoint(-12, 0));
-        const QString typed = EditedText();
-        ASSERT_TRUE(typed.contains("xy")) << typed.toStdString();
-        WaitUntilStill();
-        CutShort(cut);
-        ExpectNoFatalReports(CutName(cut));
-        ASSERT_TRUE(HasWindow());
-        const bool staysOpen = cut == Cut::MessageBox || cut == Cut::FocusLost;
-        EXPECT_EQ(Canvas().GetViewState() != nullptr, staysOpen) << "the editor open";
-        Release();
-        QString expected = typed;
-        if (staysOpen) {
-            EXPECT_EQ(EditedText(), typed);
-            EXPECT_EQ(UndoCount(), undoSteps) << "nothing recorded before the commit";
-            // The keys go to the editor, not to the canvas's commands (R would turn the text box).
-            TypeText("rz");
-            expected = EditedText();
-            EXPECT_TRUE(expected.contains("rz")) << expected.toStdString();
-            PressKey(CanvasWidget(), Qt::Key_Return);
+    for (const bool releaseFirst : {false, true}) {
+        for (const Cut cut : {Cut::Escape, Cut::MessageBox, Cut::FocusLost, Cut::WindowClosed}) {
+            SCOPED_TRACE(std::string(CutName(cut)) + (releaseFirst ? ", after the release" : ", the button held"));
+            const uint32_t undoSteps = StepsBeforeTheGesture(cut);
+            Reactivate();
+            Click(CentreOf(Text()));
+            Click(CentreOf(Text()));
+            TypeText("xy");
+            PressAndDrag(CentreOf(Text()), CentreOf(Text()) + QPoint(-12, 0));
+            if (releaseFirst)
+                Release();
+            const QString typed = EditedText();
+            ASSERT_TRUE(typed.contains("xy")) << typed.toStdString();
+            WaitUntilStill();
+            CutShort(cut);
+            ExpectNoFatalReports(CutName(cut));
+            ASSERT_TRUE(HasWindow());
+            const bool staysOpen = cut == Cut::MessageBox || cut == Cut::FocusLost;
+            EXPECT_EQ(Canvas().GetViewState() != nullptr, staysOpen) << "the editor open";
+            if (!releaseFirst)
+                Release();
+            QString expected = typed;
+            if (staysOpen) {
+                EXPECT_EQ(EditedText(), typed);
+                EXPECT_EQ(UndoCount(), undoSteps) << "nothing recorded before the commit";
+                // The keys go to the editor, not to the canvas's commands (R would turn the text box).
+                TypeText("rz");
+                expected = EditedText();
+                EXPECT_TRUE(expected.contains("rz")) << expected.toStdString();
+                PressKey(CanvasWidget(), Qt::Key_Return);
+            }
+            ExpectNoFatalReports("the commit");
+            EXPECT_EQ(Canvas().GetViewState(), nullptr);
+            if (cut == Cut::Escape) {
+                EXPECT_EQ(UndoCount(), undoSteps) << "nothing recorded";
+                EXPECT_EQ(TextOf(Text()), original);
+            } else {
+                EXPECT_EQ(UndoCount(), undoSteps + 1) << "the typing as one step";
+                EXPECT_EQ(TextOf(Text()).toStdString(), expected.toStdString());
+            }
+            EXPECT_EQ(PixelsUnlikeWholeRepaint(), 0);
+            while (UndoCount() > 0)
+                PressRibbonButton(UndoCommand);
+            EXPECT_EQ(TextOf(Text()), original) << "undone";
+            EXPECT_EQ(SaveAs("after.dorv").toStdString(), before.toStdString()) << "the saved bytes";
+            Click(PixelOf(390, 290));
         }
-        ExpectNoFatalReports("the commit");
-        EXPECT_EQ(Canvas().GetViewState(), nullptr);
-        if (cut == Cut::Escape) {
-            EXPECT_EQ(UndoCount(), undoSteps) << "nothing recorded";
-            EXPECT_EQ(TextOf(Text()), original);
-        } else {
-            EXPECT_EQ(UndoCount(), undoSteps + 1) << "the typing as one step";
-            EXPECT_EQ(TextOf(Text()).toStdString(), expected.toStdString());
-        }
-        EXPECT_EQ(PixelsUnlikeWholeRepaint(), 0);
-        while (UndoCount() > 0)
-            PressRibbonButton(UndoCommand);
-        EXPECT_EQ(TextOf(Text()), original) << "undone";
-        EXPECT_EQ(SaveAs("after.dorv").toStdString(), before.toStdString()) << "the saved bytes";
-        Click(PixelOf(390, 290));
     }
 }
 
@@ -814,6 +834,23 @@ TEST_P(EveryGesture, CutShortLeavesTheDrawingItsHistoryAndTheCanvasAsBefore)
 {
     CheckEveryCut([this] { GetParam().start(*this); });
 }
+
+using EveryGestureAfterItsRelease = EveryGesture;
+
+TEST_P(EveryGestureAfterItsRelease, CutShortLeavesTheDrawingItsHistoryAndTheCanvasAsBefore)
+{
+    CheckEveryCutAfterTheRelease([this] { GetParam().start(*this); });
+}
+
+// The creations that take more points than one press and its release give.
+const Gesture gesturesOutlivingTheirRelease[] = {
+    CreationTool("CreatePolyline", PolylineCommand),
+    CreationTool("CreateBezier", BezierCommand),
+    CreationTool("CreateArc", ArcCommand),
+};
+
+INSTANTIATE_TEST_SUITE_P(Gestures, EveryGestureAfterItsRelease, testing::ValuesIn(gesturesOutlivingTheirRelease),
+                         [](const testing::TestParamInfo<Gesture>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Gestures, EveryGesture, testing::ValuesIn(gestures),
                          [](const testing::TestParamInfo<Gesture>& info) { return std::string(info.param.name); });
