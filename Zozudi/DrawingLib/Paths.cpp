@@ -197,4 +197,15 @@ bool EqualNoCase(const StringBuffer& a, const StringBuffer& b)
     return EqualNoCase(a.View(), b.View());
 }
 
+StringBuffer Below(const StringBuffer& folder, std::u16string_view tail)
+{
+    const std::u16string_view view = folder.View();
+    const char16_t separator =
+        view.find(u'/') != std::u16string_view::npos && view.find(u'\\') == std::u16string_view::npos ? u'/' : u'\\';
+    std::u16string joined(view);
+    for (const char16_t unit : tail)
+        joined.push_back(unit == u'\\' || unit == u'/' ? separator : unit);
+    return StringBuffer(joined.data(), static_cast<uint32_t>(joined.size()));
+}
+
 } // namespace Drawing::Paths

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "DrawingLib/StringBuffer.h"
 
 namespace Drawing::Paths {
@@ -23,6 +25,11 @@ bool Combine(const StringBuffer& folder, const StringBuffer& path, StringBuffer&
 
 // The path of `to` relative to the file `fromFile` (".\x" or "..\x"); false when they share no root.
 bool RelativePathTo(const StringBuffer& fromFile, const StringBuffer& to, StringBuffer& out);
+
+// The folder followed by a relative tail written in the stored form ("\\SETUP\\MIMICS"), the tail's separators
+// spelled as the folder spells its own: a folder of forward slashes only (a native folder here) stays native, so
+// that no path mixes the two.
+StringBuffer Below(const StringBuffer& folder, std::u16string_view tail);
 
 // Case-insensitive comparison of two stored paths (ASCII letters and the separators' two spellings).
 bool EqualNoCase(const StringBuffer& a, const StringBuffer& b);

@@ -51,6 +51,20 @@ TEST(Paths, RemoveFileSpec)
     EXPECT_FALSE(Paths::RemoveFileSpec(root));
 }
 
+// A tail below a folder takes the folder's separators, so that a native folder gives a native path.
+TEST(Paths, BelowSpellsTheTailAsTheFolderSpellsItsSeparators)
+{
+    const std::pair<const char16_t*, const char16_t*> cases[] = {
+        {u"/home/kova/.local/share/Dorvik/System", u"/home/kova/.local/share/Dorvik/System/SETUP/MIMICS"},
+        {u"C:\\Dorvik\\System", u"C:\\Dorvik\\System\\SETUP\\MIMICS"},
+        {u"C:/Dorvik\\System", u"C:/Dorvik\\System\\SETUP\\MIMICS"},
+        {u"", u"\\SETUP\\MIMICS"},
+    };
+    for (const auto& [folder, joined] : cases)
+        EXPECT_EQ(Utf8(Paths::Below(StringBuffer(folder), u"\\SETUP/MIMICS")), Utf8(StringBuffer(joined)))
+            << Utf8(StringBuffer(folder));
+}
+
 TEST(Paths, CombineResolvesDotSteps)
 {
     struct Case {

@@ -76,8 +76,11 @@ TEST_F(EditorAppTest, TheHostAnswersItsFixedOperationsAsTheTableSays)
     EXPECT_EQ(std::u16string(host.GetKEPClientString(0)), u"English");
     EXPECT_EQ(std::u16string(host.GetKEPClientString(1)), u"Not Implemented");
     EXPECT_TRUE(host.GetSystemFolder(5).IsEmpty());
-    EXPECT_EQ(Text(host.GetSystemFolder(6)), Text(StoredPath("data")) + u"/Dorvik/System\\SETUP");
-    EXPECT_EQ(Text(host.GetSystemFolder(7)), Text(StoredPath("data")) + u"/Dorvik/System\\TEMPLATE");
+    // Below the native path root, in its separators: no path the editor shows or logs mixes the two.
+    EXPECT_EQ(Text(host.GetSystemFolder(6)), Text(StoredPath("data")) + u"/Dorvik/System/SETUP");
+    EXPECT_EQ(Text(host.GetSystemFolder(7)), Text(StoredPath("data")) + u"/Dorvik/System/TEMPLATE");
+    EXPECT_EQ(Text(host.GetTranslationTablePath()),
+              Text(StoredPath("data")) + u"/Dorvik/System/SETUP/MIMICS/TranslationTable.xlsx");
     EXPECT_FALSE(host.CheckAllowance(1));
     EXPECT_EQ(host.GetDimmingValue(), 0u);
     EXPECT_FALSE(host.GetGEADeadManStatus());

@@ -296,7 +296,8 @@ TEST_F(OfferSaveElsewhereTest, SaveToSetupKeepsThePathFromZozudiOnBelowTheSetupF
     const StringBuffer path = PutFile("System/TEMPLATE/zozudi/Mimics/a.dorv");
     dialogs.AnswerTaskDialog(6);
     ASSERT_TRUE(project->Load(path, nullptr, 0));
-    const StringBuffer expected(std::u16string(Path("System/SETUP").View()) + u"\\zozudi\\Mimics\\a.dorv");
+    // In the setup folder's own separators.
+    const StringBuffer expected(std::u16string(Path("System/SETUP").View()) + u"/zozudi/Mimics/a.dorv");
     EXPECT_EQ(project->GetFilePath(), expected);
     EXPECT_TRUE(Written(expected));
     EXPECT_TRUE(std::filesystem::is_directory((dir.path() + "/System/SETUP/zozudi/Mimics").toStdString()));

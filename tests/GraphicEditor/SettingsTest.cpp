@@ -183,12 +183,12 @@ TEST_F(SettingsTest, FolderOverridesFromThePathsFile)
                                      << "TEMPLATE=ITEM_NOT_FOUND\r\n";
     const Folders folders = GetFolders(S(root), S(ini));
     EXPECT_EQ(folders.mimics, S(Path("shared/mimics")));                          // an existing folder
-    EXPECT_EQ(folders.symbolCollection, S(Path("shared/mimics") + "\\Symbols.xml"));
+    EXPECT_EQ(folders.symbolCollection, S(Path("shared/mimics") + "/Symbols.xml"));
     EXPECT_EQ(folders.setup, S(Path("newsetup")));                                // created for the purpose
     EXPECT_TRUE(QDir(Path("newsetup")).exists());
-    EXPECT_EQ(folders.templates, S(root + "\\TEMPLATE"));                         // counted as absent, so made
+    EXPECT_EQ(folders.templates, S(root + "/TEMPLATE"));                          // counted as absent, so made
     EXPECT_TRUE(QDir(root + "/TEMPLATE").exists());
-    EXPECT_EQ(folders.variableCollection, S(root + "\\SETUP\\MIMICS\\VariableCollection.xml"));
+    EXPECT_EQ(folders.variableCollection, S(root + "/SETUP/MIMICS/VariableCollection.xml"));
 }
 
 // At start the paths file is read for its overrides: a folder or a named pipe in its place, named by the
@@ -213,9 +213,9 @@ TEST_F(SettingsTest, APathsFileThatIsAFolderOrANamedPipeGivesTheStandardFolders)
         StringBuffer path = S(root + "\\PATHS.ini");
         ApplyPathIniSetting(path);
         const Folders folders = GetFolders(S(root), path);
-        EXPECT_EQ(folders.mimics, S(root + "\\SETUP\\MIMICS"));
-        EXPECT_EQ(folders.setup, S(root + "\\SETUP"));
-        EXPECT_EQ(folders.templates, S(root + "\\TEMPLATE"));
+        EXPECT_EQ(folders.mimics, S(root + "/SETUP/MIMICS"));
+        EXPECT_EQ(folders.setup, S(root + "/SETUP"));
+        EXPECT_EQ(folders.templates, S(root + "/TEMPLATE"));
     }
 }
 

@@ -77,13 +77,6 @@ constexpr int32_t NotConnected = int32_t(0x8007139F);
 
 constexpr char16_t ChannelValueNotImplemented[] = u"Set Channel Value Not implemented in KOVA";
 
-StringBuffer Join(const StringBuffer& a, const char16_t* b)
-{
-    StringBuffer joined(a);
-    joined.Append(b);
-    return joined;
-}
-
 Platform::IDialogService* Dialogs()
 {
     return Platform::GetDialogService();
@@ -168,7 +161,7 @@ EditorApp::EditorApp(Services services)
     const StringBuffer root = Config::Windows::GetPathRoot();
     // Trend exports go under the same path root as everything else the editor keeps.
     Windows::SetTrendExportFolders({[root] { return root; }, {}});
-    _pathsIniPath = Join(root, u"\\PATHS.ini");
+    _pathsIniPath = Drawing::Paths::Below(root, u"\\PATHS.ini");
     Config::Windows::ApplyPathIniSetting(_pathsIniPath);
     const Config::Windows::Folders folders = Config::Windows::GetFolders(root, _pathsIniPath);
     _mimicsFolder = folders.mimics;
@@ -796,7 +789,7 @@ uint32_t EditorApp::GetAlarmCount(uint32_t, uint32_t, uint32_t)
 
 StringBuffer EditorApp::GetTranslationTablePath() const
 {
-    return _mimicsFolder.IsEmpty() ? StringBuffer() : Join(_mimicsFolder, u"\\TranslationTable.xlsx");
+    return _mimicsFolder.IsEmpty() ? StringBuffer() : Drawing::Paths::Below(_mimicsFolder, u"\\TranslationTable.xlsx");
 }
 
 namespace {
@@ -1258,8 +1251,8 @@ StringBuffer EditorApp::SaveRecoveryCopies()
             target.Append(u".recovered.dorv");
         } else {
             ++untitled;
-            target = untitled == 1 ? Join(_mimicsFolder, u"\\Untitled.recovered.dorv")
-                                   : StringBuffer::Formatted(u"%s\\Untitled-%u.recovered.dorv", _mimicsFolder, untitled);
+            target = untitled == 1 ? Drawing::Paths::Below(_mimicsFolder, u"\\Untitled.recovered.dorv")
+                                   : Drawing::Paths::Below(_mimicsFolder, StringBuffer::Formatted(u"\\Untitled-%u.recovered.dorv", untitled).View());
         }
         StringBuffer errorText;
         // The user is told the file as the system names it.

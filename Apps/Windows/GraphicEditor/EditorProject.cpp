@@ -517,9 +517,9 @@ void EditorProject::OfferSaveElsewhere(const StringBuffer& path, WindowHandle ow
         Save(StringBuffer(), true, AskNever, StringBuffer(), owner);
         return;
     }
-    StringBuffer newPath = _application->GetSystemFolder(Windows::IEditorKEPClientApplication::SetupFolder);
-    newPath.Append(u"\\");
-    newPath.Append(Windows::FromQString(stored.mid(at)));
+    const StringBuffer newPath =
+        Drawing::Paths::Below(_application->GetSystemFolder(Windows::IEditorKEPClientApplication::SetupFolder),
+                              Windows::FromQString(QStringLiteral("\\") + stored.mid(at)).View());
     std::error_code error;
     const StringBuffer folder = FolderPart(newPath);
     std::filesystem::create_directories(Windows::ToNativePath(folder.View()), error);

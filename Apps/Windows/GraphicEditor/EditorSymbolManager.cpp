@@ -6,6 +6,7 @@
 #include "DrawingD2D/NativePath.h"
 #include "DrawingLib/IDrawingApplication.h"
 #include "DrawingLib/Symbols/Symbol.h"
+#include "DrawingLib/Paths.h"
 
 namespace Drawing::Windows {
 
@@ -43,13 +44,12 @@ StringBuffer EditorSymbolManager::GetProcessorFilePath(const StringBuffer& setup
 {
     // Joined, not formatted: a '%' in a folder that PATHS.ini names must stay a character.
     const StringBuffer number = StringBuffer::Formatted(u"%02u", processorNumber);
-    StringBuffer path(setupFolder);
-    path.Append(u"\\RQ\\RQ");
-    path.Append(number);
-    path.Append(u"\\Quillet_RQ");
-    path.Append(number);
-    path.Append(u".dcp");
-    return path;
+    std::u16string tail = u"\\RQ\\RQ";
+    tail.append(number.View());
+    tail.append(u"\\Quillet_RQ");
+    tail.append(number.View());
+    tail.append(u".dcp");
+    return Drawing::Paths::Below(setupFolder, tail);
 }
 
 ProcDCPLibrary::IProcessorDCP* EditorSymbolManager::GetProcessorReader(uint32_t processorNumber)

@@ -164,11 +164,11 @@ void ApplyFolderOverride(StringBuffer& folder, const StringBuffer& value)
 Folders GetFolders(const StringBuffer& root, const StringBuffer& pathsIni)
 {
     Folders folders;
-    folders.mimics = Join(root, u"\\SETUP\\MIMICS");
-    folders.setup = Join(root, u"\\SETUP");
-    folders.templates = Join(root, u"\\TEMPLATE");
-    StringBuffer symbolFolder = Join(root, u"\\SETUP\\MIMICS");
-    folders.variableCollection = Join(Join(root, u"\\SETUP\\MIMICS"), u"\\VariableCollection.xml");
+    folders.mimics = Drawing::Paths::Below(root, u"\\SETUP\\MIMICS");
+    folders.setup = Drawing::Paths::Below(root, u"\\SETUP");
+    folders.templates = Drawing::Paths::Below(root, u"\\TEMPLATE");
+    StringBuffer symbolFolder = Drawing::Paths::Below(root, u"\\SETUP\\MIMICS");
+    folders.variableCollection = Drawing::Paths::Below(root, u"\\SETUP\\MIMICS\\VariableCollection.xml");
 
     if (Exists(pathsIni)) {
         auto read = [&](const char16_t* key) {
@@ -186,7 +186,7 @@ Folders GetFolders(const StringBuffer& root, const StringBuffer& pathsIni)
         ApplyFolderOverride(symbolFolder, StringBuffer());
         ApplyFolderOverride(folders.templates, StringBuffer());
     }
-    folders.symbolCollection = Join(symbolFolder, u"\\Symbols.xml");
+    folders.symbolCollection = Drawing::Paths::Below(symbolFolder, u"\\Symbols.xml");
     return folders;
 }
 

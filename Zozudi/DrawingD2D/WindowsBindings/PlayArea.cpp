@@ -34,6 +34,7 @@
 #include "DrawingLib/Elements/TextBox.h"
 #include "DrawingLib/Exception.h"
 #include "DrawingLib/GestureFlags.h"
+#include "DrawingLib/Paths.h"
 
 namespace Drawing::Windows {
 
@@ -385,12 +386,11 @@ StringBuffer PlayArea::MakeScreenshotPath(const StringBuffer& folder, const Stri
     gmtime_r(&utcTime, &utc);
     char stamp[40];
     std::strftime(stamp, sizeof stamp, "-%F-%H-%M-%S", &utc);
-    StringBuffer path(base);
-    path.Append(u"\\");
-    path.Append(stem.data(), uint32_t(stem.size()));
-    path.Append(StringBuffer::FromUtf8(stamp));
-    path.Append(u".png");
-    return path;
+    std::u16string tail = u"\\";
+    tail.append(stem);
+    tail.append(StringBuffer::FromUtf8(stamp).View());
+    tail.append(u".png");
+    return Paths::Below(StringBuffer(base.data(), uint32_t(base.size())), tail);
 }
 
 void PlayArea::SaveScreenshot(const StringBuffer& folder)

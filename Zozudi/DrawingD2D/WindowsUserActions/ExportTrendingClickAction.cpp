@@ -21,6 +21,7 @@
 #include "DrawingLib/PropertyDescriptors/BoolPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/StringPDTraits.h"
+#include "DrawingLib/Paths.h"
 
 namespace Drawing::Windows {
 
@@ -97,9 +98,10 @@ StringBuffer LocalStamp(const IDrawingApplication& application, int64_t now)
 // a second export in the same second finds the first one's name taken.
 StringBuffer FreeCsvPath(const StringBuffer& folder, const StringBuffer& name)
 {
-    StringBuffer path = StringBuffer::Formatted(u"%s\\%s.csv", folder, name);
+    // Joined, not formatted into the folder: a '%' in it stays a character.
+    StringBuffer path = Paths::Below(folder, StringBuffer::Formatted(u"\\%s.csv", name).View());
     for (uint32_t n = 2; Exists(ToNativePath(path.View())) && n < 100000; ++n)
-        path = StringBuffer::Formatted(u"%s\\%s_%u.csv", folder, name, n);
+        path = Paths::Below(folder, StringBuffer::Formatted(u"\\%s_%u.csv", name, n).View());
     return path;
 }
 
@@ -181,7 +183,7 @@ void ExportTrendingClickAction::Execute(IDrawingApplication* application, IPlayW
         throw Exception(StringBuffer::Formatted(
             u"The trend export's FileName \"%s\" must be one plain file name, without folders.", _fileName));
     const TrendExportFolders folders = GetTrendExportFolders();
-    const StringBuffer folder = StringBuffer::Formatted(u"%s%s", folders.pathRoot(), u"\\Data\\TRENDINGLOG");
+    const StringBuffer folder = Paths::Below(folders.pathRoot(), u"\\Data\\TRENDINGLOG");
     EnsureFolder(folder);
     StringBuffer name(_fileName);
     name.Append(LocalStamp(*application, HostOf(application).GetCurrentTime()));

@@ -119,7 +119,8 @@ TEST_F(ExportTrendingClickActionTest, ExportsIntoTheTrendingLogFolderUnderThePat
     EXPECT_EQ(Run(), u"");
     chart->GetCsvExport().Wait();
     EXPECT_EQ(Exported(), QStringList{kStampedName + ".csv"});
-    EXPECT_EQ(Q(action->GetLastPath()), root.path() + "\\Data\\TRENDINGLOG\\" + kStampedName + ".csv");
+    // Below a native path root, in its separators.
+    EXPECT_EQ(Q(action->GetLastPath()), root.path() + "/Data/TRENDINGLOG/" + kStampedName + ".csv");
     EXPECT_TRUE(logged.empty());
 }
 
