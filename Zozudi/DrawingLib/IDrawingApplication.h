@@ -9,20 +9,11 @@
 #include "DrawingLib/IFileChangeNotificationToken.h"
 #include "DrawingLib/IImage.h"
 #include "DrawingLib/ITextLayout.h"
+#include "DrawingLib/LocalTime.h"
 #include "DrawingLib/RefCountedPtr.h"
 #include "DrawingLib/StringBuffer.h"
 
 namespace Drawing {
-
-// A calendar time of the computer's time zone, as the C library's local-time conversion gives it.
-struct LocalTime {
-    int32_t year;   // e.g. 1970
-    int32_t month;  // 1-12
-    int32_t day;    // 1-31
-    int32_t hour;   // 0-23
-    int32_t minute; // 0-59
-    int32_t second; // 0-60
-};
 
 class ColorTable;
 class Element;

@@ -103,6 +103,16 @@ TEST_F(EditorAppTest, TheHostAnswersItsFixedOperationsAsTheTableSays)
     EXPECT_EQ(out, 99u);
 }
 
+// The C library converts this instant, but its year does not fit a LocalTime's: once it came back as a year
+// below -2 000 000 000.
+TEST_F(EditorAppTest, ATimeWhoseYearDoesNotFitIsNotConverted)
+{
+    EditorApp& host = Start();
+    Drawing::LocalTime local{};
+    EXPECT_FALSE(host.GetLocalTime(67'768'007'790'477'456, local));
+    EXPECT_TRUE(host.GetLocalTime(0, local));
+}
+
 TEST_F(EditorAppTest, OperationsTheEditorDoesNotOfferThrowWithTheirTexts)
 {
     EditorApp& host = Start();

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QWidget>
 #include <array>
-#include <cerrno>
 #include <chrono>
 #include <ctime>
 #include <set>
@@ -430,32 +429,12 @@ void EditorApp::OnElementDescriptorsChanged(Drawing::Element*)
 
 bool EditorApp::GetLocalTime(int64_t secondsSince1970, Drawing::LocalTime& out) const
 {
-    const auto time = static_cast<std::time_t>(secondsSince1970);
-    std::tm local{};
-    if (localtime_r(&time, &local) == nullptr)
-        return false;
-    out = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
-    return true;
+    return Drawing::ConvertToLocalTime(secondsSince1970, out);
 }
 
 bool EditorApp::GetTimeFromLocalTime(const Drawing::LocalTime& local, int64_t& secondsSince1970) const
 {
-    std::tm calendar{};
-    calendar.tm_year = local.year - 1900;
-    calendar.tm_mon = local.month - 1;
-    calendar.tm_mday = local.day;
-    calendar.tm_hour = local.hour;
-    calendar.tm_min = local.minute;
-    calendar.tm_sec = local.second;
-    // The zone's rules decide whether daylight saving applies.
-    calendar.tm_isdst = -1;
-    errno = 0;
-    const std::time_t time = std::mktime(&calendar);
-    // -1 is also one second before 1970.
-    if (time == static_cast<std::time_t>(-1) && errno != 0)
-        return false;
-    secondsSince1970 = static_cast<int64_t>(time);
-    return true;
+    return Drawing::ConvertFromLocalTime(local, secondsSince1970);
 }
 
 bool EditorApp::IsDebuggerPresent() const

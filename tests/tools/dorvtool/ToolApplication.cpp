@@ -6,8 +6,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
-#include <limits>
 
 #include "support/ZipArchive.h"
 
@@ -146,30 +144,10 @@ bool ToolApplication::ReadFileFromZip(const Drawing::StringBuffer& archivePath, 
 
 bool ToolApplication::GetLocalTime(int64_t secondsSince1970, Drawing::LocalTime& out) const
 {
-    const time_t time = static_cast<time_t>(secondsSince1970);
-    std::tm local{};
-    // The year field counts from 1900 and may not hold the calendar year.
-    if (localtime_r(&time, &local) == nullptr || local.tm_year > std::numeric_limits<int>::max() - 1900)
-        return false;
-    out = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
-    return true;
+    return Drawing::ConvertToLocalTime(secondsSince1970, out);
 }
 
 bool ToolApplication::GetTimeFromLocalTime(const Drawing::LocalTime& local, int64_t& secondsSince1970) const
 {
-    std::tm calendar{};
-    calendar.tm_year = local.year - 1900;
-    calendar.tm_mon = local.month - 1;
-    calendar.tm_mday = local.day;
-    calendar.tm_hour = local.hour;
-    calendar.tm_min = local.minute;
-    calendar.tm_sec = local.second;
-    calendar.tm_isdst = -1;
-    errno = 0;
-    const time_t time = mktime(&calendar);
-    // -1 is also one second before 1970.
-    if (time == static_cast<time_t>(-1) && errno != 0)
-        return false;
-    secondsSince1970 = static_cast<int64_t>(time);
-    return true;
+    return Drawing::ConvertFromLocalTime(local, secondsSince1970);
 }
