@@ -1286,7 +1286,9 @@ const QPainterPath& QtRenderer::ShapePath(const QRectF& box, float cornerRadius)
 
 void QtRenderer::DrawShadow(const Rect* rect, float, float, ShadowStyle style, float radius, uint32_t color)
 {
-    if (!Active() || !rect)
+    // A box of no finite size casts no shadow: of an infinitely wide one only its left strip would be left.
+    if (!Active() || !rect || !std::isfinite(rect->x) || !std::isfinite(rect->y) || !std::isfinite(rect->width) ||
+        !std::isfinite(rect->height))
         return;
     const float x = rect->x, y = rect->y, w = rect->width, h = rect->height, R = radius;
     std::vector<QRectF> strips;

@@ -4,7 +4,7 @@
 #include <bit>
 #include <cmath>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(KOVA_SCALAR_SCANS)
 #include <emmintrin.h>
 #endif
 
@@ -49,7 +49,7 @@ uint32_t ByteMul(uint32_t x, uint32_t a)
     return x | t;
 }
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(KOVA_SCALAR_SCANS)
 // The inverse of a colour's alpha, in every 16-bit lane.
 using Inverse = __m128i;
 

@@ -219,11 +219,12 @@ TEST(QtRendererFill, ShadowsOfUnusableSizesOrTransformsDrawNothingAndStayBounded
     const Matrix3x2 broken{nan, 0, 0, 1, 0, 0};
     r.SetTransform(&broken);
     r.DrawShadow(&box, 0, 0, ShadowStyle::SurroundingShadow, 5, 0xFF000000);
-    // An enormous zoom blurs no wider than a bound, over the visible part only.
+    // An enormous zoom blurs no wider than a bound, over the visible part only: this box lies far beyond it.
     const Matrix3x2 zoom = Matrix3x2::Scale(10000, 10000);
     r.SetTransform(&zoom);
     r.DrawShadow(&box, 0, 0, ShadowStyle::SurroundingShadow, 5, 0xFF000000);
-    SUCCEED();
+    RendererCanvas untouched(50, 50);
+    EXPECT_EQ(canvas.Finish(), untouched.Finish());
 }
 
 TEST(QtRendererFill, GlowBrushOpacityFollowsItsAlpha)
