@@ -216,7 +216,7 @@ bool KeyboardInput::OnPointerDown(uint32_t button, uint32_t flags, RefCountedPtr
         const PointF p = _zoomableWindow->ScreenToDrawing(x, y);
         const Rect b = _keyboardFrame->GetBounds();
         FrameRootElement* keypad = _keyboardFrame->GetInnerRootElement();
-        if (keypad != nullptr && p.x >= b.x && p.x < b.x + b.width && p.y >= b.y && p.y < b.y + b.height) {
+        if (keypad != nullptr && b.Contains(p)) {
             const float sx = keypad->GetWidth() != 0 ? b.width / keypad->GetWidth() : 1;
             const float sy = keypad->GetHeight() != 0 ? b.height / keypad->GetHeight() : 1;
             keypad->OnMouseButtonDown(_playWindow, true, (p.x - b.x) / sx, (p.y - b.y) / sy, captureOut);

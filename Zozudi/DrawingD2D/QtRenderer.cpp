@@ -21,6 +21,7 @@
 #include "DrawingD2D/PngResources.h"
 #include "DrawingD2D/ScanlineFiller.h"
 #include "DrawingD2D/VectorState.h"
+#include "DrawingLib/Angles.h"
 #include "DrawingLib/Assert.h"
 
 namespace Drawing::Windows {
@@ -1531,7 +1532,7 @@ void QtRenderer::PushClipRect(const Rect* rect, bool* axisAlignedOut)
     bool axisAligned = false;
     if (axisAlignedOut) {
         // Multiples of 90° keep a rectangle a rectangle: the cheap clip.
-        const float angle = std::atan2(-_transform.m21, _transform.m11) * (180.0f / 3.14159265f);
+        const float angle = std::atan2(-_transform.m21, _transform.m11) * DegreesPerRadian;
         const float a = std::fabs(angle);
         axisAligned = a < 1e-4f || std::fabs(a - 90) < 1e-4f || std::fabs(a - 180) < 1e-4f;
         *axisAlignedOut = axisAligned;

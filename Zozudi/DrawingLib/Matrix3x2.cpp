@@ -1,12 +1,13 @@
 #include "DrawingLib/Matrix3x2.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace Drawing {
 
 Matrix3x2 Matrix3x2::Rotation(float degrees)
 {
-    const double radians = degrees * 3.14159265358979323846 / 180.0;
+    const double radians = degrees * std::numbers::pi / 180.0;
     const float c = static_cast<float>(std::cos(radians));
     const float s = static_cast<float>(std::sin(radians));
     return {c, s, -s, c, 0, 0};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "DrawingLib/Assert.h"
 
@@ -95,7 +96,7 @@ void PathGeometry::ArcToBeziers(PointF start, const Segment& arc, std::vector<Se
         straight();
         return;
     }
-    const double phi = std::isfinite(arc.rotation) ? arc.rotation * 3.14159265358979323846 / 180.0 : 0;
+    const double phi = std::isfinite(arc.rotation) ? arc.rotation * std::numbers::pi / 180.0 : 0;
     const double cosPhi = std::cos(phi), sinPhi = std::sin(phi);
     const double hx = (x0 - x1) / 2, hy = (y0 - y1) / 2;
     const double xp = cosPhi * hx + sinPhi * hy;
@@ -123,7 +124,7 @@ void PathGeometry::ArcToBeziers(PointF start, const Segment& arc, std::vector<Se
     const double vx = (-xp - cxp) / rx, vy = (-yp - cyp) / ry;
     const double theta1 = angle(1, 0, ux, uy);
     double delta = angle(ux, uy, vx, vy);
-    const double twoPi = 2 * 3.14159265358979323846;
+    const double twoPi = 2 * std::numbers::pi;
     if (!std::isfinite(theta1) || !std::isfinite(delta)) {
         straight();
         return;

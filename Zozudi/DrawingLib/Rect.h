@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DrawingLib/PointF.h"
+
 namespace Drawing {
 
 // The rectangle of every drawing operation: origin and size, in the caller's coordinates.
@@ -32,6 +34,11 @@ struct Rect {
         result.UnionWith(other);
         return result;
     }
+
+    // Whether a point lies inside: the left and top edges belong to the rectangle, the right and bottom ones do
+    // not, so that rectangles side by side share no point.
+    bool Contains(float px, float py) const { return px >= x && px < x + width && py >= y && py < y + height; }
+    bool Contains(PointF p) const { return Contains(p.x, p.y); }
 
     friend bool operator==(const Rect&, const Rect&) = default;
 };

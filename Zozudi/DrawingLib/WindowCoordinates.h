@@ -12,6 +12,9 @@ struct RectF {
     float right = 0;
     float bottom = 0;
 
+    // The left and top edges belong to the rectangle, the right and bottom ones do not.
+    bool Contains(float x, float y) const { return x >= left && x < right && y >= top && y < bottom; }
+
     friend bool operator==(const RectF&, const RectF&) = default;
 };
 

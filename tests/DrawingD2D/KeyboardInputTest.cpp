@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -275,7 +276,7 @@ TEST_P(TurnedTextBoxTest, TypingIntoATextBoxInATurnedContainerTakesTheText)
     EXPECT_TRUE(EditorHarness::Type(*input.GetEditor(), u"Ab"));
     // The caret runs along the text's height: down the box, turned with it unless it is kept upright.
     const RectF caret = window.GetCaretRect();
-    const float radians = GetParam().caretAngle * 3.14159265f / 180;
+    const float radians = GetParam().caretAngle * std::numbers::pi_v<float> / 180;
     const float length = std::hypot(caret.right - caret.left, caret.bottom - caret.top);
     ASSERT_GT(length, 0);
     EXPECT_NEAR((caret.right - caret.left) / length, -std::sin(radians), 1e-3);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -109,7 +110,7 @@ std::vector<StrokerPolyline> StrokerPolylines()
         QPointF at(100, 100);
         for (int k = 0; k < 300; ++k) {
             seed = seed * 1103515245 + 12345;
-            const double angle = (seed >> 8) % 3600 / 10.0 * M_PI / 180;
+            const double angle = (seed >> 8) % 3600 / 10.0 * std::numbers::pi / 180;
             const double length = 0.5 + (seed >> 20) % 40;
             at += QPointF(length * std::cos(angle), length * std::sin(angle));
             walk.points.push_back(at);

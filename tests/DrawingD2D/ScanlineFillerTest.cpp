@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <numbers>
 
 #include <QPainter>
 #include <QPainterPath>
@@ -101,7 +102,7 @@ QPainterPath Star(QPointF centre, double radius, int spikes, Qt::FillRule rule)
     path.setFillRule(rule);
     const int step = spikes / 2 - 1; // jumps across, so the edges cross
     for (int i = 0; i <= spikes; ++i) {
-        const double angle = 2 * M_PI * (i * step % spikes) / spikes;
+        const double angle = 2 * std::numbers::pi * (i * step % spikes) / spikes;
         const QPointF p = centre + QPointF(radius * std::cos(angle), radius * std::sin(angle));
         if (i == 0)
             path.moveTo(p);

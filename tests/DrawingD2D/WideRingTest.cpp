@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <string>
 
 #include "DrawingLib/Elements/RadarChart.h"
@@ -79,7 +80,7 @@ TEST(WideRingTest, AFilledWideRingMatchesQtsStrokeButForItsSmoothedEdges)
         EXPECT_GT(inkA, 0);
         // Across each dash end, a pixel's shift of the pen's width.
         const int dashEnds =
-            c.style == LineStyle::Dashed ? 2 * static_cast<int>(std::ceil(2 * 3.14159 * c.radius / (12 * c.width))) : 0;
+            c.style == LineStyle::Dashed ? 2 * static_cast<int>(std::ceil(2 * std::numbers::pi * c.radius / (12 * c.width))) : 0;
         EXPECT_LE(opposite, 4 + dashEnds * static_cast<int>(std::ceil(c.width)))
             << "ink " << inkA / 255 << " vs " << inkB / 255;
         EXPECT_NEAR(inkB, inkA, 0.01 * inkA + 255 * 20);

@@ -12,11 +12,6 @@ Font BoxFont(BoxText text)
     return Font{StringBuffer(u"Segoe UI"), 10, text == BoxText::Title};
 }
 
-bool Contains(const RectF& rect, float x, float y)
-{
-    return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
-}
-
 void FillArea(IRenderer& renderer, uint32_t color, const RectF& area, float radius)
 {
     const Rect rect{area.left, area.top, area.right - area.left, area.bottom - area.top};

@@ -24,9 +24,6 @@ inline constexpr uint32_t BoxBackground = 0xBFFFFFFF;
 enum class BoxText { Title, Line };
 Font BoxFont(BoxText text);
 
-// Left and top edges belong to the rectangle, right and bottom edges do not.
-bool Contains(const RectF& rect, float x, float y);
-
 // Fills the area, corners rounded by the radius.
 void FillArea(IRenderer& renderer, uint32_t color, const RectF& area, float radius);
 // Strokes a line of the width centred on the rectangle's edges, corners rounded on that line.

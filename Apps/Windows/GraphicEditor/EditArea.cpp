@@ -942,7 +942,7 @@ Element* EditArea::FindElementAt(uint32_t* hitKind, PointF point)
         const PointF p = ScreenToDrawing(point.x, point.y);
         for (FloatingFrame* frame : GetFloatingFrames()) {
             const Rect b = frame->GetBounds();
-            if (IsFloatingFrameShown(frame) && p.x >= b.x && p.x < b.x + b.width && p.y >= b.y && p.y < b.y + b.height)
+            if (IsFloatingFrameShown(frame) && b.Contains(p))
                 return nullptr;
         }
     }

@@ -95,14 +95,14 @@ void FramePropertyWindowManager::Draw(IRenderer& renderer, std::vector<StringBuf
 
 int32_t FramePropertyWindowManager::HitTest(IRenderer&, float x, float y)
 {
-    if (!Contains(_boxRect, x, y))
+    if (!_boxRect.Contains(x, y))
         return HitOutside;
-    if (Contains(CloseBoxRect(), x, y))
+    if (CloseBoxRect().Contains(x, y))
         return HitCloseBox;
-    if (Contains(_titleRect, x, y))
+    if (_titleRect.Contains(x, y))
         return HitTitle;
     for (size_t i = 0; i < _itemRects.size(); ++i) {
-        if (Contains(_itemRects[i], x, y))
+        if (_itemRects[i].Contains(x, y))
             return static_cast<int32_t>(i);
     }
     return HitBox;

@@ -202,8 +202,8 @@ uint32_t HintManager::HitTest(IRenderer& renderer, float x, float y)
     const float canvasHeight = GetCanvasSize(renderer).height;
     auto it = _hintsToShow.begin();
     for (size_t i = 0; i < ShownCount(); ++i, ++it) {
-        if (Contains(BoxRect(**it, canvasHeight), x, y))
-            return Contains(CloseBoxRect(**it, canvasHeight), x, y) ? HitCloseBox : HitHint;
+        if (BoxRect(**it, canvasHeight).Contains(x, y))
+            return CloseBoxRect(**it, canvasHeight).Contains(x, y) ? HitCloseBox : HitHint;
     }
     return HitNothing;
 }
@@ -213,7 +213,7 @@ bool HintManager::OnMouseUp(IRenderer& renderer, uint32_t, float x, float y)
     const float canvasHeight = GetCanvasSize(renderer).height;
     auto it = _hintsToShow.begin();
     for (size_t i = 0; i < ShownCount(); ++i, ++it) {
-        if (!Contains(CloseBoxRect(**it, canvasHeight), x, y))
+        if (!CloseBoxRect(**it, canvasHeight).Contains(x, y))
             continue;
         renderer.InvalidateRect(nullptr);
         const uint32_t id = (*it)->_id;

@@ -24,11 +24,6 @@ constexpr ColorId floatingFrameBackgroundColor = 34;
 constexpr uint32_t panGestureId = 4;
 constexpr float borderWidth = 1.0f;
 
-bool Contains(const Rect& r, float x, float y)
-{
-    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
-}
-
 void ClampInto(float& position, float size, float visibleStart, float visibleSize)
 {
     if (position < visibleStart)
@@ -187,8 +182,8 @@ Rect FloatingFrameList::Place(float width, float height, const Rect& a, float dx
     float x = a.x + a.width / 2 + dx - width / 2;
     float y = a.y + a.height / 2 + dy - height / 2;
     const Rect frame{x, y, width, height};
-    const bool coversOpener = Contains(frame, a.x, a.y) && Contains(frame, a.x + a.width, a.y) &&
-                              Contains(frame, a.x, a.y + a.height) && Contains(frame, a.x + a.width, a.y + a.height);
+    const bool coversOpener = frame.Contains(a.x, a.y) && frame.Contains(a.x + a.width, a.y) &&
+                              frame.Contains(a.x, a.y + a.height) && frame.Contains(a.x + a.width, a.y + a.height);
     if (coversOpener) {
         ClampInto(x, width, v.x, v.width);
         ClampInto(y, height, v.y, v.height);
@@ -302,7 +297,7 @@ bool FloatingFrameList::OnMouseWheel(IPlayWindow* window, bool playing, int32_t 
         frames.push_back(info->frame);
     for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
         FloatingFrame* frame = it->Get();
-        if (!Contains(frame->GetBounds(), x, y) || !frame->OnMouseWheel(window, playing, x, y, delta))
+        if (!frame->GetBounds().Contains(x, y) || !frame->OnMouseWheel(window, playing, x, y, delta))
             continue;
         consumed = true;
         auto listed = Find(frame);
@@ -321,7 +316,7 @@ void FloatingFrameList::OnMouseButtonDown(float x, float y, RefCountedPtr<Elemen
         if (i >= _floatingFrames.size())
             continue;
         FloatingFrame* frame = _floatingFrames[i]->frame.Get();
-        if (Contains(frame->GetBounds(), x, y)) {
+        if (frame->GetBounds().Contains(x, y)) {
             target = _floatingFrames[i]->frame;
             break;
         }
@@ -343,7 +338,7 @@ void FloatingFrameList::OnGesture(const GestureArgs& gesture, float x, float y, 
     capturingOut.Reset();
     for (size_t i = _floatingFrames.size(); i-- > 0;) {
         RefCountedPtr<FloatingFrame> frame = _floatingFrames[i]->frame;
-        if (!Contains(frame->GetBounds(), x, y))
+        if (!frame->GetBounds().Contains(x, y))
             continue;
         Raise(i);
         if (gesture.id == panGestureId)

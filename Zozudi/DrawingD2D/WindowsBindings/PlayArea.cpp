@@ -910,7 +910,7 @@ bool PlayArea::OnGesture(const GestureArgs& gesture, PointF screenPoint)
         // The frame under the finger took it; a frame's gesture is not reported as handled.
         for (FloatingFrame* frame : _floatingFrames->GetFloatingFrames()) {
             const Rect b = frame->GetBounds();
-            if (p.x >= b.x && p.x < b.x + b.width && p.y >= b.y && p.y < b.y + b.height)
+            if (b.Contains(p))
                 return false;
         }
     }

@@ -63,17 +63,12 @@ void SetMenuPath(Object& list, PropertyDescriptor& descriptor, FloatingFrame& me
     list.OnPropertyChanged(args);
 }
 
-bool IsInRect(const Rect& r, float x, float y)
-{
-    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
-}
-
 bool RowMenuPressSelects(const ListView& list, FloatingFrame& menu, IPlayWindow* window, bool playing, float x,
                          float y)
 {
     if (!playing)
         return false;
-    if (IsInRect(list.GetBounds(), x, y) && !list.AreUserActionsLocked())
+    if (list.GetBounds().Contains(x, y) && !list.AreUserActionsLocked())
         return true;
     CloseContextMenu(menu, window);
     return false;
@@ -83,7 +78,7 @@ void ReleaseOnRowMenu(ListView& list, FloatingFrame& menu, IPlayWindow* window, 
                       bool allowMenu, bool recordRow, uint32_t timeOut)
 {
     if (!playing || window == nullptr || !allowMenu || menu.GetOwnPath().IsEmpty() ||
-        IsInRect(list.GetScrollBar().bounds, x, y))
+        list.GetScrollBar().bounds.Contains(x, y))
         return;
     CloseContextMenu(menu, window);
     if (recordRow)

@@ -56,9 +56,6 @@ void ShowRowContextMenu(RectangularElement& list, FloatingFrame& menu, IPlayWind
 // A list's FileName: the path of its menu's drawing, the list notified around a change.
 void SetMenuPath(Object& list, PropertyDescriptor& descriptor, FloatingFrame& menu, const StringBuffer& path);
 
-// Left and top edges inside, right and bottom outside.
-bool IsInRect(const Rect& r, float x, float y);
-
 // The press on a list with a row menu: true when the list view takes it, that is a playing press inside the
 // list while user actions are unlocked; any other playing press closes the menu. The editor's design-time
 // press carries no button: it selects no row and leaves the menu, which only a playing window shows, alone.

@@ -191,7 +191,7 @@ int64_t ChannelXXXList::GetPressedRecordIndex() const
     return int64_t{GetSelectedRow()} - static_cast<int64_t>(_rhythm.firstFetchedRow);
 }
 
-bool ChannelXXXList::IsInScrollBar(float x, float y) const { return IsInRect(GetScrollBar().bounds, x, y); }
+bool ChannelXXXList::IsInScrollBar(float x, float y) const { return GetScrollBar().bounds.Contains(x, y); }
 
 // ---- Data provider and translation ----
 

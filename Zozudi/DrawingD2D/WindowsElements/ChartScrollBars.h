@@ -106,11 +106,6 @@ inline Rect ScrollBarStrip(const Rect& chart, float height)
 void InvalidateChart(RectangularElement& chart, const ScrollBars& bars, SavedScroll& saved);
 void InvalidateScrollBar(RectangularElement& chart, const ScrollBar& bar, SavedScroll& saved);
 
-inline bool Contains(const Rect& r, float x, float y)
-{
-    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
-}
-
 // A move and a release reach a chart's bar only while one of its parts is pressed, and only while playing; a
 // release answers whether it reached the bar (the chart then repaints).
 void MoveOnScrollBar(ScrollBar* bar, bool playing, float x, float y);

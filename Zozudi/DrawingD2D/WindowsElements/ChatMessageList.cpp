@@ -473,7 +473,7 @@ void ChatMessageList::OnMouseButtonUp(IPlayWindow* window, bool playing, float x
     const ChatMessage* message = GetSelectedMessage();
     if (message == nullptr) {
         CloseContextMenu(*_contextMenu, window);
-    } else if (_allowContextMenu && !GetFileName().IsEmpty() && !IsInRect(_scrollBar.bounds, x, y)) {
+    } else if (_allowContextMenu && !GetFileName().IsEmpty() && !_scrollBar.bounds.Contains(x, y)) {
         CloseContextMenu(*_contextMenu, window);
         OpenContextMenu(window, *message, x, y);
     }

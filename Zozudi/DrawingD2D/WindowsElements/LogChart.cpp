@@ -299,7 +299,7 @@ void LogChart::OnPlotPressed(float x, float y)
         if (it == _closeBoxes.end())
             continue;
         const Rect& r = it->second;
-        if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height) {
+        if (r.Contains(x, y)) {
             _closeBoxes.erase(it);
             RemovePlayModeRunAt(i);
             Invalidate();

@@ -69,7 +69,7 @@ void OverviewListBase::OnPlayStarted()
     StartRefreshing();
 }
 
-bool OverviewListBase::IsInRows(float x, float y) const { return IsInRect(GetRowArea(), x, y); }
+bool OverviewListBase::IsInRows(float x, float y) const { return GetRowArea().Contains(x, y); }
 
 void OverviewListBase::CaptureRowPress(float y, RefCountedPtr<Element>& capturingElementOut)
 {

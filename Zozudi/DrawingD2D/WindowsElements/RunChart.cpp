@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <numbers>
 #include <random>
 
 #include "DrawingD2D/WindowsElements/ChartChannelBindings.h"
@@ -433,7 +434,7 @@ void RunChart::OnPlayStopped()
 
 bool RunChart::IsInBounds(float x, float y) const
 {
-    return ChartPainting::Contains(GetBounds(), x, y);
+    return GetBounds().Contains(x, y);
 }
 
 void RunChart::OnMouseMove(IPlayWindow* window, bool playing, float x, float y)
@@ -457,7 +458,7 @@ void RunChart::OnMouseButtonDown(IPlayWindow* window, bool playing, float x, flo
     ScrollBar* bar = GetScrollBar(window);
     if (bar == nullptr)
         return;
-    if (ChartPainting::Contains(bar->bounds, x, y)) {
+    if (bar->bounds.Contains(x, y)) {
         // One press, one step: the press reaches the scroll bar once.
         if (ChartPainting::PressOnScrollBar(*bar, x, y)) {
             capturingElementOut = RefCountedPtr<Element>(this, addRef);
@@ -467,7 +468,7 @@ void RunChart::OnMouseButtonDown(IPlayWindow* window, bool playing, float x, flo
     }
     for (size_t i = 0; i < _playModeRuns.size();) {
         const auto it = _legendHitAreas.find(_playModeRuns[i].Get());
-        if (it != _legendHitAreas.end() && ChartPainting::Contains(it->second, x, y)) {
+        if (it != _legendHitAreas.end() && it->second.Contains(x, y)) {
             _legendHitAreas.erase(it);
             RemovePlayModeRunAt(i, true);
         } else {
@@ -818,7 +819,7 @@ void RunChart::DrawReadout(IRenderer* renderer, const DrawContext& context, cons
     const ScrollBar* bar = GetScrollBar(context.playWindow);
     if (runs.empty() || bar == nullptr)
         return;
-    if (ChartPainting::Contains(bar->bounds, _cursor.at.x, _cursor.at.y))
+    if (bar->bounds.Contains(_cursor.at.x, _cursor.at.y))
         return;
     const int64_t now = Now();
     const int64_t nowTicks = NowTicks();
@@ -869,7 +870,7 @@ void RunChart::DrawPreview(IRenderer* renderer, const DrawContext& context, cons
         float firstX = 0;
         float lastX = 0;
         for (int64_t t = now; t >= start; t -= stepMs * NsPerMs) {
-            const double phase = 2 * 3.141592653589793 * static_cast<double>(i + 1) * static_cast<double>(now - t) /
+            const double phase = 2 * std::numbers::pi * static_cast<double>(i + 1) * static_cast<double>(now - t) /
                                  static_cast<double>(shownNs);
             const float angle = static_cast<float>(phase) + static_cast<float>(i) * 123.456f;
             const float v = (std::sin(angle) * (top - bottom) + bottom + top) * 0.5f;

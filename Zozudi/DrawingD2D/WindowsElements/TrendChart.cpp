@@ -523,7 +523,7 @@ float TrendChart::GetPlotBottom() const
 
 bool TrendChart::IsInBounds(float x, float y) const
 {
-    return ChartPainting::Contains(GetBounds(), x, y);
+    return GetBounds().Contains(x, y);
 }
 
 bool TrendChart::IsInPlot(float x, float y) const
@@ -901,7 +901,7 @@ void TrendChart::DrawReadout(IRenderer* renderer, const DrawContext& context)
     const ScrollBar* bar = GetScrollBar(context.playWindow);
     if (bar == nullptr)
         return;
-    if (ChartPainting::Contains(bar->bounds, _cursor.at.x, _cursor.at.y))
+    if (bar->bounds.Contains(_cursor.at.x, _cursor.at.y))
         return;
     const auto window = ComputeWindow(Now(), IsFileTrending());
     if (!window)

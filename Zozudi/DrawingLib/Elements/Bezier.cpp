@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "DrawingLib/Angles.h"
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/DrawContext.h"
 #include "DrawingLib/Elements/DrawingHelpers.h"
@@ -400,7 +401,7 @@ void Bezier::FlipVertical(float axisY)
 
 void Bezier::Rotate(float cx, float cy, float degrees)
 {
-    const float radians = degrees * 0.017453292f;
+    const float radians = degrees * RadiansPerDegree;
     const float c = std::cos(radians);
     const float s = std::sin(radians);
     for (uint32_t i = 0; i < GetPointCount(); ++i) {

@@ -616,8 +616,7 @@ void Button::RunActions(IPlayWindow* window, const UserActionList& list)
 void Button::OnMouseButtonDown(IPlayWindow* window, bool playing, float x, float y,
                                RefCountedPtr<Element>& capturingElementOut)
 {
-    const Rect b = GetBounds();
-    if (x < b.x || x >= b.x + b.width || y < b.y || y >= b.y + b.height || !playing || AreUserActionsLocked())
+    if (!GetBounds().Contains(x, y) || !playing || AreUserActionsLocked())
         return;
     SetPressed(true);
     capturingElementOut = RefCountedPtr<Element>(this, addRef);

@@ -303,7 +303,7 @@ void ChannelListInputBox::OnMouseButtonDown(IPlayWindow* window, bool playing, f
                                             RefCountedPtr<Element>& capturingElementOut)
 {
     const Rect b = GetBounds();
-    const bool inside = x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height;
+    const bool inside = b.Contains(x, y);
     if (!inside || !playing || window == nullptr || !CanTakeKeyboardInput())
         return;
     window->SetKeyboardInputElement(this, &OnTextEntered, this, UsesDefaultOnScreenKeyboard());

@@ -220,7 +220,7 @@ void CheckBox::OnMouseButtonDown(IPlayWindow*, bool playing, float x, float y,
                                  RefCountedPtr<Element>& capturingElementOut)
 {
     const Rect b = GetBounds();
-    if (x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height && playing && !AreUserActionsLocked())
+    if (b.Contains(x, y) && playing && !AreUserActionsLocked())
         capturingElementOut = RefCountedPtr<Element>(this, addRef);
 }
 

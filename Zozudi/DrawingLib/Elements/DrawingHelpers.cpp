@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "DrawingLib/Angles.h"
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Elements/Button.h"
 #include "DrawingLib/Elements/Frame.h"
@@ -79,8 +80,8 @@ Rect AlignTextLayout(const Rect& box, HorzAlignment horizontal, VertAlignment ve
 Matrix3x2 GetUprightTransform(const Matrix3x2& transform, const Rect& bounds)
 {
     // The angle goes through degrees and back, as the stored drawings were made with.
-    const float angle =
-        static_cast<float>(std::atan2(-transform.m21, transform.m11) * 57.2957763671875 * -0.01745329238474369);
+    const float angle = static_cast<float>(std::atan2(-transform.m21, transform.m11) * double{DegreesPerRadian} *
+                                           -double{RadiansPerDegree});
     const float c = std::cos(angle);
     const float s = std::sin(angle);
     const float cx = bounds.x + bounds.width / 2;

@@ -241,9 +241,7 @@ bool Element::OnMouseWheel(IPlayWindow* window, bool playing, float x, float y, 
         if (rectangular == nullptr)
             continue;
         const PointF q = Matrix3x2::Invert(child->GetLocalTransform()).TransformPoint(p);
-        const Rect bounds = rectangular->GetBounds();
-        if (q.x >= bounds.x && q.x < bounds.x + bounds.width && q.y >= bounds.y && q.y < bounds.y + bounds.height &&
-            child->OnMouseWheel(window, playing, q.x, q.y, delta))
+        if (rectangular->GetBounds().Contains(q) && child->OnMouseWheel(window, playing, q.x, q.y, delta))
             return true;
     }
     return false;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "DrawingLib/Angles.h"
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Colors/ColorTable.h"
 #include "DrawingLib/DrawContext.h"
@@ -19,12 +20,6 @@
 namespace Drawing {
 
 DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Ellipse");
-
-namespace {
-
-constexpr float DegreesToRadians = 0.017453292f;
-
-} // namespace
 
 struct EllipseDescriptors {
     using E = Ellipse;
@@ -142,8 +137,8 @@ PathGeometry Ellipse::BuildArc(float rx, float ry, bool filled, bool closeToCent
         geometry.EndFigure(true);
         return geometry;
     }
-    const float b = _arcBegin * DegreesToRadians;
-    const float e = b + _arcLength * DegreesToRadians;
+    const float b = _arcBegin * RadiansPerDegree;
+    const float e = b + _arcLength * RadiansPerDegree;
     const PointF start{_centerX + std::cos(b) * rx, _centerY + std::sin(b) * ry};
     const PointF end{_centerX + std::cos(e) * rx, _centerY + std::sin(e) * ry};
     // A negative radius mirrors the arc, which turns its direction.
@@ -272,7 +267,7 @@ void Ellipse::SetLocation(float x, float y)
 PointF Ellipse::GetGrabHandlePosition(uint32_t handle) const
 {
     DRAWING_ASSERT(handle < 360 / GrabHandleStepDegrees, u"grabHandleIndex < 360 / GrabHandleStepDegrees");
-    const float a = static_cast<float>(handle * GrabHandleStepDegrees) * DegreesToRadians;
+    const float a = static_cast<float>(handle * GrabHandleStepDegrees) * RadiansPerDegree;
     return {_centerX + std::cos(a) * _radiusX, _centerY + std::sin(a) * _radiusY};
 }
 

@@ -113,7 +113,7 @@ void FloatingFrame::OnMouseButtonDown(IPlayWindow* window, bool playing, float x
     if (capturingElementOut != nullptr)
         return;
     const Rect b = GetBounds();
-    if (!playing || !(x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height))
+    if (!playing || !b.Contains(x, y))
         return;
     capturingElementOut = RefCountedPtr<Element>(this, addRef);
     _dragging = true;

@@ -579,7 +579,7 @@ void Frame::OnMouseButtonDown(IPlayWindow* window, bool playing, float x, float 
 {
     const Rect b = GetBounds();
     PointF inner;
-    if (!(x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height) || !playing || AreUserActionsLocked() ||
+    if (!b.Contains(x, y) || !playing || AreUserActionsLocked() ||
         !MapToInner(x, y, inner))
         return;
     _innerRootElement->Element::OnMouseButtonDown(window, playing, inner.x, inner.y, capturingElementOut);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "DrawingLib/Angles.h"
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Colors/ColorTable.h"
 #include "DrawingLib/DrawContext.h"
@@ -17,13 +18,6 @@
 namespace Drawing {
 
 DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Line");
-
-namespace {
-
-constexpr float DegreesToRadians = 0.017453292f;
-constexpr float RadiansToDegrees = 57.295776f;
-
-} // namespace
 
 struct LineDescriptors {
     using L = Line;
@@ -139,12 +133,12 @@ void Line::SetPolarLength(float length)
 
 float Line::GetPolarAngle() const
 {
-    return std::atan2(_y1 - _y0, _x1 - _x0) * RadiansToDegrees;
+    return std::atan2(_y1 - _y0, _x1 - _x0) * DegreesPerRadian;
 }
 
 void Line::SetPolarAngle(float degrees)
 {
-    const float a = degrees * DegreesToRadians;
+    const float a = degrees * RadiansPerDegree;
     const float length = GetPolarLength();
     SetEndPoints(_x0, _y0, _x0 + std::cos(a) * length, _y0 + std::sin(a) * length);
 }
@@ -241,7 +235,7 @@ void Line::FlipVertical(float c)
 
 void Line::Rotate(float cx, float cy, float degrees)
 {
-    const float a = degrees * DegreesToRadians;
+    const float a = degrees * RadiansPerDegree;
     const float cosA = std::cos(a), sinA = std::sin(a);
     const auto turn = [&](float x, float y) {
         return PointF{cosA * (x - cx) - sinA * (y - cy) + cx, sinA * (x - cx) + cosA * (y - cy) + cy};

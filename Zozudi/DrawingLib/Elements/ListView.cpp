@@ -25,12 +25,6 @@ namespace {
 constexpr int64_t wheelLines = 3;
 constexpr float infoTextPadding = 4.0f;
 
-// Left and top edges inside, right and bottom outside.
-bool Contains(const Rect& r, float x, float y)
-{
-    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
-}
-
 RefCountedPtr<ITextLayout> MakeLayout(const StringBuffer& text, const Font& font)
 {
     IDrawingApplication* application = GetDrawingApplication();
@@ -460,7 +454,7 @@ void ListView::OnMouseButtonDown(IPlayWindow*, bool playing, float x, float y,
 {
     if (!playing)
         return;
-    if (Contains(_scrollBar.bounds, x, y)) {
+    if (_scrollBar.bounds.Contains(x, y)) {
         _scrollBar.OnMouseButtonDown(x, y);
         if (_scrollBar.GetPressedPart() != ScrollBar::PartNone)
             capturingElementOut = RefCountedPtr<Element>(this, addRef);
@@ -468,7 +462,7 @@ void ListView::OnMouseButtonDown(IPlayWindow*, bool playing, float x, float y,
     }
     const Rect rowArea = GetRowArea();
     int64_t row = -1;
-    if (Contains(rowArea, x, y)) {
+    if (rowArea.Contains(x, y)) {
         capturingElementOut = RefCountedPtr<Element>(this, addRef);
         if (_rowHeight > 0) {
             const double r = std::trunc(static_cast<double>(y - rowArea.y) / static_cast<double>(_rowHeight));

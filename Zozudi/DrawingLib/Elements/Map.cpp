@@ -5,6 +5,7 @@
 #include <deque>
 #include <vector>
 
+#include "DrawingLib/Angles.h"
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Bindings/Binding.h"
 #include "DrawingLib/DrawContext.h"
@@ -31,7 +32,6 @@ DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Map");
 
 namespace {
 
-constexpr float DegreesToRadians = 3.14159265f / 180;
 // Half the side of a trail dot, in map units; also the margin of a repainted segment.
 constexpr float DotHalfSize = 1.5f;
 // A zoom ends this long after the last wheel step; the camera values are written back then.
@@ -239,7 +239,7 @@ Matrix3x2 Map::GetTransform() const
 {
     const Rect b = GetBounds();
     const float scale = b.width / _cameraViewWidth;
-    const float theta = _cameraRotation * DegreesToRadians;
+    const float theta = _cameraRotation * RadiansPerDegree;
     const float c = scale * std::cos(theta);
     const float s = scale * std::sin(theta);
     const float cx = b.x + b.width / 2;
@@ -254,7 +254,7 @@ PointF Map::ElementToMap(float x, float y) const
     const float scale = b.width / _cameraViewWidth;
     const float ox = (x - (b.x + b.width / 2)) / scale;
     const float oy = (y - (b.y + b.height / 2)) / scale;
-    const float theta = _cameraRotation * DegreesToRadians;
+    const float theta = _cameraRotation * RadiansPerDegree;
     const float c = std::cos(theta);
     const float s = std::sin(theta);
     return {_cameraX + ox * c + oy * s, _cameraY - ox * s + oy * c};
@@ -449,7 +449,7 @@ void Map::OnMouseButtonDown(IPlayWindow*, bool playing, float x, float y, RefCou
 {
     // Children never get the press: the map keeps the pointer for panning.
     const Rect b = GetBounds();
-    if (!playing || AreUserActionsLocked() || !(x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height))
+    if (!playing || AreUserActionsLocked() || !b.Contains(x, y))
         return;
     _panLast = {x, y};
     _pan = BeginGesture();
@@ -464,7 +464,7 @@ void Map::OnMouseMove(IPlayWindow* window, bool, float x, float y)
     const float k = _cameraViewWidth / GetWidth();
     const float dx = (_panLast.x - x) * k;
     const float dy = (_panLast.y - y) * k;
-    const float theta = _cameraRotation * DegreesToRadians;
+    const float theta = _cameraRotation * RadiansPerDegree;
     const float c = std::cos(theta);
     const float s = std::sin(theta);
     // Turned back by the camera's rotation, so the content follows the pointer at any angle.

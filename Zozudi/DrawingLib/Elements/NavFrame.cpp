@@ -67,11 +67,6 @@ std::unordered_map<StringBuffer, uint32_t, StringBufferHash>& SavedIndices()
 constexpr float StripWidth = 20;
 constexpr uint32_t SlideDuration = 250;
 
-bool Contains(const Rect& r, float x, float y)
-{
-    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
-}
-
 } // namespace
 
 struct NavFrameDescriptors {
@@ -404,9 +399,9 @@ void NavFrame::OnMouseButtonDown(IPlayWindow* window, bool playing, float x, flo
     const Rect b = GetBounds();
     const uint32_t index = ClampedIndex();
     const uint32_t last = _addressList.empty() ? 0 : static_cast<uint32_t>(_addressList.size() - 1);
-    if (Contains({b.x, b.y, StripWidth, b.height}, x, y) && index > 0) {
+    if (Rect{b.x, b.y, StripWidth, b.height}.Contains(x, y) && index > 0) {
         NavigateToIndex(index - 1);
-    } else if (Contains({b.x + b.width - StripWidth, b.y, StripWidth, b.height}, x, y) && index < last) {
+    } else if (Rect{b.x + b.width - StripWidth, b.y, StripWidth, b.height}.Contains(x, y) && index < last) {
         NavigateToIndex(index + 1);
     } else {
         capturingElementOut.Reset();
@@ -420,12 +415,12 @@ void NavFrame::OnGesture(IPlayWindow* window, bool playing, const GestureArgs& g
     if (capturingElementOut || _animating || _addressList.size() < 2)
         return;
     const Rect b = GetBounds();
-    if (!Contains(b, x, y) && !_panning)
+    if (!b.Contains(x, y) && !_panning)
         return;
     const uint32_t index = ClampedIndex();
     const uint32_t last = static_cast<uint32_t>(_addressList.size() - 1);
     if ((gesture.flags & GestureBeginFlag) != 0) {
-        if (!Contains(b, x, y))
+        if (!b.Contains(x, y))
             return;
         _panStartX = x;
         _panStartY = y;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "DrawingLib/Angles.h"
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Colors/ColorTable.h"
 #include "DrawingLib/DrawContext.h"
@@ -21,8 +22,6 @@ namespace Drawing {
 DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/PolyLine");
 
 namespace {
-
-constexpr float DegreesToRadians = 0.017453292f;
 
 PolyLine* AsPolyLine(Object* object)
 {
@@ -410,7 +409,7 @@ void PolyLine::FlipVertical(float c)
 
 void PolyLine::Rotate(float cx, float cy, float degrees)
 {
-    const float a = degrees * DegreesToRadians;
+    const float a = degrees * RadiansPerDegree;
     const float cosA = std::cos(a), sinA = std::sin(a);
     for (uint32_t i = 0; i < _points.size(); ++i) {
         const float x = _points[i]->GetX() - cx, y = _points[i]->GetY() - cy;

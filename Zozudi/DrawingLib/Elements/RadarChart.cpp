@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <utility>
 #include <vector>
 
+#include "DrawingLib/Angles.h"
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/DrawContext.h"
 #include "DrawingLib/Elements/DrawingHelpers.h"
@@ -104,7 +106,7 @@ void AddBandFigure(PathGeometry& geometry, PointF centre, double inner, double o
 
 namespace {
 
-constexpr double Turn = 2 * 3.141592653589793;
+constexpr double Turn = 2 * std::numbers::pi;
 constexpr int RingPieces = 16;
 
 // One scale ring as a repaint meets it: its centre, radius and pen in drawing units, and the renderer that knows
@@ -455,7 +457,7 @@ void RadarChart::DistributeAngles()
 
 PointF RadarChart::GetCorner(const RadarChartPoint& point) const
 {
-    const float a = (point.GetPolarAngle() - 90.0f) * 0.017453292f;
+    const float a = (point.GetPolarAngle() - 90.0f) * RadiansPerDegree;
     return {_x + std::cos(a) * point.GetAmplitude(), _y + std::sin(a) * point.GetAmplitude()};
 }
 
@@ -496,7 +498,7 @@ void RadarChart::MoveGrabHandle(uint32_t handle, float x, float y, float, float)
     RadarChartPoint* point = _points[handle - 1].Get();
     const float dx = x - _x;
     const float dy = y - _y;
-    point->SetPolarAngle(static_cast<float>(std::atan2(dy, dx)) * 57.295776f + 90.0f);
+    point->SetPolarAngle(static_cast<float>(std::atan2(dy, dx)) * DegreesPerRadian + 90.0f);
     point->SetAmplitude(std::sqrt(dx * dx + dy * dy));
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "DrawingLib/Angles.h"
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Elements/IContainer.h"
 #include "DrawingLib/IDrawingApplication.h"
@@ -124,7 +125,7 @@ namespace {
 // Clockwise on screen about (ox, oy), with the single-precision degree factor.
 Matrix3x2 RotationAbout(float degrees, float ox, float oy)
 {
-    const float theta = degrees * 0.017453292f;
+    const float theta = degrees * RadiansPerDegree;
     const float c = std::cos(theta);
     const float s = std::sin(theta);
     return {c, s, -s, c, ox - c * ox + s * oy, oy - s * ox - c * oy};
@@ -183,7 +184,7 @@ Matrix3x2 RotatableRectangularElement::GetLocalTransform() const
     const Matrix3x2 t = container->GetTransform();
     float angle = _rotation;
     if (_revertContainerRotation)
-        angle -= std::atan2(-t.m21, t.m11) * 57.29578f;
+        angle -= std::atan2(-t.m21, t.m11) * DegreesPerRadian;
     const Matrix3x2 rotation = RotationAbout(angle, ox, oy);
     if (!_revertContainerScaling)
         return rotation;

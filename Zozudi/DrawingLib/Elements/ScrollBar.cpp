@@ -20,12 +20,6 @@ constexpr uint32_t repeatIntervalMs = 250;
 constexpr uint32_t opaqueBlack = 0xFF000000u;
 constexpr uint32_t opaqueWhite = 0xFFFFFFFFu;
 
-// Hit tests include the left and top edges and exclude the right and bottom ones.
-bool Contains(const Rect& r, float x, float y)
-{
-    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
-}
-
 // The triangle of an arrow as fractions of its button; pressed glyphs sink by one pixel.
 void FillGlyph(IRenderer* renderer, const Rect& r, const float (&fractions)[6], bool pressed, uint32_t argb)
 {
@@ -201,7 +195,7 @@ void ScrollBar::OnMouseButtonDown(float x, float y)
     _pressedPart = PartNone;
     InvalidateBounds();
 
-    if (Contains(GetFirstArrowRect(), x, y)) {
+    if (GetFirstArrowRect().Contains(x, y)) {
         if (_position > _minimum) {
             _pressedPart = PartFirstArrow;
             ScrollUp(_lineSize);
@@ -209,7 +203,7 @@ void ScrollBar::OnMouseButtonDown(float x, float y)
         }
         return;
     }
-    if (Contains(GetSecondArrowRect(), x, y)) {
+    if (GetSecondArrowRect().Contains(x, y)) {
         if (_position + _visibleSize < _maximum) {
             _pressedPart = PartSecondArrow;
             ScrollDown(_lineSize);
@@ -229,7 +223,7 @@ void ScrollBar::OnMouseButtonDown(float x, float y)
         return;
     }
     const Rect thumb = GetThumbRect();
-    if (Contains(thumb, x, y) && _maximum - _minimum > _visibleSize) {
+    if (thumb.Contains(x, y) && _maximum - _minimum > _visibleSize) {
         _pressedPart = PartThumb;
         _dragOffset = AlongAxis(x, y) - (IsVertical() ? thumb.y : thumb.x);
         InvalidateBounds();
@@ -240,11 +234,11 @@ void ScrollBar::OnMouseMove(float x, float y)
 {
     switch (_pressedPart) {
     case PartFirstArrow:
-        if (!Contains(GetFirstArrowRect(), x, y))
+        if (!GetFirstArrowRect().Contains(x, y))
             ReleasePress();
         return;
     case PartSecondArrow:
-        if (!Contains(GetSecondArrowRect(), x, y))
+        if (!GetSecondArrowRect().Contains(x, y))
             ReleasePress();
         return;
     case PartThumb: {

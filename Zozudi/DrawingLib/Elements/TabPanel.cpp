@@ -109,12 +109,6 @@ TabPage* AsPage(Element* element)
     return dynamic_cast<TabPage*>(element);
 }
 
-// Left and top edges belong to the rectangle, right and bottom ones do not.
-bool Contains(const Rect& r, PointF p)
-{
-    return p.x >= r.x && p.x < r.x + r.width && p.y >= r.y && p.y < r.y + r.height;
-}
-
 float LabelWidth(ITextLayout* label)
 {
     return label != nullptr ? label->GetWidth() : 0;
@@ -513,7 +507,7 @@ uint32_t TabPanel::HitTest(const IZoomable* hitTransform, const DrawContext& con
     const PointF p = TransformPointFromRoot(drawing.x, drawing.y);
     bool onTab = false;
     LayoutTabs([&](uint32_t, const Rect& outline, const Rect&, bool, bool, bool* stop) {
-        if (Contains(outline, p))
+        if (outline.Contains(p))
             onTab = *stop = true;
     });
     if (onTab)
@@ -529,7 +523,7 @@ void TabPanel::OnMouseButtonDown(IPlayWindow* window, bool playing, float x, flo
     if (IsHeaderShown()) {
         int32_t hit = -1;
         LayoutTabs([&](uint32_t index, const Rect& outline, const Rect&, bool, bool, bool* stop) {
-            if (Contains(outline, {x, y})) {
+            if (outline.Contains({x, y})) {
                 hit = static_cast<int32_t>(index);
                 *stop = true;
             }

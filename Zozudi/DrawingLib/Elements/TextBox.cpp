@@ -86,11 +86,6 @@ Matrix3x2 RotationAboutCentre(float degrees, const Rect& r)
     return Matrix3x2::Translation(-cx, -cy) * Matrix3x2::Rotation(degrees) * Matrix3x2::Translation(cx, cy);
 }
 
-bool Contains(const Rect& r, float x, float y)
-{
-    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
-}
-
 } // namespace
 
 struct TextBoxDescriptors {
@@ -681,13 +676,13 @@ void TextBox::OnErrorFlashTimer(void* context, bool cancelled)
 
 bool TextBox::BoundsContain(float x, float y) const
 {
-    return Contains(GetBounds(), x, y);
+    return GetBounds().Contains(x, y);
 }
 
 void TextBox::OnMouseButtonDown(IPlayWindow* window, bool playing, float x, float y,
                                 RefCountedPtr<Element>& capturingElementOut)
 {
-    if (ShowsScrollBar() && Contains(_scrollBar.bounds, x, y)) {
+    if (ShowsScrollBar() && _scrollBar.bounds.Contains(x, y)) {
         _scrollBar.OnMouseButtonDown(x, y);
         if (_scrollBar.GetPressedPart() == ScrollBar::PartThumb)
             capturingElementOut = RefCountedPtr<Element>(this, addRef);

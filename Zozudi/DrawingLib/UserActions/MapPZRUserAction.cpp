@@ -1,6 +1,7 @@
 #include "DrawingLib/UserActions/MapPZRUserAction.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "DrawingLib/Elements/Map.h"
 
@@ -61,7 +62,7 @@ void MapPZRUserAction::Execute(IDrawingApplication*, IPlayWindow* playWindow, IP
             break;
         static constexpr float turns[] = {0.0f, 180.0f, 270.0f, 90.0f};
         const auto angle = static_cast<float>(
-            static_cast<double>(map->GetCameraRotation() + turns[_actionType]) * 0.017453292519943295);
+            static_cast<double>(map->GetCameraRotation() + turns[_actionType]) * (std::numbers::pi / 180));
         map->SetCameraX(map->GetCameraX() + std::sin(angle) * amount);
         map->SetCameraY(cameraY + std::cos(angle) * amount);
         break;

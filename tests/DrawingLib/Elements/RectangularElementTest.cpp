@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -185,8 +186,8 @@ TEST_F(ElementTest, LocalTransformsOfRotatableElements)
     panel->childTransform = Matrix3x2::Rotation(30);
     element->SetRevertContainerRotation(true);
     const Matrix3x2 reverted = element->GetLocalTransform();
-    EXPECT_NEAR(reverted.m11, std::cos(60 * 3.14159265f / 180), 1e-5);
-    EXPECT_NEAR(reverted.m12, std::sin(60 * 3.14159265f / 180), 1e-5);
+    EXPECT_NEAR(reverted.m11, std::cos(60 * std::numbers::pi_v<float> / 180), 1e-5);
+    EXPECT_NEAR(reverted.m12, std::sin(60 * std::numbers::pi_v<float> / 180), 1e-5);
 
     // Reverting a container's scaling of 2 halves the element about its origin.
     panel->childTransform = Matrix3x2::Scale(2, 4);

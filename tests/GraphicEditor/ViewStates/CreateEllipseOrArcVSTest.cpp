@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "CanvasStateFixture.h"
 #include "DrawingLib/Elements/Ellipse.h"
@@ -28,7 +29,7 @@ protected:
     // The pointer at the angle (degrees, clockwise from the right) and distance from the point.
     void MoveAround(PointF centre, float degrees, float distance)
     {
-        const double radians = degrees * 3.14159265358979 / 180;
+        const double radians = degrees * std::numbers::pi / 180;
         Move(centre.x + float(std::cos(radians) * distance), centre.y + float(std::sin(radians) * distance));
     }
     // An arc with its centre at (100, 100), radii 50 and 30, waiting for its start.

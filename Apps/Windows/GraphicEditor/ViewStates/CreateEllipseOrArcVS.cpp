@@ -5,6 +5,7 @@
 #include "DrawingD2D/VirtualKeyCodes.h"
 #include "DrawingD2D/VirtualKeys.h"
 #include "DrawingD2D/ZoomableWindow.h"
+#include "DrawingLib/Angles.h"
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Elements/Ellipse.h"
 #include "DrawingLib/Elements/IContainer.h"
@@ -22,7 +23,6 @@ DRAWING_ASSERT_SOURCE(u"ViewStates\\CreateEllipseOrArcVS");
 namespace {
 
 constexpr float inversePi = 0.31830987f;
-constexpr float radiansPerDegree = 0.017453292f;
 // The arc's length while its start is being chosen.
 constexpr float previewArcLength = 110;
 constexpr uint32_t guideLineArgb = 0xFFFFA500;
@@ -43,8 +43,8 @@ float StepAngle(float degrees)
 // The point at the distance from the centre in the direction.
 PointF OnCircle(PointF centre, float degrees, float distance)
 {
-    return {centre.x + std::cos(degrees * radiansPerDegree) * distance,
-            centre.y + std::sin(degrees * radiansPerDegree) * distance};
+    return {centre.x + std::cos(degrees * RadiansPerDegree) * distance,
+            centre.y + std::sin(degrees * RadiansPerDegree) * distance};
 }
 
 // Whole degrees in 0 ... 359 of a length, truncated first; the remainder keeps the dividend's sign.

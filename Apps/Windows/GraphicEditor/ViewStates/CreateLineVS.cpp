@@ -5,6 +5,7 @@
 #include "DrawingD2D/VirtualKeyCodes.h"
 #include "DrawingD2D/VirtualKeys.h"
 #include "DrawingD2D/ZoomableWindow.h"
+#include "DrawingLib/Angles.h"
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Elements/IContainer.h"
 #include "DrawingLib/Elements/Line.h"
@@ -23,7 +24,6 @@ DRAWING_ASSERT_SOURCE(u"ViewStates\\CreateLineVS");
 
 namespace {
 
-constexpr float degreesPerRadian = 57.295776f;
 const PointF tooltipOffset{10, 10};
 
 } // namespace
@@ -153,7 +153,7 @@ void CreateLine::Draw()
     if (_line && _preciseAngles) {
         const float dx = _line->GetX1() - _line->GetX0(), dy = _line->GetY1() - _line->GetY0();
         const float length = std::sqrt(dx * dx + dy * dy);
-        const int32_t degrees = int32_t(std::floor(std::atan2(dy, dx) * degreesPerRadian + 0.5f));
+        const int32_t degrees = int32_t(std::floor(std::atan2(dy, dx) * DegreesPerRadian + 0.5f));
         text = StringBuffer::Formatted(u"length=%.2f\r\n%d degrees", length, degrees);
     } else {
         text = StringBuffer::Formatted(u"%s: %g; %g", _dragged ? u"P1" : u"P0", _snappedPoint.x, _snappedPoint.y);

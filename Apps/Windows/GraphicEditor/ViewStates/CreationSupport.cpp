@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "DrawingD2D/ZoomableWindow.h"
+#include "DrawingLib/Angles.h"
 #include "DrawingLib/Elements/ContainerElement.h"
 #include "DrawingLib/Elements/Element.h"
 #include "DrawingLib/Elements/IContainer.h"
@@ -19,8 +20,6 @@ namespace CreationSupport {
 
 namespace {
 
-constexpr float degreesPerRadian = 57.295776f;
-constexpr float radiansPerDegree = 0.017453292f;
 constexpr float angleStep = 5;
 
 } // namespace
@@ -84,9 +83,9 @@ PointF SnapToContainerGrid(IContainer* container, PointF point, bool finePlaceme
 PointF SnapToPreciseAngle(PointF reference, PointF point)
 {
     const float dx = point.x - reference.x, dy = point.y - reference.y;
-    const float degrees = std::atan2(dy, dx) * degreesPerRadian;
+    const float degrees = std::atan2(dy, dx) * DegreesPerRadian;
     const float step = std::floor(degrees * (1 / angleStep) + 0.5f);
-    const float radians = step * angleStep * radiansPerDegree;
+    const float radians = step * angleStep * RadiansPerDegree;
     const float length = std::floor(std::sqrt(dx * dx + dy * dy) + 0.5f);
     return {reference.x + std::cos(radians) * length, reference.y + std::sin(radians) * length};
 }

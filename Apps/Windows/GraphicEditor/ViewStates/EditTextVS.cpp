@@ -90,7 +90,7 @@ bool ViewStateEditText::IsInsideEditor(float x, float y) const
     const PointF drawing = _area->GetZoomableWindow()->ScreenToDrawing(x, y);
     const PointF p = _element->TransformPointFromRoot(drawing.x, drawing.y);
     const Rect& r = _editor->GetEditingRect();
-    return r.x <= p.x && p.x < r.x + r.width && r.y <= p.y && p.y < r.y + r.height;
+    return r.Contains(p);
 }
 
 Qt::CursorShape ViewStateEditText::GetCursor(int32_t, int32_t, float x, float y)

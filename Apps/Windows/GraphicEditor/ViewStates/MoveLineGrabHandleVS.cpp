@@ -5,6 +5,7 @@
 #include "DrawingD2D/VirtualKeyCodes.h"
 #include "DrawingD2D/VirtualKeys.h"
 #include "DrawingD2D/ZoomableWindow.h"
+#include "DrawingLib/Angles.h"
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Elements/ContainerElement.h"
 #include "DrawingLib/Elements/Element.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr uint32_t lineEndHintId = 11;
 constexpr float tooltipOffset = 10;
-constexpr float degreesPerRadian = 57.295776f;
 
 uint32_t AnchorIndex(Element* line, uint32_t handle)
 {
@@ -156,7 +156,7 @@ void MoveLineGrabHandle::Draw()
         const PointF p0 = _handleIndex == 0 ? end : a, p1 = _handleIndex == 0 ? a : end;
         const float dx = p1.x - p0.x, dy = p1.y - p0.y;
         text = StringBuffer::Formatted(u"length=%.2f\r\n%.2f degrees", std::sqrt(dx * dx + dy * dy),
-                                       std::atan2(dy, dx) * degreesPerRadian);
+                                       std::atan2(dy, dx) * DegreesPerRadian);
         at = window->ScreenToDrawing(_pointer.x, _pointer.y);
     }
     const PointF screen = window->DrawingToScreen(at.x, at.y);

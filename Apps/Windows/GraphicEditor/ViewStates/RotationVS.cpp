@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "DrawingD2D/ZoomableWindow.h"
+#include "DrawingLib/Angles.h"
 #include "DrawingLib/Elements/IContainer.h"
 #include "DrawingLib/PathGeometry.h"
 #include "EditActions/RotateElementsEA.h"
@@ -16,7 +17,6 @@ using namespace Drawing::Windows;
 namespace {
 
 constexpr float inversePi = 0.31830987f;
-constexpr float radiansPerDegree = 0.017453292f;
 constexpr float fullTurn = 360;
 constexpr uint32_t rotationArgb = 0xFF1DBBF0;
 constexpr float lineWidth = 1;
@@ -103,7 +103,7 @@ void FreeRotation::DrawRotationArc(PointF centre, float radius, float angle)
         geometry.AddArc({centre.x, centre.y + radius}, radius, radius, 0, true, false);
         geometry.AddArc(top, radius, radius, 0, true, false);
     } else {
-        const float radians = angle * radiansPerDegree;
+        const float radians = angle * RadiansPerDegree;
         const PointF end{centre.x + std::sin(radians) * radius, centre.y - std::cos(radians) * radius};
         geometry.AddArc(end, radius, radius, 0, angle >= 0, angle < -180 || angle > 180);
         geometry.AddLine(centre);

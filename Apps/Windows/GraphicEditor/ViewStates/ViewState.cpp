@@ -36,11 +36,6 @@ constexpr float crosshairWidth = 2;
 constexpr float captionLayoutLimit = 10000;
 constexpr float rootOutlineInset = 2;
 
-bool ContainsPoint(const Rect& bounds, PointF p)
-{
-    return bounds.x <= p.x && p.x < bounds.x + bounds.width && bounds.y <= p.y && p.y < bounds.y + bounds.height;
-}
-
 // The positions, ascending, of the container's children that are containers themselves. A drag looks for the
 // container under the pointer at every step, and the root of a large drawing has tens of thousands of
 // children, few of them containers: the positions are found once for each list of children and kept for the
@@ -175,7 +170,7 @@ IContainer* ViewState::FindContainerAt(IContainer* container, const ContainerFil
         if (!toChild.Invert())
             return nullptr;
         const PointF inChild = toChild.TransformPoint(point);
-        if (!ContainsPoint(EditAreaPainting::OwnerBounds(childContainer), inChild))
+        if (!EditAreaPainting::OwnerBounds(childContainer).Contains(inChild))
             return nullptr;
         Matrix3x2 toChildren = childContainer->GetTransform();
         if (!toChildren.Invert())
