@@ -28,6 +28,7 @@
 #include "HintManager.h"
 #include "DrawingLib/RefCountedImpl.h"
 #include "Ribbon/UIFramework.h"
+#include "RibbonCommandIds.h"
 #include "Selection.h"
 #include "ViewStates/MouseButtons.h"
 #include "ViewStates/ViewState.h"
@@ -474,13 +475,18 @@ TEST_F(EditAreaTest, TheContextMenuFollowsTheSelectionAndRefreshesTheOverlapList
     auto panel = Add<Panel>(Root()->AsContainer(), {0, 0, 100, 100});
     selection->SetElement(panel.Get());
     Area().ShowContextMenu(30, 40);
-    EXPECT_EQ(ribbon.calls, (std::vector<std::string>{"Invalidate 174 Enabled", "Invalidate 175 Enabled",
-                                                      "Show 171 at (30,40)", "Invalidate 176 Enabled",
-                                                      "Invalidate 176 ItemsSource"}));
+    using std::to_string;
+    EXPECT_EQ(ribbon.calls,
+              (std::vector<std::string>{
+                  "Invalidate " + to_string(RibbonCommandIds::EditPanelCommand) + " Enabled",
+                  "Invalidate " + to_string(RibbonCommandIds::LockPanelCommand) + " Enabled",
+                  "Show " + to_string(RibbonCommandIds::PanelPopup) + " at (30,40)",
+                  "Invalidate " + to_string(RibbonCommandIds::OverlappedElementsCommand) + " Enabled",
+                  "Invalidate " + to_string(RibbonCommandIds::OverlappedElementsCommand) + " ItemsSource"}));
     ribbon.calls.clear();
     selection->Clear();
     Area().ShowContextMenu(1, 2);
-    EXPECT_EQ(ribbon.calls[0], "Show 169 at (1,2)");
+    EXPECT_EQ(ribbon.calls[0], "Show " + to_string(RibbonCommandIds::DefaultPopup) + " at (1,2)");
 }
 
 // Event reactions ---------------------------------------------------------------------------------------------------

@@ -443,7 +443,7 @@ TEST_F(ServerConnectDialogDaemonTest, TheRepairRegistersTheSampleScenarioSoThatA
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(names)));
     // A channel of the sample answers: the drawing shows values, not "----".
     _CHANTEXTRECORD record;
-    EXPECT_EQ(server->GetChannelTextRecord(0, 101001, &record), S_OK);
+    EXPECT_EQ(server->GetChannelTextRecord(0, 101001, &record), IoServerResults::S_OK);
 }
 
 } // namespace

@@ -93,7 +93,7 @@ protected:
         ConnectionSequenceServices services;
         services.createServer = [this](const StringBuffer&, std::shared_ptr<IIoServer>& server) {
             server = _simulator;
-            return S_OK;
+            return IoServerResults::S_OK;
         };
         services.tickCount = [clock] { return clock->load(); };
         services.sleep = [clock, this](uint32_t milliseconds) {
@@ -142,7 +142,7 @@ TEST_F(ServerConnectSequenceTest, ASuccessfulConnectionInitialisesAllTwentyTwoPa
     Run(Services("loading 250\n"));
     EXPECT_EQ(_transcript, OpeningLines + "OK.\r\nInitializing stuff on server:\r\n" + PartsUpTo(21) +
                                "OK.\r\nInitialize complete.\r\n");
-    EXPECT_EQ(_result, S_OK);
+    EXPECT_EQ(_result, IoServerResults::S_OK);
     EXPECT_EQ(_server, _simulator);
     // The loading server was asked again every 100 ms, not in a spin.
     EXPECT_EQ(_slept.load(), 300u);
@@ -152,7 +152,7 @@ TEST_F(ServerConnectSequenceTest, AnInitialisedServerIsNotInitialisedAgain)
 {
     Run(Services("initialised yes\n"));
     EXPECT_EQ(_transcript, OpeningLines + "OK.\r\nServer was already running; skipping initialization.\r\n");
-    EXPECT_EQ(_result, S_OK);
+    EXPECT_EQ(_result, IoServerResults::S_OK);
     EXPECT_TRUE(_server);
 }
 
@@ -172,7 +172,7 @@ TEST_F(ServerConnectSequenceTest, AFailingPartIsReportedAfterAPause)
     EXPECT_EQ(_transcript, OpeningLines + "OK.\r\nInitializing stuff on server:\r\n" + PartsUpTo(7) +
                                "failed! (Initialize returned 0x80004005).\r\n\r\nSleeping 5 seconds...\r\n");
     EXPECT_EQ(_slept.load(), 5000u);
-    EXPECT_EQ(_result, E_FAIL);
+    EXPECT_EQ(_result, IoServerResults::E_FAIL);
     EXPECT_FALSE(_server);
 }
 
@@ -193,10 +193,10 @@ TEST_F(ServerConnectSequenceTest, FailuresOfTheFirstStepsEndTheAttempt)
          "TODO: ping before trying to connect\r\nConnecting to ZA Ridoza at \"localhost\"... failed! "
          "Reaching or starting kova-ioserverd returned 0x800706ba (The RPC server is unavailable.).\r\n\r\n",
          RPC_S_SERVER_UNAVAILABLE},
-        {"client refused", "fail ConnectClient 0x80070005\n", S_OK,
+        {"client refused", "fail ConnectClient 0x80070005\n", IoServerResults::S_OK,
          "Connecting this client to the ZA Ridoza... failed! (ConnectClient returned 0x80070005).\r\n\r\n",
          static_cast<int32_t>(0x80070005)},
-        {"state refused", "fail GetActiveServer 0x8000ffff\n", S_OK,
+        {"state refused", "fail GetActiveServer 0x8000ffff\n", IoServerResults::S_OK,
          "Waiting up to 5 seconds for ZA Ridoza to load the database... failed! (GetActiveServer returned "
          "0x8000ffff).\r\n",
          static_cast<int32_t>(0x8000FFFF)},
@@ -205,7 +205,7 @@ TEST_F(ServerConnectSequenceTest, FailuresOfTheFirstStepsEndTheAttempt)
         SCOPED_TRACE(c.name);
         _transcript.clear();
         ConnectionSequenceServices services = Services(c.scenario);
-        if (c.created != S_OK)
+        if (c.created != IoServerResults::S_OK)
             services.createServer = [&c](const StringBuffer&, std::shared_ptr<IIoServer>&) { return c.created; };
         Run(std::move(services));
         ASSERT_GE(_transcript.size(), c.ending.size());
@@ -229,7 +229,7 @@ TEST_F(ServerConnectSequenceTest, AnAbandonedAttemptLogsNothingMoreAndReleasesTh
         creating = true;
         gateChanged.notify_all();
         gateChanged.wait(lock, [&] { return abandoned; });
-        return S_OK;
+        return IoServerResults::S_OK;
     };
     bool resultSeen = false;
     const auto attempt = PendingConnectionInfo::Start(
@@ -257,7 +257,7 @@ TEST_F(ServerConnectSequenceTest, AnAbandonedAttemptLogsNothingMoreAndReleasesTh
 TEST(ConnectionRepair, DependsOnTheFailure)
 {
     EXPECT_EQ(GetConnectionRepair(REGDB_E_CLASSNOTREG), ConnectionRepair::RegisterServer);
-    EXPECT_EQ(GetConnectionRepair(E_NOINTERFACE), ConnectionRepair::NothingToRegister);
+    EXPECT_EQ(GetConnectionRepair(IoServerResults::E_NOINTERFACE), ConnectionRepair::NothingToRegister);
     EXPECT_EQ(GetConnectionRepair(HRESULT_ERROR_ELEVATION_REQUIRED), ConnectionRepair::NoElevation);
     EXPECT_EQ(GetConnectionRepair(HRESULT_ERROR_TIMEOUT), ConnectionRepair::KillAndRetry);
     EXPECT_EQ(GetConnectionRepair(RPC_S_SERVER_UNAVAILABLE), ConnectionRepair::KillAndRetry);

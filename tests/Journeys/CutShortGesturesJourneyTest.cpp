@@ -29,22 +29,14 @@
 #include "HintManager.h"
 #include "ProjectWindow.h"
 #include "Ribbon/QtRibbon.h"
+#include "RibbonCommandIds.h"
 #include "ViewStates/EditTextVS.h"
 
 namespace Journeys {
 namespace {
 
-constexpr uint32_t LineCommand = 12;
-constexpr uint32_t RectangleCommand = 13;
-constexpr uint32_t EllipseCommand = 14;
-constexpr uint32_t ArcCommand = 15;
-constexpr uint32_t PolylineCommand = 16;
-constexpr uint32_t BezierCommand = 17;
-constexpr uint32_t TextBoxCommand = 18;
-constexpr uint32_t ButtonCommand = 23;
-constexpr uint32_t CheckBoxCommand = 24;
-constexpr uint32_t PanelCommand = 25;
-constexpr uint32_t FreeRotateCommand = 146;
+using namespace Drawing::Windows::RibbonCommandIds;
+
 constexpr int32_t AnswerCancel = 2;
 
 // A rectangle whose top edge and size are no sums of halves, a line with such ends, a text box and a button

@@ -28,6 +28,7 @@
 #include "HeadlessRibbonFixture.h"
 #include "Ribbon/Ribbon.h"
 #include "RibbonCommandHandlers/ElementColorsRCH.h"
+#include "RibbonCommandIds.h"
 
 using namespace Drawing;
 using namespace Platform::Ribbon;
@@ -126,7 +127,7 @@ protected:
         return ellipse;
     }
     std::string LastUndoName() { return history->Last() ? history->Last()->GetDisplayName().ToUtf8() : ""; }
-    ColorsCommandHandler* Colors() { return dynamic_cast<ColorsCommandHandler*>(table->Find(53)); }
+    ColorsCommandHandler* Colors() { return dynamic_cast<ColorsCommandHandler*>(table->Find(OutlineColorCommand)); }
     // The swatch colour of a gallery item as last listed.
     uint32_t SwatchArgb(uint32_t galleryId, size_t index)
     {
@@ -164,8 +165,11 @@ TEST_F(FormatCommandsTest, EnabledStatesFollowTheElementKindsProperties)
     auto panel = Add<TabPanel>(Root(), {100, 100, 200, 200});
     panel->AppendChild(page.Get());
 
-    // Ids: 51 82 77 55 68 63 99 96 97 98 106 110 53 75 90 94 73 92
-    const uint32_t ids[] = {51, 73, 92, 53, 75, 90, 94, 55, 68, 63, 82, 77, 99, 96, 97, 98, 106, 110};
+    const uint32_t ids[] = {FormatOutlineCommand,  FormatFillCommand,   FormatTextCommand,     OutlineColorCommand,
+                            FillColorCommand,      PatternColorCommand, TextColorCommand,      LineWidthGroup,
+                            LineStyleGroup,        LineCapsGroup,       FillPatternGroup,      LightingStyleGroup,
+                            CornerRoundingCommand, OrientationGroup,    KeepHorizontalCommand, MultiLineCommand,
+                            AlignTextLeftCommand,  AlignTextTopCommand};
     struct Row {
         const char* kind;
         Element* element;
@@ -195,9 +199,12 @@ TEST_F(FormatCommandsTest, WhilePlayingTheDropDownsAndColoursStayEnabledAndTheSt
     Select({rectangle.Get()});
     project->StartPlaying(nullptr);
     ASSERT_TRUE(project->IsPlaying());
-    for (uint32_t id : {51u, 73u, 53u, 54u, 75u, 76u})
+    for (uint32_t id : {FormatOutlineCommand, FormatFillCommand, OutlineColorCommand, OutlineColorResetCommand,
+                        FillColorCommand, FillColorResetCommand})
         EXPECT_TRUE(Enabled(id)) << id;
-    for (uint32_t id : {55u, 56u, 68u, 69u, 82u, 83u, 77u, 78u, 99u, 100u})
+    for (uint32_t id : {LineWidthGroup, LineWidthZeroCommand, LineStyleGroup, LineStyleFlatCommand, FillPatternGroup,
+                        FillPatternNoneCommand, LightingStyleGroup, LightingNoneCommand, CornerRoundingCommand,
+                        CornerRoundingZeroCommand})
         EXPECT_FALSE(Enabled(id)) << id;
     project->StopPlaying();
     // Nor with nothing or the root selected.
@@ -206,7 +213,8 @@ TEST_F(FormatCommandsTest, WhilePlayingTheDropDownsAndColoursStayEnabledAndTheSt
             selection->SetElement(selected);
         else
             selection->Clear();
-        for (uint32_t id : {55u, 68u, 82u, 77u, 99u})
+        for (uint32_t id :
+             {LineWidthGroup, LineStyleGroup, FillPatternGroup, LightingStyleGroup, CornerRoundingCommand})
             EXPECT_FALSE(Enabled(id)) << id;
     }
 }
@@ -218,17 +226,17 @@ TEST_F(FormatCommandsTest, TheFirstSelectedElementDecidesTheCheckedFillPattern)
     auto line = AddLine(70);
     rectangle->SetFillPattern(FillPattern::SmallWaves);
     Select({line.Get(), rectangle.Get(), ellipse.Get()});
-    EXPECT_TRUE(Checked(88));
-    EXPECT_FALSE(Checked(83));
-    EXPECT_EQ(Toggle(86, true), S_OK);
+    EXPECT_TRUE(Checked(SmallWavesCommand));
+    EXPECT_FALSE(Checked(FillPatternNoneCommand));
+    EXPECT_EQ(Toggle(SmallCheckerboardCommand, true), S_OK);
     EXPECT_EQ(rectangle->GetFillPattern(), FillPattern::SmallCheckerboard);
     EXPECT_EQ(Value<FillPatternPDTraits>(ellipse.Get(), &Element::GetFillPatternPD), FillPattern::SmallCheckerboard);
     EXPECT_EQ(history->GetCurrentIndex(), 1u);
     EXPECT_EQ(LastUndoName(), "Change fill style");
     // The change invalidated the toggles: the new pattern shows checked.
     headless->Refresh();
-    EXPECT_TRUE(headless->GetState(86)->booleanValue);
-    EXPECT_FALSE(headless->GetState(88)->booleanValue);
+    EXPECT_TRUE(headless->GetState(SmallCheckerboardCommand)->booleanValue);
+    EXPECT_FALSE(headless->GetState(SmallWavesCommand)->booleanValue);
 }
 
 TEST_F(FormatCommandsTest, AnUnlistedLightingShowsNoToggleAndNoneIsAFillStyleChange)
@@ -236,9 +244,9 @@ TEST_F(FormatCommandsTest, AnUnlistedLightingShowsNoToggleAndNoneIsAFillStyleCha
     auto button = Add<Drawing::Button>(Root(), {10, 10, 50, 20});
     SetValue<LightingStylePDTraits>(button.Get(), &Element::GetLightingStylePD, LightingStyle::LinearGradient);
     Select({button.Get()});
-    for (uint32_t id : {78u, 79u, 80u, 81u})
+    for (uint32_t id : {LightingNoneCommand, LightingHorizontalCommand, LightingVerticalCommand, LightingRadialCommand})
         EXPECT_FALSE(Checked(id)) << id;
-    Toggle(78, true);
+    Toggle(LightingNoneCommand, true);
     EXPECT_EQ(Value<LightingStylePDTraits>(button.Get(), &Element::GetLightingStylePD), LightingStyle::None);
     EXPECT_EQ(LastUndoName(), "Change fill style");
 }
@@ -251,24 +259,25 @@ TEST_F(FormatCommandsTest, LineWidthsAreCheckedByExactValueAndMoreOnlyTellsTheUs
         float width;
         uint32_t checked;
     };
-    for (const Case& c : {Case{2.0f, 58}, Case{5.0f, 61}, Case{2.5f, 62}, Case{0.0f, 56}}) {
+    for (const Case& c : {Case{2.0f, LineWidthTwoCommand}, Case{5.0f, LineWidthFiveCommand},
+                          Case{2.5f, LineWidthMoreCommand}, Case{0.0f, LineWidthZeroCommand}}) {
         rectangle->SetBorderWidth(c.width);
         Select({rectangle.Get()});
         headless->Refresh();
-        for (uint32_t id = 56; id <= 62; ++id)
+        for (uint32_t id = LineWidthZeroCommand; id <= LineWidthMoreCommand; ++id)
             EXPECT_EQ(Reports(id), id == c.checked) << c.width << " id " << id;
     }
     rectangle->SetBorderWidth(3.0f);
     Select({line.Get(), rectangle.Get()});
-    Toggle(56, true);
+    Toggle(LineWidthZeroCommand, true);
     EXPECT_EQ(rectangle->GetBorderWidth(), 0.0f);
     EXPECT_EQ(Value<CoordPDTraits>(line.Get(), &Element::GetLineWidthPD), 0.0f);
     EXPECT_EQ(LastUndoName(), "Set line width to 0.");
-    Toggle(58, true);
+    Toggle(LineWidthTwoCommand, true);
     EXPECT_EQ(LastUndoName(), "Set line width to 2.");
 
     const uint32_t before = history->GetCurrentIndex();
-    EXPECT_EQ(Run(62), S_OK);
+    EXPECT_EQ(Run(LineWidthMoreCommand), S_OK);
     EXPECT_EQ(history->GetCurrentIndex(), before);
     ASSERT_EQ(dialogs.MessageBoxes().size(), 1u);
     EXPECT_EQ(dialogs.MessageBoxes()[0].text, u"Use the Properties Window for setting other line widths.");
@@ -280,14 +289,14 @@ TEST_F(FormatCommandsTest, ALineStyleReachesBothTheStrokeOfALineAndTheBorderOfAB
     auto line = AddLine(70);
     auto button = Add<Drawing::Button>(Root(), {10, 10, 50, 20});
     Select({line.Get(), button.Get()});
-    Toggle(70, true);
+    Toggle(LineStyleDashedCommand, true);
     EXPECT_EQ(Value<LineStylePDTraits>(line.Get(), &Element::GetLineStylePD), LineStyle::Dashed);
     EXPECT_EQ(Value<LineStylePDTraits>(button.Get(), &Element::GetLineStylePD), LineStyle::Dashed);
     EXPECT_EQ(history->GetCurrentIndex(), 1u);
     EXPECT_EQ(LastUndoName(), "Change outline style");
     // The buttons are not in the enum's order.
-    EXPECT_TRUE(Checked(70));
-    Toggle(72, true);
+    EXPECT_TRUE(Checked(LineStyleDashedCommand));
+    Toggle(LineStyleSunkenCommand, true);
     EXPECT_EQ(Value<LineStylePDTraits>(line.Get(), &Element::GetLineStylePD), LineStyle::Sunken);
 }
 
@@ -295,9 +304,9 @@ TEST_F(FormatCommandsTest, LineCapsAreEnabledForALineButOnlyPointAtThePropertyGr
 {
     auto line = AddLine(70);
     Select({line.Get()});
-    EXPECT_TRUE(Enabled(63));
-    EXPECT_FALSE(Checked(67));
-    EXPECT_EQ(Toggle(67, true), E_NOTIMPL);
+    EXPECT_TRUE(Enabled(LineCapsGroup));
+    EXPECT_FALSE(Checked(LineCapsBothArrowsCommand));
+    EXPECT_EQ(Toggle(LineCapsBothArrowsCommand, true), E_NOTIMPL);
     EXPECT_FALSE(history->CanUndo());
     ASSERT_EQ(dialogs.MessageBoxes().size(), 1u);
     EXPECT_EQ(dialogs.MessageBoxes()[0].text,
@@ -305,7 +314,7 @@ TEST_F(FormatCommandsTest, LineCapsAreEnabledForALineButOnlyPointAtThePropertyGr
               u"now.");
     EXPECT_EQ(dialogs.MessageBoxes()[0].caption, u"KOVA");
     headless->Refresh();
-    EXPECT_FALSE(headless->GetState(67)->booleanValue);
+    EXPECT_FALSE(headless->GetState(LineCapsBothArrowsCommand)->booleanValue);
 }
 
 TEST_F(FormatCommandsTest, CornerRoundingChecksTheFirstRadiusAndSetsAllInOneStep)
@@ -316,10 +325,10 @@ TEST_F(FormatCommandsTest, CornerRoundingChecksTheFirstRadiusAndSetsAllInOneStep
     SetValue<CoordPDTraits>(rectangle.Get(), &Element::GetCornerRadiusPD, 5.0f);
     Select({rectangle.Get(), panel.Get()});
     headless->Refresh();
-    EXPECT_TRUE(Reports(101));
-    EXPECT_FALSE(Reports(100));
-    EXPECT_FALSE(Reports(104));
-    EXPECT_EQ(Run(102), S_OK);
+    EXPECT_TRUE(Reports(CornerRoundingFiveCommand));
+    EXPECT_FALSE(Reports(CornerRoundingZeroCommand));
+    EXPECT_FALSE(Reports(CornerRoundingMoreCommand));
+    EXPECT_EQ(Run(CornerRoundingTenCommand), S_OK);
     EXPECT_EQ(Value<CoordPDTraits>(rectangle.Get(), &Element::GetCornerRadiusPD), 10.0f);
     EXPECT_EQ(Value<CoordPDTraits>(panel.Get(), &Element::GetCornerRadiusPD), 10.0f);
     EXPECT_EQ(LastUndoName(), "Set rounding radius to 10.");
@@ -329,16 +338,16 @@ TEST_F(FormatCommandsTest, CornerRoundingChecksTheFirstRadiusAndSetsAllInOneStep
 
     SetValue<CoordPDTraits>(rectangle.Get(), &Element::GetCornerRadiusPD, 7.5f);
     headless->Refresh();
-    for (uint32_t id = 100; id <= 104; ++id)
-        EXPECT_EQ(Reports(id), id == 104) << id;
+    for (uint32_t id = CornerRoundingZeroCommand; id <= CornerRoundingMoreCommand; ++id)
+        EXPECT_EQ(Reports(id), id == CornerRoundingMoreCommand) << id;
     const uint32_t before = history->GetCurrentIndex();
-    EXPECT_EQ(Run(104), S_OK);
+    EXPECT_EQ(Run(CornerRoundingMoreCommand), S_OK);
     EXPECT_EQ(history->GetCurrentIndex(), before);
     ASSERT_EQ(dialogs.MessageBoxes().size(), 1u);
     EXPECT_EQ(dialogs.MessageBoxes()[0].text, u"Use the Properties Window for setting other rounding radius.");
 
     Select({ellipse.Get()});
-    EXPECT_FALSE(Enabled(99));
+    EXPECT_FALSE(Enabled(CornerRoundingCommand));
 }
 
 TEST_F(FormatCommandsTest, KeepHorizontalIsCheckedByTheFirstElementAndNamedBySetOrClear)
@@ -348,16 +357,16 @@ TEST_F(FormatCommandsTest, KeepHorizontalIsCheckedByTheFirstElementAndNamedBySet
     SetValue<BoolPDTraits>(button.Get(), &Element::GetKeepHorizontalPD, false);
     SetValue<BoolPDTraits>(text.Get(), &Element::GetKeepHorizontalPD, true);
     Select({button.Get(), text.Get()});
-    EXPECT_FALSE(Checked(97));
-    Toggle(97, true);
+    EXPECT_FALSE(Checked(KeepHorizontalCommand));
+    Toggle(KeepHorizontalCommand, true);
     EXPECT_TRUE(Value<BoolPDTraits>(button.Get(), &Element::GetKeepHorizontalPD));
     EXPECT_TRUE(Value<BoolPDTraits>(text.Get(), &Element::GetKeepHorizontalPD));
     EXPECT_EQ(LastUndoName(), "Set KeepHorizontal");
-    Toggle(97, false);
+    Toggle(KeepHorizontalCommand, false);
     EXPECT_FALSE(Value<BoolPDTraits>(button.Get(), &Element::GetKeepHorizontalPD));
     EXPECT_FALSE(Value<BoolPDTraits>(text.Get(), &Element::GetKeepHorizontalPD));
     EXPECT_EQ(LastUndoName(), "Clear KeepHorizontal");
-    Toggle(98, true);
+    Toggle(MultiLineCommand, true);
     EXPECT_EQ(LastUndoName(), "Set MultiLine");
     EXPECT_TRUE(Value<BoolPDTraits>(text.Get(), &Element::GetMultilinePD));
 }
@@ -369,25 +378,25 @@ TEST_F(FormatCommandsTest, AlignmentsAreCheckedByAnyElementAndCannotBeSwitchedOf
     SetValue<HorzAlignmentPDTraits>(text.Get(), &Element::GetHorzAlignmentPD, HorzAlignment::Left);
     SetValue<HorzAlignmentPDTraits>(button.Get(), &Element::GetHorzAlignmentPD, HorzAlignment::Right);
     Select({text.Get(), button.Get()});
-    EXPECT_TRUE(Checked(106));
-    EXPECT_FALSE(Checked(107));
-    EXPECT_TRUE(Checked(108));
-    EXPECT_EQ(Toggle(107, true), S_OK);
+    EXPECT_TRUE(Checked(AlignTextLeftCommand));
+    EXPECT_FALSE(Checked(CenterTextCommand));
+    EXPECT_TRUE(Checked(AlignTextRightCommand));
+    EXPECT_EQ(Toggle(CenterTextCommand, true), S_OK);
     EXPECT_EQ(Value<HorzAlignmentPDTraits>(text.Get(), &Element::GetHorzAlignmentPD), HorzAlignment::Center);
     EXPECT_EQ(Value<HorzAlignmentPDTraits>(button.Get(), &Element::GetHorzAlignmentPD), HorzAlignment::Center);
     EXPECT_EQ(LastUndoName(), "Center text horizontally.");
     // Clicking the checked toggle again would clear it: it shows checked and nothing is recorded.
     const uint32_t before = history->GetCurrentIndex();
-    EXPECT_EQ(Toggle(107, false), S_OK);
-    EXPECT_TRUE(headless->GetState(107)->booleanValue);
+    EXPECT_EQ(Toggle(CenterTextCommand, false), S_OK);
+    EXPECT_TRUE(headless->GetState(CenterTextCommand)->booleanValue);
     EXPECT_EQ(history->GetCurrentIndex(), before);
 
     // Off the centre first: centring what is centred already would record nothing.
     SetValue<VertAlignmentPDTraits>(text.Get(), &Element::GetVertAlignmentPD, VertAlignment::Top);
-    Toggle(111, true);
+    Toggle(AlignTextMiddleCommand, true);
     EXPECT_EQ(Value<VertAlignmentPDTraits>(text.Get(), &Element::GetVertAlignmentPD), VertAlignment::Center);
     EXPECT_EQ(LastUndoName(), "Center text vertically.");
-    Toggle(113, true);
+    Toggle(AlignTextBaselineCommand, true);
     EXPECT_EQ(static_cast<int>(Value<VertAlignmentPDTraits>(button.Get(), &Element::GetVertAlignmentPD)), 3);
     EXPECT_EQ(LastUndoName(), "Align text to baseline.");
 }
@@ -427,24 +436,26 @@ TEST_F(FormatCommandsTest, UndoAndRedoRestoreEachElementsOwnValueForEveryActionK
     };
     const ColorId firstColor = project->GetColorTable()->GetColors().front();
     const Case cases[] = {
-        enumCase("fill pattern", FillPatternPDTraits(), &Element::GetFillPatternPD, 87, 4),
-        enumCase("lighting", LightingStylePDTraits(), &Element::GetLightingStylePD, 81, 3),
-        enumCase("line style", LineStylePDTraits(), &Element::GetLineStylePD, 70, 3),
-        enumCase("horizontal alignment", HorzAlignmentPDTraits(), &Element::GetHorzAlignmentPD, 108, 2),
-        enumCase("vertical alignment", VertAlignmentPDTraits(), &Element::GetVertAlignmentPD, 113, 3),
-        coordCase("line width", &Element::GetLineWidthPD, toggle(60), 4.0f),
-        coordCase("corner radius", &Element::GetCornerRadiusPD, run(103), 20.0f),
+        enumCase("fill pattern", FillPatternPDTraits(), &Element::GetFillPatternPD, LargeCheckerboardCommand, 4),
+        enumCase("lighting", LightingStylePDTraits(), &Element::GetLightingStylePD, LightingRadialCommand, 3),
+        enumCase("line style", LineStylePDTraits(), &Element::GetLineStylePD, LineStyleDashedCommand, 3),
+        enumCase("horizontal alignment", HorzAlignmentPDTraits(), &Element::GetHorzAlignmentPD, AlignTextRightCommand,
+                 2),
+        enumCase("vertical alignment", VertAlignmentPDTraits(), &Element::GetVertAlignmentPD, AlignTextBaselineCommand,
+                 3),
+        coordCase("line width", &Element::GetLineWidthPD, toggle(LineWidthFourCommand), 4.0f),
+        coordCase("corner radius", &Element::GetCornerRadiusPD, run(CornerRoundingTwentyCommand), 20.0f),
         Case{"keep horizontal",
              [](Element* e, int i) { SetValue<BoolPDTraits>(e, &Element::GetKeepHorizontalPD, i != 1); },
              [](Element* e) { return std::to_string(Value<BoolPDTraits>(e, &Element::GetKeepHorizontalPD)); },
-             [this] { Toggle(97, false); }, "0"},
+             [this] { Toggle(KeepHorizontalCommand, false); }, "0"},
         Case{"colour", [](Element* e, int i) { SetValue<ColorPDTraits>(e, &Element::GetFillColorPD, ColorId(20 + i)); },
              [](Element* e) { return std::to_string(Value<ColorPDTraits>(e, &Element::GetFillColorPD)); },
-             [this] { Choose(75, 0); }, std::to_string(firstColor)},
+             [this] { Choose(FillColorCommand, 0); }, std::to_string(firstColor)},
         Case{"colour reset",
              [](Element* e, int i) { SetValue<ColorPDTraits>(e, &Element::GetLineColorPD, ColorId(20 + i)); },
-             [](Element* e) { return std::to_string(Value<ColorPDTraits>(e, &Element::GetLineColorPD)); }, run(54),
-             ""},
+             [](Element* e) { return std::to_string(Value<ColorPDTraits>(e, &Element::GetLineColorPD)); },
+             run(OutlineColorResetCommand), ""},
     };
     for (const Case& c : cases) {
         selection->Clear();
@@ -479,8 +490,8 @@ TEST_F(FormatCommandsTest, AnUndoStepKeepsItsElementsAliveAfterTheyLeaveTheDrawi
     // A fill colour off its default, so that the reset changes it.
     SetValue<ColorPDTraits>(rectangle.Get(), &Element::GetFillColorPD, ColorId(21));
     Select({rectangle.Get()});
-    Toggle(86, true);
-    Run(76);
+    Toggle(SmallCheckerboardCommand, true);
+    Run(FillColorResetCommand);
     selection->Clear();
     Root()->RemoveChildElement(rectangle.Get());
     Element* raw = rectangle.Get();
@@ -500,22 +511,22 @@ TEST_F(FormatCommandsTest, AColourGalleryListsTheTableAndShowsTheSharedColour)
     SetValue<ColorPDTraits>(rectangle.Get(), &Element::GetLineColorPD, ids[2]);
     SetValue<ColorPDTraits>(line.Get(), &Element::GetLineColorPD, ids[2]);
     Select({rectangle.Get(), line.Get()});
-    headless->OpenList(53);
-    const std::vector<std::u16string> labels = headless->GetItemLabels(53);
+    headless->OpenList(OutlineColorCommand);
+    const std::vector<std::u16string> labels = headless->GetItemLabels(OutlineColorCommand);
     ASSERT_EQ(labels.size(), ids.size() + 1);
     EXPECT_EQ(labels[2], std::u16string(ColorNames::GetColorName(ids[2]).View()));
     EXPECT_EQ(labels.back(), u"More colors...");
     headless->Refresh();
-    EXPECT_EQ(headless->GetState(53)->selectedItem, 2u);
+    EXPECT_EQ(headless->GetState(OutlineColorCommand)->selectedItem, 2u);
 
     SetValue<ColorPDTraits>(line.Get(), &Element::GetLineColorPD, ids[1]);
     headless->Refresh();
-    EXPECT_EQ(headless->GetState(53)->selectedItem, NoItem);
+    EXPECT_EQ(headless->GetState(OutlineColorCommand)->selectedItem, NoItem);
     // A colour that no item lists shows no choice either.
     Select({rectangle.Get()});
     SetValue<ColorPDTraits>(rectangle.Get(), &Element::GetLineColorPD, ColorId(999));
     headless->Refresh();
-    EXPECT_EQ(headless->GetState(53)->selectedItem, NoItem);
+    EXPECT_EQ(headless->GetState(OutlineColorCommand)->selectedItem, NoItem);
 }
 
 TEST_F(FormatCommandsTest, ChoosingAColourChangesOnlyTheElementsThatHaveTheRole)
@@ -523,9 +534,9 @@ TEST_F(FormatCommandsTest, ChoosingAColourChangesOnlyTheElementsThatHaveTheRole)
     auto rectangle = Add<Drawing::Rectangle>(Root(), {10, 10, 50, 20});
     auto image = Add<Drawing::Image>(Root(), {10, 100, 50, 20});
     Select({rectangle.Get(), image.Get()});
-    EXPECT_TRUE(Enabled(75));
+    EXPECT_TRUE(Enabled(FillColorCommand));
     const ColorId chosen = project->GetColorTable()->GetColors()[3];
-    EXPECT_EQ(Choose(75, 3), S_OK);
+    EXPECT_EQ(Choose(FillColorCommand, 3), S_OK);
     EXPECT_EQ(Value<ColorPDTraits>(rectangle.Get(), &Element::GetFillColorPD), chosen);
     EXPECT_EQ(LastUndoName(),
               StringBuffer::Formatted(u"Change color on %d element(s) to %s.", 1, ColorNames::GetColorName(chosen))
@@ -542,13 +553,13 @@ TEST_F(FormatCommandsTest, MoreColorsChangesNothingWhenCancelledAndAppliesTheDia
     Colors()->SetColorDialogFactory([&](IEditorApplication&, IEditorProject*, ColorId* colorId) {
         return std::make_unique<ScriptedColorDialog>(colorId, other, result);
     });
-    headless->OpenList(75);
-    const uint32_t more = static_cast<uint32_t>(headless->GetItemLabels(75).size() - 1);
-    EXPECT_EQ(Choose(75, more), S_FALSE);
+    headless->OpenList(FillColorCommand);
+    const uint32_t more = static_cast<uint32_t>(headless->GetItemLabels(FillColorCommand).size() - 1);
+    EXPECT_EQ(Choose(FillColorCommand, more), S_FALSE);
     EXPECT_EQ(Value<ColorPDTraits>(rectangle.Get(), &Element::GetFillColorPD), before);
     EXPECT_FALSE(history->CanUndo());
     result = 1;
-    EXPECT_EQ(Choose(75, more), S_OK);
+    EXPECT_EQ(Choose(FillColorCommand, more), S_OK);
     EXPECT_EQ(Value<ColorPDTraits>(rectangle.Get(), &Element::GetFillColorPD), other);
 }
 
@@ -558,18 +569,18 @@ TEST_F(FormatCommandsTest, TheResetButtonShowsTheDefaultOnlyWhenTheTargetsShareI
     auto line = AddLine(70);
     Select({rectangle.Get()});
     headless->Refresh();
-    EXPECT_TRUE(headless->GetState(54)->smallImage);
+    EXPECT_TRUE(headless->GetState(OutlineColorResetCommand)->smallImage);
     Select({rectangle.Get(), line.Get()});
     headless->Refresh();
     auto defaultOf = [](Element* e) {
         return dynamic_cast<TypedValuePropertyDescriptor<ColorPDTraits>*>(e->GetLineColorPD())->GetDefaultValue();
     };
     if (defaultOf(rectangle.Get()) != defaultOf(line.Get())) {
-        EXPECT_FALSE(headless->GetState(54)->smallImage);
+        EXPECT_FALSE(headless->GetState(OutlineColorResetCommand)->smallImage);
     }
     SetValue<ColorPDTraits>(rectangle.Get(), &Element::GetLineColorPD, ColorId(20));
     SetValue<ColorPDTraits>(line.Get(), &Element::GetLineColorPD, ColorId(21));
-    Run(54);
+    Run(OutlineColorResetCommand);
     EXPECT_EQ(Value<ColorPDTraits>(rectangle.Get(), &Element::GetLineColorPD), defaultOf(rectangle.Get()));
     EXPECT_EQ(Value<ColorPDTraits>(line.Get(), &Element::GetLineColorPD), defaultOf(line.Get()));
     EXPECT_EQ(LastUndoName(), "Reset color on 2 element(s).");
@@ -595,7 +606,7 @@ TEST_F(FormatCommandsTest, TheFillGalleryAndResetWeighEveryTargetOfALongMixedSel
     for (Element* e : std::vector<Element*>{first.Get(), second.Get(), ellipse.Get(), third.Get(), button.Get()})
         SetValue<ColorPDTraits>(e, &Element::GetFillColorPD, ids[2]);
     selection->SetElements(std::vector<Element*>{first.Get()});
-    headless->OpenList(75);
+    headless->OpenList(FillColorCommand);
 
     struct Row {
         const char* what;
@@ -617,11 +628,11 @@ TEST_F(FormatCommandsTest, TheFillGalleryAndResetWeighEveryTargetOfALongMixedSel
         selection->SetElements(row.selected);
         // Asked of the handler itself: the ribbon keeps the image it showed when an answer carries none.
         PropVariant chosen, image;
-        EXPECT_EQ(Colors()->UpdateProperty(75, PropertyKey::SelectedItem, nullptr, &chosen),
+        EXPECT_EQ(Colors()->UpdateProperty(FillColorCommand, PropertyKey::SelectedItem, nullptr, &chosen),
                   row.sharedColour ? S_OK : S_FALSE)
             << row.what;
         EXPECT_EQ(chosen.GetUInt32(), row.sharedColour ? 2u : NoItem) << row.what;
-        EXPECT_EQ(Colors()->UpdateProperty(76, PropertyKey::SmallImage, nullptr, &image) == S_OK &&
+        EXPECT_EQ(Colors()->UpdateProperty(FillColorResetCommand, PropertyKey::SmallImage, nullptr, &image) == S_OK &&
                       image.GetType() == PropertyKey::SmallImage.type,
                   row.sharedDefault)
             << row.what;
@@ -663,8 +674,13 @@ TEST_F(FormatCommandsTest, OneRefreshAnswersTheColoursTextAndAlignmentsAsEachCom
     SetValue<VertAlignmentPDTraits>(locked.Get(), &Element::GetVertAlignmentPD, VertAlignment::Bottom);
 
     // The colour galleries and resets, the orientation group and toggles, the text alignments, the alignments.
-    const uint32_t commands[] = {53,  54,  75,  76,  90,  91,  94,  95,  96,  97,  98,  106, 107,
-                                 108, 110, 111, 112, 113, 119, 120, 121, 122, 123, 124};
+    const uint32_t commands[] = {
+        OutlineColorCommand,    OutlineColorResetCommand, FillColorCommand,    FillColorResetCommand,
+        PatternColorCommand,    PatternColorResetCommand, TextColorCommand,    TextColorResetCommand,
+        OrientationGroup,       KeepHorizontalCommand,    MultiLineCommand,    AlignTextLeftCommand,
+        CenterTextCommand,      AlignTextRightCommand,    AlignTextTopCommand, AlignTextMiddleCommand,
+        AlignTextBottomCommand, AlignTextBaselineCommand, AlignLeftCommand,    AlignRightCommand,
+        AlignTopCommand,        AlignBottomCommand,       AlignMiddleCommand,  AlignCenterCommand};
     const PropertyKey* keys[] = {&PropertyKey::Enabled, &PropertyKey::BooleanValue, &PropertyKey::SelectedItem,
                                  &PropertyKey::SmallImage};
     // Every answer of the commands, as text: the result, the value's type and the value.
@@ -728,9 +744,13 @@ TEST_F(FormatCommandsTest, OneRefreshAnswersTheColoursTextAndAlignmentsAsEachCom
     Select({button.Get(), otherButton.Get()});
     table->OnRefreshStarting();
     PropVariant before, after;
-    EXPECT_EQ(table->Find(94)->UpdateProperty(94, PropertyKey::SelectedItem, nullptr, &before), S_FALSE);
+    EXPECT_EQ(
+        table->Find(TextColorCommand)->UpdateProperty(TextColorCommand, PropertyKey::SelectedItem, nullptr, &before),
+        S_FALSE);
     SetValue<ColorPDTraits>(otherButton.Get(), &Element::GetTextColorPD, buttonText);
-    EXPECT_EQ(table->Find(94)->UpdateProperty(94, PropertyKey::SelectedItem, nullptr, &after), S_OK);
+    EXPECT_EQ(
+        table->Find(TextColorCommand)->UpdateProperty(TextColorCommand, PropertyKey::SelectedItem, nullptr, &after),
+        S_OK);
     table->OnRefreshEnded();
 }
 
@@ -741,23 +761,24 @@ TEST_F(FormatCommandsTest, AThemeChangeRebuildsTheSwatchesAndEachHolderKeepsOnly
     ColorTable* colors = project->GetColorTable();
     const ColorId id = colors->GetColors().front();
     SwitchTheme(1); // Day
-    headless->OpenList(75);
+    headless->OpenList(FillColorCommand);
     const uint32_t day = colors->GetArgb(id);
-    EXPECT_EQ(SwatchArgb(75, 0), day);
-    IUnknown* old = headless->GetState(75)->items.front().Get();
+    EXPECT_EQ(SwatchArgb(FillColorCommand, 0), day);
+    IUnknown* old = headless->GetState(FillColorCommand)->items.front().Get();
     // The ribbon's list and the handler: two references.
     EXPECT_EQ(old->AddRef(), 3u);
     old->Release();
 
     headless->ClearLog();
     SwitchTheme(4); // Night
-    EXPECT_NE(std::find(headless->GetLog().begin(), headless->GetLog().end(), "Invalidate 75 ItemsSource"),
+    EXPECT_NE(std::find(headless->GetLog().begin(), headless->GetLog().end(),
+                        "Invalidate " + std::to_string(FillColorCommand) + " ItemsSource"),
               headless->GetLog().end());
     // The handler gave up its reference; the ribbon's list still holds its own until filled again.
     EXPECT_EQ(old->AddRef(), 2u);
     old->Release();
-    headless->OpenList(75);
-    EXPECT_EQ(SwatchArgb(75, 0), colors->GetArgb(id));
+    headless->OpenList(FillColorCommand);
+    EXPECT_EQ(SwatchArgb(FillColorCommand, 0), colors->GetArgb(id));
     EXPECT_NE(colors->GetArgb(id), day);
 }
 
@@ -773,8 +794,8 @@ TEST_F(FormatCommandsTest, AfterAColourTableSwapTheGalleriesListTheNewTableAndIg
         "\t\t<Color String=\"TestOnlyGalleryColour;Day=#FF010203\"/>\r\n\t</Colors>\r\n</ThemeCollection>\r\n";
     root->SetColorTableFile(StringBuffer(u"gallery.colortable"));
     ASSERT_NE(project->GetColorTable(), old.Get());
-    headless->OpenList(75);
-    const std::vector<std::u16string> labels = headless->GetItemLabels(75);
+    headless->OpenList(FillColorCommand);
+    const std::vector<std::u16string> labels = headless->GetItemLabels(FillColorCommand);
     ASSERT_EQ(labels.size(), project->GetColorTable()->GetColors().size() + 1);
     EXPECT_NE(std::find(labels.begin(), labels.end(), u"TestOnlyGalleryColour"), labels.end());
 
@@ -805,11 +826,11 @@ TEST_F(FormatCommandsTest, AChangeOfManySelectedElementsInvalidatesEachCommandOn
     auto count = [this](const std::string& line) {
         return std::count(headless->GetLog().begin(), headless->GetLog().end(), line);
     };
-    Toggle(87, true);
-    EXPECT_EQ(count("Invalidate 87 BooleanValue"), 1);
-    EXPECT_TRUE(headless->GetState(87)->booleanValue);
+    Toggle(LargeCheckerboardCommand, true);
+    EXPECT_EQ(count("Invalidate " + std::to_string(LargeCheckerboardCommand) + " BooleanValue"), 1);
+    EXPECT_TRUE(headless->GetState(LargeCheckerboardCommand)->booleanValue);
     // After the ribbon asked again, the next change invalidates again.
     headless->Refresh();
     keep[3]->SetFillPattern(FillPattern::SmallWaves);
-    EXPECT_EQ(count("Invalidate 87 BooleanValue"), 2);
+    EXPECT_EQ(count("Invalidate " + std::to_string(LargeCheckerboardCommand) + " BooleanValue"), 2);
 }

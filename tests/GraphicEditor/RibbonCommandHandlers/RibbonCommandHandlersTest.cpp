@@ -29,6 +29,7 @@
 #include "RibbonCommandHandlers/RegisterRibbonCommandHandlers.h"
 #include "RibbonCommandHandlers/RibbonCommandHandlerTable.h"
 #include "RibbonCommandHandlers/RibbonHelperClasses.h"
+#include "RibbonCommandIds.h"
 #include "ViewStates/CreateLineVS.h"
 #include "ViewStates/CreateRectangularElementVS.h"
 #include "ViewStates/PlaceElementsVS.h"
@@ -130,8 +131,7 @@ TEST_F(RibbonCommandHandlersTest, EveryHandledIdOfTheMarkupReachesOneHandlerOfIt
             EXPECT_EQ(handler, nullptr) << command.id;
             continue;
         }
-        if (handler == nullptr)
-            continue; // a class not built yet
+        ASSERT_NE(handler, nullptr) << "the table builds no " << command.handler << " for " << command.id;
         auto [entry, inserted] = byClass.emplace(command.handler, handler);
         EXPECT_EQ(entry->second, handler) << command.id;
         EXPECT_TRUE(handler->GetCommandIds().count(command.id)) << command.id;
@@ -140,7 +140,7 @@ TEST_F(RibbonCommandHandlersTest, EveryHandledIdOfTheMarkupReachesOneHandlerOfIt
         for (const auto& [b, hb] : byClass)
             EXPECT_EQ(a == b, ha == hb) << a << " " << b;
     IUICommandHandler* none = nullptr;
-    EXPECT_EQ(table->OnCreateUICommand(2, CommandType::Group, &none), E_NOTIMPL);
+    EXPECT_EQ(table->OnCreateUICommand(HomeTab, CommandType::Group, &none), E_NOTIMPL);
 }
 
 TEST_F(RibbonCommandHandlersTest, EnabledFollowsPlayingAndSelection)
@@ -154,11 +154,14 @@ TEST_F(RibbonCommandHandlersTest, EnabledFollowsPlayingAndSelection)
         bool none, root, one, playing;
     };
     const Row rows[] = {
-        {4, true, true, true, false},     {5, false, false, false, false},  {6, false, false, true, false},
-        {7, false, false, true, false},   {8, true, true, true, false},     {9, true, true, true, false},
-        {12, true, true, true, false},    {21, true, true, true, false},    {26, true, true, true, false},
-        {42, true, true, true, false},    {151, true, true, true, false},   {152, false, false, false, true},
-        {161, true, true, true, true},    {164, true, true, true, true},    {168, true, true, true, true},
+        {UndoCommand, true, true, true, false},       {RedoCommand, false, false, false, false},
+        {CutCommand, false, false, true, false},      {CopyCommand, false, false, true, false},
+        {PasteCommand, true, true, true, false},      {HelpButtonCommand, true, true, true, false},
+        {LineCommand, true, true, true, false},       {ImageCommand, true, true, true, false},
+        {TabPanelCommand, true, true, true, false},   {FrameCommand, true, true, true, false},
+        {StartCommand, true, true, true, false},      {StopCommand, false, false, false, true},
+        {NewCommand, true, true, true, true},         {SaveCommand, true, true, true, true},
+        {RecentFilesCommand, true, true, true, true},
     };
     for (const Row& row : rows) {
         for (Selected selected : {None, RootOnly, One}) {
@@ -186,52 +189,84 @@ TEST_F(RibbonCommandHandlersTest, StartAndStopInvalidateThePlayDependentCommands
     std::set<uint32_t> ids;
     for (const std::string& line : headless->GetLog())
         ids.insert(std::stoul(line.substr(11)));
-    // 49 the font control, 133 Color Table, 136 Generate Translation Table.
-    std::set<uint32_t> expected = {4,   5,   6,   7,   8,   26,  42,  49,  115, 116, 119, 120, 121, 122, 123, 124,
-                                   133, 136, 143, 144, 146, 147, 148, 149, 151, 152, 156, 157, 158, 172, 178, 179};
+    std::set<uint32_t> expected = {UndoCommand,
+                                   RedoCommand,
+                                   CutCommand,
+                                   CopyCommand,
+                                   PasteCommand,
+                                   TabPanelCommand,
+                                   FrameCommand,
+                                   FontControlCommand,
+                                   BringToFrontCommand,
+                                   SendToBackCommand,
+                                   AlignLeftCommand,
+                                   AlignRightCommand,
+                                   AlignTopCommand,
+                                   AlignBottomCommand,
+                                   AlignMiddleCommand,
+                                   AlignCenterCommand,
+                                   ColorTableCommand,
+                                   GenerateTranslationTableCommand,
+                                   ShowClippedAreaCommand,
+                                   ClippedAreaBrushCommand,
+                                   FreeRotateCommand,
+                                   Rotate90Command,
+                                   FlipVerticalCommand,
+                                   FlipHorizontalCommand,
+                                   StartCommand,
+                                   StopCommand,
+                                   GridSpacingCommand,
+                                   ClipToBoundsCommand,
+                                   BackgroundProcessingCommand,
+                                   RestoreSizeCommand,
+                                   AddPageCommand,
+                                   RemovePageCommand};
     for (const ElementCreator& creator : GetElementCreators())
         expected.insert(creator.commandId);
     // Line width, caps and style, lighting and fill pattern, text orientation, corner rounding, text alignments.
-    for (uint32_t id = 55; id <= 72; ++id)
+    for (uint32_t id = LineWidthGroup; id <= LineStyleSunkenCommand; ++id)
         expected.insert(id);
-    for (uint32_t id : {77u, 78u, 79u, 80u, 81u, 82u, 83u, 84u, 85u, 86u, 87u, 88u})
+    for (uint32_t id :
+         {LightingStyleGroup, LightingNoneCommand, LightingHorizontalCommand, LightingVerticalCommand,
+          LightingRadialCommand, FillPatternGroup, FillPatternNoneCommand, AscendingDiagonalStripesCommand,
+          DescendingDiagonalStripesCommand, SmallCheckerboardCommand, LargeCheckerboardCommand, SmallWavesCommand})
         expected.insert(id);
-    for (uint32_t id = 96; id <= 113; ++id)
-        if (id != 105 && id != 109)
+    for (uint32_t id = OrientationGroup; id <= AlignTextBaselineCommand; ++id)
+        if (id != HorizontalAlignmentGroup && id != VerticalAlignmentGroup)
             expected.insert(id);
     EXPECT_EQ(ids, expected);
-    EXPECT_FALSE(Enabled(151));
+    EXPECT_FALSE(Enabled(StartCommand));
     headless->ClearLog();
     project->StopPlaying();
-    EXPECT_TRUE(Enabled(151));
-    EXPECT_FALSE(Enabled(152));
+    EXPECT_TRUE(Enabled(StartCommand));
+    EXPECT_FALSE(Enabled(StopCommand));
 }
 
 TEST_F(RibbonCommandHandlersTest, ARefusedGridEditBlocksTheCommand)
 {
     Edit();
     pane.grid.accepts = false;
-    EXPECT_EQ(Run(4), S_FALSE);
+    EXPECT_EQ(Run(UndoCommand), S_FALSE);
     EXPECT_TRUE(history->CanUndo());
     pane.grid.accepts = true;
-    EXPECT_EQ(Run(4), S_OK);
+    EXPECT_EQ(Run(UndoCommand), S_OK);
     EXPECT_FALSE(history->CanUndo());
     EXPECT_EQ(pane.grid.commits, 2);
 }
 
 TEST_F(RibbonCommandHandlersTest, UndoAndRedoFollowTheHistory)
 {
-    EXPECT_FALSE(Enabled(4));
-    EXPECT_FALSE(Enabled(5));
+    EXPECT_FALSE(Enabled(UndoCommand));
+    EXPECT_FALSE(Enabled(RedoCommand));
     Edit();
-    EXPECT_TRUE(Enabled(4));
-    EXPECT_FALSE(Enabled(5));
-    Run(4);
-    EXPECT_FALSE(Enabled(4));
-    EXPECT_TRUE(Enabled(5));
+    EXPECT_TRUE(Enabled(UndoCommand));
+    EXPECT_FALSE(Enabled(RedoCommand));
+    Run(UndoCommand);
+    EXPECT_FALSE(Enabled(UndoCommand));
+    EXPECT_TRUE(Enabled(RedoCommand));
     Edit();
-    EXPECT_TRUE(Enabled(4));
-    EXPECT_FALSE(Enabled(5));
+    EXPECT_TRUE(Enabled(UndoCommand));
+    EXPECT_FALSE(Enabled(RedoCommand));
     // Saving changes neither.
     headless->ClearLog();
     history->MarkSaved();
@@ -241,9 +276,9 @@ TEST_F(RibbonCommandHandlersTest, UndoAndRedoFollowTheHistory)
 TEST_F(RibbonCommandHandlersTest, UndoWhileDrawingALineCancelsTheDrawingFirst)
 {
     Edit();
-    EXPECT_EQ(Run(12), S_OK);
+    EXPECT_EQ(Run(LineCommand), S_OK);
     ASSERT_NE(dynamic_cast<CreateLine*>(State()), nullptr);
-    Run(4);
+    Run(UndoCommand);
     EXPECT_EQ(State(), nullptr);
     EXPECT_FALSE(history->CanUndo());
 }
@@ -253,7 +288,7 @@ TEST_F(RibbonCommandHandlersTest, PasteOfTextSaysCannotPasteAndKeepsTheSelection
     QGuiApplication::clipboard()->setText(QStringLiteral("plain text"));
     const RefCountedPtr<Drawing::Rectangle> rectangle = AddRectangle();
     selection->SetElement(rectangle.Get());
-    EXPECT_EQ(Run(8), S_OK);
+    EXPECT_EQ(Run(PasteCommand), S_OK);
     ASSERT_EQ(dialogs.TaskDialogs().size(), 1u);
     EXPECT_EQ(dialogs.TaskDialogs()[0].mainInstruction, u"Cannot Paste");
     EXPECT_EQ(dialogs.TaskDialogs()[0].content, u"The clipboard doesn't contain elements. Try copying some first.");
@@ -265,10 +300,10 @@ TEST_F(RibbonCommandHandlersTest, CutRemovesTheSelectionAsOneUndoableStep)
 {
     const RefCountedPtr<Drawing::Rectangle> rectangle = AddRectangle();
     selection->SetElement(rectangle.Get());
-    EXPECT_EQ(Run(6), S_OK);
+    EXPECT_EQ(Run(CutCommand), S_OK);
     EXPECT_EQ(rectangle->GetContainer(), nullptr);
-    EXPECT_TRUE(Enabled(4));
-    Run(4);
+    EXPECT_TRUE(Enabled(UndoCommand));
+    Run(UndoCommand);
     EXPECT_NE(rectangle->GetContainer(), nullptr);
 }
 
@@ -299,7 +334,7 @@ TEST(AboutBoxTest, ShowsBothVersionsAndTheBuildTime)
 TEST_F(RibbonCommandHandlersTest, HelpShowsTheAboutBoxAndChangesNothing)
 {
     Edit();
-    EXPECT_EQ(Run(9), S_OK);
+    EXPECT_EQ(Run(HelpButtonCommand), S_OK);
     ASSERT_EQ(dialogs.TaskDialogs().size(), 1u);
     EXPECT_EQ(dialogs.TaskDialogs()[0].mainInstruction, u"KOVA.exe");
     EXPECT_EQ(dialogs.TaskDialogs()[0].mainIcon, Platform::TaskDialogIcon::Information);
@@ -340,11 +375,11 @@ TEST_F(RibbonCommandHandlersTest, CreationRowsStartTheirStateOrShowDisabled)
 TEST_F(RibbonCommandHandlersTest, ButtonShowsItsHintOnlyWhenPlacedNotWhenCancelled)
 {
     auto shown24 = [&] { return std::count(hints->log.begin(), hints->log.end(), "show 24"); };
-    Run(23);
+    Run(ButtonCommand);
     area->CancelViewState();
     // A second Button command cancels the first without a hint.
-    Run(23);
-    Run(23);
+    Run(ButtonCommand);
+    Run(ButtonCommand);
     EXPECT_EQ(shown24(), 0);
     Click(100, 100);
     EXPECT_EQ(shown24(), 1);
@@ -358,7 +393,7 @@ TEST_F(RibbonCommandHandlersTest, TabPanelComesWithThreePagesAndTheFirstSelected
 {
     const RefCountedPtr<Drawing::Rectangle> rectangle = AddRectangle();
     selection->SetElement(rectangle.Get());
-    EXPECT_EQ(Run(26), S_OK);
+    EXPECT_EQ(Run(TabPanelCommand), S_OK);
     EXPECT_TRUE(selection->Contains(rectangle.Get()));
     ASSERT_NE(State(), nullptr);
     Click(200, 200);
@@ -386,7 +421,7 @@ TEST_F(RibbonCommandHandlersTest, AFrameOfTheOwnDrawingIsRefusedThroughLinksToo)
     std::filesystem::create_hard_link(own, hard);
     std::filesystem::create_symlink(own, soft);
     std::ofstream(other) << "<RootElement/>";
-    auto* frames = dynamic_cast<CreateElementFrameCommandHandler*>(table->Find(42));
+    auto* frames = dynamic_cast<CreateElementFrameCommandHandler*>(table->Find(FrameCommand));
     ASSERT_NE(frames, nullptr);
     EXPECT_TRUE(frames->IsSameFile(own.u16string()));
     EXPECT_TRUE(frames->IsSameFile(hard.u16string()));
@@ -396,7 +431,7 @@ TEST_F(RibbonCommandHandlersTest, AFrameOfTheOwnDrawingIsRefusedThroughLinksToo)
 
     dialogs.AnswerFileDialog(hard.u16string());
     dialogs.AnswerTaskDialog(Platform::IDOK);
-    EXPECT_EQ(Run(42), S_OK);
+    EXPECT_EQ(Run(FrameCommand), S_OK);
     ASSERT_FALSE(dialogs.TaskDialogs().empty());
     EXPECT_EQ(dialogs.TaskDialogs().back().mainInstruction, u"Recursive Frame");
     EXPECT_EQ(dialogs.TaskDialogs().back().content, u"You can't place a frame in itself.");
@@ -407,39 +442,39 @@ TEST_F(RibbonCommandHandlersTest, DebugTogglesFlipOnlyTheirOwnBitAndStayEnabledW
 {
     for (uint32_t flag : {1u, 2u, 4u})
         area->SetDebugFlag(flag, false);
-    Run(139);
-    Run(141);
-    Run(139);
+    Run(FpsCommand);
+    Run(FullClearCommand);
+    Run(FpsCommand);
     EXPECT_FALSE(area->IsDebugFlagSet(1));
     EXPECT_FALSE(area->IsDebugFlagSet(2));
     EXPECT_TRUE(area->IsDebugFlagSet(4));
-    headless->InvalidateUICommand(141, InvalidationsProperty, PropertyKey::BooleanValue);
+    headless->InvalidateUICommand(FullClearCommand, InvalidationsProperty, PropertyKey::BooleanValue);
     headless->Refresh();
-    EXPECT_TRUE(headless->GetState(141)->booleanValue);
+    EXPECT_TRUE(headless->GetState(FullClearCommand)->booleanValue);
     project->StartPlaying(nullptr);
-    EXPECT_TRUE(Enabled(139));
-    EXPECT_TRUE(Enabled(129));
-    EXPECT_FALSE(Enabled(143));
-    EXPECT_FALSE(Enabled(144));
+    EXPECT_TRUE(Enabled(FpsCommand));
+    EXPECT_TRUE(Enabled(PropertiesWindowCommand));
+    EXPECT_FALSE(Enabled(ShowClippedAreaCommand));
+    EXPECT_FALSE(Enabled(ClippedAreaBrushCommand));
     project->StopPlaying();
 }
 
 TEST_F(RibbonCommandHandlersTest, TheClippedAreaBrushListsItsSixBrushesAndNoChoiceMeansNone)
 {
-    headless->OpenList(144);
-    EXPECT_EQ(headless->GetItemLabels(144),
+    headless->OpenList(ClippedAreaBrushCommand);
+    EXPECT_EQ(headless->GetItemLabels(ClippedAreaBrushCommand),
               (std::vector<std::u16string>{u"None", u"AscendingStripes", u"DescendingStripes", u"SmallChecker",
                                            u"LargeChecker", u"SmallWaves"}));
-    EXPECT_EQ(headless->GetState(144)->representativeString, u"DescendingStripes");
+    EXPECT_EQ(headless->GetState(ClippedAreaBrushCommand)->representativeString, u"DescendingStripes");
     PropVariant index;
     index.SetUInt32(3);
-    headless->Execute(144, &PropertyKey::SelectedItem, &index);
+    headless->Execute(ClippedAreaBrushCommand, &PropertyKey::SelectedItem, &index);
     EXPECT_EQ(area->GetOverlayPattern(), FillPattern::SmallCheckerboard);
     index.SetUInt32(NoItem);
-    headless->Execute(144, &PropertyKey::SelectedItem, &index);
+    headless->Execute(ClippedAreaBrushCommand, &PropertyKey::SelectedItem, &index);
     EXPECT_EQ(area->GetOverlayPattern(), FillPattern::Solid);
     const bool shown = area->GetRenderFlag();
-    Run(143);
+    Run(ShowClippedAreaCommand);
     EXPECT_EQ(area->GetRenderFlag(), !shown);
 }
 
@@ -449,7 +484,7 @@ TEST_F(RibbonCommandHandlersTest, TheContainerTabIsAvailableWhileAContainerIsSel
     const RefCountedPtr<Drawing::Panel> panel = Add<Drawing::Panel>(Root(), {100, 100, 50, 50});
     auto available = [&] {
         headless->Refresh();
-        return headless->GetState(153)->contextAvailable == ContextAvailable;
+        return headless->GetState(ContainerTabGroup)->contextAvailable == ContextAvailable;
     };
     selection->SetElement(panel.Get());
     EXPECT_TRUE(available());
@@ -463,12 +498,12 @@ TEST_F(RibbonCommandHandlersTest, TheFramePropertiesToggleSetsTheCanvasFlag)
 {
     PropVariant off;
     off.SetBool(false);
-    headless->Execute(130, &PropertyKey::BooleanValue, &off);
+    headless->Execute(FramePropertiesCommand, &PropertyKey::BooleanValue, &off);
     EXPECT_FALSE(area->GetDisplayFlag());
     area->SetDisplayFlag(true);
-    headless->InvalidateUICommand(130, InvalidationsProperty, PropertyKey::BooleanValue);
+    headless->InvalidateUICommand(FramePropertiesCommand, InvalidationsProperty, PropertyKey::BooleanValue);
     headless->Refresh();
-    EXPECT_TRUE(headless->GetState(130)->booleanValue);
+    EXPECT_TRUE(headless->GetState(FramePropertiesCommand)->booleanValue);
 }
 
 TEST(RibbonHelperClassesTest, AGalleryItemHasOnlyItsLabel)
@@ -541,7 +576,7 @@ TEST_F(RibbonCommandHandlersTest, AnUnreadableImageIsReportedAndNothingIsPlaced)
         dialogs.AnswerFileDialog(path.toStdU16String());
         dialogs.AnswerTaskDialog(Platform::IDOK);
         const size_t before = dialogs.TaskDialogs().size();
-        EXPECT_EQ(Run(21), S_OK);
+        EXPECT_EQ(Run(ImageCommand), S_OK);
         ASSERT_EQ(dialogs.TaskDialogs().size(), before + 1);
         EXPECT_EQ(dialogs.TaskDialogs().back().mainInstruction, u"Cannot load image file");
         EXPECT_EQ(dialogs.TaskDialogs().back().mainIcon, Platform::TaskDialogIcon::Error);
@@ -555,7 +590,7 @@ TEST_F(RibbonCommandHandlersTest, AnImageWithAllItsVariantsIsPlacedAtItsSizeWith
     for (const char* name : {"pump.png", "pump_Day.png", "pump_Dawn.png", "pump_Dusk.png", "pump_Night.png"})
         WritePicture(dir, name);
     dialogs.AnswerFileDialog((dir.path() + "/pump.png").toStdU16String());
-    EXPECT_EQ(Run(21), S_OK);
+    EXPECT_EQ(Run(ImageCommand), S_OK);
     EXPECT_TRUE(dialogs.TaskDialogs().empty());
     ASSERT_NE(dynamic_cast<StatePlacingElements*>(State()), nullptr);
     Click(300, 300);
@@ -577,7 +612,7 @@ TEST_F(RibbonCommandHandlersTest, MissingVariantsAreGeneratedWhenTheUserAgrees)
     WritePicture(dir, "pump_Night.png");
     dialogs.AnswerTaskDialog(Platform::IDOK);
     dialogs.AnswerTaskDialog(Platform::IDOK);
-    EXPECT_EQ(Run(21), S_OK);
+    EXPECT_EQ(Run(ImageCommand), S_OK);
     ASSERT_EQ(dialogs.TaskDialogs().size(), 2u);
     EXPECT_EQ(dialogs.TaskDialogs()[0].mainInstruction, u"Create Themed Images?");
     EXPECT_NE(dialogs.TaskDialogs()[0].content.find(u"versions for Dawn, Dusk."), std::u16string::npos);

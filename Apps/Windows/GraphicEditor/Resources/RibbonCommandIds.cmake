@@ -3,6 +3,8 @@
 #   kova_write_ribbon_command_ids(MARKUP OUTPUT)
 function(kova_write_ribbon_command_ids markup output)
   file(READ "${markup}" text)
+  # A semicolon (of "&amp;" in a label) would split a command into list items; ids and symbols have none.
+  string(REPLACE ";" "" text "${text}")
   string(REGEX MATCHALL "<Command [^>]*Symbol=\"[^\"]*\"[^>]*>" commands "${text}")
   set(lines "")
   set(symbols "")

@@ -27,8 +27,9 @@ struct Alignment {
 
 // In the order of the Align Elements drop-down.
 constexpr Alignment alignments[] = {
-    {119, true, AlignmentAnchor::Near},  {124, true, AlignmentAnchor::Center},  {120, true, AlignmentAnchor::Far},
-    {121, false, AlignmentAnchor::Near}, {123, false, AlignmentAnchor::Center}, {122, false, AlignmentAnchor::Far},
+    {AlignLeftCommand, true, AlignmentAnchor::Near},      {AlignCenterCommand, true, AlignmentAnchor::Center},
+    {AlignRightCommand, true, AlignmentAnchor::Far},      {AlignTopCommand, false, AlignmentAnchor::Near},
+    {AlignMiddleCommand, false, AlignmentAnchor::Center}, {AlignBottomCommand, false, AlignmentAnchor::Far},
 };
 
 const Alignment* FindAlignment(uint32_t commandId)

@@ -17,6 +17,7 @@
 #include "DrawingLib/Elements/TabPage.h"
 #include "DrawingLib/Elements/TabPanel.h"
 #include "DrawingLib/Paths.h"
+#include "EditActions/RestoreSizeEA.h"
 #include "IEditArea.h"
 #include "IEditorApplication.h"
 #include "IEditorProject.h"
@@ -52,27 +53,6 @@ Panel* SinglePanel(const ISelection* selection)
 }
 
 } // namespace
-
-// Undo action ------------------------------------------------------------------------------------------------
-
-void SelectCommandHandler::UndoRedoRestoreSize::Add(SizableRectangularElement* element, SizeF naturalSize)
-{
-    _oldSizes.push_back({element->GetWidth(), element->GetHeight()});
-    _newSizes.push_back(naturalSize);
-    _elements.emplace_back(element, addRef);
-}
-
-void SelectCommandHandler::UndoRedoRestoreSize::Redo()
-{
-    for (size_t i = 0; i < _elements.size(); ++i)
-        _elements[i]->SetSize(true, _newSizes[i].width, _newSizes[i].height);
-}
-
-void SelectCommandHandler::UndoRedoRestoreSize::Undo()
-{
-    for (size_t i = 0; i < _elements.size(); ++i)
-        _elements[i]->SetSize(true, _oldSizes[i].width, _oldSizes[i].height);
-}
 
 // Handler ------------------------------------------------------------------------------------------------------
 

@@ -3,12 +3,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "DrawingLib/Elements/SizableRectangularElement.h"
+#include "DrawingLib/Elements/Element.h"
 #include "DrawingLib/PointF.h"
 #include "DrawingLib/WindowCoordinates.h"
-#include "DrawingLib/RefCountedPtr.h"
 #include "RibbonCommandHandlers/RibbonCommandHandler.h"
-#include "UndoRedo.h"
 
 namespace Drawing {
 class TabPanel;
@@ -20,23 +18,6 @@ class TabPanel;
 // last opened a popup.
 class SelectCommandHandler final : public RibbonCommandHandler {
 public:
-    // Sets the elements to their natural sizes; Undo gives each its own size back. The location stays. The
-    // elements are held by reference: a frame reload or a closing window may drop the drawing's own ones.
-    class UndoRedoRestoreSize : public UndoRedoAction {
-    public:
-        UndoRedoRestoreSize() : UndoRedoAction(u"Restore to 100% size") {}
-        // Records the element with its current and its natural size.
-        void Add(Drawing::SizableRectangularElement* element, Drawing::SizeF naturalSize);
-        bool IsEmpty() const noexcept { return _elements.empty(); }
-        void Redo() override;
-        void Undo() override;
-
-    private:
-        std::vector<Drawing::SizeF> _oldSizes;
-        std::vector<Drawing::SizeF> _newSizes;
-        std::vector<Drawing::RefCountedPtr<Drawing::SizableRectangularElement>> _elements;
-    };
-
     static RibbonCommandHandler* Create(const RibbonCommandHandlerContext& context);
 
     const CommandPropertyMap& GetCommandIds() const override;

@@ -46,38 +46,38 @@ using Mode = ElementCreator::Mode;
 namespace {
 
 constexpr std::array<ElementCreator, 32> creators = {{
-    {9, nullptr, Mode::Help, 0, 0, nullptr, false},
-    {12, u"Line", Mode::Line, 0, 0, nullptr, true},
-    {13, u"Rectangle", Mode::Rectangular, 120, 40, nullptr, true},
-    {14, u"Ellipse", Mode::Ellipse, 0, 0, nullptr, true},
-    {15, u"Ellipse", Mode::Arc, 0, 0, nullptr, true},
-    {16, u"Polyline", Mode::Polyline, 0, 0, nullptr, true},
-    {17, u"Bezier", Mode::Bezier, 0, 0, nullptr, true},
-    {18, u"TextBox", Mode::Rectangular, 120, 40, nullptr, true},
-    {19, u"ChannelListInputBox", Mode::Rectangular, 120, 40, nullptr, true},
-    {20, u"FillBar", Mode::Rectangular, 200, 40, nullptr, true},
-    {21, u"Bitmap", Mode::Image, 0, 0, u"Place Image", true},
-    {22, u"CameraFeed", Mode::Place, 320, 180, u"Place CameraFeed", true},
-    {23, u"Button", Mode::Rectangular, 120, 40, nullptr, true},
-    {24, u"CheckBox", Mode::Place, 20, 20, u"Place CheckBox", true},
-    {25, u"Panel", Mode::Rectangular, 320, 240, nullptr, true},
-    {28, u"Trending", Mode::Place, 480, 160, u"Create Trending", false},
-    {29, u"TrendChart", Mode::Place, 480, 160, u"Create Group Trending", false},
-    {30, u"LogChart", Mode::Place, 480, 160, u"Create Log Trending", false},
-    {31, u"RadarChart", Mode::Place, 0, 0, u"Create Radar Chart", false},
-    {33, u"AlarmList", Mode::Place, 0, 0, u"Create AlarmList", false},
-    {34, u"AlarmHistoryList", Mode::Place, 0, 0, u"Create AlarmHistoryList", false},
-    {35, u"GroupList", Mode::Place, 0, 0, u"Create GroupList", false},
-    {36, u"GroupOverviewList", Mode::Place, 0, 0, u"Create GroupOverviewList", false},
-    {37, u"MimicOverviewList", Mode::Place, 0, 0, u"Create MimicOverviewList", false},
-    {38, u"ChannelList", Mode::Place, 0, 0, u"Create ChannelList", false},
-    {39, u"ChatMessageList", Mode::Place, 0, 0, u"Create ChatMessageList", false},
-    {40, u"VKPEASPanelList", Mode::Place, 0, 0, u"Create VKPEASPanelList", false},
-    {41, u"OperatorLogList", Mode::Place, 0, 0, u"Create OperatorLogList", false},
-    {43, u"NavFrame", Mode::Place, 640, 480, u"Create NavFrame", false},
-    {44, u"Map", Mode::Rectangular, 320, 240, nullptr, true},
-    {45, u"WebBrowser", Mode::Place, 640, 480, u"Place WebBrowser", true},
-    {46, u"Slider", Mode::Rectangular, 200, 40, nullptr, true},
+    {HelpButtonCommand, nullptr, Mode::Help, 0, 0, nullptr, false},
+    {LineCommand, u"Line", Mode::Line, 0, 0, nullptr, true},
+    {RectangleCommand, u"Rectangle", Mode::Rectangular, 120, 40, nullptr, true},
+    {EllipseCommand, u"Ellipse", Mode::Ellipse, 0, 0, nullptr, true},
+    {ArcCommand, u"Ellipse", Mode::Arc, 0, 0, nullptr, true},
+    {PolylineCommand, u"Polyline", Mode::Polyline, 0, 0, nullptr, true},
+    {BezierCommand, u"Bezier", Mode::Bezier, 0, 0, nullptr, true},
+    {TextBoxCommand, u"TextBox", Mode::Rectangular, 120, 40, nullptr, true},
+    {ChannelListInputBoxCommand, u"ChannelListInputBox", Mode::Rectangular, 120, 40, nullptr, true},
+    {FillBarCommand, u"FillBar", Mode::Rectangular, 200, 40, nullptr, true},
+    {ImageCommand, u"Bitmap", Mode::Image, 0, 0, u"Place Image", true},
+    {CameraFeedCommand, u"CameraFeed", Mode::Place, 320, 180, u"Place CameraFeed", true},
+    {ButtonCommand, u"Button", Mode::Rectangular, 120, 40, nullptr, true},
+    {CheckBoxCommand, u"CheckBox", Mode::Place, 20, 20, u"Place CheckBox", true},
+    {PanelCommand, u"Panel", Mode::Rectangular, 320, 240, nullptr, true},
+    {TrendingCommand, u"Trending", Mode::Place, 480, 160, u"Create Trending", false},
+    {GroupTrendingCommand, u"TrendChart", Mode::Place, 480, 160, u"Create Group Trending", false},
+    {LogTrendingCommand, u"LogChart", Mode::Place, 480, 160, u"Create Log Trending", false},
+    {RadarChartCommand, u"RadarChart", Mode::Place, 0, 0, u"Create Radar Chart", false},
+    {AlarmListCommand, u"AlarmList", Mode::Place, 0, 0, u"Create AlarmList", false},
+    {AlarmHistoryListCommand, u"AlarmHistoryList", Mode::Place, 0, 0, u"Create AlarmHistoryList", false},
+    {GroupListCommand, u"GroupList", Mode::Place, 0, 0, u"Create GroupList", false},
+    {GroupOverviewListCommand, u"GroupOverviewList", Mode::Place, 0, 0, u"Create GroupOverviewList", false},
+    {MimicOverviewListCommand, u"MimicOverviewList", Mode::Place, 0, 0, u"Create MimicOverviewList", false},
+    {ChannelListCommand, u"ChannelList", Mode::Place, 0, 0, u"Create ChannelList", false},
+    {ChatMessageListCommand, u"ChatMessageList", Mode::Place, 0, 0, u"Create ChatMessageList", false},
+    {VKPEASPanelListCommand, u"VKPEASPanelList", Mode::Place, 0, 0, u"Create VKPEASPanelList", false},
+    {OperatorLogListCommand, u"OperatorLogList", Mode::Place, 0, 0, u"Create OperatorLogList", false},
+    {NavFrameCommand, u"NavFrame", Mode::Place, 640, 480, u"Create NavFrame", false},
+    {MapCommand, u"Map", Mode::Rectangular, 320, 240, nullptr, true},
+    {WebBrowserCommand, u"WebBrowser", Mode::Place, 640, 480, u"Place WebBrowser", true},
+    {SliderCommand, u"Slider", Mode::Rectangular, 200, 40, nullptr, true},
 }};
 constexpr uint32_t ButtonHintId = 24;
 constexpr char16_t ButtonHint[] = u"You can add actions to a %s from its %s property in the Properties window to the left.";
@@ -364,7 +364,7 @@ RibbonCommandHandler* CreateElementFrameCommandHandler::Create(const RibbonComma
 
 const RibbonCommandHandler::CommandPropertyMap& CreateElementFrameCommandHandler::GetCommandIds() const
 {
-    static const CommandPropertyMap map = {{42, {PropertyKey::Enabled}}};
+    static const CommandPropertyMap map = {{FrameCommand, {PropertyKey::Enabled}}};
     return map;
 }
 
@@ -450,7 +450,7 @@ RibbonCommandHandler* CreateTabPanelCommandHandler::Create(const RibbonCommandHa
 
 const RibbonCommandHandler::CommandPropertyMap& CreateTabPanelCommandHandler::GetCommandIds() const
 {
-    static const CommandPropertyMap map = {{26, {PropertyKey::Enabled}}};
+    static const CommandPropertyMap map = {{TabPanelCommand, {PropertyKey::Enabled}}};
     return map;
 }
 

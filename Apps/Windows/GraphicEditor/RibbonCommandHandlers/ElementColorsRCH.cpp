@@ -16,12 +16,14 @@
 #include "RibbonCommandHandlers/PropertyToggleRCH.h"
 #include "RibbonCommandHandlers/RibbonHelperClasses.h"
 #include "RibbonCommandHandlers/SelectionFacts.h"
+#include "RibbonCommandIds.h"
 #include "UndoRedo.h"
 
 DRAWING_ASSERT_SOURCE(u"RibbonCommandHandlers\\ElementColorsRCH");
 
 using namespace Drawing;
 using namespace Platform::Ribbon;
+using namespace Drawing::Windows::RibbonCommandIds;
 
 namespace {
 
@@ -33,10 +35,10 @@ struct ColorRole {
 };
 
 constexpr ColorRole colorRoles[] = {
-    {53, 54, &Element::GetLineColorPD},
-    {75, 76, &Element::GetFillColorPD},
-    {90, 91, &Element::GetFillPatternColorPD},
-    {94, 95, &Element::GetTextColorPD},
+    {OutlineColorCommand, OutlineColorResetCommand, &Element::GetLineColorPD},
+    {FillColorCommand, FillColorResetCommand, &Element::GetFillColorPD},
+    {PatternColorCommand, PatternColorResetCommand, &Element::GetFillPatternColorPD},
+    {TextColorCommand, TextColorResetCommand, &Element::GetTextColorPD},
 };
 
 const ColorRole* FindRole(uint32_t commandId)

@@ -1,6 +1,8 @@
 #include "RibbonCommandHandlers/FillPatternRCH.h"
+#include "RibbonCommandIds.h"
 
 using namespace Drawing;
+using namespace Drawing::Windows::RibbonCommandIds;
 
 RibbonCommandHandler* FillPatternCommandHandler::Create(const RibbonCommandHandlerContext& context)
 {
@@ -8,14 +10,15 @@ RibbonCommandHandler* FillPatternCommandHandler::Create(const RibbonCommandHandl
 }
 
 FillPatternCommandHandler::FillPatternCommandHandler(const RibbonCommandHandlerContext& context)
-    : PropertyToggleCommandHandler(context, {&Element::GetFillPatternPD,
-                                             82,
-                                             {{83, FillPattern::Solid},
-                                              {84, FillPattern::AscendingDiagonalStripes},
-                                              {85, FillPattern::DescendingDiagonalStripes},
-                                              {86, FillPattern::SmallCheckerboard},
-                                              {87, FillPattern::LargeCheckerboard},
-                                              {88, FillPattern::SmallWaves}}})
+    : PropertyToggleCommandHandler(context,
+                                   {&Element::GetFillPatternPD,
+                                    FillPatternGroup,
+                                    {{FillPatternNoneCommand, FillPattern::Solid},
+                                     {AscendingDiagonalStripesCommand, FillPattern::AscendingDiagonalStripes},
+                                     {DescendingDiagonalStripesCommand, FillPattern::DescendingDiagonalStripes},
+                                     {SmallCheckerboardCommand, FillPattern::SmallCheckerboard},
+                                     {LargeCheckerboardCommand, FillPattern::LargeCheckerboard},
+                                     {SmallWavesCommand, FillPattern::SmallWaves}}})
 {
 }
 

@@ -1,10 +1,12 @@
 #include "RibbonCommandHandlers/HorzVertAlignRCH.h"
 
 #include "DrawingLib/Assert.h"
+#include "RibbonCommandIds.h"
 
 DRAWING_ASSERT_SOURCE(u"RibbonCommandHandlers\\HorzVertAlignRCH");
 
 using namespace Drawing;
+using namespace Drawing::Windows::RibbonCommandIds;
 
 namespace {
 
@@ -21,9 +23,9 @@ RibbonCommandHandler* HorzAlignCommandHandler::Create(const RibbonCommandHandler
 HorzAlignCommandHandler::HorzAlignCommandHandler(const RibbonCommandHandlerContext& context)
     : PropertyToggleCommandHandler(context, {&Element::GetHorzAlignmentPD,
                                              NoGroup,
-                                             {{106, HorzAlignment::Left},
-                                              {107, HorzAlignment::Center},
-                                              {108, HorzAlignment::Right}},
+                                             {{AlignTextLeftCommand, HorzAlignment::Left},
+                                              {CenterTextCommand, HorzAlignment::Center},
+                                              {AlignTextRightCommand, HorzAlignment::Right}},
                                              CheckedRule::AnyElement,
                                              0,
                                              true,
@@ -34,11 +36,11 @@ HorzAlignCommandHandler::HorzAlignCommandHandler(const RibbonCommandHandlerConte
 std::u16string HorzAlignCommandHandler::GetDisplayName(uint32_t commandId, const ValueType&) const
 {
     switch (commandId) {
-    case 106:
+    case AlignTextLeftCommand:
         return u"Left-align text.";
-    case 107:
+    case CenterTextCommand:
         return u"Center text horizontally.";
-    case 108:
+    case AlignTextRightCommand:
         return u"Right-align text.";
     default:
         DRAWING_ASSERT(false, u"false");
@@ -54,10 +56,10 @@ RibbonCommandHandler* VertAlignCommandHandler::Create(const RibbonCommandHandler
 VertAlignCommandHandler::VertAlignCommandHandler(const RibbonCommandHandlerContext& context)
     : PropertyToggleCommandHandler(context, {&Element::GetVertAlignmentPD,
                                              NoGroup,
-                                             {{110, VertAlignment::Top},
-                                              {111, VertAlignment::Center},
-                                              {112, VertAlignment::Bottom},
-                                              {113, VertAlignment::Baseline}},
+                                             {{AlignTextTopCommand, VertAlignment::Top},
+                                              {AlignTextMiddleCommand, VertAlignment::Center},
+                                              {AlignTextBottomCommand, VertAlignment::Bottom},
+                                              {AlignTextBaselineCommand, VertAlignment::Baseline}},
                                              CheckedRule::AnyElement,
                                              0,
                                              true,
@@ -68,13 +70,13 @@ VertAlignCommandHandler::VertAlignCommandHandler(const RibbonCommandHandlerConte
 std::u16string VertAlignCommandHandler::GetDisplayName(uint32_t commandId, const ValueType&) const
 {
     switch (commandId) {
-    case 110:
+    case AlignTextTopCommand:
         return u"Align text to top.";
-    case 111:
+    case AlignTextMiddleCommand:
         return u"Center text vertically.";
-    case 112:
+    case AlignTextBottomCommand:
         return u"Align text to bottom.";
-    case 113:
+    case AlignTextBaselineCommand:
         return u"Align text to baseline.";
     default:
         DRAWING_ASSERT(false, u"false");

@@ -1,6 +1,8 @@
 #include "RibbonCommandHandlers/LightingRCH.h"
+#include "RibbonCommandIds.h"
 
 using namespace Drawing;
+using namespace Drawing::Windows::RibbonCommandIds;
 
 RibbonCommandHandler* LightingStyleCommandHandler::Create(const RibbonCommandHandlerContext& context)
 {
@@ -9,11 +11,11 @@ RibbonCommandHandler* LightingStyleCommandHandler::Create(const RibbonCommandHan
 
 LightingStyleCommandHandler::LightingStyleCommandHandler(const RibbonCommandHandlerContext& context)
     : PropertyToggleCommandHandler(context, {&Element::GetLightingStylePD,
-                                             77,
-                                             {{78, LightingStyle::None},
-                                              {79, LightingStyle::Horizontal},
-                                              {80, LightingStyle::Vertical},
-                                              {81, LightingStyle::Radial}}})
+                                             LightingStyleGroup,
+                                             {{LightingNoneCommand, LightingStyle::None},
+                                              {LightingHorizontalCommand, LightingStyle::Horizontal},
+                                              {LightingVerticalCommand, LightingStyle::Vertical},
+                                              {LightingRadialCommand, LightingStyle::Radial}}})
 {
 }
 

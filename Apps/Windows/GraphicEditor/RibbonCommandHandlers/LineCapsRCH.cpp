@@ -2,9 +2,11 @@
 
 #include "DrawingLib/Elements/Element.h"
 #include "RibbonCommandHandlers/PropertyToggleRCH.h"
+#include "RibbonCommandIds.h"
 
 using namespace Drawing;
 using namespace Platform::Ribbon;
+using namespace Drawing::Windows::RibbonCommandIds;
 
 RibbonCommandHandler* LineCapsCommandHandler::Create(const RibbonCommandHandlerContext& context)
 {
@@ -13,11 +15,12 @@ RibbonCommandHandler* LineCapsCommandHandler::Create(const RibbonCommandHandlerC
 
 const RibbonCommandHandler::CommandPropertyMap& LineCapsCommandHandler::GetCommandIds() const
 {
-    static const CommandPropertyMap map = {{63, {PropertyKey::Enabled}},
-                                           {64, {PropertyKey::Enabled, PropertyKey::BooleanValue}},
-                                           {65, {PropertyKey::Enabled, PropertyKey::BooleanValue}},
-                                           {66, {PropertyKey::Enabled, PropertyKey::BooleanValue}},
-                                           {67, {PropertyKey::Enabled, PropertyKey::BooleanValue}}};
+    static const CommandPropertyMap map = {
+        {LineCapsGroup, {PropertyKey::Enabled}},
+        {LineCapsNoneCommand, {PropertyKey::Enabled, PropertyKey::BooleanValue}},
+        {LineCapsStartArrowCommand, {PropertyKey::Enabled, PropertyKey::BooleanValue}},
+        {LineCapsEndArrowCommand, {PropertyKey::Enabled, PropertyKey::BooleanValue}},
+        {LineCapsBothArrowsCommand, {PropertyKey::Enabled, PropertyKey::BooleanValue}}};
     return map;
 }
 

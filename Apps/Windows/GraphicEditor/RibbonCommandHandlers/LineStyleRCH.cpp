@@ -1,6 +1,8 @@
 #include "RibbonCommandHandlers/LineStyleRCH.h"
+#include "RibbonCommandIds.h"
 
 using namespace Drawing;
+using namespace Drawing::Windows::RibbonCommandIds;
 
 RibbonCommandHandler* LineStyleCommandHandler::Create(const RibbonCommandHandlerContext& context)
 {
@@ -10,11 +12,11 @@ RibbonCommandHandler* LineStyleCommandHandler::Create(const RibbonCommandHandler
 // The buttons are not in the order of the enum.
 LineStyleCommandHandler::LineStyleCommandHandler(const RibbonCommandHandlerContext& context)
     : PropertyToggleCommandHandler(context, {&Element::GetLineStylePD,
-                                             68,
-                                             {{69, LineStyle::Flat},
-                                              {70, LineStyle::Dashed},
-                                              {71, LineStyle::Raised},
-                                              {72, LineStyle::Sunken}}})
+                                             LineStyleGroup,
+                                             {{LineStyleFlatCommand, LineStyle::Flat},
+                                              {LineStyleDashedCommand, LineStyle::Dashed},
+                                              {LineStyleRaisedCommand, LineStyle::Raised},
+                                              {LineStyleSunkenCommand, LineStyle::Sunken}}})
 {
 }
 

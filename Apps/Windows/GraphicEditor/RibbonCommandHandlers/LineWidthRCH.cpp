@@ -1,9 +1,11 @@
 #include "RibbonCommandHandlers/LineWidthRCH.h"
 
 #include "DrawingLib/StringBuffer.h"
+#include "RibbonCommandIds.h"
 
 using namespace Drawing;
 using namespace Platform::Ribbon;
+using namespace Drawing::Windows::RibbonCommandIds;
 
 RibbonCommandHandler* LineWidthCommandHandler::Create(const RibbonCommandHandlerContext& context)
 {
@@ -11,12 +13,16 @@ RibbonCommandHandler* LineWidthCommandHandler::Create(const RibbonCommandHandler
 }
 
 LineWidthCommandHandler::LineWidthCommandHandler(const RibbonCommandHandlerContext& context)
-    : PropertyToggleCommandHandler(
-          context, {&Element::GetLineWidthPD,
-                    55,
-                    {{56, 0.0f}, {57, 1.0f}, {58, 2.0f}, {59, 3.0f}, {60, 4.0f}, {61, 5.0f}},
-                    CheckedRule::FirstElement,
-                    62})
+    : PropertyToggleCommandHandler(context, {&Element::GetLineWidthPD,
+                                             LineWidthGroup,
+                                             {{LineWidthZeroCommand, 0.0f},
+                                              {LineWidthOneCommand, 1.0f},
+                                              {LineWidthTwoCommand, 2.0f},
+                                              {LineWidthThreeCommand, 3.0f},
+                                              {LineWidthFourCommand, 4.0f},
+                                              {LineWidthFiveCommand, 5.0f}},
+                                             CheckedRule::FirstElement,
+                                             LineWidthMoreCommand})
 {
 }
 

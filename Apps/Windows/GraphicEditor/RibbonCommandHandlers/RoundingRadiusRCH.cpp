@@ -1,9 +1,11 @@
 #include "RibbonCommandHandlers/RoundingRadiusRCH.h"
 
 #include "DrawingLib/StringBuffer.h"
+#include "RibbonCommandIds.h"
 
 using namespace Drawing;
 using namespace Platform::Ribbon;
+using namespace Drawing::Windows::RibbonCommandIds;
 
 RibbonCommandHandler* RoundingRadiusCommandHandler::Create(const RibbonCommandHandlerContext& context)
 {
@@ -12,10 +14,13 @@ RibbonCommandHandler* RoundingRadiusCommandHandler::Create(const RibbonCommandHa
 
 RoundingRadiusCommandHandler::RoundingRadiusCommandHandler(const RibbonCommandHandlerContext& context)
     : PropertyToggleCommandHandler(context, {&Element::GetCornerRadiusPD,
-                                             99,
-                                             {{100, 0.0f}, {101, 5.0f}, {102, 10.0f}, {103, 20.0f}},
+                                             CornerRoundingCommand,
+                                             {{CornerRoundingZeroCommand, 0.0f},
+                                              {CornerRoundingFiveCommand, 5.0f},
+                                              {CornerRoundingTenCommand, 10.0f},
+                                              {CornerRoundingTwentyCommand, 20.0f}},
                                              CheckedRule::FirstElement,
-                                             104})
+                                             CornerRoundingMoreCommand})
 {
 }
 
