@@ -21,7 +21,7 @@
 
 namespace Drawing::Windows {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingD2D/FileWatcher");
+DRAWING_ASSERT_SOURCE(u"FileWatcher");
 
 namespace {
 

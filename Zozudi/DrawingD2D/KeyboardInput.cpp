@@ -24,7 +24,7 @@
 
 namespace Drawing::Windows {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingD2D/KeyboardInput.cpp");
+DRAWING_ASSERT_SOURCE(u"KeyboardInput");
 
 using namespace VirtualKeyCodes;
 

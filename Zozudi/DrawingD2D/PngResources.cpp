@@ -22,7 +22,7 @@ static void InitRendererResources()
 
 namespace Drawing::Windows {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingD2D/PngResources");
+DRAWING_ASSERT_SOURCE(u"PngResources");
 
 namespace {
 

@@ -26,7 +26,7 @@
 
 namespace Drawing::Windows {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingD2D/QtRenderer");
+DRAWING_ASSERT_SOURCE(u"QtRenderer");
 
 namespace {
 

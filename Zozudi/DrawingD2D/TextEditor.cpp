@@ -29,7 +29,7 @@
 
 namespace Drawing::Windows {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingD2D/TextEditor.cpp");
+DRAWING_ASSERT_SOURCE(u"TextEditor");
 
 using namespace VirtualKeyCodes;
 

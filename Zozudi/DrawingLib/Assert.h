@@ -21,7 +21,7 @@ void AssertFailed(const char16_t* expression, const char16_t* sourceFile, int32_
 
 } // namespace Drawing
 
-// Each source file names the path the reporter shows for it: DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Object").
+// Each source file names the path the reporter shows for it: DRAWING_ASSERT_SOURCE(u"Assert").
 #define DRAWING_ASSERT_SOURCE(path) static constexpr const char16_t* kDrawingAssertSource = path
 
 // Reports a broken invariant with the system's own expression text. Checked in every build.

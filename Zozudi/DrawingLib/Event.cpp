@@ -15,7 +15,7 @@
 
 namespace Drawing::EventRegistry {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Event");
+DRAWING_ASSERT_SOURCE(u"Event");
 
 // Zero before any code runs: no order of initialisation to mind.
 uint32_t g_sourceSlots[SourceSlotCount] = {};

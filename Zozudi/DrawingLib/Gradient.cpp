@@ -7,7 +7,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Gradient");
+DRAWING_ASSERT_SOURCE(u"Gradient");
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Drawing");
+DRAWING_ASSERT_SOURCE(u"IProject");
 
 void IProject::AddPlayWindow(IPlayWindow* window)
 {

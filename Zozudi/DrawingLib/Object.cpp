@@ -10,7 +10,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Object");
+DRAWING_ASSERT_SOURCE(u"Object");
 
 const Type Object::StaticType(u"Object", nullptr, nullptr, nullptr, nullptr, 0);
 

@@ -8,7 +8,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/PathGeometry");
+DRAWING_ASSERT_SOURCE(u"PathGeometry");
 
 void PathGeometry::BeginFigure(PointF start, bool filled)
 {

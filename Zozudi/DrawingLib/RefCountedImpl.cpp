@@ -4,7 +4,7 @@
 
 namespace Drawing::RefCount {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Object");
+DRAWING_ASSERT_SOURCE(u"RefCountedImpl");
 
 bool CheckPositive(uint32_t count)
 {

@@ -9,7 +9,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/StringBuffer");
+DRAWING_ASSERT_SOURCE(u"StringBuffer");
 
 namespace {
 

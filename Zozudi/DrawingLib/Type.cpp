@@ -9,7 +9,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Object");
+DRAWING_ASSERT_SOURCE(u"Type");
 
 namespace {
 

@@ -165,7 +165,7 @@ TEST_F(EditActionsTest, BrokenInvariantsReportTheirExpressionSourceAndLine)
     const ReportCase cases[] = {
         {"a text set on an element without text",
          [this] { UndoRedoSetText(rectangles[0].Get(), StringBuffer(u"a"), StringBuffer(u"b")); },
-         u"element->GetTextPD() != nullptr", u"Apps/Windows/GraphicEditor/ViewStates/EditTextVS", 42},
+         u"element->GetTextPD() != nullptr", u"ViewStates\\EditTextVS", 42},
         {"a free turn of an element that cannot turn freely",
          [this] { FreeRotateElements(u"Rotate Elements", {0, 0}, 30, Pick({1})).Redo(); },
          u"e->CanRotate()", u"ViewStates\\RotationVS", 47},
@@ -177,7 +177,7 @@ TEST_F(EditActionsTest, BrokenInvariantsReportTheirExpressionSourceAndLine)
              Root()->RemoveChildElement(placed.Get());
              place.Undo();
          },
-         u"false", u"Zozudi/DrawingLib/Elements/ContainerElement", 72},
+         u"false", u"Elements\\ContainerElement", 72},
     };
     for (const ReportCase& c : cases) {
         SCOPED_TRACE(c.label);

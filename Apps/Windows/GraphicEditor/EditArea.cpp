@@ -55,7 +55,7 @@ using namespace Drawing;
 using namespace Drawing::Windows::RibbonCommandIds;
 using namespace Drawing::Windows;
 
-DRAWING_ASSERT_SOURCE(u"Apps/Windows/GraphicEditor/EditArea");
+DRAWING_ASSERT_SOURCE(u"EditArea");
 
 namespace {
 

@@ -43,7 +43,7 @@ using Platform::TaskDialogIcon;
 using Platform::WindowHandle;
 namespace Windows = Drawing::Windows;
 
-DRAWING_ASSERT_SOURCE(u"Apps/Windows/GraphicEditor/EditorProject");
+DRAWING_ASSERT_SOURCE(u"EditorProject");
 
 namespace {
 

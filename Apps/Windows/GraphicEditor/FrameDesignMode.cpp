@@ -10,7 +10,7 @@
 #include "DrawingLib/UserActions/OpenFrameUserAction.h"
 #include "DrawingLib/UserActions/SavedProperty.h"
 
-DRAWING_ASSERT_SOURCE(u"Apps/Windows/GraphicEditor/FrameDesignMode");
+DRAWING_ASSERT_SOURCE(u"FrameDesignMode");
 
 using Drawing::Button;
 using Drawing::FloatingFrame;

@@ -25,7 +25,7 @@ static void InitRibbonResource()
     Q_INIT_RESOURCE(Ribbon);
 }
 
-DRAWING_ASSERT_SOURCE(u"Apps\\Windows\\GraphicEditor\\ProjectWindow.cpp");
+DRAWING_ASSERT_SOURCE(u"ProjectWindow");
 
 using namespace Drawing;
 using namespace Drawing::Windows;

@@ -15,7 +15,7 @@
 
 namespace Drawing::Windows {
 
-DRAWING_ASSERT_SOURCE(u"Apps/Windows/GraphicEditor/PropertiesWindow");
+DRAWING_ASSERT_SOURCE(u"PropertiesWindow");
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "DrawingLib/Elements/IContainer.h"
 #include "DrawingLib/Elements/TabPanel.h"
 
-DRAWING_ASSERT_SOURCE(u"Apps/Windows/GraphicEditor/Selection");
+DRAWING_ASSERT_SOURCE(u"Selection");
 
 using Drawing::Element;
 using Drawing::RefCountedPtr;

@@ -20,7 +20,7 @@
 
 namespace Drawing::Windows {
 
-DRAWING_ASSERT_SOURCE(u"Apps/Windows/GraphicEditor/ServerConnectDialog");
+DRAWING_ASSERT_SOURCE(u"ServerConnectDialog");
 
 using namespace IoServerResults;
 

@@ -12,7 +12,7 @@ namespace Drawing::Windows {
 
 using namespace IoServerResults;
 
-DRAWING_ASSERT_SOURCE(u"Apps/Windows/GraphicEditor/ServerConnectDialog");
+DRAWING_ASSERT_SOURCE(u"ServerConnectSequence");
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/NetChangeWatch.h"
 
-DRAWING_ASSERT_SOURCE(u"Apps/Windows/GraphicEditor/UndoRedo");
+DRAWING_ASSERT_SOURCE(u"UndoRedo");
 
 std::unique_ptr<UndoRedoAction> MakeUndoRedoAction(const char16_t* displayName, std::function<void()> redo,
                                                    std::function<void()> undo)

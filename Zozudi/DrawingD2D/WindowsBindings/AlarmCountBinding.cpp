@@ -56,7 +56,7 @@ const Type AlarmCountBinding::StaticType(
     [] { return static_cast<Object*>(new AlarmCountBinding()); }, D::table, std::size(D::table));
 const char16_t* const AlarmCountBinding::description =
     u"Binds the property to the number of alarms belonging to the assigned alarm type and group.";
-const char16_t* const AlarmCountBinding::assertSource = u"Zozudi/DrawingD2D/WindowsBindings/AlarmCountBinding";
+const char16_t* const AlarmCountBinding::assertSource = u"WindowsBindings\\AlarmCountBinding";
 
 void AlarmCountBinding::GetDisplayName(StringBuffer& out) const
 {

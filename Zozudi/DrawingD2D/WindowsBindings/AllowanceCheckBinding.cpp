@@ -25,7 +25,7 @@ const Type AllowanceCheckBinding::StaticType(
     u"AllowanceCheckBinding", u"Allowance Check Binding", &Binding::StaticType,
     [] { return static_cast<Object*>(new AllowanceCheckBinding()); }, D::table, std::size(D::table));
 const char16_t* const AllowanceCheckBinding::description = u"Binds the property to Allowance Check";
-const char16_t* const AllowanceCheckBinding::assertSource = u"Zozudi/DrawingD2D/WindowsBindings/AllowanceCheckBinding";
+const char16_t* const AllowanceCheckBinding::assertSource = u"WindowsBindings\\AllowanceCheckBinding";
 
 void AllowanceCheckBinding::GetDisplayName(StringBuffer& out) const
 {

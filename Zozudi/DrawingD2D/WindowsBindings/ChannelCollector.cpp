@@ -10,7 +10,7 @@
 
 namespace Drawing::Windows {
 
-DRAWING_ASSERT_SOURCE(u"ChannelCollector");
+DRAWING_ASSERT_SOURCE(u"WindowsBindings\\ChannelCollector");
 
 namespace {
 

@@ -12,7 +12,7 @@ using namespace Drawing::Windows;
 
 namespace {
 
-DRAWING_ASSERT_SOURCE(u"ChannelValueBindings");
+DRAWING_ASSERT_SOURCE(u"WindowsBindings\\ChannelValueBindings");
 
 constexpr const char16_t* noValueText = u"----";
 

@@ -36,7 +36,7 @@ const Type ChatMessageNumberBinding::StaticType(
 const char16_t* const ChatMessageNumberBinding::description =
     u"Binds the property to the Chat application message number";
 const char16_t* const ChatMessageNumberBinding::assertSource =
-    u"Zozudi/DrawingD2D/WindowsBindings/ChatMessageNumberBinding";
+    u"WindowsBindings\\ChatMessageNumberBinding";
 
 ChatMessageNumberBinding::ChatMessageNumberBinding(const ChatMessageNumberBinding& other)
     : HostStateBinding(other), _chatMessageType(other._chatMessageType), _serverIPAddress(other._serverIPAddress)

@@ -15,7 +15,7 @@ using namespace Drawing::Windows;
 
 namespace {
 
-DRAWING_ASSERT_SOURCE(u"ColorBinding");
+DRAWING_ASSERT_SOURCE(u"WindowsBindings\\ColorBinding");
 
 struct ColorBindingDescriptors {
     static inline StaticValuePropertyDescriptor<UInt32PDTraits> alphaPD{

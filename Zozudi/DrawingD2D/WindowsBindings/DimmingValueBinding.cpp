@@ -7,7 +7,7 @@ const Type DimmingValueBinding::StaticType(
     [] { return static_cast<Object*>(new DimmingValueBinding()); }, nullptr, 0);
 const char16_t* const DimmingValueBinding::description =
     u"Binds the property to the dimming value received from KEPClient";
-const char16_t* const DimmingValueBinding::assertSource = u"Zozudi/DrawingD2D/WindowsBindings/DimmingValueBinding";
+const char16_t* const DimmingValueBinding::assertSource = u"WindowsBindings\\DimmingValueBinding";
 
 void DimmingValueBinding::GetDisplayName(StringBuffer& out) const
 {

@@ -34,7 +34,7 @@ const Type EASButtonStatusBinding::StaticType(
 const char16_t* const EASButtonStatusBinding::description =
     u"Binds the property to the status of the selected EAS button";
 const char16_t* const EASButtonStatusBinding::assertSource =
-    u"Zozudi/DrawingD2D/WindowsBindings/EASButtonStatusBinding";
+    u"WindowsBindings\\EASButtonStatusBinding";
 
 void EASButtonStatusBinding::GetDisplayName(StringBuffer& out) const
 {

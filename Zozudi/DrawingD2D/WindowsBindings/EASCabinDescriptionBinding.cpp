@@ -23,7 +23,7 @@ const Type EASCabinDescriptionBinding::StaticType(
 const char16_t* const EASCabinDescriptionBinding::description =
     u"Binds the property to the description of the input panel number";
 const char16_t* const EASCabinDescriptionBinding::assertSource =
-    u"Zozudi/DrawingD2D/WindowsBindings/EASCabinDescriptionBinding";
+    u"WindowsBindings\\EASCabinDescriptionBinding";
 
 void EASCabinDescriptionBinding::GetDisplayName(StringBuffer& out) const
 {

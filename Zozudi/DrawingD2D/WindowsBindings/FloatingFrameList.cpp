@@ -15,7 +15,7 @@
 
 namespace Drawing::Windows {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingD2D/WindowsBindings/FloatingFrameList.cpp");
+DRAWING_ASSERT_SOURCE(u"WindowsBindings\\FloatingFrameList");
 
 namespace {
 

@@ -8,7 +8,7 @@ const Type GEADeadManDescriptionBinding::StaticType(
 const char16_t* const GEADeadManDescriptionBinding::description =
     u"Binds the property to the description of the GEA or DeadMan Status";
 const char16_t* const GEADeadManDescriptionBinding::assertSource =
-    u"Zozudi/DrawingD2D/WindowsBindings/GEADeadManDescriptionBinding";
+    u"WindowsBindings\\GEADeadManDescriptionBinding";
 
 void GEADeadManDescriptionBinding::GetDisplayName(StringBuffer& out) const
 {

@@ -7,7 +7,7 @@ const Type GEADeadManStatusBinding::StaticType(
     [] { return static_cast<Object*>(new GEADeadManStatusBinding()); }, nullptr, 0);
 const char16_t* const GEADeadManStatusBinding::description = u"Binds the property to the status of the GEA DeadMan";
 const char16_t* const GEADeadManStatusBinding::assertSource =
-    u"Zozudi/DrawingD2D/WindowsBindings/GEADeadManStatusBinding";
+    u"WindowsBindings\\GEADeadManStatusBinding";
 
 void GEADeadManStatusBinding::GetDisplayName(StringBuffer& out) const
 {

@@ -8,7 +8,7 @@ const Type KEPClientApplicationNumberBinding::StaticType(
 const char16_t* const KEPClientApplicationNumberBinding::description =
     u"Binds the property to the KEPClient Application Number";
 const char16_t* const KEPClientApplicationNumberBinding::assertSource =
-    u"Zozudi/DrawingD2D/WindowsBindings/KEPClientAppNumberBinding";
+    u"WindowsBindings\\KEPClientAppNumberBinding";
 
 void KEPClientApplicationNumberBinding::GetDisplayName(StringBuffer& out) const
 {

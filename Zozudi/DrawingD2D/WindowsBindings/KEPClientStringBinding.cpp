@@ -26,7 +26,7 @@ const Type KEPClientStringBinding::StaticType(
     [] { return static_cast<Object*>(new KEPClientStringBinding()); }, D::table, std::size(D::table));
 const char16_t* const KEPClientStringBinding::description = u"Binds the property to the KEPClient String Type";
 const char16_t* const KEPClientStringBinding::assertSource =
-    u"Zozudi/DrawingD2D/WindowsBindings/KEPClientStringBinding";
+    u"WindowsBindings\\KEPClientStringBinding";
 
 void KEPClientStringBinding::GetDisplayName(StringBuffer& out) const
 {

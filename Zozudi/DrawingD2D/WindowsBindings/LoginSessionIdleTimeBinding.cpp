@@ -8,7 +8,7 @@ const Type LoginSessionIdleTimeBinding::StaticType(
 const char16_t* const LoginSessionIdleTimeBinding::description =
     u"Binds the property to the number seconds that the session should be expired";
 const char16_t* const LoginSessionIdleTimeBinding::assertSource =
-    u"Zozudi/DrawingD2D/WindowsBindings/LoginSessionIdleTimeBinding";
+    u"WindowsBindings\\LoginSessionIdleTimeBinding";
 
 void LoginSessionIdleTimeBinding::Refresh()
 {

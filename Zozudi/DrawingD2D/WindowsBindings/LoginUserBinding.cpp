@@ -6,7 +6,7 @@ const Type LoginUserBinding::StaticType(
     u"LoginUserBinding", u"Login User", &Binding::StaticType,
     [] { return static_cast<Object*>(new LoginUserBinding()); }, nullptr, 0);
 const char16_t* const LoginUserBinding::description = u"Binds the property to the logged in user.";
-const char16_t* const LoginUserBinding::assertSource = u"Zozudi/DrawingD2D/WindowsBindings/LoginUserBinding";
+const char16_t* const LoginUserBinding::assertSource = u"WindowsBindings\\LoginUserBinding";
 
 void LoginUserBinding::Refresh()
 {

@@ -36,7 +36,7 @@ const Type MiscellaneousStringBinding::StaticType(
     [] { return static_cast<Object*>(new MiscellaneousStringBinding()); }, D::table, std::size(D::table));
 const char16_t* const MiscellaneousStringBinding::description = u"Binds the property to the String Type";
 const char16_t* const MiscellaneousStringBinding::assertSource =
-    u"Zozudi/DrawingD2D/WindowsBindings/MiscellaneousStringBinding";
+    u"WindowsBindings\\MiscellaneousStringBinding";
 
 void MiscellaneousStringBinding::GetDisplayName(StringBuffer& out) const
 {

@@ -7,7 +7,7 @@ const Type PatrolTimerStatusBinding::StaticType(
     [] { return static_cast<Object*>(new PatrolTimerStatusBinding()); }, nullptr, 0);
 const char16_t* const PatrolTimerStatusBinding::description = u"Binds the property to the status of the Patrol Timer";
 const char16_t* const PatrolTimerStatusBinding::assertSource =
-    u"Zozudi/DrawingD2D/WindowsBindings/PatrolTimerStatusBinding";
+    u"WindowsBindings\\PatrolTimerStatusBinding";
 
 void PatrolTimerStatusBinding::GetDisplayName(StringBuffer& out) const
 {

@@ -26,7 +26,7 @@ const Type PatrolTimerValueBinding::StaticType(
     [] { return static_cast<Object*>(new PatrolTimerValueBinding()); }, D::table, std::size(D::table));
 const char16_t* const PatrolTimerValueBinding::description = u"Binds the property to the Patrol Timer Value";
 const char16_t* const PatrolTimerValueBinding::assertSource =
-    u"Zozudi/DrawingD2D/WindowsBindings/PatrolTimerValueBinding";
+    u"WindowsBindings\\PatrolTimerValueBinding";
 
 void PatrolTimerValueBinding::GetDisplayName(StringBuffer& out) const
 {

@@ -38,7 +38,7 @@
 
 namespace Drawing::Windows {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingD2D/WindowsBindings/PlayArea.cpp");
+DRAWING_ASSERT_SOURCE(u"WindowsBindings\\PlayArea");
 
 using namespace VirtualKeyCodes;
 

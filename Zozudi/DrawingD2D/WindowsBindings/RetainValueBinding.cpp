@@ -10,7 +10,7 @@ namespace Drawing::Windows {
 
 namespace {
 
-DRAWING_ASSERT_SOURCE(u"RetainValueBinding");
+DRAWING_ASSERT_SOURCE(u"WindowsBindings\\RetainValueBinding");
 
 struct RetainValueBindingDescriptors {
     static inline StaticValuePropertyDescriptor<StringPDTraits> retainKeyPD{

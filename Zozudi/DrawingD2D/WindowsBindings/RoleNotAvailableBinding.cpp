@@ -21,7 +21,7 @@ const Type RoleNotAvailableBinding::StaticType(
     [] { return static_cast<Object*>(new RoleNotAvailableBinding()); }, D::table, std::size(D::table));
 const char16_t* const RoleNotAvailableBinding::description = u"Binds the property to the unavailability of the role";
 const char16_t* const RoleNotAvailableBinding::assertSource =
-    u"Zozudi/DrawingD2D/WindowsBindings/RoleNotAvailableBinding";
+    u"WindowsBindings\\RoleNotAvailableBinding";
 
 void RoleNotAvailableBinding::GetDisplayName(StringBuffer& out) const
 {

@@ -38,7 +38,7 @@ const Type ScreenResolutionBinding::StaticType(
     [] { return static_cast<Object*>(new ScreenResolutionBinding()); }, D::table, std::size(D::table));
 const char16_t* const ScreenResolutionBinding::description = u"Binds the property to the screen resolution";
 const char16_t* const ScreenResolutionBinding::assertSource =
-    u"Zozudi/DrawingD2D/WindowsBindings/ScreenResolutionBinding";
+    u"WindowsBindings\\ScreenResolutionBinding";
 
 void ScreenResolutionBinding::GetDisplayName(StringBuffer& out) const
 {

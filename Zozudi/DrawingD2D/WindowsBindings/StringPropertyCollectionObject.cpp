@@ -9,7 +9,7 @@ namespace Drawing::Windows {
 
 namespace {
 
-DRAWING_ASSERT_SOURCE(u"StringPropertyCollectionObject");
+DRAWING_ASSERT_SOURCE(u"WindowsBindings\\StringPropertyCollectionObject");
 
 struct StringPropertyCollectionObjectDescriptors {
     // Read before the sub-strings of a file, so that their properties exist when their values come.

@@ -9,7 +9,7 @@
 
 namespace Drawing::Windows {
 
-DRAWING_ASSERT_SOURCE(u"SymbolCollector");
+DRAWING_ASSERT_SOURCE(u"WindowsBindings\\SymbolCollector");
 
 namespace {
 

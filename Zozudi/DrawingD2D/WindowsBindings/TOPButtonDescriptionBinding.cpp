@@ -29,7 +29,7 @@ const Type TOPButtonDescriptionBinding::StaticType(
 const char16_t* const TOPButtonDescriptionBinding::description =
     u"Binds the property to the description of the TOP Button number";
 const char16_t* const TOPButtonDescriptionBinding::assertSource =
-    u"Zozudi/DrawingD2D/WindowsBindings/TOPButtonDescriptionBinding";
+    u"WindowsBindings\\TOPButtonDescriptionBinding";
 
 void TOPButtonDescriptionBinding::GetDisplayName(StringBuffer& out) const
 {

@@ -31,7 +31,7 @@ const Type TOPButtonStatusBinding::StaticType(
 const char16_t* const TOPButtonStatusBinding::description =
     u"Binds the property to the status of the selected TOP button";
 const char16_t* const TOPButtonStatusBinding::assertSource =
-    u"Zozudi/DrawingD2D/WindowsBindings/TOPButtonStatusBinding";
+    u"WindowsBindings\\TOPButtonStatusBinding";
 
 void TOPButtonStatusBinding::GetDisplayName(StringBuffer& out) const
 {

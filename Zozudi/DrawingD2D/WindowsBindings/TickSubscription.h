@@ -17,7 +17,7 @@ template <typename E>
 class TickSubscription {
 public:
     TickSubscription(EventHandler<E> handler, void* context,
-                     const char16_t* assertSource = u"Zozudi/DrawingD2D/WindowsBindings/TickSubscription")
+                     const char16_t* assertSource = u"WindowsBindings\\TickSubscription")
         : _handler(handler), _context(context), _assertSource(assertSource)
     {
     }

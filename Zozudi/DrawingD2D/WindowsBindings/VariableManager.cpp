@@ -13,7 +13,7 @@
 
 namespace Drawing::Windows {
 
-DRAWING_ASSERT_SOURCE(u"VariableManager");
+DRAWING_ASSERT_SOURCE(u"WindowsBindings\\VariableManager");
 
 namespace {
 

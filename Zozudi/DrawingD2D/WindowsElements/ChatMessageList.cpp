@@ -23,7 +23,7 @@
 
 namespace Drawing::Windows {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingD2D/WindowsElements/ChatMessageList");
+DRAWING_ASSERT_SOURCE(u"WindowsElements\\ChatMessageList");
 
 namespace {
 

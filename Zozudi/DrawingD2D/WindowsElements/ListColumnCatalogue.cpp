@@ -7,7 +7,7 @@
 
 namespace Drawing::Windows {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingD2D/WindowsElements/ListColumnCatalogue");
+DRAWING_ASSERT_SOURCE(u"WindowsElements\\ListColumnCatalogue");
 
 uint32_t ListColumnCatalogue::PositionOf(uint32_t id) const
 {

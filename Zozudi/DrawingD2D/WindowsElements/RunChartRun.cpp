@@ -21,7 +21,7 @@
 
 namespace Drawing::Windows {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingD2D/WindowsElements/RunChartRun");
+DRAWING_ASSERT_SOURCE(u"WindowsElements\\RunChartRun");
 
 struct RunChartRunDescriptors {
     using R = RunChartRun;

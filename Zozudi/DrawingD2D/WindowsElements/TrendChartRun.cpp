@@ -23,7 +23,7 @@
 
 namespace Drawing::Windows {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingD2D/WindowsElements/TrendChartRun");
+DRAWING_ASSERT_SOURCE(u"WindowsElements\\TrendChartRun");
 
 struct TrendChartRunBaseDescriptors {
     using R = TrendChartRunBase;

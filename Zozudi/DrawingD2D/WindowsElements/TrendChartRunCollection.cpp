@@ -5,7 +5,7 @@
 
 namespace Drawing::Windows {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingD2D/WindowsElements/TrendChartRunCollection");
+DRAWING_ASSERT_SOURCE(u"WindowsElements\\TrendChartRunCollection");
 
 namespace {
 

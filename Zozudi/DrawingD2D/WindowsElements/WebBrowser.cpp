@@ -24,7 +24,7 @@
 
 namespace Drawing::Windows {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingD2D/WindowsElements/WebBrowser");
+DRAWING_ASSERT_SOURCE(u"WindowsElements\\WebBrowser");
 
 using Platform::WebBrowser::IWebBrowserControl;
 

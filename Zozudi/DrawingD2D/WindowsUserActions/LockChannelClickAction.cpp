@@ -15,7 +15,7 @@
 
 namespace Drawing::Windows {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingD2D/WindowsUserActions/LockChannelClickAction");
+DRAWING_ASSERT_SOURCE(u"WindowsUserActions\\LockChannelClickAction");
 
 namespace {
 

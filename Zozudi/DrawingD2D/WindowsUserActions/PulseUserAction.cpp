@@ -12,7 +12,7 @@
 
 namespace Drawing::Windows {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingD2D/WindowsUserActions/PulseChannelClickAction");
+DRAWING_ASSERT_SOURCE(u"WindowsUserActions\\PulseUserAction");
 
 namespace {
 

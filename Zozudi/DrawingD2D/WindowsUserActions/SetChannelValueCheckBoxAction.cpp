@@ -10,7 +10,7 @@
 
 using namespace Drawing;
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingD2D/WindowsUserActions/SetChannelValueCheckBoxAction");
+DRAWING_ASSERT_SOURCE(u"WindowsUserActions\\SetChannelValueCheckBoxAction");
 
 namespace {
 

@@ -18,7 +18,7 @@
 
 namespace Drawing::Windows {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingD2D/WindowsUserActions/SetChannelValueFromGeoTEA");
+DRAWING_ASSERT_SOURCE(u"WindowsUserActions\\SetChannelValueFromGeoTEA");
 
 namespace {
 

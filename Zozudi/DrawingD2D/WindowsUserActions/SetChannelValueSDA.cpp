@@ -9,7 +9,7 @@
 
 using namespace Drawing;
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingD2D/WindowsUserActions/SetChannelValueSDA");
+DRAWING_ASSERT_SOURCE(u"WindowsUserActions\\SetChannelValueSDA");
 
 namespace {
 

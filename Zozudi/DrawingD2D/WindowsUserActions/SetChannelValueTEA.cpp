@@ -15,7 +15,7 @@
 
 using namespace Drawing;
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingD2D/WindowsUserActions/SetChannelValueTEA");
+DRAWING_ASSERT_SOURCE(u"WindowsUserActions\\SetChannelValueTEA");
 
 namespace {
 

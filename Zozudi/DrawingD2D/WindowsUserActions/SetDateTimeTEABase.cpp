@@ -10,7 +10,7 @@
 
 namespace Drawing::Windows {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingD2D/WindowsUserActions/SetDateTimeTEABase");
+DRAWING_ASSERT_SOURCE(u"WindowsUserActions\\SetDateTimeTEABase");
 
 namespace {
 

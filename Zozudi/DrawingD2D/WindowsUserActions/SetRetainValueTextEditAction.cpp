@@ -5,7 +5,7 @@
 
 namespace Drawing::Windows {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingD2D/WindowsUserActions/SetRetainValueTextEditAction");
+DRAWING_ASSERT_SOURCE(u"WindowsUserActions\\SetRetainValueTextEditAction");
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 namespace Drawing::Windows {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingD2D/WindowsUserActions/SetVariableValueCheckBoxAction");
+DRAWING_ASSERT_SOURCE(u"WindowsUserActions\\SetVariableValueCheckBoxAction");
 
 namespace {
 

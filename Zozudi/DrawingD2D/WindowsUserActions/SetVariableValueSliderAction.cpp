@@ -8,7 +8,7 @@
 
 namespace Drawing::Windows {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingD2D/WindowsUserActions/SetVariableValueSliderAction");
+DRAWING_ASSERT_SOURCE(u"WindowsUserActions\\SetVariableValueSliderAction");
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 namespace Drawing::Windows {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingD2D/WindowsUserActions/SetVariableValueTextEditAction");
+DRAWING_ASSERT_SOURCE(u"WindowsUserActions\\SetVariableValueTextEditAction");
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 namespace Drawing::Windows {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingD2D/WindowsUserActions/UserAction");
+DRAWING_ASSERT_SOURCE(u"WindowsUserActions\\UserActionHost");
 
 IEditorKEPClientApplication& HostOf(IDrawingApplication* application)
 {

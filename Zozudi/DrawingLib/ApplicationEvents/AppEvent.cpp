@@ -5,7 +5,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/AppEvent");
+DRAWING_ASSERT_SOURCE(u"ApplicationEvents\\AppEvent");
 
 void AppEvent::SetOwner(Element* owner)
 {

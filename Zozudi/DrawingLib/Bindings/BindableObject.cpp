@@ -10,7 +10,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Bindings/BindableObject");
+DRAWING_ASSERT_SOURCE(u"Bindings\\BindableObject");
 
 namespace {
 

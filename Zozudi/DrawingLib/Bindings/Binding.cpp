@@ -8,7 +8,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Bindings/Binding");
+DRAWING_ASSERT_SOURCE(u"Bindings\\Binding");
 
 namespace {
 

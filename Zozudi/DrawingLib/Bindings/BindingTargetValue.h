@@ -21,7 +21,7 @@ namespace Drawing {
 template <typename T>
 void WriteToBindingTarget(const IBinding& binding, const typename T::ValueType& value)
 {
-    static constexpr const char16_t* kDrawingAssertSource = u"Zozudi/DrawingLib/Bindings/Binding";
+    static constexpr const char16_t* kDrawingAssertSource = u"Bindings\\Binding";
     if (!binding.IsActive())
         return;
     PropertyDescriptor* target = binding.GetTargetPropertyDescriptor();
@@ -51,7 +51,7 @@ void WriteToBindingTarget(const IBinding& binding, const typename T::ValueType& 
 template <typename T>
 void ReadFromBindingTarget(const IBinding& binding, typename T::ValueType& value)
 {
-    static constexpr const char16_t* kDrawingAssertSource = u"Zozudi/DrawingLib/Bindings/Binding";
+    static constexpr const char16_t* kDrawingAssertSource = u"Bindings\\Binding";
     if (!binding.IsActive())
         return;
     const PropertyDescriptor* target = binding.GetTargetPropertyDescriptor();

@@ -8,7 +8,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/FrameBinding");
+DRAWING_ASSERT_SOURCE(u"Bindings\\FrameBinding");
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Bindings/ValueCompareBinding");
+DRAWING_ASSERT_SOURCE(u"Bindings\\ValueCompareBinding");
 
 namespace {
 

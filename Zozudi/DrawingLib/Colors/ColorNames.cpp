@@ -16,7 +16,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/ColorTable");
+DRAWING_ASSERT_SOURCE(u"Colors\\ColorNames");
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/SharedColorTableFile");
+DRAWING_ASSERT_SOURCE(u"Colors\\SharedColorTableFile");
 
 namespace {
 

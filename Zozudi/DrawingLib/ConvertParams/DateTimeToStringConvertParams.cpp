@@ -8,7 +8,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/ConvertParams/DateTimeToStringCPs");
+DRAWING_ASSERT_SOURCE(u"ConvertParams\\DateTimeToStringConvertParams");
 
 struct DateTimeToStringConvertParamsDescriptors {
     using C = DateTimeToStringConvertParams;

@@ -9,7 +9,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/ConvertParams/FloatToDateTimeStringCPs");
+DRAWING_ASSERT_SOURCE(u"ConvertParams\\FloatToDateTimeStringConvertParams");
 
 struct FloatToDateTimeStringConvertParamsDescriptors {
     using C = FloatToDateTimeStringConvertParams;

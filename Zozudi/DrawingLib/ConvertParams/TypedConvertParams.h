@@ -32,7 +32,7 @@ public:
     void WriteToTarget(const PropertyDescriptor* targetDescriptor, Object* targetObject,
                        const SourceType& value) override
     {
-        static constexpr const char16_t* kDrawingAssertSource = u"Zozudi/DrawingLib/ConvertParams";
+        static constexpr const char16_t* kDrawingAssertSource = u"ConvertParams\\TypedConvertParams";
         const auto* target = AsTarget(targetDescriptor);
         DRAWING_ASSERT(target != nullptr, u"typedPD != nullptr");
         if (target != nullptr)
@@ -42,7 +42,7 @@ public:
     void ReadFromTarget(const PropertyDescriptor* targetDescriptor, const Object* targetObject,
                         SourceType& value) override
     {
-        static constexpr const char16_t* kDrawingAssertSource = u"Zozudi/DrawingLib/ConvertParams";
+        static constexpr const char16_t* kDrawingAssertSource = u"ConvertParams\\TypedConvertParams";
         const auto* target = AsTarget(targetDescriptor);
         DRAWING_ASSERT(target != nullptr, u"typedPD != nullptr");
         if (target != nullptr)

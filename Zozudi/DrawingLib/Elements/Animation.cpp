@@ -10,7 +10,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Animation");
+DRAWING_ASSERT_SOURCE(u"Elements\\Animation");
 
 namespace {
 

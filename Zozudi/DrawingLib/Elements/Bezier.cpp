@@ -25,7 +25,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Elements/Bezier");
+DRAWING_ASSERT_SOURCE(u"Elements\\Bezier");
 
 namespace {
 

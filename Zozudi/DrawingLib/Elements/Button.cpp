@@ -28,7 +28,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Elements/Button");
+DRAWING_ASSERT_SOURCE(u"Elements\\Button");
 
 namespace {
 

@@ -24,7 +24,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/ChannelListInputBox");
+DRAWING_ASSERT_SOURCE(u"Elements\\ChannelListInputBox");
 
 namespace {
 

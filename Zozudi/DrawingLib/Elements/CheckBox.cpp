@@ -18,7 +18,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Elements/CheckBox");
+DRAWING_ASSERT_SOURCE(u"Elements\\CheckBox");
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/ContainerElement");
+DRAWING_ASSERT_SOURCE(u"Elements\\ContainerElement");
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Drawing");
+DRAWING_ASSERT_SOURCE(u"Elements\\DrawingHelpers");
 
 bool IsPointInPolygon(const PointF* points, uint32_t count, float x, float y)
 {

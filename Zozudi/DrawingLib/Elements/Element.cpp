@@ -24,7 +24,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Element");
+DRAWING_ASSERT_SOURCE(u"Elements\\Element");
 
 namespace {
 

@@ -19,7 +19,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Ellipse");
+DRAWING_ASSERT_SOURCE(u"Elements\\Ellipse");
 
 struct EllipseDescriptors {
     using E = Ellipse;

@@ -18,7 +18,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Elements/FillBar");
+DRAWING_ASSERT_SOURCE(u"Elements\\FillBar");
 
 struct FillBarDescriptors {
     using E = FillBar;

@@ -11,7 +11,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/FloatingFrame");
+DRAWING_ASSERT_SOURCE(u"Elements\\FloatingFrame");
 
 struct FloatingFrameDescriptors {
     using F = FloatingFrame;

@@ -28,7 +28,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Frame");
+DRAWING_ASSERT_SOURCE(u"Elements\\Frame");
 
 struct FrameDescriptors {
     using F = Frame;

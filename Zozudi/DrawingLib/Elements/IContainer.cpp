@@ -12,7 +12,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/ContainerElement");
+DRAWING_ASSERT_SOURCE(u"Elements\\IContainer");
 
 void IContainer::ForEachChild(bool enterFrames, const ChildCallback& callback, bool* stop)
 {

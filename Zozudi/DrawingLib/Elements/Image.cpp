@@ -17,7 +17,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Image");
+DRAWING_ASSERT_SOURCE(u"Elements\\Image");
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Line");
+DRAWING_ASSERT_SOURCE(u"Elements\\Line");
 
 struct LineDescriptors {
     using L = Line;

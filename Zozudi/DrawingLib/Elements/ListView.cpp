@@ -18,7 +18,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Elements/ListView");
+DRAWING_ASSERT_SOURCE(u"Elements\\ListView");
 
 namespace {
 

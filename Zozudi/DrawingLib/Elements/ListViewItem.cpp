@@ -5,7 +5,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Elements/ListViewItem");
+DRAWING_ASSERT_SOURCE(u"Elements\\ListViewItem");
 
 ListViewItem::~ListViewItem() = default;
 

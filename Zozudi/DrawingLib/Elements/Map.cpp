@@ -28,7 +28,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Map");
+DRAWING_ASSERT_SOURCE(u"Elements\\Map");
 
 namespace {
 

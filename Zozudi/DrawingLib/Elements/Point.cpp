@@ -11,7 +11,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Point");
+DRAWING_ASSERT_SOURCE(u"Elements\\Point");
 
 struct PointDescriptors {
     using P = Point;

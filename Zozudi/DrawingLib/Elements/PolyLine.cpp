@@ -19,7 +19,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/PolyLine");
+DRAWING_ASSERT_SOURCE(u"Elements\\PolyLine");
 
 namespace {
 

@@ -31,7 +31,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Elements/RadarChart");
+DRAWING_ASSERT_SOURCE(u"Elements\\RadarChart");
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/RectangularElement");
+DRAWING_ASSERT_SOURCE(u"Elements\\RectangularElement");
 
 const Type RectangularElement::StaticType(u"RectangularElement", nullptr, &Element::StaticType, nullptr, nullptr, 0);
 

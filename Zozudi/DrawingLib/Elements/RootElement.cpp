@@ -15,7 +15,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/RootElement");
+DRAWING_ASSERT_SOURCE(u"Elements\\RootElement");
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/RectangularElement");
+DRAWING_ASSERT_SOURCE(u"Elements\\RotatableRectangularElement");
 
 struct RotatableRectangularElementDescriptors {
     using E = RotatableRectangularElement;

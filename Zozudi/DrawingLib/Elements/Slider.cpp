@@ -24,7 +24,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Elements/Slider");
+DRAWING_ASSERT_SOURCE(u"Elements\\Slider");
 
 namespace {
 

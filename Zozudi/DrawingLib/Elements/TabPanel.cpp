@@ -26,7 +26,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Elements/TabPanel");
+DRAWING_ASSERT_SOURCE(u"Elements\\TabPanel");
 
 struct TabPanelDescriptors {
     using E = TabPanel;

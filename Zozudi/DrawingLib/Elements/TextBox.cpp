@@ -28,7 +28,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/TextBox");
+DRAWING_ASSERT_SOURCE(u"Elements\\TextBox");
 
 namespace {
 

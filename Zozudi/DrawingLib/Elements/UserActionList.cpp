@@ -9,7 +9,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/UserAction");
+DRAWING_ASSERT_SOURCE(u"Elements\\UserActionList");
 
 void UserActionList::SetOwner(UserAction* action, Element* owner)
 {

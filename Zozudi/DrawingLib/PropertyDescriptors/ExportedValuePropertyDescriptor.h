@@ -117,7 +117,7 @@ public:
     Object* GetOwner() const noexcept { return _owner; }
 
 protected:
-    static constexpr const char16_t* kDrawingAssertSource = u"Zozudi/DrawingLib/PropertyDescriptors";
+    static constexpr const char16_t* kDrawingAssertSource = u"PropertyDescriptors\\ExportedValuePropertyDescriptor";
 
     // The descriptor that holds the value for the object: this one for its owner, otherwise the object's own
     // exported descriptor of the same name (another frame showing the same drawing).

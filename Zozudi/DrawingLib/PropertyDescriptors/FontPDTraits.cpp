@@ -10,7 +10,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Drawing");
+DRAWING_ASSERT_SOURCE(u"PropertyDescriptors\\FontPDTraits");
 
 void FontPDTraits::ToString(const Font& value, StringBuffer& text)
 {

@@ -4,7 +4,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/PropertyDescriptors");
+DRAWING_ASSERT_SOURCE(u"PropertyDescriptors\\MissingValuePropertyDescriptor");
 
 MissingValuePropertyDescriptor::MissingValuePropertyDescriptor(std::u16string_view name, StringBuffer valueText)
     : ValuePropertyDescriptor(StringBuffer(name), nullptr, nullptr, true, true, false),

@@ -12,7 +12,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/PropertyDescriptors");
+DRAWING_ASSERT_SOURCE(u"PropertyDescriptors\\NumericPDConversions");
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/PropertyDescriptors");
+DRAWING_ASSERT_SOURCE(u"PropertyDescriptors\\PropertyDescriptor");
 
 const char16_t* PropertyDescriptor::GetDataTypeName() const
 {

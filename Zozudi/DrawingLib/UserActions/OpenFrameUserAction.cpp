@@ -19,7 +19,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/OpenFrameUserAction");
+DRAWING_ASSERT_SOURCE(u"UserActions\\OpenFrameUserAction");
 
 namespace {
 

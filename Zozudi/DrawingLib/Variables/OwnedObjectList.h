@@ -39,7 +39,7 @@ public:
     }
 
 private:
-    static constexpr const char16_t* kDrawingAssertSource = u"Zozudi/DrawingLib/Variables/OwnedObjectList";
+    static constexpr const char16_t* kDrawingAssertSource = u"Variables\\OwnedObjectList";
 
     std::vector<RefCountedPtr<C>> _items;
 };

@@ -11,7 +11,7 @@
 
 namespace Drawing {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/VariableSetter");
+DRAWING_ASSERT_SOURCE(u"Variables\\TypedVariableSeter");
 
 namespace {
 

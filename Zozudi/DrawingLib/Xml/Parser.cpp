@@ -18,7 +18,7 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/Streams");
+DRAWING_ASSERT_SOURCE(u"Xml\\Parser");
 
 namespace Drawing {
 

@@ -25,7 +25,7 @@
 #include "DrawingLib/Type.h"
 #include "DrawingLib/Xml/XmlName.h"
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/XmlWriter");
+DRAWING_ASSERT_SOURCE(u"Xml\\XmlObjectWriter");
 
 namespace Drawing {
 

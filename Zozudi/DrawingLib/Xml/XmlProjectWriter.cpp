@@ -12,7 +12,7 @@ namespace Drawing {
 // Literals as views: their lengths are known when compiled, not counted at every value written.
 using namespace std::string_view_literals;
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/XmlProjectWriter");
+DRAWING_ASSERT_SOURCE(u"Xml\\XmlProjectWriter");
 
 void XmlProjectWriter::Write(Object* rootElement)
 {

@@ -9,7 +9,7 @@
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Xml/XmlName.h"
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/XmlReader");
+DRAWING_ASSERT_SOURCE(u"Xml\\XmlReader");
 
 namespace Drawing {
 

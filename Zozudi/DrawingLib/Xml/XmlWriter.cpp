@@ -8,7 +8,7 @@
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Xml/XmlName.h"
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingLib/XmlWriter");
+DRAWING_ASSERT_SOURCE(u"Xml\\XmlWriter");
 
 namespace Drawing {
 

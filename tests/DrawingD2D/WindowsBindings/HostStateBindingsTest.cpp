@@ -316,7 +316,7 @@ TEST_F(HostStateBindingsTest, StartStopAndCopiesKeepOneSubscriptionAtMost)
         ADD_FAILURE() << "a copy of a started binding is not started";
     } catch (const TestSupport::BrokenInvariant& e) {
         EXPECT_EQ(e.expression, u"_addedHandler");
-        EXPECT_EQ(e.source, u"Zozudi/DrawingD2D/WindowsBindings/DimmingValueBinding");
+        EXPECT_EQ(e.source, u"WindowsBindings\\DimmingValueBinding");
     }
     copy = nullptr;
     host.dimmingValue = 12;

@@ -37,7 +37,7 @@ using Drawing::RefCountedPtr;
 using Drawing::StringBuffer;
 using Drawing::Windows::ToQString;
 
-DRAWING_ASSERT_SOURCE(u"Apps/Windows/GraphicEditor/BindDialog");
+DRAWING_ASSERT_SOURCE(u"Dialogs\\BindDialog");
 
 namespace {
 

@@ -20,7 +20,7 @@ using Drawing::adoptRef;
 using Drawing::Object;
 using Drawing::RefCountedPtr;
 
-DRAWING_ASSERT_SOURCE(u"Apps/Windows/GraphicEditor/ClickActionDialog");
+DRAWING_ASSERT_SOURCE(u"Dialogs\\ClickActionDialog");
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Elements/IContainer.h"
 
-DRAWING_ASSERT_SOURCE(u"Apps/Windows/GraphicEditor/EditActions/BringToFrontSendToBackEA");
+DRAWING_ASSERT_SOURCE(u"EditActions\\BringToFrontSendToBackEA");
 
 using namespace Drawing;
 

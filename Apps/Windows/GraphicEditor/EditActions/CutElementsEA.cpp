@@ -4,7 +4,7 @@
 
 #include "DrawingLib/Assert.h"
 
-DRAWING_ASSERT_SOURCE(u"Apps/Windows/GraphicEditor/EditActions/CutElementsEA");
+DRAWING_ASSERT_SOURCE(u"EditActions\\CutElementsEA");
 
 UndoRedoCutElements::UndoRedoCutElements(CopyElements copyElements, const std::vector<Drawing::Element*>& elements)
     : UndoRedoAction(u"Cut element(s)"),

@@ -9,7 +9,7 @@
 #include "DrawingLib/PropertyDescriptors/ObjectCollectionPropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
 
-DRAWING_ASSERT_SOURCE(u"Apps/Windows/GraphicEditor/EditActions/EditActions");
+DRAWING_ASSERT_SOURCE(u"EditActions\\EditActions");
 
 using Drawing::Element;
 using Drawing::RefCountedPtr;

@@ -2,7 +2,7 @@
 
 #include "DrawingLib/Assert.h"
 
-DRAWING_ASSERT_SOURCE(u"Apps/Windows/GraphicEditor/EditActions/FlipElementsEA");
+DRAWING_ASSERT_SOURCE(u"EditActions\\FlipElementsEA");
 
 FlipElements::FlipElements(const char16_t* displayName, const std::vector<Drawing::Element*>& elements, Axis axis)
     : UndoRedoAction(displayName)

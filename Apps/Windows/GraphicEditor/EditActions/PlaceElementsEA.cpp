@@ -11,7 +11,7 @@ namespace {
 
 // A placed element gone from the container is reported as the container reports a child it does not hold,
 // with the line the report has always named.
-constexpr const char16_t* reportedSource = u"Zozudi/DrawingLib/Elements/ContainerElement";
+constexpr const char16_t* reportedSource = u"Elements\\ContainerElement";
 constexpr int32_t reportedLine = 72;
 
 } // namespace

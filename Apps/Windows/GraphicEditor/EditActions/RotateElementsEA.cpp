@@ -2,7 +2,7 @@
 
 #include "DrawingLib/Assert.h"
 
-DRAWING_ASSERT_SOURCE(u"Apps/Windows/GraphicEditor/EditActions/RotateElementsEA");
+DRAWING_ASSERT_SOURCE(u"EditActions\\RotateElementsEA");
 
 namespace {
 

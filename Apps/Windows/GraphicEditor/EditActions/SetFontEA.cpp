@@ -3,7 +3,7 @@
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Elements/Element.h"
 
-DRAWING_ASSERT_SOURCE(u"Apps/Windows/GraphicEditor/EditActions/SetFontEA");
+DRAWING_ASSERT_SOURCE(u"EditActions\\SetFontEA");
 
 using namespace Drawing;
 

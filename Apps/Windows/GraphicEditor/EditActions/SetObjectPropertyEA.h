@@ -27,7 +27,7 @@ public:
         : UndoRedoAction(displayName), _newValue(newValue, Drawing::addRef)
     {
         static constexpr const char16_t* kDrawingAssertSource =
-            u"Apps\\Windows\\GraphicEditor\\EditActions\\SetObjectPropertyEA.h";
+            u"EditActions\\SetObjectPropertyEA";
         DRAWING_ASSERT(!targets.empty(), u"!targets.empty()");
         for (const Target& target : targets)
             _targets.push_back({Drawing::RefCountedPtr<Drawing::Object>(target.object, Drawing::addRef),

@@ -59,7 +59,7 @@ private:
 
     void Init(std::vector<Target>& targets)
     {
-        static constexpr const char16_t* kDrawingAssertSource = u"Apps\\Windows\\GraphicEditor\\EditActions\\SetPropertyEA.h";
+        static constexpr const char16_t* kDrawingAssertSource = u"EditActions\\SetPropertyEA";
         DRAWING_ASSERT(!targets.empty(), u"!targets.empty()");
         _savedValues.reserve(targets.size());
         for (const Target& target : targets) {

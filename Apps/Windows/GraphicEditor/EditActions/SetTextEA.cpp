@@ -9,7 +9,7 @@ using namespace Drawing;
 namespace {
 
 // The report keeps the source and line it has always named, whichever file the action lives in.
-constexpr const char16_t* reportedSource = u"Apps/Windows/GraphicEditor/ViewStates/EditTextVS";
+constexpr const char16_t* reportedSource = u"ViewStates\\EditTextVS";
 constexpr int32_t reportedLine = 42;
 
 } // namespace

@@ -12,7 +12,7 @@
 #include "PG/PGRootItem.h"
 #include "UndoRedo.h"
 
-DRAWING_ASSERT_SOURCE(u"Apps\\Windows\\GraphicEditor\\PG\\PGChannelNumberItem.cpp");
+DRAWING_ASSERT_SOURCE(u"PG\\PGChannelNumberItem");
 
 using namespace Drawing;
 

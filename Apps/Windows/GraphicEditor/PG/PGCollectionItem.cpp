@@ -18,7 +18,7 @@
 #include "PG/PGRootItem.h"
 #include "UndoRedo.h"
 
-DRAWING_ASSERT_SOURCE(u"Apps\\Windows\\GraphicEditor\\PG\\PGCollectionItem.cpp");
+DRAWING_ASSERT_SOURCE(u"PG\\PGCollectionItem");
 
 using namespace Drawing;
 

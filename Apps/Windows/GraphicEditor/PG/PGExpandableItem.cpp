@@ -3,7 +3,7 @@
 #include "DrawingLib/Assert.h"
 #include "PG/IPropertyGridServices.h"
 
-DRAWING_ASSERT_SOURCE(u"Apps\\Windows\\GraphicEditor\\PG\\PGExpandableItem.cpp");
+DRAWING_ASSERT_SOURCE(u"PG\\PGExpandableItem");
 
 namespace PG {
 

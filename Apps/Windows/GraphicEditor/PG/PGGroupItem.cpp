@@ -5,7 +5,7 @@
 #include "PG/IPropertyGridServices.h"
 #include "PG/PGObjectItem.h"
 
-DRAWING_ASSERT_SOURCE(u"Apps\\Windows\\GraphicEditor\\PG\\PGGroupItem.cpp");
+DRAWING_ASSERT_SOURCE(u"PG\\PGGroupItem");
 
 namespace PG {
 

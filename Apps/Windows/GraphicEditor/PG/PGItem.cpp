@@ -24,7 +24,7 @@
 #include "PG/PGVariableItem.h"
 #include "PG/IPropertyGridServices.h"
 
-DRAWING_ASSERT_SOURCE(u"Apps\\Windows\\GraphicEditor\\PG\\PGItem.cpp");
+DRAWING_ASSERT_SOURCE(u"PG\\PGItem");
 
 namespace PG {
 

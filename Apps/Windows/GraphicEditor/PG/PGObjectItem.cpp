@@ -21,7 +21,7 @@
 #include "PG/PGRootItem.h"
 #include "UndoRedo.h"
 
-DRAWING_ASSERT_SOURCE(u"Apps\\Windows\\GraphicEditor\\PG\\PGObjectItem.cpp");
+DRAWING_ASSERT_SOURCE(u"PG\\PGObjectItem");
 
 using namespace Drawing;
 

@@ -10,7 +10,7 @@
 #include "PG/IPropertyGridServices.h"
 #include "PG/PGPropertyCollectionItem.h"
 
-DRAWING_ASSERT_SOURCE(u"Apps\\Windows\\GraphicEditor\\PG\\PGPropertyCollectionChildItem.cpp");
+DRAWING_ASSERT_SOURCE(u"PG\\PGPropertyCollectionChildItem");
 
 using namespace Drawing;
 

@@ -22,7 +22,7 @@
 #include "PG/PGRootItem.h"
 #include "UndoRedo.h"
 
-DRAWING_ASSERT_SOURCE(u"Apps\\Windows\\GraphicEditor\\PG\\PGValueItem.cpp");
+DRAWING_ASSERT_SOURCE(u"PG\\PGValueItem");
 
 using namespace Drawing;
 

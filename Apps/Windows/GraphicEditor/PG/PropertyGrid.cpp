@@ -43,7 +43,7 @@
 #include "PG/PGValueItem.h"
 #include "UndoRedo.h"
 
-DRAWING_ASSERT_SOURCE(u"Apps\\Windows\\GraphicEditor\\PG\\PropertyGrid.cpp");
+DRAWING_ASSERT_SOURCE(u"PG\\PropertyGrid");
 
 using namespace Drawing;
 

@@ -10,7 +10,7 @@
 #include "RibbonCommandHandlers/RibbonHelperClasses.h"
 #include "RibbonCommandIds.h"
 
-DRAWING_ASSERT_SOURCE(u"RibbonCommandHandlers\\ShowHideRCH");
+DRAWING_ASSERT_SOURCE(u"RibbonCommandHandlers\\ViewRCH");
 
 using namespace Drawing;
 using namespace Platform::Ribbon;

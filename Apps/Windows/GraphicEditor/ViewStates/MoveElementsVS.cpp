@@ -26,7 +26,7 @@ using namespace Drawing;
 using namespace Drawing::Windows;
 using namespace Drawing::Windows::VirtualKeyCodes;
 
-DRAWING_ASSERT_SOURCE(u"Apps/Windows/GraphicEditor/ViewStates/MoveElementsVS");
+DRAWING_ASSERT_SOURCE(u"ViewStates\\MoveElementsVS");
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 using namespace Drawing;
 
-DRAWING_ASSERT_SOURCE(u"Apps/Windows/GraphicEditor/ViewStates/MoveFloatingFrames");
+DRAWING_ASSERT_SOURCE(u"ViewStates\\MoveFloatingFrames");
 
 namespace {
 

@@ -20,7 +20,7 @@ using namespace Drawing;
 using namespace Drawing::Windows;
 using namespace Drawing::Windows::VirtualKeyCodes;
 
-DRAWING_ASSERT_SOURCE(u"Apps/Windows/GraphicEditor/ViewStates/MoveLineGrabHandleVS");
+DRAWING_ASSERT_SOURCE(u"ViewStates\\MoveLineGrabHandleVS");
 
 namespace {
 

@@ -18,7 +18,7 @@
 using namespace Drawing;
 using namespace Drawing::Windows;
 
-DRAWING_ASSERT_SOURCE(u"Apps/Windows/GraphicEditor/ViewStates/PlaceElementsVS");
+DRAWING_ASSERT_SOURCE(u"ViewStates\\PlaceElementsVS");
 
 namespace {
 

@@ -27,7 +27,7 @@ using namespace Drawing;
 using namespace Drawing::Windows;
 
 // The invariants of the press and the drag are the edit area's, and are reported from its source.
-DRAWING_ASSERT_SOURCE(u"Apps/Windows/GraphicEditor/EditArea");
+DRAWING_ASSERT_SOURCE(u"ViewStates\\SelectAndDragVS");
 
 SelectAndDrag::SelectAndDrag(const ViewStateContext& context, EditArea& editArea)
     : ViewState(context), _editArea(editArea)

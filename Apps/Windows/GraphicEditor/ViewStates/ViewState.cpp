@@ -22,7 +22,7 @@ using namespace Drawing;
 using namespace Drawing::Windows;
 using namespace Drawing::Windows::VirtualKeyCodes;
 
-DRAWING_ASSERT_SOURCE(u"Apps/Windows/GraphicEditor/ViewStates/ViewState");
+DRAWING_ASSERT_SOURCE(u"ViewStates\\ViewState");
 
 namespace {
 

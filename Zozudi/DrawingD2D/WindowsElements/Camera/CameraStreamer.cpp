@@ -8,7 +8,7 @@
 
 namespace Drawing::Windows {
 
-DRAWING_ASSERT_SOURCE(u"Zozudi/DrawingD2D/WindowsElements/Camera/CameraStreamer");
+DRAWING_ASSERT_SOURCE(u"WindowsElements\\Camera\\CameraStreamer");
 
 namespace {
 
