@@ -471,6 +471,17 @@ public:
     }
     // True for the first windowsAllowed questions.
     bool CanOpenAnotherWindow() const override { return windowsAllowed-- > 0; }
+    // Logged into windowsCreated; answers no window.
+    Drawing::RefCountedPtr<IEditorProjectWindow> CreateProjectWindow(Drawing::RefCountedPtr<IEditorProject> project) override
+    {
+        windowsCreated.push_back(std::move(project));
+        return {};
+    }
+    // Logged into translationTableRequests.
+    void RequestTranslationTable(IEditorProjectWindow* requester) override
+    {
+        translationTableRequests.push_back(requester);
+    }
     // Answers connectResult; each call is counted.
     Drawing::Windows::ChannelCollector* ConnectIoServer(Platform::WindowHandle) override
     {
@@ -496,6 +507,8 @@ public:
     std::vector<OpenRequest> openedCommandLines;
     std::vector<OpenRequest> openedPaths;
     mutable int windowsAllowed = 1000;
+    std::vector<Drawing::RefCountedPtr<IEditorProject>> windowsCreated;
+    std::vector<IEditorProjectWindow*> translationTableRequests;
     OpenedProjectWindow openResult;
     Drawing::Windows::ChannelCollector* connectResult = nullptr;
     int connects = 0;

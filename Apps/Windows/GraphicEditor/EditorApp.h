@@ -210,7 +210,8 @@ public:
     OpenedProjectWindow OpenProjectWindowAtPath(const Drawing::StringBuffer& path, IEditorProjectWindow* requester,
                                                 uint32_t loadOption, bool addToRecentDocuments) override;
     // Consumes the project reference; the new window is in the list of open windows.
-    Drawing::RefCountedPtr<IEditorProjectWindow> CreateProjectWindow(Drawing::RefCountedPtr<IEditorProject> project);
+    Drawing::RefCountedPtr<IEditorProjectWindow>
+    CreateProjectWindow(Drawing::RefCountedPtr<IEditorProject> project) override;
     const std::vector<IEditorProjectWindow*>& GetProjectWindows() const override { return _projectWindowList; }
     Drawing::Windows::ChannelCollector* ConnectIoServer(Platform::WindowHandle parent) override;
     void ShowHideableMessage(Platform::WindowHandle owner, const Drawing::StringBuffer& mainInstruction,
@@ -222,7 +223,7 @@ public:
     bool CanOpenAnotherWindow() const override;
     void RequestTranslationTable() { _exportRequested = true; }
     // The request of a window, whose progress box then shows the export.
-    void RequestTranslationTable(IEditorProjectWindow* requester);
+    void RequestTranslationTable(IEditorProjectWindow* requester) override;
     // The window that asked last, once; null when none did or it has gone.
     IEditorProjectWindow* TakeTranslationTableRequester();
 

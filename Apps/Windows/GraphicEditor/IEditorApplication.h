@@ -35,6 +35,11 @@ public:
                                                         bool addToRecentDocuments) = 0;
     // Whether the process may open one more project window.
     virtual bool CanOpenAnotherWindow() const = 0;
+    // A further window on a project already open; the window joins the open ones.
+    virtual Drawing::RefCountedPtr<IEditorProjectWindow>
+    CreateProjectWindow(Drawing::RefCountedPtr<IEditorProject> project) = 0;
+    // Asks for the translation table to be written from the message loop; the asking window shows the progress.
+    virtual void RequestTranslationTable(IEditorProjectWindow* requester) = 0;
     // Connects to the alarm system once per process (the connection dialog may ask the user) and answers
     // the channel collector; null when no connection was made. Not owned by the caller.
     virtual Drawing::Windows::ChannelCollector* ConnectIoServer(Platform::WindowHandle parent) = 0;

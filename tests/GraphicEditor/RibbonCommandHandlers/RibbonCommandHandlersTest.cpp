@@ -652,7 +652,7 @@ TEST_F(RibbonCommandHandlersTest, ASourceThatCannotBeWrittenBackIsNotOfferedForG
         dialogs.AnswerFileDialog(path.toStdU16String());
         dialogs.AnswerTaskDialog(Platform::IDOK);
         const size_t before = dialogs.TaskDialogs().size();
-        EXPECT_EQ(Run(21), S_OK);
+        EXPECT_EQ(Run(ImageCommand), S_OK);
         ASSERT_EQ(dialogs.TaskDialogs().size(), before + 1) << "one note, no failure after it";
         const auto& note = dialogs.TaskDialogs().back();
         EXPECT_EQ(note.mainInstruction, u"Dimmed Images Missing");
@@ -663,4 +663,14 @@ TEST_F(RibbonCommandHandlersTest, ASourceThatCannotBeWrittenBackIsNotOfferedForG
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"blink.gif"});
         EXPECT_NE(dynamic_cast<StatePlacingElements*>(State()), nullptr) << "the image is placed all the same";
     }
+}
+
+// Both reach the host through the editor's application interface, whichever host it is.
+TEST_F(RibbonCommandHandlersTest, NewWindowAndTheTranslationTableAreAskedOfTheHost)
+{
+    EXPECT_EQ(Run(NewWindowCommand), S_OK);
+    ASSERT_EQ(host.windowsCreated.size(), 1u);
+    EXPECT_EQ(host.windowsCreated[0].Get(), project.Get());
+    EXPECT_EQ(Run(GenerateTranslationTableCommand), S_OK);
+    EXPECT_EQ(host.translationTableRequests.size(), 1u);
 }

@@ -4,8 +4,8 @@
 
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Dictionary.h"
-#include "EditorApp.h"
 #include "IEditArea.h"
+#include "IEditorApplication.h"
 #include "IEditorProject.h"
 #include "IEditorProjectWindow.h"
 #include "RibbonCommandHandlers/RibbonHelperClasses.h"
@@ -121,8 +121,8 @@ HRESULT LanguageCommandHandler::ExecuteCommand(uint32_t commandId, ExecutionVerb
         return S_OK;
     if (commandId == GenerateTranslationTableCommand) {
         // The export runs from the application's message loop; the asking window shows its progress.
-        if (auto* editor = dynamic_cast<EditorApp*>(_application))
-            editor->RequestTranslationTable(_projectWindow);
+        if (_application != nullptr)
+            _application->RequestTranslationTable(_projectWindow);
         return S_OK;
     }
     if (commandId != LanguageCommand)

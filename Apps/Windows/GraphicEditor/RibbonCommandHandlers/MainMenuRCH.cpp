@@ -3,7 +3,6 @@
 #include <QString>
 
 #include "Dialogs/DrawingExport.h"
-#include "EditorApp.h"
 #include "IEditArea.h"
 #include "IEditorApplication.h"
 #include "IEditorProject.h"
@@ -110,8 +109,8 @@ HRESULT MainMenuRCH::ExecuteCommand(uint32_t commandId, ExecutionVerb verb, cons
     case NewWindowCommand:
         if (_editArea)
             _editArea->CancelViewState();
-        if (auto* editor = dynamic_cast<EditorApp*>(_application); editor != nullptr && _project != nullptr)
-            editor->CreateProjectWindow(RefCountedPtr<IEditorProject>(_project, addRef));
+        if (_application != nullptr && _project != nullptr)
+            _application->CreateProjectWindow(RefCountedPtr<IEditorProject>(_project, addRef));
         return S_OK;
     case OpenCommand:
         if (_editArea)
