@@ -719,6 +719,7 @@ TEST_F(CutShortGesturesJourneyTest, TypingEndedByACommandIsInWhatTheCommandDoes)
     };
     for (const Command& command : commands) {
         SCOPED_TRACE(command.name);
+        Reactivate();
         Click(CentreOf(Text()));
         Click(CentreOf(Text()));
         TypeText("xy");
