@@ -113,54 +113,6 @@ protected:
         MoveHeld(from, to);
     }
 
-    // Clicks the command's button of the ribbon, opening its group's pop-up first when the group is collapsed;
-    // a pop-up still open after the choice is closed with Escape.
-    void ChooseCommand(uint32_t commandId)
-    {
-        Platform::Ribbon::QtRibbon& ribbon = Ribbon();
-        QAction* action = ribbon.GetAction(commandId);
-        ASSERT_NE(action, nullptr) << "command " << commandId;
-        QTabWidget* tabs = ribbon.GetTabs();
-        for (QToolButton* button : ribbon.findChildren<QToolButton*>()) {
-            if (button->defaultAction() != action)
-                continue;
-            int tab = -1;
-            QWidget* popup = nullptr;
-            for (QWidget* w = button; w != nullptr && tab < 0; w = w->parentWidget()) {
-                if (w->windowFlags().testFlag(Qt::Popup) && w->isWindow())
-                    popup = w;
-                tab = tabs->indexOf(w);
-            }
-            if (tab < 0)
-                continue;
-            if (tabs->currentIndex() != tab) {
-                QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(tab).center());
-                Wait(0);
-            }
-            if (popup != nullptr) {
-                QToolButton* collapsed = nullptr;
-                for (QToolButton* b : popup->parentWidget()->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
-                    if (b->isVisible())
-                        collapsed = b;
-                if (collapsed == nullptr)
-                    continue;
-                QTest::mouseClick(collapsed, Qt::LeftButton, {}, collapsed->rect().center());
-                Wait(0);
-            }
-            if (!button->isVisible())
-                continue;
-            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-            Wait(0);
-            if (QWidget* open = QApplication::activePopupWidget()) {
-                QTest::keyClick(open, Qt::Key_Escape);
-                Wait(0);
-            }
-            ExpectNoFatalReports("the command " + std::to_string(commandId));
-            return;
-        }
-        FAIL() << "the ribbon shows no button of command " << commandId;
-    }
-
     // Until the canvas stops changing: hints slide in and out.
     void WaitUntilStill()
     {
@@ -342,7 +294,8 @@ void PrintTo(const Gesture& gesture, std::ostream* out)
 class EveryGesture : public CutShortGesturesJourneyTest, public testing::WithParamInterface<Gesture> {
 public:
     // Publicly reachable for the table's starts.
-    using CutShortGesturesJourneyTest::ChooseCommand;
+    using CutShortGesturesJourneyTest::PressRibbonButton;
+    using CutShortGesturesJourneyTest::RibbonButton;
     using CutShortGesturesJourneyTest::CentreOf;
     using CutShortGesturesJourneyTest::Click;
     using CutShortGesturesJourneyTest::HandlePixel;
@@ -376,7 +329,7 @@ Gesture CreationTool(const char* name, uint32_t command)
 {
     return {name, [command](CutShortGesturesJourneyTest& t) {
                 auto& g = static_cast<EveryGesture&>(t);
-                g.ChooseCommand(command);
+                g.PressRibbonButton(command);
                 g.PressAndDrag(g.PixelOf(300, 220), g.PixelOf(360, 270));
             }};
 }
@@ -417,7 +370,10 @@ const Gesture gestures[] = {
      [](CutShortGesturesJourneyTest& t) {
          auto& g = static_cast<EveryGesture&>(t);
          g.Click(g.CentreOf(g.Rectangle()));
-         g.ChooseCommand(FreeRotateCommand);
+         // No element turns freely, so Free Rotate stays disabled and the drag moves the rectangle.
+         QToolButton* freeRotate = g.RibbonButton(FreeRotateCommand);
+         ASSERT_NE(freeRotate, nullptr);
+         EXPECT_FALSE(freeRotate->isEnabled());
          g.PressAndDrag(g.CentreOf(g.Rectangle()), g.CentreOf(g.Rectangle()) + QPoint(80, 60));
      }},
     {"PopUpFrame",

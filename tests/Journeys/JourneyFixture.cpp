@@ -1,6 +1,7 @@
 #include "Journeys/JourneyFixture.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -83,17 +84,6 @@ void RegisterRibbonHandlersOnce()
         return true;
     }();
     (void)registered;
-}
-
-// The tab page of the ribbon that holds the widget, with its index; -1 when none does.
-int TabIndexOf(QTabWidget* tabs, QWidget* widget)
-{
-    for (QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
-        const int index = tabs->indexOf(w);
-        if (index >= 0)
-            return index;
-    }
-    return -1;
 }
 
 } // namespace
@@ -370,16 +360,37 @@ QToolButton* JourneyFixture::RibbonButton(uint32_t commandId)
     QAction* action = ribbon.GetAction(commandId);
     if (action == nullptr)
         return nullptr;
+    QTabWidget* tabs = ribbon.GetTabs();
     for (QToolButton* button : ribbon.findChildren<QToolButton*>()) {
         if (button->defaultAction() != action)
             continue;
-        const int tab = TabIndexOf(ribbon.GetTabs(), button);
-        if (tab >= 0 && ribbon.GetTabs()->currentIndex() != tab) {
-            QTabBar* bar = ribbon.GetTabs()->tabBar();
+        // The button's tab, and the pop-up of its group when the group is collapsed.
+        int tab = -1;
+        QWidget* popup = nullptr;
+        for (QWidget* w = button; w != nullptr && tab < 0; w = w->parentWidget()) {
+            if (w->windowFlags().testFlag(Qt::Popup) && w->isWindow())
+                popup = w;
+            tab = tabs->indexOf(w);
+        }
+        if (tab < 0)
+            continue;
+        if (tabs->currentIndex() != tab) {
+            QTabBar* bar = tabs->tabBar();
             if (!bar->isTabVisible(tab))
                 continue;
             QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
             Settle();
+        }
+        if (popup != nullptr && !popup->isVisible()) {
+            QToolButton* collapsed = nullptr;
+            for (QToolButton* b : popup->parentWidget()->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+                if (b->isVisible())
+                    collapsed = b;
+            if (collapsed == nullptr)
+                continue;
+            QTest::mouseClick(collapsed, Qt::LeftButton, {}, collapsed->rect().center());
+            Settle();
+            _openedGroupPopup = popup;
         }
         if (button->isVisible())
             return button;
@@ -391,9 +402,17 @@ void JourneyFixture::PressRibbonButton(uint32_t commandId)
 {
     QToolButton* button = RibbonButton(commandId);
     ASSERT_NE(button, nullptr) << "the ribbon shows no button of command " << commandId;
+    // The ribbon follows a selection on its next refresh.
+    for (int round = 0; round < 200 && !button->isEnabled(); ++round)
+        Wait(10);
     ASSERT_TRUE(button->isEnabled()) << "the button of command " << commandId << " is disabled";
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     Settle();
+    // The collapsed group's pop-up that the search opened, when the choice left it open.
+    if (QWidget* popup = std::exchange(_openedGroupPopup, nullptr); popup != nullptr && popup->isVisible()) {
+        QTest::keyClick(popup, Qt::Key_Escape);
+        Settle();
+    }
     ExpectNoFatalReports("the ribbon command " + std::to_string(commandId));
 }
 

@@ -108,9 +108,11 @@ protected:
     // Selects what the widget holds with Ctrl+A, types the text and presses Return.
     void ReplaceTextAndReturn(QWidget* widget, const QString& text);
 
-    // Presses the command's button of the ribbon, first choosing the tab that shows it.
+    // Presses the command's button of the ribbon, first choosing the tab that shows it and opening its group's
+    // pop-up when the group is collapsed; a pop-up still open after the choice is closed with Escape.
     void PressRibbonButton(uint32_t commandId);
-    // The visible button of the command, choosing its tab; null when the ribbon shows none.
+    // The visible button of the command, choosing its tab and opening its collapsed group's pop-up; null when
+    // the ribbon shows none.
     QToolButton* RibbonButton(uint32_t commandId);
     // Opens the File menu by its button and clicks the entry of the command.
     void ChooseFileMenuCommand(uint32_t commandId);
@@ -167,6 +169,8 @@ private:
     std::unique_ptr<EditorApp> _app;
     int _deliveries = 0;
     const void* _deliverySource = nullptr;
+    // The pop-up of a collapsed ribbon group that finding a button opened, until the button is pressed.
+    QWidget* _openedGroupPopup = nullptr;
 };
 
 } // namespace Journeys
