@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QPainter>
+#include <QRegion>
 
 namespace Platform::WebBrowser {
 
@@ -16,6 +17,21 @@ std::unique_ptr<IWebBrowserControl> CreatePlaceholderControl(QWidget* parent, co
 QRect ToQRect(const ControlRect& rect)
 {
     return QRect(rect.left, rect.top, std::max(0, rect.right - rect.left), std::max(0, rect.bottom - rect.top));
+}
+
+void LeaveOutCovered(QWidget& widget, const std::vector<ControlRect>& covered)
+{
+    if (covered.empty()) {
+        widget.clearMask();
+        return;
+    }
+    const QRect geometry = widget.geometry();
+    QRegion shown(geometry);
+    for (const ControlRect& rect : covered)
+        shown -= ToQRect(rect);
+    shown.translate(-geometry.topLeft());
+    // An empty mask would clear the mask: a widget covered whole keeps one pixel outside itself.
+    widget.setMask(shown.isEmpty() ? QRegion(-1, -1, 1, 1) : shown);
 }
 
 void PlaceholderPanel::SetAddress(const QString& address)
@@ -70,8 +86,17 @@ void PlaceholderWebBrowser::Navigate(const std::u16string& address)
 
 void PlaceholderWebBrowser::SetRects(const ControlRect& rect)
 {
+    if (!_panel)
+        return;
+    _panel->setGeometry(ToQRect(rect));
+    LeaveOutCovered(*_panel, _covered);
+}
+
+void PlaceholderWebBrowser::SetCovered(const std::vector<ControlRect>& covered)
+{
+    _covered = covered;
     if (_panel)
-        _panel->setGeometry(ToQRect(rect));
+        LeaveOutCovered(*_panel, _covered);
 }
 
 void PlaceholderWebBrowser::SetOpticalZoom(int32_t percent)

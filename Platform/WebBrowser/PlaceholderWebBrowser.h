@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -41,15 +43,20 @@ public:
     void SetOpticalZoom(int32_t percent) override;
     void Enable(bool enable) override;
     void Show(bool show) override;
+    void SetCovered(const std::vector<ControlRect>& covered) override;
 
     // Null once the parent window has gone.
     PlaceholderPanel* GetPanel() const { return _panel.data(); }
 
 private:
     QPointer<PlaceholderPanel> _panel;
+    std::vector<ControlRect> _covered;
 };
 
 // The geometry of a control rectangle; an inverted one is empty.
 QRect ToQRect(const ControlRect& rect);
+
+// Masks the control's widget so that the covered rectangles (parent coordinates) of its geometry do not show.
+void LeaveOutCovered(QWidget& widget, const std::vector<ControlRect>& covered);
 
 } // namespace Platform::WebBrowser

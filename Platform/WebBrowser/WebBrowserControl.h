@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -38,6 +39,10 @@ public:
     // A disabled control takes no input: the pointer reaches the window under it.
     virtual void Enable(bool enable) = 0;
     virtual void Show(bool show) = 0;
+    // The parts of the control's rectangle (parent window coordinates) that pop-ups painted over the window
+    // cover: the control's window stays above everything painted, so it leaves them out for the pop-ups to
+    // show; none shows it whole. Kept through later moves.
+    virtual void SetCovered(const std::vector<ControlRect>& covered) = 0;
 };
 
 // Creates a control as a child of the parent over the rectangle, hidden and not yet navigated; null when

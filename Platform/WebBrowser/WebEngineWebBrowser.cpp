@@ -62,8 +62,17 @@ void WebEngineWebBrowser::Navigate(const std::u16string& address)
 
 void WebEngineWebBrowser::SetRects(const ControlRect& rect)
 {
+    if (!_view)
+        return;
+    _view->setGeometry(ToQRect(rect));
+    LeaveOutCovered(*_view, _covered);
+}
+
+void WebEngineWebBrowser::SetCovered(const std::vector<ControlRect>& covered)
+{
+    _covered = covered;
     if (_view)
-        _view->setGeometry(ToQRect(rect));
+        LeaveOutCovered(*_view, _covered);
 }
 
 void WebEngineWebBrowser::SetOpticalZoom(int32_t percent)

@@ -32,9 +32,11 @@ public:
     void SetOpticalZoom(int32_t percent) override;
     void Enable(bool enable) override;
     void Show(bool show) override;
+    void SetCovered(const std::vector<ControlRect>& covered) override;
 
 private:
     QPointer<QWebEngineView> _view;
+    std::vector<ControlRect> _covered;
     // A navigation leaves no history behind it: what the operator visited is forgotten once it has loaded.
     bool _clearHistoryOnLoad = false;
 };

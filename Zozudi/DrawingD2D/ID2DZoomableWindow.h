@@ -1,7 +1,10 @@
 #pragma once
 
+#include <vector>
+
 #include "DrawingLib/Event.h"
 #include "DrawingLib/IZoomable.h"
+#include "DrawingLib/Rect.h"
 
 namespace Drawing::Windows {
 
@@ -18,6 +21,10 @@ public:
     virtual void InvalidateDrawingRect(const Rect* rect) = 0;
     // Wheel zoom and middle-button panning; on at first.
     virtual void EnableMouseZoomAndPan(bool enable) = 0;
+    // The window rectangles (the window's own coordinates) of the pop-ups it paints over its drawing, bottom to
+    // top, as of its last paint. A native view over the drawing stays above everything painted, so it leaves
+    // these parts out.
+    virtual std::vector<Rect> GetPopUpWindowRects() const { return {}; }
 
 protected:
     ~ID2DZoomableWindow() = default;
@@ -26,6 +33,15 @@ protected:
 // Raised with the window's ID2DZoomableWindow as source whenever its zoom or origin changes: on every
 // request, every animation step that changes the zoom and every pan step.
 struct ZoomOrOriginChangedEvent {
+    using Sender = ID2DZoomableWindow;
+    using Argument = NoEventArgument;
+};
+
+// The box in the window (its own coordinates) of the drawing points, rounded outwards to whole DIPs.
+Rect WindowBoundsOf(const ID2DZoomableWindow& window, const PointF* points, uint32_t count);
+
+// Raised with the window's ID2DZoomableWindow as source after a paint that changed its pop-ups' rectangles.
+struct PopUpRectsChangedEvent {
     using Sender = ID2DZoomableWindow;
     using Argument = NoEventArgument;
 };

@@ -303,7 +303,9 @@ void KeyboardInput::OnAfterPaint()
 {
     if (!_keyboardFrame || !_keyboardAnimation)
         return;
-    _keyboardAnimation->Tick(_application != nullptr ? _application->GetAnimationTime() : 0);
+    // The play window's tick before the paint may have ended the movement already.
+    if (_keyboardAnimation->GetState() == Animation::State::Running)
+        _keyboardAnimation->Tick(_application != nullptr ? _application->GetAnimationTime() : 0);
     _keyboardFrame->Invalidate();
     if (_keyboardAnimation->GetState() == Animation::State::Done && _keyboardClosing)
         RemoveKeyboardFrame();

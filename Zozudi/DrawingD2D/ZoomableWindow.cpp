@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -124,6 +125,24 @@ void ZoomableWindow::OnAfterPaint()
 {
     if (_zoom != _targetZoom)
         InvalidateRect(nullptr);
+}
+
+Rect WindowBoundsOf(const ID2DZoomableWindow& window, const PointF* points, uint32_t count)
+{
+    if (count == 0)
+        return {};
+    std::vector<PointF> mapped(count);
+    window.DrawingToScreenPoints(points, mapped.data(), count);
+    float left = mapped[0].x, top = mapped[0].y, right = mapped[0].x, bottom = mapped[0].y;
+    for (const PointF& p : mapped) {
+        left = std::min(left, p.x);
+        top = std::min(top, p.y);
+        right = std::max(right, p.x);
+        bottom = std::max(bottom, p.y);
+    }
+    left = std::floor(left);
+    top = std::floor(top);
+    return {left, top, std::ceil(right) - left, std::ceil(bottom) - top};
 }
 
 void ZoomableWindow::RaiseZoomOrOriginChanged()

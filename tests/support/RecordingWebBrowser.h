@@ -26,6 +26,7 @@ public:
         bool enabled = false;
         bool shown = false;
         bool closed = false;
+        std::vector<ControlRect> covered;
     };
 
     // A factory that answers null while refuse is set, as one whose engine cannot start.
@@ -92,6 +93,14 @@ private:
         {
             _state->shown = show;
             _owner->Log(*_state, show ? "show" : "hide");
+        }
+        void SetCovered(const std::vector<ControlRect>& covered) override
+        {
+            _state->covered = covered;
+            std::string line = "covered";
+            for (const ControlRect& rect : covered)
+                line += " " + Text(rect);
+            _owner->Log(*_state, covered.empty() ? "covered none" : line);
         }
 
     private:

@@ -28,6 +28,7 @@
 #include "DrawingLib/Elements/ChannelListInputBox.h"
 #include "DrawingLib/Elements/DrawingHelpers.h"
 #include "DrawingLib/Elements/FloatingFrame.h"
+#include "DrawingLib/Elements/ShapeHelpers.h"
 #include "DrawingLib/Elements/IContainer.h"
 #include "DrawingLib/Elements/RootElement.h"
 #include "DrawingLib/Elements/Slider.h"
@@ -442,6 +443,30 @@ void PlayArea::OnBeforePaint()
         _keyboardInput->GetKeyboardAnimation()->Tick(_application->GetAnimationTime());
 }
 
+namespace {
+
+// The window rectangle of a frame drawn over the drawing, its corners mapped and rounded outwards.
+Rect WindowRectOf(const FloatingFrame& frame, const ZoomableWindow& window)
+{
+    PointF corners[4];
+    GetRectCorners(frame.GetBounds(), corners);
+    Matrix3x2::TransformPoints(frame.GetLocalTransform(), corners, 4);
+    return WindowBoundsOf(window, corners, 4);
+}
+
+} // namespace
+
+void PlayArea::AddPopUpWindowRects(std::vector<Rect>& rects) const
+{
+    if (!IsPlaying())
+        return;
+    if (_floatingFrames)
+        for (const FloatingFrame* frame : _floatingFrames->GetFloatingFrames())
+            rects.push_back(WindowRectOf(*frame, *this));
+    if (_keyboardInput && _keyboardInput->GetKeyboardFrame() != nullptr)
+        rects.push_back(WindowRectOf(*_keyboardInput->GetKeyboardFrame(), *this));
+}
+
 void PlayArea::OnAfterPaint()
 {
     if (IsPlaying()) {
@@ -449,6 +474,14 @@ void PlayArea::OnAfterPaint()
             _keyboardInput->OnAfterPaint();
         if (_floatingFrames)
             _floatingFrames->AfterPaint();
+    }
+    std::vector<Rect> popUps;
+    AddPopUpWindowRects(popUps);
+    // A native view over the drawing learns where the pop-ups it would hide are.
+    if (popUps != _popUpRects) {
+        _popUpRects = std::move(popUps);
+        ID2DZoomableWindow* source = this;
+        RaiseEvent<PopUpRectsChangedEvent>(source, source, NoEventArgument{});
     }
     ZoomableWindow::OnAfterPaint();
 }

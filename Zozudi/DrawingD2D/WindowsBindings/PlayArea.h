@@ -70,6 +70,8 @@ public:
     void CloseFloatingFrame(FloatingFrame* frame) override;
     void RemoveFloatingFrame(FloatingFrame* frame) override;
     std::vector<FloatingFrame*> GetFloatingFrames() const override;
+    // Its floating frames and the on-screen keypad, while playing.
+    std::vector<Rect> GetPopUpWindowRects() const override { return _popUpRects; }
     bool IsFloatingFrameShown(FloatingFrame* frame) const override;
     void InvalidateArea(const PointF* points, uint32_t count, float margin) override;
     Rect GetVisibleDrawingRect() override { return ZoomableWindow::GetVisibleDrawingRect(); }
@@ -104,6 +106,9 @@ protected:
     void OnBeforePaint() override;
     void Render() override;
     void OnAfterPaint() override;
+    // The window rectangles of what the window paints over the drawing as pop-ups, bottom to top, appended
+    // after each paint: the floating frames and the keypad while playing.
+    virtual void AddPopUpWindowRects(std::vector<Rect>& rects) const;
     bool OnKeyDown(uint32_t virtualKey, uint32_t flags) override;
     bool OnKeyUp(uint32_t virtualKey, uint32_t flags) override;
     bool OnChar(char16_t unit) override;
@@ -185,6 +190,8 @@ private:
     IEditorKEPClientProject* _project;
     RefCountedPtr<Element> _capturedElement;
     std::unique_ptr<KeyboardInput> _keyboardInput;
+    // The pop-ups' window rectangles as of the last paint.
+    std::vector<Rect> _popUpRects;
     std::unique_ptr<FloatingFrameList> _floatingFrames;
 
     ElementAreaIndex _areaIndex;

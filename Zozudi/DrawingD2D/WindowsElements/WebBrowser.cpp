@@ -76,7 +76,13 @@ WebBrowser::~WebBrowser()
     // element subscribed.
     for (const auto& [window, site] : _oleSites)
         if (site->zoomable != nullptr)
-            UnsubscribeEvent<ZoomOrOriginChangedEvent>(site->zoomable, &OnZoomOrOriginChanged, this);
+            Unsubscribe(site->zoomable);
+}
+
+void WebBrowser::Unsubscribe(ID2DZoomableWindow* zoomable)
+{
+    UnsubscribeEvent<ZoomOrOriginChangedEvent>(zoomable, &OnZoomOrOriginChanged, this);
+    UnsubscribeEvent<PopUpRectsChangedEvent>(zoomable, &OnPopUpRectsChanged, this);
 }
 
 // ---- Address ----
@@ -164,6 +170,7 @@ void WebBrowser::OnAddedToPlayWindow(IPlayWindow* window)
         site.control->Show(AreControlsShown());
     }
     SubscribeEvent<ZoomOrOriginChangedEvent>(site.zoomable, &OnZoomOrOriginChanged, this);
+    SubscribeEvent<PopUpRectsChangedEvent>(site.zoomable, &OnPopUpRectsChanged, this);
 }
 
 void WebBrowser::OnRemovingFromPlayWindow(IPlayWindow* window)
@@ -172,7 +179,7 @@ void WebBrowser::OnRemovingFromPlayWindow(IPlayWindow* window)
     DRAWING_ASSERT(it != _oleSites.end(), u"it != _oleSites.end()");
     if (it != _oleSites.end()) {
         if (it->second->zoomable != nullptr)
-            UnsubscribeEvent<ZoomOrOriginChangedEvent>(it->second->zoomable, &OnZoomOrOriginChanged, this);
+            Unsubscribe(it->second->zoomable);
         // Destroying the control closes it and takes its window away.
         _oleSites.erase(it);
     }
@@ -184,17 +191,9 @@ WebBrowser::ControlRect WebBrowser::GetWindowRect(ID2DZoomableWindow* window) co
     PointF corners[4];
     GetRectCorners(GetBounds(), corners);
     Matrix3x2::TransformPoints(GetElementToRootTransform(this), corners, 4);
-    PointF mapped[4];
-    window->DrawingToScreenPoints(corners, mapped, 4);
-    float left = mapped[0].x, top = mapped[0].y, right = mapped[0].x, bottom = mapped[0].y;
-    for (const PointF& p : mapped) {
-        left = std::min(left, p.x);
-        top = std::min(top, p.y);
-        right = std::max(right, p.x);
-        bottom = std::max(bottom, p.y);
-    }
-    return {FloatToInteger<int32_t>(std::floor(left)), FloatToInteger<int32_t>(std::floor(top)),
-            FloatToInteger<int32_t>(std::ceil(right)), FloatToInteger<int32_t>(std::ceil(bottom))};
+    const Rect box = WindowBoundsOf(*window, corners, 4);
+    return {FloatToInteger<int32_t>(box.x), FloatToInteger<int32_t>(box.y), FloatToInteger<int32_t>(box.x + box.width),
+            FloatToInteger<int32_t>(box.y + box.height)};
 }
 
 int32_t WebBrowser::GetOpticalZoom(const ControlRect& rect, float width)
@@ -211,6 +210,37 @@ void WebBrowser::UpdatePosition(OleSite& site) const
     const ControlRect rect = GetWindowRect(site.zoomable);
     site.control->SetRects(rect);
     site.control->SetOpticalZoom(GetOpticalZoom(rect, GetWidth()));
+    UpdateCovered(site);
+}
+
+// The control's window stays above everything the window paints, a pop-up over the element included: it
+// leaves out what the pop-ups cover, so that they show whole.
+void WebBrowser::UpdateCovered(OleSite& site) const
+{
+    if (site.control == nullptr || site.zoomable == nullptr)
+        return;
+    const ControlRect rect = GetWindowRect(site.zoomable);
+    std::vector<ControlRect> covered;
+    for (const Rect& popUp : site.zoomable->GetPopUpWindowRects()) {
+        const ControlRect cover{std::max(rect.left, FloatToInteger<int32_t>(std::floor(popUp.x))),
+                                std::max(rect.top, FloatToInteger<int32_t>(std::floor(popUp.y))),
+                                std::min(rect.right, FloatToInteger<int32_t>(std::ceil(popUp.x + popUp.width))),
+                                std::min(rect.bottom, FloatToInteger<int32_t>(std::ceil(popUp.y + popUp.height)))};
+        if (cover.left < cover.right && cover.top < cover.bottom)
+            covered.push_back(cover);
+    }
+    if (covered == site.covered)
+        return;
+    site.covered = covered;
+    site.control->SetCovered(covered);
+}
+
+void WebBrowser::OnPopUpRectsChanged(void* context, ID2DZoomableWindow* sender, const NoEventArgument&)
+{
+    auto* browser = static_cast<WebBrowser*>(context);
+    for (const auto& [window, site] : browser->_oleSites)
+        if (site->zoomable == sender)
+            browser->UpdateCovered(*site);
 }
 
 void WebBrowser::UpdateAllPositions()

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "DrawingLib/Elements/MovableSizableRectangularElement.h"
 #include "DrawingLib/ITextLayout.h"
@@ -74,9 +75,15 @@ private:
     struct OleSite {
         ID2DZoomableWindow* zoomable = nullptr;
         std::unique_ptr<Platform::WebBrowser::IWebBrowserControl> control;
+        // The parts of the control under the window's pop-ups, as last sent to it.
+        std::vector<ControlRect> covered;
     };
 
     static void OnZoomOrOriginChanged(void* context, ID2DZoomableWindow* sender, const NoEventArgument& argument);
+    static void OnPopUpRectsChanged(void* context, ID2DZoomableWindow* sender, const NoEventArgument& argument);
+    // Tells the control which of its parts the window's pop-ups cover, when that changed.
+    void UpdateCovered(OleSite& site) const;
+    void Unsubscribe(ID2DZoomableWindow* zoomable);
     bool IsDrawingPlaying() const;
     void UpdatePosition(OleSite& site) const;
     void UpdateAllPositions();

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include <QRegion>
 #include <string>
 #include <vector>
 
 #include "../WindowsBindings/PlayAreaFixture.h"
 #include "DrawingD2D/WindowsElements/WebBrowser.h"
+#include "DrawingLib/Elements/TextBox.h"
+#include "DrawingLib/Elements/FloatingFrame.h"
+#include "DrawingD2D/KeyboardInput.h"
 #include "DrawingLib/Elements/Panel.h"
 #include "DrawingLib/Elements/TabPage.h"
 #include "DrawingLib/Elements/TabPanel.h"
@@ -308,6 +313,98 @@ TEST_F(WebBrowserTest, WithoutAControlFromTheFactoryThePlaceholderShowsTheAddres
     EXPECT_FALSE(panels[0]->isEnabled());
     static_cast<IContainer*>(project.root.Get())->RemoveChildElement(browser.Get());
     EXPECT_TRUE(area->findChildren<Platform::WebBrowser::PlaceholderPanel*>().empty());
+}
+
+// The browser's control stays above everything the window paints, so it leaves out what every kind of pop-up
+// painted over the drawing covers (a floating frame, the on-screen keypad), follows a pop-up that moves, and
+// shows whole again once the pop-up has gone; both kinds of control, the recording one and the placeholder
+// panel, whose mask is what the window shows of it.
+TEST_F(WebBrowserTest, PopUpsOverTheBrowserShowAndTheControlLeavesOutWhatTheyCover)
+{
+    const char16_t* const popUpPath = u"C:\\Mimics\\Popup.dorv";
+    host.library.files[popUpPath] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<RootElement Width=\"200\" "
+                                    "Height=\"100\">\r\n<Children>\r\n</Children>\r\n</RootElement>\r\n";
+    const struct {
+        const char* label;
+        bool placeholder;
+    } controls[] = {{"recording control", false}, {"placeholder panel", true}};
+    enum class PopUp { FloatingFrame, Keypad };
+    for (const auto& control : controls)
+    for (const PopUp kind : {PopUp::FloatingFrame, PopUp::Keypad}) {
+        SCOPED_TRACE(testing::Message() << control.label << ", "
+                                        << (kind == PopUp::FloatingFrame ? "floating frame" : "keypad"));
+        browsers.refuse = control.placeholder;
+        OpenAndPlay();
+        const auto browser = AddBrowser({300, 150, 300, 200});
+        const ControlRect rect{300, 150, 600, 350};
+        auto opener = MakeRefCounted<TextBox>();
+        opener->SetLocation(true, 400, 300);
+        opener->SetSize(true, 100, 30);
+        project.root->AppendChild(opener.Get());
+        // What the window shows of the control: the recording control's covered parts, or the panel's mask.
+        const auto covered = [&]() -> std::vector<ControlRect> {
+            if (!control.placeholder)
+                return browsers.controls.back()->covered;
+            const auto panels = area->findChildren<Platform::WebBrowser::PlaceholderPanel*>();
+            EXPECT_EQ(panels.size(), 1);
+            if (panels.size() != 1 || panels[0]->mask().isEmpty())
+                return {};
+            const QRegion hidden = QRegion(panels[0]->rect()) - panels[0]->mask();
+            std::vector<ControlRect> rects;
+            for (const QRect& r : hidden)
+                rects.push_back({r.left() + rect.left, r.top() + rect.top, r.right() + 1 + rect.left,
+                                 r.bottom() + 1 + rect.top});
+            return rects;
+        };
+        EXPECT_TRUE(covered().empty());
+
+        RefCountedPtr<FloatingFrame> frame;
+        if (kind == PopUp::FloatingFrame) {
+            frame = MakeRefCounted<FloatingFrame>();
+            frame->SetPath(StringBuffer(popUpPath));
+            area->ShowFloatingFrame(frame.Get(), opener.Get(), 0, 0, 0, 0);
+        } else {
+            project.root->SetOnScreenNumpadFramePath(StringBuffer(popUpPath));
+            area->GetKeyboardInput()->BeginInput(opener.Get(), opener.Get(), true, KeyboardInput::FreeText, 0,
+                                                 opener->GetTextEnteredCallback());
+            // The keypad's movement to its place.
+            Paint();
+            host.library.animationTime += KeyboardInput::KeyboardAnimationMs;
+        }
+        Paint();
+        ASSERT_EQ(area->GetPopUpWindowRects().size(), 1u);
+        const Rect popUp = area->GetPopUpWindowRects().front();
+        const ControlRect expected{std::max(rect.left, int32_t(popUp.x)), std::max(rect.top, int32_t(popUp.y)),
+                                   std::min(rect.right, int32_t(popUp.x + popUp.width)),
+                                   std::min(rect.bottom, int32_t(popUp.y + popUp.height))};
+        ASSERT_LT(expected.left, expected.right) << "the pop-up lies over the browser";
+        ASSERT_LT(expected.top, expected.bottom);
+        EXPECT_EQ(covered(), std::vector<ControlRect>{expected});
+
+        if (frame) {
+            // Dragged to the browser's lower right corner, then off it.
+            frame->SetLocation(true, 500, 300);
+            Paint();
+            EXPECT_EQ(covered(), (std::vector<ControlRect>{{500, 300, 600, 350}}));
+            frame->SetLocation(true, 0, 0);
+            Paint();
+            EXPECT_TRUE(covered().empty());
+            area->CloseFloatingFrame(frame.Get());
+        } else {
+            area->GetKeyboardInput()->RemoveKeyboardFrame();
+        }
+        Paint();
+        EXPECT_TRUE(area->GetPopUpWindowRects().empty());
+        EXPECT_TRUE(covered().empty()) << "shown whole again";
+
+        project.StopPlaying();
+        area->Release();
+        area = nullptr;
+        browsers.Take();
+        project.root->RemoveChildElement(browser.Get());
+        project.root->RemoveChildElement(opener.Get());
+        project.root->SetOnScreenNumpadFramePath(StringBuffer());
+    }
 }
 
 // Windows that are no zoomable window of the application get no control; the element still draws and
