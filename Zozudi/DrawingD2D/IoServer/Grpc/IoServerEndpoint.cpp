@@ -8,6 +8,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -20,15 +21,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "DrawingD2D/IoServer/Grpc/IoServerConnectionGate.h"
 #include "DrawingD2D/IoServer/Grpc/IoServerLocalSocket.h"
 #include "DrawingD2D/IoServer/Grpc/IoServerProtocol.h"
 #include "DrawingD2D/IoServer/Grpc/IoServerService.h"
@@ -399,19 +403,128 @@ private:
     IoServerEndpoint::ChannelControl _control;
 };
 
+// What the replies under way hold, bounded for the whole server: a reply that a client does not read stays
+// until its call ends, so beyond the bound a call is refused at once (RESOURCE_EXHAUSTED) instead.
+class ReplyBudget {
+public:
+    explicit ReplyBudget(size_t bytes) : _bytes(bytes) {}
+
+    // Whether a call holding bytes may go on; when it may, they count until Release.
+    bool Take(size_t bytes)
+    {
+        size_t held = _held.load();
+        do {
+            if (held + bytes > _bytes)
+                return false;
+        } while (!_held.compare_exchange_weak(held, held + bytes));
+        return true;
+    }
+    void Release(size_t bytes) { _held.fetch_sub(bytes); }
+
+private:
+    const size_t _bytes;
+    std::atomic<size_t> _held{0};
+};
+
+// One call answered at once, holding its share of the budget until gRPC is done with it: a call costs
+// memory, not a thread, while its client leaves the answer unread.
+class Answer final : public grpc::ServerUnaryReactor {
+public:
+    Answer(ReplyBudget& budget, size_t bytes) : _budget(budget), _bytes(bytes) {}
+
+    void OnDone() override
+    {
+        _budget.Release(_bytes);
+        delete this;
+    }
+
+private:
+    ReplyBudget& _budget;
+    const size_t _bytes;
+};
+
+// The handlers above, served with gRPC's callback API (within it, Service names gRPC's base).
+using Handlers = Service;
+
+class CallbackService final : public pb::IoServer::CallbackService {
+public:
+    CallbackService(std::shared_ptr<IIoServer> server, IoServerEndpoint::ChannelControl control, size_t replyBytes)
+        : _handlers(std::move(server), std::move(control)), _budget(replyBytes)
+    {
+    }
+
+#define KOVA_ANSWER(Method, Request, Reply)                                                                          \
+    grpc::ServerUnaryReactor* Method(grpc::CallbackServerContext*, const pb::Request* request, pb::Reply* reply)     \
+        override                                                                                                     \
+    {                                                                                                                \
+        return Run(request, reply, &Handlers::Method);                                                               \
+    }
+    KOVA_ANSWER(GetVersion, Empty, Version)
+    KOVA_ANSWER(ConnectClient, Call, Result)
+    KOVA_ANSWER(GetActiveServer, Call, Numbers)
+    KOVA_ANSWER(GetCurrentAlarmList, Query, Filled)
+    KOVA_ANSWER(GetChannelRDTexts, Call, Filled)
+    KOVA_ANSWER(LookupChannelsByName, Call, Filled)
+    KOVA_ANSWER(GetChannelTextRecord, Call, Filled)
+    KOVA_ANSWER(GetConfigLastChange, Call, Numbers)
+    KOVA_ANSWER(GetGroupChannelList, Call, Filled)
+    KOVA_ANSWER(GetAlarmHistory, Call, Filled)
+    KOVA_ANSWER(GetAlarmHistoryFiltered, Query, Filled)
+    KOVA_ANSWER(Initialize, Call, Result)
+    KOVA_ANSWER(GetChannelUpdateRecords, Call, Filled)
+    KOVA_ANSWER(GetSymbolValues, Call, Filled)
+    KOVA_ANSWER(GetMimicVariables, Call, Filled)
+    KOVA_ANSWER(GetMimicVariableValues, Call, Filled)
+    KOVA_ANSWER(SetMimicVariableValue, Call, Result)
+    KOVA_ANSWER(CreateSystemVariable, Call, Result)
+    KOVA_ANSWER(GetSystemVariableValue, Call, Filled)
+    KOVA_ANSWER(SetSystemVariableValue, Call, Result)
+    KOVA_ANSWER(SetChannelValue, ChannelValue, Result)
+    KOVA_ANSWER(GetChannelUpdateRecordBatches, Calls, FilledList)
+#undef KOVA_ANSWER
+
+private:
+    // What gRPC keeps of a call besides its messages.
+    static constexpr size_t CallBytes = 16 * 1024;
+
+    template <typename Request, typename Reply>
+    grpc::ServerUnaryReactor* Run(const Request* request, Reply* reply,
+                                  grpc::Status (Handlers::*handler)(grpc::ServerContext*, const Request*, Reply*))
+    {
+        grpc::Status status = (_handlers.*handler)(nullptr, request, reply);
+        size_t bytes = CallBytes + request->ByteSizeLong() + reply->ByteSizeLong();
+        if (!_budget.Take(bytes)) {
+            reply->Clear();
+            bytes = 0;
+            status = grpc::Status(grpc::StatusCode::RESOURCE_EXHAUSTED, "the server holds too many unread answers");
+        }
+        auto* answer = new Answer(_budget, bytes);
+        answer->Finish(status);
+        return answer;
+    }
+
+    Handlers _handlers;
+    ReplyBudget _budget;
+};
+
 // Listeners of our own whose connections are accepted here, checked and handed to the server, so that
 // running out of descriptors never stops the accepting: gRPC's own listener stops for good the first time
 // accepting fails for want of a descriptor. Connections are taken while the process's descriptors stay below
-// its limit less a reserve for the server's own work; one beyond that, or one that arrives while descriptors
-// have run out, is closed, and accepting goes on.
+// its limit less a reserve for the server's own work. A peer is an address over TCP, a process on the local
+// socket. A new connection waits here until its client speaks (within the handshake time): when the room is
+// full, the connection that has waited longest is closed to make room for the new one, and one peer has at
+// most a few waiting, so that peers which connect and stay silent, reconnecting at once when closed, cannot
+// keep a client out; only when no connection waits is a new one beyond the room closed. One peer holds at most
+// a share of the room.
 class Acceptor {
 public:
-    // Takes an accepted connection (and owns it from then on): hands it to the server or closes it.
-    using HandOver = std::function<void(int listener, int connection)>;
+    // Takes an accepted connection (and owns it from then on): hands it to the server, or closes it and
+    // answers false.
+    using HandOver = std::function<bool(int listener, int connection)>;
 
-    // sharePerPeer: one peer address holds at most a share of the room (for TCP, where peers differ).
-    Acceptor(std::vector<int> listeners, HandOver handOver, bool sharePerPeer = false)
-        : _listeners(std::move(listeners)), _handOver(std::move(handOver)), _sharePerPeer(sharePerPeer)
+    Acceptor(std::vector<int> listeners, HandOver handOver, const IoServerConnectionLimits& limits)
+        : _listeners(std::move(listeners)), _handOver(std::move(handOver)),
+          _waitLimit(std::chrono::milliseconds(std::max(1, limits.handshakeMilliseconds)))
     {
         _reserve = open("/dev/null", O_RDONLY | O_CLOEXEC);
         if (pipe2(_wake, O_CLOEXEC) != 0)
@@ -428,36 +541,84 @@ public:
         _thread.join();
         for (const int descriptor : _listeners)
             close(descriptor);
+        for (const Waiting& waiting : _waiting)
+            close(waiting.descriptor);
         for (const int descriptor : {_wake[0], _wake[1], _reserve})
             if (descriptor >= 0)
                 close(descriptor);
     }
 
+    // The most connections one peer may have waiting for their first bytes.
+    static constexpr size_t WaitingPerPeer = 4;
+
 private:
+    using Clock = std::chrono::steady_clock;
+
+    // A connection accepted whose client has sent nothing yet.
+    struct Waiting {
+        int listener;
+        int descriptor;
+        std::string peer;
+        Clock::time_point since;
+    };
+
+    // A connection handed over, known by its descriptor and the socket it stood for: once it was closed,
+    // the descriptor is gone or stands for another socket.
+    struct Held {
+        std::string peer;
+        int descriptor;
+        ino_t inode;
+    };
+
     void Run()
     {
         std::vector<pollfd> waits;
-        for (const int listener : _listeners)
-            waits.push_back({listener, POLLIN, 0});
-        if (_wake[0] >= 0)
-            waits.push_back({_wake[0], POLLIN, 0});
         while (true) {
-            if (poll(waits.data(), waits.size(), -1) < 0) {
+            waits.clear();
+            if (_wake[0] >= 0)
+                waits.push_back({_wake[0], POLLIN, 0});
+            for (const int listener : _listeners)
+                waits.push_back({listener, POLLIN, 0});
+            for (const Waiting& waiting : _waiting)
+                waits.push_back({waiting.descriptor, POLLIN, 0});
+            // Deadlines, and connections that ended, are looked at twice a second.
+            const int timeout = _waiting.empty() && _held.empty() && !_trimDue ? -1 : 500;
+            if (poll(waits.data(), waits.size(), timeout) < 0) {
                 if (errno == EINTR)
                     continue;
                 return;
             }
-            if (_wake[0] >= 0 && waits.back().revents != 0)
+            size_t index = 0;
+            if (_wake[0] >= 0 && waits[index++].revents != 0)
                 return;
+            std::vector<int> spoken;
+            for (size_t i = 0; i < _waiting.size(); ++i)
+                if (waits[index + _listeners.size() + i].revents != 0)
+                    spoken.push_back(_waiting[i].descriptor);
+            for (const int descriptor : spoken)
+                HandOverWaiting(descriptor);
             for (size_t i = 0; i < _listeners.size(); ++i)
-                if (waits[i].revents != 0)
+                if (waits[index + i].revents != 0)
                     Accept(_listeners[i]);
+            const Clock::time_point now = Clock::now();
+            std::erase_if(_waiting, [&](const Waiting& waiting) {
+                if (now - waiting.since < _waitLimit)
+                    return false;
+                close(waiting.descriptor);
+                return true;
+            });
+            ForgetClosed();
+            TrimHeap(now);
         }
     }
 
     void Accept(int listener)
     {
-        const int connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        int connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (connection < 0 && (errno == EMFILE || errno == ENFILE) && !_waiting.empty()) {
+            CloseWaiting(_waiting.begin());
+            connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        }
         if (connection < 0) {
             if (errno == EMFILE || errno == ENFILE)
                 ShedPending(listener);
@@ -466,55 +627,108 @@ private:
             return;
         }
         if (!HasRoomFor(connection)) {
-            Report("too many connections: a new one was closed");
-            close(connection);
-            return;
+            if (_waiting.empty()) {
+                Report("too many connections: a new one was closed");
+                close(connection);
+                return;
+            }
+            CloseWaiting(_waiting.begin());
         }
-        std::string peer;
-        if (_sharePerPeer && !TakeShare(connection, peer)) {
-            Report("too many connections from " + peer + ": a new one was closed");
-            close(connection);
+        const std::string peer = PeerOf(connection);
+        const auto samePeer = [&](const Waiting& waiting) { return waiting.peer == peer; };
+        if (static_cast<size_t>(std::count_if(_waiting.begin(), _waiting.end(), samePeer)) >= WaitingPerPeer)
+            CloseWaiting(std::find_if(_waiting.begin(), _waiting.end(), samePeer));
+        _waiting.push_back({listener, connection, peer, Clock::now()});
+    }
+
+    void CloseWaiting(std::vector<Waiting>::iterator waiting)
+    {
+        close(waiting->descriptor);
+        _waiting.erase(waiting);
+    }
+
+    // The client spoke (or hung up): its connection goes to the server, within its address's share.
+    void HandOverWaiting(int descriptor)
+    {
+        const auto found = std::find_if(_waiting.begin(), _waiting.end(),
+                                        [&](const Waiting& waiting) { return waiting.descriptor == descriptor; });
+        if (found == _waiting.end())
+            return;
+        const Waiting waiting = *found;
+        _waiting.erase(found);
+        ForgetClosed();
+        if (!WithinShare(waiting.peer)) {
+            Report("too many connections from " + waiting.peer + ": a new one was closed");
+            close(waiting.descriptor);
             return;
         }
         _reported = false;
-        _handOver(listener, connection);
+        // Known while it is still ours: from now on another thread may close it.
+        struct stat info{};
+        const bool known = fstat(waiting.descriptor, &info) == 0;
+        if (_handOver(waiting.listener, waiting.descriptor) && known)
+            _held.push_back({waiting.peer, waiting.descriptor, info.st_ino});
     }
 
-    // A connection handed over, known by its descriptor and the socket it stood for: once the server has
-    // closed it, the descriptor is gone or stands for another socket.
-    struct Held {
-        std::string peer;
-        int descriptor;
-        dev_t device;
-        ino_t inode;
-    };
+    // Whether the connection is still the one that was handed over.
+    // The descriptor belongs to the thread that serves it, which may close it at any time: what it stands
+    // for is read by its name, never through the descriptor itself.
+    static bool IsOpen(const Held& held)
+    {
+        char target[64] = {};
+        const std::string link = "/proc/self/fd/" + std::to_string(held.descriptor);
+        const ssize_t length = readlink(link.c_str(), target, sizeof(target) - 1);
+        return length > 0 && std::string_view(target, static_cast<size_t>(length)) ==
+                                 "socket:[" + std::to_string(held.inode) + "]";
+    }
 
-    // Whether the connection's peer address is still within its share of the room; when it is, the
-    // connection counts towards it from now on.
-    bool TakeShare(int connection, std::string& peer)
+    void ForgetClosed()
+    {
+        if (std::erase_if(_held, [](const Held& held) { return !IsOpen(held); }) == 0)
+            return;
+        _trimDue = true;
+        _lastClosed = Clock::now();
+    }
+
+    // What the calls of closed connections held goes back to the system once the closing has calmed down
+    // (and at least every few seconds while it goes on): the heap keeps freed memory that lies between
+    // blocks still in use, which after a flood is most of it.
+    void TrimHeap(Clock::time_point now)
+    {
+        if (!_trimDue || (now - _lastClosed < std::chrono::seconds(1) && now - _lastTrim < std::chrono::seconds(10)))
+            return;
+        malloc_trim(0);
+        _trimDue = false;
+        _lastTrim = now;
+    }
+
+    static std::string PeerOf(int connection)
     {
         sockaddr_storage address{};
         socklen_t length = sizeof(address);
         char text[INET6_ADDRSTRLEN] = {};
         if (getpeername(connection, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return false;
+            return {};
+        if (address.ss_family == AF_UNIX) {
+            ucred credentials{};
+            socklen_t size = sizeof(credentials);
+            if (getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
+                return {};
+            return "process " + std::to_string(credentials.pid);
+        }
         const void* bytes = address.ss_family == AF_INET6
                                 ? static_cast<const void*>(&reinterpret_cast<const sockaddr_in6&>(address).sin6_addr)
                                 : static_cast<const void*>(&reinterpret_cast<const sockaddr_in&>(address).sin_addr);
         inet_ntop(address.ss_family, bytes, text, sizeof(text));
-        peer = text;
-        std::erase_if(_held, [](const Held& held) {
-            struct stat info{};
-            return fstat(held.descriptor, &info) != 0 || info.st_dev != held.device || info.st_ino != held.inode;
-        });
+        return text;
+    }
+
+    // Whether the peer address is still within its share of the room.
+    bool WithinShare(const std::string& peer) const
+    {
         const size_t share = std::max<size_t>(2, Room() / 4);
-        if (std::count_if(_held.begin(), _held.end(), [&](const Held& held) { return held.peer == peer; }) >=
-            static_cast<std::ptrdiff_t>(share))
-            return false;
-        struct stat info{};
-        if (fstat(connection, &info) == 0)
-            _held.push_back({peer, connection, info.st_dev, info.st_ino});
-        return true;
+        return std::count_if(_held.begin(), _held.end(), [&](const Held& held) { return held.peer == peer; }) <
+               static_cast<std::ptrdiff_t>(share);
     }
 
     // The descriptors connections may take: the limit less the reserve.
@@ -579,11 +793,15 @@ private:
 
     std::vector<int> _listeners;
     HandOver _handOver;
-    bool _sharePerPeer = false;
+    const Clock::duration _waitLimit;
+    std::vector<Waiting> _waiting;
     std::vector<Held> _held;
     int _reserve = -1;
     int _wake[2] = {-1, -1};
     bool _reported = false;
+    bool _trimDue = false;
+    Clock::time_point _lastClosed{};
+    Clock::time_point _lastTrim{};
     std::thread _thread;
 };
 
@@ -726,10 +944,11 @@ size_t AddressSpaceLeft()
     return limit.rlim_cur > used ? static_cast<size_t>(limit.rlim_cur - used) : 1;
 }
 
-// The bounds of one server: a client that opens calls and never reads their answers holds a thread per
-// call, so the threads (with their stacks) and the memory of calls under way are bounded below what the
-// process can get; beyond that a call is refused at once instead of the process running out.
-void ApplyLimits(grpc::ServerBuilder& builder, const IoServerConnectionLimits& limits)
+// The bounds of one server; the bytes the replies under way may hold. A call costs memory, not a thread
+// (the callback API), so the memory gRPC keeps for connections and calls, and the replies that clients have
+// not read, are each bounded below what the process can get; beyond that a call is refused at once instead of
+// the process running out.
+size_t ApplyLimits(grpc::ServerBuilder& builder, const IoServerConnectionLimits& limits)
 {
     builder.AddChannelArgument(GRPC_ARG_MAX_CONCURRENT_STREAMS, IoServerEndpoint::MaxCallsPerConnection);
     builder.AddChannelArgument(GRPC_ARG_SERVER_HANDSHAKE_TIMEOUT_MS, std::max(1, limits.handshakeMilliseconds));
@@ -740,26 +959,16 @@ void ApplyLimits(grpc::ServerBuilder& builder, const IoServerConnectionLimits& l
     builder.AddChannelArgument(GRPC_ARG_KEEPALIVE_TIMEOUT_MS, 10000);
     builder.AddChannelArgument(GRPC_ARG_HTTP2_MAX_PINGS_WITHOUT_DATA, 0);
 
-    constexpr size_t MaxThreads = 512;
     constexpr size_t MaxMemory = size_t(1) << 30;
-    rlimit stack{};
-    const size_t stackSize = getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur != RLIM_INFINITY
-                                 ? std::max<size_t>(stack.rlim_cur, size_t(1) << 20)
-                                 : size_t(8) << 20;
-    size_t threads = MaxThreads;
     size_t memory = MaxMemory;
-    // Half of what is left for the threads' stacks, a quarter for the calls' memory.
-    if (const size_t left = AddressSpaceLeft(); left != 0) {
-        threads = std::clamp<size_t>(left / 2 / stackSize, 4, MaxThreads);
+    // A quarter of what is left for gRPC's own memory, an eighth for the replies; the rest stays for the
+    // stacks of gRPC's threads, whose pools grow with the processors, not with the calls.
+    if (const size_t left = AddressSpaceLeft(); left != 0)
         memory = std::clamp<size_t>(left / 4, size_t(16) << 20, MaxMemory);
-    }
-    rlimit processes{};
-    if (getrlimit(RLIMIT_NPROC, &processes) == 0 && processes.rlim_cur != RLIM_INFINITY)
-        threads = std::clamp<size_t>(processes.rlim_cur / 2, 4, threads);
     grpc::ResourceQuota quota("kova-ioserverd");
-    quota.SetMaxThreads(static_cast<int>(threads));
     quota.Resize(memory);
     builder.SetResourceQuota(quota);
+    return memory / 2;
 }
 
 } // namespace
@@ -788,10 +997,12 @@ struct IoServerEndpoint::Impl {
         lock = -1;
     }
 
-    std::unique_ptr<Service> service;
+    std::unique_ptr<CallbackService> service;
     std::unique_ptr<grpc::Server> server;
     // Takes the connections we accept into gRPC, which does the TLS handshake on the TCP ones.
     std::unique_ptr<grpc::experimental::ExternalConnectionAcceptor> connections;
+    // Between the local socket's clients and gRPC; it goes after the acceptor that feeds it.
+    std::unique_ptr<IoServerConnectionGate> gate;
     std::unique_ptr<Acceptor> acceptor;
     std::string socketPath;
     int lock = -1;
@@ -841,12 +1052,12 @@ std::unique_ptr<IoServerEndpoint> IoServerEndpoint::Start(std::shared_ptr<IIoSer
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
-    impl->service = std::make_unique<Service>(std::move(server), std::move(control));
     grpc::ServerBuilder builder;
     impl->connections = builder.experimental().AddExternalConnectionAcceptor(
         grpc::ServerBuilder::experimental_type::ExternalConnectionType::FROM_FD, credentials);
+    const size_t replyBytes = ApplyLimits(builder, limits);
+    impl->service = std::make_unique<CallbackService>(std::move(server), std::move(control), replyBytes);
     builder.RegisterService(impl->service.get());
-    ApplyLimits(builder, limits);
     impl->server = builder.BuildAndStart();
     if (!impl->server) {
         error = "cannot start the server on " + shown + ":" + std::to_string(bound);
@@ -864,7 +1075,8 @@ std::unique_ptr<IoServerEndpoint> IoServerEndpoint::Start(std::shared_ptr<IIoSer
         parameters.listener_fd = listener;
         parameters.fd = connection;
         tlsConnections->HandleNewConnection(&parameters);
-    }, true);
+        return true;
+    }, limits);
     return std::unique_ptr<IoServerEndpoint>(new IoServerEndpoint(std::move(impl)));
 }
 
@@ -878,13 +1090,13 @@ std::unique_ptr<IoServerEndpoint> IoServerEndpoint::StartLocal(std::shared_ptr<I
     if (listener < 0)
         return nullptr;
     auto impl = std::make_unique<Impl>();
-    impl->service = std::make_unique<Service>(std::move(server), std::move(control));
     grpc::ServerBuilder builder;
     // Taken as the TCP connections are, so that the same deadline for the HTTP/2 preface holds.
     impl->connections = builder.experimental().AddExternalConnectionAcceptor(
         grpc::ServerBuilder::experimental_type::ExternalConnectionType::FROM_FD, grpc::InsecureServerCredentials());
+    const size_t replyBytes = ApplyLimits(builder, limits);
+    impl->service = std::make_unique<CallbackService>(std::move(server), std::move(control), replyBytes);
     builder.RegisterService(impl->service.get());
-    ApplyLimits(builder, limits);
     impl->server = builder.BuildAndStart();
     if (!impl->server) {
         error = "cannot start the server on unix:" + socketPath;
@@ -898,18 +1110,26 @@ std::unique_ptr<IoServerEndpoint> IoServerEndpoint::StartLocal(std::shared_ptr<I
     impl->socketPath = socketPath;
     impl->lock = lock;
     grpc::experimental::ExternalConnectionAcceptor* connections = impl->connections.get();
-    impl->acceptor = std::make_unique<Acceptor>(std::vector<int>{listener}, [connections](int listener, int connection) {
+    impl->gate = std::make_unique<IoServerConnectionGate>(MaxCallsPerConnection);
+    IoServerConnectionGate* gate = impl->gate.get();
+    const auto handOver = [connections, gate](int listener, int connection) {
         const long peer = PeerUserId(connection);
         if (peer != static_cast<long>(geteuid())) {
             std::fprintf(stderr, "kova-ioserverd: refused a connection of user id %ld\n", peer);
             close(connection);
-            return;
+            return false;
         }
+        // The gate owns the client's connection; gRPC gets the other side of it.
+        const int inner = gate->Add(connection);
+        if (inner < 0)
+            return false;
         grpc::experimental::ExternalConnectionAcceptor::NewConnectionParameters parameters;
         parameters.listener_fd = listener;
-        parameters.fd = connection;
+        parameters.fd = inner;
         connections->HandleNewConnection(&parameters);
-    });
+        return true;
+    };
+    impl->acceptor = std::make_unique<Acceptor>(std::vector<int>{listener}, handOver, limits);
     return std::unique_ptr<IoServerEndpoint>(new IoServerEndpoint(std::move(impl)));
 }
 
@@ -926,8 +1146,9 @@ void IoServerEndpoint::Shutdown()
     const std::lock_guard<std::mutex> lock(_impl->shutdownMutex);
     // No new connection is handed over while the server stops.
     _impl->StopAccepting();
+    // Calls whose clients never read their answers would never end: they are cancelled after a while.
     if (_impl->server)
-        _impl->server->Shutdown();
+        _impl->server->Shutdown(std::chrono::system_clock::now() + std::chrono::seconds(2));
 }
 
 } // namespace Drawing::Windows

@@ -36,13 +36,15 @@ public:
     // Listens on address:port (port 0: any free port) with mutual TLS; no other process may take the same
     // port. Connections are taken as on the local socket below: within the descriptor limit less a reserve,
     // and accepting goes on after descriptors ran out; one peer address holds at most a share of that room,
-    // so that one host cannot keep all others out. Null with the reason when it cannot listen (also
-    // without tls: the calls carry no login).
+    // and has at most a few connections waiting for their first bytes, so that one host cannot keep all
+    // others out. Null with the reason when it cannot listen (also without tls: the calls carry no login).
     //
-    // On both kinds of endpoint, one connection carries a bounded number of calls at once, and the calls under
-    // way, with their threads and memory, are bounded below what the process can get: a call beyond that is
-    // refused at once (RESOURCE_EXHAUSTED), and calls are answered again as soon as the load is gone. A
-    // connection whose client stops answering the server's pings is closed with its calls.
+    // On both kinds of endpoint, a new connection waits until its client speaks; when the room is full, the
+    // one that has waited longest is closed for the new one. One connection carries a bounded number of calls
+    // at once, and a call costs memory, not a thread: the memory of the calls under way and of the answers
+    // not yet read is bounded below what the process can get, a call beyond that is refused at once
+    // (RESOURCE_EXHAUSTED), and calls are answered again as soon as the load is gone. A connection whose
+    // client stops answering the server's pings is closed with its calls.
     static std::unique_ptr<IoServerEndpoint> Start(std::shared_ptr<IIoServer> server, const std::string& address,
                                                    uint16_t port, const IoServerTls* tls, ChannelControl control,
                                                    std::string& error, const IoServerConnectionLimits& limits = {});
@@ -50,7 +52,9 @@ public:
     // peers of this user's id. A stale socket there is replaced; one that still answers, or a path another
     // endpoint holds, is refused. Connections are taken while the process's descriptors stay below its limit
     // less a reserve for the server's own work; one beyond that, or one that arrives while descriptors have
-    // run out, is closed, and accepting goes on. Null with the reason when it cannot listen.
+    // run out, is closed unless a connection that has not spoken yet can make room, and accepting goes on.
+    // The bound on calls holds from a connection's first call, also before its client has acknowledged the
+    // server's settings (IoServerConnectionGate). Null with the reason when it cannot listen.
     static std::unique_ptr<IoServerEndpoint> StartLocal(std::shared_ptr<IIoServer> server,
                                                         const std::string& socketPath, ChannelControl control,
                                                         std::string& error,

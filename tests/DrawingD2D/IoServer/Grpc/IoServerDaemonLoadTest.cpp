@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -16,6 +17,7 @@
 
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "DrawingD2D/IoServer/Grpc/GrpcIoServer.h"
+#include "DrawingD2D/IoServer/Grpc/IoServerEndpoint.h"
 #include "DrawingD2D/IoServer/Grpc/IoServerProtocol.h"
 #include "IoServer.grpc.pb.h"
 #include "support/ForeignListener.h"
@@ -65,6 +68,9 @@ bool Eventually(const std::function<bool()>& condition, int seconds = 300)
     }
     return true;
 }
+
+// The threads gRPC's pools may add under load: a few per processor, whatever the number of calls or peers.
+long ThreadPoolGrowth() { return 8 + 3 * static_cast<long>(std::thread::hardware_concurrency()); }
 
 // The daemon, started through a shell that sets its limits first; its standard error goes to a file.
 class Daemon {
@@ -111,6 +117,11 @@ public:
     const std::string& Target() const { return _target; }
     uint16_t Port() const { return static_cast<uint16_t>(std::stoi(_target.substr(_target.rfind(':') + 1))); }
     pid_t Pid() const { return _pid; }
+    bool Alive() const
+    {
+        int status = 0;
+        return _pid > 0 && waitpid(_pid, &status, WNOHANG) == 0;
+    }
 
     // A number from /proc/PID/status ("VmRSS" in kB, "Threads").
     long Status(const std::string& field) const
@@ -209,14 +220,26 @@ std::string Frame(uint8_t type, uint8_t flags, uint32_t stream, const std::strin
     return frame + payload;
 }
 
-// An HTTP/2 client that speaks first, as a gRPC client does, with a receive window of 0, and acknowledges
-// the daemon's settings; it then never reads.
-int SpeakHttp2(int connection)
+// How a raw HTTP/2 client treats the daemon's settings and answers.
+enum class Peer {
+    Acknowledges,      // acknowledges the settings, with a receive window of 0
+    NeverAcknowledges, // sends its calls at once and never reads the daemon's settings, window 0
+    LeavesUnread,      // acknowledges with the windows open, then never reads the answers
+};
+
+// An HTTP/2 client that speaks first, as a gRPC client does; it then never reads.
+int SpeakHttp2(int connection, Peer peer = Peer::Acknowledges)
 {
     if (connection < 0)
         return -1;
-    const std::string settings("\x00\x04\x00\x00\x00\x00", 6); // the initial window: 0
-    if (!SendAll(connection, std::string("PRI * HTTP/2.0\r\n\r\nSM\r\n\r\n") + Frame(4, 0, 0, settings)))
+    const std::string closed("\x00\x04\x00\x00\x00\x00", 6);     // the initial window: 0
+    const std::string open("\x00\x04\x7f\xff\xff\xff", 6);       // the largest initial window
+    const std::string growConnection("\x40\x00\x00\x00", 4);
+    std::string hello = std::string("PRI * HTTP/2.0\r\n\r\nSM\r\n\r\n") +
+                        Frame(4, 0, 0, peer == Peer::LeavesUnread ? open : closed);
+    if (peer == Peer::LeavesUnread)
+        hello += Frame(8, 0, 0, growConnection);
+    if (!SendAll(connection, hello) || peer == Peer::NeverAcknowledges)
         return connection;
     // The daemon's settings come first.
     unsigned char header[9];
@@ -230,6 +253,37 @@ int SpeakHttp2(int connection)
     }
     SendAll(connection, Frame(4, 1, 0, {}));
     return connection;
+}
+
+// Opens calls of the method whose answers it never reads.
+void OpenCalls(int connection, int calls, const std::string& method, const google::protobuf::Message& request)
+{
+    const std::string body = request.SerializeAsString();
+    const uint32_t size = static_cast<uint32_t>(body.size());
+    const std::string message = std::string{'\0', char(size >> 24), char(size >> 16), char(size >> 8), char(size)} + body;
+    const std::string path = "/kova.ioserver.IoServer/" + method;
+    std::string headers = "\x83\x86";
+    headers += '\x04';
+    headers += char(path.size());
+    headers += path;
+    headers += "\x01\x09localhost";
+    headers += std::string("\x00\x0c", 2) + "content-type" + "\x10" + "application/grpc";
+    headers += std::string("\x00\x02", 2) + "te" + "\x08" + "trailers";
+    std::string burst;
+    for (int i = 0; i < calls; ++i) {
+        const uint32_t stream = 1 + 2 * static_cast<uint32_t>(i);
+        burst += Frame(1, 0x4, stream, headers);
+        // Within the largest frame a peer must take.
+        for (size_t at = 0; at < message.size(); at += 16384) {
+            const bool last = at + 16384 >= message.size();
+            burst += Frame(0, last ? 0x1 : 0x0, stream, message.substr(at, 16384));
+        }
+        if (burst.size() > (1 << 20) || i + 1 == calls) {
+            if (!SendAll(connection, burst))
+                return;
+            burst.clear();
+        }
+    }
 }
 
 // Opens calls of GetChannelUpdateRecordBatches (64 batches of 32 channels each) whose answers it never reads.
@@ -247,27 +301,29 @@ void OpenUnreadCalls(int connection, int calls)
         }
         call->set_data(channels);
     }
-    const std::string body = request.SerializeAsString();
-    const uint32_t size = static_cast<uint32_t>(body.size());
-    const std::string message = std::string{'\0', char(size >> 24), char(size >> 16), char(size >> 8), char(size)} + body;
-    const std::string path = "/kova.ioserver.IoServer/GetChannelUpdateRecordBatches";
-    std::string headers = "\x83\x86";
-    headers += '\x04';
-    headers += char(path.size());
-    headers += path;
-    headers += "\x01\x09localhost";
-    headers += std::string("\x00\x0c", 2) + "content-type" + "\x10" + "application/grpc";
-    headers += std::string("\x00\x02", 2) + "te" + "\x08" + "trailers";
-    std::string burst;
-    for (int i = 0; i < calls; ++i) {
-        const uint32_t stream = 1 + 2 * static_cast<uint32_t>(i);
-        burst += Frame(1, 0x4, stream, headers) + Frame(0, 0x1, stream, message);
-        if (burst.size() > (1 << 20) || i + 1 == calls) {
-            if (!SendAll(connection, burst))
-                return;
-            burst.clear();
-        }
+    OpenCalls(connection, calls, "GetChannelUpdateRecordBatches", request);
+}
+
+// Opens calls whose answers are large: the texts of 8192 channels each.
+void OpenLargeCalls(int connection, int calls)
+{
+    kova::ioserver::Call request;
+    request.set_present(IoServerProtocol::Given(0) | IoServerProtocol::Given(1));
+    request.add_numbers(IoServerProtocol::MaxListCount);
+    std::string channels(IoServerProtocol::MaxListCount * 4, '\0');
+    for (uint32_t i = 0; i < IoServerProtocol::MaxListCount; ++i) {
+        const uint32_t channel = 101001;
+        std::memcpy(&channels[i * 4], &channel, 4);
     }
+    request.set_data(channels);
+    OpenCalls(connection, calls, "GetChannelRDTexts", request);
+}
+
+// Whether the daemon has closed the connection, read or not.
+bool Closed(int connection)
+{
+    pollfd wait{connection, POLLRDHUP, 0};
+    return poll(&wait, 1, 0) == 1 && (wait.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
 // One call of a new client, within the deadline: its result.
@@ -291,8 +347,38 @@ protected:
     }
     std::string Path(const std::string& name) const { return _dir.path().toStdString() + "/" + name; }
 
+    // Where the daemon serves: the local socket in the private folder, or a TLS port on loopback.
+    struct Listener {
+        const char* name;
+        std::vector<std::string> arguments;
+        bool tls;
+    };
+    std::vector<Listener> Listeners() const
+    {
+        return {
+            {"the local socket", {"--socket", _run.Path("kova-ioserverd")}, false},
+            {"the TLS port",
+             {"--listen", "127.0.0.1", "--port", "0", "--tls-cert", _certificates.Path("server.pem"), "--tls-key",
+              _certificates.Path("server.key"), "--client-ca", _certificates.Path("ca.pem")},
+             true},
+        };
+    }
+
+    // One call of a new client with a valid certificate where the daemon serves, within the deadline.
+    int32_t CallThrough(const Listener& listener, uint16_t port, uint32_t deadline) const
+    {
+        const IoServerClientTls tls{_certificates.Text("client.pem"), _certificates.Text("client.key"),
+                                    _certificates.Text("ca.pem")};
+        std::shared_ptr<GrpcIoServer> client;
+        const int32_t result = listener.tls ? GrpcIoServer::Connect("127.0.0.1", port, deadline, &tls, client)
+                                            : GrpcIoServer::ConnectLocal(_run.Path("kova-ioserverd"), deadline, client);
+        uint32_t state = 0;
+        return result != S_OK ? result : client->GetActiveServer(&state, nullptr, nullptr);
+    }
+
     QTemporaryDir _dir;
     TestSupport::PrivateSocketFolder _run;
+    TestSupport::TestCertificates _certificates;
 };
 
 TEST_F(DaemonLoadTest, ClientsThatNeverReadTheirAnswersAreBoundedAndTheDaemonAnswersAgainWhenTheyAreGone)
@@ -303,12 +389,16 @@ TEST_F(DaemonLoadTest, ClientsThatNeverReadTheirAnswersAreBoundedAndTheDaemonAns
     const std::string socket = _run.Path("kova-ioserverd");
     struct Flood {
         const char* name;
+        Peer peer;
         int connections;
         int callsPerConnection;
     };
     const Flood floods[] = {
-        {"one connection with 3000 calls", 1, 3000},
-        {"many connections, each with all the calls it may carry", Sanitized ? 8 : 100, 16},
+        {"one connection with 3000 calls", Peer::Acknowledges, 1, 3000},
+        {"one connection with 3000 calls that never acknowledges the settings", Peer::NeverAcknowledges, 1, 3000},
+        {"ten connections with 3000 calls each that never acknowledge the settings", Peer::NeverAcknowledges, 10,
+         3000},
+        {"many connections, each with all the calls it may carry", Peer::Acknowledges, Sanitized ? 8 : 100, 16},
     };
     for (const Flood& flood : floods) {
         SCOPED_TRACE(flood.name);
@@ -320,27 +410,29 @@ TEST_F(DaemonLoadTest, ClientsThatNeverReadTheirAnswersAreBoundedAndTheDaemonAns
 
         std::vector<int> connections;
         for (int i = 0; i < flood.connections; ++i) {
-            const int connection = SpeakHttp2(ConnectUnix(socket));
+            const int connection = SpeakHttp2(ConnectUnix(socket), flood.peer);
             if (connection < 0)
                 break;
             connections.push_back(connection);
             OpenUnreadCalls(connection, flood.callsPerConnection);
         }
         EXPECT_FALSE(connections.empty());
-        // Meanwhile calls are answered, or refused (RESOURCE_EXHAUSTED): none waits for the flood to end, and
-        // the daemon stays up.
-        const int32_t during = CallOnce(socket, 120000);
+        // Meanwhile calls are answered within seconds, or refused at once (RESOURCE_EXHAUSTED): none waits
+        // for the flood to end, and the daemon stays up.
+        const int32_t during = CallOnce(socket, 10000);
         EXPECT_TRUE(during == S_OK || during == RPC_S_CALL_FAILED) << std::hex << during;
         EXPECT_LT(daemon.Status("Threads"), 600);
-        if (flood.connections == 1) {
-            EXPECT_EQ(during, S_OK);
+        if (flood.connections <= 10) {
+            EXPECT_EQ(during, S_OK) << std::hex << during;
         }
+        EXPECT_TRUE(daemon.Alive()) << ReadAll(Path("err.txt"));
 
         for (const int connection : connections)
             close(connection);
         EXPECT_TRUE(Eventually([&] { return CallOnce(socket, 5000) == S_OK; }));
-        // The threads and memory of the flood are given back.
-        EXPECT_TRUE(Eventually([&] { return daemon.Status("Threads") <= startThreads + 8; }))
+        // The threads and memory of the flood are given back: gRPC's pools, sized by the processors, may have
+        // grown, but no thread is left for a call or a peer.
+        EXPECT_TRUE(Eventually([&] { return daemon.Status("Threads") <= startThreads + ThreadPoolGrowth(); }))
             << daemon.Status("Threads") << " threads, " << startThreads << " at the start";
         // A sanitizer keeps what was freed for its own checks: the memory is measured without one.
         if (!Sanitized) {
@@ -351,40 +443,91 @@ TEST_F(DaemonLoadTest, ClientsThatNeverReadTheirAnswersAreBoundedAndTheDaemonAns
     }
 }
 
+TEST_F(DaemonLoadTest, AClientThatNeverReadsItsAnswersIsClosedAfterTheIdleTime)
+{
+    // The answers fill every buffer up to the client, and the daemon's pings wait behind them.
+    const std::string socket = _run.Path("kova-ioserverd");
+    Daemon daemon("", {"--scenario", Path("ship.scenario"), "--socket", socket, "--idle-seconds", "3"},
+                  Path("err.txt"));
+    ASSERT_EQ(daemon.Target(), "unix:" + socket) << ReadAll(Path("err.txt"));
+    const long startThreads = daemon.Status("Threads");
+    const int connection = SpeakHttp2(ConnectUnix(socket), Peer::LeavesUnread);
+    ASSERT_GE(connection, 0);
+    OpenLargeCalls(connection, IoServerEndpoint::MaxCallsPerConnection);
+    EXPECT_EQ(CallOnce(socket, 5000), S_OK);
+    EXPECT_TRUE(Eventually([&] { return Closed(connection); }, 60));
+    close(connection);
+    EXPECT_TRUE(daemon.Alive()) << ReadAll(Path("err.txt"));
+    EXPECT_TRUE(Eventually([&] { return daemon.Status("Threads") <= startThreads + ThreadPoolGrowth(); }));
+    EXPECT_EQ(CallOnce(socket, 5000), S_OK);
+}
+
+TEST_F(DaemonLoadTest, SilentPeersThatReconnectAtOnceCannotKeepAClientOut)
+{
+    ASSERT_TRUE(_certificates.IsValid());
+    const std::string socket = _run.Path("kova-ioserverd");
+    for (const Listener& listener : Listeners()) {
+        SCOPED_TRACE(listener.name);
+        std::vector<std::string> arguments = listener.arguments;
+        arguments.insert(arguments.end(), {"--handshake-seconds", "2"});
+        Daemon daemon("ulimit -n 200 &&", arguments, Path("err.txt"));
+        ASSERT_FALSE(daemon.Target().empty()) << ReadAll(Path("err.txt"));
+        // As many silent connections as the daemon has descriptors, over TCP from four other addresses; each
+        // is opened again as soon as the daemon closes it.
+        const char* const addresses[] = {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"};
+        const uint16_t port = listener.tls ? daemon.Port() : 0;
+        const auto open = [&](size_t i) {
+            return listener.tls ? ConnectTcp(addresses[i % 4], port) : ConnectUnix(socket);
+        };
+        // The flood is another process, as a peer on the local socket would be.
+        auto* reopened = static_cast<std::atomic<int>*>(
+            mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+        ASSERT_NE(reopened, MAP_FAILED);
+        new (reopened) std::atomic<int>(0);
+        std::vector<pollfd> silent(200, pollfd{-1, POLLRDHUP, 0});
+        const pid_t flood = fork();
+        if (flood == 0) {
+            // Only system calls from here on.
+            while (true) {
+                poll(silent.data(), silent.size(), 5);
+                for (size_t i = 0; i < silent.size(); ++i) {
+                    if (silent[i].fd >= 0 && !(silent[i].revents & (POLLRDHUP | POLLHUP | POLLERR)))
+                        continue;
+                    if (silent[i].fd >= 0)
+                        close(silent[i].fd);
+                    silent[i].fd = open(i);
+                    silent[i].revents = 0;
+                    reopened->fetch_add(1);
+                }
+            }
+        }
+        ASSERT_GT(flood, 0);
+        // The flood runs: the daemon has closed some of its connections.
+        EXPECT_TRUE(Eventually([&] { return reopened->load() > 400; }, 60));
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const int32_t result = CallThrough(listener, port, 5000);
+            EXPECT_EQ(result, S_OK) << "attempt " << attempt << ": " << std::hex << result;
+        }
+        kill(flood, SIGKILL);
+        waitpid(flood, nullptr, 0);
+        munmap(reopened, sizeof(std::atomic<int>));
+        EXPECT_TRUE(daemon.Alive()) << ReadAll(Path("err.txt"));
+    }
+}
+
 TEST_F(DaemonLoadTest, SilentConnectionsAreClosedAtTheHandshakeDeadlineAndOnePeerCannotFillThePort)
 {
-    TestSupport::TestCertificates certificates;
-    ASSERT_TRUE(certificates.IsValid());
-    const IoServerClientTls clientTls{certificates.Text("client.pem"), certificates.Text("client.key"),
-                                      certificates.Text("ca.pem")};
+    ASSERT_TRUE(_certificates.IsValid());
     const std::string socket = _run.Path("kova-ioserverd");
-    struct Listener {
-        const char* name;
-        std::vector<std::string> arguments;
-        bool tls;
-    };
-    const Listener listeners[] = {
-        {"the local socket", {"--socket", socket}, false},
-        {"the TLS port",
-         {"--listen", "127.0.0.1", "--port", "0", "--tls-cert", certificates.Path("server.pem"), "--tls-key",
-          certificates.Path("server.key"), "--client-ca", certificates.Path("ca.pem")},
-         true},
-    };
-    for (const Listener& listener : listeners) {
+    for (const Listener& listener : Listeners()) {
         SCOPED_TRACE(listener.name);
         std::vector<std::string> arguments = listener.arguments;
         arguments.insert(arguments.end(), {"--handshake-seconds", "2", "--idle-seconds", "3"});
         // A few dozen descriptors, and more silent connections than that.
         Daemon daemon("ulimit -n 64 &&", arguments, Path("err.txt"));
         ASSERT_FALSE(daemon.Target().empty()) << ReadAll(Path("err.txt"));
-        const auto call = [&](uint32_t deadline) {
-            std::shared_ptr<GrpcIoServer> client;
-            const int32_t result = listener.tls
-                                       ? GrpcIoServer::Connect("127.0.0.1", daemon.Port(), deadline, &clientTls, client)
-                                       : GrpcIoServer::ConnectLocal(socket, deadline, client);
-            uint32_t state = 0;
-            return result != S_OK ? result : client->GetActiveServer(&state, nullptr, nullptr);
-        };
+        const uint16_t port = listener.tls ? daemon.Port() : 0;
+        const auto call = [&](uint32_t deadline) { return CallThrough(listener, port, deadline); };
         std::vector<int> silent;
         for (int i = 0; i < 80; ++i) {
             // Over TCP all from one other address, as one host would.
