@@ -23,11 +23,13 @@ std::vector<float> MakeKernel(double sigma)
 // One pass over a line of count contiguous pixels into dst, whose pixels lie step apart. Where the kernel
 // covers pixels that are all alike, the weighted sum gives that pixel again (the weights add up to one, and
 // the rounding error of the sum stays far below half a unit), so it is kept without the sum: a wide band of
-// shadow costs the pixels along its edges, not its whole area. sameUntil is room for the line's runs.
-void BlurLine(const QRgb* src, QRgb* dst, int count, int step, const std::vector<float>& kernel,
-              std::vector<int>& sameUntil)
+// shadow costs the pixels along its edges, not its whole area. sameUntil is room for the line's runs. The
+// answer is the samples read.
+uint64_t BlurLine(const QRgb* src, QRgb* dst, int count, int step, const std::vector<float>& kernel,
+                  std::vector<int>& sameUntil)
 {
     const int radius = static_cast<int>(kernel.size() / 2);
+    uint64_t taps = 0;
     // sameUntil[j]: the last pixel of the run of pixels equal to src[j].
     for (int j = count - 1; j >= 0; --j)
         sameUntil[j] = j + 1 < count && src[j + 1] == src[j] ? sameUntil[j + 1] : j;
@@ -35,6 +37,7 @@ void BlurLine(const QRgb* src, QRgb* dst, int count, int step, const std::vector
         // Near the line's ends the kernel is cut short and its weights add up to less than one.
         if (i >= radius && i + radius < count && sameUntil[i - radius] >= i + radius) {
             dst[i * step] = src[i];
+            ++taps;
             continue;
         }
         float a = 0, r = 0, g = 0, b = 0;
@@ -47,35 +50,174 @@ void BlurLine(const QRgb* src, QRgb* dst, int count, int step, const std::vector
             g += k * qGreen(p);
             b += k * qBlue(p);
         }
+        taps += uint64_t(to - from + 1);
         auto c = [](float v) { return std::min(255, static_cast<int>(v + 0.5f)); };
         dst[i * step] = qRgba(c(r), c(g), c(b), c(a));
     }
+    return taps;
 }
 
-} // namespace
-
-void GaussianBlur(QImage& image, double sigma)
+uint64_t DirectBlur(QImage& image, double sigma)
 {
-    if (!(sigma > 0) || image.isNull())
-        return;
-    if (image.format() != QImage::Format_ARGB32_Premultiplied)
-        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const std::vector<float> kernel = MakeKernel(sigma);
     const int w = image.width(), h = image.height();
     const int stride = static_cast<int>(image.bytesPerLine() / 4);
     QRgb* pixels = reinterpret_cast<QRgb*>(image.bits());
     std::vector<QRgb> line(std::max(w, h));
     std::vector<int> sameUntil(std::max(w, h));
+    uint64_t taps = 0;
     for (int y = 0; y < h; ++y) {
         QRgb* row = pixels + y * stride;
         std::copy(row, row + w, line.begin());
-        BlurLine(line.data(), row, w, 1, kernel, sameUntil);
+        taps += BlurLine(line.data(), row, w, 1, kernel, sameUntil);
     }
     for (int x = 0; x < w; ++x) {
         for (int y = 0; y < h; ++y)
             line[y] = pixels[y * stride + x];
-        BlurLine(line.data(), pixels + x, h, stride, kernel, sameUntil);
+        taps += BlurLine(line.data(), pixels + x, h, stride, kernel, sameUntil);
     }
+    return taps;
+}
+
+// A pixel's four channels in floating point, premultiplied as the image is.
+struct Channels {
+    float a = 0, r = 0, g = 0, b = 0;
+    void Add(const Channels& c, float k)
+    {
+        a += k * c.a;
+        r += k * c.r;
+        g += k * c.g;
+        b += k * c.b;
+    }
+};
+
+// A grid of channels, row after row.
+struct Grid {
+    int width = 0, height = 0;
+    std::vector<Channels> cells;
+    Grid(int w, int h) : width(w), height(h), cells(size_t(w) * size_t(h)) {}
+    Channels& At(int x, int y) { return cells[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+// The Gaussian blur of the grid along one axis, outside counting as transparent; the samples read.
+uint64_t BlurGrid(Grid& grid, const std::vector<float>& kernel, bool alongRows)
+{
+    const int radius = static_cast<int>(kernel.size() / 2);
+    const int lines = alongRows ? grid.height : grid.width, count = alongRows ? grid.width : grid.height;
+    std::vector<Channels> line(static_cast<size_t>(count));
+    uint64_t taps = 0;
+    for (int l = 0; l < lines; ++l) {
+        for (int i = 0; i < count; ++i)
+            line[size_t(i)] = alongRows ? grid.At(i, l) : grid.At(l, i);
+        for (int i = 0; i < count; ++i) {
+            Channels sum;
+            const int from = std::max(0, i - radius), to = std::min(count - 1, i + radius);
+            for (int j = from; j <= to; ++j)
+                sum.Add(line[size_t(j)], kernel[size_t(j - i + radius)]);
+            taps += uint64_t(to - from + 1);
+            (alongRows ? grid.At(i, l) : grid.At(l, i)) = sum;
+        }
+    }
+    return taps;
+}
+
+// Lower resolution: the image is averaged over blocks of scale × scale pixels, the blocks blurred with the
+// deviation that, with the block's own spread, gives the asked one, and the blur interpolated back between the
+// blocks' centres. A block of transparency surrounds the image, for the blur that spills beyond its edges.
+uint64_t ScaledBlur(QImage& image, double sigma, int scale, QPoint origin)
+{
+    const int w = image.width(), h = image.height();
+    // Where the first pixel lies in its block.
+    const auto within = [scale](int at) { return int(((int64_t(at) % scale) + scale) % scale); };
+    const int shiftX = within(origin.x()), shiftY = within(origin.y());
+    const int lowWidth = (w + shiftX + scale - 1) / scale + 2, lowHeight = (h + shiftY + scale - 1) / scale + 2;
+    const int stride = static_cast<int>(image.bytesPerLine() / 4);
+    QRgb* pixels = reinterpret_cast<QRgb*>(image.bits());
+    const float block = 1.0f / float(scale * scale);
+    Grid low(lowWidth, lowHeight);
+    uint64_t taps = 0;
+    for (int y = 0; y < h; ++y) {
+        const QRgb* row = pixels + y * stride;
+        for (int x = 0; x < w; ++x) {
+            const QRgb p = row[x];
+            Channels& cell = low.At((x + shiftX) / scale + 1, (y + shiftY) / scale + 1);
+            cell.a += block * float(qAlpha(p));
+            cell.r += block * float(qRed(p));
+            cell.g += block * float(qGreen(p));
+            cell.b += block * float(qBlue(p));
+        }
+    }
+    taps += uint64_t(w) * uint64_t(h);
+    // The blocks are at most a million pixels wide: beyond, the blur is a wash either way.
+    const double lowSigma = std::clamp(std::sqrt(std::max(sigma * sigma / (double(scale) * scale) - 1.0 / 12, 0.25)),
+                                       0.5, DirectBlurMaxDeviation);
+    const std::vector<float> kernel = MakeKernel(lowSigma);
+    taps += BlurGrid(low, kernel, true);
+    taps += BlurGrid(low, kernel, false);
+    // Pixel i lies at (i + shift + 0.5) / scale + 0.5 in block coordinates, block j's centre at j.
+    const auto place = [scale](int i, int& j, float& f) {
+        const float u = (float(i) + 0.5f) / float(scale) + 0.5f;
+        j = static_cast<int>(u);
+        f = u - float(j);
+    };
+    Grid column(lowWidth, 1);
+    for (int y = 0; y < h; ++y) {
+        int j = 0;
+        float fy = 0;
+        place(y + shiftY, j, fy);
+        for (int x = 0; x < lowWidth; ++x) {
+            Channels c;
+            c.Add(low.At(x, j), 1 - fy);
+            c.Add(low.At(x, j + 1), fy);
+            column.At(x, 0) = c;
+        }
+        QRgb* row = pixels + y * stride;
+        for (int x = 0; x < w; ++x) {
+            int i = 0;
+            float fx = 0;
+            place(x + shiftX, i, fx);
+            Channels c;
+            c.Add(column.At(i, 0), 1 - fx);
+            c.Add(column.At(i + 1, 0), fx);
+            const auto v = [](float value) { return std::clamp(static_cast<int>(value + 0.5f), 0, 255); };
+            const int alpha = v(c.a);
+            row[x] = qRgba(std::min(v(c.r), alpha), std::min(v(c.g), alpha), std::min(v(c.b), alpha), alpha);
+        }
+        taps += 2 * uint64_t(lowWidth) + 2 * uint64_t(w);
+    }
+    return taps;
+}
+
+} // namespace
+
+namespace {
+
+int BlockSize(double sigma)
+{
+    return static_cast<int>(std::min(std::ceil(sigma / DirectBlurMaxDeviation), 1e6));
+}
+
+} // namespace
+
+uint64_t GaussianBlur(QImage& image, double sigma, QPoint origin)
+{
+    if (!(sigma > 0) || image.isNull())
+        return 0;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (sigma <= DirectBlurMaxDeviation)
+        return DirectBlur(image, sigma);
+    return ScaledBlur(image, sigma, BlockSize(sigma), origin);
+}
+
+int BlurReach(double sigma)
+{
+    if (!(sigma > 0))
+        return 0;
+    const double direct = std::ceil(3 * std::min(sigma, 1e8)) + 1;
+    // A pixel between two blocks' centres reads the blocks the kernel reaches from either, and each block the
+    // pixels in it.
+    return static_cast<int>(sigma <= DirectBlurMaxDeviation ? direct : direct + 3 * BlockSize(sigma));
 }
 
 } // namespace Drawing::Windows

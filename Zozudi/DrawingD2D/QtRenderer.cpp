@@ -18,6 +18,7 @@
 #include "DrawingD2D/D2DTextLayout.h"
 #include "DrawingD2D/GaussianBlur.h"
 #include "DrawingD2D/GradientStops.h"
+#include "DrawingD2D/PathCut.h"
 #include "DrawingD2D/PngResources.h"
 #include "DrawingD2D/ScanlineFiller.h"
 #include "DrawingD2D/VectorState.h"
@@ -36,6 +37,9 @@ constexpr float gapLength = 6;
 constexpr qreal miterLimit = 10.0 / 2;
 constexpr float tileSize = 8;
 constexpr double shadowDeviation = IRenderer::ShadowBlurDeviation; // the blur of the system's shadow effect
+// A curve stroked with a wide pen becomes at most so many lines: beyond, a line's distance from the curve grows,
+// where it shows only as the edge of a pen wider than the window.
+constexpr int FlattenedCurveLines = 1024;
 
 QColor ToQColor(uint32_t argb)
 {
@@ -263,49 +267,6 @@ QTransform CapFrame(PointF from, PointF to)
 float SegmentLength(PointF a, PointF b)
 {
     return std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
-}
-
-// x·y − z·w without the rounding of either product: the two products of a far point's coordinates nearly cancel.
-double DifferenceOfProducts(double x, double y, double z, double w)
-{
-    const double zw = z * w;
-    const double error = std::fma(-z, w, zw);
-    return std::fma(x, y, -zw) + error;
-}
-
-// Moves each end of the segment a-b that lies outside the box to where the segment's line leaves the box
-// (beyond it by the box's size at most); false when no part of the segment comes near the box. An end inside
-// the box keeps its exact point. The line is placed by its offset from the box's centre, taken without
-// cancellation, so that a segment between points 1e26 away still crosses the box where it should.
-bool CutSegmentToBox(QPointF& a, QPointF& b, const QRectF& box)
-{
-    const bool aInside = box.contains(a), bInside = box.contains(b);
-    if (aInside && bInside)
-        return true;
-    const QPointF d = b - a;
-    const double lengthSquared = d.x() * d.x() + d.y() * d.y();
-    if (!(lengthSquared > 0) || !std::isfinite(lengthSquared))
-        return aInside || bInside;
-    const double length = std::sqrt(lengthSquared);
-    const QPointF centre = box.center();
-    // The line holds the points p with cross(d, p) = cross(d, a); the point of it nearest the centre.
-    const double offset = DifferenceOfProducts(d.x(), centre.y(), d.y(), centre.x()) -
-                          DifferenceOfProducts(d.x(), a.y(), d.y(), a.x());
-    const double reach = std::hypot(box.width(), box.height());
-    if (!(std::fabs(offset) / length <= reach))
-        return false;
-    const QPointF nearest = centre - QPointF(-d.y(), d.x()) * (offset / lengthSquared);
-    const QPointF direction = d / length;
-    const double at = QPointF::dotProduct(a - nearest, direction);
-    const double bt = QPointF::dotProduct(b - nearest, direction);
-    // a lies before b along the direction.
-    if (!(at < reach && bt > -reach))
-        return false;
-    if (!aInside && at < -reach)
-        a = nearest - direction * reach;
-    if (!bInside && bt > reach)
-        b = nearest + direction * reach;
-    return true;
 }
 
 } // namespace
@@ -637,8 +598,147 @@ QPen QtRenderer::MakePen(const QBrush& brush, float width, StrokeStyle style)
     return pen;
 }
 
-void QtRenderer::StrokePath(const QPainterPath& path, const QPen& pen)
+// The hand-off of a stroke. A path reaching far beyond the device is cut to the part repainted, widened by as
+// far as the pen's joins reach, part by part, each part's dashes going on from where its figure's would be,
+// since a dashed pen begins its pattern again at each figure.
+void QtRenderer::StrokePath(const QPainterPath& given, const QPen& givenPen)
 {
+    QRectF box;
+    const QTransform& world = _painter->worldTransform();
+    const qreal scale = std::max(std::hypot(world.m11(), world.m12()), std::hypot(world.m21(), world.m22()));
+    // A wide pen of fixed device width, under a transform that only scales, turns and moves, is the pen of that
+    // width in drawing units, which can be cut as any.
+    QPen pen = givenPen;
+    const bool similar = world.type() <= QTransform::TxRotate &&
+                         std::fabs(std::hypot(world.m11(), world.m12()) - std::hypot(world.m21(), world.m22())) <=
+                             1e-9 * scale;
+    if (pen.isCosmetic() && pen.widthF() > 1 && similar && scale > 0 &&
+        CutBoxFor(given.controlPointRect(), pen.widthF() / scale * (miterLimit + 1), box)) {
+        pen.setCosmetic(false);
+        pen.setWidthF(pen.widthF() / scale);
+    }
+    const qreal width = pen.widthF();
+    QPainterPath flattened;
+    if (!pen.isCosmetic() && width * scale > WidePenPixels && scale > 0) {
+        const int count = given.elementCount();
+        for (int i = 0; i < count; ++i)
+            if (given.elementAt(i).isCurveTo()) {
+                flattened = PathCut::FlattenCurves(given, 0.25 / scale, FlattenedCurveLines);
+                break;
+            }
+    }
+    const QPainterPath& path = flattened.isEmpty() ? given : flattened;
+    if (pen.isCosmetic()) {
+        // A pen of device pixels (a hairline is one) is cut likewise and strokes the parts itself; its dashes
+        // count in device pixels.
+        const qreal w = std::max(pen.widthF(), qreal(1));
+        if (!(scale > 0) || !CutBoxFor(path.controlPointRect(), w / scale * (miterLimit + 1), box)) {
+            StrokeWithinReach(path, pen);
+            return;
+        }
+        if (box.isEmpty())
+            return;
+        PathCut::CutStroke(path, box, [&](const QPainterPath& part, qreal lengthBefore) {
+            QPen partPen = pen;
+            if (pen.style() != Qt::SolidLine)
+                partPen.setDashOffset(pen.dashOffset() + lengthBefore * scale / w);
+            StrokeWithinReach(part, partPen);
+        });
+        return;
+    }
+    if (!(width > 0) ||
+        !CutBoxFor(path.controlPointRect(), width * (miterLimit + 1), box)) {
+        StrokeWithinReach(path, pen);
+        return;
+    }
+    if (box.isEmpty())
+        return;
+    // The outline of each part near the repaint is made here and filled as any path, so that it is cut to the
+    // repaint in turn: Qt would make and fill the outline of a pen wider than the window at device size.
+    QPainterPathStroker stroker(pen);
+    stroker.setCurveThreshold(0.25 / scale);
+    PathCut::CutStroke(path, box, [&](const QPainterPath& part, qreal lengthBefore) {
+        if (pen.style() != Qt::SolidLine)
+            stroker.setDashOffset(pen.dashOffset() + lengthBefore / width);
+        QPainterPath outline = stroker.createStroke(part);
+        outline.setFillRule(Qt::WindingFill);
+        FillPathWith(outline, {pen.brush()});
+    });
+}
+
+bool QtRenderer::CutBoxFor(const QRectF& bounds, qreal widen, QRectF& box) const
+{
+    const QTransform& world = _painter->worldTransform();
+    const qreal scale = std::max(std::hypot(world.m11(), world.m12()), std::hypot(world.m21(), world.m22()));
+    const qreal reach = widen * scale + 2;
+    const QRectF device = world.mapRect(bounds).adjusted(-reach, -reach, reach, reach);
+    const QRectF uncut = QRectF(_deviceRect).adjusted(-UncutReach, -UncutReach, UncutReach, UncutReach);
+    // NaN bounds fail every comparison: cut.
+    if (device.left() >= uncut.left() && device.right() <= uncut.right() && device.top() >= uncut.top() &&
+        device.bottom() <= uncut.bottom())
+        return false;
+    bool invertible = false;
+    const QTransform toDrawing = world.inverted(&invertible);
+    if (!invertible || !std::isfinite(reach))
+        return false;
+    QRect repaint = _deviceRect & _dirty.boundingRect();
+    if (_hasClip)
+        repaint &= _clip.boundingRect().toAlignedRect();
+    box = repaint.isEmpty() ? QRectF() : toDrawing.mapRect(QRectF(repaint).adjusted(-reach, -reach, reach, reach));
+    if (!(std::isfinite(box.left()) && std::isfinite(box.top()) && std::isfinite(box.right()) &&
+          std::isfinite(box.bottom())))
+        return false;
+    return true;
+}
+
+void QtRenderer::Meter(const QRectF& bounds, int segments, const QTransform& toDevice)
+{
+    if (_meter == nullptr)
+        return;
+    const QRectF device = toDevice.mapRect(bounds);
+    const double area = device.width() * device.height();
+    ++_meter->shapes;
+    _meter->segments += uint64_t(std::max(segments, 0));
+    _meter->deviceArea += area;
+    _meter->largestDeviceArea = std::max(_meter->largestDeviceArea, area);
+}
+
+void QtRenderer::FillPolygonShape(const QPointF* corners, int count, const QBrush& brush)
+{
+    qreal left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
+    for (int i = 0; i < count; ++i) {
+        left = std::min(left, corners[i].x());
+        right = std::max(right, corners[i].x());
+        top = std::min(top, corners[i].y());
+        bottom = std::max(bottom, corners[i].y());
+    }
+    const QRectF bounds(QPointF(left, top), QPointF(right, bottom));
+    QRectF box;
+    const QPen pen = _painter->pen();
+    const QBrush previous = _painter->brush();
+    _painter->setPen(Qt::NoPen);
+    _painter->setBrush(brush);
+    if (!CutBoxFor(bounds, 0, box)) {
+        Meter(bounds, count, _painter->worldTransform());
+        _painter->drawPolygon(corners, count, Qt::OddEvenFill);
+    } else if (!box.isEmpty()) {
+        QPainterPath polygon;
+        polygon.setFillRule(Qt::OddEvenFill);
+        polygon.moveTo(corners[0]);
+        for (int i = 1; i < count; ++i)
+            polygon.lineTo(corners[i]);
+        polygon.closeSubpath();
+        const QPainterPath cut = PathCut::CutFill(polygon, box);
+        Meter(cut);
+        _painter->drawPath(cut);
+    }
+    _painter->setBrush(previous);
+    _painter->setPen(pen);
+}
+
+void QtRenderer::StrokeWithinReach(const QPainterPath& path, const QPen& pen)
+{
+    Meter(path);
     if (ScanlineFiller::CanStroke(*_painter, _hasClip, _clip, path, pen)) {
         _filler.Stroke(*_painter, _hasClip, _clip, path, pen);
         return;
@@ -655,7 +755,7 @@ void QtRenderer::StrokePath(const QPainterPath& path, const QPen& pen)
         if (pen.style() == Qt::SolidLine && pen.capStyle() == Qt::FlatCap && !pen.isCosmetic() && length > 0) {
             const QPointF side = QPointF(-along.y(), along.x()) * (pen.widthF() / 2 / length);
             // Ends beyond the device (and half the pen) are cut off first: the sides stay the same lines.
-            if (!CutSegmentToBox(a, b, ReachableDrawingRect(pen.widthF() / 2)))
+            if (!PathCut::CutSegment(a, b, ReachableDrawingRect(pen.widthF() / 2)))
                 return;
             QPainterPath outline(a + side);
             outline.lineTo(b + side);
@@ -790,6 +890,7 @@ bool QtRenderer::StrokeLines(const PathGeometry& geometry, const QPen& pen)
         return false;
     _stroker.Stroke(pen);
     _stroker.MapOutline(_painter->worldTransform());
+    Meter(_stroker.OutlineControlPointRect(), int(_stroker.OutlinePoints().size()), QTransform());
     _filler.FillDeviceOutline(*_painter, _hasClip, _clip, pen.brush(), _stroker.OutlinePoints(),
                               _stroker.OutlineEnds(), _stroker.OutlineControlPointRect());
     return true;
@@ -839,10 +940,23 @@ bool QtRenderer::StrokeHairPolyline(const PathGeometry& geometry, const QPen& pe
     return true;
 }
 
-void QtRenderer::FillPathWith(const QPainterPath& path, const PreparedBrush& brush)
+// The hand-off of a fill: a path reaching far beyond the device is cut to the part repainted first.
+void QtRenderer::FillPathWith(const QPainterPath& whole, const PreparedBrush& brush)
 {
     if (!brush.valid)
         return;
+    QRectF box;
+    QPainterPath cut;
+    const bool cutting = CutBoxFor(whole.controlPointRect(), 0, box);
+    if (cutting) {
+        if (box.isEmpty())
+            return;
+        cut = PathCut::CutFill(whole, box);
+        if (cut.isEmpty())
+            return;
+    }
+    const QPainterPath& path = cutting ? cut : whole;
+    Meter(path);
     if (brush.opacity == 1 && ScanlineFiller::CanFill(*_painter, _hasClip, _clip, path, brush.brush)) {
         _filler.Fill(*_painter, _hasClip, _clip, path, brush.brush);
         return;
@@ -881,7 +995,7 @@ void QtRenderer::FillTriangle(const QBrush& brush, float tipX, float x1, float y
     path.lineTo(x1, y1);
     path.lineTo(x2, y2);
     path.closeSubpath();
-    _painter->fillPath(path, brush);
+    FillPathWith(path, {brush});
 }
 
 // A two-armed arrow head: arms from (armX, ∓armY) to the tip (tipX, 0), in the cap frame.
@@ -932,7 +1046,7 @@ void QtRenderer::DrawCap(const QBrush& brush, CapStyle cap, float at, float size
     case CapStyle::Round: {
         QPainterPath dot;
         dot.addEllipse(QPointF(at + size / 2, 0), std::fabs(size / 2), std::fabs(size / 2));
-        _painter->fillPath(dot, brush);
+        FillPathWith(dot, {brush});
         break;
     }
     default:
@@ -1023,21 +1137,13 @@ void QtRenderer::FillBevel(uint32_t color, LineStyle style, float width, const R
     // Each side as a polygon in the painter's brush, without a pen: Qt fills it as it fills the closed path of
     // the same corners (one outline, one rasterizer), without a path made, read back and freed for each side
     // of each bevelled element of a drawing.
-    const QPen pen = _painter->pen();
-    const QBrush brush = _painter->brush();
-    _painter->setPen(Qt::NoPen);
-    const auto fill = [&](const QPointF(&corners)[4], const QBrush& side) {
-        _painter->setBrush(side);
-        _painter->drawPolygon(corners, 4, Qt::OddEvenFill);
-    };
+    const auto fill = [&](const QPointF(&corners)[4], const QBrush& side) { FillPolygonShape(corners, 4, side); };
     fill({{x, y}, {x, bottom}, {x + W, bottom - W}, {x + W, y + W}}, raised ? shades.midLight : shades.midDark);
     fill({{x, y}, {x + W, y + W}, {right - W, y + W}, {right, y}}, raised ? shades.light : shades.dark);
     fill({{right, y}, {right - W, y + W}, {right - W, bottom - W}, {right, bottom}},
          raised ? shades.midDark : shades.midLight);
     fill({{x, bottom}, {right, bottom}, {right - W, bottom - W}, {x + W, bottom - W}},
          raised ? shades.dark : shades.light);
-    _painter->setBrush(brush);
-    _painter->setPen(pen);
 }
 
 void QtRenderer::DrawRectangle(uint32_t color, LineStyle style, float width, const Rect* rect, float cornerRadius)
@@ -1206,15 +1312,9 @@ bool QtRenderer::FillRectangleAsPolygon(uint32_t color, const QRectF& box)
     if (!(left < right && top < bottom))
         return true;
     const QPointF corners[4] = {{right, top}, {right, bottom}, {left, bottom}, {left, top}};
-    const QPen pen = _painter->pen();
-    const QBrush brush = _painter->brush();
-    _painter->setPen(Qt::NoPen);
     if (!_lastRectangleBrush.valid || _lastRectangleBrush.color != color)
         _lastRectangleBrush = {color, true, QBrush(ToQColor(color))};
-    _painter->setBrush(_lastRectangleBrush.brush);
-    _painter->drawPolygon(corners, 4, Qt::OddEvenFill);
-    _painter->setBrush(brush);
-    _painter->setPen(pen);
+    FillPolygonShape(corners, 4, _lastRectangleBrush.brush);
     return true;
 }
 
@@ -1260,6 +1360,10 @@ void QtRenderer::FillGeometry(const PathGeometry& geometry, const BrushDescripti
     // without a QPainterPath made and read back in between.
     if (prepared.valid && prepared.opacity == 1 &&
         ScanlineFiller::CanFillGeometry(*_painter, _hasClip, _clip, geometry, prepared.brush)) {
+        if (_meter != nullptr) {
+            const QPainterPath& shape = ShapePath(geometry, true);
+            Meter(shape);
+        }
         _filler.FillGeometry(*_painter, _hasClip, _clip, geometry, prepared.brush);
         return;
     }
@@ -1326,7 +1430,7 @@ void QtRenderer::DrawShadow(const Rect* rect, float, float, ShadowStyle style, f
     if (!(sigma > 0))
         return;
     sigma = std::min(sigma, double(ShadowBlurMaxDeviationPixels));
-    const int margin = static_cast<int>(std::ceil(3 * sigma)) + 1;
+    const int margin = BlurReach(sigma);
     QRect visible = _deviceRect & _dirty.boundingRect();
     if (_hasClip)
         visible &= _clip.boundingRect().toAlignedRect();
@@ -1358,7 +1462,10 @@ void QtRenderer::DrawShadow(const Rect* rect, float, float, ShadowStyle style, f
         p.setWorldTransform(t * QTransform::fromTranslate(-area.x(), -area.y()));
         p.fillPath(shape, QColor::fromRgb(color & 0xFFFFFF));
     }
-    GaussianBlur(image, sigma);
+    Meter(shape.controlPointRect(), shape.elementCount(), t);
+    const uint64_t taps = GaussianBlur(image, sigma, area.topLeft());
+    if (_meter != nullptr)
+        _meter->blurTaps += taps;
     _painter->setWorldTransform(QTransform());
     _painter->drawImage(area.topLeft(), image);
     ApplyTransform();

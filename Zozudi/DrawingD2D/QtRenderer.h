@@ -128,6 +128,25 @@ public:
     // The clip in device pixels, none when empty; for tests of which fills the clip lets the filler take.
     QPainterPath GetDeviceClip() const { return _hasClip ? _clip : QPainterPath(); }
 
+    // What the renderer handed to Qt, for tests that bound a repaint's work by a count rather than a clock:
+    // each path or polygon filled or stroked (after the cut to the repaint), its device bounds' area and its
+    // elements, and the samples every blur read.
+    struct WorkMeter {
+        uint64_t shapes = 0;
+        uint64_t segments = 0;
+        double deviceArea = 0;
+        double largestDeviceArea = 0;
+        uint64_t blurTaps = 0;
+    };
+    // Counts into the meter from now on; none stops counting.
+    void SetWorkMeter(WorkMeter* meter) { _meter = meter; }
+    // Paths that reach no further beyond the device than this (device pixels) go to Qt as they are; beyond,
+    // they are cut to the part of the window repainted, widened by what the pen reaches.
+    static constexpr int UncutReach = 1024;
+    // A pen wider than this (device pixels) strokes a curve along lines 1/4 pixel from it: Qt offsets a curve by
+    // half the pen, and an offset far beyond the curve's own bend splits it into ever more pieces.
+    static constexpr qreal WidePenPixels = 512;
+
 protected:
     // Where the overlay message box goes: the drawing origin of a zoomable window.
     virtual PointF GetOverlayMessageOrigin() { return {}; }
@@ -180,6 +199,15 @@ private:
     static StrokeStyle StrokeStyleFor(LineStyle style, bool joinedWhenFlat);
     static QPen MakePen(const QBrush& brush, float width, StrokeStyle style);
     void StrokePath(const QPainterPath& path, const QPen& pen);
+    void StrokeWithinReach(const QPainterPath& path, const QPen& pen);
+    // The hand-off's cut: for a path whose device bounds, widened by `widen` drawing units, reach beyond the
+    // device by more than UncutReach, the box in drawing units of the part repainted widened likewise (empty
+    // when nothing is repainted); otherwise false, and the path goes to Qt as it is.
+    bool CutBoxFor(const QRectF& bounds, qreal widen, QRectF& box) const;
+    void Meter(const QRectF& bounds, int segments, const QTransform& toDevice);
+    void Meter(const QPainterPath& path) { Meter(path.controlPointRect(), path.elementCount(), _painter->worldTransform()); }
+    // A polygon filled with the brush and no pen, cut as any path is.
+    void FillPolygonShape(const QPointF* corners, int count, const QBrush& brush);
     bool IsWideSingleLine(const QPainterPath& path, const QPen& pen) const;
     // The box in drawing units, under the current transform, that holds the device widened by 2^24 pixels and
     // then by `widen` drawing units: a shape cut to it before its corners are made keeps every pixel, and Qt's
@@ -275,6 +303,7 @@ private:
     QRegion _pendingInvalidation;
     float _dirtyMarginUnits = 0;
     float _dirtyMarginDips = 0;
+    WorkMeter* _meter = nullptr;
 };
 
 } // namespace Drawing::Windows

@@ -4,18 +4,23 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "DrawingD2D/QtRenderer.h"
+#include "DrawingD2D/ZoomableWindow.h"
 #include "DrawingLib/Colors/ColorTable.h"
 #include "DrawingLib/DrawContext.h"
 #include "DrawingLib/Elements/Element.h"
 #include "DrawingLib/Elements/RadarChart.h"
+#include "DrawingLib/LineStyle.h"
 #include "DrawingLib/Matrix3x2.h"
 #include "DrawingLib/PropertyDescriptors/ValuePropertyDescriptor.h"
 #include "DrawingLib/Type.h"
 #include "DrawingLib/Utf.h"
+#include "RendererCanvas.h"
 #include "support/CountingRenderer.h"
 #include "support/DrawTree.h"
 #include "support/FixedTextLayout.h"
@@ -90,6 +95,21 @@ protected:
 
     static constexpr int Shards = 8;
 
+    // The kinds of elements this shard holds: every Shards-th in turn, so that the shards run side by side.
+    std::vector<const Drawing::Type*> ShardKinds() const
+    {
+        std::vector<const Drawing::Type*> kinds, shard;
+        Drawing::Element::StaticType.GetCreatableTypes(kinds);
+        for (size_t k = static_cast<size_t>(GetParam()); k < kinds.size(); k += Shards)
+            shard.push_back(kinds[k]);
+        return shard;
+    }
+    static Drawing::RefCountedPtr<Drawing::Element> Fresh(const Drawing::Type& kind)
+    {
+        return Drawing::RefCountedPtr<Drawing::Element>(static_cast<Drawing::Element*>(kind.factory()),
+                                                        Drawing::adoptRef);
+    }
+
     TestSupport::ManualScheduler scheduler;
     TestSupport::RecordingHost host;
     Drawing::RefCountedPtr<Drawing::ColorTable> colors = Drawing::MakeRefCounted<Drawing::ColorTable>();
@@ -98,17 +118,13 @@ protected:
 // Every kind of element (the kinds spread over the shards in turn, so that the shards run side by side).
 TEST_P(CostTable, EachNumericPropertyAtItsExtremesCostsAFewTimesTheDefaultAtEveryZoom)
 {
-    std::vector<const Drawing::Type*> kinds;
-    Drawing::Element::StaticType.GetCreatableTypes(kinds);
+    const std::vector<const Drawing::Type*> kinds = ShardKinds();
     ASSERT_FALSE(kinds.empty());
-    for (size_t k = static_cast<size_t>(GetParam()); k < kinds.size(); k += Shards) {
-        const Drawing::Type& kind = *kinds[k];
+    for (const Drawing::Type* kindOfShard : kinds) {
+        const Drawing::Type& kind = *kindOfShard;
         const std::string kindName = Drawing::Utf16ToUtf8(kind.GetTypeName());
         SCOPED_TRACE(kindName);
-        const auto fresh = [&kind] {
-            return Drawing::RefCountedPtr<Drawing::Element>(static_cast<Drawing::Element*>(kind.factory()),
-                                                            Drawing::adoptRef);
-        };
+        const auto fresh = [&kind] { return Fresh(kind); };
         const auto plain = fresh();
         std::vector<Drawing::PropertyDescriptor*> descriptors;
         plain->GetPropertyDescriptors(descriptors);
@@ -144,5 +160,103 @@ TEST_P(CostTable, EachNumericPropertyAtItsExtremesCostsAFewTimesTheDefaultAtEver
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, CostTable, ::testing::Range(0, 8));
+
+// The same through the Qt renderer, read from its work meter: what each element hands to Qt with each numeric
+// property at the sizes that once cost seconds (widths of 1e6 beside cheap 1e5 and 1e7) and with each line
+// style, at the zooms a window gives, the view centred on the element's edge as the wheel leaves it, against the
+// element drawn with its defaults at zoom 1.
+std::vector<std::u16string> QtCostTexts(std::u16string_view type)
+{
+    if (type == u"Int32" || type == u"UInt32")
+        return {u"0", u"1", u"1000", u"100000", u"1000000", u"3000000", u"10000000", u"2147483647", u"4294967295",
+                u"-1"};
+    return {u"0", u"1", u"1e3", u"1e5", u"1e6", u"3e6", u"1e7", u"1e30", u"nan", u"inf", u"-inf"};
+}
+
+class QtCostTable : public CostTable {
+protected:
+    Drawing::Windows::QtRenderer::WorkMeter DrawThroughQt(Drawing::Element* element, float zoom, Drawing::PointF centre)
+    {
+        TestSupport::RendererCanvas canvas(static_cast<int>(CostWindowWidth), static_cast<int>(CostWindowHeight));
+        Drawing::Windows::QtRenderer::WorkMeter meter;
+        canvas.Renderer().SetWorkMeter(&meter);
+        const Drawing::Matrix3x2 view{zoom, 0, 0, zoom, CostWindowWidth / 2 - centre.x * zoom,
+                                      CostWindowHeight / 2 - centre.y * zoom};
+        canvas.Renderer().SetTransform(&view);
+        Drawing::DrawContext context;
+        context.colorTable = colors.Get();
+        for (const bool designView : {false, true}) {
+            context.designView = designView;
+            DrawTree(element, canvas.Renderer(), context);
+        }
+        canvas.Finish();
+        return meter;
+    }
+};
+
+TEST_P(QtCostTable, EachElementHandsQtAFewTimesItsPlainDrawingAtEveryZoomAndSize)
+{
+    using Meter = Drawing::Windows::QtRenderer::WorkMeter;
+    using Drawing::Windows::QtRenderer;
+    constexpr float zooms[] = {0.1f, 1, 16, Drawing::Windows::ZoomableWindow::LargestZoom};
+    // A shape Qt gets whole may reach the device's surroundings that are never cut.
+    constexpr double uncutArea = (CostWindowWidth + 2.0 * QtRenderer::UncutReach) *
+                                 (CostWindowHeight + 2.0 * QtRenderer::UncutReach);
+    constexpr double windowPixels = double(CostWindowWidth) * CostWindowHeight;
+    // A curve stroked with a pen wider than the window is handed over as lines and the outline of them (a few
+    // thousand at most, whatever the zoom), not as the curve Qt would offset into ever more pieces.
+    constexpr uint64_t WideStrokeSegments = 8192;
+    const std::vector<const Drawing::Type*> kinds = ShardKinds();
+    ASSERT_FALSE(kinds.empty());
+    for (const Drawing::Type* kindOfShard : kinds) {
+        const Drawing::Type& kind = *kindOfShard;
+        const std::string kindName = Drawing::Utf16ToUtf8(kind.GetTypeName());
+        SCOPED_TRACE(kindName);
+        const auto fresh = [&kind] { return Fresh(kind); };
+        const auto plain = fresh();
+        // The middle of the element's left edge; an element without a place (a polyline of no points, whose
+        // place is a broken invariant) is viewed at the origin.
+        Drawing::PointF edge{0, 0};
+        try {
+            edge = {plain->GetLocation().x, plain->GetCenter().y};
+        } catch (const std::exception&) {
+        }
+        const Meter base = DrawThroughQt(plain.Get(), 1, edge);
+        std::vector<Drawing::PropertyDescriptor*> descriptors;
+        plain->GetPropertyDescriptors(descriptors);
+        // The variations: each numeric property at each size, each line style property at each style.
+        std::vector<std::pair<Drawing::ValuePropertyDescriptor*, std::u16string>> variations;
+        for (Drawing::PropertyDescriptor* descriptor : descriptors) {
+            Drawing::ValuePropertyDescriptor* value = descriptor->AsValuePD();
+            if (value == nullptr)
+                continue;
+            const std::u16string_view type = descriptor->GetDataTypeName();
+            if (CostIsNumeric(type))
+                for (const std::u16string& text : QtCostTexts(type))
+                    variations.emplace_back(value, text);
+            if (type == Drawing::LineStyleName)
+                for (const char16_t* style : {u"Flat", u"Sunken", u"Raised", u"Dashed"})
+                    variations.emplace_back(value, style);
+        }
+        for (const auto& [value, text] : variations) {
+            const auto element = fresh();
+            if (!value->SetValueFromText(element.Get(), text))
+                continue;
+            for (const float zoom : zooms) {
+                const Meter cost = DrawThroughQt(element.Get(), zoom, edge);
+                const bool within = cost.segments <= CostFactor * base.segments + WideStrokeSegments &&
+                                    cost.largestDeviceArea <= CostFactor * std::max(base.largestDeviceArea, uncutArea) &&
+                                    double(cost.blurTaps) <= CostFactor * double(base.blurTaps) + 100 * windowPixels;
+                EXPECT_TRUE(within) << kindName << " " << Drawing::Utf16ToUtf8(value->GetName().View()) << "=\""
+                                    << Drawing::Utf16ToUtf8(text) << "\" at zoom " << zoom << ": " << cost.segments
+                                    << " segments, largest shape " << cost.largestDeviceArea << " pixels, "
+                                    << cost.blurTaps << " blur samples; with its defaults at zoom 1 " << base.segments
+                                    << ", " << base.largestDeviceArea << ", " << base.blurTaps;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, QtCostTable, ::testing::Range(0, 8));
 
 } // namespace

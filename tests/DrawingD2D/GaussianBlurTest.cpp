@@ -124,3 +124,26 @@ TEST(GaussianBlur, WideFlatBandsBlurAsTheFullSumBlursThem)
 }
 
 } // namespace
+
+namespace {
+
+// A blur reads a bounded number of samples per pixel whatever its deviation: the direct sum up to a deviation of
+// a few pixels, a lower resolution beyond.
+TEST(GaussianBlur, SamplesReadPerPixelStayBoundedAtEveryDeviation)
+{
+    QImage dots(300, 200, QImage::Format_ARGB32_Premultiplied);
+    dots.fill(Qt::transparent);
+    // No flat runs for the direct sum to pass over: its worst case.
+    for (int y = 0; y < dots.height(); y += 2)
+        for (int x = y % 4; x < dots.width(); x += 4)
+            dots.setPixel(x, y, qRgba(0, 0, 0, 255));
+    const double pixels = double(dots.width()) * dots.height();
+    for (const double sigma : {1.0, 3.0, Drawing::Windows::DirectBlurMaxDeviation, 8.5, 24.0, 64.0, 1e4, 1e30}) {
+        QImage image = dots;
+        const uint64_t taps = GaussianBlur(image, sigma);
+        EXPECT_GT(taps, 0u) << sigma;
+        EXPECT_LE(double(taps) / pixels, 2 * (6 * Drawing::Windows::DirectBlurMaxDeviation + 1) + 8) << sigma;
+    }
+}
+
+} // namespace

@@ -383,6 +383,9 @@ TEST(QtRendererStroke, FarReachingShapesGiveThePixelsOfTheirPartNearTheWindow)
                             }),
                  bevelByQt(zoom, float(-near), 20.5f, float(near), 50.75f, 6)},
             };
+            // Qt's own pixels of one long diagonal line differ by up to two levels along its edges with the
+            // line's length (where Qt cuts it on its own), and the renderer cuts it at the window's reach.
+            constexpr int shadeTolerance = 2;
             for (const auto& c : cases) {
                 int drawn = 0, differing = 0;
                 for (int y = 0; y < height; ++y) {
@@ -390,7 +393,7 @@ TEST(QtRendererStroke, FarReachingShapesGiveThePixelsOfTheirPartNearTheWindow)
                         drawn += c.qt.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
                         const QRgb p = c.ours.pixel(x, y), q = c.qt.pixel(x, y);
                         differing += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                               std::abs(qBlue(p) - qBlue(q))}) > 1
+                                               std::abs(qBlue(p) - qBlue(q))}) > shadeTolerance
                                          ? 1
                                          : 0;
                     }
