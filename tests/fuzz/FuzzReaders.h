@@ -11,6 +11,7 @@ class ToolApplication;
 namespace Drawing {
 class Element;
 struct DrawContext;
+struct Matrix3x2;
 } // namespace Drawing
 
 namespace Fuzz {
@@ -27,8 +28,9 @@ void LoadColorTable(std::string_view input);
 void RoundTripDrawing(std::string_view input);
 // A drawing read is drawn whole, in play and in design view, through a counting renderer with fixed-metric
 // text layouts, at the zoom, in the window and under the theme that an optional first line gives, such as
-// "#view zoom=4 size=400x300 theme=2" (each part optional: zoom 1, the drawing's size at the zoom, Day).
-// Further files for frames to name follow as for ReadDrawing.
+// "#view zoom=4 size=400x300 theme=2 centre=150,75" (each part optional: zoom 1, the drawing's size at the
+// zoom, Day, the drawing's origin at the window's top left; a centre puts that drawing point in the window's
+// middle, as a wheel zoom about it leaves the view). Further files for frames to name follow as for ReadDrawing.
 void DrawDrawing(std::string_view input);
 inline constexpr std::string_view DrawViewPrefix = "#view ";
 struct DrawView {
@@ -37,13 +39,21 @@ struct DrawView {
     float zoom = 1;
     int width = 0, height = 0; // 0: the drawing's size at the zoom
     uint32_t theme = 1;
+    bool centred = false;
+    float centreX = 0, centreY = 0; // drawing units
 };
 // Reads and removes the view line from the input's start.
 DrawView ReadDrawView(std::string_view& input);
+// The drawing targets' own mutation, as the seed chooses: one numeric attribute value set to a size that once
+// cost seconds to draw (0, 1, 1e3 … 1e7, 1e30, NaN, infinities), or the view line made anew with a zoom of a
+// power of two up to the largest and a centre at one of the drawing's numbers. False when the input has no
+// attribute to change or the result would pass maxSize; the input is then as it was.
+bool MutateDrawing(std::string& input, uint32_t seed, size_t maxSize);
 // Reads a draw input with the application object installed and hands the drawing to paint in play, then in
-// design view, with the window's size in pixels and the zoom; what the drawing reader refuses is not painted.
+// design view, with the window's size in pixels and the view's transform (the zoom, and the move that puts the
+// centre in the middle); what the drawing reader refuses is not painted.
 using ViewPainter = std::function<void(Drawing::Element* root, const Drawing::DrawContext& context, float width,
-                                       float height, float zoom)>;
+                                       float height, const Drawing::Matrix3x2& view)>;
 void DrawEachView(std::string_view input, ToolApplication& application, const ViewPainter& paint);
 // The same drawn by the Qt renderer into an image of the window, with the runtime's text layouts and pictures.
 void RenderDrawing(std::string_view input);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -104,7 +105,7 @@ namespace {
 
 // The draw target's view line: what parses is taken, anything else keeps its default, and the line is gone
 // from what is drawn.
-TEST(FuzzDrawView, TheFirstLineGivesZoomWindowAndTheme)
+TEST(FuzzDrawView, TheFirstLineGivesZoomWindowThemeAndCentre)
 {
     const struct {
         std::string input;
@@ -112,6 +113,8 @@ TEST(FuzzDrawView, TheFirstLineGivesZoomWindowAndTheme)
         int width, height;
         uint32_t theme;
         std::string rest;
+        bool centred = false;
+        float centreX = 0, centreY = 0;
     } cases[] = {
         {"<RootElement/>", 1, 0, 0, 1, "<RootElement/>"},
         {"#view zoom=4 size=400x300 theme=2\n<R/>", 4, 400, 300, 2, "<R/>"},
@@ -120,6 +123,10 @@ TEST(FuzzDrawView, TheFirstLineGivesZoomWindowAndTheme)
         {"#view theme=5 size=0x300 zoom=65\n<R/>", 1, 0, 0, 1, "<R/>"},
         {"#view theme=0 size=4097x1 zoom=nan\n<R/>", 1, 0, 0, 4, "<R/>"},
         {"#view zoom=-1 size=1x1", 1, 1, 1, 1, ""},
+        {"#view zoom=16 centre=150.5,-75 size=1600x1000\n<R/>", 16, 1600, 1000, 1, "<R/>", true, 150.5f, -75},
+        {"#view centre=1e30,2\n", 1, 0, 0, 1, "", true, 1e30f, 2},
+        {"#view centre=inf,2 zoom=2\n", 2, 0, 0, 1, "", false, 0, 0},
+        {"#view centre=3\n", 1, 0, 0, 1, "", false, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
@@ -129,8 +136,48 @@ TEST(FuzzDrawView, TheFirstLineGivesZoomWindowAndTheme)
         EXPECT_EQ(view.width, c.width);
         EXPECT_EQ(view.height, c.height);
         EXPECT_EQ(view.theme, c.theme);
+        EXPECT_EQ(view.centred, c.centred);
+        EXPECT_EQ(view.centreX, c.centreX);
+        EXPECT_EQ(view.centreY, c.centreY);
         EXPECT_EQ(input, c.rest);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The drawing targets' mutator sets one numeric attribute to a size that once cost seconds, or gives the view a
+// zoom of a power of two up to the largest and a centre; what it makes still reads as a view line and a drawing.
+TEST(FuzzDrawingMutator, SetsNumbersToExtremesOrTheZoomToAPowerOfTwo)
+{
+    const std::string drawing = "#view size=400x300\n<RootElement Width=\"400\" Height=\"300\"><Children>"
+                                "<Rectangle X=\"5\" Y=\"6.5\" BorderStyle=\"Raised\"/></Children></RootElement>";
+    int numbers = 0, views = 0;
+    for (uint32_t seed = 1; seed <= 64; ++seed) {
+        SCOPED_TRACE(seed);
+        std::string input = drawing;
+        ASSERT_TRUE(Fuzz::MutateDrawing(input, seed, 4096));
+        std::string_view rest = input;
+        const Fuzz::DrawView view = Fuzz::ReadDrawView(rest);
+        EXPECT_EQ(view.width, 400) << "the window stays";
+        if (view.centred) {
+            ++views;
+            EXPECT_EQ(std::exp2(std::round(std::log2(view.zoom))), view.zoom);
+            EXPECT_LE(view.zoom, Fuzz::DrawView::MaxZoom);
+            EXPECT_EQ(rest, drawing.substr(drawing.find('\n') + 1));
+        } else {
+            ++numbers;
+            EXPECT_EQ(input.find("BorderStyle=\"Raised\""), drawing.find("BorderStyle=\"Raised\"") + input.size() - drawing.size())
+                << "only a number changed: " << input;
+        }
+    }
+    EXPECT_GT(numbers, 0);
+    EXPECT_GT(views, 0);
+    std::string tooLong = drawing;
+    for (uint32_t seed = 1; seed <= 8; ++seed)
+        EXPECT_FALSE(Fuzz::MutateDrawing(tooLong, seed, 10));
+    EXPECT_EQ(tooLong, drawing);
 }
 
 } // namespace

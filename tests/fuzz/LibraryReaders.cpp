@@ -2,6 +2,10 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <random>
+#include <utility>
+#include <vector>
+#include <cctype>
 #include <stdexcept>
 #include <string>
 
@@ -14,6 +18,7 @@
 #include "DrawingLib/DrawContext.h"
 #include "DrawingLib/Elements/FrameElement.h"
 #include "DrawingLib/Elements/ProjectRootElement.h"
+#include "DrawingLib/Matrix3x2.h"
 #include "DrawingLib/TranslationTableFile.h"
 #include "DrawingLib/Xml/XmlProjectReader.h"
 #include "DrawingLib/Xml/XmlReadError.h"
@@ -137,9 +142,89 @@ DrawView ReadDrawView(std::string_view& input)
         view.width = width;
         view.height = height;
     }
+    // Any finite point: a centre far out shows what an element draws beyond its edges.
+    float x = 0, y = 0;
+    if (const size_t at = line.find("centre="); at != std::string::npos &&
+        std::sscanf(line.c_str() + at, "centre=%f,%f", &x, &y) == 2 && std::isfinite(x) && std::isfinite(y)) {
+        view.centred = true;
+        view.centreX = x;
+        view.centreY = y;
+    }
     if (const size_t at = line.find("theme="); at != std::string::npos && std::sscanf(line.c_str() + at, "theme=%u", &theme) == 1)
         view.theme = 1 + (theme + Drawing::Themes::Count - 1) % Drawing::Themes::Count; // 1 to 4 as they are
     return view;
+}
+
+namespace {
+
+// The attribute values that read as numbers (or a point's "x;y"), as offsets of their text.
+std::vector<std::pair<size_t, size_t>> NumericValues(const std::string& text)
+{
+    std::vector<std::pair<size_t, size_t>> values;
+    for (size_t at = text.find("=\""); at != std::string::npos; at = text.find("=\"", at + 2)) {
+        const size_t start = at + 2, end = text.find('"', start);
+        if (end == std::string::npos)
+            break;
+        const std::string_view value(text.data() + start, end - start);
+        const bool numeric = !value.empty() && value.size() <= 40 &&
+                             std::all_of(value.begin(), value.end(), [](char c) {
+                                 return std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' ||
+                                        c == '+' || c == 'e' || c == 'E' || c == ';';
+                             }) &&
+                             std::any_of(value.begin(), value.end(),
+                                         [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+        if (numeric)
+            values.emplace_back(start, end);
+    }
+    return values;
+}
+
+} // namespace
+
+bool MutateDrawing(std::string& input, uint32_t seed, size_t maxSize)
+{
+    static constexpr const char* extremes[] = {"0",   "1",   "1e3", "1e5", "1e6",  "3e6", "1e7",
+                                               "1e30", "nan", "inf", "-inf", "-1e6", "4294967295"};
+    std::minstd_rand random(seed == 0 ? 1 : seed);
+    std::string_view rest = input;
+    const DrawView old = ReadDrawView(rest);
+    std::string body(rest);
+    const std::vector<std::pair<size_t, size_t>> numbers = NumericValues(body);
+    std::string mutated;
+    if (random() % 2 == 0) {
+        if (numbers.empty())
+            return false;
+        const auto [start, end] = numbers[random() % numbers.size()];
+        const std::string extreme = extremes[random() % std::size(extremes)];
+        // A point's value takes the extreme on one of its axes.
+        const std::string value = body.substr(start, end - start);
+        const size_t semicolon = value.find(';');
+        std::string replaced = extreme;
+        if (semicolon != std::string::npos)
+            replaced = random() % 2 == 0 ? extreme + value.substr(semicolon) : value.substr(0, semicolon + 1) + extreme;
+        mutated = input.substr(0, input.size() - rest.size()) + body.substr(0, start) + replaced + body.substr(end);
+    } else {
+        // 2^-3 up to the largest zoom, 64; the centre at a number of the drawing on each axis.
+        const int power = static_cast<int>(random() % 10) - 3;
+        std::string line = "#view zoom=" + std::to_string(std::ldexp(1.0, power));
+        if (old.width > 0)
+            line += " size=" + std::to_string(old.width) + "x" + std::to_string(old.height);
+        if (old.theme != 1)
+            line += " theme=" + std::to_string(old.theme);
+        const auto anyNumber = [&]() -> std::string {
+            if (numbers.empty())
+                return "0";
+            const auto [start, end] = numbers[random() % numbers.size()];
+            const std::string value = body.substr(start, end - start);
+            return value.substr(0, value.find(';'));
+        };
+        line += " centre=" + anyNumber() + "," + anyNumber();
+        mutated = line + "\n" + body;
+    }
+    if (mutated.size() > maxSize || mutated == input)
+        return false;
+    input = std::move(mutated);
+    return true;
 }
 
 void DrawEachView(std::string_view input, ToolApplication& application, const ViewPainter& paint)
@@ -167,9 +252,12 @@ void DrawEachView(std::string_view input, ToolApplication& application, const Vi
             width = pixels(bounds.width);
             height = pixels(bounds.height);
         }
+        const Drawing::Matrix3x2 transform{view.zoom, 0, 0, view.zoom,
+                                           view.centred ? width / 2 - view.centreX * view.zoom : 0,
+                                           view.centred ? height / 2 - view.centreY * view.zoom : 0};
         for (const bool designView : {false, true}) {
             context.designView = designView;
-            paint(root.Get(), context, width, height, view.zoom);
+            paint(root.Get(), context, width, height, transform);
         }
     } catch (const Drawing::XmlReadError&) {
     }
@@ -179,12 +267,12 @@ void DrawDrawing(std::string_view input)
 {
     DrawApplication application;
     DrawEachView(input, application,
-                 [](Drawing::Element* root, const Drawing::DrawContext& context, float width, float height, float zoom) {
+                 [](Drawing::Element* root, const Drawing::DrawContext& context, float width, float height,
+                    const Drawing::Matrix3x2& view) {
                      // Counted, not recorded: formatting every primitive as text costs more than drawing a
                      // whole element budget.
                      TestSupport::CountingRenderer renderer(width, height);
-                     const Drawing::Matrix3x2 scale = Drawing::Matrix3x2::Scale(zoom, zoom);
-                     renderer.SetTransform(&scale);
+                     renderer.SetTransform(&view);
                      DrawTree(root, renderer, context);
                  });
 }

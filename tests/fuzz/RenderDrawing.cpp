@@ -47,7 +47,7 @@ void RenderDrawing(std::string_view input)
     RenderApplication application(graphics);
     DrawEachView(input, application,
                  [&graphics](Drawing::Element* root, const Drawing::DrawContext& context, float width, float height,
-                             float zoom) {
+                             const Drawing::Matrix3x2& view) {
                      QImage image(static_cast<int>(width), static_cast<int>(height),
                                   QImage::Format_ARGB32_Premultiplied);
                      if (image.isNull())
@@ -56,8 +56,7 @@ void RenderDrawing(std::string_view input)
                      QPainter painter(&image);
                      Drawing::Windows::QtRenderer renderer(graphics);
                      renderer.BeginDraw(painter, QRegion(image.rect()));
-                     const Drawing::Matrix3x2 scale = Drawing::Matrix3x2::Scale(zoom, zoom);
-                     renderer.SetTransform(&scale);
+                     renderer.SetTransform(&view);
                      DrawTree(root, renderer, context);
                      renderer.EndDraw();
                  });
