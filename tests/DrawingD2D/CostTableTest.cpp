@@ -95,14 +95,19 @@ protected:
 
     static constexpr int Shards = 8;
 
-    // The kinds of elements this shard holds: every Shards-th in turn, so that the shards run side by side.
-    std::vector<const Drawing::Type*> ShardKinds() const
+    // Each kind of element this shard holds, with its name and under a trace of it: every Shards-th kind in
+    // turn, so that the shards run side by side.
+    template <typename Each>
+    void ForEachShardKind(Each&& each) const
     {
-        std::vector<const Drawing::Type*> kinds, shard;
+        std::vector<const Drawing::Type*> kinds;
         Drawing::Element::StaticType.GetCreatableTypes(kinds);
-        for (size_t k = static_cast<size_t>(GetParam()); k < kinds.size(); k += Shards)
-            shard.push_back(kinds[k]);
-        return shard;
+        ASSERT_FALSE(kinds.empty());
+        for (size_t k = static_cast<size_t>(GetParam()); k < kinds.size(); k += Shards) {
+            const std::string kindName = Drawing::Utf16ToUtf8(kinds[k]->GetTypeName());
+            SCOPED_TRACE(kindName);
+            each(*kinds[k], kindName);
+        }
     }
     static Drawing::RefCountedPtr<Drawing::Element> Fresh(const Drawing::Type& kind)
     {
@@ -118,12 +123,7 @@ protected:
 // Every kind of element (the kinds spread over the shards in turn, so that the shards run side by side).
 TEST_P(CostTable, EachNumericPropertyAtItsExtremesCostsAFewTimesTheDefaultAtEveryZoom)
 {
-    const std::vector<const Drawing::Type*> kinds = ShardKinds();
-    ASSERT_FALSE(kinds.empty());
-    for (const Drawing::Type* kindOfShard : kinds) {
-        const Drawing::Type& kind = *kindOfShard;
-        const std::string kindName = Drawing::Utf16ToUtf8(kind.GetTypeName());
-        SCOPED_TRACE(kindName);
+    ForEachShardKind([&](const Drawing::Type& kind, const std::string& kindName) {
         const auto fresh = [&kind] { return Fresh(kind); };
         const auto plain = fresh();
         std::vector<Drawing::PropertyDescriptor*> descriptors;
@@ -156,7 +156,7 @@ TEST_P(CostTable, EachNumericPropertyAtItsExtremesCostsAFewTimesTheDefaultAtEver
                 }
             }
         }
-    }
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, CostTable, ::testing::Range(0, 8));
@@ -206,12 +206,7 @@ TEST_P(QtCostTable, EachElementHandsQtAFewTimesItsPlainDrawingAtEveryZoomAndSize
     // A curve stroked with a pen wider than the window is handed over as lines and the outline of them (a few
     // thousand at most, whatever the zoom), not as the curve Qt would offset into ever more pieces.
     constexpr uint64_t WideStrokeSegments = 8192;
-    const std::vector<const Drawing::Type*> kinds = ShardKinds();
-    ASSERT_FALSE(kinds.empty());
-    for (const Drawing::Type* kindOfShard : kinds) {
-        const Drawing::Type& kind = *kindOfShard;
-        const std::string kindName = Drawing::Utf16ToUtf8(kind.GetTypeName());
-        SCOPED_TRACE(kindName);
+    ForEachShardKind([&](const Drawing::Type& kind, const std::string& kindName) {
         const auto fresh = [&kind] { return Fresh(kind); };
         const auto plain = fresh();
         // The middle of the element's left edge; an element without a place (a polyline of no points, whose
@@ -254,7 +249,7 @@ TEST_P(QtCostTable, EachElementHandsQtAFewTimesItsPlainDrawingAtEveryZoomAndSize
                                     << ", " << base.largestDeviceArea << ", " << base.blurTaps;
             }
         }
-    }
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, QtCostTable, ::testing::Range(0, 8));
