@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 #include <vector>
 
 namespace Drawing::Windows::PathCut {
@@ -214,14 +213,18 @@ QPainterPath CutFill(const QPainterPath& path, const QRectF& box)
         if (corners.size() > 1 && !corners.back().curve && corners.back().point == corners.front().point)
             corners.pop_back();
         // Each side of the reach in turn: x at least left, at most right, then y likewise.
-        for (const auto& [vertical, bound, sign] : {std::tuple{true, reach.left(), 1}, std::tuple{true, reach.right(), -1},
-                                                   std::tuple{false, reach.top(), 1},
-                                                   std::tuple{false, reach.bottom(), -1}}) {
-            const auto along = [vertical](QPointF p) { return vertical ? p.x() : p.y(); };
-            ClipCorners(corners, scratch, [&](QPointF p) { return sign * (along(p) - bound); },
+        struct Side {
+            bool vertical;
+            qreal bound;
+            qreal sign;
+        };
+        for (const Side side : {Side{true, reach.left(), 1}, Side{true, reach.right(), -1}, Side{false, reach.top(), 1},
+                                Side{false, reach.bottom(), -1}}) {
+            const auto along = [&side](QPointF p) { return side.vertical ? p.x() : p.y(); };
+            ClipCorners(corners, scratch, [&](QPointF p) { return side.sign * (along(p) - side.bound); },
                         [&](QPointF a, QPointF b) {
-                            QPointF p = a + (b - a) * ((bound - along(a)) / (along(b) - along(a)));
-                            (vertical ? p.rx() : p.ry()) = bound;
+                            QPointF p = a + (b - a) * ((side.bound - along(a)) / (along(b) - along(a)));
+                            (side.vertical ? p.rx() : p.ry()) = side.bound;
                             return p;
                         });
         }
