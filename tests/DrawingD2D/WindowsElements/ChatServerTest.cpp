@@ -8,6 +8,7 @@
 
 #include "DrawingD2D/WindowsElements/ChatService/ChatServer.h"
 #include "ScriptedChatServer.h"
+#include "support/Sanitized.h"
 
 using namespace Drawing;
 using namespace Drawing::Windows;
@@ -227,6 +228,72 @@ TEST_F(ChatServerTest, MessagesThatCannotBeReadArePassedOverAndTheStreamGoesOn)
     EXPECT_EQ(client->GetState(), IChatServer::StateConnected);
     EXPECT_EQ(client->GetMessageCount(1), 3u);
     EXPECT_EQ(client->GetMessageCount(2), 1u);
+}
+
+// Lines of a log that tell of messages passed over.
+size_t PassedOverLines(const std::string& log)
+{
+    size_t lines = 0;
+    for (size_t at = log.find("passed over"); at != std::string::npos; at = log.find("passed over", at + 1))
+        ++lines;
+    return lines;
+}
+
+// Messages of the ids 100, 101, ... whose texts are as given.
+std::vector<chat::Message> Flood(int32_t count, const std::string& title, const std::string& content = "Text")
+{
+    std::vector<chat::Message> messages;
+    for (int32_t id = 100; id < 100 + count; ++id)
+        messages.push_back(ChatReply(id, SENT, title, content));
+    return messages;
+}
+
+// Whatever its size and however many there are, what cannot be read is passed over on the one stream, and the
+// log tells of it once while the stream lasts (and how many there were when it ends).
+TEST_F(ChatServerTest, UnreadableMessagesOfAnySizeArePassedOverAndLoggedOncePerStream)
+{
+    const struct {
+        const char* name;
+        std::vector<chat::Message> between; // sent between "Valid one" and "Valid three"
+        size_t linesAtTheEnd;
+        // Under a sanitizer gRPC takes minutes over 70 MB; the 5 MB message above goes the same way there.
+        bool plainBuildOnly;
+    } cases[] = {
+        {"a message of 70 MB", {ChatReply(2, SENT, "Large", std::string(size_t{70} << 20, 'x'))}, 1, true},
+        {"a flood of titles that are not UTF-8", Flood(2000, "\xFF\xFE"), 2, false},
+        {"a flood of contents that are not UTF-8", Flood(2000, "Title", "\xC3"), 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.plainBuildOnly && TestSupport::Sanitized)
+            continue;
+        ScriptedChatServer keeping;
+        keeping.Post(ChatReply(1, SENT, "Valid one"));
+        for (const chat::Message& message : c.between)
+            keeping.Post(message);
+        keeping.Post(ChatReply(3, SENT, "Valid three"));
+        Arrivals shown;
+        testing::internal::CaptureStderr();
+        auto client = std::make_unique<ChatServer>(StringBuffer(u"127.0.0.1"), keeping.Port());
+        client->AddSubscriber(&Arrivals::Note, &shown);
+        const bool arrived = Eventually([&] { return shown.Count() == 2; });
+        const int joins = keeping.Joins();
+        const int32_t state = client->GetState();
+        client.reset();
+        const std::string log = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(arrived) << "joins: " << keeping.Joins();
+        EXPECT_EQ(shown.Lines(), (std::vector<std::string>{"1@0", "3@1"}));
+        EXPECT_EQ(joins, 1);
+        EXPECT_EQ(state, IChatServer::StateConnected);
+        EXPECT_EQ(PassedOverLines(log), c.linesAtTheEnd) << log.substr(0, 2000);
+        // (The scripted server, in this process, logs a line of its own for each such text it sends.)
+        EXPECT_EQ(log.find("when parsing"), std::string::npos) << "the parser logged a line of its own";
+        if (c.between.size() > 1) {
+            EXPECT_NE(log.find(std::to_string(c.between.size()) + " of its messages were passed over"),
+                      std::string::npos)
+                << log.substr(0, 2000);
+        }
+    }
 }
 
 TEST_F(ChatServerTest, UpdateStatusSendsTheRequestAndLeavesTheMessageAsItIs)

@@ -2,11 +2,13 @@
 
 #include <grpcpp/generic/generic_stub.h>
 #include <grpcpp/grpcpp.h>
-#include <grpcpp/support/proto_buffer_reader.h>
+#include <google/protobuf/stubs/common.h>
+#include <google/protobuf/unknown_field_set.h>
 #include <google/protobuf/util/time_util.h>
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "KOVA.grpc.pb.h"
 
@@ -40,12 +42,29 @@ std::shared_ptr<grpc::Channel> MakeChannel(const StringBuffer& address, uint16_t
     arguments.SetInt("grpc.http2.max_pings_without_data", 0);
     arguments.SetInt("grpc.min_reconnect_backoff_ms", 1000);
     arguments.SetInt("grpc.max_reconnect_backoff_ms", 1000);
-    // Above gRPC's own 4 MB, so that a larger message arrives whole and can be passed over without ending the
-    // stream; beyond this the read fails and the stream is joined again.
-    arguments.SetMaxReceiveMessageSize(ChatServer::MaxReceivedBytes);
+    // No limit: a server that keeps its messages sends them all again on every stream, so a message the
+    // channel refused would end each stream at the same place and hide every later one for good. One too
+    // large to take in is received whole (the wire's length field bounds it) and dropped at once.
+    arguments.SetMaxReceiveMessageSize(-1);
     const std::string target = address.ToUtf8() + ":" + std::to_string(port);
     // Plain HTTP/2 as the chat servers speak it: whoever answers on the port can read and send messages.
     return grpc::CreateCustomChannel(target, grpc::InsecureChannelCredentials(), arguments);
+}
+
+// Whether every text of a message's fields is UTF-8. Checked before the generated parser sees the bytes,
+// since that logs a line of its own for every text that is not.
+bool TextsAreUtf8(const google::protobuf::UnknownFieldSet& fields)
+{
+    const google::protobuf::Descriptor* message = pb::Message::descriptor();
+    for (int i = 0; i < fields.field_count(); ++i) {
+        const google::protobuf::UnknownField& field = fields.field(i);
+        const google::protobuf::FieldDescriptor* known = message->FindFieldByNumber(field.number());
+        if (field.type() == google::protobuf::UnknownField::TYPE_LENGTH_DELIMITED && known &&
+            known->type() == google::protobuf::FieldDescriptor::TYPE_STRING &&
+            !google::protobuf::internal::IsStructurallyValidUTF8(field.length_delimited()))
+            return false;
+    }
+    return true;
 }
 
 // Waits for every event left on the queue after shutting it down, so that it may be released.
@@ -68,6 +87,9 @@ struct ChatServer::ChatCall {
     grpc::Status finishStatus;
     grpc::ByteBuffer reply;
     pb::Message message;
+    // Messages of this stream that could not be read; only the first is logged, so a flood of them writes
+    // two lines, not one a message.
+    uint32_t passedOver = 0;
     std::unique_ptr<grpc::GenericClientAsyncReaderWriter> reader;
 };
 
@@ -259,17 +281,27 @@ bool ChatServer::Parse()
     if (length > MaxMessageBytes) {
         reason = "is larger than a message may be";
     } else {
-        grpc::ProtoBufferReader bytes(&_call->reply);
+        std::string bytes;
+        std::vector<grpc::Slice> slices;
+        if (_call->reply.Dump(&slices).ok()) {
+            bytes.reserve(length);
+            for (const grpc::Slice& slice : slices)
+                bytes.append(reinterpret_cast<const char*>(slice.begin()), slice.size());
+        }
+        google::protobuf::UnknownFieldSet fields;
         _call->message.Clear();
-        // Fails also for a text that is not UTF-8.
-        if (!_call->message.ParseFromZeroCopyStream(&bytes))
+        if (bytes.size() != length || !fields.ParseFromString(bytes) || !TextsAreUtf8(fields) ||
+            !_call->message.ParseFromString(bytes))
             reason = "cannot be read (not a message, or a text that is not UTF-8)";
     }
     _call->reply.Clear();
     if (reason == nullptr)
         return true;
-    std::fprintf(stderr, "kova: the chat server %s sent a message of %zu bytes that %s; it is passed over\n",
-                 _address.ToUtf8().c_str(), length, reason);
+    if (++_call->passedOver == 1)
+        std::fprintf(stderr,
+                     "kova: the chat server %s sent a message of %zu bytes that %s; it is passed over, and so is "
+                     "every later one of this stream that cannot be read\n",
+                     _address.ToUtf8().c_str(), length, reason);
     return false;
 }
 
@@ -283,8 +315,11 @@ void ChatServer::TakeIn()
 
 void ChatServer::CloseCall()
 {
-    // A read fails not only at the stream's end: a message above the channel's limit fails it too while the
-    // server keeps the stream open, and Finish would then wait for good. The call is cancelled first; after
+    if (_call->passedOver > 1)
+        std::fprintf(stderr, "kova: the stream of the chat server %s has ended; %u of its messages were passed over\n",
+                     _address.ToUtf8().c_str(), _call->passedOver);
+    // A read fails not only at the stream's end (a message the transport cannot take fails it while the
+    // server keeps the stream open), and Finish would then wait for good. The call is cancelled first; after
     // the stream's end the cancel changes nothing, since the status is not examined.
     _call->context.TryCancel();
     // The final status is collected and not examined; every event must be in before the queue goes.

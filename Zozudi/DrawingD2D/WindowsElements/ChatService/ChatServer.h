@@ -46,10 +46,10 @@ private:
 // The client of one chat server: a plain gRPC channel (no TLS, as the servers speak it) to the address and
 // port, a receive thread that keeps one message stream open and reopens it when it ends, the messages of the
 // current stream with their counts, and the subscribers told of every arrival. A message that cannot be read
-// (not a message, a text that is not UTF-8, or larger than MaxMessageBytes) is logged and passed over; the
-// stream goes on. Made and shared by the chat
-// service; every operation but the receive thread's comes from the GUI thread. Subscriber callbacks run on
-// the receive thread under the connection's lock.
+// (not a message, a text that is not UTF-8, or larger than MaxMessageBytes, whatever its size) is passed
+// over and the stream goes on; the first of a stream is logged, and how many there were when it ends. Made
+// and shared by the chat service; every operation but the receive thread's comes from the GUI thread.
+// Subscriber callbacks run on the receive thread under the connection's lock.
 class ChatServer final : public IChatServer {
 public:
     static constexpr uint16_t DefaultPort = 5001;
@@ -57,10 +57,8 @@ public:
     static constexpr std::chrono::seconds AttemptInterval{1};
     // How long a status update may wait for the server's answer.
     static constexpr std::chrono::seconds UpdateStatusTimeout{5};
-    // The largest message taken in; a larger one, up to the channel's limit, is passed over. A message above
-    // the channel's limit ends the stream.
+    // The largest message taken in; a larger one is received whole and passed over.
     static constexpr size_t MaxMessageBytes = size_t{4} << 20;
-    static constexpr int MaxReceivedBytes = 64 << 20;
 
     // Starts the receive thread; does not wait for the server.
     explicit ChatServer(const StringBuffer& address, uint16_t port = DefaultPort,
@@ -90,7 +88,8 @@ private:
     bool WaitForReady();
     void RunCall();
     void CloseCall();
-    // Parses the received bytes into the call's message; false, logged, for bytes that are no message.
+    // Parses the received bytes into the call's message; false for bytes that are no message, logged when
+    // they are the first such of the stream.
     bool Parse();
     void TakeIn();
 

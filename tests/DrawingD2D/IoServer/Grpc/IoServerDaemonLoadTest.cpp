@@ -33,6 +33,7 @@
 #include "IoServer.grpc.pb.h"
 #include "support/ForeignListener.h"
 #include "support/PrivateSocketFolder.h"
+#include "support/Sanitized.h"
 #include "support/TestCertificates.h"
 
 extern char** environ;
@@ -43,17 +44,7 @@ using namespace IoServerResults;
 // Named: these suites are built as one unit with the others.
 namespace DaemonLoad {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool Sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool Sanitized = true;
-#else
-constexpr bool Sanitized = false;
-#endif
-#else
-constexpr bool Sanitized = false;
-#endif
+using TestSupport::Sanitized;
 
 using Clock = std::chrono::steady_clock;
 
