@@ -8,8 +8,12 @@
 
 #include <signal.h>
 
+#include <chrono>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "DrawingD2D/IoServer/Grpc/IoServerActivation.h"
 #include "DrawingD2D/WindowsElements/GroupChart.h"
@@ -23,17 +27,36 @@ namespace {
 
 using Drawing::Windows::IoServerActivation;
 
+// A text box that shows channel 101001, whose value moves on a sine.
+const char MovingValueBox[] = "\t\t<TextBox Width=\"160\" Height=\"22\" X=\"20\" Y=\"20\" Text=\"designed\">\r\n"
+                              "\t\t\t<Bindings>\r\n"
+                              "\t\t\t\t<ChannelValueBinding TargetPropertyName=\"Text\" ChannelNumber=\"101001\">\r\n"
+                              "\t\t\t\t\t<ConvertParams>\r\n"
+                              "\t\t\t\t\t\t<FloatToStringConvertParams DecimalPlaces=\"4\"/>\r\n"
+                              "\t\t\t\t\t</ConvertParams>\r\n"
+                              "\t\t\t\t</ChannelValueBinding>\r\n"
+                              "\t\t\t</Bindings>\r\n"
+                              "\t\t</TextBox>\r\n";
+
 class PlayingAgainstTheDaemonTest : public JourneyFixture {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(sockets.IsValid());
+        ConnectThrough({});
+    }
+
+    // The editor starts the daemon through the command given before the daemon's own (none: directly).
+    void ConnectThrough(std::vector<std::string> command)
+    {
+        for (std::string argument : {std::string(KOVA_IOSERVERD_PATH), std::string("--scenario"),
+                                     SourcePath("samples/alarm-server.scenario").toStdString(),
+                                     std::string("--socket"), SocketPath()})
+            command.push_back(argument);
         Drawing::Windows::IoServerConnectionSettings settings;
-        settings.command = std::vector<std::string>{
-            KOVA_IOSERVERD_PATH, "--scenario", SourcePath("samples/alarm-server.scenario").toStdString(), "--socket",
-            SocketPath()};
+        settings.command = command;
         settings.socketPath = SocketPath();
-        // Generous: the journey is about the daemon coming back, not about slow calls.
+        // Generous: the journeys are about the daemon coming back, not about slow calls.
         settings.deadlineMilliseconds = 30000;
         settings.startTimeoutMilliseconds = 60000;
         auto activation = std::make_shared<IoServerActivation>(settings);
@@ -46,6 +69,23 @@ protected:
 
     std::string SocketPath() const { return sockets.Path("kova-ioserverd"); }
 
+    // The text of the drawing's one text box.
+    std::string BoxText()
+    {
+        auto* box = dynamic_cast<Drawing::TextBox*>(TopLevelElements().front());
+        return box ? box->GetText().ToUtf8() : std::string();
+    }
+    // Whether each of the box's next two values differs from the one before.
+    bool ValuesMove()
+    {
+        for (int change = 0; change < 2; ++change) {
+            const std::string before = BoxText();
+            if (!QTest::qWaitFor([&] { return BoxText() != before && BoxText() != "designed"; }, 60000))
+                return false;
+        }
+        return true;
+    }
+
     TestSupport::PrivateSocketFolder sockets;
 };
 
@@ -53,38 +93,18 @@ protected:
 // values move again, and the hint about the lost connection is gone once they do.
 TEST_F(PlayingAgainstTheDaemonTest, ADaemonThatWasKilledIsStartedAgainAndTheValuesMoveAfterStopAndStart)
 {
-    OpenDrawingText("daemon.dorv",
-                    "\t\t<TextBox Width=\"160\" Height=\"22\" X=\"20\" Y=\"20\" Text=\"designed\">\r\n"
-                    "\t\t\t<Bindings>\r\n"
-                    "\t\t\t\t<ChannelValueBinding TargetPropertyName=\"Text\" ChannelNumber=\"101001\">\r\n"
-                    "\t\t\t\t\t<ConvertParams>\r\n"
-                    "\t\t\t\t\t\t<FloatToStringConvertParams DecimalPlaces=\"4\"/>\r\n"
-                    "\t\t\t\t\t</ConvertParams>\r\n"
-                    "\t\t\t\t</ChannelValueBinding>\r\n"
-                    "\t\t\t</Bindings>\r\n"
-                    "\t\t</TextBox>\r\n");
-    auto* box = dynamic_cast<Drawing::TextBox*>(TopLevelElements().front());
-    ASSERT_NE(box, nullptr);
-    const auto text = [box] { return box->GetText().ToUtf8(); };
-    // The value moves on a sine: each of its next two values differs from the one before.
-    const auto valuesMove = [&] {
-        for (int change = 0; change < 2; ++change) {
-            const std::string before = text();
-            if (!QTest::qWaitFor([&] { return text() != before && text() != "designed"; }, 60000))
-                return false;
-        }
-        return true;
-    };
+    OpenDrawingText("daemon.dorv", MovingValueBox);
+    ASSERT_NE(dynamic_cast<Drawing::TextBox*>(TopLevelElements().front()), nullptr);
 
     Start();
-    ASSERT_TRUE(valuesMove()) << "no values from the daemon: " << text();
+    ASSERT_TRUE(ValuesMove()) << "no values from the daemon: " << BoxText();
     const pid_t daemon = TestSupport::ListenerProcess(SocketPath());
     ASSERT_GT(daemon, 0);
     ASSERT_EQ(kill(daemon, SIGKILL), 0);
     Wait(100);
     Stop();
     Start();
-    EXPECT_TRUE(valuesMove()) << "the values stand still after the daemon was killed: " << text();
+    EXPECT_TRUE(ValuesMove()) << "the values stand still after the daemon was killed: " << BoxText();
     const pid_t started = TestSupport::ListenerProcess(SocketPath());
     EXPECT_GT(started, 0);
     EXPECT_NE(started, daemon);
@@ -94,6 +114,60 @@ TEST_F(PlayingAgainstTheDaemonTest, ADaemonThatWasKilledIsStartedAgainAndTheValu
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return ReadFile(Path("GraphicEditor.error.log")).contains("is back"); }, 60000));
     }
+    Stop();
+}
+
+// While the drawing plays, every daemon the editor starts dies as soon as it listens, twenty times in a row.
+// The next one, which stays, is connected at its first start and kept, and the values move again about as
+// soon as they did at the first Start, give or take the editor's pause between attempts.
+TEST_F(PlayingAgainstTheDaemonTest, AfterTwentyDaemonsDiedAtOnceTheNextIsConnectedAtOnceAndKept)
+{
+    // Each daemon notes its process id before it becomes the daemon.
+    const std::string startedLog = Path("started.txt").toStdString();
+    ConnectThrough({"sh", "-c", "echo $$ >>\"$0\" && exec \"$@\"", startedLog});
+    const auto startedDaemons = [&] {
+        std::vector<pid_t> pids;
+        std::istringstream lines(ReadFile(Path("started.txt")).toStdString());
+        for (pid_t pid = 0; lines >> pid;)
+            pids.push_back(pid);
+        return pids;
+    };
+    OpenDrawingText("daemon.dorv", MovingValueBox);
+
+    const auto firstStart = std::chrono::steady_clock::now();
+    Start();
+    ASSERT_TRUE(ValuesMove()) << "no values from the daemon: " << BoxText();
+    const auto firstValues = std::chrono::steady_clock::now() - firstStart;
+
+    std::set<pid_t> ended;
+    for (int crash = 0; crash < 20; ++crash) {
+        SCOPED_TRACE(crash);
+        pid_t daemon = -1;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                daemon = TestSupport::ListenerProcess(SocketPath());
+                return daemon > 0 && !ended.contains(daemon);
+            },
+            60000))
+            << "no new daemon was started";
+        ASSERT_EQ(kill(daemon, SIGKILL), 0);
+        ended.insert(daemon);
+    }
+    const auto lastCrash = std::chrono::steady_clock::now();
+    ASSERT_TRUE(ValuesMove()) << "the values stand still after the daemons died: " << BoxText();
+    const auto back = std::chrono::steady_clock::now() - lastCrash;
+
+    // Every daemon but the last was ended by the test, none by the editor.
+    const std::vector<pid_t> started = startedDaemons();
+    ASSERT_FALSE(started.empty());
+    for (size_t i = 0; i + 1 < started.size(); ++i)
+        EXPECT_TRUE(ended.contains(started[i])) << "the editor stopped daemon " << i << " of " << started.size();
+    EXPECT_EQ(started.size(), ended.size() + 1);
+    EXPECT_EQ(TestSupport::ListenerProcess(SocketPath()), started.back());
+    EXPECT_LE(back, firstValues + IoServerActivation::RevivePause + std::chrono::seconds(3))
+        << "the values came back after " << std::chrono::duration_cast<std::chrono::milliseconds>(back).count()
+        << " ms; at the first Start after "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(firstValues).count() << " ms";
     Stop();
 }
 

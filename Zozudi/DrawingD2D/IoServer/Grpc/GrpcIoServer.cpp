@@ -225,7 +225,15 @@ int32_t GrpcIoServer::Open(const std::string& target, const std::shared_ptr<grpc
                            uint32_t deadlineMilliseconds, std::shared_ptr<GrpcIoServer>& server)
 {
     auto impl = std::make_unique<Impl>();
-    const std::shared_ptr<grpc::Channel> channel = grpc::CreateChannel(target, credentials);
+    grpc::ChannelArguments arguments;
+    // A connection of its own: gRPC otherwise shares one subchannel, with its reconnect back-off, between every
+    // channel to a target, so that after a daemon died several times in a row the first call to the next one
+    // on the same socket failed at once, waiting out a back-off grown to tens of seconds.
+    arguments.SetInt(GRPC_ARG_USE_LOCAL_SUBCHANNEL_POOL, 1);
+    // A connection lost while the server still runs is tried again within a second.
+    arguments.SetInt(GRPC_ARG_INITIAL_RECONNECT_BACKOFF_MS, 100);
+    arguments.SetInt(GRPC_ARG_MAX_RECONNECT_BACKOFF_MS, 1000);
+    const std::shared_ptr<grpc::Channel> channel = grpc::CreateCustomChannel(target, credentials, arguments);
     impl->stub = pb::IoServer::NewStub(channel);
     impl->deadline = deadlineMilliseconds;
 

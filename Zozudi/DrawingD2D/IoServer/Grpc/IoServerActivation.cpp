@@ -382,6 +382,7 @@ void IoServerActivation::ReapLocked()
         return;
     std::fprintf(stderr, "kova: the alarm-server daemon %d has ended\n", static_cast<int>(_daemon));
     _daemon = -1;
+    _daemonSocket.clear();
     if (_lifeline >= 0) {
         close(_lifeline);
         _lifeline = -1;
@@ -427,6 +428,7 @@ void IoServerActivation::StopLocked(int signal, uint32_t waitMilliseconds)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     _daemon = -1;
+    _daemonSocket.clear();
 }
 
 int32_t IoServerActivation::CreateInstance(const std::string& host, std::shared_ptr<IIoServer>& server)
@@ -456,6 +458,13 @@ int32_t IoServerActivation::CreateInstance(const std::string& host, std::shared_
 
 int32_t IoServerActivation::ConnectLocalLocked(std::shared_ptr<GrpcIoServer>& client)
 {
+    // The daemon we started listens where its ready line said, which is not the default when another user
+    // holds that; and it is to be asked before another is started in its place.
+    if (_daemon > 0 && !_daemonSocket.empty()) {
+        const int32_t result = ConnectStartedLocked(client);
+        if (result != RPC_S_SERVER_UNAVAILABLE)
+            return result;
+    }
     const std::string socketPath = _settings.socketPath.empty() ? DefaultIoServerSocketPath() : _settings.socketPath;
     std::string refusal;
     int32_t result = socketPath.empty()
@@ -466,19 +475,35 @@ int32_t IoServerActivation::ConnectLocalLocked(std::shared_ptr<GrpcIoServer>& cl
     if (result == RPC_S_SERVER_UNAVAILABLE || result == E_ACCESSDENIED) {
         if (!_settings.command || _settings.command->empty())
             return REGDB_E_CLASSNOTREG;
-        std::string startedPath;
-        result = StartDaemon(startedPath);
+        result = StartDaemon();
         if (result != S_OK)
             return result;
-        refusal.clear();
-        result = GrpcIoServer::ConnectLocal(startedPath, _settings.deadlineMilliseconds, client, &refusal);
-        if (result == E_ACCESSDENIED)
-            std::fprintf(stderr, "kova: %s\n", refusal.c_str());
+        result = ConnectStartedLocked(client);
     }
     return result;
 }
 
-int32_t IoServerActivation::StartDaemon(std::string& socketPath)
+int32_t IoServerActivation::ConnectStartedLocked(std::shared_ptr<GrpcIoServer>& client)
+{
+    // A daemon that said it is ready is asked again while it runs, up to the start timeout: a first call that
+    // failed is no reason to stop it and start another.
+    const uint64_t start = NowMilliseconds();
+    while (true) {
+        std::string refusal;
+        const int32_t result =
+            GrpcIoServer::ConnectLocal(_daemonSocket, _settings.deadlineMilliseconds, client, &refusal);
+        if (result == E_ACCESSDENIED)
+            std::fprintf(stderr, "kova: %s\n", refusal.c_str());
+        if (result != RPC_S_SERVER_UNAVAILABLE)
+            return result;
+        ReapLocked();
+        if (_daemon <= 0 || NowMilliseconds() - start >= _settings.startTimeoutMilliseconds)
+            return result;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+int32_t IoServerActivation::StartDaemon()
 {
     StopLocked(SIGKILL, 2000); // one that we started earlier and that no longer answers
     int pipeEnds[2];
@@ -547,8 +572,8 @@ int32_t IoServerActivation::StartDaemon(std::string& socketPath)
             line.push_back(c);
     }
     close(pipeEnds[0]);
-    socketPath = ready ? SocketOfReadyLine(line) : std::string();
-    if (socketPath.empty()) {
+    _daemonSocket = ready ? SocketOfReadyLine(line) : std::string();
+    if (_daemonSocket.empty()) {
         StopLocked(SIGKILL, 2000);
         return CO_E_SERVER_EXEC_FAILURE;
     }

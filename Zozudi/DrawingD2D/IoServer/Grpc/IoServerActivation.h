@@ -57,7 +57,9 @@ std::vector<std::string> SplitCommandLine(std::u16string_view commandLine);
 // The server it gives for this host is one object for the life of the connection, yet the daemon behind it
 // may end (killed, crashed): a call that finds nothing answering makes it reap a daemon it started that has
 // ended, connect again and, when nothing answers, start a new daemon; the call is then made once more.
-// Attempts are at least RevivePause apart, the first at once. A stop of the started daemon (StopStartedDaemon)
+// Attempts are at least RevivePause apart, the first at once. A daemon it started that still runs is asked
+// first, where its ready line said, and is given the start timeout to answer: it is stopped only when it has
+// not answered in that time, never because one call failed. A stop of the started daemon (StopStartedDaemon)
 // is meant: the servers given before it do not start one again. Safe to call from several threads.
 class IoServerActivation {
 public:
@@ -91,7 +93,9 @@ public:
 
 private:
     int32_t ConnectLocalLocked(std::shared_ptr<GrpcIoServer>& client);
-    int32_t StartDaemon(std::string& socketPath);
+    int32_t ConnectStartedLocked(std::shared_ptr<GrpcIoServer>& client);
+    // Starts the registered daemon and reads its ready line into _daemonSocket.
+    int32_t StartDaemon();
     void StopLocked(int signal, uint32_t waitMilliseconds);
     void ReapLocked();
 
@@ -99,6 +103,7 @@ private:
     mutable std::mutex _mutex;
     pid_t _daemon = -1;
     int _lifeline = -1; // the write end of the started daemon's lifeline
+    std::string _daemonSocket; // where the started daemon's ready line said it listens
     uint64_t _generation = 0; // moves on at every creation and stop
     std::shared_ptr<Link> _link;
 };

@@ -394,6 +394,12 @@ TEST_F(IoServerActivationTest, AListenerOfAnotherUserIsRefusedAndADaemonOfOurOwn
     ASSERT_TRUE(server);
     EXPECT_EQ(server->GetChannelUpdateRecords(1, &channel, &record, &returned), S_OK);
     EXPECT_EQ(record.value(), 85.5);
+    // The next connection asks the daemon it started, in its own folder, rather than stopping it to start
+    // another.
+    std::shared_ptr<IIoServer> again;
+    EXPECT_EQ(activation.CreateInstance("localhost", again), S_OK);
+    EXPECT_EQ(server->GetChannelUpdateRecords(1, &channel, &record, &returned), S_OK)
+        << "the daemon that served the first connection was stopped";
     savedTemporary.empty() ? unsetenv("TMPDIR") : setenv("TMPDIR", savedTemporary.c_str(), 1);
 }
 
