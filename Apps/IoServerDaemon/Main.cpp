@@ -88,7 +88,7 @@ std::string LocalSocketPath(const IoServerDaemon::DaemonOptions& options, std::s
     std::string path = DefaultIoServerSocketPath(reason);
     if (!path.empty() && ProbeLocalListener(path, reason) != LocalListener::Foreign)
         return path;
-    std::string folder = Platform::Files::TemporaryFolder() + "/kova-ioserverd-XXXXXX";
+    std::string folder = Platform::Files::TemporaryFolder() + "/" + PrivateSocketFolderPrefix + "XXXXXX";
     if (!mkdtemp(folder.data())) {
         error = "cannot listen: no private folder for the socket";
         return {};
@@ -213,6 +213,8 @@ int main(int argc, char** argv)
     if (options.UsesTls()) {
         endpoint = IoServerEndpoint::Start(simulator, options.listen, options.port, &tls, control, error, limits);
     } else {
+        // The folders of daemons that were killed before they could remove theirs.
+        RemoveLeftPrivateSocketFolders(Platform::Files::TemporaryFolder());
         const std::string socketPath = LocalSocketPath(options, privateFolder, error);
         if (!socketPath.empty())
             endpoint = IoServerEndpoint::StartLocal(simulator, socketPath, control, error, limits);

@@ -885,9 +885,19 @@ int ListenLocal(const std::string& path, int& lock, std::string& error)
     // again on the one now at the path.
     const std::string lockPath = path + ".lock";
     for (int attempt = 0;; ++attempt) {
-        lock = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (lock < 0) {
-            error = "cannot listen on unix:" + path + ": " + std::strerror(errno);
+        // Not blocking on a FIFO that stands there, which is then refused as no lock.
+        lock = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+        struct stat opened{};
+        if (lock < 0 || fstat(lock, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            const int failure = errno;
+            if (lock >= 0)
+                close(lock);
+            lock = -1;
+            // A link, a folder or a FIFO there is someone else's: it is named and left as it is.
+            const std::string standing = DescribeWhatStandsAt(lockPath);
+            error = "cannot listen on unix:" + path + ": " +
+                    (standing.empty() || standing == "a file" ? std::strerror(failure)
+                                                              : standing + " stands at " + lockPath);
             return -1;
         }
         if (flock(lock, LOCK_EX | LOCK_NB) != 0) {
@@ -905,8 +915,14 @@ int ListenLocal(const std::string& path, int& lock, std::string& error)
         close(lock);
     }
     std::string reason;
-    if (ProbeLocalListener(path, reason) != LocalListener::None) {
-        error = "cannot listen on unix:" + path + ": another daemon listens there";
+    if (const LocalListener listener = ProbeLocalListener(path, reason); listener != LocalListener::None) {
+        const std::string standing = DescribeWhatStandsAt(path);
+        error = "cannot listen on unix:" + path + ": " +
+                (listener == LocalListener::Own ? std::string("another daemon listens there")
+                 : standing == "a socket"       ? "a socket stands there: " + reason
+                                                : standing + " stands there");
+        // No daemon holds the lock, since we do: it goes with this start, which it was made for.
+        unlink(lockPath.c_str());
         close(lock);
         lock = -1;
         return -1;
@@ -921,6 +937,7 @@ int ListenLocal(const std::string& path, int& lock, std::string& error)
         error = "cannot listen on unix:" + path + ": " + std::strerror(errno);
         if (listener >= 0)
             close(listener);
+        unlink(lockPath.c_str());
         close(lock);
         lock = -1;
         return -1;

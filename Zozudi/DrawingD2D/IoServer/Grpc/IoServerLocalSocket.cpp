@@ -1,6 +1,9 @@
 #include "DrawingD2D/IoServer/Grpc/IoServerLocalSocket.h"
 #include "Files/UserFolders.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -15,6 +18,7 @@ namespace Drawing::Windows {
 namespace {
 
 constexpr char SocketName[] = "kova-ioserverd";
+constexpr char LockName[] = "kova-ioserverd.lock";
 
 std::string FolderOf(const std::string& path)
 {
@@ -24,7 +28,118 @@ std::string FolderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Whether the name is one mkdtemp made from the private folders' template.
+bool IsPrivateSocketFolderName(const std::string& name)
+{
+    const std::string prefix = PrivateSocketFolderPrefix;
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (size_t i = prefix.size(); i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+// Whether the open folder holds the socket (a socket) and its lock (a file), and nothing else.
+bool HoldsJustASocketAndItsLock(int folder)
+{
+    const int listing = dup(folder);
+    DIR* entries = listing >= 0 ? fdopendir(listing) : nullptr;
+    if (!entries) {
+        if (listing >= 0)
+            close(listing);
+        return false;
+    }
+    bool socket = false;
+    bool lock = false;
+    bool other = false;
+    while (const dirent* entry = readdir(entries)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        struct stat info{};
+        const bool known = fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+        if (known && name == SocketName && S_ISSOCK(info.st_mode))
+            socket = true;
+        else if (known && name == LockName && S_ISREG(info.st_mode))
+            lock = true;
+        else
+            other = true;
+    }
+    closedir(entries);
+    return socket && lock && !other;
+}
+
 } // namespace
+
+std::string DescribeWhatStandsAt(const std::string& path)
+{
+    struct stat info{};
+    if (lstat(path.c_str(), &info) != 0)
+        return {};
+    switch (info.st_mode & S_IFMT) {
+    case S_IFREG:
+        return "a file";
+    case S_IFDIR:
+        return "a folder";
+    case S_IFIFO:
+        return "a FIFO";
+    case S_IFCHR:
+    case S_IFBLK:
+        return "a device";
+    case S_IFSOCK:
+        return info.st_uid == geteuid() ? "a socket" : "a socket of user id " + std::to_string(info.st_uid);
+    case S_IFLNK: {
+        char target[4096];
+        const ssize_t length = readlink(path.c_str(), target, sizeof(target) - 1);
+        const std::string to = length > 0 ? std::string(target, static_cast<size_t>(length)) : std::string("?");
+        struct stat followed{};
+        return "a symbolic link to " + to + (stat(path.c_str(), &followed) == 0 ? "" : ", which leads nowhere,");
+    }
+    default:
+        return "something that is no socket";
+    }
+}
+
+std::vector<std::string> RemoveLeftPrivateSocketFolders(const std::string& temporaryFolder)
+{
+    std::vector<std::string> removed;
+    DIR* entries = opendir(temporaryFolder.c_str());
+    if (!entries)
+        return removed;
+    const int parent = dirfd(entries);
+    while (const dirent* entry = readdir(entries)) {
+        const std::string name = entry->d_name;
+        if (!IsPrivateSocketFolderName(name))
+            continue;
+        // Opened without following a link, and checked through the descriptor, so that what is removed is
+        // the folder that was checked.
+        const int folder = openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (folder < 0)
+            continue;
+        struct stat info{};
+        if (fstat(folder, &info) != 0 || info.st_uid != geteuid() || (info.st_mode & 077) != 0 ||
+            !HoldsJustASocketAndItsLock(folder)) {
+            close(folder);
+            continue;
+        }
+        // A daemon holds its lock for as long as it runs; the lock of one that was killed is free.
+        const int lock = openat(folder, LockName, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (lock >= 0 && flock(lock, LOCK_EX | LOCK_NB) == 0) {
+            unlinkat(folder, SocketName, 0);
+            unlinkat(folder, LockName, 0);
+            if (unlinkat(parent, name.c_str(), AT_REMOVEDIR) == 0)
+                removed.push_back(temporaryFolder + "/" + name);
+        }
+        if (lock >= 0)
+            close(lock);
+        close(folder);
+    }
+    closedir(entries);
+    return removed;
+}
 
 bool IsPrivateFolder(const std::string& path)
 {

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace Drawing::Windows {
 
@@ -31,5 +32,18 @@ LocalListener ProbeLocalListener(const std::string& path, std::string& reason);
 
 // The user id of the peer of a connected Unix-domain socket, or -1.
 long PeerUserId(int descriptor);
+
+// What stands at the path, in words ("a file", "a folder", "a symbolic link to ...", "a FIFO", ...), without
+// following a link; empty when nothing does.
+std::string DescribeWhatStandsAt(const std::string& path);
+
+// A daemon that cannot have the default socket listens in a folder of its own under the temporary folder,
+// named with this prefix and six characters of mkdtemp.
+inline constexpr char PrivateSocketFolderPrefix[] = "kova-ioserverd-";
+
+// Removes what killed daemons left under the temporary folder: the private folders of this user that hold
+// just a socket and its lock, where no daemon holds the lock. A folder being set up (no socket yet), one
+// with anything else in it, a link and another user's folder stay. The folders removed.
+std::vector<std::string> RemoveLeftPrivateSocketFolders(const std::string& temporaryFolder);
 
 } // namespace Drawing::Windows

@@ -16,8 +16,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -401,6 +403,47 @@ TEST_F(IoServerActivationTest, AListenerOfAnotherUserIsRefusedAndADaemonOfOurOwn
     EXPECT_EQ(server->GetChannelUpdateRecords(1, &channel, &record, &returned), S_OK)
         << "the daemon that served the first connection was stopped";
     savedTemporary.empty() ? unsetenv("TMPDIR") : setenv("TMPDIR", savedTemporary.c_str(), 1);
+}
+
+// While another user holds the default socket, each daemon listens in a private folder of its own. One
+// that is killed cannot remove its folder: the next daemon started removes it, and keeps those of daemons
+// that still run.
+TEST_F(IoServerActivationTest, TheFoldersOfKilledDaemonsGoAtTheNextStart)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a listener of another user needs root to make";
+    TestSupport::ForeignListener foreign(SocketPath());
+    ASSERT_TRUE(foreign.IsListening());
+    const TestSupport::ScopedVariable temporary("TMPDIR", _run.Path());
+    const auto privateFolders = [&] {
+        std::vector<std::string> folders;
+        for (const auto& entry : std::filesystem::directory_iterator(_run.Path()))
+            if (entry.path().filename().string().rfind(PrivateSocketFolderPrefix, 0) == 0)
+                folders.push_back(entry.path().string());
+        std::sort(folders.begin(), folders.end());
+        return folders;
+    };
+    // The folder of a daemon's ready line.
+    const auto folderOf = [](const std::string& ready) {
+        const size_t at = ready.find("unix:");
+        const std::string socket = at == std::string::npos ? std::string() : ready.substr(at + 5);
+        return socket.substr(0, socket.rfind('/'));
+    };
+    for (int kill = 0; kill < 3; ++kill) {
+        ChildProcess daemon({KOVA_IOSERVERD_PATH, "--scenario", Path("ship.scenario")});
+        ASSERT_NE(daemon.ReadLine().find("listening on unix:"), std::string::npos);
+        daemon.Kill();
+        EXPECT_EQ(privateFolders().size(), 1u) << "the folders of the daemons killed before stay";
+    }
+    ChildProcess running({KOVA_IOSERVERD_PATH, "--scenario", Path("ship.scenario")});
+    const std::string runningFolder = folderOf(running.ReadLine());
+    EXPECT_EQ(privateFolders(), std::vector<std::string>{runningFolder});
+    ChildProcess second({KOVA_IOSERVERD_PATH, "--scenario", Path("ship.scenario")});
+    std::vector<std::string> both{runningFolder, folderOf(second.ReadLine())};
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(privateFolders(), both) << "the folder of a running daemon was removed";
+    std::shared_ptr<GrpcIoServer> client;
+    EXPECT_EQ(GrpcIoServer::ConnectLocal(runningFolder + "/kova-ioserverd", 30000, client), S_OK);
 }
 
 // Holds the connections until the daemon has dealt with each (taken, or hung up on when beyond its room):
