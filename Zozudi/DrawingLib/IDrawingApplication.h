@@ -130,6 +130,10 @@ public:
 
     // Whether a debugger is attached to the process; some behaviour of the lists is for debugging only.
     virtual bool IsDebuggerPresent() const = 0;
+
+    // Adds an entry to the program's error log, for what the user should learn of without a dialog; a host
+    // without a log drops it.
+    virtual void LogError(const StringBuffer& text) const { static_cast<void>(text); }
 };
 
 // The one application object of the process; null until the host installs it.

@@ -31,6 +31,7 @@ bool FakeApplication::ReadWholeFile(const Drawing::StringBuffer& path, std::vect
         return false;
     }
     bytes.assign(it->second.begin(), it->second.end());
+    bytesRead += bytes.size();
     return true;
 }
 

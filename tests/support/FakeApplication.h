@@ -3,6 +3,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
+
 
 #include "support/NoGraphicsApplication.h"
 #include "DrawingLib/IDrawingApplication.h"
@@ -65,7 +67,10 @@ public:
     void WriteVariableValueByKey(const Drawing::StringBuffer& key, const Drawing::StringBuffer& value) override;
     bool GetTimeFromLocalTime(const Drawing::LocalTime& local, int64_t& secondsSince1970) const override;
     bool IsDebuggerPresent() const override { return debuggerPresent; }
+    // Kept in loggedErrors.
+    void LogError(const Drawing::StringBuffer& text) const override { loggedErrors.emplace_back(text.View()); }
 
+    mutable std::vector<std::u16string> loggedErrors;
     uint32_t selectedTheme = 1;
     uint64_t animationTime = 0;
     uint32_t flashCounter = 0;
@@ -89,6 +94,7 @@ public:
     std::map<std::u16string, std::string> files; // by exact path
     bool failWrites = false;
     int reads = 0;
+    uint64_t bytesRead = 0; // by ReadWholeFile
 
     Drawing::IScheduler* scheduler = nullptr;
     Drawing::RefCountedPtr<Drawing::IImage> lockImage; // handed out as the lock symbol

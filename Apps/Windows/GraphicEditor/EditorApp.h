@@ -279,7 +279,7 @@ private:
     // The window that shows the project, for the dialogs about it; null when none does.
     Platform::WindowHandle GetOwnerOf(const Drawing::IProject* project) const;
     IEditorProjectWindow* GetLastActivatedProjectWindow() const;
-    void LogError(const Drawing::StringBuffer& text) const;
+    void LogError(const Drawing::StringBuffer& text) const override;
     uint32_t GetHandleCount() const { return _handleCount; }
 
     static void OnOneSecondTick(void* context, bool schedulerTerminating);

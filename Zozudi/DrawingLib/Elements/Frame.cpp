@@ -69,15 +69,18 @@ std::unordered_multiset<StringBuffer, StringBufferHash>& PathsBeingLoaded()
     return *paths;
 }
 
-// What the load pass under way built: a drawing read with every frame it builds, down to the last level, or
+// What the load pass under way took: a drawing read with every frame it builds, down to the last level, or
 // one frame's load outside any read. Frames that each hold several frames of the next file would otherwise
-// build a number of elements exponential in the number of files, so the pass counts the objects built by
-// every reader on the thread since it began (the frames' drawings and the rest of the drawing read), and
-// each frame's own root.
+// read and keep an amount exponential in the number of files, so the pass counts what the frames' readers
+// read (bytes of the files) and keep (objects, collection entries, kept attributes, load messages), frames
+// nested in them included. The drawing that holds the frames is not counted: it is read once, whatever it is.
 struct FrameLoadPass {
     uint64_t readNumber = 0; // the outermost drawing read it belongs to; 0 for a load outside any read
     uint32_t framesBuilt = 0;
-    uint64_t objectsAtStart = 0; // the thread's readers' count of objects built when the pass began
+    uint64_t bytesRead = 0;
+    uint64_t itemsKept = 0;         // by the frames' reads that are finished
+    uint64_t itemsAtFrameStart = 0; // the thread's readers' count when the outermost frame being read began
+    bool refusalLogged = false;
 };
 
 FrameLoadPass& CurrentLoadPass()
@@ -86,21 +89,51 @@ FrameLoadPass& CurrentLoadPass()
     return pass;
 }
 
-// Counts one more frame built in this pass; false once the pass has built its share of frames or elements.
-bool TakeFrameFromLoadPass()
+// The pass a frame that starts loading now belongs to: a new pass begins with a read that is not the one
+// counted, or with a frame load outside any read.
+FrameLoadPass& LoadPassForFrame()
 {
     FrameLoadPass& pass = CurrentLoadPass();
     const uint64_t readNumber = XmlProjectReader::GetOutermostReadNumber();
-    const uint64_t objectsBuilt = XmlObjectReader::GetObjectsBuiltOnThisThread();
-    // A new pass begins with a read that is not the one counted, or with a frame load outside any read.
     if (PathsBeingLoaded().empty() && (readNumber == 0 || readNumber != pass.readNumber))
-        pass = FrameLoadPass{readNumber, 0, objectsBuilt};
-    if (pass.framesBuilt >= Frame::FramesBuiltPerLoadLimit ||
-        objectsBuilt - pass.objectsAtStart + pass.framesBuilt >= Frame::ElementsBuiltPerLoadLimit)
-        return false;
-    ++pass.framesBuilt;
-    return true;
+        pass = FrameLoadPass{readNumber};
+    return pass;
 }
+
+// What the frames of the pass keep, the reads under way included.
+uint64_t ItemsKeptByFrames(const FrameLoadPass& pass)
+{
+    if (PathsBeingLoaded().empty())
+        return pass.itemsKept;
+    return pass.itemsKept + XmlObjectReader::GetItemsKeptOnThisThread() - pass.itemsAtFrameStart;
+}
+
+bool HasRoomForFrame(const FrameLoadPass& pass)
+{
+    return pass.framesBuilt < Frame::FramesBuiltPerLoadLimit && pass.bytesRead < Frame::BytesReadPerLoadLimit &&
+           ItemsKeptByFrames(pass) + pass.framesBuilt < Frame::ItemsKeptPerLoadLimit;
+}
+
+// Counts what the outermost frame's read keeps into the pass, whatever leaves the read; frames nested in it
+// are counted with it.
+class FrameReadCount {
+public:
+    explicit FrameReadCount(FrameLoadPass& pass) : _pass(PathsBeingLoaded().empty() ? &pass : nullptr)
+    {
+        if (_pass != nullptr)
+            _pass->itemsAtFrameStart = XmlObjectReader::GetItemsKeptOnThisThread();
+    }
+    ~FrameReadCount()
+    {
+        if (_pass != nullptr)
+            _pass->itemsKept += XmlObjectReader::GetItemsKeptOnThisThread() - _pass->itemsAtFrameStart;
+    }
+    FrameReadCount(const FrameReadCount&) = delete;
+    FrameReadCount& operator=(const FrameReadCount&) = delete;
+
+private:
+    FrameLoadPass* _pass;
+};
 
 // Holds a path in the set while its file is read, whatever leaves the read.
 class LoadingPath {
@@ -264,11 +297,20 @@ bool Frame::LoadInnerMimic()
         return false;
     }
     _recursive = false;
+    _beyondLoadPass = false;
     _unknownXmlLine = 0;
 
     IDrawingApplication* application = GetDrawingApplication();
-    if (application == nullptr || !TakeFrameFromLoadPass())
+    if (application == nullptr)
         return false;
+    FrameLoadPass& pass = LoadPassForFrame();
+    if (!HasRoomForFrame(pass)) {
+        RefuseBeyondLoadPass();
+        return false;
+    }
+    ++pass.framesBuilt;
+    // Made before the path joins the set: the outermost frame's read is the one that counts.
+    const FrameReadCount count(pass);
     const LoadingPath loading(_path);
     // A drawing missing from the setup tree is taken from the template tree; the frame keeps its Path.
     std::vector<uint8_t> bytes;
@@ -276,6 +318,12 @@ bool Frame::LoadInnerMimic()
         const StringBuffer fallback = ResolveMimicPath();
         if (fallback == _path || !application->ReadWholeFile(fallback, bytes, nullptr))
             return false;
+    }
+    // The bytes of a file refused count too, so that the frames after it read no more files.
+    pass.bytesRead += bytes.size();
+    if (pass.bytesRead > BytesReadPerLoadLimit) {
+        RefuseBeyondLoadPass();
+        return false;
     }
 
     auto root = MakeRefCounted<FrameRootElement>();
@@ -294,6 +342,21 @@ bool Frame::LoadInnerMimic()
     _innerRootElement = std::move(root);
     _innerRootElement->AttachToProjectOrFrame(this);
     return true;
+}
+
+void Frame::RefuseBeyondLoadPass()
+{
+    _beyondLoadPass = true;
+    FrameLoadPass& pass = CurrentLoadPass();
+    if (pass.refusalLogged)
+        return;
+    pass.refusalLogged = true;
+    if (IDrawingApplication* application = GetDrawingApplication()) {
+        application->LogError(StringBuffer::Formatted(
+            u"The frame showing %s is not loaded: the drawings of the frames read with it hold too much. Frames "
+            u"loaded after it in the same read are not loaded either.",
+            _path));
+    }
 }
 
 StringBuffer Frame::ResolveMimicPath() const
@@ -744,8 +807,13 @@ void Frame::DrawShadowIfAny(IRenderer* renderer, const Rect& bounds, uint32_t ar
 
 void Frame::DrawLoadFailure(IRenderer* renderer, const Rect& bounds, uint32_t shadowArgb)
 {
-    const StringBuffer text =
-        _recursive ? StringBuffer(u"Recursive Frame!") : StringBuffer::Formatted(u"Could not load\r\n%s", _path);
+    StringBuffer text;
+    if (_recursive)
+        text = StringBuffer(u"Recursive Frame!");
+    else if (_beyondLoadPass)
+        text = StringBuffer::Formatted(u"Not loaded: the frames hold too much\r\n%s", _path);
+    else
+        text = StringBuffer::Formatted(u"Could not load\r\n%s", _path);
     if (IDrawingApplication* application = GetDrawingApplication()) {
         const RefCountedPtr<ITextLayout> layout =
             application->CreateTextLayout(text.GetText(), -1, MessageFont(), bounds.width, true);

@@ -49,15 +49,20 @@ public:
     FrameRootElement* GetInnerRootElement() const noexcept { return _innerRootElement.Get(); }
     // Why nothing is shown: the path was already being loaded by a frame higher up.
     bool IsRecursive() const noexcept { return _recursive; }
-    // What one load pass builds: a drawing with all the frames below it, or one frame's load. The frames'
-    // drawings together hold at most about ElementsBuiltPerLoadLimit objects (several times the largest
-    // drawing a user makes), whatever their number; a frame that starts once the pass has built its share
-    // stays unloaded and shows its load message. Each frame keeps a tree of its own, so frames of one file
-    // cost one tree each. FramesBuiltPerLoadLimit bounds the file reads of frames whose drawings are empty.
-    // The fuzz build divides both, so that an input that reaches them (frames fanning out) runs within its
-    // per-input limit there; the bounds work alike.
+    // Why nothing is shown: the load pass it belongs to had read and kept its share when it started.
+    bool IsBeyondLoadPass() const noexcept { return _beyondLoadPass; }
+    // What the frames of one load pass read and keep: the frames of a drawing with all the frames below them,
+    // or one frame's load. Their files together hold at most BytesReadPerLoadLimit bytes, and their readers keep
+    // at most about ItemsKeptPerLoadLimit items (objects, collection entries, kept attributes, load messages),
+    // several times the largest drawing a user makes, whatever the number of frames; a frame that starts once
+    // the pass has taken its share stays unloaded, shows a message of its own, and the first such frame of the
+    // pass is logged. Each frame keeps a tree of its own, so frames of one file cost one tree each.
+    // FramesBuiltPerLoadLimit bounds the file reads of frames whose drawings are empty. The drawing that holds
+    // the frames is not counted. The fuzz build divides all three, so that an input that reaches them (frames
+    // fanning out) runs within its per-input limit there; the bounds work alike.
     static constexpr uint32_t BudgetDivisor = KOVA_FRAME_BUDGET_DIVISOR;
-    static constexpr uint64_t ElementsBuiltPerLoadLimit = 300000 / BudgetDivisor;
+    static constexpr uint64_t ItemsKeptPerLoadLimit = 300000 / BudgetDivisor;
+    static constexpr uint64_t BytesReadPerLoadLimit = (uint64_t(16) << 20) / BudgetDivisor;
     static constexpr uint32_t FramesBuiltPerLoadLimit = 4096 / BudgetDivisor;
     // The line at which reading stopped on XML it could not read; 0 when the file was read completely.
     uint32_t GetUnknownXmlLine() const noexcept { return _unknownXmlLine; }
@@ -142,6 +147,7 @@ private:
     static void OnAfterWrite(void* context, IDataProvider* sender, const NoEventArgument& argument);
 
     bool LoadInnerMimic();
+    void RefuseBeyondLoadPass();
     StringBuffer ResolveMimicPath() const;
     // A point of the frame in the small drawing's coordinates; false when it has none.
     bool MapToInner(float x, float y, PointF& inner) const;
@@ -164,6 +170,7 @@ private:
     StringBuffer _translationTableFile;
     uint8_t _language = 0;
     bool _recursive = false;
+    bool _beyondLoadPass = false;
     std::vector<IPlayWindow*> _pws;
     float _shadowRadius;
     ColorId _shadowColor;

@@ -197,12 +197,15 @@ uint32_t Parser::Decode(const char* at, char16_t (&units)[2], uint32_t& unitCoun
 uint32_t Parser::GetColumn() const noexcept
 {
     // Every byte but a continuation byte starts a unit; a four-byte sequence makes two.
-    uint32_t column = 1;
-    for (const char* at = _lineStart; at != _position; ++at) {
+    const bool onFromLast = _columnAt != nullptr && _columnAt >= _lineStart && _columnAt <= _position;
+    uint32_t column = onFromLast ? _column : 1;
+    for (const char* at = onFromLast ? _columnAt : _lineStart; at != _position; ++at) {
         const auto byte = static_cast<unsigned char>(*at);
         column += (byte & 0xC0) != 0x80 ? 1 : 0;
         column += byte >= 0xF0 ? 1 : 0;
     }
+    _columnAt = _position;
+    _column = column;
     return column;
 }
 

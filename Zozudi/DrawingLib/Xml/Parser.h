@@ -125,6 +125,9 @@ protected:
     const char* _position = nullptr;
     const char* _end = nullptr; // the end mark
     const char* _lineStart = nullptr; // just after the last line break
+    // The last column counted and where: a long line with many load messages is counted once, not once each.
+    mutable const char* _columnAt = nullptr;
+    mutable uint32_t _column = 1;
     uint32_t _line = 1;
 
 private:

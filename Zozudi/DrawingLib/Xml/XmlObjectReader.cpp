@@ -28,12 +28,18 @@ StringBuffer Text(std::u16string_view view)
 }
 
 thread_local uint64_t objectsBuilt = 0;
+thread_local uint64_t itemsKept = 0;
 
 } // namespace
 
 uint64_t XmlObjectReader::GetObjectsBuiltOnThisThread() noexcept
 {
     return objectsBuilt;
+}
+
+uint64_t XmlObjectReader::GetItemsKeptOnThisThread() noexcept
+{
+    return itemsKept;
 }
 
 void XmlObjectReader::ThrowReadError(const char16_t* reason) const
@@ -44,6 +50,7 @@ void XmlObjectReader::ThrowReadError(const char16_t* reason) const
 void XmlObjectReader::AddLoadMessage(StringBuffer text)
 {
     _loadMessages.push_back(LoadMessage{GetLine(), GetColumn(), std::move(text)});
+    ++itemsKept;
 }
 
 XmlObjectReader::ReadResult XmlObjectReader::ReadNextObject(Object* existing)
@@ -56,6 +63,7 @@ XmlObjectReader::ReadResult XmlObjectReader::ReadNextObject(Object* existing)
             ThrowReadError();
         object = RefCountedPtr<Object>(type->factory(), adoptRef);
         ++objectsBuilt;
+        ++itemsKept;
     } else {
         // An element named after a base class reads into an object of a derived class (a drawing's root).
         if (type == nullptr || !existing->GetType().IsDerivedFrom(*type))
@@ -132,6 +140,7 @@ void XmlObjectReader::ReadAttributeValues(Object* object)
             }
             auto* missing = new MissingValuePropertyDescriptor(name, StringBuffer());
             object->AddMissingPropertyDescriptor(missing);
+            ++itemsKept;
             descriptor = missing;
         }
         if (valueDescriptor == nullptr)
@@ -328,6 +337,7 @@ void XmlObjectReader::ReadValueCollection(Object* object, ValueCollectionPropert
                     ThrowReadError();
                 if (!ReadCollectionEntry(object, descriptor, attribute.value.View()))
                     ThrowReadError();
+                ++itemsKept;
             }
         }
         ReleaseUnitsFrom(mark);

@@ -43,6 +43,9 @@ public:
     // Counts the objects that the readers on this thread have made, from the thread's start: what a read
     // built is the difference taken around it, frames' drawings read inside it included.
     static uint64_t GetObjectsBuiltOnThisThread() noexcept;
+    // Counts, the same way, what the readers keep besides the bytes they read: the objects built, the entries of
+    // value collections, the attributes kept for properties an object does not know, and the load messages.
+    static uint64_t GetItemsKeptOnThisThread() noexcept;
 
 protected:
     // A value handed to a hook lasts until its tag is read: the next tag's values take its room.

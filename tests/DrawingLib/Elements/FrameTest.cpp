@@ -117,6 +117,24 @@ protected:
         return renderer.TakeCalls();
     }
 
+    // Every frame under the element, through the drawings the frames show: those that show nothing go into
+    // unloaded, the others are handed to loaded before their drawing is walked.
+    static void WalkFrames(Element* element, std::vector<Frame*>& unloaded, const std::function<void(Frame*)>& loaded)
+    {
+        if (auto* frame = dynamic_cast<Frame*>(element)) {
+            if (frame->GetInnerRootElement() == nullptr) {
+                unloaded.push_back(frame);
+                return;
+            }
+            loaded(frame);
+            element = frame->GetInnerRootElement();
+        }
+        if (IContainer* container = element->AsContainer()) {
+            for (uint32_t i = 0; i < container->GetChildCount(); ++i)
+                WalkFrames(container->GetChild(i), unloaded, loaded);
+        }
+    }
+
     static bool Contains(const std::vector<std::string>& lines, const std::string& part)
     {
         return std::any_of(lines.begin(), lines.end(),
@@ -597,21 +615,9 @@ TEST_F(FrameTest, FramesThatEachHoldFramesOfTheNextFileBuildABoundedNumberOfDraw
             fanOutFile(i < 10 ? "F" + std::to_string(i + 1) + ".dorv" : "");
     }
     // Every frame of the tree: loaded, or left with its load message.
-    const std::function<void(Element*, uint32_t&, std::vector<Frame*>&)> walk =
-        [&](Element* element, uint32_t& loaded, std::vector<Frame*>& unloaded) {
-            if (auto* frame = dynamic_cast<Frame*>(element)) {
-                if (frame->GetInnerRootElement() == nullptr) {
-                    unloaded.push_back(frame);
-                    return;
-                }
-                ++loaded;
-                element = frame->GetInnerRootElement();
-            }
-            if (IContainer* container = element->AsContainer()) {
-                for (uint32_t i = 0; i < container->GetChildCount(); ++i)
-                    walk(container->GetChild(i), loaded, unloaded);
-            }
-        };
+    const auto walk = [](Element* root, uint32_t& loaded, std::vector<Frame*>& unloaded) {
+        WalkFrames(root, unloaded, [&loaded](Frame*) { ++loaded; });
+    };
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass);
         app.reads = 0;
@@ -624,8 +630,7 @@ TEST_F(FrameTest, FramesThatEachHoldFramesOfTheNextFileBuildABoundedNumberOfDraw
         EXPECT_EQ(app.reads, int(Frame::FramesBuiltPerLoadLimit)) << "one file read per frame built";
         ASSERT_FALSE(unloaded.empty());
         EXPECT_FALSE(unloaded.front()->IsRecursive());
-        unloaded.front()->Draw(&renderer, context);
-        EXPECT_EQ(app.texts.back().substr(0, 16), u"Could not load\r\n");
+        EXPECT_TRUE(unloaded.front()->IsBeyondLoadPass());
     }
 
     // A flat drawing of as many frames builds every one.
@@ -705,20 +710,11 @@ TEST_F(FrameTest, FramesOverALargeLeafBuildABoundedNumberOfElements)
     }
     std::vector<FrameRootElement*> leaves;
     std::vector<Frame*> unloaded;
-    const std::function<void(Element*)> walk = [&](Element* element) {
-        if (auto* frame = dynamic_cast<Frame*>(element)) {
-            if (frame->GetInnerRootElement() == nullptr) {
-                unloaded.push_back(frame);
-                return;
-            }
-            element = frame->GetInnerRootElement();
-            if (element->AsContainer()->GetChildCount() == leafRectangles)
+    const auto walk = [&](Element* root) {
+        WalkFrames(root, unloaded, [&](Frame* frame) {
+            if (frame->GetInnerRootElement()->GetChildCount() == leafRectangles)
                 leaves.push_back(frame->GetInnerRootElement());
-        }
-        if (IContainer* container = element->AsContainer()) {
-            for (uint32_t i = 0; i < container->GetChildCount(); ++i)
-                walk(container->GetChild(i));
-        }
+        });
     };
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass);
@@ -728,18 +724,115 @@ TEST_F(FrameTest, FramesOverALargeLeafBuildABoundedNumberOfElements)
         TestProject editor;
         editor.root = ReadProjectDocument(fanOutFile("G1.dorv"), StringBuffer(kBig));
         const uint64_t built = XmlObjectReader::GetObjectsBuiltOnThisThread() - before;
-        EXPECT_GE(built, Frame::ElementsBuiltPerLoadLimit - leafRectangles);
+        EXPECT_GE(built, Frame::ItemsKeptPerLoadLimit - leafRectangles);
         // A frame that started before the share was reached reads its file to the end, and no more start.
-        EXPECT_LE(built, Frame::ElementsBuiltPerLoadLimit + leafRectangles + 6 * 4);
+        EXPECT_LE(built, Frame::ItemsKeptPerLoadLimit + leafRectangles + 6 * 4);
         walk(editor.root.Get());
-        EXPECT_EQ(leaves.size(), Frame::ElementsBuiltPerLoadLimit / leafRectangles);
+        EXPECT_EQ(leaves.size(), Frame::ItemsKeptPerLoadLimit / leafRectangles);
         std::sort(leaves.begin(), leaves.end());
         EXPECT_EQ(std::adjacent_find(leaves.begin(), leaves.end()), leaves.end()) << "a tree of its own each";
         ASSERT_FALSE(unloaded.empty());
         EXPECT_FALSE(unloaded.front()->IsRecursive());
-        unloaded.front()->Draw(&renderer, context);
-        EXPECT_EQ(app.texts.back().substr(0, 16), u"Could not load\r\n");
+        EXPECT_TRUE(unloaded.front()->IsBeyondLoadPass());
     }
+}
+
+// Six small files, each holding four frames of the next, over a leaf whose weight is not objects: the bytes of
+// the frames' files and what their readers keep (collection entries, attributes of no property, load messages)
+// are bounded per load pass too. The frames beyond the share show a message of their own, and the first of
+// them in a pass is logged once.
+TEST_F(FrameTest, FramesOverAHeavyLeafReadAndKeepABoundedAmount)
+{
+    constexpr int entries = 3000;
+    const auto repeated = [](int count, const auto& item) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += item(i);
+        return text;
+    };
+    struct Case {
+        const char* name;
+        std::string leaf;
+    };
+    const Case cases[] = {
+        {"long text", "<TextBox Text=\"" + std::string(200000, 'x') + "\"/>\r\n"},
+        {"long comment", "<!--" + std::string(200000, 'c') + "-->\r\n"},
+        {"attributes of no property",
+         "<Rectangle" + repeated(entries, [](int i) { return " a" + std::to_string(i) + "=\"\""; }) + "/>\r\n"},
+        {"curve points", "<Bezier><Points>" + repeated(entries, [](int i) {
+             return "<Point Coord=\"" + std::to_string(i % 90) + ",7\"/>";
+         }) + "</Points></Bezier>\r\n"},
+        {"load messages", "<Rectangle" + repeated(entries, [](int i) { return " xml" + std::to_string(i) + "=\"\""; }) +
+                              "/>\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto fanOutFile = [&](int level) {
+            if (level == 6)
+                return DrawingFile(" Width=\"100\" Height=\"100\"", c.leaf);
+            const std::string frame = "<Frame Path=\".\\L" + std::to_string(level + 1) + ".dorv\"/>\r\n";
+            return DrawingFile(" Width=\"100\" Height=\"100\"", repeated(4, [&](int) { return frame; }));
+        };
+        for (int i = 1; i <= 6; ++i)
+            app.files[u"C:\\Mimics\\L" + std::u16string(StringBuffer::FromUtf8(std::to_string(i)).View()) + u".dorv"] =
+                fanOutFile(i);
+        const uint64_t leafBytes = fanOutFile(6).size();
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass);
+            app.bytesRead = 0;
+            app.loggedErrors.clear();
+            const uint64_t before = XmlObjectReader::GetItemsKeptOnThisThread();
+            TestProject editor;
+            editor.root = ReadProjectDocument(fanOutFile(0), StringBuffer(kBig));
+            const uint64_t kept = XmlObjectReader::GetItemsKeptOnThisThread() - before;
+
+            // A frame that started within the share reads its file to the end, and no more start.
+            EXPECT_LE(app.bytesRead, Frame::BytesReadPerLoadLimit + leafBytes);
+            EXPECT_LE(kept, Frame::ItemsKeptPerLoadLimit + entries + 6 * 8);
+            uint32_t leaves = 0;
+            std::vector<Frame*> unloaded;
+            WalkFrames(editor.root.Get(), unloaded,
+                       [&](Frame* frame) { leaves += frame->GetPath().View().ends_with(u"L6.dorv"); });
+            // The share is not too small: each leaf takes a few per cent of it at most.
+            EXPECT_GE(leaves, 30u);
+            ASSERT_FALSE(unloaded.empty());
+            for (Frame* frame : unloaded) {
+                EXPECT_FALSE(frame->IsRecursive());
+                EXPECT_TRUE(frame->IsBeyondLoadPass());
+            }
+            unloaded.back()->Draw(&renderer, context);
+            EXPECT_EQ(app.texts.back().substr(0, 49), u"Not loaded: the frames hold too much\r\nC:\\Mimics\\L");
+            ASSERT_EQ(app.loggedErrors.size(), 1u);
+            EXPECT_NE(app.loggedErrors[0].find(u"is not loaded: the drawings of the frames read with it hold too much"),
+                      std::u16string::npos);
+        }
+    }
+}
+
+// What the drawing that holds the frames builds is not the frames' share: a frame placed after as many elements
+// as a pass may build loads like the same frame placed first, and a frame whose file is missing still says so.
+TEST_F(FrameTest, TheDrawingAroundTheFramesTakesNothingOfTheirShare)
+{
+    std::string rectangles;
+    for (uint64_t i = 0; i < Frame::ItemsKeptPerLoadLimit; ++i)
+        rectangles += "<TestRectangle/>\r\n";
+    const std::string small = "<Frame Path=\".\\Small.dorv\"/>\r\n";
+    const std::string gone = "<Frame Path=\".\\Gone.dorv\"/>\r\n";
+    TestProject editor;
+    editor.root = ReadProjectDocument(DrawingFile("", small + rectangles + small + gone), StringBuffer(kBig));
+    const uint32_t count = editor.root->GetChildCount();
+    ASSERT_EQ(count, Frame::ItemsKeptPerLoadLimit + 3);
+    for (const uint32_t index : {0u, count - 2}) {
+        auto* shown = dynamic_cast<Frame*>(editor.root->GetChild(index));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_NE(shown->GetInnerRootElement(), nullptr) << index;
+    }
+    auto* missing = dynamic_cast<Frame*>(editor.root->GetChild(count - 1));
+    ASSERT_NE(missing, nullptr);
+    EXPECT_FALSE(missing->IsBeyondLoadPass());
+    missing->Draw(&renderer, context);
+    EXPECT_EQ(app.texts.back(), u"Could not load\r\nC:\\Mimics\\Gone.dorv");
+    EXPECT_TRUE(app.loggedErrors.empty());
 }
 
 // A file missing under a "Setup\" folder is looked for under "Template\" in its place, up to the folder of
