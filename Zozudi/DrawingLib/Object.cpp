@@ -138,6 +138,10 @@ bool Object::IsIgnoredElement(std::u16string_view) const
 
 void Object::PrepareAttributesForReading(std::vector<XmlAttribute>&) {}
 
+void Object::OnCollectionReadStarting(const PropertyDescriptor*) {}
+
+void Object::OnCollectionReadFinished(const PropertyDescriptor*) {}
+
 void Object::GetPropertyDescriptors(std::vector<PropertyDescriptor*>& out) const
 {
     CollectDescriptors(this, &GetType(), out);

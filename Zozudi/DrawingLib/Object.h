@@ -63,6 +63,10 @@ public:
     // Handed the attribute list of the object's file element before any value is set, so a class may
     // reorder it.
     virtual void PrepareAttributesForReading(std::vector<XmlAttribute>& attributes);
+    // Told by the reader before it reads the items of one of the object's collections and after the last, also
+    // when the read fails among them: an object may put off until then work that each insertion would repeat.
+    virtual void OnCollectionReadStarting(const PropertyDescriptor* descriptor);
+    virtual void OnCollectionReadFinished(const PropertyDescriptor* descriptor);
 
     // Base classes first, each with its static table then its per-instance list, then the Missing ones.
     void GetPropertyDescriptors(std::vector<PropertyDescriptor*>& out) const;

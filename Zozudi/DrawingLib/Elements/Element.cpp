@@ -458,8 +458,20 @@ bool Element::IsVisibleInLayout() const
     }
 }
 
+namespace {
+
+thread_local uint64_t invalidationWork = 0;
+
+} // namespace
+
+uint64_t Element::GetInvalidationWorkOnThisThread() noexcept
+{
+    return invalidationWork;
+}
+
 void Element::InvalidatePolygon(PointF* points, uint32_t count, float lineWidth)
 {
+    invalidationWork += 1 + uint64_t(count);
     if (IsDetached() || !GetVisibleInLayout())
         return;
     Matrix3x2 m = Matrix3x2::Identity();

@@ -108,6 +108,9 @@ public:
     virtual void DrawLockOverlay(IRenderer* renderer, const DrawContext& context) = 0;
     // Repaints the element's own area through InvalidatePolygon.
     virtual void Invalidate() = 0;
+    // Counts the repaints asked for on this thread since it started, each call of InvalidatePolygon as one and
+    // one for each of its points: a meter for tests of what a piece of work costs, read as a difference.
+    static uint64_t GetInvalidationWorkOnThisThread() noexcept;
 
     // Pointer input in the element's container's child coordinates. An element that takes a press stores
     // itself in capturingElementOut; the play window then sends the moves and the release to it alone.

@@ -426,8 +426,14 @@ void RadarChart::InsertPoint(uint32_t index, RadarChartPoint* point)
     if (GetDataProvider() != nullptr)
         point->AttachDataProvider(GetDataProvider());
     OnPropertyChanged(args);
-    if (point->GetPolarAngle() == RadarChartPoint::GetDefaultPolarAngle())
-        DistributeAngles();
+    // Each point at the default angle spreads all points again: a read of many points spreads them once at its
+    // end, with the same result.
+    if (point->GetPolarAngle() == RadarChartPoint::GetDefaultPolarAngle()) {
+        if (_readingPoints)
+            _pointsToSpread = _points.size();
+        else
+            DistributeAngles(_points.size());
+    }
     Invalidate();
 }
 
@@ -444,15 +450,31 @@ void RadarChart::RemovePoint(uint32_t index)
     point->_parent = nullptr;
     _points.erase(_points.begin() + index);
     OnPropertyChanged(args);
-    DistributeAngles();
+    DistributeAngles(_points.size());
     Invalidate();
 }
 
-void RadarChart::DistributeAngles()
+void RadarChart::OnCollectionReadStarting(const PropertyDescriptor* descriptor)
 {
-    const float count = static_cast<float>(_points.size());
-    for (uint32_t i = 0; i < _points.size(); ++i)
-        _points[i]->SetPolarAngle(360.0f / count * static_cast<float>(i));
+    if (descriptor != &D::pointsPD)
+        return;
+    _readingPoints = true;
+    _pointsToSpread = 0;
+}
+
+void RadarChart::OnCollectionReadFinished(const PropertyDescriptor* descriptor)
+{
+    if (descriptor != &D::pointsPD || !_readingPoints)
+        return;
+    _readingPoints = false;
+    DistributeAngles(std::exchange(_pointsToSpread, 0));
+}
+
+void RadarChart::DistributeAngles(size_t count)
+{
+    const float n = static_cast<float>(count);
+    for (size_t i = 0; i < count && i < _points.size(); ++i)
+        _points[i]->SetPolarAngle(360.0f / n * static_cast<float>(i));
 }
 
 PointF RadarChart::GetCorner(const RadarChartPoint& point) const
@@ -564,6 +586,9 @@ void RadarChart::Draw(IRenderer* renderer, const DrawContext& context)
 
 void RadarChart::Invalidate()
 {
+    // Nothing shows a chart being read: its polygon would be built for nothing at each point.
+    if (IsDetached())
+        return;
     std::vector<PointF> polygon{{_x, _y}};
     for (const RefCountedPtr<RadarChartPoint>& point : _points)
         polygon.push_back(GetCorner(*point));

@@ -47,6 +47,9 @@ public:
     void Draw(IRenderer* renderer, const DrawContext& context) override;
     void DrawLockOverlay(IRenderer*, const DrawContext&) override {}
     void Invalidate() override;
+    // While its points are read, the angles are spread once at the end rather than at each point.
+    void OnCollectionReadStarting(const PropertyDescriptor* descriptor) override;
+    void OnCollectionReadFinished(const PropertyDescriptor* descriptor) override;
     uint32_t HitTest(const IZoomable* hitTransform, const DrawContext& context, float x, float y,
                      float tolerance) override;
     PointF GetLocation() const override { return {_x, _y}; }
@@ -88,8 +91,12 @@ public:
 private:
     friend struct RadarChartDescriptors;
 
-    void DistributeAngles();
+    // Spreads the first count points evenly over the circle, in their order.
+    void DistributeAngles(size_t count);
 
+    bool _readingPoints = false;
+    // While reading: the points that the last point read at the default angle would have spread, 0 for none.
+    size_t _pointsToSpread = 0;
     float _x;
     float _y;
     float _width;

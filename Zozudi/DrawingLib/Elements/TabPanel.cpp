@@ -158,7 +158,7 @@ PropertyDescriptor* TabPanel::GetFontPD() { return &D::fontPD; }
 void TabPanel::OnPropertyChanged(const EventArgs& args)
 {
     MovableSizableRectangularElement::OnPropertyChanged(args);
-    if (args.descriptor == &ContainerElement::GetChildrenPD())
+    if (args.descriptor == &ContainerElement::GetChildrenPD() && !_readingPages)
         UpdateHeaderArea();
 }
 
@@ -592,10 +592,12 @@ void TabPanel::OnChildInserted(uint32_t index, Element* child)
         return;
     SubscribeEvent<PropertyChangedEvent>(static_cast<Object*>(page), &OnPagePropertyChanged, this);
     page->_label = CreateHeaderTextLayout(page->GetShownName());
+    // A page added at the end comes after the selected one: its index is not searched for.
     if (_containerElement.GetChildCount() == 1) {
         DRAWING_ASSERT(_selectedPage == nullptr, u"!_selectedPage");
         SelectPage(page);
-    } else if (_selectedPage != nullptr && static_cast<int32_t>(index) <= GetSelectedPageIndex()) {
+    } else if (_selectedPage != nullptr && index + 1 < _containerElement.GetChildCount() &&
+               static_cast<int32_t>(index) <= GetSelectedPageIndex()) {
         SelectPage(page);
     }
     // Pages are read in order: the saved page, or the last one read until it comes.
@@ -605,6 +607,22 @@ void TabPanel::OnChildInserted(uint32_t index, Element* child)
         if (static_cast<int32_t>(index) >= _savedSelectedPageIndex)
             _savedSelectedPageIndex = -1;
     }
+    if (!_readingPages)
+        UpdateHeaderArea();
+    Invalidate();
+}
+
+void TabPanel::OnCollectionReadStarting(const PropertyDescriptor* descriptor)
+{
+    if (descriptor == &ContainerElement::GetChildrenPD())
+        _readingPages = true;
+}
+
+void TabPanel::OnCollectionReadFinished(const PropertyDescriptor* descriptor)
+{
+    if (descriptor != &ContainerElement::GetChildrenPD() || !_readingPages)
+        return;
+    _readingPages = false;
     UpdateHeaderArea();
     Invalidate();
 }

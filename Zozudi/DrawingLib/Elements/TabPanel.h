@@ -73,6 +73,9 @@ public:
     bool GetClipToBounds() const override { return _containerElement.GetClipToBounds(); }
     Rect GetClientRect() const override { return GetBounds(); }
     void OnChildInserted(uint32_t index, Element* child) override;
+    // While its pages are read, the header is laid out once at the end rather than at each page.
+    void OnCollectionReadStarting(const PropertyDescriptor* descriptor) override;
+    void OnCollectionReadFinished(const PropertyDescriptor* descriptor) override;
     void OnChildRemoved(uint32_t index, Element* child) override;
 
     // The editor's selection shows a hidden header while the panel, or an element in it, is selected: each
@@ -134,6 +137,7 @@ private:
 
     ContainerElement _containerElement;
     bool _headerVisible;
+    bool _readingPages = false;
     Font _font;
     bool _autoSizeFont;
     Rect _headerArea;

@@ -30,6 +30,22 @@ StringBuffer Text(std::u16string_view view)
 thread_local uint64_t objectsBuilt = 0;
 thread_local uint64_t itemsKept = 0;
 
+// Tells the object that the items of one of its collections are read, whatever leaves the read.
+class CollectionReadScope {
+public:
+    CollectionReadScope(Object* object, const PropertyDescriptor* descriptor) : _object(object), _descriptor(descriptor)
+    {
+        _object->OnCollectionReadStarting(_descriptor);
+    }
+    ~CollectionReadScope() { _object->OnCollectionReadFinished(_descriptor); }
+    CollectionReadScope(const CollectionReadScope&) = delete;
+    CollectionReadScope& operator=(const CollectionReadScope&) = delete;
+
+private:
+    Object* _object;
+    const PropertyDescriptor* _descriptor;
+};
+
 } // namespace
 
 uint64_t XmlObjectReader::GetObjectsBuiltOnThisThread() noexcept
@@ -307,6 +323,7 @@ void XmlObjectReader::ReadObjectCollection(Object* object, ObjectCollectionPrope
             insertableClasses.push_back(&childType);
         return listed;
     };
+    const CollectionReadScope reading(object, descriptor);
     while (!ReadEndElement(childName)) {
         ReadResult item = ReadNextObject(nullptr);
         if (!insertable(item.object.Get()) || !descriptor->AcceptsItem(object, item.object.Get())) {
@@ -326,6 +343,7 @@ void XmlObjectReader::ReadValueCollection(Object* object, ValueCollectionPropert
     if (ReadWrapperStart())
         return;
     const std::u16string_view attributeName = descriptor->GetEntryAttributeName();
+    const CollectionReadScope reading(object, descriptor);
     while (!ReadEndElement(childName)) {
         if (ReadStartElement(descriptor->GetEntryElementName()).IsEmpty())
             ThrowReadError();
