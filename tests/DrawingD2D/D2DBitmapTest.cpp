@@ -33,6 +33,17 @@ QByteArray ThreeFrameGif()
     return gif + ';';
 }
 
+// A GIF whose logical screen is width × height, with frames of one blue pixel each, the frame i at (i, 0) in
+// its row: each frame decodes to the whole screen, with the pixels of the frames before it.
+QByteArray ScreenGif(int width, int height, int frames)
+{
+    const auto le16 = [](int value) { return QByteArray(1, char(value & 0xFF)) + char((value >> 8) & 0xFF); };
+    QByteArray gif = "GIF89a" + le16(width) + le16(height) + QByteArray("\x80\x00\x00\xFF\x00\x00\x00\x00\xFF", 9);
+    for (int i = 0; i < frames; ++i)
+        gif += '\x2C' + le16(i % width) + le16(0) + le16(1) + le16(1) + QByteArray("\x00\x02\x02\x4C\x01\x00", 6);
+    return gif + ';';
+}
+
 class D2DBitmapTest : public testing::Test {
 protected:
     void SetUp() override { TestSupport::EnsureQtApplication(); }
@@ -147,6 +158,54 @@ TEST_F(D2DBitmapTest, AnimatedGifHasOneFramePerPicture)
     EXPECT_NEAR(qRed(canvas.Pixel(15, 5)), 128, 2);
     EXPECT_EQ(qBlue(canvas.Pixel(15, 5)), 255);
     EXPECT_EQ(canvas.Pixel(25, 5), qRgb(255, 255, 255));
+}
+
+// Each frame of an animation decodes to the whole screen: a file of a few hundred bytes on a large screen would
+// decode to gigabytes. An animation too large to decode at once decodes each frame as it is shown and holds one,
+// and a picture that would hold more than its share even so is refused (the Bitmap then says "Can't load").
+TEST_F(D2DBitmapTest, AnAnimationHoldsABoundedNumberOfDecodedFramesWhateverItsLength)
+{
+    const QRgb blue = qRgb(0, 0, 255);
+    struct Case {
+        const char* name;
+        int width, height, frames;
+        size_t framesHeld; // at most, besides the file's bytes; 0: refused
+    } const cases[] = {
+        {"8 one-pixel frames on a 5 600 square screen", 5600, 5600, 8, 0},
+        {"400 of them", 5600, 5600, 400, 0},
+        {"a full-HD animation of 100 frames", 1920, 1080, 100, 2},
+        {"a small animation, decoded at once", 64, 64, 20, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray gif = ScreenGif(c.width, c.height, c.frames);
+        RefCountedPtr<IImage> image;
+        const int32_t result = LoadImageFile(WriteBytes("screen.gif", gif), image);
+        if (c.framesHeld == 0) {
+            EXPECT_EQ(uint32_t(result), E_OUTOFMEMORY);
+            EXPECT_FALSE(image);
+            continue;
+        }
+        ASSERT_EQ(result, 0);
+        ASSERT_EQ(image->GetFrameCount(), uint32_t(c.frames));
+        EXPECT_EQ(image->GetSize(), (SizeF{float(c.width), float(c.height)}));
+        auto* bitmap = static_cast<D2DBitmap*>(image.Get());
+        size_t most = 0;
+        // Played through twice, so the second round starts over from the first frame.
+        for (int round = 0; round < 2; ++round) {
+            for (int i = 0; i < c.frames; ++i) {
+                const QImage* frame = bitmap->GetFrame(uint32_t(i));
+                ASSERT_NE(frame, nullptr) << i;
+                EXPECT_EQ(frame->pixel(i, 0), blue) << i;
+                EXPECT_NE(frame->pixel(i + 1, 0), blue) << i << ": a later frame's pixel";
+                most = std::max(most, bitmap->GetDecodedBytes());
+            }
+        }
+        EXPECT_EQ(bitmap->GetFrame(uint32_t(c.frames)), nullptr);
+        const size_t frameBytes = size_t(c.width) * size_t(c.height) * 4;
+        EXPECT_LE(most, c.framesHeld * frameBytes + size_t(gif.size()));
+        image.Reset();
+    }
 }
 
 TEST_F(D2DBitmapTest, LockImageIsMadeOnceAndKept)
