@@ -99,17 +99,29 @@ struct Grid {
     Channels& At(int x, int y) { return cells[size_t(y) * size_t(width) + size_t(x)]; }
 };
 
-// The Gaussian blur of the grid along one axis, outside counting as transparent; the samples read.
+// The Gaussian blur of the grid along one axis, outside counting as transparent; the samples read. As for a
+// line of pixels, a cell whose kernel covers only cells alike keeps its value without the sum.
 uint64_t BlurGrid(Grid& grid, const std::vector<float>& kernel, bool alongRows)
 {
     const int radius = static_cast<int>(kernel.size() / 2);
     const int lines = alongRows ? grid.height : grid.width, count = alongRows ? grid.width : grid.height;
     std::vector<Channels> line(static_cast<size_t>(count));
+    std::vector<int> sameUntil(static_cast<size_t>(count));
+    const auto same = [](const Channels& p, const Channels& q) {
+        return p.a == q.a && p.r == q.r && p.g == q.g && p.b == q.b;
+    };
     uint64_t taps = 0;
     for (int l = 0; l < lines; ++l) {
         for (int i = 0; i < count; ++i)
             line[size_t(i)] = alongRows ? grid.At(i, l) : grid.At(l, i);
+        for (int j = count - 1; j >= 0; --j)
+            sameUntil[size_t(j)] =
+                j + 1 < count && same(line[size_t(j + 1)], line[size_t(j)]) ? sameUntil[size_t(j + 1)] : j;
         for (int i = 0; i < count; ++i) {
+            if (i >= radius && i + radius < count && sameUntil[size_t(i - radius)] >= i + radius) {
+                ++taps;
+                continue;
+            }
             Channels sum;
             const int from = std::max(0, i - radius), to = std::min(count - 1, i + radius);
             for (int j = from; j <= to; ++j)
@@ -136,15 +148,38 @@ uint64_t ScaledBlur(QImage& image, double sigma, int scale, QPoint origin)
     const float block = 1.0f / float(scale * scale);
     Grid low(lowWidth, lowHeight);
     uint64_t taps = 0;
+    // Each row's sums per block in whole numbers, then into the block's channels.
+    std::vector<uint32_t> sums(static_cast<size_t>(lowWidth) * 4);
     for (int y = 0; y < h; ++y) {
         const QRgb* row = pixels + y * stride;
-        for (int x = 0; x < w; ++x) {
+        std::fill(sums.begin(), sums.end(), 0u);
+        // Run by run: a shadow's rows are mostly long runs of one pixel.
+        int cellX = 1, x = 0, cellEnd = std::min(w, scale - shiftX);
+        while (x < w) {
             const QRgb p = row[x];
-            Channels& cell = low.At((x + shiftX) / scale + 1, (y + shiftY) / scale + 1);
-            cell.a += block * float(qAlpha(p));
-            cell.r += block * float(qRed(p));
-            cell.g += block * float(qGreen(p));
-            cell.b += block * float(qBlue(p));
+            int run = x + 1;
+            while (run < cellEnd && row[run] == p)
+                ++run;
+            const uint32_t count = uint32_t(run - x);
+            uint32_t* sum = &sums[static_cast<size_t>(cellX) * 4];
+            sum[0] += count * uint32_t(qAlpha(p));
+            sum[1] += count * uint32_t(qRed(p));
+            sum[2] += count * uint32_t(qGreen(p));
+            sum[3] += count * uint32_t(qBlue(p));
+            x = run;
+            if (x == cellEnd) {
+                ++cellX;
+                cellEnd = std::min(w, cellEnd + scale);
+            }
+        }
+        const int cellY = (y + shiftY) / scale + 1;
+        for (int x = 1; x <= cellX && x < lowWidth; ++x) {
+            const uint32_t* sum = &sums[static_cast<size_t>(x) * 4];
+            Channels& cell = low.At(x, cellY);
+            cell.a += block * float(sum[0]);
+            cell.r += block * float(sum[1]);
+            cell.g += block * float(sum[2]);
+            cell.b += block * float(sum[3]);
         }
     }
     taps += uint64_t(w) * uint64_t(h);
@@ -160,7 +195,22 @@ uint64_t ScaledBlur(QImage& image, double sigma, int scale, QPoint origin)
         j = static_cast<int>(u);
         f = u - float(j);
     };
+    // Where each pixel of a row falls between the blocks, the same for every row.
+    std::vector<int> cellOf(static_cast<size_t>(w));
+    std::vector<float> shareOf(static_cast<size_t>(w));
+    for (int x = 0; x < w; ++x)
+        place(x + shiftX, cellOf[size_t(x)], shareOf[size_t(x)]);
+    // The weights are positive: no channel falls below zero. Premultiplied, none rises above the alpha.
+    const auto pack = [](const Channels& c) {
+        const int alpha = std::min(255, static_cast<int>(c.a + 0.5f));
+        const auto channel = [alpha](float value) { return std::min(alpha, static_cast<int>(value + 0.5f)); };
+        return qRgba(channel(c.r), channel(c.g), channel(c.b), alpha);
+    };
+    const auto same = [](const Channels& p, const Channels& q) {
+        return p.a == q.a && p.r == q.r && p.g == q.g && p.b == q.b;
+    };
     Grid column(lowWidth, 1);
+    std::vector<QRgb> packed(static_cast<size_t>(lowWidth));
     for (int y = 0; y < h; ++y) {
         int j = 0;
         float fy = 0;
@@ -170,18 +220,30 @@ uint64_t ScaledBlur(QImage& image, double sigma, int scale, QPoint origin)
             c.Add(low.At(x, j), 1 - fy);
             c.Add(low.At(x, j + 1), fy);
             column.At(x, 0) = c;
+            packed[size_t(x)] = pack(c);
         }
         QRgb* row = pixels + y * stride;
-        for (int x = 0; x < w; ++x) {
-            int i = 0;
-            float fx = 0;
-            place(x + shiftX, i, fx);
-            Channels c;
-            c.Add(column.At(i, 0), 1 - fx);
-            c.Add(column.At(i + 1, 0), fx);
-            const auto v = [](float value) { return std::clamp(static_cast<int>(value + 0.5f), 0, 255); };
-            const int alpha = v(c.a);
-            row[x] = qRgba(std::min(v(c.r), alpha), std::min(v(c.g), alpha), std::min(v(c.b), alpha), alpha);
+        for (int x = 0; x < w;) {
+            const int i = cellOf[size_t(x)];
+            // The pixels between the same two blocks' centres.
+            int end = x + 1;
+            while (end < w && cellOf[size_t(end)] == i)
+                ++end;
+            const Channels& left = column.At(i, 0);
+            const Channels& right = column.At(i + 1, 0);
+            // Between two alike blocks (the flat inside of a band, the clear beyond it) the pixels are theirs.
+            if (same(left, right)) {
+                std::fill(row + x, row + end, packed[size_t(i)]);
+                x = end;
+                continue;
+            }
+            for (; x < end; ++x) {
+                const float fx = shareOf[size_t(x)];
+                Channels c;
+                c.Add(left, 1 - fx);
+                c.Add(right, fx);
+                row[x] = pack(c);
+            }
         }
         taps += 2 * uint64_t(lowWidth) + 2 * uint64_t(w);
     }
