@@ -85,8 +85,10 @@ protected:
     }
 
     // Loads the drawing and opens the canvas; a 400 × 300 drawing in the default window shows at zoom 1.
+    // The hints go to the recording bar unless another is given.
     void Open(const std::string& drawing, int width = 800, int height = 600,
-              Drawing::Windows::IFramePropertyWindowManager* frameProperties = nullptr)
+              Drawing::Windows::IFramePropertyWindowManager* frameProperties = nullptr,
+              Drawing::Windows::IHintManager* hintBar = nullptr)
     {
         const Drawing::StringBuffer path =
             Drawing::StringBuffer::FromUtf8((dir.path() + "/drawing.dorv").toStdString());
@@ -94,7 +96,8 @@ protected:
         ASSERT_TRUE(project->Load(path, nullptr, 0));
         area = std::make_unique<AreaHolder>(new EditArea(Graphics(), nullptr, QRect(0, 0, width, height), host,
                                                          nullptr, project.Get(), grid.Get(), history.Get(),
-                                                         selection.Get(), hints.Get(), &ribbon, frameProperties,
+                                                         selection.Get(), hintBar != nullptr ? hintBar : hints.Get(),
+                                                         &ribbon, frameProperties,
                                                          nullptr));
         Area().SetModifierKeySource([this] { return modifiers; });
         Area().SetPropertyGridObjectsSink(

@@ -948,6 +948,80 @@ TEST_F(EditAreaDragPictureTest, AFlashPhaseTurningDuringTheDragLeavesTheDraggedA
     Settle();
 }
 
+// A drag that pauses sees the flash phases turn: its own picture is painted again only where a dragged element
+// or one inside it flashes, in which case each step shows the phase of now.
+TEST_F(EditAreaDragPictureTest, TheDraggedPictureIsPaintedAgainAfterAPauseOnlyWhereSomethingDraggedFlashes)
+{
+    // The second of the dragged, a panel, holds a rectangle that flashes in some of the cases.
+    Panel* holder = Add<Panel>(RootContainer(), {400, 400, 60, 40}).Get();
+    Drawing::Rectangle* inner = Add<Drawing::Rectangle>(holder->AsContainer(), {5, 5, 20, 20}).Get();
+    Settle();
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        bool painted;
+    } cases[] = {
+        {"nothing dragged flashes", [] {}, false},
+        {"an element elsewhere flashes", [&] { Tile(200)->SetFlash(true); }, false},
+        {"a dragged element flashes", [&] { mover->SetFlash(true); }, true},
+        {"an element in a dragged panel flashes", [&] { inner->SetFlash(true); }, true},
+        {"a dragged element flashes steadily", [&] { mover->SetFlash(true), mover->SetFlashSteadyOn(true); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        Settle();
+        StartDrag({mover, holder}, {120, 110});
+        MoveTo(140, 120);
+        Settle();
+        ASSERT_TRUE(Area().GetDragPictures().HasSprite()) << "painted for the second step";
+        for (int pause = 1; pause <= 4; ++pause) {
+            SCOPED_TRACE(pause);
+            const uint32_t painted = Area().GetDragPictures().GetSpritesPainted();
+            const uint32_t shown = Area().GetDragPictures().GetPaintsFromSprite();
+            const uint32_t rest = Area().GetDragPictures().GetPicturesPainted();
+            host.RaiseFlashTick();
+            Settle();
+            MoveTo(140 + 10.0f * float(pause), 120);
+            Settle();
+            EXPECT_EQ(Area().GetDragPictures().GetSpritesPainted() - painted, c.painted ? 1u : 0u);
+            EXPECT_GT(Area().GetDragPictures().GetPaintsFromSprite(), shown) << "the step shown from the picture";
+            EXPECT_EQ(Area().GetDragPictures().GetPicturesPainted(), rest) << "the picture of the rest kept";
+        }
+        Area().OnKeyDownCommand(VK_ESCAPE, 0);
+        Settle();
+        for (Drawing::Element* e : std::vector<Drawing::Element*>{Tile(200), mover, inner})
+            e->SetFlash(false), e->SetFlashSteadyOn(false);
+    }
+}
+
+// An element that flashes elsewhere while a drag pauses is painted again into the picture of the rest where it
+// lies: the steps after show it in the phase of now.
+TEST_F(EditAreaDragPictureTest, AnElementFlashingWhileTheDragPausesShowsItsPhaseOverThePicture)
+{
+    Area().GetDragPictures().SetPreview(false);
+    Tile(200)->SetFlash(true);
+    Tile(201)->SetFlash(true);
+    Tile(201)->SetFlashFast(true);
+    Settle();
+    StartDrag({mover}, {120, 110});
+    MoveTo(140, 120);
+    Settle();
+    ASSERT_TRUE(Area().GetDragPictures().HasPicture());
+    const uint32_t pictures = Area().GetDragPictures().GetPicturesPainted();
+    for (int pause = 1; pause <= 4; ++pause) {
+        SCOPED_TRACE(pause);
+        host.RaiseFlashTick();
+        Settle();
+        MoveTo(140 + 10.0f * float(pause), 120);
+        EXPECT_EQ(DifferenceFromWholeRepaintWithoutPicture(), 0);
+    }
+    EXPECT_EQ(Area().GetDragPictures().GetPicturesPainted(), pictures) << "the picture of the rest kept";
+    Area().OnKeyDownCommand(VK_ESCAPE, 0);
+    Settle();
+    Area().GetDragPictures().SetPreview(true);
+}
+
 // A change of a dragged element that is not the drag's move (here its fill, as the grid or a key could set it)
 // shows at the next step; so does what lay beyond the window when the drag began.
 TEST_F(EditAreaDragPictureTest, WhatTheDraggedPictureCannotHoldShowsAtTheNextStep)

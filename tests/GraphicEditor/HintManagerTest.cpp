@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include <QTemporaryDir>
@@ -18,6 +21,27 @@ using namespace Drawing::Windows;
 namespace {
 
 constexpr float CanvasHeight = 600;
+
+// The canvas, keeping the areas asked to be repainted and the boxes filled, beside the calls it logs.
+class HintCanvas : public TestSupport::CanvasRenderer {
+public:
+    using CanvasRenderer::CanvasRenderer;
+    void InvalidateRect(const RectF* rect) override
+    {
+        CanvasRenderer::InvalidateRect(rect);
+        invalidated.push_back(rect != nullptr ? *rect : RectF{0, 0, 800, CanvasHeight});
+        whole = whole || rect == nullptr;
+    }
+    void FillRectangle(uint32_t color, LightingStyle lighting, uint8_t intensity, FillPattern pattern,
+                       uint32_t patternColor, const Rect* rect, float radius) override
+    {
+        CanvasRenderer::FillRectangle(color, lighting, intensity, pattern, patternColor, rect, radius);
+        filled.push_back(*rect);
+    }
+    std::vector<RectF> invalidated;
+    bool whole = false;
+    std::vector<Rect> filled;
+};
 
 // A canvas 600 high whose hints have texts of set heights (20 unless told), on a clock the test moves; the
 // user's registry lives in a temporary folder.
@@ -58,7 +82,7 @@ protected:
     QTemporaryDir _dir;
     TestSupport::RecordingHost _host;
     std::map<std::u16string, float> _textHeights;
-    TestSupport::CanvasRenderer _renderer{800, 600};
+    HintCanvas _renderer{800, 600};
     RefCountedPtr<IHintManager> _hints = CreateHintManager(_host);
 };
 
@@ -89,10 +113,63 @@ TEST_F(HintManagerTest, AnimationContinuesOnlyWhileABoxSlides)
     DrawnTops(1100);
     _renderer.TakeCalls();
     _hints->ContinueAnimation(_renderer);
-    EXPECT_EQ(_renderer.TakeCalls(), (std::vector<std::string>{"InvalidateRect null"}));
+    EXPECT_EQ(_renderer.TakeCalls().size(), 1u);
     DrawnTops(1300);
     _hints->ContinueAnimation(_renderer);
     EXPECT_TRUE(_renderer.TakeCalls().empty());
+}
+
+// The canvas repaints only what a hint asks for: every box drawn before a change and at each frame of its slide
+// lies in what was asked to be repainted since the frame before, or a trail of it stays; and nothing asks for
+// the whole canvas, under which lie the drawing's elements.
+TEST_F(HintManagerTest, EveryFrameOfAHintsSlideRepaintsOnlyTheBoxesColumn)
+{
+    const float closeTop = CanvasHeight - 38 + 7;
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"the first shown", [&] { Show(1); }},
+        {"two more shown", [&] { Show(2), Show(3); }},
+        {"a fourth pushes the oldest out", [&] { Show(4); }},
+        {"one hidden brings the oldest back", [&] { _hints->HideHint(_renderer, 3); }},
+        {"the lowest closed by its close box",
+         [&] { _hints->OnMouseUp(_renderer, IHintManager::HitCloseBox, 290, closeTop); }},
+        {"a shown one moved to the top", [&] { Show(2); }},
+        {"the last ones hidden", [&] { _hints->HideHint(_renderer, 2), _hints->HideHint(_renderer, 4); }},
+    };
+    const auto drawFrame = [&](uint64_t time) {
+        _host.library.animationTime = time;
+        _renderer.filled.clear();
+        _hints->Draw(_renderer);
+        _hints->ContinueAnimation(_renderer);
+        return _renderer.filled;
+    };
+    const auto covered = [](const Rect& box, const std::vector<RectF>& asked) {
+        for (const RectF& r : asked)
+            if (box.x >= r.left && box.y >= r.top && box.x + box.width <= r.right && box.y + box.height <= r.bottom)
+                return true;
+        return false;
+    };
+    uint64_t time = 1000;
+    std::vector<Rect> before = drawFrame(time);
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        for (int frame = 1; frame <= 8; ++frame) {
+            time += 50;
+            const std::vector<RectF> asked = std::exchange(_renderer.invalidated, {});
+            const std::vector<Rect> now = drawFrame(time);
+            if (now != before) {
+                std::vector<Rect> shown = before;
+                shown.insert(shown.end(), now.begin(), now.end());
+                for (const Rect& box : shown)
+                    EXPECT_TRUE(covered(box, asked)) << "frame " << frame << ", box at " << box.x << "," << box.y;
+            }
+            before = now;
+        }
+    }
+    EXPECT_FALSE(_renderer.whole);
 }
 
 TEST_F(HintManagerTest, ShowingAShownIdMovesItToTheTopWithItsText)

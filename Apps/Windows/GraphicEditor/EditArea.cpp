@@ -309,7 +309,10 @@ void EditArea::InvalidateArea(const PointF* points, uint32_t count, float margin
         PlayArea::InvalidateArea(points, count, margin);
         return;
     }
-    if (_elementAreaRepaints > 0 && count > 0 && !_wholeRepaintPending) {
+    // Outside a gesture an element's repaint may come with a change of where it lies, which its grab handles
+    // and the grid's extent may follow: the whole window, unless it only changes how the element looks.
+    const bool ownArea = _elementAreaRepaints > 0 || RootElement::IsRepaintingAppearance();
+    if (ownArea && count > 0 && !_wholeRepaintPending) {
         const Rect box = BoundingBox(points, count);
         const PointF topLeft = DrawingToScreen(box.x - margin, box.y - margin);
         const PointF bottomRight = DrawingToScreen(box.x + box.width + margin, box.y + box.height + margin);

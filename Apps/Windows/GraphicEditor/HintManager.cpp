@@ -77,6 +77,8 @@ private:
     RectF BoxRect(const Hint& hint, float canvasHeight) const;
     RectF CloseBoxRect(const Hint& hint, float canvasHeight) const;
     void DrawHint(IRenderer& renderer, const Hint& hint, float canvasHeight) const;
+    // Repaints the column the boxes take wherever they slide between their start and their target.
+    void InvalidateHints(IRenderer& renderer) const;
 
     HintList _hintsToShow;
     uint64_t _animationEnd = 0;
@@ -130,7 +132,7 @@ void HintManager::ShowHint(IRenderer& renderer, uint32_t id, const StringBuffer&
     }
     _hintsToShow.push_front(std::move(hint));
     Layout();
-    renderer.InvalidateRect(nullptr);
+    InvalidateHints(renderer);
 }
 
 void HintManager::HideHint(IRenderer& renderer, uint32_t id)
@@ -138,11 +140,11 @@ void HintManager::HideHint(IRenderer& renderer, uint32_t id)
     const auto shown = Find(id);
     if (shown == _hintsToShow.end())
         return;
-    renderer.InvalidateRect(nullptr);
+    InvalidateHints(renderer);
     _hintsToShow.erase(shown);
     if (!_hintsToShow.empty()) {
         Layout();
-        renderer.InvalidateRect(nullptr);
+        InvalidateHints(renderer);
     }
 }
 
@@ -182,7 +184,23 @@ void HintManager::ContinueAnimation(IRenderer& renderer)
         return std::fabs(hint->_currentY - hint->_targetY) > 0.01f;
     });
     if (sliding)
-        renderer.InvalidateRect(nullptr);
+        InvalidateHints(renderer);
+}
+
+void HintManager::InvalidateHints(IRenderer& renderer) const
+{
+    if (_hintsToShow.empty())
+        return;
+    float top = 0, bottom = 0;
+    for (const auto& hint : _hintsToShow) {
+        const auto [low, high] = std::minmax({hint->_startY, hint->_targetY, hint->_currentY});
+        top = std::min(top, low);
+        bottom = std::max(bottom, high + hint->BoxHeight());
+    }
+    // A DIP more all round for the smoothed outline.
+    const float canvasHeight = GetCanvasSize(renderer).height;
+    const RectF column{_left - 1, canvasHeight + top - 1, _left + BoxWidth + 1, canvasHeight + bottom + 1};
+    renderer.InvalidateRect(&column);
 }
 
 RectF HintManager::BoxRect(const Hint& hint, float canvasHeight) const
@@ -215,13 +233,13 @@ bool HintManager::OnMouseUp(IRenderer& renderer, uint32_t, float x, float y)
     for (size_t i = 0; i < ShownCount(); ++i, ++it) {
         if (!CloseBoxRect(**it, canvasHeight).Contains(x, y))
             continue;
-        renderer.InvalidateRect(nullptr);
+        InvalidateHints(renderer);
         const uint32_t id = (*it)->_id;
         const std::unique_ptr<Hint> closed = std::move(*it);
         _hintsToShow.erase(it);
         if (!_hintsToShow.empty()) {
             Layout();
-            renderer.InvalidateRect(nullptr);
+            InvalidateHints(renderer);
         }
         std::vector<uint32_t> hidden;
         ReadHiddenHints(hidden);

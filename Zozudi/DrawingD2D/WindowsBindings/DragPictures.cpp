@@ -61,6 +61,7 @@ bool DragPictures::IsSetAside(const Element* child)
 void DragPictures::Drop()
 {
     DropSprite();
+    _pictureStale.clear();
     _picture = QImage();
     _pictureChildren.clear();
     _state = State::None;
@@ -87,18 +88,126 @@ void DragPictures::OnChildRepainted(Element* child)
 {
     if (_state == State::None)
         return;
-    if (child == nullptr || !IsSetAside(child))
+    if (child == nullptr)
         Drop();
-    else if (!_moving && (_state == State::Sprite || _state == State::SpriteRefused))
+    else if (!IsSetAside(child)) {
+        // A child that only looks otherwise (a flash tick) is painted again into the picture where it lies.
+        if (!RootElement::IsRepaintingAppearance() || !MarkPictureStale(child))
+            Drop();
+    } else if (!_moving && (_state == State::Sprite || _state == State::SpriteRefused))
         DropSprite();
+}
+
+bool DragPictures::MarkPictureStale(Element* child)
+{
+    const ElementAreaIndex& areas = _window._areaIndex;
+    const int32_t position = areas.FindPosition(child);
+    if (position >= 0 && std::find(_pictureStale.begin(), _pictureStale.end(), uint32_t(position)) != _pictureStale.end())
+        return true;
+    // Its area unknown or about to be measured again, where it lies does not tell.
+    if (position < 0 || size_t(position) >= _window._staleFlags.size() || _window._staleFlags[size_t(position)] ||
+        size_t(position) >= _pictureChildren.size() || _pictureChildren[size_t(position)] != child)
+        return false;
+    constexpr size_t mostStale = 64;
+    if (_pictureStale.size() >= mostStale)
+        return false;
+    _pictureStale.push_back(uint32_t(position));
+    return true;
+}
+
+void DragPictures::RepaintStalePicture()
+{
+    if (_pictureStale.empty())
+        return;
+    const std::vector<uint32_t> stale = std::exchange(_pictureStale, {});
+    if (_state == State::None)
+        return;
+    RootElement* root = _window._project->GetRootElement();
+    const Matrix3x2 drawing = _window.GetDrawingTransform();
+    Matrix3x2 toDrawing = drawing;
+    ElementAreaIndex& areas = _window._areaIndex;
+    IContainer* container = root != nullptr ? root->AsContainer() : nullptr;
+    // What the picture does not show as it was painted is dropped by the paint (ServesFromPicture).
+    if (container == nullptr || root != _pictureRoot || !(drawing == _pictureTransform) || !toDrawing.Invert() ||
+        container->GetChildCount() != _pictureChildren.size() || areas.GetCount() != _pictureChildren.size())
+        return;
+    const PlayArea::PaintReach reach = _window.GetPaintReach();
+    const float grow = reach.units + reach.dips * std::sqrt(std::fabs(toDrawing.Determinant()));
+    QRegion part;
+    std::vector<RectF> boxes;
+    for (const uint32_t position : stale) {
+        const RectF a = areas.GetArea(position);
+        if (!(a.left <= a.right && a.top <= a.bottom))
+            continue;
+        const PixelBox pixels = PixelsAround({a.left - grow, a.top - grow, a.right + grow, a.bottom + grow}, drawing);
+        const double left = std::max(pixels.left, -1.0), top = std::max(pixels.top, -1.0);
+        const double right = std::min(pixels.right, double(_window.width()) + 1);
+        const double bottom = std::min(pixels.bottom, double(_window.height()) + 1);
+        if (!(left < right && top < bottom))
+            continue;
+        const QRect r(int(left), int(top), int(right - left), int(bottom - top));
+        part += r;
+        boxes.push_back(PlayArea::DrawingBoxOf(r, toDrawing, grow));
+    }
+    if (part.isEmpty())
+        return;
+    // The children that reach the part, in their order, as the picture painted them.
+    std::vector<uint32_t> found;
+    areas.Find(boxes, found);
+    for (const uint32_t position : found)
+        if (container->GetChild(position) != _pictureChildren[position]) {
+            Drop();
+            return;
+        }
+    _picturePart = &found;
+    PaintPicture(_picture, root, part, _pictureBackground);
+    _picturePart = nullptr;
+}
+
+void DragPictures::PaintPicture(QImage& picture, RootElement* root, const QRegion& part, uint32_t background)
+{
+    const RefCountedPtr<Element> keep(root, addRef);
+    QPainter painter(&picture);
+    // A part is clipped to; the whole window as a paint of the whole window paints, unclipped.
+    if (part != QRegion(0, 0, _window.width(), _window.height()))
+        painter.setClipRegion(part);
+    _window.BeginDraw(painter, part);
+    _window.BeginElementPass();
+    const Matrix3x2 identity = Matrix3x2::Identity();
+    _window.SetTransform(&identity);
+    const SizeF client = _window.PixelSizeToDips(_window.width(), _window.height());
+    const Rect all{0, 0, client.width, client.height};
+    _window.FillRectangle(background, LightingStyle::None, 0, FillPattern::Solid, 0, &all, 0);
+    const Matrix3x2 drawing = _window.GetDrawingTransform();
+    _window.SetTransform(&drawing);
+    _window.RenderElement(root, PlayArea::RootPass::Picture);
+    _window.EndElementPass();
+    _window.EndDrawPart();
 }
 
 void DragPictures::OnBeforePaint()
 {
+    RepaintStalePicture();
     // Found out of date during the paint, the sprite would leave the dragged children in the drawing's order,
     // under the others, until the next step.
-    if (_state == State::Sprite && !(CurrentPhases() == _spritePhases))
+    if (_state == State::Sprite && SpriteShowsOtherPhase())
         DropSprite();
+}
+
+bool DragPictures::SpriteShowsOtherPhase()
+{
+    if (CurrentPhases() == _spritePhases)
+        return false;
+    // Only what flashes shows a phase: the children set aside look the same in every other.
+    RootElement* root = _window._project->GetRootElement();
+    if (root == nullptr || root != _pictureRoot)
+        return true;
+    IContainer* container = root->AsContainer();
+    for (const uint32_t position : _setAsidePositions)
+        if (position >= container->GetChildCount() || container->GetChild(position)->GetFlashingCount() != 0)
+            return true;
+    _spritePhases = CurrentPhases();
+    return false;
 }
 
 DragPictures::FlashPhases DragPictures::CurrentPhases() const
@@ -151,23 +260,7 @@ void DragPictures::Paint()
     _setAsideOnTop = highestOther < int64_t(_setAsidePositions.front());
     QImage picture(buffer.size(), QImage::Format_ARGB32_Premultiplied);
     picture.setDevicePixelRatio(buffer.devicePixelRatio());
-    {
-        const RefCountedPtr<Element> keep(root, addRef);
-        QPainter painter(&picture);
-        // As a paint of the whole window paints, unclipped.
-        _window.BeginDraw(painter, QRegion(0, 0, _window.width(), _window.height()));
-        _window.BeginElementPass();
-        const Matrix3x2 identity = Matrix3x2::Identity();
-        _window.SetTransform(&identity);
-        const SizeF client = _window.PixelSizeToDips(_window.width(), _window.height());
-        const Rect all{0, 0, client.width, client.height};
-        _window.FillRectangle(background, LightingStyle::None, 0, FillPattern::Solid, 0, &all, 0);
-        const Matrix3x2 drawing = _window.GetDrawingTransform();
-        _window.SetTransform(&drawing);
-        _window.RenderElement(root, PlayArea::RootPass::Picture);
-        _window.EndElementPass();
-        _window.EndDrawPart();
-    }
+    PaintPicture(picture, root, QRegion(0, 0, _window.width(), _window.height()), background);
     _picture = std::move(picture);
     _state = State::Picture;
     ++_picturesPainted;
@@ -258,6 +351,7 @@ void DragPictures::PaintSprite(RootElement* root)
     _spritePhases = CurrentPhases();
     _sprite = std::move(sprite);
     _state = State::Sprite;
+    ++_spritesPainted;
 }
 
 bool DragPictures::ShowsSprite(IContainer* container, const Matrix3x2& drawing)
@@ -265,7 +359,7 @@ bool DragPictures::ShowsSprite(IContainer* container, const Matrix3x2& drawing)
     if (_state != State::Sprite || _spriteLocations.size() != _setAsidePositions.size())
         return false;
     // Blinking children show another phase now: painted again for the next paint.
-    if (!(CurrentPhases() == _spritePhases)) {
+    if (SpriteShowsOtherPhase()) {
         DropSprite();
         return false;
     }
@@ -447,6 +541,12 @@ void DragPictures::PaintRootChildren(IContainer* container, bool overPicture)
         for (const uint32_t i : _paintedOverPicture)
             if (i < container->GetChildCount())
                 _window.RenderElement(container->GetChild(i));
+        return;
+    }
+    if (_picturePart != nullptr) {
+        for (const uint32_t i : *_picturePart)
+            if (Element* child = container->GetChild(i); _setAside.count(child) == 0)
+                _window.RenderElement(child);
         return;
     }
     for (uint32_t i = 0; i < container->GetChildCount(); ++i)

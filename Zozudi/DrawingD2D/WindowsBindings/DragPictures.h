@@ -63,7 +63,8 @@ public:
     // with; the pictures stay.
     void SetSuspended(bool suspended) { _suspended = suspended; }
 
-    // Before the paint: a sprite painted in other flash phases is dropped, to be painted again before it.
+    // Before the paint: a sprite painted in other flash phases is dropped, to be painted again before it, where a
+    // child set aside flashes.
     void OnBeforePaint();
     // Whether a picture is to be painted before this paint, and painting it.
     bool IsDue() const;
@@ -84,12 +85,13 @@ public:
     QRegion TakeMisses() { return std::exchange(_misses, QRegion()); }
 
     // For tests: whether a picture of the children not set aside is kept, how many paints copied one, and how
-    // many were painted; whether a sprite is kept, and how many paints showed it.
+    // many were painted; whether a sprite is kept, how many paints showed it and how many were painted.
     bool HasPicture() const { return _state != State::None; }
     uint32_t GetPaintsOverPicture() const { return _paintsOverPicture; }
     uint32_t GetPicturesPainted() const { return _picturesPainted; }
     bool HasSprite() const { return _state == State::Sprite; }
     uint32_t GetPaintsFromSprite() const { return _paintsFromSprite; }
+    uint32_t GetSpritesPainted() const { return _spritesPainted; }
 
 private:
     // What is kept, from the drag's first paint on.
@@ -115,6 +117,12 @@ private:
     };
 
     bool IsSetAside(const Element* child);
+    // A child not set aside repainted only how it looks: where it lies is painted into the picture again before
+    // the next paint. False where its area does not tell.
+    bool MarkPictureStale(Element* child);
+    void RepaintStalePicture();
+    // Paints the background and the root without the children set aside into the picture, within the part.
+    void PaintPicture(QImage& picture, RootElement* root, const QRegion& part, uint32_t background);
     // Whether this Render paints over the picture; finds the parts it could not serve.
     bool ServesFromPicture(RootElement* root);
     void PaintSprite(RootElement* root);
@@ -122,6 +130,9 @@ private:
     // Whether this Render shows the children set aside from the sprite; which of them it paints over it.
     bool ShowsSprite(IContainer* container, const Matrix3x2& drawing);
     FlashPhases CurrentPhases() const;
+    // Whether the phases turned since the sprite was painted and a child set aside shows them; otherwise the
+    // sprite takes the phases of now.
+    bool SpriteShowsOtherPhase();
 
     PlayArea& _window;
     State _state = State::None;
@@ -131,6 +142,7 @@ private:
     uint32_t _paintsOverPicture = 0;
     uint32_t _picturesPainted = 0;
     uint32_t _paintsFromSprite = 0;
+    uint32_t _spritesPainted = 0;
 
     std::unordered_set<const Element*> _setAside;
     // The same in the order given, and where the last one repainted lies in it: a drag step repaints the children
@@ -144,6 +156,9 @@ private:
     Matrix3x2 _pictureTransform;
     RootElement* _pictureRoot = nullptr;
     std::vector<Element*> _pictureChildren;
+    // The positions of the children to paint into it again, and while that is done, those that reach there.
+    std::vector<uint32_t> _pictureStale;
+    const std::vector<uint32_t>* _picturePart = nullptr;
     uint32_t _pictureBackground = 0;
     // The positions of the children set aside, ascending, and whether they all lie above every other child.
     std::vector<uint32_t> _setAsidePositions;

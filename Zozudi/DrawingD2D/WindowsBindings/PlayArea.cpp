@@ -536,8 +536,10 @@ void PlayArea::RenderElement(Element* element, RootPass pass)
     const bool overPicture = pass == RootPass::OverPicture;
     BeforeDrawElement(element);
     const DrawContext context = GetDrawContext(element);
-    if (!overPicture)
+    if (!overPicture) {
         element->Draw(this, context);
+        ++_elementsDrawn;
+    }
     if (IContainer* container = element->AsContainer()) {
         const bool clip = container->GetClipToBounds() && ClipsContainerChildren();
         bool axisAligned = false;

@@ -95,6 +95,8 @@ public:
     // visited.
     bool LastPaintUsedAreaIndex() const { return _paintedByIndex; }
     const std::vector<uint32_t>& GetLastPaintedChildren() const { return _paintedChildren; }
+    // For tests: how many elements drew themselves since the window was made, in its paints and its pictures'.
+    uint64_t GetElementsDrawn() const { return _elementsDrawn; }
     // The pictures a drag of some of the root's children paints over.
     DragPictures& GetDragPictures() noexcept { return _dragPictures; }
     // The snapshot's path: folder (trailing separators dropped), the mimic file's stem, the UTC time.
@@ -205,6 +207,7 @@ private:
     RectF _measured{};
     std::vector<uint32_t> _paintedChildren;
     bool _paintedByIndex = false;
+    uint64_t _elementsDrawn = 0;
 
     DragPictures _dragPictures{*this};
 };

@@ -6,6 +6,7 @@
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Colors/Themes.h"
 #include "DrawingLib/DrawContext.h"
+#include "DrawingLib/Elements/RootElement.h"
 #include "DrawingLib/Elements/ShapeHelpers.h"
 #include "DrawingLib/Font.h"
 #include "DrawingLib/IDrawingApplication.h"
@@ -256,6 +257,7 @@ void Image::OnAnimationTick(void* context, void*, const NoEventArgument&)
     if (frame == self->_frameIndex)
         return;
     self->_frameIndex = frame;
+    const RootElement::AppearanceRepaint nextFrame;
     self->Invalidate();
 }
 

@@ -125,8 +125,10 @@ void RootElement::OnFlashEvent(void* context, void*, const uint32_t& counter)
 {
     auto* root = static_cast<RootElement*>(context);
     // Nothing flashes: the tick's phase still goes on, so nothing is to be repainted or visited.
-    if (root->GetFlashingCount() != 0)
+    if (root->GetFlashingCount() != 0) {
+        const AppearanceRepaint tick;
         root->OnFlash(counter);
+    }
 }
 
 void RootElement::AttachToProjectOrFrame(IProjectOrFrame* projectOrFrame)

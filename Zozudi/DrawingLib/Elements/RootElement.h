@@ -62,6 +62,17 @@ public:
         RootElement& _root;
     };
     bool IsProbingAreas() const noexcept { return _areaProbes > 0; }
+    // While one lives, the areas elements invalidate change only how they look, not where they lie or what
+    // they hold (a flash tick, the next frame of an image): a window need not redraw what it marks around
+    // elements. Counted for the GUI thread, not per root: a frame's drawing repaints through its frame.
+    class AppearanceRepaint {
+    public:
+        AppearanceRepaint() noexcept { ++_appearanceRepaints; }
+        ~AppearanceRepaint() { --_appearanceRepaints; }
+        AppearanceRepaint(const AppearanceRepaint&) = delete;
+        AppearanceRepaint& operator=(const AppearanceRepaint&) = delete;
+    };
+    static bool IsRepaintingAppearance() noexcept { return _appearanceRepaints > 0; }
 
     RootElement();
     ~RootElement() override;
@@ -112,6 +123,7 @@ private:
 
     IProjectOrFrame* _projectOrFrame = nullptr;
     uint32_t _areaProbes = 0;
+    static inline uint32_t _appearanceRepaints = 0;
     std::vector<IAreaListener*> _areaListeners;
     ContainerElement _containerElement;
     StringBuffer _translationTableFile;
