@@ -4,11 +4,14 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "DrawingD2D/VectorState.h"
 #include "DrawingD2D/WindowsElements/ChartCurves.h"
 #include "DrawingD2D/WindowsElements/ChartTimeWindow.h"
 #include "DrawingD2D/WindowsElements/NiceScale.h"
+#include "DrawingLib/PropertyDescriptors/FloatPDTraits.h"
+#include "DrawingLib/Xml/AttributeReadingOrder.h"
 
 namespace Drawing {
 class IDataProvider;
@@ -241,6 +244,14 @@ inline bool AcceptBottomValue(float& value, float defaultValue, float current, f
     if (std::isnan(value))
         value = defaultValue;
     return !(value == current || value > top);
+}
+
+// A file's range is read whole, whatever order its two ends come in and wherever it lies against the run's present
+// range: the rule above holds for each end only against the other end of the file.
+inline void OrderRangeForReading(std::vector<XmlAttribute>& attributes, float currentTop)
+{
+    OrderBoundsForReading<FloatPDTraits>(attributes, u"BottomValue", u"TopValue", currentTop,
+                                         [](float bottom, float top) { return !(bottom > top); });
 }
 
 // A change of what a run's history is of: a playing run lets go of its history before and takes the new one

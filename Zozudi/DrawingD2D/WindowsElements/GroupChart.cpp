@@ -5,6 +5,7 @@
 
 #include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/UInt32PDTraits.h"
+#include "DrawingLib/Xml/AttributeReadingOrder.h"
 
 namespace Drawing::Windows {
 
@@ -28,6 +29,12 @@ constexpr int64_t AskAgainTicks = 10000000; // a second
 const Type GroupChart::StaticType(TypeName, nullptr, &TrendChart::StaticType,
                                   [] { return static_cast<Object*>(new GroupChart()); }, D::table,
                                   std::size(D::table));
+
+void GroupChart::PrepareAttributesForReading(std::vector<XmlAttribute>& attributes)
+{
+    TrendChart::PrepareAttributesForReading(attributes);
+    MoveAttributesToFront(attributes, {u"UseStartEnd", u"ShowMemoryTrending"});
+}
 
 void GroupChart::SetGroupNumber(uint32_t value)
 {

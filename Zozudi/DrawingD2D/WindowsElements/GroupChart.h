@@ -18,6 +18,8 @@ public:
 
     // File trending only with UseStartEnd set and ShowMemoryTrending clear.
     bool IsFileTrending() const override { return GetUseStartEnd() && !GetShowMemoryTrending(); }
+    // The dates are taken only in file trending: the two properties that make it are read before them.
+    void PrepareAttributesForReading(std::vector<XmlAttribute>& attributes) override;
 
     uint32_t GetGroupNumber() const noexcept { return _groupNumber; }
     // While playing, the runs of the new group replace those of the old.

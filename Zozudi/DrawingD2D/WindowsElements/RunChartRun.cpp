@@ -143,6 +143,12 @@ void RunChartRun::GetDisplayName(StringBuffer& out) const
     out = _title;
 }
 
+void RunChartRun::PrepareAttributesForReading(std::vector<XmlAttribute>& attributes)
+{
+    BindableObject::PrepareAttributesForReading(attributes);
+    ChartPainting::OrderRangeForReading(attributes, _topValue);
+}
+
 void RunChartRun::OnInsertingBinding(uint32_t index, Binding* binding, bool& cancel)
 {
     BindableObject::OnInsertingBinding(index, binding, cancel);

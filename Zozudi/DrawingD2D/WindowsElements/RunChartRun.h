@@ -50,6 +50,7 @@ public:
     void GetDisplayName(StringBuffer& out) const override;
     // A channel-value binding of Value gives the run its channel and is not kept.
     void OnInsertingBinding(uint32_t index, Binding* binding, bool& cancel) override;
+    void PrepareAttributesForReading(std::vector<XmlAttribute>& attributes) override;
 
     class TimestampedChannelValueBinding;
 

@@ -134,6 +134,12 @@ void TrendChartRunBase::GetDisplayName(StringBuffer& out) const
     out = _title;
 }
 
+void TrendChartRunBase::PrepareAttributesForReading(std::vector<XmlAttribute>& attributes)
+{
+    BindableObject::PrepareAttributesForReading(attributes);
+    ChartPainting::OrderRangeForReading(attributes, _topValue);
+}
+
 void TrendChartRunBase::InvalidateParent() const
 {
     if (_parent != nullptr)

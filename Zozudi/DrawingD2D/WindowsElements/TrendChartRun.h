@@ -29,6 +29,7 @@ public:
     ~TrendChartRunBase() override;
 
     void GetDisplayName(StringBuffer& out) const override;
+    void PrepareAttributesForReading(std::vector<XmlAttribute>& attributes) override;
 
     virtual void AcquireHistory() {}
     virtual void ReleaseHistory() { _history = nullptr; }

@@ -20,7 +20,7 @@
 #include "DrawingLib/PropertyDescriptors/ObjectCollectionPropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
 #include "DrawingLib/UserActions/ISliderUserAction.h"
-#include "DrawingLib/Xml/XmlAttribute.h"
+#include "DrawingLib/Xml/AttributeReadingOrder.h"
 
 namespace Drawing {
 
@@ -203,28 +203,9 @@ Slider::~Slider()
 
 void Slider::PrepareAttributesForReading(std::vector<XmlAttribute>& attributes)
 {
-    // Each end is checked against the other as it is set, so a file's range is applied in the order that
-    // lets both ends through, and before the value and the step that depend on it.
-    auto find = [&](std::u16string_view name) {
-        return std::find_if(attributes.begin(), attributes.end(),
-                            [&](const XmlAttribute& a) { return a.name.View() == name; });
-    };
-    std::vector<XmlAttribute> range;
-    float newMin = 0;
-    auto min = find(u"MinValue");
-    const bool minFirst = min == attributes.end() || !CoordPDTraits::FromString(min->value.View(), newMin) ||
-                          newMin < _maxValue;
-    for (const char16_t* name : {u"MinValue", u"MaxValue"}) {
-        auto it = find(name);
-        if (it != attributes.end()) {
-            range.push_back(std::move(*it));
-            attributes.erase(it);
-        }
-    }
-    if (!minFirst)
-        std::reverse(range.begin(), range.end());
-    attributes.insert(attributes.begin(), std::make_move_iterator(range.begin()),
-                      std::make_move_iterator(range.end()));
+    // The range first, before the value and the step that it bounds.
+    OrderBoundsForReading<CoordPDTraits>(attributes, u"MinValue", u"MaxValue", _maxValue,
+                                         [](float min, float max) { return min < max; });
 }
 
 // ---- Setters ----
