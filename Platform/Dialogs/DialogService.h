@@ -44,6 +44,8 @@ struct TaskDialogConfig {
     TaskDialogIcon mainIcon = TaskDialogIcon::None;
     std::u16string mainInstruction;
     std::u16string content;
+    // Shown under the content on asking ("Show details"), in a scrolling box: any number of lines. Empty: none.
+    std::u16string expandedInformation;
     std::vector<TaskDialogButton> buttons;
     int32_t defaultButton = 0;
     bool useCommandLinks = false;

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QThread>
@@ -114,6 +115,24 @@ bool QtDialogService::ShowTaskDialogWithVerification(const TaskDialogConfig& con
     content->setTextFormat(Qt::PlainText);
     content->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(content);
+
+    if (!config.expandedInformation.empty()) {
+        auto* toggle = new QPushButton(QStringLiteral("Show details"), &dialog);
+        toggle->setCheckable(true);
+        toggle->setFlat(true);
+        toggle->setAutoDefault(false);
+        auto* details = new QPlainTextEdit(QString::fromStdU16String(config.expandedInformation), &dialog);
+        details->setReadOnly(true);
+        details->setLineWrapMode(QPlainTextEdit::NoWrap);
+        details->setMinimumSize(560, 200);
+        details->setVisible(false);
+        QObject::connect(toggle, &QPushButton::toggled, details, [toggle, details](bool shown) {
+            details->setVisible(shown);
+            toggle->setText(shown ? QStringLiteral("Hide details") : QStringLiteral("Show details"));
+        });
+        layout->addWidget(toggle, 0, Qt::AlignLeft);
+        layout->addWidget(details);
+    }
 
     auto* plainButtons = new QHBoxLayout();
     plainButtons->addStretch(1);

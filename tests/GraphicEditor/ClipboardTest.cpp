@@ -215,6 +215,27 @@ const std::string kPlainDrawing =
     "<FrameBinding TargetPropertyName=\"CornerRoundRadius\" ExportedPropertyName=\"Radius\"/>\r\n"
     "</Bindings>\r\n</Rectangle>\r\n</Children>\r\n</RootElement>\r\n";
 
+TEST_F(ClipboardTest, PasteGivesTheRefusedValuesOfTheElementsAndOfThePastedFramesDrawings)
+{
+    application.files[u"C:\\Mimics\\Refusing.dorv"] =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<RootElement>\r\n<Children>\r\n<Rectangle Width=\"wide\"/>\r\n"
+        "</Children>\r\n</RootElement>\r\n";
+    WriteClipboardData("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ClipboardElements Count=\"2\"/>\r\n"
+                       "<Rectangle X=\"ten\"/>\r\n<Frame Path=\"C:\\Mimics\\Refusing.dorv\" Width=\"100\" Height=\"50\"/>\r\n" +
+                       std::string(1, '\0'));
+    auto targetTable = MakeRefCounted<ColorTable>(kWritable);
+    std::vector<LoadMessage> messages;
+    ASSERT_TRUE(PasteElementsFromClipboard(nullptr, *targetTable, pasted, added, &messages));
+    EXPECT_EQ(pasted.size(), 2u);
+    std::vector<std::string> lines;
+    for (const LoadMessage& message : messages)
+        lines.push_back(message.source.ToUtf8() + ":" + std::to_string(message.line) + " " + message.text.ToUtf8());
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         ":3 Can't set value 'ten' to property 'X' of type 'Coord' on object 'Rectangle'",
+                         "C:\\Mimics\\Refusing.dorv:4 Can't set value 'wide' to property 'Width' of type 'Coord' on "
+                         "object 'Rectangle'"}));
+}
+
 TEST_F(ClipboardTest, TheRebaseIsOfferedOnlyForASingleFrameThatFeedsChannels)
 {
     application.files[u"C:\\Mimics\\Channel.dorv"] = kChannelDrawing;

@@ -107,4 +107,27 @@ TEST_F(EditorAppCollectionsTest, TheManagersReadTheMimicsFolderAndReloadWhatChan
     EXPECT_EQ(speed->GetName(), u"Speed.Value[2]");
 }
 
+// Read at start-up and again from the watch, with no window to ask over: what a collection file refused goes to
+// the error log, naming the file, the line and the value.
+TEST_F(EditorAppCollectionsTest, RefusedValuesOfTheCollectionFilesGoToTheErrorLog)
+{
+    Write(folders.variableCollection, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<VariableCollection>\r\n"
+                                      "\t<Variables>\r\n\t\t<FloatVariable Name=\"Speed\" DefaultValue=\"fast\"/>\r\n"
+                                      "\t</Variables>\r\n</VariableCollection>\r\n");
+    EditorApp& application = Start();
+    auto* variables = dynamic_cast<Drawing::Windows::EditorVariableManager*>(application.GetVariableManager());
+    ASSERT_NE(variables, nullptr);
+    EXPECT_NE(variables->FindVariable(u"Speed"), nullptr) << "the rest of the file is read";
+    const QString file = QString::fromStdU16String(std::u16string(folders.variableCollection.View()));
+    EXPECT_TRUE(ErrorLog().contains(QStringLiteral("Load errors in ") + file + QStringLiteral(":\r\nLine 4: Can't set value 'fast' to property "
+                                                                "'DefaultValue'")))
+        << ErrorLog().toStdString();
+
+    Write(folders.variableCollection, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<VariableCollection>\r\n"
+                                      "\t<Variables>\r\n\t\t<BoolVariable Name=\"Door\" DefaultValue=\"ajar\"/>\r\n"
+                                      "\t</Variables>\r\n</VariableCollection>\r\n");
+    EXPECT_TRUE(RunUntil([&] { return variables->FindVariable(u"Door") != nullptr; }, 10000));
+    EXPECT_TRUE(ErrorLog().contains(QStringLiteral("Can't set value 'ajar' to property 'DefaultValue'"))) << ErrorLog().toStdString();
+}
+
 } // namespace

@@ -259,6 +259,32 @@ TEST_F(EditorProjectTest, LoadReportsAnUnreadableFileAndValuesItRefused)
     Drawing::UnsubscribeEvent<ProjectLoadedEvent>(project->GetEventSource(), &Count, &loaded);
 }
 
+TEST_F(EditorProjectTest, LoadNamesEveryRefusedValueInTheBoxsDetailsAndTheErrorLog)
+{
+    // One refusal in the drawing, one in the drawing of a frame read with it, each on a line of its own file.
+    host.library.files[u"C:\\Mimics\\Inner.dorv"] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+                                                   "<RootElement Width=\"50\" Height=\"50\">\r\n<Children>\r\n"
+                                                   "<Rectangle X=\"ten\"/>\r\n</Children>\r\n</RootElement>\r\n";
+    const StringBuffer path = PutFile(
+        "camera.dorv",
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<RootElement Width=\"300\" Height=\"200\">\r\n<Children>\r\n"
+        "<Button X=\"10\" Y=\"10\" Width=\"80\" Height=\"30\" Text=\"Pan\">\r\n<ClickActions>\r\n"
+        "<CamContPTZClickAction PTZActions=\"PanRight\"/>\r\n</ClickActions>\r\n</Button>\r\n"
+        "<Frame Path=\"C:\\Mimics\\Inner.dorv\" Width=\"50\" Height=\"50\"/>\r\n</Children>\r\n</RootElement>\r\n");
+    ASSERT_TRUE(project->Load(path, nullptr, 0));
+
+    ASSERT_EQ(Instructions(), std::vector<std::u16string>{u"Load Errors"});
+    const Platform::TaskDialogConfig& box = dialogs.TaskDialogs()[0];
+    EXPECT_EQ(box.content.find(u"not yet implemented"), std::u16string::npos) << "the details show them now";
+    const std::u16string details =
+        std::u16string(u"Line 6: Can't set value 'PanRight' to property 'PTZActions' of type 'PTZActionType' on "
+                       u"object 'Camera Continuous Move'\r\n") +
+        u"C:\\Mimics\\Inner.dorv, line 4: Can't set value 'ten' to property 'X' of type 'Coord' on object 'Rectangle'";
+    EXPECT_EQ(box.expandedInformation, details);
+    ASSERT_EQ(host.loggedErrors.size(), 1u);
+    EXPECT_EQ(host.loggedErrors[0], u"Load errors in " + std::u16string(path.View()) + u":\r\n" + details);
+}
+
 // Folders given in the stored form with other letter case and separators than the file's path.
 class OfferSaveElsewhereTest : public EditorProjectTest {
 protected:

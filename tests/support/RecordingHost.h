@@ -496,8 +496,11 @@ public:
         hideableMessages.push_back(std::u16string(valueName) + u": " + std::u16string(mainInstruction.View()) + u"|" +
                                    std::u16string(content.View()));
     }
+    void LogError(const Drawing::StringBuffer& text) const override { loggedErrors.push_back(std::u16string(text.View())); }
 
     std::vector<IEditorProjectWindow*> projectWindows;
+    // The error log's entries, in order.
+    mutable std::vector<std::u16string> loggedErrors;
     struct OpenRequest {
         Drawing::StringBuffer commandLine;
         IEditorProjectWindow* requester;

@@ -70,10 +70,13 @@ bool ClipboardElementReader::SetPropertyValue(Drawing::Object* object, Drawing::
 }
 
 bool ReadClipboardElements(std::string_view bytes, Drawing::ColorTable& colorTable,
-                           std::vector<RefCountedPtr<Element>>& elements, std::vector<Drawing::ColorId>& addedColors)
+                           std::vector<RefCountedPtr<Element>>& elements, std::vector<Drawing::ColorId>& addedColors,
+                           std::vector<Drawing::LoadMessage>* messages)
 {
     elements.clear();
     addedColors.clear();
+    if (messages != nullptr)
+        messages->clear();
     const void* zero = std::memchr(bytes.data(), 0, bytes.size());
     if (zero == nullptr)
         return false;
@@ -81,6 +84,8 @@ bool ReadClipboardElements(std::string_view bytes, Drawing::ColorTable& colorTab
     try {
         ClipboardElementReader reader(bytes, colorTable);
         reader.ReadElements(elements, addedColors);
+        if (messages != nullptr)
+            *messages = reader.GetLoadMessages();
         return true;
     } catch (const Drawing::XmlReadError&) {
     } catch (const Drawing::Exception&) {

@@ -37,10 +37,11 @@ private:
 };
 
 // Reads the clipboard bytes up to the first zero byte. False, with both lists empty, when there is no zero
-// byte or the text is not a well-formed element list; the reader's warnings are dropped.
+// byte or the text is not a well-formed element list. The values the reader refused go to messages when given.
 bool ReadClipboardElements(std::string_view bytes, Drawing::ColorTable& colorTable,
                            std::vector<Drawing::RefCountedPtr<Drawing::Element>>& elements,
-                           std::vector<Drawing::ColorId>& addedColors);
+                           std::vector<Drawing::ColorId>& addedColors,
+                           std::vector<Drawing::LoadMessage>* messages = nullptr);
 
 // The frame's exported channel-number properties that feed, inside its drawing, a frame binding whose
 // target is a binding on an alarm-system channel: those the rebase dialog offers. Exported properties of

@@ -85,12 +85,15 @@ void CopyElementsToClipboard(const Drawing::ColorTable& colorTable, const std::v
 
 bool PasteElementsFromClipboard(const ShowRebaseDialog& showRebaseDialog, Drawing::ColorTable& colorTable,
                                 std::vector<Drawing::RefCountedPtr<Drawing::Element>>& elements,
-                                std::vector<Drawing::ColorId>& addedColors)
+                                std::vector<Drawing::ColorId>& addedColors,
+                                std::vector<Drawing::LoadMessage>* messages)
 {
     elements.clear();
     addedColors.clear();
+    if (messages != nullptr)
+        messages->clear();
     std::string bytes;
-    if (!ReadClipboardData(bytes) || !ReadClipboardElements(bytes, colorTable, elements, addedColors))
+    if (!ReadClipboardData(bytes) || !ReadClipboardElements(bytes, colorTable, elements, addedColors, messages))
         return false;
     if (elements.size() == 1 && showRebaseDialog) {
         if (auto* frame = dynamic_cast<Drawing::Frame*>(elements.front().Get())) {

@@ -6,6 +6,7 @@
 
 #include "DrawingLib/Colors/ColorTable.h"
 #include "DrawingLib/Elements/Element.h"
+#include "DrawingLib/Xml/LoadMessage.h"
 
 namespace Drawing {
 class Frame;
@@ -30,10 +31,12 @@ void CopyElementsToClipboard(const Drawing::ColorTable& colorTable, const std::v
 // Reads the elements on the clipboard into new elements in no container, merging their colours into the
 // target colour table; both lists are cleared first. False when the clipboard holds no data of the element
 // format, or data that is not a well-formed element list. A single pasted frame whose exported properties
-// feed alarm-system channel numbers is offered to the rebase dialog (when one is given).
+// feed alarm-system channel numbers is offered to the rebase dialog (when one is given). The values the
+// reader refused go to messages when given.
 bool PasteElementsFromClipboard(const ShowRebaseDialog& showRebaseDialog, Drawing::ColorTable& colorTable,
                                 std::vector<Drawing::RefCountedPtr<Drawing::Element>>& elements,
-                                std::vector<Drawing::ColorId>& addedColors);
+                                std::vector<Drawing::ColorId>& addedColors,
+                                std::vector<Drawing::LoadMessage>* messages = nullptr);
 
 // The raw clipboard data of the element format: the bytes with their zero byte.
 void WriteClipboardData(const std::string& bytes);

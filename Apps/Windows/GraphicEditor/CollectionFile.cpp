@@ -7,6 +7,7 @@
 #include "DrawingLib/IDrawingApplication.h"
 #include "DrawingLib/Object.h"
 #include "DrawingLib/Xml/XmlObjectReader.h"
+#include "LoadMessageReport.h"
 
 namespace Drawing::Windows {
 
@@ -20,6 +21,8 @@ bool ReadCollectionFile(IDrawingApplication& application, const StringBuffer& pa
         XmlObjectReader reader(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
         reader.ReadXmlDeclaration(nullptr);
         reader.ReadNextObject(into);
+        // Read at start-up and again from the file watch, with no window to ask over: the log names them.
+        LogLoadMessages(path, reader.GetLoadMessages());
         return true;
     } catch (const XmlReadError&) {
         return false;

@@ -34,6 +34,7 @@
 #include "DrawingLib/Xml/XmlReadError.h"
 #include "IEditorApplication.h"
 #include "IEditorProjectWindow.h"
+#include "LoadMessageReport.h"
 #include "RecentFiles.h"
 
 using Drawing::Binding;
@@ -463,15 +464,13 @@ bool EditorProject::Load(const StringBuffer& path, WindowHandle owner, uint32_t 
     _filePath = path;
     Drawing::RaiseEvent<ProjectLoadedEvent>(GetEventSource(), this, {});
 
-    if (reader && !reader->GetLoadMessages().empty()) {
-        int32_t pressed = 0;
-        ShowTaskDialog(Dialog(owner, TaskDialogIcon::Warning, u"Load Errors",
-                              u"There were some error and warnings while loading the drawing from XML. The user "
-                              u"interface that displays them is not yet implemented.\r\n\r\nYou can continue using "
-                              u"the file.",
-                              {{Platform::IDOK, u"OK"}}),
-                       pressed);
-    }
+    // Each refused value is named, so the user can mend what was replaced; the log keeps the list.
+    if (reader)
+        ReportLoadMessages(owner, path,
+                           u"There were some error and warnings while loading the drawing from XML. The properties "
+                           u"they name keep their default or earlier values; the details list them.\r\n\r\nYou can "
+                           u"continue using the file.",
+                           reader->GetLoadMessages());
 
     // Compared on the stored form with backslashes: the folder settings and the file's path may spell
     // separators differently. An empty template folder contains nothing.

@@ -11,6 +11,8 @@ struct LoadMessage {
     uint32_t line;
     uint32_t column;
     StringBuffer text;
+    // The file of a frame's drawing read inside the document, where the line is; empty for the document itself.
+    StringBuffer source = {};
 };
 
 } // namespace Drawing

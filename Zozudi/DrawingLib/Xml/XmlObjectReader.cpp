@@ -1,6 +1,8 @@
 #include "DrawingLib/Xml/XmlObjectReader.h"
 
 #include <algorithm>
+#include <new>
+#include <utility>
 
 #include "DrawingLib/Object.h"
 #include "DrawingLib/PropertyDescriptors/MissingValuePropertyDescriptor.h"
@@ -46,6 +48,9 @@ private:
     const PropertyDescriptor* _descriptor;
 };
 
+// The reader whose ReadNextObject runs now on this thread; null between reads.
+thread_local XmlObjectReader* readingNow = nullptr;
+
 } // namespace
 
 uint64_t XmlObjectReader::GetObjectsBuiltOnThisThread() noexcept
@@ -69,8 +74,39 @@ void XmlObjectReader::AddLoadMessage(StringBuffer text)
     ++itemsKept;
 }
 
+void XmlObjectReader::AddNestedLoadMessages(const std::vector<LoadMessage>& messages, const StringBuffer& source)
+{
+    for (const LoadMessage& message : messages) {
+        _loadMessages.push_back(message);
+        if (_loadMessages.back().source.IsEmpty())
+            _loadMessages.back().source = source;
+    }
+}
+
 XmlObjectReader::ReadResult XmlObjectReader::ReadNextObject(Object* existing)
 {
+    // A document read inside another (a frame's drawing, read as the frame is) reports the values it refused
+    // with the outer one's, which the user is shown: the messages since its outermost object began go up.
+    struct Reading {
+        XmlObjectReader* self;
+        XmlObjectReader* outer;
+        size_t firstMessage;
+        ~Reading()
+        {
+            readingNow = outer;
+            if (outer == nullptr || outer == self || firstMessage == self->_loadMessages.size())
+                return;
+            try {
+                outer->AddNestedLoadMessages(
+                    std::vector<LoadMessage>(self->_loadMessages.begin() + static_cast<ptrdiff_t>(firstMessage),
+                                             self->_loadMessages.end()),
+                    self->GetSourceName());
+            } catch (const std::bad_alloc&) {
+                // The messages are a report; the read itself is whole.
+            }
+        }
+    } reading{this, std::exchange(readingNow, this), _loadMessages.size()};
+
     const CharRange name = ReadStartElement(nullptr);
     const Type* type = name.IsEmpty() ? nullptr : FindTypeOfElement(name);
     RefCountedPtr<Object> object;

@@ -66,6 +66,9 @@ protected:
     virtual PropertyDescriptor* FindPropertyDescriptor(Object* object, std::u16string_view name);
 
     void AddLoadMessage(StringBuffer text);
+    // The messages of a document read inside this one (a frame's drawing), naming its file where they do not
+    // name one yet.
+    void AddNestedLoadMessages(const std::vector<LoadMessage>& messages, const StringBuffer& source);
     [[noreturn]] void ThrowReadError(const char16_t* reason = nullptr) const;
 
 private:

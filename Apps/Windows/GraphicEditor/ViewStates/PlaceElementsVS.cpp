@@ -14,6 +14,7 @@
 #include "IEditArea.h"
 #include "IEditorProject.h"
 #include "ISelection.h"
+#include "LoadMessageReport.h"
 
 using namespace Drawing;
 using namespace Drawing::Windows;
@@ -187,10 +188,15 @@ bool PasteElementsToPlace(IEditArea& area, const ViewStateContext& context, cons
         return false;
     std::vector<RefCountedPtr<Element>> elements;
     std::vector<ColorId> addedColors;
-    if (!PasteElementsFromClipboard(showRebaseDialog, *colorTable, elements, addedColors))
+    std::vector<Drawing::LoadMessage> messages;
+    if (!PasteElementsFromClipboard(showRebaseDialog, *colorTable, elements, addedColors, &messages))
         return false;
     if (elements.empty())
         return false;
+    ReportLoadMessages(area.GetHWnd(), StringBuffer(u"Clipboard"),
+                       u"There were some error and warnings while reading the elements from the clipboard. The "
+                       u"properties they name keep their default values; the details list them.",
+                       messages);
     if (ISelection* selection = area.GetSelection())
         selection->Clear();
     area.SetViewState(std::make_unique<StatePlacingElements>(context, u"Paste elements", std::move(elements),
