@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <random>
 
+#include "Files/ReplacedFileAttributes.h"
+
 namespace Platform::Files {
 
 namespace {
@@ -200,7 +202,9 @@ void SyncFolderOf(const std::string& path)
 
 namespace {
 
-int Replace(const std::string& nativePath, const QByteArray& content, int mode)
+// Writes through `write` into a temporary beside the target and renames it over the target.
+template <typename Write>
+int Replace(const std::string& nativePath, int mode, Write write)
 {
     struct stat info {};
     const bool exists = ::stat(nativePath.c_str(), &info) == 0;
@@ -210,12 +214,12 @@ int Replace(const std::string& nativePath, const QByteArray& content, int mode)
     const int fd = CreateTemporaryFile(nativePath, temporaryPath, mode >= 0 ? static_cast<unsigned>(mode) : 0666);
     if (fd < 0)
         return errno;
+    if (exists)
+        TakeAttributesOfReplaced(fd, info);
     if (mode >= 0)
         ::fchmod(fd, static_cast<mode_t>(mode));
-    else if (exists)
-        ::fchmod(fd, info.st_mode & 07777);
     int error = 0;
-    if (!WriteAll(fd, content.constData(), static_cast<size_t>(content.size())) || ::fsync(fd) != 0)
+    if (!write(fd) || ::fsync(fd) != 0)
         error = errno;
     // Renamed while still open and locked, so that another save's sweep never takes it for a stale one.
     if (error == 0 && ::rename(temporaryPath.c_str(), nativePath.c_str()) != 0)
@@ -228,6 +232,13 @@ int Replace(const std::string& nativePath, const QByteArray& content, int mode)
     SyncFolderOf(nativePath);
     RemoveStaleTemporaries(nativePath);
     return 0;
+}
+
+int Replace(const std::string& nativePath, const QByteArray& content, int mode)
+{
+    return Replace(nativePath, mode, [&](int fd) {
+        return WriteAll(fd, content.constData(), static_cast<size_t>(content.size()));
+    });
 }
 
 } // namespace
@@ -254,6 +265,36 @@ int ReplaceOwnFile(const std::string& nativePath, const QByteArray& content, int
     if (::lstat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
         return S_ISDIR(info.st_mode) && !S_ISLNK(link.st_mode) ? EISDIR : EACCES;
     return Replace(target, content, mode);
+}
+
+int CopyFileOver(const std::string& sourcePath, const std::string& nativePath)
+{
+    const int source = OpenRegularFile(sourcePath);
+    if (source < 0)
+        return errno;
+    struct stat sourceInfo {};
+    struct stat targetInfo {};
+    // A new copy takes the source's permission bits; one that replaces a file keeps that file's.
+    const int mode = ::fstat(source, &sourceInfo) == 0 &&
+                             !(::stat(nativePath.c_str(), &targetInfo) == 0 && S_ISREG(targetInfo.st_mode))
+                         ? static_cast<int>(sourceInfo.st_mode & 0777)
+                         : -1;
+    const int error = Replace(nativePath, mode, [&](int fd) {
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(source, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return false;
+            if (n == 0)
+                return true;
+            if (!WriteAll(fd, buffer, static_cast<size_t>(n)))
+                return false;
+        }
+    });
+    ::close(source);
+    return error;
 }
 
 int MakePrivateFolders(const std::string& nativePath)

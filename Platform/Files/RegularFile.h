@@ -25,8 +25,13 @@ int ReadRegularFile(const std::string& nativePath, QByteArray& content, int64_t 
 
 // Writes content to a hidden temporary file beside the target, syncs it, renames it over the target and syncs
 // the folder. A write that fails or falls short removes the temporary and keeps the target byte for byte.
-// The target's permission bits are kept. Stale temporaries of earlier killed saves go with a successful one.
+// The target's permission bits are kept, and its group and owner where this user may give them. Stale
+// temporaries of earlier killed saves go with a successful one.
 int ReplaceFile(const std::string& nativePath, const QByteArray& content);
+
+// Replaces the target with a copy of the regular file at sourcePath, as ReplaceFile does; a new target takes the
+// source's permission bits.
+int CopyFileOver(const std::string& sourcePath, const std::string& nativePath);
 
 // Replaces a file that belongs to this user, for files kept in the user's own folders (settings, desktop
 // entries). A symbolic link is followed only to a regular file this user owns; a link to anything else, a

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "Files/ReplacedFileAttributes.h"
+
 namespace Platform {
 
 namespace {
@@ -244,9 +246,13 @@ bool XlsxWorkbook::save(const char16_t* path)
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
         return false;
-    // The new file keeps the modes of the one it replaces; mkstemp would leave it readable by its owner only.
+    // The new file keeps the modes, group and owner of the one it replaces; mkstemp would leave it readable by
+    // its owner only.
     struct stat info {};
-    ::fchmod(fd, ::stat(target.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0644);
+    if (::stat(target.c_str(), &info) == 0)
+        Platform::Files::TakeAttributesOfReplaced(fd, info);
+    else
+        ::fchmod(fd, 0644);
     ::close(fd);
     if (!WriteTo(temporary) || std::rename(temporary.c_str(), target.c_str()) != 0) {
         ::unlink(temporary.c_str());

@@ -16,6 +16,7 @@
 #include "DrawingD2D/Win32Error.h"
 #include "DrawingLib/ZipEntryBounds.h"
 #include "Files/RegularFile.h"
+#include "Files/ReplacedFileAttributes.h"
 
 namespace Drawing::Windows {
 
@@ -147,7 +148,7 @@ bool WriteWholeFile(const char16_t* path, const void* data, size_t byteCount, St
     if (fd < 0)
         return Fail(errorText, errno == ENOENT ? ERROR_PATH_NOT_FOUND : Win32ErrorFromErrno(errno));
     if (exists)
-        ::fchmod(fd, info.st_mode & 07777);
+        Platform::Files::TakeAttributesOfReplaced(fd, info);
 
     bool ok = WriteAll(fd, static_cast<const uint8_t*>(data), byteCount) && ::fsync(fd) == 0;
     int error = ok ? 0 : errno;

@@ -15,8 +15,10 @@
 
 #include "DrawingD2D/FileHelpers.h"
 #include "DrawingD2D/NativePath.h"
+#include "Files/RegularFile.h"
 #include "QtTestApplication.h"
 #include "support/FileSizeLimit.h"
+#include "support/GivableGroup.h"
 
 namespace {
 
@@ -161,6 +163,76 @@ TEST_F(FileHelpersTest, WriteThroughALinkReplacesItsTargetAndKeepsTheLink)
     QFile file(Path("target.dorv"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("new"));
+}
+
+// Every writer that replaces a file by a new one renamed over it: a shared file saved by a member of its group
+// keeps the group and the modes that writing it in place would have kept.
+TEST_F(FileHelpersTest, EveryReplacingWriterKeepsTheReplacedFilesGroupAndModes)
+{
+    const std::optional<gid_t> group = TestSupport::GivableGroup();
+    if (!group)
+        GTEST_SKIP() << "this user belongs to no group but its own";
+    MakeFile("source.png", "picture");
+    const std::string source = ToNativePath(Stored(Path("source.png")));
+    const struct {
+        const char* label;
+        mode_t mode;           // of the file before the save
+        mode_t expectedMode;   // after it
+        bool (*write)(const std::string& path, const std::string& source);
+    } writers[] = {
+        {"drawings, colour tables and trend exports (the host's whole-file write)", 0640, 0640,
+         [](const std::string& path, const std::string&) {
+             const std::u16string stored = QString::fromStdString(path).toStdU16String();
+             return WriteWholeFile(stored.c_str(), "new", 3, nullptr);
+         }},
+        {"settings (the user's own file, always 0600)", 0640, 0600,
+         [](const std::string& path, const std::string&) {
+             return Platform::Files::ReplaceOwnFile(path, QByteArray("new"), 0600) == 0;
+         }},
+        {"desktop entries (the user's own file, modes kept)", 0640, 0640,
+         [](const std::string& path, const std::string&) {
+             return Platform::Files::ReplaceOwnFile(path, QByteArray("new")) == 0;
+         }},
+        {"files copied by a drawing's export", 0664, 0664,
+         [](const std::string& path, const std::string& from) { return Platform::Files::CopyFileOver(from, path) == 0; }},
+    };
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.label);
+        MakeFile("shared/file", "old");
+        const std::string path = ToNativePath(Stored(Path("shared/file")));
+        ASSERT_EQ(::chown(path.c_str(), static_cast<uid_t>(-1), *group), 0);
+        ASSERT_EQ(::chmod(path.c_str(), writer.mode), 0);
+        ASSERT_TRUE(writer.write(path, source));
+        struct stat info {};
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_gid, *group);
+        EXPECT_EQ(info.st_mode & 07777, writer.expectedMode);
+        EXPECT_EQ(info.st_uid, ::geteuid());
+        ASSERT_TRUE(QFile::remove(Path("shared/file")));
+    }
+}
+
+TEST_F(FileHelpersTest, RootSavingAnotherUsersFileLeavesItTheirs)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another user";
+    const uid_t nobody = 65534;
+    MakeFile("source.png", "picture");
+    for (const char* label : {"whole-file write", "export copy"}) {
+        SCOPED_TRACE(label);
+        MakeFile("theirs.dorv", "old");
+        const std::string path = ToNativePath(Stored(Path("theirs.dorv")));
+        ASSERT_EQ(::chown(path.c_str(), nobody, static_cast<gid_t>(-1)), 0);
+        if (std::string(label) == "whole-file write") {
+            const std::u16string stored = Stored(Path("theirs.dorv"));
+            ASSERT_TRUE(WriteWholeFile(stored.c_str(), "new", 3, nullptr));
+        } else {
+            ASSERT_EQ(Platform::Files::CopyFileOver(ToNativePath(Stored(Path("source.png"))), path), 0);
+        }
+        struct stat info {};
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, nobody);
+    }
 }
 
 struct FailureCase {

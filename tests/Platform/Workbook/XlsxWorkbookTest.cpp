@@ -14,6 +14,7 @@
 #include "DrawingLib/TranslationTableFile.h"
 #include "Workbook/XlsxWorkbook.h"
 #include "support/FakeApplication.h"
+#include "support/GivableGroup.h"
 #include "support/ZipArchive.h"
 
 using Drawing::Dictionary;
@@ -134,11 +135,16 @@ TEST_F(XlsxWorkbookTest, EveryCellIsASharedTextAndMultilineRowsGrow)
     EXPECT_NE(sheet.find("<col min=\"1\" max=\"1\" width=\"21"), std::string::npos);
 }
 
-TEST_F(XlsxWorkbookTest, SaveReplacesTheFileWholeAndKeepsItsModes)
+TEST_F(XlsxWorkbookTest, SaveReplacesTheFileWholeAndKeepsItsModesAndGroup)
 {
     dictionary.SetTranslation(0, StringBuffer(u"First"), StringBuffer(u"First"));
     ASSERT_TRUE(Write(path));
     ::chmod(path.c_str(), 0640);
+    // A table shared through its group stays the group's.
+    const std::optional<gid_t> group = TestSupport::GivableGroup();
+    if (group) {
+        ASSERT_EQ(::chown(path.c_str(), static_cast<uid_t>(-1), *group), 0);
+    }
     dictionary.SetTranslation(0, StringBuffer(u"Second"), StringBuffer(u"Second"));
     std::string storedPath = path;
     std::replace(storedPath.begin(), storedPath.end(), '/', '\\');
@@ -151,6 +157,9 @@ TEST_F(XlsxWorkbookTest, SaveReplacesTheFileWholeAndKeepsItsModes)
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
+    if (group) {
+        EXPECT_EQ(info.st_gid, *group);
+    }
     Dictionary read;
     ASSERT_TRUE(ReadBack(read));
     EXPECT_EQ(read.CopyEntries().size(), 2u);

@@ -15,6 +15,7 @@
 #include "DrawingLib/Elements/NavFrame.h"
 #include "DrawingLib/Elements/ProjectRootElement.h"
 #include "DrawingLib/UserActions/OpenFrameUserAction.h"
+#include "Files/RegularFile.h"
 #include "IEditorApplication.h"
 #include "IEditorProject.h"
 #include "IEditorProjectWindow.h"
@@ -132,8 +133,8 @@ void DrawingExport::CopyIntoExportFolder(const StringBuffer& source)
     }
     if (QFileInfo(target).isFile() && QFileInfo(target).canonicalFilePath() == info.canonicalFilePath())
         return;
-    QFile::remove(target);
-    if (!QFile::copy(native, target))
+    // Replaced whole, keeping what the export folder's file had of its own: its modes and group.
+    if (Platform::Files::CopyFileOver(native.toStdString(), target.toStdString()) != 0)
         _notCopied.push_back(source);
 }
 
