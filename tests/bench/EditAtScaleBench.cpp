@@ -46,6 +46,7 @@
 #include "Selection.h"
 #include "ViewStates/DragThreshold.h"
 #include "UndoRedo.h"
+#include "support/AddElement.h"
 #include "support/RecordingHost.h"
 #include "support/ScriptedDialogs.h"
 
@@ -308,14 +309,19 @@ double OneElementRepaint(Window& w, size_t* painted = nullptr)
 
 // One press on the element, steps to the right and the release; the times of the steps. The element moved
 // when its location changed.
-std::vector<double> TryDrag(Window& w, Element* grabbed, int steps, int32_t stepPixels, bool& moved)
+std::vector<double> TryDrag(Window& w, Element* grabbed, int steps, int32_t stepPixels, bool& moved,
+                            const std::function<void()>& pause)
 {
     const PointF from = grabbed->GetLocation();
     const PixelPoint press = w.Pixel(grabbed->GetCenter());
     w.area->OnMouseDown(LeftMouseButton, 0, press.x, press.y);
     std::vector<double> times;
-    for (int i = 1; i <= steps; ++i)
+    for (int i = 1; i <= steps; ++i) {
+        // The pause before a step (after the first, which starts the drag) is not timed.
+        if (pause && i > 1)
+            pause();
         times.push_back(Time([&] { w.area->OnMouseMove(LeftButtonHeldFlag, press.x + stepPixels * i, press.y); }));
+    }
     w.area->OnMouseUp(LeftMouseButton, 0, press.x + stepPixels * steps, press.y);
     Settle();
     w.area->CancelViewState();
@@ -347,7 +353,9 @@ bool TakesDragAtCentre(Window& w, Element* element)
 // or be taken by the element), at most a few.
 // Each step well past the drag threshold, so that the first one starts the move, and, unless given, past the
 // snapping grid at the window's zoom, so that every step moves the elements.
-double DragStep(Window& w, const std::vector<Element*>& dragged, int steps, bool& moved, int32_t stepPixels = 0)
+// A pause, when given, comes before each step but the first.
+double DragStep(Window& w, const std::vector<Element*>& dragged, int steps, bool& moved, int32_t stepPixels = 0,
+                const std::function<void()>& pause = {})
 {
     if (stepPixels == 0) {
         const float spacing = w.project->GetRootElement()->GetContainerElement().GetGridSpacing();
@@ -363,7 +371,7 @@ double DragStep(Window& w, const std::vector<Element*>& dragged, int steps, bool
             continue;
         ++tries;
         const size_t undoable = w.history->GetCurrentIndex();
-        std::vector<double> times = TryDrag(w, *it, steps, stepPixels, moved);
+        std::vector<double> times = TryDrag(w, *it, steps, stepPixels, moved, pause);
         while (w.history->GetCurrentIndex() > undoable) {
             w.Key('Z', ControlKeyFlag);
             Settle();
@@ -428,11 +436,24 @@ void ZoomAtMiddle(Window& w, float zoom)
     Settle();
 }
 
+// One small alarm on top of the drawing that flashes, as alarm mimics have them.
+void AddFlashingAlarm(Window& w)
+{
+    const RefCountedPtr<Drawing::Rectangle> alarm =
+        TestSupport::AddElement<Drawing::Rectangle>(w.project->GetRootElement()->AsContainer(), Rect{100, 100, 3, 2});
+    alarm->SetFillColor(Element::GetPredefinedColorId(u"AlarmRed"));
+    alarm->SetBorderWidth(1);
+    alarm->SetFlash(true);
+    Settle();
+}
+
 // A drag's figures on the dense drawing at one zoom, with how its paints were served.
 struct DenseDrag {
     float zoom = 0;
     // Each beside the whole repaint of its round.
     Rounds small, all;
+    // The same with a pause before each step, in which the flash phases turn and an alarm elsewhere flashes.
+    Rounds smallPaused, allPaused;
     bool smallMoved = true, allMoved = true;
     size_t smallCount = 0;
     struct Served {
@@ -451,7 +472,7 @@ public:
     uint32_t paints = 0;
 };
 
-DenseDrag DragDense(Window& w, float zoom)
+DenseDrag DragDense(Window& w, float zoom, const std::function<void()>& pause)
 {
     PaintCounter counter;
     w.area->installEventFilter(&counter);
@@ -475,6 +496,11 @@ DenseDrag DragDense(Window& w, float zoom)
         DenseDrag::Served smallServed, allServed;
         served([&] { d.small.Add(DragStep(w, block, 11, smallMoved), whole); }, smallServed);
         served([&] { d.all.Add(DragStep(w, w.elements, 6, allMoved), whole); }, allServed);
+        bool smallPausedMoved = false, allPausedMoved = false;
+        d.smallPaused.Add(DragStep(w, block, 11, smallPausedMoved, 0, pause), whole);
+        d.allPaused.Add(DragStep(w, w.elements, 6, allPausedMoved, 0, pause), whole);
+        smallMoved = smallMoved && smallPausedMoved;
+        allMoved = allMoved && allPausedMoved;
         if (round == 0) {
             d.smallServed = smallServed;
             d.allServed = allServed;
@@ -488,10 +514,12 @@ DenseDrag DragDense(Window& w, float zoom)
 
 // The GUI thread's CPU time, in milliseconds, of a project window over the drawing left alone for the seconds,
 // the flash ticking as the application's timer ticks it.
-double IdleCpu(BenchHost& host, const Bench::BenchDrawing& drawing, int seconds)
+double IdleCpu(BenchHost& host, const Bench::BenchDrawing& drawing, int seconds, bool flashingAlarm = false)
 {
     QTemporaryDir folder;
     Window w(host, folder.path(), drawing, true);
+    if (flashingAlarm)
+        AddFlashingAlarm(w);
     QTimer flash;
     QObject::connect(&flash, &QTimer::timeout, [&host] { host.RaiseFlashTick(); });
     flash.start(500);
@@ -568,9 +596,14 @@ int main(int argc, char** argv)
     const auto printIdle = [&] {
         constexpr int seconds = 10;
         const double empty = IdleCpu(host, Bench::GenerateDenseDrawing({0, 0, 1920, 1080}), seconds);
-        const double large = IdleCpu(host, Bench::GenerateDenseDrawing({500, 480, 1920, 1080}), seconds);
+        const Bench::BenchDrawing dense = Bench::GenerateDenseDrawing({500, 480, 1920, 1080});
+        const double large = IdleCpu(host, dense, seconds);
+        const double flashing = IdleCpu(host, dense, seconds, true);
         Bench::PrintFigure("idle GUI thread, 240000, 10 s", large, "the same, empty drawing", empty, "ms",
                            "<= 2 times", large <= 2 * empty, Bench::Spread{large / empty, large / empty, 1});
+        Bench::PrintFigure("idle GUI thread, 240000 with one flashing alarm, 10 s", flashing,
+                           "the same without the alarm", large, "ms", "<= 1.2 times", flashing <= 1.2 * large,
+                           Bench::Spread{flashing / large, flashing / large, 1});
     };
     if (idleOnly) {
         printIdle();
@@ -670,8 +703,16 @@ int main(int argc, char** argv)
                          1000 * screenOne / double(std::max<size_t>(denseScreenOneShapes, 1)));
         }
         screenWindow.reset();
+        // The pause before a step: the flash phases turn twice, and the alarm flashes.
+        AddFlashingAlarm(w);
+        const auto pause = [&host] {
+            for (int tick = 0; tick < 2; ++tick) {
+                host.RaiseFlashTick();
+                Settle();
+            }
+        };
         for (const float zoom : {2.0f, 4.0f})
-            dense.push_back(DragDense(w, zoom));
+            dense.push_back(DragDense(w, zoom, pause));
         intact = intact && w.ChildCount() == count;
     }
     const auto printDrags = [&] {
@@ -697,6 +738,15 @@ int main(int argc, char** argv)
                                d.smallMoved && d.small.Work() <= 0.1 * d.small.Reference(), d.small.Spread());
             Bench::PrintFigure(all, d.all.Work(), reference, d.all.Reference(), "ms", "<= 1 whole repaint",
                                d.allMoved && d.all.Work() <= d.all.Reference(), d.all.Spread());
+            std::snprintf(small, sizeof small, "dense: paused step of ~500 at %g", double(d.zoom));
+            std::snprintf(all, sizeof all, "dense: paused step of all at %g", double(d.zoom));
+            Bench::PrintFigure(small, d.smallPaused.Work(), reference, d.smallPaused.Reference(), "ms",
+                               "<= 0.1 whole repaint",
+                               d.smallMoved && d.smallPaused.Work() <= 0.1 * d.smallPaused.Reference(),
+                               d.smallPaused.Spread());
+            Bench::PrintFigure(all, d.allPaused.Work(), reference, d.allPaused.Reference(), "ms",
+                               "<= 1 whole repaint", d.allMoved && d.allPaused.Work() <= d.allPaused.Reference(),
+                               d.allPaused.Spread());
         }
     };
     if (dragsOnly) {
