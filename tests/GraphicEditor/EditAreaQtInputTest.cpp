@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include <QRegion>
 #include <QTest>
 
 #include "DrawingLib/Elements/Button.h"
@@ -15,6 +16,7 @@
 #include "EditAreaPointerFixture.h"
 #include "FrameDesignMode.h"
 #include "UndoRedo.h"
+#include "WebBrowser/PlaceholderWebBrowser.h"
 #include "support/FatalErrors.h"
 
 using namespace Drawing;
@@ -78,6 +80,33 @@ TEST_F(EditAreaQtInputTest, ClosingACanvasThatShowsAWebBrowserRaisesNoAssertion)
     QtClick({100, 100});
     area.reset();
     EXPECT_TRUE(fatalErrors.Expressions().empty()) << StringBuffer(fatalErrors.Expressions().front()).ToUtf8();
+}
+
+// The canvas's own boxes (here a hint) are pop-ups over the drawing too: the browser's control, which stays above
+// everything painted, leaves out the part a box covers, and shows whole once the box has gone.
+TEST_F(EditAreaQtInputTest, AHintOverAWebBrowserShowsAndTheControlLeavesItsPartOut)
+{
+    Open(DrawingOf(400, 300, "\t\t<WebBrowser Width=\"300\" Height=\"200\" X=\"20\" Y=\"20\"/>\r\n"));
+    const auto panels = Area().findChildren<Platform::WebBrowser::PlaceholderPanel*>();
+    ASSERT_EQ(panels.size(), 1);
+    const QRect control = panels[0]->geometry();
+    ASSERT_GT(control.width(), 100);
+    ASSERT_GT(control.height(), 50);
+    EXPECT_TRUE(panels[0]->mask().isEmpty());
+
+    const float left = float(control.left() + 10), top = float(control.top() + 10);
+    hints->boxes = {RectF{left, top, left + 60, top + 28}};
+    (void)Area().grab();
+    const QRegion shown = panels[0]->mask();
+    ASSERT_FALSE(shown.isEmpty()) << "the control leaves the hint's box out";
+    EXPECT_FALSE(shown.contains(QPoint(15, 15))) << "under the hint";
+    EXPECT_TRUE(shown.contains(QPoint(control.width() - 2, control.height() - 2))) << "beside the hint";
+
+    // Closed, as a hint's close repaints the canvas.
+    hints->boxes.clear();
+    Area().InvalidateDrawingRect(nullptr);
+    (void)Area().grab();
+    EXPECT_TRUE(panels[0]->mask().isEmpty()) << "shown whole again";
 }
 
 namespace {

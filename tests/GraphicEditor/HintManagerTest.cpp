@@ -100,6 +100,11 @@ TEST_F(HintManagerTest, ThreeHintsStackUpFromTheBottomAndAFourthPushesTheOldestO
     EXPECT_EQ(DrawnTops(1900), (std::vector<float>{CanvasHeight - 38, CanvasHeight - 71, CanvasHeight - 104}));
     EXPECT_EQ(_hints->HitTest(_renderer, 20, CanvasHeight - 100), IHintManager::HitHint);
     EXPECT_EQ(_hints->HitTest(_renderer, 20, CanvasHeight - 8), IHintManager::HitNothing);
+    // The boxes a native view over the canvas leaves out are those the pointer finds.
+    const std::vector<RectF> boxes = _hints->GetShownBoxRects(_renderer);
+    ASSERT_EQ(boxes.size(), 3u);
+    for (const RectF& box : boxes)
+        EXPECT_EQ(_hints->HitTest(_renderer, (box.left + box.right) / 2, box.top + 1), IHintManager::HitHint);
 
     // Hiding one of the three brings the oldest back with a slide.
     _hints->HideHint(_renderer, 3);

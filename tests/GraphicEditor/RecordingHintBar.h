@@ -31,8 +31,11 @@ public:
     bool OnMouseUp(Drawing::IRenderer&, uint32_t, float, float) override { return false; }
     bool SetCursor(Drawing::IRenderer&, float, float, uint32_t) override { return false; }
     bool OnMouseMove(Drawing::IRenderer&, uint32_t, float, float) override { return false; }
+    std::vector<Drawing::RectF> GetShownBoxRects(Drawing::IRenderer&) override { return boxes; }
 
     std::vector<std::string> log;
+    // What the bar reports as its shown boxes.
+    std::vector<Drawing::RectF> boxes;
     std::vector<std::string> texts;
     std::vector<std::string> withTexts;
 };

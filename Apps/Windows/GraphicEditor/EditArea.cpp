@@ -645,9 +645,20 @@ void EditArea::DrawOverElements()
     }
     const Matrix3x2 identity = Matrix3x2::Identity();
     SetTransform(&identity);
+    // The boxes are pop-ups over the drawing too: a native view under one leaves it out.
+    _canvasBoxRects.clear();
+    const auto boxPainted = [this](const RectF& box) {
+        if (box.right > box.left && box.bottom > box.top)
+            _canvasBoxRects.push_back({box.left, box.top, box.right - box.left, box.bottom - box.top});
+    };
     if (!IsPlaying()) {
-        if (_showFrameProperties && _framePropertyWindow)
-            _framePropertyWindow->Draw(*this, GetFramePropertyLines());
+        if (_showFrameProperties && _framePropertyWindow) {
+            std::vector<StringBuffer> lines = GetFramePropertyLines();
+            const bool drawn = !lines.empty();
+            _framePropertyWindow->Draw(*this, std::move(lines));
+            if (drawn)
+                boxPainted(_framePropertyWindow->GetBoxRect());
+        }
         auto* projectRoot = dynamic_cast<ProjectRootElement*>(root);
         SharedColorTableFile* file = projectRoot != nullptr ? projectRoot->GetSharedColorTableFile() : nullptr;
         if (file != nullptr && !file->GetLoadErrorText().IsEmpty())
@@ -656,10 +667,22 @@ void EditArea::DrawOverElements()
                                                u"RootElement, then check the ColorTableFile property.)",
                                                file->GetPath(), file->GetLoadErrorText()));
     }
-    if (_hintManager)
+    if (_hintManager) {
         _hintManager->Draw(*this);
-    if (_progressBar)
+        for (const RectF& box : _hintManager->GetShownBoxRects(*this))
+            boxPainted(box);
+    }
+    if (_progressBar) {
         DrawProgressBox(*_progressBar, *this, _project->IsPaused());
+        if (_project->IsPaused())
+            boxPainted(_progressBar->GetBoxRect());
+    }
+}
+
+void EditArea::AddPopUpWindowRects(std::vector<Rect>& rects) const
+{
+    PlayArea::AddPopUpWindowRects(rects);
+    rects.insert(rects.end(), _canvasBoxRects.begin(), _canvasBoxRects.end());
 }
 
 void EditArea::OnBeforePaint()

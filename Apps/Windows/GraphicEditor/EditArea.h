@@ -203,9 +203,13 @@ private:
     void DrawSelectionMarks();
     // What the canvas draws over the drawing's elements: frames, guides, marks, the state's own, boxes, hints.
     void DrawOverElements();
+    // The floating frames and keypad, then the boxes the last paint drew on the canvas.
+    void AddPopUpWindowRects(std::vector<Drawing::Rect>& rects) const override;
     void DrawFrameDesignFrames();
 
     bool _shiftHeld = false;
+    // The canvas's boxes (hints, frame properties, progress) as the last paint drew them, in window DIPs.
+    std::vector<Drawing::Rect> _canvasBoxRects;
     // How deep the canvas is inside its own events: a dialog that a state's handler opens leaves that state
     // to its handler.
     int32_t _eventDepth = 0;

@@ -31,6 +31,7 @@ class FramePropertyWindowManager : public RefCountedImpl<IFramePropertyWindowMan
 public:
     void Draw(IRenderer& renderer, std::vector<StringBuffer> lines) override;
     int32_t HitTest(IRenderer& renderer, float x, float y) override;
+    RectF GetBoxRect() const override { return _boxRect; }
     bool OnMouseDown(IRenderer&, int32_t, float, float) override { return true; }
     bool OnMouseUp(IRenderer&, int32_t, float, float) override { return true; }
     bool SetCursor(IRenderer& renderer, float, float, int32_t hit) override

@@ -7,6 +7,7 @@
 #include "DrawingLib/IRenderer.h"
 #include "DrawingLib/RefCountedPtr.h"
 #include "DrawingLib/StringBuffer.h"
+#include "DrawingLib/WindowCoordinates.h"
 
 namespace Drawing::Windows {
 
@@ -32,6 +33,8 @@ public:
     // The hand over the close box, the title and the lines.
     virtual bool SetCursor(IRenderer& renderer, float x, float y, int32_t hit) = 0;
     virtual bool OnMouseMove(IRenderer& renderer, int32_t hit, float x, float y) = 0;
+    // The box as last drawn, in the canvas's DIPs.
+    virtual RectF GetBoxRect() const { return {}; }
 
 protected:
     ~IFramePropertyWindowManager() = default;

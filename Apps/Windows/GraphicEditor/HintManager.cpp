@@ -66,6 +66,7 @@ public:
     bool OnMouseUp(IRenderer& renderer, uint32_t hit, float x, float y) override;
     bool SetCursor(IRenderer& renderer, float x, float y, uint32_t hit) override;
     bool OnMouseMove(IRenderer&, uint32_t, float, float) override { return true; }
+    std::vector<RectF> GetShownBoxRects(IRenderer& renderer) override;
 
 private:
     using HintList = std::list<std::unique_ptr<Hint>>;
@@ -213,6 +214,16 @@ RectF HintManager::CloseBoxRect(const Hint& hint, float canvasHeight) const
 {
     const float top = canvasHeight + hint._currentY + CloseBoxTop;
     return {_left + CloseBoxRight - CloseBoxSize, top, _left + CloseBoxRight, top + CloseBoxSize};
+}
+
+std::vector<RectF> HintManager::GetShownBoxRects(IRenderer& renderer)
+{
+    const float canvasHeight = GetCanvasSize(renderer).height;
+    std::vector<RectF> boxes;
+    auto it = _hintsToShow.begin();
+    for (size_t i = 0; i < ShownCount(); ++i, ++it)
+        boxes.push_back(BoxRect(**it, canvasHeight));
+    return boxes;
 }
 
 uint32_t HintManager::HitTest(IRenderer& renderer, float x, float y)

@@ -7,6 +7,7 @@
 #include "DrawingLib/IRenderer.h"
 #include "DrawingLib/RefCountedPtr.h"
 #include "DrawingLib/StringBuffer.h"
+#include "DrawingLib/WindowCoordinates.h"
 
 namespace Drawing::Windows {
 
@@ -35,6 +36,8 @@ public:
     virtual bool OnMouseUp(IRenderer& renderer, uint32_t hit, float x, float y) = 0;
     virtual bool SetCursor(IRenderer& renderer, float x, float y, uint32_t hit) = 0;
     virtual bool OnMouseMove(IRenderer& renderer, uint32_t hit, float x, float y) = 0;
+    // The boxes of the hints shown, in the canvas's DIPs.
+    virtual std::vector<RectF> GetShownBoxRects(IRenderer&) { return {}; }
 
 protected:
     ~IHintManager() = default;

@@ -34,6 +34,7 @@ class ProgressBarWindowManager : public RefCountedImpl<IProgressBarWindowManager
 public:
     void Draw(IRenderer& renderer) override;
     uint32_t HitTest(IRenderer&, float x, float y) override { return _boxRect.Contains(x, y) ? 1 : 0; }
+    RectF GetBoxRect() const override { return _boxRect; }
     bool OnMouseDown(IRenderer&, uint32_t, float, float) override { return true; }
     bool OnMouseUp(IRenderer&, uint32_t, float, float) override { return true; }
     bool SetCursor(IRenderer& renderer, float, float, uint32_t) override

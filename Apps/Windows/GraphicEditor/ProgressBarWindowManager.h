@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "DrawingLib/IRefCounted.h"
 #include "DrawingLib/IRenderer.h"
 #include "DrawingLib/RefCountedPtr.h"
 #include "DrawingLib/StringBuffer.h"
+#include "DrawingLib/WindowCoordinates.h"
 
 class QProgressBar;
 class QWidget;
@@ -35,6 +37,8 @@ public:
     virtual void SetProgressControl(QProgressBar* control) = 0;
     // Any thread (the export's): the status line drawn under the title.
     virtual void SetStatusText(const StringBuffer& text) = 0;
+    // The box as last drawn, in the canvas's DIPs.
+    virtual RectF GetBoxRect() const { return {}; }
 
 protected:
     ~IProgressBarWindowManager() = default;
