@@ -1013,6 +1013,11 @@ TEST_F(EditAreaDragPictureTest, AnElementFlashingWhileTheDragPausesShowsItsPhase
         SCOPED_TRACE(pause);
         host.RaiseFlashTick();
         Settle();
+        // The whole window repainted in the pause (uncovered, say), which measures no areas, then another tick.
+        Area().InvalidateRect(nullptr);
+        Settle();
+        host.RaiseFlashTick();
+        Settle();
         MoveTo(140 + 10.0f * float(pause), 120);
         EXPECT_EQ(DifferenceFromWholeRepaintWithoutPicture(), 0);
     }

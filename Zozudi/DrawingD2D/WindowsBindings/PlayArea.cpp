@@ -643,6 +643,9 @@ void PlayArea::OnChildAreaInvalidated(Element* child)
         DropAreaIndex();
         return;
     }
+    // A repaint of how it looks leaves its area as measured.
+    if (RootElement::IsRepaintingAppearance())
+        return;
     const int32_t position = _areaIndex.FindPosition(child);
     if (position < 0 || _staleFlags[size_t(position)])
         return;
