@@ -104,7 +104,7 @@ EditArea::EditArea(const AppGraphicObjects& graphics, QWidget* parent, const QRe
 {
     // The default state records nothing itself, so it holds no reference to the history: the states it starts
     // get theirs.
-    _defaultState = std::make_unique<SelectAndDrag>(ViewStateContext{_app, this, nullptr}, *this);
+    _defaultState = std::make_unique<SelectAndDrag>(ViewStateContext{_app, this, nullptr});
     setGeometry(rect);
     FitDrawing();
     InvalidateRect(nullptr);
@@ -1006,6 +1006,16 @@ Element* EditArea::FindElementInTree(Element* element, uint32_t* hitKind, PointF
     if (hitKind != nullptr)
         *hitKind = kind;
     return element;
+}
+
+Button* EditArea::GetFrameDesignOwner() const
+{
+    return _frameDesignMode->GetOwner();
+}
+
+void EditArea::LeaveFrameDesignMode()
+{
+    _frameDesignMode->LeaveFrameDesignMode();
 }
 
 ViewStateContext EditArea::MakeViewStateContext()

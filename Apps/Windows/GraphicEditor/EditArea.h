@@ -93,11 +93,11 @@ public:
 
     // The selected elements' handles under a point (window DIPs): the last selected first, coincident
     // handles of further elements with it.
-    std::vector<GrabHandleRef> FindGrabHandlesAt(float x, float y);
+    std::vector<GrabHandleRef> FindGrabHandlesAt(float x, float y) override;
     // The container whose grid is shown: the current state's, else the default state's.
     Drawing::IContainer* GetActiveContainer();
     // What every view state of this canvas is built from.
-    ViewStateContext MakeViewStateContext();
+    ViewStateContext MakeViewStateContext() override;
     // The context popup for the selection at a point of the screen, through the ribbon.
     void ShowContextMenu(int32_t screenX, int32_t screenY);
 
@@ -108,10 +108,10 @@ public:
     void OnDoubleClick(uint32_t modifiers, int32_t pixelX, int32_t pixelY);
     // The element under a point (window DIPs), topmost first and children before their container; the floating
     // frames of the owner in frame design mode. The hit kind goes to hitKind when given.
-    Drawing::Element* FindElementAt(uint32_t* hitKind, Drawing::PointF point);
+    Drawing::Element* FindElementAt(uint32_t* hitKind, Drawing::PointF point) override;
     Drawing::Element* FindElementInTree(Drawing::Element* element, uint32_t* hitKind, Drawing::PointF point);
     // Whether the element is one of the floating frames frame design mode shows.
-    bool IsShownFloatingFrame(const Drawing::Element* element) const;
+    bool IsShownFloatingFrame(const Drawing::Element* element) const override;
     bool OnKeyDownCommand(uint32_t virtualKey, uint32_t modifiers);
     bool OnKeyUpCommand(uint32_t virtualKey, uint32_t modifiers);
     bool OnCharCommand(char16_t character, uint32_t modifiers);
@@ -125,6 +125,9 @@ public:
     uint16_t GetFramePropertyOrder() const noexcept { return _framePropertyOrder; }
     void SetFramePropertyOrder(uint16_t order);
     FrameDesignMode& GetFrameDesignMode() { return *_frameDesignMode; }
+    Drawing::Button* GetFrameDesignOwner() const override;
+    void LeaveFrameDesignMode() override;
+    Drawing::IPlayWindow* GetPlayWindow() override { return this; }
     // The lines of the frame-properties box in the current order.
     std::vector<Drawing::StringBuffer> GetFramePropertyLines() const;
     // The position read-out of the first selected element, which nothing in the editor switches on: shown

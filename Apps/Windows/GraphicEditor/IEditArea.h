@@ -8,6 +8,7 @@
 
 #include "DrawingLib/DrawContext.h"
 #include "DrawingLib/IRefCounted.h"
+#include "DrawingLib/PointF.h"
 #include "DrawingLib/RefCountedPtr.h"
 #include "DrawingLib/WindowCoordinates.h"
 
@@ -19,10 +20,14 @@ class IEditorProjectWindow;
 class ISelection;
 class UndoRedoActionList;
 class ViewState;
+struct GrabHandleRef;
+struct ViewStateContext;
 
 namespace Drawing {
+class Button;
 class Element;
-}
+class IPlayWindow;
+} // namespace Drawing
 
 namespace PG {
 class IPropertyGrid;
@@ -74,6 +79,19 @@ public:
     virtual void CollectElementsAt(Drawing::Element* element, float x, float y,
                                    std::vector<Drawing::Element*>& elements) = 0;
     virtual Drawing::DrawContext GetDrawContext(Drawing::Element* element) = 0;
+    // What the default state looks up: the element under a point (window DIPs), topmost first and children
+    // before their container (the hit kind to hitKind when given); whether an element is one of the floating
+    // frames frame design mode shows; the selected elements' handles under a point, the last selected first.
+    virtual Drawing::Element* FindElementAt(uint32_t* hitKind, Drawing::PointF point) = 0;
+    virtual bool IsShownFloatingFrame(const Drawing::Element* element) const = 0;
+    virtual std::vector<GrabHandleRef> FindGrabHandlesAt(float x, float y) = 0;
+    // The button whose floating frame frame design mode shows, null outside it; leaving that mode.
+    virtual Drawing::Button* GetFrameDesignOwner() const = 0;
+    virtual void LeaveFrameDesignMode() = 0;
+    // The canvas as the play window a design-time press goes to.
+    virtual Drawing::IPlayWindow* GetPlayWindow() = 0;
+    // What every view state of this canvas is built from.
+    virtual ViewStateContext MakeViewStateContext() = 0;
     // Asks for drawing files and opens each in a project window of its own.
     virtual void OpenDrawingInNewWindow() = 0;
     // Repaints what the canvas shows of the elements, in place of the whole window: their drawing with their

@@ -173,6 +173,14 @@ public:
     void InvalidateElementAreas(const std::vector<Element*>&) override {}
     void SetElementAreaRepaints(bool) override {}
     void InvalidateWindowAreas(const std::vector<RectF>&) override {}
+    // Nothing is selected or designed here.
+    Element* FindElementAt(uint32_t*, PointF) override { return nullptr; }
+    bool IsShownFloatingFrame(const Element*) const override { return false; }
+    std::vector<GrabHandleRef> FindGrabHandlesAt(float, float) override { return {}; }
+    Button* GetFrameDesignOwner() const override { return nullptr; }
+    void LeaveFrameDesignMode() override {}
+    IPlayWindow* GetPlayWindow() override { return _window.data(); }
+    ViewStateContext MakeViewStateContext() override { return {&_application, this, _actionList}; }
 
 private:
     static void OnPlayStarted(void* context, IProject*, const NoEventArgument&)

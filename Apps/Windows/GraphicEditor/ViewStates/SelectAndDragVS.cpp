@@ -1,7 +1,10 @@
 #include "ViewStates/SelectAndDragVS.h"
 
+#include <QWidget>
+
 #include "Dialogs/DialogService.h"
 #include "DrawingD2D/VirtualKeys.h"
+#include "DrawingD2D/ZoomableWindow.h"
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Elements/Button.h"
 #include "DrawingLib/Elements/FloatingFrame.h"
@@ -10,8 +13,7 @@
 #include "DrawingLib/Elements/NavFrame.h"
 #include "DrawingLib/Elements/Panel.h"
 #include "DrawingLib/Elements/RootElement.h"
-#include "EditArea.h"
-#include "FrameDesignMode.h"
+#include "IEditArea.h"
 #include "IEditorApplication.h"
 #include "IEditorProject.h"
 #include "ISelection.h"
@@ -29,10 +31,7 @@ using namespace Drawing::Windows;
 // The invariants of the press and the drag are the edit area's, and are reported from its source.
 DRAWING_ASSERT_SOURCE(u"ViewStates\\SelectAndDragVS");
 
-SelectAndDrag::SelectAndDrag(const ViewStateContext& context, EditArea& editArea)
-    : ViewState(context), _editArea(editArea)
-{
-}
+SelectAndDrag::SelectAndDrag(const ViewStateContext& context) : ViewState(context) {}
 
 SelectAndDrag::~SelectAndDrag()
 {
@@ -49,7 +48,7 @@ void SelectAndDrag::ForgetPress()
 
 std::unique_ptr<ViewState> SelectAndDrag::MakeGrabHandleState(std::vector<GrabHandleRef> handles)
 {
-    const ViewStateContext context = _editArea.MakeViewStateContext();
+    const ViewStateContext context = _area->MakeViewStateContext();
     if (handles.size() == 1) {
         Element* element = handles.front().element.Get();
         if (dynamic_cast<Line*>(element) != nullptr)
@@ -69,7 +68,7 @@ Element* SelectAndDrag::FindSelectedTextAt(PointF dip)
     if (element->GetTextPD() == nullptr)
         return nullptr;
     constexpr float exactly = 0.0f;
-    return element->HitTest(&_editArea, _area->GetDrawContext(element), dip.x, dip.y, exactly) == Button::HitText
+    return element->HitTest(_area->GetZoomableWindow(), _area->GetDrawContext(element), dip.x, dip.y, exactly) == Button::HitText
                ? element
                : nullptr;
 }
@@ -96,7 +95,7 @@ bool SelectAndDrag::StartTextEditing(Element* element)
     }
     auto* textElement = dynamic_cast<RectangularElement*>(element);
     std::unique_ptr<ViewState> state =
-        textElement != nullptr ? MakeEditTextState(_editArea.MakeViewStateContext(), textElement) : nullptr;
+        textElement != nullptr ? MakeEditTextState(_area->MakeViewStateContext(), textElement) : nullptr;
     // Without a text-editing state the press selects and drags as on any other element.
     if (!state)
         return false;
@@ -129,20 +128,20 @@ void SelectAndDrag::SelectPressed(Element* element, uint32_t modifiers)
 void SelectAndDrag::MouseDown(uint32_t button, int32_t pixelX, int32_t pixelY, float x, float y, uint32_t modifiers)
 {
     const PointF dip{x, y};
-    std::vector<GrabHandleRef> handles = _editArea.FindGrabHandlesAt(dip.x, dip.y);
+    std::vector<GrabHandleRef> handles = _area->FindGrabHandlesAt(dip.x, dip.y);
     if (!handles.empty()) {
         DRAWING_ASSERT(_area->GetViewState() == nullptr, u"_state == nullptr");
         _area->SetViewState(MakeGrabHandleState(std::move(handles)));
         if (ViewState* state = _area->GetViewState()) {
             state->MouseDown(button, pixelX, pixelY, dip.x, dip.y, modifiers);
-            _editArea.setCursor(state->GetCursor(pixelX, pixelY, dip.x, dip.y));
+            _area->GetHWnd()->setCursor(state->GetCursor(pixelX, pixelY, dip.x, dip.y));
         }
         return;
     }
     // A shown floating frame lies over its button: a press on it drags the frame instead of editing the text.
     Element* text = FindSelectedTextAt(dip);
-    if (text != nullptr && _editArea.GetFrameDesignMode().GetOwner() != nullptr &&
-        _editArea.FindElementAt(nullptr, dip) != nullptr)
+    if (text != nullptr && _area->GetFrameDesignOwner() != nullptr &&
+        _area->FindElementAt(nullptr, dip) != nullptr)
         text = nullptr;
     if (text != nullptr) {
         const RefCountedPtr<Element> keep(text, addRef);
@@ -153,7 +152,7 @@ void SelectAndDrag::MouseDown(uint32_t button, int32_t pixelX, int32_t pixelY, f
         }
     }
     uint32_t hitKind = 0;
-    Element* element = _editArea.FindElementAt(&hitKind, dip);
+    Element* element = _area->FindElementAt(&hitKind, dip);
     IEditorProject* project = _area->GetProject();
     if (ISelection* selection = _area->GetSelection()) {
         if (element == nullptr) {
@@ -163,9 +162,9 @@ void SelectAndDrag::MouseDown(uint32_t button, int32_t pixelX, int32_t pixelY, f
             if (element->TryGetProjectOrFrame() == static_cast<IProjectOrFrame*>(project)) {
                 // The design-time press: elements that react while editing (a tab panel's headers) take it.
                 if (RootElement* root = project->GetRootElement()) {
-                    const PointF p = _editArea.ScreenToDrawing(dip.x, dip.y);
+                    const PointF p = _area->GetZoomableWindow()->ScreenToDrawing(dip.x, dip.y);
                     RefCountedPtr<Element> capturing;
-                    root->OnMouseButtonDown(&_editArea, false, p.x, p.y, capturing);
+                    root->OnMouseButtonDown(_area->GetPlayWindow(), false, p.x, p.y, capturing);
                 }
             }
             SelectPressed(element, modifiers);
@@ -179,7 +178,7 @@ void SelectAndDrag::MouseDown(uint32_t button, int32_t pixelX, int32_t pixelY, f
     // The element may have left the drawing while the selection changed; a shown floating frame belongs to its
     // button's action, not to the drawing, and is dragged all the same.
     const bool pressable =
-        element != nullptr && (element->TryGetProjectOrFrame() != nullptr || _editArea.IsShownFloatingFrame(element));
+        element != nullptr && (element->TryGetProjectOrFrame() != nullptr || _area->IsShownFloatingFrame(element));
     _pressedElement = pressable ? element : nullptr;
     _pressedHitKind = hitKind;
     _beginningDrag = true;
@@ -199,7 +198,7 @@ void SelectAndDrag::MouseUp(uint32_t button, int32_t, int32_t, float, float, uin
 
 std::unique_ptr<ViewState> SelectAndDrag::MakeDragState(Element* pressed, uint32_t hitKind)
 {
-    const ViewStateContext context = _editArea.MakeViewStateContext();
+    const ViewStateContext context = _area->MakeViewStateContext();
     if (pressed == nullptr)
         return std::make_unique<AreaSelection>(context);
     IContainer* container = pressed->AsContainer();
@@ -210,9 +209,8 @@ std::unique_ptr<ViewState> SelectAndDrag::MakeDragState(Element* pressed, uint32
     ISelection* selection = _area->GetSelection();
     if (selection == nullptr || !selection->Contains(pressed) || !pressed->IsMovable())
         return nullptr;
-    FrameDesignMode& frameDesignMode = _editArea.GetFrameDesignMode();
     if (selection->AnyOf([](Element* e) { return dynamic_cast<FloatingFrame*>(e) != nullptr; })) {
-        Button* owner = frameDesignMode.GetOwner();
+        Button* owner = _area->GetFrameDesignOwner();
         DRAWING_ASSERT(owner != nullptr, u"_designModeFloatingFrameOwner != nullptr");
         return MakeMoveFloatingFramesState(context, owner, selection->GetElements());
     }
@@ -221,7 +219,7 @@ std::unique_ptr<ViewState> SelectAndDrag::MakeDragState(Element* pressed, uint32
     if (selection->Contains(root) ||
         !selection->AllOf([pressed](Element* e) { return e->GetContainer() == pressed->GetContainer(); }))
         return nullptr;
-    frameDesignMode.LeaveFrameDesignMode();
+    _area->LeaveFrameDesignMode();
     return std::make_unique<MoveSelectedElements>(context, pressed);
 }
 
@@ -252,7 +250,7 @@ void SelectAndDrag::MouseMove(int32_t pixelX, int32_t pixelY, float x, float y, 
 
 Qt::CursorShape SelectAndDrag::GetCursor(int32_t, int32_t, float x, float y)
 {
-    if (!_editArea.FindGrabHandlesAt(x, y).empty())
+    if (!_area->FindGrabHandlesAt(x, y).empty())
         return Qt::CrossCursor;
     return FindSelectedTextAt({x, y}) != nullptr ? Qt::IBeamCursor : Qt::ArrowCursor;
 }

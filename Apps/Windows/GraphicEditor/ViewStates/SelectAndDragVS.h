@@ -11,7 +11,6 @@
 namespace Drawing {
 class Element;
 }
-class EditArea;
 
 // The edit area's default view state, the one it falls back to while no other state is installed: a press
 // selects, a press on grab handles or on the text of the only selected text element installs their state, and a
@@ -21,7 +20,7 @@ class EditArea;
 // completion check of that state waits for the next event, as it does for any state.
 class SelectAndDrag : public ViewState {
 public:
-    SelectAndDrag(const ViewStateContext& context, EditArea& editArea);
+    explicit SelectAndDrag(const ViewStateContext& context);
     ~SelectAndDrag() override;
 
     void MouseDown(uint32_t button, int32_t pixelX, int32_t pixelY, float x, float y, uint32_t modifiers) override;
@@ -48,7 +47,6 @@ private:
     Drawing::Element* FindSelectedTextAt(Drawing::PointF dip);
     void SelectPressed(Drawing::Element* element, uint32_t modifiers);
 
-    EditArea& _editArea;
     // The pending press: from a press that reached the element hit test until its release, the start of a
     // drag or a selection change.
     bool _beginningDrag = false;
