@@ -9,6 +9,7 @@
 #include "DrawingD2D/D2DWindow.h"
 #include "DrawingD2D/FatalErrorReporter.h"
 #include "RendererCanvas.h"
+#include "support/DifferingPixels.h"
 #include "support/FatalErrors.h"
 
 namespace {
@@ -244,11 +245,7 @@ TEST(D2DWindow, ThinStrokesRepaintedInPartShowWhatAWholeRepaintShows)
             window.InvalidateRect(&part);
         window.Paint();
         const QImage& partial = window.GetBackBuffer();
-        int differing = 0;
-        for (int y = 0; y < whole.height(); ++y)
-            for (int x = 0; x < whole.width(); ++x)
-                differing += partial.pixel(x, y) != whole.pixel(x, y) ? 1 : 0;
-        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(TestSupport::CountDifferingPixels(whole, partial), 0);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "DrawingLib/Colors/ColorTable.h"
 #include "DrawingLib/DrawContext.h"
 #include "RendererCanvas.h"
+#include "support/DifferingPixels.h"
 #include "support/DrawTree.h"
 #include "support/ObjectXml.h"
 #include "support/ZipArchive.h"
@@ -62,12 +63,7 @@ TEST_F(DorvtoolRenderTest, ButtonLabelIsDrawn)
     const QImage blank = Render(button + "\"/>\r\n");
     ASSERT_FALSE(labelled.isNull());
     ASSERT_FALSE(blank.isNull());
-    int differing = 0;
-    for (int y = 10; y < 50; ++y) {
-        for (int x = 10; x < 130; ++x)
-            differing += labelled.pixel(x, y) != blank.pixel(x, y);
-    }
-    EXPECT_GT(differing, 20) << "the label's pixels";
+    EXPECT_GT(TestSupport::CountDifferingPixels(labelled, blank, QRegion(10, 10, 120, 40)), 20) << "the label's pixels";
 }
 
 TEST_F(DorvtoolRenderTest, BitmapShowsItsPicture)

@@ -15,6 +15,7 @@
 #include "DrawingD2D/ScanlineFiller.h"
 #include "DrawingLib/PathGeometry.h"
 #include "RendererCanvas.h"
+#include "support/DifferingPixels.h"
 
 namespace {
 
@@ -320,13 +321,11 @@ TEST(PolylineStrokerTest, RendererDrawsTheStrokeAsThroughAPath)
                         painter.strokePath(path, pen);
                     painter.end();
 
-                    int differing = 0;
+                    const int differing = TestSupport::CountDifferingPixels(ours, before);
                     int touched = 0;
                     for (int y = 0; y < ours.height(); ++y)
-                        for (int x = 0; x < ours.width(); ++x) {
-                            differing += ours.pixel(x, y) != before.pixel(x, y);
+                        for (int x = 0; x < ours.width(); ++x)
                             touched += before.pixel(x, y) != 0xFFFFFFFF;
-                        }
                     EXPECT_GT(touched, 0);
                     EXPECT_EQ(differing, 0) << "of " << touched << " pixels drawn";
                 }

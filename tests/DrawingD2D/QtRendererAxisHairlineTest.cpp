@@ -11,6 +11,7 @@
 
 #include "DrawingD2D/QtRenderer.h"
 #include "RendererCanvas.h"
+#include "support/DifferingPixels.h"
 
 namespace {
 
@@ -116,11 +117,7 @@ TEST(QtRendererAxisHairlineTest, AHairlineAlongAnAxisDrawsWhatQtStrokesForIt)
         }
 
         ASSERT_NE(qt, Blank()) << "nothing drawn";
-        int differing = 0;
-        for (int y = 0; y < Height; ++y)
-            for (int x = 0; x < Width; ++x)
-                differing += ours.pixel(x, y) != qt.pixel(x, y) ? 1 : 0;
-        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(TestSupport::CountDifferingPixels(ours, qt), 0);
     }
 }
 

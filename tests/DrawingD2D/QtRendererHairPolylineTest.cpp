@@ -10,6 +10,7 @@
 
 #include "DrawingLib/PathGeometry.h"
 #include "RendererCanvas.h"
+#include "support/DifferingPixels.h"
 
 namespace {
 
@@ -83,11 +84,7 @@ TEST(QtRendererHairPolylineTest, ThinOpenPolylineDrawsWhatQtStrokesForItsPath)
         painter.end();
 
         ASSERT_NE(qt, QImage(420, 200, QImage::Format_ARGB32_Premultiplied)) << "nothing drawn";
-        int differing = 0;
-        for (int y = 0; y < qt.height(); ++y)
-            for (int x = 0; x < qt.width(); ++x)
-                differing += ours.pixel(x, y) != qt.pixel(x, y) ? 1 : 0;
-        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(TestSupport::CountDifferingPixels(qt, ours), 0);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "DrawingD2D/RendererWidget.h"
 #include "DrawingD2D/ScanlineFiller.h"
 #include "RendererCanvas.h"
+#include "support/DifferingPixels.h"
 #include "support/FatalErrors.h"
 
 namespace {
@@ -213,11 +214,7 @@ TEST(QtRendererClip, AFractionalRectangleClipsAsQtRoundsItInAWholeOrAPartRepaint
             renderer.PopClip(axisAligned);
             renderer.EndDraw();
         }
-        int differing = 0;
-        for (int y = 0; y < size.height(); ++y)
-            for (int x = 0; x < size.width(); ++x)
-                differing += expected.pixel(x, y) != ours.pixel(x, y);
-        EXPECT_EQ(differing, 0) << c.name;
+        EXPECT_EQ(TestSupport::CountDifferingPixels(expected, ours), 0) << c.name;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QPolygonF>
 
 #include "RendererCanvas.h"
+#include "support/DifferingPixels.h"
 #include "support/FatalErrors.h"
 
 namespace {
@@ -143,14 +144,12 @@ TEST(QtRendererStroke, BevelSidesFillAsQtFillsTheirClosedPaths)
             FillBevelSides(painter, x, y, right, bottom, W, shades);
         }
 
-        int drawn = 0, differing = 0;
+        int drawn = 0;
         for (int py = 0; py < qt.height(); ++py)
-            for (int px = 0; px < qt.width(); ++px) {
+            for (int px = 0; px < qt.width(); ++px)
                 drawn += qt.pixel(px, py) != qRgb(255, 255, 255) ? 1 : 0;
-                differing += ours.pixel(px, py) != qt.pixel(px, py) ? 1 : 0;
-            }
         EXPECT_GT(drawn, 50);
-        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(TestSupport::CountDifferingPixels(ours, qt), 0);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "DrawingD2D/D2DBitmap.h"
 #include "DrawingD2D/QtRenderer.h"
 #include "RendererCanvas.h"
+#include "support/DifferingPixels.h"
 
 namespace {
 
@@ -119,11 +120,7 @@ TEST(QtRendererWholePixels, RectanglesGiveThePixelsOfTheirAntialiasedPaths)
     };
     for (const Case& c : cases) {
         const QImage expected = DrawnAsPath(c), actual = DrawnByRenderer(c);
-        int differing = 0;
-        for (int y = 0; y < expected.height(); ++y)
-            for (int x = 0; x < expected.width(); ++x)
-                differing += expected.pixel(x, y) != actual.pixel(x, y);
-        EXPECT_EQ(differing, 0) << c.name;
+        EXPECT_EQ(TestSupport::CountDifferingPixels(expected, actual), 0) << c.name;
         EXPECT_NE(actual, Background(c)) << c.name << ": drew nothing";
     }
 }
@@ -209,11 +206,7 @@ TEST(QtRendererOpaqueImage, GivesThePixelsOfTheImageDrawn)
     for (const OpaqueImageCase& c : cases) {
         SCOPED_TRACE(c.name);
         const QImage copied = DrawOpaqueImageStamp(c, true), drawn = DrawOpaqueImageStamp(c, false);
-        int differing = 0;
-        for (int y = 0; y < drawn.height(); ++y)
-            for (int x = 0; x < drawn.width(); ++x)
-                differing += copied.pixel(x, y) != drawn.pixel(x, y);
-        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(TestSupport::CountDifferingPixels(drawn, copied), 0);
     }
 }
 

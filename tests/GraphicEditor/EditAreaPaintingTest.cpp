@@ -19,6 +19,7 @@
 #include "DrawingLib/Elements/Rectangle.h"
 #include "EditAreaPainting.h"
 #include "EditingFixture.h"
+#include "support/DifferingPixels.h"
 #include "support/RecordingRenderer.h"
 
 using namespace Drawing;
@@ -185,11 +186,7 @@ TEST_F(EditAreaPaintingTest, CopiedGrabHandlesGiveThePixelsOfHandlesDrawnInPlace
             return image;
         };
         const QImage copied = paint(true), drawn = paint(false);
-        int differing = 0;
-        for (int y = 0; y < drawn.height(); ++y)
-            for (int x = 0; x < drawn.width(); ++x)
-                differing += copied.pixel(x, y) != drawn.pixel(x, y);
-        EXPECT_EQ(differing, 0) << c.name;
+        EXPECT_EQ(TestSupport::CountDifferingPixels(drawn, copied), 0) << c.name;
         EXPECT_NE(copied, background) << c.name << ": no handle drawn";
     }
 }
@@ -235,13 +232,9 @@ TEST_F(EditAreaPaintingTest, HandlesAtTheEdgesOfAPartShowWithinItAsInAWholePaint
                 return image;
             };
             const QImage partial = paint(part), whole = paint(background.rect());
-            int differing = 0, shownInPart = 0;
-            for (int y = 0; y < whole.height(); ++y)
-                for (int x = 0; x < whole.width(); ++x) {
-                    const bool inPart = part.contains(x, y);
-                    differing += partial.pixel(x, y) != (inPart ? whole : background).pixel(x, y);
-                    shownInPart += inPart && whole.pixel(x, y) != background.pixel(x, y);
-                }
+            const int differing = TestSupport::CountDifferingPixels(partial, whole, QRegion(part)) +
+                                  TestSupport::CountDifferingPixels(partial, background, QRegion(whole.rect()) - part);
+            const int shownInPart = TestSupport::CountDifferingPixels(whole, background, QRegion(part));
             EXPECT_EQ(differing, 0) << c.name << (primary ? ", primary" : "");
             EXPECT_EQ(shownInPart > 0, c.reaches) << c.name << (primary ? ", primary" : "");
         }

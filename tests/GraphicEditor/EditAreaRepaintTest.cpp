@@ -19,6 +19,7 @@
 #include "DrawingLib/Elements/Rectangle.h"
 #include "EditAreaPainting.h"
 #include "EditAreaPointerFixture.h"
+#include "support/DifferingPixels.h"
 #include "support/VirtualKeyCodes.h"
 #include "ViewStates/MoveGrabHandlesVS.h"
 #include "ViewStates/MoveElementsVS.h"
@@ -27,19 +28,6 @@ using namespace Drawing;
 using namespace TestSupport::VirtualKeyCodes;
 
 namespace {
-
-// The pixels in which two pictures of the window differ, leaving out those inside the rectangle.
-int DifferingPixels(const QImage& shown, const QImage& whole, const QRect& leftOut = QRect())
-{
-    int pixels = 0;
-    for (int y = 0; y < whole.height(); ++y) {
-        const auto* a = reinterpret_cast<const uint32_t*>(shown.constScanLine(y));
-        const auto* b = reinterpret_cast<const uint32_t*>(whole.constScanLine(y));
-        for (int x = 0; x < whole.width(); ++x)
-            pixels += a[x] != b[x] && !leftOut.contains(x, y) ? 1 : 0;
-    }
-    return pixels;
-}
 
 // A repaint of the whole window without the drag's pictures, which stay for the steps after.
 QImage WholeRepaintWithoutPicture(EditArea& area)
@@ -58,7 +46,7 @@ int DifferenceFromWholeRepaintWithoutPicture(EditArea& area)
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
     const QImage shown = area.GetBackBuffer().copy();
-    return DifferingPixels(shown, WholeRepaintWithoutPicture(area));
+    return TestSupport::CountDifferingPixels(shown, WholeRepaintWithoutPicture(area));
 }
 
 // The canvas repaints only what a drag changes; what it shows then must be what a repaint of the whole window
@@ -391,12 +379,7 @@ protected:
         const QImage partial = Area().GetBackBuffer().copy();
         Area().InvalidateRect(nullptr);
         Settle();
-        const QImage& whole = Area().GetBackBuffer();
-        int pixels = 0;
-        for (int y = 0; y < whole.height(); ++y)
-            for (int x = 0; x < whole.width(); ++x)
-                pixels += partial.pixel(x, y) != whole.pixel(x, y) ? 1 : 0;
-        return pixels;
+        return TestSupport::CountDifferingPixels(Area().GetBackBuffer(), partial);
     }
 
     Drawing::Rectangle* mover = nullptr;
@@ -890,7 +873,8 @@ TEST_F(EditAreaDragPictureTest, TheDraggedShowAboveTheRestWhileTheDragLastsAndIn
                         centre.y < over.y + over.height - 2);
             const QImage shown = Area().GetBackBuffer().copy();
             const QImage whole = WholeRepaintWithoutPicture(Area());
-            EXPECT_EQ(DifferingPixels(shown, whole, WindowBox(Area(), at, 3)), 0) << "away from the dragged tile";
+            const QRegion away = QRegion(whole.rect()) - WindowBox(Area(), at, 3);
+            EXPECT_EQ(TestSupport::CountDifferingPixels(shown, whole, away), 0) << "away from the dragged tile";
             EXPECT_EQ(PixelAt(Area(), shown, centre), FillOf(Area(), low)) << "shown above";
             EXPECT_EQ(PixelAt(Area(), whole, centre), FillOf(Area(), Tile(45 + 21 * uint32_t(step))))
                 << "under the tile there";
@@ -902,7 +886,8 @@ TEST_F(EditAreaDragPictureTest, TheDraggedShowAboveTheRestWhileTheDragLastsAndIn
         const QImage dropped = Area().GetBackBuffer().copy();
         Area().InvalidateRect(nullptr);
         Settle();
-        EXPECT_EQ(DifferingPixels(dropped, Area().GetBackBuffer()), 0) << "the release repaints it in its order";
+        EXPECT_EQ(TestSupport::CountDifferingPixels(dropped, Area().GetBackBuffer()), 0)
+            << "the release repaints it in its order";
         EXPECT_EQ(PixelAt(Area(), dropped, {low->GetBounds().x + 15, low->GetBounds().y + 15}),
                   FillOf(Area(), Tile(87)));
         while (history->GetCurrentIndex() > undoable)
@@ -1051,7 +1036,7 @@ TEST_F(EditAreaDragPictureTest, WhatTheDraggedPictureCannotHoldShowsAtTheNextSte
     EXPECT_EQ(PixelAt(Area(), shown, {b.x + b.width - 5, b.y + b.height / 2}), FillOf(Area(), beyond))
         << "the part that lay beyond the window";
     // Both lie above every tile: the picture shows them as a whole repaint does.
-    EXPECT_EQ(DifferingPixels(shown, WholeRepaintWithoutPicture(Area())), 0);
+    EXPECT_EQ(TestSupport::CountDifferingPixels(shown, WholeRepaintWithoutPicture(Area())), 0);
     Area().OnKeyDownCommand(VK_ESCAPE, 0);
     Settle();
 }
@@ -1154,7 +1139,7 @@ protected:
         const QImage partial = Area().GetBackBuffer().copy();
         Area().InvalidateRect(nullptr);
         Settle();
-        return DifferingPixels(partial, Area().GetBackBuffer());
+        return TestSupport::CountDifferingPixels(partial, Area().GetBackBuffer());
     }
 
     // The same after the steps of a drag over the picture of the rest, which stays for the steps after.

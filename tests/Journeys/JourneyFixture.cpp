@@ -41,6 +41,7 @@
 #include "Ribbon/QtRibbon.h"
 #include "RibbonCommandHandlers/RegisterRibbonCommandHandlers.h"
 #include "UndoRedo.h"
+#include "support/DifferingPixels.h"
 
 namespace Journeys {
 
@@ -604,11 +605,7 @@ QPoint JourneyFixture::ScreenshotPixelOf(const QImage& screenshot, float x, floa
 
 int JourneyFixture::DifferingPixels(const QImage& a, const QImage& b)
 {
-    int differing = 0;
-    for (int y = 0; y < b.height(); ++y)
-        for (int x = 0; x < b.width(); ++x)
-            differing += b.pixel(x, y) != a.pixel(x, y) ? 1 : 0;
-    return differing;
+    return TestSupport::CountDifferingPixels(b, a);
 }
 
 void JourneyFixture::ExpectNoFatalReports(const std::string& step)

@@ -9,6 +9,7 @@
 #include "DrawingLib/Elements/Rectangle.h"
 #include "PlayAreaFixture.h"
 #include "support/AddElement.h"
+#include "support/DifferingPixels.h"
 
 using namespace Drawing;
 
@@ -27,15 +28,6 @@ protected:
             GetDragPictures().Paint();
     }
 };
-
-int DifferingPixels(const QImage& a, const QImage& b)
-{
-    int pixels = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            pixels += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
-    return pixels;
-}
 
 // More tiles than the sprite's check samples, so that it looks at every second one; all but a last tile, far
 // from them, are dragged. The tiles lie apart: the dragged showing above the rest changes no pixel.
@@ -130,7 +122,7 @@ TEST_F(DragPicturesTest, ARepaintBetweenStepsDropsWhatNoLongerShowsTheDrawing)
         Step(3, 2);
         EXPECT_GT(Pictures().GetPaintsFromSprite(), fromSprite) << "shown from a sprite painted as they lie";
         const QImage shown = area->GetBackBuffer().copy();
-        EXPECT_EQ(DifferingPixels(shown, WholeRepaint()), 0);
+        EXPECT_EQ(TestSupport::CountDifferingPixels(shown, WholeRepaint()), 0);
         Pictures().SetAside({});
     }
 }

@@ -21,6 +21,7 @@
 #include "DrawingLib/Rect.h"
 #include "../RendererCanvas.h"
 #include "TestValueHistory.h"
+#include "support/DifferingPixels.h"
 
 using Drawing::RefCountedPtr;
 using Drawing::Windows::LogChart;
@@ -143,15 +144,6 @@ protected:
         const QImage without = Render(*t.chart);
         t.setColors(line, fill);
         return {Render(*t.chart), without};
-    }
-
-    static int CountDifferences(const QImage& a, const QImage& b, const std::function<bool(int, int)>& where)
-    {
-        int n = 0;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x)
-                n += where(x, y) && a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
-        return n;
     }
 
     static constexpr int64_t RunNow = 5000 * RunSecond;
@@ -324,17 +316,10 @@ TEST_F(ChartGapTest, APaintOfPartOfTheWindowDrawsWhatAWholePaintDrawsThere)
         for (const auto& clip : clips) {
             SCOPED_TRACE(clip.name);
             const QImage part = paint(element, clip.region);
-            int wrongInside = 0;
-            int drawnOutside = 0;
-            for (int y = 0; y < CanvasHeight; ++y)
-                for (int x = 0; x < CanvasWidth; ++x) {
-                    if (clip.region.contains(QPoint(x, y)))
-                        wrongInside += part.pixel(x, y) != whole.pixel(x, y) ? 1 : 0;
-                    else
-                        drawnOutside += part.pixel(x, y) != (outside | 0xFF000000u) ? 1 : 0;
-                }
-            EXPECT_EQ(wrongInside, 0);
-            EXPECT_EQ(drawnOutside, 0);
+            QImage untouched(part.size(), part.format());
+            untouched.fill(outside | 0xFF000000u);
+            EXPECT_EQ(TestSupport::CountDifferingPixels(part, whole, clip.region), 0);
+            EXPECT_EQ(TestSupport::CountDifferingPixels(part, untouched, QRegion(part.rect()) - clip.region), 0);
         }
     };
     std::vector<float> wave;
@@ -384,7 +369,7 @@ TEST_F(ChartGapTest, ARunOfSamplesThatAreNoNumberDrawsNoPixel)
             ChartUnderTest t = Make(kind, std::vector<float>(21, NaN));
             t.setRange(100, 0, autoScale);
             const auto [with, without] = RenderWithAndWithoutRun(t, black, black);
-            EXPECT_EQ(CountDifferences(with, without, [](int, int) { return true; }), 0);
+            EXPECT_EQ(TestSupport::CountDifferingPixels(with, without), 0);
             project.StopPlaying();
         }
     }
@@ -436,13 +421,13 @@ TEST_F(ChartGapTest, AFilledCurveNeverPaintsOutsideItsPlot)
             t.setRange(100, 0, autoScale);
             const auto [with, without] = RenderWithAndWithoutRun(t, black, black);
             const Drawing::Rect plot = t.plot;
-            const auto outside = [&plot](int x, int y) {
-                return x + 1 < plot.x - 1 || x > plot.x + plot.width + 1 || y + 1 < plot.y - 1 ||
-                       y > plot.y + plot.height + 1;
-            };
-            const auto inside = [&outside](int x, int y) { return !outside(x, y); };
-            EXPECT_GT(CountDifferences(with, without, inside), 100) << "the run is painted in its plot";
-            EXPECT_EQ(CountDifferences(with, without, outside), 0);
+            // The plot with two pixels all round.
+            const QRegion inside(QRect(QPoint(int(std::ceil(plot.x - 2)), int(std::ceil(plot.y - 2))),
+                                       QPoint(int(std::floor(plot.x + plot.width + 1)),
+                                              int(std::floor(plot.y + plot.height + 1)))));
+            EXPECT_GT(TestSupport::CountDifferingPixels(with, without, inside), 100)
+                << "the run is painted in its plot";
+            EXPECT_EQ(TestSupport::CountDifferingPixels(with, without, QRegion(with.rect()) - inside), 0);
             project.StopPlaying();
         }
     }
