@@ -5,7 +5,8 @@
 
 #include <QPainter>
 
-#include "DrawingD2D/WindowsBindings/PlayArea.h"
+#include "DrawingD2D/WindowsBindings/ElementAreaIndex.h"
+#include "DrawingD2D/ZoomableWindow.h"
 #include "DrawingLib/Elements/DrawingHelpers.h"
 #include "DrawingLib/Elements/IContainer.h"
 #include "DrawingLib/Elements/RootElement.h"
@@ -36,7 +37,7 @@ void DragPictures::SetAside(const std::vector<Element*>& children)
 {
     // What the sprite showed above the rest is painted in its order again.
     if (std::exchange(_spriteShownSinceSetAside, false))
-        _window.InvalidateRect(nullptr);
+        _host.GetWindow().InvalidateRect(nullptr);
     Drop();
     _setAside.clear();
     _setAside.insert(children.begin(), children.end());
@@ -100,12 +101,12 @@ void DragPictures::OnChildRepainted(Element* child)
 
 bool DragPictures::MarkPictureStale(Element* child)
 {
-    const ElementAreaIndex& areas = _window._areaIndex;
+    const ElementAreaIndex& areas = _host.GetAreaIndex();
     const int32_t position = areas.FindPosition(child);
     if (position >= 0 && std::find(_pictureStale.begin(), _pictureStale.end(), uint32_t(position)) != _pictureStale.end())
         return true;
     // Its area unknown or about to be measured again, where it lies does not tell.
-    if (position < 0 || size_t(position) >= _window._staleFlags.size() || _window._staleFlags[size_t(position)] ||
+    if (position < 0 || _host.IsAreaStale(uint32_t(position)) ||
         size_t(position) >= _pictureChildren.size() || _pictureChildren[size_t(position)] != child)
         return false;
     constexpr size_t mostStale = 64;
@@ -117,22 +118,22 @@ bool DragPictures::MarkPictureStale(Element* child)
 
 void DragPictures::RepaintStalePicture()
 {
+    ZoomableWindow& window = _host.GetWindow();
     if (_pictureStale.empty())
         return;
     const std::vector<uint32_t> stale = std::exchange(_pictureStale, {});
     if (_state == State::None)
         return;
-    RootElement* root = _window._project->GetRootElement();
-    const Matrix3x2 drawing = _window.GetDrawingTransform();
+    RootElement* root = _host.GetRootElement();
+    const Matrix3x2 drawing = window.GetDrawingTransform();
     Matrix3x2 toDrawing = drawing;
-    ElementAreaIndex& areas = _window._areaIndex;
+    ElementAreaIndex& areas = _host.GetAreaIndex();
     IContainer* container = root != nullptr ? root->AsContainer() : nullptr;
     // What the picture does not show as it was painted is dropped by the paint (ServesFromPicture).
     if (container == nullptr || root != _pictureRoot || !(drawing == _pictureTransform) || !toDrawing.Invert() ||
         container->GetChildCount() != _pictureChildren.size() || areas.GetCount() != _pictureChildren.size())
         return;
-    const PlayArea::PaintReach reach = _window.GetPaintReach();
-    const float grow = reach.units + reach.dips * std::sqrt(std::fabs(toDrawing.Determinant()));
+    const float grow = _host.GetPaintReachInDrawing(toDrawing);
     QRegion part;
     std::vector<RectF> boxes;
     for (const uint32_t position : stale) {
@@ -141,13 +142,13 @@ void DragPictures::RepaintStalePicture()
             continue;
         const PixelBox pixels = PixelsAround({a.left - grow, a.top - grow, a.right + grow, a.bottom + grow}, drawing);
         const double left = std::max(pixels.left, -1.0), top = std::max(pixels.top, -1.0);
-        const double right = std::min(pixels.right, double(_window.width()) + 1);
-        const double bottom = std::min(pixels.bottom, double(_window.height()) + 1);
+        const double right = std::min(pixels.right, double(window.width()) + 1);
+        const double bottom = std::min(pixels.bottom, double(window.height()) + 1);
         if (!(left < right && top < bottom))
             continue;
         const QRect r(int(left), int(top), int(right - left), int(bottom - top));
         part += r;
-        boxes.push_back(PlayArea::DrawingBoxOf(r, toDrawing, grow));
+        boxes.push_back(ElementAreaIndex::DrawingBoxOf(r, toDrawing, grow));
     }
     if (part.isEmpty())
         return;
@@ -166,23 +167,24 @@ void DragPictures::RepaintStalePicture()
 
 void DragPictures::PaintPicture(QImage& picture, RootElement* root, const QRegion& part, uint32_t background)
 {
+    ZoomableWindow& window = _host.GetWindow();
     const RefCountedPtr<Element> keep(root, addRef);
     QPainter painter(&picture);
     // A part is clipped to; the whole window as a paint of the whole window paints, unclipped.
-    if (part != QRegion(0, 0, _window.width(), _window.height()))
+    if (part != QRegion(0, 0, window.width(), window.height()))
         painter.setClipRegion(part);
-    _window.BeginDraw(painter, part);
-    _window.BeginElementPass();
+    window.BeginDraw(painter, part);
+    _host.BeginElementPass();
     const Matrix3x2 identity = Matrix3x2::Identity();
-    _window.SetTransform(&identity);
-    const SizeF client = _window.PixelSizeToDips(_window.width(), _window.height());
+    window.SetTransform(&identity);
+    const SizeF client = window.PixelSizeToDips(window.width(), window.height());
     const Rect all{0, 0, client.width, client.height};
-    _window.FillRectangle(background, LightingStyle::None, 0, FillPattern::Solid, 0, &all, 0);
-    const Matrix3x2 drawing = _window.GetDrawingTransform();
-    _window.SetTransform(&drawing);
-    _window.RenderElement(root, PlayArea::RootPass::Picture);
-    _window.EndElementPass();
-    _window.EndDrawPart();
+    window.FillRectangle(background, LightingStyle::None, 0, FillPattern::Solid, 0, &all, 0);
+    const Matrix3x2 drawing = window.GetDrawingTransform();
+    window.SetTransform(&drawing);
+    _host.RenderPictureOf(root);
+    _host.EndElementPass();
+    window.EndDrawPart();
 }
 
 void DragPictures::OnBeforePaint()
@@ -199,7 +201,7 @@ bool DragPictures::SpriteShowsOtherPhase()
     if (CurrentPhases() == _spritePhases)
         return false;
     // Only what flashes shows a phase: the children set aside look the same in every other.
-    RootElement* root = _window._project->GetRootElement();
+    RootElement* root = _host.GetRootElement();
     if (root == nullptr || root != _pictureRoot)
         return true;
     IContainer* container = root->AsContainer();
@@ -212,37 +214,39 @@ bool DragPictures::SpriteShowsOtherPhase()
 
 DragPictures::FlashPhases DragPictures::CurrentPhases() const
 {
-    const DrawContext context = _window.PlayArea::GetDrawContext(nullptr);
+    const DrawContext context = _host.GetWindowDrawContext();
     return {context.flashPhase, context.fastFlashPhase};
 }
 
 bool DragPictures::IsDue() const
 {
     const bool spriteDue = _preview && _state == State::SpriteDue;
-    if (_setAside.empty() || (_state != State::None && !spriteDue) || _window.IsPlaying() || _window.IsDrawing())
+    if (_setAside.empty() || (_state != State::None && !spriteDue) || _host.IsPlaying() ||
+        _host.GetWindow().IsDrawing())
         return false;
-    RootElement* root = _window._project->GetRootElement();
-    return root != nullptr && root->AsContainer()->GetChildCount() >= PlayArea::indexedChildrenMinimum;
+    RootElement* root = _host.GetRootElement();
+    return root != nullptr && root->AsContainer()->GetChildCount() >= ElementAreaIndex::indexedChildrenMinimum;
 }
 
 void DragPictures::Paint()
 {
+    ZoomableWindow& window = _host.GetWindow();
     if (!IsDue())
         return;
-    RootElement* root = _window._project->GetRootElement();
+    RootElement* root = _host.GetRootElement();
     if (_state != State::None) {
         PaintSprite(root);
         return;
     }
     IContainer* container = root->AsContainer();
-    const QImage& buffer = _window.GetBackBuffer();
-    const uint32_t background = _window._project->GetColorTable()->GetArgb(PlayArea::windowBackgroundColor);
+    const QImage& buffer = window.GetBackBuffer();
+    const uint32_t background = _host.GetBackgroundArgb();
     // Painted anew, a background that lets through what lay under it would not give the picture's pixels.
     if (buffer.isNull() || (background >> 24) != 0xFF)
         return;
     // The picture is dropped when a child repaints, which the root tells its listeners; following another root
     // drops what was kept, so before the picture is laid out.
-    _window.FollowRoot(root);
+    _host.FollowRoot(root);
     const uint32_t count = container->GetChildCount();
     _setAsidePositions.clear();
     _pictureChildren.resize(count);
@@ -260,11 +264,11 @@ void DragPictures::Paint()
     _setAsideOnTop = highestOther < int64_t(_setAsidePositions.front());
     QImage picture(buffer.size(), QImage::Format_ARGB32_Premultiplied);
     picture.setDevicePixelRatio(buffer.devicePixelRatio());
-    PaintPicture(picture, root, QRegion(0, 0, _window.width(), _window.height()), background);
+    PaintPicture(picture, root, QRegion(0, 0, window.width(), window.height()), background);
     _picture = std::move(picture);
     _state = State::Picture;
     ++_picturesPainted;
-    _pictureTransform = _window.GetDrawingTransform();
+    _pictureTransform = window.GetDrawingTransform();
     _pictureRoot = root;
     _pictureBackground = background;
     // Where most children are set aside, the picture of the rest cost little: the sprite is painted with it.
@@ -276,16 +280,17 @@ void DragPictures::Paint()
 
 void DragPictures::PaintSprite(RootElement* root)
 {
+    ZoomableWindow& window = _host.GetWindow();
     DropSprite();
     _state = State::SpriteRefused;
     IContainer* container = root->AsContainer();
-    const QImage& buffer = _window.GetBackBuffer();
+    const QImage& buffer = window.GetBackBuffer();
     // Offsets are whole pixels of an unscaled buffer. A root that clips its children or does not show them
     // would not show them as painted alone.
-    if (buffer.devicePixelRatio() != 1 || (container->GetClipToBounds() && _window.ClipsContainerChildren()) ||
-        !root->GetVisibleInLayout() || (!root->GetVisible() && !_window.ShowsHiddenElements()))
+    if (buffer.devicePixelRatio() != 1 || (container->GetClipToBounds() && _host.ClipsContainerChildren()) ||
+        !root->GetVisibleInLayout() || (!root->GetVisible() && !_host.ShowsHiddenElements()))
         return;
-    const Matrix3x2 drawing = _window.GetDrawingTransform();
+    const Matrix3x2 drawing = window.GetDrawingTransform();
     if (drawing.m12 != 0 || drawing.m21 != 0)
         return;
     Matrix3x2 toDrawing = drawing;
@@ -293,9 +298,8 @@ void DragPictures::PaintSprite(RootElement* root)
         return;
     // Each child's area as the window's pixels it reaches, with what the window draws around it and a pixel of
     // smoothing: those reaching beyond the window are not all in the sprite.
-    const PlayArea::PaintReach reach = _window.GetPaintReach();
-    const float grow = reach.units + reach.dips * std::sqrt(std::fabs(toDrawing.Determinant()));
-    const QRect client(0, 0, _window.width(), _window.height());
+    const float grow = _host.GetPaintReachInDrawing(toDrawing);
+    const QRect client(0, 0, window.width(), window.height());
     const size_t count = _setAsidePositions.size();
     _spriteLocations.resize(count);
     _spriteReaches.assign(count, SpriteReach{});
@@ -303,7 +307,7 @@ void DragPictures::PaintSprite(RootElement* root)
     for (size_t j = 0; j < count; ++j) {
         Element* child = container->GetChild(_setAsidePositions[j]);
         _spriteLocations[j] = child->GetLocation();
-        const RectF area = _window.MeasurePaintedArea(root, child);
+        const RectF area = _host.MeasurePaintedArea(root, child);
         SpriteReach& reached = _spriteReaches[j];
         if (!(area.left <= area.right && area.top <= area.bottom)) {
             inside[j] = true;
@@ -330,23 +334,23 @@ void DragPictures::PaintSprite(RootElement* root)
     {
         const RefCountedPtr<Element> keep(root, addRef);
         QPainter painter(&sprite);
-        _window.BeginDraw(painter, QRegion(client));
-        _window.BeginElementPass();
-        _window.SetTransform(&drawing);
+        window.BeginDraw(painter, QRegion(client));
+        _host.BeginElementPass();
+        window.SetTransform(&drawing);
         const Matrix3x2 local = root->GetLocalTransform();
-        _window.PushTransform(&local);
+        window.PushTransform(&local);
         const Matrix3x2 inner = container->GetTransform();
-        _window.PushTransform(&inner);
+        window.PushTransform(&inner);
         Matrix3x2 children;
-        _window.GetTransform(&children);
+        window.GetTransform(&children);
         for (size_t j = 0; j < count; ++j) {
             if (!inside[j])
                 continue;
-            _window.RenderElement(container->GetChild(_setAsidePositions[j]));
-            _window.SetTransform(&children);
+            _host.RenderChild(container->GetChild(_setAsidePositions[j]));
+            window.SetTransform(&children);
         }
-        _window.EndElementPass();
-        _window.EndDrawPart();
+        _host.EndElementPass();
+        window.EndDrawPart();
     }
     _spritePhases = CurrentPhases();
     _sprite = std::move(sprite);
@@ -356,6 +360,7 @@ void DragPictures::PaintSprite(RootElement* root)
 
 bool DragPictures::ShowsSprite(IContainer* container, const Matrix3x2& drawing)
 {
+    ZoomableWindow& window = _host.GetWindow();
     if (_state != State::Sprite || _spriteLocations.size() != _setAsidePositions.size())
         return false;
     // Blinking children show another phase now: painted again for the next paint.
@@ -394,13 +399,13 @@ bool DragPictures::ShowsSprite(IContainer* container, const Matrix3x2& drawing)
     _spriteOffset = QPoint(int(std::lround(first.x)), int(std::lround(first.y)));
     // Whether each may show anything in the window now; those left out that reach what this Render paints are
     // painted, in their order.
-    const QRect client(0, 0, _window.width(), _window.height());
+    const QRect client(0, 0, window.width(), window.height());
     _setAsideShown.resize(count);
     for (size_t j = 0; j < count; ++j) {
         const SpriteReach& reached = _spriteReaches[j];
         _setAsideShown[j] = reached.unbounded || reached.pixels.translated(_spriteOffset).intersects(client);
     }
-    const QRect dirty = _window.GetDirtyRegion().boundingRect();
+    const QRect dirty = window.GetDirtyRegion().boundingRect();
     _paintedOverPicture.clear();
     for (const uint32_t j : _spriteLeftOut) {
         const SpriteReach& reached = _spriteReaches[j];
@@ -418,7 +423,7 @@ const std::vector<bool>* DragPictures::GetSetAsideShown(const std::vector<RefCou
 {
     if (!_spriteShownNow || children.size() != _setAsidePositions.size())
         return nullptr;
-    RootElement* root = _window._project->GetRootElement();
+    RootElement* root = _host.GetRootElement();
     if (root == nullptr)
         return nullptr;
     IContainer* container = root->AsContainer();
@@ -439,14 +444,15 @@ bool DragPictures::BeginRender(RootElement* root)
 
 bool DragPictures::ServesFromPicture(RootElement* root)
 {
+    ZoomableWindow& window = _host.GetWindow();
     _misses = QRegion();
     _paintedOverPicture.clear();
     _spriteShownNow = false;
-    if (_state == State::None || _suspended || _window.IsPlaying())
+    if (_state == State::None || _suspended || _host.IsPlaying())
         return false;
     IContainer* container = root->AsContainer();
-    const QImage& buffer = _window.GetBackBuffer();
-    const Matrix3x2 drawing = _window.GetDrawingTransform();
+    const QImage& buffer = window.GetBackBuffer();
+    const Matrix3x2 drawing = window.GetDrawingTransform();
     // The children in the order the picture shows them: a change of order need not repaint anything.
     const uint32_t count = container->GetChildCount();
     bool sameChildren = root == _pictureRoot && count == _pictureChildren.size();
@@ -454,7 +460,7 @@ bool DragPictures::ServesFromPicture(RootElement* root)
         sameChildren = container->GetChild(i) == _pictureChildren[i];
     if (!sameChildren || !(drawing == _pictureTransform) || _picture.size() != buffer.size() ||
         _picture.devicePixelRatio() != buffer.devicePixelRatio() ||
-        _window._project->GetColorTable()->GetArgb(PlayArea::windowBackgroundColor) != _pictureBackground) {
+        _host.GetBackgroundArgb() != _pictureBackground) {
         Drop();
         return false;
     }
@@ -464,7 +470,7 @@ bool DragPictures::ServesFromPicture(RootElement* root)
         _state = State::SpriteDue;
     if (ShowsSprite(container, drawing))
         return true;
-    if (!_window._paintedByIndex) {
+    if (!_host.LastPaintUsedAreaIndex()) {
         // Without the areas of the children, only children set aside above every other can go over the picture.
         if (!_setAsideOnTop)
             return false;
@@ -476,14 +482,13 @@ bool DragPictures::ServesFromPicture(RootElement* root)
     Matrix3x2 toDrawing = drawing;
     if (!toDrawing.Invert())
         return false;
-    const PlayArea::PaintReach reach = _window.GetPaintReach();
-    const float grow = reach.units + reach.dips * std::sqrt(std::fabs(toDrawing.Determinant()));
+    const float grow = _host.GetPaintReachInDrawing(toDrawing);
     const auto grown = [grow](RectF r) { return RectF{r.left - grow, r.top - grow, r.right + grow, r.bottom + grow}; };
-    const QRect client(0, 0, _window.width(), _window.height());
-    ElementAreaIndex& areas = _window._areaIndex;
+    const QRect client(0, 0, window.width(), window.height());
+    ElementAreaIndex& areas = _host.GetAreaIndex();
     constexpr size_t mostMissRects = 256;
     std::vector<QRect> misses;
-    for (const uint32_t position : _window._paintedChildren) {
+    for (const uint32_t position : _host.GetLastPaintedChildren()) {
         if (_setAside.count(container->GetChild(position)) != 0) {
             _paintedOverPicture.push_back(position);
             continue;
@@ -515,17 +520,17 @@ bool DragPictures::ServesFromPicture(RootElement* root)
     }
     for (const QRect& r : misses)
         _misses += r;
-    _misses &= _window.GetDirtyRegion();
+    _misses &= window.GetDirtyRegion();
     // The picture pays where the children painted over it, with those painted again where it cannot serve,
     // are fewer than the children a paint without it visits.
     std::vector<uint32_t> repainted;
     if (!_misses.isEmpty()) {
         std::vector<RectF> boxes;
         for (const QRect& r : _misses)
-            boxes.push_back(PlayArea::DrawingBoxOf(r, toDrawing, grow));
+            boxes.push_back(ElementAreaIndex::DrawingBoxOf(r, toDrawing, grow));
         areas.Find(boxes, repainted);
     }
-    if (_paintedOverPicture.size() + repainted.size() >= _window._paintedChildren.size()) {
+    if (_paintedOverPicture.size() + repainted.size() >= _host.GetLastPaintedChildren().size()) {
         _misses = QRegion();
         _paintedOverPicture.clear();
         return false;
@@ -537,21 +542,21 @@ void DragPictures::PaintRootChildren(IContainer* container, bool overPicture)
 {
     if (overPicture) {
         if (_spriteShownNow)
-            _window.DrawImageOver(_sprite, _spriteOffset);
+            _host.GetWindow().DrawImageOver(_sprite, _spriteOffset);
         for (const uint32_t i : _paintedOverPicture)
             if (i < container->GetChildCount())
-                _window.RenderElement(container->GetChild(i));
+                _host.RenderChild(container->GetChild(i));
         return;
     }
     if (_picturePart != nullptr) {
         for (const uint32_t i : *_picturePart)
             if (Element* child = container->GetChild(i); _setAside.count(child) == 0)
-                _window.RenderElement(child);
+                _host.RenderChild(child);
         return;
     }
     for (uint32_t i = 0; i < container->GetChildCount(); ++i)
         if (Element* child = container->GetChild(i); _setAside.count(child) == 0)
-            _window.RenderElement(child);
+            _host.RenderChild(child);
 }
 
 } // namespace Drawing::Windows

@@ -11,9 +11,11 @@
 #include <QRect>
 #include <QRegion>
 
+#include "DrawingLib/DrawContext.h"
 #include "DrawingLib/Matrix3x2.h"
 #include "DrawingLib/PointF.h"
 #include "DrawingLib/RefCountedPtr.h"
+#include "DrawingLib/WindowCoordinates.h"
 
 namespace Drawing {
 class Element;
@@ -23,7 +25,8 @@ class RootElement;
 
 namespace Drawing::Windows {
 
-class PlayArea;
+class ElementAreaIndex;
+class ZoomableWindow;
 
 // The pictures a drag of some of the root's children (a few of many) paints over, owned by the play window.
 //
@@ -48,7 +51,46 @@ class PlayArea;
 // repaints (OnChildRepainted). GUI thread only.
 class DragPictures {
 public:
-    explicit DragPictures(PlayArea& window) : _window(window) {}
+    // What the pictures look up of the window they paint for, and the element pass they paint through. The
+    // window owns the pictures and outlives them.
+    class IHost {
+    public:
+        // The window painted for: its renderer, back buffer, size, drawing transform and dirty region.
+        virtual ZoomableWindow& GetWindow() = 0;
+        // Null while the project shows no drawing.
+        virtual RootElement* GetRootElement() const = 0;
+        virtual uint32_t GetBackgroundArgb() const = 0;
+        virtual bool IsPlaying() const = 0;
+        // The window's own draw context (the flash phases), without what the editor changes of it.
+        virtual DrawContext GetWindowDrawContext() = 0;
+        virtual bool ShowsHiddenElements() const = 0;
+        virtual bool ClipsContainerChildren() const = 0;
+
+        // The index of the root's children's areas: following the root's repaints, the index, whether a child's
+        // area is to be measured again before the next repaint of part of the window, and what the last paint
+        // visited through it (false: all). How far the window draws beyond those areas, in drawing units, under
+        // the inverse of the drawing transform.
+        virtual void FollowRoot(RootElement* root) = 0;
+        virtual ElementAreaIndex& GetAreaIndex() = 0;
+        virtual bool IsAreaStale(uint32_t position) const = 0;
+        virtual bool LastPaintUsedAreaIndex() const = 0;
+        virtual const std::vector<uint32_t>& GetLastPaintedChildren() const = 0;
+        virtual float GetPaintReachInDrawing(const Matrix3x2& toDrawing) const = 0;
+        // The area a child of the root paints, in drawing coordinates.
+        virtual RectF MeasurePaintedArea(RootElement* root, Element* child) = 0;
+
+        // The element pass, between BeginDraw and EndDrawPart of the window's renderer: a child with all it
+        // holds, and the root without its children set aside and what lies over its children.
+        virtual void BeginElementPass() = 0;
+        virtual void EndElementPass() = 0;
+        virtual void RenderChild(Element* child) = 0;
+        virtual void RenderPictureOf(RootElement* root) = 0;
+
+    protected:
+        ~IHost() = default;
+    };
+
+    explicit DragPictures(IHost& host) : _host(host) {}
     DragPictures(const DragPictures&) = delete;
     DragPictures& operator=(const DragPictures&) = delete;
 
@@ -134,7 +176,7 @@ private:
     // sprite takes the phases of now.
     bool SpriteShowsOtherPhase();
 
-    PlayArea& _window;
+    IHost& _host;
     State _state = State::None;
     bool _preview = true;
     bool _moving = false;

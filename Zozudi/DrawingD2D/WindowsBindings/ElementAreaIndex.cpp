@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "DrawingLib/Elements/DrawingHelpers.h"
+
 namespace Drawing::Windows {
 
 namespace {
@@ -188,6 +190,17 @@ void ElementAreaIndex::Find(const std::vector<RectF>& boxes, std::vector<uint32_
                     consider(position);
     }
     std::sort(positions.begin(), positions.end());
+}
+
+RectF ElementAreaIndex::DrawingBoxOf(const QRect& r, const Matrix3x2& toDrawing, float grow)
+{
+    PointF corners[4] = {{float(r.left()), float(r.top())},
+                         {float(r.left() + r.width()), float(r.top())},
+                         {float(r.left() + r.width()), float(r.top() + r.height())},
+                         {float(r.left()), float(r.top() + r.height())}};
+    Matrix3x2::TransformPoints(toDrawing, corners, 4);
+    const Rect b = BoundingBox(corners, 4);
+    return {b.x - grow, b.y - grow, b.x + b.width + grow, b.y + b.height + grow};
 }
 
 } // namespace Drawing::Windows

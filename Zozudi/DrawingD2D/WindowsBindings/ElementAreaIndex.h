@@ -5,6 +5,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include <QRect>
+
+#include "DrawingLib/Matrix3x2.h"
 #include "DrawingLib/WindowCoordinates.h"
 
 namespace Drawing {
@@ -20,6 +23,12 @@ namespace Drawing::Windows {
 // its owner keeps the areas current (SetArea) and drops it when positions change.
 class ElementAreaIndex {
 public:
+    // A repaint of part of a drawing with at least so many children at its root visits only the children whose
+    // areas meet the part, found through the index.
+    static constexpr uint32_t indexedChildrenMinimum = 256;
+    // The box in the drawing that a rectangle of the window covers, grown by grow on every side.
+    static RectF DrawingBoxOf(const QRect& r, const Matrix3x2& toDrawing, float grow);
+
     // The children in order, all with unknown areas (unbounded) until set.
     void Reset(std::vector<Element*> children);
     void Clear();

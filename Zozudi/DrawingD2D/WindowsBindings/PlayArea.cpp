@@ -407,15 +407,9 @@ void PlayArea::SaveScreenshot(const StringBuffer& folder)
 
 // Painting -------------------------------------------------------------------------------------------------
 
-RectF PlayArea::DrawingBoxOf(const QRect& r, const Matrix3x2& toDrawing, float grow)
+uint32_t PlayArea::GetBackgroundArgb() const
 {
-    PointF corners[4] = {{float(r.left()), float(r.top())},
-                         {float(r.left() + r.width()), float(r.top())},
-                         {float(r.left() + r.width()), float(r.top() + r.height())},
-                         {float(r.left()), float(r.top() + r.height())}};
-    Matrix3x2::TransformPoints(toDrawing, corners, 4);
-    const Rect b = BoundingBox(corners, 4);
-    return {b.x - grow, b.y - grow, b.x + b.width + grow, b.y + b.height + grow};
+    return _project->GetColorTable()->GetArgb(windowBackgroundColor);
 }
 
 DrawContext PlayArea::GetDrawContext(Element*)
@@ -502,8 +496,7 @@ void PlayArea::Render()
     if (overPicture)
         CopyImage(_dragPictures.GetPicture());
     else
-        FillRectangle(_project->GetColorTable()->GetArgb(windowBackgroundColor), LightingStyle::None, 0,
-                      FillPattern::Solid, 0, &all, 0);
+        FillRectangle(GetBackgroundArgb(), LightingStyle::None, 0, FillPattern::Solid, 0, &all, 0);
     const Matrix3x2 drawing = GetDrawingTransform();
     SetTransform(&drawing);
     if (root != nullptr) {
@@ -665,12 +658,18 @@ RectF PlayArea::MeasurePaintedArea(RootElement* root, Element* child)
     return _measured;
 }
 
+float PlayArea::GetPaintReachInDrawing(const Matrix3x2& toDrawing) const
+{
+    const PaintReach reach = GetPaintReach();
+    return reach.units + reach.dips * std::sqrt(std::fabs(toDrawing.Determinant()));
+}
+
 bool PlayArea::FindPaintedChildren(RootElement* root)
 {
     _paintedChildren.clear();
     IContainer* container = root->AsContainer();
     const uint32_t count = container->GetChildCount();
-    if (count < indexedChildrenMinimum) {
+    if (count < ElementAreaIndex::indexedChildrenMinimum) {
         FollowRoot(nullptr);
         return false;
     }
@@ -706,11 +705,10 @@ bool PlayArea::FindPaintedChildren(RootElement* root)
         }
         _staleAreas.clear();
     }
-    const PaintReach reach = GetPaintReach();
-    const float grow = reach.units + reach.dips * std::sqrt(std::fabs(toDrawing.Determinant()));
+    const float grow = GetPaintReachInDrawing(toDrawing);
     std::vector<RectF> boxes;
     for (const QRect& r : dirty)
-        boxes.push_back(DrawingBoxOf(r, toDrawing, grow));
+        boxes.push_back(ElementAreaIndex::DrawingBoxOf(r, toDrawing, grow));
     _areaIndex.Find(boxes, _paintedChildren);
     // A child moved to another place among its siblings: the positions no longer tell.
     for (const uint32_t position : _paintedChildren) {

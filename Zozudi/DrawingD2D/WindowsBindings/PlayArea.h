@@ -37,7 +37,10 @@ class KeyboardInput;
 // Lifetime: reference counted, 1 after construction; the window that creates it holds that reference.
 // While it handles an event it holds one more, so a handler may release the last outside reference. The
 // project is referenced for the window's lifetime. GUI thread only.
-class PlayArea : public ZoomableWindow, public IEditorKEPClientPlayWindow, private RootElement::IAreaListener {
+class PlayArea : public ZoomableWindow,
+                 public IEditorKEPClientPlayWindow,
+                 private RootElement::IAreaListener,
+                 private DragPictures::IHost {
 public:
     PlayArea(const AppGraphicObjects& graphics, IEditorKEPClientApplication* application,
              IEditorKEPClientProject* project, QWidget* parent = nullptr);
@@ -78,9 +81,9 @@ public:
     void SaveScreenshot(const StringBuffer& folder) override;
 
     // What the editor's canvas changes of the drawing pass.
-    virtual bool ShowsHiddenElements() const { return false; }
+    bool ShowsHiddenElements() const override { return false; }
     virtual DrawContext GetDrawContext(Element* element);
-    virtual bool ClipsContainerChildren() const { return true; }
+    bool ClipsContainerChildren() const override { return true; }
     virtual void BeforeDrawElement(Element*) {}
     virtual void AfterDrawElement(Element*) {}
 
@@ -93,8 +96,8 @@ public:
     static StringBuffer FormatUnresolvedChannels(const std::vector<UnresolvedNamedChannel>& entries);
     // For tests: whether the last repaint of part of the window went through the index, and the children it
     // visited.
-    bool LastPaintUsedAreaIndex() const { return _paintedByIndex; }
-    const std::vector<uint32_t>& GetLastPaintedChildren() const { return _paintedChildren; }
+    bool LastPaintUsedAreaIndex() const override { return _paintedByIndex; }
+    const std::vector<uint32_t>& GetLastPaintedChildren() const override { return _paintedChildren; }
     // For tests: how many elements drew themselves since the window was made, in its paints and its pictures'.
     uint64_t GetElementsDrawn() const { return _elementsDrawn; }
     // The pictures a drag of some of the root's children paints over.
@@ -133,11 +136,8 @@ protected:
     // picture adds (without the root's own drawing and what lies under the children).
     enum class RootPass { All, Found, Picture, OverPicture };
     void RenderElement(Element* element, RootPass pass = RootPass::All);
-    bool IsPlaying() const { return _project != nullptr && _project->IsPlaying(); }
+    bool IsPlaying() const override { return _project != nullptr && _project->IsPlaying(); }
 
-    // A repaint of part of a drawing with at least so many children at its root visits only the children whose
-    // areas meet the part, found through an index of their areas.
-    static constexpr uint32_t indexedChildrenMinimum = 256;
     // How far, in drawing units and in DIPs, the window draws beyond the areas the children repaint of
     // themselves (the editor's outlines and handles); a repaint finds the children that far from it.
     struct PaintReach {
@@ -146,7 +146,7 @@ protected:
     };
     virtual PaintReach GetPaintReach() const { return {}; }
     // The area a child of the root paints, in drawing coordinates: what it repaints of itself when it changes.
-    virtual RectF MeasurePaintedArea(RootElement* root, Element* child);
+    RectF MeasurePaintedArea(RootElement* root, Element* child) override;
     // Forgets every child's area: after a change the areas of the children do not tell (a theme, a colour
     // table, playing).
     void DropAreaIndex();
@@ -155,16 +155,25 @@ protected:
     virtual void OnChildAreaInvalidated(Element* child);
 
     // What a Render sets up before the elements are drawn and clears after; the picture's paint does the same.
-    virtual void BeginElementPass() {}
-    virtual void EndElementPass() {}
+    void BeginElementPass() override {}
+    void EndElementPass() override {}
 
 private:
-    // The pictures paint through the element pass and read the area index.
-    friend class DragPictures;
-
     static constexpr ColorId windowBackgroundColor = 1;
-    // The box in the drawing that a rectangle of the window covers, grown by grow on every side.
-    static RectF DrawingBoxOf(const QRect& r, const Matrix3x2& toDrawing, float grow);
+
+    // What the drag's pictures look up and paint through.
+    ZoomableWindow& GetWindow() override { return *this; }
+    RootElement* GetRootElement() const override { return _project->GetRootElement(); }
+    uint32_t GetBackgroundArgb() const override;
+    DrawContext GetWindowDrawContext() override { return PlayArea::GetDrawContext(nullptr); }
+    ElementAreaIndex& GetAreaIndex() override { return _areaIndex; }
+    bool IsAreaStale(uint32_t position) const override
+    {
+        return position >= _staleFlags.size() || _staleFlags[position];
+    }
+    float GetPaintReachInDrawing(const Matrix3x2& toDrawing) const override;
+    void RenderChild(Element* child) override { RenderElement(child); }
+    void RenderPictureOf(RootElement* root) override { RenderElement(root, RootPass::Picture); }
 
     static void OnPlayStarted(void* context, IProject* sender, const NoEventArgument& argument);
     static void OnPlayStopping(void* context, IProject* sender, const NoEventArgument& argument);
@@ -184,7 +193,7 @@ private:
     void OnAreaRootDestroyed(RootElement& root) override;
     // The children of the root to paint in this part of the repaint, by position, ascending; false to paint all.
     bool FindPaintedChildren(RootElement* root);
-    void FollowRoot(RootElement* root);
+    void FollowRoot(RootElement* root) override;
 
     int32_t _refCount = 1;
     int32_t _eventDepth = 0;
