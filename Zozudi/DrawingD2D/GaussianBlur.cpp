@@ -145,7 +145,7 @@ uint64_t ScaledBlur(QImage& image, double sigma, int scale, QPoint origin)
     const int lowWidth = (w + shiftX + scale - 1) / scale + 2, lowHeight = (h + shiftY + scale - 1) / scale + 2;
     const int stride = static_cast<int>(image.bytesPerLine() / 4);
     QRgb* pixels = reinterpret_cast<QRgb*>(image.bits());
-    const float block = 1.0f / float(scale * scale);
+    const float block = 1.0f / (float(scale) * float(scale));
     Grid low(lowWidth, lowHeight);
     uint64_t taps = 0;
     // Each row's sums per block in whole numbers, then into the block's channels.
