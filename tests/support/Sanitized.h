@@ -16,4 +16,17 @@ inline constexpr bool Sanitized = false;
 inline constexpr bool Sanitized = false;
 #endif
 
+// Whether this build runs under ThreadSanitizer.
+#if defined(__SANITIZE_THREAD__)
+inline constexpr bool ThreadSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+inline constexpr bool ThreadSanitized = true;
+#else
+inline constexpr bool ThreadSanitized = false;
+#endif
+#else
+inline constexpr bool ThreadSanitized = false;
+#endif
+
 } // namespace TestSupport
