@@ -267,16 +267,17 @@ void EditArea::CollectElementsAt(Element* element, float x, float y, std::vector
 
 DrawContext EditArea::GetDrawContext(Element* element)
 {
-    DrawContext context = _paintingSelection != nullptr ? _paintingContext : PlayArea::GetDrawContext(element);
+    const PaintPassCache::ElementPass* pass = _paintPass.GetElementPass();
+    DrawContext context = pass != nullptr ? pass->context : PlayArea::GetDrawContext(element);
     if (IsPlaying() || element == nullptr)
         return context;
     // The root's children, nearly all of a large drawing, take what their root gives from the paint.
-    const bool rootChild = _paintingSelection != nullptr && _paintingRoot.container != nullptr &&
-                           element->GetContainer() == _paintingRoot.container;
-    if (rootChild ? _paintingRoot.ofProject
+    const bool rootChild =
+        pass != nullptr && pass->rootChildren != nullptr && element->GetContainer() == pass->rootChildren;
+    if (rootChild ? pass->rootOfProject
                   : element->TryGetProjectOrFrame() == static_cast<IProjectOrFrame*>(_project)) {
         context.designView = true;
-        bool hidden = rootChild && _paintingRoot.hidden;
+        bool hidden = rootChild && pass->rootHidden;
         for (Element* e = element; e != nullptr && !hidden;) {
             hidden = !e->GetVisible();
             if (rootChild)
@@ -285,8 +286,8 @@ DrawContext EditArea::GetDrawContext(Element* element)
             e = container != nullptr ? container->GetOwnerElement() : nullptr;
         }
         context.faded = hidden;
-        context.selected = _paintingSelection != nullptr ? _paintingSelection->Contains(element)
-                                                         : _selection && _selection->Contains(element);
+        context.selected = pass != nullptr ? pass->selected->Contains(element)
+                                           : _selection && _selection->Contains(element);
         context.noFill = _shiftHeld;
     } else if (dynamic_cast<FloatingFrame*>(element) != nullptr) {
         context.designView = true;
@@ -360,7 +361,7 @@ void EditArea::InvalidateElementAreas(const std::vector<Element*>& elements)
     // The grid shown goes with the active container; the grid and its axes reach out to the grab handles of its
     // children beyond its owner.
     IContainer* active = GetActiveContainer();
-    if (!_shownGrid.known || active != _shownGrid.container)
+    if (!_paintPass.ShowsGridOf(active))
         _wholeRepaintPending = true;
     // Thousands of elements moved at once cover most of the window: their areas would cost more to find than
     // the repaint of the whole window saves.
@@ -370,9 +371,10 @@ void EditArea::InvalidateElementAreas(const std::vector<Element*>& elements)
     // The grid keeps the extent the whole window shows while every handle moved stays inside it and each of its
     // edges that a moved handle lay on before the change still has one on it after: the other edges come from
     // the owner and the other children, which stay.
-    const bool extentShown = _shownGrid.extentKnown && active == _shownGrid.container;
+    const std::optional<RectF> shownExtent = _paintPass.GetShownGridExtent(active);
+    const bool extentShown = shownExtent.has_value();
     const Rect ownerBox = active != nullptr ? EditAreaPainting::GetGridOwnerExtent(active) : Rect{};
-    const RectF extent = extentShown ? _shownGrid.extent
+    const RectF extent = extentShown ? *shownExtent
                                      : RectF{ownerBox.x, ownerBox.y, ownerBox.x + ownerBox.width,
                                              ownerBox.y + ownerBox.height};
     const bool after = std::exchange(_elementAreaRepaintClosing, false);
@@ -568,13 +570,9 @@ void EditArea::RepaintWindow()
 
 void EditArea::Render()
 {
-    _activeContainer = IsPlaying() ? nullptr : GetActiveContainer();
     const std::vector<PixelRect>& dirty = GetDirtyRects();
-    _paintingWholeWindow = dirty.size() == 1 && dirty.front() == GetClientRect();
-    if (_paintingWholeWindow)
-        _shownGrid = {_activeContainer, true, {}, false};
-    else if (_activeContainer != _shownGrid.container)
-        _shownGrid.known = false;
+    _paintPass.BeginRender(IsPlaying() ? nullptr : GetActiveContainer(),
+                           dirty.size() == 1 && dirty.front() == GetClientRect());
     BeginElementPass();
     PlayArea::Render();
     EndElementPass();
@@ -596,22 +594,9 @@ void EditArea::Render()
 
 void EditArea::BeginElementPass()
 {
-    _activeContainer = IsPlaying() ? nullptr : GetActiveContainer();
-    // Every element asks whether it is selected: in the drawing's order, which is mostly the selection's.
-    if (!_selectedWhilePaintingKnown) {
-        if (_selection)
-            _selectedWhilePainting.Assign(_selection->GetElements());
-        else
-            _selectedWhilePainting.Assign({});
-        _selectedWhilePaintingKnown = true;
-    }
-    _paintingSelection = &_selectedWhilePainting;
-    _paintingContext = PlayArea::GetDrawContext(nullptr);
-    RootElement* root = _project->GetRootElement();
-    _paintingRoot = {};
-    if (root != nullptr)
-        _paintingRoot = {root->AsContainer(),
-                         root->TryGetProjectOrFrame() == static_cast<IProjectOrFrame*>(_project), !root->GetVisible()};
+    _paintPass.BeginElementPass(IsPlaying() ? nullptr : GetActiveContainer(), _selection.Get(),
+                                PlayArea::GetDrawContext(nullptr), _project->GetRootElement(),
+                                static_cast<IProjectOrFrame*>(_project));
     // The design view outlines invisible shapes and draws construction lines a little past the boxes the
     // elements test, which a repaint of only part of the window must still reach.
     if (IsPlaying())
@@ -622,7 +607,7 @@ void EditArea::BeginElementPass()
 
 void EditArea::EndElementPass()
 {
-    _paintingSelection = nullptr;
+    _paintPass.EndElementPass();
 }
 
 void EditArea::DrawOverElements()
@@ -687,8 +672,7 @@ void EditArea::AddPopUpWindowRects(std::vector<Rect>& rects) const
 
 void EditArea::OnBeforePaint()
 {
-    _handleMarksKnown = false;
-    _gridExtentKnown = false;
+    _paintPass.OnBeforePaint();
     PlayArea::OnBeforePaint();
     // Shift shows the shapes without their fills.
     if (_pictureShiftHeld != _shiftHeld)
@@ -718,25 +702,11 @@ void EditArea::OnAfterPaint()
 
 void EditArea::AfterDrawElement(Element* element)
 {
-    if (IsPlaying() || _activeContainer == nullptr || _activeContainer->GetOwnerElement() != element)
+    IContainer* active = _paintPass.GetActiveContainer();
+    if (IsPlaying() || active == nullptr || active->GetOwnerElement() != element)
         return;
-    if (!_gridExtentKnown) {
-        // A repaint of part of the window follows changes that keep the grid's extent (InvalidateElementAreas):
-        // the extent the whole window shows still holds, and finding it again walks every child.
-        if (!_paintingWholeWindow && _shownGrid.known && _shownGrid.extentKnown &&
-            _shownGrid.container == _activeContainer) {
-            _gridExtent = _shownGrid.extent;
-        } else {
-            _gridExtent = EditAreaPainting::GetGridExtent(_activeContainer);
-            if (_paintingWholeWindow && _shownGrid.container == _activeContainer) {
-                _shownGrid.extent = _gridExtent;
-                _shownGrid.extentKnown = true;
-            }
-        }
-        _gridExtentKnown = true;
-    }
     EditAreaPainting::View view{GetZoom(), GetOrigin(), PixelSizeToDips(width(), height())};
-    EditAreaPainting::DrawContainerGrid(*this, _activeContainer, _gridExtent, view,
+    EditAreaPainting::DrawContainerGrid(*this, active, _paintPass.GetGridExtent(), view,
                                         _project->GetColorTable()->GetArgb(gridColor));
 }
 
@@ -798,18 +768,11 @@ void EditArea::DrawSelectionMarks()
     SetTransform(&identity);
     EditAreaPainting::View view{GetZoom(), GetOrigin(), PixelSizeToDips(width(), height())};
     const ElementList& selected = _selection->GetElements();
-    const bool several = selected.size() >= 2;
-    if (!_handleMarksKnown) {
-        _handleMarks.clear();
-        // A drag of tens of thousands shown from their picture knows which of them can reach the window.
-        const std::vector<bool>* shown = GetDragPictures().GetSetAsideShown(selected);
-        for (size_t i = 0; i < selected.size(); ++i)
-            if (shown == nullptr || (*shown)[i])
-                EditAreaPainting::AddVisibleGrabHandleMarks(_handleMarks, selected[i].Get(), several && i == 0,
-                                                            view);
-        _handleMarksKnown = true;
-    }
-    EditAreaPainting::DrawGrabHandleMarks(*this, _handleMarks, devicePixelRatioF());
+    const std::vector<EditAreaPainting::GrabHandleMark>* marks = _paintPass.GetHandleMarks();
+    // A drag of tens of thousands shown from their picture knows which of them can reach the window.
+    if (marks == nullptr)
+        marks = &_paintPass.FindHandleMarks(selected, GetDragPictures().GetSetAsideShown(selected), view);
+    EditAreaPainting::DrawGrabHandleMarks(*this, *marks, devicePixelRatioF());
     if (!IsPlaying() && selected.size() == 1)
         EditAreaPainting::DrawRotationMarker(*this, selected.front().Get(), view);
     if (!IsPlaying() && _positionReadoutShown && !selected.empty())
@@ -1291,7 +1254,7 @@ void EditArea::OnProjectLoaded(void* context, IEditorProject* project, const NoE
 void EditArea::OnSelectionChanged(void* context, ISelection*, const SelectionChange& change)
 {
     auto* area = static_cast<EditArea*>(context);
-    area->_selectedWhilePaintingKnown = false;
+    area->_paintPass.DropSelection();
     // The elements draw as selected or not: a picture of some of them no longer shows them.
     area->GetDragPictures().Drop();
     area->_defaultState->ForgetPress();

@@ -14,7 +14,7 @@
 #include "EditAreaPainting.h"
 #include "IEditArea.h"
 #include "ISelection.h"
-#include "OrderedElementSet.h"
+#include "PaintPassCache.h"
 #include "UndoRedo.h"
 #include "ViewStates/GrabHandleRef.h"
 #include "ViewStates/ViewState.h"
@@ -221,17 +221,6 @@ private:
     // Whether Shift was held when the picture under the dragged elements was painted.
     bool _pictureShiftHeld = false;
     bool _showFrameProperties = true;
-    Drawing::IContainer* _activeContainer = nullptr;
-    // The container whose grid the whole window shows: known after a whole-window paint, until a paint of part
-    // of it draws another's.
-    struct ShownGrid {
-        Drawing::IContainer* container = nullptr;
-        bool known = false;
-        // The extent that paint drew it over, in the container's child coordinates, when it drew one.
-        Drawing::RectF extent;
-        bool extentKnown = false;
-    };
-    ShownGrid _shownGrid;
     Drawing::PixelPoint _contextMenuPoint;
     bool _repaintPosted = false;
     // What the deferred repaint covers: the whole window, or the areas gathered (window DIPs).
@@ -262,28 +251,7 @@ private:
     Drawing::RefCountedPtr<Drawing::ColorTable> _colorTable;
     std::vector<Drawing::RefCountedPtr<Drawing::Binding>> _frameBindings;
     ModifierKeySource _modifierKeys;
-    // The selected elements while a paint pass draws the tree.
-    const OrderedElementSet* _paintingSelection = nullptr;
-    // What the play area gives every element's context, the same for all of them while a pass draws the tree.
-    Drawing::DrawContext _paintingContext;
-    // While painting: the root's children list, whether the root is this project's, whether it is hidden.
-    struct PaintingRoot {
-        Drawing::IContainer* container = nullptr;
-        bool ofProject = false;
-        bool hidden = false;
-    };
-    PaintingRoot _paintingRoot;
-    // The selected elements as the paint asks about them, from the first paint after a change of the selection
-    // to the next change.
-    OrderedElementSet _selectedWhilePainting;
-    // What the first part of a paint drawn part by part finds for all its parts: the selection's grab handles
-    // and the active container's grid extent.
-    std::vector<EditAreaPainting::GrabHandleMark> _handleMarks;
-    Drawing::RectF _gridExtent;
-    bool _selectedWhilePaintingKnown = false;
-    bool _handleMarksKnown = false;
-    bool _gridExtentKnown = false;
-    bool _paintingWholeWindow = false;
+    PaintPassCache _paintPass;
     PropertyGridObjectsSink _showInPropertyGrid;
     bool _positionReadoutShown = false;
     QBasicTimer _positionReadoutTimer;
