@@ -11,7 +11,6 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QMouseEvent>
-#include <QProgressBar>
 #include <QTimerEvent>
 
 #include "Dialogs/DialogService.h"
@@ -30,7 +29,6 @@
 #include "DrawingLib/Elements/Line.h"
 #include "DrawingLib/Elements/NavFrame.h"
 #include "DrawingLib/Elements/Panel.h"
-#include "DrawingLib/Elements/ProjectRootElement.h"
 #include "DrawingLib/Elements/RootElement.h"
 #include "DrawingLib/Elements/TabPanel.h"
 #include "DrawingLib/Exception.h"
@@ -96,10 +94,8 @@ EditArea::EditArea(const AppGraphicObjects& graphics, QWidget* parent, const QRe
       _ribbonFramework(ribbonFramework),
       _propertyGrid(propertyGrid, addRef),
       _selection(selection, addRef),
-      _hintManager(hintManager, addRef),
       _frameDesignMode(std::make_unique<FrameDesignMode>(this)),
-      _framePropertyWindow(framePropertyWindow, addRef),
-      _progressBar(progressBar, addRef),
+      _boxes(*this, *project, *this, hintManager, framePropertyWindow, progressBar),
       _modifierKeys(&GetModifierKeyFlags)
 {
     // The default state records nothing itself, so it holds no reference to the history: the states it starts
@@ -110,15 +106,16 @@ EditArea::EditArea(const AppGraphicObjects& graphics, QWidget* parent, const QRe
     InvalidateRect(nullptr);
     // The first drag would otherwise wait for its captions' font while the pointer moves.
     MoveSelectedElements::LayOutCaptions();
-    if (_hintManager) {
-        _hintManager->ShowHint(*this, 3, StringBuffer(u"Place new elements from the Create section of the ribbon bar."),
-                               false);
-        _hintManager->ShowHint(
-            *this, 2, StringBuffer(u"Rotate the mouse wheel for zooming, press and drag the wheel for panning."), false);
-        _hintManager->ShowHint(*this, 1,
-                               StringBuffer(u"Hints related to the current task are shown here. You can close them "
-                                            u"individually to hide them. "),
-                               false);
+    if (IHintManager* hints = _boxes.GetHintManager()) {
+        hints->ShowHint(*this, 3, StringBuffer(u"Place new elements from the Create section of the ribbon bar."),
+                        false);
+        hints->ShowHint(*this, 2,
+                        StringBuffer(u"Rotate the mouse wheel for zooming, press and drag the wheel for panning."),
+                        false);
+        hints->ShowHint(*this, 1,
+                        StringBuffer(u"Hints related to the current task are shown here. You can close them "
+                                     u"individually to hide them. "),
+                        false);
     }
     if (_selection) {
         SubscribeEvent<SelectionChangedEvent>(_selection->GetChangedEventSource(), &OnSelectionChanged, this);
@@ -170,10 +167,8 @@ EditArea::~EditArea()
         UnsubscribeEvent<SelectionChangedEvent>(_selection->GetChangedEventSource(), &OnSelectionChanged, this);
     }
     _frameDesignMode->LeaveFrameDesignMode();
-    _progressBar.Reset();
-    _framePropertyWindow.Reset();
+    _boxes.Detach();
     _frameDesignMode.reset();
-    _hintManager.Reset();
     _selection.Reset();
     _propertyGrid.Reset();
     if (_state) {
@@ -238,16 +233,7 @@ void EditArea::CheckViewStateCompletion()
 
 void EditArea::SetDisplayFlag(bool show)
 {
-    if (_showFrameProperties == show)
-        return;
-    _showFrameProperties = show;
-    InvalidateRect(nullptr);
-}
-
-void EditArea::SetFramePropertyOrder(uint16_t order)
-{
-    _framePropertyOrder = order;
-    InvalidateRect(nullptr);
+    _boxes.SetFramePropertiesShown(show);
 }
 
 void EditArea::CollectElementsAt(Element* element, float x, float y, std::vector<Element*>& elements)
@@ -544,11 +530,6 @@ void EditArea::ShowContextMenu(int32_t screenX, int32_t screenY)
         _ribbonFramework->InvalidateUICommand(OverlappedElementsCommand, invalidate, PropertyKey::ItemsSource));
 }
 
-std::vector<StringBuffer> EditArea::GetFramePropertyLines() const
-{
-    return EditAreaPainting::GetFramePropertyLines(_project->GetRegisteredBindings(), _framePropertyOrder);
-}
-
 // Painting -----------------------------------------------------------------------------------------------------------
 
 void EditArea::FitDrawing()
@@ -628,46 +609,13 @@ void EditArea::DrawOverElements()
         SetTransform(&drawing);
         _state->Draw();
     }
-    const Matrix3x2 identity = Matrix3x2::Identity();
-    SetTransform(&identity);
-    // The boxes are pop-ups over the drawing too: a native view under one leaves it out.
-    _canvasBoxRects.clear();
-    const auto boxPainted = [this](const RectF& box) {
-        if (box.right > box.left && box.bottom > box.top)
-            _canvasBoxRects.push_back({box.left, box.top, box.right - box.left, box.bottom - box.top});
-    };
-    if (!IsPlaying()) {
-        if (_showFrameProperties && _framePropertyWindow) {
-            std::vector<StringBuffer> lines = GetFramePropertyLines();
-            const bool drawn = !lines.empty();
-            _framePropertyWindow->Draw(*this, std::move(lines));
-            if (drawn)
-                boxPainted(_framePropertyWindow->GetBoxRect());
-        }
-        auto* projectRoot = dynamic_cast<ProjectRootElement*>(root);
-        SharedColorTableFile* file = projectRoot != nullptr ? projectRoot->GetSharedColorTableFile() : nullptr;
-        if (file != nullptr && !file->GetLoadErrorText().IsEmpty())
-            EditAreaPainting::DrawErrorLine(
-                *this, StringBuffer::Formatted(u"Error loading %s.\r\n%s.\r\n(Right-click the drawing to select the "
-                                               u"RootElement, then check the ColorTableFile property.)",
-                                               file->GetPath(), file->GetLoadErrorText()));
-    }
-    if (_hintManager) {
-        _hintManager->Draw(*this);
-        for (const RectF& box : _hintManager->GetShownBoxRects(*this))
-            boxPainted(box);
-    }
-    if (_progressBar) {
-        DrawProgressBox(*_progressBar, *this, _project->IsPaused());
-        if (_project->IsPaused())
-            boxPainted(_progressBar->GetBoxRect());
-    }
+    _boxes.Draw();
 }
 
 void EditArea::AddPopUpWindowRects(std::vector<Rect>& rects) const
 {
     PlayArea::AddPopUpWindowRects(rects);
-    rects.insert(rects.end(), _canvasBoxRects.begin(), _canvasBoxRects.end());
+    _boxes.AddDrawnBoxRects(rects);
 }
 
 void EditArea::OnBeforePaint()
@@ -695,8 +643,7 @@ void EditArea::SetDraggedElements(const std::vector<Element*>& elements)
 
 void EditArea::OnAfterPaint()
 {
-    if (_hintManager)
-        _hintManager->ContinueAnimation(*this);
+    _boxes.ContinueAnimation();
     PlayArea::OnAfterPaint();
 }
 
@@ -858,59 +805,6 @@ void EditArea::OnPositionReadoutTimer()
     RepaintWindow();
 }
 
-EditArea::BoxPart EditArea::BoxAt(PointF dip)
-{
-    if (_hintManager)
-        if (const uint32_t hit = _hintManager->HitTest(*this, dip.x, dip.y))
-            return {BoxPart::Hints, int32_t(hit)};
-    // The frame-properties box and the progress bar take the pointer only where they are drawn.
-    if (_framePropertyWindow && _showFrameProperties && !IsPlaying()) {
-        const int32_t hit = _framePropertyWindow->HitTest(*this, dip.x, dip.y);
-        if (hit != IFramePropertyWindowManager::HitOutside)
-            return {BoxPart::FrameProperties, hit};
-    }
-    if (_progressBar && _project->IsPaused())
-        if (const uint32_t hit = _progressBar->HitTest(*this, dip.x, dip.y))
-            return {BoxPart::ProgressBar, int32_t(hit)};
-    return {BoxPart::None, 0};
-}
-
-bool EditArea::PressOnBoxes(PointF dip)
-{
-    const BoxPart at = BoxAt(dip);
-    if (at.box == BoxPart::Hints)
-        _hintManager->OnMouseDown(*this, uint32_t(at.part), dip.x, dip.y);
-    else if (at.box == BoxPart::FrameProperties)
-        _framePropertyWindow->OnMouseDown(*this, at.part, dip.x, dip.y);
-    else if (at.box == BoxPart::ProgressBar)
-        _progressBar->OnMouseDown(*this, uint32_t(at.part), dip.x, dip.y);
-    return at.box != BoxPart::None;
-}
-
-bool EditArea::MoveOnBoxes(PointF dip)
-{
-    const BoxPart at = BoxAt(dip);
-    if (at.box == BoxPart::Hints)
-        _hintManager->OnMouseMove(*this, uint32_t(at.part), dip.x, dip.y);
-    else if (at.box == BoxPart::FrameProperties)
-        _framePropertyWindow->OnMouseMove(*this, at.part, dip.x, dip.y);
-    else if (at.box == BoxPart::ProgressBar)
-        _progressBar->OnMouseMove(*this, uint32_t(at.part), dip.x, dip.y);
-    return at.box != BoxPart::None;
-}
-
-bool EditArea::CursorOnBoxes(PointF dip)
-{
-    const BoxPart at = BoxAt(dip);
-    if (at.box == BoxPart::Hints)
-        _hintManager->SetCursor(*this, dip.x, dip.y, uint32_t(at.part));
-    else if (at.box == BoxPart::FrameProperties)
-        _framePropertyWindow->SetCursor(*this, dip.x, dip.y, at.part);
-    else if (at.box == BoxPart::ProgressBar)
-        _progressBar->SetCursor(*this, dip.x, dip.y, uint32_t(at.part));
-    return at.box != BoxPart::None;
-}
-
 Element* EditArea::FindElementAt(uint32_t* hitKind, PointF point)
 {
     if (Button* owner = _frameDesignMode->GetOwner()) {
@@ -999,7 +893,7 @@ void EditArea::OnMouseDown(uint32_t button, uint32_t modifiers, int32_t pixelX, 
     }
     const PointF dip = ToDips(pixelX, pixelY);
     _pressOnCanvas = false;
-    if (PressOnBoxes(dip))
+    if (_boxes.Press(dip))
         return;
     _pressOnCanvas = true;
     if (IsPlaying()) {
@@ -1022,29 +916,26 @@ void EditArea::OnMouseDown(uint32_t button, uint32_t modifiers, int32_t pixelX, 
     _defaultState->MouseDown(button, pixelX, pixelY, dip.x, dip.y, modifiers);
 }
 
-void EditArea::ShowFrameBindingTarget(int32_t row)
+void EditArea::ForgetCanvasPress()
 {
-    // The rows in the order the box shows them: each line with its binding, sorted as the lines are.
-    std::vector<FrameBinding*> bindings;
-    for (const auto& [binding, saved] : _project->GetRegisteredBindings())
-        if (auto* frameBinding = dynamic_cast<FrameBinding*>(binding))
-            bindings.push_back(frameBinding);
-    const std::vector<StringBuffer> lines = EditAreaPainting::GetFramePropertyLines(_project->GetRegisteredBindings(), 0);
-    std::vector<size_t> order(bindings.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    if (_framePropertyOrder == 1 || _framePropertyOrder == 2)
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            return _framePropertyOrder == 1 ? lines[a].View() < lines[b].View() : lines[b].View() < lines[a].View();
-        });
-    // Rows painted before the list of bindings changed may name a binding that is gone: nothing happens then.
-    if (row < 0 || size_t(row) >= order.size() || lines.size() != bindings.size())
-        return;
+    _defaultState->ForgetPress();
+}
+
+void EditArea::ShowBindingTarget(Object* target)
+{
     if (_selection)
         _selection->Clear();
     if (_propertyGrid)
-        _propertyGrid->SetObject(bindings[order[size_t(row)]]->GetTargetObject());
+        _propertyGrid->SetObject(target);
     _frameObjectShown = true;
+}
+
+void EditArea::OnFramePropertiesClosed()
+{
+    if (_ribbonFramework != nullptr)
+        CheckRibbonCall(_ribbonFramework->InvalidateUICommand(FramePropertiesCommand,
+                                                              Platform::Ribbon::InvalidationsProperty,
+                                                              Platform::Ribbon::PropertyKey::BooleanValue));
 }
 
 void EditArea::OnMouseUp(uint32_t button, uint32_t modifiers, int32_t pixelX, int32_t pixelY)
@@ -1057,33 +948,7 @@ void EditArea::OnMouseUp(uint32_t button, uint32_t modifiers, int32_t pixelX, in
         CheckViewStateCompletion();
         return;
     }
-    const BoxPart at = BoxAt(dip);
-    if (at.box == BoxPart::Hints) {
-        _hintManager->OnMouseUp(*this, uint32_t(at.part), dip.x, dip.y);
-        _defaultState->ForgetPress();
-        return;
-    }
-    if (at.box == BoxPart::FrameProperties) {
-        if (at.part >= 0 && at.part < IFramePropertyWindowManager::HitCloseBox) {
-            ShowFrameBindingTarget(at.part);
-            return;
-        }
-        if (at.part == IFramePropertyWindowManager::HitCloseBox) {
-            _showFrameProperties = false;
-            _defaultState->ForgetPress();
-            if (_ribbonFramework != nullptr)
-                CheckRibbonCall(_ribbonFramework->InvalidateUICommand(
-                    FramePropertiesCommand, Platform::Ribbon::InvalidationsProperty,
-                    Platform::Ribbon::PropertyKey::BooleanValue));
-            RepaintWindow();
-            return;
-        }
-        if (at.part == IFramePropertyWindowManager::HitTitle) {
-            SetFramePropertyOrder(uint16_t((_framePropertyOrder + 1) % 3));
-            return;
-        }
-    }
-    if (at.box == BoxPart::ProgressBar)
+    if (_boxes.Release(dip))
         return;
     if (IsPlaying())
         return;
@@ -1100,7 +965,7 @@ void EditArea::OnMouseMove(uint32_t keyFlags, int32_t pixelX, int32_t pixelY)
 {
     const PointF dip = ToDips(pixelX, pixelY);
     // The drag follows the pointer over the boxes too.
-    if (!(_pressOnCanvas && _state && !IsPlaying()) && MoveOnBoxes(dip))
+    if (!(_pressOnCanvas && _state && !IsPlaying()) && _boxes.Move(dip))
         return;
     if (IsPlaying())
         return;
@@ -1124,7 +989,7 @@ void EditArea::OnDoubleClick(uint32_t modifiers, int32_t pixelX, int32_t pixelY)
 void EditArea::UpdateCursor(int32_t pixelX, int32_t pixelY)
 {
     const PointF dip = ToDips(pixelX, pixelY);
-    if (CursorOnBoxes(dip))
+    if (_boxes.UpdateCursor(dip))
         return;
     if (IsPlaying()) {
         setCursor(Qt::ArrowCursor);
@@ -1276,8 +1141,8 @@ void EditArea::OnPlayStarted(void* context, IProject*, const NoEventArgument&)
 {
     auto* area = static_cast<EditArea*>(context);
     area->CancelViewState();
-    if (area->_hintManager)
-        area->_hintManager->ShowHint(*area, PlayingHintId, StringBuffer(PlayingHint), false);
+    if (IHintManager* hints = area->_boxes.GetHintManager())
+        hints->ShowHint(*area, PlayingHintId, StringBuffer(PlayingHint), false);
     if (area->_frameDesignMode->GetOwner() != nullptr) {
         area->_frameDesignMode->LeaveFrameDesignMode();
         if (area->_selection)
@@ -1289,8 +1154,8 @@ void EditArea::OnPlayStarted(void* context, IProject*, const NoEventArgument&)
 void EditArea::OnPlayStopping(void* context, IProject*, const NoEventArgument&)
 {
     auto* area = static_cast<EditArea*>(context);
-    if (area->_hintManager)
-        area->_hintManager->HideHint(*area, PlayingHintId);
+    if (IHintManager* hints = area->_boxes.GetHintManager())
+        hints->HideHint(*area, PlayingHintId);
     area->RepaintWindow();
 }
 
@@ -1337,19 +1202,6 @@ void EditArea::OnBindingUnregistering(void* context, IEditorProject*, Binding* c
         area->_frameBindings.erase(it);
         area->RepaintWindow();
         return;
-    }
-}
-
-void DrawProgressBox(IProgressBarWindowManager& progressBar, D2DWindow& canvas, bool paused)
-{
-    if (paused) {
-        // The bar is placed over the box as last drawn.
-        progressBar.Draw(canvas);
-        if (progressBar.GetProgressControl() == nullptr)
-            progressBar.CreateProgressControl(&canvas);
-    } else if (QProgressBar* control = progressBar.GetProgressControl()) {
-        delete control;
-        progressBar.SetProgressControl(nullptr);
     }
 }
 

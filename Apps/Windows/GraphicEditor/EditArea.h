@@ -9,6 +9,7 @@
 
 #include <QBasicTimer>
 
+#include "CanvasBoxes.h"
 #include "DrawingD2D/WindowsBindings/PlayArea.h"
 #include "DrawingLib/RefCountedPtr.h"
 #include "EditAreaPainting.h"
@@ -37,7 +38,7 @@ class FloatingFrame;
 //
 // Lifetime: reference counted through the play area; the project window holds it. The widget outlives a
 // destroyed parent window until its last reference goes. GUI thread only.
-class EditArea : public Drawing::Windows::PlayArea, public IEditArea {
+class EditArea : public Drawing::Windows::PlayArea, public IEditArea, private CanvasBoxes::IHost {
 public:
     // The deferred whole-window repaint, posted to the canvas itself (WM_APP + 5).
     static constexpr int DeferredRepaintEvent = 0x8005;
@@ -62,16 +63,16 @@ public:
     QWidget* GetHWnd() const override { return const_cast<EditArea*>(this); }
     ISelection* GetSelection() const override { return _selection.Get(); }
     void CancelViewState() override;
-    Drawing::Windows::IProgressBarWindowManager* GetProgressBar() const override { return _progressBar.Get(); }
+    Drawing::Windows::IProgressBarWindowManager* GetProgressBar() const override { return _boxes.GetProgressBar(); }
     IEditorApplication* GetApplication() const override { return _app; }
     IEditorProject* GetProject() const override { return _project; }
-    Drawing::Windows::IHintManager* GetHintManager() const override { return _hintManager.Get(); }
+    Drawing::Windows::IHintManager* GetHintManager() const override { return _boxes.GetHintManager(); }
     IActionList* GetActionList() const override { return _actionList; }
     Drawing::Windows::ZoomableWindow* GetZoomableWindow() const override { return const_cast<EditArea*>(this); }
     void SetViewState(std::unique_ptr<ViewState> state) override;
     ViewState* GetViewState() const override { return _state.get(); }
     void SetDisplayFlag(bool show) override;
-    bool GetDisplayFlag() const override { return _showFrameProperties; }
+    bool GetDisplayFlag() const override { return _boxes.IsFramePropertiesShown(); }
     Drawing::PixelPoint GetContextMenuPoint() const override { return _contextMenuPoint; }
     void CollectElementsAt(Drawing::Element* element, float x, float y,
                            std::vector<Drawing::Element*>& elements) override;
@@ -122,14 +123,14 @@ public:
     using PropertyGridObjectsSink = std::function<void(PG::IPropertyGrid* grid, const ElementList& elements)>;
     void SetPropertyGridObjectsSink(PropertyGridObjectsSink sink) { _showInPropertyGrid = std::move(sink); }
     bool IsRepaintPosted() const noexcept { return _repaintPosted; }
-    uint16_t GetFramePropertyOrder() const noexcept { return _framePropertyOrder; }
-    void SetFramePropertyOrder(uint16_t order);
+    uint16_t GetFramePropertyOrder() const noexcept { return _boxes.GetFramePropertyOrder(); }
+    void SetFramePropertyOrder(uint16_t order) { _boxes.SetFramePropertyOrder(order); }
     FrameDesignMode& GetFrameDesignMode() { return *_frameDesignMode; }
     Drawing::Button* GetFrameDesignOwner() const override;
     void LeaveFrameDesignMode() override;
     Drawing::IPlayWindow* GetPlayWindow() override { return this; }
     // The lines of the frame-properties box in the current order.
-    std::vector<Drawing::StringBuffer> GetFramePropertyLines() const;
+    std::vector<Drawing::StringBuffer> GetFramePropertyLines() const { return _boxes.GetFramePropertyLines(); }
     // The position read-out of the first selected element, which nothing in the editor switches on: shown
     // until the next selection change or, when hideAfter is positive, until the read-out timer fires.
     void ShowPositionReadout(std::chrono::milliseconds hideAfter);
@@ -189,20 +190,10 @@ private:
     void DestroyViewState();
     uint32_t ModifierKeys() const;
     Drawing::PointF ToDips(int32_t pixelX, int32_t pixelY) const;
-    // The boxes drawn on the canvas take the pointer first: whether one of them used the press.
-    // The boxes drawn on the canvas take the pointer first, the hint bar before the frame-properties box
-    // before the progress bar: the one under the point and its part there.
-    struct BoxPart {
-        enum Box { None, Hints, FrameProperties, ProgressBar } box;
-        int32_t part;
-    };
-    BoxPart BoxAt(Drawing::PointF dip);
-    // Whether one of the boxes took the event.
-    bool PressOnBoxes(Drawing::PointF dip);
-    bool MoveOnBoxes(Drawing::PointF dip);
-    bool CursorOnBoxes(Drawing::PointF dip);
-    // A release on a frame-properties row shows the object its binding targets in the grid.
-    void ShowFrameBindingTarget(int32_t row);
+    // CanvasBoxes::IHost.
+    void ForgetCanvasPress() override;
+    void ShowBindingTarget(Drawing::Object* target) override;
+    void OnFramePropertiesClosed() override;
     void DrawSelectionMarks();
     // What the canvas draws over the drawing's elements: frames, guides, marks, the state's own, boxes, hints.
     void DrawOverElements();
@@ -211,8 +202,6 @@ private:
     void DrawFrameDesignFrames();
 
     bool _shiftHeld = false;
-    // The canvas's boxes (hints, frame properties, progress) as the last paint drew them, in window DIPs.
-    std::vector<Drawing::Rect> _canvasBoxRects;
     // How deep the canvas is inside its own events: a dialog that a state's handler opens leaves that state
     // to its handler.
     int32_t _eventDepth = 0;
@@ -220,7 +209,6 @@ private:
     bool _pressOnCanvas = false;
     // Whether Shift was held when the picture under the dragged elements was painted.
     bool _pictureShiftHeld = false;
-    bool _showFrameProperties = true;
     Drawing::PixelPoint _contextMenuPoint;
     bool _repaintPosted = false;
     // What the deferred repaint covers: the whole window, or the areas gathered (window DIPs).
@@ -241,12 +229,12 @@ private:
     Platform::Ribbon::IUIFramework* _ribbonFramework;
     Drawing::RefCountedPtr<PG::IPropertyGrid> _propertyGrid;
     Drawing::RefCountedPtr<ISelection> _selection;
-    Drawing::RefCountedPtr<Drawing::Windows::IHintManager> _hintManager;
     std::unique_ptr<FrameDesignMode> _frameDesignMode;
-    Drawing::RefCountedPtr<Drawing::Windows::IFramePropertyWindowManager> _framePropertyWindow;
-    Drawing::RefCountedPtr<Drawing::Windows::IProgressBarWindowManager> _progressBar;
+    // The property grid shows a frame binding's target in place of the selection.
     bool _frameObjectShown = false;
-    uint16_t _framePropertyOrder = 0;
+    // The hints, the frame-properties box and the progress box, drawn over the drawing and first to take the
+    // pointer.
+    CanvasBoxes _boxes;
     // The table the repaint handler is registered on; the project's current one.
     Drawing::RefCountedPtr<Drawing::ColorTable> _colorTable;
     std::vector<Drawing::RefCountedPtr<Drawing::Binding>> _frameBindings;
@@ -265,10 +253,6 @@ Drawing::RefCountedPtr<IEditArea> CreateEditArea(
     Drawing::Windows::IHintManager* hintManager, Platform::Ribbon::IUIFramework* ribbonFramework,
     Drawing::Windows::IFramePropertyWindowManager* framePropertyWindow,
     Drawing::Windows::IProgressBarWindowManager* progressBar);
-
-// Shown while the export pauses the project; the bar's control goes with the first paint after the pause.
-void DrawProgressBox(Drawing::Windows::IProgressBarWindowManager& progressBar, Drawing::Windows::D2DWindow& canvas,
-                     bool paused);
 
 // Asks for drawing files through the dialog service and opens each in a project window of its own, as long as
 // the application may open another; the recent documents get the file only when one was chosen.

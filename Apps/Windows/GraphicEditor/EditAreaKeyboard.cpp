@@ -240,8 +240,8 @@ bool EditArea::OnKeyDownCommand(uint32_t virtualKey, uint32_t modifiers)
         return false;
     }
     const auto showRefusal = [this](const char16_t* text) {
-        if (_hintManager)
-            _hintManager->ShowHint(*this, rotateFlipHintId, StringBuffer(text), false);
+        if (IHintManager* hints = _boxes.GetHintManager())
+            hints->ShowHint(*this, rotateFlipHintId, StringBuffer(text), false);
     };
     if (virtualKey == 'R') {
         // An empty selection has nothing to turn; no empty step goes into the history.
