@@ -301,6 +301,18 @@ template <typename F>
     return ScanFloatingInGeneral(text, value);
 }
 
+// Out of line, so that the plain path below keeps nothing across a call and takes no stack room for the
+// number this reads: it ends in a jump here.
+template <typename F>
+[[gnu::noinline]] bool ParseWholeInGeneral(std::u16string_view text, F& value)
+{
+    F parsed = 0;
+    if (text.empty() || ScanFloating(text, parsed) != text.size())
+        return false;
+    value = parsed;
+    return true;
+}
+
 template <typename F>
 bool ParseWholeFloating(std::u16string_view text, F& value)
 {
@@ -311,11 +323,7 @@ bool ParseWholeFloating(std::u16string_view text, F& value)
     p += negative ? 1 : 0;
     if (ScanPlainDecimal<true>(p, end, negative, value))
         return true;
-    F parsed = 0;
-    if (text.empty() || ScanFloating(text, parsed) != text.size())
-        return false;
-    value = parsed;
-    return true;
+    return ParseWholeInGeneral(text, value);
 }
 
 // The eight decimal digits of a number below 10^8, one a byte from the first at the lowest address (0 to 9,
@@ -440,7 +448,6 @@ constexpr DivisionByUnit divisionsByUnit[] = {{1, 0}, {0xCCCCCCCDu, 35}, {0x51EB
     const uint64_t halfStep = scale / 2;
     const uint64_t halfStepBelow = (bits & 0x7FFFFFu) == 0 ? halfStep / 2 : halfStep;
     const bool tiesReadBack = (mantissa & 1) == 0;
-    const auto whole = static_cast<uint32_t>(scaled >> 24);
 
     // A precision reads back where a multiple of its unit lies within the float's rounding interval (half a
     // step above, half a step or, for a power of two, a quarter below; the ends only where ties read back),
@@ -454,23 +461,25 @@ constexpr DivisionByUnit divisionsByUnit[] = {{1, 0}, {0xCCCCCCCDu, 35}, {0x51EB
     const auto within = [&](uint32_t unit) noexcept -> uint32_t {
         return (uint64_t(high / unit * unit) << 24) >= low ? 1 : 0;
     };
-    const uint32_t at6 = within(1000), at7 = within(100), at8 = within(10), at9 = within(1);
-    if (at9 == 0)
-        return nullptr;
-    // Read back at one precision, read back at every finer one: the count gives the first.
-    const int precision = 10 - static_cast<int>(at6 + at7 + at8 + at9);
-    // One division by the precision's unit, as a product and a shift from a table: exact below 2^30.
-    const DivisionByUnit& division = divisionsByUnit[static_cast<size_t>(9 - precision)];
-    const auto truncated = static_cast<uint32_t>((uint64_t(whole) * division.factor) >> division.shift);
-    const uint64_t scaledUnit = wholePowersOfTen[9 - precision] << 24;
-    const uint64_t rest = scaled - truncated * scaledUnit;
-    const uint64_t half = scaledUnit / 2;
-    // To nearest, ties to even. All below 2^54, so a difference's top bit tells which is larger.
-    const uint64_t up = (half - rest) >> 63 | (uint64_t(rest == half) & truncated & 1);
-    const uint32_t digits = truncated + static_cast<uint32_t>(up);
+    // Nine digits always read back: the rounding interval spans more than four units of the ninth digit here
+    // (a float step is more than 10^8 / 2^24 of them). Read back at one precision, read back at every finer
+    // one: the count of coarser ones that do is the place of the first one's unit.
+    const auto place = static_cast<size_t>(within(1000) + within(100) + within(10));
+    const int precision = 9 - static_cast<int>(place);
+    const auto unit = static_cast<uint32_t>(wholePowersOfTen[place]);
+    // Rounded to the unit, to nearest: half a unit added, then one division, as a product and a shift from a
+    // table (exact below 2^30, and the sum stays below 10^9 + 500). A tie, where the sum is a whole multiple
+    // of the unit, goes to the even one below where the digits came out odd.
+    const uint64_t halfUp = scaled + (uint64_t(unit) << 23);
+    const auto halfUpWhole = static_cast<uint32_t>(halfUp >> 24);
+    const DivisionByUnit& division = divisionsByUnit[place];
+    auto digits = static_cast<uint32_t>((uint64_t(halfUpWhole) * division.factor) >> division.shift);
+    const uint32_t tie =
+        static_cast<uint32_t>((halfUp & 0xFFFFFFu) == 0) & static_cast<uint32_t>(digits * unit == halfUpWhole);
+    digits -= tie & digits;
     // The nine digits of the value rounded to that precision, or 10^9 where rounding carried into a new digit:
     // then one digit fewer, one place higher.
-    uint32_t nine = digits * static_cast<uint32_t>(wholePowersOfTen[9 - precision]);
+    uint32_t nine = digits * unit;
     if (nine == 1000000000u) {
         nine = 100000000u;
         ++leading;
