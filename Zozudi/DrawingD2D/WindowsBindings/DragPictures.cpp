@@ -285,9 +285,8 @@ void DragPictures::PaintSprite(RootElement* root)
     _state = State::SpriteRefused;
     IContainer* container = root->AsContainer();
     const QImage& buffer = window.GetBackBuffer();
-    // Offsets are whole pixels of an unscaled buffer. A root that clips its children or does not show them
-    // would not show them as painted alone.
-    if (buffer.devicePixelRatio() != 1 || (container->GetClipToBounds() && _host.ClipsContainerChildren()) ||
+    // A root that clips its children or does not show them would not show them as painted alone.
+    if ((container->GetClipToBounds() && _host.ClipsContainerChildren()) ||
         !root->GetVisibleInLayout() || (!root->GetVisible() && !_host.ShowsHiddenElements()))
         return;
     const Matrix3x2 drawing = window.GetDrawingTransform();
@@ -329,7 +328,9 @@ void DragPictures::PaintSprite(RootElement* root)
         }
         _spriteLeftOut.push_back(uint32_t(j));
     }
+    // At the buffer's pixel ratio, so that it is drawn over it pixel for pixel.
     QImage sprite(buffer.size(), QImage::Format_ARGB32_Premultiplied);
+    sprite.setDevicePixelRatio(buffer.devicePixelRatio());
     sprite.fill(Qt::transparent);
     {
         const RefCountedPtr<Element> keep(root, addRef);
@@ -397,6 +398,15 @@ bool DragPictures::ShowsSprite(IContainer* container, const Matrix3x2& drawing)
     if (!alike(count - 1))
         return false;
     _spriteOffset = QPoint(int(std::lround(first.x)), int(std::lround(first.y)));
+    // The offset is in window pixels: at a ratio that is not whole, one that is not whole device pixels would
+    // smear the sprite over its neighbours.
+    const double ratio = window.GetBackBuffer().devicePixelRatio();
+    const auto wholeDevicePixels = [ratio](int offset) {
+        const double device = double(offset) * ratio;
+        return std::fabs(device - std::round(device)) < 1e-6;
+    };
+    if (!wholeDevicePixels(_spriteOffset.x()) || !wholeDevicePixels(_spriteOffset.y()))
+        return false;
     // Whether each may show anything in the window now; those left out that reach what this Render paints are
     // painted, in their order.
     const QRect client(0, 0, window.width(), window.height());

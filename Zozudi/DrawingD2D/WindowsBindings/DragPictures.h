@@ -39,9 +39,10 @@ class ZoomableWindow;
 // enough to keep the index; an empty list ends it.
 //
 // While a drag lasts, a second picture, the sprite, holds the children set aside themselves, painted once in
-// their order over transparency: before the second paint over the picture, or with the picture where most
-// children are set aside. While they all have moved by the same distance since, a paint copies the picture of
-// the rest, then the sprite at their offset in whole pixels, instead of painting them and what lies over them:
+// their order over transparency at the back buffer's pixel ratio: before the second paint over the picture, or
+// with the picture where most children are set aside. While they all have moved by the same distance since, a
+// paint copies the picture of the rest, then the sprite at their offset in whole window pixels (where those are
+// whole device pixels), instead of painting them and what lies over them:
 // during the drag they show above every other child, and the end of the drag repaints the window as it is.
 // Children that reached beyond the window when the sprite was painted are painted over it. A repaint of a child
 // set aside that is not the drag's move paints the sprite again.
@@ -143,7 +144,7 @@ private:
         Picture,
         // A paint went over the picture: the sprite is painted before the next paint.
         SpriteDue,
-        // Tried, the sprite cannot serve this view (a scaled buffer, a root that clips or hides, a turned view).
+        // Tried, the sprite cannot serve this view (a root that clips or hides, a turned view).
         SpriteRefused,
         Sprite,
     };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -15,10 +17,13 @@ using namespace Drawing;
 
 namespace {
 
-// A play window that paints the drag pictures before each paint when they are due, as the editor's canvas does.
+// A play window that paints the drag pictures before each paint when they are due, as the editor's canvas does,
+// on a screen of the given device pixel ratio.
 class PicturedPlayArea : public TestSupport::TestPlayArea {
 public:
     using TestPlayArea::TestPlayArea;
+
+    void SetPixelRatio(double ratio) { _pixelRatio = ratio; }
 
 protected:
     void OnBeforePaint() override
@@ -27,6 +32,17 @@ protected:
         if (GetDragPictures().IsDue())
             GetDragPictures().Paint();
     }
+    int metric(PaintDeviceMetric metric) const override
+    {
+        if (metric == PdmDevicePixelRatioScaled)
+            return int(std::lround(_pixelRatio * devicePixelRatioFScale()));
+        if (metric == PdmDevicePixelRatio)
+            return int(std::ceil(_pixelRatio));
+        return TestPlayArea::metric(metric);
+    }
+
+private:
+    double _pixelRatio = 1;
 };
 
 // More tiles than the sprite's check samples, so that it looks at every second one; all but a last tile, far
@@ -46,7 +62,7 @@ public:
             dragged.push_back(tile.Get());
         }
         still = TestSupport::AddElement<Drawing::Rectangle>(project.root.Get(), Rect{975, 770, 10, 10}).Get();
-        area = new PicturedPlayArea(TestSupport::SharedGraphics(), &host, &project);
+        area = pictured = new PicturedPlayArea(TestSupport::SharedGraphics(), &host, &project);
         area->resize(1000, 800);
         Paint();
     }
@@ -75,8 +91,23 @@ public:
         return area->GetBackBuffer().copy();
     }
 
+    // What the last paint showed had it painted its parts without the pictures; the pictures stay.
+    QImage SameStepWithoutPictures()
+    {
+        const std::vector<PixelRect> parts = area->GetDirtyRects();
+        Pictures().SetSuspended(true);
+        for (const PixelRect& r : parts) {
+            const RectF box{float(r.left), float(r.top), float(r.right), float(r.bottom)};
+            area->InvalidateRect(&box);
+        }
+        Paint();
+        Pictures().SetSuspended(false);
+        return area->GetBackBuffer().copy();
+    }
+
     std::vector<Element*> dragged;
     Element* still = nullptr;
+    PicturedPlayArea* pictured = nullptr;
 };
 
 // Between two steps something else repaints: the pictures keep only what still shows the drawing, and the step
@@ -124,6 +155,66 @@ TEST_F(DragPicturesTest, ARepaintBetweenStepsDropsWhatNoLongerShowsTheDrawing)
         const QImage shown = area->GetBackBuffer().copy();
         EXPECT_EQ(TestSupport::CountDifferingPixels(shown, WholeRepaint()), 0);
         Pictures().SetAside({});
+    }
+}
+
+// The pixels of two pictures of one size whose channels differ by more than the levels.
+int PixelsApart(const QImage& a, const QImage& b, int levels)
+{
+    int apart = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            bool far = false;
+            for (int shift = 0; shift < 32; shift += 8)
+                far = far || std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)) > levels;
+            apart += far ? 1 : 0;
+        }
+    return apart;
+}
+
+// At every device pixel ratio the back buffer takes, a step shown from the sprite draws none of the dragged tiles
+// and gives the pixels of the same step painted without the pictures: at a ratio above 1 Qt's antialiasing of an
+// edge moved by whole pixels may differ by a level, at few pixels. A step that is not whole device pixels at a
+// ratio that is not whole paints the tiles instead of smearing the sprite.
+TEST_F(DragPicturesTest, AStepFromTheSpriteDrawsNoDraggedTileAndShowsTheStepAsDrawnAtEveryPixelRatio)
+{
+    struct Case {
+        double pixelRatio;
+        float dx, dy;
+        bool fromSprite;
+    } const cases[] = {
+        {1, 3, 2, true},   {2, 3, 2, true},    {3, 3, 2, true},    {4, 3, 2, true},
+        {1.5, 4, 2, true}, {1.5, 3, 2, false}, {1.25, 4, 8, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "ratio " << c.pixelRatio << ", step " << c.dx << ", " << c.dy);
+        pictured->SetPixelRatio(c.pixelRatio);
+        area->InvalidateRect(nullptr);
+        Paint();
+        ASSERT_EQ(area->GetBackBuffer().devicePixelRatio(), c.pixelRatio);
+        Pictures().SetAside(dragged);
+        Step(c.dx, c.dy);
+        ASSERT_TRUE(Pictures().HasSprite()) << "most tiles dragged: painted with the picture of the rest";
+        const uint32_t fromSprite = Pictures().GetPaintsFromSprite();
+        const uint64_t drawnBefore = area->GetElementsDrawn();
+        Step(c.dx, c.dy);
+        const uint64_t drawnInStep = area->GetElementsDrawn() - drawnBefore;
+        EXPECT_EQ(Pictures().GetPaintsFromSprite() > fromSprite, c.fromSprite);
+        if (c.fromSprite)
+            EXPECT_LE(drawnInStep, 4u) << "of " << dragged.size() << " dragged";
+        else
+            EXPECT_GE(drawnInStep, dragged.size());
+        const QImage shown = area->GetBackBuffer().copy();
+        const QImage drawn = SameStepWithoutPictures();
+        EXPECT_EQ(PixelsApart(shown, drawn, 1), 0);
+        EXPECT_LE(PixelsApart(shown, drawn, 0), shown.width() * shown.height() / 1000);
+        Pictures().SetAside({});
+        // Back where they began, for the next case.
+        for (Element* tile : dragged) {
+            const PointF at = tile->GetLocation();
+            tile->SetLocation(at.x - 2 * c.dx, at.y - 2 * c.dy);
+        }
     }
 }
 
