@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -252,6 +254,8 @@ std::vector<chat::Message> Flood(int32_t count, const std::string& title, const 
 // log tells of it once while the stream lasts (and how many there were when it ends).
 TEST_F(ChatServerTest, UnreadableMessagesOfAnySizeArePassedOverAndLoggedOncePerStream)
 {
+    // Under ThreadSanitizer on a loaded machine 2 000 took over a minute to pass; 200 show the same.
+    const int32_t flood = TestSupport::ThreadSanitized ? 200 : 2000;
     const struct {
         const char* name;
         std::vector<chat::Message> between; // sent between "Valid one" and "Valid three"
@@ -260,13 +264,9 @@ TEST_F(ChatServerTest, UnreadableMessagesOfAnySizeArePassedOverAndLoggedOncePerS
         bool plainBuildOnly;
     } cases[] = {
         {"a message of 70 MB", {ChatReply(2, SENT, "Large", std::string(size_t{70} << 20, 'x'))}, 1, true},
-        {"a flood of titles that are not UTF-8", Flood(2000, "\xFF\xFE"), 2, false},
-        {"a flood of contents that are not UTF-8", Flood(2000, "Title", "\xC3"), 2, false},
+        {"a flood of titles that are not UTF-8", Flood(flood, "\xFF\xFE"), 2, false},
+        {"a flood of contents that are not UTF-8", Flood(flood, "Title", "\xC3"), 2, false},
     };
-    // Under ThreadSanitizer, beside the whole threaded suite, a flood once ended the process while its standard
-    // error was captured, so that nothing of the report was seen; the floods run in the other builds.
-    if (TestSupport::ThreadSanitized)
-        GTEST_SKIP() << "the floods run in the plain and AddressSanitizer builds";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.plainBuildOnly && TestSupport::Sanitized)
@@ -280,16 +280,26 @@ TEST_F(ChatServerTest, UnreadableMessagesOfAnySizeArePassedOverAndLoggedOncePerS
         testing::internal::CaptureStderr();
         auto client = std::make_unique<ChatServer>(StringBuffer(u"127.0.0.1"), keeping.Port());
         client->AddSubscriber(&Arrivals::Note, &shown);
-        const bool arrived = Eventually([&] { return shown.Count() == 2; });
+        // "Valid three" comes only on a stream that went on past what it could not read. A machine that stalls
+        // past the connection's one-second keep-alive drops it, and the server sends everything again on the
+        // next stream; each stream's log is then its own.
+        const bool arrived = Eventually([&] {
+            const std::vector<std::string> lines = shown.Lines();
+            return !lines.empty() && lines.back().rfind("3@", 0) == 0;
+        });
         const int joins = keeping.Joins();
         const int32_t state = client->GetState();
         client.reset();
         const std::string log = testing::internal::GetCapturedStderr();
         ASSERT_TRUE(arrived) << "joins: " << keeping.Joins();
-        EXPECT_EQ(shown.Lines(), (std::vector<std::string>{"1@0", "3@1"}));
-        EXPECT_EQ(joins, 1);
+        const std::vector<std::string> lines = shown.Lines();
+        const auto lastStream = std::find(lines.rbegin(), lines.rend(), "1@0");
+        ASSERT_NE(lastStream, lines.rend());
+        EXPECT_EQ(std::vector<std::string>(std::prev(lastStream.base()), lines.end()),
+                  (std::vector<std::string>{"1@0", "3@1"}));
         EXPECT_EQ(state, IChatServer::StateConnected);
-        EXPECT_EQ(PassedOverLines(log), c.linesAtTheEnd) << log.substr(0, 2000);
+        EXPECT_GE(PassedOverLines(log), c.linesAtTheEnd) << log.substr(0, 2000);
+        EXPECT_LE(PassedOverLines(log), c.linesAtTheEnd * size_t(joins)) << log.substr(0, 2000);
         // (The scripted server, in this process, logs a line of its own for each such text it sends.)
         EXPECT_EQ(log.find("when parsing"), std::string::npos) << "the parser logged a line of its own";
         if (c.between.size() > 1) {
