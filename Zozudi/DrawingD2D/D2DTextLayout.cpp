@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRawFont>
 #include <QTextLayout>
 
@@ -54,6 +55,42 @@ bool HasFamily(const QString& family)
     const bool has = QFontDatabase::hasFamily(family);
     known.insert(family, has);
     return has;
+}
+
+// Qt's raster engine keeps a glyph as a picture when the transform's area scale leaves it small, whatever its
+// longest side: a transform that squeezes one axis and stretches the other (a thousandth by ten thousand) has
+// FreeType draw a glyph over a hundred thousand pixels tall, which fails, and Qt then copies from nothing. A
+// run whose glyphs one axis stretches past the pictures Qt keeps is filled as outlines, as Qt fills large text.
+bool StretchedPastGlyphCache(const QTransform& transform, qreal pixelSize)
+{
+    constexpr qreal largestCachedGlyph = 64;
+    const qreal a = transform.m11(), b = transform.m12(), c = transform.m21(), d = transform.m22();
+    // The larger singular value of the linear part: the most it lengthens any direction.
+    const qreal squares = a * a + b * b + c * c + d * d;
+    const qreal determinant = a * d - b * c;
+    const qreal longest =
+        std::sqrt((squares + std::sqrt(std::max<qreal>(0, squares * squares - 4 * determinant * determinant))) / 2);
+    // Where the area makes it large too, Qt fills the outlines itself.
+    return pixelSize * longest > largestCachedGlyph &&
+           pixelSize * pixelSize * std::abs(determinant) <= largestCachedGlyph * largestCachedGlyph;
+}
+
+void FillGlyphOutlines(QPainter& painter, QPointF at, const QGlyphRun& run, const QColor& color)
+{
+    const QRawFont font = run.rawFont();
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    QPainterPath outlines;
+    outlines.setFillRule(Qt::WindingFill);
+    for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i)
+        outlines.addPath(font.pathForGlyph(glyphs[i]).translated(at + positions[i]));
+    if (run.underline() && !positions.isEmpty()) {
+        const QRectF bounds = run.boundingRect();
+        const qreal thickness = std::max<qreal>(font.lineThickness(), 1);
+        outlines.addRect(QRectF(at.x() + bounds.left(), at.y() + positions.first().y() + font.underlinePosition(),
+                                bounds.width(), thickness));
+    }
+    painter.fillPath(outlines, color);
 }
 
 bool IsNewline(QChar c)
@@ -277,8 +314,12 @@ void D2DTextLayout::Draw(QPainter& painter, QPointF origin, const QColor& color)
             line.glyphRuns = _layout->lineAt(int(i)).glyphRuns(line.start, end - line.start);
             line.glyphRunsKnown = true;
         }
-        for (const QGlyphRun& run : line.glyphRuns)
-            painter.drawGlyphRun(at, run);
+        for (const QGlyphRun& run : line.glyphRuns) {
+            if (StretchedPastGlyphCache(painter.combinedTransform(), run.rawFont().pixelSize()))
+                FillGlyphOutlines(painter, at, run, color);
+            else
+                painter.drawGlyphRun(at, run);
+        }
     }
     painter.restore();
 }

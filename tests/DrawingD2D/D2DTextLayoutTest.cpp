@@ -243,3 +243,25 @@ TEST(D2DTextLayout, DrawTextLayoutClipsInTheCallersCoordinatesAndTransformsTheTe
 }
 
 } // namespace
+
+// A transform that squeezes one axis and stretches the other keeps a glyph's area small and makes its long side
+// tens of thousands of pixels: Qt's glyph cache then ended the process. Such text is drawn, as outlines.
+TEST(D2DTextLayout, TextSqueezedOnOneAxisAndStretchedOnTheOtherIsDrawn)
+{
+    const auto layout = Layout(u"WWWW");
+    const struct {
+        const char* name;
+        Matrix3x2 transform;
+    } cases[] = {
+        {"narrow and tall", Matrix3x2::Scale(1.0f / 256, 2000) * Matrix3x2::Translation(20, -10000)},
+        {"wide and flat", Matrix3x2::Scale(2000, 1.0f / 256) * Matrix3x2::Translation(-1000, 20)},
+        {"turned, then narrow and tall",
+         Matrix3x2::Rotation(30) * Matrix3x2::Scale(1.0f / 256, 2000) * Matrix3x2::Translation(50, -20000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RendererCanvas canvas(100, 100);
+        canvas.Renderer().DrawTextLayout(layout.Get(), 0, 0, 0xFF000000, c.transform, nullptr, HorzAlignment::Left);
+        EXPECT_GT(Ink(canvas, 0, 100, 100), 0);
+    }
+}
