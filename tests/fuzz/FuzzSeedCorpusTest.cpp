@@ -2,6 +2,7 @@
 // through the reader its target feeds: none may end the process, throw past the reader or report a broken
 // invariant.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cctype>
@@ -98,6 +99,63 @@ std::string SeedName(const testing::TestParamInfo<SeedFile>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, FuzzSeedCorpus, testing::ValuesIn(SeedFiles()), SeedName);
+
+} // namespace
+
+// AddressSanitizer's runtime defines it where it runs.
+extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
+
+namespace {
+
+// The heap's bytes in use as its allocator counts them: AddressSanitizer's count (its quarantine left out)
+// where it runs, else glibc's over every arena.
+size_t HeapInUse()
+{
+    if (&__sanitizer_get_current_allocated_bytes != nullptr)
+        return __sanitizer_get_current_allocated_bytes();
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// What the renderer, Qt and the drawing library keep between inputs (fonts and glyphs, pictures, layouts,
+// registries) is filled by the first pass over the render target's inputs: later passes, each under views it
+// has not drawn before, keep no more, so that a long fuzzing run's memory does not climb toward its limit.
+TEST(FuzzRenderMemory, RenderingTheInputsAgainKeepsNoMoreOfTheHeap)
+{
+    ToolApplication application;
+    Drawing::IDrawingApplication* previous = Drawing::GetDrawingApplication();
+    Drawing::SetDrawingApplication(&application);
+    std::vector<std::string> inputs;
+    // The seeds of up to 16 KB (shapes, text, pictures, shadows, animations, frames): the larger ones fan out to
+    // the frames' budgets, as do many of the crash inputs kept beside them, which would make each pass slow.
+    for (const SeedFile& file : SeedFiles()) {
+        if (file.reader->read != Fuzz::RenderDrawing || file.path.parent_path().parent_path().filename() == "crashes" ||
+            std::filesystem::file_size(file.path) > 16 * 1024)
+            continue;
+        inputs.push_back(TestSupport::ReadFileBytes(file.path.string()));
+    }
+    ASSERT_FALSE(inputs.empty());
+    // Each input as it is and under a view the fuzzer's mutator gives it, other on every pass.
+    const auto pass = [&inputs](uint32_t number) {
+        for (size_t i = 0; i < inputs.size(); ++i) {
+            Fuzz::RenderDrawing(inputs[i]);
+            std::string other = inputs[i];
+            if (Fuzz::MutateDrawing(other, number * 1000 + static_cast<uint32_t>(i), 1 << 20))
+                Fuzz::RenderDrawing(other);
+        }
+    };
+    pass(1);
+    const size_t first = HeapInUse();
+    pass(2);
+    const size_t second = HeapInUse();
+    pass(3);
+    const size_t third = HeapInUse();
+    Drawing::SetDrawingApplication(previous);
+    // Views not seen before still add a few tens of kilobytes a pass (the second added more, the first far more);
+    // a leak of four kilobytes a drawing passes the bound.
+    constexpr size_t bound = 256 * 1024;
+    EXPECT_LE(third, second + bound) << "after the first pass: " << first << " bytes, the second: " << second;
+}
 
 } // namespace
 
