@@ -24,6 +24,7 @@
 #include "DrawingD2D/VectorState.h"
 #include "DrawingLib/Angles.h"
 #include "DrawingLib/Assert.h"
+#include "DrawingLib/Elements/ShownTextCut.h"
 
 namespace Drawing::Windows {
 
@@ -1499,6 +1500,8 @@ void QtRenderer::DrawTextLayout(ITextLayout* layout, float x, float y, uint32_t 
     const bool transformed = !transform.IsIdentity();
     if (transformed)
         PushTransform(&transform);
+    if (_meter != nullptr)
+        _meter->textUnits += textLayout->GetText().GetLength();
     textLayout->Draw(*_painter, QPointF(x, y), ToQColor(color));
     if (transformed)
         SetTransform(&saved);
@@ -1571,10 +1574,12 @@ void QtRenderer::DrawMessageBox(StringBuffer text, const Rect* rect)
     QPainterPath path;
     path.addRect(QRectF(rect->x, rect->y, rect->width, rect->height));
     StrokePath(path, grey);
-    // Wraps at the box's width and may run past its bottom: nothing clips it.
+    // Wraps at the box's width and may run past its bottom: nothing clips it. Laid out as far as it may show.
+    const Font font{u"Microsoft Sans Serif", 13};
+    const StringBuffer shown = ShownTextCut::Shown(
+        text, {.fontSize = font._size, .width = rect->width, .height = rect->height, .wraps = true});
     const RefCountedPtr<D2DTextLayout> layout =
-        CreateD2DTextLayout(text.GetText(), int32_t(text.GetLength()), Font{u"Microsoft Sans Serif", 13}, rect->width,
-                            true);
+        CreateD2DTextLayout(shown.GetText(), int32_t(shown.GetLength()), font, rect->width, true);
     layout->Draw(*_painter, QPointF(rect->x, rect->y), QColor(255, 0, 0));
 }
 

@@ -130,13 +130,14 @@ public:
 
     // What the renderer handed to Qt, for tests that bound a repaint's work by a count rather than a clock:
     // each path or polygon filled or stroked (after the cut to the repaint), its device bounds' area and its
-    // elements, and the samples every blur read.
+    // elements, the samples every blur read, and the units of text each text layout drawn was laid out with.
     struct WorkMeter {
         uint64_t shapes = 0;
         uint64_t segments = 0;
         double deviceArea = 0;
         double largestDeviceArea = 0;
         uint64_t blurTaps = 0;
+        uint64_t textUnits = 0;
     };
     // Counts into the meter from now on; none stops counting.
     void SetWorkMeter(WorkMeter* meter) { _meter = meter; }

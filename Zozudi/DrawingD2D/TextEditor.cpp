@@ -168,10 +168,21 @@ RefCountedPtr<ITextLayout> TextEditor::MakeLayout(const char16_t* text, uint32_t
 // whatever the alignment.
 RefCountedPtr<ITextLayout> TextEditor::LayoutShown(uint32_t start, uint32_t count) const
 {
-    if (!_obfuscate)
-        return MakeLayout(_text.GetText() + start, count);
-    const std::u16string masked(count, u'*');
-    return MakeLayout(masked.data(), count);
+    const bool whole = start == 0 && count == _text.GetLength();
+    if (whole && _wholeLayout && _wholeLayoutText == _text)
+        return _wholeLayout;
+    RefCountedPtr<ITextLayout> layout;
+    if (!_obfuscate) {
+        layout = MakeLayout(_text.GetText() + start, count);
+    } else {
+        const std::u16string masked(count, u'*');
+        layout = MakeLayout(masked.data(), count);
+    }
+    if (whole) {
+        _wholeLayout = layout;
+        _wholeLayoutText = _text;
+    }
+    return layout;
 }
 
 // Layout ---------------------------------------------------------------------------------------------------

@@ -136,6 +136,10 @@ private:
 
     int32_t _refCount = 1;
     uint32_t _caretLimit;
+    // The whole text's layout and the text it was made of: repaints, caret moves and hit tests between two
+    // edits lay nothing out again.
+    mutable RefCountedPtr<ITextLayout> _wholeLayout;
+    mutable StringBuffer _wholeLayoutText;
     // The colour table of a project without a colour-table file of its own.
     RefCountedPtr<ColorTable> _ownColorTable;
     const void* _flashSource = nullptr;

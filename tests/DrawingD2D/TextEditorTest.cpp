@@ -412,3 +412,23 @@ TEST_F(TextEditorTest, PasswordDrawsOneStarPerUnitAlignedWithTheCaret)
 }
 
 } // namespace
+
+namespace {
+
+// The whole text's layout is made once between two edits: repaints (the caret's flash repaints) lay nothing out
+// again, however long the text; an edit lays the new text out.
+TEST_F(TextEditorTest, RepaintsBetweenEditsLayTheWholeTextOutOnce)
+{
+    h.element->text = StringBuffer(u"abc");
+    RefCountedPtr<TextEditor> editor = h.MakePlainEditor();
+    ASSERT_TRUE(TestSupport::EditorHarness::Type(*editor, u"d"));
+    editor->Draw(&h.renderer);
+    h.application.layoutsMade = 0;
+    editor->Draw(&h.renderer);
+    editor->Draw(&h.renderer);
+    EXPECT_EQ(h.application.layoutsMade, 0);
+    ASSERT_TRUE(TestSupport::EditorHarness::Type(*editor, u"e"));
+    EXPECT_GT(h.application.layoutsMade, 0) << "the edited text is laid out again";
+}
+
+} // namespace

@@ -31,6 +31,7 @@
 #include "DrawingLib/Elements/ShapeHelpers.h"
 #include "DrawingLib/Elements/IContainer.h"
 #include "DrawingLib/Elements/RootElement.h"
+#include "DrawingLib/Elements/ShownTextCut.h"
 #include "DrawingLib/Elements/Slider.h"
 #include "DrawingLib/Elements/TextBox.h"
 #include "DrawingLib/Exception.h"
@@ -756,10 +757,13 @@ StringBuffer PlayArea::FormatUnresolvedChannels(const std::vector<UnresolvedName
 
 void PlayArea::DrawUnresolvedChannels()
 {
-    const StringBuffer text = FormatUnresolvedChannels(_project->GetUnresolvedNamedChannels());
+    // The drawing may name any number of channels: laid out as far as the box may reach.
+    const Font font{StringBuffer(u"Arial"), 14};
+    const StringBuffer text = ShownTextCut::Shown(FormatUnresolvedChannels(_project->GetUnresolvedNamedChannels()),
+                                                  {.fontSize = font._size, .width = unresolvedLayoutLimit, .wraps = true});
     // Arial medium at 14 DIPs; the nearest the font description gives is the regular weight.
-    const RefCountedPtr<D2DTextLayout> layout = CreateD2DTextLayout(
-        text.GetText(), int32_t(text.GetLength()), Font{StringBuffer(u"Arial"), 14}, unresolvedLayoutLimit, true);
+    const RefCountedPtr<D2DTextLayout> layout =
+        CreateD2DTextLayout(text.GetText(), int32_t(text.GetLength()), font, unresolvedLayoutLimit, true);
     const float w = layout->GetWidth(), h = layout->GetHeight();
     const Rect box{unresolvedBoxOrigin, unresolvedBoxOrigin, w + 2 * unresolvedBoxMargin,
                    h + 2 * unresolvedBoxMargin};

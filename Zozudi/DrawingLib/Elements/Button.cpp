@@ -9,6 +9,7 @@
 #include "DrawingLib/Dictionary.h"
 #include "DrawingLib/DrawContext.h"
 #include "DrawingLib/Elements/DrawingHelpers.h"
+#include "DrawingLib/Elements/ShownTextCut.h"
 #include "DrawingLib/IDrawingApplication.h"
 #include "DrawingLib/IPlayWindow.h"
 #include "DrawingLib/IProjectOrFrame.h"
@@ -401,6 +402,7 @@ void Button::RebuildLayout(const StringBuffer& text, const Font& font)
     Invalidate();
     _textLayout.Reset();
     _textLayoutMade = false;
+    _textLayoutCut = false;
     _shownText = text;
     _font = font;
     Invalidate();
@@ -410,10 +412,34 @@ ITextLayout* Button::GetTextLayout() const
 {
     if (!_textLayoutMade) {
         _textLayoutMade = true;
-        if (IDrawingApplication* application = GetDrawingApplication())
-            _textLayout = application->CreateTextLayout(_shownText.GetText(), -1, _font, 0, false);
+        if (IDrawingApplication* application = GetDrawingApplication()) {
+            // Only the first line shows, so the cut keeps the first lines whatever the vertical alignment.
+            const Rect bounds = GetBounds();
+            const std::optional<StringBuffer> cut = ShownTextCut::Cut(
+                _shownText.View(),
+                {.fontSize = _font._size, .width = bounds.width, .height = bounds.height, .horizontal = _horzAlignment});
+            _textLayoutCut = cut.has_value();
+            const StringBuffer& shown = cut ? *cut : _shownText;
+            _textLayout = application->CreateTextLayout(shown.GetText(), static_cast<int32_t>(shown.GetLength()),
+                                                        _font, 0, false);
+        }
     }
     return _textLayout.Get();
+}
+
+void Button::RecutLayout()
+{
+    if (!_textLayoutCut)
+        return;
+    _textLayout.Reset();
+    _textLayoutMade = false;
+    _textLayoutCut = false;
+}
+
+void Button::OnBoundsChanged()
+{
+    InvalidateChildren();
+    RecutLayout();
 }
 
 // ---- Plain setters ----
@@ -442,7 +468,14 @@ void Button::SetBorderStyle(LineStyle value) { SetAndInvalidate(D::borderStylePD
 void Button::SetBorderColor(ColorId value) { SetAndInvalidate(D::borderColorPD, _borderColor, value); }
 void Button::SetLightingStyle(LightingStyle value) { SetAndInvalidate(D::lightingStylePD, _lightingStyle, value); }
 void Button::SetCornerRoundRadius(float value) { SetAndInvalidate(D::cornerRoundRadiusPD, _cornerRoundRadius, value); }
-void Button::SetHorzAlignment(HorzAlignment value) { SetAndInvalidate(D::horzAlignmentPD, _horzAlignment, value); }
+void Button::SetHorzAlignment(HorzAlignment value)
+{
+    // A cut text's laid-out part follows the alignment; its old place may reach further than the new one.
+    if (value != _horzAlignment && _textLayoutCut)
+        Invalidate();
+    SetAndInvalidate(D::horzAlignmentPD, _horzAlignment, value);
+    RecutLayout();
+}
 void Button::SetVertAlignment(VertAlignment value) { SetAndInvalidate(D::vertAlignmentPD, _vertAlignment, value); }
 void Button::SetRepeatMouseDownAction(bool value)
 {

@@ -51,7 +51,7 @@ public:
                      float tolerance) override;
     void GetTextRect(Rect& rect) const override;
     void OnBoundsChanging() override { InvalidateChildren(); }
-    void OnBoundsChanged() override { InvalidateChildren(); }
+    void OnBoundsChanged() override;
 
     PropertyDescriptor* GetLineColorPD() override;
     PropertyDescriptor* GetFillColorPD() override;
@@ -169,6 +169,7 @@ private:
     void SetPressed(bool pressed);
     // Shows the text in the font: the layout that showed the old ones goes, and the next use makes the new one.
     void RebuildLayout(const StringBuffer& text, const Font& font);
+    void RecutLayout();
     // The button, then every child, for the setters whose change the children may show.
     void SetAndInvalidateWithChildren(auto& descriptor, auto& field, const auto& value);
 
@@ -191,6 +192,8 @@ private:
     // would be thrown away by the next, so it waits for the first use.
     mutable RefCountedPtr<ITextLayout> _textLayout;
     mutable bool _textLayoutMade = false;
+    // Whether the layout holds only what the button can show of its text: made again when that changes.
+    mutable bool _textLayoutCut = false;
     // What the layout shows, kept also where no graphics host makes layouts.
     StringBuffer _shownText;
     Font _font;

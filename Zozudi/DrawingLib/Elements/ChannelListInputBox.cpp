@@ -8,6 +8,7 @@
 #include "DrawingLib/DrawContext.h"
 #include "DrawingLib/Elements/DrawingHelpers.h"
 #include "DrawingLib/Elements/ShapeHelpers.h"
+#include "DrawingLib/Elements/ShownTextCut.h"
 #include "DrawingLib/IDrawingApplication.h"
 #include "DrawingLib/IPlayWindow.h"
 #include "DrawingLib/IProjectOrFrame.h"
@@ -146,10 +147,29 @@ void ChannelListInputBox::ReplaceLayout(const StringBuffer& shown, const Font& f
     _shownText = shown;
     _font = font;
     IDrawingApplication* application = GetDrawingApplication();
-    _textLayout = application != nullptr ? application->CreateTextLayout(shown.GetText(),
-                                                                          static_cast<int32_t>(shown.GetLength()),
-                                                                          font, maxWidth, true)
-                                         : nullptr;
+    if (application == nullptr) {
+        _textLayout = nullptr;
+        return;
+    }
+    // The text is centred in the bounds either way.
+    const Rect bounds = GetBounds();
+    const std::optional<StringBuffer> cut = ShownTextCut::Cut(_shownText.View(), {.fontSize = font._size,
+                                                                                 .width = bounds.width,
+                                                                                 .height = bounds.height,
+                                                                                 .horizontal = HorzAlignment::Center,
+                                                                                 .vertical = VertAlignment::Center,
+                                                                                 .wraps = maxWidth > 0});
+    const StringBuffer& laidOut = cut ? *cut : _shownText;
+    _textLayout = application->CreateTextLayout(laidOut.GetText(), static_cast<int32_t>(laidOut.GetLength()), font,
+                                                maxWidth, true);
+}
+
+void ChannelListInputBox::OnBoundsChanged()
+{
+    Rectangle::OnBoundsChanged();
+    // What the box can show of a long text follows its size.
+    if (_textLayout && !(_textLayout->GetText() == _shownText))
+        ReplaceLayout(StringBuffer(_shownText), _font);
 }
 
 StringBuffer ChannelListInputBox::GetText() const

@@ -38,6 +38,7 @@ public:
     void OnPlayStarted() override;
     void OnPlayStopped() override;
     void GetTextRect(Rect& rect) const override;
+    void OnBoundsChanged() override;
 
     PropertyDescriptor* GetTextColorPD() override;
     PropertyDescriptor* GetHorzAlignmentPD() override;

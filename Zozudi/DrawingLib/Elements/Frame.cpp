@@ -12,6 +12,7 @@
 #include "DrawingLib/DrawContext.h"
 #include "DrawingLib/Elements/DrawingHelpers.h"
 #include "DrawingLib/Elements/IContainer.h"
+#include "DrawingLib/Elements/ShownTextCut.h"
 #include "DrawingLib/Font.h"
 #include "DrawingLib/IDrawingApplication.h"
 #include "DrawingLib/IRenderer.h"
@@ -815,8 +816,14 @@ void Frame::DrawLoadFailure(IRenderer* renderer, const Rect& bounds, uint32_t sh
     else
         text = StringBuffer::Formatted(u"Could not load\r\n%s", _path);
     if (IDrawingApplication* application = GetDrawingApplication()) {
+        // The path is the file's, of any length.
+        const StringBuffer shown = ShownTextCut::Shown(text, {.fontSize = MessageFont()._size,
+                                                              .width = bounds.width,
+                                                              .height = bounds.height,
+                                                              .horizontal = HorzAlignment::Center,
+                                                              .wraps = true});
         const RefCountedPtr<ITextLayout> layout =
-            application->CreateTextLayout(text.GetText(), -1, MessageFont(), bounds.width, true);
+            application->CreateTextLayout(shown.GetText(), -1, MessageFont(), bounds.width, true);
         if (layout != nullptr) {
             renderer->DrawTextLayout(layout.Get(), bounds.x, bounds.y, 0xFFFF0000, Matrix3x2::Identity(), nullptr,
                                      HorzAlignment::Center);

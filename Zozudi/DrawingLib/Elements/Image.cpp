@@ -8,6 +8,7 @@
 #include "DrawingLib/DrawContext.h"
 #include "DrawingLib/Elements/RootElement.h"
 #include "DrawingLib/Elements/ShapeHelpers.h"
+#include "DrawingLib/Elements/ShownTextCut.h"
 #include "DrawingLib/Font.h"
 #include "DrawingLib/IDrawingApplication.h"
 #include "DrawingLib/IProjectOrFrame.h"
@@ -308,8 +309,13 @@ void Image::DrawCantLoad(IRenderer* renderer, const DrawContext& context, const 
     StringBuffer message(u"Can't load ");
     message.Append(text);
     if (IDrawingApplication* application = GetDrawingApplication()) {
+        // The path is the file's, of any length.
+        const StringBuffer shown = ShownTextCut::Shown(message, {.fontSize = MessageFont()._size,
+                                                                 .width = bounds.width,
+                                                                 .height = bounds.height,
+                                                                 .horizontal = HorzAlignment::Center});
         const RefCountedPtr<ITextLayout> layout =
-            application->CreateTextLayout(message.GetText(), -1, MessageFont(), 0, true);
+            application->CreateTextLayout(shown.GetText(), -1, MessageFont(), 0, true);
         if (layout)
             renderer->DrawTextLayout(layout.Get(), bounds.x, bounds.y, 0xFFFF0000u, Matrix3x2::Identity(), nullptr,
                                      HorzAlignment::Center);

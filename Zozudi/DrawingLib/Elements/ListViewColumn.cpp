@@ -5,6 +5,7 @@
 #include "DrawingLib/Dictionary.h"
 #include "DrawingLib/Elements/DrawingHelpers.h"
 #include "DrawingLib/Elements/ListView.h"
+#include "DrawingLib/Elements/ShownTextCut.h"
 #include "DrawingLib/IDrawingApplication.h"
 #include "DrawingLib/IRenderer.h"
 
@@ -48,8 +49,10 @@ Font ListViewColumn::GetLayoutFont() const
 void ListViewColumn::RebuildLayout(const StringBuffer& text, const Font& font)
 {
     IDrawingApplication* application = GetDrawingApplication();
+    // The file's title may be of any length; a header shows a column's width of it.
+    const StringBuffer shown = ShownTextCut::Shown(text, {.fontSize = font._size, .width = GetWidth()});
     _headerLayout = application != nullptr ? application->CreateTextLayout(
-                                                 text.GetText(), static_cast<int32_t>(text.GetLength()), font, 0, true)
+                                                 shown.GetText(), static_cast<int32_t>(shown.GetLength()), font, 0, true)
                                            : nullptr;
 }
 

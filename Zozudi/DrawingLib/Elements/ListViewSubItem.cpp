@@ -4,6 +4,7 @@
 #include "DrawingLib/Elements/DrawingHelpers.h"
 #include "DrawingLib/Elements/ListView.h"
 #include "DrawingLib/Elements/ListViewItem.h"
+#include "DrawingLib/Elements/ShownTextCut.h"
 #include "DrawingLib/IDrawingApplication.h"
 #include "DrawingLib/IRenderer.h"
 
@@ -20,12 +21,17 @@ ListViewSubItem::ListViewSubItem(ListViewItem* owner)
 {
 }
 
-void ListViewSubItem::SetText(const StringBuffer& text, bool centered, float maxWidth)
+void ListViewSubItem::SetText(const StringBuffer& whole, bool centered, float maxWidth)
 {
+    ListView* list = owner->GetOwner();
+    // A cell shows the first line of its text, in no more than a column's width: a text from a peer or a
+    // server may be of any length.
+    const std::optional<StringBuffer> cut =
+        ShownTextCut::Cut(whole.View(), {.fontSize = list->GetFont()._size, .width = maxWidth, .wraps = maxWidth > 0});
+    const StringBuffer& text = cut ? *cut : whole;
     if (textLayout && textLayout->GetText() == text)
         return;
     centerVertically = centered;
-    ListView* list = owner->GetOwner();
     IDrawingApplication* application = GetDrawingApplication();
     textMaxWidth = maxWidth;
     // Rows rebuilt for a scroll mostly show texts that rows before them had laid out already.

@@ -9,6 +9,7 @@
 #include "DrawingLib/Colors/ColorTable.h"
 #include "DrawingLib/DrawContext.h"
 #include "DrawingLib/Elements/ShapeHelpers.h"
+#include "DrawingLib/Elements/ShownTextCut.h"
 #include "DrawingLib/Elements/TabPage.h"
 #include "DrawingLib/Event.h"
 #include "DrawingLib/IDrawingApplication.h"
@@ -211,7 +212,9 @@ RefCountedPtr<ITextLayout> TabPanel::CreateHeaderTextLayout(const StringBuffer& 
     // The label follows the panel's smaller side, up to 20.
     if (_autoSizeFont)
         font._size = std::min(std::min(GetWidth(), GetHeight()) * 0.1f, 20.0f);
-    return application->CreateTextLayout(text.GetText(), -1, font, 0, true);
+    // A page's label sizes its header; the file's text may be of any length.
+    const StringBuffer shown = ShownTextCut::Shown(text, {.fontSize = font._size, .horizontal = HorzAlignment::Center});
+    return application->CreateTextLayout(shown.GetText(), -1, font, 0, true);
 }
 
 void TabPanel::RebuildLabel(TabPage* page)

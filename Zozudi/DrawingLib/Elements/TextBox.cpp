@@ -10,6 +10,7 @@
 #include "DrawingLib/Elements/IContainer.h"
 #include "DrawingLib/Elements/RootElement.h"
 #include "DrawingLib/Elements/ShapeHelpers.h"
+#include "DrawingLib/Elements/ShownTextCut.h"
 #include "DrawingLib/Event.h"
 #include "DrawingLib/FloatToInteger.h"
 #include "DrawingLib/IDrawingApplication.h"
@@ -252,8 +253,39 @@ RefCountedPtr<ITextLayout> TextBox::MakeLayout(const StringBuffer& text, const F
     IDrawingApplication* application = GetDrawingApplication();
     if (application == nullptr)
         return nullptr;
-    return application->CreateTextLayout(text.GetText(), static_cast<int32_t>(text.GetLength()), font, maxWidth,
+    const std::optional<StringBuffer> cut = CutToShown(text, font, maxWidth);
+    const StringBuffer& shown = cut ? *cut : text;
+    return application->CreateTextLayout(shown.GetText(), static_cast<int32_t>(shown.GetLength()), font, maxWidth,
                                          true);
+}
+
+std::optional<StringBuffer> TextBox::CutToShown(const StringBuffer& text, const Font& font, float maxWidth) const
+{
+    const Rect area = GetTextArea();
+    return ShownTextCut::Cut(text.View(), {.fontSize = font._size,
+                                           .width = area.width,
+                                           .height = area.height,
+                                           .horizontal = _horzAlignment,
+                                           .vertical = _vertAlignment,
+                                           .wraps = maxWidth > 0,
+                                           .scrolls = ShowsScrollBar()});
+}
+
+void TextBox::RecutLayout()
+{
+    if (!_textLayout)
+        return;
+    // The asterisks are one line, cut on their own.
+    _maskedLayout = nullptr;
+    const std::optional<StringBuffer> cut = CutToShown(_shownText, _font, _maxWidth);
+    if ((cut ? *cut : _shownText) == _textLayout->GetText())
+        return;
+    InstallLayout(MakeLayout(_shownText, _font, _maxWidth));
+}
+
+bool TextBox::IsTextCut() const
+{
+    return _textLayout && !(_textLayout->GetText() == _shownText);
 }
 
 void TextBox::SetText(const StringBuffer& text)
@@ -295,6 +327,7 @@ void TextBox::RebuildLayout()
 void TextBox::InstallLayout(RefCountedPtr<ITextLayout> layout)
 {
     _textLayout = std::move(layout);
+    _maskedLayout = nullptr;
     UpdateScrollRange(0);
 }
 
@@ -379,6 +412,8 @@ void TextBox::OnBoundsChanged()
     PlaceScrollBar();
     if (_multiline)
         RebuildLayout();
+    else
+        RecutLayout();
 }
 
 Matrix3x2 TextBox::GetLocalTransform() const
@@ -432,14 +467,25 @@ void TextBox::SetFont(const Font& font)
     Invalidate();
 }
 
+// A cut text's laid-out part follows the alignment, and its old place may reach further than the new one.
 void TextBox::SetHorzAlignment(HorzAlignment alignment)
 {
-    SetAndInvalidate(D::horzAlignmentPD, _horzAlignment, alignment);
+    if (alignment != _horzAlignment && IsTextCut())
+        Invalidate();
+    if (D::horzAlignmentPD.SetIfChanged(this, _horzAlignment, alignment)) {
+        RecutLayout();
+        Invalidate();
+    }
 }
 
 void TextBox::SetVertAlignment(VertAlignment alignment)
 {
-    SetAndInvalidate(D::vertAlignmentPD, _vertAlignment, alignment);
+    if (alignment != _vertAlignment && IsTextCut())
+        Invalidate();
+    if (D::vertAlignmentPD.SetIfChanged(this, _vertAlignment, alignment)) {
+        RecutLayout();
+        Invalidate();
+    }
 }
 
 void TextBox::SetTextColor(ColorId color)
@@ -741,11 +787,15 @@ void TextBox::Draw(IRenderer* renderer, const DrawContext& context)
         const Rect placed = GetTextPlacement();
         const Matrix3x2 turn = _rotation == 0 ? Matrix3x2::Identity() : RotationAboutCentre(_rotation, textBounds);
         if (_obfuscateTexts) {
-            const std::u16string stars(_textLayout->GetText().GetLength(), u'*');
-            const RefCountedPtr<ITextLayout> masked =
-                MakeLayout(StringBuffer(stars.data(), static_cast<uint32_t>(stars.size())), _font, _maxWidth);
-            if (masked)
-                renderer->DrawTextLayout(masked.Get(), placed.x, placed.y, *color, turn, nullptr, _horzAlignment);
+            // Made once per layout, not at every paint.
+            if (!_maskedLayout) {
+                const std::u16string stars(_shownText.GetLength(), u'*');
+                _maskedLayout =
+                    MakeLayout(StringBuffer(stars.data(), static_cast<uint32_t>(stars.size())), _font, _maxWidth);
+            }
+            if (_maskedLayout)
+                renderer->DrawTextLayout(_maskedLayout.Get(), placed.x, placed.y, *color, turn, nullptr,
+                                         _horzAlignment);
         } else if (ShowsScrollBar()) {
             const float offset = static_cast<float>(_scrollBar.GetPosition()) * _textLayout->GetFirstLineHeight();
             const Rect area = GetTextArea();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "DrawingLib/Elements/Rectangle.h"
 #include "DrawingLib/Elements/ScrollBar.h"
@@ -148,8 +149,14 @@ private:
     RefCountedPtr<ITextLayout> MakeLayout(const StringBuffer& text, const Font& font, float maxWidth) const;
     // Repaints around a new layout of the shown text.
     void ReplaceShownText(const StringBuffer& shown);
+    // What of the text the box can show, in the font and wrapping width; nothing when all of it.
+    std::optional<StringBuffer> CutToShown(const StringBuffer& text, const Font& font, float maxWidth) const;
     // Lays the text out again for the current wrapping width.
     void RebuildLayout();
+    // Lays the text out again when the box or the alignment changes what of it the box can show.
+    void RecutLayout();
+    // Whether the layout holds only part of the shown text.
+    bool IsTextCut() const;
     void InstallLayout(RefCountedPtr<ITextLayout> layout);
     // The scroll range (maximum, page) the layout needs; the scroll bar is set when it differs.
     void UpdateScrollRange(int64_t position);
@@ -161,6 +168,8 @@ private:
     StringBuffer _text;
     uint32_t _textId;
     RefCountedPtr<ITextLayout> _textLayout;
+    // The password box's asterisks, made at the first paint of each layout.
+    RefCountedPtr<ITextLayout> _maskedLayout;
     // Kept beside the layout: the host may make no layouts (tests, the command-line tool).
     StringBuffer _shownText;
     Font _font;

@@ -1,11 +1,14 @@
 #include "DrawingLib/Elements/TextLayoutCache.h"
 
+#include "DrawingLib/Elements/ShownTextCut.h"
 #include "DrawingLib/IDrawingApplication.h"
 
 namespace Drawing {
 
-RefCountedPtr<ITextLayout> TextLayoutCache::GetOrCreateTextLayout(const StringBuffer& text, const Font& font)
+RefCountedPtr<ITextLayout> TextLayoutCache::GetOrCreateTextLayout(const StringBuffer& whole, const Font& font)
 {
+    // Labels of channels and values from a server may be of any length.
+    const StringBuffer text = ShownTextCut::Shown(whole, {.fontSize = font._size});
     for (auto it = _layouts.begin(); it != _layouts.end(); ++it) {
         ITextLayout* layout = it->Get();
         if (layout->GetText().View() == text.View() && layout->GetFont() == font && layout->GetMaxWidth() == 0) {
