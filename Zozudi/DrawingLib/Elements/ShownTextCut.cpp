@@ -124,12 +124,12 @@ Side HorizontalSide(HorzAlignment alignment, Direction direction)
     }
 }
 
-// A cut that left out the character the whole text takes its direction from starts with a mark of it.
+// A cut of a right-to-left text that left out the character it takes its direction from starts with a mark
+// of it; without one a text runs left to right.
 StringBuffer KeepDirection(std::u16string_view whole, std::u16string cut)
 {
-    const Direction direction = StrongDirection(whole);
-    if (direction != Direction::None && StrongDirection(cut) != direction)
-        cut.insert(cut.begin(), direction == Direction::RightToLeft ? char16_t{0x200F} : char16_t{0x200E});
+    if (StrongDirection(whole) == Direction::RightToLeft && StrongDirection(cut) != Direction::RightToLeft)
+        cut.insert(cut.begin(), char16_t{0x200F});
     return StringBuffer(cut);
 }
 

@@ -722,3 +722,29 @@ TEST(DescriptionWrapTest, TheLastLineThatFitsEndsInAnEllipsisOnlyWhenTextRemains
 }
 
 } // namespace
+
+namespace {
+
+// A row's value is measured only as far as the row can show it: the same ellipsis as the whole text gives, for
+// a short text, a long one and one of 300 000 units.
+TEST(ValueRowElideTest, ALongValueEndsInTheEllipsisTheWholeTextGives)
+{
+    TestSupport::EnsureQtApplication();
+    const QFont font(QStringLiteral("DejaVu Sans"), 9);
+    const QFontMetrics metrics(font);
+    const std::u16string words = [] {
+        std::u16string text;
+        for (int i = 0; i < 600; ++i)
+            text += u"word ";
+        return text;
+    }();
+    for (const std::u16string& text : {std::u16string(u"short"), words, std::u16string(300000, u'x')}) {
+        for (const int width : {0, 40, 200, 1000}) {
+            SCOPED_TRACE(std::to_string(text.size()) + " units in " + std::to_string(width));
+            EXPECT_EQ(PG::ElideToRow(metrics, Drawing::StringBuffer(text), width),
+                      metrics.elidedText(QString::fromStdU16String(text), Qt::ElideRight, width));
+        }
+    }
+}
+
+} // namespace

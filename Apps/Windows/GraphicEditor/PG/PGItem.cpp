@@ -1,5 +1,7 @@
 #include "PG/PGItem.h"
 
+#include <QFontMetrics>
+
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/PropertyDescriptors/ColorPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/ObjectCollectionPropertyDescriptor.h"
@@ -9,6 +11,7 @@
 #include "DrawingLib/PropertyDescriptors/TypedValuePropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/ValueCollectionPropertyDescriptor.h"
 #include "DrawingLib/Bindings/IPropertyCollectionObject.h"
+#include "DrawingLib/Elements/ShownTextCut.h"
 #include "DrawingLib/PropertyDescriptors/ChannelNumberPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/TypedObjectPropertyDescriptor.h"
 #include "DrawingLib/Symbols/ISymbol.h"
@@ -27,6 +30,13 @@
 DRAWING_ASSERT_SOURCE(u"PG\\PGItem");
 
 namespace PG {
+
+QString ElideToRow(const QFontMetrics& metrics, const Drawing::StringBuffer& text, int width)
+{
+    const Drawing::StringBuffer shown = Drawing::ShownTextCut::Shown(
+        text, {.fontSize = static_cast<float>(metrics.height()), .width = static_cast<float>(width)});
+    return metrics.elidedText(QString::fromUtf16(shown.GetText(), shown.GetLength()), Qt::ElideRight, width);
+}
 
 int32_t Item::HitTest(int32_t x, int32_t y, const Rect& rowRect, int32_t nameLeft, int32_t valueLeft,
                       Rect* zoneRect, CursorKind* cursor)

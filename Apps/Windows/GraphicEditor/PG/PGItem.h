@@ -10,6 +10,7 @@
 #include "DrawingLib/StringBuffer.h"
 
 class QFont;
+class QFontMetrics;
 class QPainter;
 
 namespace Drawing {
@@ -21,6 +22,10 @@ namespace PG {
 class ExpandableItem;
 class IPropertyGridServices;
 class RootItem;
+
+// A value on one row, ended in an ellipsis where it runs past the width: of a long value only what a row can
+// show is measured, so that a text of any length costs a row's width.
+QString ElideToRow(const QFontMetrics& metrics, const Drawing::StringBuffer& text, int width);
 
 // A rectangle in device pixels with the right and bottom edges outside it, as the grid's layout counts.
 struct Rect {

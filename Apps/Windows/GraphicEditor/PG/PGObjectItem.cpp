@@ -620,8 +620,7 @@ void ObjectItemFromPD::DrawValue(QPainter& painter, const Rect& cell, const Rect
     painter.setPen(GetGrid()->GetSysColor(SysColor::WindowText));
     QRect r = cell.Inset(insets).ToQRect();
     painter.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                     painter.fontMetrics().elidedText(QString::fromUtf16(text.GetText(), text.GetLength()),
-                                                      Qt::ElideRight, r.width()));
+                     ElideToRow(painter.fontMetrics(), text, r.width()));
 }
 
 bool ObjectItemFromPD::CanExpand()

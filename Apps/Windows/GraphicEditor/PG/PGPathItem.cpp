@@ -70,8 +70,7 @@ void PathItem::DrawValueText(QPainter& painter, const Rect&, const Rect& textRec
     painter.setPen(color);
     const QRect r = textRect.ToQRect();
     painter.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                     painter.fontMetrics().elidedText(QString::fromUtf16(text.GetText(), text.GetLength()),
-                                                      Qt::ElideRight, r.width()));
+                     ElideToRow(painter.fontMetrics(), text, r.width()));
 }
 
 void PathItem::OnValueClick(int32_t, const Rect&, const Rect&, int32_t, int32_t)

@@ -265,7 +265,7 @@ void ValueItem::DrawValueText(QPainter& painter, const Rect&, const Rect& textRe
     painter.setPen(GetGrid()->GetSysColor(IsReadOnly() ? SysColor::GrayText : SysColor::WindowText));
     QRect r = textRect.ToQRect();
     painter.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                     painter.fontMetrics().elidedText(ToQString(text), Qt::ElideRight, r.width()));
+                     ElideToRow(painter.fontMetrics(), text, r.width()));
 }
 
 StringBuffer ValueItem::GetTitle()
