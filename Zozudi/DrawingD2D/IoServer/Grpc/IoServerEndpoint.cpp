@@ -514,16 +514,19 @@ private:
 // socket. A new connection waits here until its client speaks (within the handshake time): when the room is
 // full, the connection that has waited longest is closed to make room for the new one, and one peer has at
 // most a few waiting, so that peers which connect and stay silent, reconnecting at once when closed, cannot
-// keep a client out; only when no connection waits is a new one beyond the room closed. One peer holds at most
-// a share of the room.
+// keep a client out; when no connection waits, one whose handshake is under way makes room (closeHandshake), and
+// only when there is none either is a new one beyond the room closed. One peer holds at most a share of the
+// room.
 class Acceptor {
 public:
-    // Takes an accepted connection (and owns it from then on): hands it to the server, or closes it and
-    // answers false.
-    using HandOver = std::function<bool(int listener, int connection)>;
+    // Takes an accepted connection of the peer (and owns it from then on): hands it to the server, or closes
+    // it and answers false.
+    using HandOver = std::function<bool(int listener, int connection, const std::string& peer)>;
+    // Closes a connection handed over whose handshake is under way; false when there is none.
+    using CloseHandshake = std::function<bool()>;
 
-    Acceptor(std::vector<int> listeners, HandOver handOver, const IoServerConnectionLimits& limits)
-        : _listeners(std::move(listeners)), _handOver(std::move(handOver)),
+    Acceptor(std::vector<int> listeners, HandOver handOver, CloseHandshake closeHandshake, const IoServerConnectionLimits& limits)
+        : _listeners(std::move(listeners)), _handOver(std::move(handOver)), _closeHandshake(std::move(closeHandshake)),
           _waitLimit(std::chrono::milliseconds(std::max(1, limits.handshakeMilliseconds)))
     {
         _reserve = open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -615,10 +618,8 @@ private:
     void Accept(int listener)
     {
         int connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (connection < 0 && (errno == EMFILE || errno == ENFILE) && !_waiting.empty()) {
-            CloseWaiting(_waiting.begin());
+        if (connection < 0 && (errno == EMFILE || errno == ENFILE) && MakeRoom())
             connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        }
         if (connection < 0) {
             if (errno == EMFILE || errno == ENFILE)
                 ShedPending(listener);
@@ -626,19 +627,25 @@ private:
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             return;
         }
-        if (!HasRoomFor(connection)) {
-            if (_waiting.empty()) {
-                Report("too many connections: a new one was closed");
-                close(connection);
-                return;
-            }
-            CloseWaiting(_waiting.begin());
+        if (!HasRoomForAnother() && !MakeRoom()) {
+            Report("too many connections: a new one was closed");
+            close(connection);
+            return;
         }
         const std::string peer = PeerOf(connection);
         const auto samePeer = [&](const Waiting& waiting) { return waiting.peer == peer; };
         if (static_cast<size_t>(std::count_if(_waiting.begin(), _waiting.end(), samePeer)) >= WaitingPerPeer)
             CloseWaiting(std::find_if(_waiting.begin(), _waiting.end(), samePeer));
         _waiting.push_back({listener, connection, peer, Clock::now()});
+    }
+
+    // Closes the connection that has waited longest, or else a handshake under way; false when neither is.
+    bool MakeRoom()
+    {
+        if (_waiting.empty())
+            return _closeHandshake();
+        CloseWaiting(_waiting.begin());
+        return true;
     }
 
     void CloseWaiting(std::vector<Waiting>::iterator waiting)
@@ -666,7 +673,7 @@ private:
         // Known while it is still ours: from now on another thread may close it.
         struct stat info{};
         const bool known = fstat(waiting.descriptor, &info) == 0;
-        if (_handOver(waiting.listener, waiting.descriptor) && known)
+        if (_handOver(waiting.listener, waiting.descriptor, waiting.peer) && known)
             _held.push_back({waiting.peer, waiting.descriptor, info.st_ino});
     }
 
@@ -758,8 +765,8 @@ private:
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 
-    // Whether the open descriptors, this connection included, leave the reserve for the server's work.
-    static bool HasRoomFor(int connection)
+    // Whether the open descriptors, the new connection's included, leave the reserve for the server's work.
+    static bool HasRoomForAnother()
     {
         rlimit limit{};
         if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
@@ -767,9 +774,8 @@ private:
         const rlim_t reserve = std::max<rlim_t>(16, limit.rlim_cur / 16);
         if (limit.rlim_cur <= reserve)
             return false;
-        // The descriptor numbers are handed out lowest first, so a low one proves room without counting.
-        if (static_cast<rlim_t>(connection) + reserve < limit.rlim_cur / 2)
-            return true;
+        // Counted each time: a low descriptor number proves nothing, since the numbers that closed connections
+        // left are handed out again while higher ones stay open.
         DIR* folder = opendir("/proc/self/fd");
         if (!folder)
             return false;
@@ -793,6 +799,7 @@ private:
 
     std::vector<int> _listeners;
     HandOver _handOver;
+    CloseHandshake _closeHandshake;
     const Clock::duration _waitLimit;
     std::vector<Waiting> _waiting;
     std::vector<Held> _held;
@@ -1004,6 +1011,10 @@ struct IoServerEndpoint::Impl {
     void StopAccepting()
     {
         acceptor.reset();
+        {
+            const std::lock_guard<std::mutex> lock(handOverMutex);
+            handingOver = false;
+        }
         if (!socketPath.empty()) {
             unlink(socketPath.c_str());
             unlink((socketPath + ".lock").c_str());
@@ -1016,9 +1027,9 @@ struct IoServerEndpoint::Impl {
 
     std::unique_ptr<CallbackService> service;
     std::unique_ptr<grpc::Server> server;
-    // Takes the connections we accept into gRPC, which does the TLS handshake on the TCP ones.
+    // Takes the connections we accept into gRPC, as plain ones: the gate has ended the TLS of the TCP ones.
     std::unique_ptr<grpc::experimental::ExternalConnectionAcceptor> connections;
-    // Between the local socket's clients and gRPC; it goes after the acceptor that feeds it.
+    // Between the clients and gRPC; it goes after the acceptor that feeds it.
     std::unique_ptr<IoServerConnectionGate> gate;
     std::unique_ptr<Acceptor> acceptor;
     std::string socketPath;
@@ -1026,6 +1037,31 @@ struct IoServerEndpoint::Impl {
     std::string target;
     int port = 0;
     std::mutex shutdownMutex;
+    // The gate hands connections over from its own thread: none once the server stops, which would neither
+    // take nor close them.
+    std::mutex handOverMutex;
+    bool handingOver = true;
+
+    // The gate: connections from it go to gRPC (also from the gate's thread), while the server runs.
+    bool MakeGate(const IoServerTls* tls, const IoServerConnectionLimits& limits, std::string& error)
+    {
+        grpc::experimental::ExternalConnectionAcceptor* into = connections.get();
+        gate = IoServerConnectionGate::Make(
+            IoServerEndpoint::MaxCallsPerConnection,
+            [this, into](int listener, int connection) {
+                const std::lock_guard<std::mutex> lock(handOverMutex);
+                if (!handingOver) {
+                    close(connection);
+                    return;
+                }
+                grpc::experimental::ExternalConnectionAcceptor::NewConnectionParameters parameters;
+                parameters.listener_fd = listener;
+                parameters.fd = connection;
+                into->HandleNewConnection(&parameters);
+            },
+            tls, limits.handshakeMilliseconds, error);
+        return gate != nullptr;
+    }
 };
 
 bool ReadPemFile(const std::string& path, std::string& text)
@@ -1053,10 +1089,6 @@ std::unique_ptr<IoServerEndpoint> IoServerEndpoint::Start(std::shared_ptr<IIoSer
         error = "an address without mutual TLS is refused: this host's clients use the local socket";
         return nullptr;
     }
-    grpc::SslServerCredentialsOptions options(GRPC_SSL_REQUEST_AND_REQUIRE_CLIENT_CERTIFICATE_AND_VERIFY);
-    options.pem_root_certs = tls->clientAuthority;
-    options.pem_key_cert_pairs.push_back({tls->key, tls->certificate});
-    const std::shared_ptr<grpc::ServerCredentials> credentials = grpc::SslServerCredentials(options);
     const bool bracket = address.find(':') != std::string::npos && address.front() != '[';
     const std::string shown = bracket ? "[" + address + "]" : address;
     // The port is ours, not gRPC's: a second daemon on a busy port must fail rather than share it, and
@@ -1070,8 +1102,15 @@ std::unique_ptr<IoServerEndpoint> IoServerEndpoint::Start(std::shared_ptr<IIoSer
     }
     auto impl = std::make_unique<Impl>();
     grpc::ServerBuilder builder;
+    // The gate ends the TLS, so that it reads the frames of every client before gRPC does: gRPC gets the
+    // connections as plain ones, as on the local socket.
     impl->connections = builder.experimental().AddExternalConnectionAcceptor(
-        grpc::ServerBuilder::experimental_type::ExternalConnectionType::FROM_FD, credentials);
+        grpc::ServerBuilder::experimental_type::ExternalConnectionType::FROM_FD, grpc::InsecureServerCredentials());
+    if (!impl->MakeGate(tls, limits, error)) {
+        for (const int listener : listeners)
+            close(listener);
+        return nullptr;
+    }
     const size_t replyBytes = ApplyLimits(builder, limits);
     impl->service = std::make_unique<CallbackService>(std::move(server), std::move(control), replyBytes);
     builder.RegisterService(impl->service.get());
@@ -1084,16 +1123,15 @@ std::unique_ptr<IoServerEndpoint> IoServerEndpoint::Start(std::shared_ptr<IIoSer
     }
     impl->port = bound;
     impl->target = shown + ":" + std::to_string(bound);
-    grpc::experimental::ExternalConnectionAcceptor* tlsConnections = impl->connections.get();
-    impl->acceptor = std::make_unique<Acceptor>(std::move(listeners), [tlsConnections](int listener, int connection) {
+    IoServerConnectionGate* gate = impl->gate.get();
+    const auto handOver = [gate](int listener, int connection, const std::string& peer) {
         const int on = 1;
         setsockopt(connection, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
-        grpc::experimental::ExternalConnectionAcceptor::NewConnectionParameters parameters;
-        parameters.listener_fd = listener;
-        parameters.fd = connection;
-        tlsConnections->HandleNewConnection(&parameters);
+        gate->Add(listener, connection, peer);
         return true;
-    }, limits);
+    };
+    impl->acceptor = std::make_unique<Acceptor>(
+        std::move(listeners), handOver, [gate] { return gate->CloseOldestHandshake(); }, limits);
     return std::unique_ptr<IoServerEndpoint>(new IoServerEndpoint(std::move(impl)));
 }
 
@@ -1126,27 +1164,23 @@ std::unique_ptr<IoServerEndpoint> IoServerEndpoint::StartLocal(std::shared_ptr<I
     impl->target = "unix:" + socketPath;
     impl->socketPath = socketPath;
     impl->lock = lock;
-    grpc::experimental::ExternalConnectionAcceptor* connections = impl->connections.get();
-    impl->gate = std::make_unique<IoServerConnectionGate>(MaxCallsPerConnection);
+    // Without TLS the gate cannot fail.
+    impl->MakeGate(nullptr, limits, error);
     IoServerConnectionGate* gate = impl->gate.get();
-    const auto handOver = [connections, gate](int listener, int connection) {
-        const long peer = PeerUserId(connection);
-        if (peer != static_cast<long>(geteuid())) {
-            std::fprintf(stderr, "kova-ioserverd: refused a connection of user id %ld\n", peer);
+    const auto handOver = [gate](int listener, int connection, const std::string& peer) {
+        const long user = PeerUserId(connection);
+        if (user != static_cast<long>(geteuid())) {
+            std::fprintf(stderr, "kova-ioserverd: refused a connection of user id %ld\n", user);
             close(connection);
             return false;
         }
         // The gate owns the client's connection; gRPC gets the other side of it.
-        const int inner = gate->Add(connection);
-        if (inner < 0)
-            return false;
-        grpc::experimental::ExternalConnectionAcceptor::NewConnectionParameters parameters;
-        parameters.listener_fd = listener;
-        parameters.fd = inner;
-        connections->HandleNewConnection(&parameters);
+        gate->Add(listener, connection, peer);
         return true;
     };
-    impl->acceptor = std::make_unique<Acceptor>(std::vector<int>{listener}, handOver, limits);
+    // No handshake is under way on a plain connection handed over.
+    impl->acceptor =
+        std::make_unique<Acceptor>(std::vector<int>{listener}, handOver, [] { return false; }, limits);
     return std::unique_ptr<IoServerEndpoint>(new IoServerEndpoint(std::move(impl)));
 }
 

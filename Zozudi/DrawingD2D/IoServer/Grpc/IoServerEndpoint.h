@@ -37,7 +37,11 @@ public:
     // port. Connections are taken as on the local socket below: within the descriptor limit less a reserve,
     // and accepting goes on after descriptors ran out; one peer address holds at most a share of that room,
     // and has at most a few connections waiting for their first bytes, so that one host cannot keep all
-    // others out. Null with the reason when it cannot listen (also without tls: the calls carry no login).
+    // others out. The TLS ends here, in IoServerConnectionGate, before gRPC: one address has at most a few
+    // handshakes under way, when the room is full the handshake under way the longest is closed for a new
+    // connection, and the bound on calls holds from a connection's first call, as on the local socket. Null
+    // with the reason when it cannot listen or cannot use the certificates (also without tls: the calls carry
+    // no login).
     //
     // On both kinds of endpoint, a new connection waits until its client speaks; when the room is full, the
     // one that has waited longest is closed for the new one. One connection carries a bounded number of calls

@@ -590,6 +590,30 @@ TEST_F(MutualTlsTest, OnlyClientsWithACertificateOfTheAuthorityConnect)
     }
 }
 
+// Certificates that cannot serve are refused at the start, with what is wrong, not at each client's handshake.
+TEST_F(MutualTlsTest, CertificatesThatCannotServeAreRefusedAtTheStart)
+{
+    const struct {
+        const char* name;
+        IoServerTls tls;
+        const char* error;
+    } cases[] = {
+        {"no certificate", {"not a certificate", File("server.key"), File("ca.pem")},
+         "the TLS certificate holds no PEM certificate"},
+        {"no key", {File("server.pem"), "", File("ca.pem")}, "the TLS key holds no PEM private key"},
+        {"the key of another certificate", {File("server.pem"), File("client.key"), File("ca.pem")},
+         "the TLS key does not go with the certificate"},
+        {"no client authority", {File("server.pem"), File("server.key"), ""},
+         "the client authority holds no PEM certificate"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_FALSE(IoServerEndpoint::Start(Simulator(Ship), "127.0.0.1", 0, &c.tls, nullptr, error));
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    }
+}
+
 TEST_F(MutualTlsTest, ASecondServerOnABusyPortCannotListen)
 {
     // With port reuse the second would listen too and take half of the new clients.

@@ -15,6 +15,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -22,6 +26,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -203,6 +208,150 @@ bool SendAll(int connection, const std::string& bytes)
     return true;
 }
 
+// A client's side of mutual TLS, with a certificate and key in PEM and the authority it trusts.
+std::shared_ptr<SSL_CTX> ClientTls(const std::string& certificate, const std::string& key,
+                                   const std::string& authority)
+{
+    std::shared_ptr<SSL_CTX> context(SSL_CTX_new(TLS_client_method()), SSL_CTX_free);
+    const auto read = [](const std::string& text, auto reader) {
+        BIO* bio = BIO_new_mem_buf(text.data(), static_cast<int>(text.size()));
+        auto* item = reader(bio, nullptr, nullptr, nullptr);
+        BIO_free(bio);
+        return item;
+    };
+    X509* own = read(certificate, PEM_read_bio_X509);
+    EVP_PKEY* ownKey = read(key, PEM_read_bio_PrivateKey);
+    X509* trusted = read(authority, PEM_read_bio_X509);
+    if (own && ownKey) {
+        SSL_CTX_use_certificate(context.get(), own);
+        SSL_CTX_use_PrivateKey(context.get(), ownKey);
+    }
+    if (trusted)
+        X509_STORE_add_cert(SSL_CTX_get_cert_store(context.get()), trusted);
+    X509_free(own);
+    EVP_PKEY_free(ownKey);
+    X509_free(trusted);
+    SSL_CTX_set_verify(context.get(), SSL_VERIFY_PEER, nullptr);
+    static const unsigned char http2[] = {2, 'h', '2'};
+    SSL_CTX_set_alpn_protos(context.get(), http2, sizeof(http2));
+    ERR_clear_error();
+    return context;
+}
+
+// A raw client's connection, plain or over TLS, that it encrypts itself, so that it can send what no gRPC
+// client would. The socket is written with send, so that a daemon that hangs up raises no SIGPIPE here.
+class Wire {
+public:
+    Wire() = default;
+    // Takes the connection; over TLS (context not null) it does the handshake, and is closed when that fails.
+    Wire(int connection, const std::shared_ptr<SSL_CTX>& context) : _connection(connection)
+    {
+        if (connection < 0 || !context)
+            return;
+        _tls.reset(SSL_new(context.get()));
+        SSL_set_bio(_tls.get(), BIO_new(BIO_s_mem()), BIO_new(BIO_s_mem()));
+        SSL_set_connect_state(_tls.get());
+        while (true) {
+            const int done = SSL_do_handshake(_tls.get());
+            if (!Flush())
+                break;
+            if (done == 1)
+                return;
+            if (SSL_get_error(_tls.get(), done) != SSL_ERROR_WANT_READ || !Take(30000))
+                break;
+        }
+        ERR_clear_error();
+        close(_connection);
+        _connection = -1;
+    }
+    Wire(Wire&& other) noexcept : _connection(std::exchange(other._connection, -1)), _tls(std::move(other._tls)) {}
+    Wire& operator=(Wire&& other) noexcept
+    {
+        std::swap(_connection, other._connection);
+        std::swap(_tls, other._tls);
+        return *this;
+    }
+    ~Wire()
+    {
+        if (_connection >= 0)
+            close(_connection);
+    }
+
+    bool IsOpen() const { return _connection >= 0; }
+    int Descriptor() const { return _connection; }
+
+    bool Send(const std::string& bytes)
+    {
+        if (!_tls)
+            return SendAll(_connection, bytes);
+        for (size_t at = 0; at < bytes.size(); at += 16384) {
+            const int size = static_cast<int>(std::min<size_t>(16384, bytes.size() - at));
+            if (SSL_write(_tls.get(), bytes.data() + at, size) != size || !Flush())
+                return false;
+        }
+        return true;
+    }
+
+    // Reads up to size bytes within the time; 0 at the end or after the time.
+    size_t Read(unsigned char* into, size_t size, int milliseconds)
+    {
+        if (!_tls) {
+            pollfd wait{_connection, POLLIN, 0};
+            const ssize_t n = poll(&wait, 1, milliseconds) == 1 ? read(_connection, into, size) : 0;
+            return n > 0 ? static_cast<size_t>(n) : 0;
+        }
+        while (true) {
+            const int n = SSL_read(_tls.get(), into, static_cast<int>(size));
+            if (n > 0)
+                return static_cast<size_t>(n);
+            if (SSL_get_error(_tls.get(), n) != SSL_ERROR_WANT_READ || !Take(milliseconds))
+                return 0;
+        }
+    }
+
+private:
+    // Sends what the session wrote.
+    bool Flush()
+    {
+        char chunk[16384];
+        int n = 0;
+        while ((n = BIO_read(SSL_get_wbio(_tls.get()), chunk, sizeof(chunk))) > 0)
+            if (!SendAll(_connection, std::string(chunk, static_cast<size_t>(n))))
+                return false;
+        return true;
+    }
+    // Gives the session what arrives within the time.
+    bool Take(int milliseconds)
+    {
+        char chunk[16384];
+        pollfd wait{_connection, POLLIN, 0};
+        const ssize_t n = poll(&wait, 1, milliseconds) == 1 ? recv(_connection, chunk, sizeof(chunk), 0) : 0;
+        return n > 0 && BIO_write(SSL_get_rbio(_tls.get()), chunk, static_cast<int>(n)) == n;
+    }
+
+    int _connection = -1;
+    std::unique_ptr<SSL, decltype(&SSL_free)> _tls{nullptr, SSL_free};
+};
+
+// The first bytes of a TLS client, made once: a peer that sends them and then stalls leaves the daemon
+// half-way through its handshake.
+std::string ClientHello()
+{
+    const std::shared_ptr<SSL_CTX> context = ClientTls("", "", "");
+    SSL* session = SSL_new(context.get());
+    SSL_set_bio(session, BIO_new(BIO_s_mem()), BIO_new(BIO_s_mem()));
+    SSL_set_connect_state(session);
+    SSL_do_handshake(session);
+    std::string hello;
+    char chunk[4096];
+    int n = 0;
+    while ((n = BIO_read(SSL_get_wbio(session), chunk, sizeof(chunk))) > 0)
+        hello.append(chunk, static_cast<size_t>(n));
+    SSL_free(session);
+    ERR_clear_error();
+    return hello;
+}
+
 std::string Frame(uint8_t type, uint8_t flags, uint32_t stream, const std::string& payload)
 {
     const uint32_t length = static_cast<uint32_t>(payload.size());
@@ -218,11 +367,11 @@ enum class Peer {
     LeavesUnread,      // acknowledges with the windows open, then never reads the answers
 };
 
-// An HTTP/2 client that speaks first, as a gRPC client does; it then never reads.
-int SpeakHttp2(int connection, Peer peer = Peer::Acknowledges)
+// An HTTP/2 client that speaks first, as a gRPC client does; it then never reads. Whether it could.
+bool SpeakHttp2(Wire& connection, Peer peer = Peer::Acknowledges)
 {
-    if (connection < 0)
-        return -1;
+    if (!connection.IsOpen())
+        return false;
     const std::string closed("\x00\x04\x00\x00\x00\x00", 6);     // the initial window: 0
     const std::string open("\x00\x04\x7f\xff\xff\xff", 6);       // the largest initial window
     const std::string growConnection("\x40\x00\x00\x00", 4);
@@ -230,24 +379,25 @@ int SpeakHttp2(int connection, Peer peer = Peer::Acknowledges)
                         Frame(4, 0, 0, peer == Peer::LeavesUnread ? open : closed);
     if (peer == Peer::LeavesUnread)
         hello += Frame(8, 0, 0, growConnection);
-    if (!SendAll(connection, hello) || peer == Peer::NeverAcknowledges)
-        return connection;
+    if (!connection.Send(hello))
+        return false;
+    if (peer == Peer::NeverAcknowledges)
+        return true;
     // The daemon's settings come first.
     unsigned char header[9];
     size_t got = 0;
-    pollfd wait{connection, POLLIN, 0};
-    while (got < sizeof(header) && poll(&wait, 1, 30000) == 1) {
-        const ssize_t n = read(connection, header + got, sizeof(header) - got);
-        if (n <= 0)
-            return connection;
-        got += static_cast<size_t>(n);
+    while (got < sizeof(header)) {
+        const size_t n = connection.Read(header + got, sizeof(header) - got, 30000);
+        if (n == 0)
+            return true;
+        got += n;
     }
-    SendAll(connection, Frame(4, 1, 0, {}));
-    return connection;
+    connection.Send(Frame(4, 1, 0, {}));
+    return true;
 }
 
 // Opens calls of the method whose answers it never reads.
-void OpenCalls(int connection, int calls, const std::string& method, const google::protobuf::Message& request)
+void OpenCalls(Wire& connection, int calls, const std::string& method, const google::protobuf::Message& request)
 {
     const std::string body = request.SerializeAsString();
     const uint32_t size = static_cast<uint32_t>(body.size());
@@ -270,7 +420,7 @@ void OpenCalls(int connection, int calls, const std::string& method, const googl
             burst += Frame(0, last ? 0x1 : 0x0, stream, message.substr(at, 16384));
         }
         if (burst.size() > (1 << 20) || i + 1 == calls) {
-            if (!SendAll(connection, burst))
+            if (!connection.Send(burst))
                 return;
             burst.clear();
         }
@@ -278,7 +428,7 @@ void OpenCalls(int connection, int calls, const std::string& method, const googl
 }
 
 // Opens calls of GetChannelUpdateRecordBatches (64 batches of 32 channels each) whose answers it never reads.
-void OpenUnreadCalls(int connection, int calls)
+void OpenUnreadCalls(Wire& connection, int calls)
 {
     kova::ioserver::Calls request;
     for (int batch = 0; batch < 64; ++batch) {
@@ -296,7 +446,7 @@ void OpenUnreadCalls(int connection, int calls)
 }
 
 // Opens calls whose answers are large: the texts of 8192 channels each.
-void OpenLargeCalls(int connection, int calls)
+void OpenLargeCalls(Wire& connection, int calls)
 {
     kova::ioserver::Call request;
     request.set_present(IoServerProtocol::Given(0) | IoServerProtocol::Given(1));
@@ -327,6 +477,22 @@ int32_t CallOnce(const std::string& socketPath, uint32_t deadlineMilliseconds)
     uint32_t state = 0;
     return client->GetActiveServer(&state, nullptr, nullptr);
 }
+
+// Peers that hold a connection without finishing it: they send nothing, or only the first bytes of a TLS
+// handshake (its ClientHello).
+struct Holder {
+    const char* name;
+    std::string first;
+};
+std::vector<Holder> Holders() { return {{"silent", ""}, {"stalling after its ClientHello", ClientHello()}}; }
+
+// A holder from a number of hosts (over TCP; the local socket's peers are processes): each from a few, and
+// the stalled handshakes also from so many that their few each fill the room, so that a handshake of the host
+// with the most under way makes room for a new connection.
+struct Spread {
+    Holder holder;
+    size_t hosts;
+};
 
 class DaemonLoadTest : public ::testing::Test {
 protected:
@@ -367,6 +533,35 @@ protected:
         return result != S_OK ? result : client->GetActiveServer(&state, nullptr, nullptr);
     }
 
+    // Each listener with each holder from few hosts, and over TCP the stalled handshakes also from many.
+    std::vector<std::pair<Listener, Spread>> Spreads(size_t few, size_t many) const
+    {
+        const std::vector<Holder> holders = Holders();
+        std::vector<std::pair<Listener, Spread>> spreads;
+        for (const Listener& listener : Listeners()) {
+            spreads.push_back({listener, {holders[0], few}});
+            spreads.push_back({listener, {holders[1], few}});
+            if (listener.tls)
+                spreads.push_back({listener, {holders[1], many}});
+        }
+        return spreads;
+    }
+    static std::string Name(const Listener& listener, const Spread& spread)
+    {
+        return std::string(listener.name) + ", " + spread.holder.name + ", from " + std::to_string(spread.hosts) +
+               " hosts";
+    }
+
+    // A raw client's connection where the daemon serves, over TLS with a valid certificate.
+    Wire Open(const Listener& listener, uint16_t port) const
+    {
+        if (!listener.tls)
+            return Wire(ConnectUnix(_run.Path("kova-ioserverd")), nullptr);
+        return Wire(ConnectTcp("127.0.0.1", port), ClientTls(_certificates.Text("client.pem"),
+                                                             _certificates.Text("client.key"),
+                                                             _certificates.Text("ca.pem")));
+    }
+
     QTemporaryDir _dir;
     TestSupport::PrivateSocketFolder _run;
     TestSupport::TestCertificates _certificates;
@@ -374,63 +569,77 @@ protected:
 
 TEST_F(DaemonLoadTest, ClientsThatNeverReadTheirAnswersAreBoundedAndTheDaemonAnswersAgainWhenTheyAreGone)
 {
+    ASSERT_TRUE(_certificates.IsValid());
     // Below what the process can get: without a sanitizer (which needs the address space for itself), a
     // limit of 1.5 GB.
     const std::string limits = Sanitized ? "" : "ulimit -v 1572864 &&";
-    const std::string socket = _run.Path("kova-ioserverd");
     struct Flood {
         const char* name;
         Peer peer;
         int connections;
         int callsPerConnection;
+        // What the daemon may hold meanwhile beyond its start, in kB (0: bounded by the quota only): a few
+        // connections' calls, with the calls beyond the bound not taken in.
+        long heldDuring;
     };
     const Flood floods[] = {
-        {"one connection with 3000 calls", Peer::Acknowledges, 1, 3000},
-        {"one connection with 3000 calls that never acknowledges the settings", Peer::NeverAcknowledges, 1, 3000},
+        {"one connection with 3000 calls", Peer::Acknowledges, 1, 3000, 64 * 1024},
+        {"one connection with 3000 calls that never acknowledges the settings", Peer::NeverAcknowledges, 1, 3000,
+         64 * 1024},
         {"ten connections with 3000 calls each that never acknowledge the settings", Peer::NeverAcknowledges, 10,
-         3000},
-        {"many connections, each with all the calls it may carry", Peer::Acknowledges, Sanitized ? 8 : 100, 16},
+         3000, 64 * 1024},
+        {"many connections, each with all the calls it may carry", Peer::Acknowledges, Sanitized ? 8 : 100, 16, 0},
     };
-    for (const Flood& flood : floods) {
-        SCOPED_TRACE(flood.name);
-        Daemon daemon(limits, {"--scenario", Path("ship.scenario"), "--socket", socket}, Path("err.txt"));
-        ASSERT_EQ(daemon.Target(), "unix:" + socket) << ReadAll(Path("err.txt"));
-        ASSERT_EQ(CallOnce(socket, 30000), S_OK);
-        const long startMemory = daemon.Status("VmRSS");
-        const long startThreads = daemon.Status("Threads");
+    // On the TLS port the clients hold valid certificates.
+    for (const Listener& listener : Listeners()) {
+        for (const Flood& flood : floods) {
+            SCOPED_TRACE(std::string(listener.name) + ": " + flood.name);
+            std::vector<std::string> arguments{"--scenario", Path("ship.scenario")};
+            arguments.insert(arguments.end(), listener.arguments.begin(), listener.arguments.end());
+            Daemon daemon(limits, arguments, Path("err.txt"));
+            ASSERT_FALSE(daemon.Target().empty()) << ReadAll(Path("err.txt"));
+            const uint16_t port = listener.tls ? daemon.Port() : 0;
+            const auto call = [&](uint32_t deadline) { return CallThrough(listener, port, deadline); };
+            ASSERT_EQ(call(30000), S_OK);
+            const long startMemory = daemon.Status("VmRSS");
+            const long startThreads = daemon.Status("Threads");
 
-        std::vector<int> connections;
-        for (int i = 0; i < flood.connections; ++i) {
-            const int connection = SpeakHttp2(ConnectUnix(socket), flood.peer);
-            if (connection < 0)
-                break;
-            connections.push_back(connection);
-            OpenUnreadCalls(connection, flood.callsPerConnection);
-        }
-        EXPECT_FALSE(connections.empty());
-        // Meanwhile calls are answered within seconds, or refused at once (RESOURCE_EXHAUSTED): none waits
-        // for the flood to end, and the daemon stays up.
-        const int32_t during = CallOnce(socket, 10000);
-        EXPECT_TRUE(during == S_OK || during == RPC_S_CALL_FAILED) << std::hex << during;
-        EXPECT_LT(daemon.Status("Threads"), 600);
-        if (flood.connections <= 10) {
-            EXPECT_EQ(during, S_OK) << std::hex << during;
-        }
-        EXPECT_TRUE(daemon.Alive()) << ReadAll(Path("err.txt"));
+            std::vector<Wire> connections;
+            for (int i = 0; i < flood.connections; ++i) {
+                Wire connection = Open(listener, port);
+                if (!SpeakHttp2(connection, flood.peer))
+                    break;
+                OpenUnreadCalls(connection, flood.callsPerConnection);
+                connections.push_back(std::move(connection));
+            }
+            EXPECT_FALSE(connections.empty());
+            // Meanwhile calls are answered within seconds, or refused at once (RESOURCE_EXHAUSTED): none waits
+            // for the flood to end, and the daemon stays up.
+            const int32_t during = call(10000);
+            EXPECT_TRUE(during == S_OK || during == RPC_S_CALL_FAILED) << std::hex << during;
+            EXPECT_LT(daemon.Status("Threads"), 600);
+            if (!Sanitized && flood.heldDuring > 0) {
+                EXPECT_LE(daemon.Status("VmRSS"), startMemory + flood.heldDuring)
+                    << startMemory << " kB at the start";
+            }
+            if (flood.connections <= 10) {
+                EXPECT_EQ(during, S_OK) << std::hex << during;
+            }
+            EXPECT_TRUE(daemon.Alive()) << ReadAll(Path("err.txt"));
 
-        for (const int connection : connections)
-            close(connection);
-        EXPECT_TRUE(Eventually([&] { return CallOnce(socket, 5000) == S_OK; }));
-        // The threads and memory of the flood are given back: gRPC's pools, sized by the processors, may have
-        // grown, but no thread is left for a call or a peer.
-        EXPECT_TRUE(Eventually([&] { return daemon.Status("Threads") <= startThreads + ThreadPoolGrowth(); }))
-            << daemon.Status("Threads") << " threads, " << startThreads << " at the start";
-        // A sanitizer keeps what was freed for its own checks: the memory is measured without one.
-        if (!Sanitized) {
-            EXPECT_TRUE(Eventually([&] { return daemon.Status("VmRSS") <= startMemory + 128 * 1024; }))
-                << daemon.Status("VmRSS") << " kB, " << startMemory << " kB at the start";
+            connections.clear();
+            EXPECT_TRUE(Eventually([&] { return call(5000) == S_OK; }));
+            // The threads and memory of the flood are given back: gRPC's pools, sized by the processors, may
+            // have grown, but no thread is left for a call or a peer.
+            EXPECT_TRUE(Eventually([&] { return daemon.Status("Threads") <= startThreads + ThreadPoolGrowth(); }))
+                << daemon.Status("Threads") << " threads, " << startThreads << " at the start";
+            // A sanitizer keeps what was freed for its own checks: the memory is measured without one.
+            if (!Sanitized) {
+                EXPECT_TRUE(Eventually([&] { return daemon.Status("VmRSS") <= startMemory + 128 * 1024; }))
+                    << daemon.Status("VmRSS") << " kB, " << startMemory << " kB at the start";
+            }
+            EXPECT_EQ(call(30000), S_OK);
         }
-        EXPECT_EQ(CallOnce(socket, 30000), S_OK);
     }
 }
 
@@ -442,12 +651,12 @@ TEST_F(DaemonLoadTest, AClientThatNeverReadsItsAnswersIsClosedAfterTheIdleTime)
                   Path("err.txt"));
     ASSERT_EQ(daemon.Target(), "unix:" + socket) << ReadAll(Path("err.txt"));
     const long startThreads = daemon.Status("Threads");
-    const int connection = SpeakHttp2(ConnectUnix(socket), Peer::LeavesUnread);
-    ASSERT_GE(connection, 0);
+    Wire connection(ConnectUnix(socket), nullptr);
+    ASSERT_TRUE(SpeakHttp2(connection, Peer::LeavesUnread));
     OpenLargeCalls(connection, IoServerEndpoint::MaxCallsPerConnection);
     EXPECT_EQ(CallOnce(socket, 5000), S_OK);
-    EXPECT_TRUE(Eventually([&] { return Closed(connection); }, 60));
-    close(connection);
+    EXPECT_TRUE(Eventually([&] { return Closed(connection.Descriptor()); }, 60));
+    connection = Wire();
     EXPECT_TRUE(daemon.Alive()) << ReadAll(Path("err.txt"));
     EXPECT_TRUE(Eventually([&] { return daemon.Status("Threads") <= startThreads + ThreadPoolGrowth(); }));
     EXPECT_EQ(CallOnce(socket, 5000), S_OK);
@@ -457,18 +666,26 @@ TEST_F(DaemonLoadTest, SilentPeersThatReconnectAtOnceCannotKeepAClientOut)
 {
     ASSERT_TRUE(_certificates.IsValid());
     const std::string socket = _run.Path("kova-ioserverd");
-    for (const Listener& listener : Listeners()) {
-        SCOPED_TRACE(listener.name);
+    // Few: four other addresses, each holding a quarter of the room.
+    for (const auto& [listener, spread] : Spreads(4, 64)) {
+        SCOPED_TRACE(Name(listener, spread));
+        const Holder& holder = spread.holder;
         std::vector<std::string> arguments = listener.arguments;
         arguments.insert(arguments.end(), {"--handshake-seconds", "2"});
         Daemon daemon("ulimit -n 200 &&", arguments, Path("err.txt"));
         ASSERT_FALSE(daemon.Target().empty()) << ReadAll(Path("err.txt"));
-        // As many silent connections as the daemon has descriptors, over TCP from four other addresses; each
-        // is opened again as soon as the daemon closes it.
-        const char* const addresses[] = {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"};
+        // As many such connections as the daemon has descriptors, over TCP from other addresses than the
+        // client's; each is opened again as soon as the daemon closes it.
+        std::vector<std::string> hosts;
+        for (size_t i = 0; i < spread.hosts; ++i)
+            hosts.push_back("127.0.0." + std::to_string(2 + i));
         const uint16_t port = listener.tls ? daemon.Port() : 0;
         const auto open = [&](size_t i) {
-            return listener.tls ? ConnectTcp(addresses[i % 4], port) : ConnectUnix(socket);
+            const int connection =
+                listener.tls ? ConnectTcp(hosts[i % hosts.size()].c_str(), port) : ConnectUnix(socket);
+            if (connection >= 0 && !holder.first.empty())
+                send(connection, holder.first.data(), holder.first.size(), MSG_NOSIGNAL);
+            return connection;
         };
         // The flood is another process, as a peer on the local socket would be.
         auto* reopened = static_cast<std::atomic<int>*>(
@@ -510,8 +727,10 @@ TEST_F(DaemonLoadTest, SilentConnectionsAreClosedAtTheHandshakeDeadlineAndOnePee
 {
     ASSERT_TRUE(_certificates.IsValid());
     const std::string socket = _run.Path("kova-ioserverd");
-    for (const Listener& listener : Listeners()) {
-        SCOPED_TRACE(listener.name);
+    // Few: one other host.
+    for (const auto& [listener, spread] : Spreads(1, 20)) {
+        SCOPED_TRACE(Name(listener, spread));
+        const Holder& holder = spread.holder;
         std::vector<std::string> arguments = listener.arguments;
         arguments.insert(arguments.end(), {"--handshake-seconds", "2", "--idle-seconds", "3"});
         // A few dozen descriptors, and more silent connections than that.
@@ -521,14 +740,17 @@ TEST_F(DaemonLoadTest, SilentConnectionsAreClosedAtTheHandshakeDeadlineAndOnePee
         const auto call = [&](uint32_t deadline) { return CallThrough(listener, port, deadline); };
         std::vector<int> silent;
         for (int i = 0; i < 80; ++i) {
-            // Over TCP all from one other address, as one host would.
-            const int connection = listener.tls ? ConnectTcp("127.0.0.2", daemon.Port()) : ConnectUnix(socket);
+            // Over TCP from other addresses than the client's.
+            const std::string host = "127.0.0." + std::to_string(2 + i % spread.hosts);
+            const int connection = listener.tls ? ConnectTcp(host.c_str(), daemon.Port()) : ConnectUnix(socket);
             if (connection < 0)
                 break;
+            if (!holder.first.empty())
+                send(connection, holder.first.data(), holder.first.size(), MSG_NOSIGNAL);
             silent.push_back(connection);
         }
         EXPECT_GT(silent.size(), 48u);
-        // Over TCP the client of another address is served while one host holds its whole share.
+        // Over TCP the client of another address is served while the hosts hold their whole share.
         if (listener.tls) {
             EXPECT_EQ(call(30000), S_OK);
         }
@@ -547,10 +769,9 @@ TEST_F(DaemonLoadTest, SilentConnectionsAreClosedAtTheHandshakeDeadlineAndOnePee
         EXPECT_TRUE(Eventually([&] { return call(5000) == S_OK; }));
         if (!listener.tls) {
             // A connection that spoke but makes no call is dropped once idle.
-            const int idle = SpeakHttp2(ConnectUnix(socket));
-            ASSERT_GE(idle, 0);
-            EXPECT_TRUE(Eventually([&] { return HungUp(idle); }));
-            close(idle);
+            Wire idle(ConnectUnix(socket), nullptr);
+            ASSERT_TRUE(SpeakHttp2(idle));
+            EXPECT_TRUE(Eventually([&] { return HungUp(idle.Descriptor()); }));
         }
     }
 }
