@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,9 @@ TEST_F(EditAreaPaintingTest, CopiedGrabHandlesGiveThePixelsOfHandlesDrawnInPlace
         {"partly outside the window", View{2, {-20, -10}, {64, 48}}, false, 1},
         {"shifted by a fraction of a pixel", View{1, {0.6f, 0.4f}, {64, 48}}, true, 1},
         {"two pixels per DIP", View{1, {0.5f, 0}, {32, 24}}, true, 2},
+        {"two pixels per DIP, zoomed from a fractional origin", View{1.37f, {3.3f, -2.8f}, {32, 24}}, false, 2},
+        {"three pixels per DIP", View{1, {0, 0}, {22, 16}}, true, 3},
+        {"a pixel and a half per DIP, drawn in place", View{1, {0, 0}, {44, 32}}, true, 1.5},
     };
     const Windows::AppGraphicObjects graphics;
     for (const Case& c : cases) {
@@ -170,10 +174,14 @@ TEST_F(EditAreaPaintingTest, CopiedGrabHandlesGiveThePixelsOfHandlesDrawnInPlace
             for (int x = 0; x < background.width(); ++x)
                 background.setPixel(x, y, (x + y) % 3 == 0 ? 0xFF102030 : (2 * x + y) % 5 == 0 ? 0xFFE0A040 : 0xFFFFFFFF);
         background.setDevicePixelRatio(c.pixelRatio);
+        // The shapes the copied handles hand to Qt: none where each is a copy.
+        Windows::QtRenderer::WorkMeter meter;
         const auto paint = [&](bool copied) {
             QImage image = background;
             QPainter painter(&image);
             Windows::QtRenderer target(graphics);
+            if (copied)
+                target.SetWorkMeter(&meter);
             target.BeginDraw(painter, QRegion(0, 0, 64, 48));
             for (Element* element : {static_cast<Element*>(ellipse.Get()), static_cast<Element*>(line.Get())}) {
                 if (copied)
@@ -187,6 +195,7 @@ TEST_F(EditAreaPaintingTest, CopiedGrabHandlesGiveThePixelsOfHandlesDrawnInPlace
         };
         const QImage copied = paint(true), drawn = paint(false);
         EXPECT_EQ(TestSupport::CountDifferingPixels(drawn, copied), 0) << c.name;
+        EXPECT_EQ(meter.shapes == 0, c.pixelRatio == std::floor(c.pixelRatio)) << c.name << ": " << meter.shapes;
         EXPECT_NE(copied, background) << c.name << ": no handle drawn";
     }
 }

@@ -184,17 +184,29 @@ void ForEachGrabHandle(Element* element, const View& view, F&& f)
         f(PixelCentre(view.ToWindow(handles.Data()[i])), element->IsGrabHandleEnabled(i));
 }
 
-// A grab handle drawn once into a picture of its square, by kind; null when some pixel of it is not opaque, as
-// then a copy would not give the pixels of drawing it in place. Its square starts on a whole pixel, as a handle
-// centred on a pixel centre does, so both are drawn alike.
-IImage* HandleStamp(bool enabled, bool primary)
+// The whole device pixel ratios a window's grab handles are copied at; at others Qt scales a copy by the ratio
+// and smooths it.
+constexpr int mostStampedRatio = 4;
+
+int StampedRatio(double pixelRatio)
+{
+    return pixelRatio >= 1 && pixelRatio <= mostStampedRatio && pixelRatio == std::floor(pixelRatio) ? int(pixelRatio)
+                                                                                                      : 0;
+}
+
+// A grab handle drawn once into a picture of its square at a whole pixel ratio, by kind; null when some pixel of
+// it is not opaque, as then a copy would not give the pixels of drawing it in place. Its square starts on a whole
+// pixel, as a handle centred on a pixel centre does, so both are drawn alike.
+IImage* HandleStamp(bool enabled, bool primary, int ratio)
 {
     static const Windows::AppGraphicObjects graphics;
-    static std::array<std::optional<RefCountedPtr<Windows::D2DBitmap>>, 4> stamps;
-    std::optional<RefCountedPtr<Windows::D2DBitmap>>& stamp = stamps[(enabled ? 2 : 0) + (primary ? 1 : 0)];
+    static std::array<std::optional<RefCountedPtr<Windows::D2DBitmap>>, 4 * mostStampedRatio> stamps;
+    std::optional<RefCountedPtr<Windows::D2DBitmap>>& stamp =
+        stamps[4 * size_t(ratio - 1) + (enabled ? 2 : 0) + (primary ? 1 : 0)];
     if (!stamp) {
         const int side = int(2 * handleFillHalf);
-        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        QImage image(side * ratio, side * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
         image.fill(Qt::transparent);
         {
             QPainter painter(&image);
@@ -204,8 +216,8 @@ IImage* HandleStamp(bool enabled, bool primary)
             renderer.EndDraw();
         }
         bool opaque = true;
-        for (int y = 0; y < side; ++y)
-            for (int x = 0; x < side; ++x)
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
                 opaque = opaque && qAlpha(image.pixel(x, y)) == 255;
         stamp = opaque ? MakeRefCounted<Windows::D2DBitmap>(std::vector<QImage>{image})
                        : RefCountedPtr<Windows::D2DBitmap>();
@@ -501,8 +513,9 @@ void DrawGrabHandleMarks(Windows::QtRenderer& renderer, const std::vector<GrabHa
 {
     Matrix3x2 transform;
     renderer.GetTransform(&transform);
-    const bool copied = pixelRatio == 1 && transform.IsIdentity();
-    // Window DIPs are device pixels here. A pixel more all round also holds a handle drawn in place.
+    const int ratio = StampedRatio(pixelRatio);
+    const bool copied = ratio != 0 && transform.IsIdentity();
+    // A pixel more all round also holds a handle drawn in place.
     const QRect dirty = renderer.GetDirtyBounds();
     const float dirtyLeft = float(dirty.left()) - 1, dirtyTop = float(dirty.top()) - 1;
     const float dirtyRight = float(dirty.right()) + 2, dirtyBottom = float(dirty.bottom()) + 2;
@@ -513,11 +526,14 @@ void DrawGrabHandleMarks(Windows::QtRenderer& renderer, const std::vector<GrabHa
         if (stamped && (c.x + handleFillHalf <= dirtyLeft || c.x - handleFillHalf >= dirtyRight ||
                         c.y + handleFillHalf <= dirtyTop || c.y - handleFillHalf >= dirtyBottom))
             continue;
-        IImage* stamp = stamped ? HandleStamp(mark.enabled, mark.primary) : nullptr;
-        if (stamp != nullptr) {
+        IImage* stamp = stamped ? HandleStamp(mark.enabled, mark.primary, ratio) : nullptr;
+        if (stamp != nullptr && ratio == 1) {
             const Rect square = HandleSquare(c);
             renderer.DrawOpaqueImage(*static_cast<Windows::D2DBitmap*>(stamp)->GetFrame(0), int32_t(square.x),
                                      int32_t(square.y));
+        } else if (stamp != nullptr) {
+            // Its pixels are the device's, one for one, on the handle's whole DIPs.
+            renderer.DrawImageFrame(stamp, 0, HandleSquare(c), 1);
         } else {
             DrawGrabHandle(renderer, c, mark.enabled, mark.primary);
         }

@@ -73,9 +73,10 @@ void DrawBorderGuides(Drawing::IRenderer& renderer, const View& view, float draw
 
 // The element's grab handles in window DIPs; the primary element of a selection of several gets an inner mark.
 void DrawGrabHandles(Drawing::IRenderer& renderer, Drawing::Element* element, bool primary, const View& view);
-// The same on a window's renderer painting at full opacity, whose device has pixelRatio pixels per DIP: with one
-// pixel per DIP and the identity transform, each handle is copied from a picture of its kind drawn once, which
-// gives the same pixels at a fraction of the cost (a selection of a thousand elements has thousands of handles).
+// The same on a window's renderer painting at full opacity, whose device has pixelRatio pixels per DIP: with a
+// whole number of pixels per DIP (up to 4) and the identity transform, each handle is copied from a picture of its
+// kind drawn once at that ratio, which gives the same pixels at a fraction of the cost (a selection of a thousand
+// elements has thousands of handles).
 void DrawGrabHandles(Drawing::Windows::QtRenderer& renderer, Drawing::Element* element, bool primary,
                      const View& view, double pixelRatio);
 
