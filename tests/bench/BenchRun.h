@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include <QImage>
 
 #include "DrawingLib/Elements/ProjectRootElement.h"
 #include "DrawingLib/RefCountedPtr.h"
@@ -82,8 +85,21 @@ SideBySide MedianMillisecondsSideBySide(int runs, Work&& work, Reference&& refer
     return {workTimes[workTimes.size() / 2], referenceTimes[referenceTimes.size() / 2], spread};
 }
 
+// The device pixel ratios a benchmark that draws runs at, each figure beside its reference at the same ratio.
+// Called first in main, before the Qt application is made: without KOVA_BENCH_PIXEL_RATIO, the program runs
+// itself once at each ratio (the window system's scale set to it, so that windows paint at it) and the exit
+// status to end with is returned; with it, -1 and this run goes on at that ratio.
+int RunAtEveryPixelRatio(char** argv);
+// This run's device pixel ratio; 1 in a benchmark that does not draw.
+double PixelRatio();
+// An image of the size in DIPs at this run's ratio, as a window's back buffer is.
+QImage MakeImage(int width, int height);
+// A figure's name; in a run at a device pixel ratio, ending with it.
+std::string FigureName(const char* name);
+
 // One line: the figure, the reference measured in the same run, their ratio, the spread of the pairs (a dash
-// where the figure was not measured in pairs) and the goal.
+// where the figure was not measured in pairs) and the goal. In a run at a device pixel ratio the name ends with
+// it.
 void PrintFigure(const char* name, double figure, const char* referenceName, double reference, const char* unit,
                  const char* goal, bool met, const Spread& spread = {});
 

@@ -90,7 +90,7 @@ void Measure(const char* chartName, const Clip& clip, Chart& chart, QtRenderer& 
              const Drawing::DrawContext& context, int64_t& clock, int64_t step)
 {
     const std::string name = std::string(chartName) + clip.name;
-    QImage image(Width, Height, QImage::Format_ARGB32_Premultiplied);
+    QImage image = Bench::MakeImage(Width, Height);
     const auto paint = [&] {
         image.fill(Qt::white);
         QPainter painter(&image);
@@ -151,6 +151,8 @@ void Measure(const char* chartName, const Clip& clip, Chart& chart, QtRenderer& 
 
 int main(int argc, char** argv)
 {
+    if (const int status = Bench::RunAtEveryPixelRatio(argv); status >= 0)
+        return status;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qt(argc, argv);
     for (int i = 1; i + 1 < argc; i += 2) {

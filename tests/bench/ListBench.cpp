@@ -128,7 +128,7 @@ template <typename List>
 Figures Scroll(List& list, TestSupport::ManualScheduler& scheduler, TestSupport::RecordingHost& host,
                TestSupport::RecordingPlayWindow& window, QtRenderer& renderer, const DrawContext& context)
 {
-    QImage image(Width, Height, QImage::Format_ARGB32_Premultiplied);
+    QImage image = Bench::MakeImage(Width, Height);
     const auto paint = [&] {
         QPainter painter(&image);
         renderer.BeginDraw(painter, QRegion(0, 0, Width, Height));
@@ -141,7 +141,7 @@ Figures Scroll(List& list, TestSupport::ManualScheduler& scheduler, TestSupport:
     ScrollBar& bar = list.GetScrollBar();
     const int rowHeight = std::max(1, static_cast<int>(list.GetRowHeight()));
     const int columns = static_cast<int>(list.GetColumns().size());
-    QImage referenceImage(Width, Height, QImage::Format_ARGB32_Premultiplied);
+    QImage referenceImage = Bench::MakeImage(Width, Height);
     const auto step = [&](std::vector<double>& times, std::vector<double>& references, auto&& scroll) {
         auto start = std::chrono::steady_clock::now();
         scroll();
@@ -239,6 +239,8 @@ void Measure(const char* name, TestSupport::RecordingHost& host, TestSupport::Ma
 
 int main(int argc, char** argv)
 {
+    if (const int status = Bench::RunAtEveryPixelRatio(argv); status >= 0)
+        return status;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qt(argc, argv);
     RegisterLibraryTypes();

@@ -1,6 +1,7 @@
 #include "PaintRecorder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include <QBuffer>
@@ -308,8 +309,8 @@ private:
     }
 };
 
-PaintRecorder::PaintRecorder(int width, int height)
-    : _engine(std::make_unique<Engine>()), _width(width), _height(height)
+PaintRecorder::PaintRecorder(int width, int height, double pixelRatio)
+    : _engine(std::make_unique<Engine>()), _width(width), _height(height), _pixelRatio(pixelRatio)
 {
 }
 
@@ -339,8 +340,9 @@ size_t PaintRecorder::GetPrimitiveCount() const
 int PaintRecorder::metric(PaintDeviceMetric metric) const
 {
     switch (metric) {
-    case PdmWidth: return _width;
-    case PdmHeight: return _height;
+    // In pixels, as an image's.
+    case PdmWidth: return int(std::lround(_width * _pixelRatio));
+    case PdmHeight: return int(std::lround(_height * _pixelRatio));
     case PdmWidthMM: return _width * 254 / 960;
     case PdmHeightMM: return _height * 254 / 960;
     case PdmNumColors: return 0x7fffffff;
@@ -349,8 +351,8 @@ int PaintRecorder::metric(PaintDeviceMetric metric) const
     case PdmDpiY:
     case PdmPhysicalDpiX:
     case PdmPhysicalDpiY: return 96;
-    case PdmDevicePixelRatio: return 1;
-    case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+    case PdmDevicePixelRatio: return int(std::ceil(_pixelRatio));
+    case PdmDevicePixelRatioScaled: return int(std::lround(_pixelRatio * devicePixelRatioFScale()));
     default: return 0;
     }
 }

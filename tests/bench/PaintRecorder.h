@@ -20,7 +20,9 @@ namespace Bench {
 // and fonts; texts that come as glyphs are painted by the stand-ins their drawer marks (BeginStandIn).
 class PaintRecorder : public QPaintDevice {
 public:
-    PaintRecorder(int width, int height);
+    // Of width × height DIPs at the device pixel ratio: what is recorded is in device pixels, to be painted
+    // again on an image of those pixels at ratio 1.
+    PaintRecorder(int width, int height, double pixelRatio = 1);
     ~PaintRecorder() override;
 
     QPaintEngine* paintEngine() const override;
@@ -58,6 +60,7 @@ private:
     std::unique_ptr<Engine> _engine;
     mutable std::vector<Step> _steps;
     int _width, _height;
+    double _pixelRatio;
 };
 
 } // namespace Bench

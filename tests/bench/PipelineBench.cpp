@@ -158,20 +158,25 @@ PipelineFigure RunPipeline(bool shown)
 
 int main(int argc, char** argv)
 {
+    if (const int status = Bench::RunAtEveryPixelRatio(argv); status >= 0)
+        return status;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     RegisterLibraryTypes();
     RegisterRuntimeTypes();
 
-    const PipelineFigure hidden = RunPipeline(false);
-    if (!hidden.ran)
-        return 1;
-    std::printf("pipeline-2500-elements-from-the-daemon: %.0f channel updates/s delivered (offered %u/s), GUI thread "
-                "busy %.1f%% (CPU %.2f s over %.2f s), ratio to goal %.2f, goal < %.0f%% %s\n",
-                hidden.updatesPerSecond, ChannelCount * 4, hidden.busy.Percent(), hidden.busy.cpuSeconds,
-                hidden.busy.wallSeconds, hidden.busy.Percent() / GoalPercent, GoalPercent,
-                hidden.busy.Percent() < GoalPercent ? "met" : "MISSED");
-    std::fflush(stdout);
+    // With no window nothing is drawn: measured once, at ratio 1.
+    if (Bench::PixelRatio() == 1) {
+        const PipelineFigure hidden = RunPipeline(false);
+        if (!hidden.ran)
+            return 1;
+        std::printf("pipeline-2500-elements-from-the-daemon: %.0f channel updates/s delivered (offered %u/s), GUI "
+                    "thread busy %.1f%% (CPU %.2f s over %.2f s), ratio to goal %.2f, goal < %.0f%% %s\n",
+                    hidden.updatesPerSecond, ChannelCount * 4, hidden.busy.Percent(), hidden.busy.cpuSeconds,
+                    hidden.busy.wallSeconds, hidden.busy.Percent() / GoalPercent, GoalPercent,
+                    hidden.busy.Percent() < GoalPercent ? "met" : "MISSED");
+        std::fflush(stdout);
+    }
 
     const PipelineFigure shown = RunPipeline(true);
     if (!shown.ran)
@@ -181,10 +186,9 @@ int main(int argc, char** argv)
         return 1;
     }
     const double percent = shown.busy.Percent();
-    std::printf("pipeline-2500-elements-shown-in-a-play-area: %.0f channel updates/s delivered (offered %u/s), "
-                "%.1f repaints/s, GUI thread busy %.1f%% (CPU %.2f s over %.2f s), ratio to goal %.2f, goal < %.0f%% "
-                "%s\n",
-                shown.updatesPerSecond, ChannelCount * 4, double(shown.paints) / shown.busy.wallSeconds, percent,
+    std::printf("%s: %.0f channel updates/s delivered (offered %u/s), %.1f repaints/s, GUI thread busy %.1f%% "
+                "(CPU %.2f s over %.2f s), ratio to goal %.2f, goal < %.0f%% %s\n",
+                Bench::FigureName("pipeline-2500-elements-shown-in-a-play-area").c_str(), shown.updatesPerSecond, ChannelCount * 4, double(shown.paints) / shown.busy.wallSeconds, percent,
                 shown.busy.cpuSeconds, shown.busy.wallSeconds, percent / ShownGoalPercent, ShownGoalPercent,
                 percent < ShownGoalPercent ? "met" : "MISSED");
     return 0;

@@ -59,6 +59,8 @@ private:
 
 int main(int argc, char** argv)
 {
+    if (const int status = Bench::RunAtEveryPixelRatio(argv); status >= 0)
+        return status;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qt(argc, argv);
     RegisterLibraryTypes();

@@ -160,6 +160,8 @@ int64_t PixelsBeyondEdgeShades(const QImage& a, const QImage& b)
 
 int main(int argc, char** argv)
 {
+    if (const int status = Bench::RunAtEveryPixelRatio(argv); status >= 0)
+        return status;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qt(argc, argv);
     Drawing::RegisterLibraryTypes();
@@ -175,7 +177,14 @@ int main(int argc, char** argv)
     context.colorTable = colours.Get();
     const int width = int(Bench::screenDrawing.width), height = int(Bench::screenDrawing.height);
 
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    // The renderer and the loops written by hand paint at the run's pixel ratio; the recorded primitives are in
+    // device pixels and are painted again on an image of those pixels.
+    const double ratio = Bench::PixelRatio();
+    QImage image = Bench::MakeImage(width, height);
+    const auto devicePixels = [&] {
+        return QImage(image.size(), QImage::Format_ARGB32_Premultiplied);
+    };
+    QImage deviceImage = devicePixels();
     QtRenderer renderer(graphics);
     // For a profiler: RENDER_PROFILE=dense (the renderer) or =hand (the loop written by hand), frames of the dense
     // drawing of 2 000 alone.
@@ -194,7 +203,7 @@ int main(int argc, char** argv)
         return 0;
     }
     // The floor: the primitives the renderer gave the painter, recorded once and painted again.
-    Bench::PaintRecorder primitives(width, height);
+    Bench::PaintRecorder primitives(width, height, ratio);
     {
         QPainter recorder(&primitives);
         Bench::RecordedRenderer recording(graphics, primitives);
@@ -203,13 +212,13 @@ int main(int argc, char** argv)
     // The floor must paint what the renderer paints, or it measures something else. The frames compared are
     // second frames, as the timed ones are: the edges of some large glyphs differ in the first frame that
     // draws them.
-    QImage rendered(width, height, QImage::Format_ARGB32_Premultiplied);
+    QImage rendered = Bench::MakeImage(width, height);
     for (int frame = 0; frame < 2; ++frame) {
         rendered.fill(Qt::white);
         QPainter painter(&rendered);
         DrawFrame(renderer, painter, root.Get(), context, width, height);
     }
-    QImage byHand(width, height, QImage::Format_ARGB32_Premultiplied), replayed = byHand;
+    QImage byHand = devicePixels(), replayed = devicePixels();
     byHand.fill(Qt::white);
     replayed.fill(Qt::white);
     {
@@ -227,24 +236,26 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    // A timed frame: the image made white, then painted by the given step.
-    const auto onWhite = [&image](auto paint) {
-        return [&image, paint] {
-            image.fill(Qt::white);
-            QPainter painter(&image);
+    // A timed frame: the image made white, then painted by the given step; on the image of device pixels for
+    // the recorded primitives.
+    const auto onWhiteIn = [](QImage& target, auto paint) {
+        return [&target, paint] {
+            target.fill(Qt::white);
+            QPainter painter(&target);
             paint(painter);
         };
     };
+    const auto onWhite = [&](auto paint) { return onWhiteIn(image, paint); };
     const auto [full, floor, replaySpread] = Bench::MedianMillisecondsSideBySide(
         15,
         onWhite([&](QPainter& painter) { DrawFrame(renderer, painter, root.Get(), context, width, height); }),
-        onWhite([&](QPainter& painter) { primitives.Replay(painter); }));
+        onWhiteIn(deviceImage, [&](QPainter& painter) { primitives.Replay(painter); }));
     Bench::PrintFigure("full frame 2000 elements", full, "QPainter replay", floor, "ms", "<= 1.5x", full <= 1.5 * floor,
                        replaySpread);
     const auto [frame, handFloor, handSpread] = Bench::MedianMillisecondsSideBySide(
         15,
         onWhite([&](QPainter& painter) { DrawFrame(renderer, painter, root.Get(), context, width, height); }),
-        onWhite([&](QPainter& painter) { primitives.PaintByHand(painter); }));
+        onWhiteIn(deviceImage, [&](QPainter& painter) { primitives.PaintByHand(painter); }));
     Bench::PrintFigure("full frame 2000 elements", frame, "primitives painted by hand", handFloor, "ms", "<= 1.2x",
                        frame <= 1.2 * handFloor, handSpread);
 
@@ -253,13 +264,13 @@ int main(int argc, char** argv)
     {
         const Bench::BenchDrawing denseDrawing = Bench::GenerateDenseDrawing(Bench::denseScreenDrawing);
         const auto dense = Bench::ReadDrawing(denseDrawing.bytes, path);
-        Bench::PaintRecorder densePrimitives(width, height);
+        Bench::PaintRecorder densePrimitives(width, height, ratio);
         {
             QPainter recorder(&densePrimitives);
             Bench::RecordedRenderer recording(graphics, densePrimitives);
             DrawFrame(recording, recorder, dense.Get(), context, width, height);
         }
-        QImage denseRendered(width, height, QImage::Format_ARGB32_Premultiplied), denseByHand = denseRendered;
+        QImage denseRendered = Bench::MakeImage(width, height), denseByHand = Bench::MakeImage(width, height);
         for (int frame = 0; frame < 2; ++frame) {
             denseRendered.fill(Qt::white);
             QPainter painter(&denseRendered);
@@ -275,14 +286,14 @@ int main(int argc, char** argv)
         std::printf("   (dense 2000: the hand-written loop paints %lld pixels otherwise, %lld of them beyond the shades "
                     "of an edge)\n",
                     static_cast<long long>(shaded), static_cast<long long>(beyond));
-        if (beyond * 1000 > int64_t(width) * height) {
+        if (beyond * 1000 > int64_t(denseRendered.width()) * denseRendered.height()) {
             std::fprintf(stderr, "bench-render: the hand-written loop paints the dense drawing otherwise\n");
             return 1;
         }
         const auto [denseFull, denseReplay, denseReplaySpread] = Bench::MedianMillisecondsSideBySide(
             15,
             onWhite([&](QPainter& painter) { DrawFrame(renderer, painter, dense.Get(), context, width, height); }),
-            onWhite([&](QPainter& painter) { densePrimitives.Replay(painter); }));
+            onWhiteIn(deviceImage, [&](QPainter& painter) { densePrimitives.Replay(painter); }));
         Bench::PrintFigure("full frame, dense 2000", denseFull, "QPainter replay", denseReplay, "ms", "<= 1.5x",
                            denseFull <= 1.5 * denseReplay, denseReplaySpread);
         const auto [denseFrame, denseHand, denseHandSpread] = Bench::MedianMillisecondsSideBySide(

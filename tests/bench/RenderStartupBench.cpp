@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -112,8 +113,13 @@ bool Measure(const char* name, const std::string& inkscape, const QString& folde
     const std::string svg = QDir(folder).filePath(stem + ".svg").toStdString();
     const std::string kovaPng = QDir(folder).filePath(stem + "-kova.png").toStdString();
     const std::string inkscapePng = QDir(folder).filePath(stem + "-inkscape.png").toStdString();
-    const std::vector<std::string> render{KOVA_DORVTOOL_PATH, "render", dorv, kovaPng};
-    const std::vector<std::string> export_{inkscape, "--export-type=png", "--export-filename=" + inkscapePng, svg};
+    std::vector<std::string> render{KOVA_DORVTOOL_PATH, "render", dorv, kovaPng};
+    std::vector<std::string> export_{inkscape, "--export-type=png", "--export-filename=" + inkscapePng, svg};
+    // At a pixel ratio, the picture's pixels at it: the render command zoomed, Inkscape at as many dots an inch.
+    if (const double ratio = Bench::PixelRatio(); ratio != 1) {
+        render.insert(render.end(), {"--zoom", std::to_string(ratio)});
+        export_.insert(export_.begin() + 1, "--export-dpi=" + std::to_string(int(std::lround(96 * ratio))));
+    }
     // One run each first: the file caches, and Inkscape's first run makes its settings and font cache.
     if (RunProcess(render) < 0 || (!inkscape.empty() && RunProcess(export_) < 0)) {
         std::fprintf(stderr, "bench-render_startup: %s did not render\n", name);
@@ -146,6 +152,8 @@ bool WriteText(const QString& path, const std::string& text)
 
 int main(int argc, char** argv)
 {
+    if (const int status = Bench::RunAtEveryPixelRatio(argv); status >= 0)
+        return status;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication qt(argc, argv);
     Drawing::RegisterLibraryTypes();
@@ -182,8 +190,10 @@ int main(int argc, char** argv)
                  emptyKova, emptyInkscape, emptySpread))
         return 1;
     if (inkscape.empty()) {
-        std::printf("%-34s %9.2f ms | no reference\n", "render 2000 elements to PNG", fullKova);
-        std::printf("%-34s %9.2f ms | no reference\n", "render empty drawing to PNG", emptyKova);
+        std::printf("%-40s %9.2f ms | no reference\n", Bench::FigureName("render 2000 elements to PNG").c_str(),
+                    fullKova);
+        std::printf("%-40s %9.2f ms | no reference\n", Bench::FigureName("render empty drawing to PNG").c_str(),
+                    emptyKova);
         return 0;
     }
     Bench::PrintFigure("render 2000 elements to PNG", fullKova, "Inkscape SVG to PNG", fullInkscape, "ms",
