@@ -292,6 +292,7 @@ void QtRenderer::BeginDraw(QPainter& painter, const QRegion& dirty)
     _dirty = dirty;
     QPaintDevice* device = painter.device();
     _deviceRect = device ? QRect(0, 0, device->width(), device->height()) : QRect();
+    _pixelRatio = device ? device->devicePixelRatio() : 1;
     _hasClip = painter.hasClipping();
     _clip = _hasClip ? painter.worldTransform().map(painter.clipPath()) : QPainterPath();
     _copyTarget = nullptr;
@@ -299,17 +300,29 @@ void QtRenderer::BeginDraw(QPainter& painter, const QRegion& dirty)
     if (device && device->devType() == QInternal::Image && painter.worldTransform().isIdentity()) {
         auto* image = static_cast<QImage*>(device);
         const QImage::Format format = image->format();
-        if (image->devicePixelRatio() == 1 &&
+        // The windows clip to rectangles, which the clip region holds exactly, in units of the pixel ratio. Qt
+        // clips to the device pixels their edges round to: at a ratio that is not whole, the renderer's clip
+        // keeps those pixels, for the filler and the copies below to reach exactly as far.
+        const bool wholeUnits = !_hasClip || ScanlineFiller::IsWholePixelShape(_clip);
+        if ((wholeUnits || _pixelRatio == 1) &&
             (format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB32)) {
             // The painter holds the image's pixels for as long as it paints: they stay where they are.
             _copyTarget = image->bits();
             _copyStride = image->bytesPerLine();
-            // The windows clip to rectangles, which the clip region holds exactly.
-            const QRegion clip = _hasClip ? painter.clipRegion() & _deviceRect : QRegion(_deviceRect);
-            _copyClip.assign(clip.begin(), clip.end());
-            _copyClipBounds = clip.boundingRect();
-            if (_copyClip.size() > 1 && ScanlineFiller::IsWholePixelShape(_clip))
-                ClipToBounds(painter, clip);
+            const QRect units = QRectF(0, 0, image->width() / _pixelRatio, image->height() / _pixelRatio)
+                                    .toAlignedRect();
+            const QRegion clip = _hasClip ? painter.clipRegion() & units : QRegion(units);
+            const QRegion pixels =
+                _pixelRatio == 1 ? clip : QTransform::fromScale(_pixelRatio, _pixelRatio).map(clip) & image->rect();
+            if (_hasClip && _pixelRatio != std::floor(_pixelRatio)) {
+                QPainterPath kept;
+                kept.addRegion(pixels);
+                _clip = QTransform::fromScale(1 / _pixelRatio, 1 / _pixelRatio).map(kept);
+            }
+            _copyClip.assign(pixels.begin(), pixels.end());
+            _copyClipBounds = pixels.boundingRect();
+            if (pixels.rectCount() > 1 && wholeUnits)
+                ClipToBounds(painter, pixels);
         }
     }
     _transform = Matrix3x2::Identity();
@@ -320,22 +333,35 @@ void QtRenderer::BeginDraw(QPainter& painter, const QRegion& dirty)
 // under one rectangle; Qt's pixels within a clip of whole pixels are those it draws under any larger one. So the
 // paint clips to the region's bounds, and the pixels of the bounds outside the region are kept and put back at
 // its end.
-void QtRenderer::ClipToBounds(QPainter& painter, const QRegion& clip)
+void QtRenderer::ClipToBounds(QPainter& painter, const QRegion& pixels)
 {
     const QRect bounds = _copyClipBounds;
     _keptRects.clear();
     _keptPixels.clear();
-    for (const QRect& part : QRegion(bounds) - clip) {
+    for (const QRect& part : QRegion(bounds) - pixels) {
         _keptRects.push_back(part);
         for (int row = part.top(); row <= part.bottom(); ++row) {
             const auto* from = reinterpret_cast<const QRgb*>(_copyTarget + row * _copyStride) + part.left();
             _keptPixels.insert(_keptPixels.end(), from, from + part.width());
         }
     }
-    painter.setClipRect(bounds, Qt::ReplaceClip);
+    const QRectF units = InUnits(bounds);
+    if (_pixelRatio == 1)
+        painter.setClipRect(bounds, Qt::ReplaceClip);
+    else
+        painter.setClipRect(units, Qt::ReplaceClip);
     _clip = QPainterPath();
-    _clip.addRect(bounds);
+    _clip.addRect(units);
     _copyClip.assign(1, bounds);
+}
+
+QRectF QtRenderer::InUnits(const QRect& pixels) const
+{
+    const qreal ratio = _pixelRatio;
+    if (ratio == 1)
+        return QRectF(pixels);
+    return QRectF(QPointF(pixels.left() / ratio, pixels.top() / ratio),
+                  QPointF((pixels.right() + 1) / ratio, (pixels.bottom() + 1) / ratio));
 }
 
 void QtRenderer::PutBackKeptPixels()
@@ -605,14 +631,16 @@ QPen QtRenderer::MakePen(const QBrush& brush, float width, StrokeStyle style)
 void QtRenderer::StrokePath(const QPainterPath& given, const QPen& givenPen)
 {
     QRectF box;
-    const QTransform& world = _painter->worldTransform();
-    const qreal scale = std::max(std::hypot(world.m11(), world.m12()), std::hypot(world.m21(), world.m22()));
+    const QTransform& toDevice = _painter->deviceTransform();
+    const qreal scale =
+        std::max(std::hypot(toDevice.m11(), toDevice.m12()), std::hypot(toDevice.m21(), toDevice.m22()));
     // A wide pen of fixed device width, under a transform that only scales, turns and moves, is the pen of that
     // width in drawing units, which can be cut as any.
     QPen pen = givenPen;
-    const bool similar = world.type() <= QTransform::TxRotate &&
-                         std::fabs(std::hypot(world.m11(), world.m12()) - std::hypot(world.m21(), world.m22())) <=
-                             1e-9 * scale;
+    const bool similar =
+        toDevice.type() <= QTransform::TxRotate &&
+        std::fabs(std::hypot(toDevice.m11(), toDevice.m12()) - std::hypot(toDevice.m21(), toDevice.m22())) <=
+            1e-9 * scale;
     if (pen.isCosmetic() && pen.widthF() > 1 && similar && scale > 0 &&
         CutBoxFor(given.controlPointRect(), pen.widthF() / scale * (miterLimit + 1), box)) {
         pen.setCosmetic(false);
@@ -669,22 +697,26 @@ void QtRenderer::StrokePath(const QPainterPath& given, const QPen& givenPen)
 
 bool QtRenderer::CutBoxFor(const QRectF& bounds, qreal widen, QRectF& box) const
 {
-    const QTransform& world = _painter->worldTransform();
-    const qreal scale = std::max(std::hypot(world.m11(), world.m12()), std::hypot(world.m21(), world.m22()));
+    // In the device's pixels: the repaint and the clip are in units of its pixel ratio.
+    const QTransform& toDevice = _painter->deviceTransform();
+    const qreal ratio = _painter->device()->devicePixelRatio();
+    const qreal scale =
+        std::max(std::hypot(toDevice.m11(), toDevice.m12()), std::hypot(toDevice.m21(), toDevice.m22()));
     const qreal reach = widen * scale + 2;
-    const QRectF device = world.mapRect(bounds).adjusted(-reach, -reach, reach, reach);
+    const QRectF device = toDevice.mapRect(bounds).adjusted(-reach, -reach, reach, reach);
     const QRectF uncut = QRectF(_deviceRect).adjusted(-UncutReach, -UncutReach, UncutReach, UncutReach);
     // NaN bounds fail every comparison: cut.
     if (device.left() >= uncut.left() && device.right() <= uncut.right() && device.top() >= uncut.top() &&
         device.bottom() <= uncut.bottom())
         return false;
     bool invertible = false;
-    const QTransform toDrawing = world.inverted(&invertible);
+    const QTransform toDrawing = toDevice.inverted(&invertible);
     if (!invertible || !std::isfinite(reach))
         return false;
-    QRect repaint = _deviceRect & _dirty.boundingRect();
+    const QTransform toPixels = QTransform::fromScale(ratio, ratio);
+    QRect repaint = _deviceRect & toPixels.mapRect(QRectF(_dirty.boundingRect())).toAlignedRect();
     if (_hasClip)
-        repaint &= _clip.boundingRect().toAlignedRect();
+        repaint &= toPixels.mapRect(_clip.boundingRect()).toAlignedRect();
     box = repaint.isEmpty() ? QRectF() : toDrawing.mapRect(QRectF(repaint).adjusted(-reach, -reach, reach, reach));
     if (!(std::isfinite(box.left()) && std::isfinite(box.top()) && std::isfinite(box.right()) &&
           std::isfinite(box.bottom())))
@@ -720,7 +752,7 @@ void QtRenderer::FillPolygonShape(const QPointF* corners, int count, const QBrus
     _painter->setPen(Qt::NoPen);
     _painter->setBrush(brush);
     if (!CutBoxFor(bounds, 0, box)) {
-        Meter(bounds, count, _painter->worldTransform());
+        Meter(bounds, count, _painter->deviceTransform());
         _painter->drawPolygon(corners, count, Qt::OddEvenFill);
     } else if (!box.isEmpty()) {
         QPainterPath polygon;
@@ -741,6 +773,7 @@ void QtRenderer::StrokeWithinReach(const QPainterPath& path, const QPen& pen)
 {
     Meter(path);
     if (ScanlineFiller::CanStroke(*_painter, _hasClip, _clip, path, pen)) {
+        MeterOwnFill();
         _filler.Stroke(*_painter, _hasClip, _clip, path, pen);
         return;
     }
@@ -773,7 +806,7 @@ void QtRenderer::StrokeWithinReach(const QPainterPath& path, const QPen& pen)
         return;
     }
     if (IsThinPen(pen)) {
-        StrokeThin(_painter->worldTransform().mapRect(path.controlPointRect()),
+        StrokeThin(_painter->deviceTransform().mapRect(path.controlPointRect()),
                    [&] { _painter->strokePath(path, pen); });
         return;
     }
@@ -787,10 +820,10 @@ bool QtRenderer::IsThinPen(const QPen& pen) const
     const qreal width = pen.widthF() == 0 ? 1 : pen.widthF();
     if (pen.isCosmetic())
         return width <= 1;
-    const QTransform& world = _painter->worldTransform();
+    const QTransform& device = _painter->deviceTransform();
     // Qt's own test, with the larger scale of the two axes. A pen taken for thin that is not is drawn without
     // the clip needlessly, never wrongly.
-    const qreal scale = std::max(std::hypot(world.m11(), world.m12()), std::hypot(world.m21(), world.m22()));
+    const qreal scale = std::max(std::hypot(device.m11(), device.m12()), std::hypot(device.m21(), device.m22()));
     return width * scale <= 1;
 }
 
@@ -849,7 +882,7 @@ QRectF QtRenderer::ReachableDrawingRect(qreal widen) const
     constexpr qreal unbounded = std::numeric_limits<float>::max() / 4;
     const QRectF everything(-unbounded, -unbounded, 2 * unbounded, 2 * unbounded);
     bool invertible = false;
-    const QTransform toDrawing = _painter->worldTransform().inverted(&invertible);
+    const QTransform toDrawing = _painter->deviceTransform().inverted(&invertible);
     if (!invertible || _deviceRect.isEmpty())
         return everything;
     // Far enough out that Qt still cuts what crosses it at its own coordinate limit, as it did before: a shape
@@ -870,7 +903,7 @@ bool QtRenderer::IsWideSingleLine(const QPainterPath& path, const QPen& pen) con
     if (path.elementCount() != 2 || !path.elementAt(0).isMoveTo() || !path.elementAt(1).isLineTo())
         return false;
     const qreal width = pen.widthF() == 0 ? 1 : pen.widthF();
-    const qreal scale = pen.isCosmetic() ? 1 : std::sqrt(std::fabs(_painter->worldTransform().determinant()));
+    const qreal scale = pen.isCosmetic() ? 1 : std::sqrt(std::fabs(_painter->deviceTransform().determinant()));
     return width * scale > 1;
 }
 
@@ -890,8 +923,9 @@ bool QtRenderer::StrokeLines(const PathGeometry& geometry, const QPen& pen)
                                         _stroker.PathControlPointRect(), pen))
         return false;
     _stroker.Stroke(pen);
-    _stroker.MapOutline(_painter->worldTransform());
+    _stroker.MapOutline(_painter->deviceTransform());
     Meter(_stroker.OutlineControlPointRect(), int(_stroker.OutlinePoints().size()), QTransform());
+    MeterOwnFill();
     _filler.FillDeviceOutline(*_painter, _hasClip, _clip, pen.brush(), _stroker.OutlinePoints(),
                               _stroker.OutlineEnds(), _stroker.OutlineControlPointRect());
     return true;
@@ -906,12 +940,12 @@ bool QtRenderer::StrokeHairPolyline(const PathGeometry& geometry, const QPen& pe
     const std::vector<PathGeometry::Figure>& figures = geometry.GetFigures();
     if (figures.size() != 1 || figures.front().closed || figures.front().segments.empty())
         return false;
-    const QTransform& world = _painter->worldTransform();
+    const QTransform& device = _painter->deviceTransform();
     if (pen.style() != Qt::SolidLine || pen.capStyle() != Qt::FlatCap ||
-        !_painter->testRenderHint(QPainter::Antialiasing) || world.type() > QTransform::TxScale)
+        !_painter->testRenderHint(QPainter::Antialiasing) || device.type() > QTransform::TxScale)
         return false;
     const qreal width = pen.widthF() == 0 ? 1 : pen.widthF();
-    const qreal scale = pen.isCosmetic() ? 1 : std::max(std::fabs(world.m11()), std::fabs(world.m22()));
+    const qreal scale = pen.isCosmetic() ? 1 : std::max(std::fabs(device.m11()), std::fabs(device.m22()));
     if (!(width * scale <= 1))
         return false;
     const PathGeometry::Figure& figure = figures.front();
@@ -929,7 +963,7 @@ bool QtRenderer::StrokeHairPolyline(const PathGeometry& geometry, const QPen& pe
     _painter->setPen(pen);
     qreal left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
     for (const QPointF& p : _polyline) {
-        const QPointF d = world.map(p);
+        const QPointF d = device.map(p);
         left = std::min(left, d.x());
         right = std::max(right, d.x());
         top = std::min(top, d.y());
@@ -959,6 +993,7 @@ void QtRenderer::FillPathWith(const QPainterPath& whole, const PreparedBrush& br
     const QPainterPath& path = cutting ? cut : whole;
     Meter(path);
     if (brush.opacity == 1 && ScanlineFiller::CanFill(*_painter, _hasClip, _clip, path, brush.brush)) {
+        MeterOwnFill();
         _filler.Fill(*_painter, _hasClip, _clip, path, brush.brush);
         return;
     }
@@ -1364,6 +1399,7 @@ void QtRenderer::FillGeometry(const PathGeometry& geometry, const BrushDescripti
         if (_meter != nullptr) {
             const QPainterPath& shape = ShapePath(geometry, true);
             Meter(shape);
+            MeterOwnFill();
         }
         _filler.FillGeometry(*_painter, _hasClip, _clip, geometry, prepared.brush);
         return;
@@ -1522,9 +1558,10 @@ void QtRenderer::DrawOpaqueImage(const QImage& image, int32_t x, int32_t y)
     if (!Active() || image.isNull())
         return;
     const float left = x + _transform.dx, top = y + _transform.dy;
-    const bool onWholePixels = _copyTarget != nullptr && _transform.m11 == 1 && _transform.m12 == 0 &&
-                               _transform.m21 == 0 && _transform.m22 == 1 && left == std::floor(left) &&
-                               top == std::floor(top) && std::fabs(left) < 1e9f && std::fabs(top) < 1e9f;
+    const bool onWholePixels = _copyTarget != nullptr && _pixelRatio == 1 && _transform.m11 == 1 &&
+                               _transform.m12 == 0 && _transform.m21 == 0 && _transform.m22 == 1 &&
+                               left == std::floor(left) && top == std::floor(top) && std::fabs(left) < 1e9f &&
+                               std::fabs(top) < 1e9f;
     const QRect target = onWholePixels ? QRect(int(left), int(top), image.width(), image.height()) : QRect();
     // Nothing is drawn outside the paint's clip, whatever else applies.
     if (onWholePixels && !_copyClipBounds.intersects(target))
@@ -1653,21 +1690,24 @@ void QtRenderer::PushClipRect(const Rect* rect, bool* axisAlignedOut)
         return;
     QPainterPath clip;
     const QRectF box = CurrentTransform().mapRect(Normalized(*rect));
-    if (axisAligned && IsFiniteBox(box)) {
-        // Qt's raster engine clips to a rectangle with its edges rounded to whole pixels, but only to one it
-        // knows as a rectangle: the meet with the clip of a part repainted stays one, so a repaint of part of
+    const qreal ratio = _pixelRatio;
+    if (axisAligned && IsFiniteBox(QRectF(box.topLeft() * ratio, box.bottomRight() * ratio))) {
+        // Qt's raster engine clips to a rectangle with its edges rounded to whole device pixels, but only to one
+        // it knows as a rectangle: the meet with the clip of a part repainted stays one, so a repaint of part of
         // the window clips as a whole repaint does, and the filler can fill inside it.
-        const QRect rounded = RoundedClipRect(box);
+        const QRect rounded = RoundedClipRect(QRectF(box.topLeft() * ratio, box.bottomRight() * ratio));
+        const auto inUnits = [this](const QRect& pixels) { return InUnits(pixels); };
+        const QPainterPath clipPixels = _hasClip ? ScanlineFiller::ClipInPixels(*_painter, _clip) : QPainterPath();
         if (!_hasClip) {
-            clip.addRect(rounded);
-        } else if (ScanlineFiller::IsWholePixelRectangle(_clip)) {
+            clip.addRect(inUnits(rounded));
+        } else if (ScanlineFiller::IsWholePixelRectangle(clipPixels)) {
             // An empty path where they do not meet: Qt clips all away, as it does for their empty meet.
-            const QRect meet = rounded & _clip.controlPointRect().toRect();
+            const QRect meet = rounded & clipPixels.controlPointRect().toRect();
             if (!meet.isEmpty())
-                clip.addRect(meet);
+                clip.addRect(inUnits(meet));
         } else {
             QPainterPath device;
-            device.addRect(rounded);
+            device.addRect(inUnits(rounded));
             clip = _clip.intersected(device);
         }
     } else {

@@ -33,7 +33,8 @@ public:
     QtRenderer& operator=(const QtRenderer&) = delete;
     virtual ~QtRenderer();
 
-    // dirty is the region being repainted, in device pixels. The transform starts as the identity.
+    // dirty is the region being repainted, in device pixels divided by the target's pixel ratio (the units the
+    // painter's clip is in: a window's pixels). The transform starts as the identity.
     void BeginDraw(QPainter& painter, const QRegion& dirty);
     // Draws a pending overlay message over everything and writes a pending snapshot of an image target.
     void EndDraw();
@@ -41,13 +42,14 @@ public:
     // overlay message and the snapshot wait for the EndDraw of the last part.
     void EndDrawPart();
     bool IsDrawing() const { return _painter != nullptr; }
-    // The bounds of the region being repainted, in device pixels, while drawing.
+    // The bounds of the region being repainted, in the units of BeginDraw's, while drawing.
     QRect GetDirtyBounds() const { return _dirty.boundingRect(); }
     const QRegion& GetDirtyRegion() const { return _dirty; }
     // Draws an opaque image unscaled with its top left corner on the pixel at (x, y) of the current transform.
-    // Its pixels replace those under it, as drawing it would; on an image target with no transform but a
-    // translation by whole pixels, no clip pushed and no opacity, they are copied row by row within the
-    // paint's clip, far faster than the painter draws thousands of small images (grab handles).
+    // Its pixels replace those under it, as drawing it would; on an image target of pixel ratio 1 with no
+    // transform but a translation by whole pixels, no clip pushed and no opacity, they are copied row by row
+    // within the paint's clip, far faster than the painter draws thousands of small images (grab handles). At
+    // another ratio Qt scales the image by it, smoothing, which no copy of its rows gives.
     void DrawOpaqueImage(const QImage& image, int32_t x, int32_t y);
     // Puts the pixels of an image the size of the target in place of the target's, within the paint's clip:
     // a picture painted earlier the way this paint would paint it.
@@ -126,13 +128,18 @@ public:
     bool IsDebugFlagSet(uint32_t mask) override { return (_debugFlags & mask) != 0; }
     void SetDebugFlag(uint32_t mask, bool on) override;
     // The clip in device pixels, none when empty; for tests of which fills the clip lets the filler take.
-    QPainterPath GetDeviceClip() const { return _hasClip ? _clip : QPainterPath(); }
+    QPainterPath GetDeviceClip() const
+    {
+        return _hasClip && _painter ? ScanlineFiller::ClipInPixels(*_painter, _clip) : QPainterPath();
+    }
 
     // What the renderer handed to Qt, for tests that bound a repaint's work by a count rather than a clock:
     // each path or polygon filled or stroked (after the cut to the repaint), its device bounds' area and its
-    // elements, the samples every blur read, and the units of text each text layout drawn was laid out with.
+    // elements, the samples every blur read, and the units of text each text layout drawn was laid out with;
+    // and of those shapes, the ones our own filler drew instead.
     struct WorkMeter {
         uint64_t shapes = 0;
+        uint64_t ownFills = 0;
         uint64_t segments = 0;
         double deviceArea = 0;
         double largestDeviceArea = 0;
@@ -191,6 +198,8 @@ private:
     void PopClipEntry(ClipEntry& entry);
     void ClipToBounds(QPainter& painter, const QRegion& clip);
     void PutBackKeptPixels();
+    // A rectangle of device pixels in the units of the pixel ratio, as the painter's clip holds it.
+    QRectF InUnits(const QRect& pixels) const;
     float CurrentScale() const;
 
     QBrush MakeFillBrush(uint32_t color, FillPattern pattern, uint32_t patternColor) const;
@@ -206,7 +215,15 @@ private:
     // when nothing is repainted); otherwise false, and the path goes to Qt as it is.
     bool CutBoxFor(const QRectF& bounds, qreal widen, QRectF& box) const;
     void Meter(const QRectF& bounds, int segments, const QTransform& toDevice);
-    void Meter(const QPainterPath& path) { Meter(path.controlPointRect(), path.elementCount(), _painter->worldTransform()); }
+    void Meter(const QPainterPath& path)
+    {
+        Meter(path.controlPointRect(), path.elementCount(), _painter->deviceTransform());
+    }
+    void MeterOwnFill()
+    {
+        if (_meter != nullptr)
+            ++_meter->ownFills;
+    }
     // A polygon filled with the brush and no pen, cut as any path is.
     void FillPolygonShape(const QPointF* corners, int count, const QBrush& brush);
     bool IsWideSingleLine(const QPainterPath& path, const QPen& pen) const;
@@ -251,7 +268,11 @@ private:
     // The region of the paint while a part of it is painted again (BeginDrawWithin).
     QRegion _outerDirty;
     QRect _deviceRect;
-    // The target image of DrawOpaqueImage's copies and where they may reach (null when they cannot be made).
+    // The target's device pixel ratio: the repaint, the clip and the transform are in its units, whose pixels
+    // the painter's device transform scales by it.
+    qreal _pixelRatio = 1;
+    // The target image of the copies made straight into its pixels (DrawOpaqueImage's, the pixels kept around a
+    // clip or a thin stroke) and where they may reach, in its pixels (null when they cannot be made).
     uchar* _copyTarget = nullptr;
     qsizetype _copyStride = 0;
     std::vector<QRect> _copyClip;
@@ -261,7 +282,7 @@ private:
     std::vector<QRgb> _keptPixels;
     Matrix3x2 _transform;
     bool _hasClip = false;
-    QPainterPath _clip; // device pixels
+    QPainterPath _clip; // as the painter holds it: device pixels at a pixel ratio of 1
     std::vector<ClipEntry> _clips;
 
     StringBuffer _overlayMessage;

@@ -137,8 +137,9 @@ bool IsPlainImageTarget(const QPainter& painter)
         return false;
     const auto* image = static_cast<const QImage*>(device);
     const QImage::Format format = image->format();
+    // At any pixel ratio: the painter's device transform, the world's scaled by the ratio, is what Qt fills by.
     return (format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB32) &&
-           image->devicePixelRatio() == 1 && !painter.viewTransformEnabled() &&
+           !painter.viewTransformEnabled() &&
            painter.testRenderHint(QPainter::Antialiasing) && painter.opacity() == 1 &&
            painter.compositionMode() == QPainter::CompositionMode_SourceOver;
 }
@@ -148,7 +149,7 @@ bool IsLargeBox(const QPainter& painter, int elements, const QRectF& controlBox)
 {
     if (elements < ScanlineFiller::MinimumElements)
         return false;
-    const QRectF box = painter.worldTransform().mapRect(controlBox);
+    const QRectF box = painter.deviceTransform().mapRect(controlBox);
     if (!(std::fabs(box.left()) < CoordinateLimit && std::fabs(box.right()) < CoordinateLimit &&
           std::fabs(box.top()) < CoordinateLimit && std::fabs(box.bottom()) < CoordinateLimit))
         return false;
@@ -240,11 +241,11 @@ QRgb Premultiplied(const QColor& color)
 }
 
 // A solid brush onto a plain image, clipped by nothing or by a shape of whole pixels.
-bool FillsPlainly(const QPainter& painter, bool hasClip, const QPainterPath& deviceClip, const QBrush& brush)
+bool FillsPlainly(const QPainter& painter, bool hasClip, const QPainterPath& painterClip, const QBrush& brush)
 {
     if (brush.style() != Qt::SolidPattern || !IsPlainImageTarget(painter) || painter.hasClipping() != hasClip)
         return false;
-    return !hasClip || ScanlineFiller::IsWholePixelShape(deviceClip);
+    return !hasClip || ScanlineFiller::IsWholePixelShape(ScanlineFiller::ClipInPixels(painter, painterClip));
 }
 
 // A wide solid pen, under a transform that only scales, whose outline Qt makes and fills.
@@ -253,10 +254,10 @@ bool StrokesAsOutline(const QPainter& painter, const QPen& pen)
     if (pen.style() != Qt::SolidLine || pen.isCosmetic() || pen.capStyle() == Qt::RoundCap ||
         pen.joinStyle() == Qt::RoundJoin)
         return false;
-    const QTransform& world = painter.worldTransform();
-    if (world.type() > QTransform::TxScale)
+    const QTransform& device = painter.deviceTransform();
+    if (device.type() > QTransform::TxScale)
         return false;
-    const double narrowest = pen.widthF() * std::min(std::fabs(world.m11()), std::fabs(world.m22()));
+    const double narrowest = pen.widthF() * std::min(std::fabs(device.m11()), std::fabs(device.m22()));
     return narrowest > 1;
 }
 
@@ -284,10 +285,27 @@ struct ScanlineFiller::Quotient {
     }
 };
 
-bool ScanlineFiller::CanFill(const QPainter& painter, bool hasClip, const QPainterPath& deviceClip,
+QPainterPath ScanlineFiller::ClipInPixels(const QPainter& painter, const QPainterPath& painterClip)
+{
+    const qreal ratio = painter.device() != nullptr ? painter.device()->devicePixelRatio() : 1;
+    if (ratio == 1)
+        return painterClip;
+    QPainterPath pixels = QTransform::fromScale(ratio, ratio).map(painterClip);
+    // An edge of whole pixels held in thirds comes back a hair off its pixel; Qt rounds it onto the pixel.
+    for (int i = 0, n = pixels.elementCount(); i < n; ++i) {
+        const QPainterPath::Element& e = pixels.elementAt(i);
+        const qreal x = std::round(e.x), y = std::round(e.y);
+        if ((x != e.x || y != e.y) && std::fabs(x - e.x) < 1e-9 * std::max(qreal(1), std::fabs(x)) &&
+            std::fabs(y - e.y) < 1e-9 * std::max(qreal(1), std::fabs(y)))
+            pixels.setElementPositionAt(i, x, y);
+    }
+    return pixels;
+}
+
+bool ScanlineFiller::CanFill(const QPainter& painter, bool hasClip, const QPainterPath& painterClip,
                              const QPainterPath& path, const QBrush& brush)
 {
-    return FillsPlainly(painter, hasClip, deviceClip, brush) && IsLargeOutline(painter, path);
+    return FillsPlainly(painter, hasClip, painterClip, brush) && IsLargeOutline(painter, path);
 }
 
 bool ScanlineFiller::IsWholePixelRectangle(const QPainterPath& path)
@@ -319,41 +337,41 @@ bool ScanlineFiller::IsWholePixelShape(const QPainterPath& path)
     });
 }
 
-bool ScanlineFiller::CanStroke(const QPainter& painter, bool hasClip, const QPainterPath& deviceClip,
+bool ScanlineFiller::CanStroke(const QPainter& painter, bool hasClip, const QPainterPath& painterClip,
                                const QPainterPath& path, const QPen& pen)
 {
-    return StrokesAsOutline(painter, pen) && CanFill(painter, hasClip, deviceClip, path, pen.brush());
+    return StrokesAsOutline(painter, pen) && CanFill(painter, hasClip, painterClip, path, pen.brush());
 }
 
-void ScanlineFiller::Fill(QPainter& painter, bool hasClip, const QPainterPath& deviceClip, const QPainterPath& path,
+void ScanlineFiller::Fill(QPainter& painter, bool hasClip, const QPainterPath& painterClip, const QPainterPath& path,
                           const QBrush& brush)
 {
     auto& image = *static_cast<QImage*>(painter.device());
-    SetClip(image, hasClip, deviceClip);
-    const QTransform& world = painter.worldTransform();
-    FillPath(image, world.isIdentity() ? path : world.map(path), Premultiplied(brush.color()));
+    SetClip(painter, image, hasClip, painterClip);
+    const QTransform& device = painter.deviceTransform();
+    FillPath(image, device.isIdentity() ? path : device.map(path), Premultiplied(brush.color()));
 }
 
-bool ScanlineFiller::CanFillGeometry(const QPainter& painter, bool hasClip, const QPainterPath& deviceClip,
+bool ScanlineFiller::CanFillGeometry(const QPainter& painter, bool hasClip, const QPainterPath& painterClip,
                                      const Drawing::PathGeometry& geometry, const QBrush& brush)
 {
-    if (!FillsPlainly(painter, hasClip, deviceClip, brush) || painter.worldTransform().type() > QTransform::TxScale)
+    if (!FillsPlainly(painter, hasClip, painterClip, brush) || painter.deviceTransform().type() > QTransform::TxScale)
         return false;
     ControlPointBox box;
     const bool alike = WalkFilledLines(geometry, [&](const QPointF& p, bool) { box.Add(p); });
     return alike && box.Count() > 0 && IsLargeBox(painter, box.Count(), box.Rect());
 }
 
-void ScanlineFiller::FillGeometry(QPainter& painter, bool hasClip, const QPainterPath& deviceClip,
+void ScanlineFiller::FillGeometry(QPainter& painter, bool hasClip, const QPainterPath& painterClip,
                                   const Drawing::PathGeometry& geometry, const QBrush& brush)
 {
     auto& image = *static_cast<QImage*>(painter.device());
-    SetClip(image, hasClip, deviceClip);
+    SetClip(painter, image, hasClip, painterClip);
     // Mapped as QTransform maps a path under a transform that only scales (and so only moves).
-    const QTransform& world = painter.worldTransform();
-    const bool identity = world.isIdentity();
+    const QTransform& device = painter.deviceTransform();
+    const bool identity = device.isIdentity();
     const auto toDevice = [&](const QPointF& p) {
-        return identity ? p : MapScaled(world, p);
+        return identity ? p : MapScaled(device, p);
     };
     ControlPointBox box;
     StartOutline();
@@ -368,23 +386,23 @@ void ScanlineFiller::FillGeometry(QPainter& painter, bool hasClip, const QPainte
     FillOutline(image, box.Rect(), evenOdd, Premultiplied(brush.color()));
 }
 
-void ScanlineFiller::Stroke(QPainter& painter, bool hasClip, const QPainterPath& deviceClip, const QPainterPath& path,
+void ScanlineFiller::Stroke(QPainter& painter, bool hasClip, const QPainterPath& painterClip, const QPainterPath& path,
                             const QPen& pen)
 {
     // The outline Qt's own stroke fills, made in user space as there.
     const QPainterPathStroker stroker(pen);
-    Fill(painter, hasClip, deviceClip, stroker.createStroke(path), pen.brush());
+    Fill(painter, hasClip, painterClip, stroker.createStroke(path), pen.brush());
 }
 
-bool ScanlineFiller::CanStrokeLines(const QPainter& painter, bool hasClip, const QPainterPath& deviceClip,
+bool ScanlineFiller::CanStrokeLines(const QPainter& painter, bool hasClip, const QPainterPath& painterClip,
                                     int elementCount, const QRectF& controlPointRect, const QPen& pen)
 {
     // CanStroke's and CanFill's conditions in turn, the path's own from its count and rectangle.
-    return StrokesAsOutline(painter, pen) && FillsPlainly(painter, hasClip, deviceClip, pen.brush()) &&
+    return StrokesAsOutline(painter, pen) && FillsPlainly(painter, hasClip, painterClip, pen.brush()) &&
            IsLargeBox(painter, elementCount, controlPointRect);
 }
 
-void ScanlineFiller::FillDeviceOutline(QPainter& painter, bool hasClip, const QPainterPath& deviceClip,
+void ScanlineFiller::FillDeviceOutline(QPainter& painter, bool hasClip, const QPainterPath& painterClip,
                                        const QBrush& brush, const std::vector<QPointF>& points,
                                        const std::vector<uint32_t>& ends, const QRectF& box)
 {
@@ -399,7 +417,7 @@ void ScanlineFiller::FillDeviceOutline(QPainter& painter, bool hasClip, const QP
             AddOutlinePoint(points[i], i == begin);
         begin = end;
     }
-    SetClip(image, hasClip, deviceClip);
+    SetClip(painter, image, hasClip, painterClip);
     FillOutline(image, box, false, Premultiplied(brush.color()));
 }
 
@@ -433,10 +451,20 @@ void ScanlineFiller::SetClip(const QImage& image, const QRect& clip)
     _clipBands.push_back({area.top(), area.bottom() + 1, 0, 1});
 }
 
-void ScanlineFiller::SetClip(const QImage& image, bool hasClip, const QPainterPath& deviceClip)
+void ScanlineFiller::SetClip(const QPainter& painter, const QImage& image, bool hasClip,
+                             const QPainterPath& painterClip)
 {
-    if (!hasClip || IsWholePixelRectangle(deviceClip)) {
-        SetClip(image, hasClip ? deviceClip.controlPointRect().toRect() : image.rect());
+    if (!hasClip) {
+        SetClip(image, image.rect());
+        return;
+    }
+    SetClip(image, ClipInPixels(painter, painterClip));
+}
+
+void ScanlineFiller::SetClip(const QImage& image, const QPainterPath& pixelClip)
+{
+    if (IsWholePixelRectangle(pixelClip)) {
+        SetClip(image, pixelClip.controlPointRect().toRect());
         return;
     }
     // The shape's vertical edges, with the winding each adds passing it to the right; the rows between the
@@ -445,7 +473,7 @@ void ScanlineFiller::SetClip(const QImage& image, bool hasClip, const QPainterPa
     _clipSpans.clear();
     _clipEdges.clear();
     _clipRows.clear();
-    WalkEdges(deviceClip, [this](qreal x0, qreal y0, qreal x1, qreal y1) {
+    WalkEdges(pixelClip, [this](qreal x0, qreal y0, qreal x1, qreal y1) {
         if (x0 == x1 && y0 != y1) {
             const auto top = static_cast<int32_t>(std::min(y0, y1));
             const auto bottom = static_cast<int32_t>(std::max(y0, y1));
@@ -458,7 +486,7 @@ void ScanlineFiller::SetClip(const QImage& image, bool hasClip, const QPainterPa
     std::sort(_clipEdges.begin(), _clipEdges.end(), [](const ClipEdge& a, const ClipEdge& b) { return a.x < b.x; });
     std::sort(_clipRows.begin(), _clipRows.end());
     _clipRows.erase(std::unique(_clipRows.begin(), _clipRows.end()), _clipRows.end());
-    const bool evenOdd = deviceClip.fillRule() == Qt::OddEvenFill;
+    const bool evenOdd = pixelClip.fillRule() == Qt::OddEvenFill;
     const QRect bounds = image.rect();
     for (size_t i = 0; i + 1 < _clipRows.size(); ++i) {
         const int32_t top = std::max(_clipRows[i], bounds.top());
@@ -929,14 +957,13 @@ int32_t ToStrokerUnits(qreal v)
 
 } // namespace
 
-bool ScanlineFiller::CanDrawAxisHairline(const QPainter& painter, bool hasClip, const QPainterPath& deviceClip,
+bool ScanlineFiller::CanDrawAxisHairline(const QPainter& painter, bool hasClip, const QPainterPath& painterClip,
                                          const QPointF& a, const QPointF& b, const QColor& color)
 {
-    if (!FillsPlainly(painter, hasClip, deviceClip, QBrush(color)) ||
-        painter.worldTransform().type() > QTransform::TxScale)
+    const QTransform& device = painter.deviceTransform();
+    if (!FillsPlainly(painter, hasClip, painterClip, QBrush(color)) || device.type() > QTransform::TxScale)
         return false;
-    const QTransform& world = painter.worldTransform();
-    const QPointF p = MapScaled(world, a), q = MapScaled(world, b);
+    const QPointF p = MapScaled(device, a), q = MapScaled(device, b);
     const auto finite = [](const QPointF& v) { return std::isfinite(v.x()) && std::isfinite(v.y()); };
     if (!finite(p) || !finite(q) || p == q)
         return false;
@@ -946,15 +973,15 @@ bool ScanlineFiller::CanDrawAxisHairline(const QPainter& painter, bool hasClip, 
     return p.y() == q.y() && std::fabs(p.y()) < CoordinateLimit;
 }
 
-void ScanlineFiller::DrawAxisHairline(QPainter& painter, bool hasClip, const QPainterPath& deviceClip,
+void ScanlineFiller::DrawAxisHairline(QPainter& painter, bool hasClip, const QPainterPath& painterClip,
                                       const QPointF& a, const QPointF& b, const QColor& color)
 {
     auto& image = *static_cast<QImage*>(painter.device());
-    SetClip(image, hasClip, deviceClip);
+    SetClip(painter, image, hasClip, painterClip);
     if (_clipBands.empty())
         return;
-    const QTransform& world = painter.worldTransform();
-    const QPointF p = MapScaled(world, a), q = MapScaled(world, b);
+    const QTransform& device = painter.deviceTransform();
+    const QPointF p = MapScaled(device, a), q = MapScaled(device, b);
     const bool vertical = p.x() == q.x();
     // The stroker's steps, with the line along x: (along, across) from start to end.
     qreal start = vertical ? p.y() : p.x(), end = vertical ? q.y() : q.x();

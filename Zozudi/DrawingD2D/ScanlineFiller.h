@@ -46,44 +46,49 @@ public:
     static constexpr int MinimumBandCells = 2000;
 
     // Whether Fill may stand in for QPainter::fillPath(path, brush): an antialiasing painter on a 32-bit
-    // image (premultiplied ARGB or RGB) without device pixel ratio or view transform, full opacity, source-over,
+    // image (premultiplied ARGB or RGB) of any pixel ratio without view transform, full opacity, source-over,
     // a solid brush, a path of straight lines only that is large enough (see above), and a clip that is none
     // or a shape of whole device pixels: edges along the axes on whole pixels only, as a region of rectangles
-    // makes (deviceClip, in device pixels, valid only when hasClip). Qt covers each pixel of such a clip wholly
-    // or not at all, so a fill within it is a fill within each of its rectangles.
-    static bool CanFill(const QPainter& painter, bool hasClip, const QPainterPath& deviceClip,
+    // makes (painterClip, valid only when hasClip, is the clip as the painter holds it without a transform: in
+    // device pixels divided by the image's pixel ratio). Qt covers each pixel of such a clip wholly or not at
+    // all, so a fill within it is a fill within each of its rectangles. At a ratio that is not whole, a clip of
+    // whole units may fall between pixels: that fill stays with Qt.
+    static bool CanFill(const QPainter& painter, bool hasClip, const QPainterPath& painterClip,
                         const QPainterPath& path, const QBrush& brush);
+    // The clip as the painter holds it, without a transform, in the image's device pixels: scaled by its pixel
+    // ratio, with what comes back a hair off a whole pixel put on it.
+    static QPainterPath ClipInPixels(const QPainter& painter, const QPainterPath& painterClip);
     // Whether the path is one subpath along the corners of a rectangle of whole pixels, each edge along an axis.
     static bool IsWholePixelRectangle(const QPainterPath& path);
     // Whether Stroke may stand in for QPainter::strokePath(path, pen): as CanFill for the pen's brush, and a
     // solid, non-cosmetic pen without round caps or joins that is wider than one device pixel under a
     // transform that only scales (a thinner pen takes Qt's hairline stroker, which makes no outline).
-    static bool CanStroke(const QPainter& painter, bool hasClip, const QPainterPath& deviceClip,
+    static bool CanStroke(const QPainter& painter, bool hasClip, const QPainterPath& painterClip,
                           const QPainterPath& path, const QPen& pen);
 
     // Whether FillGeometry may stand in for Fill of the QPainterPath the renderer makes of the geometry's filled
     // figures: as CanFill, under a transform that only scales, and only where that path keeps every point of
     // the figures as given (finite, none repeating the one before, no figure left a lone start point).
-    static bool CanFillGeometry(const QPainter& painter, bool hasClip, const QPainterPath& deviceClip,
+    static bool CanFillGeometry(const QPainter& painter, bool hasClip, const QPainterPath& painterClip,
                                 const Drawing::PathGeometry& geometry, const QBrush& brush);
 
     // Fill and Stroke draw what fillPath and strokePath would, under the same conditions; call them only when
     // CanFill or CanStroke said so. FillGeometry draws what Fill would, from the geometry's own points; call it
     // only when CanFillGeometry said so.
-    void Fill(QPainter& painter, bool hasClip, const QPainterPath& deviceClip, const QPainterPath& path,
+    void Fill(QPainter& painter, bool hasClip, const QPainterPath& painterClip, const QPainterPath& path,
               const QBrush& brush);
-    void Stroke(QPainter& painter, bool hasClip, const QPainterPath& deviceClip, const QPainterPath& path,
+    void Stroke(QPainter& painter, bool hasClip, const QPainterPath& painterClip, const QPainterPath& path,
                 const QPen& pen);
-    void FillGeometry(QPainter& painter, bool hasClip, const QPainterPath& deviceClip,
+    void FillGeometry(QPainter& painter, bool hasClip, const QPainterPath& painterClip,
                       const Drawing::PathGeometry& geometry, const QBrush& brush);
 
     // As CanStroke, for a path of straight lines known by its element count and control point rectangle
     // (user space) rather than made as a QPainterPath.
-    static bool CanStrokeLines(const QPainter& painter, bool hasClip, const QPainterPath& deviceClip,
+    static bool CanStrokeLines(const QPainter& painter, bool hasClip, const QPainterPath& painterClip,
                                int elementCount, const QRectF& controlPointRect, const QPen& pen);
     // As Stroke, for the pen's outline made already and mapped to device pixels (see PolylineStroker): subpath
     // i ends before points[ends[i]], box is the outline's control point rectangle.
-    void FillDeviceOutline(QPainter& painter, bool hasClip, const QPainterPath& deviceClip, const QBrush& brush,
+    void FillDeviceOutline(QPainter& painter, bool hasClip, const QPainterPath& painterClip, const QBrush& brush,
                            const std::vector<QPointF>& points, const std::vector<uint32_t>& ends, const QRectF& box);
 
     // Whether DrawAxisHairline may stand in for QPainter::strokePath of the line from a to b (user space) under
@@ -91,11 +96,11 @@ public:
     // and a line that runs along an axis of the device. Qt's cosmetic stroker hands such a line to the blend a
     // pixel a span, in batches that Qt splits over its GUI thread pool: a grid of them costs thread hand-offs
     // rather than pixels.
-    static bool CanDrawAxisHairline(const QPainter& painter, bool hasClip, const QPainterPath& deviceClip,
+    static bool CanDrawAxisHairline(const QPainter& painter, bool hasClip, const QPainterPath& painterClip,
                                     const QPointF& a, const QPointF& b, const QColor& color);
     // Draws what that stroke would: at each pixel along the line, the two pixels across it that the cosmetic
     // stroker covers, with its coverage and its blend; call it only when CanDrawAxisHairline said so.
-    void DrawAxisHairline(QPainter& painter, bool hasClip, const QPainterPath& deviceClip, const QPointF& a,
+    void DrawAxisHairline(QPainter& painter, bool hasClip, const QPainterPath& painterClip, const QPointF& a,
                           const QPointF& b, const QColor& color);
 
     // The core: the path (device pixels, straight lines, every subpath closed as a fill closes it, the path's
@@ -193,8 +198,9 @@ private:
     void StartOutline();
     void AddOutlinePoint(const QPointF& p, bool startsPolygon);
     // The clip of the next fills, within the image: all of it without a clip, else the clip's bands of rows
-    // (deviceClip a shape of whole pixels, see IsWholePixelShape).
-    void SetClip(const QImage& image, bool hasClip, const QPainterPath& deviceClip);
+    // (painterClip scaled by the image's pixel ratio a shape of whole pixels, see IsWholePixelShape).
+    void SetClip(const QPainter& painter, const QImage& image, bool hasClip, const QPainterPath& painterClip);
+    void SetClip(const QImage& image, const QPainterPath& pixelClip);
     void SetClip(const QImage& image, const QRect& clip);
     // FillDevicePath within the clip set.
     void FillPath(QImage& image, const QPainterPath& devicePath, QRgb premultiplied);

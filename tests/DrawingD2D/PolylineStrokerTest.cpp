@@ -246,8 +246,18 @@ TEST(PolylineStrokerTest, FillerTakesTheSameStrokesByPointsAsByPath)
         QTransform transform;
         const QPainterPath* clip;
         bool antialiased;
+        qreal pixelRatio = 1;
     } const cases[] = {
         {"the chart's curve", &curve, chartPen, {}, nullptr, true},
+        {"at pixel ratio 2", &curve, chartPen, {}, nullptr, true, 2},
+        {"at pixel ratio 1.5", &curve, chartPen, {}, nullptr, true, 1.5},
+        {"at pixel ratio 2, clipped across pixels", &curve, chartPen, {}, &partClip, true, 2},
+        {"at pixel ratio 1.5, clipped to whole units", &curve, chartPen, {}, &wholeClip, true, 1.5},
+        {"at pixel ratio 3, too few rows at this scale", &flat, chartPen, QTransform::fromScale(1, 0.2), nullptr,
+         true, 3},
+        {"at pixel ratio 2, a pen of a unit halved", &curve,
+         QPen(Qt::black, 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin), QTransform::fromScale(0.5, 0.5), nullptr,
+         true, 2},
         {"scaled by one and a half", &curve, chartPen, QTransform::fromScale(1.5, 1.5), nullptr, true},
         {"clipped to whole pixels", &curve, chartPen, {}, &wholeClip, true},
         {"clipped across pixels", &curve, chartPen, {}, &partClip, true},
@@ -265,7 +275,7 @@ TEST(PolylineStrokerTest, FillerTakesTheSameStrokesByPointsAsByPath)
     PolylineStroker stroker;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QImage image(200, 100, QImage::Format_ARGB32_Premultiplied);
+        QImage image = TestSupport::WhiteImage(200, 100, c.pixelRatio);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing, c.antialiased);
         painter.setWorldTransform(c.transform);
@@ -281,7 +291,7 @@ TEST(PolylineStrokerTest, FillerTakesTheSameStrokesByPointsAsByPath)
 }
 
 // Through the renderer, a wide stroke along many lines draws exactly what the renderer drew when it made a
-// QPainterPath of the lines and gave it to the filler's own stroke.
+// QPainterPath of the lines and gave it to the filler's own stroke, at every pixel ratio.
 TEST(PolylineStrokerTest, RendererDrawsTheStrokeAsThroughAPath)
 {
     TestSupport::EnsureQtApplication();
@@ -290,44 +300,47 @@ TEST(PolylineStrokerTest, RendererDrawsTheStrokeAsThroughAPath)
     const float scales[] = {1, 1.5f, 2};
     const float widths[] = {1, 2, 3, 4.5f, 7};
     const uint32_t colour = 0xC02060A0; // translucent: a pixel blended twice would show
-    for (const StrokerPolyline* shape : shapes) {
-        for (const float scale : scales) {
-            for (const float width : widths) {
-                for (const bool clipped : {false, true}) {
-                    SCOPED_TRACE(testing::Message() << shape->name << ", scale " << scale << ", width " << width
-                                                    << (clipped ? ", clipped" : ""));
-                    const Drawing::Matrix3x2 transform{scale, 0, 0, scale, 3, -20};
-                    const Drawing::Rect chart{40, 30, 120, 70};
-                    const QImage ours = TestSupport::StrokedByRenderer(
-                        500, 300, transform, clipped ? &chart : nullptr, StrokerGeometry(*shape), colour, width);
+    for (const qreal ratio : {1.0, 1.5, 2.0}) {
+        for (const StrokerPolyline* shape : shapes) {
+            for (const float scale : scales) {
+                for (const float width : widths) {
+                    for (const bool clipped : {false, true}) {
+                        SCOPED_TRACE(testing::Message() << shape->name << ", scale " << scale << ", width " << width
+                                                        << (clipped ? ", clipped" : "") << ", pixel ratio " << ratio);
+                        const Drawing::Matrix3x2 transform{scale, 0, 0, scale, 3, -20};
+                        const Drawing::Rect chart{40, 30, 120, 70};
+                        const QImage ours =
+                            TestSupport::StrokedByRenderer(500, 300, transform, clipped ? &chart : nullptr,
+                                                           StrokerGeometry(*shape), colour, width, ratio);
 
-                    QImage before(500, 300, QImage::Format_ARGB32_Premultiplied);
-                    before.fill(Qt::white);
-                    QPainter painter(&before);
-                    painter.setRenderHint(QPainter::Antialiasing);
-                    const QTransform world(scale, 0, 0, scale, 3, -20);
-                    QPainterPath clip;
-                    if (clipped) {
-                        clip.addRect(world.mapRect(QRectF(chart.x, chart.y, chart.width, chart.height)));
-                        painter.setClipPath(clip);
+                        QImage before = TestSupport::WhiteImage(500, 300, ratio);
+                        QPainter painter(&before);
+                        painter.setRenderHint(QPainter::Antialiasing);
+                        const QTransform world(scale, 0, 0, scale, 3, -20);
+                        QPainterPath clip;
+                        if (clipped) {
+                            clip.addRect(world.mapRect(QRectF(chart.x, chart.y, chart.width, chart.height)));
+                            painter.setClipPath(clip);
+                        }
+                        painter.setWorldTransform(world);
+                        QPen pen(QBrush(QColor::fromRgba(colour)), width, Qt::SolidLine, Qt::FlatCap,
+                                 Qt::MiterJoin);
+                        pen.setMiterLimit(5);
+                        const QPainterPath path = StrokerQtPath(*shape);
+                        if (ScanlineFiller::CanStroke(painter, clipped, clip, path, pen))
+                            ScanlineFiller().Stroke(painter, clipped, clip, path, pen);
+                        else
+                            painter.strokePath(path, pen);
+                        painter.end();
+
+                        const int differing = TestSupport::CountDifferingPixels(ours, before);
+                        int touched = 0;
+                        for (int y = 0; y < ours.height(); ++y)
+                            for (int x = 0; x < ours.width(); ++x)
+                                touched += before.pixel(x, y) != 0xFFFFFFFF;
+                        EXPECT_GT(touched, 0);
+                        EXPECT_EQ(differing, 0) << "of " << touched << " pixels drawn";
                     }
-                    painter.setWorldTransform(world);
-                    QPen pen(QBrush(QColor::fromRgba(colour)), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-                    pen.setMiterLimit(5);
-                    const QPainterPath path = StrokerQtPath(*shape);
-                    if (ScanlineFiller::CanStroke(painter, clipped, clip, path, pen))
-                        ScanlineFiller().Stroke(painter, clipped, clip, path, pen);
-                    else
-                        painter.strokePath(path, pen);
-                    painter.end();
-
-                    const int differing = TestSupport::CountDifferingPixels(ours, before);
-                    int touched = 0;
-                    for (int y = 0; y < ours.height(); ++y)
-                        for (int x = 0; x < ours.width(); ++x)
-                            touched += before.pixel(x, y) != 0xFFFFFFFF;
-                    EXPECT_GT(touched, 0);
-                    EXPECT_EQ(differing, 0) << "of " << touched << " pixels drawn";
                 }
             }
         }

@@ -58,16 +58,16 @@ std::vector<Line> GridLines(const AxisHairlineCase& c)
     return lines;
 }
 
-QImage Blank()
+QImage Blank(qreal pixelRatio)
 {
-    QImage image(Width, Height, QImage::Format_ARGB32_Premultiplied);
+    QImage image = TestSupport::WhiteImage(Width, Height, pixelRatio);
     image.fill(QColor(250, 240, 200));
     return image;
 }
 
 // Hairlines along the axes draw through the renderer exactly what Qt's cosmetic stroker draws for each line's
 // path, over zooms, grid spacings, fractional origins, clips and colours (a translucent one shows a pixel
-// blended twice or at another coverage).
+// blended twice or at another coverage), at every pixel ratio: a hairline is a device pixel wide at any.
 TEST(QtRendererAxisHairlineTest, AHairlineAlongAnAxisDrawsWhatQtStrokesForIt)
 {
     TestSupport::EnsureQtApplication();
@@ -81,43 +81,45 @@ TEST(QtRendererAxisHairlineTest, AHairlineAlongAnAxisDrawsWhatQtStrokesForIt)
         {"at 0.37, translucent part", 0.37f, 25, 1.1f, 0.9f, true, 0xC0A02010},
         {"at 8, a line a cell", 8, 1, 0.5f, 0.5f, false, 0xFF000000},
     };
-    for (const AxisHairlineCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::vector<Line> lines = GridLines(c);
-        const QRegion part = QRegion(17, 9, 61, 40) + QRegion(120, 70, 93, 88);
+    for (const qreal ratio : TestSupport::TestedPixelRatios) {
+        for (const AxisHairlineCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", pixel ratio " << ratio);
+            const std::vector<Line> lines = GridLines(c);
+            const QRegion part = QRegion(17, 9, 61, 40) + QRegion(120, 70, 93, 88);
 
-        QImage ours = Blank();
-        {
-            QPainter painter(&ours);
-            if (c.part)
-                painter.setClipRegion(part);
-            Drawing::Windows::QtRenderer renderer(TestSupport::SharedGraphics());
-            renderer.BeginDraw(painter, c.part ? part : QRegion(0, 0, Width, Height));
-            const Drawing::Matrix3x2 transform{c.zoom, 0, 0, c.zoom, c.originX, c.originY};
-            renderer.SetTransform(&transform);
-            for (const Line& l : lines)
-                renderer.DrawLine(c.colour, l.x0, l.y0, l.x1, l.y1, 0);
-            renderer.EndDraw();
-        }
-
-        QImage qt = Blank();
-        {
-            QPainter painter(&qt);
-            painter.setRenderHint(QPainter::Antialiasing);
-            if (c.part)
-                painter.setClipRegion(part);
-            painter.setWorldTransform(QTransform(c.zoom, 0, 0, c.zoom, c.originX, c.originY));
-            QPen pen(QBrush(QColor::fromRgba(c.colour)), 0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-            for (const Line& l : lines) {
-                QPainterPath path;
-                path.moveTo(l.x0, l.y0);
-                path.lineTo(l.x1, l.y1);
-                painter.strokePath(path, pen);
+            QImage ours = Blank(ratio);
+            {
+                QPainter painter(&ours);
+                if (c.part)
+                    painter.setClipRegion(part);
+                Drawing::Windows::QtRenderer renderer(TestSupport::SharedGraphics());
+                renderer.BeginDraw(painter, c.part ? part : QRegion(0, 0, Width, Height));
+                const Drawing::Matrix3x2 transform{c.zoom, 0, 0, c.zoom, c.originX, c.originY};
+                renderer.SetTransform(&transform);
+                for (const Line& l : lines)
+                    renderer.DrawLine(c.colour, l.x0, l.y0, l.x1, l.y1, 0);
+                renderer.EndDraw();
             }
-        }
 
-        ASSERT_NE(qt, Blank()) << "nothing drawn";
-        EXPECT_EQ(TestSupport::CountDifferingPixels(ours, qt), 0);
+            QImage qt = Blank(ratio);
+            {
+                QPainter painter(&qt);
+                painter.setRenderHint(QPainter::Antialiasing);
+                if (c.part)
+                    painter.setClipRegion(part);
+                painter.setWorldTransform(QTransform(c.zoom, 0, 0, c.zoom, c.originX, c.originY));
+                QPen pen(QBrush(QColor::fromRgba(c.colour)), 0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+                for (const Line& l : lines) {
+                    QPainterPath path;
+                    path.moveTo(l.x0, l.y0);
+                    path.lineTo(l.x1, l.y1);
+                    painter.strokePath(path, pen);
+                }
+            }
+
+            ASSERT_NE(qt, Blank(ratio)) << "nothing drawn";
+            EXPECT_EQ(TestSupport::CountDifferingPixels(ours, qt), 0);
+        }
     }
 }
 

@@ -37,7 +37,8 @@ std::vector<QPointF> HairPolylinePoints()
 }
 
 // A pen no wider than a device pixel draws an open polyline through the renderer exactly as Qt strokes the
-// QPainterPath of the same points.
+// QPainterPath of the same points, at every pixel ratio (a pen of one unit is two pixels wide at a ratio of 2,
+// and no longer thin).
 TEST(QtRendererHairPolylineTest, ThinOpenPolylineDrawsWhatQtStrokesForItsPath)
 {
     TestSupport::EnsureQtApplication();
@@ -51,40 +52,41 @@ TEST(QtRendererHairPolylineTest, ThinOpenPolylineDrawsWhatQtStrokesForItsPath)
     };
     const std::vector<QPointF> points = HairPolylinePoints();
     const uint32_t colour = 0xC02060A0; // translucent: a pixel blended twice would show
-    for (const HairPolylineCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Drawing::Matrix3x2 transform{c.scale, 0, 0, c.scale, 3, 7};
-        const Drawing::Rect chart{40, 20, 100, 50};
-        Drawing::PathGeometry geometry;
-        geometry.BeginFigure({static_cast<float>(points.front().x()), static_cast<float>(points.front().y())},
-                             false);
-        for (size_t i = 1; i < points.size(); ++i)
-            geometry.AddLine({static_cast<float>(points[i].x()), static_cast<float>(points[i].y())});
-        geometry.EndFigure(false);
+    for (const qreal ratio : TestSupport::TestedPixelRatios) {
+        for (const HairPolylineCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", pixel ratio " << ratio);
+            const Drawing::Matrix3x2 transform{c.scale, 0, 0, c.scale, 3, 7};
+            const Drawing::Rect chart{40, 20, 100, 50};
+            Drawing::PathGeometry geometry;
+            geometry.BeginFigure({static_cast<float>(points.front().x()), static_cast<float>(points.front().y())},
+                                 false);
+            for (size_t i = 1; i < points.size(); ++i)
+                geometry.AddLine({static_cast<float>(points[i].x()), static_cast<float>(points[i].y())});
+            geometry.EndFigure(false);
 
-        const QImage ours =
-            TestSupport::StrokedByRenderer(420, 200, transform, c.clipped ? &chart : nullptr, geometry, colour, c.width);
+            const QImage ours = TestSupport::StrokedByRenderer(420, 200, transform, c.clipped ? &chart : nullptr,
+                                                               geometry, colour, c.width, ratio);
 
-        QImage qt(420, 200, QImage::Format_ARGB32_Premultiplied);
-        qt.fill(Qt::white);
-        QPainter painter(&qt);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QTransform world(c.scale, 0, 0, c.scale, 3, 7);
-        if (c.clipped) {
-            QPainterPath clip;
-            clip.addRect(world.mapRect(QRectF(chart.x, chart.y, chart.width, chart.height)));
-            painter.setClipPath(clip);
+            QImage qt = TestSupport::WhiteImage(420, 200, ratio);
+            QPainter painter(&qt);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const QTransform world(c.scale, 0, 0, c.scale, 3, 7);
+            if (c.clipped) {
+                QPainterPath clip;
+                clip.addRect(world.mapRect(QRectF(chart.x, chart.y, chart.width, chart.height)));
+                painter.setClipPath(clip);
+            }
+            painter.setWorldTransform(world);
+            QPen pen(QBrush(QColor::fromRgba(colour)), c.width < 0 ? -c.width : c.width, Qt::SolidLine, Qt::FlatCap,
+                     Qt::MiterJoin);
+            pen.setCosmetic(c.width < 0);
+            pen.setMiterLimit(5);
+            painter.strokePath(TestSupport::LinePathOf(geometry), pen);
+            painter.end();
+
+            ASSERT_NE(qt, TestSupport::WhiteImage(420, 200, ratio)) << "nothing drawn";
+            EXPECT_EQ(TestSupport::CountDifferingPixels(qt, ours), 0);
         }
-        painter.setWorldTransform(world);
-        QPen pen(QBrush(QColor::fromRgba(colour)), c.width < 0 ? -c.width : c.width, Qt::SolidLine, Qt::FlatCap,
-                 Qt::MiterJoin);
-        pen.setCosmetic(c.width < 0);
-        pen.setMiterLimit(5);
-        painter.strokePath(TestSupport::LinePathOf(geometry), pen);
-        painter.end();
-
-        ASSERT_NE(qt, QImage(420, 200, QImage::Format_ARGB32_Premultiplied)) << "nothing drawn";
-        EXPECT_EQ(TestSupport::CountDifferingPixels(qt, ours), 0);
     }
 }
 

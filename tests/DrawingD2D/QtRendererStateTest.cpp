@@ -154,8 +154,9 @@ struct FractionalClipCase {
 };
 
 // A chart clips its curves to its plot, whose edges fall between pixels at most zooms. Qt's raster engine clips
-// to such a rectangle with its edges rounded to whole pixels. A repaint of part of the window must clip as a
-// whole repaint does, and the clip must stay one rectangle of whole pixels, the kind the filler fills within.
+// to such a rectangle with its edges rounded to whole device pixels. A repaint of part of the window must clip as
+// a whole repaint does, and the clip must stay one rectangle of whole pixels, the kind the filler fills within, at
+// every pixel ratio: a part of several rectangles is clipped to their bounds, its other pixels kept.
 TEST(QtRendererClip, AFractionalRectangleClipsAsQtRoundsItInAWholeOrAPartRepaint)
 {
     const QSize size(60, 50);
@@ -176,45 +177,44 @@ TEST(QtRendererClip, AFractionalRectangleClipsAsQtRoundsItInAWholeOrAPartRepaint
         {"fractions, a part outside the plot", zoom, plot, QRegion(52, 42, 8, 8)},
     };
     const Rect everything{-100, -100, 300, 300};
-    for (const FractionalClipCase& c : cases) {
-        const Matrix3x2& m = c.transform;
-        const QRectF deviceClip = QTransform(m.m11, m.m12, m.m21, m.m22, m.dx, m.dy)
-                                      .mapRect(QRectF(c.clip.x, c.clip.y, c.clip.width, c.clip.height));
-        QImage expected(size, QImage::Format_ARGB32_Premultiplied);
-        expected.fill(Qt::white);
-        {
-            QPainter painter(&expected);
-            painter.setRenderHint(QPainter::Antialiasing);
-            if (!c.dirty.isEmpty())
-                painter.setClipRegion(c.dirty);
-            QPainterPath plotPath;
-            plotPath.addRect(deviceClip);
-            painter.setClipPath(plotPath, c.dirty.isEmpty() ? Qt::ReplaceClip : Qt::IntersectClip);
-            // Qt meets a region with a rectangle exactly, rounding the rectangle as it rounds it alone.
-            painter.fillRect(QRectF(0, 0, size.width(), size.height()), Qt::black);
-        }
-        QImage ours(size, QImage::Format_ARGB32_Premultiplied);
-        ours.fill(Qt::white);
-        {
-            QPainter painter(&ours);
-            if (!c.dirty.isEmpty())
-                painter.setClipRegion(c.dirty);
-            Windows::QtRenderer renderer(TestSupport::SharedGraphics());
-            renderer.BeginDraw(painter, c.dirty.isEmpty() ? QRegion(ours.rect()) : c.dirty);
-            renderer.SetTransform(&c.transform);
-            bool axisAligned = false;
-            renderer.PushClipRect(&c.clip, &axisAligned);
-            EXPECT_TRUE(axisAligned) << c.name;
-            const bool oneRectangle =
-                c.dirty.isEmpty() || (c.dirty.rectCount() == 1 && c.dirty.intersects(deviceClip.toAlignedRect()));
-            if (oneRectangle) {
-                EXPECT_TRUE(Windows::ScanlineFiller::IsWholePixelRectangle(renderer.GetDeviceClip())) << c.name;
+    for (const qreal ratio : TestSupport::TestedPixelRatios) {
+        for (const FractionalClipCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", pixel ratio " << ratio);
+            const Matrix3x2& m = c.transform;
+            const QRectF deviceClip = QTransform(m.m11, m.m12, m.m21, m.m22, m.dx, m.dy)
+                                          .mapRect(QRectF(c.clip.x, c.clip.y, c.clip.width, c.clip.height));
+            QImage expected = TestSupport::WhiteImage(size.width(), size.height(), ratio);
+            {
+                QPainter painter(&expected);
+                painter.setRenderHint(QPainter::Antialiasing);
+                if (!c.dirty.isEmpty())
+                    painter.setClipRegion(c.dirty);
+                QPainterPath plotPath;
+                plotPath.addRect(deviceClip);
+                painter.setClipPath(plotPath, c.dirty.isEmpty() ? Qt::ReplaceClip : Qt::IntersectClip);
+                // Qt meets a region with a rectangle exactly, rounding the rectangle as it rounds it alone.
+                painter.fillRect(QRectF(0, 0, size.width(), size.height()), Qt::black);
             }
-            renderer.FillRectangle(0xFF000000, LightingStyle::None, 0, FillPattern::Solid, 0, &everything, 0);
-            renderer.PopClip(axisAligned);
-            renderer.EndDraw();
+            QImage ours = TestSupport::WhiteImage(size.width(), size.height(), ratio);
+            {
+                QPainter painter(&ours);
+                if (!c.dirty.isEmpty())
+                    painter.setClipRegion(c.dirty);
+                Windows::QtRenderer renderer(TestSupport::SharedGraphics());
+                renderer.BeginDraw(painter, c.dirty.isEmpty() ? QRegion(QRect(QPoint(), size)) : c.dirty);
+                renderer.SetTransform(&c.transform);
+                bool axisAligned = false;
+                renderer.PushClipRect(&c.clip, &axisAligned);
+                EXPECT_TRUE(axisAligned) << c.name;
+                if (c.dirty.isEmpty() || c.dirty.intersects(deviceClip.toAlignedRect())) {
+                    EXPECT_TRUE(Windows::ScanlineFiller::IsWholePixelRectangle(renderer.GetDeviceClip())) << c.name;
+                }
+                renderer.FillRectangle(0xFF000000, LightingStyle::None, 0, FillPattern::Solid, 0, &everything, 0);
+                renderer.PopClip(axisAligned);
+                renderer.EndDraw();
+            }
+            EXPECT_EQ(TestSupport::CountDifferingPixels(expected, ours), 0) << c.name;
         }
-        EXPECT_EQ(TestSupport::CountDifferingPixels(expected, ours), 0) << c.name;
     }
 }
 

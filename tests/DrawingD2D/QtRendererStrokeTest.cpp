@@ -56,6 +56,56 @@ struct BevelCase {
     double top, left, right, bottom; // expected lightness of each side
 };
 
+// Qt strokes a pen of a device pixel or less a level or two apart in its smoothed pixels under a clip and
+// without one, as a repaint of the whole window draws. Outlines, lines and a polyline of thin pens at a zoom that
+// puts them between pixels (pens as many device pixels wide at every ratio), repainted in parts as a window
+// repaints them: every pixel of a part must be the one a
+// repaint of the whole gives, and none beyond change, at every pixel ratio (the pixels beyond a part that a thin
+// stroke drawn without the clip reached are put back, and those beside a clip of several parts kept).
+TEST(QtRendererStroke, ThinStrokesRepaintedInPartShowWhatAWholeRepaintShowsAtEveryPixelRatio)
+{
+    const auto draw = [](IRenderer& r, float unitsAPixel) {
+        const Matrix3x2 zoom{0.73f, 0, 0, 0.73f, 0.25f, 0};
+        r.SetTransform(&zoom);
+        for (int i = 0; i < 24; ++i) {
+            const float x = 10 + float(i % 6) * 50 + float(i) / 3, y = 10 + float(i / 6) * 50 + float(i) / 7;
+            const Rect box{x, y, 30 + float(i % 5), 20 + float(i % 3)};
+            r.DrawRectangle(0xFF000000, LineStyle::Flat, unitsAPixel, &box, i % 2 == 0 ? 0 : 3);
+            r.DrawLine(0xFF2040C0, x, y + 25, x + 35, y + 40, unitsAPixel);
+            const PointF zigzag[] = {{x, y + 45}, {x + 12, y + 38}, {x + 24, y + 47}};
+            r.DrawPolyline(0xFFC02020, LineStyle::Flat, 1.2f * unitsAPixel, zigzag, 3, false, CapStyle::Flat, 0,
+                           CapStyle::Flat, 0);
+            r.DrawLine(0xC0208020, x + 3, y + 2, x + 30, y + 14, -1);
+        }
+    };
+    struct Case {
+        const char* name;
+        QRegion part;
+    } const cases[] = {
+        {"one part cutting shapes", QRegion(17, 13, 44, 39)},
+        {"a few parts side by side", QRegion(0, 0, 40, 40) + QRegion(40, 40, 55, 30) + QRegion(130, 10, 70, 110)},
+        {"thin strips beside a large part",
+         QRegion(0, 0, 200, 150) + QRegion(200, 0, 36, 3) + QRegion(236, 0, 4, 160)},
+    };
+    for (const qreal ratio : TestSupport::TestedPixelRatios) {
+        const auto paint = [&](const QRegion& dirty) {
+            RendererCanvas canvas(240, 160, dirty, ratio);
+            draw(canvas.Renderer(), float(1 / ratio));
+            return canvas.Finish();
+        };
+        const QImage whole = paint(QRegion(0, 0, 240, 160));
+        const QImage white = TestSupport::WhiteImage(240, 160, ratio);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", pixel ratio " << ratio);
+            const QImage partial = paint(c.part);
+            const QRegion pixels = QTransform::fromScale(ratio, ratio).map(c.part);
+            ASSERT_GT(TestSupport::CountDifferingPixels(whole, white, pixels), 0) << "nothing drawn in the part";
+            EXPECT_EQ(TestSupport::CountDifferingPixels(partial, whole, pixels), 0);
+            EXPECT_EQ(TestSupport::CountDifferingPixels(partial, white, QRegion(partial.rect()) - pixels), 0);
+        }
+    }
+}
+
 // Mid-grey (lightness 0.5): light 0.95, mid-light 0.725, mid-dark 0.325, dark 0.15.
 TEST(QtRendererStroke, BevelSidesTakeTheLightnessOfTheirSide)
 {
@@ -303,11 +353,8 @@ TEST(QtRendererStroke, FarReachingShapesGiveThePixelsOfTheirPartNearTheWindow)
 {
     TestSupport::EnsureQtApplication();
     constexpr int width = 120, height = 90;
-    const auto white = [&] {
-        QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
-        return image;
-    };
+    qreal ratio = 1; // the screen's pixel ratio, for each in turn below
+    const auto white = [&] { return TestSupport::WhiteImage(width, height, ratio); };
     const auto byRenderer = [&](float zoom, const std::function<void(Windows::QtRenderer&)>& draw) {
         QImage image = white();
         QPainter painter(&image);
@@ -347,58 +394,63 @@ TEST(QtRendererStroke, FarReachingShapesGiveThePixelsOfTheirPartNearTheWindow)
         FillBevelSides(painter, x, y, right, bottom, W, shades);
         return image;
     };
-    for (const float zoom : {1.0f, 2.0f}) {
-        for (const float extent : {1e6f, 1e12f, 1e18f, 1e26f}) {
-            const std::string label = "zoom " + std::to_string(zoom) + ", extent " + std::to_string(extent);
-            SCOPED_TRACE(label);
-            // Qt fills the shape right up to about 1e16: beyond, the pixels it gives at 1e12 are those wanted.
-            const double near = std::min(double(extent), 1e12);
-            const struct {
-                const char* name;
-                QImage ours;
-                QImage qt;
-            } cases[] = {
-                {"line down",
-                 byRenderer(zoom, [&](Windows::QtRenderer& r) { r.DrawLine(strokeBlack, 30, 0, 30, extent, 20); }),
-                 byQt(zoom, band({30, 0}, {30, near}, 20), strokeBlack)},
-                {"diagonal line",
-                 byRenderer(zoom,
-                            [&](Windows::QtRenderer& r) {
-                                r.DrawLine(strokeBlack, -extent, -extent / 2, extent, extent / 2, 9);
-                            }),
-                 byQt(zoom, band({-near, -near / 2}, {near, near / 2}, 9), strokeBlack)},
-                {"strip",
-                 byRenderer(zoom,
-                            [&](Windows::QtRenderer& r) {
-                                const Rect strip{-extent, 10.5f, 2 * extent, 30.3f};
-                                r.FillRectangle(red, LightingStyle::None, 0, FillPattern::Solid, 0, &strip, 0);
-                            }),
-                 byQt(zoom, QPolygonF({{near, 10.5}, {near, 40.8}, {-near, 40.8}, {-near, 10.5}}), red)},
-                {"bevel",
-                 byRenderer(zoom,
-                            [&](Windows::QtRenderer& r) {
-                                const Rect box{-extent, 20.5f, 2 * extent, 30.25f};
-                                r.DrawRectangle(grey, LineStyle::Raised, 6, &box, 0);
-                            }),
-                 bevelByQt(zoom, float(-near), 20.5f, float(near), 50.75f, 6)},
-            };
-            // Qt's own pixels of one long diagonal line differ by up to two levels along its edges with the
-            // line's length (where Qt cuts it on its own), and the renderer cuts it at the window's reach.
-            constexpr int shadeTolerance = 2;
-            for (const auto& c : cases) {
-                int drawn = 0, differing = 0;
-                for (int y = 0; y < height; ++y) {
-                    for (int x = 0; x < width; ++x) {
-                        drawn += c.qt.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
-                        const QRgb p = c.ours.pixel(x, y), q = c.qt.pixel(x, y);
-                        differing += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                               std::abs(qBlue(p) - qBlue(q))}) > shadeTolerance
-                                         ? 1
-                                         : 0;
+    // At the whole pixel ratios: at one and a half Qt's own long line strays a level further from the short one.
+    for (const qreal pixelRatio : {1.0, 2.0, 3.0}) {
+        for (const float zoom : {1.0f, 2.0f}) {
+            ratio = pixelRatio;
+            for (const float extent : {1e6f, 1e12f, 1e18f, 1e26f}) {
+                const std::string label = "zoom " + std::to_string(zoom) + ", extent " + std::to_string(extent) +
+                                          ", pixel ratio " + std::to_string(ratio);
+                SCOPED_TRACE(label);
+                // Qt fills the shape right up to about 1e16: beyond, the pixels it gives at 1e12 are those wanted.
+                const double near = std::min(double(extent), 1e12);
+                const struct {
+                    const char* name;
+                    QImage ours;
+                    QImage qt;
+                } cases[] = {
+                    {"line down",
+                     byRenderer(zoom, [&](Windows::QtRenderer& r) { r.DrawLine(strokeBlack, 30, 0, 30, extent, 20); }),
+                     byQt(zoom, band({30, 0}, {30, near}, 20), strokeBlack)},
+                    {"diagonal line",
+                     byRenderer(zoom,
+                                [&](Windows::QtRenderer& r) {
+                                    r.DrawLine(strokeBlack, -extent, -extent / 2, extent, extent / 2, 9);
+                                }),
+                     byQt(zoom, band({-near, -near / 2}, {near, near / 2}, 9), strokeBlack)},
+                    {"strip",
+                     byRenderer(zoom,
+                                [&](Windows::QtRenderer& r) {
+                                    const Rect strip{-extent, 10.5f, 2 * extent, 30.3f};
+                                    r.FillRectangle(red, LightingStyle::None, 0, FillPattern::Solid, 0, &strip, 0);
+                                }),
+                     byQt(zoom, QPolygonF({{near, 10.5}, {near, 40.8}, {-near, 40.8}, {-near, 10.5}}), red)},
+                    {"bevel",
+                     byRenderer(zoom,
+                                [&](Windows::QtRenderer& r) {
+                                    const Rect box{-extent, 20.5f, 2 * extent, 30.25f};
+                                    r.DrawRectangle(grey, LineStyle::Raised, 6, &box, 0);
+                                }),
+                     bevelByQt(zoom, float(-near), 20.5f, float(near), 50.75f, 6)},
+                };
+                // Qt's own pixels of one long diagonal line differ by up to two levels along its edges with the
+                // line's length (where Qt cuts it on its own), and the renderer cuts it at the window's reach.
+                constexpr int shadeTolerance = 2;
+                for (const auto& c : cases) {
+                    int drawn = 0, differing = 0;
+                    for (int y = 0; y < c.qt.height(); ++y) {
+                        for (int x = 0; x < c.qt.width(); ++x) {
+                            drawn += c.qt.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+                            const QRgb p = c.ours.pixel(x, y), q = c.qt.pixel(x, y);
+                            differing += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                                   std::abs(qBlue(p) - qBlue(q))}) > shadeTolerance
+                                             ? 1
+                                             : 0;
+                        }
                     }
+                    EXPECT_GT(drawn, 200) << c.name;
+                    EXPECT_EQ(differing, 0) << c.name;
                 }
-                EXPECT_GT(drawn, 200) << c.name;
-                EXPECT_EQ(differing, 0) << c.name;
             }
         }
     }

@@ -1,5 +1,7 @@
 #include "RendererCanvas.h"
 
+#include <cmath>
+
 namespace TestSupport {
 
 const Drawing::Windows::AppGraphicObjects& SharedGraphics()
@@ -7,6 +9,15 @@ const Drawing::Windows::AppGraphicObjects& SharedGraphics()
     EnsureQtApplication();
     static const Drawing::Windows::AppGraphicObjects graphics;
     return graphics;
+}
+
+QImage WhiteImage(int width, int height, qreal pixelRatio)
+{
+    QImage image(QSize(std::lround(width * pixelRatio), std::lround(height * pixelRatio)),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(pixelRatio);
+    image.fill(Qt::white);
+    return image;
 }
 
 RendererCanvas::RendererCanvas(int width, int height) : RendererCanvas(width, height, QRegion(0, 0, width, height))
@@ -18,6 +29,16 @@ RendererCanvas::RendererCanvas(int width, int height, const QRegion& dirty)
 {
     _image.fill(Qt::white);
     _painter = std::make_unique<QPainter>(&_image);
+    _renderer = std::make_unique<Drawing::Windows::QtRenderer>(SharedGraphics());
+    _renderer->BeginDraw(*_painter, dirty);
+}
+
+RendererCanvas::RendererCanvas(int width, int height, const QRegion& dirty, qreal pixelRatio)
+    : _image(WhiteImage(width, height, pixelRatio))
+{
+    _painter = std::make_unique<QPainter>(&_image);
+    if (dirty != QRegion(0, 0, width, height))
+        _painter->setClipRegion(dirty);
     _renderer = std::make_unique<Drawing::Windows::QtRenderer>(SharedGraphics());
     _renderer->BeginDraw(*_painter, dirty);
 }
@@ -67,9 +88,9 @@ QPainterPath LinePathOf(const Drawing::PathGeometry& geometry)
 }
 
 QImage StrokedByRenderer(int width, int height, const Drawing::Matrix3x2& transform, const Drawing::Rect* clip,
-                         const Drawing::PathGeometry& geometry, uint32_t colour, float penWidth)
+                         const Drawing::PathGeometry& geometry, uint32_t colour, float penWidth, qreal pixelRatio)
 {
-    RendererCanvas canvas(width, height);
+    RendererCanvas canvas(width, height, QRegion(0, 0, width, height), pixelRatio);
     Drawing::Windows::QtRenderer& renderer = canvas.Renderer();
     renderer.SetTransform(&transform);
     bool axisAligned = false;

@@ -16,11 +16,22 @@ namespace TestSupport {
 
 const Drawing::Windows::AppGraphicObjects& SharedGraphics();
 
+// The pixel ratios of a screen the renderer's pixel tests run at: whole ones, where the device transform scales
+// units onto whole blocks of pixels, and the fractional ones of common screen scalings.
+inline constexpr qreal TestedPixelRatios[] = {1, 1.25, 1.5, 2, 3};
+
+// A white image of width × height units at the pixel ratio: ratio times as many pixels each way, as a window's
+// back buffer on such a screen.
+QImage WhiteImage(int width, int height, qreal pixelRatio);
+
 // An offscreen white image with a renderer painting on it, repainting the whole image unless told otherwise.
 class RendererCanvas {
 public:
     RendererCanvas(int width, int height);
     RendererCanvas(int width, int height, const QRegion& dirty);
+    // At the pixel ratio (see WhiteImage); a dirty region that is not the whole image clips the painter, as a
+    // window's repaint of part of itself does.
+    RendererCanvas(int width, int height, const QRegion& dirty, qreal pixelRatio);
     ~RendererCanvas();
 
     Drawing::Windows::QtRenderer& Renderer() { return *_renderer; }
@@ -38,9 +49,10 @@ private:
 };
 
 // The geometry stroked with a flat solid pen through a renderer under the transform, within clip when given, on a
-// white image of the size.
+// white image of the size at the pixel ratio.
 QImage StrokedByRenderer(int width, int height, const Drawing::Matrix3x2& transform, const Drawing::Rect* clip,
-                         const Drawing::PathGeometry& geometry, uint32_t colour, float penWidth);
+                         const Drawing::PathGeometry& geometry, uint32_t colour, float penWidth,
+                         qreal pixelRatio = 1);
 
 // The QPainterPath the renderer makes of a geometry of straight lines, from the floats the geometry holds. Built
 // from the geometry rather than by casting the same doubles again: GCC 12's vectorizer drops a cast to float

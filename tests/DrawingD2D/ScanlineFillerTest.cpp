@@ -22,14 +22,22 @@ using Drawing::Windows::ScanlineFiller;
 constexpr int Tolerance = 1;
 constexpr double ToleratedShare = 0.01; // of the pixels the shape touches
 
-// Stripes of colours, so that a pixel blended wrongly over what is below shows.
-QImage Background(int width, int height, QImage::Format format)
+// Stripes of colours, so that a pixel blended wrongly over what is below shows; width × height units at the
+// pixel ratio, so ratio times as many pixels each way.
+QImage Background(int width, int height, QImage::Format format, qreal pixelRatio = 1)
 {
-    QImage image(width, height, format);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
+    QImage image(QSize(std::lround(width * pixelRatio), std::lround(height * pixelRatio)), format);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
             image.setPixel(x, y, (x + y) % 4 == 0 ? 0xFF203040 : (x + 2 * y) % 3 == 0 ? 0xFFC08020 : 0xFFF0F0F0);
+    image.setDevicePixelRatio(pixelRatio);
     return image;
+}
+
+// Whether the device transform of a painter at the ratio scales units onto whole blocks of pixels.
+bool IsWholeRatio(qreal pixelRatio)
+{
+    return pixelRatio == std::floor(pixelRatio);
 }
 
 struct Difference {
@@ -130,6 +138,8 @@ struct FillCase {
     QTransform transform{}; // the painter's
 };
 
+// At every pixel ratio: the painter scales the world by it, and the clip, held in units, with it. At a ratio
+// that is not whole a clip's edges may fall between pixels, where the fill stays with Qt.
 TEST(ScanlineFillerTest, FillsWhatQtFillsForTheSameOutline)
 {
 #if defined(__SANITIZE_THREAD__)
@@ -227,37 +237,48 @@ TEST(ScanlineFillerTest, FillsWhatQtFillsForTheSameOutline)
          },
          0xE0A00000},
     };
-    for (const FillCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QImage background = Background(120, 90, c.format);
-        QImage qt = background;
-        QImage ours = background;
-        const QPainterPath path = c.path();
-        const QBrush brush{QColor::fromRgba(c.argb)};
-        const QPainterPath& clip = c.clip;
-        const bool hasClip = !clip.isEmpty();
-        for (QImage* image : {&qt, &ours}) {
-            QPainter painter(image);
-            painter.setRenderHint(QPainter::Antialiasing);
-            if (hasClip)
-                painter.setClipPath(clip);
-            painter.setWorldTransform(c.transform);
-            if (image == &qt) {
-                painter.fillPath(path, brush);
-                continue;
+    for (const qreal ratio : TestSupport::TestedPixelRatios) {
+        for (const FillCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", pixel ratio " << ratio);
+            const QImage background = Background(120, 90, c.format, ratio);
+            QImage qt = background;
+            QImage ours = background;
+            const QPainterPath path = c.path();
+            const QBrush brush{QColor::fromRgba(c.argb)};
+            const QPainterPath& clip = c.clip;
+            const bool hasClip = !clip.isEmpty();
+            bool fills = false;
+            for (QImage* image : {&qt, &ours}) {
+                QPainter painter(image);
+                painter.setRenderHint(QPainter::Antialiasing);
+                if (hasClip)
+                    painter.setClipPath(clip);
+                painter.setWorldTransform(c.transform);
+                if (image == &qt) {
+                    painter.fillPath(path, brush);
+                    continue;
+                }
+                fills = ScanlineFiller::CanFill(painter, hasClip, clip, path, brush);
+                if (!hasClip || IsWholeRatio(ratio)) {
+                    ASSERT_TRUE(fills);
+                }
+                if (fills)
+                    ScanlineFiller().Fill(painter, hasClip, clip, path, brush);
+                else
+                    painter.fillPath(path, brush);
             }
-            ASSERT_TRUE(ScanlineFiller::CanFill(painter, hasClip, clip, path, brush));
-            ScanlineFiller().Fill(painter, hasClip, clip, path, brush);
+            ExpectSamePicture(qt, ours, background);
+            // Qt's own fill smooths the edges of a clip between pixels.
+            if (!hasClip || !fills)
+                continue;
+            int outside = 0;
+            for (int y = 0; y < ours.height(); ++y)
+                for (int x = 0; x < ours.width(); ++x)
+                    if (!clip.contains(QPointF((x + 0.5) / ratio, (y + 0.5) / ratio)) &&
+                        ours.pixel(x, y) != background.pixel(x, y))
+                        ++outside;
+            EXPECT_EQ(outside, 0) << "pixels changed outside the clip";
         }
-        ExpectSamePicture(qt, ours, background);
-        if (!hasClip)
-            continue;
-        int outside = 0;
-        for (int y = 0; y < ours.height(); ++y)
-            for (int x = 0; x < ours.width(); ++x)
-                if (!clip.contains(QPointF(x + 0.5, y + 0.5)) && ours.pixel(x, y) != background.pixel(x, y))
-                    ++outside;
-        EXPECT_EQ(outside, 0) << "pixels changed outside the clip";
     }
 }
 
@@ -316,28 +337,30 @@ TEST(ScanlineFillerTest, StrokesWhatQtStrokesWithAWidePen)
         {"a unit pen scaled three times", false, 1, Qt::FlatCap, Qt::MiterJoin, 5,
          QTransform(3, 0, 0, 3, -100, -60)},
     };
-    for (const StrokeCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        QPainterPath path = Polyline(CurvePoints(100, 28, 0.5, 8, 45));
-        if (c.closed)
-            path.closeSubpath();
-        QPen pen(QColor(0, 0, 255), c.width, Qt::SolidLine, c.cap, c.join);
-        pen.setMiterLimit(c.miterLimit);
-        const QImage background = Background(120, 90, QImage::Format_ARGB32_Premultiplied);
-        QImage qt = background;
-        QImage ours = background;
-        for (QImage* image : {&qt, &ours}) {
-            QPainter painter(image);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setWorldTransform(c.transform);
-            if (image == &qt) {
-                painter.strokePath(path, pen);
-                continue;
+    for (const qreal ratio : TestSupport::TestedPixelRatios) {
+        for (const StrokeCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", pixel ratio " << ratio);
+            QPainterPath path = Polyline(CurvePoints(100, 28, 0.5, 8, 45));
+            if (c.closed)
+                path.closeSubpath();
+            QPen pen(QColor(0, 0, 255), c.width, Qt::SolidLine, c.cap, c.join);
+            pen.setMiterLimit(c.miterLimit);
+            const QImage background = Background(120, 90, QImage::Format_ARGB32_Premultiplied, ratio);
+            QImage qt = background;
+            QImage ours = background;
+            for (QImage* image : {&qt, &ours}) {
+                QPainter painter(image);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setWorldTransform(c.transform);
+                if (image == &qt) {
+                    painter.strokePath(path, pen);
+                    continue;
+                }
+                ASSERT_TRUE(ScanlineFiller::CanStroke(painter, false, {}, path, pen));
+                ScanlineFiller().Stroke(painter, false, {}, path, pen);
             }
-            ASSERT_TRUE(ScanlineFiller::CanStroke(painter, false, {}, path, pen));
-            ScanlineFiller().Stroke(painter, false, {}, path, pen);
+            ExpectSamePicture(qt, ours, background);
         }
-        ExpectSamePicture(qt, ours, background);
     }
 }
 
@@ -464,9 +487,53 @@ TEST(ScanlineFillerTest, LeavesToQtWhatItCannotDrawAlike)
         return ScanlineFiller::CanFill(painter, false, {}, large, Qt::red);
     };
     EXPECT_FALSE(asksOn(QImage(120, 90, QImage::Format_RGB16)));
-    QImage highDensity(240, 180, QImage::Format_ARGB32_Premultiplied);
-    highDensity.setDevicePixelRatio(2);
-    EXPECT_FALSE(asksOn(highDensity));
+}
+
+// A screen's pixel ratio scales the painter's device transform and, with it, the clip the painter holds in
+// units. The filler takes what scales onto whole pixels, at every ratio; a clip whose edges the ratio puts
+// between pixels stays with Qt.
+TEST(ScanlineFillerTest, TakesTheFillsOfEveryPixelRatioWhoseClipFallsOnWholePixels)
+{
+    TestSupport::EnsureQtApplication();
+    const QPainterPath large = Band(110, 5, 45);
+    const QPen chartPen(QColor(0, 0, 255), 3, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    QPainterPath oddUnits; // whole units with odd edges: between pixels at one and a half
+    oddUnits.addRect(QRect(11, 9, 51, 41));
+    QPainterPath evenUnits;
+    evenUnits.addRect(QRect(10, 8, 50, 40));
+    QPainterPath halfUnits; // whole pixels at a ratio of two
+    halfUnits.addRect(QRectF(10.5, 8.5, 50, 40));
+    struct Case {
+        const char* name;
+        qreal ratio;
+        const QPainterPath* clip;
+        bool fills;
+    };
+    const Case cases[] = {
+        {"ratio 2, no clip", 2, nullptr, true},
+        {"ratio 3, no clip", 3, nullptr, true},
+        {"ratio 1.5, no clip", 1.5, nullptr, true},
+        {"ratio 1.25, no clip", 1.25, nullptr, true},
+        {"ratio 2, a clip of whole units", 2, &oddUnits, true},
+        {"ratio 3, a clip of whole units", 3, &oddUnits, true},
+        {"ratio 2, a clip of half units", 2, &halfUnits, true},
+        {"ratio 1, a clip of half units", 1, &halfUnits, false},
+        {"ratio 1.5, a clip of even units", 1.5, &evenUnits, true},
+        {"ratio 1.5, a clip of odd units", 1.5, &oddUnits, false},
+        {"ratio 1.25, a clip of even units", 1.25, &evenUnits, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image = Background(120, 90, QImage::Format_ARGB32_Premultiplied, c.ratio);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const bool hasClip = c.clip != nullptr;
+        const QPainterPath clip = hasClip ? *c.clip : QPainterPath();
+        if (hasClip)
+            painter.setClipPath(clip);
+        EXPECT_EQ(ScanlineFiller::CanFill(painter, hasClip, clip, large, Qt::red), c.fills);
+        EXPECT_EQ(ScanlineFiller::CanStroke(painter, hasClip, clip, large, chartPen), c.fills);
+    }
 }
 
 // A geometry of the path's subpaths, each a figure of lines (its points as floats), closed as given.
@@ -554,34 +621,39 @@ TEST(ScanlineFillerTest, FillsAGeometryExactlyAsThePathMadeOfIt)
         {"a closed figure that ends away from its start",
          [] { return FillerGeometryOf(Polyline(CurvePoints(100, 28, 0.5, 8, 45)), true); }, 0xFF004080},
     };
-    for (const GeometryFillCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Drawing::PathGeometry geometry = c.geometry();
-        const QPainterPath path = FillerPathOfFilledFigures(geometry);
-        const QBrush brush{QColor::fromRgba(c.argb)};
-        QPainterPath clip;
-        if (!c.clip.isNull())
-            clip.addRect(c.clip);
-        const QImage background = Background(120, 90, c.format);
-        QImage viaPath = background;
-        QImage viaGeometry = background;
-        ScanlineFiller filler; // one filler for both: its kept storage must not show
-        for (QImage* image : {&viaPath, &viaGeometry}) {
-            QPainter painter(image);
-            painter.setRenderHint(QPainter::Antialiasing);
-            if (!c.clip.isNull())
-                painter.setClipPath(clip);
-            painter.setWorldTransform(c.transform);
-            if (image == &viaPath) {
-                ASSERT_TRUE(ScanlineFiller::CanFill(painter, !c.clip.isNull(), clip, path, brush));
-                filler.Fill(painter, !c.clip.isNull(), clip, path, brush);
+    for (const qreal ratio : TestSupport::TestedPixelRatios) {
+        for (const GeometryFillCase& c : cases) {
+            // The clip's edges fall between pixels at the fractional ratios: neither way fills then.
+            if (!c.clip.isNull() && !IsWholeRatio(ratio))
                 continue;
+            SCOPED_TRACE(testing::Message() << c.name << ", pixel ratio " << ratio);
+            const Drawing::PathGeometry geometry = c.geometry();
+            const QPainterPath path = FillerPathOfFilledFigures(geometry);
+            const QBrush brush{QColor::fromRgba(c.argb)};
+            QPainterPath clip;
+            if (!c.clip.isNull())
+                clip.addRect(c.clip);
+            const QImage background = Background(120, 90, c.format, ratio);
+            QImage viaPath = background;
+            QImage viaGeometry = background;
+            ScanlineFiller filler; // one filler for both: its kept storage must not show
+            for (QImage* image : {&viaPath, &viaGeometry}) {
+                QPainter painter(image);
+                painter.setRenderHint(QPainter::Antialiasing);
+                if (!c.clip.isNull())
+                    painter.setClipPath(clip);
+                painter.setWorldTransform(c.transform);
+                if (image == &viaPath) {
+                    ASSERT_TRUE(ScanlineFiller::CanFill(painter, !c.clip.isNull(), clip, path, brush));
+                    filler.Fill(painter, !c.clip.isNull(), clip, path, brush);
+                    continue;
+                }
+                ASSERT_TRUE(ScanlineFiller::CanFillGeometry(painter, !c.clip.isNull(), clip, geometry, brush));
+                filler.FillGeometry(painter, !c.clip.isNull(), clip, geometry, brush);
             }
-            ASSERT_TRUE(ScanlineFiller::CanFillGeometry(painter, !c.clip.isNull(), clip, geometry, brush));
-            filler.FillGeometry(painter, !c.clip.isNull(), clip, geometry, brush);
+            EXPECT_NE(viaPath, background);
+            EXPECT_TRUE(viaPath == viaGeometry);
         }
-        EXPECT_NE(viaPath, background);
-        EXPECT_TRUE(viaPath == viaGeometry);
     }
 }
 
@@ -659,7 +731,8 @@ TEST(ScanlineFillerTest, LeavesToThePathAGeometryItDoesNotHoldAlike)
 }
 
 // Through the renderer, a chart's decimated curve (top line, bottom line, band, in its clip) looks as the
-// renderer drew it when every path went to Qt.
+// renderer drew it when every path went to Qt, and the renderer's own filler draws all three, at every pixel
+// ratio and in every repaint of part of the window (read from the renderer's work meter).
 TEST(ScanlineFillerTest, RendererDrawsChartCurvesAsQtDid)
 {
     TestSupport::EnsureQtApplication();
@@ -722,15 +795,17 @@ TEST(ScanlineFillerTest, RendererDrawsChartCurvesAsQtDid)
         {"two bands with a gap of ten pixels", QRegion(0, 0, 170, 45) + QRegion(0, 55, 170, 55)},
         {"ten dirty rectangles", dirty},
     };
-    for (const Clip& clip : clips) {
-        SCOPED_TRACE(clip.name);
-        QImage ours(170, 110, QImage::Format_ARGB32_Premultiplied);
-        ours.fill(Qt::white);
+    for (const qreal ratio : TestSupport::TestedPixelRatios) {
+      for (const Clip& clip : clips) {
+        SCOPED_TRACE(testing::Message() << clip.name << ", pixel ratio " << ratio);
+        QImage ours = TestSupport::WhiteImage(170, 110, ratio);
+        Drawing::Windows::QtRenderer::WorkMeter meter;
         {
             QPainter painter(&ours);
             if (!clip.region.isEmpty())
                 painter.setClipRegion(clip.region);
             Drawing::Windows::QtRenderer renderer(TestSupport::SharedGraphics());
+            renderer.SetWorkMeter(&meter);
             renderer.BeginDraw(painter, clip.region.isEmpty() ? QRegion(all) : clip.region);
             renderer.SetTransform(&moved);
             bool axisAligned = false;
@@ -744,8 +819,7 @@ TEST(ScanlineFillerTest, RendererDrawsChartCurvesAsQtDid)
         }
 
         // What the renderer handed Qt for the same calls: a flat-capped, mitred pen (limit 10 half widths).
-        QImage qt(170, 110, QImage::Format_ARGB32_Premultiplied);
-        qt.fill(Qt::white);
+        QImage qt = TestSupport::WhiteImage(170, 110, ratio);
         {
             QPainter painter(&qt);
             painter.setRenderHint(QPainter::Antialiasing);
@@ -757,9 +831,10 @@ TEST(ScanlineFillerTest, RendererDrawsChartCurvesAsQtDid)
             painter.strokePath(qtBottom, pen);
             painter.fillPath(qtBand, QColor::fromRgba(colour));
         }
-        QImage white(170, 110, QImage::Format_ARGB32_Premultiplied);
-        white.fill(Qt::white);
-        ExpectSamePicture(qt, ours, white);
+        ExpectSamePicture(qt, ours, TestSupport::WhiteImage(170, 110, ratio));
+        EXPECT_EQ(meter.shapes, 3u);
+        EXPECT_EQ(meter.ownFills, 3u) << "the curve's lines and band filled by our own filler";
+      }
     }
 }
 
