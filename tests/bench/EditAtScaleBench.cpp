@@ -360,7 +360,7 @@ double DragStep(Window& w, const std::vector<Element*>& dragged, int steps, bool
     if (stepPixels == 0) {
         const float spacing = w.project->GetRootElement()->GetContainerElement().GetGridSpacing();
         stepPixels = std::max(2 * DragThreshold::DragDistanceX,
-                              int32_t(std::ceil(1.5f * spacing * w.area->GetZoom() * w.area->devicePixelRatioF())));
+                              int32_t(std::ceil(1.5f * spacing * w.area->GetZoom())));
     }
     moved = false;
     w.selection->SetElements(dragged);
