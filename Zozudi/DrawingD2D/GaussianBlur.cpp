@@ -1,5 +1,7 @@
 #include "DrawingD2D/GaussianBlur.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -91,51 +93,143 @@ struct Channels {
     }
 };
 
-// A grid of channels, row after row.
-struct Grid {
+// A pixel's cover alone: for a shape of one opaque colour, whose channels all follow its alpha.
+void Add(float& sum, float c, float k) { sum += k * c; }
+void Add(Channels& sum, const Channels& c, float k) { sum.Add(c, k); }
+bool Same(float p, float q) { return p == q; }
+bool Same(const Channels& p, const Channels& q) { return p.a == q.a && p.r == q.r && p.g == q.g && p.b == q.b; }
+
+// A grid of cells, row after row.
+template <class Cell> struct Grid {
     int width = 0, height = 0;
-    std::vector<Channels> cells;
+    std::vector<Cell> cells;
     Grid(int w, int h) : width(w), height(h), cells(size_t(w) * size_t(h)) {}
-    Channels& At(int x, int y) { return cells[size_t(y) * size_t(width) + size_t(x)]; }
+    Cell& At(int x, int y) { return cells[size_t(y) * size_t(width) + size_t(x)]; }
 };
 
-// The Gaussian blur of the grid along one axis, outside counting as transparent; the samples read. As for a
-// line of pixels, a cell whose kernel covers only cells alike keeps its value without the sum.
-uint64_t BlurGrid(Grid& grid, const std::vector<float>& kernel, bool alongRows)
+// The Gaussian blur of the grid along one axis, outside counting as transparent, where the cells of keep need
+// it: along rows every row at keep's columns, then along columns keep's columns at its rows. The answer is the
+// samples read. As for a line of pixels, a cell whose kernel covers only cells alike keeps its value without
+// the sum.
+template <class Cell>
+uint64_t BlurGrid(Grid<Cell>& grid, const std::vector<float>& kernel, bool alongRows, const QRect& keep)
 {
     const int radius = static_cast<int>(kernel.size() / 2);
-    const int lines = alongRows ? grid.height : grid.width, count = alongRows ? grid.width : grid.height;
-    std::vector<Channels> line(static_cast<size_t>(count));
+    // The weights four at a time, the last ones zero: one test of the loop's end per four samples.
+    const int size = (static_cast<int>(kernel.size()) + 3) / 4 * 4;
+    std::vector<float> weights(kernel);
+    weights.resize(size_t(size), 0.0f);
+    const int count = alongRows ? grid.width : grid.height;
+    const int firstLine = alongRows ? 0 : keep.left(), lastLine = alongRows ? grid.height - 1 : keep.right();
+    const int first = alongRows ? keep.left() : keep.top(), last = alongRows ? keep.right() : keep.bottom();
+    // The line between cells of transparency on either side: the sum needs no cut at the line's ends, and the
+    // weights beyond them add zeros, which leave a sum as it is.
+    std::vector<Cell> padded(static_cast<size_t>(count) + static_cast<size_t>(radius + size));
+    Cell* line = padded.data() + radius;
     std::vector<int> sameUntil(static_cast<size_t>(count));
-    const auto same = [](const Channels& p, const Channels& q) {
-        return p.a == q.a && p.r == q.r && p.g == q.g && p.b == q.b;
-    };
+    // The line before and its blur: a line alike blurs alike, as the rows across a straight band do.
+    std::vector<Cell> before(static_cast<size_t>(count)), blurred(static_cast<size_t>(std::max(0, last - first + 1)));
+    const float* w = weights.data();
     uint64_t taps = 0;
-    for (int l = 0; l < lines; ++l) {
+    for (int l = firstLine; l <= lastLine; ++l) {
         for (int i = 0; i < count; ++i)
-            line[size_t(i)] = alongRows ? grid.At(i, l) : grid.At(l, i);
-        for (int j = count - 1; j >= 0; --j)
-            sameUntil[size_t(j)] =
-                j + 1 < count && same(line[size_t(j + 1)], line[size_t(j)]) ? sameUntil[size_t(j + 1)] : j;
-        for (int i = 0; i < count; ++i) {
-            if (i >= radius && i + radius < count && sameUntil[size_t(i - radius)] >= i + radius) {
-                ++taps;
-                continue;
+            line[i] = alongRows ? grid.At(i, l) : grid.At(l, i);
+        taps += uint64_t(count);
+        const bool again = l > firstLine && std::equal(line, line + count, before.begin(),
+                                                       [](const Cell& p, const Cell& q) { return Same(p, q); });
+        if (!again) {
+            std::copy(line, line + count, before.begin());
+            for (int j = count - 1; j >= 0; --j)
+                sameUntil[size_t(j)] = j + 1 < count && Same(line[j + 1], line[j]) ? sameUntil[size_t(j + 1)] : j;
+            for (int i = first; i <= last; ++i) {
+                Cell& sum = blurred[size_t(i - first)];
+                if (i >= radius && i + radius < count && sameUntil[size_t(i - radius)] >= i + radius) {
+                    sum = line[i];
+                    ++taps;
+                    continue;
+                }
+                sum = Cell{};
+                const Cell* from = line + (i - radius);
+                for (int k = 0; k < size; k += 4) {
+                    Add(sum, from[k], w[k]);
+                    Add(sum, from[k + 1], w[k + 1]);
+                    Add(sum, from[k + 2], w[k + 2]);
+                    Add(sum, from[k + 3], w[k + 3]);
+                }
+                taps += uint64_t(size);
             }
-            Channels sum;
-            const int from = std::max(0, i - radius), to = std::min(count - 1, i + radius);
-            for (int j = from; j <= to; ++j)
-                sum.Add(line[size_t(j)], kernel[size_t(j - i + radius)]);
-            taps += uint64_t(to - from + 1);
-            (alongRows ? grid.At(i, l) : grid.At(l, i)) = sum;
         }
+        for (int i = first; i <= last; ++i)
+            (alongRows ? grid.At(i, l) : grid.At(l, i)) = blurred[size_t(i - first)];
     }
     return taps;
 }
 
-// Lower resolution: the image is averaged over blocks of scale × scale pixels, the blocks blurred with the
-// deviation that, with the block's own spread, gives the asked one, and the blur interpolated back between the
-// blocks' centres. A block of transparency surrounds the image, for the blur that spills beyond its edges.
+// The widest block that leaves the blur more than half DirectBlurMaxDeviation blocks wide, smooth enough to
+// interpolate between blocks within a level: the fewest blocks to blur. A power of two, so that a block's
+// place on the device and the scale back up are exact in floating point.
+int BlockSize(double sigma)
+{
+    int block = 1;
+    while (block < (1 << 20) && 2 * block * (DirectBlurMaxDeviation / 2) < sigma)
+        block *= 2;
+    return block;
+}
+
+// The deviation in blocks that, with the block's own spread, gives the asked one. The blocks are at most a
+// million pixels wide: beyond, the blur is a wash either way.
+double BlockDeviation(double sigma, int scale)
+{
+    return std::clamp(std::sqrt(std::max(sigma * sigma / (double(scale) * scale) - 1.0 / 12, 0.25)), 0.5,
+                      DirectBlurMaxDeviation);
+}
+
+// The cells of part of the grid as a premultiplied image of 16 bits a channel. The weights are positive: no
+// channel falls below zero. Premultiplied, none rises above the alpha.
+QImage Pack(Grid<Channels>& grid, const QRect& part)
+{
+    QImage image(part.size(), QImage::Format_RGBA64_Premultiplied);
+    for (int y = 0; y < part.height(); ++y) {
+        QRgba64* row = reinterpret_cast<QRgba64*>(image.scanLine(y));
+        for (int x = 0; x < part.width(); ++x) {
+            const Channels& c = grid.At(part.x() + x, part.y() + y);
+            const auto wide = [](float level) {
+                return static_cast<quint16>(std::clamp(level * 257.0f + 0.5f, 0.0f, 65535.0f));
+            };
+            const quint16 alpha = wide(c.a);
+            row[x] = QRgba64::fromRgba64(std::min(wide(c.r), alpha), std::min(wide(c.g), alpha),
+                                         std::min(wide(c.b), alpha), alpha);
+        }
+    }
+    return image;
+}
+
+// Draws the blocks, scale pixels wide with block (0, 0) at origin (device pixels), interpolated between the
+// blocks' centres by Qt's smooth transform, over part of the painter's device (its transform the identity). In
+// 16 bits a channel the interpolation rounds to the nearest level; in 8 it falls up to two levels short. Band by
+// band of rows, so that what is kept stays small whatever the part.
+void DrawScaledUp(QPainter& painter, const QImage& blocks, int scale, QPointF origin, const QRect& part)
+{
+    constexpr int bandRows = 64;
+    QImage wide(part.width(), std::min(part.height(), bandRows), QImage::Format_RGBA64_Premultiplied);
+    for (int top = part.top(); top <= part.bottom(); top += bandRows) {
+        wide.fill(Qt::transparent);
+        {
+            QPainter p(&wide);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.setWorldTransform(QTransform(scale, 0, 0, scale, origin.x() - part.x(), origin.y() - top));
+            p.drawImage(QPointF(0, 0), blocks);
+        }
+        const int rows = std::min(bandRows, part.bottom() + 1 - top);
+        painter.drawImage(QPoint(part.x(), top), wide.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                          QRect(0, 0, part.width(), rows));
+    }
+}
+
+// Lower resolution: the image is averaged over blocks of scale × scale pixels, the blocks blurred, and the blur
+// interpolated back between the blocks' centres. A block of transparency surrounds the image, for the blur that
+// spills beyond its edges.
 uint64_t ScaledBlur(QImage& image, double sigma, int scale, QPoint origin)
 {
     const int w = image.width(), h = image.height();
@@ -146,7 +240,7 @@ uint64_t ScaledBlur(QImage& image, double sigma, int scale, QPoint origin)
     const int stride = static_cast<int>(image.bytesPerLine() / 4);
     QRgb* pixels = reinterpret_cast<QRgb*>(image.bits());
     const float block = 1.0f / (float(scale) * float(scale));
-    Grid low(lowWidth, lowHeight);
+    Grid<Channels> low(lowWidth, lowHeight);
     uint64_t taps = 0;
     // Each row's sums per block in whole numbers, then into the block's channels.
     std::vector<uint32_t> sums(static_cast<size_t>(lowWidth) * 4);
@@ -183,80 +277,17 @@ uint64_t ScaledBlur(QImage& image, double sigma, int scale, QPoint origin)
         }
     }
     taps += uint64_t(w) * uint64_t(h);
-    // The blocks are at most a million pixels wide: beyond, the blur is a wash either way.
-    const double lowSigma = std::clamp(std::sqrt(std::max(sigma * sigma / (double(scale) * scale) - 1.0 / 12, 0.25)),
-                                       0.5, DirectBlurMaxDeviation);
-    const std::vector<float> kernel = MakeKernel(lowSigma);
-    taps += BlurGrid(low, kernel, true);
-    taps += BlurGrid(low, kernel, false);
-    // Pixel i lies at (i + shift + 0.5) / scale + 0.5 in block coordinates, block j's centre at j.
-    const auto place = [scale](int i, int& j, float& f) {
-        const float u = (float(i) + 0.5f) / float(scale) + 0.5f;
-        j = static_cast<int>(u);
-        f = u - float(j);
-    };
-    // Where each pixel of a row falls between the blocks, the same for every row.
-    std::vector<int> cellOf(static_cast<size_t>(w));
-    std::vector<float> shareOf(static_cast<size_t>(w));
-    for (int x = 0; x < w; ++x)
-        place(x + shiftX, cellOf[size_t(x)], shareOf[size_t(x)]);
-    // The weights are positive: no channel falls below zero. Premultiplied, none rises above the alpha.
-    const auto pack = [](const Channels& c) {
-        const int alpha = std::min(255, static_cast<int>(c.a + 0.5f));
-        const auto channel = [alpha](float value) { return std::min(alpha, static_cast<int>(value + 0.5f)); };
-        return qRgba(channel(c.r), channel(c.g), channel(c.b), alpha);
-    };
-    const auto same = [](const Channels& p, const Channels& q) {
-        return p.a == q.a && p.r == q.r && p.g == q.g && p.b == q.b;
-    };
-    Grid column(lowWidth, 1);
-    std::vector<QRgb> packed(static_cast<size_t>(lowWidth));
-    for (int y = 0; y < h; ++y) {
-        int j = 0;
-        float fy = 0;
-        place(y + shiftY, j, fy);
-        for (int x = 0; x < lowWidth; ++x) {
-            Channels c;
-            c.Add(low.At(x, j), 1 - fy);
-            c.Add(low.At(x, j + 1), fy);
-            column.At(x, 0) = c;
-            packed[size_t(x)] = pack(c);
-        }
-        QRgb* row = pixels + y * stride;
-        for (int x = 0; x < w;) {
-            const int i = cellOf[size_t(x)];
-            // The pixels between the same two blocks' centres.
-            int end = x + 1;
-            while (end < w && cellOf[size_t(end)] == i)
-                ++end;
-            const Channels& left = column.At(i, 0);
-            const Channels& right = column.At(i + 1, 0);
-            // Between two alike blocks (the flat inside of a band, the clear beyond it) the pixels are theirs.
-            if (same(left, right)) {
-                std::fill(row + x, row + end, packed[size_t(i)]);
-                x = end;
-                continue;
-            }
-            for (; x < end; ++x) {
-                const float fx = shareOf[size_t(x)];
-                Channels c;
-                c.Add(left, 1 - fx);
-                c.Add(right, fx);
-                row[x] = pack(c);
-            }
-        }
-        taps += 2 * uint64_t(lowWidth) + 2 * uint64_t(w);
-    }
+    const std::vector<float> kernel = MakeKernel(BlockDeviation(sigma, scale));
+    const QRect all(0, 0, lowWidth, lowHeight);
+    taps += BlurGrid(low, kernel, true, all);
+    taps += BlurGrid(low, kernel, false, all);
+    const QImage blocks = Pack(low, all);
+    taps += uint64_t(lowWidth) * uint64_t(lowHeight);
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    // Block 1 begins shift pixels before the image.
+    DrawScaledUp(painter, blocks, scale, QPointF(-double(scale) - shiftX, -double(scale) - shiftY), image.rect());
     return taps;
-}
-
-} // namespace
-
-namespace {
-
-int BlockSize(double sigma)
-{
-    return static_cast<int>(std::min(std::ceil(sigma / DirectBlurMaxDeviation), 1e6));
 }
 
 } // namespace
@@ -270,6 +301,85 @@ uint64_t GaussianBlur(QImage& image, double sigma, QPoint origin)
     if (sigma <= DirectBlurMaxDeviation)
         return DirectBlur(image, sigma);
     return ScaledBlur(image, sigma, BlockSize(sigma), origin);
+}
+
+uint64_t DrawBlurredShape(QPainter& painter, const QPainterPath& shape, const QTransform& toDevice, QColor color,
+                          double sigma, QRect visible)
+{
+    if (!(sigma > 0) || visible.isEmpty() || shape.isEmpty())
+        return 0;
+    color.setAlpha(255);
+    // Only as far as the shape reaches on the device, widened by what the blur reads.
+    const QRectF bounds = toDevice.mapRect(shape.controlPointRect());
+    const auto fill = [&](QImage& image, const QTransform& toImage) {
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setWorldTransform(toDevice * toImage);
+        p.fillPath(shape, color);
+    };
+    if (sigma <= DirectBlurMaxDeviation) {
+        const int margin = BlurReach(sigma);
+        const QRect reach = visible.adjusted(-margin, -margin, margin, margin);
+        const QRectF shown = bounds.intersected(QRectF(reach));
+        if (shown.isEmpty())
+            return 0;
+        const QRect area = shown.toAlignedRect().adjusted(-margin, -margin, margin, margin).intersected(reach);
+        QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+        fill(image, QTransform::fromTranslate(-area.x(), -area.y()));
+        const uint64_t taps = GaussianBlur(image, sigma, area.topLeft());
+        const QRect part = visible & area;
+        painter.drawImage(part.topLeft(), image, part.translated(-area.topLeft()));
+        return taps;
+    }
+    const int scale = BlockSize(sigma);
+    const std::vector<float> kernel = MakeKernel(BlockDeviation(sigma, scale));
+    const int radius = static_cast<int>(kernel.size() / 2);
+    const auto block = [scale](double at) { return static_cast<int>(std::floor(at / scale)); };
+    // The blocks of the visible pixels, and one more on each side for the interpolation between centres; of
+    // those, the ones the shape's blur reaches.
+    QRect shown(QPoint(block(visible.left()) - 1, block(visible.top()) - 1),
+                QPoint(block(visible.right()) + 1, block(visible.bottom()) + 1));
+    const QRect read = shown.adjusted(-radius, -radius, radius, radius);
+    const QRectF reached = bounds.intersected(QRectF(read.x() * double(scale), read.y() * double(scale),
+                                                     read.width() * double(scale), read.height() * double(scale)));
+    if (reached.isEmpty())
+        return 0;
+    shown &= QRect(QPoint(block(reached.left()), block(reached.top())),
+                   QPoint(block(reached.right()), block(reached.bottom())))
+                 .adjusted(-radius - 1, -radius - 1, radius + 1, radius + 1);
+    if (shown.isEmpty())
+        return 0;
+    // The shown blocks read the blocks the kernel reaches: filled there at the blocks' resolution, the
+    // antialiasing gives each block the part of it the shape covers.
+    const QRect cells = shown.adjusted(-radius, -radius, radius, radius);
+    QImage filled(cells.size(), QImage::Format_Alpha8);
+    fill(filled, QTransform(1.0 / scale, 0, 0, 1.0 / scale, -cells.x(), -cells.y()));
+    Grid<float> grid(cells.width(), cells.height());
+    for (int y = 0; y < cells.height(); ++y) {
+        const uchar* row = filled.constScanLine(y);
+        for (int x = 0; x < cells.width(); ++x)
+            grid.At(x, y) = float(row[x]);
+    }
+    uint64_t taps = uint64_t(cells.width()) * uint64_t(cells.height());
+    const QRect keep = shown.translated(-cells.topLeft());
+    taps += BlurGrid(grid, kernel, true, keep);
+    taps += BlurGrid(grid, kernel, false, keep);
+    // The colour's channels follow the blurred cover, premultiplied in 16 bits a channel.
+    QImage blocks(keep.size(), QImage::Format_RGBA64_Premultiplied);
+    for (int y = 0; y < keep.height(); ++y) {
+        QRgba64* row = reinterpret_cast<QRgba64*>(blocks.scanLine(y));
+        for (int x = 0; x < keep.width(); ++x) {
+            const float cover = std::clamp(grid.At(keep.x() + x, keep.y() + y) / 255.0f, 0.0f, 1.0f);
+            const auto wide = [cover](int level) { return static_cast<quint16>(cover * float(level) * 257.0f + 0.5f); };
+            row[x] = QRgba64::fromRgba64(wide(color.red()), wide(color.green()), wide(color.blue()), wide(255));
+        }
+    }
+    taps += uint64_t(shown.width()) * uint64_t(shown.height());
+    const QPoint origin(shown.x() * scale, shown.y() * scale);
+    const QRect part = visible & QRect(origin, shown.size() * scale);
+    DrawScaledUp(painter, blocks, scale, origin, part);
+    return taps;
 }
 
 int BlurReach(double sigma)

@@ -1485,26 +1485,11 @@ void QtRenderer::DrawShadow(const Rect* rect, float, float, ShadowStyle style, f
                 shape.addRect(cut);
     if (shape.isEmpty())
         return;
-    const QRectF shown = t.map(shape).boundingRect().intersected(QRectF(reach));
-    if (shown.isEmpty())
-        return;
-    const QRect area = shown.toAlignedRect().adjusted(-margin, -margin, margin, margin).intersected(reach);
-    if (area.isEmpty())
-        return;
-    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setWorldTransform(t * QTransform::fromTranslate(-area.x(), -area.y()));
-        p.fillPath(shape, QColor::fromRgb(color & 0xFFFFFF));
-    }
     Meter(shape.controlPointRect(), shape.elementCount(), t);
-    const uint64_t taps = GaussianBlur(image, sigma, area.topLeft());
+    _painter->setWorldTransform(QTransform());
+    const uint64_t taps = DrawBlurredShape(*_painter, shape, t, QColor::fromRgb(color & 0xFFFFFF), sigma, visible);
     if (_meter != nullptr)
         _meter->blurTaps += taps;
-    _painter->setWorldTransform(QTransform());
-    _painter->drawImage(area.topLeft(), image);
     ApplyTransform();
 }
 

@@ -8,7 +8,6 @@
 
 #include "DrawingLib/Event.h"
 #include "DrawingLib/IRefCounted.h"
-#include "DrawingLib/NetChangeWatch.h"
 #include "DrawingLib/ObjectMemory.h"
 #include "DrawingLib/StringBuffer.h"
 #include "DrawingLib/Type.h"
@@ -52,13 +51,7 @@ public:
     virtual void OnPDInserted(PropertyDescriptor* descriptor);
     virtual void OnPDRemoving(PropertyDescriptor* descriptor);
     virtual void OnPDRemoved(PropertyDescriptor* descriptor);
-    // Not virtual, and answered here while no watch and no handler can see it: a drawing being read raises it
-    // for every value it sets, on objects nobody listens to yet.
-    void OnPropertyChanging(const EventArgs& args)
-    {
-        if (NetChangeWatch::IsWatching() || !EventRegistry::IsQuietSource(this))
-            RaisePropertyChanging(args);
-    }
+    virtual void OnPropertyChanging(const EventArgs& args);
     virtual void OnPropertyChanged(const EventArgs& args);
 
     // Exact, case-sensitive lookup from the most derived class down, then the Missing descriptors.
@@ -86,8 +79,6 @@ public:
     uint32_t GetRefCount() const noexcept { return _refCount; }
 
 private:
-    void RaisePropertyChanging(const EventArgs& args);
-
     uint32_t _refCount = 1;
 };
 

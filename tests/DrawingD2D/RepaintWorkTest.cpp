@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "DrawingD2D/GaussianBlur.h"
 #include "DrawingD2D/QtRenderer.h"
 #include "DrawingD2D/ZoomableWindow.h"
 #include "DrawingLib/Colors/ColorTable.h"
@@ -107,7 +108,8 @@ TEST(RepaintWork, ShapesHandOverAtAnyZoomAFewTimesWhatTheyDoAtZoomOne)
 }
 
 // A frame's shadow blurs over the window's part with a bounded number of samples per pixel, however wide the
-// blur the zoom makes.
+// blur the zoom makes. A blur wider than the direct sum takes is read at a lower resolution only: fewer samples
+// than the window has pixels, the window's pixels left to Qt's smooth scaling.
 TEST(RepaintWork, AShadowReadsABoundedNumberOfSamplesAPixelAtEveryZoom)
 {
     const std::string frame = "<Frame X=\"100\" Y=\"100\" Width=\"200\" Height=\"100\" ShadowRadius=\"8\"/>\r\n";
@@ -116,6 +118,9 @@ TEST(RepaintWork, AShadowReadsABoundedNumberOfSamplesAPixelAtEveryZoom)
         const QtRenderer::WorkMeter meter = Repaint(frame, zoom, {300, 150});
         EXPECT_GT(meter.blurTaps, 0u);
         EXPECT_LE(double(meter.blurTaps), 100 * WindowPixels);
+        if (Drawing::IRenderer::ShadowBlurDeviation * zoom > Drawing::Windows::DirectBlurMaxDeviation) {
+            EXPECT_LE(double(meter.blurTaps), WindowPixels);
+        }
     }
 }
 
