@@ -54,6 +54,12 @@ inline uint32_t& SourceSlot(const void* source) noexcept
     return g_sourceSlots[(reinterpret_cast<uintptr_t>(source) >> 4) % SourceSlotCount];
 }
 
+// Whether no handler can hear a raise from the source: none on its slot and none from every source.
+inline bool IsQuietSource(const void* source) noexcept
+{
+    return SourceSlot(source) == 0 && g_anySourceHandlerCount == 0;
+}
+
 template <typename E>
 void Invoke(ErasedFunction function, void* context, void* sender, const void* argument)
 {
@@ -100,7 +106,7 @@ void UnsubscribeEventFromAnySource(EventHandler<E> function, void* context)
 template <typename E>
 void RaiseEvent(const void* source, typename E::Sender* sender, const typename E::Argument& argument)
 {
-    if (EventRegistry::SourceSlot(source) == 0 && EventRegistry::g_anySourceHandlerCount == 0)
+    if (EventRegistry::IsQuietSource(source))
         return;
     EventRegistry::Raise(source, typeid(E), &EventRegistry::Invoke<E>,
                          const_cast<void*>(static_cast<const void*>(sender)), &argument);

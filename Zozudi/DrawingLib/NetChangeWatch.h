@@ -31,6 +31,9 @@ public:
     // Whether a structure changed, or a value set now differs from the value before its first set.
     bool ChangedAnything() const;
 
+    // Whether any watch is alive on this thread: the callers of the notes below skip their own work without one.
+    static bool IsWatching() noexcept { return _current != nullptr; }
+
     // Called by the descriptors before they set a value, and by objects before a change is notified.
     static void NoteValueSet(Object* object, const ValuePropertyDescriptor& descriptor)
     {

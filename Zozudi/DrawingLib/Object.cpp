@@ -106,7 +106,7 @@ void Object::OnPDRemoved(PropertyDescriptor* descriptor)
     RaiseEvent<PDRemovedEvent>(this, this, descriptor);
 }
 
-void Object::OnPropertyChanging(const EventArgs& args)
+void Object::RaisePropertyChanging(const EventArgs& args)
 {
     NetChangeWatch::NoteChanging(this, args);
     RaiseEvent<PropertyChangingEvent>(this, this, args);

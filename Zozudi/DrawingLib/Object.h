@@ -8,6 +8,7 @@
 
 #include "DrawingLib/Event.h"
 #include "DrawingLib/IRefCounted.h"
+#include "DrawingLib/NetChangeWatch.h"
 #include "DrawingLib/ObjectMemory.h"
 #include "DrawingLib/StringBuffer.h"
 #include "DrawingLib/Type.h"
@@ -51,7 +52,13 @@ public:
     virtual void OnPDInserted(PropertyDescriptor* descriptor);
     virtual void OnPDRemoving(PropertyDescriptor* descriptor);
     virtual void OnPDRemoved(PropertyDescriptor* descriptor);
-    virtual void OnPropertyChanging(const EventArgs& args);
+    // Not virtual, and answered here while no watch and no handler can see it: a drawing being read raises it
+    // for every value it sets, on objects nobody listens to yet.
+    void OnPropertyChanging(const EventArgs& args)
+    {
+        if (NetChangeWatch::IsWatching() || !EventRegistry::IsQuietSource(this))
+            RaisePropertyChanging(args);
+    }
     virtual void OnPropertyChanged(const EventArgs& args);
 
     // Exact, case-sensitive lookup from the most derived class down, then the Missing descriptors.
@@ -79,6 +86,8 @@ public:
     uint32_t GetRefCount() const noexcept { return _refCount; }
 
 private:
+    void RaisePropertyChanging(const EventArgs& args);
+
     uint32_t _refCount = 1;
 };
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "DrawingLib/Event.h"
+#include "DrawingLib/NetChangeWatch.h"
 #include "DrawingLib/Object.h"
 #include "DrawingLib/PropertyDescriptors/MissingValuePropertyDescriptor.h"
 #include "DrawingLib/RefCountedPtr.h"
@@ -228,6 +230,41 @@ TEST(ObjectReflection, MissingDescriptorsRaiseEventsAndKeepTheirOrder)
 
     Drawing::UnsubscribeEvent<Drawing::PDInsertedEvent>(shape.Get(), inserted, &log);
     Drawing::UnsubscribeEvent<Drawing::PDRemovedEvent>(shape.Get(), removed, &log);
+}
+
+// The changing notification is answered where it is raised while nothing can see it: each listener alone still
+// sees it, a handler of the object's own, one of every source, and a watch of the work (a collection change).
+TEST(ObjectNotifications, ChangingReachesEachListenerAlone)
+{
+    enum class Listener { OwnHandler, AnySourceHandler, Watch };
+    for (const Listener listener : {Listener::OwnHandler, Listener::AnySourceHandler, Listener::Watch}) {
+        SCOPED_TRACE(static_cast<int>(listener));
+        Drawing::RefCountedPtr<Object> shape(TestShape::Create(), Drawing::adoptRef);
+        int heard = 0;
+        const Drawing::EventHandler<Drawing::PropertyChangingEvent> count =
+            [](void* context, Object*, const Drawing::EventArgs&) { ++*static_cast<int*>(context); };
+        if (listener == Listener::OwnHandler)
+            Drawing::SubscribeEvent<Drawing::PropertyChangingEvent>(shape.Get(), count, &heard);
+        if (listener == Listener::AnySourceHandler)
+            Drawing::SubscribeEventFromAnySource<Drawing::PropertyChangingEvent>(count, &heard);
+        {
+            Drawing::NetChangeWatch watch;
+            shape->OnPropertyChanging(Drawing::EventArgs{&TestShapeDescriptors::derivedColor, 0, 0});
+            EXPECT_TRUE(watch.SawAnything());
+            EXPECT_TRUE(watch.ChangedAnything());
+        }
+        if (listener != Listener::Watch) {
+            // Without the watch.
+            shape->OnPropertyChanging(Drawing::EventArgs{&TestShapeDescriptors::derivedColor, 0, 0});
+            EXPECT_EQ(heard, 2);
+        } else {
+            EXPECT_EQ(heard, 0);
+        }
+        if (listener == Listener::OwnHandler)
+            Drawing::UnsubscribeEvent<Drawing::PropertyChangingEvent>(shape.Get(), count, &heard);
+        if (listener == Listener::AnySourceHandler)
+            Drawing::UnsubscribeEventFromAnySource<Drawing::PropertyChangingEvent>(count, &heard);
+    }
 }
 
 TEST(ObjectReflection, RemovingAMissingDescriptorTheObjectLacksIsABrokenInvariant)

@@ -62,6 +62,8 @@ protected:
     // A watch of the work sees each bound set, changed or not.
     void NoteBoundsSet(PropertyDescriptor* descriptor)
     {
+        if (!NetChangeWatch::IsWatching())
+            return;
         if (ValuePropertyDescriptor* value = descriptor != nullptr ? descriptor->AsValuePD() : nullptr)
             NetChangeWatch::NoteValueSet(this, *value);
     }
