@@ -1,4 +1,4 @@
-// What a repaint of a large dense drawing costs, counted in the elements drawn: it follows the area that a
+// What a repaint of a large dense drawing costs, counted in the elements it visits: it follows the area that a
 // change repaints, whatever the change, in the design view and while playing.
 #include <gtest/gtest.h>
 
@@ -82,14 +82,15 @@ protected:
             QApplication::processEvents();
     }
 
-    // The elements drawn by the repaints that follow the change.
-    uint64_t DrawnAfter(const std::function<void()>& change)
+    // The elements the change and the repaints that follow it visit: those drawn, and those a flash tick looks
+    // at to find the ones that flash.
+    uint64_t VisitedAfter(const std::function<void()>& change)
     {
         Settle();
-        const uint64_t before = Area().GetElementsDrawn();
+        const uint64_t before = Area().GetElementsDrawn() + Element::GetFlashVisitCount();
         change();
         Settle();
-        return Area().GetElementsDrawn() - before;
+        return Area().GetElementsDrawn() + Element::GetFlashVisitCount() - before;
     }
 
     // The root's children that meet any of the areas of the drawing, widened by what the design view draws
@@ -140,7 +141,7 @@ struct Cause {
     std::function<std::vector<RectF>()> changed;
 };
 
-TEST_F(EditAreaRepaintCostTest, ARepaintDrawsAboutTheElementsInTheAreaItsCauseChanged)
+TEST_F(EditAreaRepaintCostTest, ARepaintVisitsAboutTheElementsInTheAreaItsCauseChanged)
 {
     // A block of tiles just above and left of the alarm, and a point of one of them that a press there takes.
     struct Block {
@@ -240,9 +241,9 @@ TEST_F(EditAreaRepaintCostTest, ARepaintDrawsAboutTheElementsInTheAreaItsCauseCh
             Area().SetZoomAndOrigin(false, c.zoom, -c.corner.x * c.zoom, -c.corner.y * c.zoom);
             Settle();
             c.arrange();
-            const uint64_t drawn = DrawnAfter([&] { c.change(); });
+            const uint64_t visited = VisitedAfter([&] { c.change(); });
             const uint64_t meeting = ChildrenMeeting(c.changed());
-            EXPECT_LE(drawn, 4 * meeting + 16) << meeting << " elements meet the area changed";
+            EXPECT_LE(visited, 4 * meeting + 16) << meeting << " elements meet the area changed";
         }
         project->StopPlaying();
         area.reset();

@@ -1,6 +1,6 @@
 #include "BenchRun.h"
 
-#include <QCoreApplication>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <ctime>
@@ -134,11 +134,12 @@ ThreadBusy RunEventLoopFor(int seconds)
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
         return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
     };
-    QCoreApplication* application = QCoreApplication::instance();
+    // A loop of its own: the application's quit would close every window, so that a later run saw none.
+    QEventLoop loop;
     const double cpuStart = threadCpuSeconds();
     const auto wallStart = std::chrono::steady_clock::now();
-    QTimer::singleShot(seconds * 1000, application, &QCoreApplication::quit);
-    application->exec();
+    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
     return {threadCpuSeconds() - cpuStart,
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count()};
 }

@@ -118,7 +118,7 @@ struct ThreadBusy {
     double wallSeconds;
     double Percent() const { return 100.0 * cpuSeconds / wallSeconds; }
 };
-// Runs the process's Qt event loop for the given seconds.
+// Runs the process's Qt event loop for the given seconds; the windows stay open.
 ThreadBusy RunEventLoopFor(int seconds);
 
 } // namespace Bench

@@ -523,6 +523,9 @@ double IdleCpu(BenchHost& host, const Bench::BenchDrawing& drawing, int seconds,
     QTimer flash;
     QObject::connect(&flash, &QTimer::timeout, [&host] { host.RaiseFlashTick(); });
     flash.start(500);
+    // The first repaint of part of the window measures where every element lies, once: the figure is the
+    // window left alone after it.
+    Bench::RunEventLoopFor(1);
     return 1000 * Bench::RunEventLoopFor(seconds).cpuSeconds;
 }
 

@@ -661,10 +661,10 @@ PlayArea::PaintReach EditArea::GetPaintReach() const
 {
     if (IsPlaying())
         return PlayArea::GetPaintReach();
-    // The design view's outlines and the grab handles and marks around an element's points; and a DIP of
-    // smoothing.
-    return {std::max(designOutlineUnits, EditAreaPainting::EditorMarksReachUnits),
-            std::max(designOutlineDips, EditAreaPainting::EditorMarksReachDips) + 1};
+    // The design view's outlines, and a DIP of smoothing. The grab handles and the rotation marker are drawn
+    // over the elements for the selection alone (DrawSelectionMarks): a child that only they would reach is not
+    // drawn again under them.
+    return {designOutlineUnits, designOutlineDips + 1};
 }
 
 RectF EditArea::MeasurePaintedArea(RootElement* root, Element* child)

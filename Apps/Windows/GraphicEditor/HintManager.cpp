@@ -171,6 +171,14 @@ void HintManager::DrawHint(IRenderer& renderer, const Hint& hint, float canvasHe
     const uint32_t text = GetSysColorArgb(COLOR_INFOTEXT);
     const float top = canvasHeight + hint._currentY;
     const RectF line{_left + 0.5f, top + 0.5f, _left + BoxWidth - 0.5f, top + hint.BoxHeight() - 0.5f};
+    // A repaint of part of the window elsewhere (a flash tick) leaves the box as it is; its smoothed outline
+    // reaches a DIP out.
+    const PointF corners[4] = {{_left - 1, top - 1},
+                               {_left + BoxWidth + 1, top - 1},
+                               {_left + BoxWidth + 1, top + hint.BoxHeight() + 1},
+                               {_left - 1, top + hint.BoxHeight() + 1}};
+    if (!renderer.IsRectDirty(corners, 4))
+        return;
     FillArea(renderer, background, line, CornerRadius);
     StrokeCentred(renderer, text, 1, line, CornerRadius);
     if (hint._layout)

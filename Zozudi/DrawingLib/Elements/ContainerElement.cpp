@@ -1,5 +1,7 @@
 #include "DrawingLib/Elements/ContainerElement.h"
 
+#include <algorithm>
+
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/Elements/Element.h"
 #include "DrawingLib/Elements/IContainer.h"
@@ -240,12 +242,25 @@ ContainerElement::~ContainerElement()
     }
 }
 
-void ContainerElement::AddFlashing(IContainer* container, int64_t delta)
+void ContainerElement::CountFlashing(IContainer* container, Element* child, uint32_t before, uint32_t after)
 {
-    for (; container != nullptr; container = container->GetOwnerElement()->_container) {
-        uint32_t& count = container->GetContainerElement()._flashingDescendants;
-        DRAWING_ASSERT(int64_t(count) + delta >= 0, u"_flashingDescendants + delta >= 0");
-        count = uint32_t(int64_t(count) + delta);
+    for (; container != nullptr && before != after; container = container->GetOwnerElement()->_container) {
+        ContainerElement& c = container->GetContainerElement();
+        Element* owner = container->GetOwnerElement();
+        const uint32_t ownerBefore = owner->GetFlashingCount();
+        DRAWING_ASSERT(c._flashingDescendants + after >= before, u"_flashingDescendants + after >= before");
+        c._flashingDescendants = c._flashingDescendants + after - before;
+        if (before == 0) {
+            c._flashingChildren.push_back(child);
+        } else if (after == 0) {
+            const auto it = std::find(c._flashingChildren.begin(), c._flashingChildren.end(), child);
+            DRAWING_ASSERT(it != c._flashingChildren.end(), u"child among _flashingChildren");
+            if (it != c._flashingChildren.end())
+                c._flashingChildren.erase(it);
+        }
+        child = owner;
+        before = ownerBefore;
+        after = owner->GetFlashingCount();
     }
 }
 
@@ -284,7 +299,7 @@ void ContainerElement::InsertChild(uint32_t index, Element* child, bool keepAtta
     RestampChildList();
     child->_container = _containerElement;
     if (const uint32_t flashing = child->GetFlashingCount(); flashing != 0)
-        AddFlashing(_containerElement, flashing);
+        CountFlashing(_containerElement, child, 0, flashing);
     _containerElement->OnChildInserted(index, child);
     child->OnInsertedIntoContainer(_containerElement, index, keepAttached);
     owner->OnPropertyChanged(args);
@@ -333,7 +348,7 @@ void ContainerElement::RemoveChild(uint32_t index, bool keepAttached)
     child->OnRemovingFromContainer(_containerElement, index, keepAttached);
     _containerElement->OnChildRemoved(index, child.Get());
     if (const uint32_t flashing = child->GetFlashingCount(); flashing != 0)
-        AddFlashing(_containerElement, -int64_t(flashing));
+        CountFlashing(_containerElement, child.Get(), flashing, 0);
     child->_container = nullptr;
     _children.erase(_children.begin() + index);
     RestampChildList();

@@ -62,8 +62,12 @@ public:
     // The elements below the owner that a flash tick repaints (see Element::GetFlashingCount); kept here, not in
     // every element, since only containers hold any.
     uint32_t GetFlashingDescendants() const noexcept { return _flashingDescendants; }
-    // Adds to the flashing elements below the container and below every container above it.
-    static void AddFlashing(IContainer* container, int64_t delta);
+    // The children whose trees hold an element that flashes, in the order they came to: what a flash tick
+    // visits, so that its cost follows what flashes and not how many children there are.
+    const std::vector<Element*>& GetFlashingChildren() const noexcept { return _flashingChildren; }
+    // The flashing elements of the child's tree, the child lying in the container, went from before to after:
+    // kept in the container and in every container above it.
+    static void CountFlashing(IContainer* container, Element* child, uint32_t before, uint32_t after);
 
     float GetGridSpacing() const noexcept { return _gridSpacing; }
     void SetGridSpacing(float value);
@@ -98,6 +102,7 @@ private:
     std::vector<RefCountedPtr<Element>> _children;
     uint64_t _childListStamp = 0;
     uint32_t _flashingDescendants = 0;
+    std::vector<Element*> _flashingChildren;
     float _gridSpacing;
     bool _clipToBounds;
     bool _backgroundProcessing;

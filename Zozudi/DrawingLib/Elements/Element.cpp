@@ -298,6 +298,17 @@ void Element::Retranslate()
     }
 }
 
+namespace {
+
+thread_local uint64_t flashVisits = 0;
+
+} // namespace
+
+uint64_t Element::GetFlashVisitCount()
+{
+    return flashVisits;
+}
+
 void Element::OnFlash(uint32_t counter)
 {
     if (_flash && !_flashSteadyOn)
@@ -306,10 +317,12 @@ void Element::OnFlash(uint32_t counter)
     if (container == nullptr || container->GetContainerElement().GetFlashingDescendants() == 0)
         return;
     // The children that flash as they are now: a handler may change the list while they are visited.
+    const std::vector<Element*>& children = container->GetContainerElement().GetFlashingChildren();
+    flashVisits += children.size();
     std::vector<RefCountedPtr<Element>> flashing;
-    for (const RefCountedPtr<Element>& child : container->GetContainerElement().GetChildren())
-        if (child->GetFlashingCount() != 0)
-            flashing.push_back(child);
+    flashing.reserve(children.size());
+    for (Element* child : children)
+        flashing.emplace_back(child, addRef);
     for (const RefCountedPtr<Element>& child : flashing)
         child->OnFlash(counter);
 }
@@ -325,8 +338,9 @@ void Element::CountFlashing()
     const bool flashing = _repaintsAtEveryFlash || (_flash && !_flashSteadyOn);
     if (flashing == _countedFlashing)
         return;
+    const uint32_t before = GetFlashingCount();
     _countedFlashing = flashing;
-    ContainerElement::AddFlashing(_container, flashing ? 1 : -1);
+    ContainerElement::CountFlashing(_container, this, before, GetFlashingCount());
 }
 
 uint32_t Element::GetFlashingCount() const

@@ -140,6 +140,8 @@ public:
     // whose own flash handling repaints at every tick (lists, for their blinking cells). Kept as the flash
     // properties and the tree change, so that a tick visits none of a drawing where nothing flashes.
     uint32_t GetFlashingCount() const;
+    // The elements that flash ticks have looked at on this thread so far: a meter of what a tick costs.
+    static uint64_t GetFlashVisitCount();
     virtual void OnPlayStarted();
     virtual void OnPlayStopped();
     virtual void OnInsertedIntoContainer(IContainer* container, uint32_t index, bool keepAttached);

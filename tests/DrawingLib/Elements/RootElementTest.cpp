@@ -124,12 +124,16 @@ TEST_F(ElementTest, AFlashTickVisitsOnlyTheElementsThatFlash)
     }
     root->AppendChild(panel.Get());
     uint32_t counter = 0;
+    // The elements the last tick looked at, whether or not it passed the tick on to them.
+    uint64_t looked = 0;
     const auto tick = [&] {
         for (const auto& e : still)
             e->flashTicks = e->invalidations = 0;
         panel->flashTicks = 0;
         application.flashCounter = ++counter;
+        const uint64_t before = Element::GetFlashVisitCount();
         RaiseEvent<FlashEvent>(&application, nullptr, counter);
+        looked = Element::GetFlashVisitCount() - before;
     };
     const auto visited = [&] {
         int count = panel->flashTicks;
@@ -139,6 +143,7 @@ TEST_F(ElementTest, AFlashTickVisitsOnlyTheElementsThatFlash)
     };
     tick();
     EXPECT_EQ(visited(), 0);
+    EXPECT_EQ(looked, 0u);
     EXPECT_EQ(root->GetFlashingCount(), 0u);
 
     // One blinking element in the panel repaints at every tick, whatever the phase; the tick visits it and the
@@ -149,6 +154,7 @@ TEST_F(ElementTest, AFlashTickVisitsOnlyTheElementsThatFlash)
         tick();
         EXPECT_EQ(blinking->invalidations, 1) << phase;
         EXPECT_EQ(visited(), 2) << phase;
+        EXPECT_EQ(looked, 2u) << phase;
     }
 
     // Each change that decides whether it flashes, kept in the counts up to the root.
@@ -157,20 +163,22 @@ TEST_F(ElementTest, AFlashTickVisitsOnlyTheElementsThatFlash)
         std::function<void()> change;
         uint32_t rootCount, panelCount;
         int visits; // of the panel and the still elements
+        uint64_t looked;
     };
     auto other = MakePanel("other");
     const std::vector<Case> cases{
-        {"steady on", [&] { blinking->SetFlashSteadyOn(true); }, 0, 0, 0},
-        {"blinking again", [&] { blinking->SetFlashState(FlashState::Flashing); }, 1, 1, 2},
-        {"flash off", [&] { blinking->SetFlash(false); }, 0, 0, 0},
-        {"flash on", [&] { blinking->SetFlash(true); }, 1, 1, 2},
-        {"panel blinks too", [&] { panel->SetFlash(true); }, 2, 2, 2},
-        {"panel leaves", [&] { root->RemoveChildElement(panel.Get()); }, 0, 2, 0},
-        {"panel enters another", [&] { other->AppendChild(panel.Get()); }, 0, 2, 0},
-        {"the other enters", [&] { root->AppendChild(other.Get()); }, 2, 2, 2},
-        {"the element moves to the root", [&] { root->MoveChildHere(0, blinking); }, 2, 1, 2},
-        {"panel stops", [&] { panel->SetFlashState(FlashState::Off); }, 1, 0, 1},
-        {"the element leaves", [&] { root->RemoveChildElement(blinking); }, 0, 0, 0},
+        {"steady on", [&] { blinking->SetFlashSteadyOn(true); }, 0, 0, 0, 0},
+        {"blinking again", [&] { blinking->SetFlashState(FlashState::Flashing); }, 1, 1, 2, 2},
+        {"flash off", [&] { blinking->SetFlash(false); }, 0, 0, 0, 0},
+        {"flash on", [&] { blinking->SetFlash(true); }, 1, 1, 2, 2},
+        {"panel blinks too", [&] { panel->SetFlash(true); }, 2, 2, 2, 2},
+        {"panel leaves", [&] { root->RemoveChildElement(panel.Get()); }, 0, 2, 0, 0},
+        {"panel enters another", [&] { other->AppendChild(panel.Get()); }, 0, 2, 0, 0},
+        // The other panel, the panel in it and the element in that.
+        {"the other enters", [&] { root->AppendChild(other.Get()); }, 2, 2, 2, 3},
+        {"the element moves to the root", [&] { root->MoveChildHere(0, blinking); }, 2, 1, 2, 3},
+        {"panel stops", [&] { panel->SetFlashState(FlashState::Off); }, 1, 0, 1, 1},
+        {"the element leaves", [&] { root->RemoveChildElement(blinking); }, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -179,6 +187,7 @@ TEST_F(ElementTest, AFlashTickVisitsOnlyTheElementsThatFlash)
         EXPECT_EQ(panel->GetFlashingCount(), c.panelCount);
         tick();
         EXPECT_EQ(visited(), c.visits);
+        EXPECT_EQ(looked, c.looked);
     }
     other->RemoveChildElement(panel.Get());
     root->RemoveChildElement(other.Get());
