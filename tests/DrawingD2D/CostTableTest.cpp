@@ -177,20 +177,8 @@ class QtCostTable : public CostTable {
 protected:
     Drawing::Windows::QtRenderer::WorkMeter DrawThroughQt(Drawing::Element* element, float zoom, Drawing::PointF centre)
     {
-        TestSupport::RendererCanvas canvas(static_cast<int>(CostWindowWidth), static_cast<int>(CostWindowHeight));
-        Drawing::Windows::QtRenderer::WorkMeter meter;
-        canvas.Renderer().SetWorkMeter(&meter);
-        const Drawing::Matrix3x2 view{zoom, 0, 0, zoom, CostWindowWidth / 2 - centre.x * zoom,
-                                      CostWindowHeight / 2 - centre.y * zoom};
-        canvas.Renderer().SetTransform(&view);
-        Drawing::DrawContext context;
-        context.colorTable = colors.Get();
-        for (const bool designView : {false, true}) {
-            context.designView = designView;
-            DrawTree(element, canvas.Renderer(), context);
-        }
-        canvas.Finish();
-        return meter;
+        return TestSupport::DrawnThroughQt(element, colors.Get(), static_cast<int>(CostWindowWidth),
+                                           static_cast<int>(CostWindowHeight), zoom, centre);
     }
 };
 

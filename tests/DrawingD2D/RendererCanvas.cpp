@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "DrawingLib/DrawContext.h"
+#include "support/DrawTree.h"
+
 namespace TestSupport {
 
 const Drawing::Windows::AppGraphicObjects& SharedGraphics()
@@ -9,6 +12,25 @@ const Drawing::Windows::AppGraphicObjects& SharedGraphics()
     EnsureQtApplication();
     static const Drawing::Windows::AppGraphicObjects graphics;
     return graphics;
+}
+
+Drawing::Windows::QtRenderer::WorkMeter DrawnThroughQt(Drawing::Element* root, const Drawing::ColorTable* colours,
+                                                       int width, int height, float zoom, Drawing::PointF centre)
+{
+    RendererCanvas canvas(width, height);
+    Drawing::Windows::QtRenderer::WorkMeter meter;
+    canvas.Renderer().SetWorkMeter(&meter);
+    const Drawing::Matrix3x2 view{zoom, 0, 0, zoom, static_cast<float>(width) / 2 - centre.x * zoom,
+                                  static_cast<float>(height) / 2 - centre.y * zoom};
+    canvas.Renderer().SetTransform(&view);
+    Drawing::DrawContext context;
+    context.colorTable = colours;
+    for (const bool designView : {false, true}) {
+        context.designView = designView;
+        DrawTree(root, canvas.Renderer(), context);
+    }
+    canvas.Finish();
+    return meter;
 }
 
 QImage WhiteImage(int width, int height, qreal pixelRatio)

@@ -12,6 +12,11 @@
 #include "DrawingLib/PathGeometry.h"
 #include "QtTestApplication.h"
 
+namespace Drawing {
+class ColorTable;
+class Element;
+} // namespace Drawing
+
 namespace TestSupport {
 
 const Drawing::Windows::AppGraphicObjects& SharedGraphics();
@@ -47,6 +52,11 @@ private:
     std::unique_ptr<QPainter> _painter;
     std::unique_ptr<Drawing::Windows::QtRenderer> _renderer;
 };
+
+// The element's tree drawn in play and in design view on a white window of width × height units at the zoom, the
+// window's centre on the drawing point, with what it handed Qt counted.
+Drawing::Windows::QtRenderer::WorkMeter DrawnThroughQt(Drawing::Element* root, const Drawing::ColorTable* colours,
+                                                       int width, int height, float zoom, Drawing::PointF centre);
 
 // The geometry stroked with a flat solid pen through a renderer under the transform, within clip when given, on a
 // white image of the size at the pixel ratio.

@@ -9,10 +9,7 @@
 #include "DrawingD2D/QtRenderer.h"
 #include "DrawingD2D/ZoomableWindow.h"
 #include "DrawingLib/Colors/ColorTable.h"
-#include "DrawingLib/DrawContext.h"
-#include "DrawingLib/Matrix3x2.h"
 #include "RendererCanvas.h"
-#include "support/DrawTree.h"
 #include "support/ObjectXml.h"
 
 namespace {
@@ -31,20 +28,7 @@ QtRenderer::WorkMeter Repaint(const std::string& children, float zoom, Drawing::
                               children + "\t</Children>\r\n</RootElement>\r\n";
     const auto root = TestSupport::ReadProjectDocument(bytes, Drawing::StringBuffer(u"/nowhere/drawing.dorv"));
     const auto colours = Drawing::MakeRefCounted<Drawing::ColorTable>();
-    TestSupport::RendererCanvas canvas(WindowWidth, WindowHeight);
-    QtRenderer::WorkMeter meter;
-    canvas.Renderer().SetWorkMeter(&meter);
-    const Drawing::Matrix3x2 view{zoom, 0, 0, zoom, WindowWidth / 2.0f - centre.x * zoom,
-                                  WindowHeight / 2.0f - centre.y * zoom};
-    canvas.Renderer().SetTransform(&view);
-    Drawing::DrawContext context;
-    context.colorTable = colours.Get();
-    for (const bool designView : {false, true}) {
-        context.designView = designView;
-        DrawTree(root.Get(), canvas.Renderer(), context);
-    }
-    canvas.Finish();
-    return meter;
+    return TestSupport::DrawnThroughQt(root.Get(), colours.Get(), WindowWidth, WindowHeight, zoom, centre);
 }
 
 struct WorkCase {
