@@ -22,6 +22,10 @@ namespace {
 constexpr int smallestBuffer = 8;
 constexpr size_t frameSamples = 16;
 constexpr int maxPendingRects = 64;
+// The side of the tiles, in DIPs, that many invalidated areas are repainted by.
+constexpr int pendingTile = 8;
+// The most rectangles the tiles repaint as.
+constexpr size_t mostPendingRuns = 256;
 // Past so many rectangles, drawing the window's content once for each costs more than clipping to a region.
 constexpr size_t mostDrawnParts = 8;
 
@@ -144,17 +148,11 @@ std::vector<PixelRect> D2DWindow::MergeDirtyRects(std::vector<PixelRect> banded)
 void D2DWindow::InvalidateRect(const RectF* rect)
 {
     // A paint renders the pending area inside the window only: once that is all of the window, more adds nothing.
-    const QRect client(0, 0, width(), height());
-    if (_pending.rectCount() == 1 && _pending.boundingRect().contains(client))
+    if (_pendingWhole)
         return;
-    // Growing a region of many rectangles costs more than painting their bounding box, which shows the same
-    // picture: a thousand elements moved one by one would otherwise take longer than the paint.
-    if (_pending.rectCount() > maxPendingRects) {
-        _pending = _pending.boundingRect();
-        update(_pending.boundingRect());
-    }
+    const QRect client(0, 0, width(), height());
     if (!rect) {
-        _pending += client;
+        AddPending(client);
         update();
         return;
     }
@@ -162,13 +160,162 @@ void D2DWindow::InvalidateRect(const RectF* rect)
     if (!isVisible()) {
         // Nothing shows before the window does, and the box around what waits paints the same picture then:
         // growing a box costs far less than growing a region by each element of a drawing that changes.
-        const QRect box = _pending.boundingRect();
-        if (!box.contains(pixels))
-            _pending = box.united(pixels);
+        if (!_pendingBox.contains(pixels)) {
+            _pendingRects.clear();
+            AddPending(_pendingBox.united(pixels));
+        }
         return;
     }
-    _pending += pixels;
-    update(pixels);
+    const QRect within = pixels & client;
+    if (within.isEmpty())
+        return;
+    const bool known = _pendingByTiles && _pendingBox.contains(within);
+    AddPending(within);
+    // Qt's own dirty region grows by each update as ours would: past the few, it hears of the tiles' box only
+    // when the box grows, and the paint copies what was rendered.
+    if (!_pendingByTiles)
+        update(within);
+    else if (!known)
+        update(_pendingBox);
+}
+
+void D2DWindow::AddPending(const QRect& pixels)
+{
+    if (_pendingWhole || pixels.isEmpty())
+        return;
+    const QRect client(0, 0, std::max(1, width()), std::max(1, height()));
+    if (pixels.contains(client)) {
+        _pendingWhole = true;
+        _pendingRects.clear();
+        _pendingTiles.clear();
+        _pendingByTiles = false;
+        _pendingBox = pixels;
+        return;
+    }
+    _pendingBox = _pendingBox.united(pixels);
+    if (_pendingByTiles) {
+        MarkPendingTiles(pixels);
+        return;
+    }
+    _pendingRects.push_back(pixels);
+    if (_pendingRects.size() <= size_t(maxPendingRects))
+        return;
+    _pendingByTiles = true;
+    _tileColumns = (client.width() + pendingTile - 1) / pendingTile;
+    const int rows = (client.height() + pendingTile - 1) / pendingTile;
+    _pendingTiles.assign(size_t(_tileColumns) * size_t(rows), 0);
+    _pendingTileCount = 0;
+    for (const QRect& r : _pendingRects)
+        MarkPendingTiles(r);
+    _pendingRects.clear();
+}
+
+void D2DWindow::MarkPendingTiles(const QRect& pixels)
+{
+    const int rows = int(_pendingTiles.size() / size_t(_tileColumns));
+    const QRect r = pixels & QRect(0, 0, _tileColumns * pendingTile, rows * pendingTile);
+    if (r.isEmpty())
+        return;
+    for (int row = r.top() / pendingTile; row <= r.bottom() / pendingTile; ++row)
+        for (int column = r.left() / pendingTile; column <= r.right() / pendingTile; ++column)
+            if (uint8_t& tile = _pendingTiles[size_t(row) * size_t(_tileColumns) + size_t(column)]; tile == 0) {
+                tile = 1;
+                ++_pendingTileCount;
+            }
+}
+
+namespace {
+
+// The window's tiles of side × side DIPs that hold a marked tile of pendingTile: columns × rows of them.
+struct TileGrid {
+    std::vector<uint8_t> marked;
+    int columns = 0;
+    int rows = 0;
+    int side = pendingTile;
+    size_t count = 0;
+};
+
+TileGrid Coarsened(const TileGrid& fine)
+{
+    TileGrid coarse;
+    coarse.side = fine.side * 2;
+    coarse.columns = (fine.columns + 1) / 2;
+    coarse.rows = (fine.rows + 1) / 2;
+    coarse.marked.assign(size_t(coarse.columns) * size_t(coarse.rows), 0);
+    for (int row = 0; row < fine.rows; ++row)
+        for (int column = 0; column < fine.columns; ++column) {
+            if (fine.marked[size_t(row) * size_t(fine.columns) + size_t(column)] == 0)
+                continue;
+            uint8_t& tile = coarse.marked[size_t(row / 2) * size_t(coarse.columns) + size_t(column / 2)];
+            coarse.count += tile == 0 ? 1 : 0;
+            tile = 1;
+        }
+    return coarse;
+}
+
+// Tiles over half of those the box touches: the box repaints with one clip rectangle and no pixels kept around
+// it, and the children found in it are nearly those found in the tiles.
+bool FillsHalfOf(const TileGrid& grid, const QRect& box)
+{
+    const int columns = box.right() / grid.side - box.left() / grid.side + 1;
+    const int rows = box.bottom() / grid.side - box.top() / grid.side + 1;
+    return grid.count * 2 >= size_t(columns) * size_t(rows);
+}
+
+// Each row of tiles as a band of runs, left to right and apart, cut to the box around the areas (every run of a
+// row alike, so that the row stays one band): the form a region keeps.
+std::vector<QRect> RunsOf(const TileGrid& grid, const QRect& box)
+{
+    std::vector<QRect> runs;
+    for (int row = 0; row < grid.rows; ++row) {
+        const uint8_t* tiles = &grid.marked[size_t(row) * size_t(grid.columns)];
+        for (int column = 0; column < grid.columns;) {
+            if (tiles[column] == 0) {
+                ++column;
+                continue;
+            }
+            const int start = column;
+            while (column < grid.columns && tiles[column] != 0)
+                ++column;
+            runs.push_back(QRect(start * grid.side, row * grid.side, (column - start) * grid.side, grid.side) & box);
+        }
+    }
+    return runs;
+}
+
+} // namespace
+
+QRegion D2DWindow::TakePending()
+{
+    QRegion region;
+    if (_pendingWhole) {
+        // All of the window as it is now: it may have grown since all of it was asked for.
+        region = QRect(0, 0, width(), height());
+    } else if (_pendingByTiles) {
+        // A repaint looks for the children and the dirty part of each through every rectangle: past so many, the
+        // tiles are taken twice as large, or the box.
+        TileGrid grid{std::move(_pendingTiles), _tileColumns, 0, pendingTile, _pendingTileCount};
+        grid.rows = int(grid.marked.size() / size_t(grid.columns));
+        region = _pendingBox;
+        while (!FillsHalfOf(grid, _pendingBox)) {
+            const std::vector<QRect> runs = RunsOf(grid, _pendingBox);
+            if (runs.size() <= mostPendingRuns) {
+                region.setRects(runs.data(), int(runs.size()));
+                break;
+            }
+            grid = Coarsened(grid);
+        }
+    } else {
+        for (const QRect& r : _pendingRects)
+            region += r;
+    }
+    _pendingRects.clear();
+    _pendingTiles.clear();
+    _pendingTileCount = 0;
+    _pendingByTiles = false;
+    _pendingWhole = false;
+    _pendingBox = QRect();
+    return region;
 }
 
 // The paint cycle ----------------------------------------------------------------------------------------------
@@ -226,25 +373,31 @@ void D2DWindow::PaintCycle()
     OnBeforePaint();
     const auto start = std::chrono::steady_clock::now();
     if (EnsureBackBuffer())
-        _pending += ToQRect(_clientRect);
+        AddPending(ToQRect(_clientRect));
     const QRectF frameRateBox = FrameRateBox();
     if (IsDebugFlagSet(DebugFlagFps)) {
         // Part of this paint: no further paint is asked for.
         const RectF box{float(frameRateBox.left()), float(frameRateBox.top()), float(frameRateBox.right()),
                         float(frameRateBox.bottom())};
-        _pending += PixelsOf(*this, box);
+        AddPending(PixelsOf(*this, box) & ToQRect(_clientRect));
     }
 
-    // Qt's rectangles have inclusive right and bottom edges; the merge works on exclusive ones.
-    const QRegion region = std::exchange(_pending, QRegion()) & ToQRect(_clientRect);
+    // Qt's rectangles have inclusive right and bottom edges; the merge works on exclusive ones. What changed in
+    // a window pixel shows in every device pixel it reaches into, all of which are repainted.
+    const QRegion region =
+        WithEveryDevicePixelItReaches(TakePending() & ToQRect(_clientRect), _backBuffer.devicePixelRatio()) &
+        ToQRect(_clientRect);
     std::vector<PixelRect> banded;
     for (const QRect& r : region)
         banded.push_back({r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
     _dirtyRects = MergeDirtyRects(std::move(banded));
     const bool fullRedraw = _dirtyRects.size() == 1 && _dirtyRects.front() == _clientRect;
-    QRegion dirty;
+    // The merged rectangles cover what the region does: growing a region by each of thousands costs more.
+    const QRegion dirty = region;
     for (const PixelRect& r : _dirtyRects)
-        dirty += ToQRect(r);
+        _areaRendered += uint64_t(int64_t(r.right) - r.left) * uint64_t(int64_t(r.bottom) - r.top);
+    if (!_dirtyRects.empty())
+        ++_paintsRendered;
 
     {
         QPainter painter(&_backBuffer);

@@ -16,10 +16,10 @@ namespace Drawing::Windows {
 class AppGraphicObjects;
 
 // Stands in for the Direct2D child window: a widget that keeps a persistent back buffer of its client size
-// and repaints only what was invalidated. Invalidation adds to a pending region (a box while the window is
-// hidden); a paint merges its rectangles, renders them into the back buffer (clipped to them unless the paint
-// covers the whole window; a few rectangles each on its own),
-// draws the debug overlays and the overlay message, copies to the screen and writes a pending snapshot.
+// and repaints only what was invalidated. Invalidation adds to the pending rectangles (past a few, the window's
+// tiles they touch; a box while the window is hidden); a paint merges them, renders them into the back buffer
+// (clipped to them unless the paint covers the whole window; a few rectangles each on its own), draws the debug
+// overlays and the overlay message, copies to the screen and writes a pending snapshot.
 // What Qt itself asks to be repainted (an uncovered window) is copied from the back buffer, not rendered.
 // A DIP is a logical pixel; at a higher device-pixel ratio the back buffer has more pixels than DIPs.
 class D2DWindow : public QWidget, public QtRenderer {
@@ -38,6 +38,9 @@ public:
     // The merged rectangles of the last paint, right and bottom exclusive.
     const std::vector<PixelRect>& GetDirtyRects() const { return _dirtyRects; }
     PixelRect GetClientRect() const { return _clientRect; }
+    // For tests: the paints that rendered anything since the window was made, and the DIPs they rendered.
+    uint64_t GetPaintsRendered() const { return _paintsRendered; }
+    uint64_t GetAreaRendered() const { return _areaRendered; }
 
     // Joins vertical runs of bands with the same left and right edges into single rectangles, or of the bands
     // cut at every left and right edge when that gives fewer rectangles, or as many with shorter edges. The
@@ -81,11 +84,26 @@ private:
     QRect CaretPixels() const;
     QPolygonF CaretPolygon() const;
 
+    // What the next paint renders, in DIPs. Up to maxPendingRects rectangles as asked for; past them, the tiles
+    // of the window they touch: growing a region by each of thousands of live values costs more than their
+    // paint, and the box around them all would repaint every element between them.
+    void AddPending(const QRect& pixels);
+    QRegion TakePending();
+    void MarkPendingTiles(const QRect& pixels);
+
     QImage _backBuffer;
-    QRegion _pending; // DIPs
+    std::vector<QRect> _pendingRects;
+    QRect _pendingBox;
+    bool _pendingWhole = false;
+    bool _pendingByTiles = false;
+    int _tileColumns = 0;
+    std::vector<uint8_t> _pendingTiles;
+    size_t _pendingTileCount = 0;
     std::vector<PixelRect> _dirtyRects;
     std::deque<FrameSample> _frames;
     PixelRect _clientRect;
+    uint64_t _paintsRendered = 0;
+    uint64_t _areaRendered = 0;
 };
 
 } // namespace Drawing::Windows

@@ -1,11 +1,14 @@
 #include "DrawingD2D/PolylineStroker.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <QPen>
 #include <QTransform>
 
 #include "DrawingD2D/ControlPointBox.h"
+#include "DrawingD2D/PartCrew.h"
 #include "DrawingLib/PathGeometry.h"
 
 namespace Drawing::Windows {
@@ -152,9 +155,15 @@ void PolylineStroker::Stroke(const QPen& pen)
         _join = Join::Miter;
         break;
     }
-    _back1 = _back2 = QPointF();
     _outline.clear();
     _outlineEnds.clear();
+    _lastPieces = 1;
+    // One open line long enough goes in pieces side by side.
+    if (!_path.empty() && _path.size() - 1 >= MinimumPieceSteps && StrokeInPieces(0, _path.size()))
+        return;
+    _outline.clear();
+    _outlineEnds.clear();
+    Emitter out{_outline, _outlineEnds, QPointF(), QPointF()};
     // Each subpath of a move and at least one line.
     size_t begin = 0;
     while (begin < _path.size()) {
@@ -162,28 +171,131 @@ void PolylineStroker::Stroke(const QPen& pen)
         while (end < _path.size() && !_path[end].moveTo)
             ++end;
         if (end - begin > 1)
-            StrokeSubpath(begin, end);
+            StrokeSubpath(out, begin, end);
         begin = end;
     }
     if (!_outline.empty())
         _outlineEnds.push_back(static_cast<uint32_t>(_outline.size()));
 }
 
+bool PolylineStroker::StrokeInPieces(size_t begin, size_t end)
+{
+    const size_t count = end - begin;
+    for (size_t i = begin + 1; i < end; ++i)
+        if (_path[i].moveTo)
+            return false; // more than one subpath
+    const QPointF start = _path[begin].point, last = _path[end - 1].point;
+    if (qFuzzyCompare(start.x(), last.x()) && qFuzzyCompare(start.y(), last.y()))
+        return false; // a side that comes back to its start joins it: left to the serial walk
+    const size_t steps = 2 * (count - 1);
+    PartCrew& crew = PartCrew::Shared();
+    const size_t pieces = std::min<size_t>(crew.Size(), steps / MinimumPieceSteps);
+    if (pieces < 2)
+        return false;
+    if (_pieces.size() < pieces)
+        _pieces.resize(pieces);
+    const auto firstStep = [&](size_t k) { return steps * k / pieces; };
+    // Piece 0 starts the outline itself; each other piece starts from the state its two steps before leave:
+    // the joins read the last two points emitted, which those steps set whatever came before them.
+    const auto strokePiece = [&](int index) {
+        const auto k = static_cast<size_t>(index);
+        Piece& piece = _pieces[k];
+        piece.points.clear();
+        piece.ends.clear();
+        piece.passedOver = false;
+        Emitter out{piece.points, piece.ends, QPointF(), QPointF()};
+        const size_t from = firstStep(k), to = firstStep(k + 1);
+        if (k == 0) {
+            for (size_t s = from; s < to; ++s)
+                piece.passedOver |= !StrokeStep(out, begin, count, s, s == 0);
+        } else {
+            piece.passedOver |= !StrokeStep(out, begin, count, from - 2, true);
+            piece.passedOver |= !StrokeStep(out, begin, count, from - 1, false);
+            piece.seed = piece.points.back();
+            piece.startBack1 = out.back1;
+            piece.startBack2 = out.back2;
+            piece.points.assign(1, piece.seed);
+            piece.ends.clear();
+            for (size_t s = from; s < to; ++s)
+                piece.passedOver |= !StrokeStep(out, begin, count, s, false);
+        }
+        piece.endBack1 = out.back1;
+        piece.endBack2 = out.back2;
+    };
+    crew.Run(static_cast<int>(pieces), strokePiece);
+    for (size_t k = 0; k < pieces; ++k)
+        if (_pieces[k].passedOver)
+            return false; // a segment passed over moves the steps' sides: left to the serial walk
+    const auto same = [](const QPointF& a, const QPointF& b) {
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    };
+    std::swap(_outline, _pieces[0].points);
+    std::swap(_outlineEnds, _pieces[0].ends);
+    Emitter out{_outline, _outlineEnds, _pieces[0].endBack1, _pieces[0].endBack2};
+    for (size_t k = 1; k < pieces; ++k) {
+        Piece& piece = _pieces[k];
+        if (same(piece.startBack1, out.back1) && same(piece.startBack2, out.back2) && !_outline.empty() &&
+            same(piece.seed, _outline.back()) && piece.ends.empty()) {
+            _outline.insert(_outline.end(), piece.points.begin() + 1, piece.points.end());
+            out.back1 = piece.endBack1;
+            out.back2 = piece.endBack2;
+        } else {
+            for (size_t s = firstStep(k); s < firstStep(k + 1); ++s)
+                StrokeStep(out, begin, count, s, false);
+        }
+    }
+    // The cap at the start, where the backward side ends.
+    const QPointF& p0 = _path[begin].point;
+    const QPointF& p1 = _path[begin + 1].point;
+    QLineF forwardStart(p0, p1);
+    QLineF normal = forwardStart.normalVector();
+    normal.setLength(_width / 2);
+    forwardStart.translate(normal.dx(), normal.dy());
+    if (!forwardStart.isNull())
+        JoinPoints(out, p0, forwardStart, _cap);
+    if (!_outline.empty())
+        _outlineEnds.push_back(static_cast<uint32_t>(_outline.size()));
+    _lastPieces = static_cast<int>(pieces);
+    return true;
+}
+
+bool PolylineStroker::StrokeStep(Emitter& out, size_t begin, size_t count, size_t s, bool first)
+{
+    const bool backward = s >= count - 1;
+    const size_t k = backward ? s - (count - 1) + 1 : s + 1;
+    const auto at = [&](size_t i) -> const QPointF& {
+        return backward ? _path[begin + count - 1 - i].point : _path[begin + i].point;
+    };
+    const QPointF& previous = at(k - 1);
+    QLineF line(previous, at(k));
+    if (line.p1() == line.p2())
+        return false;
+    QLineF normal = line.normalVector();
+    normal.setLength(_width / 2);
+    line.translate(normal.dx(), normal.dy());
+    if (first)
+        EmitMoveTo(out, line.p1());
+    else
+        JoinPoints(out, previous, line, backward && k == 1 ? _cap : _join);
+    EmitLineTo(out, line.p2());
+    return true;
+}
+
 // Out along one side and back along the other; an open subpath gets its caps where the sides meet.
-void PolylineStroker::StrokeSubpath(size_t begin, size_t end)
+void PolylineStroker::StrokeSubpath(Emitter& out, size_t begin, size_t end)
 {
     QLineF forwardStart;
     QLineF backwardStart;
-    const bool forwardClosed = StrokeSide<false>(begin, end, false, forwardStart);
-    const bool backwardClosed = StrokeSide<true>(begin, end, !forwardClosed, backwardStart);
+    const bool forwardClosed = StrokeSide<false>(out, begin, end, false, forwardStart);
+    const bool backwardClosed = StrokeSide<true>(out, begin, end, !forwardClosed, backwardStart);
     if (!backwardClosed && !forwardStart.isNull())
-        JoinPoints(_path[begin].point, forwardStart, _cap);
+        JoinPoints(out, _path[begin].point, forwardStart, _cap);
 }
 
 // One side: each segment moved out by half the width to its left, joined to the one before. A segment whose
 // ends are equal (as QPointF compares) is passed over. Returns whether the subpath came back to its start.
 template <bool Backward>
-bool PolylineStroker::StrokeSide(size_t begin, size_t end, bool capFirst, QLineF& startTangent)
+bool PolylineStroker::StrokeSide(Emitter& out, size_t begin, size_t end, bool capFirst, QLineF& startTangent)
 {
     const auto at = [&](size_t k) -> const QPointF& {
         return Backward ? _path[end - 1 - k].point : _path[begin + k].point;
@@ -203,20 +315,20 @@ bool PolylineStroker::StrokeSide(size_t begin, size_t end, bool capFirst, QLineF
         line.translate(normal.dx(), normal.dy());
         if (first) {
             if (capFirst)
-                JoinPoints(previous, line, _cap);
+                JoinPoints(out, previous, line, _cap);
             else
-                EmitMoveTo(line.p1());
+                EmitMoveTo(out, line.p1());
             startTangent = line;
             first = false;
         } else {
-            JoinPoints(previous, line, _join);
+            JoinPoints(out, previous, line, _join);
         }
-        EmitLineTo(line.p2());
+        EmitLineTo(out, line.p2());
         previous = e;
     }
     if (qFuzzyCompare(start.x(), previous.x()) && qFuzzyCompare(start.y(), previous.y())) {
         if (!first)
-            JoinPoints(previous, startTangent, _join);
+            JoinPoints(out, previous, startTangent, _join);
         return true;
     }
     return false;
@@ -224,11 +336,11 @@ bool PolylineStroker::StrokeSide(size_t begin, size_t end, bool capFirst, QLineF
 
 // From the end of the last offset segment to the start of the next, around focal, the point of the path
 // both belong to. On the inside of a bend the outline goes through focal itself.
-void PolylineStroker::JoinPoints(QPointF focal, const QLineF& nextLine, Join join)
+void PolylineStroker::JoinPoints(Emitter& out, QPointF focal, const QLineF& nextLine, Join join)
 {
-    if (qFuzzyCompare(_back1.x(), nextLine.x1()) && qFuzzyCompare(_back1.y(), nextLine.y1()))
+    if (qFuzzyCompare(out.back1.x(), nextLine.x1()) && qFuzzyCompare(out.back1.y(), nextLine.y1()))
         return; // joined already
-    const QLineF prevLine(_back2, _back1);
+    const QLineF prevLine(out.back2, out.back1);
     QPointF crossing;
     const QLineF::IntersectionType type = prevLine.intersects(nextLine, &crossing);
     if (join == Join::Square) {
@@ -244,14 +356,14 @@ void PolylineStroker::JoinPoints(QPointF focal, const QLineF& nextLine, Join joi
         QLineF l2(nextLine.p2(), nextLine.p1());
         l2.translate(l2.dx(), l2.dy());
         l2.setLength(offset);
-        EmitLineTo(l1.p2());
-        EmitLineTo(l2.p2());
-        EmitLineTo(l2.p1());
+        EmitLineTo(out, l1.p2());
+        EmitLineTo(out, l2.p2());
+        EmitLineTo(out, l2.p1());
         return;
     }
     if (type == QLineF::BoundedIntersection || IsInsideBend(QLineF(prevLine.p2(), nextLine.p1()), prevLine)) {
-        EmitLineTo(focal);
-        EmitLineTo(nextLine.p1());
+        EmitLineTo(out, focal);
+        EmitLineTo(out, nextLine.p1());
         return;
     }
     switch (join) {
@@ -259,7 +371,7 @@ void PolylineStroker::JoinPoints(QPointF focal, const QLineF& nextLine, Join joi
         break;
     case Join::Miter: {
         const qreal limit = _width * _miterLimit;
-        const QLineF miterLine(_back1, crossing);
+        const QLineF miterLine(out.back1, crossing);
         if (type == QLineF::NoIntersection || miterLine.length() > limit) {
             QLineF l1(prevLine);
             l1.setLength(limit);
@@ -267,47 +379,47 @@ void PolylineStroker::JoinPoints(QPointF focal, const QLineF& nextLine, Join joi
             QLineF l2(nextLine);
             l2.setLength(limit);
             l2.translate(-l2.dx(), -l2.dy());
-            EmitLineTo(l1.p2());
-            EmitLineTo(l2.p1());
+            EmitLineTo(out, l1.p2());
+            EmitLineTo(out, l2.p1());
         } else {
-            EmitLineTo(crossing);
+            EmitLineTo(out, crossing);
         }
         break;
     }
     case Join::SvgMiter: {
         const QLineF miterLine(focal, crossing);
         if (type != QLineF::NoIntersection && !(miterLine.length() > _width * _miterLimit / 2))
-            EmitLineTo(crossing);
+            EmitLineTo(out, crossing);
         break;
     }
     case Join::Square:
         break;
     }
-    EmitLineTo(nextLine.p1());
+    EmitLineTo(out, nextLine.p1());
 }
 
-void PolylineStroker::EmitMoveTo(QPointF p)
+void PolylineStroker::EmitMoveTo(Emitter& out, QPointF p)
 {
-    _back2 = _back1;
-    _back1 = p;
-    if (!_outline.empty()) {
-        const uint32_t subpathStart = _outlineEnds.empty() ? 0 : _outlineEnds.back();
-        if (_outline.size() - subpathStart == 1) {
-            _outline.back() = p; // a move just made
+    out.back2 = out.back1;
+    out.back1 = p;
+    if (!out.outline.empty()) {
+        const uint32_t subpathStart = out.ends.empty() ? 0 : out.ends.back();
+        if (out.outline.size() - subpathStart == 1) {
+            out.outline.back() = p; // a move just made
             return;
         }
-        _outlineEnds.push_back(static_cast<uint32_t>(_outline.size()));
+        out.ends.push_back(static_cast<uint32_t>(out.outline.size()));
     }
-    _outline.push_back(p);
+    out.outline.push_back(p);
 }
 
-void PolylineStroker::EmitLineTo(QPointF p)
+void PolylineStroker::EmitLineTo(Emitter& out, QPointF p)
 {
-    _back2 = _back1;
-    _back1 = p;
-    if (!_outline.empty() && p == _outline.back())
+    out.back2 = out.back1;
+    out.back1 = p;
+    if (!out.outline.empty() && p == out.outline.back())
         return;
-    _outline.push_back(p);
+    out.outline.push_back(p);
 }
 
 } // namespace Drawing::Windows

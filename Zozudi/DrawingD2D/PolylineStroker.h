@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -24,8 +25,17 @@ namespace Drawing::Windows {
 // It follows Qt's stroker step by step with Qt's own line arithmetic (QLineF), including what QPainterPath
 // does to the points on the way in and out: a point that equals the one before (as QPointF compares) is
 // dropped, a closing point that nearly equals the start is moved onto it.
+//
+// A long open line (a chart curve across a wide window) is stroked in pieces side by side on the process's
+// part crew (PartCrew): each piece of its steps starts from the state its two steps before leave, and is taken
+// only where that state is the one the piece before did leave, to the bit; else it is stroked again from there.
+// The outline is the same either way. One stroker is used on one thread at a time.
 class PolylineStroker {
 public:
+    // A line of fewer segments, or a piece of fewer steps (a segment along one side), is stroked on the calling
+    // thread alone: waking a helper costs about as much.
+    static constexpr size_t MinimumPieceSteps = 512;
+
     // Whether Stroke makes the outline for this pen: solid, not cosmetic, flat or square caps, miter, SVG miter
     // or bevel joins (round ones bring curves).
     static bool Handles(const QPen& pen);
@@ -47,6 +57,8 @@ public:
     void MapOutline(const QTransform& transform);
     // The outline's controlPointRect(), as of a path of those points.
     QRectF OutlineControlPointRect() const;
+    // How many pieces the last Stroke made its outline in (1 when on the calling thread alone).
+    int LastPieces() const { return _lastPieces; }
 
 private:
     enum class Join { Flat, Square, Miter, SvgMiter };
@@ -58,24 +70,49 @@ private:
     void PathMoveTo(QPointF p);
     void PathLineTo(QPointF p);
     void PathClose(size_t start);
-    void StrokeSubpath(size_t begin, size_t end);
+    // Where points are emitted: an outline with its subpath ends, and the last two points emitted, which the
+    // joins read.
+    struct Emitter {
+        std::vector<QPointF>& outline;
+        std::vector<uint32_t>& ends;
+        QPointF back1;
+        QPointF back2;
+    };
+    // A piece of a line stroked side by side with others: its points after seed (the point it takes the outline
+    // to end with before it), the state it started from and the one it leaves.
+    struct Piece {
+        std::vector<QPointF> points;
+        std::vector<uint32_t> ends;
+        QPointF seed;
+        QPointF startBack1;
+        QPointF startBack2;
+        QPointF endBack1;
+        QPointF endBack2;
+        bool passedOver = false;
+    };
+
+    void StrokeSubpath(Emitter& out, size_t begin, size_t end);
+    bool StrokeInPieces(size_t begin, size_t end);
+    // Step s of an open subpath of count points: the forward side's segments 0 ... count - 2, then the backward
+    // side's; false where its segment is passed over.
+    bool StrokeStep(Emitter& out, size_t begin, size_t count, size_t s, bool first);
     template <bool Backward>
-    bool StrokeSide(size_t begin, size_t end, bool capFirst, QLineF& startTangent);
-    void JoinPoints(QPointF focal, const QLineF& nextLine, Join join);
-    void EmitMoveTo(QPointF p);
-    void EmitLineTo(QPointF p);
+    bool StrokeSide(Emitter& out, size_t begin, size_t end, bool capFirst, QLineF& startTangent);
+    void JoinPoints(Emitter& out, QPointF focal, const QLineF& nextLine, Join join);
+    void EmitMoveTo(Emitter& out, QPointF p);
+    void EmitLineTo(Emitter& out, QPointF p);
 
     // The path as QPainterPath would hold it.
     std::vector<Element> _path;
-    // The stroke's settings and its last two points emitted, as the joins need them.
+    // The stroke's settings.
     qreal _width = 1;
     qreal _miterLimit = 2;
     Join _cap = Join::Flat;
     Join _join = Join::Miter;
-    QPointF _back1;
-    QPointF _back2;
     std::vector<QPointF> _outline;
     std::vector<uint32_t> _outlineEnds;
+    std::vector<Piece> _pieces;
+    int _lastPieces = 1;
 };
 
 } // namespace Drawing::Windows

@@ -84,6 +84,12 @@ bool IsFiniteBox(const QRectF& box)
     return near(box.left()) && near(box.top()) && near(box.right()) && near(box.bottom());
 }
 
+bool IsWholeUnitsRect(const QRectF& box)
+{
+    return IsFiniteBox(box) && box.left() == std::floor(box.left()) && box.top() == std::floor(box.top()) &&
+           box.right() == std::floor(box.right()) && box.bottom() == std::floor(box.bottom());
+}
+
 // As Qt's raster engine clips to a rectangle: each edge at the nearest whole pixel, halves away from zero.
 QRect RoundedClipRect(const QRectF& box)
 {
@@ -92,11 +98,62 @@ QRect RoundedClipRect(const QRectF& box)
     return QRect(left, top, qRound(box.right()) - left, qRound(box.bottom()) - top);
 }
 
+} // namespace
+
+void QtRenderer::AddRoundedRect(QPainterPath& path, const QRectF& rect, qreal radius)
+{
+    const QRectF r = rect.normalized();
+    if (!(std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) && std::isfinite(r.height()) &&
+          std::isfinite(radius))) {
+        path.addRoundedRect(rect, radius, radius); // Qt refuses what is not finite its own way
+        return;
+    }
+    if (r.isNull())
+        return;
+    // Qt takes the radius as a percentage of half the side, and the corner's box back from that.
+    const qreal halfWidth = r.width() / 2, halfHeight = r.height() / 2;
+    const qreal xPercent = halfWidth == 0 ? 0 : 100 * std::min(radius, halfWidth) / halfWidth;
+    const qreal yPercent = halfHeight == 0 ? 0 : 100 * std::min(radius, halfHeight) / halfHeight;
+    if (xPercent <= 0 || yPercent <= 0) {
+        path.addRect(r);
+        return;
+    }
+    constexpr qreal kappa = 0.5522847498; // Qt's QT_PATH_KAPPA
+    const qreal x = r.x(), y = r.y(), w = r.width(), h = r.height();
+    const qreal cornerWidth = w * xPercent / 100, cornerHeight = h * yPercent / 100;
+    const qreal w2 = cornerWidth / 2, h2 = cornerHeight / 2, w2k = w2 * kappa, h2k = h2 * kappa;
+    // The corners' boxes: left or right, top or bottom, and their centres as QRectF::center gives them.
+    const qreal left = x, right = x + w - cornerWidth, top = y, bottom = y + h - cornerHeight;
+    const qreal leftCentre = left + cornerWidth / 2, rightCentre = right + cornerWidth / 2;
+    const qreal topCentre = top + cornerHeight / 2, bottomCentre = bottom + cornerHeight / 2;
+    // A box's point at 180, 90, 0 and 270 degrees: its centre plus the half sides times the unit point's
+    // coordinates, signed zeros included, as Qt's ellipse point adds them.
+    const qreal negativeZero = -0.0;
+    const auto at180 = [&](qreal cx, qreal cy) { return QPointF(cx + w2 * -1.0, cy + h2 * 0.0); };
+    const auto at90 = [&](qreal cx, qreal cy) { return QPointF(cx + w2 * negativeZero, cy + h2 * -1.0); };
+    const auto at0 = [&](qreal cx, qreal cy) { return QPointF(cx + w2 * 1.0, cy + h2 * negativeZero); };
+    const auto at270 = [&](qreal cx, qreal cy) { return QPointF(cx + w2 * 0.0, cy + h2 * 1.0); };
+    path.moveTo(at180(leftCentre, topCentre));
+    path.cubicTo(QPointF(left, top + h2 - h2k), QPointF(left + w2 - w2k, top), at90(leftCentre, topCentre));
+    path.lineTo(at90(rightCentre, topCentre));
+    path.cubicTo(QPointF(right + w2 + w2k, top), QPointF(right + cornerWidth, top + h2 - h2k),
+                 at0(rightCentre, topCentre));
+    path.lineTo(at0(rightCentre, bottomCentre));
+    path.cubicTo(QPointF(right + cornerWidth, bottom + h2 + h2k), QPointF(right + w2 + w2k, bottom + cornerHeight),
+                 at270(rightCentre, bottomCentre));
+    path.lineTo(at270(leftCentre, bottomCentre));
+    path.cubicTo(QPointF(left + w2 - w2k, bottom + cornerHeight), QPointF(left, bottom + h2 + h2k),
+                 at180(leftCentre, bottomCentre));
+    path.closeSubpath();
+}
+
+namespace {
+
 QPainterPath RoundedRectPath(const QRectF& box, float radius)
 {
     QPainterPath path;
     if (radius > 0)
-        path.addRoundedRect(box, radius, radius);
+        QtRenderer::AddRoundedRect(path, box, radius);
     else
         path.addRect(box);
     return path;
@@ -289,12 +346,24 @@ void QtRenderer::BeginDraw(QPainter& painter, const QRegion& dirty)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    _dirty = dirty;
     QPaintDevice* device = painter.device();
     _deviceRect = device ? QRect(0, 0, device->width(), device->height()) : QRect();
     _pixelRatio = device ? device->devicePixelRatio() : 1;
+    _givenDirty = dirty;
+    _dirty = ReachingIntoItsDevicePixels(dirty, _pixelRatio);
+    // What IsRectDirty compares each element's box with first, read once for the paint.
+    const QRect dirtyBounds = _dirty.boundingRect();
+    _dirtyLeft = dirtyBounds.left();
+    _dirtyTop = dirtyBounds.top();
+    _dirtyRight = double(dirtyBounds.left()) + dirtyBounds.width();
+    _dirtyBottom = double(dirtyBounds.top()) + dirtyBounds.height();
+    _dirtyRectCount = _dirty.isEmpty() ? 0 : _dirty.rectCount();
     _hasClip = painter.hasClipping();
     _clip = _hasClip ? painter.worldTransform().map(painter.clipPath()) : QPainterPath();
+    // At a ratio that is not whole, Qt clips to a rectangle given with edges between units at device pixels that
+    // the clip it reports, rounded to its units, does not tell: only a clip whose bounds lie on whole units (a
+    // window's region) is known, and our own drawing straight into the image leaves any other to Qt.
+    _clipKnown = !_hasClip || _pixelRatio == std::floor(_pixelRatio) || IsWholeUnitsRect(painter.clipBoundingRect());
     _copyTarget = nullptr;
     _copyClip.clear();
     if (device && device->devType() == QInternal::Image && painter.worldTransform().isIdentity()) {
@@ -303,7 +372,7 @@ void QtRenderer::BeginDraw(QPainter& painter, const QRegion& dirty)
         // The windows clip to rectangles, which the clip region holds exactly, in units of the pixel ratio. Qt
         // clips to the device pixels their edges round to: at a ratio that is not whole, the renderer's clip
         // keeps those pixels, for the filler and the copies below to reach exactly as far.
-        const bool wholeUnits = !_hasClip || ScanlineFiller::IsWholePixelShape(_clip);
+        const bool wholeUnits = !_hasClip || (_clipKnown && ScanlineFiller::IsWholePixelShape(_clip));
         if ((wholeUnits || _pixelRatio == 1) &&
             (format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB32)) {
             // The painter holds the image's pixels for as long as it paints: they stay where they are.
@@ -327,6 +396,53 @@ void QtRenderer::BeginDraw(QPainter& painter, const QRegion& dirty)
     }
     _transform = Matrix3x2::Identity();
     ApplyTransform();
+}
+
+namespace {
+
+// The union of rectangles that may overlap, which QRegion::setRects does not take: pair by pair, so that the
+// tiles of a window's many invalidated areas join in a time that grows little faster than their count.
+QRegion UnionOf(const std::vector<QRect>& rects)
+{
+    std::vector<QRegion> parts(rects.begin(), rects.end());
+    while (parts.size() > 1) {
+        for (size_t i = 0; i < parts.size() / 2; ++i)
+            parts[i] = parts[2 * i].united(parts[2 * i + 1]);
+        if (parts.size() % 2 != 0)
+            parts[parts.size() / 2] = parts.back();
+        parts.resize((parts.size() + 1) / 2);
+    }
+    return parts.empty() ? QRegion() : parts.front();
+}
+
+} // namespace
+
+QRegion QtRenderer::WithEveryDevicePixelItReaches(const QRegion& units, qreal ratio)
+{
+    if (ratio == std::floor(ratio) || !(ratio > 0))
+        return units;
+    // An edge moved out to the window pixel whose edge lies on or beyond the device pixel's: it rounds there or
+    // further out.
+    const auto before = [ratio](int edge) { return int(std::floor(std::floor(edge * ratio) / ratio)); };
+    const auto after = [ratio](int edge) { return int(std::ceil(std::ceil(edge * ratio) / ratio)); };
+    std::vector<QRect> widened;
+    for (const QRect& r : units)
+        widened.emplace_back(QPoint(before(r.left()), before(r.top())),
+                             QPoint(after(r.right() + 1) - 1, after(r.bottom() + 1) - 1));
+    return UnionOf(widened);
+}
+
+QRegion QtRenderer::ReachingIntoItsDevicePixels(const QRegion& units, qreal ratio)
+{
+    if (ratio == std::floor(ratio) || !(ratio > 0))
+        return units;
+    const auto before = [ratio](int pixel) { return int(std::floor(pixel / ratio)); };
+    const auto after = [ratio](int pixel) { return int(std::ceil(pixel / ratio)); };
+    std::vector<QRect> reaching;
+    for (const QRect& r : QTransform::fromScale(ratio, ratio).map(units))
+        reaching.emplace_back(QPoint(before(r.left()), before(r.top())),
+                              QPoint(after(r.right() + 1) - 1, after(r.bottom() + 1) - 1));
+    return UnionOf(reaching);
 }
 
 // Qt draws under a clip of several rectangles span by span through its thread pool, several times slower than
@@ -364,6 +480,20 @@ QRectF QtRenderer::InUnits(const QRect& pixels) const
                   QPointF((pixels.right() + 1) / ratio, (pixels.bottom() + 1) / ratio));
 }
 
+QTransform QtRenderer::UnitsOfPixels() const
+{
+    return _pixelRatio == 1 ? QTransform() : QTransform::fromScale(1 / _pixelRatio, 1 / _pixelRatio);
+}
+
+QSize QtRenderer::DevicePixelSize() const
+{
+    // An image's size is its pixels; a widget's is in units of its ratio.
+    const QPaintDevice* device = _basePainter != nullptr ? _basePainter->device() : nullptr;
+    if (device == nullptr || device->devType() == QInternal::Image || _pixelRatio == 1)
+        return _deviceRect.size();
+    return (QSizeF(_deviceRect.size()) * _pixelRatio).toSize();
+}
+
 void QtRenderer::PutBackKeptPixels()
 {
     if (_copyTarget == nullptr)
@@ -385,8 +515,8 @@ void QtRenderer::BeginDrawWithin(const QRegion& part)
     if (!Active())
         return;
     QPainter* painter = _basePainter;
-    const QRegion within = part & _dirty;
-    _outerDirty = _dirty;
+    const QRegion within = part & _givenDirty;
+    _outerDirty = _givenDirty;
     FinishDraw(DrawEnd::Part);
     painter->save();
     painter->setClipRegion(within, painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
@@ -520,12 +650,19 @@ QBrush QtRenderer::MakeFillBrush(uint32_t color, FillPattern pattern, uint32_t p
     if (pattern == FillPattern::Solid)
         return QBrush(ToQColor(color));
     PatternBrush& last = _lastPatternBrush;
-    if (last.pattern == pattern && last.color == color && last.patternColor == patternColor)
+    if (last.pattern == pattern && last.color == color && last.patternColor == patternColor &&
+        last.pixelRatio == _pixelRatio)
         return last.brush;
-    QImage tile(static_cast<int>(tileSize), static_cast<int>(tileSize), QImage::Format_ARGB32_Premultiplied);
+    // The tile is 8 units drawn at the device's pixels, so that at a pixel ratio of 2 its stripes are as sharp as
+    // a line drawn beside them rather than 8 pixels stretched over 16; it still repeats every 8 units.
+    const int side = std::max(1, static_cast<int>(std::lround(tileSize * _pixelRatio)));
+    const qreal scale = side / qreal(tileSize);
+    QImage tile(side, side, QImage::Format_ARGB32_Premultiplied);
     tile.fill(ToQColor(color));
     QPainter p(&tile);
     p.setRenderHint(QPainter::Antialiasing);
+    if (side != static_cast<int>(tileSize))
+        p.scale(scale, scale);
     const QColor ink = ToQColor(patternColor);
     QPen pen(ink, 1);
     pen.setCapStyle(Qt::FlatCap);
@@ -557,7 +694,10 @@ QBrush QtRenderer::MakeFillBrush(uint32_t color, FillPattern pattern, uint32_t p
         break; // an unknown pattern leaves the plain colour
     }
     p.end();
-    last = {color, pattern, patternColor, QBrush(tile)};
+    QBrush brush(tile);
+    if (side != static_cast<int>(tileSize))
+        brush.setTransform(QTransform::fromScale(1 / scale, 1 / scale));
+    last = {color, pattern, patternColor, _pixelRatio, std::move(brush)};
     return last.brush;
 }
 
@@ -632,15 +772,12 @@ void QtRenderer::StrokePath(const QPainterPath& given, const QPen& givenPen)
 {
     QRectF box;
     const QTransform& toDevice = _painter->deviceTransform();
-    const qreal scale =
-        std::max(std::hypot(toDevice.m11(), toDevice.m12()), std::hypot(toDevice.m21(), toDevice.m22()));
+    const AxisScales& axes = AxisScalesOf(toDevice);
+    const qreal scale = axes.larger;
     // A wide pen of fixed device width, under a transform that only scales, turns and moves, is the pen of that
     // width in drawing units, which can be cut as any.
     QPen pen = givenPen;
-    const bool similar =
-        toDevice.type() <= QTransform::TxRotate &&
-        std::fabs(std::hypot(toDevice.m11(), toDevice.m12()) - std::hypot(toDevice.m21(), toDevice.m22())) <=
-            1e-9 * scale;
+    const bool similar = toDevice.type() <= QTransform::TxRotate && std::fabs(axes.x - axes.y) <= 1e-9 * scale;
     if (pen.isCosmetic() && pen.widthF() > 1 && similar && scale > 0 &&
         CutBoxFor(given.controlPointRect(), pen.widthF() / scale * (miterLimit + 1), box)) {
         pen.setCosmetic(false);
@@ -695,13 +832,28 @@ void QtRenderer::StrokePath(const QPainterPath& given, const QPen& givenPen)
     });
 }
 
+const QtRenderer::AxisScales& QtRenderer::AxisScalesOf(const QTransform& t) const
+{
+    // Most shapes of a paint are drawn under one transform or a few: the square roots are worked out once for it.
+    AxisScales& last = _lastAxisScales;
+    if (!(last.m11 == t.m11() && last.m12 == t.m12() && last.m21 == t.m21() && last.m22 == t.m22())) {
+        last.m11 = t.m11();
+        last.m12 = t.m12();
+        last.m21 = t.m21();
+        last.m22 = t.m22();
+        last.x = std::hypot(t.m11(), t.m12());
+        last.y = std::hypot(t.m21(), t.m22());
+        last.larger = std::max(last.x, last.y);
+    }
+    return last;
+}
+
 bool QtRenderer::CutBoxFor(const QRectF& bounds, qreal widen, QRectF& box) const
 {
     // In the device's pixels: the repaint and the clip are in units of its pixel ratio.
     const QTransform& toDevice = _painter->deviceTransform();
     const qreal ratio = _painter->device()->devicePixelRatio();
-    const qreal scale =
-        std::max(std::hypot(toDevice.m11(), toDevice.m12()), std::hypot(toDevice.m21(), toDevice.m22()));
+    const qreal scale = AxisScalesOf(toDevice).larger;
     const qreal reach = widen * scale + 2;
     const QRectF device = toDevice.mapRect(bounds).adjusted(-reach, -reach, reach, reach);
     const QRectF uncut = QRectF(_deviceRect).adjusted(-UncutReach, -UncutReach, UncutReach, UncutReach);
@@ -747,15 +899,12 @@ void QtRenderer::FillPolygonShape(const QPointF* corners, int count, const QBrus
     }
     const QRectF bounds(QPointF(left, top), QPointF(right, bottom));
     QRectF box;
-    const QPen pen = _painter->pen();
-    const QBrush previous = _painter->brush();
-    _painter->setPen(Qt::NoPen);
-    _painter->setBrush(brush);
     if (!CutBoxFor(bounds, 0, box)) {
         Meter(bounds, count, _painter->deviceTransform());
-        _painter->drawPolygon(corners, count, Qt::OddEvenFill);
+        FillCorners(corners, count, brush);
     } else if (!box.isEmpty()) {
         QPainterPath polygon;
+        MeterPath();
         polygon.setFillRule(Qt::OddEvenFill);
         polygon.moveTo(corners[0]);
         for (int i = 1; i < count; ++i)
@@ -763,8 +912,27 @@ void QtRenderer::FillPolygonShape(const QPointF* corners, int count, const QBrus
         polygon.closeSubpath();
         const QPainterPath cut = PathCut::CutFill(polygon, box);
         Meter(cut);
-        _painter->drawPath(cut);
+        _painter->fillPath(cut, brush);
     }
+}
+
+bool QtRenderer::FillCornersOurselves(const QPointF* corners, int count, const QBrush& brush)
+{
+    if (!_clipKnown || !_smallPolygons.Fill(*_painter, _hasClip, _clip, corners, count, brush))
+        return false;
+    MeterOwnFill();
+    return true;
+}
+
+void QtRenderer::FillCorners(const QPointF* corners, int count, const QBrush& brush)
+{
+    if (FillCornersOurselves(corners, count, brush))
+        return;
+    const QPen pen = _painter->pen();
+    const QBrush previous = _painter->brush();
+    _painter->setPen(Qt::NoPen);
+    _painter->setBrush(brush);
+    _painter->drawPolygon(corners, count, Qt::OddEvenFill);
     _painter->setBrush(previous);
     _painter->setPen(pen);
 }
@@ -772,7 +940,7 @@ void QtRenderer::FillPolygonShape(const QPointF* corners, int count, const QBrus
 void QtRenderer::StrokeWithinReach(const QPainterPath& path, const QPen& pen)
 {
     Meter(path);
-    if (ScanlineFiller::CanStroke(*_painter, _hasClip, _clip, path, pen)) {
+    if (_clipKnown && ScanlineFiller::CanStroke(*_painter, _hasClip, _clip, path, pen)) {
         MeterOwnFill();
         _filler.Stroke(*_painter, _hasClip, _clip, path, pen);
         return;
@@ -791,15 +959,13 @@ void QtRenderer::StrokeWithinReach(const QPainterPath& path, const QPen& pen)
             // Ends beyond the device (and half the pen) are cut off first: the sides stay the same lines.
             if (!PathCut::CutSegment(a, b, ReachableDrawingRect(pen.widthF() / 2)))
                 return;
-            QPainterPath outline(a + side);
-            outline.lineTo(b + side);
-            outline.lineTo(b - side);
-            outline.lineTo(a - side);
-            outline.closeSubpath();
-            _painter->fillPath(outline, pen.brush());
+            // Filled as a polygon: Qt fills it as the closed path of the same corners, without a path made.
+            const QPointF corners[4] = {a + side, b + side, b - side, a - side};
+            FillCorners(corners, 4, pen.brush());
             return;
         }
         QPainterPath split(a);
+        MeterPath();
         split.lineTo((a + b) / 2);
         split.lineTo(b);
         _painter->strokePath(split, pen);
@@ -813,6 +979,16 @@ void QtRenderer::StrokeWithinReach(const QPainterPath& path, const QPen& pen)
     _painter->strokePath(path, pen);
 }
 
+bool QtRenderer::IsOneDevicePixel(float width) const
+{
+    // Qt strokes a pen no wider than a device pixel with its cosmetic stroker, at a coverage scaled by its
+    // width times the transform's scale (the larger of the axes'): at exactly one, all of a hairline's.
+    const QTransform& device = _painter->deviceTransform();
+    if (device.type() > QTransform::TxScale || std::fabs(device.m11()) != std::fabs(device.m22()))
+        return false;
+    return qreal(width) * std::fabs(device.m11()) == 1;
+}
+
 bool QtRenderer::IsThinPen(const QPen& pen) const
 {
     if (pen.style() == Qt::NoPen)
@@ -823,8 +999,7 @@ bool QtRenderer::IsThinPen(const QPen& pen) const
     const QTransform& device = _painter->deviceTransform();
     // Qt's own test, with the larger scale of the two axes. A pen taken for thin that is not is drawn without
     // the clip needlessly, never wrongly.
-    const qreal scale = std::max(std::hypot(device.m11(), device.m12()), std::hypot(device.m21(), device.m22()));
-    return width * scale <= 1;
+    return width * AxisScalesOf(device).larger <= 1;
 }
 
 template <typename Draw>
@@ -911,23 +1086,28 @@ bool QtRenderer::IsWideSingleLine(const QPainterPath& path, const QPen& pen) con
 // from them: no QPainterPath of the path or of its outline. Same outline, same pixels.
 bool QtRenderer::StrokeLines(const PathGeometry& geometry, const QPen& pen)
 {
-    ClearUpperVectorState();
-    if (!PolylineStroker::Handles(pen))
-        return false;
     // A path's elements are at most its figures, lines and closings: too few for the filler, no need to look.
     size_t elements = 0;
     for (const PathGeometry::Figure& figure : geometry.GetFigures())
         elements += 2 + figure.segments.size();
-    if (elements < ScanlineFiller::MinimumElements || !_stroker.SetPath(geometry) ||
+    if (elements < ScanlineFiller::MinimumElements || !PolylineStroker::Handles(pen))
+        return false;
+    ClearUpperVectorState();
+    if (!_clipKnown || !_stroker.SetPath(geometry) ||
         !ScanlineFiller::CanStrokeLines(*_painter, _hasClip, _clip, _stroker.PathElementCount(),
                                         _stroker.PathControlPointRect(), pen))
         return false;
     _stroker.Stroke(pen);
     _stroker.MapOutline(_painter->deviceTransform());
-    Meter(_stroker.OutlineControlPointRect(), int(_stroker.OutlinePoints().size()), QTransform());
+    const QRectF box = _stroker.OutlineControlPointRect();
+    const size_t points = _stroker.OutlinePoints().size();
+    Meter(box, int(points), QTransform());
     MeterOwnFill();
     _filler.FillDeviceOutline(*_painter, _hasClip, _clip, pen.brush(), _stroker.OutlinePoints(),
-                              _stroker.OutlineEnds(), _stroker.OutlineControlPointRect());
+                              _stroker.OutlineEnds(), box);
+    if (_meter != nullptr)
+        _meter->outlinePointsInOneWalk +=
+            (_stroker.LastPieces() == 1 ? points : 0) + (_filler.LastParts() == 1 ? points : 0);
     return true;
 }
 
@@ -940,25 +1120,30 @@ bool QtRenderer::StrokeHairPolyline(const PathGeometry& geometry, const QPen& pe
     const std::vector<PathGeometry::Figure>& figures = geometry.GetFigures();
     if (figures.size() != 1 || figures.front().closed || figures.front().segments.empty())
         return false;
+    const PathGeometry::Figure& figure = figures.front();
+    _polyline.clear();
+    _polyline.emplace_back(figure.start.x, figure.start.y);
+    for (const PathGeometry::Segment& segment : figure.segments) {
+        if (segment.kind != PathGeometry::SegmentKind::Line)
+            return false;
+        _polyline.emplace_back(segment.end.x, segment.end.y);
+    }
+    return StrokeHairPoints(pen);
+}
+
+bool QtRenderer::StrokeHairPoints(const QPen& pen)
+{
     const QTransform& device = _painter->deviceTransform();
-    if (pen.style() != Qt::SolidLine || pen.capStyle() != Qt::FlatCap ||
+    if (_polyline.size() < 2 || pen.style() != Qt::SolidLine || pen.capStyle() != Qt::FlatCap ||
         !_painter->testRenderHint(QPainter::Antialiasing) || device.type() > QTransform::TxScale)
         return false;
     const qreal width = pen.widthF() == 0 ? 1 : pen.widthF();
     const qreal scale = pen.isCosmetic() ? 1 : std::max(std::fabs(device.m11()), std::fabs(device.m22()));
     if (!(width * scale <= 1))
         return false;
-    const PathGeometry::Figure& figure = figures.front();
-    const auto finite = [](const PointF& p) { return std::isfinite(p.x) && std::isfinite(p.y); };
-    _polyline.clear();
-    if (!finite(figure.start))
-        return false;
-    _polyline.emplace_back(figure.start.x, figure.start.y);
-    for (const PathGeometry::Segment& segment : figure.segments) {
-        if (segment.kind != PathGeometry::SegmentKind::Line || !finite(segment.end))
+    for (const QPointF& p : _polyline)
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
             return false;
-        _polyline.emplace_back(segment.end.x, segment.end.y);
-    }
     const QPen previous = _painter->pen();
     _painter->setPen(pen);
     qreal left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
@@ -969,8 +1154,9 @@ bool QtRenderer::StrokeHairPolyline(const PathGeometry& geometry, const QPen& pe
         top = std::min(top, d.y());
         bottom = std::max(bottom, d.y());
     }
-    StrokeThin(QRectF(QPointF(left, top), QPointF(right, bottom)),
-               [&] { _painter->drawPolyline(_polyline.data(), static_cast<int>(_polyline.size())); });
+    const QRectF deviceBounds(QPointF(left, top), QPointF(right, bottom));
+    Meter(deviceBounds, static_cast<int>(_polyline.size()), QTransform());
+    StrokeThin(deviceBounds, [&] { _painter->drawPolyline(_polyline.data(), static_cast<int>(_polyline.size())); });
     _painter->setPen(previous);
     return true;
 }
@@ -992,7 +1178,7 @@ void QtRenderer::FillPathWith(const QPainterPath& whole, const PreparedBrush& br
     }
     const QPainterPath& path = cutting ? cut : whole;
     Meter(path);
-    if (brush.opacity == 1 && ScanlineFiller::CanFill(*_painter, _hasClip, _clip, path, brush.brush)) {
+    if (brush.opacity == 1 && _clipKnown && ScanlineFiller::CanFill(*_painter, _hasClip, _clip, path, brush.brush)) {
         MeterOwnFill();
         _filler.Fill(*_painter, _hasClip, _clip, path, brush.brush);
         return;
@@ -1009,16 +1195,20 @@ void QtRenderer::DrawLine(uint32_t color, float x0, float y0, float x1, float y1
 {
     if (!Active())
         return;
-    if (width == 0) {
-        // A hairline along an axis (a grid's line, an outline's side) costs the pixels it touches.
+    if (width == 0 || IsOneDevicePixel(width)) {
+        // A hairline along an axis (a grid's line, an outline's side) costs the pixels it touches. Qt's cosmetic
+        // stroker draws a pen of one device pixel as a hairline too (a chart grid's half unit at pixel ratio 2).
         const QPointF a(x0, y0), b(x1, y1);
         const QColor qColor = ToQColor(color);
-        if (ScanlineFiller::CanDrawAxisHairline(*_painter, _hasClip, _clip, a, b, qColor)) {
+        if (_clipKnown && ScanlineFiller::CanDrawAxisHairline(*_painter, _hasClip, _clip, a, b, qColor)) {
             _filler.DrawAxisHairline(*_painter, _hasClip, _clip, a, b, qColor);
             return;
         }
     }
-    QPainterPath path;
+    QPainterPath& path = _shapePath;
+    path.clear();
+    MeterPath();
+    path.setFillRule(Qt::OddEvenFill);
     path.moveTo(x0, y0);
     path.lineTo(x1, y1);
     StrokePath(path, MakePen(QBrush(ToQColor(color)), width, StrokeStyle::None));
@@ -1027,6 +1217,7 @@ void QtRenderer::DrawLine(uint32_t color, float x0, float y0, float x1, float y1
 void QtRenderer::FillTriangle(const QBrush& brush, float tipX, float x1, float y1, float x2, float y2)
 {
     QPainterPath path;
+    MeterPath();
     path.moveTo(tipX, 0);
     path.lineTo(x1, y1);
     path.lineTo(x2, y2);
@@ -1038,6 +1229,7 @@ void QtRenderer::FillTriangle(const QBrush& brush, float tipX, float x1, float y
 void QtRenderer::StrokeChevron(const QBrush& brush, float width, float tipX, float armX, float armY)
 {
     QPainterPath path;
+    MeterPath();
     path.moveTo(armX, -armY);
     path.lineTo(tipX, 0);
     path.lineTo(armX, armY);
@@ -1081,6 +1273,7 @@ void QtRenderer::DrawCap(const QBrush& brush, CapStyle cap, float at, float size
     }
     case CapStyle::Round: {
         QPainterPath dot;
+        MeterPath();
         dot.addEllipse(QPointF(at + size / 2, 0), std::fabs(size / 2), std::fabs(size / 2));
         FillPathWith(dot, {brush});
         break;
@@ -1108,7 +1301,10 @@ void QtRenderer::DrawLineWithEnds(uint32_t color, LineStyle style, float width, 
     }
     const QPen pen = MakePen(brush, w, StrokeStyleFor(style, false));
     if (startCap == CapStyle::Flat && endCap == CapStyle::Flat) {
-        QPainterPath path;
+        QPainterPath& path = _shapePath;
+        path.clear();
+        MeterPath();
+        path.setFillRule(Qt::OddEvenFill);
         path.moveTo(x0, y0);
         path.lineTo(x1, y1);
         StrokePath(path, pen);
@@ -1132,6 +1328,7 @@ void QtRenderer::DrawLineWithEnds(uint32_t color, LineStyle style, float width, 
     };
     const float a = inset(startCap, startSize), b = length - inset(endCap, endSize);
     QPainterPath line;
+    MeterPath();
     line.moveTo(a, 0);
     line.lineTo(b, 0);
     StrokePath(line, pen);
@@ -1170,16 +1367,69 @@ void QtRenderer::FillBevel(uint32_t color, LineStyle style, float width, const R
     const float right = within(r.x + r.width, reach.left(), reach.right());
     const float bottom = within(r.y + r.height, reach.top(), reach.bottom());
     const float W = width;
-    // Each side as a polygon in the painter's brush, without a pen: Qt fills it as it fills the closed path of
-    // the same corners (one outline, one rasterizer), without a path made, read back and freed for each side
-    // of each bevelled element of a drawing.
-    const auto fill = [&](const QPointF(&corners)[4], const QBrush& side) { FillPolygonShape(corners, 4, side); };
-    fill({{x, y}, {x, bottom}, {x + W, bottom - W}, {x + W, y + W}}, raised ? shades.midLight : shades.midDark);
-    fill({{x, y}, {x + W, y + W}, {right - W, y + W}, {right, y}}, raised ? shades.light : shades.dark);
-    fill({{right, y}, {right - W, y + W}, {right - W, bottom - W}, {right, bottom}},
-         raised ? shades.midDark : shades.midLight);
-    fill({{x, bottom}, {right, bottom}, {right - W, bottom - W}, {x + W, bottom - W}},
-         raised ? shades.dark : shades.light);
+    const QPointF sides[4][4] = {
+        {{x, y}, {x, bottom}, {x + W, bottom - W}, {x + W, y + W}},
+        {{x, y}, {x + W, y + W}, {right - W, y + W}, {right, y}},
+        {{right, y}, {right - W, y + W}, {right - W, bottom - W}, {right, bottom}},
+        {{x, bottom}, {right, bottom}, {right - W, bottom - W}, {x + W, bottom - W}},
+    };
+    const QBrush* const brushes[4] = {raised ? &shades.midLight : &shades.midDark,
+                                      raised ? &shades.light : &shades.dark,
+                                      raised ? &shades.midDark : &shades.midLight,
+                                      raised ? &shades.dark : &shades.light};
+    FillBevelSides(sides, brushes);
+}
+
+void QtRenderer::FillBevelSides(const QPointF (&sides)[4][4], const QBrush* const (&brushes)[4])
+{
+    // Each side as a polygon in its shade, without a pen: Qt fills it as it fills the closed path of the same
+    // corners. The sides of a bevel (crossing ones reach past its box) that need no cut are filled by our own
+    // filler where it draws them alike (see FillCorners), the others with the pen taken off once for all four:
+    // the painter's state set again around each side cost more than its pixels.
+    QRectF sideBounds[4];
+    qreal allLeft = HUGE_VAL, allTop = HUGE_VAL, allRight = -HUGE_VAL, allBottom = -HUGE_VAL;
+    for (int side = 0; side < 4; ++side) {
+        qreal left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
+        for (const QPointF& corner : sides[side]) {
+            left = std::min(left, corner.x());
+            right = std::max(right, corner.x());
+            top = std::min(top, corner.y());
+            bottom = std::max(bottom, corner.y());
+        }
+        sideBounds[side] = QRectF(QPointF(left, top), QPointF(right, bottom));
+        allLeft = std::min(allLeft, left);
+        allTop = std::min(allTop, top);
+        allRight = std::max(allRight, right);
+        allBottom = std::max(allBottom, bottom);
+    }
+    QRectF box;
+    if (CutBoxFor(QRectF(QPointF(allLeft, allTop), QPointF(allRight, allBottom)), 0, box)) {
+        for (int side = 0; side < 4; ++side)
+            FillPolygonShape(sides[side], 4, *brushes[side]);
+        return;
+    }
+    const QTransform& toDevice = _painter->deviceTransform();
+    _smallPolygons.Prefetch(*_painter, QRectF(QPointF(allLeft, allTop), QPointF(allRight, allBottom)));
+    QPen pen;
+    QBrush previous;
+    bool penTakenOff = false;
+    for (int side = 0; side < 4; ++side) {
+        Meter(sideBounds[side], 4, toDevice);
+        if (FillCornersOurselves(sides[side], 4, *brushes[side]))
+            continue;
+        if (!penTakenOff) {
+            pen = _painter->pen();
+            previous = _painter->brush();
+            _painter->setPen(Qt::NoPen);
+            penTakenOff = true;
+        }
+        _painter->setBrush(*brushes[side]);
+        _painter->drawPolygon(sides[side], 4, Qt::OddEvenFill);
+    }
+    if (penTakenOff) {
+        _painter->setBrush(previous);
+        _painter->setPen(pen);
+    }
 }
 
 void QtRenderer::DrawRectangle(uint32_t color, LineStyle style, float width, const Rect* rect, float cornerRadius)
@@ -1234,15 +1484,27 @@ void QtRenderer::DrawPolyline(uint32_t color, LineStyle style, float width, cons
         last = Along(q0, q1, length - inset(endCap, endSize));
         ApplyTransform();
     }
-    QPainterPath path;
+    QPen pen = MakePen(brush, width, StrokeStyleFor(style, true));
+    pen.setJoinStyle(Qt::RoundJoin); // every segment of a polyline joins round
+    if (!closed) {
+        _polyline.clear();
+        _polyline.emplace_back(first.x, first.y);
+        for (uint32_t i = 1; i + 1 < count; ++i)
+            _polyline.emplace_back(points[i].x, points[i].y);
+        _polyline.emplace_back(last.x, last.y);
+        if (StrokeHairPoints(pen))
+            return;
+    }
+    QPainterPath& path = _shapePath;
+    path.clear();
+    MeterPath();
+    path.setFillRule(Qt::OddEvenFill);
     path.moveTo(first.x, first.y);
     for (uint32_t i = 1; i + 1 < count; ++i)
         path.lineTo(points[i].x, points[i].y);
     path.lineTo(last.x, last.y);
     if (closed)
         path.closeSubpath();
-    QPen pen = MakePen(brush, width, StrokeStyleFor(style, true));
-    pen.setJoinStyle(Qt::RoundJoin); // every segment of a polyline joins round
     StrokePath(path, pen);
 }
 
@@ -1252,6 +1514,7 @@ void QtRenderer::DrawBezier(uint32_t color, LineStyle style, float width, const 
     if (!Active() || !points || count < 1)
         return;
     QPainterPath path;
+    MeterPath();
     AddBezierFigure(path, points, count);
     if (closed)
         path.closeSubpath();
@@ -1358,6 +1621,7 @@ void QtRenderer::FillRectangleWithBrush(const GradientDescription* gradient, con
 {
     if (!Active() || !gradient || !rect || rect->width == 0 || rect->height == 0)
         return;
+    MeterPath();
     FillPathWith(RoundedRectPath(Normalized(*rect), cornerRadius), {GradientBrush(*gradient)});
 }
 
@@ -1367,6 +1631,7 @@ void QtRenderer::FillPath(uint32_t color, uint8_t, FillPattern pattern, uint32_t
     if (!Active() || !points || count < 1 || !IsFillVisible(color, pattern, patternColor))
         return;
     QPainterPath path;
+    MeterPath();
     path.setFillRule(Qt::WindingFill);
     AddBezierFigure(path, points, count);
     path.closeSubpath();
@@ -1378,13 +1643,40 @@ void QtRenderer::FillPolygon(uint32_t color, uint8_t, FillPattern pattern, uint3
 {
     if (!Active() || !points || count < 1 || !IsFillVisible(color, pattern, patternColor))
         return;
+    // A small plain polygon (a polyline's fill) is handed over as its points, without a path made.
+    if (pattern == FillPattern::Solid && count >= 3 && count < uint32_t(ScanlineFiller::MinimumElements)) {
+        _polyline.clear();
+        for (uint32_t i = 0; i < count; ++i)
+            _polyline.emplace_back(points[i].x, points[i].y);
+        if (FillsAsPolygon(_polyline.data(), int(count))) {
+            if (!_lastRectangleBrush.valid || _lastRectangleBrush.color != color)
+                _lastRectangleBrush = {color, true, QBrush(ToQColor(color))};
+            FillPolygonShape(_polyline.data(), int(count), _lastRectangleBrush.brush);
+            return;
+        }
+    }
     QPainterPath path;
+    MeterPath();
     path.setFillRule(Qt::OddEvenFill);
     path.moveTo(points[0].x, points[0].y);
     for (uint32_t i = 1; i < count; ++i)
         path.lineTo(points[i].x, points[i].y);
     path.closeSubpath();
     FillPathWith(path, {MakeFillBrush(color, pattern, patternColor)});
+}
+
+bool QtRenderer::FillsAsPolygon(const QPointF* points, int count)
+{
+    // The path's closing keeps the first point as its end; QPointF compares as fuzzily as the path does.
+    if (count < 3 || count + 1 >= ScanlineFiller::MinimumElements)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        if (!std::isfinite(points[i].x()) || !std::isfinite(points[i].y()))
+            return false;
+        if (points[i] == points[i == 0 ? count - 1 : i - 1])
+            return false;
+    }
+    return true;
 }
 
 void QtRenderer::FillGeometry(const PathGeometry& geometry, const BrushDescription& brush)
@@ -1395,9 +1687,10 @@ void QtRenderer::FillGeometry(const PathGeometry& geometry, const BrushDescripti
     // A large outline of straight lines (a chart's band or fill) reaches the filler from its own points,
     // without a QPainterPath made and read back in between.
     if (prepared.valid && prepared.opacity == 1 &&
-        ScanlineFiller::CanFillGeometry(*_painter, _hasClip, _clip, geometry, prepared.brush)) {
+        _clipKnown && ScanlineFiller::CanFillGeometry(*_painter, _hasClip, _clip, geometry, prepared.brush)) {
         if (_meter != nullptr) {
             const QPainterPath& shape = ShapePath(geometry, true);
+            --_meter->pathsMade; // made for the meter alone
             Meter(shape);
             MeterOwnFill();
         }
@@ -1411,6 +1704,7 @@ const QPainterPath& QtRenderer::ShapePath(const PathGeometry& geometry, bool fil
 {
     // Cleared, a path keeps its storage; it then holds what a new one holds.
     _shapePath.clear();
+    MeterPath();
     AddFigures(_shapePath, geometry, filledOnly, _shapeCurves);
     return _shapePath;
 }
@@ -1418,9 +1712,10 @@ const QPainterPath& QtRenderer::ShapePath(const PathGeometry& geometry, bool fil
 const QPainterPath& QtRenderer::ShapePath(const QRectF& box, float cornerRadius)
 {
     _shapePath.clear();
+    MeterPath();
     _shapePath.setFillRule(Qt::OddEvenFill);
     if (cornerRadius > 0)
-        _shapePath.addRoundedRect(box, cornerRadius, cornerRadius);
+        AddRoundedRect(_shapePath, box, cornerRadius);
     else
         _shapePath.addRect(box);
     return _shapePath;
@@ -1455,28 +1750,35 @@ void QtRenderer::DrawShadow(const Rect* rect, float, float, ShadowStyle style, f
     }
     const QTransform t = CurrentTransform();
     const qreal m[] = {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()};
-    bool invertible = false;
-    const QTransform toDrawing = t.inverted(&invertible);
-    if (!invertible || !std::all_of(std::begin(m), std::end(m), [](qreal v) { return std::isfinite(v); }))
+    if (!t.isInvertible() || !std::all_of(std::begin(m), std::end(m), [](qreal v) { return std::isfinite(v); }))
         return;
 
     // Rendered and blurred in device pixels over the visible part only: the repainted part of the window,
     // widened by as far as the blur reads. The blur scales with the transform, up to a width beyond which a
-    // shadow is only a wash, so a shadow's work follows the repaint, not its radius or the zoom.
+    // shadow is only a wash, so a shadow's work follows the repaint, not its radius or the zoom. The deviation
+    // and its bound are in units of the pixel ratio, so that a shadow looks as wide at every ratio, and sharper
+    // where the device has more pixels.
+    const qreal ratio = _pixelRatio;
+    const QTransform toDevice = ratio == 1 ? t : t * QTransform::fromScale(ratio, ratio);
     double sigma = shadowDeviation * CurrentScale();
     if (!(sigma > 0))
         return;
-    sigma = std::min(sigma, double(ShadowBlurMaxDeviationPixels));
+    sigma = std::min(sigma, double(ShadowBlurMaxDeviationPixels)) * ratio;
     const int margin = BlurReach(sigma);
-    QRect visible = _deviceRect & _dirty.boundingRect();
+    const QTransform toPixels = QTransform::fromScale(ratio, ratio);
+    QRect visible = _deviceRect & toPixels.mapRect(QRectF(_dirty.boundingRect())).toAlignedRect();
     if (_hasClip)
-        visible &= _clip.boundingRect().toAlignedRect();
+        visible &= ScanlineFiller::ClipInPixels(*_painter, _clip).boundingRect().toAlignedRect();
     if (visible.isEmpty())
         return;
     const QRect reach = visible.adjusted(-margin, -margin, margin, margin);
+    bool reachable = false;
+    const QTransform deviceToDrawing = toDevice.inverted(&reachable);
+    if (!reachable)
+        return;
     // Each strip is cut to what reaches the visible part while still in floating point: a radius of billions
     // would reach beyond what the integer rectangle holds, and beyond where Qt fills a rectangle rightly.
-    const QRectF within = toDrawing.mapRect(QRectF(reach));
+    const QRectF within = deviceToDrawing.mapRect(QRectF(reach));
     QPainterPath shape;
     for (const QRectF& s : strips)
         if (s.width() > 0 && s.height() > 0 && std::isfinite(s.right()) && std::isfinite(s.bottom()) &&
@@ -1485,9 +1787,10 @@ void QtRenderer::DrawShadow(const Rect* rect, float, float, ShadowStyle style, f
                 shape.addRect(cut);
     if (shape.isEmpty())
         return;
-    Meter(shape.controlPointRect(), shape.elementCount(), t);
-    _painter->setWorldTransform(QTransform());
-    const uint64_t taps = DrawBlurredShape(*_painter, shape, t, QColor::fromRgb(color & 0xFFFFFF), sigma, visible);
+    Meter(shape.controlPointRect(), shape.elementCount(), toDevice);
+    _painter->setWorldTransform(UnitsOfPixels());
+    const uint64_t taps =
+        DrawBlurredShape(*_painter, shape, toDevice, QColor::fromRgb(color & 0xFFFFFF), sigma, visible);
     if (_meter != nullptr)
         _meter->blurTaps += taps;
     ApplyTransform();
@@ -1532,6 +1835,8 @@ void QtRenderer::DrawTextLayout(ITextLayout* layout, float x, float y, uint32_t 
 
 void QtRenderer::DrawFrame(const QImage& frame, const Rect& rect, float opacity)
 {
+    if (_meter != nullptr)
+        ++_meter->images;
     const qreal previous = _painter->opacity();
     _painter->setOpacity(previous * std::clamp(opacity, 0.0f, 1.0f));
     _painter->drawImage(QRectF(rect.x, rect.y, rect.width, rect.height), frame);
@@ -1542,11 +1847,15 @@ void QtRenderer::DrawOpaqueImage(const QImage& image, int32_t x, int32_t y)
 {
     if (!Active() || image.isNull())
         return;
-    const float left = x + _transform.dx, top = y + _transform.dy;
-    const bool onWholePixels = _copyTarget != nullptr && _pixelRatio == 1 && _transform.m11 == 1 &&
+    // An image of the target's pixel ratio on whole device pixels, which Qt draws unscaled too at a whole ratio:
+    // its pixels are the device's, one for one. At a ratio that is not whole, Qt's smoothing shifts them a little.
+    const qreal ratio = _pixelRatio;
+    const double left = (double(x) + _transform.dx) * ratio, top = (double(y) + _transform.dy) * ratio;
+    const bool onWholePixels = _copyTarget != nullptr && ratio == std::floor(ratio) &&
+                               image.devicePixelRatio() == ratio && _transform.m11 == 1 &&
                                _transform.m12 == 0 && _transform.m21 == 0 && _transform.m22 == 1 &&
-                               left == std::floor(left) && top == std::floor(top) && std::fabs(left) < 1e9f &&
-                               std::fabs(top) < 1e9f;
+                               left == std::floor(left) && top == std::floor(top) && std::fabs(left) < 1e9 &&
+                               std::fabs(top) < 1e9;
     const QRect target = onWholePixels ? QRect(int(left), int(top), image.width(), image.height()) : QRect();
     // Nothing is drawn outside the paint's clip, whatever else applies.
     if (onWholePixels && !_copyClipBounds.intersects(target))
@@ -1555,7 +1864,8 @@ void QtRenderer::DrawOpaqueImage(const QImage& image, int32_t x, int32_t y)
                         _painter->compositionMode() == QPainter::CompositionMode_SourceOver &&
                         image.format() == QImage::Format_ARGB32_Premultiplied;
     if (!copies) {
-        DrawFrame(image, Rect{float(x), float(y), float(image.width()), float(image.height())}, 1);
+        const qreal units = image.devicePixelRatio();
+        DrawFrame(image, Rect{float(x), float(y), float(image.width() / units), float(image.height() / units)}, 1);
         return;
     }
     const qsizetype stride = image.bytesPerLine();
@@ -1652,7 +1962,8 @@ void QtRenderer::SetTransform(const Matrix3x2* transform)
 
 void QtRenderer::PushTransform(const Matrix3x2* transform)
 {
-    if (!transform)
+    // Most elements push the identity: nothing changes.
+    if (!transform || *transform == Matrix3x2::Identity())
         return;
     const Matrix3x2 combined = *transform * _transform;
     if (combined == _transform)
@@ -1721,8 +2032,10 @@ void QtRenderer::PushClipGeometry(const Rect* rect)
     QPainterPath local;
     local.addRect(Normalized(*rect));
     entry.excluded = entry.transformAtPush.map(local);
-    const QSize size = _deviceRect.size().expandedTo(QSize(1, 1));
-    entry.layer = std::make_unique<QImage>(size, QImage::Format_ARGB32_Premultiplied);
+    // Of the device's pixels, at its pixel ratio: what is drawn through shows as sharp as what is drawn beside it.
+    entry.layer = std::make_unique<QImage>(DevicePixelSize().expandedTo(QSize(1, 1)),
+                                           QImage::Format_ARGB32_Premultiplied);
+    entry.layer->setDevicePixelRatio(_pixelRatio);
     entry.layer->fill(Qt::transparent);
     entry.layerPainter = std::make_unique<QPainter>(entry.layer.get());
     entry.layerPainter->setRenderHints(_painter->renderHints());
@@ -1735,8 +2048,12 @@ void QtRenderer::PopClipEntry(ClipEntry& entry)
 {
     if (entry.layer) {
         entry.layerPainter->end();
+        // The layer and its mask are put together pixel for pixel, the device's pixels at a ratio of 1.
+        QImage& layer = *entry.layer;
+        layer.setDevicePixelRatio(1);
+        const QTransform toPixels = QTransform::fromScale(_pixelRatio, _pixelRatio);
         // The layer shows outside the rectangle only, through the alpha of the overlay brush.
-        QImage mask(entry.layer->size(), QImage::Format_ARGB32_Premultiplied);
+        QImage mask(layer.size(), QImage::Format_ARGB32_Premultiplied);
         if (_hasInvertedClipBrush) {
             mask.fill(Qt::transparent);
         } else {
@@ -1745,25 +2062,30 @@ void QtRenderer::PopClipEntry(ClipEntry& entry)
         {
             QPainter p(&mask);
             p.setRenderHint(QPainter::SmoothPixmapTransform);
+            const QTransform pattern = entry.transformAtPush * toPixels;
             bool invertible = false;
-            const QTransform inverse = entry.transformAtPush.inverted(&invertible);
+            const QTransform inverse = pattern.inverted(&invertible);
+            if (_hasInvertedClipBrush && _invertedClipBrushRatio != _pixelRatio) {
+                _invertedClipBrush = MakeFillBrush(0x40FFFFFF, _overlayPattern, 0x40000000);
+                _invertedClipBrushRatio = _pixelRatio;
+            }
             if (_hasInvertedClipBrush && invertible) {
-                p.setWorldTransform(entry.transformAtPush);
+                p.setWorldTransform(pattern);
                 p.fillRect(inverse.mapRect(QRectF(mask.rect())), _invertedClipBrush);
                 p.setWorldTransform(QTransform());
             }
             p.setCompositionMode(QPainter::CompositionMode_Clear);
-            p.fillPath(entry.excluded, Qt::black);
+            p.fillPath(toPixels.map(entry.excluded), Qt::black);
         }
         {
-            QPainter p(entry.layer.get());
+            QPainter p(&layer);
             p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
             p.drawImage(0, 0, mask);
         }
         _painter = entry.parentPainter;
         SetClip(entry.hadClip, entry.previousClip);
-        _painter->setWorldTransform(QTransform());
-        _painter->drawImage(0, 0, *entry.layer);
+        _painter->setWorldTransform(UnitsOfPixels());
+        _painter->drawImage(0, 0, layer);
         ApplyTransform();
         entry.layerPainter.reset();
         entry.layer.reset();
@@ -1808,9 +2130,10 @@ bool QtRenderer::IsRectDirty(const PointF* points, uint32_t count)
         return double(d.left()) + d.width() > box.left && double(d.left()) < box.right &&
                double(d.top()) + d.height() > box.top && double(d.top()) < box.bottom;
     };
-    if (_dirty.isEmpty() || !overlaps(_dirty.boundingRect()))
+    if (_dirtyRectCount == 0 ||
+        !(_dirtyRight > box.left && _dirtyLeft < box.right && _dirtyBottom > box.top && _dirtyTop < box.bottom))
         return false;
-    if (_dirty.rectCount() == 1)
+    if (_dirtyRectCount == 1)
         return true;
     for (const QRect& d : _dirty) {
         if (overlaps(d))
@@ -1842,6 +2165,7 @@ void QtRenderer::SetOverlayPattern(FillPattern pattern)
     _overlayPattern = pattern;
     _hasInvertedClipBrush = pattern != FillPattern::Solid;
     _invertedClipBrush = _hasInvertedClipBrush ? MakeFillBrush(0x40FFFFFF, pattern, 0x40000000) : QBrush();
+    _invertedClipBrushRatio = _pixelRatio;
     InvalidateRect(nullptr);
 }
 

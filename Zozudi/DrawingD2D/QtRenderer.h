@@ -12,6 +12,7 @@
 
 #include "DrawingD2D/PolylineStroker.h"
 #include "DrawingD2D/ScanlineFiller.h"
+#include "DrawingD2D/SmallPolygonFiller.h"
 #include "DrawingLib/IRenderer.h"
 
 class QPainter;
@@ -34,8 +35,16 @@ public:
     virtual ~QtRenderer();
 
     // dirty is the region being repainted, in device pixels divided by the target's pixel ratio (the units the
-    // painter's clip is in: a window's pixels). The transform starts as the identity.
+    // painter's clip is in: a window's pixels). The transform starts as the identity. At a ratio that is not
+    // whole, the region kept (GetDirtyRegion) is the window pixels that reach into the device pixels Qt clips
+    // dirty to: what is drawn there is looked for over all of them.
     void BeginDraw(QPainter& painter, const QRegion& dirty);
+    // At a ratio that is not whole, Qt clips to a rectangle of window pixels with its edges rounded to the nearest
+    // device pixels, which leaves out a device pixel an edge cuts in two: the region widened to window pixels
+    // whose device pixels, so rounded, hold every device pixel the region reaches into.
+    static QRegion WithEveryDevicePixelItReaches(const QRegion& units, qreal pixelRatio);
+    // The window pixels that reach into the device pixels Qt clips the region to.
+    static QRegion ReachingIntoItsDevicePixels(const QRegion& units, qreal pixelRatio);
     // Draws a pending overlay message over everything and writes a pending snapshot of an image target.
     void EndDraw();
     // Ends the drawing of one part of a paint drawn part by part (each between BeginDraw and this): the
@@ -46,10 +55,11 @@ public:
     QRect GetDirtyBounds() const { return _dirty.boundingRect(); }
     const QRegion& GetDirtyRegion() const { return _dirty; }
     // Draws an opaque image unscaled with its top left corner on the pixel at (x, y) of the current transform.
-    // Its pixels replace those under it, as drawing it would; on an image target of pixel ratio 1 with no
-    // transform but a translation by whole pixels, no clip pushed and no opacity, they are copied row by row
-    // within the paint's clip, far faster than the painter draws thousands of small images (grab handles). At
-    // another ratio Qt scales the image by it, smoothing, which no copy of its rows gives.
+    // Its pixels replace those under it, as drawing it would; on an image target with no transform but a
+    // translation that puts it on whole device pixels, no clip pushed and no opacity, an image of the target's
+    // pixel ratio, a whole one, has its rows copied within the paint's clip, far faster than the painter draws
+    // thousands of small images (grab handles). Of another ratio, or at a ratio that is not whole, Qt scales or
+    // shifts the image, smoothing, which no copy of its rows gives.
     void DrawOpaqueImage(const QImage& image, int32_t x, int32_t y);
     // Puts the pixels of an image the size of the target in place of the target's, within the paint's clip:
     // a picture painted earlier the way this paint would paint it.
@@ -117,6 +127,11 @@ public:
     PixelPoint DipsToPixels(float x, float y) override;
     RectF PixelRectToDips(const PixelRect* rect) override;
     PixelRect DipsRectToPixels(const RectF* rect) override;
+    // Adds what QPainterPath::addRoundedRect(rect, radius, radius) adds, element for element and bit for bit:
+    // the same points in the same arithmetic, the corners' arcs as Qt's arc code makes quarter turns. Qt's own
+    // call works each corner out through its general arc code (angles, splits, ellipse points), which was most
+    // of a small rounded rectangle's path.
+    static void AddRoundedRect(QPainterPath& path, const QRectF& rect, qreal radius);
     // The pixels as a Qt rectangle, cut to a reach no window has: Qt takes a width as the difference of two
     // edges in an int, which edges at the ends of the range overflow.
     static QRect PixelsToQRect(const PixelRect& pixels);
@@ -135,16 +150,22 @@ public:
 
     // What the renderer handed to Qt, for tests that bound a repaint's work by a count rather than a clock:
     // each path or polygon filled or stroked (after the cut to the repaint), its device bounds' area and its
-    // elements, the samples every blur read, and the units of text each text layout drawn was laid out with;
-    // and of those shapes, the ones our own filler drew instead.
+    // elements, the samples every blur read, the units of text each text layout drawn was laid out with, and the
+    // images it drew; and of those shapes, the ones our own filler drew instead; and the QPainterPaths the
+    // renderer made of the shapes it was asked to draw (a shape handed over as its points makes none); and the
+    // outline points of wide strokes made, and taken onto our filler's grid, by one walk on the calling thread
+    // (a long line's go in parts side by side), counted once for each of the two.
     struct WorkMeter {
         uint64_t shapes = 0;
         uint64_t ownFills = 0;
+        uint64_t outlinePointsInOneWalk = 0;
+        uint64_t pathsMade = 0;
         uint64_t segments = 0;
         double deviceArea = 0;
         double largestDeviceArea = 0;
         uint64_t blurTaps = 0;
         uint64_t textUnits = 0;
+        uint64_t images = 0;
     };
     // Counts into the meter from now on; none stops counting.
     void SetWorkMeter(WorkMeter* meter) { _meter = meter; }
@@ -200,6 +221,10 @@ private:
     void PutBackKeptPixels();
     // A rectangle of device pixels in the units of the pixel ratio, as the painter's clip holds it.
     QRectF InUnits(const QRect& pixels) const;
+    // The world transform under which the painter draws in the device's pixels, as an image of ratio 1 is drawn.
+    QTransform UnitsOfPixels() const;
+    // The target's size in its own pixels.
+    QSize DevicePixelSize() const;
     float CurrentScale() const;
 
     QBrush MakeFillBrush(uint32_t color, FillPattern pattern, uint32_t patternColor) const;
@@ -214,6 +239,12 @@ private:
     // device by more than UncutReach, the box in drawing units of the part repainted widened likewise (empty
     // when nothing is repainted); otherwise false, and the path goes to Qt as it is.
     bool CutBoxFor(const QRectF& bounds, qreal widen, QRectF& box) const;
+    // The lengths a transform gives the unit vectors of x and y, and the larger: the scale Qt's own tests take.
+    struct AxisScales {
+        qreal m11 = 0, m12 = 0, m21 = 0, m22 = 0; // of the transform they are for
+        qreal x = 0, y = 0, larger = 0;
+    };
+    const AxisScales& AxisScalesOf(const QTransform& transform) const;
     void Meter(const QRectF& bounds, int segments, const QTransform& toDevice);
     void Meter(const QPainterPath& path)
     {
@@ -224,8 +255,25 @@ private:
         if (_meter != nullptr)
             ++_meter->ownFills;
     }
+    void MeterPath()
+    {
+        if (_meter != nullptr)
+            ++_meter->pathsMade;
+    }
     // A polygon filled with the brush and no pen, cut as any path is.
     void FillPolygonShape(const QPointF* corners, int count, const QBrush& brush);
+    // The polygon drawn with the brush and no pen, as it is: Qt fills it as the closed path of its corners. A
+    // small one whose edges lie along the axes or diagonals our own filler draws alike, without Qt's set-up.
+    void FillCorners(const QPointF* corners, int count, const QBrush& brush);
+    bool FillCornersOurselves(const QPointF* corners, int count, const QBrush& brush);
+    // Whether the points may be filled as a polygon rather than as the closed QPainterPath of them: only where
+    // that path would keep every point (all finite, none repeating the one before, the last not the first)
+    // and be too small for our filler.
+    static bool FillsAsPolygon(const QPointF* points, int count);
+    // Strokes _polyline, one open figure of lines, as the path of its points would be with a pen no wider than
+    // a device pixel (Qt's cosmetic stroker, which draws each line on its own); false where that pen, the
+    // painter or a point would have it otherwise.
+    bool StrokeHairPoints(const QPen& pen);
     bool IsWideSingleLine(const QPainterPath& path, const QPen& pen) const;
     // The box in drawing units, under the current transform, that holds the device widened by 2^24 pixels and
     // then by `widen` drawing units: a shape cut to it before its corners are made keeps every pixel, and Qt's
@@ -240,6 +288,8 @@ private:
     // Whether Qt draws the pen with its cosmetic stroker (a pen of a device pixel or less), whose pixels differ
     // by a level or two between a painter that clips and one that does not, whatever the clip.
     bool IsThinPen(const QPen& pen) const;
+    // Whether a pen of that width in units is exactly one device pixel wide: drawn as a hairline by Qt.
+    bool IsOneDevicePixel(float width) const;
     // Strokes with a thin pen as a repaint of the whole window, which does not clip, does; see IsThinPen. The
     // device pixels the stroke may reach.
     template <typename Draw>
@@ -256,6 +306,7 @@ private:
     };
     const BevelShades& BevelShadesOf(uint32_t color);
     void FillBevel(uint32_t color, LineStyle style, float width, const Rect& rect);
+    void FillBevelSides(const QPointF (&sides)[4][4], const QBrush* const (&brushes)[4]);
     // A plain solid fill of a rectangle off whole pixels, as Qt fills its path; false where there is no outline.
     bool FillRectangleAsPolygon(uint32_t color, const QRectF& box);
     void DrawFrame(const QImage& frame, const Rect& rect, float opacity);
@@ -265,6 +316,11 @@ private:
     QPainter* _painter = nullptr;
     QPainter* _basePainter = nullptr;
     QRegion _dirty;
+    // _dirty's bounds (exclusive right and bottom edges) and its rectangles' count, none when it is empty.
+    double _dirtyLeft = 0, _dirtyTop = 0, _dirtyRight = 0, _dirtyBottom = 0;
+    int _dirtyRectCount = 0;
+    // The region BeginDraw was given, which _dirty holds at a ratio that is whole.
+    QRegion _givenDirty;
     // The region of the paint while a part of it is painted again (BeginDrawWithin).
     QRegion _outerDirty;
     QRect _deviceRect;
@@ -283,6 +339,8 @@ private:
     Matrix3x2 _transform;
     bool _hasClip = false;
     QPainterPath _clip; // as the painter holds it: device pixels at a pixel ratio of 1
+    // Whether _clip holds the device pixels Qt clips to (see BeginDraw): our own drawing into the image needs it.
+    bool _clipKnown = true;
     std::vector<ClipEntry> _clips;
 
     StringBuffer _overlayMessage;
@@ -291,11 +349,13 @@ private:
     FillPattern _overlayPattern = FillPattern::Solid;
     bool _hasInvertedClipBrush = false;
     QBrush _invertedClipBrush;
+    qreal _invertedClipBrushRatio = 1; // the pixel ratio its tile was drawn for
     // The last patterned fill made: a drawing of many like elements asks for the same tile again and again.
     struct PatternBrush {
         uint32_t color = 0;
         FillPattern pattern = FillPattern::Solid;
         uint32_t patternColor = 0;
+        qreal pixelRatio = 1;
         QBrush brush;
     };
     mutable PatternBrush _lastPatternBrush;
@@ -309,11 +369,15 @@ private:
     RectangleBrush _lastRectangleBrush;
     // Large outlines (chart curves) are filled by our own filler rather than by Qt: see ScanlineFiller.
     ScanlineFiller _filler;
+    // Small polygons along the axes and diagonals (plain fills off whole pixels, bevels) by our own filler too:
+    // see FillCorners.
+    SmallPolygonFiller _smallPolygons;
     // And the outlines of wide strokes along many straight lines are made by our own stroker: see StrokeLines.
     PolylineStroker _stroker;
     // The pixels a thin stroke reached outside the part of the window repainted, put back: see StrokeThin.
     QImage _beyondThinStroke;
-    // The points of a thin open polyline, kept from stroke to stroke: see StrokeHairPolyline.
+    // The points of a thin open polyline or of a polygon filled, kept from shape to shape: see StrokeHairPoints
+    // and FillPolygon.
     std::vector<QPointF> _polyline;
     // The path of an element's outline or fill, made afresh in the same storage for each: no path is
     // allocated and freed for every shape drawn. See ShapePath.
@@ -326,6 +390,7 @@ private:
     float _dirtyMarginUnits = 0;
     float _dirtyMarginDips = 0;
     WorkMeter* _meter = nullptr;
+    mutable AxisScales _lastAxisScales;
 };
 
 } // namespace Drawing::Windows

@@ -4,10 +4,6 @@
 #include <bit>
 #include <cmath>
 
-#if defined(__SSE2__) && !defined(KOVA_SCALAR_SCANS)
-#include <emmintrin.h>
-#endif
-
 #include <QBrush>
 #include <QImage>
 #include <QPainter>
@@ -18,10 +14,13 @@
 
 #include "DrawingD2D/ControlPointBox.h"
 #include "DrawingD2D/PartCrew.h"
+#include "DrawingD2D/SolidBlend.h"
 #include "DrawingD2D/VectorState.h"
 #include "DrawingLib/PathGeometry.h"
 
 namespace Drawing::Windows {
+
+using namespace SolidBlend;
 
 namespace {
 
@@ -34,91 +33,12 @@ constexpr int32_t MergeLimit = 1 << 30;
 // A device coordinate on the 1/64 pixel grid Qt rounds outlines to, in cell units.
 int64_t ToCellUnits(qreal v)
 {
-    return static_cast<int64_t>(std::floor(v * 64 + 0.5)) * (OnePixel / 64);
-}
-
-// x · a / 255 as Qt's solid fills round it, for the four channels at once.
-uint32_t ByteMul(uint32_t x, uint32_t a)
-{
-    uint32_t t = (x & 0xff00ff) * a;
-    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
-    t &= 0xff00ff;
-    x = ((x >> 8) & 0xff00ff) * a;
-    x = x + ((x >> 8) & 0xff00ff) + 0x800080;
-    x &= 0xff00ff00;
-    return x | t;
-}
-
-#if defined(__SSE2__) && !defined(KOVA_SCALAR_SCANS)
-// The inverse of a colour's alpha, in every 16-bit lane.
-using Inverse = __m128i;
-
-inline Inverse MakeInverse(uint32_t alpha)
-{
-    return _mm_set1_epi16(static_cast<short>(255 - alpha));
-}
-
-// colour + ByteMul(pixel, inverse), Qt's solid source-over, with the four channels in 16-bit lanes: each
-// product stays below 65 536, so the rounding is ByteMul's to the bit.
-inline __m128i BlendLanes(__m128i pixels, __m128i inverse)
-{
-    __m128i t = _mm_mullo_epi16(pixels, inverse);
-    t = _mm_add_epi16(t, _mm_srli_epi16(t, 8));
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_set1_epi16(0x80)), 8);
-}
-
-inline uint32_t BlendPixel(uint32_t pixel, uint32_t colour, Inverse inverse)
-{
-    const __m128i lanes = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(pixel)), _mm_setzero_si128());
-    const __m128i blended = BlendLanes(lanes, inverse);
-    return colour + static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(blended, blended)));
-}
-
-// BlendPixel over the pixels p ... end - 1, four at a time where it can.
-inline void BlendRun(uint32_t* p, uint32_t* end, uint32_t colour, Inverse inverse)
-{
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i colours = _mm_set1_epi32(static_cast<int>(colour));
-    for (; end - p >= 4; p += 4) {
-        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i low = BlendLanes(_mm_unpacklo_epi8(pixels, zero), inverse);
-        const __m128i high = BlendLanes(_mm_unpackhi_epi8(pixels, zero), inverse);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_add_epi32(_mm_packus_epi16(low, high), colours));
-    }
-    for (; p != end; ++p)
-        *p = BlendPixel(*p, colour, inverse);
-}
-
-#else
-// Without SSE2 the same blend, a pixel at a time.
-using Inverse = uint32_t;
-
-inline Inverse MakeInverse(uint32_t alpha)
-{
-    return 255 - alpha;
-}
-
-inline uint32_t BlendPixel(uint32_t pixel, uint32_t colour, Inverse inverse)
-{
-    return colour + ByteMul(pixel, inverse);
-}
-
-inline void BlendRun(uint32_t* p, uint32_t* end, uint32_t colour, Inverse inverse)
-{
-    for (; p != end; ++p)
-        *p = BlendPixel(*p, colour, inverse);
-}
-#endif
-
-// Asks for a pixel's cache line ahead of its blend. An asm statement: the compiler drops a loop of nothing but
-// prefetch builtins, as one without effects.
-inline void PrefetchPixel(const uchar* p)
-{
-#if defined(__x86_64__) || defined(__i386__)
-    asm volatile("prefetcht0 %0" : : "m"(*p));
-#else
-    __builtin_prefetch(p);
-#endif
+    // Rounded down by hand: std::floor is a call into libm on the baseline instruction set, made for every
+    // corner of every outline. Exact within CoordinateLimit, where the sum is a whole number or lies between
+    // two that a double holds.
+    const double t = v * 64 + 0.5;
+    const auto whole = static_cast<int64_t>(t);
+    return (static_cast<double>(whole) > t ? whole - 1 : whole) * (OnePixel / 64);
 }
 
 bool HasOnlyLines(const QPainterPath& path)
@@ -234,12 +154,6 @@ bool IsWholeCoordinate(qreal v)
     return std::fabs(v) < CoordinateLimit && v == std::floor(v);
 }
 
-QRgb Premultiplied(const QColor& color)
-{
-    // As Qt's raster engine premultiplies a solid brush: in 16 bits a channel, then rounded to 8.
-    return color.rgba64().premultiplied().toArgb32();
-}
-
 // A solid brush onto a plain image, clipped by nothing or by a shape of whole pixels.
 bool FillsPlainly(const QPainter& painter, bool hasClip, const QPainterPath& painterClip, const QBrush& brush)
 {
@@ -305,7 +219,9 @@ QPainterPath ScanlineFiller::ClipInPixels(const QPainter& painter, const QPainte
 bool ScanlineFiller::CanFill(const QPainter& painter, bool hasClip, const QPainterPath& painterClip,
                              const QPainterPath& path, const QBrush& brush)
 {
-    return FillsPlainly(painter, hasClip, painterClip, brush) && IsLargeOutline(painter, path);
+    // The count first: most shapes are small, and the clip's test maps the clip at a pixel ratio above 1.
+    return path.elementCount() >= MinimumElements && FillsPlainly(painter, hasClip, painterClip, brush) &&
+           IsLargeOutline(painter, path);
 }
 
 bool ScanlineFiller::IsWholePixelRectangle(const QPainterPath& path)
@@ -340,7 +256,8 @@ bool ScanlineFiller::IsWholePixelShape(const QPainterPath& path)
 bool ScanlineFiller::CanStroke(const QPainter& painter, bool hasClip, const QPainterPath& painterClip,
                                const QPainterPath& path, const QPen& pen)
 {
-    return StrokesAsOutline(painter, pen) && CanFill(painter, hasClip, painterClip, path, pen.brush());
+    return path.elementCount() >= MinimumElements && StrokesAsOutline(painter, pen) &&
+           CanFill(painter, hasClip, painterClip, path, pen.brush());
 }
 
 void ScanlineFiller::Fill(QPainter& painter, bool hasClip, const QPainterPath& painterClip, const QPainterPath& path,
@@ -355,6 +272,12 @@ void ScanlineFiller::Fill(QPainter& painter, bool hasClip, const QPainterPath& p
 bool ScanlineFiller::CanFillGeometry(const QPainter& painter, bool hasClip, const QPainterPath& painterClip,
                                      const Drawing::PathGeometry& geometry, const QBrush& brush)
 {
+    // The points a path of the filled figures holds are at most their starts, ends and closings.
+    size_t most = 0;
+    for (const Drawing::PathGeometry::Figure& figure : geometry.GetFigures())
+        most += figure.filled ? 2 + figure.segments.size() : 0;
+    if (most < size_t(MinimumElements))
+        return false;
     if (!FillsPlainly(painter, hasClip, painterClip, brush) || painter.deviceTransform().type() > QTransform::TxScale)
         return false;
     ControlPointBox box;
@@ -398,8 +321,8 @@ bool ScanlineFiller::CanStrokeLines(const QPainter& painter, bool hasClip, const
                                     int elementCount, const QRectF& controlPointRect, const QPen& pen)
 {
     // CanStroke's and CanFill's conditions in turn, the path's own from its count and rectangle.
-    return StrokesAsOutline(painter, pen) && FillsPlainly(painter, hasClip, painterClip, pen.brush()) &&
-           IsLargeBox(painter, elementCount, controlPointRect);
+    return elementCount >= MinimumElements && StrokesAsOutline(painter, pen) &&
+           FillsPlainly(painter, hasClip, painterClip, pen.brush()) && IsLargeBox(painter, elementCount, controlPointRect);
 }
 
 void ScanlineFiller::FillDeviceOutline(QPainter& painter, bool hasClip, const QPainterPath& painterClip,
@@ -410,12 +333,49 @@ void ScanlineFiller::FillDeviceOutline(QPainter& painter, bool hasClip, const QP
     if (points.empty())
         return;
     auto& image = *static_cast<QImage*>(painter.device());
-    StartOutline();
-    size_t begin = 0;
-    for (const uint32_t end : ends) {
-        for (size_t i = begin; i < end; ++i)
-            AddOutlinePoint(points[i], i == begin);
-        begin = end;
+    PartCrew& crew = PartCrew::Shared();
+    const size_t parts =
+        ends.empty() || ends.back() != points.size() ? 1 : std::min<size_t>(crew.Size(), points.size() / MinimumPartPoints);
+    _lastParts = static_cast<int>(std::max<size_t>(parts, 1));
+    if (parts < 2) {
+        StartOutline();
+        size_t begin = 0;
+        for (const uint32_t end : ends) {
+            for (size_t i = begin; i < end; ++i)
+                AddOutlinePoint(points[i], i == begin);
+            begin = end;
+        }
+    } else {
+        // The same cells and crossed height, the points taken in parts side by side: each part adds the height
+        // from the point before its first, and the edges from one subpath to the next are taken off after.
+        _cellPoints.resize(points.size());
+        _cellEnds.clear();
+        _partUnits.assign(parts, 0);
+        crew.Run(static_cast<int>(parts), [&](int part) {
+            const size_t from = points.size() * static_cast<size_t>(part) / parts;
+            const size_t to = points.size() * static_cast<size_t>(part + 1) / parts;
+            int64_t units = 0;
+            int64_t y = from == 0 ? 0 : ToCellUnits(points[from - 1].y());
+            for (size_t i = from; i < to; ++i) {
+                const CellPoint point{ToCellUnits(points[i].x()), ToCellUnits(points[i].y())};
+                if (i != 0)
+                    units += std::abs(point.y - y);
+                y = point.y;
+                _cellPoints[i] = point;
+            }
+            _partUnits[static_cast<size_t>(part)] = units;
+        });
+        _crossedUnits = 0;
+        for (const int64_t units : _partUnits)
+            _crossedUnits += units;
+        size_t begin = 0;
+        for (const uint32_t end : ends) {
+            if (end > begin && begin != 0) {
+                _crossedUnits -= std::abs(_cellPoints[begin].y - _cellPoints[begin - 1].y);
+                _cellEnds.push_back(static_cast<uint32_t>(begin));
+            }
+            begin = end;
+        }
     }
     SetClip(painter, image, hasClip, painterClip);
     FillOutline(image, box, false, Premultiplied(brush.color()));
@@ -818,8 +778,12 @@ void ScanlineFiller::Band::Sweep(const Target& target)
 {
     const auto rows = static_cast<size_t>(_rowCount);
     const auto columns = static_cast<size_t>(_columnCount);
-    _sums.assign(columns, ColumnSums{});
-    _used.assign((columns + 63) / 64, 0);
+    // Every sweep leaves the sums and the bits it used at nought, so only a wider fill adds any: clearing
+    // the whole row of counters at every band of every fill cost as much as the columns, not the cells.
+    if (_sums.size() < columns)
+        _sums.resize(columns, ColumnSums{});
+    if (_used.size() < (columns + 63) / 64)
+        _used.resize((columns + 63) / 64, 0);
 
     uchar* bits = target.bits;
     const qsizetype stride = target.stride;
@@ -896,7 +860,7 @@ void ScanlineFiller::Band::Sweep(const Target& target)
     };
     ColumnSums* sums = _sums.data();
     uint64_t* used = _used.data();
-    const size_t words = _used.size();
+    const size_t words = (columns + 63) / 64;
     // Kept local: a store to the image may alias any member, which the compiler would then load again.
     const int64_t left = _left;
     const int32_t top = _top;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -44,6 +45,8 @@ public:
     // outline, and waking a helper takes as long as making some thousands of cells.
     static constexpr int MinimumBandRows = 16;
     static constexpr int MinimumBandCells = 2000;
+    // An outline of fewer points a part is taken onto the cell grid on the calling thread alone.
+    static constexpr size_t MinimumPartPoints = 4096;
 
     // Whether Fill may stand in for QPainter::fillPath(path, brush): an antialiasing painter on a 32-bit
     // image (premultiplied ARGB or RGB) of any pixel ratio without view transform, full opacity, source-over,
@@ -90,6 +93,9 @@ public:
     // i ends before points[ends[i]], box is the outline's control point rectangle.
     void FillDeviceOutline(QPainter& painter, bool hasClip, const QPainterPath& painterClip, const QBrush& brush,
                            const std::vector<QPointF>& points, const std::vector<uint32_t>& ends, const QRectF& box);
+    // How many parts side by side the last FillDeviceOutline took its points onto the cell grid in (1 when on
+    // the calling thread alone).
+    int LastParts() const { return _lastParts; }
 
     // Whether DrawAxisHairline may stand in for QPainter::strokePath of the line from a to b (user space) under
     // a solid hairline pen (width 0) of the colour: as CanFill for its brush, under a transform that only scales,
@@ -232,6 +238,8 @@ private:
     std::vector<int32_t> _clipRows;
     std::vector<uint32_t> _cellEnds;
     int64_t _crossedUnits = 0;
+    std::vector<int64_t> _partUnits;
+    int _lastParts = 1;
 };
 
 } // namespace Drawing::Windows

@@ -28,6 +28,9 @@ public:
     virtual void InvalidateRegion(const PointF* points, uint32_t count, float lineWidth, IPlayWindow* window) = 0;
     virtual bool AreUserActionsLocked() const = 0;
     virtual bool IsPlaying() const = 0;
+    // Whether a window shows the drawing in a design view, which outlines borders and lines that show nothing
+    // and greys transparent texts: what shows nothing while playing repaints there too.
+    virtual bool ShowsDesignView() const { return false; }
     virtual void GetPlayWindows(std::vector<IPlayWindow*>& out) const = 0;
     // Whether GetPlayWindows gives any, without a list: every repaint of an element asks.
     virtual bool HasPlayWindows() const

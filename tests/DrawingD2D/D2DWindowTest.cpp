@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -18,9 +19,9 @@ using namespace Drawing;
 using Drawing::Windows::D2DWindow;
 
 // A window whose content is a fill of the whole window in a colour that changes at every paint.
-class TestWindow : public D2DWindow {
+class TestWindow : public TestSupport::AtPixelRatio<D2DWindow> {
 public:
-    TestWindow(int width, int height) : D2DWindow(TestSupport::SharedGraphics())
+    TestWindow(int width, int height) : AtPixelRatio(TestSupport::SharedGraphics())
     {
         resize(width, height);
     }
@@ -138,6 +139,49 @@ TEST(D2DWindow, ManyInvalidatedAreasRepaintFewRectanglesCoveringThemAll)
     EXPECT_EQ(window.GetDirtyRects(), (std::vector<PixelRect>{{0, 0, 200, 200}}));
 }
 
+// Many areas scattered over the window (the live values of a large mimic) repaint the tiles of the window they
+// touch, in one pass, rather than the box around them all with everything between them; however many there are,
+// in a few hundred rectangles at most, as each child found and each element's dirty test goes through every one.
+TEST(D2DWindow, ManyScatteredAreasRepaintTheTilesTheyTouchInAFewHundredRectanglesAtMost)
+{
+    struct Case {
+        const char* name;
+        int count, perRow;
+        float across, down, width, height;
+        // The most DIPs rendered an area: the tiles of 8 × 8 it may touch; 0 where the areas lie over every tile.
+        uint64_t mostAreaEach;
+    } const cases[] = {
+        {"a hundred apart", 100, 10, 64, 48, 6, 4, 4 * 8 * 8},
+        {"four hundred over every tile", 400, 20, 32, 24, 2, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWindow window(640, 480);
+        window.show();
+        window.Paint();
+        std::vector<RectF> areas;
+        for (int i = 0; i < c.count; ++i) {
+            const float x = float(i % c.perRow) * c.across + 3, y = float(i / c.perRow) * c.down + 5;
+            areas.push_back({x, y, x + c.width, y + c.height});
+            window.InvalidateRect(&areas.back());
+        }
+        const uint64_t area = window.GetAreaRendered();
+        const int renders = window.renders;
+        window.Paint();
+        EXPECT_EQ(window.renders, renders + 1);
+        EXPECT_LE(window.GetDirtyRects().size(), 256u);
+        if (c.mostAreaEach != 0) {
+            EXPECT_LE(window.GetAreaRendered() - area, areas.size() * c.mostAreaEach);
+        }
+        QRegion painted;
+        for (const PixelRect& r : window.GetDirtyRects())
+            painted += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        for (const RectF& a : areas)
+            EXPECT_TRUE(painted.contains(QRect(int(a.left), int(a.top), int(c.width), int(c.height))))
+                << a.left << "," << a.top;
+    }
+}
+
 // A few separate areas are rendered one by one, each clipped to itself, and a snapshot holds them all; a hidden
 // window keeps the box around what it was asked to repaint, and paints it when it paints next.
 TEST(D2DWindow, AFewAreasAreRenderedEachOnItsOwnAndAHiddenWindowPaintsTheirBox)
@@ -209,43 +253,103 @@ TEST(D2DWindow, ThinStripsBesideALargeAreaAreRenderedTogetherInOnePass)
 // Qt strokes a pen of a device pixel or less a level or two apart in its smoothed pixels under a clip, any
 // clip, and without one, as a repaint of the whole window draws. Outlines, lines and a polyline of thin pens at a
 // zoom that puts them between pixels, repainted in parts that hold them whole, cut them, lie side by side or
-// beside a large part: every pixel must be the one a repaint of the whole window gives.
+// beside a large part: every pixel must be the one a repaint of the whole window gives, at every pixel ratio.
 TEST(D2DWindow, ThinStrokesRepaintedInPartShowWhatAWholeRepaintShows)
 {
-    TestWindow window(240, 160);
-    window.content = [](IRenderer& r) {
-        const Rect all{0, 0, 240, 160};
-        r.FillRectangle(0xFFFFFFFF, LightingStyle::None, 0, FillPattern::Solid, 0, &all, 0);
-        const Matrix3x2 zoom{0.73f, 0, 0, 0.73f, 0.25f, 0};
-        r.SetTransform(&zoom);
-        for (int i = 0; i < 24; ++i) {
-            const float x = 10 + float(i % 6) * 50 + float(i) / 3, y = 10 + float(i / 6) * 50 + float(i) / 7;
-            const Rect box{x, y, 30 + float(i % 5), 20 + float(i % 3)};
-            r.DrawRectangle(0xFF000000, LineStyle::Flat, 1, &box, i % 2 == 0 ? 0 : 3);
-            r.DrawLine(0xFF2040C0, x, y + 25, x + 35, y + 40, 1);
-            const PointF zigzag[] = {{x, y + 45}, {x + 12, y + 38}, {x + 24, y + 47}};
-            r.DrawPolyline(0xFFC02020, LineStyle::Flat, 1.2f, zigzag, 3, false, CapStyle::Flat, 0, CapStyle::Flat, 0);
-        }
-    };
-    window.show();
-    window.Paint();
-    const QImage whole = window.GetBackBuffer().copy();
-    struct Case {
-        const char* name;
-        std::vector<RectF> parts;
-    } const cases[] = {
-        {"one part holding shapes whole", {{20, 20, 120, 90}}},
-        {"one part cutting them", {{17.5f, 13, 61, 52}}},
-        {"a few parts side by side", {{0, 0, 40, 40}, {40, 40, 95, 70}, {130, 10, 200, 120}}},
-        {"thin strips beside a large part", {{0, 0, 200, 150}, {200, 0, 236, 3}, {236, 0, 240, 160}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (const RectF& part : c.parts)
-            window.InvalidateRect(&part);
+    for (const qreal ratio : TestSupport::TestedPixelRatios) {
+        SCOPED_TRACE(testing::Message() << "pixel ratio " << ratio);
+        TestWindow window(240, 160);
+        window.SetPixelRatio(ratio);
+        window.content = [](IRenderer& r) {
+            const Rect all{0, 0, 240, 160};
+            r.FillRectangle(0xFFFFFFFF, LightingStyle::None, 0, FillPattern::Solid, 0, &all, 0);
+            const Matrix3x2 zoom{0.73f, 0, 0, 0.73f, 0.25f, 0};
+            r.SetTransform(&zoom);
+            for (int i = 0; i < 24; ++i) {
+                const float x = 10 + float(i % 6) * 50 + float(i) / 3, y = 10 + float(i / 6) * 50 + float(i) / 7;
+                const Rect box{x, y, 30 + float(i % 5), 20 + float(i % 3)};
+                r.DrawRectangle(0xFF000000, LineStyle::Flat, 1, &box, i % 2 == 0 ? 0 : 3);
+                r.DrawLine(0xFF2040C0, x, y + 25, x + 35, y + 40, 1);
+                const PointF zigzag[] = {{x, y + 45}, {x + 12, y + 38}, {x + 24, y + 47}};
+                r.DrawPolyline(0xFFC02020, LineStyle::Flat, 1.2f, zigzag, 3, false, CapStyle::Flat, 0, CapStyle::Flat,
+                               0);
+            }
+        };
+        window.show();
         window.Paint();
-        const QImage& partial = window.GetBackBuffer();
-        EXPECT_EQ(TestSupport::CountDifferingPixels(whole, partial), 0);
+        const QImage whole = window.GetBackBuffer().copy();
+        struct Case {
+            const char* name;
+            std::vector<RectF> parts;
+        } const cases[] = {
+            {"one part holding shapes whole", {{20, 20, 120, 90}}},
+            {"one part cutting them", {{17.5f, 13, 61, 52}}},
+            {"a few parts side by side", {{0, 0, 40, 40}, {40, 40, 95, 70}, {130, 10, 200, 120}}},
+            {"thin strips beside a large part", {{0, 0, 200, 150}, {200, 0, 236, 3}, {236, 0, 240, 160}}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            for (const RectF& part : c.parts)
+                window.InvalidateRect(&part);
+            window.Paint();
+            const QImage& partial = window.GetBackBuffer();
+            EXPECT_EQ(TestSupport::CountDifferingPixels(whole, partial), 0);
+        }
+    }
+}
+
+// At a pixel ratio that is not whole, Qt clips a repaint of window pixels to the device pixels its edges round
+// to, leaving out the device pixel an edge cuts in two. A box moved by steps that are not whole pixels must leave
+// nothing behind in such a pixel, and a shape that reaches into a device pixel repainted from beyond the window
+// pixels invalidated must be drawn there: at every ratio, every paint of part of the window shows what a whole
+// repaint shows.
+TEST(D2DWindow, AMoveRepaintedInPartShowsWhatAWholeRepaintShowsAtEveryPixelRatio)
+{
+    for (const qreal ratio : TestSupport::TestedPixelRatios) {
+        SCOPED_TRACE(testing::Message() << "pixel ratio " << ratio);
+        TestWindow window(120, 80);
+        window.SetPixelRatio(ratio);
+        RectF moving{11, 20.3f, 30.4f, 50.3f};
+        window.content = [&](IRenderer& r) {
+            const Rect all{0, 0, 120, 80};
+            r.FillRectangle(0xFFFFFFFF, LightingStyle::None, 0, FillPattern::Solid, 0, &all, 0);
+            // Shapes looked for in the region repainted, as elements are: columns whose edges fall at every
+            // fraction of a window pixel, beside the box's path.
+            for (int i = 0; i < 24; ++i) {
+                const float left = 2 + 4.85f * float(i), top = i % 2 == 0 ? 5 : 56;
+                const PointF corners[] = {{left, top}, {left + 2.3f, top + 14}};
+                if (!r.IsRectDirty(corners, 2))
+                    continue;
+                const Rect column{left, top, 2.3f, 14};
+                r.FillRectangle(0xFF2050A0, LightingStyle::None, 0, FillPattern::Solid, 0, &column, 0);
+            }
+            const Rect box{moving.left, moving.top, moving.right - moving.left, moving.bottom - moving.top};
+            r.FillRectangle(0xFF000000, LightingStyle::None, 0, FillPattern::Solid, 0, &box, 0);
+        };
+        window.show();
+        window.Paint();
+        ASSERT_EQ(window.GetBackBuffer().devicePixelRatio(), ratio);
+        const float steps[] = {1.3f, 0.4f, 2.7f, 1.1f, 0.6f, 3.45f, 1.3f, 2.2f};
+        for (int i = 0; i < int(std::size(steps)); ++i) {
+            SCOPED_TRACE(testing::Message() << "box at " << moving.left);
+            // The box's old and new place, and strips a window pixel wide across the columns, each an element's
+            // area as it asks for it.
+            window.InvalidateRect(&moving);
+            moving.left += steps[i];
+            moving.right += steps[i];
+            moving.top += steps[i] / 3;
+            moving.bottom += steps[i] / 3;
+            window.InvalidateRect(&moving);
+            for (int x = 1 + i; x < 120; x += 7) {
+                const RectF strip{float(x), 0, float(x + 1), 80};
+                window.InvalidateRect(&strip);
+            }
+            window.Paint();
+            const QImage partial = window.GetBackBuffer().copy();
+            window.InvalidateRect(nullptr);
+            window.Paint();
+            EXPECT_EQ(TestSupport::CountDifferingPixels(partial, window.GetBackBuffer()), 0);
+        }
     }
 }
 
@@ -258,6 +362,11 @@ TEST(D2DWindow, FirstPaintAndAResizeRedrawEverything)
     window.Paint();
     EXPECT_EQ(window.GetDirtyRects(), (std::vector<PixelRect>{{0, 0, 90, 30}}));
     EXPECT_EQ(window.GetBackBuffer().size(), QSize(90, 30));
+    // Grown while all of it waits for its paint, as a window shown and then sized does: all of its new size.
+    window.InvalidateRect(nullptr);
+    window.resize(120, 70);
+    window.Paint();
+    EXPECT_EQ(window.GetDirtyRects(), (std::vector<PixelRect>{{0, 0, 120, 70}}));
     window.resize(3, 2);
     window.Paint();
     EXPECT_EQ(window.GetBackBuffer().size(), QSize(8, 8)) << "never below 8 × 8";
@@ -411,3 +520,4 @@ TEST(D2DWindow, NothingOfItsOwnRunsWhileAFatalErrorReportIsShown)
 }
 
 } // namespace
+

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DrawingD2D/GaussianBlur.h"
+#include "support/DifferingPixels.h"
 
 namespace {
 
@@ -87,19 +88,6 @@ QImage ReferenceBlur(const QImage& source, double sigma)
     return image;
 }
 
-int LargestChannelDifference(const QImage& a, const QImage& b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    }
-    return largest;
-}
-
 // Wide flat bands, as a shadow hundreds of pixels wide makes, are passed over where the kernel sees one colour:
 // the pixels stay those of the full weighted sum, at the image's edges, the bands' edges and a band's corners.
 TEST(GaussianBlur, WideFlatBandsBlurAsTheFullSumBlursThem)
@@ -119,7 +107,8 @@ TEST(GaussianBlur, WideFlatBandsBlurAsTheFullSumBlursThem)
     for (const double sigma : {3.0, 12.0, 64.0}) {
         QImage blurred = image;
         GaussianBlur(blurred, sigma);
-        EXPECT_LE(LargestChannelDifference(blurred, ReferenceBlur(image, sigma)), 1) << "deviation " << sigma;
+        EXPECT_LE(TestSupport::LargestChannelDifference(blurred, ReferenceBlur(image, sigma)), 1)
+            << "deviation " << sigma;
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QPainterPathStroker>
 #include <QPen>
 
+#include "DrawingD2D/PartCrew.h"
 #include "DrawingD2D/PolylineStroker.h"
 #include "DrawingD2D/ScanlineFiller.h"
 #include "DrawingLib/PathGeometry.h"
@@ -30,6 +31,8 @@ struct StrokerFigure {
 struct StrokerPolyline {
     const char* name;
     std::vector<StrokerFigure> figures;
+    // Long enough that the stroker makes its outline in pieces side by side.
+    bool inPieces = false;
 };
 
 // The geometry, and the QPainterPath the renderer makes of it (points as floats, closings as closeSubpath).
@@ -104,20 +107,35 @@ std::vector<StrokerPolyline> StrokerPolylines()
             nearlyStraight.points.emplace_back(k % 2 == 0 ? 160.0 : 100.0, 20.0 + k * 1e-5);
         cases.push_back({"nearly straight, and nearly straight back", {nearlyStraight}});
     }
-    {
-        // Every angle of turn, left and right, long and short segments.
+    // Every angle of turn, left and right, long and short segments.
+    const auto randomWalk = [](int count, double longest) {
         StrokerFigure walk;
         uint32_t seed = 12345;
         QPointF at(100, 100);
-        for (int k = 0; k < 300; ++k) {
+        for (int k = 0; k < count; ++k) {
             seed = seed * 1103515245 + 12345;
             const double angle = (seed >> 8) % 3600 / 10.0 * std::numbers::pi / 180;
-            const double length = 0.5 + (seed >> 20) % 40;
+            const double length = 0.5 + (seed >> 20) % 40 * longest / 40;
             at += QPointF(length * std::cos(angle), length * std::sin(angle));
             walk.points.push_back(at);
         }
-        cases.push_back({"random walk", {walk}});
+        return walk;
+    };
+    // Lines long enough to go in pieces: each piece's first joins read what the piece before left.
+    cases.push_back({"a long steep chart curve", {{StrokerWave(3000, 0.06, 35, 0.37, 40)}}, true});
+    {
+        StrokerFigure columns;
+        for (int k = 0; k < 700; ++k) {
+            const double x = 180.25 - k * 0.25;
+            columns.points.emplace_back(x, 30 + 10 * std::sin(k * 0.3));
+            columns.points.emplace_back(x, 45 + 6 * std::cos(k * 0.7));
+            columns.points.emplace_back(x, 30 + 10 * std::sin(k * 0.3 + 0.1));
+        }
+        cases.push_back({"a long zigzag of pixel-column decimation", {columns}, true});
     }
+    cases.push_back({"a long random walk of segments shorter than the pen is wide", {randomWalk(2500, 1.5)}, true});
+    cases.push_back({"a long random walk", {randomWalk(2500, 40)}, true});
+    cases.push_back({"random walk", {randomWalk(300, 40)}});
     return cases;
 }
 
@@ -179,6 +197,9 @@ TEST(PolylineStrokerTest, MakesQtsOutlineToTheBit)
                 stroker.Stroke(pen);
                 EXPECT_EQ(StrokerMismatch(stroker, expected), "");
                 EXPECT_EQ(stroker.OutlineControlPointRect(), expected.controlPointRect());
+                if (Drawing::Windows::PartCrew::Shared().Size() > 1) {
+                    EXPECT_EQ(stroker.LastPieces() > 1, polyline.inPieces);
+                }
             }
         }
     }
@@ -296,7 +317,9 @@ TEST(PolylineStrokerTest, RendererDrawsTheStrokeAsThroughAPath)
 {
     TestSupport::EnsureQtApplication();
     const std::vector<StrokerPolyline> polylines = StrokerPolylines();
-    const StrokerPolyline* shapes[] = {&polylines[0], &polylines[1], &polylines[3], &polylines.back()};
+    // The long steep curve goes in pieces, and its outline onto the filler's grid in parts.
+    const StrokerPolyline* shapes[] = {&polylines[0], &polylines[1], &polylines[3], &polylines.back(),
+                                       &polylines[polylines.size() - 5]};
     const float scales[] = {1, 1.5f, 2};
     const float widths[] = {1, 2, 3, 4.5f, 7};
     const uint32_t colour = 0xC02060A0; // translucent: a pixel blended twice would show

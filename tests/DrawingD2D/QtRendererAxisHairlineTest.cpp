@@ -67,7 +67,9 @@ QImage Blank(qreal pixelRatio)
 
 // Hairlines along the axes draw through the renderer exactly what Qt's cosmetic stroker draws for each line's
 // path, over zooms, grid spacings, fractional origins, clips and colours (a translucent one shows a pixel
-// blended twice or at another coverage), at every pixel ratio: a hairline is a device pixel wide at any.
+// blended twice or at another coverage), at every pixel ratio: a hairline is a device pixel wide at any. So do
+// lines of a pen exactly one device pixel wide (a chart grid's half unit at ratio 2), which Qt strokes as
+// hairlines, and of a narrower pen, which Qt draws fainter; only the first two are not handed to Qt.
 TEST(QtRendererAxisHairlineTest, AHairlineAlongAnAxisDrawsWhatQtStrokesForIt)
 {
     TestSupport::EnsureQtApplication();
@@ -81,10 +83,19 @@ TEST(QtRendererAxisHairlineTest, AHairlineAlongAnAxisDrawsWhatQtStrokesForIt)
         {"at 0.37, translucent part", 0.37f, 25, 1.1f, 0.9f, true, 0xC0A02010},
         {"at 8, a line a cell", 8, 1, 0.5f, 0.5f, false, 0xFF000000},
     };
-    for (const qreal ratio : TestSupport::TestedPixelRatios) {
+    // The pen's width in device pixels; 0 is the hairline. A wider pen's line the renderer fills as its outline,
+    // unlike Qt's line rasterizer.
+    for (const float devicePixels : {0.0f, 1.0f, 0.75f}) {
+      for (const qreal ratio : TestSupport::TestedPixelRatios) {
         for (const AxisHairlineCase& c : cases) {
-            SCOPED_TRACE(testing::Message() << c.name << ", pixel ratio " << ratio);
+            SCOPED_TRACE(testing::Message() << c.name << ", pixel ratio " << ratio << ", pen " << devicePixels
+                                            << " device pixels");
+            const float width = devicePixels / static_cast<float>(c.zoom * ratio);
+            const bool hairline = devicePixels == 0 || qreal(width) * c.zoom * ratio == 1;
+            if (devicePixels == 1 && !hairline)
+                continue; // a hair wider or narrower in units: one of the other two
             const std::vector<Line> lines = GridLines(c);
+            Drawing::Windows::QtRenderer::WorkMeter meter;
             const QRegion part = QRegion(17, 9, 61, 40) + QRegion(120, 70, 93, 88);
 
             QImage ours = Blank(ratio);
@@ -93,11 +104,12 @@ TEST(QtRendererAxisHairlineTest, AHairlineAlongAnAxisDrawsWhatQtStrokesForIt)
                 if (c.part)
                     painter.setClipRegion(part);
                 Drawing::Windows::QtRenderer renderer(TestSupport::SharedGraphics());
+                renderer.SetWorkMeter(&meter);
                 renderer.BeginDraw(painter, c.part ? part : QRegion(0, 0, Width, Height));
                 const Drawing::Matrix3x2 transform{c.zoom, 0, 0, c.zoom, c.originX, c.originY};
                 renderer.SetTransform(&transform);
                 for (const Line& l : lines)
-                    renderer.DrawLine(c.colour, l.x0, l.y0, l.x1, l.y1, 0);
+                    renderer.DrawLine(c.colour, l.x0, l.y0, l.x1, l.y1, width);
                 renderer.EndDraw();
             }
 
@@ -108,7 +120,7 @@ TEST(QtRendererAxisHairlineTest, AHairlineAlongAnAxisDrawsWhatQtStrokesForIt)
                 if (c.part)
                     painter.setClipRegion(part);
                 painter.setWorldTransform(QTransform(c.zoom, 0, 0, c.zoom, c.originX, c.originY));
-                QPen pen(QBrush(QColor::fromRgba(c.colour)), 0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+                QPen pen(QBrush(QColor::fromRgba(c.colour)), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
                 for (const Line& l : lines) {
                     QPainterPath path;
                     path.moveTo(l.x0, l.y0);
@@ -119,7 +131,11 @@ TEST(QtRendererAxisHairlineTest, AHairlineAlongAnAxisDrawsWhatQtStrokesForIt)
 
             ASSERT_NE(qt, Blank(ratio)) << "nothing drawn";
             EXPECT_EQ(TestSupport::CountDifferingPixels(ours, qt), 0);
+            if (hairline) {
+                EXPECT_EQ(meter.shapes, 0u) << "drawn as hairlines, none handed to Qt";
+            }
         }
+      }
     }
 }
 

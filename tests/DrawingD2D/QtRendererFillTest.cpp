@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <limits>
+#include <vector>
+
+#include <QRandomGenerator>
 
 #include "RendererCanvas.h"
+#include "support/DifferingPixels.h"
 #include "support/FatalErrors.h"
 
 namespace {
@@ -143,6 +149,121 @@ TEST(QtRendererFill, PolygonFillsEvenOddAndPathFillsNonzero)
     EXPECT_EQ(bezier.Pixel(20, 20), qRgb(0, 0, 0));
 }
 
+// The renderer hands Qt small shapes without Qt's general path calls; what it hands over must be what those calls
+// make, bit for bit, or the pixels move.
+TEST(QtRendererFill, TheRoundedRectanglePathHoldsWhatQtsOwnCallAdds)
+{
+    constexpr qreal nan = std::numeric_limits<qreal>::quiet_NaN();
+    constexpr qreal inf = std::numeric_limits<qreal>::infinity();
+    const struct {
+        const char* label;
+        QRectF box;
+        qreal radius;
+    } cases[] = {
+        {"whole numbers", {10, 20, 30, 40}, 3},
+        {"fractions", {10.37, 20.91, 31.3, 17.77}, 2.25},
+        {"radius beyond half the short side", {1.5, 2.5, 8, 30}, 6},
+        {"radius beyond both halves", {1.5, 2.5, 8, 6}, 100},
+        {"a hair of a radius", {0.1, 0.2, 5, 5}, 1e-9},
+        {"no radius", {4, 4, 10, 10}, 0},
+        {"negative radius", {4, 4, 10, 10}, -2},
+        {"negative width and height", {40, 30, -12.5, -7.25}, 2},
+        {"no height", {4, 4, 10, 0}, 2},
+        {"no size", {4, 4, 0, 0}, 2},
+        {"far off", {1.0e7 + 0.3, -2.5e6 - 0.7, 123.4, 56.7}, 9.5},
+        {"a side not finite", {0, 0, inf, 10}, 2},
+        {"a corner not a number", {nan, 0, 10, 10}, 2},
+        {"a radius not a number", {0, 0, 10, 10}, nan},
+    };
+    const auto same = [](const QPainterPath& a, const QPainterPath& b) {
+        if (a.elementCount() != b.elementCount() || a.fillRule() != b.fillRule())
+            return false;
+        for (int i = 0; i < a.elementCount(); ++i) {
+            const QPainterPath::Element ea = a.elementAt(i), eb = b.elementAt(i);
+            if (ea.type != eb.type || std::memcmp(&ea.x, &eb.x, sizeof ea.x) != 0 ||
+                std::memcmp(&ea.y, &eb.y, sizeof ea.y) != 0)
+                return false;
+        }
+        return true;
+    };
+    for (const auto& c : cases) {
+        QPainterPath qt, ours;
+        qt.addRoundedRect(c.box, c.radius, c.radius);
+        Windows::QtRenderer::AddRoundedRect(ours, c.box, c.radius);
+        EXPECT_TRUE(same(qt, ours)) << c.label;
+    }
+    // And a sweep of the fractional boxes and radii drawings hold.
+    QRandomGenerator random(20261225);
+    int differing = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const QRectF box(random.bounded(4000.0) - 1000, random.bounded(4000.0) - 1000, random.bounded(80.0) - 10,
+                         random.bounded(80.0) - 10);
+        const qreal radius = random.bounded(30.0);
+        QPainterPath qt, ours;
+        qt.addRoundedRect(box, radius, radius);
+        Windows::QtRenderer::AddRoundedRect(ours, box, radius);
+        differing += !same(qt, ours);
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+// A polyline's fill and a thin polyline's stroke go to Qt as their points; each must paint what the path of
+// those points painted, at every pixel ratio, whole or in part.
+TEST(QtRendererFill, APolygonAndAThinPolylineHandedOverAsPointsPaintWhatTheirPathsPaint)
+{
+    const struct {
+        const char* label;
+        std::vector<PointF> points;
+    } cases[] = {
+        {"a polyline's five points", {{3.7, 30.2}, {11.1, 6.4}, {18.5, 25.9}, {25.9, 5.55}, {33.3, 27.75}}},
+        {"a crossing outline", {{5, 5}, {35, 35}, {35, 5}, {5, 35}}},
+        {"a triangle on whole pixels", {{4, 4}, {36, 4}, {20, 36}}},
+        {"a point repeated", {{5, 5}, {30, 8}, {30, 8}, {12, 33}}},
+        {"a point repeated but for a hair", {{5, 5}, {30, 8}, {30, 8 + 1e-13}, {12, 33}}},
+        {"the last point on the first", {{5, 5}, {30, 8}, {12, 33}, {5, 5}}},
+        {"a line there and back", {{5, 5}, {35, 30}, {5, 5}}},
+    };
+    for (const qreal ratio : TestSupport::TestedPixelRatios)
+        for (const QRegion& dirty : {QRegion(0, 0, 40, 40), QRegion(7, 3, 13, 22)})
+            for (const auto& c : cases) {
+                const uint32_t count = uint32_t(c.points.size());
+                RendererCanvas canvas(40, 40, dirty, ratio);
+                canvas.Renderer().FillPolygon(0xFF2266AA, 0, FillPattern::Solid, 0, c.points.data(), count);
+                canvas.Renderer().DrawPolyline(0xFFAA3300, LineStyle::Flat, 0.5f / float(ratio), c.points.data(),
+                                               count, false, CapStyle::Flat, 0, CapStyle::Flat, 0);
+                // The paths of the points, as the renderer handed them over before.
+                QImage expected = TestSupport::WhiteImage(40, 40, ratio);
+                {
+                    QPainter painter(&expected);
+                    painter.setRenderHint(QPainter::Antialiasing);
+                    painter.setClipRegion(dirty);
+                    QPainterPath line;
+                    line.moveTo(c.points[0].x, c.points[0].y);
+                    for (uint32_t i = 1; i < count; ++i)
+                        line.lineTo(c.points[i].x, c.points[i].y);
+                    QPainterPath outline = line;
+                    outline.closeSubpath();
+                    painter.fillPath(outline, QColor::fromRgba(0xFF2266AA));
+                    QPen pen(QColor::fromRgba(0xFFAA3300), qreal(0.5f / float(ratio)));
+                    pen.setCapStyle(Qt::FlatCap);
+                    pen.setJoinStyle(Qt::RoundJoin);
+                    // Without the clip, as the renderer strokes a thin pen; the dirty part alone is compared.
+                    painter.setClipping(false);
+                    painter.strokePath(line, pen);
+                }
+                const QImage& actual = canvas.Finish();
+                int differing = 0;
+                // The device pixels wholly inside the part repainted, where a fractional ratio rounds its edges.
+                const QRect within =
+                    QTransform::fromScale(ratio, ratio).mapRect(QRectF(dirty.boundingRect())).toAlignedRect().adjusted(
+                        1, 1, -2, -2);
+                for (int y = within.top(); y <= within.bottom(); ++y)
+                    for (int x = within.left(); x <= within.right(); ++x)
+                        differing += actual.pixel(x, y) != expected.pixel(x, y);
+                EXPECT_EQ(differing, 0) << c.label << " at ratio " << ratio << " within " << dirty.boundingRect().width();
+            }
+}
+
 TEST(QtRendererFill, ShadowOfRadiusZeroDrawsNothing)
 {
     RendererCanvas canvas(100, 100);
@@ -207,6 +328,43 @@ TEST(QtRendererFill, AShadowRepaintedInPartShowsThereWhatAWholeRepaintShows)
             }
 }
 
+// A shadow is blurred over the device's pixels: at every pixel ratio it shows what the same shadow shows at
+// ratio 1 on the device's pixels, as wide in units of the ratio and as sharp as the device allows, with the
+// direct blur and with the blur at a lower resolution, in a repaint of the whole window and of part of it.
+TEST(QtRendererFill, AShadowIsBlurredOverTheDevicesPixelsAtEveryPixelRatio)
+{
+    const Rect box{12.3f, 10.6f, 40, 30};
+    struct Case {
+        const char* name;
+        float zoom;
+        ShadowStyle style;
+        float radius;
+    };
+    // A deviation of 3 units a zoom, the ratio times as many device pixels: at zoom 1 blurred directly up to ratio
+    // 2 and by blocks at 3, at zooms 3.5 and 4 by blocks at every ratio.
+    const Case cases[] = {
+        {"zoom 1, right", 1, ShadowStyle::RightShadow, 10},
+        {"zoom 1, surrounding", 1, ShadowStyle::SurroundingShadow, 6},
+        {"zoom 3.5, left", 3.5f, ShadowStyle::LeftShadow, 8},
+        {"zoom 4, surrounding", 4, ShadowStyle::SurroundingShadow, 12},
+    };
+    const QRegion parts[] = {QRegion(), QRegion(0, 0, 90, 17) + QRegion(40, 17, 50, 30) + QRegion(0, 55, 31, 15)};
+    for (const qreal ratio : TestSupport::TestedPixelRatios)
+        for (const Case& c : cases)
+            for (const QRegion& dirty : parts) {
+                SCOPED_TRACE(testing::Message() << c.name << (dirty.isEmpty() ? ", whole" : ", in part")
+                                                << ", pixel ratio " << ratio);
+                const TestSupport::PaintAtRatio painted = TestSupport::PaintAtRatioAndOnDevicePixels(
+                    90, 70, dirty, ratio, [&](IRenderer& r, const Matrix3x2& base) {
+                        const Matrix3x2 m = Matrix3x2::Scale(c.zoom, c.zoom) *
+                                            Matrix3x2::Translation(-11 * c.zoom + 20, -9 * c.zoom + 12) * base;
+                        r.SetTransform(&m);
+                        r.DrawShadow(&box, 0, 0, c.style, c.radius, 0xFF402000);
+                    });
+                EXPECT_LE(TestSupport::LargestChannelDifference(painted.atRatio, painted.onDevicePixels), 1);
+            }
+}
+
 TEST(QtRendererFill, ShadowsOfUnusableSizesOrTransformsDrawNothingAndStayBounded)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
@@ -256,5 +414,193 @@ TEST(QtRendererFill, BevelBrushWithAnotherStyleIsABrokenInvariant)
         canvas.Renderer().StrokeGeometry(dot, BrushDescription::Bevel(5, 5, 5, 5, LineStyle::Flat), 2, LineStyle::Flat),
         u"false");
 }
+
+
+namespace PatternsAtPixelRatios {
+
+// One period of a pattern as it should show on the device: its drawing of 8 units at the scale of the device's
+// pixels, fill colour under pattern colour, each primitive antialiased.
+QImage PatternPeriod(FillPattern pattern, QColor fill, QColor ink, qreal scale)
+{
+    const int side = int(std::lround(8 * scale));
+    QImage period(side, side, QImage::Format_ARGB32_Premultiplied);
+    period.fill(fill);
+    QPainter p(&period);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
+    QPen pen(ink, 1);
+    pen.setCapStyle(Qt::FlatCap);
+    p.setPen(pen);
+    switch (pattern) {
+    case FillPattern::AscendingDiagonalStripes:
+        p.drawLine(QPointF(-1, 4), QPointF(9, -6));
+        p.drawLine(QPointF(-1, 12), QPointF(9, 2));
+        break;
+    case FillPattern::DescendingDiagonalStripes:
+        p.drawLine(QPointF(-1, 4), QPointF(9, 14));
+        p.drawLine(QPointF(-1, -4), QPointF(9, 6));
+        break;
+    case FillPattern::SmallCheckerboard:
+        for (int y = 0; y < 8; y += 2)
+            for (int x = y / 2 % 2 * 2; x < 8; x += 4)
+                p.fillRect(QRectF(x, y, 2, 2), ink);
+        break;
+    case FillPattern::LargeCheckerboard:
+        p.fillRect(QRectF(0, 0, 4, 4), ink);
+        p.fillRect(QRectF(4, 4, 4, 4), ink);
+        break;
+    default:
+        p.drawEllipse(QPointF(4, 0), 5, 5);
+        break;
+    }
+    return period;
+}
+
+using Fill = std::function<void(IRenderer&, FillPattern, uint32_t fill, uint32_t ink)>;
+struct Shape {
+    const char* name;
+    Fill fill;
+};
+
+const Shape shapes[] = {
+    {"rectangle",
+     [](IRenderer& r, FillPattern p, uint32_t fill, uint32_t ink) {
+         const Rect box{3, 3, 52, 42};
+         r.FillRectangle(fill, LightingStyle::None, 0, p, ink, &box, 0);
+     }},
+    {"rounded rectangle",
+     [](IRenderer& r, FillPattern p, uint32_t fill, uint32_t ink) {
+         const Rect box{3, 3, 52, 42};
+         r.FillRectangle(fill, LightingStyle::None, 0, p, ink, &box, 9);
+     }},
+    {"polygon",
+     [](IRenderer& r, FillPattern p, uint32_t fill, uint32_t ink) {
+         const PointF corners[] = {{2, 4}, {56, 2}, {50, 46}, {20, 40}, {4, 30}};
+         r.FillPolygon(fill, 0, p, ink, corners, 5);
+     }},
+    {"path",
+     [](IRenderer& r, FillPattern p, uint32_t fill, uint32_t ink) {
+         const PointF points[] = {{4, 4}, {30, -4}, {60, 4}, {54, 24}, {48, 44}, {20, 52}, {4, 40}};
+         r.FillPath(fill, 0, p, ink, points, 7);
+     }},
+    {"geometry",
+     [](IRenderer& r, FillPattern p, uint32_t fill, uint32_t ink) {
+         PathGeometry shape;
+         shape.BeginFigure({5, 3});
+         shape.AddLine({55, 8});
+         shape.AddLine({45, 46});
+         shape.AddLine({3, 38});
+         shape.EndFigure(true);
+         r.FillGeometry(shape, BrushDescription::Patterned(fill, p, ink));
+     }},
+};
+
+// The device pixels whose neighbours all lie inside the filled shape: there the pattern shows alone.
+std::vector<QPoint> WellInside(const QImage& solid, QRgb colour)
+{
+    std::vector<QPoint> inside;
+    for (int y = 1; y + 1 < solid.height(); ++y)
+        for (int x = 1; x + 1 < solid.width(); ++x) {
+            bool all = true;
+            for (int dy = -1; dy <= 1 && all; ++dy)
+                for (int dx = -1; dx <= 1 && all; ++dx)
+                    all = solid.pixel(x + dx, y + dy) == colour;
+            if (all)
+                inside.push_back({x, y});
+        }
+    return inside;
+}
+
+int LargestDifference(QRgb p, QRgb q)
+{
+    return std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+}
+
+const FillPattern patterns[] = {FillPattern::AscendingDiagonalStripes, FillPattern::DescendingDiagonalStripes,
+                                FillPattern::SmallCheckerboard, FillPattern::LargeCheckerboard,
+                                FillPattern::SmallWaves};
+
+TEST(QtRendererFill, EveryPatternOfEveryShapeIsDrawnAtTheDevicesPixelsAtEveryPixelRatio)
+{
+    constexpr uint32_t fill = 0xFFFFFF00, ink = 0xFF0000FF;
+    // Repainted in part, the pattern keeps its phase: the parts' pixels are the whole paint's.
+    const QRegion part = QRegion(0, 0, 27, 19) + QRegion(31, 22, 29, 28);
+    for (const qreal ratio : TestSupport::TestedPixelRatios)
+        for (const FillPattern pattern : patterns) {
+            const QImage period = PatternPeriod(pattern, QColor::fromRgba(fill), QColor::fromRgba(ink), ratio);
+            for (const Shape& shape : shapes) {
+                SCOPED_TRACE(testing::Message() << shape.name << ", pattern " << int(pattern) << ", pixel ratio "
+                                                << ratio);
+                RendererCanvas solid(60, 50, QRegion(0, 0, 60, 50), ratio);
+                shape.fill(solid.Renderer(), FillPattern::Solid, ink, 0);
+                RendererCanvas whole(60, 50, QRegion(0, 0, 60, 50), ratio), inPart(60, 50, part, ratio);
+                shape.fill(whole.Renderer(), pattern, fill, ink);
+                shape.fill(inPart.Renderer(), pattern, fill, ink);
+                const QImage& painted = whole.Finish();
+                const std::vector<QPoint> inside = WellInside(solid.Finish(), ink);
+                ASSERT_GT(inside.size(), 1000u);
+                int largest = 0, partLargest = 0;
+                for (const QPoint at : inside) {
+                    largest = std::max(largest, LargestDifference(painted.pixel(at), period.pixel(at.x() % period.width(),
+                                                                                              at.y() % period.height())));
+                    const QRectF pixel(at.x() / ratio, at.y() / ratio, 1 / ratio, 1 / ratio);
+                    if (std::any_of(part.begin(), part.end(), [&](const QRect& r) { return QRectF(r).contains(pixel); }))
+                        partLargest = std::max(partLargest, LargestDifference(painted.pixel(at), inPart.Pixel(at.x(), at.y())));
+                }
+                EXPECT_LE(largest, 2);
+                EXPECT_EQ(partLargest, 0);
+            }
+        }
+}
+
+TEST(QtRendererClip, TheInvertedClipsOverlayPatternIsDrawnAtTheDevicesPixelsAtEveryPixelRatio)
+{
+    const Rect everything{-20, -20, 100, 90}, excluded{20, 16, 18, 14};
+    const QRegion part = QRegion(0, 0, 27, 19) + QRegion(31, 22, 29, 28);
+    const auto paint = [&](qreal ratio, const QRegion& dirty, FillPattern pattern, const Matrix3x2& transform) {
+        RendererCanvas canvas(60, 50, dirty, ratio);
+        IRenderer& r = canvas.Renderer();
+        r.SetOverlayPattern(pattern);
+        r.SetTransform(&transform);
+        r.PushClipGeometry(&excluded);
+        r.FillRectangle(0xFF000000, LightingStyle::None, 0, FillPattern::Solid, 0, &everything, 0);
+        r.PopClip(false);
+        return canvas.Finish().copy();
+    };
+    // Turned, the overlay turns with the clip; repainted in part it keeps its phase.
+    const Matrix3x2 turned = Matrix3x2::Rotation(23) * Matrix3x2::Translation(8, -5);
+    for (const qreal ratio : TestSupport::TestedPixelRatios)
+        for (const FillPattern pattern : patterns) {
+            SCOPED_TRACE(testing::Message() << "pattern " << int(pattern) << ", pixel ratio " << ratio);
+            // The overlay is a mask: what is drawn through shows with the alpha of the overlay's tile.
+            const QImage period = PatternPeriod(pattern, QColor(255, 255, 255, 0x40), QColor(0, 0, 0, 0x40), ratio);
+            const QImage painted = paint(ratio, QRegion(0, 0, 60, 50), pattern, Matrix3x2::Identity());
+            const QRectF keptOut = QRectF(17, 13, 24, 20);
+            int largest = 0;
+            // The last row of pixels at 1.25 lies half below the image's 50 units.
+            for (int y = 0; y + 1 <= 50 * ratio; ++y)
+                for (int x = 0; x < painted.width(); ++x) {
+                    if (keptOut.contains((x + 0.5) / ratio, (y + 0.5) / ratio))
+                        continue;
+                    const int alpha = qAlpha(period.pixel(x % period.width(), y % period.height()));
+                    largest = std::max(largest, std::abs(qRed(painted.pixel(x, y)) - (255 - alpha)));
+                }
+            EXPECT_LE(largest, 2);
+            for (const Matrix3x2& transform : {Matrix3x2::Identity(), turned}) {
+                const QImage whole = paint(ratio, QRegion(0, 0, 60, 50), pattern, transform);
+                const QImage inPart = paint(ratio, part, pattern, transform);
+                int partLargest = 0;
+                for (int y = 0; y < whole.height(); ++y)
+                    for (int x = 0; x < whole.width(); ++x) {
+                        const QRectF pixel(x / ratio, y / ratio, 1 / ratio, 1 / ratio);
+                        if (std::any_of(part.begin(), part.end(), [&](const QRect& r) { return QRectF(r).contains(pixel); }))
+                            partLargest = std::max(partLargest, LargestDifference(whole.pixel(x, y), inPart.pixel(x, y)));
+                    }
+                EXPECT_EQ(partLargest, 0) << (transform.IsIdentity() ? "straight" : "turned") << ", in part";
+            }
+        }
+}
+
+} // namespace PatternsAtPixelRatios
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include <QDir>
@@ -255,6 +256,103 @@ TEST(QtRendererClip, InvertedClipLetsDrawingThroughFaintlyAndOnlyOutside)
             EXPECT_GT(darkest, lightest + 30) << "the pattern shows";
         }
     }
+}
+
+// What a clip lets through is drawn at the device's resolution, whatever the clip's shape: at every pixel
+// ratio a paint shows what the same paint shows at ratio 1 on the device's pixels, in a repaint of the whole
+// window and of part of it. An inverted clip draws into a layer of its own, which must have the device's pixels
+// too, or what shows through it would be scaled up from a quarter of them at ratio 2. (An overlay pattern's tile
+// is drawn at the ratio's pixels, not scaled up from ratio 1: its own test holds it.)
+TEST(QtRendererClip, EveryClipShapeLetsThroughWhatIsDrawnAtTheDevicesResolution)
+{
+    using Draw = std::function<void(IRenderer&, const Matrix3x2&)>;
+    // Edges at every slant and a thin line, between pixels.
+    const auto content = [](IRenderer& r, const Matrix3x2& base) {
+        const Matrix3x2 m = Matrix3x2::Translation(0.3f, 0.45f) * base;
+        r.SetTransform(&m);
+        const Rect all{-10, -10, 100, 80};
+        r.FillRectangle(0xFF2060C0, LightingStyle::None, 0, FillPattern::Solid, 0, &all, 0);
+        const PointF triangle[] = {{6.2f, 40.5f}, {30.7f, 3.3f}, {58.1f, 44.9f}};
+        r.FillPolygon(0xFFE04010, 0, FillPattern::Solid, 0, triangle, 3);
+        const Rect ring{14.4f, 9.6f, 33.3f, 27.7f};
+        r.DrawRectangle(0xFF000000, LineStyle::Flat, 1.3f, &ring, 9);
+        r.DrawLine(0xFF008000, 2.5f, 45.1f, 61.7f, 20.2f, 1);
+    };
+    const auto turned = [](const Matrix3x2& base) {
+        return Matrix3x2::Rotation(23) * Matrix3x2::Translation(32, 6) * base;
+    };
+    const Rect box{11.3f, 8.6f, 37.4f, 27.7f};
+    const Draw withinBox = [&](IRenderer& r, const Matrix3x2& base) {
+        r.SetTransform(&base);
+        bool aligned = false;
+        r.PushClipRect(&box, &aligned);
+        content(r, base);
+        r.SetTransform(&base);
+        r.PopClip(aligned);
+    };
+    const Draw withinTurned = [&](IRenderer& r, const Matrix3x2& base) {
+        const Matrix3x2 m = turned(base);
+        r.SetTransform(&m);
+        const Rect local{0, 0, 30, 24};
+        bool aligned = true;
+        r.PushClipRect(&local, &aligned);
+        content(r, base);
+        r.SetTransform(&m);
+        r.PopClip(aligned);
+    };
+    const Draw outsideBox = [&](IRenderer& r, const Matrix3x2& base) {
+        r.SetTransform(&base);
+        r.PushClipGeometry(&box);
+        content(r, base);
+        r.PopClip(false);
+    };
+    const Draw outsideTurned = [&](IRenderer& r, const Matrix3x2& base) {
+        const Matrix3x2 m = turned(base);
+        r.SetTransform(&m);
+        const Rect local{0, 0, 30, 24};
+        r.PushClipGeometry(&local);
+        content(r, base);
+        r.PopClip(false);
+    };
+    const Draw outsideBoxWithin = [&](IRenderer& r, const Matrix3x2& base) {
+        r.SetTransform(&base);
+        const Rect outer{3.5f, 2.25f, 55, 40};
+        bool aligned = false;
+        r.PushClipRect(&outer, &aligned);
+        outsideBox(r, base);
+        r.PopClip(aligned);
+    };
+    struct Case {
+        const char* name;
+        FillPattern overlay;
+        const Draw& draw;
+    };
+    const Case cases[] = {
+        {"a rectangle", FillPattern::Solid, withinBox},
+        {"a turned rectangle", FillPattern::Solid, withinTurned},
+        {"an inverted rectangle", FillPattern::Solid, outsideBox},
+        {"an inverted turned rectangle", FillPattern::Solid, outsideTurned},
+        {"an inverted rectangle within a rectangle", FillPattern::Solid, outsideBoxWithin},
+    };
+    struct Repaint {
+        const char* name;
+        QRegion dirty;
+    };
+    const Repaint repaints[] = {
+        {"whole", QRegion()},
+        {"several rectangles", QRegion(0, 0, 64, 13) + QRegion(9, 13, 31, 20) + QRegion(45, 30, 19, 18)},
+    };
+    for (const qreal ratio : TestSupport::TestedPixelRatios)
+        for (const Case& c : cases)
+            for (const Repaint& repaint : repaints) {
+                SCOPED_TRACE(testing::Message() << c.name << ", " << repaint.name << ", pixel ratio " << ratio);
+                const TestSupport::PaintAtRatio painted = TestSupport::PaintAtRatioAndOnDevicePixels(
+                    64, 48, repaint.dirty, ratio, [&](IRenderer& r, const Matrix3x2& base) {
+                        r.SetOverlayPattern(c.overlay);
+                        c.draw(r, base);
+                    });
+                EXPECT_LE(TestSupport::LargestChannelDifference(painted.atRatio, painted.onDevicePixels), 2);
+            }
 }
 
 // Setting or pushing a transform that changes nothing leaves the painter alone; what a call did to the

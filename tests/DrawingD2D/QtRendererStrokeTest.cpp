@@ -149,57 +149,68 @@ struct BevelFillCase {
 };
 
 // A bevel's sides are filled exactly as Qt fills the closed path of each side's corners, in the side's shade:
-// at fractional places, zoomed, rotated, with sides wider than half the box (they cross), and under a clip of
-// parts of the window.
-TEST(QtRendererStroke, BevelSidesFillAsQtFillsTheirClosedPaths)
+// raised and sunken, at fractional places, on whole pixels, zoomed, rotated, with sides wider than half the box
+// (they cross), under a clip of parts of the window and reaching past it, at every pixel ratio.
+TEST(QtRendererStroke, BevelSidesFillAsQtFillsTheirClosedPathsAtEveryPixelRatio)
 {
     TestSupport::EnsureQtApplication();
     const uint32_t colour = 0xFF3366CC;
-    const BevelShades shades = RaisedBevelShades(colour);
+    const BevelShades raised = RaisedBevelShades(colour);
+    // Sunken swaps the shades of the opposite sides.
+    const BevelShades sunken = {raised[2], raised[3], raised[0], raised[1]};
     const Matrix3x2 identity = Matrix3x2::Identity();
     const BevelFillCase cases[] = {
         {"fractional", {10.3f, 7.65f, 23.4f, 31.1f}, 3, identity, {}},
+        {"whole pixels", {10, 8, 24, 30}, 3, identity, {}},
+        {"a panel of the pipeline", {20.37f, 12.5f, 10, 17.6f}, 3, identity, {}},
+        {"a panel cut by the repaint's edge", {20.37f, 12.5f, 10, 17.6f}, 3, identity, QRegion(0, 0, 26, 40)},
+        {"a panel zoomed twice", {20.37f, 12.5f, 10, 17.6f}, 3, {2, 0, 0, 2, 0.5f, -3}, {}},
         {"zoomed to 73 %", {20.37f, 12.9f, 40.2f, 27.45f}, 2.5f, {0.73f, 0, 0, 0.73f, 3.25f, 1.5f}, {}},
         {"rotated", {12.2f, 8.7f, 30.5f, 20.25f}, 4, {0.8f, 0.3f, -0.3f, 0.8f, 40, 5}, {}},
         {"sides crossing", {15.5f, 15.25f, 9, 7}, 5, identity, {}},
         {"clipped to parts", {10.6f, 10.2f, 50, 40}, 6, identity, QRegion(0, 0, 120, 25) + QRegion(30, 25, 17, 65)},
+        {"past the window", {90.4f, 70.3f, 60, 50}, 4, identity, {}},
     };
-    for (const BevelFillCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QRegion clip = c.clip.isEmpty() ? QRegion(0, 0, 120, 90) : c.clip;
-        QImage ours(120, 90, QImage::Format_ARGB32_Premultiplied);
-        ours.fill(Qt::white);
-        {
-            QPainter painter(&ours);
-            if (!c.clip.isEmpty())
-                painter.setClipRegion(clip);
-            Windows::QtRenderer renderer(TestSupport::SharedGraphics());
-            renderer.BeginDraw(painter, clip);
-            renderer.SetTransform(&c.transform);
-            renderer.DrawRectangle(colour, LineStyle::Raised, c.width, &c.box, 0);
-            renderer.EndDraw();
-        }
+    for (const qreal ratio : TestSupport::TestedPixelRatios) {
+        for (const LineStyle style : {LineStyle::Raised, LineStyle::Sunken}) {
+            for (const BevelFillCase& c : cases) {
+                SCOPED_TRACE(std::string(c.name) + (style == LineStyle::Raised ? ", raised" : ", sunken") +
+                             ", pixel ratio " + std::to_string(ratio));
+                const QRegion clip = c.clip.isEmpty() ? QRegion(0, 0, 120, 90) : c.clip;
+                QImage ours = TestSupport::WhiteImage(120, 90, ratio);
+                {
+                    QPainter painter(&ours);
+                    if (!c.clip.isEmpty())
+                        painter.setClipRegion(clip);
+                    Windows::QtRenderer renderer(TestSupport::SharedGraphics());
+                    renderer.BeginDraw(painter, clip);
+                    renderer.SetTransform(&c.transform);
+                    renderer.DrawRectangle(colour, style, c.width, &c.box, 0);
+                    renderer.EndDraw();
+                }
 
-        QImage qt(120, 90, QImage::Format_ARGB32_Premultiplied);
-        qt.fill(Qt::white);
-        {
-            QPainter painter(&qt);
-            painter.setRenderHint(QPainter::Antialiasing);
-            if (!c.clip.isEmpty())
-                painter.setClipRegion(clip);
-            const Matrix3x2& m = c.transform;
-            painter.setWorldTransform(QTransform(m.m11, m.m12, m.m21, m.m22, m.dx, m.dy));
-            const float x = c.box.x, y = c.box.y, right = c.box.x + c.box.width, bottom = c.box.y + c.box.height;
-            const float W = c.width;
-            FillBevelSides(painter, x, y, right, bottom, W, shades);
-        }
+                QImage qt = TestSupport::WhiteImage(120, 90, ratio);
+                {
+                    QPainter painter(&qt);
+                    painter.setRenderHint(QPainter::Antialiasing);
+                    if (!c.clip.isEmpty())
+                        painter.setClipRegion(clip);
+                    const Matrix3x2& m = c.transform;
+                    painter.setWorldTransform(QTransform(m.m11, m.m12, m.m21, m.m22, m.dx, m.dy));
+                    const float x = c.box.x, y = c.box.y, right = c.box.x + c.box.width;
+                    const float bottom = c.box.y + c.box.height;
+                    FillBevelSides(painter, x, y, right, bottom, c.width,
+                                   style == LineStyle::Raised ? raised : sunken);
+                }
 
-        int drawn = 0;
-        for (int py = 0; py < qt.height(); ++py)
-            for (int px = 0; px < qt.width(); ++px)
-                drawn += qt.pixel(px, py) != qRgb(255, 255, 255) ? 1 : 0;
-        EXPECT_GT(drawn, 50);
-        EXPECT_EQ(TestSupport::CountDifferingPixels(ours, qt), 0);
+                int drawn = 0;
+                for (int py = 0; py < qt.height(); ++py)
+                    for (int px = 0; px < qt.width(); ++px)
+                        drawn += qt.pixel(px, py) != qRgb(255, 255, 255) ? 1 : 0;
+                EXPECT_GT(drawn, 50);
+                EXPECT_EQ(TestSupport::CountDifferingPixels(ours, qt), 0);
+            }
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include <QPainter>
@@ -127,18 +128,21 @@ TEST(QtRendererWholePixels, RectanglesGiveThePixelsOfTheirAntialiasedPaths)
 
 // An opaque image whose every pixel differs from its neighbours, so that a row or column copied to the wrong
 // place shows.
-QImage OpaqueImageStamp()
+// Of 9 × 7 units at the pixel ratio, rounded to whole pixels.
+QImage OpaqueImageStamp(qreal ratio)
 {
-    QImage image(9, 7, QImage::Format_ARGB32_Premultiplied);
+    QImage image(int(std::lround(9 * ratio)), int(std::lround(7 * ratio)), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, qRgb(20 + 25 * x, 30 + 30 * y, (x * 7 + y * 13) % 256));
+            image.setPixel(x, y, qRgb((20 + 25 * x) % 256, (30 + 30 * y) % 256, (x * 7 + y * 13) % 256));
     return image;
 }
 
-QImage OpaqueImageBackground(QImage::Format format)
+QImage OpaqueImageBackground(QImage::Format format, qreal ratio)
 {
-    QImage image(48, 40, format);
+    QImage image(int(std::lround(48 * ratio)), int(std::lround(40 * ratio)), format);
+    image.setDevicePixelRatio(ratio);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             image.setPixel(x, y, (x + y) % 3 == 0 ? 0xFF203040 : 0xFFF0F0F0);
@@ -152,18 +156,23 @@ struct OpaqueImageCase {
     QRegion clip; // empty: none
     QRect pushedClip; // empty: none
     QImage::Format format = QImage::Format_ARGB32_Premultiplied;
+    // Whether its rows are copied where it lands on whole device pixels.
+    bool copied = true;
 };
 
-// Drawn through the renderer's own operation, or the way any image is drawn.
-QImage DrawOpaqueImageStamp(const OpaqueImageCase& c, bool throughCopy)
+// Drawn through the renderer's own operation, or the way any image is drawn, at the pixel ratio; what was handed
+// to Qt counted.
+QImage DrawOpaqueImageStamp(const OpaqueImageCase& c, bool throughCopy, qreal ratio,
+                            Windows::QtRenderer::WorkMeter& meter)
 {
-    const QImage stamp = OpaqueImageStamp();
-    QImage image = OpaqueImageBackground(c.format);
+    const QImage stamp = OpaqueImageStamp(ratio);
+    QImage image = OpaqueImageBackground(c.format, ratio);
     QPainter painter(&image);
     if (!c.clip.isEmpty())
         painter.setClipRegion(c.clip);
     Windows::QtRenderer renderer(TestSupport::SharedGraphics());
-    renderer.BeginDraw(painter, c.clip.isEmpty() ? QRegion(image.rect()) : c.clip);
+    renderer.SetWorkMeter(&meter);
+    renderer.BeginDraw(painter, c.clip.isEmpty() ? QRegion(0, 0, 48, 40) : c.clip);
     renderer.SetTransform(&c.transform);
     bool axisAligned = false;
     const Rect pushed{float(c.pushedClip.x()), float(c.pushedClip.y()), float(c.pushedClip.width()),
@@ -174,7 +183,10 @@ QImage DrawOpaqueImageStamp(const OpaqueImageCase& c, bool throughCopy)
         renderer.DrawOpaqueImage(stamp, c.at.x(), c.at.y());
     } else {
         auto bitmap = MakeRefCounted<Windows::D2DBitmap>(std::vector<QImage>{stamp});
-        renderer.DrawImage(bitmap.Get(), Rect{float(c.at.x()), float(c.at.y()), 9, 7}, 1);
+        renderer.DrawImage(bitmap.Get(),
+                           Rect{float(c.at.x()), float(c.at.y()), float(stamp.width() / ratio),
+                                float(stamp.height() / ratio)},
+                           1);
     }
     if (!c.pushedClip.isEmpty())
         renderer.PopClip(axisAligned);
@@ -184,30 +196,42 @@ QImage DrawOpaqueImageStamp(const OpaqueImageCase& c, bool throughCopy)
 }
 
 // The copy that grab handles are drawn with must give the pixels of drawing the image, whatever clips, moves
-// or scales it, and wherever it falls.
+// or scales it, and wherever it falls, at every pixel ratio, the image's the target's; at a whole ratio it is a
+// copy wherever the image lands on whole device pixels.
 TEST(QtRendererOpaqueImage, GivesThePixelsOfTheImageDrawn)
 {
     const Matrix3x2 identity = Matrix3x2::Identity();
     const QRegion twoParts = QRegion(0, 0, 48, 3) + QRegion(10, 12, 6, 20);
     const OpaqueImageCase cases[] = {
         {"unclipped", {5, 6}, identity, {}, {}},
+        {"on even units", {8, 4}, identity, {}, {}},
         {"one clip rectangle through it", {5, 6}, identity, QRegion(8, 0, 3, 40), {}},
-        {"a clip of two rectangles", {7, -2}, identity, twoParts, {}},
-        {"across the image's corner", {43, 36}, identity, {}, {}},
+        {"a clip of two rectangles", {8, -2}, identity, twoParts, {}},
+        {"across the image's corner", {44, 36}, identity, {}, {}},
         {"before the image's first row and column", {-4, -3}, identity, {}, {}},
         {"wholly outside the clip", {30, 20}, identity, QRegion(0, 0, 10, 10), {}},
         {"far outside the image", {-100000, 5}, identity, {}, {}},
         {"moved by whole pixels", {5, 6}, Matrix3x2::Translation(3, -2), QRegion(0, 0, 12, 40), {}},
         {"moved by a fraction of a pixel", {5, 6}, Matrix3x2::Translation(0.5f, 0.25f), {}, {}},
-        {"scaled", {5, 6}, Matrix3x2::Scale(2, 1.5f), QRegion(0, 0, 30, 30), {}},
-        {"inside a pushed clip", {5, 6}, identity, {}, QRect(7, 4, 4, 20)},
+        {"scaled", {5, 6}, Matrix3x2::Scale(2, 1.5f), QRegion(0, 0, 30, 30), {}, QImage::Format_ARGB32_Premultiplied,
+         false},
+        {"inside a pushed clip", {5, 6}, identity, {}, QRect(7, 4, 4, 20), QImage::Format_ARGB32_Premultiplied,
+         false},
         {"onto an opaque image", {5, 6}, identity, QRegion(0, 8, 48, 3), {}, QImage::Format_RGB32},
     };
-    for (const OpaqueImageCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QImage copied = DrawOpaqueImageStamp(c, true), drawn = DrawOpaqueImageStamp(c, false);
-        EXPECT_EQ(TestSupport::CountDifferingPixels(drawn, copied), 0);
-    }
+    for (const qreal ratio : TestSupport::TestedPixelRatios)
+        for (const OpaqueImageCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", pixel ratio " << ratio);
+            Windows::QtRenderer::WorkMeter copying, drawing;
+            const QImage copied = DrawOpaqueImageStamp(c, true, ratio, copying);
+            const QImage drawn = DrawOpaqueImageStamp(c, false, ratio, drawing);
+            EXPECT_EQ(TestSupport::CountDifferingPixels(drawn, copied), 0);
+            const auto whole = [ratio](double v) { return v * ratio == std::floor(v * ratio); };
+            const bool onWholePixels = whole(c.at.x() + c.transform.dx) && whole(c.at.y() + c.transform.dy);
+            if (c.copied && onWholePixels && ratio == std::floor(ratio) && drawing.images != 0) {
+                EXPECT_EQ(copying.images, 0u) << "copied";
+            }
+        }
 }
 
 } // namespace

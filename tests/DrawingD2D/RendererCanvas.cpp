@@ -15,9 +15,10 @@ const Drawing::Windows::AppGraphicObjects& SharedGraphics()
 }
 
 Drawing::Windows::QtRenderer::WorkMeter DrawnThroughQt(Drawing::Element* root, const Drawing::ColorTable* colours,
-                                                       int width, int height, float zoom, Drawing::PointF centre)
+                                                       int width, int height, float zoom, Drawing::PointF centre,
+                                                       qreal pixelRatio)
 {
-    RendererCanvas canvas(width, height);
+    RendererCanvas canvas(width, height, QRegion(0, 0, width, height), pixelRatio);
     Drawing::Windows::QtRenderer::WorkMeter meter;
     canvas.Renderer().SetWorkMeter(&meter);
     const Drawing::Matrix3x2 view{zoom, 0, 0, zoom, static_cast<float>(width) / 2 - centre.x * zoom,
@@ -31,6 +32,27 @@ Drawing::Windows::QtRenderer::WorkMeter DrawnThroughQt(Drawing::Element* root, c
     }
     canvas.Finish();
     return meter;
+}
+
+PaintAtRatio PaintAtRatioAndOnDevicePixels(int width, int height, const QRegion& dirty, qreal pixelRatio,
+                                           const DrawUnder& draw)
+{
+    const QRegion all(0, 0, width, height);
+    const QRegion units = dirty.isEmpty() ? all : dirty;
+    PaintAtRatio painted;
+    {
+        RendererCanvas canvas(width, height, units, pixelRatio);
+        draw(canvas.Renderer(), Drawing::Matrix3x2::Identity());
+        painted.atRatio = canvas.Finish().copy();
+    }
+    const QImage& size = painted.atRatio;
+    const QRegion pixels = QTransform::fromScale(pixelRatio, pixelRatio).map(units) & size.rect();
+    RendererCanvas canvas(size.width(), size.height(), dirty.isEmpty() ? QRegion(size.rect()) : pixels, 1);
+    const auto scale = static_cast<float>(pixelRatio);
+    draw(canvas.Renderer(), Drawing::Matrix3x2::Scale(scale, scale));
+    painted.onDevicePixels = canvas.Finish().copy();
+    painted.atRatio.setDevicePixelRatio(1);
+    return painted;
 }
 
 QImage WhiteImage(int width, int height, qreal pixelRatio)

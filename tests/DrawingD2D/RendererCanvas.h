@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+#include <functional>
 #include <memory>
 
 #include <QImage>
@@ -24,6 +26,27 @@ const Drawing::Windows::AppGraphicObjects& SharedGraphics();
 // The pixel ratios of a screen the renderer's pixel tests run at: whole ones, where the device transform scales
 // units onto whole blocks of pixels, and the fractional ones of common screen scalings.
 inline constexpr qreal TestedPixelRatios[] = {1, 1.25, 1.5, 2, 3};
+
+// A window on a screen of the given device pixel ratio, whatever screen the tests run on: its back buffer takes
+// the ratio at its next paint.
+template <class Window> class AtPixelRatio : public Window {
+public:
+    using Window::Window;
+    void SetPixelRatio(double ratio) { _pixelRatio = ratio; }
+
+protected:
+    int metric(QPaintDevice::PaintDeviceMetric metric) const override
+    {
+        if (metric == QPaintDevice::PdmDevicePixelRatioScaled)
+            return int(std::lround(_pixelRatio * QPaintDevice::devicePixelRatioFScale()));
+        if (metric == QPaintDevice::PdmDevicePixelRatio)
+            return int(std::ceil(_pixelRatio));
+        return Window::metric(metric);
+    }
+
+private:
+    double _pixelRatio = 1;
+};
 
 // A white image of width × height units at the pixel ratio: ratio times as many pixels each way, as a window's
 // back buffer on such a screen.
@@ -56,7 +79,20 @@ private:
 // The element's tree drawn in play and in design view on a white window of width × height units at the zoom, the
 // window's centre on the drawing point, with what it handed Qt counted.
 Drawing::Windows::QtRenderer::WorkMeter DrawnThroughQt(Drawing::Element* root, const Drawing::ColorTable* colours,
-                                                       int width, int height, float zoom, Drawing::PointF centre);
+                                                       int width, int height, float zoom, Drawing::PointF centre,
+                                                       qreal pixelRatio = 1);
+
+// A paint of width × height units repainting dirty (none: all of it), at the pixel ratio and, as a screen of
+// that ratio should show it, at ratio 1 on an image of the device's pixels with every transform scaled by the
+// ratio (the dirty region rounded to them as Qt rounds it). draw is given the transform to draw under.
+struct PaintAtRatio {
+    QImage atRatio;
+    QImage onDevicePixels;
+};
+using DrawUnder = std::function<void(Drawing::IRenderer&, const Drawing::Matrix3x2&)>;
+PaintAtRatio PaintAtRatioAndOnDevicePixels(int width, int height, const QRegion& dirty, qreal pixelRatio,
+                                           const DrawUnder& draw);
+
 
 // The geometry stroked with a flat solid pen through a renderer under the transform, within clip when given, on a
 // white image of the size at the pixel ratio.

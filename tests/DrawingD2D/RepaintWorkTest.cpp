@@ -21,14 +21,15 @@ constexpr int WindowWidth = 400, WindowHeight = 300;
 constexpr double WindowPixels = double(WindowWidth) * WindowHeight;
 
 // The children drawn in play and in design view at the zoom, the window's centre on the drawing point.
-QtRenderer::WorkMeter Repaint(const std::string& children, float zoom, Drawing::PointF centre)
+QtRenderer::WorkMeter Repaint(const std::string& children, float zoom, Drawing::PointF centre, qreal pixelRatio = 1)
 {
     const std::string bytes = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<RootElement Width=\"600\" Height=\"400\">\r\n"
                               "\t<Children>\r\n" +
                               children + "\t</Children>\r\n</RootElement>\r\n";
     const auto root = TestSupport::ReadProjectDocument(bytes, Drawing::StringBuffer(u"/nowhere/drawing.dorv"));
     const auto colours = Drawing::MakeRefCounted<Drawing::ColorTable>();
-    return TestSupport::DrawnThroughQt(root.Get(), colours.Get(), WindowWidth, WindowHeight, zoom, centre);
+    return TestSupport::DrawnThroughQt(root.Get(), colours.Get(), WindowWidth, WindowHeight, zoom, centre,
+                                       pixelRatio);
 }
 
 struct WorkCase {
@@ -93,19 +94,93 @@ TEST(RepaintWork, ShapesHandOverAtAnyZoomAFewTimesWhatTheyDoAtZoomOne)
 
 // A frame's shadow blurs over the window's part with a bounded number of samples per pixel, however wide the
 // blur the zoom makes. A blur wider than the direct sum takes is read at a lower resolution only: fewer samples
-// than the window has pixels, the window's pixels left to Qt's smooth scaling.
+// than the window has pixels, the window's pixels left to Qt's smooth scaling. On a screen of more pixels to a
+// unit the blur is as wide in units and reads over the device's pixels, within the same bounds of them.
 TEST(RepaintWork, AShadowReadsABoundedNumberOfSamplesAPixelAtEveryZoom)
 {
     const std::string frame = "<Frame X=\"100\" Y=\"100\" Width=\"200\" Height=\"100\" ShadowRadius=\"8\"/>\r\n";
-    for (const float zoom : {1.0f, 8.0f, 16.0f, 32.0f, ZoomableWindow::LargestZoom}) {
-        SCOPED_TRACE(zoom);
-        const QtRenderer::WorkMeter meter = Repaint(frame, zoom, {300, 150});
-        EXPECT_GT(meter.blurTaps, 0u);
-        EXPECT_LE(double(meter.blurTaps), 100 * WindowPixels);
-        if (Drawing::IRenderer::ShadowBlurDeviation * zoom > Drawing::Windows::DirectBlurMaxDeviation) {
-            EXPECT_LE(double(meter.blurTaps), WindowPixels);
+    for (const qreal ratio : {1.0, 1.5, 2.0})
+        for (const float zoom : {1.0f, 8.0f, 16.0f, 32.0f, ZoomableWindow::LargestZoom}) {
+            SCOPED_TRACE(testing::Message() << "zoom " << zoom << ", pixel ratio " << ratio);
+            const double devicePixels = WindowPixels * ratio * ratio;
+            const QtRenderer::WorkMeter meter = Repaint(frame, zoom, {300, 150}, ratio);
+            EXPECT_GT(meter.blurTaps, 0u);
+            EXPECT_LE(double(meter.blurTaps), 100 * devicePixels);
+            if (Drawing::IRenderer::ShadowBlurDeviation * zoom * ratio > Drawing::Windows::DirectBlurMaxDeviation) {
+                EXPECT_LE(double(meter.blurTaps), devicePixels);
+            }
         }
+}
+
+// The plain shapes of a dense drawing hand Qt each of their parts without a path made where its points do: a
+// polyline's fill as a polygon and its thin stroke as its points, a wide line as the polygon around it; at zoom
+// 2, where the polyline's stroke is two device pixels wide, its stroke takes a path. Per element, both views.
+TEST(RepaintWork, PlainShapesMakeAtMostAPathAPartTheyDraw)
+{
+    const struct {
+        const char* name;
+        std::string element;
+        float zoom;
+        uint64_t paths; // made a drawing of the element in one view
+        uint64_t shapes;
+    } cases[] = {
+        {"a rounded rectangle", "<Rectangle X=\"10.37\" Y=\"20.2\" Width=\"34.6\" Height=\"21.6\" BorderWidth=\"1.5\" "
+                                "CornerRoundRadius=\"3\" FillColor=\"Red\"/>\r\n",
+         1, 2, 2},
+        {"a wide line", "<Line Width=\"2\" Color=\"Blue\" X0=\"10.4\" Y0=\"20.7\" X1=\"48.8\" Y1=\"47.7\"/>\r\n", 1, 1, 1},
+        {"an ellipse", "<Ellipse FillColor=\"Green\" CenterX=\"30.2\" CenterY=\"35.5\" RadiusX=\"15.4\" RadiusY=\"10.8\"/>\r\n",
+         1, 2, 2},
+        {"a thin polyline", "<Polyline LineColor=\"Red\" FillColor=\"Yellow\"><Points><Point Coord=\"13.8;41.6\"/>"
+                            "<Point Coord=\"21.5;25.4\"/><Point Coord=\"29.2;38.9\"/><Point Coord=\"36.9;24.1\"/>"
+                            "<Point Coord=\"44.6;40.3\"/></Points></Polyline>\r\n",
+         1, 0, 2},
+        {"a polyline two device pixels wide", "<Polyline LineColor=\"Red\" FillColor=\"Yellow\"><Points>"
+                                              "<Point Coord=\"13.8;41.6\"/><Point Coord=\"21.5;25.4\"/>"
+                                              "<Point Coord=\"29.2;38.9\"/><Point Coord=\"36.9;24.1\"/>"
+                                              "<Point Coord=\"44.6;40.3\"/></Points></Polyline>\r\n",
+         2, 1, 2},
+    };
+    constexpr uint64_t copies = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string children;
+        for (uint64_t i = 0; i < copies; ++i)
+            children += c.element;
+        const QtRenderer::WorkMeter meter = Repaint(children, c.zoom, {30, 35});
+        // Drawn in play and in design view.
+        EXPECT_EQ(meter.pathsMade, 2 * copies * c.paths);
+        EXPECT_EQ(meter.shapes, 2 * copies * c.shapes);
+        EXPECT_EQ(meter.ownFills, 0u);
     }
+}
+
+// A mimic of many small bevelled panels, as a live value moves them, at whole and fractional places, raised and
+// sunken: each panel's body and four sides are small polygons along the axes and diagonals, which the renderer
+// fills itself at every whole pixel ratio and zoom by a whole factor. Qt is handed no more for forty panels than
+// for one, in play and in design view alike.
+TEST(RepaintWork, BevelledPanelsHandQtNothingOfTheirOwnAtWholePixelRatios)
+{
+    const auto panels = [](int count) {
+        std::string children;
+        for (int i = 0; i < count; ++i) {
+            const double x = 5 + (i % 10) * 18.37, y = 5 + (i / 10) * 30.6;
+            children += "<Panel X=\"" + std::to_string(x) + "\" Y=\"" + std::to_string(y) +
+                        "\" Width=\"10\" Height=\"17.6\" BorderStyle=\"" + (i % 2 == 0 ? "Raised" : "Sunken") +
+                        "\"/>\r\n";
+        }
+        return children;
+    };
+    const std::string one = panels(1), forty = panels(40);
+    for (const qreal ratio : {1.0, 2.0, 3.0})
+        for (const float zoom : {1.0f, 2.0f}) {
+            SCOPED_TRACE(testing::Message() << "pixel ratio " << ratio << ", zoom " << zoom);
+            const QtRenderer::WorkMeter single = Repaint(one, zoom, {100, 75}, ratio);
+            const QtRenderer::WorkMeter many = Repaint(forty, zoom, {100, 75}, ratio);
+            EXPECT_EQ(many.shapes - many.ownFills, single.shapes - single.ownFills)
+                << many.shapes << " shapes, " << many.ownFills << " of them our own";
+            // Five each, in play and in design view.
+            EXPECT_EQ(many.ownFills - single.ownFills, 39u * 5 * 2);
+        }
 }
 
 } // namespace

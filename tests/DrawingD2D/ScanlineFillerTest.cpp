@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QPen>
 
+#include "DrawingD2D/PartCrew.h"
 #include "DrawingD2D/ScanlineFiller.h"
 #include "DrawingLib/PathGeometry.h"
 #include "RendererCanvas.h"
@@ -835,6 +836,42 @@ TEST(ScanlineFillerTest, RendererDrawsChartCurvesAsQtDid)
         EXPECT_EQ(meter.shapes, 3u);
         EXPECT_EQ(meter.ownFills, 3u) << "the curve's lines and band filled by our own filler";
       }
+    }
+}
+
+// A wide line long enough is outlined, and its outline taken onto the filler's grid, in parts side by side at
+// every pixel ratio where it is wider than a device pixel; a short one by one walk on the calling thread.
+TEST(ScanlineFillerTest, ALongLineIsOutlinedInPartsSideBySide)
+{
+    TestSupport::EnsureQtApplication();
+    if (Drawing::Windows::PartCrew::Shared().Size() < 2)
+        GTEST_SKIP() << "one processor: every part runs on the calling thread";
+    // A steep wave right to left, as a chart's decimated line runs.
+    const auto wave = [](int count, float step) {
+        Drawing::PathGeometry geometry;
+        geometry.BeginFigure({200, 40}, false);
+        for (int k = 1; k < count; ++k)
+            geometry.AddLine({200 - static_cast<float>(k) * step, 40 + 35 * std::sin(static_cast<float>(k) * 0.37f)});
+        geometry.EndFigure(false);
+        return geometry;
+    };
+    const struct {
+        const char* name;
+        Drawing::PathGeometry line;
+        bool inParts;
+    } cases[] = {{"200 points", wave(200, 0.9f), false}, {"3000 points", wave(3000, 0.06f), true}};
+    for (const qreal ratio : {1.5, 2.0, 3.0}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", pixel ratio " << ratio);
+            Drawing::Windows::QtRenderer::WorkMeter meter;
+            TestSupport::RendererCanvas canvas(300, 120, QRegion(0, 0, 300, 120), ratio);
+            canvas.Renderer().SetWorkMeter(&meter);
+            canvas.Renderer().StrokeGeometry(c.line, Drawing::BrushDescription::Solid(0xFF000000), 1,
+                                             Drawing::LineStyle::Flat);
+            canvas.Finish();
+            ASSERT_EQ(meter.ownFills, 1u);
+            EXPECT_EQ(meter.outlinePointsInOneWalk, c.inParts ? 0 : 2 * meter.segments);
+        }
     }
 }
 

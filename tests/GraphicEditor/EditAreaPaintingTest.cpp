@@ -140,8 +140,9 @@ TEST_F(EditAreaPaintingTest, GrabHandlesShowPrimaryAndDisabledHandles)
     EXPECT_EQ(renderer.TakeCalls().size(), 2 * handles);
 }
 
-// The handles of a window's renderer come from pictures drawn once; they must give the pixels that drawing each
-// in place gives, over anything, wherever the handles fall, overlapping ones included.
+// The handles of a window's renderer come from pictures drawn once, at every whole pixel ratio at that ratio, and
+// copied row by row, none handed to Qt; they must give the pixels that drawing each in place gives, over
+// anything, wherever the handles fall, overlapping ones included.
 TEST_F(EditAreaPaintingTest, CopiedGrabHandlesGiveThePixelsOfHandlesDrawnInPlace)
 {
     auto ellipse = MakeRefCounted<Ellipse>();
@@ -165,6 +166,7 @@ TEST_F(EditAreaPaintingTest, CopiedGrabHandlesGiveThePixelsOfHandlesDrawnInPlace
         {"two pixels per DIP", View{1, {0.5f, 0}, {32, 24}}, true, 2},
         {"two pixels per DIP, zoomed from a fractional origin", View{1.37f, {3.3f, -2.8f}, {32, 24}}, false, 2},
         {"three pixels per DIP", View{1, {0, 0}, {22, 16}}, true, 3},
+        {"four pixels per DIP", View{1, {0, 0}, {16, 12}}, false, 4},
         {"a pixel and a half per DIP, drawn in place", View{1, {0, 0}, {44, 32}}, true, 1.5},
     };
     const Windows::AppGraphicObjects graphics;
@@ -196,6 +198,7 @@ TEST_F(EditAreaPaintingTest, CopiedGrabHandlesGiveThePixelsOfHandlesDrawnInPlace
         const QImage copied = paint(true), drawn = paint(false);
         EXPECT_EQ(TestSupport::CountDifferingPixels(drawn, copied), 0) << c.name;
         EXPECT_EQ(meter.shapes == 0, c.pixelRatio == std::floor(c.pixelRatio)) << c.name << ": " << meter.shapes;
+        EXPECT_EQ(meter.images, 0u) << c.name << ": copied, not drawn by Qt";
         EXPECT_NE(copied, background) << c.name << ": no handle drawn";
     }
 }

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "DrawingD2D/AppGraphicObjects.h"
+#include "DrawingD2D/RendererCanvas.h"
 #include "DrawingD2D/VirtualKeys.h"
 #include "DrawingLib/Elements/RootElement.h"
 #include "DrawingLib/RefCountedImpl.h"
@@ -94,11 +95,11 @@ protected:
             Drawing::StringBuffer::FromUtf8((dir.path() + "/drawing.dorv").toStdString());
         host.library.files[std::u16string(path.View())] = drawing;
         ASSERT_TRUE(project->Load(path, nullptr, 0));
-        area = std::make_unique<AreaHolder>(new EditArea(Graphics(), nullptr, QRect(0, 0, width, height), host,
-                                                         nullptr, project.Get(), grid.Get(), history.Get(),
-                                                         selection.Get(), hintBar != nullptr ? hintBar : hints.Get(),
-                                                         &ribbon, frameProperties,
-                                                         nullptr));
+        auto* made = new TestSupport::AtPixelRatio<EditArea>(
+            Graphics(), nullptr, QRect(0, 0, width, height), host, nullptr, project.Get(), grid.Get(), history.Get(),
+            selection.Get(), hintBar != nullptr ? hintBar : hints.Get(), &ribbon, frameProperties, nullptr);
+        made->SetPixelRatio(pixelRatio);
+        area = std::make_unique<AreaHolder>(made);
         Area().SetModifierKeySource([this] { return modifiers; });
         Area().SetPropertyGridObjectsSink(
             [](PG::IPropertyGrid* target, const ElementList& elements) {
@@ -165,6 +166,8 @@ protected:
     Drawing::RefCountedPtr<RecordingHintBar> hints = Drawing::MakeRefCounted<RecordingHintBar>();
     Drawing::RefCountedPtr<GridLog> grid = Drawing::MakeRefCounted<GridLog>();
     uint32_t modifiers = 0;
+    // The device pixel ratio of the screen the canvas opens on.
+    qreal pixelRatio = 1;
     std::unique_ptr<AreaHolder> area;
 };
 

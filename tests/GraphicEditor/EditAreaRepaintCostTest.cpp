@@ -93,11 +93,10 @@ protected:
         return Area().GetElementsDrawn() + Element::GetFlashVisitCount() - before;
     }
 
-    // The root's children that meet any of the areas of the drawing, widened by what the design view draws
-    // around them.
-    uint64_t ChildrenMeeting(const std::vector<RectF>& areas)
+    // The root's children that meet any of the areas of the drawing, widened by so many units: by default what
+    // the design view draws around them.
+    uint64_t ChildrenMeeting(const std::vector<RectF>& areas, float reach = 4)
     {
-        constexpr float reach = 4;
         uint64_t meeting = 0;
         for (uint32_t i = 0; i < RootContainer()->GetChildCount(); ++i) {
             const auto* child = dynamic_cast<RectangularElement*>(Child(i));
@@ -249,6 +248,74 @@ TEST_F(EditAreaRepaintCostTest, ARepaintVisitsAboutTheElementsInTheAreaItsCauseC
         area.reset();
         project = MakeEditorProject(&host, history.Get());
     }
+}
+
+// A flash tick in the design view repaints the alarm's area widened only by what the design view may draw past
+// an element (half a unit, as far as an outline one unit wide reaches, and a device pixel of smoothing), and
+// draws about the elements that meet what it repaints, widened as much: at every zoom and pixel ratio.
+TEST_F(EditAreaRepaintCostTest, AFlashTickInTheDesignViewRepaintsTheAlarmAndDrawsAboutTheElementsThatMeetIt)
+{
+    const DenseDrawing& d = denseDrawings[1];
+    for (const qreal ratio : {1.0, 2.0}) {
+        pixelRatio = ratio;
+        OpenDense(d);
+        const Rect corner{0, 0, 4, 4};
+        Area().InvalidateDrawingRect(&corner);
+        Settle();
+        for (const float zoom : {0.84375f, 1.7f, 4.0f, 8.0f}) {
+            SCOPED_TRACE(testing::Message() << "zoom " << zoom << ", ratio " << ratio);
+            // The alarm near the window's middle.
+            Area().SetZoomAndOrigin(false, zoom, -(flashingAlarm.x - 200 / zoom) * zoom,
+                                    -(flashingAlarm.y - 150 / zoom) * zoom);
+            Settle();
+            const uint64_t before = Area().GetElementsDrawn();
+            host.RaiseFlashTick();
+            Settle();
+            const uint64_t drawn = Area().GetElementsDrawn() - before;
+            const float reach = 0.5f + 1 / zoom / float(ratio);
+            // The alarm, whose border lies inside its bounds, widened as far, and by the pixel that takes it.
+            const PointF a = Area().DrawingToScreen(flashingAlarm.x - reach, flashingAlarm.y - reach);
+            const PointF b = Area().DrawingToScreen(flashingAlarm.x + flashingAlarm.width + reach,
+                                                    flashingAlarm.y + flashingAlarm.height + reach);
+            std::vector<RectF> repainted;
+            for (const Drawing::PixelRect& r : Area().GetDirtyRects()) {
+                EXPECT_TRUE(float(r.left) > a.x - 1 && float(r.top) > a.y - 1 && float(r.right) < b.x + 1 &&
+                            float(r.bottom) < b.y + 1)
+                    << r.left << ", " << r.top << " to " << r.right << ", " << r.bottom << " repainted";
+                repainted.push_back(DrawingAreaOf({float(r.left), float(r.top), float(r.right), float(r.bottom)}));
+            }
+            const uint64_t meeting = ChildrenMeeting(repainted, reach);
+            // The root is drawn too.
+            EXPECT_LE(drawn - 1, 2 * meeting) << drawn << " drawn, " << meeting << " meet what was repainted";
+        }
+        area.reset();
+        project = MakeEditorProject(&host, history.Get());
+    }
+}
+
+// Opening a large drawing paints it whole; where each child paints is then measured a few children at each turn
+// of the event loop while the window is left alone, so that the first flash tick does not measure them all at
+// once (some 200 ms at 240 000 elements), and that repaint of part measures only what changed.
+TEST_F(EditAreaRepaintCostTest, TheAreasOfALargeDrawingAreMeasuredAFewAtATimeWhileTheWindowIsLeftAlone)
+{
+    const DenseDrawing& d = denseDrawings[0];
+    OpenDense(d);
+    const uint32_t children = RootContainer()->GetChildCount();
+    uint64_t measured = Area().GetAreasMeasured();
+    EXPECT_LT(measured, children);
+    for (uint32_t turn = 0; turn < children && !Area().AreAllAreasMeasured(); ++turn) {
+        QApplication::processEvents();
+        EXPECT_LE(Area().GetAreasMeasured() - measured, Drawing::Windows::PlayArea::areasMeasuredPerTurn);
+        measured = Area().GetAreasMeasured();
+    }
+    ASSERT_TRUE(Area().AreAllAreasMeasured());
+    EXPECT_LE(measured, uint64_t(children) + 2 * Drawing::Windows::PlayArea::areasMeasuredPerTurn);
+    const uint64_t drawn = Area().GetElementsDrawn();
+    host.RaiseFlashTick();
+    Settle();
+    EXPECT_TRUE(Area().LastPaintUsedAreaIndex());
+    EXPECT_GT(Area().GetElementsDrawn(), drawn);
+    EXPECT_LE(Area().GetAreasMeasured() - measured, 2u) << "the alarm and the list repainted how they look";
 }
 
 } // namespace

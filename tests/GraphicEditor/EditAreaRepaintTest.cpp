@@ -17,6 +17,11 @@
 #include "DrawingLib/Elements/Panel.h"
 #include "DrawingLib/Elements/PolyLine.h"
 #include "DrawingLib/Elements/Rectangle.h"
+#include "EditActions/BringToFrontSendToBackEA.h"
+#include "EditActions/CutElementsEA.h"
+#include "EditActions/EditActions.h"
+#include "EditActions/MoveElementsEA.h"
+#include "EditActions/PlaceElementsEA.h"
 #include "EditAreaPainting.h"
 #include "EditAreaPointerFixture.h"
 #include "support/DifferingPixels.h"
@@ -38,6 +43,18 @@ QImage WholeRepaintWithoutPicture(EditArea& area)
         QApplication::processEvents();
     area.GetDragPictures().SetSuspended(false);
     return area.GetBackBuffer().copy();
+}
+
+// The pixels shown, after what the canvas repainted of itself, that differ from a repaint of the whole window.
+int DifferenceFromWholeRepaint(EditArea& area)
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    const QImage partial = area.GetBackBuffer().copy();
+    area.InvalidateRect(nullptr);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    return TestSupport::CountDifferingPixels(area.GetBackBuffer(), partial);
 }
 
 // The pixels shown that differ from a repaint of the whole window without the drag's pictures.
@@ -372,15 +389,7 @@ protected:
         Settle();
     }
 
-    // The pixels that differ from a repaint of the whole window.
-    int DifferenceFromWholeRepaint()
-    {
-        Settle();
-        const QImage partial = Area().GetBackBuffer().copy();
-        Area().InvalidateRect(nullptr);
-        Settle();
-        return TestSupport::CountDifferingPixels(Area().GetBackBuffer(), partial);
-    }
+    int DifferenceFromWholeRepaint() { return ::DifferenceFromWholeRepaint(Area()); }
 
     Drawing::Rectangle* mover = nullptr;
     Drawing::Line* line = nullptr;
@@ -521,6 +530,47 @@ TEST_F(EditAreaIndexedRepaintTest, ARepaintOfPartVisitsOnlyTheElementsNearIt)
     EXPECT_TRUE(std::is_sorted(visited.begin(), visited.end()));
 }
 
+// While playing, a curve is found in a repaint of part where the curve itself is, not all over its control
+// points' box: a repaint beside a control point far from the curve leaves it out, one across the curve draws it.
+// (The design view's index holds every element's handles, a curve's control points among them, which its tangent
+// legs reach when selected.) After the curve moves, in either view, a repaint of part shows what a repaint of
+// the whole window shows.
+TEST_F(EditAreaIndexedRepaintTest, ARepaintOfPartFindsACurveWhereTheCurveIsNotItsControlPoints)
+{
+    auto curve = Drawing::MakeRefCounted<Drawing::Bezier>();
+    // Its control points reach to y 150 and 450; the curve itself from about 257 to 343.
+    for (const Drawing::PointF p : {Drawing::PointF{400, 300}, Drawing::PointF{430, 150}, Drawing::PointF{470, 450},
+                                    Drawing::PointF{500, 300}})
+        curve->InsertPoint(curve->GetPointCount(), p.x, p.y);
+    curve->SetWidth(3);
+    curve->SetLineColor(Drawing::Element::GetPredefinedColorId(u"Foreground"));
+    RootContainer()->AppendChild(curve.Get());
+    const uint32_t curveAt = RootContainer()->GetChildCount() - 1;
+    Settle();
+    const auto visits = [&](const Drawing::Rect& part) {
+        RepaintAround(part);
+        EXPECT_TRUE(Area().LastPaintUsedAreaIndex());
+        const std::vector<uint32_t>& visited = Area().GetLastPaintedChildren();
+        return std::find(visited.begin(), visited.end(), curveAt) != visited.end();
+    };
+    for (const bool playing : {false, true}) {
+        SCOPED_TRACE(playing ? "playing" : "design view");
+        if (playing) {
+            project->StartPlaying(nullptr);
+            EXPECT_FALSE(visits({425, 160, 4, 4})) << "beside the upper control point";
+            EXPECT_FALSE(visits({470, 430, 4, 4})) << "beside the lower control point";
+        }
+        EXPECT_TRUE(visits({448, 298, 4, 4})) << "across the curve";
+        for (const float step : {0.37f, 23.6f}) {
+            const Drawing::PointF at = curve->GetLocation();
+            curve->SetLocation(at.x + step, at.y - step / 2);
+            Settle();
+            RepaintAround({700, 500, 4, 4});
+            EXPECT_EQ(DifferenceFromWholeRepaint(), 0);
+        }
+    }
+}
+
 TEST_F(EditAreaIndexedRepaintTest, OverlappingElementsKeepTheirOrderInARepaintOfPart)
 {
     // A tile put over the mover, then the mover brought above it again.
@@ -550,6 +600,457 @@ TEST_F(EditAreaIndexedRepaintTest, AddedAndRemovedElementsRepaintRightInARepaint
     EXPECT_EQ(DifferenceFromWholeRepaint(), 0);
 }
 
+
+// Every edit of the tree, its undo and its redo keep the index of the children's areas: only the children the
+// step changed are measured again (measuring all of them stalled 240 000 elements some 200 ms after each
+// Delete), and a small repaint there still shows what a repaint of the whole window shows, in the design view
+// and while playing.
+TEST_F(EditAreaIndexedRepaintTest, AnEditOfTheTreeMeasuresOnlyTheChildrenItChanges)
+{
+    Panel* group = Add<Panel>(RootContainer(), {560, 420, 120, 90}).Get();
+    Settle();
+    RepaintAround({500, 500, 20, 20});
+    const auto tile = [this](uint32_t i) { return Child(i); };
+    const auto at = [](Element* e) { return static_cast<RectangularElement*>(e)->GetBounds(); };
+    struct Edit {
+        const char* name;
+        // The action, the part of the drawing it changes, and how many of the root's children it changes.
+        std::function<std::unique_ptr<UndoRedoAction>()> make;
+        std::function<Drawing::Rect()> part;
+        uint32_t changed;
+    };
+    Element* picked = nullptr;
+    Drawing::Rect was{};
+    const auto pick = [&](Element* e) {
+        picked = e;
+        was = at(e);
+        return std::vector<Element*>{e};
+    };
+    const Edit edits[] = {
+        {"Delete", [&] { return std::make_unique<UndoRedoDeleteElements>(pick(tile(37))); }, [&] { return was; }, 1},
+        {"Delete of several",
+         [&] {
+             pick(tile(120));
+             return std::make_unique<UndoRedoDeleteElements>(std::vector<Element*>{tile(5), tile(120), tile(250)});
+         },
+         [&] { return was; }, 3},
+        {"Cut",
+         [&] { return std::make_unique<UndoRedoCutElements>([](const std::vector<Element*>&) {}, pick(tile(61))); },
+         [&] { return was; }, 1},
+        {"Paste",
+         [&] {
+             auto pasted = Drawing::MakeRefCounted<Drawing::Rectangle>();
+             pasted->SetLocation(205, 165);
+             pasted->SetSize(true, 50, 40);
+             pasted->SetFillColor(Drawing::Element::GetPredefinedColorId(u"Foreground"));
+             picked = pasted.Get();
+             was = {205, 165, 50, 40};
+             return std::make_unique<UndoRedoPlaceElements>(u"Paste", RootContainer(),
+                                                            std::vector<Drawing::RefCountedPtr<Element>>{pasted});
+         },
+         [&] { return was; }, 1},
+        {"Bring to front", [&] { return std::make_unique<UndoRedoBringToFront>(pick(tile(22))); },
+         [&] { return Drawing::Rect{was.x - 12, was.y - 12, was.width + 24, was.height + 24}; }, 0},
+        {"Send to back", [&] { return std::make_unique<UndoRedoSendToBack>(pick(mover)); }, [&] { return was; }, 0},
+        {"Drop into a panel",
+         [&] {
+             pick(tile(293));
+             MoveRecord record{picked, {0, 0}, 293, {{was.x, was.y}, {}}, {{10, 10}, {}}};
+             return std::make_unique<UndoRedoMoveElements>(std::vector<MoveRecord>{record}, RootContainer(),
+                                                           group->AsContainer());
+         },
+         [&] { return Drawing::Rect{was.x, was.y, 140, 120}; }, 2},
+        {"Move by keys",
+         [&] {
+             return std::make_unique<KeyMoveAction>(Drawing::StringBuffer(u"Moved"), pick(tile(150)), VK_RIGHT, 17.0f,
+                                                    0.0f);
+         },
+         [&] { return Drawing::Rect{was.x, was.y, was.width + 17, was.height}; }, 1},
+    };
+    for (const bool playing : {false, true}) {
+        if (playing) {
+            project->StartPlaying(nullptr);
+            RepaintAround({500, 500, 20, 20});
+        }
+        for (const Edit& edit : edits) {
+            history->DoAndRecord(edit.make());
+            for (const char* step : {"done", "undone", "redone", "undone again"}) {
+                SCOPED_TRACE(std::string(edit.name) + ", " + step + (playing ? ", playing" : ""));
+                if (std::string(step) == "undone" || std::string(step) == "undone again")
+                    history->Undo();
+                else if (std::string(step) == "redone")
+                    history->Redo();
+                const uint64_t measured = Area().GetAreasMeasured();
+                Settle();
+                RepaintAround(edit.part());
+                EXPECT_TRUE(Area().LastPaintUsedAreaIndex());
+                EXPECT_LE(Area().GetAreasMeasured() - measured, uint64_t(edit.changed) + 1);
+                EXPECT_EQ(DifferenceFromWholeRepaint(), 0);
+            }
+        }
+    }
+}
+
+// Strokes of a device pixel or less smooth pixels up to a pixel past their geometry, and a width given in device
+// pixels (negative) keeps its pixels however far the drawing is zoomed out, where it outgrows any margin in
+// drawing units. A line, a polyline and every other bordered kind (rectangle, rounded rectangle, ellipse, arc,
+// closed polyline, Bézier) of each such width, moved at zooms from far out to far in, at pixel
+// ratios 1 and 2, in the design view and while playing: every repaint of part shows what a repaint of the whole
+// window shows, both where they repaint themselves and in small parts repainted beside them.
+class EditAreaThinStrokeRepaintTest : public TestSupport::EditAreaPointerFixture {
+protected:
+    static void Settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+
+    // 300 tiles, enough for the index, under the strokes.
+    static std::string Tiles()
+    {
+        std::string children;
+        char line[160];
+        for (int i = 0; i < 300; ++i) {
+            std::snprintf(line, sizeof line,
+                          "\t\t<Rectangle X=\"%d\" Y=\"%d\" Width=\"30\" Height=\"30\" FillColor=\"%s\"/>\r\n",
+                          i % 20 * 40 + 2, i / 20 * 40 + 2, i % 2 == 0 ? "Red" : "PanelFace");
+            children += line;
+        }
+        return children;
+    }
+
+    int DifferenceFromWholeRepaint() { return ::DifferenceFromWholeRepaint(Area()); }
+
+    // The pixels that differ from a repaint of the whole window by more than one in a channel: a gradient's
+    // rounding may differ so where a part of it is painted alone.
+    int DifferenceBeyondRoundingFromWholeRepaint()
+    {
+        Settle();
+        const QImage partial = Area().GetBackBuffer().copy();
+        Area().InvalidateRect(nullptr);
+        Settle();
+        return TestSupport::CountPixelsDifferingBeyond(Area().GetBackBuffer(), partial, 1);
+    }
+};
+
+TEST_F(EditAreaThinStrokeRepaintTest, AThinOrFixedWidthStrokeRepaintedInPartShowsWhatAWholeRepaintShows)
+{
+    const Drawing::ColorId dark = Drawing::Element::GetPredefinedColorId(u"Foreground");
+    for (const qreal ratio : {1.0, 2.0}) {
+        pixelRatio = ratio;
+        Open(DrawingOf(800, 600, Tiles()), 400, 300);
+        for (const bool playing : {false, true}) {
+            if (playing)
+                project->StartPlaying(nullptr);
+            for (const float zoom : {0.05f, 0.2f, 0.45f, 1.0f, 2.3f}) {
+                // The strokes' corner shows near the window's upper left at every zoom.
+                Area().SetZoomAndOrigin(false, zoom, -100.3f * zoom + 40, -90.6f * zoom + 30);
+                Settle();
+                for (const float width : {0.0f, 0.5f, 1.0f, -1.0f, -3.0f, -8.0f}) {
+                    SCOPED_TRACE(testing::Message() << "width " << width << " at zoom " << zoom << ", ratio "
+                                                    << ratio << (playing ? ", playing" : ""));
+                    auto line = Drawing::MakeRefCounted<Drawing::Line>();
+                    line->SetEndPoints(100.3f, 90.6f, 131.7f, 111.2f);
+                    line->SetWidth(width);
+                    line->SetColor(dark);
+                    RootContainer()->AppendChild(line.Get());
+                    auto polyline = Drawing::MakeRefCounted<Drawing::PolyLine>();
+                    for (const Drawing::PointF p : {Drawing::PointF{104.2f, 120.1f}, Drawing::PointF{118.9f, 96.4f},
+                                                    Drawing::PointF{127.5f, 119.3f}})
+                        polyline->AddPoint(p.x, p.y);
+                    polyline->SetWidth(width);
+                    polyline->SetLineColor(dark);
+                    RootContainer()->AppendChild(polyline.Get());
+                    // The other bordered kinds, filled, their borders of the same width.
+                    std::vector<Drawing::RefCountedPtr<Drawing::Element>> shapes;
+                    for (const bool rounded : {false, true}) {
+                        auto rectangle = Drawing::MakeRefCounted<Drawing::Rectangle>();
+                        rectangle->SetLocation(101.3f, 122.7f);
+                        rectangle->SetSize(true, 21.4f, 9.3f);
+                        rectangle->SetCornerRoundRadius(rounded ? 3.1f : 0.0f);
+                        rectangle->SetBorderWidth(width);
+                        rectangle->SetBorderColor(dark);
+                        rectangle->SetFillColor(dark);
+                        shapes.push_back(rectangle);
+                    }
+                    for (const float arc : {360.0f, 130.0f}) {
+                        auto ellipse = Drawing::MakeRefCounted<Drawing::Ellipse>();
+                        ellipse->SetCenterVector({128.6f, 130.2f});
+                        ellipse->SetRadius({5.3f, 4.1f});
+                        ellipse->SetArcLength(arc);
+                        ellipse->SetBorderWidth(width);
+                        ellipse->SetBorderColor(dark);
+                        ellipse->SetFillColor(dark);
+                        shapes.push_back(ellipse);
+                    }
+                    auto polygon = Drawing::MakeRefCounted<Drawing::PolyLine>();
+                    for (const Drawing::PointF p : {Drawing::PointF{137.2f, 92.3f}, Drawing::PointF{149.1f, 99.8f},
+                                                    Drawing::PointF{139.4f, 108.6f}})
+                        polygon->AddPoint(p.x, p.y);
+                    polygon->SetClosedOutline(true);
+                    polygon->SetWidth(width);
+                    polygon->SetLineColor(dark);
+                    polygon->SetFillColor(dark);
+                    shapes.push_back(polygon);
+                    auto bezier = Drawing::MakeRefCounted<Drawing::Bezier>();
+                    for (const Drawing::PointF p : {Drawing::PointF{138.3f, 113.6f}, Drawing::PointF{146.2f, 111.1f},
+                                                    Drawing::PointF{141.7f, 124.9f}, Drawing::PointF{149.4f, 128.2f}})
+                        bezier->InsertPoint(bezier->GetPointCount(), p.x, p.y);
+                    bezier->SetWidth(width);
+                    bezier->SetLineColor(dark);
+                    bezier->SetFillColor(dark);
+                    shapes.push_back(bezier);
+                    for (const auto& shape : shapes)
+                        RootContainer()->AppendChild(shape.Get());
+                    Area().InvalidateRect(nullptr);
+                    Settle();
+                    // A small part repainted, which finds the strokes through the index.
+                    const Drawing::Rect corner{700, 500, 4, 4};
+                    Area().InvalidateDrawingRect(&corner);
+                    Settle();
+                    // Moved by a fraction of a pixel and by many, each repainting only its old and new place.
+                    for (const float step : {0.37f / zoom, 6.3f / zoom}) {
+                        SCOPED_TRACE(testing::Message() << "moved by " << step);
+                        Area().SetElementAreaRepaints(true);
+                        line->SetEndPoints(line->GetX0() + step, line->GetY0() + step / 3, line->GetX1() + step,
+                                           line->GetY1() + step / 3);
+                        polyline->SetLocation(polyline->GetLocation().x + step, polyline->GetLocation().y);
+                        for (const auto& shape : shapes)
+                            shape->SetLocation(shape->GetLocation().x + step, shape->GetLocation().y + step / 3);
+                        Area().SetElementAreaRepaints(false);
+                        Settle();
+                        EXPECT_TRUE(Area().LastPaintUsedAreaIndex());
+                        EXPECT_EQ(DifferenceFromWholeRepaint(), 0);
+                    }
+                    // Thin parts repainted beside and across the strokes, each one a DIP across.
+                    const Drawing::PointF at = Area().DrawingToScreen(line->GetX0(), line->GetY0());
+                    for (int i = -12; i < 40; i += 3) {
+                        const Drawing::RectF strip{at.x + float(i), at.y - 20, at.x + float(i) + 1, at.y + 60};
+                        Area().InvalidateRect(&strip);
+                        Settle();
+                    }
+                    EXPECT_EQ(DifferenceFromWholeRepaint(), 0);
+                    RootContainer()->RemoveChildElement(line.Get());
+                    RootContainer()->RemoveChildElement(polyline.Get());
+                    for (const auto& shape : shapes)
+                        RootContainer()->RemoveChildElement(shape.Get());
+                    Settle();
+                }
+            }
+            if (playing)
+                project->StopPlaying();
+        }
+        area.reset();
+        project = MakeEditorProject(&host, history.Get());
+    }
+}
+
+// A border whose width is not positive (none, or a width in device pixels, which borders do not take) draws no
+// border while playing, and the design view outlines it a unit wide, as it outlines borders and lines in
+// transparent colours and greys transparent texts. Every bordered kind, filled, unfilled and in transparent
+// colours, with such borders and a thin positive one, moved, resized and given another border width, in the
+// design view and while playing, at zooms out and in and pixel ratios 1 and 2: every repaint of part of the
+// window shows what a repaint of the whole window shows.
+TEST_F(EditAreaThinStrokeRepaintTest, EveryBorderedKindOfAnyBorderWidthRepaintedInPartShowsWhatAWholeRepaintShows)
+{
+    // Filled, unfilled, and in transparent colours: the colours of the border or line, the fill and the text.
+    struct Look {
+        const char* line;
+        const char* fill;
+        const char* text;
+    };
+    const Look looks[] = {{"Foreground", "Red", "Foreground"},
+                          {"Foreground", "Transparent", "Foreground"},
+                          {"Transparent", "Transparent", "Transparent"}};
+    const auto number = [](double value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", value);
+        return std::string(text);
+    };
+    const auto at = [&](const char* name, double value) {
+        return std::string(" ") + name + "=\"" + number(value) + "\"";
+    };
+    const auto is = [](const char* name, const std::string& value) {
+        return std::string(" ") + name + "=\"" + value + "\"";
+    };
+
+    // Each kind's element in a cell at (x, y), 30 × 20 with room around it, of the width and look.
+    struct Kind {
+        const char* name;
+        std::function<std::string(float x, float y, const std::string& width, const Look& look)> xml;
+    };
+    const auto box = [&](const char* type, const std::string& more) {
+        return [=](float x, float y, const std::string& width, const Look& look) {
+            return std::string("<") + type + at("X", x) + at("Y", y) + at("Width", 28.4) + at("Height", 19.3) +
+                   is("BorderWidth", width) + is("BorderColor", look.line) + is("FillColor", look.fill) + more +
+                   "/>";
+        };
+    };
+    const auto ellipse = [&](double arcLength) {
+        return [=](float x, float y, const std::string& width, const Look& look) {
+            return "<Ellipse" + at("CenterX", x + 14.2) + at("CenterY", y + 9.6) + at("RadiusX", 13.1) +
+                   at("RadiusY", 8.7) + at("ArcLength", arcLength) + is("BorderWidth", width) +
+                   is("BorderColor", look.line) + is("FillColor", look.fill) + "/>";
+        };
+    };
+    // A polyline or a Bezier through points offset from the cell's corner.
+    const auto pointed = [&](const char* type, const std::string& more, std::vector<Drawing::PointF> offsets) {
+        return [=](float x, float y, const std::string& width, const Look& look) {
+            std::string text = std::string("<") + type + more + is("Width", width) + is("LineColor", look.line) +
+                               is("FillColor", look.fill) + "><Points>";
+            for (const Drawing::PointF p : offsets)
+                text += "<Point Coord=\"" + number(x + p.x) + ";" + number(y + p.y) + "\"/>";
+            return text + "</Points></" + type + ">";
+        };
+    };
+    const Kind kinds[] = {
+        {"rectangle", box("Rectangle", "")},
+        {"rounded rectangle, border centred", box("Rectangle", " CornerRoundRadius=\"4.2\" LinePosition=\"Centered\"")},
+        {"rectangle, border outside", box("Rectangle", " LinePosition=\"Outside\"")},
+        {"ellipse", ellipse(360)},
+        {"arc", ellipse(130)},
+        {"line",
+         [&](float x, float y, const std::string& width, const Look& look) {
+             return "<Line" + at("X0", x + 1.3) + at("Y0", y + 2.1) + at("X1", x + 27.6) + at("Y1", y + 17.4) +
+                    is("Width", width) + is("Color", look.line) + "/>";
+         }},
+        {"polyline", pointed("Polyline", "", {{1.2f, 18.1f}, {9.7f, 1.4f}, {18.3f, 16.2f}, {27.1f, 2.3f}})},
+        {"closed polyline",
+         pointed("Polyline", " ClosedOutline=\"True\"", {{1.2f, 18.1f}, {14.7f, 1.4f}, {27.3f, 16.2f}})},
+        {"Bezier", pointed("Bezier", "", {{1.3f, 17.6f}, {8.2f, 1.1f}, {20.7f, 19.9f}, {27.4f, 2.2f}})},
+        {"panel with a child",
+         [&](float x, float y, const std::string& width, const Look& look) {
+             return "<Panel" + at("X", x) + at("Y", y) + at("Width", 28.4) + at("Height", 19.3) +
+                    is("BorderWidth", width) + is("BorderColor", look.line) + is("FillColor", look.fill) +
+                    "><Children><Rectangle X=\"6.2\" Y=\"5.1\" Width=\"9.3\" Height=\"7.4\"" +
+                    is("BorderWidth", width) + is("BorderColor", look.line) + is("FillColor", look.fill) +
+                    "/></Children></Panel>";
+         }},
+        {"button", box("Button", " Text=\"Go\"")},
+        {"check box", box("CheckBox", " Checked=\"True\"")},
+        {"text box, border outside", box("TextBox", " Text=\"Tank\" LinePosition=\"Outside\"")},
+        {"fill bar", box("FillBar", " RangeBegin=\"0\" RangeEnd=\"100\" Value=\"40\"")},
+        {"fill bar without limit marks",
+         box("FillBar", " RangeBegin=\"0\" RangeEnd=\"100\" Value=\"40\" LimitMarkerType=\"None\"")},
+        {"map", box("Map", "")},
+        {"alarm list", box("AlarmList", "")},
+        {"slider with round caps",
+         [&](float x, float y, const std::string& width, const Look& look) {
+             return "<Slider" + at("X", x + 2.2) + at("Y", y + 8.7) + at("Width", 24.1) + at("Height", 0.8) +
+                    is("LineWidth", width) + " RoundCap=\"True\"" + is("ActiveTrackColor", look.line) +
+                    is("InactiveTrackColor", look.line) + is("ThumbColor", look.fill) + "/>";
+         }},
+    };
+    // The text colour where a kind has one: the text box's and the button's texts grey where transparent.
+    const auto withText = [](std::string xml, const Look& look) {
+        const size_t text = xml.find(" Text=\"");
+        if (text != std::string::npos)
+            xml.insert(text, std::string(" TextColor=\"") + look.text + "\"");
+        return xml;
+    };
+    constexpr size_t columns = 9;
+    // Cells 45 × 35 apart: a step's old and new places of one element stay clear of the others' at every zoom.
+    const auto cell = [](size_t i) {
+        return Drawing::PointF{100.3f + float(i % columns) * 45, 90.6f + float(i / columns) * 35};
+    };
+    for (const qreal ratio : {1.0, 2.0}) {
+        pixelRatio = ratio;
+        for (const float width : {0.0f, -1.0f, -3.0f, 1.5f}) {
+            std::string children = Tiles();
+            size_t count = 0;
+            for (const Kind& kind : kinds)
+                for (const Look& look : looks) {
+                    const Drawing::PointF p = cell(count++);
+                    children += "\t\t" + withText(kind.xml(p.x, p.y, number(width), look), look) + "\r\n";
+                }
+            Open(DrawingOf(800, 600, children), 960, 640);
+            ASSERT_EQ(RootContainer()->GetChildCount(), 300 + count);
+            for (const bool playing : {false, true}) {
+                if (playing)
+                    project->StartPlaying(nullptr);
+                for (const float zoom : {0.3f, 1.0f, 1.7f}) {
+                    Area().SetZoomAndOrigin(false, zoom, -100.3f * zoom + 40, -90.6f * zoom + 30);
+                    Area().InvalidateRect(nullptr);
+                    Settle();
+                    // A small part repainted, which finds the elements through the index.
+                    const Drawing::Rect corner{700, 500, 4, 4};
+                    Area().InvalidateDrawingRect(&corner);
+                    Settle();
+                    const auto everyOne = [&](const std::function<void(Drawing::Element*, const char*)>& change) {
+                        Area().SetElementAreaRepaints(true);
+                        for (size_t i = 0; i < count; ++i)
+                            change(Child(uint32_t(300 + i)), kinds[i / std::size(looks)].name);
+                        Area().SetElementAreaRepaints(false);
+                        Settle();
+                    };
+                    const auto setWidth = [&](float to) {
+                        everyOne([&](Drawing::Element* element, const char* name) {
+                            Drawing::PropertyDescriptor* pd = element->GetLineWidthPD();
+                            for (const char16_t* widthName : {u"BorderWidth", u"LineWidth"})
+                                if (pd == nullptr)
+                                    pd = element->GetType().FindDescriptor(element, widthName);
+                            ASSERT_NE(pd, nullptr) << name;
+                            EXPECT_TRUE(pd->AsValuePD()->SetValueFromText(
+                                element, Drawing::StringBuffer::FromUtf8(number(to)).View()))
+                                << name;
+                        });
+                    };
+                    const struct {
+                        const char* name;
+                        std::function<void()> apply;
+                    } steps[] = {
+                        {"moved by a fraction of a pixel",
+                         [&] {
+                             everyOne([&](Drawing::Element* e, const char*) {
+                                 const Drawing::PointF p = e->GetLocation();
+                                 e->SetLocation(p.x + 0.37f / zoom, p.y + 0.12f / zoom);
+                             });
+                         }},
+                        {"moved by many pixels",
+                         [&] {
+                             everyOne([&](Drawing::Element* e, const char*) {
+                                 const Drawing::PointF p = e->GetLocation();
+                                 e->SetLocation(p.x + 4.3f / zoom, p.y + 1.7f / zoom);
+                             });
+                         }},
+                        {"resized by its last grab handle",
+                         [&] {
+                             everyOne([&](Drawing::Element* e, const char*) {
+                                 uint32_t handle = e->GetGrabHandleCount() - 1;
+                                 while (handle > 0 && !e->IsGrabHandleEnabled(handle))
+                                     --handle;
+                                 const Drawing::PointF p = e->GetGrabHandlePosition(handle);
+                                 e->MoveGrabHandle(handle, p.x - 3.1f / zoom, p.y + 2.2f / zoom, 0, 0);
+                             });
+                         }},
+                        {"given another border width", [&] { setWidth(width > 0 ? -2.0f : 2.5f); }},
+                        {"given its border width again", [&] { setWidth(width); }},
+                    };
+                    for (const auto& step : steps) {
+                        SCOPED_TRACE(testing::Message() << step.name << ", width " << width << " at zoom " << zoom
+                                                        << ", ratio " << ratio << (playing ? ", playing" : ""));
+                        step.apply();
+                        EXPECT_TRUE(Area().LastPaintUsedAreaIndex());
+                        EXPECT_EQ(DifferenceBeyondRoundingFromWholeRepaint(), 0);
+                    }
+                    // Thin parts repainted across the cells, each one a DIP across.
+                    for (int i = 0; i < 900; i += 11) {
+                        const Drawing::RectF strip{float(i) + 20, 10, float(i) + 21, 630};
+                        Area().InvalidateRect(&strip);
+                        Settle();
+                    }
+                    SCOPED_TRACE(testing::Message() << "strips, width " << width << " at zoom " << zoom << ", ratio "
+                                                    << ratio << (playing ? ", playing" : ""));
+                    EXPECT_EQ(DifferenceBeyondRoundingFromWholeRepaint(), 0);
+                }
+                if (playing)
+                    project->StopPlaying();
+            }
+            area.reset();
+            project = MakeEditorProject(&host, history.Get());
+        }
+    }
+}
 
 // A drag of a few elements of a large drawing paints them over a picture of the rest, kept while the drag
 // lasts. Every step must show what a repaint of the whole window without the picture shows: the elements in

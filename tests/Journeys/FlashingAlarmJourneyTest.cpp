@@ -20,14 +20,9 @@ constexpr int TileCount = Columns * Rows;
 // Tiles over the 600 × 400 drawing, then the alarm: 3 × 2 at (301, 203), flashing.
 std::string TilesAndAFlashingAlarm()
 {
-    std::string children;
-    for (int row = 0; row < Rows; ++row)
-        for (int column = 0; column < Columns; ++column)
-            children += "\t\t<Rectangle X=\"" + std::to_string(column * 15) + "\" Y=\"" + std::to_string(row * 16) +
-                        "\" Width=\"12\" Height=\"13\" FillColor=\"" + ((row + column) % 2 == 0 ? "Red" : "Gray") +
-                        "\"/>\r\n";
-    return children + "\t\t<Rectangle X=\"301\" Y=\"203\" Width=\"3\" Height=\"2\" FillColor=\"AlarmRed\" "
-                      "BorderWidth=\"1\" Flash=\"True\"/>\r\n";
+    return CheckeredTiles(Columns, Rows) +
+           "\t\t<Rectangle X=\"301\" Y=\"203\" Width=\"3\" Height=\"2\" FillColor=\"AlarmRed\" "
+           "BorderWidth=\"1\" Flash=\"True\"/>\r\n";
 }
 
 class FlashingAlarmJourneyTest : public JourneyFixture {

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QWheelEvent>
 #include <QMenu>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -40,6 +42,7 @@
 #include "ProjectWindow.h"
 #include "Ribbon/QtRibbon.h"
 #include "RibbonCommandHandlers/RegisterRibbonCommandHandlers.h"
+#include "DrawingD2D/Scheduler.h"
 #include "UndoRedo.h"
 #include "support/DifferingPixels.h"
 
@@ -49,9 +52,53 @@ namespace {
 
 using Drawing::Windows::ChannelCollector;
 
+// The editor's timers, whose ticks a journey can hold back while it compares two pictures that a tick would
+// change between: on a slow machine a flash phase may be shorter than the comparison.
+class HoldingScheduler : public Drawing::IScheduler {
+public:
+    explicit HoldingScheduler(std::shared_ptr<bool> held) : _held(std::move(held)) {}
+
+    void ScheduleTimer1(std::unique_ptr<Drawing::ITimerHandle>& handle, TimerCallback callback, void* context,
+                        uint32_t intervalMs, bool repeat) override
+    {
+        auto held = std::make_unique<HeldTimer>();
+        held->callback = callback;
+        held->context = context;
+        held->held = _held;
+        HeldTimer* timer = held.get();
+        _scheduler.ScheduleTimer1(timer->inner, &HeldTimer::Tick, timer, intervalMs, repeat);
+        handle = std::move(held);
+    }
+    uint32_t GetTimerCount() const override { return _scheduler.GetTimerCount(); }
+
+private:
+    struct HeldTimer : Drawing::ITimerHandle {
+        TimerCallback callback = nullptr;
+        void* context = nullptr;
+        std::shared_ptr<bool> held;
+        std::unique_ptr<Drawing::ITimerHandle> inner;
+
+        // A cancelled call releases the handle, this timer with it: nothing of it is read after the call.
+        static void Tick(void* self, bool cancelled)
+        {
+            auto* timer = static_cast<HeldTimer*>(self);
+            if (!cancelled && *timer->held)
+                return;
+            timer->callback(timer->context, cancelled);
+        }
+    };
+
+    std::shared_ptr<bool> _held;
+    Drawing::Windows::Scheduler _scheduler;
+};
+
 // The longest a journey waits for the editor, after which the step fails: generous, because a loaded machine
 // may hold the editor's threads for tens of seconds, and a wait that succeeds ends as soon as it does.
 constexpr int PatienceMs = 60000;
+// The longest a journey run at another device pixel ratio may take, start-up included.
+constexpr int ChildPatienceMs = 15 * 60000;
+// Set in the process a journey runs in at another ratio: the ratio it was started at.
+constexpr char PixelRatioVariable[] = "KOVA_JOURNEY_PIXEL_RATIO";
 
 Drawing::Windows::IoServerScenario ReadSampleScenario()
 {
@@ -92,6 +139,17 @@ void RegisterRibbonHandlersOnce()
 QString SourcePath(const QString& relative)
 {
     return QStringLiteral(KOVA_SOURCE_DIR) + "/" + relative;
+}
+
+std::string CheckeredTiles(int columns, int rows)
+{
+    std::string children;
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column)
+            children += "\t\t<Rectangle X=\"" + std::to_string(column * 15) + "\" Y=\"" + std::to_string(row * 16) +
+                        "\" Width=\"12\" Height=\"13\" FillColor=\"" + ((row + column) % 2 == 0 ? "Red" : "Gray") +
+                        "\"/>\r\n";
+    return children;
 }
 
 JourneyFixture::JourneyFixture()
@@ -149,6 +207,8 @@ void JourneyFixture::Open(const QString& path, QSize windowSize)
     EditorApp::Services services;
     services.errorLogPath = Drawing::Windows::FromQString(Path("GraphicEditor.error.log"));
     services.quit = [] {};
+    *_ticksHeld = false;
+    services.scheduler = std::make_unique<HoldingScheduler>(_ticksHeld);
     std::shared_ptr<IIoServer> sampleServer = server;
     std::function<std::shared_ptr<IIoServer>()> connect = connectServer;
     services.connection = [sampleServer, connect](Drawing::Windows::IEditorKEPClientApplication& application) {
@@ -185,6 +245,44 @@ void JourneyFixture::OpenDrawingText(const QString& fileName, const std::string&
     ASSERT_TRUE(HasWindow());
 }
 
+bool JourneyFixture::RunsAtPixelRatio(double ratio)
+{
+    if (qFuzzyCompare(qApp->devicePixelRatio(), ratio))
+        return true;
+    const QString ratioText = QString::number(ratio);
+    // A process started at a ratio that it does not get would start another without end.
+    if (qEnvironmentVariable(PixelRatioVariable) == ratioText) {
+        ADD_FAILURE() << "started at the device pixel ratio " << ratio << ", the window system gives "
+                      << qApp->devicePixelRatio();
+        return false;
+    }
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    const QString name = QString::fromUtf8(test->test_suite_name()) + "." + QString::fromUtf8(test->name());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(PixelRatioVariable, ratioText);
+    environment.insert("QT_SCALE_FACTOR", ratioText);
+    // Nothing else scales the screens, and the journey runs whole, its results not written over this run's.
+    for (const char* variable : {"QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING", "QT_AUTO_SCREEN_SCALE_FACTOR",
+                                 "GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_OUTPUT", "XML_OUTPUT_FILE"})
+        environment.remove(variable);
+    QProcess journey;
+    journey.setProcessEnvironment(environment);
+    journey.setProcessChannelMode(QProcess::MergedChannels);
+    journey.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + name, "--gtest_color=no"});
+    const bool ended = journey.waitForFinished(ChildPatienceMs);
+    if (!ended)
+        journey.kill();
+    journey.waitForFinished();
+    const QByteArray output = journey.readAll();
+    const bool passed = ended && journey.exitStatus() == QProcess::NormalExit && journey.exitCode() == 0;
+    // A filter that matched nothing also passes.
+    const bool ranOne = output.contains("[  PASSED  ] 1 test.");
+    EXPECT_TRUE(passed && ranOne) << "the journey at the device pixel ratio " << ratio
+                                  << (ended ? "" : " did not end") << ":\n"
+                                  << output.toStdString();
+    return false;
+}
+
 bool JourneyFixture::HasWindow() const
 {
     return _app && !_app->GetProjectWindows().empty();
@@ -194,6 +292,11 @@ ProjectWindow& JourneyFixture::Window() const
 {
     auto* window = dynamic_cast<ProjectWindow*>(_app->GetProjectWindows().front());
     return *window;
+}
+
+void JourneyFixture::HoldTicks(bool held)
+{
+    *_ticksHeld = held;
 }
 
 uint32_t JourneyFixture::FlashCounter() const

@@ -49,6 +49,9 @@ using namespace Drawing::Windows::RibbonCommandIds;
 
 // A folder of the source tree, for the drawings the journeys open.
 QString SourcePath(const QString& relative);
+// Rectangles of 12 × 13 in a grid of 15 × 16 from the drawing's top left, red and grey in turn like a chess
+// board, as children of a drawing.
+std::string CheckeredTiles(int columns, int rows);
 
 // The editor as a user meets it, built through start-up's own path: the application object, the first
 // project window with its canvas, property grid, properties pane and ribbon, and the alarm server in process,
@@ -75,12 +78,19 @@ protected:
     void OpenDrawingText(const QString& fileName, const std::string& children, QSize windowSize = QSize(1400, 900));
     // Whether the editor still shows a project window.
     bool HasWindow() const;
+    // Whether this process runs the editor at the device pixel ratio; call it first in the journey. Qt takes the
+    // window system's scale once, when the application starts: at another ratio the journey runs again in a
+    // process of this program of its own, at that ratio, whose result becomes this journey's, and this call
+    // returns false; the journey then ends.
+    bool RunsAtPixelRatio(double ratio);
 
     ProjectWindow& Window() const;
     EditArea& Canvas() const;
     QWidget* CanvasWidget() const;
     // The editor's flash counter, which its timer advances twice a second.
     uint32_t FlashCounter() const;
+    // Holds back the editor's timer ticks (flash, animation, the second's) until called with false.
+    void HoldTicks(bool held);
     Platform::Ribbon::QtRibbon& Ribbon() const;
     Drawing::RootElement* Root() const;
     std::vector<Drawing::Element*> TopLevelElements() const;
@@ -167,6 +177,7 @@ private:
     TestSupport::RecordFatalErrors _fatalReports;
     size_t _reportsSeen = 0;
     std::unique_ptr<EditorApp> _app;
+    std::shared_ptr<bool> _ticksHeld = std::make_shared<bool>(false);
     int _deliveries = 0;
     const void* _deliverySource = nullptr;
     // The pop-up of a collapsed ribbon group that finding a button opened, until the button is pressed.

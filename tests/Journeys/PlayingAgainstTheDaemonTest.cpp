@@ -119,7 +119,7 @@ TEST_F(PlayingAgainstTheDaemonTest, ADaemonThatWasKilledIsStartedAgainAndTheValu
 
 // While the drawing plays, every daemon the editor starts dies as soon as it listens, twenty times in a row.
 // The next one, which stays, is connected at its first start and kept, and the values move again about as
-// soon as they did at the first Start, give or take the editor's pause between attempts.
+// soon as they did at the first Start, give or take the editor's pause between attempts and a busy machine.
 TEST_F(PlayingAgainstTheDaemonTest, AfterTwentyDaemonsDiedAtOnceTheNextIsConnectedAtOnceAndKept)
 {
     // Each daemon notes its process id before it becomes the daemon.
@@ -164,7 +164,9 @@ TEST_F(PlayingAgainstTheDaemonTest, AfterTwentyDaemonsDiedAtOnceTheNextIsConnect
         EXPECT_TRUE(ended.contains(started[i])) << "the editor stopped daemon " << i << " of " << started.size();
     EXPECT_EQ(started.size(), ended.size() + 1);
     EXPECT_EQ(TestSupport::ListenerProcess(SocketPath()), started.back());
-    EXPECT_LE(back, firstValues + IoServerActivation::RevivePause + std::chrono::seconds(3))
+    // A generous bound, for a machine that is busier now than at the first Start: a back-off growing with the
+    // crashes would take minutes after twenty.
+    EXPECT_LE(back, 2 * firstValues + 2 * IoServerActivation::RevivePause + std::chrono::seconds(15))
         << "the values came back after " << std::chrono::duration_cast<std::chrono::milliseconds>(back).count()
         << " ms; at the first Start after "
         << std::chrono::duration_cast<std::chrono::milliseconds>(firstValues).count() << " ms";

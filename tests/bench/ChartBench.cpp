@@ -43,6 +43,8 @@ constexpr int Samples = 100000;
 int Repeats = 100;
 // With --snapshot DIR, the last frame of each chart is kept as DIR/<name>.png, to look at.
 const char* snapshotDir = nullptr;
+// With --without-reference 1, the reference is not drawn (its figure reads 0): for a profile of the charts alone.
+bool withoutReference = false;
 
 float Wave(int run, int k)
 {
@@ -101,6 +103,8 @@ void Measure(const char* chartName, const Clip& clip, Chart& chart, QtRenderer& 
         renderer.EndDraw();
     };
     const auto reference = [&] {
+        if (withoutReference)
+            return;
         image.fill(Qt::white);
         QPainter painter(&image);
         if (!clip.region.isEmpty())
@@ -160,6 +164,8 @@ int main(int argc, char** argv)
             snapshotDir = argv[i + 1];
         else if (std::string(argv[i]) == "--repeats")
             Repeats = std::max(1, std::atoi(argv[i + 1]));
+        else if (std::string(argv[i]) == "--without-reference")
+            withoutReference = std::atoi(argv[i + 1]) != 0;
     }
     Drawing::RegisterLibraryTypes();
     Drawing::Windows::RegisterRuntimeTypes();

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
@@ -47,6 +48,7 @@
 #include "ViewStates/DragThreshold.h"
 #include "UndoRedo.h"
 #include "support/AddElement.h"
+#include "support/ObjectXml.h"
 #include "support/RecordingHost.h"
 #include "support/ScriptedDialogs.h"
 
@@ -135,6 +137,22 @@ struct Rounds {
 
 constexpr int dragRounds = 3;
 
+// The operations after which a drawing that should be as it began saved other bytes, each named once.
+std::vector<std::string>& ChangedBy()
+{
+    static std::vector<std::string> operations;
+    return operations;
+}
+
+void NoteChangedBy(const std::string& operation)
+{
+    if (std::find(ChangedBy().begin(), ChangedBy().end(), operation) == ChangedBy().end())
+        ChangedBy().push_back(operation);
+}
+
+// Off for a profiler's run, whose saves would be most of what it sees.
+bool checkBytes = true;
+
 // One project window over one generated drawing.
 class Window {
 public:
@@ -144,7 +162,7 @@ public:
     }
     Window(BenchHost& host, const QString& folder, const Bench::BenchDrawing& drawing, bool realGrid)
     {
-        const StringBuffer path = Bench::PlaceDrawing(folder, drawing);
+        path = Bench::PlaceDrawing(folder, drawing);
         history = CreateUndoRedoActionList();
         project = MakeEditorProject(&host, history.Get());
         if (!project->Load(path, nullptr, 0)) {
@@ -181,6 +199,8 @@ public:
         Settle();
         for (const RefCountedPtr<Element>& child : project->GetRootElement()->GetContainerElement().GetChildren())
             elements.push_back(child.Get());
+        // What a save writes now: the drawing as opened, with the version of the editor that saves it.
+        BeginsAsItIs();
     }
     ~Window()
     {
@@ -206,6 +226,41 @@ public:
         return area->DipsToPixels(dip.x, dip.y);
     }
     size_t ChildCount() const { return project->GetRootElement()->AsContainer()->GetChildCount(); }
+    // The bytes a save of the drawing writes.
+    std::string Saved() const { return TestSupport::WriteProjectDocument(project->GetRootElement(), path); }
+    // After an operation that should leave the drawing as it began: a change names the operation, and the
+    // changed drawing is what the next operation begins with.
+    void ExpectAsItBegan(const char* operation)
+    {
+        if (!checkBytes)
+            return;
+        std::string now = Saved();
+        if (now == began)
+            return;
+        NoteChangedBy(operation);
+        began = std::move(now);
+    }
+    // What a save writes reads back to the same drawing: saved again, it changes no byte.
+    void ExpectSaveReadsBack()
+    {
+        if (!checkBytes)
+            return;
+        const RefCountedPtr<ProjectRootElement> again = TestSupport::ReadProjectDocument(began, path);
+        if (TestSupport::WriteProjectDocument(again.Get(), path) != began)
+            NoteChangedBy("a save read back and saved again");
+    }
+    // After an operation meant to change the drawing: what it begins with from now on.
+    void BeginsAsItIs()
+    {
+        if (checkBytes)
+            began = Saved();
+    }
+    // An operation meant to leave the drawing without elements.
+    void ExpectEmpty(const char* operation)
+    {
+        if (ChildCount() != 0)
+            NoteChangedBy(operation);
+    }
 
     RefCountedPtr<UndoRedoActionList> history;
     RefCountedPtr<EditorProject> project;
@@ -213,6 +268,8 @@ public:
     EditArea* area = nullptr;
     ISelection* selection = nullptr;
     std::vector<Element*> elements;
+    StringBuffer path;
+    std::string began; // the saved bytes the drawing began with
 };
 
 // Ctrl+A, then an operation on everything with its undo and redo, each with what follows it; the drawing ends
@@ -221,17 +278,23 @@ struct WholeOperation {
     double operation = 0, undo = 0, redo = 0;
 };
 
-WholeOperation OnEverything(Window& w, uint32_t key, uint32_t modifiers, int runs)
+// Each undo gives back the drawing's bytes, and the operation and its redo leave no element.
+WholeOperation OnEverything(Window& w, const std::string& name, uint32_t key, uint32_t modifiers, int runs)
 {
     std::vector<double> operations, undos, redos;
     for (int run = 0; run < runs; ++run) {
         w.Key('A', ControlKeyFlag);
         Settle();
+        w.ExpectAsItBegan("Ctrl+A");
         operations.push_back(Time([&] { w.Key(key, modifiers); }));
+        w.ExpectEmpty(name.c_str());
         undos.push_back(Time([&] { w.Key('Z', ControlKeyFlag); }));
+        w.ExpectAsItBegan(("undo " + name).c_str());
         redos.push_back(Time([&] { w.Key('Y', ControlKeyFlag); }));
+        w.ExpectEmpty(("redo " + name).c_str());
         w.Key('Z', ControlKeyFlag);
         Settle();
+        w.ExpectAsItBegan(("undo " + name + " after its redo").c_str());
     }
     return {Median(operations), Median(undos), Median(redos)};
 }
@@ -239,8 +302,8 @@ WholeOperation OnEverything(Window& w, uint32_t key, uint32_t modifiers, int run
 // One Delete and one Cut of everything, each with its undo and redo, added to the six lists in that order.
 void DeleteAndCut(Window& w, std::vector<double> (&times)[6])
 {
-    const WholeOperation deleted = OnEverything(w, DeleteKey, 0, 1);
-    const WholeOperation cut = OnEverything(w, 'X', ControlKeyFlag, 1);
+    const WholeOperation deleted = OnEverything(w, "Delete", DeleteKey, 0, 1);
+    const WholeOperation cut = OnEverything(w, "Cut", 'X', ControlKeyFlag, 1);
     const double each[6] = {deleted.operation, deleted.undo, deleted.redo, cut.operation, cut.undo, cut.redo};
     for (size_t k = 0; k < 6; ++k)
         times[k].push_back(each[k]);
@@ -274,7 +337,7 @@ double UndoPastePlacement(Window& w, size_t count, bool& placed)
     Settle();
     placed = w.ChildCount() == w.elements.size() + copied.size();
     const double time = Time([&] { w.Key('Z', ControlKeyFlag); });
-    placed = placed && w.ChildCount() == w.elements.size();
+    w.ExpectAsItBegan("undo of a placed paste");
     w.selection->Clear();
     Settle();
     return time;
@@ -376,6 +439,7 @@ double DragStep(Window& w, const std::vector<Element*>& dragged, int steps, bool
             w.Key('Z', ControlKeyFlag);
             Settle();
         }
+        w.ExpectAsItBegan(moved ? "undo of a drag" : "a drag that moved nothing");
         if (w.selection->GetElements().size() != dragged.size()) {
             w.selection->SetElements(dragged);
             Settle();
@@ -434,6 +498,7 @@ void ZoomAtMiddle(Window& w, float zoom)
     w.area->SetZoomAndOrigin(false, zoom, float(client.width()) / 2 - (all.x + all.width / 2) * zoom,
                              float(client.height()) / 2 - (all.y + all.height / 2) * zoom);
     Settle();
+    w.ExpectAsItBegan("a zoom");
 }
 
 // One small alarm on top of the drawing that flashes, as alarm mimics have them.
@@ -445,6 +510,7 @@ void AddFlashingAlarm(Window& w)
     alarm->SetBorderWidth(1);
     alarm->SetFlash(true);
     Settle();
+    w.BeginsAsItIs();
 }
 
 // A drag's figures on the dense drawing at one zoom, with how its paints were served.
@@ -517,14 +583,17 @@ DenseDrag DragDense(Window& w, float zoom, const std::function<void()>& pause)
 double IdleCpu(BenchHost& host, const Bench::BenchDrawing& drawing, int seconds, bool flashingAlarm = false)
 {
     QTemporaryDir folder;
+    // Nothing is done to the drawing that a save would show.
+    const bool checking = std::exchange(checkBytes, false);
     Window w(host, folder.path(), drawing, true);
     if (flashingAlarm)
         AddFlashingAlarm(w);
+    checkBytes = checking;
     QTimer flash;
     QObject::connect(&flash, &QTimer::timeout, [&host] { host.RaiseFlashTick(); });
     flash.start(500);
-    // The first repaint of part of the window measures where every element lies, once: the figure is the
-    // window left alone after it.
+    // The window left alone after its first second, in which it measures where every element lies, a few at a
+    // time.
     Bench::RunEventLoopFor(1);
     return 1000 * Bench::RunEventLoopFor(seconds).cpuSeconds;
 }
@@ -550,7 +619,9 @@ int main(int argc, char** argv)
     RegisterRibbonCommandHandlers();
     BenchHost host;
     Drawing::SetDrawingApplication(&host);
-    bool intact = true;
+    // Whether each paste of the figure was placed; whether every operation left the drawings as they began is
+    // ChangedBy().
+    bool pasted = true;
     (void)Goal;
 
     struct Figures {
@@ -559,7 +630,29 @@ int main(int argc, char** argv)
     };
     // For a profiler: only the given operation, repeated, on the large drawing.
     if (const char* only = std::getenv("EDITSCALE_PROFILE")) {
+        checkBytes = false;
         QTemporaryDir folder;
+        // idle, idleflash, idleempty, idleemptyflash: the idle window for EDITSCALE_SECONDS (20), from two seconds
+        // after "idle" on standard error, for a profiler attached or switched on then.
+        if (const std::string what(only); what.rfind("idle", 0) == 0) {
+            const bool empty = what.find("empty") != std::string::npos;
+            const char* secondsText = std::getenv("EDITSCALE_SECONDS");
+            const int seconds = secondsText != nullptr ? std::atoi(secondsText) : 20;
+            Window w(host, folder.path(),
+                     Bench::GenerateDenseDrawing(empty ? Bench::DenseSize{0, 0, 1920, 1080}
+                                                       : Bench::DenseSize{500, 480, 1920, 1080}),
+                     true);
+            if (what.find("flash") != std::string::npos)
+                AddFlashingAlarm(w);
+            QTimer flash;
+            QObject::connect(&flash, &QTimer::timeout, [&host] { host.RaiseFlashTick(); });
+            flash.start(500);
+            Bench::RunEventLoopFor(1);
+            std::fprintf(stderr, "idle\n");
+            QThread::sleep(2);
+            std::fprintf(stderr, "%.2f ms\n", 1000 * Bench::RunEventLoopFor(seconds).cpuSeconds);
+            return 0;
+        }
         // densesmall4, denseall2, ...: the drag of the dense drawing at the zoom.
         if (const std::string what(only); what.rfind("dense", 0) == 0) {
             Window w(host, folder.path(), Bench::GenerateDenseDrawing(Bench::denseShipDrawing), true);
@@ -572,15 +665,23 @@ int main(int argc, char** argv)
             }
             return 0;
         }
-        Window w(host, folder.path(), Bench::fractionalShipDrawing, true);
         const std::string what(only);
+        // onescreen: the one-element repaint of the 2 000-element drawing.
+        if (what == "onescreen") {
+            Window screen(host, folder.path(), Bench::screenDrawing, true);
+            // Each round's median repaint, for a time figure besides the profile.
+            for (int i = 0; i < 5; ++i)
+                std::fprintf(stderr, "%.3f ms\n", OneElementRepaint(screen));
+            return 0;
+        }
+        Window w(host, folder.path(), Bench::fractionalShipDrawing, true);
         for (int i = 0; i < 5; ++i) {
             if (what == "selectall")
                 SelectAll(w, 1);
             else if (what == "delete")
-                OnEverything(w, DeleteKey, 0, 1);
+                OnEverything(w, "Delete", DeleteKey, 0, 1);
             else if (what == "cut")
-                OnEverything(w, 'X', ControlKeyFlag, 1);
+                OnEverything(w, "Cut", 'X', ControlKeyFlag, 1);
             else if (what == "one")
                 OneElementRepaint(w);
             else if (what == "drag" || what == "dragall") {
@@ -634,14 +735,14 @@ int main(int argc, char** argv)
     {
         QTemporaryDir folder;
         Window w(host, folder.path(), Bench::fractionalShipDrawing, true);
-        const size_t count = w.ChildCount();
+        w.ExpectSaveReadsBack();
         ship.whole = w.WholeRepaint(5);
         if (!dragsOnly) {
             // The drawings of 1 500 and 2 000 open beside it, their operations and repaints taken in turn with its.
             QTemporaryDir smallFolder, screenFolder;
             Window small(host, smallFolder.path(), Bench::DrawingSize{1500, 1920, 1080}, true);
+            small.ExpectSaveReadsBack();
             Window screen(host, screenFolder.path(), Bench::screenDrawing, true);
-            const size_t smallCount = small.ChildCount();
             // Each round beside a whole repaint of its own.
             std::vector<double> selectAlls, operations[6], undoPastes;
             for (int round = 0; round < 3; ++round) {
@@ -651,9 +752,8 @@ int main(int argc, char** argv)
                 DeleteAndCut(w, operations);
                 bool placed = false;
                 undoPastes.push_back(UndoPastePlacement(w, 1000, placed));
-                intact = intact && placed;
+                pasted = pasted && placed;
                 DeleteAndCut(small, linearReference);
-                intact = intact && small.ChildCount() == smallCount;
                 oneElement.Add(OneElementRepaint(w), OneElementRepaint(screen));
             }
             ship.selectAll = Median(selectAlls);
@@ -675,6 +775,7 @@ int main(int argc, char** argv)
         // whole repaint they compare with is at the same zoom.
         w.area->SetZoomAndOrigin(false, 0.5f, 0, 0);
         Settle();
+        w.ExpectAsItBegan("a zoom");
         const std::vector<Element*> together = ElementsTogether(w, 500);
         smallCount = together.size();
         for (int round = 0; round < dragRounds; ++round) {
@@ -685,7 +786,6 @@ int main(int argc, char** argv)
             wholeDrag.Add(DragStep(w, w.elements, 6, moved), whole);
             wholeMoved = wholeMoved && moved;
         }
-        intact = intact && w.ChildCount() == count;
     }
     // The dense drawing: 60 000 small plain shapes over the area of a screen, dragged at 2 and 4 times; its
     // one-element repaint beside the same generator's 2 000, per shape in the repainted area.
@@ -695,12 +795,12 @@ int main(int argc, char** argv)
     {
         QTemporaryDir folder, screenFolder;
         Window w(host, folder.path(), Bench::GenerateDenseDrawing(Bench::denseShipDrawing), true);
+        w.ExpectSaveReadsBack();
         // Both windows open, their repaints taken in turn.
         std::unique_ptr<Window> screenWindow;
         if (!dragsOnly)
             screenWindow = std::make_unique<Window>(host, screenFolder.path(),
                                                     Bench::GenerateDenseDrawing(Bench::denseScreenDrawing), true);
-        const size_t count = w.ChildCount();
         for (int round = 0; screenWindow && round < 5; ++round) {
             const double one = OneElementRepaint(w, &denseOneShapes);
             const double screenOne = OneElementRepaint(*screenWindow, &denseScreenOneShapes);
@@ -718,7 +818,6 @@ int main(int argc, char** argv)
         };
         for (const float zoom : {2.0f, 4.0f})
             dense.push_back(DragDense(w, zoom, pause));
-        intact = intact && w.ChildCount() == count;
     }
     const auto printDrags = [&] {
         Bench::PrintFigure("drag step of ~500 in 60000", smallDrag.Work(), "whole repaint at 50 %",
@@ -754,10 +853,23 @@ int main(int argc, char** argv)
                                d.allPaused.Spread());
         }
     };
+    // A drag that moved nothing, a paste not placed or a drawing left changed shows as MISSED above; the run
+    // itself succeeded.
+    const auto printIntact = [&] {
+        std::string changed;
+        for (const std::string& operation : ChangedBy())
+            changed += (changed.empty() ? "" : ", ") + operation;
+        if (!changed.empty() || !pasted || !smallMoved || !wholeMoved)
+            std::printf("   (operations that did not leave the drawing as it began: %s; pastes placed: %s; drags "
+                        "moved: small %s, all %s)\n",
+                        changed.empty() ? "none" : changed.c_str(), pasted ? "yes" : "no", smallMoved ? "yes" : "no",
+                        wholeMoved ? "yes" : "no");
+    };
     if (dragsOnly) {
         printDense();
         std::printf("   (drag of %zu elements)\n", smallCount);
         printDrags();
+        printIntact();
         return 0;
     }
     Figures standIn;
@@ -765,9 +877,10 @@ int main(int argc, char** argv)
         QTemporaryDir folder;
         Window w(host, folder.path(), Bench::fractionalShipDrawing, false);
         standIn.whole = w.WholeRepaint(3);
-        standIn.deleted = OnEverything(w, DeleteKey, 0, 1);
+        standIn.deleted = OnEverything(w, "Delete", DeleteKey, 0, 1);
     }
 
+    const bool intact = pasted && ChangedBy().empty();
     const double roundWhole = Median(shipInRepaints.whole);
     const auto inRepaints = [&](const InRepaints::Figure& f) {
         const double figure = Median(f.times);
@@ -801,9 +914,6 @@ int main(int argc, char** argv)
     printIdle();
     Bench::PrintFigure("Delete all 60000, stand-in grid (beside the real grid)", standIn.deleted.operation,
                        "the same with the real grid", ship.deleted.operation, "ms", "shows what the grid adds", true);
-    // A drag that moved nothing or a drawing left changed shows as MISSED above; the run itself succeeded.
-    if (!intact || !smallMoved || !wholeMoved)
-        std::printf("   (an operation did not leave the drawing as it began: %s; drags moved: small %s, all %s)\n",
-                    intact ? "no" : "yes", smallMoved ? "yes" : "no", wholeMoved ? "yes" : "no");
+    printIntact();
     return 0;
 }

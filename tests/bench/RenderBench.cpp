@@ -186,12 +186,46 @@ int main(int argc, char** argv)
     };
     QImage deviceImage = devicePixels();
     QtRenderer renderer(graphics);
+    // A drawing window over the 2 000 drawing, and the repaint of one changed rectangle's area in it.
+    DrawingWindow window(graphics, root.Get(), context);
+    Drawing::Rectangle* changed = MiddleRectangle(*root);
+    if (changed == nullptr)
+        return 1;
+    const Drawing::ColorId colourA = Drawing::Element::GetPredefinedColorId(u"Red");
+    const Drawing::ColorId colourB = Drawing::Element::GetPredefinedColorId(u"Green");
+    const Drawing::Rect b = changed->GetBounds();
+    const float margin = changed->GetBorderWidth() + 1;
+    const Drawing::RectF area{b.x - margin, b.y - margin, b.x + b.width + margin, b.y + b.height + margin};
+    const auto repaint = [&](const Drawing::RectF* repainted) {
+        window.InvalidateRect(repainted);
+        QApplication::processEvents();
+    };
+    bool flip = false;
+    const auto repaintChanged = [&] {
+        flip = !flip;
+        changed->SetFillColor(flip ? colourA : colourB);
+        repaint(&area);
+    };
+    const auto showWindow = [&] {
+        window.resize(width, height);
+        window.show();
+        QApplication::processEvents();
+    };
     // For a profiler: RENDER_PROFILE=dense (the renderer) or =hand (the loop written by hand), frames of the dense
-    // drawing of 2 000 alone.
+    // drawing of 2 000 alone; =partial, the repaint of one changed element alone. RENDER_PROFILE_FRAMES sets how
+    // many dense frames (300), fewer for an instruction count.
     if (const char* only = std::getenv("RENDER_PROFILE")) {
+        if (std::string(only) == "partial") {
+            showWindow();
+            repaint(nullptr);
+            std::printf("partial %.3f ms\n", Bench::MedianMilliseconds(400, repaintChanged));
+            return 0;
+        }
         const auto dense = Bench::ReadDrawing(Bench::GenerateDenseDrawing(Bench::denseScreenDrawing).bytes, path);
         const bool byRenderer = std::string(only) == "dense";
-        const double ms = Bench::MedianMilliseconds(300, [&] {
+        const char* framesText = std::getenv("RENDER_PROFILE_FRAMES");
+        const int frames = framesText != nullptr ? std::max(std::atoi(framesText), 1) : 300;
+        const double ms = Bench::MedianMilliseconds(frames, [&] {
             image.fill(Qt::white);
             QPainter painter(&image);
             if (byRenderer)
@@ -304,33 +338,13 @@ int main(int argc, char** argv)
                            "<= 1.2x", denseFrame <= 1.2 * denseHand, denseHandSpread);
     }
 
-    DrawingWindow window(graphics, root.Get(), context);
-    window.resize(width, height);
-    window.show();
-    QApplication::processEvents();
-    const auto repaint = [&](const Drawing::RectF* area) {
-        window.InvalidateRect(area);
-        QApplication::processEvents();
-    };
-
-    Drawing::Rectangle* changed = MiddleRectangle(*root);
-    if (changed == nullptr)
-        return 1;
-    const Drawing::ColorId colourA = Drawing::Element::GetPredefinedColorId(u"Red");
-    const Drawing::ColorId colourB = Drawing::Element::GetPredefinedColorId(u"Green");
-    const Drawing::Rect b = changed->GetBounds();
-    const float margin = changed->GetBorderWidth() + 1;
-    const Drawing::RectF area{b.x - margin, b.y - margin, b.x + b.width + margin, b.y + b.height + margin};
+    showWindow();
     // Each run changes the element and is followed by a full repaint timed beside it; whether the change
     // repainted its area alone is read before that repaint.
-    bool flip = false, alone = true;
+    bool alone = true;
     std::vector<double> partials, fulls;
     for (int run = 0; run < 201; ++run) {
-        partials.push_back(Bench::MedianMilliseconds(1, [&] {
-            flip = !flip;
-            changed->SetFillColor(flip ? colourA : colourB);
-            repaint(&area);
-        }));
+        partials.push_back(Bench::MedianMilliseconds(1, repaintChanged));
         alone = alone && window.GetDirtyRects().size() == 1 &&
                 window.GetDirtyRects().front() != window.GetClientRect();
         fulls.push_back(Bench::MedianMilliseconds(1, [&] { repaint(nullptr); }));

@@ -21,6 +21,7 @@ public:
                           Drawing::IPlayWindow* window) override;
     bool AreUserActionsLocked() const override { return false; }
     bool IsPlaying() const override { return playing; }
+    bool ShowsDesignView() const override { return designView && !playing; }
     const Drawing::StringBuffer& GetFilePath() const override { return filePath; }
     void RegisterBinding(Drawing::Binding* binding) override;
     void UnregisterBinding(Drawing::Binding* binding) override;
@@ -33,6 +34,8 @@ public:
 
     Drawing::RefCountedPtr<Drawing::ProjectRootElement> root;
     bool playing = false;
+    // Whether a window shows the drawing in a design view while it does not play.
+    bool designView = false;
     Drawing::StringBuffer filePath;
     std::vector<Drawing::Binding*> registered;
     std::vector<std::string>* log;

@@ -62,9 +62,8 @@ constexpr ColorId foregroundColor = 2;
 constexpr ColorId gridColor = 3;
 constexpr float handleHalf = 5;
 // How far the design view may draw past an element's own area: an outline or construction line one drawing
-// unit wide centred on it, and a device pixel of smoothing.
-constexpr float designOutlineUnits = 1;
-constexpr float designOutlineDips = 1;
+// unit wide centred on it, which reaches half a unit past it, and a device pixel of smoothing (GetSmoothingDips).
+constexpr float designOutlineUnits = 0.5f;
 // The ribbon's toggle of the frame-properties box.
 constexpr char16_t PlayingHint[] = u"KOVA is playing live data from the ZA Ridoza. The project is read-only.";
 
@@ -305,7 +304,7 @@ void EditArea::InvalidateArea(const PointF* points, uint32_t count, float margin
         const PointF bottomRight = DrawingToScreen(box.x + box.width + margin, box.y + box.height + margin);
         // The design view draws a little past what an element repaints of itself (outlines of one drawing unit,
         // construction lines, their smoothing); its dirty test allows as much (Render).
-        const float reach = GetZoom() * designOutlineUnits + designOutlineDips;
+        const float reach = GetZoom() * designOutlineUnits + GetSmoothingDips() + RootElement::GetDevicePixelReach();
         AddDeferredRepaintArea({std::min(topLeft.x, bottomRight.x) - reach, std::min(topLeft.y, bottomRight.y) - reach,
                                 std::max(topLeft.x, bottomRight.x) + reach,
                                 std::max(topLeft.y, bottomRight.y) + reach});
@@ -581,9 +580,9 @@ void EditArea::BeginElementPass()
     // The design view outlines invisible shapes and draws construction lines a little past the boxes the
     // elements test, which a repaint of only part of the window must still reach.
     if (IsPlaying())
-        SetDirtyTestMargin(0, 0);
+        SetDirtyTestMargin(0, GetSmoothingDips());
     else
-        SetDirtyTestMargin(designOutlineUnits, designOutlineDips);
+        SetDirtyTestMargin(designOutlineUnits, GetSmoothingDips());
 }
 
 void EditArea::EndElementPass()
@@ -664,7 +663,7 @@ PlayArea::PaintReach EditArea::GetPaintReach() const
     // The design view's outlines, and a DIP of smoothing. The grab handles and the rotation marker are drawn
     // over the elements for the selection alone (DrawSelectionMarks): a child that only they would reach is not
     // drawn again under them.
-    return {designOutlineUnits, designOutlineDips + 1};
+    return {designOutlineUnits, GetSmoothingDips() + 1};
 }
 
 RectF EditArea::MeasurePaintedArea(RootElement* root, Element* child)

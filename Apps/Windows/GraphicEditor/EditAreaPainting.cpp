@@ -527,13 +527,11 @@ void DrawGrabHandleMarks(Windows::QtRenderer& renderer, const std::vector<GrabHa
                         c.y + handleFillHalf <= dirtyTop || c.y - handleFillHalf >= dirtyBottom))
             continue;
         IImage* stamp = stamped ? HandleStamp(mark.enabled, mark.primary, ratio) : nullptr;
-        if (stamp != nullptr && ratio == 1) {
+        if (stamp != nullptr) {
+            // Its pixels are the device's, one for one, on the handle's whole DIPs.
             const Rect square = HandleSquare(c);
             renderer.DrawOpaqueImage(*static_cast<Windows::D2DBitmap*>(stamp)->GetFrame(0), int32_t(square.x),
                                      int32_t(square.y));
-        } else if (stamp != nullptr) {
-            // Its pixels are the device's, one for one, on the handle's whole DIPs.
-            renderer.DrawImageFrame(stamp, 0, HandleSquare(c), 1);
         } else {
             DrawGrabHandle(renderer, c, mark.enabled, mark.primary);
         }

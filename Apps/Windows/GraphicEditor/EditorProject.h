@@ -39,6 +39,8 @@ public:
     Drawing::RootElement* GetRootElement() const override { return _rootElement.Get(); }
     bool AreUserActionsLocked() const override { return false; }
     bool IsPlaying() const override { return _playing; }
+    // The canvas shows the drawing in its design view whenever it does not play it.
+    bool ShowsDesignView() const override { return !_playing; }
     const Drawing::StringBuffer& GetFilePath() const override { return _filePath; }
 
     // Runtime's view.

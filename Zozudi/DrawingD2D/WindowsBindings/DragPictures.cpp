@@ -101,7 +101,7 @@ void DragPictures::OnChildRepainted(Element* child)
 
 bool DragPictures::MarkPictureStale(Element* child)
 {
-    const ElementAreaIndex& areas = _host.GetAreaIndex();
+    ElementAreaIndex& areas = _host.GetAreaIndex();
     const int32_t position = areas.FindPosition(child);
     if (position >= 0 && std::find(_pictureStale.begin(), _pictureStale.end(), uint32_t(position)) != _pictureStale.end())
         return true;

@@ -41,18 +41,32 @@ RectF ElementAreaIndex::UnboundedArea()
 void ElementAreaIndex::Reset(std::vector<Element*> children)
 {
     Clear();
-    _entries.reserve(children.size());
-    _positions.reserve(children.size());
+    const uint32_t count = uint32_t(children.size());
+    _entries.reserve(count);
+    _order.reserve(count);
+    _slots.reserve(count);
     for (Element* child : children) {
-        _positions.emplace(child, uint32_t(_entries.size()));
-        _entries.push_back({child, UnboundedArea()});
+        _slots.emplace(child, uint32_t(_entries.size()));
+        _order.push_back(uint32_t(_entries.size()));
+        _entries.push_back({child, UnboundedArea(), true});
     }
+    // Taken from the back: the first child first.
+    _staleSlots.resize(count);
+    for (uint32_t i = 0; i < count; ++i)
+        _staleSlots[i] = count - 1 - i;
+    _staleCount = count;
 }
 
 void ElementAreaIndex::Clear()
 {
     _entries.clear();
+    _order.clear();
     _positions.clear();
+    _positionsKnown = false;
+    _slots.clear();
+    _staleSlots.clear();
+    _staleCount = 0;
+    _fixedPixelAreas = 0;
     _cells.clear();
     _everywhere.clear();
     _seen.clear();
@@ -60,24 +74,142 @@ void ElementAreaIndex::Clear()
     _laidOut = false;
 }
 
-int32_t ElementAreaIndex::FindPosition(const Element* element) const
+uint32_t ElementAreaIndex::PositionOf(uint32_t slot)
 {
-    const auto it = _positions.find(element);
-    return it != _positions.end() ? int32_t(it->second) : -1;
+    if (!_positionsKnown) {
+        _positions.assign(_entries.size(), 0);
+        for (uint32_t i = 0; i < _order.size(); ++i)
+            _positions[_order[i]] = i;
+        _positionsKnown = true;
+    }
+    return _positions[slot];
 }
 
-void ElementAreaIndex::SetArea(uint32_t position, const RectF& area)
+int32_t ElementAreaIndex::FindPosition(const Element* element)
 {
-    Entry& entry = _entries[position];
+    const auto it = _slots.find(element);
+    return it != _slots.end() ? int32_t(PositionOf(it->second)) : -1;
+}
+
+void ElementAreaIndex::SetArea(uint32_t position, const RectF& area, bool fixedPixels)
+{
+    const uint32_t slot = _order[position];
+    Entry& entry = _entries[slot];
+    if (entry.stale) {
+        entry.stale = false;
+        --_staleCount;
+    }
+    _fixedPixelAreas += size_t(fixedPixels) - size_t(entry.fixedPixels);
+    entry.fixedPixels = fixedPixels;
     // A NaN edge gives no place to repaint; it may paint anywhere.
     const bool nan = std::isnan(area.left) || std::isnan(area.top) || std::isnan(area.right) || std::isnan(area.bottom);
     entry.area = nan ? UnboundedArea() : area;
     if (!_laidOut)
         return;
-    List(position);
+    List(slot);
     // Old listings pile up as entries move; past twice those of a fresh grid the grid is laid out again.
     if (_listings > 2 * _listingsLaidOut + 1024)
         _laidOut = false;
+}
+
+void ElementAreaIndex::Insert(uint32_t position, Element* child)
+{
+    const uint32_t slot = uint32_t(_entries.size());
+    _entries.push_back({child, UnboundedArea(), true});
+    _order.insert(_order.begin() + position, slot);
+    _slots[child] = slot;
+    _staleSlots.push_back(slot);
+    ++_staleCount;
+    _positionsKnown = false;
+    if (_laidOut)
+        List(slot);
+}
+
+void ElementAreaIndex::Erase(uint32_t position)
+{
+    const uint32_t slot = _order[position];
+    Entry& entry = _entries[slot];
+    _slots.erase(entry.element);
+    if (entry.stale)
+        --_staleCount;
+    if (entry.fixedPixels)
+        --_fixedPixelAreas;
+    entry = Entry{nullptr, EmptyArea(), false};
+    _order.erase(_order.begin() + position);
+    _positionsKnown = false;
+    // The slots taken out are left behind; past as many as are in use they are laid out anew.
+    if (_entries.size() > 2 * _order.size() + 1024)
+        Compact();
+}
+
+void ElementAreaIndex::Move(uint32_t from, uint32_t to)
+{
+    const auto at = _order.begin();
+    if (from < to)
+        std::rotate(at + from, at + from + 1, at + to + 1);
+    else if (to < from)
+        std::rotate(at + to, at + from, at + from + 1);
+    _positionsKnown = false;
+}
+
+void ElementAreaIndex::Compact()
+{
+    std::vector<Entry> entries;
+    entries.reserve(_order.size());
+    _slots.clear();
+    _staleSlots.clear();
+    for (uint32_t i = 0; i < _order.size(); ++i) {
+        const Entry& entry = _entries[_order[i]];
+        _slots.emplace(entry.element, i);
+        entries.push_back(entry);
+        _order[i] = i;
+    }
+    for (uint32_t i = uint32_t(entries.size()); i-- > 0;)
+        if (entries[i].stale)
+            _staleSlots.push_back(i);
+    _entries = std::move(entries);
+    _positionsKnown = false;
+    _seen.clear();
+    _laidOut = false;
+}
+
+void ElementAreaIndex::MarkFixedPixelAreasStale()
+{
+    if (_fixedPixelAreas == 0)
+        return;
+    for (uint32_t slot = 0; slot < _entries.size(); ++slot) {
+        Entry& entry = _entries[slot];
+        if (!entry.fixedPixels || entry.stale || entry.element == nullptr)
+            continue;
+        entry.stale = true;
+        ++_staleCount;
+        _staleSlots.push_back(slot);
+    }
+}
+
+void ElementAreaIndex::MarkStale(uint32_t position)
+{
+    const uint32_t slot = _order[position];
+    if (_entries[slot].stale)
+        return;
+    _entries[slot].stale = true;
+    ++_staleCount;
+    _staleSlots.push_back(slot);
+}
+
+void ElementAreaIndex::TakeStale(size_t most, std::vector<uint32_t>& positions)
+{
+    positions.clear();
+    while (positions.size() < most && !_staleSlots.empty()) {
+        const uint32_t slot = _staleSlots.back();
+        _staleSlots.pop_back();
+        Entry& entry = _entries[slot];
+        if (!entry.stale)
+            continue;
+        entry.stale = false;
+        --_staleCount;
+        positions.push_back(PositionOf(slot));
+    }
 }
 
 bool ElementAreaIndex::CellRange(const RectF& box, int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1) const
@@ -95,9 +227,9 @@ bool ElementAreaIndex::CellRange(const RectF& box, int32_t& x0, int32_t& y0, int
     return true;
 }
 
-void ElementAreaIndex::List(uint32_t position)
+void ElementAreaIndex::List(uint32_t slot)
 {
-    const RectF& area = _entries[position].area;
+    const RectF& area = _entries[slot].area;
     if (IsEmptyArea(area))
         return;
     int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -106,13 +238,13 @@ void ElementAreaIndex::List(uint32_t position)
                         area.right <= _extent.right && area.bottom <= _extent.bottom;
     if (!inside || !CellRange(area, x0, y0, x1, y1) ||
         int64_t(x1 - x0 + 1) * int64_t(y1 - y0 + 1) > mostCellsListed) {
-        _everywhere.push_back(position);
+        _everywhere.push_back(slot);
         ++_listings;
         return;
     }
     for (int32_t y = y0; y <= y1; ++y)
         for (int32_t x = x0; x <= x1; ++x) {
-            _cells[size_t(y) * size_t(_columns) + size_t(x)].push_back(position);
+            _cells[size_t(y) * size_t(_columns) + size_t(x)].push_back(slot);
             ++_listings;
         }
 }
@@ -165,29 +297,29 @@ void ElementAreaIndex::Find(const std::vector<RectF>& boxes, std::vector<uint32_
         std::fill(_seen.begin(), _seen.end(), 0);
         _query = 1;
     }
-    const auto consider = [&](uint32_t position) {
-        if (_seen[position] == _query)
+    const auto consider = [&](uint32_t slot) {
+        if (_seen[slot] == _query)
             return;
-        _seen[position] = _query;
-        const RectF& area = _entries[position].area;
+        _seen[slot] = _query;
+        const RectF& area = _entries[slot].area;
         if (IsEmptyArea(area))
             return;
         for (const RectF& box : boxes)
             if (Meets(area, box)) {
-                positions.push_back(position);
+                positions.push_back(PositionOf(slot));
                 return;
             }
     };
-    for (const uint32_t position : _everywhere)
-        consider(position);
+    for (const uint32_t slot : _everywhere)
+        consider(slot);
     for (const RectF& box : boxes) {
         int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         if (IsEmptyArea(box) || !CellRange(box, x0, y0, x1, y1))
             continue;
         for (int32_t y = y0; y <= y1; ++y)
             for (int32_t x = x0; x <= x1; ++x)
-                for (const uint32_t position : _cells[size_t(y) * size_t(_columns) + size_t(x)])
-                    consider(position);
+                for (const uint32_t slot : _cells[size_t(y) * size_t(_columns) + size_t(x)])
+                    consider(slot);
     }
     std::sort(positions.begin(), positions.end());
 }

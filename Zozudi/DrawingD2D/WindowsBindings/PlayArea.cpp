@@ -7,6 +7,7 @@
 #include <QGestureEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include "Dialogs/DialogService.h"
@@ -103,6 +104,7 @@ PlayArea::PlayArea(const AppGraphicObjects& graphics, IEditorKEPClientApplicatio
       _application(application),
       _project(project)
 {
+    SetDirtyTestMargin(0, GetSmoothingDips());
     _project->AddRef();
     _project->AddPlayWindow(this);
     if (_project->IsPlaying())
@@ -370,7 +372,13 @@ void PlayArea::InvalidateArea(const PointF* points, uint32_t count, float margin
     }
     const Rect box = BoundingBox(points, count);
     const Rect grown{box.x - margin, box.y - margin, box.width + 2 * margin, box.height + 2 * margin};
-    InvalidateDrawingRect(&grown);
+    const PointF a = DrawingToScreen(grown.x, grown.y);
+    const PointF b = DrawingToScreen(grown.x + grown.width, grown.y + grown.height);
+    // A reach of device pixels: no more than as many DIPs.
+    const float reach = GetSmoothingDips() + RootElement::GetDevicePixelReach();
+    const RectF window{std::min(a.x, b.x) - reach, std::min(a.y, b.y) - reach, std::max(a.x, b.x) + reach,
+                       std::max(a.y, b.y) + reach};
+    InvalidateRect(&window);
 }
 
 StringBuffer PlayArea::MakeScreenshotPath(const StringBuffer& folder, const StringBuffer& mimicFile,
@@ -425,8 +433,16 @@ DrawContext PlayArea::GetDrawContext(Element*)
     return context;
 }
 
+float PlayArea::GetSmoothingDips() const
+{
+    const qreal ratio = devicePixelRatioF();
+    return ratio > 0 ? float(1 / ratio) : 1.0f;
+}
+
 void PlayArea::OnBeforePaint()
 {
+    // The window may have moved to a screen of another pixel ratio.
+    SetDirtyTestMargin(0, GetSmoothingDips());
     ZoomableWindow::OnBeforePaint();
     _dragPictures.OnBeforePaint();
     if (!IsPlaying())
@@ -597,8 +613,6 @@ void PlayArea::DropAreaIndex()
 {
     _dragPictures.Drop();
     _areaIndex.Clear();
-    _staleAreas.clear();
-    _staleFlags.clear();
 }
 
 void PlayArea::OnAreaInvalidated(RootElement& root, const RootElement::AreaInvalidation& area)
@@ -610,9 +624,16 @@ void PlayArea::OnAreaInvalidated(RootElement& root, const RootElement::AreaInval
             m = ElementAreaIndex::UnboundedArea();
             return;
         }
+        // A reach of device pixels, as DIPs in the drawing as it is zoomed now.
+        float margin = area.margin;
+        if (const float pixels = RootElement::GetDevicePixelReach(); pixels > 0) {
+            const float scale = std::sqrt(std::fabs(GetDrawingTransform().Determinant()));
+            margin += scale > 0 ? pixels / scale : 0;
+            self->_measuredFixedPixels = true;
+        }
         for (uint32_t i = 0; i < area.count; ++i) {
             const PointF p = area.points[i];
-            const RectF box{p.x - area.margin, p.y - area.margin, p.x + area.margin, p.y + area.margin};
+            const RectF box{p.x - margin, p.y - margin, p.x + margin, p.y + margin};
             if (!(m.left <= m.right && m.top <= m.bottom))
                 m = box;
             else
@@ -641,17 +662,52 @@ void PlayArea::OnChildAreaInvalidated(Element* child)
     if (RootElement::IsRepaintingAppearance())
         return;
     const int32_t position = _areaIndex.FindPosition(child);
-    if (position < 0 || _staleFlags[size_t(position)])
+    if (position >= 0)
+        _areaIndex.MarkStale(uint32_t(position));
+}
+
+void PlayArea::OnChildListChanged(RootElement& root, const RootElement::ChildListChange& change)
+{
+    using Kind = RootElement::ChildListChange::Kind;
+    if (&root != _followedRoot || _areaIndex.IsEmpty())
         return;
-    _staleFlags[size_t(position)] = true;
-    _staleAreas.push_back(uint32_t(position));
+    _dragPictures.Drop();
+    if (change.below != nullptr) {
+        OnChildAreaInvalidated(change.below);
+        return;
+    }
+    const uint32_t count = uint32_t(_areaIndex.GetCount());
+    // Anything but the list the index holds changing as told: it is laid out anew.
+    switch (change.kind) {
+    case Kind::Inserted:
+        if (change.index <= count) {
+            _areaIndex.Insert(change.index, change.child);
+            return;
+        }
+        break;
+    case Kind::Removing:
+        if (change.index < count && _areaIndex.GetElement(change.index) == change.child) {
+            _areaIndex.Erase(change.index);
+            return;
+        }
+        break;
+    case Kind::Moved:
+        if (change.index < count && change.to < count && _areaIndex.GetElement(change.index) == change.child) {
+            _areaIndex.Move(change.index, change.to);
+            return;
+        }
+        break;
+    }
+    DropAreaIndex();
 }
 
 RectF PlayArea::MeasurePaintedArea(RootElement* root, Element* child)
 {
     const RootElement::AreaProbe probe(*root);
     _measuring = true;
+    ++_areasMeasuredCount;
     _measured = ElementAreaIndex::EmptyArea();
+    _measuredFixedPixels = false;
     child->Invalidate();
     if (IContainer* container = child->AsContainer())
         container->InvalidateChildren();
@@ -674,38 +730,22 @@ bool PlayArea::FindPaintedChildren(RootElement* root)
         FollowRoot(nullptr);
         return false;
     }
-    // A repaint of much of the window visits nearly every child anyway.
+    // A repaint of much of the window visits nearly every child anyway; the children not measured yet are
+    // measured after it, while the window is left alone.
     const QRegion& dirty = GetDirtyRegion();
     double dirtyArea = 0;
     for (const QRect& r : dirty)
         dirtyArea += double(r.width()) * r.height();
     const SizeF client = PixelSizeToDips(width(), height());
-    if (dirty.isEmpty() || dirtyArea * 2 >= double(client.width) * client.height)
-        return false;
     Matrix3x2 toDrawing = GetDrawingTransform();
-    if (!toDrawing.Invert())
+    if (dirty.isEmpty() || dirtyArea * 2 >= double(client.width) * client.height || !toDrawing.Invert()) {
+        if (_areaIndex.GetStaleCount() != 0 || _areaIndex.GetCount() != count || _indexedWhilePlaying != IsPlaying())
+            MeasureAreasLater();
         return false;
-    FollowRoot(root);
-    bool intact = _areaIndex.GetCount() == count && _indexedWhilePlaying == IsPlaying();
-    for (size_t i = 0; intact && i < _staleAreas.size(); ++i)
-        intact = container->GetChild(_staleAreas[i]) == _areaIndex.GetElement(_staleAreas[i]);
-    if (!intact) {
-        std::vector<Element*> children(count);
-        for (uint32_t i = 0; i < count; ++i)
-            children[i] = container->GetChild(i);
-        _areaIndex.Reset(children);
-        _staleAreas.clear();
-        _staleFlags.assign(count, false);
-        _indexedWhilePlaying = IsPlaying();
-        for (uint32_t i = 0; i < count; ++i)
-            _areaIndex.SetArea(i, MeasurePaintedArea(root, children[i]));
-    } else {
-        for (const uint32_t position : _staleAreas) {
-            _staleFlags[position] = false;
-            _areaIndex.SetArea(position, MeasurePaintedArea(root, _areaIndex.GetElement(position)));
-        }
-        _staleAreas.clear();
     }
+    KeepAreaIndexOf(root);
+    if (!MeasureStaleAreas(root, count) && !MeasureStaleAreas(root, count))
+        return false;
     const float grow = GetPaintReachInDrawing(toDrawing);
     std::vector<RectF> boxes;
     for (const QRect& r : dirty)
@@ -720,6 +760,68 @@ bool PlayArea::FindPaintedChildren(RootElement* root)
         }
     }
     return true;
+}
+
+bool PlayArea::KeepAreaIndexOf(RootElement* root)
+{
+    FollowRoot(root);
+    IContainer* container = root->AsContainer();
+    const uint32_t count = container->GetChildCount();
+    const float scale = std::sqrt(std::fabs(GetDrawingTransform().Determinant()));
+    if (scale != _indexedScale) {
+        _areaIndex.MarkFixedPixelAreasStale();
+        _indexedScale = scale;
+    }
+    if (_areaIndex.GetCount() == count && _indexedWhilePlaying == IsPlaying())
+        return true;
+    std::vector<Element*> children(count);
+    for (uint32_t i = 0; i < count; ++i)
+        children[i] = container->GetChild(i);
+    _areaIndex.Reset(std::move(children));
+    _indexedWhilePlaying = IsPlaying();
+    return false;
+}
+
+bool PlayArea::MeasureStaleAreas(RootElement* root, size_t most)
+{
+    IContainer* container = root->AsContainer();
+    std::vector<uint32_t> positions;
+    _areaIndex.TakeStale(most, positions);
+    for (const uint32_t position : positions) {
+        // The index's element is only compared: a child removed without telling may be gone.
+        Element* child = position < container->GetChildCount() ? container->GetChild(position) : nullptr;
+        if (child == nullptr || child != _areaIndex.GetElement(position)) {
+            DropAreaIndex();
+            KeepAreaIndexOf(root);
+            return false;
+        }
+        const RectF area = MeasurePaintedArea(root, child);
+        _areaIndex.SetArea(position, area, _measuredFixedPixels);
+    }
+    return true;
+}
+
+void PlayArea::MeasureAreasLater()
+{
+    if (_areasMeasuredLater)
+        return;
+    _areasMeasuredLater = true;
+    QTimer::singleShot(0, this, [this] { MeasureSomeAreas(); });
+}
+
+void PlayArea::MeasureSomeAreas()
+{
+    _areasMeasuredLater = false;
+    RootElement* root = _project->GetRootElement();
+    if (root == nullptr || root->AsContainer()->GetChildCount() < ElementAreaIndex::indexedChildrenMinimum)
+        return;
+    const RefCountedPtr<Element> keep(root, addRef);
+    KeepAreaIndexOf(root);
+    // Where the children moved, it starts again from the first.
+    if (!MeasureStaleAreas(root, areasMeasuredPerTurn))
+        MeasureStaleAreas(root, areasMeasuredPerTurn);
+    if (_areaIndex.GetStaleCount() != 0)
+        MeasureAreasLater();
 }
 
 StringBuffer PlayArea::FormatUnresolvedChannels(const std::vector<UnresolvedNamedChannel>& entries)

@@ -100,6 +100,15 @@ public:
     const std::vector<uint32_t>& GetLastPaintedChildren() const override { return _paintedChildren; }
     // For tests: how many elements drew themselves since the window was made, in its paints and its pictures'.
     uint64_t GetElementsDrawn() const { return _elementsDrawn; }
+    // For tests: how many children's areas the window measured since it was made, and whether every child of
+    // the root it follows is measured.
+    uint64_t GetAreasMeasured() const { return _areasMeasuredCount; }
+    bool AreAllAreasMeasured() const { return !_areaIndex.IsEmpty() && _areaIndex.GetStaleCount() == 0; }
+    // Strokes of a device pixel or less smooth pixels up to a device pixel past their geometry: every area an
+    // element repaints and tests is grown by the DIPs of a device pixel.
+    float GetSmoothingDips() const;
+    // Children measured by one turn of the event loop while the window is left alone.
+    static constexpr uint32_t areasMeasuredPerTurn = 2000;
     // The pictures a drag of some of the root's children paints over.
     DragPictures& GetDragPictures() noexcept { return _dragPictures; }
     // The snapshot's path: folder (trailing separators dropped), the mimic file's stem, the UTC time.
@@ -169,7 +178,7 @@ private:
     ElementAreaIndex& GetAreaIndex() override { return _areaIndex; }
     bool IsAreaStale(uint32_t position) const override
     {
-        return position >= _staleFlags.size() || _staleFlags[position];
+        return position >= _areaIndex.GetCount() || _areaIndex.IsStale(position);
     }
     float GetPaintReachInDrawing(const Matrix3x2& toDrawing) const override;
     void RenderChild(Element* child) override { RenderElement(child); }
@@ -191,8 +200,20 @@ private:
     void DrawUnresolvedChannels();
     void OnAreaInvalidated(RootElement& root, const RootElement::AreaInvalidation& area) override;
     void OnAreaRootDestroyed(RootElement& root) override;
+    // The index follows the root's children as they enter, leave and move; a child whose list changed further
+    // down is measured again.
+    void OnChildListChanged(RootElement& root, const RootElement::ChildListChange& change) override;
     // The children of the root to paint in this part of the repaint, by position, ascending; false to paint all.
     bool FindPaintedChildren(RootElement* root);
+    // The index holds the root's children in their order; false when it was laid out anew, nothing measured.
+    bool KeepAreaIndexOf(RootElement* root);
+    // Measures up to most of the stale children's areas; false where the children no longer lie where the index
+    // holds them (the index is then laid out anew).
+    bool MeasureStaleAreas(RootElement* root, size_t most);
+    // The children not yet measured are measured a few at a time while the window is left alone, so that the
+    // first repaint of part of a large drawing does not measure them all.
+    void MeasureAreasLater();
+    void MeasureSomeAreas();
     void FollowRoot(RootElement* root) override;
 
     int32_t _refCount = 1;
@@ -209,11 +230,16 @@ private:
     // The root whose areas are followed, and whether they were measured while playing.
     RootElement* _followedRoot = nullptr;
     bool _indexedWhilePlaying = false;
-    std::vector<uint32_t> _staleAreas;
-    std::vector<bool> _staleFlags;
+    // Whether a turn of the event loop is to measure more.
+    bool _areasMeasuredLater = false;
+    uint64_t _areasMeasuredCount = 0;
     // While a child's area is measured: what it invalidated.
     bool _measuring = false;
     RectF _measured{};
+    bool _measuredFixedPixels = false;
+    // The drawing's scale in DIPs per unit when the areas were measured: those that reach device pixels hold
+    // at it only.
+    float _indexedScale = 0;
     std::vector<uint32_t> _paintedChildren;
     bool _paintedByIndex = false;
     uint64_t _elementsDrawn = 0;

@@ -79,15 +79,11 @@ void DrawWheelHint(IRenderer* renderer, const Rect& chart, float scrollBarSize, 
 
 bool IsBodyDirty(IRenderer* renderer, const Rect& chart, float scrollBarSize)
 {
-    const float x = chart.x;
-    const float y = chart.y;
-    const float w = chart.width;
-    const float h = chart.height;
-    const PointF inner[4] = {{x + 1, y + 1},
-                             {x + w - 1, y + 1},
-                             {x + w - 1, y + h - scrollBarSize - 1},
-                             {x + 1, y + h - scrollBarSize - 1}};
-    return renderer->IsRectDirty(inner, 4);
+    // The body's fill and border reach its edges.
+    const float bottom = chart.y + chart.height - scrollBarSize;
+    const PointF corners[4] = {{chart.x, chart.y}, {chart.x + chart.width, chart.y},
+                               {chart.x + chart.width, bottom}, {chart.x, bottom}};
+    return renderer->IsRectDirty(corners, 4);
 }
 
 void DrawBody(IRenderer* renderer, const DrawContext& context, const Rect& chart, float scrollBarSize,

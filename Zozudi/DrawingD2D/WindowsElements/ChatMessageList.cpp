@@ -231,7 +231,7 @@ void ChatMessageList::HideColumn(uint32_t kind)
 
 void ChatMessageList::LayOutColumns()
 {
-    const float room = GetBounds().width - 2 * GetBorderWidth() - GetVertScrollBarSize();
+    const float room = GetBounds().width - 2 * GetTakenBorderWidth() - GetVertScrollBarSize();
     float shares = 0;
     for (const std::unique_ptr<ListViewColumn>& column : _columns)
         shares += columnKinds[static_cast<const ChatMessageListColumn&>(*column).GetKind()].relativeWidth;

@@ -47,7 +47,7 @@ void ListColumnCatalogue::Layout()
             total += _specs[id].weight;
     if (total == 0)
         return;
-    const double available = static_cast<double>(_list.GetWidth()) - 2.0 * _list.GetBorderWidth() -
+    const double available = static_cast<double>(_list.GetWidth()) - 2.0 * _list.GetTakenBorderWidth() -
                              _list.GetVertScrollBarSize();
     const auto& columns = _list.GetColumns();
     uint32_t k = 0;

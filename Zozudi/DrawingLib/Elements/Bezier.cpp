@@ -7,6 +7,7 @@
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/DrawContext.h"
 #include "DrawingLib/Elements/DrawingHelpers.h"
+#include "DrawingLib/Elements/ShapeHelpers.h"
 #include "DrawingLib/FillPattern.h"
 #include "DrawingLib/HorzAlignment.h"
 #include "DrawingLib/LightingStyle.h"
@@ -211,20 +212,160 @@ std::vector<PointF> Bezier::GetControlPoints(Rect* bounds) const
     return full;
 }
 
+namespace {
+
+// Joins are mitred up to ten half widths past the corner, as the renderers allow; the design view's outline of
+// an invisible or unseen stroke is a unit wide.
+constexpr float miterReachWidths = 5;
+
+void GrowBox(float& left, float& top, float& right, float& bottom, double x, double y)
+{
+    left = std::min(left, static_cast<float>(x));
+    top = std::min(top, static_cast<float>(y));
+    right = std::max(right, static_cast<float>(x));
+    bottom = std::max(bottom, static_cast<float>(y));
+}
+
+// The parameters in (0, 1) where a t² + b t + c, a segment's derivative along one axis, is zero.
+int RootsInSegment(double a, double b, double c, double roots[2])
+{
+    int n = 0;
+    const auto keep = [&](double t) {
+        if (t > 0 && t < 1)
+            roots[n++] = t;
+    };
+    const double scale = std::max({std::fabs(a), std::fabs(b), std::fabs(c)});
+    if (!(scale > 0))
+        return 0;
+    if (std::fabs(a) <= 1e-12 * scale) {
+        if (std::fabs(b) > 1e-12 * scale)
+            keep(-c / b);
+        return n;
+    }
+    const double d = b * b - 4 * a * c;
+    if (d < 0)
+        return 0;
+    const double q = -0.5 * (b + std::copysign(std::sqrt(d), b));
+    keep(q / a);
+    if (q != 0)
+        keep(c / q);
+    return n;
+}
+
+// Grows the box by a cubic's points where it turns along x or y; its ends are grown by elsewhere.
+void GrowByCubic(float& left, float& top, float& right, float& bottom, const PointF* p)
+{
+    const auto at = [&](double t, double a, double b, double c, double d) {
+        const double u = 1 - t;
+        return u * u * u * a + 3 * u * u * t * b + 3 * u * t * t * c + t * t * t * d;
+    };
+    const double x0 = p[0].x, x1 = p[1].x, x2 = p[2].x, x3 = p[3].x;
+    const double y0 = p[0].y, y1 = p[1].y, y2 = p[2].y, y3 = p[3].y;
+    double roots[4];
+    int n = RootsInSegment(-x0 + 3 * x1 - 3 * x2 + x3, 2 * (x0 - 2 * x1 + x2), x1 - x0, roots);
+    n += RootsInSegment(-y0 + 3 * y1 - 3 * y2 + y3, 2 * (y0 - 2 * y1 + y2), y1 - y0, roots + n);
+    for (int i = 0; i < n; ++i)
+        GrowBox(left, top, right, bottom, at(roots[i], x0, x1, x2, x3), at(roots[i], y0, y1, y2, y3));
+}
+
+void GrowByQuadratic(float& left, float& top, float& right, float& bottom, const PointF* p)
+{
+    const auto at = [](double t, double a, double b, double c) {
+        const double u = 1 - t;
+        return u * u * a + 2 * u * t * b + t * t * c;
+    };
+    double roots[2];
+    int n = RootsInSegment(0, 2 * (p[0].x - 2.0 * p[1].x + p[2].x), 2 * (p[1].x - double(p[0].x)), roots);
+    n += RootsInSegment(0, 2 * (p[0].y - 2.0 * p[1].y + p[2].y), 2 * (p[1].y - double(p[0].y)), roots + n);
+    for (int i = 0; i < n; ++i)
+        GrowBox(left, top, right, bottom, at(roots[i], p[0].x, p[1].x, p[2].x), at(roots[i], p[0].y, p[1].y, p[2].y));
+}
+
+// Whether the cubic's speed drops below a tenth of its largest leg somewhere: at a cusp or close to one.
+bool NearsACusp(const PointF* p)
+{
+    const PointF legs[3] = {{p[1].x - p[0].x, p[1].y - p[0].y},
+                            {p[2].x - p[1].x, p[2].y - p[1].y},
+                            {p[3].x - p[2].x, p[3].y - p[2].y}};
+    double longest = 0;
+    for (const PointF& d : legs)
+        longest = std::max(longest, std::hypot(double(d.x), double(d.y)));
+    constexpr int steps = 32;
+    for (int k = 0; k <= steps; ++k) {
+        const double t = double(k) / steps, u = 1 - t;
+        const double x = u * u * legs[0].x + 2 * u * t * legs[1].x + t * t * legs[2].x;
+        const double y = u * u * legs[0].y + 2 * u * t * legs[1].y + t * t * legs[2].y;
+        if (std::hypot(x, y) < 0.1 * longest)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+Rect Bezier::GetPaintBox() const
+{
+    return IsEmpty() ? Rect{} : GetPaintBox(GetControlPoints());
+}
+
+Rect Bezier::GetPaintBox(const std::vector<PointF>& full) const
+{
+    if (full.empty())
+        return {};
+    const uint32_t count = static_cast<uint32_t>(full.size());
+    // What is drawn of the outline: its width, or the design view's unit-wide outline of an invisible one.
+    const float drawn = std::max(_width > 0 ? _width : 0.0f, 1.0f);
+    const float half = std::max(_width > 0 ? _width / 2 : 0.0f, GetUnseenOutlineReach(_width));
+    const float miter = miterReachWidths * drawn;
+    float left = full[0].x, top = full[0].y, right = left, bottom = top;
+    Rect box{};
+    const auto addAround = [&](const Rect& r, float by) {
+        box.UnionWith(Rect{r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by});
+    };
+    // The figure as the renderer makes it: cubics from the first point, a line or quadratic of what is left.
+    uint32_t i = 1;
+    for (; count - i >= 3; i += 3) {
+        float l = full[i - 1].x, t = full[i - 1].y, r = l, b = t;
+        GrowByCubic(l, t, r, b, &full[i - 1]);
+        GrowBox(l, t, r, b, full[i + 2].x, full[i + 2].y);
+        // Near a cusp the curve turns sharply, where a stroke made of lines (a dashed one, a wide one) mitres.
+        if (NearsACusp(&full[i - 1]))
+            addAround(Rect{l, t, r - l, b - t}, miter);
+        left = std::min(left, l), top = std::min(top, t), right = std::max(right, r), bottom = std::max(bottom, b);
+    }
+    if (count - i == 2)
+        GrowByQuadratic(left, top, right, bottom, &full[i - 1]);
+    GrowBox(left, top, right, bottom, full.back().x, full.back().y);
+    addAround(Rect{left, top, right - left, bottom - top}, half);
+    // A corner is where the closing line meets the curve, and where a segment's end coincides with its control
+    // point beside it, so that the tangents on either side need not agree.
+    const auto addCorner = [&](PointF p) { addAround(Rect{p.x, p.y, 0, 0}, miter); };
+    if (_closedOutline) {
+        addCorner(full.front());
+        addCorner(full.back());
+    }
+    for (uint32_t end = 3; end + 1 < count; end += 3) {
+        const PointF e = full[end], before = full[end - 1];
+        if (e.x == before.x && e.y == before.y)
+            addCorner(e);
+    }
+    return box;
+}
+
 // ---- Element operations ----
 
 void Bezier::Draw(IRenderer* renderer, const DrawContext& context)
 {
     if (IsEmpty())
         return;
-    Rect box;
-    const std::vector<PointF> full = GetControlPoints(&box);
-    // The stroke reaches half its width past the control points, as the invalidated area does.
-    const float m = std::fabs(_width) / 2;
-    const PointF corners[4] = {{box.x - m, box.y - m},
-                               {box.x + box.width + m, box.y - m},
-                               {box.x + box.width + m, box.y + box.height + m},
-                               {box.x - m, box.y + box.height + m}};
+    Rect controls;
+    const std::vector<PointF> full = GetControlPoints(&controls);
+    Rect box = GetPaintBox(full);
+    // The tangent legs of a selected curve reach its control points.
+    if (context.selected)
+        box.UnionWith(Rect{controls.x - 0.5f, controls.y - 0.5f, controls.width + 1, controls.height + 1});
+    PointF corners[4];
+    GetRectCorners(box, corners);
     if (!renderer->IsRectDirty(corners, 4))
         return;
     const uint32_t count = static_cast<uint32_t>(full.size());
@@ -254,10 +395,13 @@ void Bezier::Invalidate()
         return;
     // No colour table is reachable from here: only the predefined transparent colour counts as invisible.
     static const ColorId transparent = GetPredefinedColorId(u"Transparent");
-    if (!GetFlash() && _fillColor == transparent && (_lineColor == transparent || !(_width > 0)))
+    if (!GetFlash() && _fillColor == transparent && (_lineColor == transparent || !(_width > 0)) &&
+        !projectOrFrame->ShowsDesignView())
         return;
-    std::vector<PointF> full = GetControlPoints();
-    InvalidatePolygon(full.data(), static_cast<uint32_t>(full.size()), _width / 2);
+    // As far as the dirty test in Draw reaches: a negative width draws no stroke, only the design outline.
+    PointF corners[4];
+    GetRectCorners(GetPaintBox(), corners);
+    InvalidatePolygon(corners, 4, 0);
 }
 
 uint32_t Bezier::HitTest(const IZoomable* hitTransform, const DrawContext& context, float x, float y,

@@ -28,6 +28,12 @@ public:
     void SetPoint(uint32_t index, float x, float y);
     // Every control point, the implied ones included; with bounds, their bounding box.
     std::vector<PointF> GetControlPoints(Rect* bounds = nullptr) const;
+    // The box the curve's stroke and the design view's outline of it can draw in, in the container's
+    // coordinates: the curve's own extent, not its control points', widened by the half width and, where the
+    // outline turns a corner, by the miter. What its repaints and dirty test use.
+    Rect GetPaintBox() const;
+    // The same, of the control points the caller has made already.
+    Rect GetPaintBox(const std::vector<PointF>& full) const;
 
     void Draw(IRenderer* renderer, const DrawContext& context) override;
     void DrawLockOverlay(IRenderer*, const DrawContext&) override {}

@@ -288,8 +288,10 @@ void ChannelListInputBox::Draw(IRenderer* renderer, const DrawContext& context)
 {
     Rect text;
     GetTextRect(text);
+    Rect area = GetBorderAndFillDirtyArea();
+    area.UnionWith(text);
     PointF corners[4];
-    GetRectCorners(GetBounds().Union(text), corners);
+    GetRectCorners(area, corners);
     if (!renderer->IsRectDirty(corners, 4))
         return;
     const ColorId fill = GetFillColorWithKeyboardInput(context);

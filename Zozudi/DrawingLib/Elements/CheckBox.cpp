@@ -6,6 +6,7 @@
 #include "DrawingLib/Assert.h"
 #include "DrawingLib/DrawContext.h"
 #include "DrawingLib/Elements/DrawingHelpers.h"
+#include "DrawingLib/Elements/ShapeHelpers.h"
 #include "DrawingLib/IDrawingApplication.h"
 #include "DrawingLib/IPlayWindow.h"
 #include "DrawingLib/IRenderer.h"
@@ -261,7 +262,8 @@ void CheckBox::Draw(IRenderer* renderer, const DrawContext& context)
     if (_checked && application != nullptr) {
         // The mark neither flashes nor hides when transparent: it is the state, not decoration.
         const uint32_t color = ResolveColor(context, _textColor, true);
-        const float size = (std::min(std::fabs(b.width), std::fabs(b.height)) - 2 * _borderWidth) * 1.3f;
+        const float size =
+            (std::min(std::fabs(b.width), std::fabs(b.height)) - 2 * GetBorderInset(_borderWidth)) * 1.3f;
         // U+00FC of this symbol font is a check mark; the renderer maps the family to an installed one.
         const Font font{StringBuffer(u"Wingdings"), std::max(size, 3.0f), false, false, false};
         const char16_t mark[] = {0x00FC, 0};

@@ -6,6 +6,7 @@
 #include "DrawingLib/Elements/Element.h"
 #include "DrawingLib/Elements/IContainer.h"
 #include "DrawingLib/Elements/RectangularElement.h"
+#include "DrawingLib/Elements/RootElement.h"
 #include "DrawingLib/IProjectOrFrame.h"
 #include "DrawingLib/PropertyDescriptors/BoolPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/CoordPDTraits.h"
@@ -179,7 +180,8 @@ ObjectCollectionPropertyDescriptor& ContainerElement::GetChildrenPD()
 {
     static ObjectCollectionPropertyDescriptor pd(u"Children", nullptr, nullptr, false, true,
                                                  &InsertChildThroughDescriptor, &RemoveChildThroughDescriptor,
-                                                 &CountChildren, &ChildAt, &ElementTypes, &AcceptsChild);
+                                                 &CountChildren, &ChildAt, &ElementTypes, &AcceptsChild,
+                                                 &ContainerElement::AppendChild);
     return pd;
 }
 
@@ -289,7 +291,31 @@ void ContainerElement::InsertChild(uint32_t index, Element* child, bool keepAtta
     }
     if (!canInsert || index > _children.size() || child->_container != nullptr || makesCycle)
         return;
+    InsertChecked(index, child, keepAttached);
+}
 
+bool ContainerElement::AppendChild(Object* object, Object* child, const Type& childType)
+{
+    // AcceptsChild's checks, which cover InsertChild's, with the class asked for once.
+    Element* const owner = AsElement(object);
+    if (owner == nullptr || child == nullptr || !childType.IsDerivedFrom(Element::StaticType))
+        return false;
+    auto* const element = static_cast<Element*>(child);
+    if (element->_container != nullptr || element == owner)
+        return false;
+    IContainer* const container = owner->AsContainer();
+    if (!container->CanInsert(childType))
+        return false;
+    const IContainer* const childAsContainer = element->AsContainer();
+    if (childAsContainer != nullptr && childAsContainer->ContainsDirectOrIndirectChild(owner))
+        return false;
+    ContainerElement& list = container->GetContainerElement();
+    list.InsertChecked(list.GetChildCount(), element, false);
+    return true;
+}
+
+void ContainerElement::InsertChecked(uint32_t index, Element* child, bool keepAttached)
+{
     Element* owner = Owner();
     // Held until the last notification: a handler may release the caller's reference.
     const RefCountedPtr<Element> held(child, addRef);
@@ -301,6 +327,8 @@ void ContainerElement::InsertChild(uint32_t index, Element* child, bool keepAtta
     if (const uint32_t flashing = child->GetFlashingCount(); flashing != 0)
         CountFlashing(_containerElement, child, 0, flashing);
     _containerElement->OnChildInserted(index, child);
+    RootElement::ReportChildListChanged(_containerElement,
+                                        {RootElement::ChildListChange::Kind::Inserted, nullptr, child, index, 0});
     child->OnInsertedIntoContainer(_containerElement, index, keepAttached);
     owner->OnPropertyChanged(args);
 
@@ -347,6 +375,8 @@ void ContainerElement::RemoveChild(uint32_t index, bool keepAttached)
     owner->OnPropertyChanging(args);
     child->OnRemovingFromContainer(_containerElement, index, keepAttached);
     _containerElement->OnChildRemoved(index, child.Get());
+    RootElement::ReportChildListChanged(_containerElement,
+                                        {RootElement::ChildListChange::Kind::Removing, nullptr, child.Get(), index, 0});
     if (const uint32_t flashing = child->GetFlashingCount(); flashing != 0)
         CountFlashing(_containerElement, child.Get(), flashing, 0);
     child->_container = nullptr;

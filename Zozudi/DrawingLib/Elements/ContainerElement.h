@@ -10,7 +10,9 @@ namespace Drawing {
 
 class Element;
 class IContainer;
+class Object;
 class ObjectCollectionPropertyDescriptor;
+class Type;
 class ValuePropertyDescriptor;
 
 // Where the children's origin lies.
@@ -97,6 +99,10 @@ private:
 
     Element* Owner() const;
     void RestampChildList();
+    // InsertChild once its checks hold.
+    void InsertChecked(uint32_t index, Element* child, bool keepAttached);
+    // The children descriptor's append: the checks of AcceptsItem and InsertChild made once, on the class given.
+    static bool AppendChild(Object* object, Object* child, const Type& childType);
 
     IContainer* const _containerElement;
     std::vector<RefCountedPtr<Element>> _children;

@@ -169,17 +169,19 @@ PathGeometry Ellipse::BuildOutlineGeometry(float w) const
 
 PathGeometry Ellipse::BuildFillGeometry() const
 {
+    // A border that is not drawn (no width, or one in device pixels, which borders do not take) insets nothing.
+    const float shown = GetBorderInset(_borderWidth);
     float inset = 0;
     if (_linePosition == LinePosition::Inside)
-        inset = _borderWidth;
+        inset = shown;
     else if (_linePosition == LinePosition::Centered)
-        inset = _borderWidth / 2;
+        inset = shown / 2;
     return BuildArc(_radiusX - inset, _radiusY - inset, true, _arcCloseStyle == ArcCloseStyle::Pie, true);
 }
 
 Rect Ellipse::GetOuterBox() const
 {
-    const float bw = _borderWidth;
+    const float bw = GetBorderInset(_borderWidth);
     const auto extent = [&](float r) {
         switch (_linePosition) {
         case LinePosition::Inside:
@@ -197,8 +199,10 @@ Rect Ellipse::GetOuterBox() const
 
 void Ellipse::Draw(IRenderer* renderer, const DrawContext& context)
 {
+    const Rect box = GetOuterBox();
+    const float reach = GetUnseenOutlineReach(_borderWidth);
     PointF corners[4];
-    GetRectCorners(GetOuterBox(), corners);
+    GetRectCorners({box.x - reach, box.y - reach, box.width + 2 * reach, box.height + 2 * reach}, corners);
     if (!renderer->IsRectDirty(corners, 4))
         return;
     if (const std::optional<FillColorForDraw> fill = GetFillColorForDraw(context, _fillColor, _fillPattern,

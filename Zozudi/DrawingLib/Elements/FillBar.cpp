@@ -346,11 +346,12 @@ void FillBar::Draw(IRenderer* renderer, const DrawContext& context)
     }
 
     const Rect b = GetBounds();
-    const float bw = _borderWidth;
+    const float bw = GetBorderInset(_borderWidth);
     const Rect inner{b.x + bw, b.y + bw, b.width - 2 * bw, b.height - 2 * bw};
     const float innerRadius = _cornerRoundRadius > bw ? _cornerRoundRadius - bw : 0.0f;
 
-    if (const std::optional<LineColorForDraw> line = GetLineColorForDraw(context, _borderColor, _borderStyle, bw))
+    if (const std::optional<LineColorForDraw> line =
+            GetLineColorForDraw(context, _borderColor, _borderStyle, _borderWidth))
         renderer->DrawRectangle(line->color, line->style, line->width, &b, _cornerRoundRadius);
 
     // The background is always filled and never flashes.

@@ -97,8 +97,11 @@ void IContainer::MoveChildHere(uint32_t index, Element* child)
         return;
     const uint32_t oldIndex = oldContainer->IndexOfChild(child);
     const RefCountedPtr<Element> held(child, addRef);
+    // Kept attached, the child is not repainted by leaving and entering: where it was and where it goes are.
+    child->Invalidate();
     oldContainer->GetContainerElement().RemoveChild(oldIndex, true);
     GetContainerElement().InsertChild(index, child, true);
+    child->Invalidate();
 }
 
 uint32_t IContainer::IndexOfChild(const Element* child) const
@@ -156,15 +159,21 @@ void Reorder(IContainer* self, std::vector<RefCountedPtr<Element>>& children, El
     if (it == children.end())
         return;
     NetChangeWatch::NoteReordering(self->GetOwnerElement(), children);
+    const uint32_t from = uint32_t(it - children.begin());
+    uint32_t to = 0;
     if (toFront) {
         if (it + 1 == children.end())
             return;
         std::rotate(it, it + 1, children.end());
+        to = uint32_t(children.size() - 1);
     } else {
         if (it == children.begin())
             return;
         std::rotate(children.begin(), it, it + 1);
     }
+    RootElement::ReportChildListChanged(self, {RootElement::ChildListChange::Kind::Moved, nullptr, element, from, to});
+    // It lies where it lay: only what it covers and what covers it change.
+    const RootElement::AppearanceRepaint reordered;
     element->Invalidate();
 }
 

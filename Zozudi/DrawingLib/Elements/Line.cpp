@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "DrawingLib/Angles.h"
 #include "DrawingLib/Assert.h"
+#include "DrawingLib/Elements/RootElement.h"
 #include "DrawingLib/Colors/ColorTable.h"
 #include "DrawingLib/DrawContext.h"
 #include "DrawingLib/Elements/DrawingHelpers.h"
@@ -146,7 +148,17 @@ void Line::SetPolarAngle(float degrees)
 void Line::GetOutlineQuad(PointF corners[4]) const
 {
     const float a = std::atan2(_y1 - _y0, _x1 - _x0);
-    const float h = std::max({std::fabs(_p0CapSize), std::fabs(_p1CapSize), std::fabs(_width)}) / 2;
+    // Half the width; round caps and filled arrow heads reach half their size sideways, an arrow's arms their
+    // size, as a polyline's. A flat end's size draws nothing, and is 10 by default: counted, a line of a small
+    // cell reached over some twenty of its neighbours. A width of device pixels grows in the drawing as it is
+    // zoomed out: it keeps every size.
+    float h = std::fabs(_width) / 2;
+    for (const auto& [cap, size] : {std::pair{_p0CapStyle, _p0CapSize}, std::pair{_p1CapStyle, _p1CapSize}}) {
+        if (_width < 0 || cap == CapStyle::Round || cap == CapStyle::FilledArrow)
+            h = std::max(h, std::fabs(size) / 2);
+        else if (cap == CapStyle::Arrow)
+            h = std::max(h, std::fabs(size) + std::fabs(_width) / 2);
+    }
     const float s = std::sin(a) * h, c = std::cos(a) * h;
     // Lengthened by h at both ends (c, s along the line): round caps and arrow heads reach past the ends.
     corners[0] = {_x0 - c + s, _y0 - s - c};
@@ -159,6 +171,13 @@ void Line::Draw(IRenderer* renderer, const DrawContext& context)
 {
     PointF quad[4];
     GetOutlineQuad(quad);
+    if (const float reach = GetFixedWidthReach(renderer, _width); reach > 0) {
+        const float a = std::atan2(_y1 - _y0, _x1 - _x0);
+        const float s = std::sin(a) * reach, c = std::cos(a) * reach;
+        const PointF grow[4] = {{-c + s, -s - c}, {c + s, s - c}, {c - s, s + c}, {-c - s, -s + c}};
+        for (int i = 0; i < 4; ++i)
+            quad[i] = {quad[i].x + grow[i].x, quad[i].y + grow[i].y};
+    }
     if (!renderer->IsRectDirty(quad, 4))
         return;
     const std::optional<LineColorForDraw> line = GetLineColorForDraw(context, _color, _lineStyle, _width);
@@ -173,10 +192,12 @@ void Line::Invalidate()
     const ColorTable* table = GetRepaintColorTable(this);
     if (table == nullptr)
         return;
-    if (IsTransparent(table->GetArgb(_color)) && !GetFlash())
+    // A design view outlines a transparent line.
+    if (IsTransparent(table->GetArgb(_color)) && !GetFlash() && !IsShownInDesignView(*this))
         return;
     PointF quad[4];
     GetOutlineQuad(quad);
+    const RootElement::DevicePixelReach fixedWidth(_width < 0 ? -_width / 2 : 0);
     InvalidatePolygon(quad, 4, 0);
 }
 

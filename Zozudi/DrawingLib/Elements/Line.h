@@ -85,8 +85,8 @@ public:
     float GetP1CapSize() const noexcept { return _p1CapSize; }
     void SetP1CapSize(float size);
 
-    // The segment widened by half the largest of width and cap sizes on each side and lengthened by as
-    // much at each end, so that caps and arrow heads lie inside: the dirty test and the repaint area.
+    // The segment widened on each side and lengthened at each end by as much as its stroke and the caps that
+    // draw reach, so that caps and arrow heads lie inside: the dirty test and the repaint area.
     void GetOutlineQuad(PointF corners[4]) const;
 
 private:

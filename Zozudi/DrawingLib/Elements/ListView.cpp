@@ -190,8 +190,8 @@ Rect ListView::GetRowArea() const
 {
     const Rect b = GetBounds();
     const float band = GetHeaderBand();
-    return {b.x + _borderWidth, b.y + _borderWidth + band, b.width - _vertScrollBarSize - 2 * _borderWidth,
-            b.height - band - 2 * _borderWidth};
+    const float bw = GetTakenBorderWidth();
+    return {b.x + bw, b.y + bw + band, b.width - _vertScrollBarSize - 2 * bw, b.height - band - 2 * bw};
 }
 
 uint32_t ListView::GetVisibleRowCount() const
@@ -211,8 +211,9 @@ void ListView::UpdateLayout()
 {
     const Rect b = GetBounds();
     const float band = GetHeaderBand();
-    _scrollBar.bounds = {b.x + b.width - _borderWidth - _vertScrollBarSize, b.y + _borderWidth + band,
-                         _vertScrollBarSize, b.height - band - 2 * _borderWidth};
+    const float bw = GetTakenBorderWidth();
+    _scrollBar.bounds = {b.x + b.width - bw - _vertScrollBarSize, b.y + bw + band, _vertScrollBarSize,
+                         b.height - band - 2 * bw};
 }
 
 void ListView::MeasureRowHeight()
@@ -357,7 +358,7 @@ void ListView::Draw(IRenderer* renderer, const DrawContext& context)
         {b.x, b.y}, {b.x + b.width, b.y}, {b.x + b.width, b.y + b.height}, {b.x, b.y + b.height}};
     if (!renderer->IsRectDirty(corners, 4))
         return;
-    const float bw = _borderWidth;
+    const float bw = GetTakenBorderWidth();
     DrawFill(renderer, context, bw, _fillColor, FillPattern::Solid, GetPredefinedColorId(u"Transparent"),
              LightingStyle::None, 0);
 
@@ -397,14 +398,15 @@ void ListView::Draw(IRenderer* renderer, const DrawContext& context)
             _scrollBar.Draw(renderer, context);
     }
 
-    if (const std::optional<LineColorForDraw> line = GetLineColorForDraw(context, _borderColor, LineStyle::Flat, bw))
+    if (const std::optional<LineColorForDraw> line =
+            GetLineColorForDraw(context, _borderColor, LineStyle::Flat, _borderWidth))
         renderer->DrawRectangle(line->color, line->style, line->width, &b, 0);
 }
 
 void ListView::DrawHeader(IRenderer* renderer, const DrawContext& context, float h) const
 {
     const Rect b = GetBounds();
-    const float bw = _borderWidth;
+    const float bw = GetTakenBorderWidth();
     float titleTop = b.y;
     if (_infoTextShown) {
         if (!context.noFill) {
@@ -437,13 +439,14 @@ void ListView::DrawColumnLines(IRenderer* renderer, const DrawContext& context) 
 {
     const Rect b = GetBounds();
     const uint32_t color = ResolveColor(context, _borderColor, true);
-    float x = b.x + _borderWidth;
+    const float bw = GetTakenBorderWidth();
+    float x = b.x + bw;
     // A line at the right edge of every column but the last.
     for (size_t i = 0; i + 1 < _columns.size(); ++i) {
         x += _columns[i]->GetWidth();
         if (!(x < b.x + b.width))
             break;
-        renderer->DrawLine(color, x, b.y, x, b.y + b.height, _borderWidth);
+        renderer->DrawLine(color, x, b.y, x, b.y + b.height, bw);
     }
 }
 

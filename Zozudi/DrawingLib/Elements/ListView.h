@@ -110,6 +110,8 @@ public:
     void SetVertScrollBarSize(float value);
     float GetBorderWidth() const noexcept { return _borderWidth; }
     void SetBorderWidth(float value);
+    // What the border takes of the list's bounds: none where its width is not positive, as no border is drawn.
+    float GetTakenBorderWidth() const noexcept { return _borderWidth > 0 ? _borderWidth : 0.0f; }
     ColorId GetBorderColor() const noexcept { return _borderColor; }
     void SetBorderColor(ColorId value);
     bool GetColumnSepLinesVisible() const noexcept { return _columnSepLinesVisible; }

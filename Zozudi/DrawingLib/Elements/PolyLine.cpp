@@ -5,6 +5,7 @@
 
 #include "DrawingLib/Angles.h"
 #include "DrawingLib/Assert.h"
+#include "DrawingLib/Elements/RootElement.h"
 #include "DrawingLib/Colors/ColorTable.h"
 #include "DrawingLib/DrawContext.h"
 #include "DrawingLib/Elements/DrawingHelpers.h"
@@ -274,7 +275,7 @@ void PolyLine::Draw(IRenderer* renderer, const DrawContext& context)
         top = std::min(top, p.y);
         bottom = std::max(bottom, p.y);
     }
-    const float m = GetPaintMargin();
+    const float m = std::max(GetPaintMargin() + GetFixedWidthReach(renderer, _width), GetUnseenOutlineReach(_width));
     const PointF box[4] = {{left - m, top - m}, {right + m, top - m}, {right + m, bottom + m}, {left - m, bottom + m}};
     if (!renderer->IsRectDirty(box, 4))
         return;
@@ -298,6 +299,7 @@ void PolyLine::Invalidate()
     if (!ShapeShowsAnything(*this, *table, _lineColor, _width, _fillColor, _fillPattern, _fillPatternColor))
         return;
     std::vector<PointF> points = CopyPoints();
+    const RootElement::DevicePixelReach fixedWidth(_width < 0 ? -_width / 2 : 0);
     InvalidatePolygon(points.data(), static_cast<uint32_t>(points.size()), GetPaintMargin());
 }
 

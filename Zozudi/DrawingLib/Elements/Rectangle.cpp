@@ -84,10 +84,10 @@ Rect Rectangle::GetBorderRect() const
         d = 0;
         break;
     case LinePosition::Centered:
-        d = _borderWidth;
+        d = GetBorderInset(_borderWidth);
         break;
     case LinePosition::Outside:
-        d = 2 * _borderWidth;
+        d = 2 * GetBorderInset(_borderWidth);
         break;
     default:
         throw NotImplementedException();
@@ -106,11 +106,25 @@ void Rectangle::DrawBorderAndFill(IRenderer* renderer, const DrawContext& contex
     DrawBorderAndFill(renderer, context, InteriorFill{fillColor, _fillPattern, _fillPatternColor, _lightingStyle});
 }
 
+Rect Rectangle::GetBorderAndFillArea() const
+{
+    Rect area = GetBounds();
+    area.UnionWith(GetBorderRect());
+    return area;
+}
+
+Rect Rectangle::GetBorderAndFillDirtyArea() const
+{
+    const Rect area = GetBorderAndFillArea();
+    const float reach = GetUnseenOutlineReach(_borderWidth);
+    return {area.x - reach, area.y - reach, area.width + 2 * reach, area.height + 2 * reach};
+}
+
 void Rectangle::DrawBorderAndFill(IRenderer* renderer, const DrawContext& context, const InteriorFill& interiorFill) const
 {
     const Rect borderRect = GetBorderRect();
     PointF corners[4];
-    GetRectCorners(borderRect, corners);
+    GetRectCorners(GetBorderAndFillDirtyArea(), corners);
     if (!renderer->IsRectDirty(corners, 4))
         return;
     if (const std::optional<LineColorForDraw> line = GetLineColorForDraw(context, _borderColor, _borderStyle, _borderWidth))
@@ -120,13 +134,15 @@ void Rectangle::DrawBorderAndFill(IRenderer* renderer, const DrawContext& contex
     if (!fill)
         return;
     // The fill reaches 0.07 under the inner edge of the border, so no seam shows between them.
-    const float inset = _linePosition == LinePosition::Inside     ? _borderWidth - 0.07f
-                        : _linePosition == LinePosition::Centered ? _borderWidth / 2 - 0.07f
+    // A border that is not drawn (no width, or one in device pixels, which borders do not take) insets nothing.
+    const float shown = GetBorderInset(_borderWidth);
+    const float inset = _linePosition == LinePosition::Inside     ? shown - 0.07f
+                        : _linePosition == LinePosition::Centered ? shown / 2 - 0.07f
                                                                   : 0.0f;
     const Rect b = GetBounds();
     const Rect interior{b.x + inset, b.y + inset, b.width - 2 * inset, b.height - 2 * inset};
     const uint8_t intensity = interiorFill.lighting != LightingStyle::None ? GetLightingIntensity(context) : 0;
-    const float radius = _cornerRoundRadius > _borderWidth ? _cornerRoundRadius - _borderWidth : 0;
+    const float radius = _cornerRoundRadius > shown ? _cornerRoundRadius - shown : 0;
     renderer->FillRectangle(fill->color, interiorFill.lighting, intensity, interiorFill.pattern, fill->patternColor,
                             &interior, radius);
 }
@@ -169,10 +185,11 @@ void Rectangle::InvalidateWithText(const Rect& textBounds, ColorId textColor, bo
     const ColorTable* table = GetRepaintColorTable(this);
     if (table == nullptr)
         return;
-    const bool textVisible = hasText && !IsTransparent(table->GetArgb(textColor));
+    // A design view greys a transparent text.
+    const bool textVisible = hasText && (!IsTransparent(table->GetArgb(textColor)) || IsShownInDesignView(*this));
     PointF corners[4];
     if (ShapeShowsAnything(*this, *table, _borderColor, _borderWidth, _fillColor, _fillPattern, _fillPatternColor)) {
-        Rect area = GetBounds();
+        Rect area = GetBorderAndFillArea();
         if (textVisible)
             area.UnionWith(textBounds);
         GetRectCorners(area, corners);

@@ -64,12 +64,17 @@ protected:
     // The border, then the fill over it, with the fill colour given (a subclass may substitute its own).
     void DrawBorderAndFill(IRenderer* renderer, const DrawContext& context, ColorId fillColor) const;
     void DrawBorderAndFill(IRenderer* renderer, const DrawContext& context, const InteriorFill& interior) const;
+    // As far as the border and the fill draw: the bounds with the border's rectangle, which a border centred on
+    // the bounds or outside them grows. The dirty test's, which also holds the design view's outline of a border
+    // that shows nothing.
+    Rect GetBorderAndFillArea() const;
+    Rect GetBorderAndFillDirtyArea() const;
 
     // The text boxes' shared rules. The fill: "KeyboardInputBackground" while the drawing plays and the
     // context's play window gives this element the keyboard, else FillColor.
     ColorId GetFillColorWithKeyboardInput(const DrawContext& context) const;
-    // Repaints the bounds with the text bounds when the border, the fill or flashing shows; the text bounds
-    // alone when only the text shows.
+    // Repaints the border and fill's area with the text bounds when the border, the fill or flashing shows; the
+    // text bounds alone when only the text shows.
     void InvalidateWithText(const Rect& textBounds, ColorId textColor, bool hasText);
     // The outline (1), then the text bounds (3), then the fill (2).
     uint32_t HitTestWithText(const IZoomable* hitTransform, const DrawContext& context, float x, float y,

@@ -6,6 +6,7 @@
 #include "DrawingLib/Colors/ColorTable.h"
 #include "DrawingLib/DrawContext.h"
 #include "DrawingLib/Elements/DrawingHelpers.h"
+#include "DrawingLib/Elements/ShapeHelpers.h"
 #include "DrawingLib/IDrawingApplication.h"
 #include "DrawingLib/IImage.h"
 #include "DrawingLib/IRenderer.h"
@@ -215,7 +216,7 @@ bool RectangularElement::HitTestFill(const IZoomable* hitTransform, const DrawCo
     if (!GetFillColorForDraw(context, fillColor, pattern, patternColor))
         return false;
     PointF corners[4];
-    GetRootCorners(Inset(GetBounds(), lineWidth), corners);
+    GetRootCorners(Inset(GetBounds(), GetBorderInset(lineWidth)), corners);
     MapByView(hitTransform, corners, 4);
     return IsPointInPolygon(corners, 4, x, y);
 }
@@ -230,9 +231,10 @@ void RectangularElement::DrawFill(IRenderer* renderer, const DrawContext& contex
     uint8_t intensity = 0;
     if (lighting != LightingStyle::None && context.colorTable != nullptr)
         intensity = static_cast<uint8_t>(context.colorTable->GetLuminance(GetPredefinedColorId(u"Intensity3DEffect")));
-    // The fill reaches 0.07 under the stroke.
-    const Rect rect = Inset(GetBounds(), lineWidth - 0.07f);
-    const float radius = cornerRadius > lineWidth ? cornerRadius - lineWidth : 0;
+    // The fill reaches 0.07 under the stroke, and no further out than that past the bounds.
+    const float inset = GetBorderInset(lineWidth);
+    const Rect rect = Inset(GetBounds(), inset - 0.07f);
+    const float radius = cornerRadius > inset ? cornerRadius - inset : 0;
     renderer->FillRectangle(fill->color, lighting, intensity, pattern, fill->patternColor, &rect, radius);
 }
 

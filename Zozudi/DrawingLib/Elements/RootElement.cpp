@@ -190,6 +190,23 @@ void RootElement::Invalidate()
     InvalidatePolygon(corners, 4, 0);
 }
 
+void RootElement::ReportChildListChanged(IContainer* container, ChildListChange change)
+{
+    Element* below = nullptr;
+    Element* e = container->GetOwnerElement();
+    while (e != nullptr && e->AsRootElement() == nullptr) {
+        below = e;
+        IContainer* above = e->GetContainer();
+        e = above != nullptr ? above->GetOwnerElement() : nullptr;
+    }
+    RootElement* root = e != nullptr ? e->AsRootElement() : nullptr;
+    if (root == nullptr || root->_areaListeners.empty())
+        return;
+    change.below = below;
+    for (IAreaListener* listener : root->_areaListeners)
+        listener->OnChildListChanged(*root, change);
+}
+
 void RootElement::RemoveAreaListener(IAreaListener* listener)
 {
     const auto it = std::find(_areaListeners.begin(), _areaListeners.end(), listener);

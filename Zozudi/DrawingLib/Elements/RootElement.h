@@ -33,9 +33,21 @@ public:
     // listeners are called directly rather than through the event registry. A listener does not add or remove
     // listeners while told, and removes itself while the root is alive; one still listening when the root goes
     // away is told so.
+    // A list of children in the drawing changed. In the root's own list (below null): the child entered at
+    // index, is about to leave from index, or moved from index to the index to; in a list further down, below
+    // is the root's child that holds it.
+    struct ChildListChange {
+        enum class Kind { Inserted, Removing, Moved };
+        Kind kind = Kind::Inserted;
+        Element* below = nullptr;
+        Element* child = nullptr;
+        uint32_t index = 0;
+        uint32_t to = 0;
+    };
     class IAreaListener {
     public:
         virtual void OnAreaInvalidated(RootElement& root, const AreaInvalidation& area) = 0;
+        virtual void OnChildListChanged(RootElement& root, const ChildListChange& change) = 0;
         // The root goes away: the listener is removed already.
         virtual void OnAreaRootDestroyed(RootElement& root) = 0;
 
@@ -49,6 +61,8 @@ public:
         for (IAreaListener* listener : _areaListeners)
             listener->OnAreaInvalidated(*this, area);
     }
+    // Tells the root of the drawing that holds the container of a change of its list of children.
+    static void ReportChildListChanged(IContainer* container, ChildListChange change);
     // While one lives, the areas elements invalidate are only reported to the listeners and reach
     // no window: a window asks an element for its area by letting it invalidate itself.
     class AreaProbe {
@@ -63,8 +77,9 @@ public:
     };
     bool IsProbingAreas() const noexcept { return _areaProbes > 0; }
     // While one lives, the areas elements invalidate change only how they look, not where they lie or what
-    // they hold (a flash tick, the next frame of an image): a window need not redraw what it marks around
-    // elements. Counted for the GUI thread, not per root: a frame's drawing repaints through its frame.
+    // they hold (a flash tick, the next frame of an image, a child brought to the front): a window need not
+    // redraw what it marks around elements. Counted for the GUI thread, not per root: a frame's drawing
+    // repaints through its frame.
     class AppearanceRepaint {
     public:
         AppearanceRepaint() noexcept { ++_appearanceRepaints; }
@@ -73,6 +88,24 @@ public:
         AppearanceRepaint& operator=(const AppearanceRepaint&) = delete;
     };
     static bool IsRepaintingAppearance() noexcept { return _appearanceRepaints > 0; }
+    // While one lives, what elements invalidate reaches so many device pixels past its area at any zoom: a
+    // stroke whose width is given in device pixels, which no margin in drawing units holds once zoomed out.
+    // Counted for the GUI thread, as AppearanceRepaint.
+    class DevicePixelReach {
+    public:
+        explicit DevicePixelReach(float pixels) noexcept : _saved(_devicePixelReach)
+        {
+            if (pixels > _devicePixelReach)
+                _devicePixelReach = pixels;
+        }
+        ~DevicePixelReach() { _devicePixelReach = _saved; }
+        DevicePixelReach(const DevicePixelReach&) = delete;
+        DevicePixelReach& operator=(const DevicePixelReach&) = delete;
+
+    private:
+        float _saved;
+    };
+    static float GetDevicePixelReach() noexcept { return _devicePixelReach; }
 
     RootElement();
     ~RootElement() override;
@@ -124,6 +157,7 @@ private:
     IProjectOrFrame* _projectOrFrame = nullptr;
     uint32_t _areaProbes = 0;
     static inline uint32_t _appearanceRepaints = 0;
+    static inline float _devicePixelReach = 0;
     std::vector<IAreaListener*> _areaListeners;
     ContainerElement _containerElement;
     StringBuffer _translationTableFile;

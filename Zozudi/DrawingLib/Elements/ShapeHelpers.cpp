@@ -8,6 +8,7 @@
 #include "DrawingLib/DrawContext.h"
 #include "DrawingLib/Elements/ProjectRootElement.h"
 #include "DrawingLib/IPlayWindow.h"
+#include "DrawingLib/IRenderer.h"
 #include "DrawingLib/IProjectOrFrame.h"
 
 namespace Drawing {
@@ -65,10 +66,26 @@ ColorTable* GetRepaintColorTableInDrawing(const Element* element)
     return predefined.Get();
 }
 
+float GetFixedWidthReach(IRenderer* renderer, float lineWidth)
+{
+    if (!(lineWidth < 0))
+        return 0;
+    Matrix3x2 transform;
+    renderer->GetTransform(&transform);
+    const float scale = std::sqrt(std::fabs(transform.Determinant()));
+    return scale > 0 && std::isfinite(scale) ? -lineWidth / 2 / scale : 0;
+}
+
+bool IsShownInDesignView(const Element& element)
+{
+    const IProjectOrFrame* projectOrFrame = element.TryGetProjectOrFrame();
+    return projectOrFrame != nullptr && projectOrFrame->ShowsDesignView();
+}
+
 bool ShapeShowsAnything(const Element& element, const ColorTable& table, ColorId lineColor, float lineWidth,
                         ColorId fillColor, FillPattern pattern, ColorId patternColor)
 {
-    if (element.GetFlash())
+    if (element.GetFlash() || IsShownInDesignView(element))
         return true;
     if (lineWidth > 0 && !Element::IsTransparent(table.GetArgb(lineColor)))
         return true;

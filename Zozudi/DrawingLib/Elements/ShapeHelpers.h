@@ -12,6 +12,7 @@
 namespace Drawing {
 
 class ColorTable;
+class IRenderer;
 struct DrawContext;
 
 // What the shape elements (rectangle, line, ellipse, polyline) share: their setters' notifications, the
@@ -50,14 +51,30 @@ inline ColorTable* GetRepaintColorTable(const Element* element)
     return element->IsDetached() ? nullptr : GetRepaintColorTableInDrawing(element);
 }
 
-// Whether a shape shows anything while the drawing plays, by the rule its drawing follows: an outline with
-// a width in a visible colour, or a fill in a visible colour or hatched in one. A flashing shape always may.
-// The shapes' repaints ask this, so that what is drawn is also repainted when it moves.
+// Whether the element's drawing shows in a design view, which outlines borders and lines that show nothing
+// and greys transparent texts (GetLineColorForDraw, GetTextColorForDraw).
+bool IsShownInDesignView(const Element& element);
+
+// Whether a shape shows anything, by the rule its drawing follows: an outline with a width in a visible colour,
+// or a fill in a visible colour or hatched in one. A flashing shape always may, and so does every shape in a
+// design view, which outlines it. The shapes' repaints ask this, so that what is drawn is also repainted when
+// it moves.
 bool ShapeShowsAnything(const Element& element, const ColorTable& table, ColorId lineColor, float lineWidth,
                         ColorId fillColor, FillPattern pattern, ColorId patternColor);
 
+// How far a border reaches into its element: its width, and nothing where that is not positive (no border, or
+// a width in device pixels, which borders do not take), which draws no border while playing.
+inline float GetBorderInset(float borderWidth) { return borderWidth > 0 ? borderWidth : 0.0f; }
+
 // The 8-bit luminance of "Intensity3DEffect" in the context's table, which scales the lighting of fills.
 uint8_t GetLightingIntensity(const DrawContext& context);
+
+// How far past its geometry, in the renderer's current units, a stroke whose width is given in device pixels (a
+// negative width) reaches: half of it, at any zoom, and no further than as many DIPs; 0 for other widths.
+float GetFixedWidthReach(IRenderer* renderer, float lineWidth);
+
+// How far past its geometry an outline that no width shows reaches: the design view draws it a unit wide.
+inline float GetUnseenOutlineReach(float lineWidth) { return lineWidth > 0 ? 0.0f : 0.5f; }
 
 // The polygon corners (top-left, top-right, bottom-right, bottom-left) of a rectangle.
 void GetRectCorners(const Rect& rect, PointF corners[4]);

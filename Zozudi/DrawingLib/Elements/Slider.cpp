@@ -482,10 +482,11 @@ void Slider::Draw(IRenderer* renderer, const DrawContext& context)
                 line(*pen, t, p);
             else
                 line(*pen, p, t);
+            // A cap as wide as the stroke drawn: a width that shows nothing draws the design view's unit-wide one.
             if (_roundCap) {
-                DrawDisc(renderer, p, _lineWidth / 2, pen->color, 0);
+                DrawDisc(renderer, p, pen->width / 2, pen->color, 0);
                 if (_value == _maxValue)
-                    DrawDisc(renderer, e, _lineWidth / 2, pen->color, 0);
+                    DrawDisc(renderer, e, pen->width / 2, pen->color, 0);
             }
         }
     }
@@ -502,9 +503,9 @@ void Slider::Draw(IRenderer* renderer, const DrawContext& context)
                 line(*pen, p, e);
             }
             if (_roundCap) {
-                DrawDisc(renderer, e, _lineWidth / 2, pen->color, 0);
+                DrawDisc(renderer, e, pen->width / 2, pen->color, 0);
                 if (_value == _minValue)
-                    DrawDisc(renderer, s, _lineWidth / 2, pen->color, 0);
+                    DrawDisc(renderer, s, pen->width / 2, pen->color, 0);
             }
         }
     }

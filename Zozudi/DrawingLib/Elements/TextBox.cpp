@@ -360,7 +360,7 @@ Rect TextBox::GetTextArea() const
 {
     const Rect b = GetBounds();
     const float s = ShowsScrollBar() ? _vertScrollBarSize : 0;
-    const float w = GetBorderWidth();
+    const float w = GetBorderInset(GetBorderWidth());
     switch (GetLinePosition()) {
     case LinePosition::Inside: return {b.x + w, b.y + w, b.width - 2 * w - s, b.height - 2 * w};
     case LinePosition::Centered: return {b.x + w / 2, b.y + w / 2, b.width - w - s, b.height - w};
@@ -372,7 +372,7 @@ void TextBox::PlaceScrollBar()
 {
     const Rect b = GetBounds();
     const float s = _vertScrollBarSize;
-    const float w = GetBorderWidth();
+    const float w = GetBorderInset(GetBorderWidth());
     switch (GetLinePosition()) {
     case LinePosition::Inside: _scrollBar.bounds = {b.x + b.width - (w + s), b.y + w, s, b.height - 2 * w}; break;
     case LinePosition::Centered:
@@ -767,10 +767,11 @@ bool TextBox::OnMouseWheel(IPlayWindow*, bool playing, float, float, int32_t del
 
 void TextBox::Draw(IRenderer* renderer, const DrawContext& context)
 {
-    const Rect bounds = GetBounds();
     const Rect textBounds = GetTextBounds();
+    Rect area = GetBorderAndFillDirtyArea();
+    area.UnionWith(textBounds);
     PointF corners[4];
-    GetRectCorners(bounds.width == 0 || bounds.height == 0 ? textBounds : bounds.Union(textBounds), corners);
+    GetRectCorners(area, corners);
     if (!renderer->IsRectDirty(corners, 4))
         return;
     const ColorId fill = GetFillColorWithKeyboardInput(context);

@@ -22,19 +22,23 @@ public:
     using InsertableTypesFunction = void (*)(const Object* object, std::vector<const Type*>& types);
     // Whether this child may go into this object's list; null accepts any child of an insertable type.
     using AcceptsItemFunction = bool (*)(const Object* object, const Object* child);
+    // AcceptsItem and Insert at the end in one step, given the child's class: false when refused, nothing
+    // changed. Null where the two steps serve.
+    using AppendFunction = bool (*)(Object* object, Object* child, const Type& childType);
 
     ObjectCollectionPropertyDescriptor(const char16_t* name, const char16_t* helpText, const char16_t* category,
                                        bool browsable, bool serializable, InsertFunction insert,
                                        RemoveAtFunction removeAt, CountFunction count, ItemAtFunction itemAt,
                                        InsertableTypesFunction insertableTypes,
-                                       AcceptsItemFunction acceptsItem = nullptr)
+                                       AcceptsItemFunction acceptsItem = nullptr, AppendFunction append = nullptr)
         : CollectionPropertyDescriptor(StringBuffer(name), helpText, category, browsable, serializable),
           _insert(insert),
           _removeAt(removeAt),
           _count(count),
           _itemAt(itemAt),
           _insertableTypes(insertableTypes),
-          _acceptsItem(acceptsItem)
+          _acceptsItem(acceptsItem),
+          _append(append)
     {
     }
 
@@ -65,6 +69,19 @@ public:
     // Whether the owner judges each item itself (AcceptsItem), beyond the types it lists.
     bool JudgesItems() const { return _acceptsItem != nullptr; }
 
+    // A child read from a file, of the class given, goes to the end where AcceptsItem takes it; false where it
+    // does not. A container of thousands of children read would otherwise count them, and have each child's
+    // class asked for and checked again, once per child.
+    bool AppendItem(Object* object, Object* child, const Type& childType) const
+    {
+        if (_append != nullptr)
+            return _append(object, child, childType);
+        if (!AcceptsItem(object, child))
+            return false;
+        Insert(object, GetCount(object), child);
+        return true;
+    }
+
 private:
     InsertFunction _insert;
     RemoveAtFunction _removeAt;
@@ -72,6 +89,7 @@ private:
     ItemAtFunction _itemAt;
     InsertableTypesFunction _insertableTypes;
     AcceptsItemFunction _acceptsItem;
+    AppendFunction _append;
 };
 
 } // namespace Drawing

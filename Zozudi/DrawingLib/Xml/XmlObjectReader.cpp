@@ -343,8 +343,7 @@ void XmlObjectReader::ReadObjectCollection(Object* object, ObjectCollectionPrope
     // The children are of a few classes: each is matched against the list once.
     std::vector<const Type*>& insertableClasses = lists.insertableClasses;
     insertableClasses.clear();
-    const auto insertable = [&](const Object* child) {
-        const Type& childType = child->GetType();
+    const auto insertable = [&](const Type& childType) {
         if (!listsTypes || std::find(insertableClasses.begin(), insertableClasses.end(), &childType) !=
                                insertableClasses.end())
             return true;
@@ -362,14 +361,13 @@ void XmlObjectReader::ReadObjectCollection(Object* object, ObjectCollectionPrope
     const CollectionReadScope reading(object, descriptor);
     while (!ReadEndElement(childName)) {
         ReadResult item = ReadNextObject(nullptr);
-        if (!insertable(item.object.Get()) || !descriptor->AcceptsItem(object, item.object.Get())) {
+        Object* const child = item.object.Get();
+        const Type& childType = child->GetType();
+        if (!insertable(childType) ||
+            !AppendCollectionObject(object, descriptor, child, childType, item.elementName.View())) {
             AddLoadMessage(StringBuffer::Formatted(u"Can't insert object '%s' into property '%s' on object '%s'",
-                                                   DisplayName(item.object.Get()), descriptor->GetName(),
-                                                   DisplayName(object)));
-            continue;
+                                                   DisplayName(child), descriptor->GetName(), DisplayName(object)));
         }
-        InsertCollectionObject(object, descriptor, GetCollectionCount(object, descriptor), item.object.Get(),
-                               item.elementName.View());
     }
 }
 
@@ -379,8 +377,24 @@ void XmlObjectReader::ReadValueCollection(Object* object, ValueCollectionPropert
     if (ReadWrapperStart())
         return;
     const std::u16string_view attributeName = descriptor->GetEntryAttributeName();
+    // Entries as the writer lays them out (a curve's thousands of points) take the short way; any other form,
+    // and every fault, the general one.
+    const std::string& plainPrefix = GetPlainEntryPrefix(*descriptor);
     const CollectionReadScope reading(object, descriptor);
     while (!ReadEndElement(childName)) {
+        if (!plainPrefix.empty()) {
+            const char16_t* const mark = MarkUnits();
+            CharRange value;
+            if (ReadPlainEntry(plainPrefix, value)) {
+                const bool read = ReadCollectionEntry(object, descriptor, value.View());
+                ReleaseUnitsFrom(mark);
+                if (!read)
+                    ThrowReadError(); // on the entry's line, as below
+                ++itemsKept;
+                SkipWhitespaceAndComments();
+                continue;
+            }
+        }
         if (ReadStartElement(descriptor->GetEntryElementName()).IsEmpty())
             ThrowReadError();
         const char16_t* const mark = MarkUnits();
@@ -400,6 +414,38 @@ void XmlObjectReader::ReadValueCollection(Object* object, ValueCollectionPropert
         if (!entryIsEmpty)
             ThrowReadError(); // entries carry no content
     }
+}
+
+const std::string& XmlObjectReader::GetPlainEntryPrefix(const ValueCollectionPropertyDescriptor& descriptor)
+{
+    const char16_t* const elementName = descriptor.GetEntryElementName();
+    const char16_t* const attributeName = descriptor.GetEntryAttributeName();
+    PlainEntryPrefix& kept = _plainEntryPrefix;
+    if (kept.descriptor == &descriptor && kept.elementName == elementName && kept.attributeName == attributeName)
+        return kept.bytes;
+    kept = PlainEntryPrefix{&descriptor, elementName, attributeName, std::move(kept.bytes)};
+    std::string& prefix = kept.bytes;
+    prefix.clear();
+    // Names the general steps read as they stand: ASCII name characters after a name's first.
+    const auto isPlainName = [](const char16_t* name) {
+        if (name == nullptr || name[0] == 0 || name[0] >= 0x80 || !IsXmlNameStartChar(name[0]))
+            return false;
+        for (const char16_t* unit = name; *unit != 0; ++unit) {
+            if (*unit >= 0x80 || !IsXmlNameChar(*unit))
+                return false;
+        }
+        return true;
+    };
+    if (!descriptor.IsSerializable() || !isPlainName(elementName) || !isPlainName(attributeName))
+        return prefix;
+    prefix += '<';
+    for (const char16_t* unit = elementName; *unit != 0; ++unit)
+        prefix += static_cast<char>(*unit);
+    prefix += ' ';
+    for (const char16_t* unit = attributeName; *unit != 0; ++unit)
+        prefix += static_cast<char>(*unit);
+    prefix += "=\"";
+    return prefix;
 }
 
 bool XmlObjectReader::SetPropertyValue(Object* object, ValuePropertyDescriptor* descriptor, std::u16string_view value)
@@ -423,15 +469,10 @@ const Type* XmlObjectReader::FindType(std::u16string_view name)
     return Type::FindByName(name);
 }
 
-uint32_t XmlObjectReader::GetCollectionCount(Object* object, ObjectCollectionPropertyDescriptor* descriptor)
+bool XmlObjectReader::AppendCollectionObject(Object* object, ObjectCollectionPropertyDescriptor* descriptor,
+                                             Object* child, const Type& childType, std::u16string_view)
 {
-    return descriptor->GetCount(object);
-}
-
-void XmlObjectReader::InsertCollectionObject(Object* object, ObjectCollectionPropertyDescriptor* descriptor,
-                                             uint32_t index, Object* child, std::u16string_view)
-{
-    descriptor->Insert(object, index, child);
+    return descriptor->AppendItem(object, child, childType);
 }
 
 PropertyDescriptor* XmlObjectReader::FindPropertyDescriptor(Object* object, std::u16string_view name)

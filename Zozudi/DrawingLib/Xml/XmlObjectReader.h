@@ -58,9 +58,9 @@ protected:
     virtual bool ReadCollectionEntry(Object* object, ValueCollectionPropertyDescriptor* descriptor,
                                      std::u16string_view value);
     virtual const Type* FindType(std::u16string_view name);
-    virtual uint32_t GetCollectionCount(Object* object, ObjectCollectionPropertyDescriptor* descriptor);
-    virtual void InsertCollectionObject(Object* object, ObjectCollectionPropertyDescriptor* descriptor,
-                                        uint32_t index, Object* child, std::u16string_view childElementName);
+    // The child read goes to the end of the list where the owner takes it; false where it does not.
+    virtual bool AppendCollectionObject(Object* object, ObjectCollectionPropertyDescriptor* descriptor, Object* child,
+                                        const Type& childType, std::u16string_view childElementName);
     // For an object that lists no per-instance descriptors, the answer must depend on the class and the
     // name alone: the reader remembers it per class and attribute position.
     virtual PropertyDescriptor* FindPropertyDescriptor(Object* object, std::u16string_view name);
@@ -121,6 +121,17 @@ private:
     };
     std::vector<std::unique_ptr<CollectionTypes>> _collectionTypes;
     size_t _collectionDepth = 0;
+    // The bytes that open an entry of the collection as the writer lays it out; empty where its names are not
+    // plain ASCII names or its entries are not read. Made again only when the descriptor or its names change:
+    // a drawing's curves read thousands of lists of one descriptor.
+    const std::string& GetPlainEntryPrefix(const ValueCollectionPropertyDescriptor& descriptor);
+    struct PlainEntryPrefix {
+        const ValueCollectionPropertyDescriptor* descriptor = nullptr;
+        const char16_t* elementName = nullptr;
+        const char16_t* attributeName = nullptr;
+        std::string bytes;
+    };
+    PlainEntryPrefix _plainEntryPrefix;
 };
 
 } // namespace Drawing

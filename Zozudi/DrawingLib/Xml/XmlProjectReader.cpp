@@ -223,14 +223,16 @@ const Type* XmlProjectReader::FindType(std::u16string_view name)
     return XmlObjectReader::FindType(name);
 }
 
-void XmlProjectReader::InsertCollectionObject(Object* object, ObjectCollectionPropertyDescriptor* descriptor,
-                                              uint32_t index, Object* child, std::u16string_view childElementName)
+bool XmlProjectReader::AppendCollectionObject(Object* object, ObjectCollectionPropertyDescriptor* descriptor,
+                                              Object* child, const Type& childType,
+                                              std::u16string_view childElementName)
 {
-    // Every child element of a drawing comes here; only bindings are upgraded.
-    if (!childElementName.ends_with(u"Binding"sv)) {
-        XmlObjectReader::InsertCollectionObject(object, descriptor, index, child, childElementName);
-        return;
-    }
+    // Every child element of a drawing comes here; only bindings are upgraded, after the owner took the one read.
+    if (!childElementName.ends_with(u"Binding"sv))
+        return XmlObjectReader::AppendCollectionObject(object, descriptor, child, childType, childElementName);
+    if (!descriptor->AcceptsItem(object, child))
+        return false;
+    const uint32_t index = descriptor->GetCount(object);
     if (IsTypedFrameBindingName(childElementName)) {
         // Typed frame bindings carried a converter that frame bindings no longer use.
         if (auto* binding = dynamic_cast<Binding*>(child))
@@ -239,12 +241,13 @@ void XmlProjectReader::InsertCollectionObject(Object* object, ObjectCollectionPr
         if (auto* binding = dynamic_cast<Binding*>(child)) {
             RefCountedPtr<Binding> upgraded = UpgradeSelectFirstBinding(object, binding);
             if (upgraded) {
-                XmlObjectReader::InsertCollectionObject(object, descriptor, index, upgraded.Get(), childElementName);
-                return;
+                descriptor->Insert(object, index, upgraded.Get());
+                return true;
             }
         }
     }
-    XmlObjectReader::InsertCollectionObject(object, descriptor, index, child, childElementName);
+    descriptor->Insert(object, index, child);
+    return true;
 }
 
 PropertyDescriptor* XmlProjectReader::FindPropertyDescriptor(Object* object, std::u16string_view name)

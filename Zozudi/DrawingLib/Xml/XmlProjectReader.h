@@ -36,8 +36,8 @@ protected:
     bool ReadCollectionEntry(Object* object, ValueCollectionPropertyDescriptor* descriptor,
                              std::u16string_view value) override;
     const Type* FindType(std::u16string_view name) override;
-    void InsertCollectionObject(Object* object, ObjectCollectionPropertyDescriptor* descriptor, uint32_t index,
-                                Object* child, std::u16string_view childElementName) override;
+    bool AppendCollectionObject(Object* object, ObjectCollectionPropertyDescriptor* descriptor, Object* child,
+                                const Type& childType, std::u16string_view childElementName) override;
     PropertyDescriptor* FindPropertyDescriptor(Object* object, std::u16string_view name) override;
 
 private:

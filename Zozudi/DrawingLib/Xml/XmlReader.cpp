@@ -1,5 +1,6 @@
 #include "DrawingLib/Xml/XmlReader.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -48,6 +49,13 @@ constexpr StopBytes MakeStopBytes(Predicate goesOn)
 }
 constexpr StopBytes kTextStops = MakeStopBytes(IsTextUnit);
 constexpr StopBytes kAttributeStops = MakeStopBytes(IsAttributeUnit);
+// The stops after which a token needs the general loop: a reference, a line break, a character beyond ASCII.
+constexpr StopBytes kGeneralStops = [] {
+    StopBytes stops{};
+    for (size_t byte = 0; byte < stops.size(); ++byte)
+        stops[byte] = byte == '&' || byte == '\r' || byte == '\n' || byte >= 0x80;
+    return stops;
+}();
 
 // The first byte from here that the stops hold. Where the two predicates above are asked, their stops are the
 // end mark, '&', CR, LF, a byte beyond ASCII and the one or two bytes given: sixteen bytes are looked at a
@@ -57,23 +65,39 @@ const char* FindStop(const char* at, const StopBytes& stops) noexcept
 {
 #ifdef KOVA_WIDE_SCANS
     static_assert(sizeof(__m128i) <= Parser::TextPadding);
-    (void)stops;
-    const __m128i refused = _mm_set1_epi8(Refused);
-    const __m128i alsoRefused = _mm_set1_epi8(AlsoRefused);
-    const __m128i reference = _mm_set1_epi8('&');
-    const __m128i carriageReturn = _mm_set1_epi8('\r');
-    const __m128i lineFeed = _mm_set1_epi8('\n');
-    const __m128i endMark = _mm_setzero_si128();
-    for (;; at += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const __m128i hits = _mm_or_si128(
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, refused), _mm_cmpeq_epi8(bytes, alsoRefused)),
-                         _mm_or_si128(_mm_cmpeq_epi8(bytes, reference), _mm_cmpeq_epi8(bytes, endMark))),
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, carriageReturn), _mm_cmpeq_epi8(bytes, lineFeed)));
-        // The sign bits of the bytes themselves mark those beyond ASCII.
-        const auto found = static_cast<unsigned>(_mm_movemask_epi8(hits) | _mm_movemask_epi8(bytes));
-        if (found != 0)
-            return at + std::countr_zero(found);
+    if constexpr (Refused < '(' && AlsoRefused < '(') {
+        // An attribute's stops are all bytes below '(' taken as signed: one comparison finds the candidates,
+        // and the table tells the stops from the blanks, '#' and the other bytes below '(' that values hold.
+        static_assert('\0' < '(' && '&' < '(' && '\r' < '(' && '\n' < '(');
+        const __m128i below = _mm_set1_epi8('(');
+        for (;; at += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(bytes, below)));
+            for (; found != 0; found &= found - 1) {
+                const char* const candidate = at + std::countr_zero(found);
+                if (stops[static_cast<unsigned char>(*candidate)])
+                    return candidate;
+            }
+        }
+    } else {
+        (void)stops;
+        const __m128i refused = _mm_set1_epi8(Refused);
+        const __m128i alsoRefused = _mm_set1_epi8(AlsoRefused);
+        const __m128i reference = _mm_set1_epi8('&');
+        const __m128i carriageReturn = _mm_set1_epi8('\r');
+        const __m128i lineFeed = _mm_set1_epi8('\n');
+        const __m128i endMark = _mm_setzero_si128();
+        for (;; at += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            const __m128i hits = _mm_or_si128(
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, refused), _mm_cmpeq_epi8(bytes, alsoRefused)),
+                             _mm_or_si128(_mm_cmpeq_epi8(bytes, reference), _mm_cmpeq_epi8(bytes, endMark))),
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, carriageReturn), _mm_cmpeq_epi8(bytes, lineFeed)));
+            // The sign bits of the bytes themselves mark those beyond ASCII.
+            const auto found = static_cast<unsigned>(_mm_movemask_epi8(hits) | _mm_movemask_epi8(bytes));
+            if (found != 0)
+                return at + std::countr_zero(found);
+        }
     }
 #else
     while (!stops[static_cast<unsigned char>(*at)])
@@ -146,6 +170,22 @@ uint64_t NameHash(uint64_t head, uint64_t tail, uint32_t length)
 
 bool XmlReader::SkipWhitespaceAndCommentsFrom()
 {
+    // The writer's line break and indent (CR LF and up to six tabs), passed over in one word where a tag, text
+    // or the end mark follows them: nearly every tag of a drawing ends so.
+    if (_position[0] == '\r' && _position[1] == '\n') {
+        uint64_t word = 0;
+        static_assert(sizeof word <= TextPadding);
+        std::memcpy(&word, _position, sizeof word);
+        const uint64_t others = (word >> 16) ^ 0x0000090909090909u; // the six bytes after CR LF
+        const char* const next = _position + 2 + std::countr_zero(others | uint64_t(1) << 48) / 8;
+        const char after = *next;
+        if (after != ' ' && after != '\t' && after != '\r' && after != '\n' && !(after == '<' && next[1] == '!')) {
+            ++_line;
+            _lineStart = _position + 2;
+            _position = next;
+            return true;
+        }
+    }
     bool skipped = false;
     for (;;) {
         // Line breaks and indents are passed over in one tight loop, counting the lines as they go: CR LF, a
@@ -206,8 +246,7 @@ XmlToken XmlReader::ReadTokenWhile(Predicate goesOn, StopFinder findStop)
     // tight loop and copied as they stand; the general loop below takes over only from the first byte that
     // needs it.
     const char* end = findStop(_position);
-    const auto stop = static_cast<unsigned char>(*end);
-    if (stop != '&' && stop != '\r' && stop != '\n' && stop < 0x80) {
+    if (!kGeneralStops[static_cast<unsigned char>(*end)]) {
         const CharRange range = KeepAscii(_position, end);
         AdvanceInLine(static_cast<uint32_t>(end - _position));
         return XmlToken(range);
@@ -380,23 +419,88 @@ void XmlReader::LeaveElement() noexcept
         --_depth;
 }
 
+namespace {
+
+// How far on from the last name found a tag's next name is looked for in its element's order: past the
+// optional attributes a class leaves out at their defaults.
+constexpr size_t kAttributeOrderLookahead = 4;
+// The names an element's order keeps, and the guesses a tag may miss in a row before it stops guessing: a tag
+// of thousands of names no class knows costs a few looks, not a few per name.
+constexpr size_t kAttributeOrderRoom = 32;
+constexpr uint32_t kAttributeOrderMisses = 4;
+
+} // namespace
+
+XmlReader::KnownName* XmlReader::FindInAttributeOrder(const KnownName& element, size_t& next) const noexcept
+{
+    const std::vector<KnownName*>& order = element.attributeOrder;
+    const size_t end = std::min(order.size(), next + kAttributeOrderLookahead);
+    for (size_t at = next + 1; at < end; ++at) {
+        if (NameIsHere(order[at])) {
+            next = at + 1;
+            return order[at];
+        }
+    }
+    return nullptr;
+}
+
+void XmlReader::NoteInAttributeOrder(KnownName& element, KnownName* name, size_t& next)
+{
+    std::vector<KnownName*>& order = element.attributeOrder;
+    const auto found = std::find(order.begin(), order.end(), name);
+    if (found != order.end()) {
+        next = static_cast<size_t>(found - order.begin()) + 1;
+    } else if (order.size() < kAttributeOrderRoom) {
+        order.insert(order.begin() + static_cast<ptrdiff_t>(std::min(next, order.size())), name);
+        next = std::min(next, order.size() - 1) + 1;
+    }
+}
+
 bool XmlReader::ReadAttributes(std::vector<XmlAttribute>* attributes)
 {
     if (attributes != nullptr)
         attributes->clear();
     // Values read for no list are dropped at once.
     const char16_t* const unkept = attributes == nullptr ? MarkUnits() : nullptr;
+    // The element whose start tag was just read; none for the declaration.
+    KnownName* const element = _lastInTag != nullptr && _lastInTag == _lastElement ? _lastElement : nullptr;
+    size_t nextInOrder = 0;
+    uint32_t missesInOrder = element != nullptr ? 0 : kAttributeOrderMisses;
     bool any = false;
     while (NameStartsAt(_position)) {
-        KnownName* known = ReadName(_lastInTag, &KnownName::nextAttribute);
+        // The name after the last one found first, in line; the few after it out of line.
+        KnownName* known = nullptr;
+        if (missesInOrder < kAttributeOrderMisses) {
+            const std::vector<KnownName*>& order = element->attributeOrder;
+            if (nextInOrder < order.size() && NameIsHere(order[nextInOrder]))
+                known = order[nextInOrder++];
+            else
+                known = FindInAttributeOrder(*element, nextInOrder);
+        }
+        if (known != nullptr) {
+            AdvanceInLine(known->length);
+            missesInOrder = 0;
+        } else {
+            known = ReadName(_lastInTag, &KnownName::nextAttribute);
+            if (missesInOrder < kAttributeOrderMisses) {
+                NoteInAttributeOrder(*element, known, nextInOrder);
+                ++missesInOrder;
+            }
+        }
         _lastInTag = known;
         const CharRange name = known->GetRange();
-        SkipWhitespaceAndComments();
-        if (!MatchByte('='))
-            Fail();
-        SkipWhitespaceAndComments();
-        if (!MatchByte('"'))
-            Fail();
+        // Files as the writer lays them out hold no blank around '=': the blanks are looked for only where the
+        // mark is not next.
+        if (!MatchByte('=')) {
+            SkipWhitespaceAndComments();
+            if (!MatchByte('='))
+                Fail();
+        }
+        if (!MatchByte('"')) {
+            SkipWhitespaceAndComments();
+            if (!MatchByte('"'))
+                Fail();
+        }
         XmlToken value = ReadTokenWhile(IsAttributeUnit, FindAttributeStop);
         if (!MatchByte('"'))
             Fail();
@@ -407,6 +511,24 @@ bool XmlReader::ReadAttributes(std::vector<XmlAttribute>* attributes)
     }
     ReleaseUnitsFrom(unkept);
     return any;
+}
+
+bool XmlReader::ReadPlainEntry(std::string_view prefix, CharRange& value)
+{
+    // Compared only where the text holds the whole prefix: a file cut off inside it goes the general way.
+    if (prefix.size() > GetRemainingBytes() || std::memcmp(_position, prefix.data(), prefix.size()) != 0)
+        return false;
+    const char* const begin = _position + prefix.size();
+    const char* const end = FindAttributeStop(begin);
+    // The end mark stops the search and matches no quote: the bytes after a quote are in the text.
+    if (end[0] != '"' || end[1] != '/' || end[2] != '>')
+        return false;
+    // The entry's tag is refused where ReadStartElement refuses it.
+    if (GetTotalDepth() >= MaxDepth)
+        Fail();
+    value = KeepAscii(begin, end);
+    AdvanceInLine(static_cast<uint32_t>(end + 3 - _position));
+    return true;
 }
 
 bool XmlReader::ReadStartTagEnd(bool& isEmptyElement)

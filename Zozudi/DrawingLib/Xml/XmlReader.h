@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "DrawingLib/Xml/Parser.h"
@@ -68,6 +69,13 @@ protected:
     // What the caller keeps with the name of the last start tag read, null until it sets it: the same name
     // has the same place for the reader's life, so what the caller looked up for it is found at once.
     const void*& LastElementNameData() noexcept { return _lastElement->callerData; }
+    // An entry of a list as the writer lays it out, read without the general steps: an empty element of one
+    // attribute whose bytes open with the prefix ("<", the element's name, a space, the attribute's name and
+    // "=\"", all ASCII), then a plain value (no reference, line break, apostrophe or character beyond ASCII) and
+    // "\"/>". True with the value's units kept (given back as ReadAttributes's are) and the text moved past the
+    // element, not past the blanks after it; false, moving nothing, where the text holds anything else, which
+    // ReadStartElement, ReadAttributes and ReadStartTagEnd then read or refuse.
+    bool ReadPlainEntry(std::string_view prefix, CharRange& value);
 
 private:
     // The token from here while the predicate says it goes on with a unit (decoded, when it came from an
@@ -81,6 +89,12 @@ private:
     // so the name that followed the previous one last time is tried first, and the one before it next.
     KnownName* ReadName(KnownName* previous, Followers KnownName::*followers);
     KnownName* ReadOtherName(KnownName* previous, Followers KnownName::*followers);
+    // A tag's attribute name guessed from those the element's earlier tags held: a class writes its
+    // attributes in one order, leaving out those at their defaults, and one name (a bound, a colour) is followed
+    // by other names in each class. Looks a few places on from the last one found; null when none stands here.
+    KnownName* FindInAttributeOrder(const KnownName& element, size_t& next) const noexcept;
+    // Keeps a name read the long way in the element's order, where it was met.
+    static void NoteInAttributeOrder(KnownName& element, KnownName* name, size_t& next);
     // Whether the whole name stands here.
     bool NameIsHere(const KnownName* name) const noexcept;
     KnownName* KeepName(const char* begin, const char* end);
@@ -109,6 +123,8 @@ private:
         std::string bytes;       // kept for names longer than head and tail together
         std::u16string units;
         const void* callerData = nullptr;
+        // As an element's name: the attribute names its tags held, in the order they stand, a few dozen at most.
+        std::vector<KnownName*> attributeOrder;
 
         CharRange GetRange() const noexcept { return {unitsBegin, unitsBegin + unitCount}; }
     };

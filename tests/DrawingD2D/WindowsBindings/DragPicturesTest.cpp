@@ -19,11 +19,9 @@ namespace {
 
 // A play window that paints the drag pictures before each paint when they are due, as the editor's canvas does,
 // on a screen of the given device pixel ratio.
-class PicturedPlayArea : public TestSupport::TestPlayArea {
+class PicturedPlayArea : public TestSupport::AtPixelRatio<TestSupport::TestPlayArea> {
 public:
-    using TestPlayArea::TestPlayArea;
-
-    void SetPixelRatio(double ratio) { _pixelRatio = ratio; }
+    using AtPixelRatio::AtPixelRatio;
 
 protected:
     void OnBeforePaint() override
@@ -32,17 +30,6 @@ protected:
         if (GetDragPictures().IsDue())
             GetDragPictures().Paint();
     }
-    int metric(PaintDeviceMetric metric) const override
-    {
-        if (metric == PdmDevicePixelRatioScaled)
-            return int(std::lround(_pixelRatio * devicePixelRatioFScale()));
-        if (metric == PdmDevicePixelRatio)
-            return int(std::ceil(_pixelRatio));
-        return TestPlayArea::metric(metric);
-    }
-
-private:
-    double _pixelRatio = 1;
 };
 
 // More tiles than the sprite's check samples, so that it looks at every second one; all but a last tile, far

@@ -208,7 +208,8 @@ TEST_F(PlayAreaTest, InvalidatePolygonRepaintsTheMarginedBoxOrTheWholeWindow)
     area->InvalidateArea(points, 2, 5);
     Paint();
     ASSERT_EQ(area->GetDirtyRects().size(), 1u);
-    EXPECT_EQ(area->GetDirtyRects()[0], (Drawing::PixelRect{20, 30, 80, 70}));
+    // The box grown by the margin, then by the DIP that thin strokes smooth past their geometry.
+    EXPECT_EQ(area->GetDirtyRects()[0], (Drawing::PixelRect{19, 29, 81, 71}));
 
     area->InvalidateArea(nullptr, 0, 0);
     Paint();

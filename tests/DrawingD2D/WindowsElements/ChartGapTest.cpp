@@ -1,5 +1,6 @@
 // Samples that are no number (a channel in sensor failure or not available) or infinite leave gaps in both kinds
-// of chart: in the curve, in its fill and in the automatic scale; and a curve never paints outside its plot.
+// of chart: in the curve, in its fill and in the automatic scale; a curve never paints outside its plot; and what
+// a curve of many samples hands the renderer follows the plot's columns, not its samples, at every pixel ratio.
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -429,6 +430,51 @@ TEST_F(ChartGapTest, AFilledCurveNeverPaintsOutsideItsPlot)
                 << "the run is painted in its plot";
             EXPECT_EQ(TestSupport::CountDifferingPixels(with, without, QRegion(with.rect()) - inside), 0);
             project.StopPlaying();
+        }
+    }
+}
+
+TEST_F(ChartGapTest, ADecimatedCurveHandsQtWorkThatFollowsThePlotsColumnsAtEveryPixelRatio)
+{
+    // A fast wave over 30 s at 400 and at 1600 samples a second, 12 000 and 48 000 samples in a plot of some
+    // 380 columns: what the renderer is handed, outline points and path elements alike, stays within a few a
+    // device column of the plot, and our own filler takes the curve's lines and band at every ratio where they
+    // are wider than a device pixel.
+    const auto wave = [](int count) {
+        std::vector<float> values;
+        for (int k = 0; k < count; ++k)
+            values.push_back(50 + 45 * std::sin(static_cast<float>(k) * 0.37f));
+        return values;
+    };
+    const Drawing::ColorId none = Drawing::Element::GetPredefinedColorId(u"Transparent");
+    for (Kind kind : kinds) {
+        for (const qreal ratio : TestSupport::TestedPixelRatios) {
+            for (const int perSecond : {400, 1600}) {
+                SCOPED_TRACE(testing::Message() << Name(kind) << ", pixel ratio " << ratio << ", " << perSecond
+                                                << " samples a second");
+                ChartUnderTest t = Make(kind, wave(30 * perSecond + 1), perSecond);
+                Paint(*t.chart);
+                const auto metered = [&](Drawing::ColorId line) {
+                    t.setColors(line, none);
+                    Drawing::Windows::QtRenderer::WorkMeter meter;
+                    TestSupport::RendererCanvas canvas(CanvasWidth, CanvasHeight,
+                                                       QRegion(0, 0, CanvasWidth, CanvasHeight), ratio);
+                    canvas.Renderer().SetWorkMeter(&meter);
+                    t.chart->Draw(&canvas.Renderer(), Context());
+                    canvas.Finish();
+                    return meter;
+                };
+                const Drawing::Windows::QtRenderer::WorkMeter with = metered(black);
+                const Drawing::Windows::QtRenderer::WorkMeter without = metered(none);
+                const double deviceColumns = t.plot.width * ratio;
+                EXPECT_LE(static_cast<double>(with.segments - without.segments), 16 * deviceColumns)
+                    << "against " << 30 * perSecond << " samples";
+                EXPECT_EQ(with.shapes - without.shapes, 3u) << "the curve's two lines and its band";
+                if (ratio > 1) {
+                    EXPECT_EQ(with.ownFills - without.ownFills, 3u) << "all three by our own filler";
+                }
+                project.StopPlaying();
+            }
         }
     }
 }

@@ -94,9 +94,11 @@ TEST_F(ContainerElementTest, MoveChildHereKeepsTheChildAttached)
 
     other->MoveChildHere(0, rectangle.Get());
 
-    EXPECT_EQ(TakeLog(), Lines({"panel changing Children 1 0", "rect removing from 0", "panel child removed from 0",
-                                "panel changed Children 1 0", "other changing Children 0 0",
-                                "other child inserted at 0", "rect inserted at 0", "other changed Children 0 0"}));
+    // Repainted where it was and where it goes, as leaving and entering attached repaint nothing.
+    EXPECT_EQ(TakeLog(), Lines({"window invalidate", "panel changing Children 1 0", "rect removing from 0",
+                                "panel child removed from 0", "panel changed Children 1 0",
+                                "other changing Children 0 0", "other child inserted at 0", "rect inserted at 0",
+                                "other changed Children 0 0", "window invalidate"}));
     EXPECT_EQ(rectangle->GetContainer(), other.Get());
     EXPECT_TRUE(rectangle->IsPlaying());
     EXPECT_EQ(project.registered.size(), 1u);

@@ -93,19 +93,45 @@ TEST_F(LineTest, EditingOperations)
     EXPECT_BROKEN_INVARIANT(line->GetGrabHandlePosition(2), u"false");
 }
 
-TEST_F(LineTest, TheRepaintAreaHoldsCapsBeyondTheEnds)
+// The repaint area holds what the stroke and the caps that draw reach, and no more: a flat end's size (10 by
+// default) draws nothing, and counted, a short line reached over its neighbours in every repaint of part of a
+// dense drawing. A width of device pixels grows in the drawing as it is zoomed out, so it keeps the sizes.
+TEST_F(LineTest, TheRepaintAreaHoldsWhatTheStrokeAndTheCapsThatDrawReach)
 {
-    line->SetEndPoints(10, 50, 110, 50);
-    line->SetP1CapStyle(CapStyle::Arrow);
-    line->SetP1CapSize(20);
-    window.Clear();
-    line->SetColor(Id(u"Red"));
-    ASSERT_FALSE(window.areas.empty());
-    const Rect box = window.areas.back().Bounds();
-    EXPECT_LE(box.x, 0.0f);
-    EXPECT_GE(box.x + box.width, 120.0f);
-    EXPECT_LE(box.y, 40.0f);
-    EXPECT_GE(box.y + box.height, 60.0f);
+    const struct {
+        const char* name;
+        float width;
+        CapStyle start, end;
+        float startSize, endSize;
+        // How far the area reaches at least, and at most, beside the line (from y = 50) and past its ends.
+        float sidewaysAtLeast, sidewaysAtMost, pastEndsAtLeast;
+    } cases[] = {
+        {"flat ends", 2, CapStyle::Flat, CapStyle::Flat, 10, 10, 1, 1.01f, 0},
+        {"an arrow at the end", 2, CapStyle::Flat, CapStyle::Arrow, 10, 20, 10, 21, 10},
+        {"a filled arrow at the start", 2, CapStyle::FilledArrow, CapStyle::Flat, 16, 10, 8, 8.01f, 0},
+        {"a round start", 2, CapStyle::Round, CapStyle::Flat, 12, 10, 6, 6.01f, 0},
+        {"a width of device pixels", -3, CapStyle::Flat, CapStyle::Flat, 10, 10, 5, 5.01f, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        line->SetEndPoints(10, 50, 110, 50);
+        line->SetWidth(c.width);
+        line->SetP0CapStyle(c.start);
+        line->SetP1CapStyle(c.end);
+        line->SetP0CapSize(c.startSize);
+        line->SetP1CapSize(c.endSize);
+        line->SetColor(Id(u"Green"));
+        window.Clear();
+        line->SetColor(Id(u"Red"));
+        ASSERT_FALSE(window.areas.empty());
+        const Rect box = window.areas.back().Bounds();
+        EXPECT_LE(box.y, 50 - c.sidewaysAtLeast);
+        EXPECT_GE(box.y + box.height, 50 + c.sidewaysAtLeast);
+        EXPECT_GE(box.y, 50 - c.sidewaysAtMost);
+        EXPECT_LE(box.y + box.height, 50 + c.sidewaysAtMost);
+        EXPECT_LE(box.x, 10 - c.pastEndsAtLeast);
+        EXPECT_GE(box.x + box.width, 110 + c.pastEndsAtLeast);
+    }
 }
 
 TEST_F(LineTest, ATransparentLineIsNotRepaintedByItsSetters)

@@ -116,6 +116,16 @@ TEST_F(PanelTest, AnInvisiblePanelRepaintsOnlyItsChildrenAndLetsClicksThrough)
     panel->Invalidate();
     EXPECT_EQ(window.areas.size(), 1u);
     EXPECT_EQ(child->invalidations, 1);
+    // A design view outlines it: there it repaints its own area too, without a border as with one.
+    project.designView = true;
+    for (const float width : {3.0f, 0.0f, -2.0f}) {
+        panel->SetBorderWidth(width);
+        window.Clear();
+        panel->Invalidate();
+        EXPECT_EQ(window.areas.size(), 2u) << width;
+    }
+    project.designView = false;
+    panel->SetBorderWidth(3);
     EXPECT_EQ(panel->HitTest(&zoom, context, 101, 100, 3), Element::HitNothing);
     EXPECT_EQ(panel->HitTest(&zoom, context, 200, 100, 3), Element::HitNothing);
     // Flashing makes it paint again.

@@ -63,16 +63,26 @@ TEST_F(RectangleTest, DrawsTheBorderThenTheFillWithTheCornerRadii)
                                            "FillRectangle #FFFFFFFF None 0 Solid #FF000000 {10,20 100x50} r=0"}));
 }
 
-TEST_F(RectangleTest, InvisibleBorderAndFillRepaintNothing)
+// Playing, an invisible border and fill repaint nothing; a design view outlines them, and they repaint there.
+TEST_F(RectangleTest, InvisibleBorderAndFillRepaintNothingButInADesignView)
 {
-    rect->SetBorderColor(Id(u"Transparent"));
-    rect->SetFillColor(Id(u"Transparent"));
-    window.Clear();
-    rect->SetCornerRoundRadius(5);
-    EXPECT_FALSE(window.AnyInvalidated());
-    // Both repaints of the colour setter: the new colour shows the area even though the old did not.
-    rect->SetBorderColor(Id(u"Red"));
-    EXPECT_EQ(window.areas.size(), 1u);
+    for (const bool designView : {false, true}) {
+        SCOPED_TRACE(designView ? "design view" : "playing");
+        project.designView = designView;
+        rect->SetBorderColor(Id(u"Transparent"));
+        rect->SetFillColor(Id(u"Transparent"));
+        rect->SetBorderWidth(designView ? 0.0f : 2.0f);
+        window.Clear();
+        rect->SetCornerRoundRadius(designView ? 5.0f : 6.0f);
+        EXPECT_EQ(window.AnyInvalidated(), designView);
+        window.Clear();
+        rect->SetLocation(true, designView ? 30.0f : 40.0f, 20);
+        EXPECT_EQ(window.areas.size(), designView ? 2u : 0u) << "the old place and the new";
+        // Both repaints of the colour setter: the new colour shows the area even though the old did not.
+        window.Clear();
+        rect->SetBorderColor(Id(u"Red"));
+        EXPECT_EQ(window.areas.size(), designView ? 2u : 1u);
+    }
 }
 
 TEST_F(RectangleTest, SettersRepaintBeforeOnlyWhenTheAreaMayShrink)

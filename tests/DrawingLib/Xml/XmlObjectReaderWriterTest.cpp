@@ -272,6 +272,84 @@ TEST(XmlObjectReader, MalformedTreesFailAtTheirLine)
     }
 }
 
+// Entries as the writer lays them out are read the short way; every other form, and every fault, the general
+// way: each form gives the same points or the same error line either way, wherever in a list it comes.
+TEST(XmlObjectReader, ListEntriesInEveryFormReadAsTheGeneralStepsRead)
+{
+    struct Case {
+        const char* what;
+        std::string entry;
+        std::vector<Drawing::PointF> points; // read after "1;2" and before "5;6"
+        uint32_t errorLine;                   // 0: read
+    };
+    const Case cases[] = {
+        {"the writer's form", "<Point Coord=\"3;4\"/>", {{1, 2}, {3, 4}, {5, 6}}, 0},
+        {"an empty value", "<Point Coord=\"\"/>", {}, 5},
+        {"a blank before the end", "<Point Coord=\"3;4\" />", {{1, 2}, {3, 4}, {5, 6}}, 0},
+        {"blanks around '='", "<Point Coord = \"3;4\"/>", {{1, 2}, {3, 4}, {5, 6}}, 0},
+        {"a tab after the name", "<Point\tCoord=\"3;4\"/>", {{1, 2}, {3, 4}, {5, 6}}, 0},
+        {"a line break inside the value", "<Point Coord=\"3;\r\n4\"/>", {{1, 2}, {3, 4}, {5, 6}}, 0},
+        {"two attributes", "<Point Coord=\"3;4\" Coord=\"7;8\"/>", {{1, 2}, {3, 4}, {7, 8}, {5, 6}}, 0},
+        {"an unreadable value", "<Point Coord=\"3;x\"/>", {}, 5},
+        {"a reference in the value", "<Point Coord=\"3&amp;4\"/>", {}, 5},
+        {"an apostrophe in the value", "<Point Coord=\"3'4\"/>", {}, 5},
+        {"a character beyond ASCII in the value", "<Point Coord=\"3;4\xC3\xA9\"/>", {}, 5},
+        {"a longer element name", "<PointX Coord=\"3;4\"/>", {}, 5},
+        {"a longer attribute name", "<Point CoordX=\"3;4\"/>", {}, 5},
+        {"content", "<Point Coord=\"3;4\">\r\n\t\t</Point>", {}, 6},
+        {"no end of the tag", "<Point Coord=\"3;4\"", {}, 6}, // found after the line break
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string body = "<TestNode>\r\n\t<Points>\r\n\t\t<Point Coord=\"1;2\"/>\r\n\t\t" + c.entry +
+                                 "\r\n\t\t<Point Coord=\"5;6\"/>\r\n\t</Points>\r\n</TestNode>\r\n";
+        try {
+            const RefCountedPtr<Drawing::Object> root = ReadObjectDocument(Document(body));
+            EXPECT_EQ(c.errorLine, 0u) << "no read error";
+            const std::vector<Drawing::PointF>& points = AsNode(root)->points;
+            ASSERT_EQ(points.size(), c.points.size());
+            for (size_t i = 0; i < points.size(); ++i) {
+                EXPECT_EQ(points[i].x, c.points[i].x) << i;
+                EXPECT_EQ(points[i].y, c.points[i].y) << i;
+            }
+        } catch (const XmlReadError& error) {
+            EXPECT_EQ(error.line, c.errorLine);
+        }
+    }
+    // A file that ends inside an entry's opening bytes, at each of them.
+    const std::string opening = "<Point Coord=\"3;4\"/>";
+    for (size_t cut = 0; cut < opening.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        const std::string bytes =
+            Document("<TestNode>\r\n\t<Points>\r\n\t\t<Point Coord=\"1;2\"/>\r\n\t\t") +
+            opening.substr(0, cut);
+        EXPECT_THROW(ReadObjectDocument(bytes), XmlReadError);
+    }
+}
+
+// An entry is an element like any other for the limit on nesting: refused on its line one level past it.
+TEST(XmlObjectReader, ListEntriesCountTowardsTheNestingLimit)
+{
+    // Node k of the chain opens at depth 2k - 1; its list's entries open at 2k + 1.
+    const auto chain = [](int nodes) {
+        std::string body;
+        for (int k = 1; k < nodes; ++k)
+            body += "<TestNode>\n<Children>\n";
+        body += "<TestNode>\n<Points>\n<Point Coord=\"1;2\"/>\n</Points>\n</TestNode>\n";
+        for (int k = 1; k < nodes; ++k)
+            body += "</Children>\n</TestNode>\n";
+        return Document(body);
+    };
+    const uint32_t entryLine = 2 + 2 * (static_cast<uint32_t>(Drawing::XmlReader::MaxDepth) / 2 - 1) + 2;
+    EXPECT_NO_THROW(ReadObjectDocument(chain(static_cast<int>(Drawing::XmlReader::MaxDepth) / 2 - 1)));
+    try {
+        ReadObjectDocument(chain(static_cast<int>(Drawing::XmlReader::MaxDepth) / 2));
+        ADD_FAILURE() << "no read error";
+    } catch (const XmlReadError& error) {
+        EXPECT_EQ(error.line, entryLine);
+    }
+}
+
 TEST(XmlObjectReader, ObjectsOfTheWrongClassAreRefusedWithALoadMessage)
 {
     std::vector<LoadMessage> messages;

@@ -6,11 +6,16 @@
 
 #include "DrawingLib/Colors/ColorNames.h"
 #include "DrawingLib/Elements/Ellipse.h"
+#include "DrawingLib/Elements/ContainerElement.h"
+#include "DrawingLib/Elements/IContainer.h"
 #include "DrawingLib/Elements/Image.h"
+#include "DrawingLib/Elements/MovableSizableRectangularElement.h"
+#include "DrawingLib/Elements/ProjectRootElement.h"
 #include "DrawingLib/Elements/Rectangle.h"
 #include "DrawingLib/Event.h"
 #include "DrawingLib/PropertyDescriptors/ColorPDTraits.h"
 #include "DrawingLib/PropertyDescriptors/MissingValuePropertyDescriptor.h"
+#include "DrawingLib/PropertyDescriptors/ObjectCollectionPropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/StaticValuePropertyDescriptor.h"
 #include "DrawingLib/PropertyDescriptors/TypedValueCollectionPropertyDescriptor.h"
 #include "DrawingLib/Xml/UTF8Encoder.h"
@@ -286,4 +291,52 @@ TEST(XmlProjectFile, LaterObjectsOfAClassReadPathsColoursAndLightingAsTheFirst)
     EXPECT_EQ(second->GetLightingStyle(), LightingStyle::Radial);
     EXPECT_EQ(static_cast<Image*>(root->GetChild(1))->GetFilePath(), u"C:\\Zozudi\\Plant\\a.png");
     EXPECT_EQ(static_cast<Image*>(root->GetChild(3))->GetFilePath(), u"C:\\Zozudi\\Plant\\b.png");
+}
+
+// Children read from a file join their container at the end in file order, each announced to a listener the
+// container had before the read, and with the flashing ones listed; a child the container refuses (a tab
+// panel takes tab pages only) is left out with a message, and the next child still takes its place.
+TEST(XmlProjectFile, ReadChildrenJoinTheirContainerInOrderAndTheRefusedAreReported)
+{
+    RegisterLibraryTypes();
+    const std::string file =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<RootElement Width=\"100\" Height=\"100\">\r\n\t<Children>\r\n"
+        "\t\t<Rectangle X=\"1\"/>\r\n"
+        "\t\t<Rectangle X=\"2\" Flash=\"True\"/>\r\n"
+        "\t\t<TabPanel X=\"3\">\r\n\t\t\t<Children>\r\n"
+        "\t\t\t\t<Rectangle X=\"4\"/>\r\n"
+        "\t\t\t\t<TabPage PageName=\"A\"/>\r\n"
+        "\t\t\t</Children>\r\n\t\t</TabPanel>\r\n"
+        "\t\t<Rectangle X=\"5\" Flash=\"True\"/>\r\n"
+        "\t</Children>\r\n</RootElement>\r\n";
+    auto root = MakeRefCounted<ProjectRootElement>();
+    std::vector<int32_t> insertedAt;
+    const EventHandler<PropertyChangedEvent> listen = [](void* context, Object*, const EventArgs& args) {
+        if (args.descriptor == static_cast<PropertyDescriptor*>(&ContainerElement::GetChildrenPD()))
+            static_cast<std::vector<int32_t>*>(context)->push_back(args.b);
+    };
+    SubscribeEvent<PropertyChangedEvent>(root.Get(), listen, &insertedAt);
+    XmlProjectReader reader(file, StringBuffer(u"/d/a.dorv"), root.Get(), 0);
+    reader.Read();
+    UnsubscribeEvent<PropertyChangedEvent>(root.Get(), listen, &insertedAt);
+
+    EXPECT_EQ(insertedAt, (std::vector<int32_t>{0, 1, 2, 3}));
+    const ContainerElement& children = root->AsContainer()->GetContainerElement();
+    ASSERT_EQ(children.GetChildCount(), 4u);
+    const float xs[] = {1, 2, 3, 5};
+    for (uint32_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        auto* child = static_cast<MovableSizableRectangularElement*>(children.GetChild(i));
+        EXPECT_EQ(child->GetX(), xs[i]);
+        EXPECT_EQ(child->GetContainer(), root->AsContainer());
+    }
+    EXPECT_EQ(children.GetFlashingChildren(), (std::vector<Element*>{children.GetChild(1), children.GetChild(3)}));
+    EXPECT_EQ(children.GetFlashingDescendants(), 2u);
+    const ContainerElement& pages = children.GetChild(2)->AsContainer()->GetContainerElement();
+    ASSERT_EQ(pages.GetChildCount(), 1u);
+    EXPECT_EQ(std::u16string_view(pages.GetChild(0)->GetType().typeName), u"TabPage");
+    EXPECT_EQ(pages.GetChild(0)->GetContainer(), children.GetChild(2)->AsContainer());
+    ASSERT_EQ(reader.GetLoadMessages().size(), 1u);
+    EXPECT_EQ(reader.GetLoadMessages()[0].text.View(),
+              u"Can't insert object 'Rectangle' into property 'Children' on object 'TabPanel'");
 }

@@ -129,6 +129,8 @@ TEST(XmlReaderDocuments, AcceptedFormsReadAsExpected)
         {"apostrophe written as a reference", d + "<a v=\"it&apos;s\"/>", u"a v=it's/"},
         {"all five references", d + "<a v=\"&quot;&apos;&lt;&gt;&amp;\"/>", u"a v=\"'<>&/"},
         {"no whitespace between attributes", d + "<a x=\"1\"y=\"2\"/>", u"a x=1 y=2/"},
+        {"blanks, line breaks and a comment around '='", d + "<a x =\r\n\"1\" y=\t\"2\" z<!-- c -->=\"3\"/>",
+         u"a x=1 y=2 z=3/"},
         {"repeated attribute kept twice", d + "<a x=\"1\" x=\"2\"/>", u"a x=1 x=2/"},
         {"comments between declaration, root and children",
          d + "<!-- c --><a><!-- d --><b/>\r\n<!-- e --></a>", u"a{b/}"},
@@ -289,6 +291,12 @@ TEST(XmlReaderTokens, EveryStopEndsAPlainRunOfAnyLength)
         {"carriage return", "\r\nx", u"\r\nx"},
         {"beyond ASCII", "\xC3\xA9x", u"\u00E9x"},
         {"tab", "\tx", u"\tx"},
+        // Bytes below the apostrophe that a value holds: the wide scan takes them for stops at first.
+        {"space", " x", u" x"},
+        {"number sign", "#x", u"#x"},
+        {"every other byte below the apostrophe", "\x01\x08\x1F !#$%x", u"\x01\x08\x1F !#$%x"},
+        {"one after another across the scan's width", std::string(20, ' ') + "#" + std::string(17, '%'),
+         std::u16string(20, u' ') + u"#" + std::u16string(17, u'%')},
     };
     for (size_t length = 0; length <= 40; ++length) {
         const std::string run(length, 'r');
@@ -324,7 +332,7 @@ TEST(XmlReaderTokens, AValueCutShortByTheEndOfTheTextFails)
     }
 }
 
-// The names that followed last time are compared first, the latest and then the one before; a file cut off
+// The names the element's earlier tags held, and those that followed last time, are compared first; a file cut off
 // inside one must not be compared beyond its end (AddressSanitizer sees the read when it does). Every cut, up
 // to the whole name, fails on line 3.
 TEST(XmlReaderTokens, ANameCutShortByTheEndOfTheTextIsNotComparedBeyondIt)
@@ -475,14 +483,29 @@ TEST(XmlReaderDocuments, IndentsOfEveryLengthAndKindKeepElementsAndLines)
             while (indent.size() < length)
                 indent += unit;
             indent.resize(length);
-            SCOPED_TRACE(testing::Message() << "unit '" << unit << "', length " << length);
-            const std::string head = std::string(kDeclaration) + "<r>\r\n" + indent + "<a/>" + indent + "\r\n" + indent;
-            EXPECT_EQ(DescribeDocument(head + "<b/>\r\n" + indent + "</r>" + indent), u"r{a/b/}");
-            try {
-                DescribeDocument(head + "<b/!\r\n</r>");
-                ADD_FAILURE() << "no read error";
-            } catch (const XmlReadError& error) {
-                EXPECT_EQ(error.line, 4u);
+            // What follows a line break and its indent: a tag, or what the skip over them goes on past.
+            const struct {
+                const char* what;
+                std::string between;
+                uint32_t lines;
+            } followers[] = {
+                {"a tag", "", 0},
+                {"a comment", "<!-- c -->", 0},
+                {"a blank line", "\r\n" + indent, 1},
+                {"a lone line feed", "\n", 1},
+                {"a space", " ", 0},
+            };
+            for (const auto& follower : followers) {
+                SCOPED_TRACE(testing::Message() << "unit '" << unit << "', length " << length << ", " << follower.what);
+                const std::string head = std::string(kDeclaration) + "<r>\r\n" + indent + "<a/>" + indent + "\r\n" +
+                                         indent + follower.between;
+                EXPECT_EQ(DescribeDocument(head + "<b/>\r\n" + indent + "</r>" + indent), u"r{a/b/}");
+                try {
+                    DescribeDocument(head + "<b/!\r\n</r>");
+                    ADD_FAILURE() << "no read error";
+                } catch (const XmlReadError& error) {
+                    EXPECT_EQ(error.line, 4u + follower.lines);
+                }
             }
         }
     }
@@ -541,6 +564,13 @@ TEST(XmlReaderUtf8, NamesAndTextsBeyondAsciiAndNamesThatRepeatReadAsWritten)
          u"r{a x=1 y=2/a x=1 yy=3/a x=1 y=4/a x=1 yyy=5/a x=1 yy=6/a x=1 yyy=7/}"},
         {"sibling elements that take turns after one name", d + "<r><b/><c/><b/><d/><b/><c/><b/><cc/><b/><d/></r>",
          u"r{b/c/b/d/b/c/b/cc/b/d/}"},
+        // An element's tags are guessed to hold the names its earlier tags held, in their order.
+        {"an element's names left out, reordered, added and repeated",
+         d + "<r><a w=\"1\" x=\"2\" y=\"3\" z=\"4\"/><a w=\"1\" z=\"4\"/><a z=\"1\" w=\"2\"/>"
+             "<a v=\"0\" w=\"1\" x=\"2\" xx=\"3\" x=\"4\"/><a ww=\"1\" zz=\"2\"/><a w=\"1\" x=\"2\" y=\"3\" z=\"4\"/></r>",
+         u"r{a w=1 x=2 y=3 z=4/a w=1 z=4/a z=1 w=2/a v=0 w=1 x=2 xx=3 x=4/a ww=1 zz=2/a w=1 x=2 y=3 z=4/}"},
+        {"the same names after elements of other classes", d + "<r><a x=\"1\" y=\"2\"/><b y=\"3\" x=\"4\"/><a x=\"5\" y=\"6\"/></r>",
+         u"r{a x=1 y=2/b y=3 x=4/a x=5 y=6/}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -145,36 +145,36 @@ KeyMoveAction::KeyMoveAction(const Drawing::StringBuffer& displayName, const std
 void KeyMoveAction::Redo()
 {
     if (_after.empty()) {
-        _before = Locations();
+        _before = Placements();
         MoveBy(_dx, _dy);
     } else {
-        SetLocations(_after);
+        Restore(_after);
     }
 }
 
 void KeyMoveAction::Undo()
 {
     // Merged presses moved the elements after the first Redo: where they stand now is the redone state.
-    _after = Locations();
+    _after = Placements();
     if (_before.empty())
         MoveBy(-_dx, -_dy);
     else
-        SetLocations(_before);
+        Restore(_before);
 }
 
-std::vector<Drawing::PointF> KeyMoveAction::Locations() const
+std::vector<ElementPlacement> KeyMoveAction::Placements() const
 {
-    std::vector<Drawing::PointF> locations;
-    locations.reserve(_elements.size());
+    std::vector<ElementPlacement> placements;
+    placements.reserve(_elements.size());
     for (const RefCountedPtr<Element>& element : _elements)
-        locations.push_back(element->GetLocation());
-    return locations;
+        placements.push_back(ElementPlacement::Of(element.Get()));
+    return placements;
 }
 
-void KeyMoveAction::SetLocations(const std::vector<Drawing::PointF>& locations)
+void KeyMoveAction::Restore(const std::vector<ElementPlacement>& placements)
 {
-    for (size_t i = 0; i < _elements.size() && i < locations.size(); ++i)
-        _elements[i]->SetLocation(locations[i].x, locations[i].y);
+    for (size_t i = 0; i < _elements.size() && i < placements.size(); ++i)
+        placements[i].Restore(_elements[i].Get());
 }
 
 void KeyMoveAction::MoveBy(float dx, float dy)

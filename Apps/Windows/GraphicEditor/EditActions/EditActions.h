@@ -7,6 +7,7 @@
 #include "DrawingLib/Elements/Element.h"
 #include "DrawingLib/PropertyDescriptors/MissingValuePropertyDescriptor.h"
 #include "DrawingLib/RefCountedPtr.h"
+#include "EditActions/ElementPlacement.h"
 #include "UndoRedo.h"
 
 namespace Drawing {
@@ -37,7 +38,7 @@ private:
 };
 
 // Moves the elements by an offset; the arrow keys make it and may grow the offset of the one the history
-// would undo next (they move the elements themselves then). Undo and a later Redo put back the locations
+// would undo next (they move the elements themselves then). Undo and a later Redo put back the placements
 // that were there, not ones computed again from the offset: a float sum may differ in its last digit, and
 // the file would then change.
 class KeyMoveAction : public UndoRedoAction {
@@ -57,13 +58,13 @@ public:
 
 private:
     void MoveBy(float dx, float dy);
-    std::vector<Drawing::PointF> Locations() const;
-    void SetLocations(const std::vector<Drawing::PointF>& locations);
+    std::vector<ElementPlacement> Placements() const;
+    void Restore(const std::vector<ElementPlacement>& placements);
 
     std::vector<Drawing::RefCountedPtr<Drawing::Element>> _elements;
     // Taken by the first Redo and by every Undo.
-    std::vector<Drawing::PointF> _before;
-    std::vector<Drawing::PointF> _after;
+    std::vector<ElementPlacement> _before;
+    std::vector<ElementPlacement> _after;
     uint32_t _key;
     float _dx;
     float _dy;

@@ -39,7 +39,7 @@ void UndoRedoMoveElements::Redo()
     for (const MoveRecord& record : _records) {
         if (record.element->GetContainer() != _newContainer)
             _newContainer->MoveChildHere(_newContainer->GetChildCount(), record.element);
-        record.element->SetLocation(record.finalLocation.x, record.finalLocation.y);
+        record.end.Restore(record.element);
     }
 }
 
@@ -47,5 +47,5 @@ void UndoRedoMoveElements::Undo()
 {
     ReturnToFormerIndices(_startContainer, _records);
     for (const MoveRecord& record : _records)
-        record.element->SetLocation(record.startLocation.x, record.startLocation.y);
+        record.start.Restore(record.element);
 }

@@ -5,6 +5,7 @@
 
 #include "DrawingLib/PointF.h"
 #include "DrawingLib/RefCountedPtr.h"
+#include "EditActions/ElementPlacement.h"
 #include "UndoRedo.h"
 
 namespace Drawing {
@@ -19,10 +20,10 @@ struct MoveRecord {
     Drawing::PointF offset;
     // Among its container's children when the move began.
     int32_t index;
-    // The locations read before and after the move; undo and redo write these back rather than recomputing
+    // Where it lay before and after the move; undo, redo and a cancel put these back rather than recomputing
     // them from the offsets, whose float sums may differ in the last digit.
-    Drawing::PointF startLocation;
-    Drawing::PointF finalLocation;
+    ElementPlacement start;
+    ElementPlacement end;
 };
 
 // Puts the recorded elements back into the container at their former indices, lowest first: in the order

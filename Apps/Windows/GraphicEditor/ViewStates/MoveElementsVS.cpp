@@ -61,9 +61,11 @@ MoveSelectedElements::MoveSelectedElements(const ViewStateContext& context, Elem
     for (const RefCountedPtr<Element>& e : elems) {
         if (!e->IsMovable())
             continue;
-        const PointF location = e->GetLocation();
-        // The index is read when the elements first leave their container (RecordFormerIndices).
-        _records.push_back({e.Get(), {location.x - origin.x, location.y - origin.y}, -1, location, location});
+        ElementPlacement start = ElementPlacement::Of(e.Get());
+        const PointF offset{start.location.x - origin.x, start.location.y - origin.y};
+        // The index is read when the elements first leave their container (RecordFormerIndices); where the move
+        // ends, at the release.
+        _records.push_back({e.Get(), offset, -1, std::move(start), {}});
         _movedElements.push_back(e.Get());
         const Type* type = &e->GetType();
         if (std::find(_movedTypes.begin(), _movedTypes.end(), type) == _movedTypes.end())
@@ -117,7 +119,7 @@ void MoveSelectedElements::Complete(bool cancelled)
     if (cancelled) {
         ReturnToFormerIndices(_startContainer, _records);
         for (const MoveRecord& record : _records)
-            record.element->SetLocation(record.startLocation.x, record.startLocation.y);
+            record.start.Restore(record.element);
     }
     ViewState::Complete(cancelled);
 }
@@ -143,12 +145,12 @@ void MoveSelectedElements::MouseUp(uint32_t, int32_t, int32_t, float, float, uin
     bool moved = container != _startContainer;
     for (const MoveRecord& record : _records) {
         const PointF now = record.element->GetLocation();
-        moved = moved || now.x != record.startLocation.x || now.y != record.startLocation.y;
+        moved = moved || now.x != record.start.location.x || now.y != record.start.location.y;
     }
     if (moved && _actionList) {
         std::vector<MoveRecord> records = _records;
         for (MoveRecord& record : records)
-            record.finalLocation = record.element->GetLocation();
+            record.end = ElementPlacement::Of(record.element);
         _actionList->RecordDone(std::make_unique<UndoRedoMoveElements>(std::move(records), _startContainer, container));
     }
     Complete(false);
