@@ -34,8 +34,7 @@ void NetChangeWatch::NoteValue(Object* object, const ValuePropertyDescriptor& de
     }
 }
 
-void NetChangeWatch::NoteOrder(Object* owner, const void* list, const std::function<OrderedList()>& read,
-                            OrderedList before)
+void NetChangeWatch::NoteOrder(Object* owner, const void* list, const std::function<OrderedList()>& read)
 {
     for (NetChangeWatch* watch = _current; watch != nullptr; watch = watch->_outer) {
         if (watch->_structural)
@@ -46,7 +45,7 @@ void NetChangeWatch::NoteOrder(Object* owner, const void* list, const std::funct
         }
         if (watch->_orders.contains(list))
             continue;
-        watch->_orders.emplace(list, Order{RefCountedPtr<Object>(owner, addRef), read, before});
+        watch->_orders.emplace(list, Order{RefCountedPtr<Object>(owner, addRef), read, read()});
     }
 }
 

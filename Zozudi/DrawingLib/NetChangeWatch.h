@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <unordered_map>
 #include <vector>
@@ -46,16 +47,21 @@ public:
             NoteChange(object, args);
     }
     // Called before the order of a list changes without a notification (a child brought to the front): the
-    // list, which the owner holds, is compared with its order before its first change.
+    // list, which the owner holds, is compared with its order before its first change. Only that first change
+    // copies the list.
     using OrderedList = std::vector<RefCountedPtr<Object>>;
     template <typename T>
     static void NoteReordering(Object* owner, const std::vector<RefCountedPtr<T>>& list)
     {
         if (_current == nullptr)
             return;
-        OrderedList order(list.begin(), list.end());
-        NoteOrder(owner, &list, [&list] { return OrderedList(list.begin(), list.end()); }, std::move(order));
+        NoteOrder(owner, &list, [&list] {
+            _orderWork += list.size();
+            return OrderedList(list.begin(), list.end());
+        });
     }
+    // How many entries of lists the watches of this thread have copied: a meter for cost tests.
+    static uint64_t GetOrderWorkOnThisThread() noexcept { return _orderWork; }
 
 private:
     struct Key {
@@ -82,8 +88,7 @@ private:
     };
 
     static void NoteValue(Object* object, const ValuePropertyDescriptor& descriptor);
-    static void NoteOrder(Object* owner, const void* list, const std::function<OrderedList()>& read,
-                          OrderedList before);
+    static void NoteOrder(Object* owner, const void* list, const std::function<OrderedList()>& read);
     static void NoteChange(Object* object, const EventArgs& args);
 
     std::unordered_map<Key, Before, KeyHash> _values;
@@ -91,6 +96,7 @@ private:
     bool _structural = false;
     NetChangeWatch* _outer;
     static inline thread_local NetChangeWatch* _current = nullptr;
+    static inline thread_local uint64_t _orderWork = 0;
 };
 
 } // namespace Drawing

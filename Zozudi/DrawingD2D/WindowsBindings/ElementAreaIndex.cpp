@@ -152,6 +152,26 @@ void ElementAreaIndex::Move(uint32_t from, uint32_t to)
     _positionsKnown = false;
 }
 
+bool ElementAreaIndex::Reorder(const std::vector<RefCountedPtr<Element>>& children)
+{
+    if (children.size() != _order.size())
+        return false;
+    // The grid lists slots, not positions: only the order of the slots changes.
+    std::vector<uint32_t> order;
+    order.reserve(children.size());
+    std::vector<bool> taken(_entries.size(), false);
+    for (const RefCountedPtr<Element>& child : children) {
+        const auto it = _slots.find(child.Get());
+        if (it == _slots.end() || taken[it->second])
+            return false;
+        taken[it->second] = true;
+        order.push_back(it->second);
+    }
+    _order = std::move(order);
+    _positionsKnown = false;
+    return true;
+}
+
 void ElementAreaIndex::Compact()
 {
     std::vector<Entry> entries;

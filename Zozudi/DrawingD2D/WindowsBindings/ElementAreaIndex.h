@@ -8,6 +8,7 @@
 #include <QRect>
 
 #include "DrawingLib/Matrix3x2.h"
+#include "DrawingLib/RefCountedPtr.h"
 #include "DrawingLib/WindowCoordinates.h"
 
 namespace Drawing {
@@ -20,7 +21,7 @@ namespace Drawing::Windows {
 // drawing visits only the children near it. Children are known by their position among the container's
 // children; an area is a box in drawing coordinates (left, top, right, bottom), empty when the child paints
 // nothing and unbounded when it may paint anywhere. The index owns nothing and knows nothing of the tree:
-// its owner keeps the areas current (SetArea, Insert, Erase, Move as the children change) and remeasures
+// its owner keeps the areas current (SetArea, Insert, Erase, Move, Reorder as the children change) and remeasures
 // those marked stale. A child taken out is forgotten then, so an element made later at its address is new.
 class ElementAreaIndex {
 public:
@@ -48,6 +49,9 @@ public:
     void Insert(uint32_t position, Element* child);
     void Erase(uint32_t position);
     void Move(uint32_t from, uint32_t to);
+    // The same children took the order given: each keeps its area. Refused (false, nothing changed) unless the
+    // order holds every child of the index once and nothing else.
+    bool Reorder(const std::vector<RefCountedPtr<Element>>& children);
     // A stale child's area is to be measured again before the index is asked.
     void MarkStale(uint32_t position);
     bool IsStale(uint32_t position) const { return _entries[_order[position]].stale; }

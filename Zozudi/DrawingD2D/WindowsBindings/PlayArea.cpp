@@ -697,6 +697,10 @@ void PlayArea::OnChildListChanged(RootElement& root, const RootElement::ChildLis
             return;
         }
         break;
+    case Kind::Reordered:
+        if (_areaIndex.Reorder(root.GetContainerElement().GetChildren()))
+            return;
+        break;
     }
     DropAreaIndex();
 }

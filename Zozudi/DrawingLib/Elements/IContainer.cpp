@@ -149,6 +149,8 @@ void IContainer::CollectContainers(std::set<IContainer*>& containers)
 
 namespace {
 
+thread_local uint64_t reorderWork = 0;
+
 // Moves the child to the given end of the list; the others keep their order.
 void Reorder(IContainer* self, std::vector<RefCountedPtr<Element>>& children, Element* element, bool toFront)
 {
@@ -166,10 +168,12 @@ void Reorder(IContainer* self, std::vector<RefCountedPtr<Element>>& children, El
             return;
         std::rotate(it, it + 1, children.end());
         to = uint32_t(children.size() - 1);
+        reorderWork += to - from + 1;
     } else {
         if (it == children.begin())
             return;
         std::rotate(children.begin(), it, it + 1);
+        reorderWork += from + 1;
     }
     RootElement::ReportChildListChanged(self, {RootElement::ChildListChange::Kind::Moved, nullptr, element, from, to});
     // It lies where it lay: only what it covers and what covers it change.
@@ -177,7 +181,81 @@ void Reorder(IContainer* self, std::vector<RefCountedPtr<Element>>& children, El
     element->Invalidate();
 }
 
+// Marks the places of the new order on a longest run whose former places ascend. The children on it keep their
+// order among themselves, so every pair of children whose order changed holds one off the run: repainting those
+// repaints every place where what lies on top changed.
+std::vector<bool> KeptInTheirOrder(const std::vector<uint32_t>& from)
+{
+    const size_t count = from.size();
+    // For each length of run, the place ending the run of that length whose last former place is least.
+    std::vector<uint32_t> ends;
+    std::vector<int64_t> previous(count, -1);
+    for (uint32_t i = 0; i < count; ++i) {
+        const auto at = std::lower_bound(ends.begin(), ends.end(), from[i],
+                                         [&from](uint32_t place, uint32_t value) { return from[place] < value; });
+        if (at != ends.begin())
+            previous[i] = *(at - 1);
+        if (at == ends.end())
+            ends.push_back(i);
+        else
+            *at = i;
+    }
+    std::vector<bool> kept(count, false);
+    for (int64_t i = ends.empty() ? -1 : int64_t(ends.back()); i >= 0; i = previous[size_t(i)])
+        kept[size_t(i)] = true;
+    return kept;
+}
+
 } // namespace
+
+uint64_t IContainer::GetReorderWorkOnThisThread() noexcept
+{
+    return reorderWork;
+}
+
+bool IContainer::ReorderChildren(const std::vector<Element*>& order)
+{
+    std::vector<RefCountedPtr<Element>>& children = GetContainerElement()._children;
+    const size_t count = children.size();
+    if (order.size() != count)
+        return false;
+    // Where each listed child stands now; a child listed twice, or an element this list does not hold, refuses it.
+    const std::unordered_map<const Element*, uint32_t> indices = MapChildIndices();
+    std::vector<uint32_t> from(count);
+    std::vector<bool> listed(count, false);
+    bool unchanged = true;
+    for (size_t i = 0; i < count; ++i) {
+        const auto it = indices.find(order[i]);
+        if (it == indices.end() || listed[it->second])
+            return false;
+        listed[it->second] = true;
+        from[i] = it->second;
+        unchanged = unchanged && it->second == i;
+    }
+    if (unchanged)
+        return true;
+    NetChangeWatch::NoteReordering(GetOwnerElement(), children);
+    std::vector<RefCountedPtr<Element>> reordered;
+    reordered.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        reordered.push_back(std::move(children[from[i]]));
+    children = std::move(reordered);
+    reorderWork += count;
+    GetContainerElement().RestampChildList();
+    RootElement::ReportChildListChanged(
+        this, {RootElement::ChildListChange::Kind::Reordered, nullptr, nullptr, 0, uint32_t(count)});
+    const std::vector<bool> kept = KeptInTheirOrder(from);
+    // Held: a repaint calls out.
+    std::vector<RefCountedPtr<Element>> moved;
+    for (size_t i = 0; i < count; ++i)
+        if (!kept[i])
+            moved.push_back(children[i]);
+    // They lie where they lay: only what they cover and what covers them change.
+    const RootElement::AppearanceRepaint repaint;
+    for (const RefCountedPtr<Element>& child : moved)
+        child->Invalidate();
+    return true;
+}
 
 void IContainer::BringToFront(Element* child)
 {

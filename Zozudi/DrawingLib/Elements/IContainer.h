@@ -57,6 +57,12 @@ public:
     // Reorder without notifications; the moved child repaints.
     void BringToFront(Element* child);
     void SendToBack(Element* child);
+    // Gives the children the order listed (back to front) as one change, without notifications: the list must
+    // hold every child once and nothing else, or it is refused (false) and the children stay as they were. Only
+    // the children that leave their order among the others repaint, as a child brought to the front does.
+    bool ReorderChildren(const std::vector<Element*>& order);
+    // How many places in lists of children the reorders of this thread have written: a meter for cost tests.
+    static uint64_t GetReorderWorkOnThisThread() noexcept;
     void InvalidateChildren();
     uint32_t GetChildCount() const;
     Element* GetChild(uint32_t index) const;

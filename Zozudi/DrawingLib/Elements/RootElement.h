@@ -34,10 +34,11 @@ public:
     // listeners while told, and removes itself while the root is alive; one still listening when the root goes
     // away is told so.
     // A list of children in the drawing changed. In the root's own list (below null): the child entered at
-    // index, is about to leave from index, or moved from index to the index to; in a list further down, below
-    // is the root's child that holds it.
+    // index, is about to leave from index, or moved from index to the index to; or the same children took a new
+    // order (Reordered, no child given), which the list itself tells. In a list further down, below is the
+    // root's child that holds it.
     struct ChildListChange {
-        enum class Kind { Inserted, Removing, Moved };
+        enum class Kind { Inserted, Removing, Moved, Reordered };
         Kind kind = Kind::Inserted;
         Element* below = nullptr;
         Element* child = nullptr;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
+#include <utility>
 
 #include "../Bindings/BindingTestObjects.h"
 #include "DrawingLib/Bindings/RangeFormulaBinding.h"
@@ -208,6 +210,84 @@ TEST_F(ContainerElementTest, ReorderingRepaintsOnlyWhenTheChildMoves)
     EXPECT_EQ(panel->GetChild(1), b.Get());
     EXPECT_EQ(panel->GetChild(2), a.Get());
     // Reordering raises no property notifications.
+    EXPECT_EQ(
+        std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.rfind("panel", 0) == 0; }), 0);
+}
+
+// A new order for the whole list is one change: only a list of the same children, each once, is taken, and only
+// the children that leave their order among the others repaint; like a child brought to the front, it raises no
+// property notification. Anything else leaves the list, its stamp and every child as they were.
+TEST_F(ContainerElementTest, ANewOrderOfTheChildrenIsTakenOnlyWhenItListsEachChildOnce)
+{
+    std::vector<RefCountedPtr<TestRectangle>> made;
+    for (const char* name : {"a", "b", "c", "d", "e"}) {
+        made.push_back(MakeRectangle(name));
+        panel->AppendChild(made.back().Get());
+    }
+    auto stranger = MakeRectangle("stranger");
+    project.root->AppendChild(stranger.Get());
+    const auto [a, b, c, d, e] = std::array<TestRectangle*, 5>{made[0].Get(), made[1].Get(), made[2].Get(),
+                                                               made[3].Get(), made[4].Get()};
+    const auto order = [&] {
+        std::string names;
+        for (uint32_t i = 0; i < panel->GetChildCount(); ++i)
+            names += static_cast<TestRectangle*>(panel->GetChild(i))->name;
+        return names;
+    };
+    const auto repainted = [&] {
+        std::string names;
+        for (TestRectangle* r : {a, b, c, d, e})
+            if (std::exchange(r->invalidations, 0) != 0)
+                names += r->name;
+        return names;
+    };
+    LogPropertyNotifications(panel.Get(), "panel");
+    log.clear();
+    struct Refused {
+        const char* label;
+        std::vector<Element*> order;
+    };
+    const Refused refused[] = {
+        {"one short", {a, b, c, d}},
+        {"one too many", {a, b, c, d, e, e}},
+        {"a child twice, one missing", {a, b, c, d, d}},
+        {"a child of another container", {a, b, c, d, stranger.Get()}},
+        {"no element", {a, b, nullptr, d, e}},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.label);
+        repainted();
+        const uint64_t stamp = panel->GetContainerElement().GetChildListStamp();
+        EXPECT_FALSE(panel->ReorderChildren(r.order));
+        EXPECT_EQ(order(), "abcde");
+        EXPECT_EQ(panel->GetContainerElement().GetChildListStamp(), stamp);
+        EXPECT_EQ(repainted(), "");
+    }
+    struct Taken {
+        const char* label;
+        std::vector<Element*> order;
+        const char* after;
+        // Those off a longest run that kept its order.
+        const char* repainted;
+    };
+    const Taken taken[] = {
+        {"the same order", {a, b, c, d, e}, "abcde", ""},
+        {"one to the front", {b, c, d, e, a}, "bcdea", "a"},
+        {"two moved", {d, a, b, c, e}, "dabce", "ad"},
+        {"back as it was", {a, b, c, d, e}, "abcde", "d"},
+        {"reversed", {e, d, c, b, a}, "edcba", "bcde"},
+    };
+    for (const Taken& t : taken) {
+        SCOPED_TRACE(t.label);
+        repainted();
+        const uint64_t stamp = panel->GetContainerElement().GetChildListStamp();
+        EXPECT_TRUE(panel->ReorderChildren(t.order));
+        EXPECT_EQ(order(), t.after);
+        EXPECT_EQ(panel->GetContainerElement().GetChildListStamp() != stamp, std::string(t.repainted) != "");
+        EXPECT_EQ(repainted(), t.repainted);
+    }
+    for (TestRectangle* r : {a, b, c, d, e})
+        EXPECT_EQ(r->GetContainer(), panel.Get());
     EXPECT_EQ(
         std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.rfind("panel", 0) == 0; }), 0);
 }

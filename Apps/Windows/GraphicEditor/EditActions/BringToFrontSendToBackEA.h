@@ -11,7 +11,8 @@ class IContainer;
 }
 
 // Moves the selected elements to one end of their container's children. Undo puts every child back in the
-// order the container had when the action was made. The elements, the children and the container (through its
+// order the container had when the action was made. Each step is one reorder of the children, whatever their
+// number. The elements, the children and the container (through its
 // owner element) are held by reference: a frame reload or a closing window may drop the drawing's own ones.
 // The elements must be non-empty and share one container.
 class UndoRedoB2F_S2B : public UndoRedoAction {
