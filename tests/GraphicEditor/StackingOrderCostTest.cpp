@@ -176,9 +176,17 @@ TEST_F(StackingOrderCostTest, EachStepOfBringToFrontAndSendToBackIsOnePassOverTh
                 {"redone", [&] { history->Redo(); }, &after},
                 {"undone again", [&] { history->Undo(); }, &before},
             };
+            const bool moved = before != after;
+            const uint32_t recorded = history->GetCurrentIndex();
             for (const Step& step : steps) {
+                const std::string name = step.name;
                 SCOPED_TRACE(std::string(toFront ? "Bring to front" : "Send to back") + " of " + selection.name +
-                             ", " + step.name);
+                             ", " + name);
+                // A step that moves nothing is none of the history.
+                if (!moved && name != "done") {
+                    EXPECT_EQ(history->GetCurrentIndex(), recorded);
+                    break;
+                }
                 Settle();
                 const uint64_t reorderWork = Drawing::IContainer::GetReorderWorkOnThisThread();
                 const uint64_t orderWork = Drawing::NetChangeWatch::GetOrderWorkOnThisThread();
@@ -189,7 +197,6 @@ TEST_F(StackingOrderCostTest, EachStepOfBringToFrontAndSendToBackIsOnePassOverTh
                 EXPECT_LE(Drawing::IContainer::GetReorderWorkOnThisThread() - reorderWork, tileCount);
                 // The order before the step, and once more to compare.
                 EXPECT_LE(Drawing::NetChangeWatch::GetOrderWorkOnThisThread() - orderWork, 2 * tileCount);
-                const bool moved = before != after;
                 EXPECT_EQ(reports.count - reported, moved ? 1u : 0u);
                 EXPECT_EQ(reports.reordered - reordered, moved ? 1u : 0u);
                 // A rectangle's repaint is one polygon of four points; each selected element repaints at most once.

@@ -232,9 +232,10 @@ bool IContainer::ReorderChildren(const std::vector<Element*>& order)
         from[i] = it->second;
         unchanged = unchanged && it->second == i;
     }
+    // Noted also when nothing moves: the history's watch then sees the step change nothing.
+    NetChangeWatch::NoteReordering(GetOwnerElement(), children);
     if (unchanged)
         return true;
-    NetChangeWatch::NoteReordering(GetOwnerElement(), children);
     std::vector<RefCountedPtr<Element>> reordered;
     reordered.reserve(count);
     for (size_t i = 0; i < count; ++i)
