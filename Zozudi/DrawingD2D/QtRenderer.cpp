@@ -10,6 +10,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPen>
+#include <QPolygonF>
 #include <QRadialGradient>
 #include <QWidget>
 
@@ -360,6 +361,7 @@ void QtRenderer::BeginDraw(QPainter& painter, const QRegion& dirty)
     _dirtyRectCount = _dirty.isEmpty() ? 0 : _dirty.rectCount();
     _hasClip = painter.hasClipping();
     _clip = _hasClip ? painter.worldTransform().map(painter.clipPath()) : QPainterPath();
+    _clipParts.clear();
     // At a ratio that is not whole, Qt clips to a rectangle given with edges between units at device pixels that
     // the clip it reports, rounded to its units, does not tell: only a clip whose bounds lie on whole units (a
     // window's region) is known, and our own drawing straight into the image leaves any other to Qt.
@@ -619,9 +621,22 @@ void QtRenderer::ApplyTransform()
 
 void QtRenderer::SetClip(bool hasClip, const QPainterPath& clip)
 {
+    SetClip(hasClip, clip, {clip});
+}
+
+void QtRenderer::SetClip(bool hasClip, const QPainterPath& clip, std::vector<QPainterPath> parts)
+{
     _hasClip = hasClip;
     _clip = clip;
+    _clipParts = std::move(parts);
     ApplyClip();
+}
+
+std::vector<QPainterPath> QtRenderer::ClipPartsNow() const
+{
+    if (!_hasClip)
+        return {};
+    return _clipParts.empty() ? std::vector<QPainterPath>{_clip} : _clipParts;
 }
 
 void QtRenderer::ApplyClip()
@@ -631,10 +646,17 @@ void QtRenderer::ApplyClip()
     // Rectangles clip with aliased edges; Qt softens the edges of other clip shapes, which is as close as it
     // gets to an aliased layer.
     _painter->setWorldTransform(QTransform());
-    if (_hasClip)
+    if (_hasClip && _clipParts.size() > 1) {
+        // Qt meets each part with the clip before it: the smoothed edges of a shape are then those it has in a
+        // paint that clips by it alone, where its meet with the part repainted, worked out as a path, strays.
+        _painter->setClipPath(_clipParts.front(), Qt::ReplaceClip);
+        for (size_t i = 1; i < _clipParts.size(); ++i)
+            _painter->setClipPath(_clipParts[i], Qt::IntersectClip);
+    } else if (_hasClip) {
         _painter->setClipPath(_clip, Qt::ReplaceClip);
-    else
+    } else {
         _painter->setClipping(false);
+    }
     ApplyTransform();
 }
 
@@ -912,7 +934,7 @@ void QtRenderer::FillPolygonShape(const QPointF* corners, int count, const QBrus
         polygon.closeSubpath();
         const QPainterPath cut = PathCut::CutFill(polygon, box);
         Meter(cut);
-        _painter->fillPath(cut, brush);
+        _painter->fillPath(cut, FixedToPixels(brush, _painter->deviceTransform().mapRect(cut.controlPointRect())));
     }
 }
 
@@ -931,7 +953,13 @@ void QtRenderer::FillCorners(const QPointF* corners, int count, const QBrush& br
     const QPen pen = _painter->pen();
     const QBrush previous = _painter->brush();
     _painter->setPen(Qt::NoPen);
-    _painter->setBrush(brush);
+    if (brush.style() == Qt::SolidPattern) {
+        _painter->setBrush(brush);
+    } else {
+        QPolygonF polygon(count);
+        std::copy(corners, corners + count, polygon.begin());
+        _painter->setBrush(FixedToPixels(brush, _painter->deviceTransform().mapRect(polygon.boundingRect())));
+    }
     _painter->drawPolygon(corners, count, Qt::OddEvenFill);
     _painter->setBrush(previous);
     _painter->setPen(pen);
@@ -968,15 +996,15 @@ void QtRenderer::StrokeWithinReach(const QPainterPath& path, const QPen& pen)
         MeterPath();
         split.lineTo((a + b) / 2);
         split.lineTo(b);
-        _painter->strokePath(split, pen);
+        _painter->strokePath(split, FixedToPixels(pen, split.controlPointRect()));
         return;
     }
     if (IsThinPen(pen)) {
         StrokeThin(_painter->deviceTransform().mapRect(path.controlPointRect()),
-                   [&] { _painter->strokePath(path, pen); });
+                   [&] { _painter->strokePath(path, FixedToPixels(pen, path.controlPointRect())); });
         return;
     }
-    _painter->strokePath(path, pen);
+    _painter->strokePath(path, FixedToPixels(pen, path.controlPointRect()));
 }
 
 bool QtRenderer::IsOneDevicePixel(float width) const
@@ -1156,7 +1184,10 @@ bool QtRenderer::StrokeHairPoints(const QPen& pen)
     }
     const QRectF deviceBounds(QPointF(left, top), QPointF(right, bottom));
     Meter(deviceBounds, static_cast<int>(_polyline.size()), QTransform());
-    StrokeThin(deviceBounds, [&] { _painter->drawPolyline(_polyline.data(), static_cast<int>(_polyline.size())); });
+    StrokeThin(deviceBounds, [&] {
+        _painter->setPen(FixedToPixels(pen, device.inverted().mapRect(deviceBounds)));
+        _painter->drawPolyline(_polyline.data(), static_cast<int>(_polyline.size()));
+    });
     _painter->setPen(previous);
     return true;
 }
@@ -1183,10 +1214,105 @@ void QtRenderer::FillPathWith(const QPainterPath& whole, const PreparedBrush& br
         _filler.Fill(*_painter, _hasClip, _clip, path, brush.brush);
         return;
     }
+    const QBrush fixed = FixedToPixels(brush.brush, _painter->deviceTransform().mapRect(path.controlPointRect()));
     const qreal opacity = _painter->opacity();
     _painter->setOpacity(opacity * brush.opacity);
-    _painter->fillPath(path, brush.brush);
+    _painter->fillPath(path, fixed);
     _painter->setOpacity(opacity);
+}
+
+namespace {
+
+// The columns of the device a brush's colours are painted in (see FixedToPixels): narrow enough that Qt's
+// steps stray little from the colour at each pixel, wide enough that a row of a wide shape is a few spans.
+constexpr int BrushColumns = 64;
+
+bool ColoursFollowSpans(const QBrush& brush, const QTransform& toDevice)
+{
+    if (brush.gradient() != nullptr)
+        return true;
+    return brush.style() == Qt::TexturePattern && (brush.transform() * toDevice).type() > QTransform::TxTranslate;
+}
+
+// Whether Qt takes the brush for opaque, which replaces a pixel that it covers wholly rather than blending over
+// it: the colours stand in for it alike.
+bool IsOpaqueBrush(const QBrush& brush)
+{
+    if (const QGradient* gradient = brush.gradient()) {
+        const QGradientStops stops = gradient->stops();
+        return std::all_of(stops.begin(), stops.end(), [](const QGradientStop& stop) {
+            return stop.second.alpha() == 255;
+        });
+    }
+    return !brush.textureImage().hasAlphaChannel();
+}
+
+bool IsFiniteRect(const QRectF& r)
+{
+    return std::isfinite(r.left()) && std::isfinite(r.top()) && std::isfinite(r.right()) && std::isfinite(r.bottom());
+}
+
+} // namespace
+
+QBrush QtRenderer::FixedToPixels(const QBrush& brush, const QRectF& deviceReach)
+{
+    const QTransform& toDevice = _painter->deviceTransform();
+    if (!ColoursFollowSpans(brush, toDevice))
+        return brush;
+    bool invertible = false;
+    const QTransform toDrawing = toDevice.inverted(&invertible);
+    const QPaintDevice* device = _painter->device();
+    if (!invertible || device == nullptr)
+        return brush;
+    const QSize size = device->devType() == QInternal::Image
+                           ? static_cast<const QImage*>(device)->size()
+                           : (QSizeF(device->width(), device->height()) * device->devicePixelRatio()).toSize();
+    QRect reach(QPoint(0, 0), size);
+    if (reach.isEmpty())
+        return brush;
+    // A reach that is not finite is taken for the whole device: more work, the same pixels.
+    const QRectF all = QRectF(reach).adjusted(-4, -4, 4, 4);
+    if (IsFiniteRect(deviceReach))
+        reach &= (deviceReach & all).toAlignedRect().adjusted(-2, -2, 2, 2);
+    if (_painter->hasClipping()) {
+        const QRectF clip = toDevice.mapRect(_painter->clipBoundingRect());
+        if (IsFiniteRect(clip))
+            reach &= (clip & all).toAlignedRect().adjusted(-1, -1, 1, 1);
+    }
+    if (reach.isEmpty())
+        return brush;
+    const size_t pixels = size_t(size.width()) * size_t(size.height());
+    if (_brushPixels.size() < pixels)
+        _brushPixels.resize(pixels);
+    QImage colours(reinterpret_cast<uchar*>(_brushPixels.data()), size.width(), size.height(),
+                   qsizetype(size.width()) * qsizetype(sizeof(QRgb)),
+                   IsOpaqueBrush(brush) ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&colours);
+        painter.setRenderHints(_painter->renderHints());
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        QBrush placed = brush;
+        placed.setTransform(brush.transform() * toDevice);
+        for (int x = reach.left() / BrushColumns * BrushColumns; x <= reach.right(); x += BrushColumns)
+            painter.fillRect(QRect(x, reach.top(), std::min(BrushColumns, size.width() - x), reach.height()), placed);
+    }
+    // Drawn onto the device's pixels as they are: Qt rounds the offset of a brush that only moves.
+    QBrush fixed(colours);
+    fixed.setTransform(toDrawing);
+    return fixed;
+}
+
+QPen QtRenderer::FixedToPixels(const QPen& pen, const QRectF& bounds)
+{
+    const QTransform& toDevice = _painter->deviceTransform();
+    if (!ColoursFollowSpans(pen.brush(), toDevice))
+        return pen;
+    const qreal width = pen.isCosmetic() ? std::max(pen.widthF(), qreal(1))
+                                         : std::max(pen.widthF(), qreal(0)) * AxisScalesOf(toDevice).larger;
+    const qreal reach = width * miterLimit + 2;
+    QPen fixed = pen;
+    fixed.setBrush(FixedToPixels(pen.brush(), toDevice.mapRect(bounds).adjusted(-reach, -reach, reach, reach)));
+    return fixed;
 }
 
 // Strokes --------------------------------------------------------------------------------------------------
@@ -1985,6 +2111,7 @@ void QtRenderer::PushClipRect(const Rect* rect, bool* axisAlignedOut)
     if (!Active() || !rect)
         return;
     QPainterPath clip;
+    std::vector<QPainterPath> parts;
     const QRectF box = CurrentTransform().mapRect(Normalized(*rect));
     const qreal ratio = _pixelRatio;
     if (axisAligned && IsFiniteBox(QRectF(box.topLeft() * ratio, box.bottomRight() * ratio))) {
@@ -2005,19 +2132,26 @@ void QtRenderer::PushClipRect(const Rect* rect, bool* axisAlignedOut)
             QPainterPath device;
             device.addRect(inUnits(rounded));
             clip = _clip.intersected(device);
+            parts = ClipPartsNow();
+            parts.push_back(device);
         }
     } else {
         QPainterPath local;
         local.addRect(Normalized(*rect));
         const QPainterPath device = CurrentTransform().map(local);
         clip = _hasClip ? _clip.intersected(device) : device;
+        parts = ClipPartsNow();
+        parts.push_back(device);
     }
+    if (parts.empty())
+        parts.push_back(clip);
     ClipEntry entry;
     entry.axisAligned = axisAligned;
     entry.hadClip = _hasClip;
     entry.previousClip = _clip;
+    entry.previousClipParts = _clipParts;
     _clips.push_back(std::move(entry));
-    SetClip(true, clip);
+    SetClip(true, clip, std::move(parts));
 }
 
 void QtRenderer::PushClipGeometry(const Rect* rect)
@@ -2027,6 +2161,7 @@ void QtRenderer::PushClipGeometry(const Rect* rect)
     ClipEntry entry;
     entry.hadClip = _hasClip;
     entry.previousClip = _clip;
+    entry.previousClipParts = _clipParts;
     entry.parentPainter = _painter;
     entry.transformAtPush = CurrentTransform();
     QPainterPath local;
@@ -2083,7 +2218,7 @@ void QtRenderer::PopClipEntry(ClipEntry& entry)
             p.drawImage(0, 0, mask);
         }
         _painter = entry.parentPainter;
-        SetClip(entry.hadClip, entry.previousClip);
+        SetClip(entry.hadClip, entry.previousClip, entry.previousClipParts);
         _painter->setWorldTransform(UnitsOfPixels());
         _painter->drawImage(0, 0, layer);
         ApplyTransform();
@@ -2091,7 +2226,7 @@ void QtRenderer::PopClipEntry(ClipEntry& entry)
         entry.layer.reset();
         return;
     }
-    SetClip(entry.hadClip, entry.previousClip);
+    SetClip(entry.hadClip, entry.previousClip, entry.previousClipParts);
 }
 
 void QtRenderer::PopClip(bool axisAligned)

@@ -204,6 +204,7 @@ private:
         bool axisAligned = false;
         bool hadClip = false;
         QPainterPath previousClip;
+        std::vector<QPainterPath> previousClipParts;
         std::unique_ptr<QImage> layer;
         std::unique_ptr<QPainter> layerPainter;
         QPainter* parentPainter = nullptr;
@@ -216,6 +217,8 @@ private:
     void ApplyTransform();
     void ApplyClip();
     void SetClip(bool hasClip, const QPainterPath& clip);
+    void SetClip(bool hasClip, const QPainterPath& clip, std::vector<QPainterPath> parts);
+    std::vector<QPainterPath> ClipPartsNow() const;
     void PopClipEntry(ClipEntry& entry);
     void ClipToBounds(QPainter& painter, const QRegion& clip);
     void PutBackKeptPixels();
@@ -295,6 +298,14 @@ private:
     template <typename Draw>
     void StrokeThin(const QRectF& deviceReach, Draw&& draw);
     void FillPathWith(const QPainterPath& path, const PreparedBrush& brush);
+    // Qt works out the colours of a gradient, and of a picture scaled or turned, along each span of a fill from
+    // the span's first pixel on, in fixed-point steps: a clip that starts a span shifts the colours after it by
+    // a level from those of the same pixels filled without it. Such a brush is painted first, unclipped, over the
+    // device pixels it may show in (the device reach, within the clip), in columns that start at the same device
+    // pixels whatever the clip; the brush returned draws those pixels as they are, untransformed. Any other
+    // brush is returned as it is. Valid until the next call.
+    QBrush FixedToPixels(const QBrush& brush, const QRectF& deviceReach);
+    QPen FixedToPixels(const QPen& pen, const QRectF& bounds);
     void FillTriangle(const QBrush& brush, float tipX, float x1, float y1, float x2, float y2);
     void StrokeChevron(const QBrush& brush, float width, float tipX, float armX, float armY);
     void DrawCap(const QBrush& brush, CapStyle cap, float at, float size, float shapeWidth, float strokeWidth);
@@ -339,6 +350,9 @@ private:
     Matrix3x2 _transform;
     bool _hasClip = false;
     QPainterPath _clip; // as the painter holds it: device pixels at a pixel ratio of 1
+    // The shapes the painter is clipped by, in the units of _clip, each met by Qt with those before it (see
+    // ApplyClip); _clip is their meet. None until a clip is pushed: the painter keeps the paint's own clip.
+    std::vector<QPainterPath> _clipParts;
     // Whether _clip holds the device pixels Qt clips to (see BeginDraw): our own drawing into the image needs it.
     bool _clipKnown = true;
     std::vector<ClipEntry> _clips;
@@ -376,6 +390,8 @@ private:
     PolylineStroker _stroker;
     // The pixels a thin stroke reached outside the part of the window repainted, put back: see StrokeThin.
     QImage _beyondThinStroke;
+    // A brush's colours at the device's pixels, of the target's size: see FixedToPixels.
+    std::vector<QRgb> _brushPixels;
     // The points of a thin open polyline or of a polygon filled, kept from shape to shape: see StrokeHairPoints
     // and FillPolygon.
     std::vector<QPointF> _polyline;
