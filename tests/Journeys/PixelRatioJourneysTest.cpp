@@ -103,7 +103,7 @@ struct Difference {
     QRect where;
 };
 
-Difference Compare(const QImage& shown, const QImage& whole)
+Difference Compare(const QImage& shown, const QImage& whole, int tolerance = ChannelTolerance)
 {
     Difference d;
     if (shown.size() != whole.size()) {
@@ -116,7 +116,7 @@ Difference Compare(const QImage& shown, const QImage& whole)
             const int largest = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
                                           std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
             d.largest = std::max(d.largest, largest);
-            if (largest > ChannelTolerance) {
+            if (largest > tolerance) {
                 ++d.pixels;
                 d.where |= QRect(x, y, 1, 1);
             }
@@ -166,7 +166,7 @@ protected:
 
     // What the canvas shows now against a whole repaint of the same state, both within one flash phase: the
     // ticks are held meanwhile, however long a repaint takes on a slow machine.
-    void ExpectShownAsAWholeRepaintShows(const std::string& step)
+    void ExpectShownAsAWholeRepaintShows(const std::string& step, int tolerance = ChannelTolerance)
     {
         ExpectNoFatalReports(step);
         HoldTicks(true);
@@ -176,7 +176,7 @@ protected:
         const QImage whole = WholeRepaint();
         EXPECT_EQ(FlashCounter(), counter) << step << ": the flash phase turned while the ticks were held";
         HoldTicks(false);
-        const Difference d = Compare(shown, whole);
+        const Difference d = Compare(shown, whole, tolerance);
         EXPECT_EQ(d.pixels, 0) << step << ": the canvas differs from a whole repaint by up to " << d.largest
                                << " in " << d.pixels << " pixels within (" << d.where.x() << ", " << d.where.y()
                                << ") " << d.where.width() << " x " << d.where.height() << " device pixels of "
@@ -391,6 +391,52 @@ TEST_P(PixelRatioJourneysTest, ADraggedShapeWithoutBorderOrFillLeavesNoOutlineBe
         EXPECT_EQ(shape->GetLocation(), before) << name << " back";
         ExpectShownAsAWholeRepaintShows(name + " moved back by the undo");
     }
+}
+
+// Elements filled or stroked with gradients and pictures the zoom scales (fill bars, lit rectangles, a button, a lit
+// and a bevelled ellipse, a hatched rectangle), in a panel that clips and in a turned one, and a small rectangle
+// dragged across them in steps: the canvas shows at each step the very pixels a whole repaint shows, the
+// gradients' included, which Qt once worked out a level apart where a repaint's clip started its spans.
+TEST_P(PixelRatioJourneysTest, ADragAcrossGradientsShowsTheirVeryPixelsAsAWholeRepaint)
+{
+    if (!RunsAtPixelRatio(GetParam()))
+        return;
+    const std::string gradients =
+        "\t\t\t\t<FillBar X=\"-20.5\" Y=\"8.25\" Width=\"167\" Height=\"30\" FillDirection=\"LeftToRight\" "
+        "RangeBegin=\"0\" RangeEnd=\"100\" LimitType=\"HighAndVeryHigh\" FirstLimit=\"30\" SecondLimit=\"60\" "
+        "Value=\"88.3\" NormalColor=\"Orange\" BorderWidth=\"2\" LimitMarkerType=\"None\"/>\r\n"
+        "\t\t\t\t<Rectangle X=\"-20.25\" Y=\"45.5\" Width=\"161\" Height=\"30\" FillColor=\"Green\" "
+        "LightingStyle=\"Horizontal\" BorderWidth=\"0\"/>\r\n"
+        "\t\t\t\t<Ellipse CenterX=\"60.25\" CenterY=\"100.5\" RadiusX=\"83\" RadiusY=\"18\" FillColor=\"Cyan\" "
+        "LightingStyle=\"Radial\" BorderWidth=\"5\" BorderStyle=\"Raised\"/>\r\n"
+        "\t\t\t\t<Button X=\"-20.25\" Y=\"125.5\" Width=\"161\" Height=\"25\" Text=\"\"/>\r\n"
+        "\t\t\t\t<Rectangle X=\"-20.25\" Y=\"155.5\" Width=\"161\" Height=\"20\" FillColor=\"Cyan\" "
+        "FillPattern=\"SmallWaves\" FillPatternColor=\"Orange\" BorderWidth=\"0\"/>\r\n";
+    const auto panel = [&](const char* x, const char* rotation) {
+        return "\t\t<Panel X=\"" + std::string(x) + "\" Y=\"60.5\" Width=\"120\" Height=\"180\" BorderWidth=\"0\" "
+               "FillColor=\"White\" ClipToBounds=\"True\" Rotation=\"" + rotation + "\">\r\n\t\t\t<Children>\r\n" +
+               gradients + "\t\t\t</Children>\r\n\t\t</Panel>\r\n";
+    };
+    const std::string mover = "\t\t<Rectangle X=\"40.25\" Y=\"40.5\" Width=\"20.5\" Height=\"14.25\" "
+                              "BorderWidth=\"1\" FillColor=\"Red\"/>\r\n";
+    OpenDrawingText("gradients.dorv", panel("60.25", "0") + panel("300.75", "25") + mover, QSize(1400, 900));
+    ASSERT_TRUE(HasWindow());
+    ExpectShownAsAWholeRepaintShows("opened", 0);
+    Drawing::Element* moved = TopLevelElements().back();
+    QPoint at = CentreOf(moved);
+    Click(at);
+    ASSERT_EQ(Selected(), std::vector<Drawing::Element*>{moved});
+    QTest::mousePress(CanvasWidget(), Qt::LeftButton, {}, at);
+    int step = 0;
+    for (const QPoint by : {QPoint(37, 41), QPoint(29, 33), QPoint(41, 27), QPoint(53, 9), QPoint(61, 23),
+                            QPoint(47, 31), QPoint(58, -12), QPoint(44, 36)}) {
+        at += by;
+        MoveHeld(at);
+        ExpectShownAsAWholeRepaintShows("drag step " + std::to_string(++step), 0);
+    }
+    QTest::mouseRelease(CanvasWidget(), Qt::LeftButton, {}, at);
+    Wait(0);
+    ExpectShownAsAWholeRepaintShows("dropped", 0);
 }
 
 std::string RatioName(const testing::TestParamInfo<double>& info)
