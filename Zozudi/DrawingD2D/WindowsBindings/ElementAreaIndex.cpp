@@ -116,6 +116,7 @@ void ElementAreaIndex::Insert(uint32_t position, Element* child)
 {
     const uint32_t slot = uint32_t(_entries.size());
     _entries.push_back({child, UnboundedArea(), true});
+    _orderWork += _order.size() - position + 1;
     _order.insert(_order.begin() + position, slot);
     _slots[child] = slot;
     _staleSlots.push_back(slot);
@@ -135,6 +136,7 @@ void ElementAreaIndex::Erase(uint32_t position)
     if (entry.fixedPixels)
         --_fixedPixelAreas;
     entry = Entry{nullptr, EmptyArea(), false};
+    _orderWork += _order.size() - position;
     _order.erase(_order.begin() + position);
     _positionsKnown = false;
     // The slots taken out are left behind; past as many as are in use they are laid out anew.
@@ -145,6 +147,7 @@ void ElementAreaIndex::Erase(uint32_t position)
 void ElementAreaIndex::Move(uint32_t from, uint32_t to)
 {
     const auto at = _order.begin();
+    _orderWork += (from < to ? to - from : from - to) + 1;
     if (from < to)
         std::rotate(at + from, at + from + 1, at + to + 1);
     else if (to < from)
@@ -168,6 +171,7 @@ bool ElementAreaIndex::Reorder(const std::vector<RefCountedPtr<Element>>& childr
         order.push_back(it->second);
     }
     _order = std::move(order);
+    _orderWork += _order.size();
     _positionsKnown = false;
     return true;
 }

@@ -52,6 +52,9 @@ public:
     // The same children took the order given: each keeps its area. Refused (false, nothing changed) unless the
     // order holds every child of the index once and nothing else.
     bool Reorder(const std::vector<RefCountedPtr<Element>>& children);
+    // How many places of the order the changes of the children's list have written on this thread (Insert,
+    // Erase, Move, Reorder): a meter for cost tests.
+    static uint64_t GetOrderWorkOnThisThread() noexcept { return _orderWork; }
     // A stale child's area is to be measured again before the index is asked.
     void MarkStale(uint32_t position);
     bool IsStale(uint32_t position) const { return _entries[_order[position]].stale; }
@@ -65,6 +68,7 @@ public:
     void Find(const std::vector<RectF>& boxes, std::vector<uint32_t>& positions);
 
 private:
+    static inline thread_local uint64_t _orderWork = 0;
     // Entries keep their slot while the children around them change; a slot is never given to another child
     // until the slots are laid out anew.
     struct Entry {

@@ -321,6 +321,7 @@ void ContainerElement::InsertChecked(uint32_t index, Element* child, bool keepAt
     const RefCountedPtr<Element> held(child, addRef);
     const EventArgs args{&GetChildrenPD(), 0, static_cast<int32_t>(index)};
     owner->OnPropertyChanging(args);
+    _listWork += _children.size() - index + 1;
     _children.insert(_children.begin() + index, held);
     RestampChildList();
     child->_container = _containerElement;
@@ -380,6 +381,7 @@ void ContainerElement::RemoveChild(uint32_t index, bool keepAttached)
     if (const uint32_t flashing = child->GetFlashingCount(); flashing != 0)
         CountFlashing(_containerElement, child.Get(), flashing, 0);
     child->_container = nullptr;
+    _listWork += _children.size() - index;
     _children.erase(_children.begin() + index);
     RestampChildList();
     // The child goes now unless somebody else holds it.

@@ -61,6 +61,9 @@ public:
     // Changes whenever a child enters, leaves or moves among the others, and no two lists of children the
     // process ever held share one: what was found in a list of children holds while its stamp stays.
     uint64_t GetChildListStamp() const noexcept { return _childListStamp; }
+    // How many places of lists of children this thread's insertions and removals have shifted and its searches
+    // for a child have passed: a meter for cost tests.
+    static uint64_t GetListWorkOnThisThread() noexcept { return _listWork; }
     // The elements below the owner that a flash tick repaints (see Element::GetFlashingCount); kept here, not in
     // every element, since only containers hold any.
     uint32_t GetFlashingDescendants() const noexcept { return _flashingDescendants; }
@@ -103,6 +106,8 @@ private:
     void InsertChecked(uint32_t index, Element* child, bool keepAttached);
     // The children descriptor's append: the checks of AcceptsItem and InsertChild made once, on the class given.
     static bool AppendChild(Object* object, Object* child, const Type& childType);
+
+    static inline thread_local uint64_t _listWork = 0;
 
     IContainer* const _containerElement;
     std::vector<RefCountedPtr<Element>> _children;

@@ -1,6 +1,7 @@
 #include "DrawingLib/Elements/IContainer.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "DrawingLib/Assert.h"
@@ -77,6 +78,11 @@ void IContainer::OnChildInserted(uint32_t, Element*) {}
 
 void IContainer::OnChildRemoved(uint32_t, Element*) {}
 
+bool IContainer::FollowsChildIndices() const
+{
+    return false;
+}
+
 void IContainer::AppendChild(Element* child)
 {
     ContainerElement& container = GetContainerElement();
@@ -88,29 +94,184 @@ void IContainer::RemoveChildElement(Element* child)
     GetContainerElement().RemoveChild(IndexOfChild(child), false);
 }
 
-void IContainer::MoveChildHere(uint32_t index, Element* child)
+namespace {
+
+// Whether the child may move into the container: it lies in another one.
+bool CanMoveHere(IContainer* self, Element* child)
 {
-    DRAWING_ASSERT(child->GetContainer() != this, u"child->_container != this");
+    DRAWING_ASSERT(child->GetContainer() != self, u"child->_container != this");
+    DRAWING_ASSERT(child->GetContainer() != nullptr, u"child->_container != nullptr");
+    return child->GetContainer() != self && child->GetContainer() != nullptr;
+}
+
+// MoveChildHere once the child's place in its container is known.
+void MoveChildFrom(IContainer* self, uint32_t oldIndex, uint32_t index, Element* child)
+{
     IContainer* oldContainer = child->GetContainer();
-    DRAWING_ASSERT(oldContainer != nullptr, u"child->_container != nullptr");
-    if (oldContainer == this || oldContainer == nullptr)
-        return;
-    const uint32_t oldIndex = oldContainer->IndexOfChild(child);
     const RefCountedPtr<Element> held(child, addRef);
     // Kept attached, the child is not repainted by leaving and entering: where it was and where it goes are.
     child->Invalidate();
     oldContainer->GetContainerElement().RemoveChild(oldIndex, true);
-    GetContainerElement().InsertChild(index, child, true);
+    self->GetContainerElement().InsertChild(index, child, true);
     child->Invalidate();
+}
+
+// The index of a child expected on the top of its container's list, looked up where a handler moved it.
+uint32_t IndexOfTopmost(IContainer* container, Element* child)
+{
+    const uint32_t count = container->GetChildCount();
+    if (count != 0 && container->GetChild(count - 1) == child)
+        return count - 1;
+    return container->IndexOfChild(child);
+}
+
+// The other children keep their order and those given follow them on top, in the order given, in one reorder;
+// a list already so is left alone.
+void PutOnTop(IContainer* container, const std::vector<Element*>& top)
+{
+    const std::unordered_set<const Element*> rising(top.begin(), top.end());
+    const std::vector<RefCountedPtr<Element>>& children = container->GetContainerElement().GetChildren();
+    std::vector<Element*> order;
+    order.reserve(children.size());
+    for (const RefCountedPtr<Element>& child : children)
+        if (!rising.contains(child.Get()))
+            order.push_back(child.Get());
+    order.insert(order.end(), top.begin(), top.end());
+    bool unchanged = order.size() == children.size();
+    for (size_t i = 0; unchanged && i < order.size(); ++i)
+        unchanged = children[i].Get() == order[i];
+    if (unchanged)
+        return;
+    const bool reordered = container->ReorderChildren(order);
+    DRAWING_ASSERT(reordered, u"reordered");
+}
+
+// The placed children (ascending by index) that are now in the container take their indexes among the others,
+// which keep their order, in one reorder: each at its index, or the next place up where that is past the end or
+// no higher than the one before.
+void SettlePlaced(IContainer* container, const std::vector<PlacedChild>& placed)
+{
+    std::unordered_set<const Element*> placing;
+    std::vector<const PlacedChild*> here;
+    for (const PlacedChild& p : placed)
+        if (p.child->GetContainer() == container && placing.insert(p.child).second)
+            here.push_back(&p);
+    const std::vector<RefCountedPtr<Element>>& children = container->GetContainerElement().GetChildren();
+    const size_t count = children.size();
+    std::vector<Element*> order;
+    order.reserve(count);
+    size_t next = 0;
+    auto other = children.begin();
+    const auto skipPlaced = [&] {
+        while (other != children.end() && placing.contains(other->Get()))
+            ++other;
+    };
+    skipPlaced();
+    bool unchanged = true;
+    for (size_t i = 0; i < count; ++i) {
+        Element* child = nullptr;
+        if (next < here.size() && (here[next]->index <= i || other == children.end())) {
+            child = here[next++]->child;
+        } else {
+            child = other->Get();
+            ++other;
+            skipPlaced();
+        }
+        order.push_back(child);
+        unchanged = unchanged && children[i].Get() == child;
+    }
+    if (unchanged)
+        return;
+    const bool reordered = container->ReorderChildren(order);
+    DRAWING_ASSERT(reordered, u"reordered");
+}
+
+void SortByIndex(std::vector<PlacedChild>& placed)
+{
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const PlacedChild& a, const PlacedChild& b) { return a.index < b.index; });
+}
+
+} // namespace
+
+void IContainer::MoveChildHere(uint32_t index, Element* child)
+{
+    if (!CanMoveHere(this, child))
+        return;
+    MoveChildFrom(this, child->GetContainer()->IndexOfChild(child), index, child);
+}
+
+void IContainer::InsertChildren(std::vector<PlacedChild> placed)
+{
+    SortByIndex(placed);
+    ContainerElement& list = GetContainerElement();
+    if (FollowsChildIndices()) {
+        for (const PlacedChild& p : placed)
+            list.InsertChild(std::min(p.index, list.GetChildCount()), p.child, false);
+        return;
+    }
+    // Held: a handler of an insertion may release the caller's references.
+    std::vector<RefCountedPtr<Element>> held;
+    held.reserve(placed.size());
+    for (const PlacedChild& p : placed)
+        held.emplace_back(p.child, addRef);
+    // On top, each shifts no other child.
+    for (const PlacedChild& p : placed)
+        list.InsertChild(list.GetChildCount(), p.child, false);
+    SettlePlaced(this, placed);
+}
+
+void IContainer::MoveChildrenHere(std::vector<PlacedChild> placed)
+{
+    SortByIndex(placed);
+    std::erase_if(placed, [this](const PlacedChild& p) { return !CanMoveHere(this, p.child); });
+    if (FollowsChildIndices()) {
+        for (const PlacedChild& p : placed)
+            if (p.child->GetContainer() != this && p.child->GetContainer() != nullptr)
+                MoveChildHere(std::min(p.index, GetChildCount()), p.child);
+        return;
+    }
+    std::vector<RefCountedPtr<Element>> held;
+    held.reserve(placed.size());
+    std::vector<IContainer*> sources;
+    std::vector<std::vector<Element*>> leaving;
+    std::unordered_set<const Element*> seen;
+    for (const PlacedChild& p : placed) {
+        held.emplace_back(p.child, addRef);
+        if (!seen.insert(p.child).second)
+            continue;
+        IContainer* source = p.child->GetContainer();
+        const auto at = std::find(sources.begin(), sources.end(), source);
+        if (at == sources.end()) {
+            sources.push_back(source);
+            leaving.push_back({p.child});
+        } else {
+            leaving[size_t(at - sources.begin())].push_back(p.child);
+        }
+    }
+    for (size_t i = 0; i < sources.size(); ++i)
+        if (!sources[i]->FollowsChildIndices())
+            PutOnTop(sources[i], std::vector<Element*>(leaving[i].rbegin(), leaving[i].rend()));
+    // Each leaves from the end of its list and enters on top of this one: neither list shifts.
+    for (const PlacedChild& p : placed) {
+        IContainer* source = p.child->GetContainer();
+        if (source == this || source == nullptr)
+            continue;
+        MoveChildFrom(this, IndexOfTopmost(source, p.child), GetChildCount(), p.child);
+    }
+    SettlePlaced(this, placed);
 }
 
 uint32_t IContainer::IndexOfChild(const Element* child) const
 {
     const std::vector<RefCountedPtr<Element>>& children = GetContainerElement().GetChildren();
     for (size_t i = 0; i < children.size(); ++i) {
-        if (children[i].Get() == child)
+        if (children[i].Get() == child) {
+            ContainerElement::_listWork += i + 1;
             return static_cast<uint32_t>(i);
+        }
     }
+    ContainerElement::_listWork += children.size();
     DRAWING_ASSERT(false, u"false");
     return static_cast<uint32_t>(children.size());
 }
@@ -339,6 +500,17 @@ void RemoveElements(const std::vector<Element*>& elements)
         children.reserve(leavingIndices.size());
         for (uint32_t index : leavingIndices)
             children.emplace_back(container->GetChild(index), addRef);
+        // On top, each leaves without shifting the others.
+        if (!container->FollowsChildIndices()) {
+            std::vector<Element*> top;
+            top.reserve(children.size());
+            for (const RefCountedPtr<Element>& child : children)
+                top.push_back(child.Get());
+            PutOnTop(container, top);
+            const uint32_t base = container->GetChildCount() - uint32_t(top.size());
+            for (size_t i = 0; i < leavingIndices.size(); ++i)
+                leavingIndices[i] = base + uint32_t(i);
+        }
         for (size_t i = leavingIndices.size(); i-- > 0;) {
             Element* child = children[i].Get();
             // A handler of an earlier removal may have moved things: look the child up again then.

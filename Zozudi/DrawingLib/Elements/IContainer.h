@@ -17,6 +17,12 @@ class IRenderer;
 class Type;
 struct DrawContext;
 
+// A child and the index it is to end at among its siblings.
+struct PlacedChild {
+    Element* child = nullptr;
+    uint32_t index = 0;
+};
+
 // An element that holds child elements. Every container embeds one ContainerElement, which owns the
 // children and carries out every change of the list; the operations here are the same for all containers.
 class IContainer {
@@ -44,11 +50,22 @@ public:
     virtual void OnChildTrailChanged(Element* child);
     virtual void OnChildInserted(uint32_t index, Element* child);
     virtual void OnChildRemoved(uint32_t index, Element* child);
+    // Whether the two above follow each child's index with the list as it stands then (a tab panel keeps its
+    // selected page so): several children then enter and leave such a container one at a time, each at its index.
+    virtual bool FollowsChildIndices() const;
 
     void AppendChild(Element* child);
     void RemoveChildElement(Element* child);
     // Moves a child of another container here, keeping it attached to its drawing and play windows.
     void MoveChildHere(uint32_t index, Element* child);
+    // Inserts children of no container so that each ends at its index, as inserting them one at a time from the
+    // lowest index up does: an index past the end, or no higher than the one before, is taken as the next place
+    // up. Each enters at the top and is announced there as InsertChild announces it; then one reorder gives the
+    // children their places. The work follows the number of children, not that times the number inserted.
+    void InsertChildren(std::vector<PlacedChild> placed);
+    // The same for children of other containers, each moved here as MoveChildHere moves it: one reorder of each
+    // container they leave puts them on its top, the first to go topmost, so each leaves from the end.
+    void MoveChildrenHere(std::vector<PlacedChild> placed);
     uint32_t IndexOfChild(const Element* child) const;
     // Every child's index, in one pass: for operations that look up many children.
     std::unordered_map<const Element*, uint32_t> MapChildIndices() const;
@@ -74,7 +91,8 @@ protected:
 
 // Takes elements out of their containers (not as a move) as one operation: first announced on the top of
 // each tree they leave (Element::ElementsRemovingEvent), then each container lets its elements go from the
-// highest index down, every index found in one pass over its children. The drawing ends as removing them
+// highest index down, every index found in one pass over its children. One reorder first puts them on the
+// container's top in their order, so each leaves from the end of the list. The drawing ends as removing them
 // one by one would leave it. Elements in no container are passed over.
 void RemoveElements(const std::vector<Element*>& elements);
 

@@ -77,6 +77,7 @@ public:
     void OnCollectionReadStarting(const PropertyDescriptor* descriptor) override;
     void OnCollectionReadFinished(const PropertyDescriptor* descriptor) override;
     void OnChildRemoved(uint32_t index, Element* child) override;
+    bool FollowsChildIndices() const override { return true; }
 
     // The editor's selection shows a hidden header while the panel, or an element in it, is selected: each
     // tab panel from the element up through its containers counts the selections.

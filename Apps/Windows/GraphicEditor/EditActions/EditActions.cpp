@@ -96,26 +96,19 @@ void RemoveDeletedElements(const std::vector<DeletedElementEntry>& entries)
 
 void RestoreDeletedElements(const std::vector<DeletedElementEntry>& entries)
 {
-    // Ascending per container, so that each element lands at its own former index: the lower ones are
-    // already back when a higher one goes in.
-    // Containers keep the order in which they first appear.
+    // Each container takes its elements back in one insertion of all of them, each at its former index, as
+    // inserting them one at a time from the lowest index up would leave them. Containers keep the order in which
+    // they first appear.
     std::vector<Drawing::IContainer*> containers;
     for (const DeletedElementEntry& entry : entries)
         if (std::find(containers.begin(), containers.end(), entry.container) == containers.end())
             containers.push_back(entry.container);
-    std::vector<const DeletedElementEntry*> ordered;
     for (Drawing::IContainer* container : containers) {
-        const size_t first = ordered.size();
+        std::vector<Drawing::PlacedChild> placed;
         for (const DeletedElementEntry& entry : entries)
             if (entry.container == container)
-                ordered.push_back(&entry);
-        std::stable_sort(ordered.begin() + static_cast<std::ptrdiff_t>(first), ordered.end(),
-                         [](const DeletedElementEntry* a, const DeletedElementEntry* b) { return a->index < b->index; });
-    }
-    for (const DeletedElementEntry* entry : ordered) {
-        const uint32_t count = entry->container->GetChildCount();
-        const uint32_t index = std::min(static_cast<uint32_t>(entry->index), count);
-        entry->container->GetContainerElement().InsertChild(index, entry->element.Get(), false);
+                placed.push_back({entry.element.Get(), static_cast<uint32_t>(entry.index)});
+        container->InsertChildren(std::move(placed));
     }
 }
 

@@ -9,16 +9,11 @@ using namespace Drawing;
 
 void ReturnToFormerIndices(IContainer* container, const std::vector<MoveRecord>& records)
 {
-    std::vector<const MoveRecord*> byIndex;
+    std::vector<PlacedChild> placed;
     for (const MoveRecord& record : records)
         if (record.element->GetContainer() != container)
-            byIndex.push_back(&record);
-    std::stable_sort(byIndex.begin(), byIndex.end(),
-                     [](const MoveRecord* a, const MoveRecord* b) { return a->index < b->index; });
-    for (const MoveRecord* record : byIndex) {
-        const uint32_t index = std::min(uint32_t(record->index), container->GetChildCount());
-        container->MoveChildHere(index, record->element);
-    }
+            placed.push_back({record.element, uint32_t(record.index)});
+    container->MoveChildrenHere(std::move(placed));
 }
 
 UndoRedoMoveElements::UndoRedoMoveElements(std::vector<MoveRecord> records, IContainer* startContainer,
@@ -36,11 +31,15 @@ UndoRedoMoveElements::UndoRedoMoveElements(std::vector<MoveRecord> records, ICon
 
 void UndoRedoMoveElements::Redo()
 {
-    for (const MoveRecord& record : _records) {
+    // On top of the new container, in the order recorded; all in one move.
+    std::vector<PlacedChild> placed;
+    uint32_t index = _newContainer->GetChildCount();
+    for (const MoveRecord& record : _records)
         if (record.element->GetContainer() != _newContainer)
-            _newContainer->MoveChildHere(_newContainer->GetChildCount(), record.element);
+            placed.push_back({record.element, index++});
+    _newContainer->MoveChildrenHere(std::move(placed));
+    for (const MoveRecord& record : _records)
         record.end.Restore(record.element);
-    }
 }
 
 void UndoRedoMoveElements::Undo()

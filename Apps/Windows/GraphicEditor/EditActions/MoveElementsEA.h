@@ -26,9 +26,9 @@ struct MoveRecord {
     ElementPlacement end;
 };
 
-// Puts the recorded elements back into the container at their former indices, lowest first: in the order
-// selected, an element with a high index could be inserted past the end of a container that has not got
-// its lower siblings back yet.
+// Puts the recorded elements back into the container at their former indices, in one move of them all, as
+// moving them back one at a time from the lowest index up would leave them: in the order selected, an element
+// with a high index could be inserted past the end of a container that has not got its lower siblings back yet.
 void ReturnToFormerIndices(Drawing::IContainer* container, const std::vector<MoveRecord>& records);
 
 // "Move element(s)": the selected elements dragged to other locations, perhaps into another container.

@@ -242,8 +242,12 @@ void MoveSelectedElements::MoveStep()
         if (target == _startContainer) {
             ReturnToFormerIndices(_startContainer, _records);
         } else {
+            // On top of the target in the order recorded, all in one move.
+            std::vector<PlacedChild> placed;
+            uint32_t index = target->GetChildCount();
             for (const MoveRecord& record : _records)
-                target->MoveChildHere(target->GetChildCount(), record.element);
+                placed.push_back({record.element, index++});
+            target->MoveChildrenHere(std::move(placed));
         }
     }
     moveAll();
