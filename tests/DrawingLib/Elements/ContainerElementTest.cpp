@@ -139,7 +139,8 @@ TEST_F(ContainerElementTest, RemoveRefusesAnIndexOutsideTheList)
 }
 
 // Removing many elements at once: announced once on the top of the tree while all are still in place, then
-// each container lets its elements go from the top of its list down; the others keep their order.
+// each container puts its elements on the top of its list in their order and lets them go from the top down,
+// each announced at the index it has then, so that no other child shifts; the others keep their order.
 TEST_F(ContainerElementTest, RemoveElementsAnnouncesOnceOnTheTopThenTakesEachContainersFromTheTopDown)
 {
     auto a = MakeRectangle("a");
@@ -175,7 +176,7 @@ TEST_F(ContainerElementTest, RemoveElementsAnnouncesOnceOnTheTopThenTakesEachCon
                  [](const std::string& line) { return line.find("announces") != std::string::npos ||
                                                       (line.find(" removing from ") != std::string::npos &&
                                                        line.find("window") == std::string::npos); });
-    EXPECT_EQ(removals, Lines({"top announces 3 in place", "c removing from 2", "a removing from 0",
+    EXPECT_EQ(removals, Lines({"top announces 3 in place", "c removing from 3", "a removing from 2",
                                "inner removing from 1"}));
     ASSERT_EQ(panel->GetChildCount(), 2u);
     EXPECT_EQ(panel->GetChild(0), b.Get());
@@ -290,6 +291,69 @@ TEST_F(ContainerElementTest, ANewOrderOfTheChildrenIsTakenOnlyWhenItListsEachChi
         EXPECT_EQ(r->GetContainer(), panel.Get());
     EXPECT_EQ(
         std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.rfind("panel", 0) == 0; }), 0);
+}
+
+// Several children inserted at once end where inserting them one at a time from the lowest index up puts them.
+// Each enters at the top and is announced with the index it has then, among the children there then; one reorder
+// gives them their places.
+TEST_F(ContainerElementTest, SeveralChildrenInsertedAtOnceEnterAtTheTopThenTakeTheirPlaces)
+{
+    struct Case {
+        const char* label;
+        std::vector<std::pair<const char*, uint32_t>> placed;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"in their places", {{"x", 1}, {"y", 3}}, "axbyc"},
+        {"given out of order", {{"y", 3}, {"x", 1}}, "axbyc"},
+        {"at the bottom", {{"x", 0}, {"y", 1}}, "xyabc"},
+        {"on top", {{"x", 3}, {"y", 4}}, "abcxy"},
+        {"past the end", {{"x", 7}, {"y", 9}}, "abcxy"},
+        {"one index twice", {{"x", 1}, {"y", 1}}, "axybc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto holder = MakePanel("holder");
+        project.root->AppendChild(holder.Get());
+        std::vector<RefCountedPtr<TestRectangle>> made;
+        for (const char* name : {"a", "b", "c"}) {
+            made.push_back(MakeRectangle(name));
+            holder->AppendChild(made.back().Get());
+        }
+        std::vector<PlacedChild> placed;
+        for (const auto& [name, index] : c.placed) {
+            made.push_back(MakeRectangle(name));
+            placed.push_back({made.back().Get(), index});
+        }
+        // Each announcement finds the child at the index told.
+        std::vector<std::string> told;
+        const auto onInserted = [&told, &holder](Element* child, const ContainerEventArgs& args) {
+            const bool there = holder->GetChild(args.index) == child && args.index + 1 == holder->GetChildCount();
+            told.push_back(static_cast<TestRectangle*>(child)->name + (there ? " on top" : " elsewhere"));
+        };
+        std::function<void(Element*, const ContainerEventArgs&)> handler = onInserted;
+        const auto forward = [](void* context, Element* sender, const ContainerEventArgs& args) {
+            (*static_cast<std::function<void(Element*, const ContainerEventArgs&)>*>(context))(sender, args);
+        };
+        for (size_t i = 3; i < made.size(); ++i)
+            SubscribeEvent<Element::InsertedIntoContainerEvent>(made[i].Get(), forward, &handler);
+
+        holder->InsertChildren(placed);
+
+        for (size_t i = 3; i < made.size(); ++i)
+            UnsubscribeEvent<Element::InsertedIntoContainerEvent>(made[i].Get(), forward, &handler);
+        std::string order;
+        for (uint32_t i = 0; i < holder->GetChildCount(); ++i)
+            order += static_cast<TestRectangle*>(holder->GetChild(i))->name;
+        EXPECT_EQ(order, c.after);
+        std::vector<std::string> expected;
+        for (const PlacedChild& p : placed)
+            expected.push_back(static_cast<TestRectangle*>(p.child)->name + " on top");
+        std::sort(expected.begin(), expected.end());
+        std::sort(told.begin(), told.end());
+        EXPECT_EQ(told, expected);
+        project.root->RemoveChildElement(holder.Get());
+    }
 }
 
 // What is found in a list of children (the positions of those that are containers) is kept while the list's

@@ -316,6 +316,31 @@ TEST_F(TabPanelTest, InsertingAtOrBeforeTheSelectedPageSelectsTheNewPage)
     EXPECT_EQ(panel->GetSelectedPage(), before.Get());
 }
 
+// A tab panel selects by each page's index as it comes and goes: pages put back several at once (an undone
+// delete, an undone move out of the panel) select as putting them back one at a time does.
+TEST_F(TabPanelTest, PagesPutBackTogetherSelectAsPagesPutBackOneAtATime)
+{
+    AddThreePages();
+    panel->SetSelectedPageIndex(2);
+    auto back = MakeRefCounted<TabPage>();
+    auto front = MakeRefCounted<TabPage>();
+    panel->InsertChildren({{back.Get(), 0}, {front.Get(), 2}});
+    // The first put back comes before the selected page, and the second after the first.
+    EXPECT_EQ(panel->GetSelectedPage(), back.Get());
+    EXPECT_EQ(panel->GetChild(2), front.Get());
+    EXPECT_EQ(panel->GetChild(0), back.Get());
+    EXPECT_EQ(panel->GetChild(3), two.Get());
+
+    auto other = MakeRefCounted<TabPanel>();
+    project.root->AppendChild(other.Get());
+    auto moved = MakeRefCounted<TabPage>();
+    other->AppendChild(moved.Get());
+    panel->SetSelectedPageIndex(4);
+    panel->MoveChildrenHere({{moved.Get(), 1}});
+    EXPECT_EQ(panel->GetSelectedPage(), moved.Get());
+    EXPECT_EQ(panel->GetSelectedPageIndex(), 1);
+}
+
 TEST_F(TabPanelTest, RemovingPagesKeepsOrMovesTheSelection)
 {
     struct Case {
