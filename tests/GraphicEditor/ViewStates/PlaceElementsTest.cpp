@@ -8,7 +8,9 @@
 #include "ClipboardHelpers.h"
 #include "DrawingD2D/VirtualKeys.h"
 #include "Dialogs/RebaseDialog.h"
+#include "DrawingLib/Elements/ContainerElement.h"
 #include "DrawingLib/Elements/Frame.h"
+#include "DrawingLib/Elements/IContainer.h"
 #include "DrawingLib/Elements/Panel.h"
 #include "DrawingLib/Elements/Rectangle.h"
 #include "DrawingLib/Elements/TabPage.h"
@@ -133,6 +135,34 @@ TEST_F(PlaceElementsTest, TheElementsMoveIntoTheContainerUnderThePointerAndOutAg
     EXPECT_EQ(a->GetContainer(), RootContainer());
     EXPECT_EQ(RootContainer()->IndexOfChild(a.Get()), 1u) << "at the end, over the panel";
     EXPECT_EQ(panel->GetChildCount(), 0u);
+}
+
+// Many elements placed over a drawing of many: each pass of the pointer into a panel and out of it moves them all
+// with work that follows the number of children, not that times the number placed. Each was found among the
+// children from the bottom and left its list at its index, shifting the others.
+TEST_F(PlaceElementsTest, ManyElementsMoveIntoAPanelAndOutAgainInOnePassOverTheChildren)
+{
+    constexpr uint32_t crowd = 2000, placedCount = 500;
+    for (uint32_t i = 0; i < crowd; ++i)
+        Add<Rectangle>(RootContainer(), {float(i % 50 * 2), float(i / 50 * 2), 1, 1});
+    auto panel = Add<Panel>(RootContainer(), {200, 100, 100, 100});
+    Elements placed;
+    for (uint32_t i = 0; i < placedCount; ++i)
+        placed.push_back(Loose<Rectangle>({float(i % 20), float(i / 20), 2, 2}));
+    StartPlacing(placed);
+    MoveTo(150, 20);
+    ASSERT_EQ(placed.back()->GetContainer(), RootContainer());
+    for (const PointF at : {PointF{230, 140}, PointF{150, 20}, PointF{240, 150}}) {
+        const uint64_t work = ContainerElement::GetListWorkOnThisThread() + IContainer::GetReorderWorkOnThisThread();
+        MoveTo(at.x, at.y);
+        EXPECT_LE(ContainerElement::GetListWorkOnThisThread() + IContainer::GetReorderWorkOnThisThread() - work,
+                  2 * (crowd + placedCount) + 4 * placedCount);
+    }
+    EXPECT_EQ(placed.front()->GetContainer(), panel->AsContainer());
+    ASSERT_EQ(panel->GetChildCount(), placedCount);
+    for (uint32_t i = 0; i < placedCount; ++i)
+        EXPECT_EQ(panel->GetChild(i), placed[i].Get()) << "in the order given";
+    KeyDown(VK_ESCAPE);
 }
 
 TEST_F(PlaceElementsTest, APlacedContainerNeverReceivesItselfOrItsOwnContents)

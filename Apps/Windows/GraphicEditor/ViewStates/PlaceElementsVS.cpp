@@ -1,6 +1,7 @@
 #include "ViewStates/PlaceElementsVS.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "DrawingD2D/ZoomableWindow.h"
 #include "DrawingLib/Assert.h"
@@ -168,11 +169,21 @@ void StatePlacingElements::OnSnappedPointChanged(IContainer* container, float x,
     if (_elements.empty())
         return;
     if (_elements.front()->GetContainer() != container) {
-        for (const RefCountedPtr<Element>& element : _elements) {
-            if (element->GetContainer() == nullptr)
-                container->AppendChild(element.Get());
-            else
-                container->MoveChildHere(container->GetChildCount(), element.Get());
+        // All in the drawing, they move on top of the container in one move, in their order, which shifts no
+        // other child; otherwise (their first entry) each enters on top in turn.
+        std::vector<PlacedChild> moving;
+        for (const RefCountedPtr<Element>& element : _elements)
+            if (element->GetContainer() != nullptr && element->GetContainer() != container)
+                moving.push_back({element.Get(), container->GetChildCount() + uint32_t(moving.size())});
+        if (moving.size() == _elements.size()) {
+            container->MoveChildrenHere(std::move(moving));
+        } else {
+            for (const RefCountedPtr<Element>& element : _elements) {
+                if (element->GetContainer() == nullptr)
+                    container->AppendChild(element.Get());
+                else
+                    container->MoveChildHere(container->GetChildCount(), element.Get());
+            }
         }
     }
     for (size_t i = 0; i < _elements.size(); ++i)
