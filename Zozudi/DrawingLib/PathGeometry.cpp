@@ -97,7 +97,9 @@ void PathGeometry::ArcToBeziers(PointF start, const Segment& arc, std::vector<Se
         return;
     }
     const double phi = std::isfinite(arc.rotation) ? arc.rotation * std::numbers::pi / 180.0 : 0;
-    const double cosPhi = std::cos(phi), sinPhi = std::sin(phi);
+    // Most arcs are not turned (an ellipse's halves): cos 0 and sin 0 are exactly 1 and 0.
+    const bool unturned = phi == 0 && !std::signbit(phi);
+    const double cosPhi = unturned ? 1.0 : std::cos(phi), sinPhi = unturned ? 0.0 : std::sin(phi);
     const double hx = (x0 - x1) / 2, hy = (y0 - y1) / 2;
     const double xp = cosPhi * hx + sinPhi * hy;
     const double yp = -sinPhi * hx + cosPhi * hy;
@@ -137,22 +139,28 @@ void PathGeometry::ArcToBeziers(PointF start, const Segment& arc, std::vector<Se
     const int count = std::max(1, static_cast<int>(std::ceil(std::fabs(delta) / (twoPi / 4) - 1e-9)));
     const double step = delta / count;
     const double k = 4.0 / 3.0 * std::tan(step / 4);
-    auto point = [&](double t, double ox, double oy) {
-        // A point of the ellipse at parameter t, moved by (ox, oy) in the ellipse's own axes.
-        const double ex = rx * (std::cos(t) + ox), ey = ry * (std::sin(t) + oy);
+    auto point = [&](double cosT, double sinT, double ox, double oy) {
+        // A point of the ellipse at the parameter of that cosine and sine, moved by (ox, oy) in the ellipse's own
+        // axes.
+        const double ex = rx * (cosT + ox), ey = ry * (sinT + oy);
         return PointF{static_cast<float>(cosPhi * ex - sinPhi * ey + cx),
                       static_cast<float>(sinPhi * ex + cosPhi * ey + cy)};
     };
+    // Each parameter's cosine and sine once: a segment's end is the next one's start.
     double t = theta1;
+    double cosT = std::cos(t), sinT = std::sin(t);
     for (int i = 0; i < count; ++i) {
         const double t2 = t + step;
+        const double cosT2 = std::cos(t2), sinT2 = std::sin(t2);
         Segment s;
         s.kind = SegmentKind::Bezier;
-        s.control1 = point(t, -k * std::sin(t), k * std::cos(t));
-        s.control2 = point(t2, k * std::sin(t2), -k * std::cos(t2));
-        s.end = i + 1 == count ? arc.end : point(t2, 0, 0);
+        s.control1 = point(cosT, sinT, -k * sinT, k * cosT);
+        s.control2 = point(cosT2, sinT2, k * sinT2, -k * cosT2);
+        s.end = i + 1 == count ? arc.end : point(cosT2, sinT2, 0, 0);
         out.push_back(s);
         t = t2;
+        cosT = cosT2;
+        sinT = sinT2;
     }
 }
 

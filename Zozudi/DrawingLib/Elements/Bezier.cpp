@@ -360,11 +360,24 @@ void Bezier::Draw(IRenderer* renderer, const DrawContext& context)
         return;
     Rect controls;
     const std::vector<PointF> full = GetControlPoints(&controls);
+    PointF corners[4];
+    // The curve lies within its control points: a repaint that misses them, widened by the most the paint box
+    // grows by and a little for rounding, misses the curve, without its extrema worked out.
+    const float drawn = std::max(_width > 0 ? _width : 0.0f, 1.0f);
+    const float extent = std::max({std::fabs(controls.x), std::fabs(controls.y), std::fabs(controls.x + controls.width),
+                                   std::fabs(controls.y + controls.height)});
+    const float reach = miterReachWidths * drawn + std::max(_width, 0.0f) + 1 + 1e-4f * extent;
+    const Rect around{controls.x - reach, controls.y - reach, controls.width + 2 * reach, controls.height + 2 * reach};
+    if (std::isfinite(around.x) && std::isfinite(around.y) && std::isfinite(around.width) &&
+        std::isfinite(around.height)) {
+        GetRectCorners(around, corners);
+        if (!renderer->IsRectDirty(corners, 4))
+            return;
+    }
     Rect box = GetPaintBox(full);
     // The tangent legs of a selected curve reach its control points.
     if (context.selected)
         box.UnionWith(Rect{controls.x - 0.5f, controls.y - 0.5f, controls.width + 1, controls.height + 1});
-    PointF corners[4];
     GetRectCorners(box, corners);
     if (!renderer->IsRectDirty(corners, 4))
         return;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ActionElementFixture.h"
+#include "PaintedCalls.h"
 #include "DrawingLib/Elements/Bezier.h"
 #include "support/ObjectXml.h"
 
@@ -135,13 +136,13 @@ TEST_F(BezierTest, DrawsFillOutlineAndInTheEditorTheTangentLegs)
     curve->SetClosedOutline(true);
     context.selected = true;
     curve->Draw(&renderer, context);
-    const std::vector<std::string> calls = renderer.TakeCalls();
-    ASSERT_EQ(calls.size(), 5u) << testing::PrintToString(calls);
-    EXPECT_EQ(calls[1].rfind("FillPath", 0), 0u) << calls[1];
-    EXPECT_EQ(calls[2].rfind("DrawBezier", 0), 0u) << calls[2];
+    const std::vector<std::string> calls = TestSupport::Painted(renderer.TakeCalls());
+    ASSERT_EQ(calls.size(), 4u) << testing::PrintToString(calls);
+    EXPECT_EQ(calls[0].rfind("FillPath", 0), 0u) << calls[0];
+    EXPECT_EQ(calls[1].rfind("DrawBezier", 0), 0u) << calls[1];
     // Legs 0-1 and 2-3; not the one between the two control points.
-    EXPECT_NE(calls[3].find("(0,0)"), std::string::npos) << calls[3];
-    EXPECT_NE(calls[4].find("(30,10)"), std::string::npos) << calls[4];
+    EXPECT_NE(calls[2].find("(0,0)"), std::string::npos) << calls[2];
+    EXPECT_NE(calls[3].find("(30,10)"), std::string::npos) << calls[3];
 }
 
 // A repaint of a strip that only the thick stroke reaches, outside the control points' box, still draws it.
@@ -156,7 +157,9 @@ TEST_F(BezierTest, ARepaintThatReachesOnlyTheStrokeDrawsTheCurve)
     EXPECT_NE(calls.back().rfind("IsRectDirty", 0), 0u) << testing::PrintToString(calls);
     renderer.SetDirtyRect({5, -12, 10, -6});
     curve->Draw(&renderer, context);
-    EXPECT_EQ(renderer.TakeCalls().size(), 1u) << "a strip beyond the stroke asks and draws nothing";
+    const std::vector<std::string> beyond = renderer.TakeCalls();
+    EXPECT_FALSE(beyond.empty());
+    EXPECT_TRUE(TestSupport::Painted(beyond).empty()) << "a strip beyond the stroke asks and draws nothing";
 }
 
 TEST_F(BezierTest, AnInvisibleCurveIsNotHitAndInvalidatesNothing)
