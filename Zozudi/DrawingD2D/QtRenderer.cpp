@@ -1281,12 +1281,15 @@ QBrush QtRenderer::FixedToPixels(const QBrush& brush, const QRectF& deviceReach)
     }
     if (reach.isEmpty())
         return brush;
-    const size_t pixels = size_t(size.width()) * size_t(size.height());
-    if (_brushPixels.size() < pixels)
-        _brushPixels.resize(pixels);
-    QImage colours(reinterpret_cast<uchar*>(_brushPixels.data()), size.width(), size.height(),
-                   qsizetype(size.width()) * qsizetype(sizeof(QRgb)),
-                   IsOpaqueBrush(brush) ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    // The colours are worked out over an image of the device's size, just as over the device itself (a gradient
+    // moved by a fraction of a step turns a level elsewhere); only the reach is painted. The image is kept for the
+    // next brush unless a brush handed out is still held (a painter's state, a recording), which keeps its own.
+    const QImage::Format format = IsOpaqueBrush(brush) ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+    if (_brushColours.size() != size || !_brushColours.isDetached())
+        _brushColours = QImage(size, format);
+    if (_brushColours.isNull() || !_brushColours.reinterpretAsFormat(format))
+        return brush;
+    QImage& colours = _brushColours;
     {
         QPainter painter(&colours);
         painter.setRenderHints(_painter->renderHints());
@@ -1294,7 +1297,7 @@ QBrush QtRenderer::FixedToPixels(const QBrush& brush, const QRectF& deviceReach)
         QBrush placed = brush;
         placed.setTransform(brush.transform() * toDevice);
         for (int x = reach.left() / BrushColumns * BrushColumns; x <= reach.right(); x += BrushColumns)
-            painter.fillRect(QRect(x, reach.top(), std::min(BrushColumns, size.width() - x), reach.height()), placed);
+            painter.fillRect(QRect(x, reach.top(), std::min(BrushColumns, colours.width() - x), reach.height()), placed);
     }
     // Drawn onto the device's pixels as they are: Qt rounds the offset of a brush that only moves.
     QBrush fixed(colours);

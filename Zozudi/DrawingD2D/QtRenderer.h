@@ -391,7 +391,7 @@ private:
     // The pixels a thin stroke reached outside the part of the window repainted, put back: see StrokeThin.
     QImage _beyondThinStroke;
     // A brush's colours at the device's pixels, of the target's size: see FixedToPixels.
-    std::vector<QRgb> _brushPixels;
+    QImage _brushColours;
     // The points of a thin open polyline or of a polygon filled, kept from shape to shape: see StrokeHairPoints
     // and FillPolygon.
     std::vector<QPointF> _polyline;
