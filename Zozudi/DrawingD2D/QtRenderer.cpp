@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -1282,14 +1283,18 @@ QBrush QtRenderer::FixedToPixels(const QBrush& brush, const QRectF& deviceReach)
     if (reach.isEmpty())
         return brush;
     // The colours are worked out over an image of the device's size, just as over the device itself (a gradient
-    // moved by a fraction of a step turns a level elsewhere); only the reach is painted. The image is kept for the
-    // next brush unless a brush handed out is still held (a painter's state, a recording), which keeps its own.
+    // moved by a fraction of a step turns a level elsewhere); only the reach is painted. A brush handed out may be
+    // held on (Qt's paint engine keeps the last one it filled with, a recording keeps them all), so an image still
+    // shared is never painted over: of two, one is free again once the engine has filled with the other.
     const QImage::Format format = IsOpaqueBrush(brush) ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
-    if (_brushColours.size() != size || !_brushColours.isDetached())
-        _brushColours = QImage(size, format);
-    if (_brushColours.isNull() || !_brushColours.reinterpretAsFormat(format))
+    const auto idle = std::find_if(std::begin(_brushColours), std::end(_brushColours),
+                                   [&](const QImage& image) { return image.size() == size && image.isDetached(); });
+    QImage& colours = idle != std::end(_brushColours) ? *idle : _brushColours[_nextBrushColours];
+    _nextBrushColours = (&colours - _brushColours + 1) % std::size(_brushColours);
+    if (colours.size() != size || !colours.isDetached())
+        colours = QImage(size, format);
+    if (colours.isNull() || !colours.reinterpretAsFormat(format))
         return brush;
-    QImage& colours = _brushColours;
     {
         QPainter painter(&colours);
         painter.setRenderHints(_painter->renderHints());

@@ -303,7 +303,7 @@ private:
     // a level from those of the same pixels filled without it. Such a brush is painted first, unclipped, over the
     // device pixels it may show in (the device reach, within the clip), in columns that start at the same device
     // pixels whatever the clip; the brush returned draws those pixels as they are, untransformed. Any other
-    // brush is returned as it is. Valid until the next call.
+    // brush is returned as it is.
     QBrush FixedToPixels(const QBrush& brush, const QRectF& deviceReach);
     QPen FixedToPixels(const QPen& pen, const QRectF& bounds);
     void FillTriangle(const QBrush& brush, float tipX, float x1, float y1, float x2, float y2);
@@ -390,8 +390,9 @@ private:
     PolylineStroker _stroker;
     // The pixels a thin stroke reached outside the part of the window repainted, put back: see StrokeThin.
     QImage _beyondThinStroke;
-    // A brush's colours at the device's pixels, of the target's size: see FixedToPixels.
-    QImage _brushColours;
+    // Brushes' colours at the device's pixels, of the target's size: see FixedToPixels.
+    QImage _brushColours[2];
+    size_t _nextBrushColours = 0;
     // The points of a thin open polyline or of a polygon filled, kept from shape to shape: see StrokeHairPoints
     // and FillPolygon.
     std::vector<QPointF> _polyline;
