@@ -131,28 +131,6 @@ protected:
         ASSERT_TRUE(Area().LastPaintUsedAreaIndex());
     }
 
-    static void Settle()
-    {
-        for (int i = 0; i < 3; ++i)
-            QApplication::processEvents();
-    }
-
-    void RepaintAround(const Drawing::Rect& area)
-    {
-        Settle();
-        Area().InvalidateDrawingRect(&area);
-        Settle();
-    }
-
-    int DifferenceFromWholeRepaint()
-    {
-        Settle();
-        const QImage partial = Area().GetBackBuffer().copy();
-        Area().InvalidateRect(nullptr);
-        Settle();
-        return TestSupport::CountDifferingPixels(Area().GetBackBuffer(), partial);
-    }
-
     std::vector<MoveRecord> Records(const Order& elements, Drawing::IContainer* container)
     {
         const auto indices = container->MapChildIndices();

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include "DrawingD2D/AppGraphicObjects.h"
@@ -24,6 +26,7 @@
 #include "ViewStates/MouseButtons.h"
 #include "support/ObjectXml.h"
 #include "support/AddElement.h"
+#include "support/DifferingPixels.h"
 
 namespace TestSupport {
 
@@ -83,6 +86,30 @@ protected:
         if (!children.empty())
             text += "\t<Children>\r\n" + children + "\t</Children>\r\n";
         return text + "</RootElement>\r\n";
+    }
+
+    static void Settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+
+    // Lets the canvas repaint an area of the drawing.
+    void RepaintAround(const Drawing::Rect& area)
+    {
+        Settle();
+        Area().InvalidateDrawingRect(&area);
+        Settle();
+    }
+
+    // The pixels shown, after what the canvas repainted of itself, that differ from a repaint of the whole window.
+    int DifferenceFromWholeRepaint()
+    {
+        Settle();
+        const QImage partial = Area().GetBackBuffer().copy();
+        Area().InvalidateRect(nullptr);
+        Settle();
+        return TestSupport::CountDifferingPixels(Area().GetBackBuffer(), partial);
     }
 
     // Loads the drawing and opens the canvas; a 400 × 300 drawing in the default window shows at zoom 1.

@@ -376,20 +376,6 @@ protected:
         EXPECT_TRUE(Area().LastPaintUsedAreaIndex());
     }
 
-    static void Settle()
-    {
-        for (int i = 0; i < 3; ++i)
-            QApplication::processEvents();
-    }
-
-    void RepaintAround(const Drawing::Rect& area)
-    {
-        Settle();
-        Area().InvalidateDrawingRect(&area);
-        Settle();
-    }
-
-    int DifferenceFromWholeRepaint() { return ::DifferenceFromWholeRepaint(Area()); }
 
     Drawing::Rectangle* mover = nullptr;
     Drawing::Line* line = nullptr;

@@ -85,28 +85,6 @@ protected:
         ASSERT_TRUE(Area().LastPaintUsedAreaIndex());
     }
 
-    static void Settle()
-    {
-        for (int i = 0; i < 3; ++i)
-            QApplication::processEvents();
-    }
-
-    void RepaintAround(const Drawing::Rect& area)
-    {
-        Settle();
-        Area().InvalidateDrawingRect(&area);
-        Settle();
-    }
-
-    int DifferenceFromWholeRepaint()
-    {
-        Settle();
-        const QImage partial = Area().GetBackBuffer().copy();
-        Area().InvalidateRect(nullptr);
-        Settle();
-        return TestSupport::CountDifferingPixels(Area().GetBackBuffer(), partial);
-    }
-
     std::vector<Element*> Children()
     {
         std::vector<Element*> children;

@@ -34,35 +34,20 @@ protected:
         ASSERT_EQ(original.size(), 40u * 25u + 1u);
     }
 
-    QImage Shown() const { return CanvasWidget()->grab().toImage(); }
-
     // The canvas comes to rest (hints slide in on the clock); a repaint of part of it through the area index, then
     // what it shows against a whole repaint.
     void ExpectPartOfTheCanvasRepaintedAsAWholeRepaintShows(const std::string& step)
     {
         ExpectNoFatalReports(step);
-        for (int turn = 0; turn < 100; ++turn) {
-            const QImage before = Shown();
-            Wait(80);
-            if (Shown() == before)
-                break;
-        }
+        WaitForCanvasAtRest();
         const Drawing::Rect part{280, 180, 100, 80};
         Canvas().InvalidateDrawingRect(&part);
         Wait(0);
         EXPECT_TRUE(Canvas().LastPaintUsedAreaIndex()) << step;
-        const QImage shown = Shown();
+        const QImage shown = ShownCanvas();
         Canvas().InvalidateRect(nullptr);
         Wait(0);
-        EXPECT_EQ(DifferingPixels(shown, Shown()), 0) << step;
-    }
-
-    // The colour the canvas shows at a point of the drawing.
-    QRgb ColourAt(float x, float y) const
-    {
-        const QImage shown = Shown();
-        const QPoint at = PixelOf(x, y) * shown.devicePixelRatio();
-        return shown.pixel(at);
+        EXPECT_EQ(DifferingPixels(shown, ShownCanvas()), 0) << step;
     }
 
     // The tile of the column and row, and the centre of its part outside every other element.
@@ -85,8 +70,8 @@ TEST_F(DeleteUndoJourneyTest, ScatteredElementsDeletedUndoneAndRedoneLeaveTheOrd
     ASSERT_EQ(Selected(), picked);
     // Where the yellow rectangle covers tile (20, 13).
     const float x = 306, y = 214;
-    const QRgb yellowShown = ColourAt(x, y);
-    const QRgb tileShown = ColourAt(float(3 * 15 + 6), float(2 * 16 + 6));
+    const QRgb yellowShown = CanvasColourAt(x, y);
+    const QRgb tileShown = CanvasColourAt(float(3 * 15 + 6), float(2 * 16 + 6));
     const uint32_t steps = UndoCount();
 
     PressKey(CanvasWidget(), Qt::Key_Delete);
@@ -96,23 +81,23 @@ TEST_F(DeleteUndoJourneyTest, ScatteredElementsDeletedUndoneAndRedoneLeaveTheOrd
         if (std::find(picked.begin(), picked.end(), e) == picked.end())
             left.push_back(e);
     EXPECT_EQ(TopLevelElements(), left);
-    const QRgb uncoveredShown = ColourAt(x, y);
+    const QRgb uncoveredShown = CanvasColourAt(x, y);
     EXPECT_NE(uncoveredShown, yellowShown) << "the tile under the yellow rectangle shows";
-    EXPECT_NE(ColourAt(float(3 * 15 + 6), float(2 * 16 + 6)), tileShown) << "a deleted tile is gone";
+    EXPECT_NE(CanvasColourAt(float(3 * 15 + 6), float(2 * 16 + 6)), tileShown) << "a deleted tile is gone";
     ExpectPartOfTheCanvasRepaintedAsAWholeRepaintShows("deleted");
 
     for (int round = 0; round < 2; ++round) {
         PressKey(CanvasWidget(), Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(TopLevelElements(), original) << "round " << round;
-        EXPECT_EQ(ColourAt(x, y), yellowShown) << "round " << round;
-        EXPECT_EQ(ColourAt(float(3 * 15 + 6), float(2 * 16 + 6)), tileShown) << "round " << round;
+        EXPECT_EQ(CanvasColourAt(x, y), yellowShown) << "round " << round;
+        EXPECT_EQ(CanvasColourAt(float(3 * 15 + 6), float(2 * 16 + 6)), tileShown) << "round " << round;
         ExpectPartOfTheCanvasRepaintedAsAWholeRepaintShows("undone, round " + std::to_string(round));
         EXPECT_EQ(SaveAs("undone-" + QString::number(round) + ".dorv"), savedBefore) << "round " << round;
         if (round == 1)
             break;
         PressKey(CanvasWidget(), Qt::Key_Y, Qt::ControlModifier);
         EXPECT_EQ(TopLevelElements(), left);
-        EXPECT_EQ(ColourAt(x, y), uncoveredShown);
+        EXPECT_EQ(CanvasColourAt(x, y), uncoveredShown);
         ExpectPartOfTheCanvasRepaintedAsAWholeRepaintShows("redone");
     }
 }

@@ -699,6 +699,27 @@ QImage JourneyFixture::Screenshot() const
     return Window().GetHWnd()->grab().toImage();
 }
 
+QImage JourneyFixture::ShownCanvas() const
+{
+    return CanvasWidget()->grab().toImage();
+}
+
+void JourneyFixture::WaitForCanvasAtRest()
+{
+    for (int turn = 0; turn < 100; ++turn) {
+        const QImage before = ShownCanvas();
+        Wait(80);
+        if (ShownCanvas() == before)
+            return;
+    }
+}
+
+QRgb JourneyFixture::CanvasColourAt(float x, float y) const
+{
+    const QImage shown = ShownCanvas();
+    return shown.pixel(PixelOf(x, y) * shown.devicePixelRatio());
+}
+
 QPoint JourneyFixture::ScreenshotPixelOf(const QImage& screenshot, float x, float y) const
 {
     const QPoint p = CanvasWidget()->mapTo(CanvasWidget()->window(), PixelOf(x, y));

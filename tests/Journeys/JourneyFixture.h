@@ -156,6 +156,11 @@ protected:
     QPoint ScreenshotPixelOf(const QImage& screenshot, float x, float y) const;
     // How many pixels two pictures of the same size differ in.
     static int DifferingPixels(const QImage& a, const QImage& b);
+    // The canvas's pixels; those it shows once it has come to rest (hints slide in on the clock); the colour it
+    // shows at a point of the drawing.
+    QImage ShownCanvas() const;
+    void WaitForCanvasAtRest();
+    QRgb CanvasColourAt(float x, float y) const;
 
     // Fails the test with each fatal report since the last check, naming the step.
     void ExpectNoFatalReports(const std::string& step);

@@ -36,30 +36,15 @@ protected:
         yellow = original[1002];
     }
 
-    QImage Shown() const { return CanvasWidget()->grab().toImage(); }
-
     // The canvas comes to rest (hints slide in on the clock); then what it shows against a whole repaint.
     void ExpectShownAsAWholeRepaintShows(const std::string& step)
     {
         ExpectNoFatalReports(step);
-        for (int turn = 0; turn < 100; ++turn) {
-            const QImage before = Shown();
-            Wait(80);
-            if (Shown() == before)
-                break;
-        }
-        const QImage shown = Shown();
+        WaitForCanvasAtRest();
+        const QImage shown = ShownCanvas();
         Canvas().InvalidateRect(nullptr);
         Wait(0);
-        EXPECT_EQ(DifferingPixels(shown, Shown()), 0) << step;
-    }
-
-    // The colour the canvas shows at a point of the drawing.
-    QRgb ColourAt(float x, float y) const
-    {
-        const QImage shown = Shown();
-        const QPoint at = PixelOf(x, y) * shown.devicePixelRatio();
-        return shown.pixel(at);
+        EXPECT_EQ(DifferingPixels(shown, ShownCanvas()), 0) << step;
     }
 
     std::vector<Drawing::Element*> original;
@@ -76,7 +61,7 @@ TEST_F(StackingOrderJourneyTest, BringToFrontUndoneAndRedoneRestacksTheElementsA
     ASSERT_EQ(Selected(), (std::vector<Drawing::Element*>{blue, green}));
     // Where all three overlap.
     const float x = 190, y = 170;
-    const QRgb yellowShown = ColourAt(x, y);
+    const QRgb yellowShown = CanvasColourAt(x, y);
     const uint32_t steps = UndoCount();
 
     PressRibbonButton(BringToFrontCommand);
@@ -84,21 +69,21 @@ TEST_F(StackingOrderJourneyTest, BringToFrontUndoneAndRedoneRestacksTheElementsA
     std::vector<Drawing::Element*> brought(original.begin(), original.begin() + 1000);
     brought.insert(brought.end(), {yellow, green, blue});
     EXPECT_EQ(TopLevelElements(), brought) << "the first picked is frontmost";
-    const QRgb blueShown = ColourAt(x, y);
+    const QRgb blueShown = CanvasColourAt(x, y);
     EXPECT_NE(blueShown, yellowShown);
     ExpectShownAsAWholeRepaintShows("brought to the front");
 
     for (int round = 0; round < 2; ++round) {
         PressKey(CanvasWidget(), Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(TopLevelElements(), original) << "round " << round;
-        EXPECT_EQ(ColourAt(x, y), yellowShown) << "round " << round;
+        EXPECT_EQ(CanvasColourAt(x, y), yellowShown) << "round " << round;
         EXPECT_TRUE(Canvas().LastPaintUsedAreaIndex()) << "round " << round;
         ExpectShownAsAWholeRepaintShows("undone, round " + std::to_string(round));
         if (round == 1)
             break;
         PressKey(CanvasWidget(), Qt::Key_Y, Qt::ControlModifier);
         EXPECT_EQ(TopLevelElements(), brought);
-        EXPECT_EQ(ColourAt(x, y), blueShown);
+        EXPECT_EQ(CanvasColourAt(x, y), blueShown);
         ExpectShownAsAWholeRepaintShows("redone");
     }
 }
