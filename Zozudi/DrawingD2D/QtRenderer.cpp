@@ -1230,8 +1230,18 @@ constexpr int BrushColumns = 64;
 
 bool ColoursFollowSpans(const QBrush& brush, const QTransform& toDevice)
 {
-    if (brush.gradient() != nullptr)
-        return true;
+    if (const QGradient* gradient = brush.gradient()) {
+        // A linear gradient that turns only from row to row (a vertical lighting, a fill bar filling upwards) has
+        // one colour along each span, wherever it starts.
+        if (gradient->type() != QGradient::LinearGradient)
+            return true;
+        const auto* linear = static_cast<const QLinearGradient*>(gradient);
+        bool invertible = false;
+        const QTransform toBrush = (brush.transform() * toDevice).inverted(&invertible);
+        const QPointF along = linear->finalStop() - linear->start();
+        const QPointF acrossRow = toBrush.map(QPointF(1, 0)) - toBrush.map(QPointF(0, 0));
+        return !invertible || QPointF::dotProduct(acrossRow, along) != 0;
+    }
     return brush.style() == Qt::TexturePattern && (brush.transform() * toDevice).type() > QTransform::TxTranslate;
 }
 
