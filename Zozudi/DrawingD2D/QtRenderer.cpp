@@ -1675,10 +1675,58 @@ void QtRenderer::StrokeGeometry(const PathGeometry& geometry, const BrushDescrip
         return;
     const qreal opacity = _painter->opacity();
     _painter->setOpacity(opacity * prepared.opacity);
-    const QPen pen = MakePen(prepared.brush, width, StrokeStyleFor(style, false));
+    StrokeGeometryWith(geometry, MakePen(prepared.brush, width, StrokeStyleFor(style, false)));
+    _painter->setOpacity(opacity);
+}
+
+void QtRenderer::StrokeGeometryWith(const PathGeometry& geometry, const QPen& pen)
+{
     if (!StrokeLines(geometry, pen) && !StrokeHairPolyline(geometry, pen))
         StrokePath(ShapePath(geometry, false), pen);
-    _painter->setOpacity(opacity);
+}
+
+void QtRenderer::DrawCurveLinesAndBand(const PathGeometry& top, const PathGeometry& bottom, const PathGeometry& band,
+                                       const BrushDescription& brush, float width)
+{
+    if (!Active())
+        return;
+    const PreparedBrush prepared = MakeBrush(brush);
+    if (!prepared.valid)
+        return;
+    if (prepared.opacity != 1) {
+        IRenderer::DrawCurveLinesAndBand(top, bottom, band, brush, width);
+        return;
+    }
+    // The shapes our filler takes are kept for one pass, in order, until one it does not take: that one (past
+    // the filler, which it has been offered) and those after it are drawn once the pass is blended.
+    const QPen pen = MakePen(prepared.brush, width, StrokeStyleFor(LineStyle::Flat, false));
+    int kept = 0;
+    _filler.BeginLayers();
+    _ownFillsInOnePass = true;
+    if (StrokeLines(top, pen)) {
+        ++kept;
+        if (StrokeLines(bottom, pen)) {
+            ++kept;
+            if (FillGeometryOurselves(band, prepared))
+                ++kept;
+        }
+    }
+    _ownFillsInOnePass = false;
+    _filler.EndLayers();
+    if (kept > 0 && _meter != nullptr)
+        ++_meter->ownFillPasses;
+    const auto strokePastOurStroker = [&](const PathGeometry& line) {
+        if (!StrokeHairPolyline(line, pen))
+            StrokePath(ShapePath(line, false), pen);
+    };
+    if (kept == 0)
+        strokePastOurStroker(top);
+    if (kept == 0)
+        StrokeGeometryWith(bottom, pen);
+    else if (kept == 1)
+        strokePastOurStroker(bottom);
+    if (kept == 2 || (kept < 2 && !FillGeometryOurselves(band, prepared)))
+        FillPathWith(ShapePath(band, true), prepared);
 }
 
 // Fills ----------------------------------------------------------------------------------------------------
@@ -1828,20 +1876,25 @@ void QtRenderer::FillGeometry(const PathGeometry& geometry, const BrushDescripti
     if (!Active())
         return;
     const PreparedBrush prepared = MakeBrush(brush);
+    if (!FillGeometryOurselves(geometry, prepared))
+        FillPathWith(ShapePath(geometry, true), prepared);
+}
+
+bool QtRenderer::FillGeometryOurselves(const PathGeometry& geometry, const PreparedBrush& brush)
+{
     // A large outline of straight lines (a chart's band or fill) reaches the filler from its own points,
     // without a QPainterPath made and read back in between.
-    if (prepared.valid && prepared.opacity == 1 &&
-        _clipKnown && ScanlineFiller::CanFillGeometry(*_painter, _hasClip, _clip, geometry, prepared.brush)) {
-        if (_meter != nullptr) {
-            const QPainterPath& shape = ShapePath(geometry, true);
-            --_meter->pathsMade; // made for the meter alone
-            Meter(shape);
-            MeterOwnFill();
-        }
-        _filler.FillGeometry(*_painter, _hasClip, _clip, geometry, prepared.brush);
-        return;
+    if (!(brush.valid && brush.opacity == 1 && _clipKnown &&
+          ScanlineFiller::CanFillGeometry(*_painter, _hasClip, _clip, geometry, brush.brush)))
+        return false;
+    if (_meter != nullptr) {
+        const QPainterPath& shape = ShapePath(geometry, true);
+        --_meter->pathsMade; // made for the meter alone
+        Meter(shape);
+        MeterOwnFill();
     }
-    FillPathWith(ShapePath(geometry, true), prepared);
+    _filler.FillGeometry(*_painter, _hasClip, _clip, geometry, brush.brush);
+    return true;
 }
 
 const QPainterPath& QtRenderer::ShapePath(const PathGeometry& geometry, bool filledOnly)

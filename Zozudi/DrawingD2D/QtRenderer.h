@@ -96,6 +96,8 @@ public:
     void FillGeometry(const PathGeometry& geometry, const BrushDescription& brush) override;
     void StrokeGeometry(const PathGeometry& geometry, const BrushDescription& brush, float width,
                         LineStyle style) override;
+    void DrawCurveLinesAndBand(const PathGeometry& top, const PathGeometry& bottom, const PathGeometry& band,
+                               const BrushDescription& brush, float width) override;
 
     void DrawTextLayout(ITextLayout* layout, float x, float y, uint32_t color, Matrix3x2 transform,
                         const Rect* clip, HorzAlignment alignment) override;
@@ -154,10 +156,12 @@ public:
     // images it drew; and of those shapes, the ones our own filler drew instead; and the QPainterPaths the
     // renderer made of the shapes it was asked to draw (a shape handed over as its points makes none); and the
     // outline points of wide strokes made, and taken onto our filler's grid, by one walk on the calling thread
-    // (a long line's go in parts side by side), counted once for each of the two.
+    // (a long line's go in parts side by side), counted once for each of the two; and the passes our fillers
+    // made over the pixels of those shapes (a chart curve's lines and band take one).
     struct WorkMeter {
         uint64_t shapes = 0;
         uint64_t ownFills = 0;
+        uint64_t ownFillPasses = 0;
         uint64_t outlinePointsInOneWalk = 0;
         uint64_t pathsMade = 0;
         uint64_t segments = 0;
@@ -255,8 +259,11 @@ private:
     }
     void MeterOwnFill()
     {
-        if (_meter != nullptr)
-            ++_meter->ownFills;
+        if (_meter == nullptr)
+            return;
+        ++_meter->ownFills;
+        if (!_ownFillsInOnePass)
+            ++_meter->ownFillPasses;
     }
     void MeterPath()
     {
@@ -288,6 +295,10 @@ private:
     const QPainterPath& ShapePath(const QRectF& box, float cornerRadius);
     bool StrokeLines(const PathGeometry& geometry, const QPen& pen);
     bool StrokeHairPolyline(const PathGeometry& geometry, const QPen& pen);
+    // StrokeGeometry past its brush and pen: by our stroker, as a hairline polyline or as any path.
+    void StrokeGeometryWith(const PathGeometry& geometry, const QPen& pen);
+    // FillGeometry's hand-off of a geometry to our filler from its own points, where it can take it.
+    bool FillGeometryOurselves(const PathGeometry& geometry, const PreparedBrush& brush);
     // Whether Qt draws the pen with its cosmetic stroker (a pen of a device pixel or less), whose pixels differ
     // by a level or two between a painter that clips and one that does not, whatever the clip.
     bool IsThinPen(const QPen& pen) const;
@@ -383,6 +394,8 @@ private:
     RectangleBrush _lastRectangleBrush;
     // Large outlines (chart curves) are filled by our own filler rather than by Qt: see ScanlineFiller.
     ScanlineFiller _filler;
+    // While the filler keeps the shapes of one pass (see DrawCurveLinesAndBand), they count as one pass.
+    bool _ownFillsInOnePass = false;
     // Small polygons along the axes and diagonals (plain fills off whole pixels, bevels) by our own filler too:
     // see FillCorners.
     SmallPolygonFiller _smallPolygons;

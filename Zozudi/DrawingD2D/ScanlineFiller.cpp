@@ -514,51 +514,98 @@ inline void ScanlineFiller::AddOutlinePoint(const QPointF& p, bool startsPolygon
     _cellPoints.push_back(point);
 }
 
+void ScanlineFiller::BeginLayers()
+{
+    _layering = true;
+    _layerCount = 0;
+}
+
+void ScanlineFiller::EndLayers()
+{
+    _layering = false;
+    if (_layerCount > 0 && _layerImage != nullptr)
+        FillLayers(*_layerImage);
+    _layerCount = 0;
+}
+
 void ScanlineFiller::FillOutline(QImage& image, const QRectF& box, bool evenOdd, QRgb premultiplied)
 {
     _cellEnds.push_back(static_cast<uint32_t>(_cellPoints.size())); // the last polygon's end
     ClearUpperVectorState();
     if (qAlpha(premultiplied) == 0)
         return;
-    for (const ClipBand& band : _clipBands)
-        FillWithin(image, band, box, evenOdd, premultiplied);
+    if (_layerCount == MaxLayers) {
+        FillLayers(image);
+        _layerCount = 0;
+    }
+    // The outline moves into the layer, whose storage the next outline is built in: nothing is copied.
+    if (_layers.size() <= _layerCount)
+        _layers.resize(_layerCount + 1);
+    Layer& layer = _layers[_layerCount++];
+    std::swap(layer.points, _cellPoints);
+    std::swap(layer.ends, _cellEnds);
+    layer.crossedUnits = _crossedUnits;
+    layer.box = box;
+    layer.evenOdd = evenOdd;
+    layer.color = premultiplied;
+    _layerImage = &image;
+    if (_layering)
+        return;
+    FillLayers(image);
+    _layerCount = 0;
 }
 
-void ScanlineFiller::FillWithin(QImage& image, const ClipBand& clip, const QRectF& box, bool evenOdd,
-                                QRgb premultiplied)
+void ScanlineFiller::FillLayers(QImage& image)
+{
+    for (const ClipBand& band : _clipBands)
+        FillWithin(image, band);
+}
+
+void ScanlineFiller::FillWithin(QImage& image, const ClipBand& clip)
 {
     const ClipSpan* spans = _clipSpans.data() + clip.firstSpan;
     const size_t spanCount = clip.endSpan - clip.firstSpan;
     const QRect area(QPoint(spans[0].left, clip.top), QPoint(spans[spanCount - 1].right - 1, clip.bottom - 1));
-    const int32_t top = std::max(area.top(), static_cast<int32_t>(std::floor(box.top())));
-    const int32_t bottom = std::min(area.bottom(), static_cast<int32_t>(std::floor(box.bottom())));
+    // The rows and columns of all the layers.
+    qreal boxLeft = HUGE_VAL, boxTop = HUGE_VAL, boxRight = -HUGE_VAL, boxBottom = -HUGE_VAL;
+    int64_t crossedUnits = 0;
+    for (size_t k = 0; k < _layerCount; ++k) {
+        const QRectF& box = _layers[k].box;
+        boxLeft = std::min(boxLeft, box.left());
+        boxTop = std::min(boxTop, box.top());
+        boxRight = std::max(boxRight, box.right());
+        boxBottom = std::max(boxBottom, box.bottom());
+        crossedUnits += _layers[k].crossedUnits;
+    }
+    const int32_t top = std::max(area.top(), static_cast<int32_t>(std::floor(boxTop)));
+    const int32_t bottom = std::min(area.bottom(), static_cast<int32_t>(std::floor(boxBottom)));
     if (bottom < top)
         return;
     const int32_t rowCount = bottom - top + 1;
     // Cells lie in the columns of the path's corners, rounded onto the grid: one more on either side.
-    const int32_t left = static_cast<int32_t>(std::floor(box.left())) - 1;
-    const int32_t columnCount = static_cast<int32_t>(std::floor(box.right())) + 2 - left;
+    const int32_t left = static_cast<int32_t>(std::floor(boxLeft)) - 1;
+    const int32_t columnCount = static_cast<int32_t>(std::floor(boxRight)) + 2 - left;
     if (left + columnCount <= area.left() || area.right() < left)
         return;
-    if (_rows.size() < static_cast<size_t>(rowCount))
-        _rows.resize(static_cast<size_t>(rowCount));
+    const size_t rowStride = static_cast<size_t>(rowCount);
+    if (_rows.size() < rowStride * _layerCount)
+        _rows.resize(rowStride * _layerCount);
     // Two bands a thread, so that a band of many cells does not leave the others idle; every band walks the
     // whole outline, so none is thinner than MinimumBandRows; and none has fewer cells than MinimumBandCells,
     // as waking a helper costs more than a small fill. An edge makes about a cell per line it crosses.
     PartCrew& crew = PartCrew::Shared();
     const auto byCells =
-        static_cast<int>(std::min<int64_t>(_crossedUnits / OnePixel / MinimumBandCells, PartCrew::MaxParts));
+        static_cast<int>(std::min<int64_t>(crossedUnits / OnePixel / MinimumBandCells, PartCrew::MaxParts));
     const int bands =
         std::max(1, std::min({static_cast<int>(crew.Size()) * 2, rowCount / MinimumBandRows, byCells}));
     if (_bands.size() < static_cast<size_t>(bands))
         _bands.resize(static_cast<size_t>(bands));
-    const Outline outline{_cellPoints, _cellEnds};
-    const Target target{image.bits(), image.bytesPerLine(), area, spans, spanCount, premultiplied, evenOdd};
+    const Target target{image.bits(), image.bytesPerLine(), area, spans, spanCount, 0, false};
     const auto fillBand = [&](int k) {
         const int32_t from = top + static_cast<int32_t>(int64_t{rowCount} * k / bands);
         const int32_t to = top + static_cast<int32_t>(int64_t{rowCount} * (k + 1) / bands);
-        _bands[static_cast<size_t>(k)].Fill(outline, target, from, to - from, left, columnCount,
-                                            _rows.data() + (from - top));
+        _bands[static_cast<size_t>(k)].Fill(_layers.data(), _layerCount, target, from, to - from, left, columnCount,
+                                            _rows.data() + (from - top), rowStride);
     };
     if (bands == 1)
         fillBand(0);
@@ -566,14 +613,66 @@ void ScanlineFiller::FillWithin(QImage& image, const ClipBand& clip, const QRect
         crew.Run(bands, fillBand);
 }
 
-void ScanlineFiller::Band::Fill(const Outline& outline, const Target& target, int32_t top, int32_t rowCount,
-                                int32_t left, int32_t columnCount, std::vector<Cell>* rows)
+// The colour at each coverage, and the inverse of each one's alpha.
+struct ScanlineFiller::Shades {
+    uint32_t colours[256];
+    Inverse inverses[256];
+    void Set(QRgb color)
+    {
+        for (uint32_t coverage = 0; coverage < 255; ++coverage)
+            colours[coverage] = ByteMul(color, coverage);
+        colours[255] = color;
+        for (uint32_t coverage = 0; coverage < 256; ++coverage)
+            inverses[coverage] = MakeInverse(qAlpha(colours[coverage]));
+    }
+};
+
+void ScanlineFiller::Band::Fill(const Layer* layers, size_t layerCount, const Target& target, int32_t top,
+                                int32_t rowCount, int32_t left, int32_t columnCount, std::vector<Cell>* rows,
+                                size_t rowStride)
 {
     _top = top;
     _rowCount = rowCount;
     _left = left;
     _columnCount = columnCount;
-    _rows = rows;
+    for (size_t k = 0; k < layerCount; ++k) {
+        _rows = rows + k * rowStride;
+        AddOutline({layers[k].points, layers[k].ends});
+    }
+    // A fill whose columns all lie within the clip, as a chart's curves do, needs no clip test per pixel.
+    const bool clipped = target.spanCount > 1 || _left < target.clip.left() ||
+                         _left + _columnCount > target.clip.right() + 1;
+    Shades shades[MaxLayers];
+    for (size_t k = 0; k < layerCount; ++k)
+        shades[k].Set(layers[k].color);
+    const auto sweep = [&](size_t k, size_t from, size_t to) {
+        const Layer& layer = layers[k];
+        Target layerTarget = target;
+        layerTarget.color = layer.color;
+        layerTarget.evenOdd = layer.evenOdd;
+        const std::vector<Cell>* cells = rows + k * rowStride;
+        if (layer.evenOdd)
+            clipped ? Sweep<true, true>(layerTarget, shades[k], cells, from, to)
+                    : Sweep<true, false>(layerTarget, shades[k], cells, from, to);
+        else
+            clipped ? Sweep<false, true>(layerTarget, shades[k], cells, from, to)
+                    : Sweep<false, false>(layerTarget, shades[k], cells, from, to);
+    };
+    const auto lines = static_cast<size_t>(rowCount);
+    if (layerCount == 1) {
+        sweep(0, 0, lines);
+        return;
+    }
+    // A few lines of each layer in turn: each pixel takes its layers' blends in their order, and the lines'
+    // pixels one layer touched are still in the cache for the next.
+    constexpr size_t LinesAtATime = 8;
+    for (size_t from = 0; from < lines; from += LinesAtATime)
+        for (size_t k = 0; k < layerCount; ++k)
+            sweep(k, from, std::min(lines, from + LinesAtATime));
+}
+
+void ScanlineFiller::Band::AddOutline(const Outline& outline)
+{
     for (int32_t i = 0; i < _rowCount; ++i)
         _rows[i].clear();
     _lastCell = nullptr;
@@ -593,13 +692,6 @@ void ScanlineFiller::Band::Fill(const Outline& outline, const Target& target, in
             add(outline.points[end - 1], outline.points[begin]);
         begin = end;
     }
-    // A fill whose columns all lie within the clip, as a chart's curves do, needs no clip test per pixel.
-    const bool clipped = target.spanCount > 1 || _left < target.clip.left() ||
-                         _left + _columnCount > target.clip.right() + 1;
-    if (target.evenOdd)
-        clipped ? Sweep<true, true>(target) : Sweep<true, false>(target);
-    else
-        clipped ? Sweep<false, true>(target) : Sweep<false, false>(target);
 }
 
 inline void ScanlineFiller::Band::AddCell(std::vector<Cell>& line, int32_t row, int32_t x, int32_t cover, int64_t area)
@@ -774,9 +866,9 @@ void ScanlineFiller::Band::AddWholeRows(int64_t& row, int64_t& line, int64_t& xL
 // column in one row of counters, whose used columns a bit set lists in order: no sort. Made for each fill
 // rule, so that the rule costs nothing per pixel.
 template <bool EvenOdd, bool Clipped>
-void ScanlineFiller::Band::Sweep(const Target& target)
+void ScanlineFiller::Band::Sweep(const Target& target, const Shades& shades, const std::vector<Cell>* rowCells,
+                                 size_t from, size_t to)
 {
-    const auto rows = static_cast<size_t>(_rowCount);
     const auto columns = static_cast<size_t>(_columnCount);
     // Every sweep leaves the sums and the bits it used at nought, so only a wider fill adds any: clearing
     // the whole row of counters at every band of every fill cost as much as the columns, not the cells.
@@ -807,15 +899,8 @@ void ScanlineFiller::Band::Sweep(const Target& target)
         }
         return static_cast<uint32_t>(coverage);
     };
-    // The colour at each coverage, made once a fill.
-    uint32_t colours[256];
-    for (uint32_t coverage = 0; coverage < 255; ++coverage)
-        colours[coverage] = ByteMul(color, coverage);
-    colours[255] = color;
-    // The inverse of each coverage's alpha, made once a fill.
-    Inverse inverses[256];
-    for (uint32_t coverage = 0; coverage < 256; ++coverage)
-        inverses[coverage] = MakeInverse(qAlpha(colours[coverage]));
+    const uint32_t* colours = shades.colours;
+    const Inverse* inverses = shades.inverses;
     const auto blend = [&](uint32_t* p, uint32_t* end, uint32_t coverage) {
         if (coverage == 255 && opaque) {
             std::fill(p, end, color);
@@ -864,7 +949,6 @@ void ScanlineFiller::Band::Sweep(const Target& target)
     // Kept local: a store to the image may alias any member, which the compiler would then load again.
     const int64_t left = _left;
     const int32_t top = _top;
-    const std::vector<Cell>* rowCells = _rows;
     // The pixels a line blends are seldom in the cache: asked for two lines ahead, they are there when needed.
     constexpr size_t PrefetchAhead = 2;
     const auto prefetchLine = [&](size_t i) {
@@ -872,10 +956,10 @@ void ScanlineFiller::Band::Sweep(const Target& target)
         for (const Cell& cell : rowCells[i])
             PrefetchPixel(pixels + 4 * static_cast<ptrdiff_t>(cell.x));
     };
-    for (size_t i = 0; i < std::min(rows, PrefetchAhead); ++i)
+    for (size_t i = from; i < std::min(to, from + PrefetchAhead); ++i)
         prefetchLine(i);
-    for (size_t i = 0; i < rows; ++i) {
-        if (i + PrefetchAhead < rows)
+    for (size_t i = from; i < to; ++i) {
+        if (i + PrefetchAhead < to)
             prefetchLine(i + PrefetchAhead);
         const std::vector<Cell>& cells = rowCells[i];
         if (cells.empty())

@@ -97,6 +97,14 @@ public:
     // the calling thread alone).
     int LastParts() const { return _lastParts; }
 
+    // From BeginLayers to EndLayers the fills above are kept as layers of one pass instead of blended one by
+    // one, and EndLayers blends them row by row, each row's layers in the order they were given: the pixels of
+    // the fills made one by one, with one hand-off to the part crew, and a row's pixels still in the cache for
+    // its next layer (a chart curve's two lines and its band cover the same pixels). Nothing else may draw on
+    // the image, nor the painter's clip change, in between.
+    void BeginLayers();
+    void EndLayers();
+
     // Whether DrawAxisHairline may stand in for QPainter::strokePath of the line from a to b (user space) under
     // a solid hairline pen (width 0) of the colour: as CanFill for its brush, under a transform that only scales,
     // and a line that runs along an axis of the device. Qt's cosmetic stroker hands such a line to the blend a
@@ -165,15 +173,30 @@ private:
         QRgb color;
         bool evenOdd;
     };
+    // One outline of a pass, in cell units, with the height its edges cross (closing edges aside), which sizes
+    // the bands, and its bounds in device pixels.
+    struct Layer {
+        std::vector<CellPoint> points;
+        std::vector<uint32_t> ends;
+        int64_t crossedUnits = 0;
+        QRectF box;
+        bool evenOdd = false;
+        QRgb color = 0;
+    };
+    // A colour at each coverage, and the inverse of each one's alpha, made once a band for each layer.
+    struct Shades;
+    // A pass of more layers is blended in passes of so many.
+    static constexpr size_t MaxLayers = 4;
     // A band of a fill's scan lines, made and swept on its own: its cells lie in its own lines only, so the
     // bands of a fill share nothing they write and can run side by side. Each on cache lines of its own, as
     // every cell made writes its state.
     class alignas(64) Band {
     public:
-        // The lines top ... top + rowCount - 1 of a fill whose cells lie in the columns left ... left +
-        // columnCount - 1; rows holds the cells of this band's first line and those after it.
-        void Fill(const Outline& outline, const Target& target, int32_t top, int32_t rowCount, int32_t left,
-                  int32_t columnCount, std::vector<Cell>* rows);
+        // The lines top ... top + rowCount - 1 of the layers of a pass whose cells lie in the columns left ...
+        // left + columnCount - 1; rows[k * rowStride] holds the cells of layer k's first line of this band, and
+        // those after it.
+        void Fill(const Layer* layers, size_t layerCount, const Target& target, int32_t top, int32_t rowCount,
+                  int32_t left, int32_t columnCount, std::vector<Cell>* rows, size_t rowStride);
 
     private:
         void AddEdge(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
@@ -183,8 +206,11 @@ private:
                           int64_t d, int64_t to);
         void AddRowPieceAcross(int32_t row, int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t column);
         void AddCell(std::vector<Cell>& line, int32_t row, int32_t x, int32_t cover, int64_t area);
+        void AddOutline(const Outline& outline);
+        // Blends the cells of lines from ... to - 1 of the band, held in rowCells[from] onwards.
         template <bool EvenOdd, bool Clipped>
-        void Sweep(const Target& target);
+        void Sweep(const Target& target, const Shades& shades, const std::vector<Cell>* rowCells, size_t from,
+                   size_t to);
 
         int32_t _top = 0;
         int32_t _rowCount = 0;
@@ -211,18 +237,26 @@ private:
     // FillDevicePath within the clip set.
     void FillPath(QImage& image, const QPainterPath& devicePath, QRgb premultiplied);
     // Fills the outline whose corners span box (device pixels) over the image within the clip set, in bands
-    // side by side where it is tall enough; nothing when no row is left.
+    // side by side where it is tall enough; nothing when no row is left. Between BeginLayers and EndLayers, keeps
+    // it as the pass's next layer instead.
     void FillOutline(QImage& image, const QRectF& box, bool evenOdd, QRgb premultiplied);
+    // Fills the layers kept in one pass.
+    void FillLayers(QImage& image);
     // The same within the rows and spans of one band of the clip.
-    void FillWithin(QImage& image, const ClipBand& clip, const QRectF& box, bool evenOdd, QRgb premultiplied);
+    void FillWithin(QImage& image, const ClipBand& clip);
     // Blends the colour at the coverage over the pixels of columns left ... right - 1 in rows top ... bottom - 1
     // that the clip set keeps.
     void BlendWithinClip(QImage& image, int32_t left, int32_t right, int32_t top, int32_t bottom, QRgb premultiplied,
                          int coverage);
 
-    // Storage kept from fill to fill: the cells of each scan line as made, the bands, and the outline in cell
-    // units with the height its edges cross (closing edges aside), which sizes the bands.
+    // Storage kept from fill to fill: the cells of each scan line of each layer as made, the layers of a pass
+    // (_layerCount of them in use; their image), the bands, and the outline being built in cell units with the
+    // height its edges cross (closing edges aside), which sizes the bands.
     std::vector<std::vector<Cell>> _rows;
+    std::vector<Layer> _layers;
+    size_t _layerCount = 0;
+    bool _layering = false;
+    QImage* _layerImage = nullptr;
     std::vector<Band> _bands;
     std::vector<CellPoint> _cellPoints;
     // The clip set, and the vertical edges its bands are found from.

@@ -75,6 +75,16 @@ public:
     virtual void FillGeometry(const PathGeometry& geometry, const BrushDescription& brush) = 0;
     virtual void StrokeGeometry(const PathGeometry& geometry, const BrushDescription& brush, float width,
                                 LineStyle style) = 0;
+    // A decimated chart curve in one brush: its highest line, its lowest line (flat strokes of the width) and
+    // the band between them, drawn as StrokeGeometry, StrokeGeometry and FillGeometry draw them in turn. A
+    // renderer may blend the three in one pass over their pixels.
+    virtual void DrawCurveLinesAndBand(const PathGeometry& top, const PathGeometry& bottom, const PathGeometry& band,
+                                       const BrushDescription& brush, float width)
+    {
+        StrokeGeometry(top, brush, width, LineStyle::Flat);
+        StrokeGeometry(bottom, brush, width, LineStyle::Flat);
+        FillGeometry(band, brush);
+    }
 
     // Text and images.
     virtual void DrawTextLayout(ITextLayout* layout, float x, float y, uint32_t color, Matrix3x2 transform,

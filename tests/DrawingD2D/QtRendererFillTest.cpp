@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <tuple>
 #include <vector>
 
 #include <QRandomGenerator>
@@ -262,6 +264,77 @@ TEST(QtRendererFill, APolygonAndAThinPolylineHandedOverAsPointsPaintWhatTheirPat
                         differing += actual.pixel(x, y) != expected.pixel(x, y);
                 EXPECT_EQ(differing, 0) << c.label << " at ratio " << ratio << " within " << dirty.boundingRect().width();
             }
+}
+
+TEST(QtRendererFill, ACurvesLinesAndBandDrawnTogetherPaintWhatTheyPaintOneByOneInOnePass)
+{
+    // A decimated curve's two lines and its band, long enough for our stroker's pieces and tall enough for the
+    // filler's bands: drawn together they must blend each pixel as the three calls in turn do, in one pass over
+    // the rows wherever the filler takes all three, and stay in order where it takes only the first of them.
+    constexpr int Width = 320, Height = 120;
+    const auto curve = [](bool curvedBand) {
+        PathGeometry top, bottom, band;
+        std::vector<PointF> lows;
+        for (int k = 0; k <= 600; ++k) {
+            const float x = 10 + 0.5f * static_cast<float>(k);
+            const float y = 60 + 45 * std::sin(static_cast<float>(k) * 0.11f);
+            const PointF high{x, y - 3 - 2 * std::cos(static_cast<float>(k) * 0.7f)};
+            const PointF low{x, y + 3};
+            if (k == 0) {
+                top.BeginFigure(high, false);
+                bottom.BeginFigure(low, false);
+                band.BeginFigure(high, true);
+            } else {
+                top.AddLine(high);
+                bottom.AddLine(low);
+                band.AddLine(high);
+            }
+            lows.push_back(low);
+        }
+        for (auto it = lows.rbegin(); it != lows.rend(); ++it) {
+            if (curvedBand && it == lows.rbegin() + 300)
+                band.AddBezier({it->x, it->y + 5}, {it->x, it->y + 5}, *it); // left to Qt
+            else
+                band.AddLine(*it);
+        }
+        top.EndFigure(false);
+        bottom.EndFigure(false);
+        band.EndFigure(true);
+        return std::tuple{top, bottom, band};
+    };
+    QRegion strips;
+    for (int i = 0; i < 5; ++i)
+        strips += QRegion(7 + 61 * i, 5 + 17 * i, 40, 70);
+    for (const qreal ratio : TestSupport::TestedPixelRatios)
+        for (const QRegion& dirty : {QRegion(0, 0, Width, Height), strips})
+            for (const bool curvedBand : {false, true})
+                for (const float width : {1.0f, 2.5f})
+                    for (const uint32_t colour : {0xFF2266AAu, 0x80AA3300u}) {
+                        SCOPED_TRACE(testing::Message() << "ratio " << ratio << ", " << dirty.rectCount()
+                                                        << " rectangles, width " << width << ", colour " << std::hex
+                                                        << colour << (curvedBand ? ", a curve in the band" : ""));
+                        const auto [top, bottom, band] = curve(curvedBand);
+                        const BrushDescription brush = BrushDescription::Solid(colour);
+                        Windows::QtRenderer::WorkMeter together, apart;
+                        RendererCanvas joint(Width, Height, dirty, ratio);
+                        joint.Renderer().SetWorkMeter(&together);
+                        joint.Renderer().DrawCurveLinesAndBand(top, bottom, band, brush, width);
+                        RendererCanvas single(Width, Height, dirty, ratio);
+                        single.Renderer().SetWorkMeter(&apart);
+                        single.Renderer().StrokeGeometry(top, brush, width, LineStyle::Flat);
+                        single.Renderer().StrokeGeometry(bottom, brush, width, LineStyle::Flat);
+                        single.Renderer().FillGeometry(band, brush);
+                        EXPECT_EQ(TestSupport::CountDifferingPixels(joint.Finish(), single.Finish()), 0);
+                        EXPECT_EQ(together.shapes, apart.shapes);
+                        EXPECT_EQ(together.ownFills, apart.ownFills);
+                        EXPECT_EQ(apart.ownFillPasses, apart.ownFills) << "one pass a shape";
+                        if (width * ratio > 1) {
+                            EXPECT_EQ(together.ownFills, curvedBand ? 2u : 3u) << "the lines, and the band of lines";
+                            EXPECT_EQ(together.ownFillPasses, 1u) << "all in one pass";
+                        } else {
+                            EXPECT_EQ(together.ownFillPasses, together.ownFills) << "hairlines are Qt's";
+                        }
+                    }
 }
 
 TEST(QtRendererFill, ShadowOfRadiusZeroDrawsNothing)

@@ -157,10 +157,8 @@ void PaintDecimatedCurve(IRenderer* renderer, const CurvePaint& paint, Decimated
         for (auto it = curve.returnList.rbegin(); it != curve.returnList.rend(); ++it)
             curve.band.AddLine(*it);
         curve.band.EndFigure(true);
-        const BrushDescription brush = BrushDescription::Solid(paint.line);
-        renderer->StrokeGeometry(curve.top, brush, paint.lineWidth, LineStyle::Flat);
-        renderer->StrokeGeometry(curve.bottom, brush, paint.lineWidth, LineStyle::Flat);
-        renderer->FillGeometry(curve.band, brush);
+        renderer->DrawCurveLinesAndBand(curve.top, curve.bottom, curve.band, BrushDescription::Solid(paint.line),
+                                        paint.lineWidth);
     }
 }
 

@@ -439,7 +439,7 @@ TEST_F(ChartGapTest, ADecimatedCurveHandsQtWorkThatFollowsThePlotsColumnsAtEvery
     // A fast wave over 30 s at 400 and at 1600 samples a second, 12 000 and 48 000 samples in a plot of some
     // 380 columns: what the renderer is handed, outline points and path elements alike, stays within a few a
     // device column of the plot, and our own filler takes the curve's lines and band at every ratio where they
-    // are wider than a device pixel.
+    // are wider than a device pixel, all three in one pass.
     const auto wave = [](int count) {
         std::vector<float> values;
         for (int k = 0; k < count; ++k)
@@ -472,6 +472,7 @@ TEST_F(ChartGapTest, ADecimatedCurveHandsQtWorkThatFollowsThePlotsColumnsAtEvery
                 EXPECT_EQ(with.shapes - without.shapes, 3u) << "the curve's two lines and its band";
                 if (ratio > 1) {
                     EXPECT_EQ(with.ownFills - without.ownFills, 3u) << "all three by our own filler";
+                    EXPECT_EQ(with.ownFillPasses - without.ownFillPasses, 1u) << "in one pass over their rows";
                 }
                 project.StopPlaying();
             }
