@@ -253,17 +253,49 @@ void ContainerElement::CountFlashing(IContainer* container, Element* child, uint
         DRAWING_ASSERT(c._flashingDescendants + after >= before, u"_flashingDescendants + after >= before");
         c._flashingDescendants = c._flashingDescendants + after - before;
         if (before == 0) {
+            ++_listWork;
+            child->_flashingSlot = static_cast<uint32_t>(c._flashingChildren.size());
             c._flashingChildren.push_back(child);
         } else if (after == 0) {
-            const auto it = std::find(c._flashingChildren.begin(), c._flashingChildren.end(), child);
-            DRAWING_ASSERT(it != c._flashingChildren.end(), u"child among _flashingChildren");
-            if (it != c._flashingChildren.end())
-                c._flashingChildren.erase(it);
+            c.LeaveFlashingSlot(child);
         }
         child = owner;
         before = ownerBefore;
         after = owner->GetFlashingCount();
     }
+}
+
+void ContainerElement::LeaveFlashingSlot(Element* child)
+{
+    ++_listWork;
+    const uint32_t slot = child->_flashingSlot;
+    const bool found = slot < _flashingChildren.size() && _flashingChildren[slot] == child;
+    DRAWING_ASSERT(found, u"child among _flashingChildren");
+    if (!found)
+        return;
+    _flashingChildren[slot] = nullptr;
+    ++_flashingGaps;
+    // Gaps at the end only shorten the list.
+    while (!_flashingChildren.empty() && _flashingChildren.back() == nullptr) {
+        _flashingChildren.pop_back();
+        --_flashingGaps;
+    }
+    if (_flashingGaps > _flashingChildren.size() / 2)
+        CloseFlashingGaps();
+}
+
+void ContainerElement::CloseFlashingGaps() const
+{
+    _listWork += _flashingChildren.size();
+    size_t kept = 0;
+    for (Element* child : _flashingChildren) {
+        if (child == nullptr)
+            continue;
+        child->_flashingSlot = static_cast<uint32_t>(kept);
+        _flashingChildren[kept++] = child;
+    }
+    _flashingChildren.resize(kept);
+    _flashingGaps = 0;
 }
 
 Element* ContainerElement::Owner() const

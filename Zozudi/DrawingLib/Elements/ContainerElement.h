@@ -61,15 +61,20 @@ public:
     // Changes whenever a child enters, leaves or moves among the others, and no two lists of children the
     // process ever held share one: what was found in a list of children holds while its stamp stays.
     uint64_t GetChildListStamp() const noexcept { return _childListStamp; }
-    // How many places of lists of children this thread's insertions and removals have shifted and its searches
-    // for a child have passed: a meter for cost tests.
+    // How many places of lists of children, and of the lists of those that flash, this thread's insertions and
+    // removals have shifted and its searches for a child have passed: a meter for cost tests.
     static uint64_t GetListWorkOnThisThread() noexcept { return _listWork; }
     // The elements below the owner that a flash tick repaints (see Element::GetFlashingCount); kept here, not in
     // every element, since only containers hold any.
     uint32_t GetFlashingDescendants() const noexcept { return _flashingDescendants; }
     // The children whose trees hold an element that flashes, in the order they came to: what a flash tick
     // visits, so that its cost follows what flashes and not how many children there are.
-    const std::vector<Element*>& GetFlashingChildren() const noexcept { return _flashingChildren; }
+    const std::vector<Element*>& GetFlashingChildren() const
+    {
+        if (_flashingGaps != 0)
+            CloseFlashingGaps();
+        return _flashingChildren;
+    }
     // The flashing elements of the child's tree, the child lying in the container, went from before to after:
     // kept in the container and in every container above it.
     static void CountFlashing(IContainer* container, Element* child, uint32_t before, uint32_t after);
@@ -102,6 +107,11 @@ private:
 
     Element* Owner() const;
     void RestampChildList();
+    // A child that stops flashing leaves a gap in the list instead of a search and a shift: thousands leaving
+    // one by one cost as many steps. The gaps close in one pass when they outnumber the children or the list
+    // is read.
+    void LeaveFlashingSlot(Element* child);
+    void CloseFlashingGaps() const;
     // InsertChild once its checks hold.
     void InsertChecked(uint32_t index, Element* child, bool keepAttached);
     // The children descriptor's append: the checks of AcceptsItem and InsertChild made once, on the class given.
@@ -113,7 +123,9 @@ private:
     std::vector<RefCountedPtr<Element>> _children;
     uint64_t _childListStamp = 0;
     uint32_t _flashingDescendants = 0;
-    std::vector<Element*> _flashingChildren;
+    // Null where a child stopped flashing, until the gaps close.
+    mutable std::vector<Element*> _flashingChildren;
+    mutable uint32_t _flashingGaps = 0;
     float _gridSpacing;
     bool _clipToBounds;
     bool _backgroundProcessing;

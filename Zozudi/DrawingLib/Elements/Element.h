@@ -341,6 +341,8 @@ private:
     bool _repaintsAtEveryFlash = false;
     // Whether the element itself counts among the flashing ones; its containers count it among theirs.
     bool _countedFlashing = false;
+    // Its place in its container's list of flashing children while its tree flashes: found without a search.
+    uint32_t _flashingSlot = 0;
     std::unique_ptr<Animation> _animation;
 };
 

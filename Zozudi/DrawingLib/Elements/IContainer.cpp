@@ -83,6 +83,10 @@ bool IContainer::FollowsChildIndices() const
     return false;
 }
 
+void IContainer::OnChildBatchStarting() {}
+
+void IContainer::OnChildBatchFinished() {}
+
 void IContainer::AppendChild(Element* child)
 {
     ContainerElement& container = GetContainerElement();
@@ -186,6 +190,32 @@ void SettlePlaced(IContainer* container, const std::vector<PlacedChild>& placed)
     DRAWING_ASSERT(reordered, u"reordered");
 }
 
+// The containers that follow each child's index hear of the children that come or go as one operation while it
+// lives; those added last finish first.
+class FollowingContainersBatch {
+public:
+    FollowingContainersBatch() = default;
+    FollowingContainersBatch(const FollowingContainersBatch&) = delete;
+    FollowingContainersBatch& operator=(const FollowingContainersBatch&) = delete;
+    ~FollowingContainersBatch()
+    {
+        for (auto it = _containers.rbegin(); it != _containers.rend(); ++it)
+            (*it)->OnChildBatchFinished();
+    }
+
+    void Add(IContainer* container)
+    {
+        if (!container->FollowsChildIndices() ||
+            std::find(_containers.begin(), _containers.end(), container) != _containers.end())
+            return;
+        _containers.push_back(container);
+        container->OnChildBatchStarting();
+    }
+
+private:
+    std::vector<IContainer*> _containers;
+};
+
 void SortByIndex(std::vector<PlacedChild>& placed)
 {
     std::stable_sort(placed.begin(), placed.end(),
@@ -206,6 +236,8 @@ void IContainer::InsertChildren(std::vector<PlacedChild> placed)
     SortByIndex(placed);
     ContainerElement& list = GetContainerElement();
     if (FollowsChildIndices()) {
+        FollowingContainersBatch batch;
+        batch.Add(this);
         for (const PlacedChild& p : placed)
             list.InsertChild(std::min(p.index, list.GetChildCount()), p.child, false);
         return;
@@ -226,6 +258,15 @@ void IContainer::MoveChildrenHere(std::vector<PlacedChild> placed)
     SortByIndex(placed);
     std::erase_if(placed, [this](const PlacedChild& p) { return !CanMoveHere(this, p.child); });
     if (FollowsChildIndices()) {
+        // Held: a handler of a move may release the caller's references.
+        std::vector<RefCountedPtr<Element>> held;
+        held.reserve(placed.size());
+        FollowingContainersBatch batch;
+        batch.Add(this);
+        for (const PlacedChild& p : placed) {
+            held.emplace_back(p.child, addRef);
+            batch.Add(p.child->GetContainer());
+        }
         for (const PlacedChild& p : placed)
             if (p.child->GetContainer() != this && p.child->GetContainer() != nullptr)
                 MoveChildHere(std::min(p.index, GetChildCount()), p.child);
@@ -511,6 +552,8 @@ void RemoveElements(const std::vector<Element*>& elements)
             for (size_t i = 0; i < leavingIndices.size(); ++i)
                 leavingIndices[i] = base + uint32_t(i);
         }
+        FollowingContainersBatch batch;
+        batch.Add(container);
         for (size_t i = leavingIndices.size(); i-- > 0;) {
             Element* child = children[i].Get();
             // A handler of an earlier removal may have moved things: look the child up again then.

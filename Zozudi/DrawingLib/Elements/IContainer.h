@@ -53,6 +53,12 @@ public:
     // Whether the two above follow each child's index with the list as it stands then (a tab panel keeps its
     // selected page so): several children then enter and leave such a container one at a time, each at its index.
     virtual bool FollowsChildIndices() const;
+    // Several children enter or leave such a container one after another as one operation (InsertChildren,
+    // MoveChildrenHere, RemoveElements): between the two it may hold back what it redoes after each child, its
+    // layout and its notifications, and do it once at the end. Always called in pairs, around the children's
+    // own notices; pairs may nest.
+    virtual void OnChildBatchStarting();
+    virtual void OnChildBatchFinished();
 
     void AppendChild(Element* child);
     void RemoveChildElement(Element* child);

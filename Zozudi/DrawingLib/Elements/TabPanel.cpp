@@ -110,6 +110,8 @@ TabPage* AsPage(Element* element)
     return dynamic_cast<TabPage*>(element);
 }
 
+thread_local uint64_t pageWork = 0;
+
 float LabelWidth(ITextLayout* label)
 {
     return label != nullptr ? label->GetWidth() : 0;
@@ -159,7 +161,7 @@ PropertyDescriptor* TabPanel::GetFontPD() { return &D::fontPD; }
 void TabPanel::OnPropertyChanged(const EventArgs& args)
 {
     MovableSizableRectangularElement::OnPropertyChanged(args);
-    if (args.descriptor == &ContainerElement::GetChildrenPD() && !_readingPages)
+    if (args.descriptor == &ContainerElement::GetChildrenPD() && !_readingPages && _pageBatchDepth == 0)
         UpdateHeaderArea();
 }
 
@@ -272,6 +274,7 @@ void TabPanel::LayoutTabs(const TabLayoutCallback& callback) const
     float cx = hx, cy = hy;
     const uint32_t count = _containerElement.GetChildCount();
     for (uint32_t i = 0; i < count; ++i) {
+        ++pageWork;
         TabPage* page = AsPage(_containerElement.GetChild(i));
         ITextLayout* label = page->GetLabel();
         const float lw = std::ceil(LabelWidth(label));
@@ -549,6 +552,7 @@ int32_t TabPanel::GetSelectedPageIndex() const
     const std::vector<RefCountedPtr<Element>>& children = _containerElement.GetChildren();
     const auto it = std::find_if(children.cbegin(), children.cend(),
                                  [this](const RefCountedPtr<Element>& child) { return child.Get() == _selectedPage; });
+    pageWork += static_cast<uint64_t>(it - children.cbegin()) + 1;
     DRAWING_ASSERT(children.cend() != it, u"children.cend() != it");
     if (it == children.cend())
         return -1;
@@ -595,6 +599,16 @@ void TabPanel::OnChildInserted(uint32_t index, Element* child)
         return;
     SubscribeEvent<PropertyChangedEvent>(static_cast<Object*>(page), &OnPagePropertyChanged, this);
     page->_label = CreateHeaderTextLayout(page->GetShownName());
+    if (_pageBatchDepth > 0) {
+        // As below, on the index followed: the page at or before the selected one is selected, not announced.
+        const bool first = _containerElement.GetChildCount() == 1;
+        if (first || (_selectedPage != nullptr && index + 1 < _containerElement.GetChildCount() &&
+                      static_cast<int32_t>(index) <= _pageBatchSelectedIndex)) {
+            _selectedPage = page;
+            _pageBatchSelectedIndex = static_cast<int32_t>(index);
+        }
+        return;
+    }
     // A page added at the end comes after the selected one: its index is not searched for.
     if (_containerElement.GetChildCount() == 1) {
         DRAWING_ASSERT(_selectedPage == nullptr, u"!_selectedPage");
@@ -633,6 +647,23 @@ void TabPanel::OnCollectionReadFinished(const PropertyDescriptor* descriptor)
 void TabPanel::OnChildRemoved(uint32_t index, Element* child)
 {
     UnsubscribeEvent<PropertyChangedEvent>(static_cast<Object*>(child), &OnPagePropertyChanged, this);
+    if (_pageBatchDepth > 0) {
+        // As below, on the index followed; only the page shown before the batch hears that it is hidden now.
+        const auto at = static_cast<int32_t>(index);
+        if (at < _pageBatchSelectedIndex) {
+            --_pageBatchSelectedIndex;
+        } else if (at == _pageBatchSelectedIndex) {
+            if (index + 1 == _containerElement.GetChildCount()) {
+                _selectedPage = index > 0 ? AsPage(_containerElement.GetChild(index - 1)) : nullptr;
+                _pageBatchSelectedIndex = at - 1;
+            } else {
+                _selectedPage = AsPage(_containerElement.GetChild(index + 1));
+            }
+            if (child == _pageBatchShown.Get())
+                child->OnVisibleInLayoutChanged();
+        }
+        return;
+    }
     const int32_t selected = GetSelectedPageIndex();
     const auto at = static_cast<int32_t>(index);
     if (at < selected) {
@@ -663,6 +694,43 @@ void TabPanel::OnChildRemoved(uint32_t index, Element* child)
         *stop = true;
     });
     Invalidate();
+}
+
+void TabPanel::OnChildBatchStarting()
+{
+    if (_pageBatchDepth++ > 0)
+        return;
+    _pageBatchShown = RefCountedPtr<TabPage>(_selectedPage, addRef);
+    _pageBatchShownIndex = _pageBatchSelectedIndex = GetSelectedPageIndex();
+    // The header as it stands; as it is at the end repaints then.
+    Invalidate();
+}
+
+void TabPanel::OnChildBatchFinished()
+{
+    DRAWING_ASSERT(_pageBatchDepth > 0, u"_pageBatchDepth > 0");
+    if (_pageBatchDepth <= 0 || --_pageBatchDepth > 0)
+        return;
+    const RefCountedPtr<TabPage> shown = std::move(_pageBatchShown);
+    if (_selectedPage != shown.Get() || _pageBatchSelectedIndex != _pageBatchShownIndex) {
+        const EventArgs args{&D::selectedPageIndexPD, -1, -1};
+        OnPropertyChanging(args);
+        if (_selectedPage != shown.Get()) {
+            // A page shown before and taken out heard so as it left.
+            if (shown && shown->GetContainer() == this)
+                shown->OnVisibleInLayoutChanged();
+            if (_selectedPage != nullptr)
+                _selectedPage->OnVisibleInLayoutChanged();
+        }
+        OnPropertyChanged(args);
+    }
+    UpdateHeaderArea();
+    Invalidate();
+}
+
+uint64_t TabPanel::GetPageWorkOnThisThread() noexcept
+{
+    return pageWork;
 }
 
 // ---- Layout ----

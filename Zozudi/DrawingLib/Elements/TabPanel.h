@@ -78,6 +78,13 @@ public:
     void OnCollectionReadFinished(const PropertyDescriptor* descriptor) override;
     void OnChildRemoved(uint32_t index, Element* child) override;
     bool FollowsChildIndices() const override { return true; }
+    // Pages that come or go together select as they would one at a time, but the selection is announced and the
+    // header laid out and repainted once, at the end.
+    void OnChildBatchStarting() override;
+    void OnChildBatchFinished() override;
+    // How many pages the layouts of the tabs and the searches for the selected page have passed on this thread: a
+    // meter for cost tests.
+    static uint64_t GetPageWorkOnThisThread() noexcept;
 
     // The editor's selection shows a hidden header while the panel, or an element in it, is selected: each
     // tab panel from the element up through its containers counts the selections.
@@ -152,6 +159,12 @@ private:
     int32_t _showInvisibleHeaderCount = 0;
     // The selection a file asked for while its pages are read; -1 when none is pending.
     int32_t _savedSelectedPageIndex = -1;
+    // While pages come or go together: how deep the batches nest, the page shown and its index when they began,
+    // and the index of the page selected meanwhile, followed as each page comes or goes.
+    int32_t _pageBatchDepth = 0;
+    RefCountedPtr<TabPage> _pageBatchShown;
+    int32_t _pageBatchShownIndex = -1;
+    int32_t _pageBatchSelectedIndex = -1;
 };
 
 } // namespace Drawing

@@ -12,6 +12,7 @@
 #include "DrawingLib/Bindings/RangeFormulaBinding.h"
 #include "DrawingLib/Colors/SharedColorTableFile.h"
 #include "DrawingLib/DrawContext.h"
+#include "DrawingLib/Elements/ContainerElement.h"
 #include "DrawingLib/Elements/FrameRootElement.h"
 #include "DrawingLib/Elements/ProjectRootElement.h"
 #include "DrawingLib/IDrawingApplication.h"
@@ -195,6 +196,72 @@ TEST_F(ElementTest, AFlashTickVisitsOnlyTheElementsThatFlash)
         root->RemoveChildElement(root->GetChild(0));
     while (panel->GetChildCount() > 0)
         panel->RemoveChildElement(panel->GetChild(0));
+}
+
+// Thousands of children that stop flashing one after another, as a binding or an edit stops them, each leave the
+// container's list of flashing children without a search of it: the work follows their number, and the others stay
+// listed in the order they came to, so that a tick visits them as before.
+TEST_F(ElementTest, ThousandsOfChildrenStopFlashingAtAboutOneStepEachAndTheOthersKeepTheirOrder)
+{
+    constexpr size_t count = 3000;
+    struct Case {
+        const char* order;
+        std::function<bool(size_t)> stops;
+        bool lastFirst;
+    };
+    const Case cases[] = {
+        {"all, the first first", [](size_t) { return true; }, false},
+        {"all, the last first", [](size_t) { return true; }, true},
+        {"every other, the first first", [](size_t i) { return i % 2 == 0; }, false},
+        {"all but every tenth, the last first", [](size_t i) { return i % 10 != 0; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order);
+        auto root = MakeRefCounted<FrameRootElement>();
+        auto panel = MakePanel("panel");
+        root->AppendChild(panel.Get());
+        std::vector<RefCountedPtr<TestRectangle>> children;
+        for (size_t i = 0; i < count; ++i) {
+            children.push_back(MakeRectangle("r"));
+            panel->AppendChild(children.back().Get());
+        }
+        // They come to flash from the last child down, so the list's order is not the children's.
+        for (size_t i = count; i-- > 0;)
+            children[i]->SetFlash(true);
+        std::vector<size_t> stopping;
+        for (size_t i = 0; i < count; ++i)
+            if (c.stops(i))
+                stopping.push_back(i);
+        if (c.lastFirst)
+            std::reverse(stopping.begin(), stopping.end());
+
+        const uint64_t work = ContainerElement::GetListWorkOnThisThread();
+        for (size_t i : stopping)
+            children[i]->SetFlash(false);
+        EXPECT_LE(ContainerElement::GetListWorkOnThisThread() - work, 4 * count);
+
+        std::vector<Element*> flashing;
+        for (size_t i = count; i-- > 0;)
+            if (!c.stops(i))
+                flashing.push_back(children[i].Get());
+        EXPECT_EQ(panel->GetContainerElement().GetFlashingChildren(), flashing);
+        EXPECT_EQ(panel->GetFlashingCount(), flashing.size());
+        EXPECT_EQ(root->GetFlashingCount(), flashing.size());
+        EXPECT_EQ(root->GetContainerElement().GetFlashingChildren(),
+                  flashing.empty() ? std::vector<Element*>{} : std::vector<Element*>{panel.Get()});
+        // A child that flashes again comes last.
+        if (c.stops(0)) {
+            children[0]->SetFlash(true);
+            flashing.push_back(children[0].Get());
+        }
+        EXPECT_EQ(panel->GetContainerElement().GetFlashingChildren(), flashing);
+        const uint64_t visits = Element::GetFlashVisitCount();
+        root->OnFlash(1);
+        EXPECT_EQ(Element::GetFlashVisitCount() - visits, 1 + flashing.size());
+        while (panel->GetChildCount() > 0)
+            panel->GetContainerElement().RemoveChild(panel->GetChildCount() - 1, false);
+        root->RemoveChildElement(panel.Get());
+    }
 }
 
 TEST_F(ElementTest, ALoadErrorShowsAnOverlayMessage)

@@ -341,6 +341,83 @@ TEST_F(TabPanelTest, PagesPutBackTogetherSelectAsPagesPutBackOneAtATime)
     EXPECT_EQ(panel->GetSelectedPageIndex(), 1);
 }
 
+// Pages taken out together (a deletion) and put back together (its undo) select as taking them out one at a time
+// from the top down and putting them back one at a time from the lowest index up do, lay out the same tabs, and
+// announce the selection once instead of after each page.
+TEST_F(TabPanelTest, PagesTakenOutAndPutBackTogetherEndAsOneAtATimeAndAnnounceOnce)
+{
+    struct Case {
+        const char* what;
+        int32_t selected;
+        std::vector<uint32_t> taken; // ascending
+    };
+    const Case cases[] = {
+        {"pages below the selected one", 4, {0, 2}},
+        {"the selected one and the one above it", 2, {2, 3}},
+        {"the selected last one and the one below it", 5, {4, 5}},
+        {"every other page", 3, {1, 3, 5}},
+        {"every page", 1, {0, 1, 2, 3, 4, 5}},
+        {"pages above the selected one", 0, {3, 4}},
+        {"with none selected", -1, {1, 2}},
+    };
+    auto alone = MakeRefCounted<TabPanel>();
+    project.root->AppendChild(alone.Get());
+    alone->SetLocation(true, 10, 20);
+    alone->SetSize(true, 300, 150);
+    const auto fill = [](TabPanel* p, int32_t selected) {
+        while (p->GetChildCount() > 0)
+            p->GetContainerElement().RemoveChild(p->GetChildCount() - 1, false);
+        std::vector<RefCountedPtr<TabPage>> made;
+        for (const char16_t* name : {u"A", u"Bb", u"Ccc", u"Dddd", u"E", u"Ff"}) {
+            made.push_back(MakeRefCounted<TabPage>());
+            made.back()->SetPageName(StringBuffer(name));
+            p->AppendChild(made.back().Get());
+        }
+        p->SetSelectedPageIndex(selected);
+        return made;
+    };
+    const auto shown = [](TabPanel* p) {
+        std::string names;
+        for (uint32_t i = 0; i < p->GetChildCount(); ++i)
+            names += (p->GetChild(i)->IsVisibleInLayout() ? "[" : "") +
+                     static_cast<TabPage*>(p->GetChild(i))->GetPageName().ToUtf8() +
+                     (p->GetChild(i)->IsVisibleInLayout() ? "] " : " ");
+        return names + std::to_string(p->GetSelectedPageIndex());
+    };
+    const auto selectionNotices = [this] {
+        size_t notices = 0;
+        for (const std::string& line : Notifications())
+            notices += line.find("SelectedPageIndex") != std::string::npos ? 1 : 0;
+        return notices;
+    };
+    LogPropertyNotifications(panel.Get(), "p");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<RefCountedPtr<TabPage>> together = fill(panel.Get(), c.selected);
+        const std::vector<RefCountedPtr<TabPage>> oneByOne = fill(alone.Get(), c.selected);
+        TakeLog();
+        std::vector<Element*> taken;
+        for (uint32_t i : c.taken)
+            taken.push_back(together[i].Get());
+        RemoveElements(taken);
+        for (size_t i = c.taken.size(); i-- > 0;)
+            alone->GetContainerElement().RemoveChild(c.taken[i], false);
+        EXPECT_EQ(shown(panel.Get()), shown(alone.Get()));
+        EXPECT_EQ(panel->GetHeaderArea(), alone->GetHeaderArea());
+        EXPECT_LE(selectionNotices(), 2u);
+
+        std::vector<PlacedChild> placed;
+        for (uint32_t i : c.taken)
+            placed.push_back({together[i].Get(), i});
+        panel->InsertChildren(placed);
+        for (uint32_t i : c.taken)
+            alone->GetContainerElement().InsertChild(i, oneByOne[i].Get(), false);
+        EXPECT_EQ(shown(panel.Get()), shown(alone.Get()));
+        EXPECT_EQ(panel->GetHeaderArea(), alone->GetHeaderArea());
+        EXPECT_LE(selectionNotices(), 2u);
+    }
+}
+
 TEST_F(TabPanelTest, RemovingPagesKeepsOrMovesTheSelection)
 {
     struct Case {
