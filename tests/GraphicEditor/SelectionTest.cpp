@@ -224,6 +224,55 @@ TEST_F(SelectionTest, AnElementOnAPageThatIsNoLongerShownIsDropped)
     EXPECT_EQ(selection->GetElementPointers(), (Pointers{other.Get()}));
 }
 
+// A page no longer shown drops everything selected on it in one change, not one change for each element; and
+// thousands of selected elements moved into a panel and out again are each looked up once as they leave and enter,
+// not searched for in the whole selection.
+TEST_F(SelectionTest, ManySelectedElementsOnAHiddenPageOrMovedIntoAPanelCostAboutOneStepEach)
+{
+    constexpr size_t count = 3000;
+    RefCountedPtr<TabPage> first;
+    auto tabs = AddTabPanel(Root(), first);
+    auto second = MakeRefCounted<TabPage>();
+    tabs->AppendChild(second.Get());
+    auto other = AddRectangle(Root());
+    std::vector<RefCountedPtr<Rectangle>> onFirst;
+    Pointers selected{other.Get()};
+    for (size_t i = 0; i < count; ++i) {
+        onFirst.push_back(AddRectangle(first.Get()));
+        selected.push_back(onFirst.back().Get());
+    }
+    tabs->SetSelectedPageIndex(0);
+    selection->SetElements(selected);
+    changes.clear();
+    uint64_t work = Selection::GetLookUpWorkOnThisThread();
+    tabs->SetSelectedPageIndex(1);
+    EXPECT_EQ(selection->GetElementPointers(), (Pointers{other.Get()}));
+    EXPECT_EQ(changes, (std::vector<std::string>{std::to_string(count + 1) + "->1"}));
+    EXPECT_LE(Selection::GetLookUpWorkOnThisThread() - work, 8 * count);
+
+    auto panel = Add<Panel>(Root(), {0, 0, 100, 100});
+    std::vector<RefCountedPtr<Rectangle>> loose;
+    selected.clear();
+    for (size_t i = 0; i < count; ++i) {
+        loose.push_back(AddRectangle(Root()));
+        selected.push_back(loose.back().Get());
+    }
+    selection->SetElements(selected);
+    changes.clear();
+    std::vector<PlacedChild> intoPanel, outAgain;
+    for (size_t i = 0; i < count; ++i) {
+        intoPanel.push_back({selected[i], uint32_t(i)});
+        outAgain.push_back({selected[i], Root()->GetChildCount() - uint32_t(count) + uint32_t(i)});
+    }
+    work = Selection::GetLookUpWorkOnThisThread();
+    panel->MoveChildrenHere(intoPanel);
+    Root()->MoveChildrenHere(outAgain);
+    EXPECT_LE(Selection::GetLookUpWorkOnThisThread() - work, 16 * count);
+    EXPECT_EQ(selection->GetElementPointers(), selected);
+    EXPECT_TRUE(changes.empty());
+    EXPECT_EQ(loose.back()->GetContainer(), Root());
+}
+
 TEST_F(SelectionTest, AChildOfARemovedAncestorLeavesInOneChange)
 {
     auto panel = Add<Panel>(Root(), {0, 0, 100, 100});

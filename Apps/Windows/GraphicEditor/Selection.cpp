@@ -14,6 +14,8 @@ using Drawing::RefCountedPtr;
 
 namespace {
 
+thread_local uint64_t lookUpWork = 0;
+
 Element* ParentOf(const Element* element)
 {
     Drawing::IContainer* container = element->GetContainer();
@@ -46,11 +48,16 @@ std::vector<Element*> Selection::GetElementPointers() const
     return pointers;
 }
 
+uint64_t Selection::GetLookUpWorkOnThisThread() noexcept
+{
+    return lookUpWork;
+}
+
 size_t Selection::IndexOf(const Element* element) const
 {
-    const auto it = std::find_if(_elements.begin(), _elements.end(),
-                                 [element](const RefCountedPtr<Element>& e) { return e.Get() == element; });
-    return static_cast<size_t>(it - _elements.begin());
+    ++lookUpWork;
+    const size_t* at = _members.find(element);
+    return at != nullptr ? *at : _elements.size();
 }
 
 bool Selection::Contains(const Element* element) const
@@ -177,6 +184,7 @@ void Selection::RaiseChanged(const ElementList& before)
 
 void Selection::Attach(Element* element)
 {
+    *_members.find(element) = _elements.size();
     _elements.emplace_back(element, Drawing::addRef);
     _entries.emplace_back();
     FollowMembers();
@@ -190,6 +198,9 @@ void Selection::DetachAt(size_t index)
     LetGoAt(index);
     _entries.erase(_entries.begin() + static_cast<std::ptrdiff_t>(index));
     _elements.erase(_elements.begin() + static_cast<std::ptrdiff_t>(index));
+    lookUpWork += _elements.size() - index;
+    for (size_t i = index; i < _elements.size(); ++i)
+        *_members.find(_elements[i].Get()) = i;
 }
 
 void Selection::LetGoAt(size_t index)
@@ -233,12 +244,14 @@ void Selection::DetachMarked(const std::vector<bool>& marked)
         if (marked[i - 1])
             LetGoAt(i - 1);
     size_t kept = 0;
+    lookUpWork += _elements.size();
     for (size_t i = 0; i < _elements.size(); ++i) {
         if (marked[i])
             continue;
         if (kept != i) {
             _elements[kept] = std::move(_elements[i]);
             _entries[kept] = std::move(_entries[i]);
+            *_members.find(_elements[kept].Get()) = kept;
         }
         ++kept;
     }
@@ -283,9 +296,23 @@ void Selection::Unwatch(Element* ancestor)
     _watched.erase(it);
 }
 
+bool Selection::IsWatched(const Element* ancestor) const
+{
+    lookUpWork += _watched.size();
+    return std::any_of(_watched.begin(), _watched.end(),
+                       [ancestor](const Watched& w) { return w.ancestor.Get() == ancestor; });
+}
+
 ElementList Selection::SelectedAtOrUnder(const Element* element) const
 {
     ElementList found;
+    // Nothing selected lies under an element that is no selected element's ancestor.
+    if (!IsWatched(element)) {
+        if (const size_t index = IndexOf(element); index < _elements.size())
+            found.push_back(_elements[index]);
+        return found;
+    }
+    lookUpWork += _elements.size();
     for (size_t i = 0; i < _elements.size(); ++i) {
         const auto& ancestors = _entries[i].ancestors;
         if (_elements[i].Get() == element ||
@@ -374,8 +401,19 @@ void Selection::OnElementPropertyChanged(void* context, Drawing::Object* sender,
 void Selection::OnElementVisibleInLayoutChanged(void* context, Element* sender, const Drawing::NoEventArgument&)
 {
     auto* self = static_cast<Selection*>(context);
-    if (!sender->IsVisibleInLayout() && self->Contains(sender))
-        self->Remove(sender);
+    if (self->_members.empty() || sender->IsVisibleInLayout())
+        return;
+    // A page hidden hides everything on it, each element hearing so after the page: everything selected there
+    // goes in one change, as the page hears it.
+    const ElementList hidden = self->SelectedAtOrUnder(sender);
+    if (hidden.empty())
+        return;
+    std::vector<bool> marked(self->_elements.size(), false);
+    for (const RefCountedPtr<Element>& e : hidden)
+        marked[self->IndexOf(e.Get())] = true;
+    const ElementList before = self->_elements;
+    self->DetachMarked(marked);
+    self->RaiseChanged(before);
 }
 
 void Selection::OnElementInsertedIntoContainer(void* context, Element* sender, const Drawing::ContainerEventArgs&)

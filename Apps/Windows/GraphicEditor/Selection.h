@@ -31,6 +31,9 @@ public:
     bool Equals(const std::vector<Drawing::Element*>& elements) const override;
     bool AnyOf(const Predicate& predicate) const override;
     bool AllOf(const Predicate& predicate) const override;
+    // How many selected elements this thread's look-ups and closings-up of the selection have passed: a meter for
+    // cost tests.
+    static uint64_t GetLookUpWorkOnThisThread() noexcept;
 
 private:
     friend Drawing::RefCountedPtr<ISelection> CreateSelection();
@@ -61,6 +64,8 @@ private:
     void Unwatch(Drawing::Element* ancestor);
     // Every selected element that is, or lies under, the given element.
     ElementList SelectedAtOrUnder(const Drawing::Element* element) const;
+    bool IsWatched(const Drawing::Element* ancestor) const;
+    // The size of _elements when the element is not selected.
     size_t IndexOf(const Drawing::Element* element) const;
     // Both the element's own handlers and its watched ancestors' come here, so whichever runs first does
     // the work for everything under the element and the other finds nothing left to do.
@@ -87,9 +92,10 @@ private:
     };
 
     ElementList _elements;
-    // The same elements, so that asking about one does not walk a large selection; by address, as a notice
-    // names its sender (an element's address is that of the object it is).
-    AddressTable<bool> _members;
+    // The same elements and their places in _elements, so that asking about one does not walk a large selection
+    // (an element moved into a panel is asked about as it leaves and as it enters); by address, as a notice names
+    // its sender (an element's address is that of the object it is).
+    AddressTable<size_t> _members;
     bool _following = false;
     std::vector<Entry> _entries;
     std::vector<Watched> _watched;
