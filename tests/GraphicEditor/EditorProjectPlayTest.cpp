@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "DrawingLib/Bindings/IFormulaBinding.h"
 #include "DrawingLib/Bindings/TypedBinding.h"
 #include "DrawingLib/Colors/ColorNames.h"
+#include "DrawingLib/Elements/IContainer.h"
 #include "DrawingLib/Elements/Panel.h"
 #include "DrawingLib/Elements/TextBox.h"
 #include "DrawingLib/PropertyDescriptors/ColorPDTraits.h"
@@ -196,6 +198,55 @@ TEST_F(EditorProjectPlayTest, BindingsAddedOrRemovedWhilePlayingAreHandedOverOrR
     UnsubscribeEvent<BindingUnregisteringEvent>(project->GetEventSource(), unregistering, &seen);
     EXPECT_TRUE(project->GetRegisteredBindings().empty());
     project->StopPlaying();
+}
+
+// Thousands of bound elements entering the drawing, playing, stopping and leaving again, every other one: each
+// binding is registered, handed over, taken back and let go at a few steps, where each was compared with every
+// binding registered or searched for among them. The list keeps the order the bindings came in.
+TEST_F(EditorProjectPlayTest, ThousandsOfBindingsAreRegisteredPlayedAndLetGoAtAFewStepsEach)
+{
+    constexpr size_t count = 3000;
+    std::vector<RefCountedPtr<Panel>> panels;
+    std::vector<Binding*> bindings;
+    RootElement* root = project->GetRootElement();
+    for (size_t i = 0; i < count; ++i) {
+        panels.push_back(MakeRefCounted<Panel>());
+        bindings.push_back(AddBinding<DrivenBinding<FloatPDTraits>>(panels.back().Get(), u"X"));
+        AddBinding<DrivenBinding<FloatPDTraits>>(panels.back().Get(), u"Y");
+    }
+    const auto registered = [&] {
+        std::vector<Binding*> xs;
+        for (const auto& [binding, saved] : project->GetRegisteredBindings())
+            if (binding->GetTargetPropertyName() == StringBuffer(u"X"))
+                xs.push_back(binding);
+        return xs;
+    };
+    const auto within = [](const char* step, const std::function<void()>& act, uint64_t bound) {
+        SCOPED_TRACE(step);
+        const uint64_t work = EditorProject::GetRegistrationWorkOnThisThread();
+        act();
+        EXPECT_LE(EditorProject::GetRegistrationWorkOnThisThread() - work, bound);
+    };
+    within("entering", [&] {
+        for (const auto& panel : panels)
+            root->GetContainerElement().InsertChild(root->GetChildCount(), panel.Get(), false);
+    }, 8 * count);
+    EXPECT_EQ(registered(), bindings);
+    within("playing", [&] { project->StartPlaying(nullptr); }, 8 * count);
+    within("stopping", [&] { project->StopPlaying(); }, 8 * count);
+    std::vector<Element*> leaving;
+    std::vector<Binding*> staying;
+    for (size_t i = 0; i < count; ++i)
+        (i % 2 == 0 ? leaving.push_back(panels[i].Get()) : staying.push_back(bindings[i]));
+    within("every other leaving", [&] { RemoveElements(leaving); }, 8 * count);
+    EXPECT_EQ(registered(), staying);
+    within("the rest leaving, the last first", [&] {
+        for (size_t i = count; i-- > 0;)
+            if (i % 2 == 1)
+                root->RemoveChildElement(panels[i].Get());
+    }, 8 * count);
+    EXPECT_FALSE(project->AnyBindingRegistered());
+    EXPECT_TRUE(project->GetRegisteredBindings().empty());
 }
 
 TEST_F(EditorProjectPlayTest, FrameBindingsStayOutOfPlayAndThePausedMarkDropsNoRegistration)

@@ -139,7 +139,7 @@ EditorProject::~EditorProject()
     Drawing::UnsubscribeEvent<Drawing::PropertyChangingEvent>(_rootElement.Get(), &OnRootPropertyChanging, this);
     Drawing::UnsubscribeEvent<Drawing::PropertyChangedEvent>(_rootElement.Get(), &OnRootPropertyChanged, this);
     _rootElement->DetachFromProjectOrFrame(this);
-    DRAWING_ASSERT(_registeredBindingsAndSavedValues.empty(), u"_registeredBindingsAndSavedValues.empty()");
+    DRAWING_ASSERT(_registeredPlaces.empty(), u"_registeredBindingsAndSavedValues.empty()");
 }
 
 void EditorProject::AddRef()
@@ -226,10 +226,31 @@ void EditorProject::SetLanguage(uint32_t language)
 
 // Registration ----------------------------------------------------------------------------------------------
 
+namespace {
+
+thread_local uint64_t registrationWork = 0;
+
+} // namespace
+
+uint64_t EditorProject::GetRegistrationWorkOnThisThread() noexcept
+{
+    return registrationWork;
+}
+
 EditorProject::RegisteredBindings::iterator EditorProject::FindRegistered(Binding* binding)
 {
-    return std::find_if(_registeredBindingsAndSavedValues.begin(), _registeredBindingsAndSavedValues.end(),
-                        [binding](const auto& p) { return p.first == binding; });
+    ++registrationWork;
+    const auto found = _registeredPlaces.find(binding);
+    if (found == _registeredPlaces.end())
+        return _registeredBindingsAndSavedValues.end();
+    return _registeredBindingsAndSavedValues.begin() + static_cast<std::ptrdiff_t>(found->second.place);
+}
+
+const EditorProject::RegisteredBindings& EditorProject::GetRegisteredBindings() const
+{
+    if (_registeredGaps != 0)
+        CloseRegisteredGaps();
+    return _registeredBindingsAndSavedValues;
 }
 
 // The paused mark does not drop registrations: the translation-table export no longer loads drawings into a
@@ -238,11 +259,19 @@ void EditorProject::RegisterBinding(Binding* binding)
 {
     Drawing::Object* obj = binding->GetTargetObject();
     const StringBuffer& pdName = binding->GetTargetPropertyName();
-    for (const auto& p : _registeredBindingsAndSavedValues) {
-        DRAWING_ASSERT(p.first != binding, u"p.first != binding");
-        DRAWING_ASSERT((p.first->GetTargetObject() != obj) || (p.first->GetTargetPropertyName() != pdName),
+    const bool known = _registeredPlaces.contains(binding);
+    DRAWING_ASSERT(!known, u"p.first != binding");
+    if (known)
+        return;
+    const auto [first, last] = _registeredByTarget.equal_range(obj);
+    for (auto it = first; it != last; ++it) {
+        ++registrationWork;
+        DRAWING_ASSERT(it->second->GetTargetPropertyName() != pdName,
                        u"(p.first->GetTargetObject() != obj) || (p.first->GetTargetPropertyName() != pdName)");
     }
+    ++registrationWork;
+    _registeredPlaces.emplace(binding, RegisteredPlace{_registeredBindingsAndSavedValues.size(), obj});
+    _registeredByTarget.emplace(obj, binding);
     _registeredBindingsAndSavedValues.emplace_back(binding, StringBuffer());
     Drawing::RaiseEvent<BindingRegisteredEvent>(GetEventSource(), this, binding);
     if (_playing)
@@ -259,17 +288,59 @@ void EditorProject::UnregisterBinding(Binding* binding)
         TakeBack(binding);
     Drawing::RaiseEvent<BindingUnregisteringEvent>(GetEventSource(), this, binding);
     // Looked up again: the handlers may have changed the list.
-    const auto again = FindRegistered(binding);
-    if (again != _registeredBindingsAndSavedValues.end())
-        _registeredBindingsAndSavedValues.erase(again);
+    LeaveRegistered(binding);
+}
+
+void EditorProject::LeaveRegistered(Binding* binding)
+{
+    ++registrationWork;
+    const auto found = _registeredPlaces.find(binding);
+    if (found == _registeredPlaces.end())
+        return;
+    const auto [first, last] = _registeredByTarget.equal_range(found->second.target);
+    for (auto it = first; it != last; ++it) {
+        ++registrationWork;
+        if (it->second == binding) {
+            _registeredByTarget.erase(it);
+            break;
+        }
+    }
+    _registeredBindingsAndSavedValues[found->second.place] = {nullptr, StringBuffer()};
+    _registeredPlaces.erase(found);
+    ++_registeredGaps;
+    // Gaps at the end only shorten the list.
+    while (!_registeredBindingsAndSavedValues.empty() && _registeredBindingsAndSavedValues.back().first == nullptr) {
+        _registeredBindingsAndSavedValues.pop_back();
+        --_registeredGaps;
+    }
+    if (_registeredGaps > _registeredBindingsAndSavedValues.size() / 2)
+        CloseRegisteredGaps();
+}
+
+void EditorProject::CloseRegisteredGaps() const
+{
+    registrationWork += _registeredBindingsAndSavedValues.size();
+    RegisteredBindings& list = _registeredBindingsAndSavedValues;
+    size_t kept = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].first == nullptr)
+            continue;
+        _registeredPlaces.at(list[i].first).place = kept;
+        if (kept != i)
+            list[kept] = std::move(list[i]);
+        ++kept;
+    }
+    list.resize(kept);
+    _registeredGaps = 0;
 }
 
 // Handing over and taking back call out: they work on the list as it stood, skipping what left it meanwhile.
 std::vector<Binding*> EditorProject::CopyRegisteredBindings() const
 {
+    const RegisteredBindings& registered = GetRegisteredBindings();
     std::vector<Binding*> bindings;
-    bindings.reserve(_registeredBindingsAndSavedValues.size());
-    for (const auto& p : _registeredBindingsAndSavedValues)
+    bindings.reserve(registered.size());
+    for (const auto& p : registered)
         bindings.push_back(p.first);
     return bindings;
 }

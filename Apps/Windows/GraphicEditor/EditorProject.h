@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 
 #include "DrawingD2D/IEditorKEPClientApplication.h"
 #include "DesignedValues.h"
@@ -31,7 +33,7 @@ public:
     // Data provider.
     void RegisterBinding(Drawing::Binding* binding) override;
     void UnregisterBinding(Drawing::Binding* binding) override;
-    bool AnyBindingRegistered() const override { return !_registeredBindingsAndSavedValues.empty(); }
+    bool AnyBindingRegistered() const override { return !_registeredPlaces.empty(); }
     const void* GetBeforeWriteEventSource() const override { return this; }
     const void* GetAfterWriteEventSource() const override { return this; }
 
@@ -63,7 +65,9 @@ public:
                  const Drawing::StringBuffer& questionText, Platform::WindowHandle owner) override;
     void StartPlaying(Platform::WindowHandle owner) override;
     void StopPlaying() override;
-    const RegisteredBindings& GetRegisteredBindings() const override { return _registeredBindingsAndSavedValues; }
+    const RegisteredBindings& GetRegisteredBindings() const override;
+    // How many registered bindings this thread's registrations and look-ups have passed: a meter for cost tests.
+    static uint64_t GetRegistrationWorkOnThisThread() noexcept;
     UndoRedoActionList* GetActionList() const override { return _actionList.Get(); }
 
     // Offers to save the drawing to the setup folder or elsewhere (the path's file cannot be saved where
@@ -80,6 +84,11 @@ private:
     ~EditorProject();
 
     RegisteredBindings::iterator FindRegistered(Drawing::Binding* binding);
+    // An unregistered binding leaves a gap (a null binding) in the list instead of a search and a shift: thousands
+    // leaving with their elements cost as many steps. The gaps close in one pass when they outnumber the bindings
+    // or the list is read.
+    void LeaveRegistered(Drawing::Binding* binding);
+    void CloseRegisteredGaps() const;
     std::vector<Drawing::Binding*> CopyRegisteredBindings() const;
     void HandOver(Drawing::Binding* binding);
     void TakeBack(Drawing::Binding* binding);
@@ -106,7 +115,17 @@ private:
     // The drawing's values as play found them; Stop gives them back.
     DesignedValues _designedValues;
     bool _playing = false;
-    RegisteredBindings _registeredBindingsAndSavedValues;
+    // In the order registered.
+    mutable RegisteredBindings _registeredBindingsAndSavedValues;
+    struct RegisteredPlace {
+        size_t place;
+        const Drawing::Object* target;
+    };
+    // Each registered binding's place in the list and the object it targets, and the bindings registered for each
+    // target object: a binding is found, and two for one property are told, without a pass over all of them.
+    mutable std::unordered_map<const Drawing::Binding*, RegisteredPlace> _registeredPlaces;
+    std::unordered_multimap<const Drawing::Object*, Drawing::Binding*> _registeredByTarget;
+    mutable size_t _registeredGaps = 0;
     Drawing::StringBuffer _filePath;
     std::vector<Drawing::Windows::UnresolvedNamedChannel> _unresolvedNamedChannels;
     // This project's channel names, read at each start of play; kept when a later read fails.
