@@ -162,7 +162,15 @@ TEST_F(PlaceElementsTest, ManyElementsMoveIntoAPanelAndOutAgainInOnePassOverTheC
     ASSERT_EQ(panel->GetChildCount(), placedCount);
     for (uint32_t i = 0; i < placedCount; ++i)
         EXPECT_EQ(panel->GetChild(i), placed[i].Get()) << "in the order given";
+    // Cancelled over the crowd, they leave it in one removal: one by one, each was searched for among the children.
+    MoveTo(150, 20);
+    const uint64_t work = ContainerElement::GetListWorkOnThisThread() + IContainer::GetReorderWorkOnThisThread();
     KeyDown(VK_ESCAPE);
+    EXPECT_LE(ContainerElement::GetListWorkOnThisThread() + IContainer::GetReorderWorkOnThisThread() - work,
+              2 * (crowd + placedCount) + 4 * placedCount);
+    EXPECT_EQ(RootContainer()->GetChildCount(), crowd + 1);
+    EXPECT_EQ(placed.front()->GetContainer(), nullptr);
+    EXPECT_EQ(placed.back()->GetContainer(), nullptr);
 }
 
 TEST_F(PlaceElementsTest, APlacedContainerNeverReceivesItselfOrItsOwnContents)

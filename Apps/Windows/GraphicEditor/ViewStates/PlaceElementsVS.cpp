@@ -95,12 +95,14 @@ void StatePlacingElements::Complete(bool cancelled)
                                    false);
     } else if (!_elements.empty()) {
         if (IContainer* container = _elements.front()->GetContainer()) {
+            // In one removal: one by one, each was searched for among the container's children.
+            std::vector<Element*> placed;
+            placed.reserve(_elements.size());
             for (const RefCountedPtr<Element>& element : _elements) {
                 DRAWING_ASSERT(element->GetContainer() == container, u"e->GetContainer() == container");
-                const uint32_t index = container->IndexOfChild(element.Get());
-                if (index < container->GetChildCount())
-                    container->GetContainerElement().RemoveChild(index, false);
+                placed.push_back(element.Get());
             }
+            RemoveElements(placed);
             _area->GetZoomableWindow()->InvalidateDrawingRect(nullptr);
         }
     }
