@@ -392,7 +392,7 @@ void Frame::Unload()
         return;
     _innerRootElement->DetachFromProjectOrFrame(this);
     _innerRootElement.Reset();
-    DRAWING_ASSERT(_nonFrameBindings.empty(), u"_nonFrameBindings.empty()");
+    DRAWING_ASSERT(_nonFrameBindingPlaces.empty(), u"_nonFrameBindings.empty()");
     DRAWING_ASSERT(_exportedPDs.empty(), u"_exportedPDs.empty()");
 }
 
@@ -407,9 +407,20 @@ void Frame::PrepareAttributesForReading(std::vector<XmlAttribute>& attributes)
 
 // Bindings of the small drawing
 
+namespace {
+
+thread_local uint64_t frameBindingWork = 0;
+
+} // namespace
+
+uint64_t Frame::GetBindingWorkOnThisThread() noexcept
+{
+    return frameBindingWork;
+}
+
 bool Frame::AnyBindingRegistered() const
 {
-    return !_nonFrameBindings.empty() || !_exportedPDs.empty() || !_refusedFrameBindings.empty();
+    return !_nonFrameBindingPlaces.empty() || !_exportedPDs.empty() || !_refusedFrameBindings.empty();
 }
 
 void Frame::RegisterBinding(Binding* binding)
@@ -418,11 +429,13 @@ void Frame::RegisterBinding(Binding* binding)
         RegisterFrameBinding(static_cast<FrameBinding*>(binding));
         return;
     }
-    const bool known = std::find(_nonFrameBindings.begin(), _nonFrameBindings.end(), binding) != _nonFrameBindings.end();
+    ++frameBindingWork;
+    const bool known = _nonFrameBindingPlaces.contains(binding);
     DRAWING_ASSERT(!known,
                    u"find (_nonFrameBindings.begin(), _nonFrameBindings.end(), binding) == _nonFrameBindings.end()");
     if (known)
         return;
+    _nonFrameBindingPlaces.emplace(binding, _nonFrameBindings.size());
     _nonFrameBindings.push_back(binding);
     if (IDataProvider* provider = GetDataProvider())
         provider->RegisterBinding(binding);
@@ -434,13 +447,32 @@ void Frame::UnregisterBinding(Binding* binding)
         UnregisterFrameBinding(static_cast<FrameBinding*>(binding));
         return;
     }
-    const auto it = std::find(_nonFrameBindings.begin(), _nonFrameBindings.end(), binding);
-    DRAWING_ASSERT(it != _nonFrameBindings.end(), u"it != _nonFrameBindings.end()");
-    if (it == _nonFrameBindings.end())
+    ++frameBindingWork;
+    const bool known = _nonFrameBindingPlaces.contains(binding);
+    DRAWING_ASSERT(known, u"it != _nonFrameBindings.end()");
+    if (!known)
         return;
     if (IDataProvider* provider = GetDataProvider())
         provider->UnregisterBinding(binding);
-    _nonFrameBindings.erase(std::find(_nonFrameBindings.begin(), _nonFrameBindings.end(), binding));
+    // Looked up again: the provider may have called out.
+    const auto found = _nonFrameBindingPlaces.find(binding);
+    if (found == _nonFrameBindingPlaces.end())
+        return;
+    _nonFrameBindings[found->second] = nullptr;
+    _nonFrameBindingPlaces.erase(found);
+    ++_nonFrameBindingGaps;
+    // Gaps at the end only shorten the list.
+    while (!_nonFrameBindings.empty() && _nonFrameBindings.back() == nullptr) {
+        _nonFrameBindings.pop_back();
+        --_nonFrameBindingGaps;
+    }
+    if (_nonFrameBindingGaps <= _nonFrameBindings.size() / 2)
+        return;
+    frameBindingWork += _nonFrameBindings.size();
+    std::erase(_nonFrameBindings, nullptr);
+    for (size_t i = 0; i < _nonFrameBindings.size(); ++i)
+        _nonFrameBindingPlaces[_nonFrameBindings[i]] = i;
+    _nonFrameBindingGaps = 0;
 }
 
 ValuePropertyDescriptor* Frame::FindExportedPD(const StringBuffer& name) const
@@ -533,7 +565,8 @@ void Frame::AttachDataProvider(IDataProvider* provider)
 {
     const std::vector<Binding*> bindings = _nonFrameBindings;
     for (Binding* binding : bindings)
-        provider->RegisterBinding(binding);
+        if (binding != nullptr)
+            provider->RegisterBinding(binding);
     SubscribeEvent<IDataProvider::BeforeWriteToBindingsEvent>(provider->GetBeforeWriteEventSource(), &OnBeforeWrite,
                                                               this);
     SubscribeEvent<IDataProvider::AfterWriteToBindingsEvent>(provider->GetAfterWriteEventSource(), &OnAfterWrite, this);
@@ -549,7 +582,8 @@ void Frame::DetachDataProvider(IDataProvider* provider)
                                                                this);
     const std::vector<Binding*> bindings = _nonFrameBindings;
     for (Binding* binding : bindings)
-        provider->UnregisterBinding(binding);
+        if (binding != nullptr)
+            provider->UnregisterBinding(binding);
 }
 
 void Frame::OnBeforeWrite(void* context, IDataProvider*, const NoEventArgument&)

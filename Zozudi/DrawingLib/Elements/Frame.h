@@ -4,8 +4,10 @@
 #define KOVA_FRAME_BUDGET_DIVISOR 1
 #endif
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "DrawingLib/Colors/ColorNames.h"
@@ -95,6 +97,9 @@ public:
     void RegisterBinding(Binding* binding) override;
     void UnregisterBinding(Binding* binding) override;
     bool AnyBindingRegistered() const override;
+    // How many places of the lists of the small drawing's bindings this thread's registrations have passed: a
+    // meter for cost tests.
+    static uint64_t GetBindingWorkOnThisThread() noexcept;
     // The small drawing's write events are raised on the frame element.
     const void* GetBeforeWriteEventSource() const override { return static_cast<const Element*>(this); }
     const void* GetAfterWriteEventSource() const override { return static_cast<const Element*>(this); }
@@ -163,7 +168,11 @@ private:
     StringBuffer _path;
     RefCountedPtr<FrameRootElement> _innerRootElement;
     std::vector<std::unique_ptr<ValuePropertyDescriptor>> _exportedPDs;
+    // In the order registered, null where a binding was unregistered, until the gaps close (in one pass, when
+    // they outnumber the bindings): thousands leaving with the small drawing cost as many steps.
     std::vector<Binding*> _nonFrameBindings;
+    std::unordered_map<const Binding*, size_t> _nonFrameBindingPlaces;
+    size_t _nonFrameBindingGaps = 0;
     // Frame bindings whose name the frame cannot export (it names one of the frame's own properties).
     std::vector<FrameBinding*> _refusedFrameBindings;
     RefCountedPtr<IFileChangeNotificationToken> _fileWatch;

@@ -414,6 +414,32 @@ TEST_F(FrameTest, ReloadWhilePlayingKeepsLiveBindingsWithTheBigDrawing)
     EXPECT_TRUE(project.registered.empty()) << "removing the frame unregisters the inner binding";
 }
 
+// A small drawing of thousands of live values registers them with the frame, and lets them go when it is unloaded,
+// at a step or two each: each was searched for among the frame's bindings as it came and as it went.
+TEST_F(FrameTest, ThousandsOfLiveValuesOfTheSmallDrawingComeAndGoAtAFewStepsEach)
+{
+    constexpr size_t count = 3000;
+    std::string rectangles;
+    for (size_t i = 0; i < count; ++i)
+        rectangles += "<Rectangle X=\"" + std::to_string(i % 100 * 2) + "\" Y=\"" + std::to_string(i / 100 * 3) +
+                      "\" Width=\"2\" Height=\"3\">\r\n<Bindings>\r\n"
+                      "<RangeFormulaBinding TargetPropertyName=\"FillColor\"/>\r\n</Bindings>\r\n</Rectangle>\r\n";
+    const std::u16string many = u"C:\\Mimics\\Many.dorv";
+    app.files[many] = DrawingFile(" Width=\"200\" Height=\"100\"", rectangles);
+    ShowInProject(false);
+    uint64_t work = Frame::GetBindingWorkOnThisThread();
+    frame->SetPath(StringBuffer(many.c_str()));
+    ASSERT_EQ(frame->GetInnerRootElement()->GetChildCount(), count);
+    EXPECT_EQ(project.registered.size(), count);
+    EXPECT_LE(Frame::GetBindingWorkOnThisThread() - work, 4 * count);
+    work = Frame::GetBindingWorkOnThisThread();
+    frame->SetPath(StringBuffer(kSmall));
+    EXPECT_LE(Frame::GetBindingWorkOnThisThread() - work, 4 * count);
+    ASSERT_EQ(project.registered.size(), 1u) << "the small drawing's one live value";
+    EXPECT_EQ(project.registered[0]->GetTargetObject(), InnerRectangle());
+    EXPECT_TRUE(frame->AnyBindingRegistered());
+}
+
 TEST_F(FrameTest, WriteBatchesOfTheBigDrawingAreAnnouncedToTheSmallOne)
 {
     ShowInProject(false);
