@@ -1031,13 +1031,44 @@ bool QtRenderer::IsThinPen(const QPen& pen) const
     return width * AxisScalesOf(device).larger <= 1;
 }
 
+bool QtRenderer::ClipIsRectangle(QRect& pixels) const
+{
+    // Qt clips to the meet of several parts; the renderer's path of it is Qt's clip only where there is one.
+    if (!_hasClip || !_clipKnown || _clipParts.size() > 1)
+        return false;
+    const QPainterPath clip = ScanlineFiller::ClipInPixels(*_painter, _clip);
+    if (!ScanlineFiller::IsWholePixelRectangle(clip))
+        return false;
+    pixels = clip.controlPointRect().toRect();
+    return true;
+}
+
+namespace {
+
+void CopyRows(uchar* to, qsizetype toStride, QPoint toAt, const uchar* from, qsizetype fromStride, QPoint fromAt,
+              QSize size)
+{
+    for (int row = 0; row < size.height(); ++row)
+        std::memcpy(to + (toAt.y() + row) * toStride + toAt.x() * sizeof(QRgb),
+                    from + (fromAt.y() + row) * fromStride + fromAt.x() * sizeof(QRgb),
+                    size_t(size.width()) * sizeof(QRgb));
+}
+
+// An image of the target's format at least the size, kept from stroke to stroke.
+void KeepAtLeast(QImage& image, QSize size, QImage::Format format)
+{
+    if (image.width() < size.width() || image.height() < size.height() || image.format() != format)
+        image = QImage(size.expandedTo(image.size()), format);
+}
+
+} // namespace
+
 template <typename Draw>
 void QtRenderer::StrokeThin(const QRectF& deviceReach, Draw&& draw)
 {
-    // Drawn without the clip, then the pixels it reached outside the part put back. Only where the painter's
-    // one clip is the part of the window being repainted: a clip of the drawing's own (a container's bounds, a
-    // layer) clips in a repaint of the whole window too.
-    if (!_hasClip || _copyTarget == nullptr || _painter != _basePainter || !_clips.empty()) {
+    // Drawn without the clip, then the pixels it reached outside the clip put back. Only on the target image
+    // itself: a layer's painter draws into an image of its own.
+    if (!_hasClip || _copyTarget == nullptr || _painter != _basePainter) {
         draw();
         return;
     }
@@ -1049,35 +1080,61 @@ void QtRenderer::StrokeThin(const QRectF& deviceReach, Draw&& draw)
     }
     // The stroker smooths a pixel to either side of its lines.
     const QRect reach = deviceReach.toAlignedRect().adjusted(-2, -2, 2, 2) & _deviceRect;
-    if (!reach.intersects(_copyClipBounds))
+    if (!reach.intersects(_copyClipBounds) || _clip.isEmpty())
         return;
-    const bool within = std::any_of(_copyClip.begin(), _copyClip.end(),
-                                    [&reach](const QRect& clip) { return clip.contains(reach); });
+    auto* target = static_cast<QImage*>(_painter->device());
+    const QImage::Format format = target->format();
+    // The clip as rectangles of whole device pixels, where it is known so: the paint's own, or a container's
+    // rectangle within it.
+    QRect container;
+    const QRect* clip = _copyClip.data();
+    size_t clipCount = _copyClip.size();
+    if (!_clips.empty()) {
+        clipCount = ClipIsRectangle(container) ? 1 : 0;
+        clip = &container;
+    }
+    if (clipCount == 0) {
+        // A clip of another shape (a turned container's, its edges smoothed): what the stroke drew without it is
+        // put through it, each pixel of the clip's edges taking of it as much as the clip covers.
+        KeepAtLeast(_beyondThinStroke, reach.size(), format);
+        KeepAtLeast(_thinStrokeDrawn, reach.size(), format);
+        CopyRows(_beyondThinStroke.bits(), _beyondThinStroke.bytesPerLine(), QPoint(), _copyTarget, _copyStride,
+                 reach.topLeft(), reach.size());
+        _painter->setClipping(false);
+        draw();
+        _painter->setClipping(true);
+        CopyRows(_thinStrokeDrawn.bits(), _thinStrokeDrawn.bytesPerLine(), QPoint(), _copyTarget, _copyStride,
+                 reach.topLeft(), reach.size());
+        CopyRows(_copyTarget, _copyStride, reach.topLeft(), _beyondThinStroke.constBits(),
+                 _beyondThinStroke.bytesPerLine(), QPoint(), reach.size());
+        _painter->save();
+        _painter->setWorldTransform(UnitsOfPixels());
+        _painter->setOpacity(1);
+        _painter->setCompositionMode(QPainter::CompositionMode_Source);
+        _painter->drawImage(QPointF(reach.topLeft()), _thinStrokeDrawn, QRectF(QPointF(), QSizeF(reach.size())));
+        _painter->restore();
+        return;
+    }
+    const bool within =
+        std::any_of(clip, clip + clipCount, [&reach](const QRect& part) { return part.contains(reach); });
     QRegion beyond;
     if (!within) {
         QRegion near;
-        for (const QRect& clip : _copyClip)
-            if (clip.intersects(reach))
-                near += clip & reach;
+        for (const QRect* part = clip; part != clip + clipCount; ++part)
+            if (part->intersects(reach))
+                near += *part & reach;
         beyond = QRegion(reach) - near;
-        const QImage& target = *static_cast<QImage*>(_painter->device());
-        if (_beyondThinStroke.width() < reach.width() || _beyondThinStroke.height() < reach.height() ||
-            _beyondThinStroke.format() != target.format())
-            _beyondThinStroke = QImage(reach.size().expandedTo(_beyondThinStroke.size()), target.format());
+        KeepAtLeast(_beyondThinStroke, reach.size(), format);
         for (const QRect& part : beyond)
-            for (int row = part.top(); row <= part.bottom(); ++row)
-                std::memcpy(_beyondThinStroke.scanLine(row - reach.top()) + (part.left() - reach.left()) * sizeof(QRgb),
-                            _copyTarget + row * _copyStride + part.left() * sizeof(QRgb),
-                            size_t(part.width()) * sizeof(QRgb));
+            CopyRows(_beyondThinStroke.bits(), _beyondThinStroke.bytesPerLine(), part.topLeft() - reach.topLeft(),
+                     _copyTarget, _copyStride, part.topLeft(), part.size());
     }
     _painter->setClipping(false);
     draw();
     _painter->setClipping(true);
     for (const QRect& part : beyond)
-        for (int row = part.top(); row <= part.bottom(); ++row)
-            std::memcpy(_copyTarget + row * _copyStride + part.left() * sizeof(QRgb),
-                        _beyondThinStroke.constScanLine(row - reach.top()) + (part.left() - reach.left()) * sizeof(QRgb),
-                        size_t(part.width()) * sizeof(QRgb));
+        CopyRows(_copyTarget, _copyStride, part.topLeft(), _beyondThinStroke.constBits(),
+                 _beyondThinStroke.bytesPerLine(), part.topLeft() - reach.topLeft(), part.size());
 }
 
 QRectF QtRenderer::ReachableDrawingRect(qreal widen) const
@@ -1272,12 +1329,9 @@ QBrush QtRenderer::FixedToPixels(const QBrush& brush, const QRectF& deviceReach)
         return brush;
     bool invertible = false;
     const QTransform toDrawing = toDevice.inverted(&invertible);
-    const QPaintDevice* device = _painter->device();
-    if (!invertible || device == nullptr)
+    if (!invertible)
         return brush;
-    const QSize size = device->devType() == QInternal::Image
-                           ? static_cast<const QImage*>(device)->size()
-                           : (QSizeF(device->width(), device->height()) * device->devicePixelRatio()).toSize();
+    const QSize size = PainterDevicePixels();
     QRect reach(QPoint(0, 0), size);
     if (reach.isEmpty())
         return brush;
@@ -1297,14 +1351,10 @@ QBrush QtRenderer::FixedToPixels(const QBrush& brush, const QRectF& deviceReach)
     // held on (Qt's paint engine keeps the last one it filled with, a recording keeps them all), so an image still
     // shared is never painted over: of two, one is free again once the engine has filled with the other.
     const QImage::Format format = IsOpaqueBrush(brush) ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
-    const auto idle = std::find_if(std::begin(_brushColours), std::end(_brushColours),
-                                   [&](const QImage& image) { return image.size() == size && image.isDetached(); });
-    QImage& colours = idle != std::end(_brushColours) ? *idle : _brushColours[_nextBrushColours];
-    _nextBrushColours = (&colours - _brushColours + 1) % std::size(_brushColours);
-    if (colours.size() != size || !colours.isDetached())
-        colours = QImage(size, format);
-    if (colours.isNull() || !colours.reinterpretAsFormat(format))
+    QImage* idle = IdleDeviceImage(size, format);
+    if (idle == nullptr)
         return brush;
+    QImage& colours = *idle;
     {
         QPainter painter(&colours);
         painter.setRenderHints(_painter->renderHints());
@@ -1318,6 +1368,29 @@ QBrush QtRenderer::FixedToPixels(const QBrush& brush, const QRectF& deviceReach)
     QBrush fixed(colours);
     fixed.setTransform(toDrawing);
     return fixed;
+}
+
+QSize QtRenderer::PainterDevicePixels() const
+{
+    const QPaintDevice* device = _painter->device();
+    if (device == nullptr)
+        return QSize();
+    return device->devType() == QInternal::Image
+               ? static_cast<const QImage*>(device)->size()
+               : (QSizeF(device->width(), device->height()) * device->devicePixelRatio()).toSize();
+}
+
+QImage* QtRenderer::IdleDeviceImage(const QSize& size, QImage::Format format)
+{
+    const auto idle = std::find_if(std::begin(_brushColours), std::end(_brushColours),
+                                   [&](const QImage& image) { return image.size() == size && image.isDetached(); });
+    QImage& image = idle != std::end(_brushColours) ? *idle : _brushColours[_nextBrushColours];
+    _nextBrushColours = (&image - _brushColours + 1) % std::size(_brushColours);
+    if (image.size() != size || !image.isDetached())
+        image = QImage(size, format);
+    if (image.isNull() || !image.reinterpretAsFormat(format))
+        return nullptr;
+    return &image;
 }
 
 QPen QtRenderer::FixedToPixels(const QPen& pen, const QRectF& bounds)
@@ -2036,8 +2109,64 @@ void QtRenderer::DrawFrame(const QImage& frame, const Rect& rect, float opacity)
         ++_meter->images;
     const qreal previous = _painter->opacity();
     _painter->setOpacity(previous * std::clamp(opacity, 0.0f, 1.0f));
-    _painter->drawImage(QRectF(rect.x, rect.y, rect.width, rect.height), frame);
+    const QRectF target(rect.x, rect.y, rect.width, rect.height);
+    if (!DrawFrameWithoutTheClip(frame, target))
+        _painter->drawImage(target, frame);
     _painter->setOpacity(previous);
+}
+
+bool QtRenderer::DrawFrameWithoutTheClip(const QImage& frame, const QRectF& target)
+{
+    if (!_painter->hasClipping() || frame.isNull() ||
+        _painter->compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    const QTransform& toDevice = _painter->deviceTransform();
+    const QTransform frameToDevice =
+        QTransform(target.width() / frame.width(), 0, 0, target.height() / frame.height(), target.x(), target.y()) *
+        toDevice;
+    // Moved by whole pixels only, a picture is copied pixel for pixel: a clip only cuts it.
+    if (frameToDevice.type() <= QTransform::TxTranslate && frameToDevice.dx() == std::floor(frameToDevice.dx()) &&
+        frameToDevice.dy() == std::floor(frameToDevice.dy()))
+        return false;
+    const QRectF bounds = toDevice.mapRect(target);
+    const QSize size = PainterDevicePixels();
+    const QRectF clipBounds = toDevice.mapRect(_painter->clipBoundingRect());
+    if (!IsFiniteBox(bounds) || !IsFiniteBox(clipBounds) || size.isEmpty())
+        return false;
+    // Qt smooths a pixel to either side of the picture's edges.
+    const QRect reach = bounds.toAlignedRect().adjusted(-1, -1, 1, 1) & QRect(QPoint(0, 0), size);
+    QRect clipRect;
+    if (ClipIsRectangle(clipRect) && clipRect.contains(reach))
+        return false;
+    const QRect shown = reach & clipBounds.toAlignedRect().adjusted(-1, -1, 1, 1);
+    if (shown.isEmpty())
+        return true;
+    QImage* drawn = IdleDeviceImage(size, QImage::Format_ARGB32_Premultiplied);
+    if (drawn == nullptr)
+        return false;
+    {
+        QPainter painter(drawn);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(shown, Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.setRenderHints(_painter->renderHints());
+        // Only a picture smoothed and not turned has each row worked out on its own and edges along the pixels.
+        // Not smoothed, Qt's rows follow from the first it draws; turned, its smoothed edges from where the clip
+        // starts its outline: such a picture is drawn whole.
+        if (_painter->testRenderHint(QPainter::SmoothPixmapTransform) && frameToDevice.type() <= QTransform::TxScale)
+            painter.setClipRect(QRect(QPoint(0, shown.top()), QPoint(shown.right(), shown.bottom())));
+        painter.setOpacity(_painter->opacity());
+        painter.setWorldTransform(toDevice);
+        painter.drawImage(target, frame);
+    }
+    const QTransform world = _painter->worldTransform();
+    const qreal opacity = _painter->opacity();
+    _painter->setWorldTransform(UnitsOfPixels());
+    _painter->setOpacity(1);
+    _painter->drawImage(QPointF(shown.topLeft()), *drawn, QRectF(shown));
+    _painter->setOpacity(opacity);
+    _painter->setWorldTransform(world);
+    return true;
 }
 
 void QtRenderer::DrawOpaqueImage(const QImage& image, int32_t x, int32_t y)

@@ -300,14 +300,17 @@ private:
     // FillGeometry's hand-off of a geometry to our filler from its own points, where it can take it.
     bool FillGeometryOurselves(const PathGeometry& geometry, const PreparedBrush& brush);
     // Whether Qt draws the pen with its cosmetic stroker (a pen of a device pixel or less), whose pixels differ
-    // by a level or two between a painter that clips and one that does not, whatever the clip.
+    // by a level or two between a painter that clips and one that does not, whatever the clip: a pen narrower
+    // than a device pixel blends its coverage in another order under any clip.
     bool IsThinPen(const QPen& pen) const;
     // Whether a pen of that width in units is exactly one device pixel wide: drawn as a hairline by Qt.
     bool IsOneDevicePixel(float width) const;
-    // Strokes with a thin pen as a repaint of the whole window, which does not clip, does; see IsThinPen. The
-    // device pixels the stroke may reach.
+    // Strokes with a thin pen as a paint without any clip does, shown through the clip (the part of the window
+    // repainted, a container's); see IsThinPen. The device pixels the stroke may reach.
     template <typename Draw>
     void StrokeThin(const QRectF& deviceReach, Draw&& draw);
+    // The clip as one rectangle of device pixels, where it is known to be one.
+    bool ClipIsRectangle(QRect& pixels) const;
     void FillPathWith(const QPainterPath& path, const PreparedBrush& brush);
     // Qt works out the colours of a gradient, and of a picture scaled or turned, along each span of a fill from
     // the span's first pixel on, in fixed-point steps: a clip that starts a span shifts the colours after it by
@@ -317,6 +320,17 @@ private:
     // brush is returned as it is.
     QBrush FixedToPixels(const QBrush& brush, const QRectF& deviceReach);
     QPen FixedToPixels(const QPen& pen, const QRectF& bounds);
+    // The size in pixels of the device the painter paints, and one of the two images of that size the renderer
+    // keeps that nothing holds on to now, in the format (null when none can be made).
+    QSize PainterDevicePixels() const;
+    QImage* IdleDeviceImage(const QSize& size, QImage::Format format);
+    // Qt scales or turns a picture along each span from the span's first pixel too, and under a clip that cuts
+    // the picture, from where the clip starts the span: smoothed, its pixels there come out a level from those
+    // drawn without the clip; not smoothed, a source pixel. A picture so drawn and so cut is drawn first without
+    // the clip into an image of the device's pixels, over every column of the rows it shows in (a span then
+    // starts where it starts on the whole device), and what it drew within the clip's bounds is copied through
+    // the clip; false where Qt may draw it as it is (no clip, or none that cuts it, or a picture Qt copies).
+    bool DrawFrameWithoutTheClip(const QImage& frame, const QRectF& target);
     void FillTriangle(const QBrush& brush, float tipX, float x1, float y1, float x2, float y2);
     void StrokeChevron(const QBrush& brush, float width, float tipX, float armX, float armY);
     void DrawCap(const QBrush& brush, CapStyle cap, float at, float size, float shapeWidth, float strokeWidth);
@@ -401,8 +415,10 @@ private:
     SmallPolygonFiller _smallPolygons;
     // And the outlines of wide strokes along many straight lines are made by our own stroker: see StrokeLines.
     PolylineStroker _stroker;
-    // The pixels a thin stroke reached outside the part of the window repainted, put back: see StrokeThin.
+    // The pixels a thin stroke reached outside the clip, put back, and under a clip of another shape what it
+    // drew, shown through the clip: see StrokeThin.
     QImage _beyondThinStroke;
+    QImage _thinStrokeDrawn;
     // Brushes' colours at the device's pixels, of the target's size: see FixedToPixels.
     QImage _brushColours[2];
     size_t _nextBrushColours = 0;

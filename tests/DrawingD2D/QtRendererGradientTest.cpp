@@ -72,16 +72,6 @@ QImage PaintedWhole(const std::string& children, qreal ratio)
     return window.GetBackBuffer().copy();
 }
 
-// How many pixels differ between the pictures where the mask is black (the pixels a clip lets through wholly).
-int CountDifferingWhereBlack(const QImage& a, const QImage& b, const QImage& mask)
-{
-    int differing = 0;
-    for (int y = 0; y < mask.height(); ++y)
-        for (int x = 0; x < mask.width(); ++x)
-            differing += mask.pixel(x, y) == 0xFF000000 && a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
-    return differing;
-}
-
 struct GradientKind {
     const char* name;
     std::string element; // in the panel's units: 120 x 75, the element reaching past its sides
@@ -170,7 +160,7 @@ TEST(QtRendererGradient, GradientFillsUnderAClipShowThePixelsTheyShowWithoutIt)
                     const QImage clipped = PaintedWhole(drawing, ratio);
                     const QImage unclipped = PaintedWhole(InPanel(kind.element, false, container.rotation), ratio);
                     const QImage through = PaintedWhole(InPanel(probe, true, container.rotation), ratio);
-                    EXPECT_EQ(CountDifferingWhereBlack(clipped, unclipped, through), 0) << "within the clip";
+                    EXPECT_EQ(TestSupport::CountDifferingWhereBlack(clipped, unclipped, through), 0) << "within the clip";
                 }
                 GradientDrawingWindow window(drawing);
                 window.SetPixelRatio(ratio);

@@ -5,6 +5,7 @@
 #include "Journeys/JourneyFixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -437,6 +438,109 @@ TEST_P(PixelRatioJourneysTest, ADragAcrossGradientsShowsTheirVeryPixelsAsAWholeR
     QTest::mouseRelease(CanvasWidget(), Qt::LeftButton, {}, at);
     Wait(0);
     ExpectShownAsAWholeRepaintShows("dropped", 0);
+}
+
+// A picture of many colours, each pixel unlike its neighbours, so that a source pixel taken for another shows.
+QImage PictureOfManyColours()
+{
+    QImage picture(37, 23, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgba((x * 37 + y * 11) % 256, (x * x + y * 5) % 256, (x * 3 + y * y) % 256,
+                                         x % 5 == 0 ? 160 : 255));
+    return picture;
+}
+
+// Pictures stretched over more pixels than they hold, faded and not, in a panel that clips, in a turned one and
+// by themselves, and a small rectangle dragged across them in steps: the canvas shows at each step the very
+// pixels a whole repaint shows, which Qt once scaled a level or a source pixel apart where a repaint's clip
+// started its spans.
+TEST_P(PixelRatioJourneysTest, ADragAcrossStretchedPicturesShowsTheirVeryPixelsAsAWholeRepaint)
+{
+    if (!RunsAtPixelRatio(GetParam()))
+        return;
+    ASSERT_TRUE(PictureOfManyColours().save(Path("many-colours.png")));
+    const std::string file = Path("many-colours.png").toStdString();
+    const auto picture = [&](const char* x, const char* y, const char* width, const char* height) {
+        return "\t\t\t\t<Bitmap X=\"" + std::string(x) + "\" Y=\"" + y + "\" Width=\"" + width + "\" Height=\"" +
+               height + "\" FilePath=\"" + file + "\"/>\r\n";
+    };
+    const std::string pictures = picture("-20.5", "8.25", "167.25", "70.5") + picture("10.25", "90.75", "61", "73.5");
+    const auto panel = [&](const char* x, const char* rotation) {
+        return "\t\t<Panel X=\"" + std::string(x) + "\" Y=\"60.5\" Width=\"120\" Height=\"150\" BorderWidth=\"0\" "
+               "FillColor=\"White\" ClipToBounds=\"True\" Rotation=\"" + rotation + "\">\r\n\t\t\t<Children>\r\n" +
+               pictures + "\t\t\t</Children>\r\n\t\t</Panel>\r\n";
+    };
+    const std::string mover = "\t\t<Rectangle X=\"40.25\" Y=\"40.5\" Width=\"20.5\" Height=\"14.25\" "
+                              "BorderWidth=\"1\" FillColor=\"Red\"/>\r\n";
+    OpenDrawingText("pictures.dorv",
+                    panel("60.25", "0") + panel("300.75", "25") + picture("520.5", "70.25", "130.75", "90.5") + mover,
+                    QSize(1400, 900));
+    ASSERT_TRUE(HasWindow());
+    ExpectShownAsAWholeRepaintShows("opened", 0);
+    Drawing::Element* moved = TopLevelElements().back();
+    QPoint at = CentreOf(moved);
+    Click(at);
+    ASSERT_EQ(Selected(), std::vector<Drawing::Element*>{moved});
+    QTest::mousePress(CanvasWidget(), Qt::LeftButton, {}, at);
+    int step = 0;
+    for (const QPoint by : {QPoint(37, 41), QPoint(29, 33), QPoint(41, 27), QPoint(53, 9), QPoint(61, 23),
+                            QPoint(47, 31), QPoint(58, -12), QPoint(44, 36), QPoint(67, -41), QPoint(71, 5)}) {
+        at += by;
+        MoveHeld(at);
+        ExpectShownAsAWholeRepaintShows("drag step " + std::to_string(++step), 0);
+    }
+    QTest::mouseRelease(CanvasWidget(), Qt::LeftButton, {}, at);
+    Wait(0);
+    ExpectShownAsAWholeRepaintShows("dropped", 0);
+}
+
+// Thin outlines and lines (narrower than a device pixel, of one, hairlines) and a stretched picture in a panel,
+// played with the panel clipping its children and again with it not: within the panel the canvas shows the same
+// pixels, which Qt's thin-pen stroker once blended a level apart under the panel's clip, and its scaler moved.
+TEST_P(PixelRatioJourneysTest, ThinStrokesAndPicturesInAPanelShowTheSameWhetherItClipsOrNot)
+{
+    if (!RunsAtPixelRatio(GetParam()))
+        return;
+    ASSERT_TRUE(PictureOfManyColours().save(Path("many-colours.png")));
+    std::string children = "\t\t\t\t<Bitmap X=\"-12.5\" Y=\"100.25\" Width=\"150.25\" Height=\"60.5\" FilePath=\"" +
+                           Path("many-colours.png").toStdString() + "\"/>\r\n";
+    const char* const widths[] = {"0.3", "0.5", "0.6667", "0", "1"};
+    for (int i = 0; i < 10; ++i) {
+        const double x = -15.25 + i % 5 * 31.5, y = 5.5 + i / 5 * 45.25;
+        const std::string width = widths[i % 5];
+        children += "\t\t\t\t<Rectangle Width=\"27.5\" Height=\"30.25\" X=\"" + Number(x) + "\" Y=\"" + Number(y) +
+                    "\" BorderWidth=\"" + width + "\" FillColor=\"Transparent\" CornerRoundRadius=\"" +
+                    (i % 2 == 0 ? "0" : "6") + "\"/>\r\n\t\t\t\t<Line Width=\"" + width + "\" Color=\"Blue\" X0=\"" +
+                    Number(x + 2.25) + "\" Y0=\"" + Number(y + 36.5) + "\" X1=\"" + Number(x + 40.75) + "\" Y1=\"" +
+                    Number(y + 3.25) + "\"/>\r\n";
+    }
+    const auto drawing = [&](bool clips) {
+        return "\t\t<Panel X=\"100.25\" Y=\"80.5\" Width=\"120.5\" Height=\"150.25\" BorderWidth=\"0\" "
+               "FillColor=\"White\" ClipToBounds=\"" + std::string(clips ? "True" : "False") +
+               "\">\r\n\t\t\t<Children>\r\n" + children + "\t\t\t</Children>\r\n\t\t</Panel>\r\n";
+    };
+    std::vector<QImage> shown;
+    for (const bool clips : {true, false}) {
+        OpenDrawingText(clips ? "clipping.dorv" : "not-clipping.dorv", drawing(clips), QSize(1400, 900));
+        ASSERT_TRUE(HasWindow());
+        // A panel clips its children while the drawing plays; the design view shows them whole.
+        Start();
+        ASSERT_TRUE(IsPlaying());
+        WaitForCanvasAtRest();
+        ExpectNoFatalReports(clips ? "the panel clipping" : "the panel not clipping");
+        shown.push_back(ShownCanvas());
+    }
+    // Within the panel, a unit in from its sides, where the clip lets every device pixel through.
+    const QPoint topLeft = PixelOf(101.25f, 81.5f), bottomRight = PixelOf(219.75f, 229.75f);
+    const qreal ratio = GetParam();
+    const QRect inside(QPoint(int(std::ceil(topLeft.x() * ratio)), int(std::ceil(topLeft.y() * ratio))),
+                       QPoint(int(std::floor(bottomRight.x() * ratio)) - 1,
+                              int(std::floor(bottomRight.y() * ratio)) - 1));
+    ASSERT_EQ(shown[0].size(), shown[1].size());
+    const Difference d = Compare(shown[0].copy(inside), shown[1].copy(inside), 0);
+    EXPECT_EQ(d.pixels, 0) << "the clipping panel differs from the one that does not clip by up to " << d.largest
+                           << " in " << d.pixels << " pixels";
 }
 
 std::string RatioName(const testing::TestParamInfo<double>& info)

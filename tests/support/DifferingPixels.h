@@ -24,6 +24,17 @@ inline int CountDifferingPixels(const QImage& a, const QImage& b, const std::opt
     return differing;
 }
 
+// How many pixels differ between the pictures where the mask is opaque black: the pixels a clip lets through
+// wholly, when the mask is a black fill of everything drawn through it on white.
+inline int CountDifferingWhereBlack(const QImage& a, const QImage& b, const QImage& mask)
+{
+    int differing = 0;
+    for (int y = 0; y < mask.height(); ++y)
+        for (int x = 0; x < mask.width(); ++x)
+            differing += mask.pixel(x, y) == 0xFF000000 && a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return differing;
+}
+
 // The largest difference of a channel between two pictures, 255 where their sizes differ.
 inline int LargestChannelDifference(const QImage& a, const QImage& b)
 {
