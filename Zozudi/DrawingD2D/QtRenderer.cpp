@@ -889,10 +889,13 @@ bool QtRenderer::CutBoxFor(const QRectF& bounds, qreal widen, QRectF& box) const
     if (!invertible || !std::isfinite(reach))
         return false;
     const QTransform toPixels = QTransform::fromScale(ratio, ratio);
-    QRect repaint = _deviceRect & toPixels.mapRect(QRectF(_dirty.boundingRect())).toAlignedRect();
+    const QRect pixels(QPoint(0, 0), DevicePixelSize());
+    QRect repaint = pixels & toPixels.mapRect(QRectF(_dirty.boundingRect())).toAlignedRect();
     if (_hasClip)
         repaint &= toPixels.mapRect(_clip.boundingRect()).toAlignedRect();
-    box = repaint.isEmpty() ? QRectF() : toDrawing.mapRect(QRectF(repaint).adjusted(-reach, -reach, reach, reach));
+    // Cut to the whole device, whatever part of it is repainted or clipped to: cut elsewhere, a shape has other
+    // corners, and the smoothed edges through them come out a level apart.
+    box = repaint.isEmpty() ? QRectF() : toDrawing.mapRect(QRectF(pixels).adjusted(-reach, -reach, reach, reach));
     if (!(std::isfinite(box.left()) && std::isfinite(box.top()) && std::isfinite(box.right()) &&
           std::isfinite(box.bottom())))
         return false;

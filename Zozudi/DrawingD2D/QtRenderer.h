@@ -174,7 +174,7 @@ public:
     // Counts into the meter from now on; none stops counting.
     void SetWorkMeter(WorkMeter* meter) { _meter = meter; }
     // Paths that reach no further beyond the device than this (device pixels) go to Qt as they are; beyond,
-    // they are cut to the part of the window repainted, widened by what the pen reaches.
+    // they are cut to the device, widened by what the pen reaches.
     static constexpr int UncutReach = 1024;
     // A pen wider than this (device pixels) strokes a curve along lines 1/4 pixel from it: Qt offsets a curve by
     // half the pen, and an offset far beyond the curve's own bend splits it into ever more pieces.
@@ -243,8 +243,8 @@ private:
     void StrokePath(const QPainterPath& path, const QPen& pen);
     void StrokeWithinReach(const QPainterPath& path, const QPen& pen);
     // The hand-off's cut: for a path whose device bounds, widened by `widen` drawing units, reach beyond the
-    // device by more than UncutReach, the box in drawing units of the part repainted widened likewise (empty
-    // when nothing is repainted); otherwise false, and the path goes to Qt as it is.
+    // device by more than UncutReach, the box in drawing units of the device widened likewise (empty when
+    // nothing is repainted); otherwise false, and the path goes to Qt as it is.
     bool CutBoxFor(const QRectF& bounds, qreal widen, QRectF& box) const;
     // The lengths a transform gives the unit vectors of x and y, and the larger: the scale Qt's own tests take.
     struct AxisScales {

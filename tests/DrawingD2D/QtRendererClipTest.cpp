@@ -72,6 +72,20 @@ void ThinStrokes(IRenderer& r, float width)
     }
 }
 
+// A rectangle's outline and a polyline reaching thousands of units beyond the window each way.
+void FarReachingLines(IRenderer& r, LineStyle style, float width)
+{
+    Zoomed(r, 1.37f, 0.3f, -0.2f, [&] {
+        for (int i = 0; i < 2; ++i) {
+            const float y = 20.3f + float(i) * 41;
+            const Rect box{-4000.3f, y, 8000, 3000};
+            r.DrawRectangle(0xFF203080, style, width, &box, 0);
+            const PointF wave[] = {{-3000, y - 15}, {60.4f, y + 12.7f}, {3100, y - 40}};
+            r.DrawPolyline(0xFF802030, style, width, wave, 3, false, CapStyle::Flat, 0, CapStyle::Flat, 0);
+        }
+    });
+}
+
 struct ClipKind {
     const char* name;
     std::function<void(IRenderer&, qreal ratio)> draw;
@@ -104,6 +118,14 @@ std::vector<ClipKind> ClipKinds()
          }},
         {"wide strokes, solid and dashed",
          [](IRenderer& r, qreal) { Zoomed(r, 1.37f, 0.3f, -0.2f, [&] { ThinStrokes(r, 2.6f); }); }},
+        {"wide dashed lines reaching far beyond the window",
+         [](IRenderer& r, qreal ratio) { FarReachingLines(r, LineStyle::Dashed, true ? 2.6f : float(0.8 / (1.37 * ratio))); }},
+        {"wide solid lines reaching far beyond the window",
+         [](IRenderer& r, qreal ratio) { FarReachingLines(r, LineStyle::Flat, true ? 2.6f : float(0.8 / (1.37 * ratio))); }},
+        {"thin dashed lines reaching far beyond the window",
+         [](IRenderer& r, qreal ratio) { FarReachingLines(r, LineStyle::Dashed, false ? 2.6f : float(0.8 / (1.37 * ratio))); }},
+        {"thin solid lines reaching far beyond the window",
+         [](IRenderer& r, qreal ratio) { FarReachingLines(r, LineStyle::Flat, false ? 2.6f : float(0.8 / (1.37 * ratio))); }},
         {"a long wide polyline and a large polygon",
          [](IRenderer& r, qreal) {
              Zoomed(r, 1.37f, 0.3f, -0.2f, [&] {

@@ -192,6 +192,27 @@ protected:
         Wait(0);
     }
 
+    // The drawing's last element selected, pressed on and dragged in steps of odd and even window pixels, then
+    // dropped: after each, the canvas shows the very pixels a whole repaint shows.
+    void DragTheLastElementInSteps()
+    {
+        Drawing::Element* moved = TopLevelElements().back();
+        QPoint at = CentreOf(moved);
+        Click(at);
+        ASSERT_EQ(Selected(), std::vector<Drawing::Element*>{moved});
+        QTest::mousePress(CanvasWidget(), Qt::LeftButton, {}, at);
+        int step = 0;
+        for (const QPoint by : {QPoint(37, 41), QPoint(29, 33), QPoint(41, 27), QPoint(53, 9), QPoint(61, 23),
+                                QPoint(47, 31), QPoint(58, -12), QPoint(44, 36), QPoint(67, -41), QPoint(71, 5)}) {
+            at += by;
+            MoveHeld(at);
+            ExpectShownAsAWholeRepaintShows("drag step " + std::to_string(++step), 0);
+        }
+        QTest::mouseRelease(CanvasWidget(), Qt::LeftButton, {}, at);
+        Wait(0);
+        ExpectShownAsAWholeRepaintShows("dropped", 0);
+    }
+
     void WaitForFlashTicks(uint32_t ticks)
     {
         const uint32_t wanted = FlashCounter() + ticks;
@@ -478,21 +499,35 @@ TEST_P(PixelRatioJourneysTest, ADragAcrossStretchedPicturesShowsTheirVeryPixelsA
                     QSize(1400, 900));
     ASSERT_TRUE(HasWindow());
     ExpectShownAsAWholeRepaintShows("opened", 0);
-    Drawing::Element* moved = TopLevelElements().back();
-    QPoint at = CentreOf(moved);
-    Click(at);
-    ASSERT_EQ(Selected(), std::vector<Drawing::Element*>{moved});
-    QTest::mousePress(CanvasWidget(), Qt::LeftButton, {}, at);
-    int step = 0;
-    for (const QPoint by : {QPoint(37, 41), QPoint(29, 33), QPoint(41, 27), QPoint(53, 9), QPoint(61, 23),
-                            QPoint(47, 31), QPoint(58, -12), QPoint(44, 36), QPoint(67, -41), QPoint(71, 5)}) {
-        at += by;
-        MoveHeld(at);
-        ExpectShownAsAWholeRepaintShows("drag step " + std::to_string(++step), 0);
+    DragTheLastElementInSteps();
+}
+
+// Lines and a polyline reaching thousands of units beyond the window, wide and thin, in a panel that clips and by
+// themselves, and a small rectangle dragged across them: the canvas shows at each step the very pixels a whole
+// repaint shows. Such a shape is cut before Qt draws it, once to the part repainted, whose other corners smoothed
+// its edges a level apart.
+TEST_P(PixelRatioJourneysTest, ADragAcrossLinesReachingFarBeyondTheWindowShowsTheirVeryPixelsAsAWholeRepaint)
+{
+    if (!RunsAtPixelRatio(GetParam()))
+        return;
+    std::string lines;
+    for (int i = 0; i < 4; ++i) {
+        const std::string y = Number(20.25 + i * 31.5), width = i < 2 ? "3" : "0.5";
+        lines += "\t\t\t\t<Line Width=\"" + width + "\" Color=\"Blue\" X0=\"-6000.5\" Y0=\"" + y +
+                 "\" X1=\"6100.25\" Y1=\"" + Number(70.75 + i * 23.25) + "\"/>\r\n";
     }
-    QTest::mouseRelease(CanvasWidget(), Qt::LeftButton, {}, at);
-    Wait(0);
-    ExpectShownAsAWholeRepaintShows("dropped", 0);
+    lines += "\t\t\t\t<Polyline Width=\"2.5\" LineColor=\"Green\">\r\n\t\t\t\t\t<Points>\r\n"
+             "\t\t\t\t\t\t<Point Coord=\"-5000.5;10.25\"/>\r\n\t\t\t\t\t\t<Point Coord=\"80.25;150.5\"/>\r\n"
+             "\t\t\t\t\t\t<Point Coord=\"7000.75;-20.5\"/>\r\n\t\t\t\t\t</Points>\r\n\t\t\t\t</Polyline>\r\n";
+    const std::string panel = "\t\t<Panel X=\"300.75\" Y=\"60.5\" Width=\"220\" Height=\"180\" BorderWidth=\"0\" "
+                              "FillColor=\"White\" ClipToBounds=\"True\">\r\n\t\t\t<Children>\r\n" +
+                              lines + "\t\t\t</Children>\r\n\t\t</Panel>\r\n";
+    const std::string mover = "\t\t<Rectangle X=\"240.25\" Y=\"40.5\" Width=\"20.5\" Height=\"14.25\" "
+                              "BorderWidth=\"1\" FillColor=\"Red\"/>\r\n";
+    OpenDrawingText("far.dorv", lines + panel + mover, QSize(1400, 900));
+    ASSERT_TRUE(HasWindow());
+    ExpectShownAsAWholeRepaintShows("opened", 0);
+    DragTheLastElementInSteps();
 }
 
 // Thin outlines and lines (narrower than a device pixel, of one, hairlines) and a stretched picture in a panel,
