@@ -492,6 +492,29 @@ TEST_F(RowServicesTest, ABindingIsWatchedFromItsInsertionUntilItsRemoval)
     EXPECT_TRUE(services.log.empty());
 }
 
+// The rows over a selection of thousands of bound objects watch each binding and let each go at a step: each was
+// searched for among those watched as it came and as it went.
+TEST(RowServicesCostTest, ThousandsOfBoundObjectsWatchAndLetGoOfTheirBindingsAtAStepEach)
+{
+    constexpr size_t count = 3000;
+    std::vector<RefCountedPtr<Object>> objects;
+    for (size_t i = 0; i < count; ++i) {
+        auto gadget = MakeGadget();
+        BindPlainly(gadget.Get(), u"Size");
+        objects.emplace_back(gadget.Get(), addRef);
+    }
+    RecordingGridServices services;
+    const uint64_t work = PG::ObjectItem::GetBindingWatchWorkOnThisThread();
+    {
+        PG::RootItem root(objects, nullptr, nullptr, nullptr, nullptr, &services);
+        root.Expand(false);
+        root.Collapse();
+    }
+    const uint64_t watched = PG::ObjectItem::GetBindingWatchWorkOnThisThread() - work;
+    EXPECT_GE(watched, 2 * count) << "each binding watched and let go";
+    EXPECT_LE(watched, 4 * count);
+}
+
 TEST_F(RowServicesTest, ClosingTheRowsLetsGoOfTheSelectedAndHotRowsAndClosesTheEditor)
 {
     services.selected = Row(u"Size");

@@ -424,20 +424,32 @@ void ObjectItem::Unsubscribe(Object* object)
         _shownObjects.erase(object);
 }
 
+namespace {
+
+thread_local uint64_t bindingWatchWork = 0;
+
+} // namespace
+
+uint64_t ObjectItem::GetBindingWatchWorkOnThisThread() noexcept
+{
+    return bindingWatchWork;
+}
+
+// A selection of thousands of bound elements watches thousands of bindings: each is found in a table, not by a
+// search of those watched.
 void ObjectItem::WatchBinding(Binding* binding)
 {
-    if (std::find(_watchedBindings.begin(), _watchedBindings.end(), binding) != _watchedBindings.end())
+    ++bindingWatchWork;
+    if (!_watchedBindings.insert(binding).second)
         return;
     SubscribeEvent<PropertyChangedEvent>(binding, &OnBindingPropertyChanged, this);
-    _watchedBindings.push_back(binding);
 }
 
 void ObjectItem::UnwatchBinding(Binding* binding)
 {
-    const auto watched = std::find(_watchedBindings.begin(), _watchedBindings.end(), binding);
-    if (watched == _watchedBindings.end())
+    ++bindingWatchWork;
+    if (!_watchedBindings.erase(binding))
         return;
-    _watchedBindings.erase(watched);
     UnsubscribeEvent<PropertyChangedEvent>(binding, &OnBindingPropertyChanged, this);
 }
 

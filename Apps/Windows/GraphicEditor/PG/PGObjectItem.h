@@ -32,6 +32,8 @@ public:
     // An entry may be null: a nested-object property that holds nothing.
     ObjectItem(Item* parent, std::vector<Drawing::RefCountedPtr<Drawing::Object>> objects);
     ~ObjectItem() override;
+    // How many look-ups of watched bindings this thread's rows have made: a meter for cost tests.
+    static uint64_t GetBindingWatchWorkOnThisThread() noexcept;
 
     void BuildChildren(std::vector<std::unique_ptr<Item>>& children) override;
     bool CanExpand() override;
@@ -90,7 +92,7 @@ private:
 
     // The bindings whose changes refresh the grid: those whose target property has a row. A binding of a hidden
     // property (a flash state bound to a channel) has none, so the row ends exactly the subscriptions it made.
-    std::vector<Drawing::Binding*> _watchedBindings;
+    AddressTable<bool> _watchedBindings;
     // How often each object is among _selectedObjects. The row hears every object's notices through one
     // subscription per notice and keeps those of its own: a large selection subscribed per object cost ten
     // subscriptions an element whenever the grid was built or taken apart.
