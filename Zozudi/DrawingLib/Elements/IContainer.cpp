@@ -100,6 +100,8 @@ void IContainer::RemoveChildElement(Element* child)
 
 namespace {
 
+thread_local uint64_t batchWork = 0;
+
 // Whether the child may move into the container: it lies in another one.
 bool CanMoveHere(IContainer* self, Element* child)
 {
@@ -224,6 +226,11 @@ void SortByIndex(std::vector<PlacedChild>& placed)
 
 } // namespace
 
+uint64_t IContainer::GetBatchWorkOnThisThread() noexcept
+{
+    return batchWork;
+}
+
 void IContainer::MoveChildHere(uint32_t index, Element* child)
 {
     if (!CanMoveHere(this, child))
@@ -274,21 +281,24 @@ void IContainer::MoveChildrenHere(std::vector<PlacedChild> placed)
     }
     std::vector<RefCountedPtr<Element>> held;
     held.reserve(placed.size());
+    // The containers they leave, in the order they first appear, each with its children: children of thousands
+    // of containers are each looked at once, not once per container.
     std::vector<IContainer*> sources;
+    std::unordered_map<const IContainer*, size_t> sourcePlaces;
     std::vector<std::vector<Element*>> leaving;
     std::unordered_set<const Element*> seen;
     for (const PlacedChild& p : placed) {
         held.emplace_back(p.child, addRef);
         if (!seen.insert(p.child).second)
             continue;
+        ++batchWork;
         IContainer* source = p.child->GetContainer();
-        const auto at = std::find(sources.begin(), sources.end(), source);
-        if (at == sources.end()) {
+        const auto [at, added] = sourcePlaces.try_emplace(source, sources.size());
+        if (added) {
             sources.push_back(source);
-            leaving.push_back({p.child});
-        } else {
-            leaving[size_t(at - sources.begin())].push_back(p.child);
+            leaving.emplace_back();
         }
+        leaving[at->second].push_back(p.child);
     }
     for (size_t i = 0; i < sources.size(); ++i)
         if (!sources[i]->FollowsChildIndices())
@@ -501,22 +511,26 @@ void RemoveElements(const std::vector<Element*>& elements)
 {
     // Held until the end: a handler may release the caller's references.
     std::vector<RefCountedPtr<Element>> held;
+    // The containers in the order they first appear, and where each stands among them: elements of thousands of
+    // containers are each looked at once, not once per container.
     std::vector<IContainer*> containers;
+    std::unordered_map<const IContainer*, size_t> containerPlaces;
     std::vector<Element*> tops;
+    std::unordered_set<const Element*> topsSeen;
     held.reserve(elements.size());
     for (Element* element : elements) {
         IContainer* container = element != nullptr ? element->GetContainer() : nullptr;
         if (container == nullptr)
             continue;
         held.emplace_back(element, addRef);
-        if (std::find(containers.begin(), containers.end(), container) == containers.end())
+        if (containerPlaces.try_emplace(container, containers.size()).second)
             containers.push_back(container);
     }
     for (IContainer* container : containers) {
         Element* top = container->GetOwnerElement();
         while (top != nullptr && top->GetContainer() != nullptr)
             top = top->GetContainer()->GetOwnerElement();
-        if (top != nullptr && std::find(tops.begin(), tops.end(), top) == tops.end())
+        if (top != nullptr && topsSeen.insert(top).second)
             tops.push_back(top);
     }
     std::vector<Element*> leaving;
@@ -526,11 +540,21 @@ void RemoveElements(const std::vector<Element*>& elements)
     for (Element* top : tops)
         RaiseEvent<Element::ElementsRemovingEvent>(top, top, leaving);
 
-    for (IContainer* container : containers) {
+    // Each container's elements as they lie after the announcement, in one pass over them all.
+    std::vector<std::vector<const Element*>> leavingEach(containers.size());
+    for (const RefCountedPtr<Element>& element : held) {
+        ++batchWork;
+        const auto at = containerPlaces.find(element->GetContainer());
+        if (at != containerPlaces.end())
+            leavingEach[at->second].push_back(element.Get());
+    }
+    for (size_t c = 0; c < containers.size(); ++c) {
+        IContainer* container = containers[c];
         const std::unordered_map<const Element*, uint32_t> indices = container->MapChildIndices();
         std::vector<uint32_t> leavingIndices;
-        for (const RefCountedPtr<Element>& element : held) {
-            const auto it = indices.find(element.Get());
+        for (const Element* element : leavingEach[c]) {
+            ++batchWork;
+            const auto it = indices.find(element);
             if (it != indices.end())
                 leavingIndices.push_back(it->second);
         }

@@ -86,6 +86,9 @@ public:
     bool ReorderChildren(const std::vector<Element*>& order);
     // How many places in lists of children the reorders of this thread have written: a meter for cost tests.
     static uint64_t GetReorderWorkOnThisThread() noexcept;
+    // How many elements this thread's operations on several at once (MoveChildrenHere, RemoveElements) have looked
+    // at to find each one's container and its own among the elements: a meter for cost tests.
+    static uint64_t GetBatchWorkOnThisThread() noexcept;
     void InvalidateChildren();
     uint32_t GetChildCount() const;
     Element* GetChild(uint32_t index) const;

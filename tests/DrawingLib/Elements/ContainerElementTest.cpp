@@ -185,6 +185,48 @@ TEST_F(ContainerElementTest, RemoveElementsAnnouncesOnceOnTheTopThenTakesEachCon
     EXPECT_EQ(a->GetRefCount(), 1u);
 }
 
+// Elements of thousands of containers moved or taken out together are each looked at a few times: each container
+// they left looked through all of them for its own.
+TEST_F(ContainerElementTest, ElementsOfThousandsOfContainersLeaveTogetherAtAFewStepsEach)
+{
+    constexpr size_t count = 2000;
+    std::vector<RefCountedPtr<TestPanel>> panels;
+    std::vector<RefCountedPtr<TestRectangle>> inner;
+    std::vector<Element*> leaving;
+    for (size_t i = 0; i < count; ++i) {
+        panels.push_back(MakePanel("p"));
+        project.root->AppendChild(panels.back().Get());
+        inner.push_back(MakeRectangle("r"));
+        panels.back()->AppendChild(inner.back().Get());
+        leaving.push_back(inner.back().Get());
+    }
+    log.clear();
+    const auto listWork = [] {
+        return ContainerElement::GetListWorkOnThisThread() + IContainer::GetReorderWorkOnThisThread() +
+               IContainer::GetBatchWorkOnThisThread();
+    };
+    // Those of the first half of the panels move onto the root's top; those of the other half are taken out.
+    const size_t half = count / 2;
+    std::vector<PlacedChild> out;
+    for (size_t i = 0; i < half; ++i)
+        out.push_back({inner[i].Get(), project.root->GetChildCount() + uint32_t(i)});
+    uint64_t work = listWork();
+    project.root->MoveChildrenHere(out);
+    EXPECT_LE(listWork() - work, 8 * count);
+    ASSERT_EQ(project.root->GetChildCount(), count + half + 1);
+    for (size_t i = 0; i < half; ++i)
+        EXPECT_EQ(project.root->GetChild(uint32_t(count + 1 + i)), inner[i].Get());
+    work = listWork();
+    RemoveElements(std::vector<Element*>(leaving.begin() + half, leaving.end()));
+    EXPECT_LE(listWork() - work, 4 * count);
+    EXPECT_TRUE(std::all_of(panels.begin(), panels.end(), [](const auto& p) { return p->GetChildCount() == 0; }));
+    EXPECT_TRUE(
+        std::all_of(inner.begin() + half, inner.end(), [](const auto& r) { return r->GetContainer() == nullptr; }));
+    // All but the fixture's panel, which comes first.
+    while (project.root->GetChildCount() > 1)
+        project.root->GetContainerElement().RemoveChild(project.root->GetChildCount() - 1, false);
+}
+
 TEST_F(ContainerElementTest, ReorderingRepaintsOnlyWhenTheChildMoves)
 {
     auto a = MakeRectangle("a");
