@@ -111,6 +111,12 @@ std::vector<PixelRect> D2DWindow::MergeDirtyRects(std::vector<PixelRect> banded)
     // no run as it comes; cut at every left and right edge, the cells of each column join into runs that cross
     // the bands. Of the two the fewer, then the shorter edges: each part is drawn on its own, and an element
     // across two parts' common edge is drawn in both.
+    // One rectangle (a flash tick's, a live value's) is its own run either way.
+    if (banded.size() == 1) {
+        if (banded.front().left == banded.front().right)
+            banded.clear();
+        return banded;
+    }
     std::vector<int> edges;
     for (const PixelRect& r : banded) {
         if (r.left == r.right)
@@ -449,15 +455,18 @@ void D2DWindow::PaintCycle()
         }
         if (!dirty.isEmpty()) {
             Render();
-            painter.save();
-            painter.setWorldTransform(QTransform());
-            if (byParts)
-                painter.setClipRegion(dirty);
-            if (IsDebugFlagSet(DebugFlagUpdateRects))
-                DrawUpdateRects(painter);
-            if (IsDebugFlagSet(DebugFlagFps))
-                DrawFrameRate(painter, frameRateBox);
-            painter.restore();
+            // The debug overlays over the whole repaint, in window DIPs; most paints draw none.
+            if (IsDebugFlagSet(DebugFlagUpdateRects) || IsDebugFlagSet(DebugFlagFps)) {
+                painter.save();
+                painter.setWorldTransform(QTransform());
+                if (byParts)
+                    painter.setClipRegion(dirty);
+                if (IsDebugFlagSet(DebugFlagUpdateRects))
+                    DrawUpdateRects(painter);
+                if (IsDebugFlagSet(DebugFlagFps))
+                    DrawFrameRate(painter, frameRateBox);
+                painter.restore();
+            }
         }
         // The overlay message over everything, and a pending snapshot from the back buffer.
         EndDraw();
@@ -480,10 +489,10 @@ void D2DWindow::CopyToScreen(const QRegion& region)
             painter.drawImage(QPoint(0, 0), _backBuffer);
         }
     }
-    painter.setClipRegion(region);
     const CaretBlink& blink = Blink();
     const bool blinkedOff = blink.focusWindow == this && !blink.shown;
     if (IsCaretEnabled() && hasFocus() && !blinkedOff) {
+        painter.setClipRegion(region);
         // Inverted, as the system caret is.
         painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
         painter.setRenderHint(QPainter::Antialiasing, false);

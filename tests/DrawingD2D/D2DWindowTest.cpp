@@ -63,6 +63,7 @@ TEST(D2DWindow, MergeDirtyRectsJoinsRunsOfBandsWithTheSameEdges)
     const MergeCase cases[] = {
         {"nothing", {}, {}},
         {"one rectangle", {{1, 2, 3, 4}}, {{1, 2, 3, 4}}},
+        {"one empty rectangle", {{3, 2, 3, 4}}, {}},
         {"three bands of one width", {{0, 0, 10, 5}, {0, 5, 10, 9}, {0, 9, 10, 20}}, {{0, 0, 10, 20}}},
         {"an L stays two, cut along its inner edge's column", {{0, 0, 10, 5}, {0, 5, 20, 10}},
          {{0, 0, 10, 10}, {10, 5, 20, 10}}},

@@ -644,9 +644,11 @@ int main(int argc, char** argv)
                      true);
             if (what.find("flash") != std::string::npos)
                 AddFlashingAlarm(w);
+            // EDITSCALE_FLASH_MS: the flash tick's interval (500), shorter for more ticks in a profile.
+            const char* intervalText = std::getenv("EDITSCALE_FLASH_MS");
             QTimer flash;
             QObject::connect(&flash, &QTimer::timeout, [&host] { host.RaiseFlashTick(); });
-            flash.start(500);
+            flash.start(intervalText != nullptr ? std::atoi(intervalText) : 500);
             Bench::RunEventLoopFor(1);
             std::fprintf(stderr, "idle\n");
             QThread::sleep(2);
@@ -917,3 +919,4 @@ int main(int argc, char** argv)
     printIntact();
     return 0;
 }
+

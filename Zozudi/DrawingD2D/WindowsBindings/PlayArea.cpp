@@ -435,13 +435,21 @@ DrawContext PlayArea::GetDrawContext(Element*)
 
 float PlayArea::GetSmoothingDips() const
 {
+    return _smoothingDips > 0 ? _smoothingDips : MeasureSmoothingDips();
+}
+
+float PlayArea::MeasureSmoothingDips() const
+{
     const qreal ratio = devicePixelRatioF();
     return ratio > 0 ? float(1 / ratio) : 1.0f;
 }
 
 void PlayArea::OnBeforePaint()
 {
-    // The window may have moved to a screen of another pixel ratio.
+    // The window may have moved to a screen of another pixel ratio. Qt finds the ratio through the window's
+    // screen, a walk up the widgets at every ask: it is found once a paint. What is invalidated before the
+    // paint after a change of ratio reaches by the ratio before, and that paint repaints the whole window.
+    _smoothingDips = MeasureSmoothingDips();
     SetDirtyTestMargin(0, GetSmoothingDips());
     ZoomableWindow::OnBeforePaint();
     _dragPictures.OnBeforePaint();

@@ -215,6 +215,7 @@ private:
     void MeasureAreasLater();
     void MeasureSomeAreas();
     void FollowRoot(RootElement* root) override;
+    float MeasureSmoothingDips() const;
 
     int32_t _refCount = 1;
     int32_t _eventDepth = 0;
@@ -240,6 +241,8 @@ private:
     // The drawing's scale in DIPs per unit when the areas were measured: those that reach device pixels hold
     // at it only.
     float _indexedScale = 0;
+    // The DIPs of a device pixel as of the last paint; 0 before the first.
+    float _smoothingDips = 0;
     std::vector<uint32_t> _paintedChildren;
     bool _paintedByIndex = false;
     uint64_t _elementsDrawn = 0;
