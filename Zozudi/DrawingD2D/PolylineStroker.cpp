@@ -158,8 +158,9 @@ void PolylineStroker::Stroke(const QPen& pen)
     _outline.clear();
     _outlineEnds.clear();
     _lastPieces = 1;
-    // One open line long enough goes in pieces side by side.
-    if (!_path.empty() && _path.size() - 1 >= MinimumPieceSteps && StrokeInPieces(0, _path.size()))
+    // One open line long enough goes in pieces side by side, and many lines in groups of them side by side.
+    if (!_path.empty() && _path.size() - 1 >= MinimumPieceSteps &&
+        (StrokeInPieces(0, _path.size()) || StrokeSubpathsInGroups()))
         return;
     _outline.clear();
     _outlineEnds.clear();
@@ -256,6 +257,72 @@ bool PolylineStroker::StrokeInPieces(size_t begin, size_t end)
     if (!_outline.empty())
         _outlineEnds.push_back(static_cast<uint32_t>(_outline.size()));
     _lastPieces = static_cast<int>(pieces);
+    return true;
+}
+
+bool PolylineStroker::StrokeSubpathsInGroups()
+{
+    // The subpaths of a move and at least one line; a lone move between them makes no outline.
+    _subpaths.clear();
+    size_t steps = 0;
+    for (size_t begin = 0; begin < _path.size();) {
+        size_t end = begin + 1;
+        while (end < _path.size() && !_path[end].moveTo)
+            ++end;
+        if (end - begin > 1) {
+            _subpaths.push_back({begin, end});
+            steps += 2 * (end - begin - 1);
+        }
+        begin = end;
+    }
+    PartCrew& crew = PartCrew::Shared();
+    const size_t groups = std::min({size_t{crew.Size()}, steps / MinimumPieceSteps, _subpaths.size()});
+    if (groups < 2)
+        return false;
+    // Group k strokes subpaths _groupStarts[k] ... _groupStarts[k + 1] - 1: about a share of the steps each.
+    _groupStarts.assign(1, 0);
+    size_t stepsBefore = 0;
+    for (size_t i = 0; i < _subpaths.size() && _groupStarts.size() < groups; ++i) {
+        stepsBefore += 2 * (_subpaths[i].end - _subpaths[i].begin - 1);
+        if (stepsBefore * groups >= steps * _groupStarts.size())
+            _groupStarts.push_back(i + 1);
+    }
+    while (_groupStarts.size() <= groups)
+        _groupStarts.push_back(_subpaths.size());
+    if (_pieces.size() < groups)
+        _pieces.resize(groups);
+    // A subpath's outline starts with a move and its first line, which set the state its joins read: each
+    // group strokes as the serial walk would, whatever the group before left.
+    crew.Run(static_cast<int>(groups), [&](int index) {
+        const auto k = static_cast<size_t>(index);
+        Piece& piece = _pieces[k];
+        piece.points.clear();
+        piece.ends.clear();
+        Emitter out{piece.points, piece.ends, QPointF(), QPointF()};
+        for (size_t i = _groupStarts[k]; i < _groupStarts[k + 1]; ++i)
+            StrokeSubpath(out, _subpaths[i].begin, _subpaths[i].end);
+    });
+    _outline.clear();
+    _outlineEnds.clear();
+    for (size_t k = 0; k < groups; ++k) {
+        const Piece& piece = _pieces[k];
+        if (piece.points.empty())
+            continue;
+        if (!_outline.empty()) {
+            // The serial walk's next move would replace a lone move just made: left to it.
+            const uint32_t subpathStart = _outlineEnds.empty() ? 0 : _outlineEnds.back();
+            if (_outline.size() - subpathStart == 1)
+                return false;
+            _outlineEnds.push_back(static_cast<uint32_t>(_outline.size()));
+        }
+        const auto offset = static_cast<uint32_t>(_outline.size());
+        for (const uint32_t end : piece.ends)
+            _outlineEnds.push_back(offset + end);
+        _outline.insert(_outline.end(), piece.points.begin(), piece.points.end());
+    }
+    if (!_outline.empty())
+        _outlineEnds.push_back(static_cast<uint32_t>(_outline.size()));
+    _lastPieces = static_cast<int>(groups);
     return true;
 }
 

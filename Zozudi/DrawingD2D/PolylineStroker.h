@@ -29,6 +29,7 @@ namespace Drawing::Windows {
 // A long open line (a chart curve across a wide window) is stroked in pieces side by side on the process's
 // part crew (PartCrew): each piece of its steps starts from the state its two steps before leave, and is taken
 // only where that state is the one the piece before did leave, to the bit; else it is stroked again from there.
+// A path of many lines (a chart curve broken at its jumps) is stroked in groups of whole lines side by side.
 // The outline is the same either way. One stroker is used on one thread at a time.
 class PolylineStroker {
 public:
@@ -93,6 +94,8 @@ private:
 
     void StrokeSubpath(Emitter& out, size_t begin, size_t end);
     bool StrokeInPieces(size_t begin, size_t end);
+    // The subpaths of a path of many, stroked in groups side by side; false where the walk is left serial.
+    bool StrokeSubpathsInGroups();
     // Step s of an open subpath of count points: the forward side's segments 0 ... count - 2, then the backward
     // side's; false where its segment is passed over.
     bool StrokeStep(Emitter& out, size_t begin, size_t count, size_t s, bool first);
@@ -112,6 +115,14 @@ private:
     std::vector<QPointF> _outline;
     std::vector<uint32_t> _outlineEnds;
     std::vector<Piece> _pieces;
+    // The subpaths of the path ([begin, end) of its elements) and the first of each group, kept from stroke to
+    // stroke: see StrokeSubpathsInGroups.
+    struct Subpath {
+        size_t begin;
+        size_t end;
+    };
+    std::vector<Subpath> _subpaths;
+    std::vector<size_t> _groupStarts;
     int _lastPieces = 1;
 };
 

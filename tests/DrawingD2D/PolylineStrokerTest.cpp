@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <sstream>
@@ -136,6 +137,32 @@ std::vector<StrokerPolyline> StrokerPolylines()
     cases.push_back({"a long random walk of segments shorter than the pen is wide", {randomWalk(2500, 1.5)}, true});
     cases.push_back({"a long random walk", {randomWalk(2500, 40)}, true});
     cases.push_back({"random walk", {randomWalk(300, 40)}});
+    // Many lines long enough together to go in groups side by side: each group's first line starts afresh.
+    {
+        std::vector<StrokerFigure> broken;
+        for (int f = 0; f < 40; ++f) {
+            StrokerFigure figure;
+            for (int k = f * 40; k < f * 40 + 40; ++k)
+                figure.points.emplace_back(175 - k * 0.1, 40 + f % 3 + 30 * std::sin(k * 0.4));
+            broken.push_back(figure);
+        }
+        cases.push_back({"a long chart curve broken at its jumps", broken, true});
+    }
+    {
+        std::vector<StrokerFigure> mixed;
+        for (int f = 0; f < 300; ++f) {
+            const double x = f * 3.0;
+            if (f % 7 == 3)
+                mixed.push_back({{{x, 5}}}); // a lone point
+            else if (f % 11 == 5)
+                mixed.push_back({{{x, 9}, {x, 9}, {x, 9}}}); // one point again and again
+            else if (f % 13 == 6)
+                mixed.push_back({{{x, 0}, {x + 2, 0}, {x + 2, 2}, {x, 2}, {x, 0}}}); // open, ending on its start
+            else
+                mixed.push_back({{{x, 0}, {x + 2, 7}, {x + 1, 12}, {x + 0.5, 3}}, f % 3 == 0});
+        }
+        cases.push_back({"many short lines, closed ones and lone points among them", mixed, true});
+    }
     return cases;
 }
 
@@ -317,9 +344,20 @@ TEST(PolylineStrokerTest, RendererDrawsTheStrokeAsThroughAPath)
 {
     TestSupport::EnsureQtApplication();
     const std::vector<StrokerPolyline> polylines = StrokerPolylines();
-    // The long steep curve goes in pieces, and its outline onto the filler's grid in parts.
-    const StrokerPolyline* shapes[] = {&polylines[0], &polylines[1], &polylines[3], &polylines.back(),
-                                       &polylines[polylines.size() - 5]};
+    const auto named = [&](const char* name) {
+        const auto it = std::find_if(polylines.begin(), polylines.end(),
+                                     [&](const StrokerPolyline& p) { return std::string(p.name) == name; });
+        EXPECT_NE(it, polylines.end()) << name;
+        return it == polylines.end() ? &polylines.front() : &*it;
+    };
+    // The long steep curve goes in pieces, the broken one in groups, and their outlines onto the filler's grid
+    // in parts.
+    const StrokerPolyline* shapes[] = {named("a chart curve, right to left"),
+                                       named("a steep chart curve, its joins beyond the miter limit"),
+                                       named("zigzag of pixel-column decimation"),
+                                       named("random walk"),
+                                       named("a long steep chart curve"),
+                                       named("a long chart curve broken at its jumps")};
     const float scales[] = {1, 1.5f, 2};
     const float widths[] = {1, 2, 3, 4.5f, 7};
     const uint32_t colour = 0xC02060A0; // translucent: a pixel blended twice would show
