@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "DrawingD2D/PartCrew.h"
 #include "DrawingD2D/VectorState.h"
 #include "DrawingD2D/WindowsElements/ChartCurves.h"
 #include "DrawingD2D/WindowsElements/ChartTimeWindow.h"
@@ -18,7 +19,7 @@ class IDataProvider;
 } // namespace Drawing
 
 // The runs of a chart: value scaling and its rules, the samples a window takes into a curve, and a run joining
-// and leaving its chart. GUI thread only.
+// and leaving its chart. GUI thread only (many samples are mapped on the part crew while it waits).
 namespace Drawing::Windows::ChartPainting {
 
 // Divides floats by one divisor through its reciprocal in double, which keeps the divider free for the
@@ -91,24 +92,13 @@ size_t CountSamplesThrough(const Samples& samples, typename Samples::const_itera
     return lo < samples.size() ? lo - from + 1 : lo - from;
 }
 
-// Appends a curve's points for the samples newer than lastTime through the window's end (and the one before
-// them when the curve has none yet), x by xOf and y by yOf, held between chartTop and plotBottom when clamp;
-// lastTime becomes the newest sample's. Both kinds of run read their own history type through it.
-template <typename Samples, typename YOf>
-void AppendWindowSamples(const Samples& samples, int64_t end, const TimeToXMap xOf, const YOf yOf, bool clamp,
-                         float chartTop, float plotBottom, CurvePoints& points, int64_t& lastTime)
+// The points of count samples from it on, x by xOf and y by yOf, held between chartTop and plotBottom when
+// clamp, written from out on. Everything the loop reads is a local (the maps are copies): the compiler then
+// keeps it in registers instead of reloading it after every store of a point.
+template <typename Iterator, typename YOf>
+void MapSamples(Iterator it, size_t count, const TimeToXMap xOf, const YOf yOf, bool clamp, float chartTop,
+                float plotBottom, PointF* out)
 {
-    if (samples.empty() || end <= lastTime)
-        return;
-    auto it = FirstSampleAfter(samples, lastTime);
-    if (points.empty() && it != samples.begin())
-        --it;
-    const size_t count = CountSamplesThrough(samples, it, end);
-    if (count == 0)
-        return;
-    // Everything the loop reads is a local (the maps are copies): the compiler then keeps it in registers
-    // instead of reloading it after every store of a point.
-    PointF* out = points.Extend(count);
     for (size_t k = 0; k < count; ++k, ++it) {
         const float x = xOf(it->time);
         float y = yOf(it->value);
@@ -123,7 +113,42 @@ void AppendWindowSamples(const Samples& samples, int64_t end, const TimeToXMap x
             y = GapY;
         out[k] = {x, y};
     }
-    lastTime = (it - 1)->time;
+}
+
+// A window of fewer new samples a part (a zoom rebuilds every point, a repaint while it moves adds a few) is
+// mapped on the calling thread alone: waking a helper costs about as much as mapping some thousands.
+inline constexpr size_t MinimumPartSamples = 16384;
+
+// Appends a curve's points for the samples newer than lastTime through the window's end (and the one before
+// them when the curve has none yet), x by xOf and y by yOf, held between chartTop and plotBottom when clamp;
+// lastTime becomes the newest sample's. Both kinds of run read their own history type through it. Many samples
+// are mapped in parts side by side on the process's part crew, each part its own stretch of points; the
+// history is only read, while the calling thread waits for the parts.
+template <typename Samples, typename YOf>
+void AppendWindowSamples(const Samples& samples, int64_t end, const TimeToXMap xOf, const YOf yOf, bool clamp,
+                         float chartTop, float plotBottom, CurvePoints& points, int64_t& lastTime)
+{
+    if (samples.empty() || end <= lastTime)
+        return;
+    auto it = FirstSampleAfter(samples, lastTime);
+    if (points.empty() && it != samples.begin())
+        --it;
+    const size_t count = CountSamplesThrough(samples, it, end);
+    if (count == 0)
+        return;
+    PointF* out = points.Extend(count);
+    PartCrew& crew = PartCrew::Shared();
+    const size_t parts = std::min<size_t>(crew.Size(), count / MinimumPartSamples);
+    if (parts < 2) {
+        MapSamples(it, count, xOf, yOf, clamp, chartTop, plotBottom, out);
+    } else {
+        crew.Run(static_cast<int>(parts), [&](int part) {
+            const size_t from = count * static_cast<size_t>(part) / parts;
+            const size_t to = count * static_cast<size_t>(part + 1) / parts;
+            MapSamples(it + static_cast<ptrdiff_t>(from), to - from, xOf, yOf, clamp, chartTop, plotBottom, out + from);
+        });
+    }
+    lastTime = (it + static_cast<ptrdiff_t>(count - 1))->time;
 }
 
 // Where a run's points lie: the plot's left edge and width, the top and bottom its range maps to, and the

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -114,6 +115,65 @@ bool SameFloatBits(float a, float b)
     std::memcpy(&x, &a, sizeof x);
     std::memcpy(&y, &b, sizeof y);
     return x == y;
+}
+
+struct TimedValueForWindow {
+    int64_t time;
+    float value;
+};
+
+// However many samples a window takes, and however they are shared out among threads, each lands on its own
+// point, in order, its gaps and its clamping as a sample mapped alone has them.
+TEST(AppendWindowSamplesTest, MapsEverySampleOntoItsOwnPoint)
+{
+    using namespace Drawing::Windows::ChartPainting;
+    const size_t many = 2 * MinimumPartSamples;
+    struct Case {
+        const char* label;
+        size_t held; // samples the curve has already
+        size_t count;
+    };
+    const Case cases[] = {
+        {"a few", 0, 10},
+        {"one short of parts", 0, many - 1},
+        {"just enough for parts", 0, many},
+        {"an odd count in many parts", 0, 5 * MinimumPartSamples + 3},
+        {"many after some held", 7, 3 * MinimumPartSamples + 1},
+    };
+    const float top = 10, bottom = 110;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::deque<TimedValueForWindow> samples;
+        for (size_t k = 0; k < c.held + c.count; ++k) {
+            const float wave = 60 * std::sin(static_cast<float>(k) * 0.01f);
+            const float value = k % 997 == 5 ? std::numeric_limits<float>::quiet_NaN()
+                                : k % 1009 == 3 ? std::numeric_limits<float>::infinity()
+                                                : wave;
+            samples.push_back({static_cast<int64_t>(k) * 1000, value});
+        }
+        const int64_t end = static_cast<int64_t>(samples.size()) * 1000;
+        const TimeToXMap xOf(0, end, 5, 800);
+        const ValueToYMap yOf(50, -50, top, bottom);
+        CurvePoints points;
+        int64_t lastTime = -1;
+        if (c.held > 0) {
+            const std::deque<TimedValueForWindow> held(samples.begin(), samples.begin() + static_cast<ptrdiff_t>(c.held));
+            AppendWindowSamples(held, end, xOf, yOf, true, top, bottom, points, lastTime);
+            ASSERT_EQ(points.size(), c.held);
+        }
+        AppendWindowSamples(samples, end, xOf, yOf, true, top, bottom, points, lastTime);
+        ASSERT_EQ(points.size(), samples.size());
+        EXPECT_EQ(lastTime, samples.back().time);
+        size_t wrong = 0;
+        for (size_t k = 0; k < samples.size(); ++k) {
+            const float y = std::clamp(yOf(samples[k].value), top, bottom);
+            const bool gap = !std::isfinite(samples[k].value);
+            const PointF& p = points[k];
+            if (!SameFloatBits(p.x, xOf(samples[k].time)) || (gap ? !std::isnan(p.y) : !SameFloatBits(p.y, y)))
+                ++wrong;
+        }
+        EXPECT_EQ(wrong, 0u);
+    }
 }
 
 // The points' y go through this division: any bit it changes moves a curve.
