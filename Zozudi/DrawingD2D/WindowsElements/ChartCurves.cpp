@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "DrawingD2D/PartCrew.h"
 #include "DrawingLib/Elements/DrawingHelpers.h"
 #include "DrawingLib/Elements/ShapeHelpers.h"
 #include "DrawingLib/IRenderer.h"
@@ -165,11 +166,11 @@ void PaintDecimatedCurve(IRenderer* renderer, const CurvePaint& paint, Decimated
 namespace {
 
 // One stretch of a decimated curve between gaps: start and the points of [oldest, walkEnd) walked down.
-void DrawDecimatedStretch(IRenderer* renderer, const CurvePaint& paint, PointF start, const PointF* oldest,
-                          const PointF* walkEnd, float fillRight, const CurveFrame& frame)
+void DecimateStretch(const CurvePaint& paint, PointF start, const PointF* oldest, const PointF* walkEnd,
+                     float fillRight, const CurveFrame& frame, DecimatedStretch& stretch)
 {
     const size_t columns = ExpectedColumns(frame.plotWidth, static_cast<size_t>(walkEnd - oldest) + 1);
-    DecimatedCurve curve;
+    DecimatedCurve& curve = stretch.curve;
     bool first = true;
     float previousHighX = 0;
     float previousLowX = 0;
@@ -256,23 +257,46 @@ void DrawDecimatedStretch(IRenderer* renderer, const CurvePaint& paint, PointF s
         column = {*it, *it, it, it};
         boundary = std::max(it->x - 1.0f, left);
     }
-    PaintDecimatedCurve(renderer, paint, curve, lastHighX, frame.decimatedFillBottom, fillRight);
+    stretch.lastTopX = lastHighX;
+    stretch.fillRight = fillRight;
+}
+
+void DecimateCurve(CurveDrawing& curve)
+{
+    curve.stretches.clear();
+    const CurvePoints& points = *curve.points;
+    ForEachStretch(curve.start, points.begin(), points.begin() + curve.walkEnd,
+                   [&](PointF first, const PointF* oldest, const PointF* end, bool head) {
+                       DecimateStretch(curve.paint, first, oldest, end, head ? curve.frame.fillRight : first.x,
+                                       curve.frame, curve.stretches.emplace_back());
+                   });
 }
 
 } // namespace
 
-void DrawCurve(IRenderer* renderer, const CurvePaint& paint, PointF start, const CurvePoints& points, size_t walkEnd,
-               bool decimated, const CurveFrame& frame)
+void DecimateCurves(std::vector<CurveDrawing>& curves)
 {
-    if (!decimated) {
-        DrawPlainCurve(renderer, paint, start, points, walkEnd, frame.plainFillBottom, frame.fillRight);
+    std::vector<CurveDrawing*> decimated;
+    for (CurveDrawing& curve : curves)
+        if (curve.points != nullptr && curve.decimated)
+            decimated.push_back(&curve);
+    PartCrew::Shared().Run(static_cast<int>(decimated.size()), [&](int index) {
+        DecimateCurve(*decimated[static_cast<size_t>(index)]);
+    });
+}
+
+void DrawCurve(IRenderer* renderer, CurveDrawing& curve)
+{
+    if (curve.points == nullptr)
+        return;
+    if (!curve.decimated) {
+        DrawPlainCurve(renderer, curve.paint, curve.start, *curve.points, curve.walkEnd, curve.frame.plainFillBottom,
+                       curve.frame.fillRight);
         return;
     }
-    ForEachStretch(start, points.begin(), points.begin() + walkEnd,
-                   [&](PointF first, const PointF* oldest, const PointF* end, bool head) {
-                       DrawDecimatedStretch(renderer, paint, first, oldest, end, head ? frame.fillRight : first.x,
-                                            frame);
-                   });
+    for (DecimatedStretch& stretch : curve.stretches)
+        PaintDecimatedCurve(renderer, curve.paint, stretch.curve, stretch.lastTopX, curve.frame.decimatedFillBottom,
+                            stretch.fillRight);
 }
 
 } // namespace Drawing::Windows::ChartPainting

@@ -15,7 +15,7 @@ class IRenderer;
 } // namespace Drawing
 
 // A run's curve on a chart: its screen points and gaps, and their painting point by point or decimated into
-// columns. GUI thread only.
+// columns. GUI thread only (the curves of a repaint are decimated on the part crew while it waits).
 namespace Drawing::Windows::ChartPainting {
 
 // The screen points of a curve, oldest first, in one block: new points go on at the end and old ones leave
@@ -149,10 +149,33 @@ struct CurveFrame {
     float fillRight;
     bool breakAtJumps;
 };
-// The curve from start through points[walkEnd - 1] down to points[0], broken at its gaps: point by point, or
-// decimated column by column.
-void DrawCurve(IRenderer* renderer, const CurvePaint& paint, PointF start, const CurvePoints& points, size_t walkEnd,
-               bool decimated, const CurveFrame& frame);
+// One stretch of a decimated curve between its gaps, built: its figures, the x of its last column's highest
+// point and the right edge its fill closes at.
+struct DecimatedStretch {
+    DecimatedCurve curve;
+    float lastTopX;
+    float fillRight;
+};
+
+// A curve of a repaint, from its preparation to its painting: the curve from start through points[walkEnd - 1]
+// down to points[0], broken at its gaps, drawn point by point or decimated column by column, and its stretches
+// once decimated. points is null for a curve that draws nothing.
+struct CurveDrawing {
+    CurvePaint paint;
+    PointF start;
+    const CurvePoints* points = nullptr;
+    size_t walkEnd = 0;
+    bool decimated = false;
+    CurveFrame frame{};
+    std::vector<DecimatedStretch> stretches;
+};
+
+// Builds the stretches of each curve drawn decimated, the curves side by side on the process's part crew: each
+// reads its own points and writes its own stretches, and draws nothing. The calling thread waits for them all.
+void DecimateCurves(std::vector<CurveDrawing>& curves);
+
+// Draws the curve: point by point, or its stretches decimated (DecimateCurves built them), newest first.
+void DrawCurve(IRenderer* renderer, CurveDrawing& curve);
 
 // Closes the figures and paints them: the fill (down to fillBottom under lastTopX and across to fillRight)
 // first, then both lines and the band.

@@ -673,13 +673,24 @@ void RunChart::DrawCurves(IRenderer* renderer, const DrawContext& context, const
     const uint64_t budget = hasPlot ? FloatToInteger<uint64_t>(std::trunc(budgetWidth)) : 0;
     const Rect plot{GetStartSignalArea(), GetY(), GetPlotRight() - GetStartSignalArea(), GetPlotBottom() - GetY()};
     int32_t axisIndex = 0;
-    for (RunChartRun* run : runs) {
+    // Every run's points first, then every curve decimated side by side, then each drawn in turn.
+    for (RunChartRun* run : runs)
         run->UpdatePoints(start, end);
-        if (hasPlot && run->GetPoints().size() > 1 && run->GetRunShown()) {
+    const auto drawn = [&](const RunChartRun& run) {
+        return hasPlot && run.GetPoints().size() > 1 && run.GetRunShown();
+    };
+    std::vector<ChartPainting::CurveDrawing> curves(runs.size());
+    for (size_t i = 0; i < runs.size(); ++i)
+        if (drawn(*runs[i]))
+            PrepareCurve(context, *runs[i], runs[i]->GetPoints().size() > budget, curves[i]);
+    ChartPainting::DecimateCurves(curves);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        RunChartRun* run = runs[i];
+        if (drawn(*run)) {
             // A curve and its fill stay inside the plot, off the value-axis labels and the time band.
             bool clipAxisAligned = false;
             renderer->PushClipRect(&plot, &clipAxisAligned);
-            DrawCurve(renderer, context, *run, run->GetPoints().size() > budget);
+            ChartPainting::DrawCurve(renderer, curves[i]);
             renderer->PopClip(clipAxisAligned);
         }
         if (run->GetRunShown())
@@ -723,7 +734,8 @@ bool RunChart::CurveStart(const RunChartRun& run, PointF& start, size_t& walkEnd
     return true;
 }
 
-void RunChart::DrawCurve(IRenderer* renderer, const DrawContext& context, const RunChartRun& run, bool decimated)
+void RunChart::PrepareCurve(const DrawContext& context, const RunChartRun& run, bool decimated,
+                            ChartPainting::CurveDrawing& curve) const
 {
     const ChartPainting::CurvePaint paint = MakePaint(context, run);
     if (!paint.drawLine && !paint.drawFill)
@@ -736,9 +748,13 @@ void RunChart::DrawCurve(IRenderer* renderer, const DrawContext& context, const 
         return;
     DRAWING_ASSERT(points.front().x >= GetStartSignalArea(), u"(it - 1)->x >= GetStartSignalArea()");
     const float left = GetStartSignalArea();
-    ChartPainting::DrawCurve(renderer, paint, start, points, walkEnd, decimated,
-                             {GetPlotRight() - left, left, GetY() + GetHeight(), GetY() + GetHeight() - _scrollBarSize,
-                              GetX() + GetWidth(), false});
+    curve.paint = paint;
+    curve.start = start;
+    curve.points = &points;
+    curve.walkEnd = walkEnd;
+    curve.decimated = decimated;
+    curve.frame = {GetPlotRight() - left, left, GetY() + GetHeight(), GetY() + GetHeight() - _scrollBarSize,
+                   GetX() + GetWidth(), false};
 }
 
 void RunChart::DrawValueAxis(IRenderer* renderer, const DrawContext& context, const RunChartRun& run,

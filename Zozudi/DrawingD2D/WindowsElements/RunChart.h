@@ -139,8 +139,10 @@ private:
     bool CurveStart(const RunChartRun& run, PointF& start, size_t& walkEnd) const;
 
     void DrawCurves(IRenderer* renderer, const DrawContext& context, const std::vector<RunChartRun*>& runs);
-    // Point by point, or column by column when decimated.
-    void DrawCurve(IRenderer* renderer, const DrawContext& context, const RunChartRun& run, bool decimated);
+    // What the run's curve is drawn from, point by point or column by column when decimated; left drawing
+    // nothing where it shows nothing.
+    void PrepareCurve(const DrawContext& context, const RunChartRun& run, bool decimated,
+                      ChartPainting::CurveDrawing& curve) const;
     void DrawValueAxis(IRenderer* renderer, const DrawContext& context, const RunChartRun& run, int32_t& axisIndex);
     void DrawTimeGrid(IRenderer* renderer, const DrawContext& context, int64_t start, int64_t end,
                       int64_t startTicks, int64_t endTicks);

@@ -756,16 +756,24 @@ void TrendChart::DrawCurves(IRenderer* renderer, const DrawContext& context,
     const bool hasPlot = GetPlotWidth() > 0;
     const int64_t plotPixels = FloatToInteger<int64_t>(std::trunc(GetPlotWidth()));
     const Rect plot{GetPlotLeft(), GetY(), GetPlotWidth(), GetPlotBottom() - GetY()};
-    for (TrendChartRunBase* run : runs) {
+    // Every run's points first, then every curve decimated side by side, then each drawn in turn.
+    for (TrendChartRunBase* run : runs)
         run->UpdatePoints(start, end);
-        if (hasPlot && run->GetPoints().size() > 1) {
+    std::vector<ChartPainting::CurveDrawing> curves(runs.size());
+    for (size_t i = 0; i < runs.size(); ++i)
+        if (hasPlot && runs[i]->GetPoints().size() > 1)
+            PrepareCurve(context, *runs[i], runs[i]->GetPoints().size() > static_cast<uint64_t>(plotPixels),
+                         curves[i]);
+    ChartPainting::DecimateCurves(curves);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (hasPlot && runs[i]->GetPoints().size() > 1) {
             // A curve and its fill stay inside the plot, off the value-axis labels and the time band.
             bool clipAxisAligned = false;
             renderer->PushClipRect(&plot, &clipAxisAligned);
-            DrawCurve(renderer, context, *run, run->GetPoints().size() > static_cast<uint64_t>(plotPixels));
+            ChartPainting::DrawCurve(renderer, curves[i]);
             renderer->PopClip(clipAxisAligned);
         }
-        DrawValueAxis(renderer, context, *run, axisIndex);
+        DrawValueAxis(renderer, context, *runs[i], axisIndex);
     }
     _lastDrawnWindowEnd = end;
     DrawTimeGrid(renderer, context, start, end);
@@ -790,8 +798,8 @@ bool CurveStart(const ChartPainting::CurvePoints& points, float right, PointF& s
 
 } // namespace
 
-void TrendChart::DrawCurve(IRenderer* renderer, const DrawContext& context, const TrendChartRunBase& run,
-                           bool decimated)
+void TrendChart::PrepareCurve(const DrawContext& context, const TrendChartRunBase& run, bool decimated,
+                              ChartPainting::CurveDrawing& curve) const
 {
     const ChartPainting::CurvePaint paint = ChartPainting::MakeCurvePaint(
         ResolveForDraw(context, run.GetLineColor()), ResolveForDraw(context, run.GetFillColor()),
@@ -804,9 +812,13 @@ void TrendChart::DrawCurve(IRenderer* renderer, const DrawContext& context, cons
     if (points.empty() || !CurveStart(points, GetX() + GetWidth(), start))
         return;
     DRAWING_ASSERT(points.front().x >= GetX(), u"(it - 1)->x >= GetX()");
-    ChartPainting::DrawCurve(renderer, paint, start, points, points.size() - 1, decimated,
-                             {GetPlotWidth(), GetX(), GetY() + GetHeight(), GetY() + GetHeight() - _scrollBarSize,
-                              GetX() + GetWidth(), true});
+    curve.paint = paint;
+    curve.start = start;
+    curve.points = &points;
+    curve.walkEnd = points.size() - 1;
+    curve.decimated = decimated;
+    curve.frame = {GetPlotWidth(), GetX(), GetY() + GetHeight(), GetY() + GetHeight() - _scrollBarSize,
+                   GetX() + GetWidth(), true};
 }
 
 void TrendChart::DrawValueAxis(IRenderer* renderer, const DrawContext& context, const TrendChartRunBase& run,

@@ -169,8 +169,10 @@ protected:
     void SetRefreshPending() { _cursor.refreshPending = true; }
 
     void DrawCurves(IRenderer* renderer, const DrawContext& context, const std::vector<TrendChartRunBase*>& runs);
-    // Point by point, or column by column when decimated.
-    void DrawCurve(IRenderer* renderer, const DrawContext& context, const TrendChartRunBase& run, bool decimated);
+    // What the run's curve is drawn from, point by point or column by column when decimated; left drawing
+    // nothing where it shows nothing.
+    void PrepareCurve(const DrawContext& context, const TrendChartRunBase& run, bool decimated,
+                      ChartPainting::CurveDrawing& curve) const;
     void DrawValueAxis(IRenderer* renderer, const DrawContext& context, const TrendChartRunBase& run,
                        int32_t& axisIndex);
     void DrawTimeGrid(IRenderer* renderer, const DrawContext& context, int64_t start, int64_t end);
