@@ -117,6 +117,71 @@ bool SameFloatBits(float a, float b)
     return x == y;
 }
 
+// A geometry's figures as text: lines only, every coordinate to the bit.
+std::string FiguresText(const Drawing::PathGeometry& geometry)
+{
+    std::string text;
+    for (const Drawing::PathGeometry::Figure& figure : geometry.GetFigures()) {
+        text += "M" + std::to_string(figure.start.x) + "," + std::to_string(figure.start.y);
+        for (const Drawing::PathGeometry::Segment& segment : figure.segments)
+            text += " L" + std::to_string(segment.end.x) + "," + std::to_string(segment.end.y);
+        text += figure.closed ? " Z;" : ";";
+    }
+    return text;
+}
+
+// Curves decimated side by side build, each, the stretches it builds decimated alone: a fill and lines broken
+// at gaps and at jumps, newest first.
+TEST(DecimateCurvesTest, CurvesSideBySideBuildWhatEachBuildsAlone)
+{
+    using namespace Drawing::Windows::ChartPainting;
+    const CurvePaint filled = MakeCurvePaint(0xFF000000, 0xFF00FF00, 0xFF000000, Drawing::FillPattern::Solid, 2);
+    const CurvePaint lineOnly = MakeCurvePaint(0xFF0000FF, 0, 0, Drawing::FillPattern::Solid, 1);
+    std::vector<CurvePoints> points(5);
+    for (size_t c = 0; c < points.size(); ++c) {
+        for (int k = 0; k < 20000; ++k) {
+            const float x = 10 + static_cast<float>(k) * 0.03f + (k > 12000 ? 3.0f : 0.0f); // a jump
+            const bool gap = k % 4999 == 17 * static_cast<int>(c) + 100;
+            const float y = 100 + 60 * std::sin(static_cast<float>(k) * 0.002f * static_cast<float>(c + 1));
+            points[c].push_back({x, gap ? GapY : y});
+        }
+    }
+    const auto curveOf = [&](size_t c) {
+        CurveDrawing curve;
+        curve.paint = c % 2 == 0 ? filled : lineOnly;
+        curve.start = points[c].back();
+        curve.points = &points[c];
+        curve.walkEnd = points[c].size() - 1;
+        curve.decimated = c != 3; // one drawn point by point among them
+        curve.frame = {600, 10, 250, 240, 620, c % 3 != 0};
+        return curve;
+    };
+    std::vector<CurveDrawing> together;
+    for (size_t c = 0; c < points.size(); ++c)
+        together.push_back(curveOf(c));
+    DecimateCurves(together);
+    for (size_t c = 0; c < points.size(); ++c) {
+        SCOPED_TRACE(testing::Message() << "curve " << c);
+        std::vector<CurveDrawing> alone{curveOf(c)};
+        DecimateCurves(alone);
+        const std::vector<DecimatedStretch>& expected = alone.front().stretches;
+        const std::vector<DecimatedStretch>& made = together[c].stretches;
+        EXPECT_EQ(made.size(), expected.size());
+        if (c != 3) {
+            EXPECT_GT(expected.size(), 1u) << "broken at its gaps";
+        }
+        for (size_t i = 0; i < std::min(made.size(), expected.size()); ++i) {
+            EXPECT_EQ(FiguresText(made[i].curve.top), FiguresText(expected[i].curve.top)) << "stretch " << i;
+            EXPECT_EQ(FiguresText(made[i].curve.bottom), FiguresText(expected[i].curve.bottom)) << "stretch " << i;
+            EXPECT_EQ(FiguresText(made[i].curve.band), FiguresText(expected[i].curve.band)) << "stretch " << i;
+            EXPECT_EQ(FiguresText(made[i].curve.fill), FiguresText(expected[i].curve.fill)) << "stretch " << i;
+            EXPECT_EQ(made[i].curve.returnList.size(), expected[i].curve.returnList.size()) << "stretch " << i;
+            EXPECT_TRUE(SameFloatBits(made[i].lastTopX, expected[i].lastTopX)) << "stretch " << i;
+            EXPECT_TRUE(SameFloatBits(made[i].fillRight, expected[i].fillRight)) << "stretch " << i;
+        }
+    }
+}
+
 struct TimedValueForWindow {
     int64_t time;
     float value;
@@ -157,7 +222,8 @@ TEST(AppendWindowSamplesTest, MapsEverySampleOntoItsOwnPoint)
         CurvePoints points;
         int64_t lastTime = -1;
         if (c.held > 0) {
-            const std::deque<TimedValueForWindow> held(samples.begin(), samples.begin() + static_cast<ptrdiff_t>(c.held));
+            const std::deque<TimedValueForWindow> held(samples.begin(),
+                                                       samples.begin() + static_cast<ptrdiff_t>(c.held));
             AppendWindowSamples(held, end, xOf, yOf, true, top, bottom, points, lastTime);
             ASSERT_EQ(points.size(), c.held);
         }
