@@ -132,6 +132,26 @@ TEST_F(EditActionsTest, DeleteRemovesTheElementsAgainAfterOtherEditsMovedThem)
     EXPECT_EQ(Root()->GetChild(4), rectangles[4].Get());
 }
 
+// Elements of thousands of containers deleted together come back into their containers with each entry looked at
+// once: each container looked through all of them for its own.
+TEST_F(EditActionsTest, ElementsOfThousandsOfContainersComeBackAtAStepEach)
+{
+    constexpr size_t count = 2000;
+    std::vector<RefCountedPtr<Panel>> panels;
+    Pointers inner;
+    for (size_t i = 0; i < count; ++i) {
+        panels.push_back(Add<Panel>(Root(), {float(i % 50 * 10), float(i / 50 * 10), 8, 8}));
+        inner.push_back(AddRectangle(panels.back().Get(), {1, 1, 4, 4}).Get());
+    }
+    const std::string before = Snapshot();
+    history->DoAndRecord(std::make_unique<UndoRedoDeleteElements>(inner));
+    const uint64_t work = GetRestoreWorkOnThisThread();
+    history->Undo();
+    EXPECT_LE(GetRestoreWorkOnThisThread() - work, 2 * count);
+    EXPECT_TRUE(Snapshot() == before);
+    EXPECT_EQ(inner.back()->GetContainer(), panels.back().Get());
+}
+
 TEST_F(EditActionsTest, CutCopiesOnEveryRedoInSelectionOrder)
 {
     history->DoAndRecord(std::make_unique<UndoRedoCutElements>([&](const Pointers& e) { copies.push_back(e); },

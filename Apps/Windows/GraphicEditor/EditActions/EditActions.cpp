@@ -94,22 +94,36 @@ void RemoveDeletedElements(const std::vector<DeletedElementEntry>& entries)
     Drawing::RemoveElements(elements);
 }
 
+namespace {
+
+thread_local uint64_t restoreWork = 0;
+
+} // namespace
+
+uint64_t GetRestoreWorkOnThisThread() noexcept
+{
+    return restoreWork;
+}
+
 void RestoreDeletedElements(const std::vector<DeletedElementEntry>& entries)
 {
     // Each container takes its elements back in one insertion of all of them, each at its former index, as
     // inserting them one at a time from the lowest index up would leave them. Containers keep the order in which
-    // they first appear.
+    // they first appear; the entries are sorted out to them in one pass, not once per container.
     std::vector<Drawing::IContainer*> containers;
-    for (const DeletedElementEntry& entry : entries)
-        if (std::find(containers.begin(), containers.end(), entry.container) == containers.end())
+    std::unordered_map<const Drawing::IContainer*, size_t> places;
+    std::vector<std::vector<Drawing::PlacedChild>> placed;
+    for (const DeletedElementEntry& entry : entries) {
+        ++restoreWork;
+        const auto [at, added] = places.try_emplace(entry.container, containers.size());
+        if (added) {
             containers.push_back(entry.container);
-    for (Drawing::IContainer* container : containers) {
-        std::vector<Drawing::PlacedChild> placed;
-        for (const DeletedElementEntry& entry : entries)
-            if (entry.container == container)
-                placed.push_back({entry.element.Get(), static_cast<uint32_t>(entry.index)});
-        container->InsertChildren(std::move(placed));
+            placed.emplace_back();
+        }
+        placed[at->second].push_back({entry.element.Get(), static_cast<uint32_t>(entry.index)});
     }
+    for (size_t i = 0; i < containers.size(); ++i)
+        containers[i]->InsertChildren(std::move(placed[i]));
 }
 
 UndoRedoDeleteElements::UndoRedoDeleteElements(const std::vector<Element*>& elements, const char16_t* displayName)

@@ -167,3 +167,5 @@ std::vector<DeletedElementEntry> MakeDeletedElementEntries(const std::vector<Dra
 void RemoveDeletedElements(const std::vector<DeletedElementEntry>& entries);
 // Puts every element back where it stood, the entries of each container in ascending order of index.
 void RestoreDeletedElements(const std::vector<DeletedElementEntry>& entries);
+// How many entries this thread's restorations of deleted elements have looked at: a meter for cost tests.
+uint64_t GetRestoreWorkOnThisThread() noexcept;
