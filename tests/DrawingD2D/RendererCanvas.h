@@ -28,24 +28,31 @@ const Drawing::Windows::AppGraphicObjects& SharedGraphics();
 inline constexpr qreal TestedPixelRatios[] = {1, 1.25, 1.5, 2, 3};
 
 // A window on a screen of the given device pixel ratio, whatever screen the tests run on: its back buffer takes
-// the ratio at its next paint.
+// the ratio at its next paint. It counts how often the ratio is asked for, which a widget asks its screen.
 template <class Window> class AtPixelRatio : public Window {
 public:
     using Window::Window;
     void SetPixelRatio(double ratio) { _pixelRatio = ratio; }
+    int GetPixelRatioQueries() const { return _pixelRatioQueries; }
+    void ResetPixelRatioQueries() { _pixelRatioQueries = 0; }
 
 protected:
     int metric(QPaintDevice::PaintDeviceMetric metric) const override
     {
-        if (metric == QPaintDevice::PdmDevicePixelRatioScaled)
+        if (metric == QPaintDevice::PdmDevicePixelRatioScaled) {
+            ++_pixelRatioQueries;
             return int(std::lround(_pixelRatio * QPaintDevice::devicePixelRatioFScale()));
-        if (metric == QPaintDevice::PdmDevicePixelRatio)
+        }
+        if (metric == QPaintDevice::PdmDevicePixelRatio) {
+            ++_pixelRatioQueries;
             return int(std::ceil(_pixelRatio));
+        }
         return Window::metric(metric);
     }
 
 private:
     double _pixelRatio = 1;
+    mutable int _pixelRatioQueries = 0;
 };
 
 // A white image of width × height units at the pixel ratio: ratio times as many pixels each way, as a window's

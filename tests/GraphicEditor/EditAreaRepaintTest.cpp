@@ -1711,4 +1711,36 @@ TEST_F(EditAreaFractionalRepaintTest, ARepaintOfPartShowsWhatAWholeRepaintShowsA
     }
 }
 
+class EditAreaRepaintAreaTest : public TestSupport::EditAreaPointerFixture,
+                                public testing::WithParamInterface<qreal> {};
+
+// Live values and flash ticks repaint each element's own area in the design view: what each repaint asks for is
+// worked out without asking the screen for its pixel ratio, and still shows what a repaint of the whole window
+// shows.
+TEST_P(EditAreaRepaintAreaTest, RepaintsOfHowElementsLookDoNotAskTheScreenForItsPixelRatio)
+{
+    std::string children;
+    char line[120];
+    for (int i = 0; i < 200; ++i) {
+        std::snprintf(line, sizeof line,
+                      "\t\t<Rectangle X=\"%g\" Y=\"%g\" Width=\"12\" Height=\"17.6\" FillColor=\"Red\"/>\r\n",
+                      float(i % 20) * 19 + 3.3f, float(i / 20) * 27 + 4.6f);
+        children += line;
+    }
+    pixelRatio = GetParam();
+    Open(DrawingOf(400, 300, children));
+    Settle();
+    auto& area = static_cast<TestSupport::AtPixelRatio<EditArea>&>(Area());
+    area.ResetPixelRatioQueries();
+    {
+        const RootElement::AppearanceRepaint repaint;
+        for (uint32_t i = 0; i < RootContainer()->GetChildCount(); ++i)
+            static_cast<Drawing::Rectangle*>(Child(i))->SetFillColor(Element::GetPredefinedColorId(u"Blue"));
+    }
+    EXPECT_EQ(area.GetPixelRatioQueries(), 0);
+    EXPECT_EQ(DifferenceFromWholeRepaint(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(AtEveryPixelRatio, EditAreaRepaintAreaTest, testing::ValuesIn(TestSupport::TestedPixelRatios));
+
 } // namespace

@@ -8,8 +8,11 @@
 
 #include "DrawingD2D/WindowsBindings/ElementAreaIndex.h"
 #include "DrawingD2D/WindowsBindings/NameLookupBinding.h"
+#include "DrawingLib/Elements/Panel.h"
 #include "DrawingLib/Exception.h"
 #include "PlayAreaFixture.h"
+#include "support/AddElement.h"
+#include "support/DifferingPixels.h"
 #include "support/FatalErrors.h"
 
 using namespace Drawing;
@@ -214,6 +217,64 @@ TEST_F(PlayAreaTest, InvalidatePolygonRepaintsTheMarginedBoxOrTheWholeWindow)
     area->InvalidateArea(nullptr, 0, 0);
     Paint();
     EXPECT_EQ(area->GetDirtyRects()[0], area->GetClientRect());
+}
+
+// An element's repaint asks for the area its smoothing reaches at the pixel ratio the window last painted at. A
+// window moved to a screen of another ratio since then shows at its next paint what a whole repaint there shows,
+// its pixels reaching as far as that ratio's smoothing, whichever way the ratio changed.
+TEST_F(PlayAreaTest, AMoveAfterThePixelRatioChangedShowsWhatAWholeRepaintShows)
+{
+    using Window = TestSupport::AtPixelRatio<TestSupport::TestPlayArea>;
+    auto panel = TestSupport::AddElement<Panel>(project.root.Get(), Rect{20.3f, 30.6f, 10, 17.6f});
+    const struct Case {
+        const char* name;
+        qreal before, after;
+    } cases[] = {{"to a lower ratio", 2, 1}, {"to a higher ratio", 1, 2}, {"to a fractional ratio", 2, 1.25}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel->SetLocation(true, 20.3f, 30.6f);
+        auto* moved = new Window(TestSupport::SharedGraphics(), &host, &project);
+        moved->resize(120, 90);
+        moved->SetPixelRatio(c.before);
+        (void)moved->grab();
+        moved->SetPixelRatio(c.after);
+        panel->SetLocation(true, 41.7f, 30.6f);
+        (void)moved->grab();
+        EXPECT_EQ(moved->GetDirtyRects(), std::vector<PixelRect>{moved->GetClientRect()});
+
+        auto* whole = new Window(TestSupport::SharedGraphics(), &host, &project);
+        whole->resize(120, 90);
+        whole->SetPixelRatio(c.after);
+        (void)whole->grab();
+        ASSERT_EQ(moved->GetBackBuffer().devicePixelRatio(), c.after);
+        EXPECT_EQ(TestSupport::CountDifferingPixels(whole->GetBackBuffer(), moved->GetBackBuffer()), 0);
+        whole->Release();
+        moved->Release();
+    }
+}
+
+// Thousands of live values move as many elements between two paints: what each repaint asks for is worked out
+// without asking the screen, at every pixel ratio.
+TEST_F(PlayAreaTest, RepaintsOfMovedElementsDoNotAskTheScreenForItsPixelRatio)
+{
+    std::vector<RefCountedPtr<Panel>> panels;
+    for (int i = 0; i < 400; ++i)
+        panels.push_back(TestSupport::AddElement<Panel>(
+            project.root.Get(), Rect{float(i % 20) * 40 + 2.3f, float(i / 20) * 30 + 1.7f, 10, 17.6f}));
+    for (const qreal ratio : TestSupport::TestedPixelRatios) {
+        SCOPED_TRACE(testing::Message() << "pixel ratio " << ratio);
+        auto* window = new TestSupport::AtPixelRatio<TestSupport::TestPlayArea>(TestSupport::SharedGraphics(), &host,
+                                                                                &project);
+        window->resize(1000, 800);
+        window->SetPixelRatio(ratio);
+        window->show();
+        (void)window->grab();
+        window->ResetPixelRatioQueries();
+        for (const RefCountedPtr<Panel>& panel : panels)
+            panel->SetLocation(true, panel->GetX() + 1.3f, panel->GetY());
+        EXPECT_EQ(window->GetPixelRatioQueries(), 0);
+        window->Release();
+    }
 }
 
 // The index a repaint of part of the window finds the root's children through: every child whose area meets the
