@@ -1069,12 +1069,15 @@ void KeepAtLeast(QImage& image, QSize size, QImage::Format format)
 template <typename Draw>
 void QtRenderer::StrokeThin(const QRectF& deviceReach, Draw&& draw)
 {
-    // Drawn without the clip, then the pixels it reached outside the clip put back. Only on the target image
-    // itself: a layer's painter draws into an image of its own.
-    if (!_hasClip || _copyTarget == nullptr || _painter != _basePainter) {
+    // Drawn without the clip, then the pixels it reached outside the clip put back: into the target image, or
+    // the layer's of the device's pixels that a layer's painter draws into.
+    if (!_hasClip || _copyTarget == nullptr) {
         draw();
         return;
     }
+    auto* target = static_cast<QImage*>(_painter->device());
+    uchar* const pixels = _painter == _basePainter ? _copyTarget : target->bits();
+    const qsizetype stride = _painter == _basePainter ? _copyStride : target->bytesPerLine();
     const qreal limit = 1 << 28;
     if (!(std::fabs(deviceReach.left()) < limit && std::fabs(deviceReach.right()) < limit &&
           std::fabs(deviceReach.top()) < limit && std::fabs(deviceReach.bottom()) < limit)) {
@@ -1085,7 +1088,6 @@ void QtRenderer::StrokeThin(const QRectF& deviceReach, Draw&& draw)
     const QRect reach = deviceReach.toAlignedRect().adjusted(-2, -2, 2, 2) & _deviceRect;
     if (!reach.intersects(_copyClipBounds) || _clip.isEmpty())
         return;
-    auto* target = static_cast<QImage*>(_painter->device());
     const QImage::Format format = target->format();
     // The clip as rectangles of whole device pixels, where it is known so: the paint's own, or a container's
     // rectangle within it.
@@ -1101,14 +1103,14 @@ void QtRenderer::StrokeThin(const QRectF& deviceReach, Draw&& draw)
         // put through it, each pixel of the clip's edges taking of it as much as the clip covers.
         KeepAtLeast(_beyondThinStroke, reach.size(), format);
         KeepAtLeast(_thinStrokeDrawn, reach.size(), format);
-        CopyRows(_beyondThinStroke.bits(), _beyondThinStroke.bytesPerLine(), QPoint(), _copyTarget, _copyStride,
+        CopyRows(_beyondThinStroke.bits(), _beyondThinStroke.bytesPerLine(), QPoint(), pixels, stride,
                  reach.topLeft(), reach.size());
         _painter->setClipping(false);
         draw();
         _painter->setClipping(true);
-        CopyRows(_thinStrokeDrawn.bits(), _thinStrokeDrawn.bytesPerLine(), QPoint(), _copyTarget, _copyStride,
+        CopyRows(_thinStrokeDrawn.bits(), _thinStrokeDrawn.bytesPerLine(), QPoint(), pixels, stride,
                  reach.topLeft(), reach.size());
-        CopyRows(_copyTarget, _copyStride, reach.topLeft(), _beyondThinStroke.constBits(),
+        CopyRows(pixels, stride, reach.topLeft(), _beyondThinStroke.constBits(),
                  _beyondThinStroke.bytesPerLine(), QPoint(), reach.size());
         _painter->save();
         _painter->setWorldTransform(UnitsOfPixels());
@@ -1130,13 +1132,13 @@ void QtRenderer::StrokeThin(const QRectF& deviceReach, Draw&& draw)
         KeepAtLeast(_beyondThinStroke, reach.size(), format);
         for (const QRect& part : beyond)
             CopyRows(_beyondThinStroke.bits(), _beyondThinStroke.bytesPerLine(), part.topLeft() - reach.topLeft(),
-                     _copyTarget, _copyStride, part.topLeft(), part.size());
+                     pixels, stride, part.topLeft(), part.size());
     }
     _painter->setClipping(false);
     draw();
     _painter->setClipping(true);
     for (const QRect& part : beyond)
-        CopyRows(_copyTarget, _copyStride, part.topLeft(), _beyondThinStroke.constBits(),
+        CopyRows(pixels, stride, part.topLeft(), _beyondThinStroke.constBits(),
                  _beyondThinStroke.bytesPerLine(), part.topLeft() - reach.topLeft(), part.size());
 }
 

@@ -205,6 +205,7 @@ struct ClipCase {
     QRegion dirty; // the part of the window repainted; empty: all of it
     bool panel;    // drawn within a container that clips
     float rotation;
+    bool layer = false; // drawn into the faint layer of what a container's clip cuts away, as the editor shows it
 };
 
 // The rectangle of the container that clips, in the window's units.
@@ -220,6 +221,8 @@ std::vector<ClipCase> ClipCases()
         {"a container that clips, repainted in several parts", severalParts, true, 0},
         {"a turned container that clips", QRegion(), true, 30},
         {"a turned container that clips, repainted in several parts", severalParts, true, 30},
+        {"the faint layer of what a clip cuts away, repainted in one part", QRegion(83, 21, 121, 92), false, 0, true},
+        {"the faint layer of what a clip cuts away, repainted in several parts", severalParts, false, 0, true},
     };
 }
 
@@ -235,7 +238,11 @@ QImage PaintedUnder(const ClipCase& clip, qreal ratio, bool panel, const std::fu
     bool axisAligned = false;
     if (panel)
         r.PushClipRect(&ClippingPanel, &axisAligned);
+    if (clip.layer)
+        r.PushClipGeometry(&ClippingPanel);
     draw(r, ratio);
+    if (clip.layer)
+        r.PopClip(false);
     if (panel)
         r.PopClip(axisAligned);
     return canvas.Finish().copy();
@@ -251,10 +258,12 @@ TEST(QtRendererClip, EveryKindOfDrawingShowsUnderAClipThePixelsItShowsWithoutIt)
         for (const ClipKind& kind : ClipKinds())
             for (const ClipCase& clip : ClipCases()) {
                 SCOPED_TRACE(testing::Message() << kind.name << ", " << clip.name << ", pixel ratio " << ratio);
-                const ClipCase unclipped{"", QRegion(), false, clip.rotation};
+                // A layer is compared with itself repainted whole, within the part repainted.
+                const ClipCase unclipped{"", QRegion(), false, clip.rotation, clip.layer};
+                const ClipCase probed = clip.layer ? ClipCase{"", clip.dirty, false, clip.rotation} : clip;
                 const QImage without = PaintedUnder(unclipped, ratio, false, kind.draw);
                 const QImage within = PaintedUnder(clip, ratio, clip.panel, kind.draw);
-                const QImage through = PaintedUnder(clip, ratio, clip.panel, probe);
+                const QImage through = PaintedUnder(probed, ratio, probed.panel, probe);
                 const QImage blank = TestSupport::WhiteImage(ClipWindowWidth, ClipWindowHeight, ratio);
                 ASSERT_GT(TestSupport::CountDifferingWhereBlack(without, blank, through), 0)
                     << "nothing drawn within the clip";

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QKeySequence>
 #include <QMouseEvent>
@@ -576,6 +577,41 @@ TEST_P(PixelRatioJourneysTest, ThinStrokesAndPicturesInAPanelShowTheSameWhetherI
     const Difference d = Compare(shown[0].copy(inside), shown[1].copy(inside), 0);
     EXPECT_EQ(d.pixels, 0) << "the clipping panel differs from the one that does not clip by up to " << d.largest
                            << " in " << d.pixels << " pixels";
+}
+
+// A frame showing a drawing whose panel clips thin lines and outlines reaching past it, which the editor shows
+// faintly where the clip cuts them away, and a small rectangle dragged across it: the canvas shows at each step
+// the very pixels a whole repaint shows, the faint strokes' included, which Qt's thin-pen stroker once blended a
+// level apart where a repaint clipped them.
+TEST_P(PixelRatioJourneysTest, ADragAcrossAFrameShowsWhatItsPanelClipsAwayAsAWholeRepaint)
+{
+    if (!RunsAtPixelRatio(GetParam()))
+        return;
+    std::string strokes;
+    const char* const widths[] = {"0.3", "0.5", "0.6667", "0"};
+    for (int i = 0; i < 8; ++i) {
+        const double x = -25.25 + i % 4 * 41.5, y = -10.5 + i / 4 * 55.25;
+        strokes += "<Rectangle Width=\"37.5\" Height=\"40.25\" X=\"" + Number(x) + "\" Y=\"" + Number(y) +
+                   "\" BorderWidth=\"" + widths[i % 4] + "\" FillColor=\"Transparent\"/>\r\n<Line Width=\"" +
+                   widths[i % 4] + "\" Color=\"Blue\" X0=\"" + Number(x + 2.25) + "\" Y0=\"" + Number(y + 46.5) +
+                   "\" X1=\"" + Number(x + 50.75) + "\" Y1=\"" + Number(y + 3.25) + "\"/>\r\n";
+    }
+    const std::string shown = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<RootElement Width=\"200\" Height=\"160\">"
+                              "\r\n<Children>\r\n<Panel X=\"30.25\" Y=\"20.5\" Width=\"120.5\" Height=\"100.25\" "
+                              "BorderWidth=\"0\" FillColor=\"White\" ClipToBounds=\"True\">\r\n<Children>\r\n" +
+                              strokes + "</Children>\r\n</Panel>\r\n</Children>\r\n</RootElement>\r\n";
+    QFile file(Path("shown.dorv"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(shown.data(), qint64(shown.size()));
+    file.close();
+    const std::string frame = "\t\t<Frame Path=\"" + Path("shown.dorv").toStdString() +
+                              "\" X=\"200.25\" Y=\"80.5\" Width=\"200\" Height=\"160\"/>\r\n";
+    const std::string mover = "\t\t<Rectangle X=\"180.25\" Y=\"60.5\" Width=\"20.5\" Height=\"14.25\" "
+                              "BorderWidth=\"1\" FillColor=\"Red\"/>\r\n";
+    OpenDrawingText("framed.dorv", frame + mover, QSize(1400, 900));
+    ASSERT_TRUE(HasWindow());
+    ExpectShownAsAWholeRepaintShows("opened", 0);
+    DragTheLastElementInSteps();
 }
 
 std::string RatioName(const testing::TestParamInfo<double>& info)
