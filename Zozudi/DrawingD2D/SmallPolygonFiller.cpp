@@ -141,10 +141,6 @@ bool SmallPolygonFiller::Fill(QPainter& painter, bool hasClip, const QPainterPat
     }
     int32_t minX = xs[0], maxX = xs[0], minY = ys[0], maxY = ys[0];
     for (int i = 0; i < count; ++i) {
-        const int j = i + 1 < count ? i + 1 : 0;
-        const int32_t dx = xs[j] - xs[i], dy = ys[j] - ys[i];
-        if (dx != 0 && dy != 0 && std::abs(dx) != std::abs(dy))
-            return false;
         minX = std::min(minX, xs[i]);
         maxX = std::max(maxX, xs[i]);
         minY = std::min(minY, ys[i]);
@@ -184,8 +180,13 @@ bool SmallPolygonFiller::Fill(QPainter& painter, bool hasClip, const QPainterPat
     const int32_t originX = left * OnePixel, originY = top * OnePixel;
     for (int i = 0; i < count; ++i) {
         const int j = i + 1 < count ? i + 1 : 0;
-        if (ys[i] != ys[j])
+        if (ys[i] == ys[j])
+            continue;
+        const int32_t dx = xs[j] - xs[i], dy = ys[j] - ys[i];
+        if (dx == 0 || std::abs(dx) == std::abs(dy))
             AddEdge(xs[i] - originX, ys[i] - originY, xs[j] - originX, ys[j] - originY);
+        else
+            AddSlantedEdge(xs[i] - originX, ys[i] - originY, xs[j] - originX, ys[j] - originY);
     }
     Sweep(image, left, top, rows, colour);
     return true;
@@ -267,6 +268,120 @@ void SmallPolygonFiller::AddEdge(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
             Touch(row, column, sign * (to - from), sign * (to - from) * (from + to));
         }
     }
+}
+
+namespace {
+
+// n / d rounded down, and its remainder, for d > 0: as Qt's rasteriser steps, its quotient truncated and then
+// moved down where the remainder came out negative.
+struct FloorQuotient {
+    int64_t quotient;
+    int64_t remainder;
+};
+
+FloorQuotient DivideDown(int64_t n, int64_t d)
+{
+    FloorQuotient q{n / d, n % d};
+    if (q.remainder < 0) {
+        --q.quotient;
+        q.remainder += d;
+    }
+    return q;
+}
+
+} // namespace
+
+void SmallPolygonFiller::AddRowOfSlantedEdge(int32_t row, int64_t x1, int64_t y1, int64_t x2, int64_t y2)
+{
+    // Qt's walk of one scan line, from its cell at x1 to its cell at x2: y1 and y2 are heights within the line.
+    if (y1 == y2)
+        return;
+    int64_t column = x1 >> 8;
+    const int64_t lastColumn = x2 >> 8;
+    const int64_t fx1 = x1 - column * OnePixel, fx2 = x2 - lastColumn * OnePixel;
+    if (column == lastColumn) {
+        const int64_t delta = y2 - y1;
+        Touch(row, int32_t(column), int32_t(delta), int32_t((fx1 + fx2) * delta));
+        return;
+    }
+    int64_t dx = x2 - x1;
+    int64_t p = (OnePixel - fx1) * (y2 - y1);
+    int64_t first = OnePixel;
+    int64_t step = 1;
+    if (dx < 0) {
+        p = fx1 * (y2 - y1);
+        first = 0;
+        step = -1;
+        dx = -dx;
+    }
+    const FloorQuotient start = DivideDown(p, dx);
+    int64_t delta = start.quotient, mod = start.remainder;
+    Touch(row, int32_t(column), int32_t(delta), int32_t((fx1 + first) * delta));
+    column += step;
+    y1 += delta;
+    if (column != lastColumn) {
+        const FloorQuotient lift = DivideDown(OnePixel * (y2 - y1 + delta), dx);
+        mod -= dx;
+        while (column != lastColumn) {
+            delta = lift.quotient;
+            mod += lift.remainder;
+            if (mod >= 0) {
+                mod -= dx;
+                ++delta;
+            }
+            Touch(row, int32_t(column), int32_t(delta), int32_t(OnePixel * delta));
+            y1 += delta;
+            column += step;
+        }
+    }
+    delta = y2 - y1;
+    Touch(row, int32_t(column), int32_t(delta), int32_t((fx2 + OnePixel - first) * delta));
+}
+
+void SmallPolygonFiller::AddSlantedEdge(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    // Walked from its start to its end, as Qt walks it: each division's rounding depends on the direction, and
+    // the sums of an edge at another slope come out of Qt's divisions, remainders carried from line to line.
+    int64_t row = y0 >> 8;
+    const int64_t lastRow = y1 >> 8;
+    const int64_t fy1 = y0 - row * OnePixel, fy2 = y1 - lastRow * OnePixel;
+    if (row == lastRow) {
+        AddRowOfSlantedEdge(int32_t(row), x0, fy1, x1, fy2);
+        return;
+    }
+    const int64_t dx = int64_t(x1) - x0;
+    int64_t dy = int64_t(y1) - y0;
+    int64_t p = (OnePixel - fy1) * dx;
+    int64_t first = OnePixel;
+    int64_t step = 1;
+    if (dy < 0) {
+        p = fy1 * dx;
+        first = 0;
+        step = -1;
+        dy = -dy;
+    }
+    const FloorQuotient start = DivideDown(p, dy);
+    int64_t mod = start.remainder;
+    int64_t x = x0 + start.quotient;
+    AddRowOfSlantedEdge(int32_t(row), x0, fy1, x, first);
+    row += step;
+    if (row != lastRow) {
+        const FloorQuotient lift = DivideDown(OnePixel * dx, dy);
+        mod -= dy;
+        while (row != lastRow) {
+            int64_t delta = lift.quotient;
+            mod += lift.remainder;
+            if (mod >= 0) {
+                mod -= dy;
+                ++delta;
+            }
+            const int64_t next = x + delta;
+            AddRowOfSlantedEdge(int32_t(row), x, OnePixel - first, next, first);
+            x = next;
+            row += step;
+        }
+    }
+    AddRowOfSlantedEdge(int32_t(row), x, OnePixel - first, x1, fy2);
 }
 
 namespace {

@@ -15,16 +15,16 @@ class QPainter;
 
 namespace Drawing::Windows {
 
-// A filler of small polygons whose edges all run along the device's axes or at 45° to them (a rectangle's fill
-// off whole pixels, the four sides of a bevel): each pixel as Qt's antialiased fill of the polygon leaves it, to
-// the bit, without the set-up Qt makes for every polygon, which was most of the cost of a mimic of many small
-// bevelled panels.
+// A filler of small polygons (a rectangle's fill off whole pixels, the four sides of a bevel, a wide line's
+// outline, a polyline's fill): each pixel as Qt's antialiased fill of the polygon leaves it, to the bit, without
+// the set-up Qt makes for every polygon, which was most of the cost of a mimic of many small bevelled panels and
+// of a drawing of many short wide lines.
 //
 // Qt moves each corner to the nearest 1/64 pixel and adds up, in cells of 1/256 pixel, the height each edge
 // crosses a pixel by and the area it leaves to its left there, dividing where an edge leaves a cell. An edge
 // that is level, upright or at 45° on that grid leaves every cell at a point of the grid, so none of Qt's
-// divisions leaves a remainder, and the same sums made here without any division are Qt's. A polygon with any
-// other edge is left to Qt.
+// divisions leaves a remainder, and the same sums made here without any division are Qt's. An edge at any other
+// slope is walked with Qt's own divisions, rounded down as Qt rounds them, in the direction it runs.
 //
 // It draws straight into the painter's image, so only where the painter would draw alike: see Fill. GUI thread
 // only, like the painter; it keeps its cells and the last clip it read from fill to fill.
@@ -39,8 +39,7 @@ public:
     // cannot fill alike. It can for a solid brush, an antialiasing painter on a 32-bit image (premultiplied ARGB
     // or RGB) of any pixel ratio without view transform, full opacity, source-over, a device transform that at
     // most scales and moves, a clip that is none or rectangles of whole device pixels (painterClip, valid only
-    // when hasClip, is the clip as the painter holds it, without a transform), and a polygon small enough whose
-    // edges, on Qt's grid, are all level, upright or at 45°.
+    // when hasClip, is the clip as the painter holds it, without a transform), and a polygon small enough.
     bool Fill(QPainter& painter, bool hasClip, const QPainterPath& painterClip, const QPointF* corners, int count,
               const QBrush& brush);
 
@@ -59,6 +58,9 @@ private:
     bool ReadClip(const QPainter& painter, const QImage& image, bool hasClip, const QPainterPath& painterClip);
     // Adds an edge between two corners (cell units, from the top left of the cells' first pixel) to the cells.
     void AddEdge(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+    // The same for an edge at any other slope, by Qt's own steps: see AddSlantedEdge.
+    void AddSlantedEdge(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+    void AddRowOfSlantedEdge(int32_t row, int64_t x1, int64_t y1, int64_t x2, int64_t y2);
     void Touch(int32_t row, int32_t column, int32_t cover, int32_t area);
     // Blends the rows of cells, whose first pixel is at (left, top), into the image within the clip, and leaves
     // the cells and their bits nought.

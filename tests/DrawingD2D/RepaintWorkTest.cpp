@@ -114,7 +114,9 @@ TEST(RepaintWork, AShadowReadsABoundedNumberOfSamplesAPixelAtEveryZoom)
 
 // The plain shapes of a dense drawing hand Qt each of their parts without a path made where its points do: a
 // polyline's fill as a polygon and its thin stroke as its points, a wide line as the polygon around it; at zoom
-// 2, where the polyline's stroke is two device pixels wide, its stroke takes a path. Per element, both views.
+// 2, where the polyline's stroke is two device pixels wide, its stroke takes a path. The small polygons, a wide
+// line's and a polyline's fill, whatever their slopes, are our own filler's and reach Qt not at all. Per
+// element, both views.
 TEST(RepaintWork, PlainShapesMakeAtMostAPathAPartTheyDraw)
 {
     const struct {
@@ -123,22 +125,24 @@ TEST(RepaintWork, PlainShapesMakeAtMostAPathAPartTheyDraw)
         float zoom;
         uint64_t paths; // made a drawing of the element in one view
         uint64_t shapes;
+        uint64_t ownFills; // of those shapes
     } cases[] = {
         {"a rounded rectangle", "<Rectangle X=\"10.37\" Y=\"20.2\" Width=\"34.6\" Height=\"21.6\" BorderWidth=\"1.5\" "
                                 "CornerRoundRadius=\"3\" FillColor=\"Red\"/>\r\n",
-         1, 2, 2},
-        {"a wide line", "<Line Width=\"2\" Color=\"Blue\" X0=\"10.4\" Y0=\"20.7\" X1=\"48.8\" Y1=\"47.7\"/>\r\n", 1, 1, 1},
+         1, 2, 2, 0},
+        {"a wide line", "<Line Width=\"2\" Color=\"Blue\" X0=\"10.4\" Y0=\"20.7\" X1=\"48.8\" Y1=\"47.7\"/>\r\n", 1, 1, 1,
+         1},
         {"an ellipse", "<Ellipse FillColor=\"Green\" CenterX=\"30.2\" CenterY=\"35.5\" RadiusX=\"15.4\" RadiusY=\"10.8\"/>\r\n",
-         1, 2, 2},
+         1, 2, 2, 0},
         {"a thin polyline", "<Polyline LineColor=\"Red\" FillColor=\"Yellow\"><Points><Point Coord=\"13.8;41.6\"/>"
                             "<Point Coord=\"21.5;25.4\"/><Point Coord=\"29.2;38.9\"/><Point Coord=\"36.9;24.1\"/>"
                             "<Point Coord=\"44.6;40.3\"/></Points></Polyline>\r\n",
-         1, 0, 2},
+         1, 0, 2, 1},
         {"a polyline two device pixels wide", "<Polyline LineColor=\"Red\" FillColor=\"Yellow\"><Points>"
                                               "<Point Coord=\"13.8;41.6\"/><Point Coord=\"21.5;25.4\"/>"
                                               "<Point Coord=\"29.2;38.9\"/><Point Coord=\"36.9;24.1\"/>"
                                               "<Point Coord=\"44.6;40.3\"/></Points></Polyline>\r\n",
-         2, 1, 2},
+         2, 1, 2, 1},
     };
     constexpr uint64_t copies = 20;
     for (const auto& c : cases) {
@@ -150,7 +154,7 @@ TEST(RepaintWork, PlainShapesMakeAtMostAPathAPartTheyDraw)
         // Drawn in play and in design view.
         EXPECT_EQ(meter.pathsMade, 2 * copies * c.paths);
         EXPECT_EQ(meter.shapes, 2 * copies * c.shapes);
-        EXPECT_EQ(meter.ownFills, 0u);
+        EXPECT_EQ(meter.ownFills, 2 * copies * c.ownFills);
     }
 }
 

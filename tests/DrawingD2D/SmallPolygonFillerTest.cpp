@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -47,11 +48,11 @@ std::vector<QPointF> LeftSide(double x, double y, double bottom, double w)
     return {{x, y}, {x, bottom}, {x + w, bottom - w}, {x + w, y + w}};
 }
 
-// Every polygon of level, upright and 45° edges is filled as Qt fills its closed path, to the bit: at fractional
-// and whole places, crossing itself, reaching past the image, thinner than a pixel, opaque and translucent, on
-// both 32-bit formats, without a clip and within a window's region of one rectangle or several, at every pixel
-// ratio and at a zoom.
-TEST(SmallPolygonFiller, FillsPolygonsOfLevelUprightAndDiagonalEdgesAsQtFillsTheirPaths)
+// Every small polygon is filled as Qt fills its closed path, to the bit: level, upright, 45° and other edges, at
+// fractional and whole places, crossing itself, reaching past the image, thinner than a pixel, opaque and
+// translucent, on both 32-bit formats, without a clip and within a window's region of one rectangle or several,
+// at every pixel ratio and at a zoom.
+TEST(SmallPolygonFiller, FillsSmallPolygonsAsQtFillsTheirPaths)
 {
     TestSupport::EnsureQtApplication();
     const PolygonCase polygons[] = {
@@ -64,6 +65,13 @@ TEST(SmallPolygonFiller, FillsPolygonsOfLevelUprightAndDiagonalEdgesAsQtFillsThe
         {"a triangle on whole pixels", {{4, 30}, {14, 30}, {4, 40}}},
         {"reaching past the image's top left", {{-3.3, -2.6}, {8.7, 9.4}, {-3.3, 9.4}}},
         {"thinner than a pixel", {{40.6, 3}, {40.6, 25}, {40.2, 25}, {40.2, 3}}},
+        {"a wide line's outline", {{10.83, 21.41}, {49.23, 48.41}, {50.37, 46.77}, {11.98, 19.77}}},
+        {"a steep wide line's outline, drawn upwards", {{31.2, 44.9}, {27.1, 2.3}, {25.1, 2.5}, {29.2, 45.1}}},
+        {"a polyline's fill", {{13.8, 41.6}, {21.5, 25.4}, {29.2, 38.9}, {36.9, 24.1}, {44.6, 40.3}}},
+        {"a triangle at other slopes", {{10.3, 5.2}, {30.3, 15.2}, {10.3, 25.2}}},
+        {"a star crossing itself", {{30, 2.2}, {41.1, 36.4}, {12, 15.3}, {48, 15.3}, {18.9, 36.4}}},
+        {"slants within one pixel", {{20.1, 20.1}, {20.9, 20.3}, {20.4, 20.8}}},
+        {"slants reaching past the image", {{-5.37, 3.1}, {15.5, -4.2}, {6.25, 25.3}}},
     };
     const struct {
         const char* name;
@@ -113,8 +121,59 @@ TEST(SmallPolygonFiller, FillsPolygonsOfLevelUprightAndDiagonalEdgesAsQtFillsThe
                         }
 }
 
-// Where the painter would draw otherwise, or an edge is not level, upright or at 45°, the filler declines and
-// draws nothing.
+// Polygons of corners anywhere on Qt's grid and off it, of every slope and either turn, many crossing themselves:
+// each filled as Qt fills its closed path, to the bit, without a clip and within a window's region.
+TEST(SmallPolygonFiller, FillsPolygonsOfAnyCornersAsQtFillsTheirPaths)
+{
+    TestSupport::EnsureQtApplication();
+    std::mt19937 dice(20261225);
+    const auto coordinate = [&dice](int range) {
+        // A quarter on Qt's 1/64 grid, the rest anywhere.
+        const int sixtyFourths = int(dice() % uint32_t(range * 64));
+        return dice() % 4 == 0 ? sixtyFourths / 64.0 : sixtyFourths / 64.0 + (dice() % 1000) / 64000.0;
+    };
+    const QRegion window = QRegion(3, 2, 60, 50) + QRegion(40, 55, 50, 30);
+    SmallPolygonFiller filler;
+    int taken = 0;
+    for (const qreal ratio : {1.0, 1.5, 2.0})
+        for (int polygon = 0; polygon < 300; ++polygon) {
+            std::vector<QPointF> corners(3 + dice() % 6);
+            for (QPointF& corner : corners)
+                corner = QPointF(coordinate(100) - 5, coordinate(90) - 5);
+            const bool clipped = polygon % 2 == 1;
+            SCOPED_TRACE(testing::Message() << "polygon " << polygon << ", pixel ratio " << ratio
+                                            << (clipped ? ", clipped" : ""));
+            const auto paint = [&](const std::function<void(QPainter&)>& fill) {
+                QImage image = Background(QImage::Format_ARGB32_Premultiplied, ratio);
+                QPainter painter(&image);
+                painter.setRenderHint(QPainter::Antialiasing);
+                if (clipped)
+                    painter.setClipRegion(window);
+                fill(painter);
+                painter.end();
+                return image;
+            };
+            const QImage qt = paint([&](QPainter& painter) {
+                QPainterPath path;
+                path.addPolygon(QPolygonF(QList<QPointF>(corners.begin(), corners.end())));
+                path.closeSubpath();
+                painter.fillPath(path, QColor(0x33, 0x66, 0xCC, 0xC0));
+            });
+            bool took = false;
+            const QImage ours = paint([&](QPainter& painter) {
+                took = filler.Fill(painter, clipped, clipped ? ClipOfRegion(window, ratio) : QPainterPath(),
+                                   corners.data(), int(corners.size()), QBrush(QColor(0x33, 0x66, 0xCC, 0xC0)));
+            });
+            if (took) {
+                ++taken;
+                EXPECT_EQ(TestSupport::CountDifferingPixels(ours, qt), 0);
+            }
+        }
+    // Only the polygons Qt takes for rectangles, and those too large, are left to Qt.
+    EXPECT_GE(taken, 850);
+}
+
+// Where the painter would draw otherwise, or the polygon is too large, the filler declines and draws nothing.
 TEST(SmallPolygonFiller, LeavesToQtWhatItCannotFillAlike)
 {
     TestSupport::EnsureQtApplication();
@@ -127,7 +186,6 @@ TEST(SmallPolygonFiller, LeavesToQtWhatItCannotFillAlike)
         std::function<void(QPainter&)> prepare;
         QBrush brush;
     } cases[] = {
-        {"an edge at another slope", {{10.3, 5.2}, {30.3, 15.2}, {10.3, 25.2}}, nothing, solid},
         {"a rectangle from the top left, which Qt fills as a rectangle",
          {{10.3, 7.65}, {30.3, 7.65}, {30.3, 18.75}, {10.3, 18.75}}, nothing, solid},
         {"more corners than it takes",
