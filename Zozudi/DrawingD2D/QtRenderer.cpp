@@ -1289,6 +1289,10 @@ namespace {
 // The columns of the device a brush's colours are painted in (see FixedToPixels): narrow enough that Qt's
 // steps stray little from the colour at each pixel, wide enough that a row of a wide shape is a few spans.
 constexpr int BrushColumns = 64;
+// And the rows of one fill of a column: Qt hands a fill of 96 spans or more to its thread pool in parts and waits
+// for them, whose hand-offs cost more than a column's colours; the rows a fill takes leave each span where it
+// starts.
+constexpr int BrushRows = 64;
 
 bool ColoursFollowSpans(const QBrush& brush, const QTransform& toDevice)
 {
@@ -1367,7 +1371,10 @@ QBrush QtRenderer::FixedToPixels(const QBrush& brush, const QRectF& deviceReach)
         QBrush placed = brush;
         placed.setTransform(brush.transform() * toDevice);
         for (int x = reach.left() / BrushColumns * BrushColumns; x <= reach.right(); x += BrushColumns)
-            painter.fillRect(QRect(x, reach.top(), std::min(BrushColumns, colours.width() - x), reach.height()), placed);
+            for (int y = reach.top(); y <= reach.bottom(); y += BrushRows)
+                painter.fillRect(QRect(x, y, std::min(BrushColumns, colours.width() - x),
+                                       std::min(BrushRows, reach.bottom() + 1 - y)),
+                                 placed);
     }
     // Drawn onto the device's pixels as they are: Qt rounds the offset of a brush that only moves.
     QBrush fixed(colours);
