@@ -18,6 +18,7 @@
 
 #include <QApplication>
 
+#include "ChildOrders.h"
 #include "DrawingD2D/WindowsBindings/ElementAreaIndex.h"
 #include "DrawingLib/Elements/ContainerElement.h"
 #include "DrawingLib/Elements/IContainer.h"
@@ -90,26 +91,10 @@ private:
     Drawing::RootElement* _root;
 };
 
-using Order = std::vector<Element*>;
-
-// The children of a container.
-Order ChildrenOf(Drawing::IContainer* container)
-{
-    Order children;
-    for (const RefCountedPtr<Element>& child : container->GetContainerElement().GetChildren())
-        children.push_back(child.Get());
-    return children;
-}
-
-Order Without(const Order& order, const Order& leaving)
-{
-    const std::unordered_set<Element*> gone(leaving.begin(), leaving.end());
-    Order kept;
-    for (Element* e : order)
-        if (!gone.contains(e))
-            kept.push_back(e);
-    return kept;
-}
+using TestSupport::ChildrenOf;
+using TestSupport::MoveRecordsFrom;
+using TestSupport::Order;
+using TestSupport::Without;
 
 Order With(Order order, const Order& arriving)
 {
@@ -129,15 +114,6 @@ protected:
         // The first repaint of part of the window measures every element's area.
         RepaintAround({700, 500, 10, 10});
         ASSERT_TRUE(Area().LastPaintUsedAreaIndex());
-    }
-
-    std::vector<MoveRecord> Records(const Order& elements, Drawing::IContainer* container)
-    {
-        const auto indices = container->MapChildIndices();
-        std::vector<MoveRecord> records;
-        for (Element* e : elements)
-            records.push_back({e, {0, 0}, int32_t(indices.at(e)), ElementPlacement::Of(e), ElementPlacement::Of(e)});
-        return records;
     }
 
     Drawing::IContainer* panel = nullptr;
@@ -242,7 +218,7 @@ TEST_F(ChildListUndoCostTest, EachStepOfDeleteCutPasteAndMovesInAndOutOfAPanelIs
              return std::vector<ListStep>{
                  {"done",
                   [&, picked] {
-                      std::vector<MoveRecord> records = Records(picked, RootContainer());
+                      std::vector<MoveRecord> records = MoveRecordsFrom(RootContainer(), picked);
                       std::vector<Drawing::PlacedChild> placed;
                       for (Element* e : picked)
                           placed.push_back({e, panel->GetChildCount() + uint32_t(placed.size())});
@@ -262,7 +238,7 @@ TEST_F(ChildListUndoCostTest, EachStepOfDeleteCutPasteAndMovesInAndOutOfAPanelIs
              return std::vector<ListStep>{
                  {"done",
                   [&, picked] {
-                      std::vector<MoveRecord> records = Records(picked, panel);
+                      std::vector<MoveRecord> records = MoveRecordsFrom(panel, picked);
                       std::vector<Drawing::PlacedChild> placed;
                       for (Element* e : picked)
                           placed.push_back({e, RootContainer()->GetChildCount() + uint32_t(placed.size())});

@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "ChildOrders.h"
 #include "DrawingLib/Elements/ContainerElement.h"
 #include "DrawingLib/Elements/IContainer.h"
 #include "DrawingLib/Elements/Rectangle.h"
@@ -68,15 +69,10 @@ std::string TilesPanelAndTabs()
            pageLines + "\t\t\t</Children>\r\n\t\t</TabPanel>\r\n";
 }
 
-using Order = std::vector<Element*>;
-
-Order ChildrenOf(Drawing::IContainer* container)
-{
-    Order children;
-    for (const RefCountedPtr<Element>& child : container->GetContainerElement().GetChildren())
-        children.push_back(child.Get());
-    return children;
-}
+using TestSupport::ChildrenOf;
+using TestSupport::MoveRecordsFrom;
+using TestSupport::Order;
+using TestSupport::Without;
 
 bool FlashesItself(const Element* e)
 {
@@ -131,16 +127,6 @@ std::string WithoutSelectedPage(std::string saved)
     return saved;
 }
 
-Order Without(const Order& order, const Order& leaving)
-{
-    const std::unordered_set<Element*> gone(leaving.begin(), leaving.end());
-    Order kept;
-    for (Element* e : order)
-        if (!gone.contains(e))
-            kept.push_back(e);
-    return kept;
-}
-
 class FlashingChildListCostTest : public TestSupport::EditAreaPointerFixture {
 protected:
     void SetUp() override
@@ -158,18 +144,9 @@ protected:
                   flashing(tiles) + flashing(panelTiles) + pages * flashing(tilesPerPage));
     }
 
-    std::vector<MoveRecord> Records(const Order& elements, Drawing::IContainer* container)
-    {
-        const auto indices = container->MapChildIndices();
-        std::vector<MoveRecord> records;
-        for (Element* e : elements)
-            records.push_back({e, {0, 0}, int32_t(indices.at(e)), ElementPlacement::Of(e), ElementPlacement::Of(e)});
-        return records;
-    }
-
     void MoveInto(Drawing::IContainer* from, Drawing::IContainer* to, const Order& moving)
     {
-        std::vector<MoveRecord> records = Records(moving, from);
+        std::vector<MoveRecord> records = MoveRecordsFrom(from, moving);
         std::vector<Drawing::PlacedChild> placed;
         for (Element* e : moving)
             placed.push_back({e, to->GetChildCount() + uint32_t(placed.size())});

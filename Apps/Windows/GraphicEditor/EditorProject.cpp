@@ -242,15 +242,15 @@ EditorProject::RegisteredBindings::iterator EditorProject::FindRegistered(Bindin
     ++registrationWork;
     const auto found = _registeredPlaces.find(binding);
     if (found == _registeredPlaces.end())
-        return _registeredBindingsAndSavedValues.end();
-    return _registeredBindingsAndSavedValues.begin() + static_cast<std::ptrdiff_t>(found->second.place);
+        return _registeredBindingsAndSavedValues.WithGaps().end();
+    return _registeredBindingsAndSavedValues.WithGaps().begin() + static_cast<std::ptrdiff_t>(found->second.place);
 }
 
 const EditorProject::RegisteredBindings& EditorProject::GetRegisteredBindings() const
 {
-    if (_registeredGaps != 0)
+    if (_registeredBindingsAndSavedValues.HasGaps())
         CloseRegisteredGaps();
-    return _registeredBindingsAndSavedValues;
+    return _registeredBindingsAndSavedValues.WithGaps();
 }
 
 // The paused mark does not drop registrations: the translation-table export no longer loads drawings into a
@@ -270,9 +270,9 @@ void EditorProject::RegisterBinding(Binding* binding)
                        u"(p.first->GetTargetObject() != obj) || (p.first->GetTargetPropertyName() != pdName)");
     }
     ++registrationWork;
-    _registeredPlaces.emplace(binding, RegisteredPlace{_registeredBindingsAndSavedValues.size(), obj});
+    const size_t place = _registeredBindingsAndSavedValues.Append({binding, StringBuffer()});
+    _registeredPlaces.emplace(binding, RegisteredPlace{place, obj});
     _registeredByTarget.emplace(obj, binding);
-    _registeredBindingsAndSavedValues.emplace_back(binding, StringBuffer());
     Drawing::RaiseEvent<BindingRegisteredEvent>(GetEventSource(), this, binding);
     if (_playing)
         HandOver(binding);
@@ -281,8 +281,9 @@ void EditorProject::RegisterBinding(Binding* binding)
 void EditorProject::UnregisterBinding(Binding* binding)
 {
     const auto it = FindRegistered(binding);
-    DRAWING_ASSERT(it != _registeredBindingsAndSavedValues.end(), u"it != _registeredBindingsAndSavedValues.end()");
-    if (it == _registeredBindingsAndSavedValues.end())
+    DRAWING_ASSERT(it != _registeredBindingsAndSavedValues.WithGaps().end(),
+                   u"it != _registeredBindingsAndSavedValues.end()");
+    if (it == _registeredBindingsAndSavedValues.WithGaps().end())
         return;
     if (_playing)
         TakeBack(binding);
@@ -305,33 +306,21 @@ void EditorProject::LeaveRegistered(Binding* binding)
             break;
         }
     }
-    _registeredBindingsAndSavedValues[found->second.place] = {nullptr, StringBuffer()};
+    const size_t place = found->second.place;
     _registeredPlaces.erase(found);
-    ++_registeredGaps;
-    // Gaps at the end only shorten the list.
-    while (!_registeredBindingsAndSavedValues.empty() && _registeredBindingsAndSavedValues.back().first == nullptr) {
-        _registeredBindingsAndSavedValues.pop_back();
-        --_registeredGaps;
-    }
-    if (_registeredGaps > _registeredBindingsAndSavedValues.size() / 2)
-        CloseRegisteredGaps();
+    registrationWork += _registeredBindingsAndSavedValues.Leave(
+        place, [this](const auto& entry, size_t at) { PlaceRegistered(entry, at); });
 }
 
 void EditorProject::CloseRegisteredGaps() const
 {
-    registrationWork += _registeredBindingsAndSavedValues.size();
-    RegisteredBindings& list = _registeredBindingsAndSavedValues;
-    size_t kept = 0;
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (list[i].first == nullptr)
-            continue;
-        _registeredPlaces.at(list[i].first).place = kept;
-        if (kept != i)
-            list[kept] = std::move(list[i]);
-        ++kept;
-    }
-    list.resize(kept);
-    _registeredGaps = 0;
+    registrationWork += _registeredBindingsAndSavedValues.CloseGaps(
+        [this](const auto& entry, size_t at) { PlaceRegistered(entry, at); });
+}
+
+void EditorProject::PlaceRegistered(const RegisteredBindings::value_type& entry, size_t place) const
+{
+    _registeredPlaces.at(entry.first).place = place;
 }
 
 // Handing over and taking back call out: they work on the list as it stood, skipping what left it meanwhile.
@@ -350,8 +339,9 @@ void EditorProject::HandOver(Binding* binding)
     if (dynamic_cast<Drawing::FrameBinding*>(binding) != nullptr)
         return;
     const auto it = FindRegistered(binding);
-    DRAWING_ASSERT(it != _registeredBindingsAndSavedValues.end(), u"it != _registeredBindingsAndSavedValues.end()");
-    if (it == _registeredBindingsAndSavedValues.end())
+    DRAWING_ASSERT(it != _registeredBindingsAndSavedValues.WithGaps().end(),
+                   u"it != _registeredBindingsAndSavedValues.end()");
+    if (it == _registeredBindingsAndSavedValues.WithGaps().end())
         return;
     if (Drawing::ValuePropertyDescriptor* pd = binding->GetTargetPropertyDescriptor()->AsValuePD())
         pd->GetValueText(binding->GetTargetObject(), it->second);
@@ -418,7 +408,7 @@ void EditorProject::TakeBack(Binding* binding)
     }
 
     const auto it = FindRegistered(binding);
-    if (it == _registeredBindingsAndSavedValues.end())
+    if (it == _registeredBindingsAndSavedValues.WithGaps().end())
         return;
     Drawing::ValuePropertyDescriptor* pd = binding->GetTargetPropertyDescriptor()->AsValuePD();
     const bool setSuccessfully = pd != nullptr && pd->SetValueFromText(binding->GetTargetObject(), it->second.View());
@@ -462,7 +452,7 @@ void EditorProject::StartPlaying(WindowHandle owner)
 
     _designedValues.Read(_rootElement.Get());
     for (Binding* binding : CopyRegisteredBindings())
-        if (FindRegistered(binding) != _registeredBindingsAndSavedValues.end())
+        if (FindRegistered(binding) != _registeredBindingsAndSavedValues.WithGaps().end())
             HandOver(binding);
 
     _playing = true;
@@ -479,7 +469,7 @@ void EditorProject::StopPlaying()
     Drawing::RaiseEvent<Drawing::PlayStoppingEvent>(GetPlayStoppingEventSource(), this, {});
     _playing = false;
     for (Binding* binding : CopyRegisteredBindings())
-        if (FindRegistered(binding) != _registeredBindingsAndSavedValues.end())
+        if (FindRegistered(binding) != _registeredBindingsAndSavedValues.WithGaps().end())
             TakeBack(binding);
     // After the bindings: what the drawing changed of itself while playing goes back too.
     _designedValues.Restore();

@@ -8,6 +8,7 @@
 #include "DrawingD2D/IEditorKEPClientApplication.h"
 #include "DesignedValues.h"
 #include "DrawingLib/Elements/ProjectRootElement.h"
+#include "DrawingLib/GappedList.h"
 #include "IEditorProject.h"
 #include "UndoRedo.h"
 
@@ -84,11 +85,11 @@ private:
     ~EditorProject();
 
     RegisteredBindings::iterator FindRegistered(Drawing::Binding* binding);
-    // An unregistered binding leaves a gap (a null binding) in the list instead of a search and a shift: thousands
-    // leaving with their elements cost as many steps. The gaps close in one pass when they outnumber the bindings
-    // or the list is read.
+    // An unregistered binding leaves a gap in the list instead of a search and a shift: thousands leaving with
+    // their elements cost as many steps.
     void LeaveRegistered(Drawing::Binding* binding);
     void CloseRegisteredGaps() const;
+    void PlaceRegistered(const RegisteredBindings::value_type& entry, size_t place) const;
     std::vector<Drawing::Binding*> CopyRegisteredBindings() const;
     void HandOver(Drawing::Binding* binding);
     void TakeBack(Drawing::Binding* binding);
@@ -116,7 +117,7 @@ private:
     DesignedValues _designedValues;
     bool _playing = false;
     // In the order registered.
-    mutable RegisteredBindings _registeredBindingsAndSavedValues;
+    Drawing::GappedList<RegisteredBindings::value_type> _registeredBindingsAndSavedValues;
     struct RegisteredPlace {
         size_t place;
         const Drawing::Object* target;
@@ -125,7 +126,6 @@ private:
     // target object: a binding is found, and two for one property are told, without a pass over all of them.
     mutable std::unordered_map<const Drawing::Binding*, RegisteredPlace> _registeredPlaces;
     std::unordered_multimap<const Drawing::Object*, Drawing::Binding*> _registeredByTarget;
-    mutable size_t _registeredGaps = 0;
     Drawing::StringBuffer _filePath;
     std::vector<Drawing::Windows::UnresolvedNamedChannel> _unresolvedNamedChannels;
     // This project's channel names, read at each start of play; kept when a later read fails.

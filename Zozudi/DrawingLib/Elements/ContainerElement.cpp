@@ -254,8 +254,7 @@ void ContainerElement::CountFlashing(IContainer* container, Element* child, uint
         c._flashingDescendants = c._flashingDescendants + after - before;
         if (before == 0) {
             ++_listWork;
-            child->_flashingSlot = static_cast<uint32_t>(c._flashingChildren.size());
-            c._flashingChildren.push_back(child);
+            child->_flashingSlot = static_cast<uint32_t>(c._flashingChildren.Append(child));
         } else if (after == 0) {
             c.LeaveFlashingSlot(child);
         }
@@ -265,37 +264,26 @@ void ContainerElement::CountFlashing(IContainer* container, Element* child, uint
     }
 }
 
+void ContainerElement::SetFlashingSlot(Element* child, size_t slot)
+{
+    child->_flashingSlot = static_cast<uint32_t>(slot);
+}
+
 void ContainerElement::LeaveFlashingSlot(Element* child)
 {
     ++_listWork;
     const uint32_t slot = child->_flashingSlot;
-    const bool found = slot < _flashingChildren.size() && _flashingChildren[slot] == child;
+    const std::vector<Element*>& list = _flashingChildren.WithGaps();
+    const bool found = slot < list.size() && list[slot] == child;
     DRAWING_ASSERT(found, u"child among _flashingChildren");
     if (!found)
         return;
-    _flashingChildren[slot] = nullptr;
-    ++_flashingGaps;
-    // Gaps at the end only shorten the list.
-    while (!_flashingChildren.empty() && _flashingChildren.back() == nullptr) {
-        _flashingChildren.pop_back();
-        --_flashingGaps;
-    }
-    if (_flashingGaps > _flashingChildren.size() / 2)
-        CloseFlashingGaps();
+    _listWork += _flashingChildren.Leave(slot, SetFlashingSlot);
 }
 
 void ContainerElement::CloseFlashingGaps() const
 {
-    _listWork += _flashingChildren.size();
-    size_t kept = 0;
-    for (Element* child : _flashingChildren) {
-        if (child == nullptr)
-            continue;
-        child->_flashingSlot = static_cast<uint32_t>(kept);
-        _flashingChildren[kept++] = child;
-    }
-    _flashingChildren.resize(kept);
-    _flashingGaps = 0;
+    _listWork += _flashingChildren.CloseGaps(SetFlashingSlot);
 }
 
 Element* ContainerElement::Owner() const

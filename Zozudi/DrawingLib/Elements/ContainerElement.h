@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "DrawingLib/GappedList.h"
 #include "DrawingLib/PropertyDescriptors/EnumPDTraits.h"
 #include "DrawingLib/RefCountedPtr.h"
 
@@ -71,9 +72,9 @@ public:
     // visits, so that its cost follows what flashes and not how many children there are.
     const std::vector<Element*>& GetFlashingChildren() const
     {
-        if (_flashingGaps != 0)
+        if (_flashingChildren.HasGaps())
             CloseFlashingGaps();
-        return _flashingChildren;
+        return _flashingChildren.WithGaps();
     }
     // The flashing elements of the child's tree, the child lying in the container, went from before to after:
     // kept in the container and in every container above it.
@@ -107,11 +108,9 @@ private:
 
     Element* Owner() const;
     void RestampChildList();
-    // A child that stops flashing leaves a gap in the list instead of a search and a shift: thousands leaving
-    // one by one cost as many steps. The gaps close in one pass when they outnumber the children or the list
-    // is read.
     void LeaveFlashingSlot(Element* child);
     void CloseFlashingGaps() const;
+    static void SetFlashingSlot(Element* child, size_t slot);
     // InsertChild once its checks hold.
     void InsertChecked(uint32_t index, Element* child, bool keepAttached);
     // The children descriptor's append: the checks of AcceptsItem and InsertChild made once, on the class given.
@@ -123,9 +122,8 @@ private:
     std::vector<RefCountedPtr<Element>> _children;
     uint64_t _childListStamp = 0;
     uint32_t _flashingDescendants = 0;
-    // Null where a child stopped flashing, until the gaps close.
-    mutable std::vector<Element*> _flashingChildren;
-    mutable uint32_t _flashingGaps = 0;
+    // A child that stops flashing leaves from the slot it keeps.
+    GappedList<Element*> _flashingChildren;
     float _gridSpacing;
     bool _clipToBounds;
     bool _backgroundProcessing;

@@ -435,8 +435,7 @@ void Frame::RegisterBinding(Binding* binding)
                    u"find (_nonFrameBindings.begin(), _nonFrameBindings.end(), binding) == _nonFrameBindings.end()");
     if (known)
         return;
-    _nonFrameBindingPlaces.emplace(binding, _nonFrameBindings.size());
-    _nonFrameBindings.push_back(binding);
+    _nonFrameBindingPlaces.emplace(binding, _nonFrameBindings.Append(binding));
     if (IDataProvider* provider = GetDataProvider())
         provider->RegisterBinding(binding);
 }
@@ -458,21 +457,10 @@ void Frame::UnregisterBinding(Binding* binding)
     const auto found = _nonFrameBindingPlaces.find(binding);
     if (found == _nonFrameBindingPlaces.end())
         return;
-    _nonFrameBindings[found->second] = nullptr;
+    const size_t place = found->second;
     _nonFrameBindingPlaces.erase(found);
-    ++_nonFrameBindingGaps;
-    // Gaps at the end only shorten the list.
-    while (!_nonFrameBindings.empty() && _nonFrameBindings.back() == nullptr) {
-        _nonFrameBindings.pop_back();
-        --_nonFrameBindingGaps;
-    }
-    if (_nonFrameBindingGaps <= _nonFrameBindings.size() / 2)
-        return;
-    frameBindingWork += _nonFrameBindings.size();
-    std::erase(_nonFrameBindings, nullptr);
-    for (size_t i = 0; i < _nonFrameBindings.size(); ++i)
-        _nonFrameBindingPlaces[_nonFrameBindings[i]] = i;
-    _nonFrameBindingGaps = 0;
+    frameBindingWork += _nonFrameBindings.Leave(
+        place, [this](const Binding* moved, size_t at) { _nonFrameBindingPlaces.at(moved) = at; });
 }
 
 ValuePropertyDescriptor* Frame::FindExportedPD(const StringBuffer& name) const
@@ -563,7 +551,7 @@ void Frame::UnregisterFrameBinding(FrameBinding* binding)
 
 void Frame::AttachDataProvider(IDataProvider* provider)
 {
-    const std::vector<Binding*> bindings = _nonFrameBindings;
+    const std::vector<Binding*> bindings = _nonFrameBindings.WithGaps();
     for (Binding* binding : bindings)
         if (binding != nullptr)
             provider->RegisterBinding(binding);
@@ -580,7 +568,7 @@ void Frame::DetachDataProvider(IDataProvider* provider)
                                                                 &OnBeforeWrite, this);
     UnsubscribeEvent<IDataProvider::AfterWriteToBindingsEvent>(provider->GetAfterWriteEventSource(), &OnAfterWrite,
                                                                this);
-    const std::vector<Binding*> bindings = _nonFrameBindings;
+    const std::vector<Binding*> bindings = _nonFrameBindings.WithGaps();
     for (Binding* binding : bindings)
         if (binding != nullptr)
             provider->UnregisterBinding(binding);

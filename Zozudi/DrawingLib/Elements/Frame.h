@@ -13,6 +13,7 @@
 #include "DrawingLib/Colors/ColorNames.h"
 #include "DrawingLib/Elements/FrameRootElement.h"
 #include "DrawingLib/Elements/RotatableRectangularElement.h"
+#include "DrawingLib/GappedList.h"
 #include "DrawingLib/IFileChangeNotificationToken.h"
 #include "DrawingLib/IProjectOrFrame.h"
 #include "DrawingLib/ShadowStyle.h"
@@ -168,11 +169,9 @@ private:
     StringBuffer _path;
     RefCountedPtr<FrameRootElement> _innerRootElement;
     std::vector<std::unique_ptr<ValuePropertyDescriptor>> _exportedPDs;
-    // In the order registered, null where a binding was unregistered, until the gaps close (in one pass, when
-    // they outnumber the bindings): thousands leaving with the small drawing cost as many steps.
-    std::vector<Binding*> _nonFrameBindings;
+    // In the order registered; thousands leaving with the small drawing cost a step each.
+    GappedList<Binding*> _nonFrameBindings;
     std::unordered_map<const Binding*, size_t> _nonFrameBindingPlaces;
-    size_t _nonFrameBindingGaps = 0;
     // Frame bindings whose name the frame cannot export (it names one of the frame's own properties).
     std::vector<FrameBinding*> _refusedFrameBindings;
     RefCountedPtr<IFileChangeNotificationToken> _fileWatch;
