@@ -1067,25 +1067,63 @@ void KeepAtLeast(QImage& image, QSize size, QImage::Format format)
 } // namespace
 
 template <typename Draw>
+void QtRenderer::DrawWithinRectangle(const QRect& pixels, Draw&& draw)
+{
+    // The rectangle replaces the clip, given in device pixels, for the draw alone.
+    _painter->save();
+    const QTransform world = _painter->worldTransform();
+    _painter->setWorldTransform(UnitsOfPixels());
+    _painter->setClipRect(pixels, Qt::ReplaceClip);
+    _painter->setWorldTransform(world);
+    draw();
+    _painter->restore();
+}
+
+template <typename Draw>
 void QtRenderer::StrokeThin(const QRectF& deviceReach, Draw&& draw)
 {
     // Drawn without the clip, then the pixels it reached outside the clip put back: into the target image, or
     // the layer's of the device's pixels that a layer's painter draws into.
-    if (!_hasClip || _copyTarget == nullptr) {
+    const qreal limit = 1 << 28;
+    const bool bounded = std::fabs(deviceReach.left()) < limit && std::fabs(deviceReach.right()) < limit &&
+                         std::fabs(deviceReach.top()) < limit && std::fabs(deviceReach.bottom()) < limit;
+    // The stroker smooths a pixel to either side of its lines.
+    const QRect reach =
+        bounded ? deviceReach.toAlignedRect().adjusted(-2, -2, 2, 2) & _deviceRect : QRect();
+    // Without a clip, or under a clip of another shape than a rectangle, Qt's stroker hands each long run of its
+    // spans to the thread pool and waits for it; under a rectangle's clip it blends them on the spot, a level
+    // apart for a pen narrower than a device pixel. A long stroke is drawn under a rectangle that holds all it
+    // reaches, whatever the clip: the same pixels anywhere, at a thirtieth of the cost. Decided by the stroke
+    // alone, so a stroke shows alike under any clip.
+    const bool onTheSpot = bounded && (deviceReach.height() >= LongThinStroke / 2 ||
+                                       deviceReach.width() >= LongThinStroke);
+    const auto unclipped = [&] {
+        if (onTheSpot) {
+            DrawWithinRectangle(reach, draw);
+            return;
+        }
+        _painter->setClipping(false);
+        draw();
+        _painter->setClipping(true);
+    };
+    if (!_hasClip) {
+        if (onTheSpot && !reach.isEmpty())
+            DrawWithinRectangle(reach, draw);
+        else if (!onTheSpot)
+            draw();
+        return;
+    }
+    if (_copyTarget == nullptr) {
         draw();
         return;
     }
     auto* target = static_cast<QImage*>(_painter->device());
     uchar* const pixels = _painter == _basePainter ? _copyTarget : target->bits();
     const qsizetype stride = _painter == _basePainter ? _copyStride : target->bytesPerLine();
-    const qreal limit = 1 << 28;
-    if (!(std::fabs(deviceReach.left()) < limit && std::fabs(deviceReach.right()) < limit &&
-          std::fabs(deviceReach.top()) < limit && std::fabs(deviceReach.bottom()) < limit)) {
+    if (!bounded) {
         draw();
         return;
     }
-    // The stroker smooths a pixel to either side of its lines.
-    const QRect reach = deviceReach.toAlignedRect().adjusted(-2, -2, 2, 2) & _deviceRect;
     if (!reach.intersects(_copyClipBounds) || _clip.isEmpty())
         return;
     const QImage::Format format = target->format();
@@ -1105,9 +1143,7 @@ void QtRenderer::StrokeThin(const QRectF& deviceReach, Draw&& draw)
         KeepAtLeast(_thinStrokeDrawn, reach.size(), format);
         CopyRows(_beyondThinStroke.bits(), _beyondThinStroke.bytesPerLine(), QPoint(), pixels, stride,
                  reach.topLeft(), reach.size());
-        _painter->setClipping(false);
-        draw();
-        _painter->setClipping(true);
+        unclipped();
         CopyRows(_thinStrokeDrawn.bits(), _thinStrokeDrawn.bytesPerLine(), QPoint(), pixels, stride,
                  reach.topLeft(), reach.size());
         CopyRows(pixels, stride, reach.topLeft(), _beyondThinStroke.constBits(),
@@ -1134,9 +1170,7 @@ void QtRenderer::StrokeThin(const QRectF& deviceReach, Draw&& draw)
             CopyRows(_beyondThinStroke.bits(), _beyondThinStroke.bytesPerLine(), part.topLeft() - reach.topLeft(),
                      pixels, stride, part.topLeft(), part.size());
     }
-    _painter->setClipping(false);
-    draw();
-    _painter->setClipping(true);
+    unclipped();
     for (const QRect& part : beyond)
         CopyRows(pixels, stride, part.topLeft(), _beyondThinStroke.constBits(),
                  _beyondThinStroke.bytesPerLine(), part.topLeft() - reach.topLeft(), part.size());

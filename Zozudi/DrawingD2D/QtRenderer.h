@@ -309,6 +309,12 @@ private:
     // repainted, a container's); see IsThinPen. The device pixels the stroke may reach.
     template <typename Draw>
     void StrokeThin(const QRectF& deviceReach, Draw&& draw);
+    // Device pixels along a thin stroke (twice as many across rows) past which Qt's stroker may hand a run of
+    // its spans to the thread pool.
+    static constexpr qreal LongThinStroke = 90;
+    // Draws under a clip of that rectangle of device pixels instead of the clip.
+    template <typename Draw>
+    void DrawWithinRectangle(const QRect& pixels, Draw&& draw);
     // The clip as one rectangle of device pixels, where it is known to be one.
     bool ClipIsRectangle(QRect& pixels) const;
     void FillPathWith(const QPainterPath& path, const PreparedBrush& brush);

@@ -105,6 +105,16 @@ std::vector<ClipKind> ClipKinds()
              Zoomed(r, thinZoom, 0.25f, 0.4f, [&] { ThinStrokes(r, float(1 / (thinZoom * ratio))); });
          }},
         {"hairlines", [](IRenderer& r, qreal) { Zoomed(r, thinZoom, 0.25f, 0.4f, [&] { ThinStrokes(r, 0); }); }},
+        {"a chart's grid: long lines of half a device pixel and of one",
+         [](IRenderer& r, qreal ratio) {
+             Zoomed(r, 1.13f, 0.35f, 0.15f, [&] {
+                 for (int i = 0; i < 9; ++i) {
+                     const float at = 3.3f + float(i) * 31.7f, width = float((i % 2 == 0 ? 0.5 : 1) / (1.13 * ratio));
+                     r.DrawLine(0x80203060, at, -20, at, 300, width);
+                     r.DrawLine(0xC0A02010, -20, at, 330, at, width);
+                 }
+             });
+         }},
         {"lines of a fixed width of one pixel",
          [](IRenderer& r, qreal) {
              Zoomed(r, thinZoom, 0.25f, 0.4f, [&] {

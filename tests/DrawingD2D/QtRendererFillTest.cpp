@@ -233,9 +233,10 @@ TEST(QtRendererFill, APolygonAndAThinPolylineHandedOverAsPointsPaintWhatTheirPat
                 canvas.Renderer().FillPolygon(0xFF2266AA, 0, FillPattern::Solid, 0, c.points.data(), count);
                 canvas.Renderer().DrawPolyline(0xFFAA3300, LineStyle::Flat, 0.5f / float(ratio), c.points.data(),
                                                count, false, CapStyle::Flat, 0, CapStyle::Flat, 0);
-                // The paths of the points, as the renderer handed them over before.
-                QImage expected = TestSupport::WhiteImage(40, 40, ratio);
-                {
+                // The paths of the points, as the renderer handed them over before. The line is short at some
+                // ratios and long at others: Qt blends it one of two ways (see StrokeOnTheSpot).
+                const auto expectedFor = [&](bool onTheSpot) {
+                    QImage expected = TestSupport::WhiteImage(40, 40, ratio);
                     QPainter painter(&expected);
                     painter.setRenderHint(QPainter::Antialiasing);
                     painter.setClipRegion(dirty);
@@ -251,17 +252,20 @@ TEST(QtRendererFill, APolygonAndAThinPolylineHandedOverAsPointsPaintWhatTheirPat
                     pen.setJoinStyle(Qt::RoundJoin);
                     // Without the clip, as the renderer strokes a thin pen; the dirty part alone is compared.
                     painter.setClipping(false);
-                    painter.strokePath(line, pen);
-                }
+                    if (onTheSpot)
+                        TestSupport::StrokeOnTheSpot(painter, line, pen);
+                    else
+                        painter.strokePath(line, pen);
+                    painter.end();
+                    return expected;
+                };
                 const QImage& actual = canvas.Finish();
-                int differing = 0;
                 // The device pixels wholly inside the part repainted, where a fractional ratio rounds its edges.
                 const QRect within =
                     QTransform::fromScale(ratio, ratio).mapRect(QRectF(dirty.boundingRect())).toAlignedRect().adjusted(
                         1, 1, -2, -2);
-                for (int y = within.top(); y <= within.bottom(); ++y)
-                    for (int x = within.left(); x <= within.right(); ++x)
-                        differing += actual.pixel(x, y) != expected.pixel(x, y);
+                const int differing = std::min(TestSupport::CountDifferingPixels(actual, expectedFor(false), within),
+                                               TestSupport::CountDifferingPixels(actual, expectedFor(true), within));
                 EXPECT_EQ(differing, 0) << c.label << " at ratio " << ratio << " within " << dirty.boundingRect().width();
             }
 }

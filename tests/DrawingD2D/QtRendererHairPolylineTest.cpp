@@ -81,7 +81,8 @@ TEST(QtRendererHairPolylineTest, ThinOpenPolylineDrawsWhatQtStrokesForItsPath)
                      Qt::MiterJoin);
             pen.setCosmetic(c.width < 0);
             pen.setMiterLimit(5);
-            painter.strokePath(TestSupport::LinePathOf(geometry), pen);
+            // The polyline crosses the image: a long stroke, which the renderer blends on the spot.
+            TestSupport::StrokeOnTheSpot(painter, TestSupport::LinePathOf(geometry), pen);
             painter.end();
 
             ASSERT_NE(qt, TestSupport::WhiteImage(420, 200, ratio)) << "nothing drawn";

@@ -118,6 +118,27 @@ double RendererCanvas::RowCoverage(int y, int fromX, int toX)
     return sum;
 }
 
+void StrokeOnTheSpot(QPainter& painter, const QPainterPath& path, const QPen& pen)
+{
+    auto& image = *static_cast<QImage*>(painter.device());
+    const QTransform pixels = QTransform::fromScale(1 / image.devicePixelRatio(), 1 / image.devicePixelRatio());
+    QImage whole = image.copy();
+    {
+        QPainter unclipped(&whole);
+        unclipped.setRenderHints(painter.renderHints());
+        unclipped.setWorldTransform(pixels);
+        unclipped.setClipRect(whole.rect());
+        unclipped.setWorldTransform(painter.worldTransform());
+        unclipped.strokePath(path, pen);
+    }
+    whole.setDevicePixelRatio(1);
+    painter.save();
+    painter.setWorldTransform(pixels);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QPointF(), whole);
+    painter.restore();
+}
+
 QPainterPath LinePathOf(const Drawing::PathGeometry& geometry)
 {
     QPainterPath path;

@@ -107,6 +107,12 @@ QImage StrokedByRenderer(int width, int height, const Drawing::Matrix3x2& transf
                          const Drawing::PathGeometry& geometry, uint32_t colour, float penWidth,
                          qreal pixelRatio = 1);
 
+// Qt blends the stroke of a pen a device pixel wide or narrower one of two ways, a level apart for a narrower
+// pen: span by span without a clip or under a clip of another shape, and on the spot under a clip of one
+// rectangle. The renderer draws a long thin stroke the second way, whatever the clip. This strokes the path so,
+// under a rectangle of the whole image, and shows it through the painter's clip.
+void StrokeOnTheSpot(QPainter& painter, const QPainterPath& path, const QPen& pen);
+
 // The QPainterPath the renderer makes of a geometry of straight lines, from the floats the geometry holds. Built
 // from the geometry rather than by casting the same doubles again: GCC 12's vectorizer drops a cast to float
 // that is widened straight back, and the path would then hold other points.
