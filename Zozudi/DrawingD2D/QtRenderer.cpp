@@ -1087,9 +1087,9 @@ void QtRenderer::StrokeThin(const QRectF& deviceReach, Draw&& draw)
     const qreal limit = 1 << 28;
     const bool bounded = std::fabs(deviceReach.left()) < limit && std::fabs(deviceReach.right()) < limit &&
                          std::fabs(deviceReach.top()) < limit && std::fabs(deviceReach.bottom()) < limit;
-    // The stroker smooths a pixel to either side of its lines.
+    // The stroker smooths a pixel to either side of its lines. A widget's rectangle is in units, not pixels.
     const QRect reach =
-        bounded ? deviceReach.toAlignedRect().adjusted(-2, -2, 2, 2) & _deviceRect : QRect();
+        bounded ? deviceReach.toAlignedRect().adjusted(-2, -2, 2, 2) & QRect(QPoint(), DevicePixelSize()) : QRect();
     // Without a clip, or under a clip of another shape than a rectangle, Qt's stroker hands each long run of its
     // spans to the thread pool and waits for it; under a rectangle's clip it blends them on the spot, a level
     // apart for a pen narrower than a device pixel. A long stroke is drawn under a rectangle that holds all it

@@ -511,6 +511,35 @@ TEST(QtRendererWindow, WidgetPaintsThroughTheRenderer)
     EXPECT_EQ(image.pixel(60, 10), stateWhite);
 }
 
+// A window painted straight through the renderer measures itself in units, not in the device pixels of its
+// screen: long thin lines reach its far side at every ratio.
+TEST(QtRendererWidget, LongThinLinesReachTheFarSideOfTheWindowAtEveryRatio)
+{
+    TestSupport::EnsureQtApplication();
+    for (const qreal ratio : TestSupport::TestedPixelRatios) {
+        SCOPED_TRACE(testing::Message() << "pixel ratio " << ratio);
+        TestSupport::AtPixelRatio<Windows::RendererWidget> widget(TestSupport::SharedGraphics(), [&](IRenderer& r) {
+            const Rect all{0, 0, 200, 120};
+            r.FillRectangle(0xFFFFFFFF, LightingStyle::None, 0, FillPattern::Solid, 0, &all, 0);
+            // A device pixel wide, and half of one.
+            for (const float devicePixels : {1.0f, 0.5f}) {
+                const float y = devicePixels == 1 ? 100.5f : 110.5f;
+                r.DrawLine(0xFF000000, 2, y, 198, y, devicePixels / float(ratio));
+                r.DrawLine(0xFF000000, devicePixels == 1 ? 190.5f : 180.5f, 2, devicePixels == 1 ? 190.5f : 180.5f,
+                           118, devicePixels / float(ratio));
+            }
+        });
+        widget.SetPixelRatio(ratio);
+        widget.resize(200, 120);
+        const QImage image = widget.grab().toImage();
+        ASSERT_EQ(image.width(), int(std::lround(200 * ratio)));
+        for (const QPointF at : {QPointF(195, 100.5), QPointF(195, 110.5), QPointF(190.5, 115), QPointF(180.5, 115)}) {
+            const QPoint pixel(int(at.x() * ratio), int(at.y() * ratio));
+            EXPECT_NE(image.pixel(pixel), stateWhite) << "nothing drawn at " << at.x() << ", " << at.y();
+        }
+    }
+}
+
 TEST(QtRendererToolTip, ACarriageReturnBreaksTheLineAsALineFeedDoes)
 {
     TestSupport::EnsureQtApplication();
