@@ -40,6 +40,13 @@ std::string Number(double value)
     return text;
 }
 
+// The small bordered rectangle the drag journeys move, at the drawing point.
+std::string Mover(const char* x, const char* y)
+{
+    return "\t\t<Rectangle X=\"" + std::string(x) + "\" Y=\"" + y +
+           "\" Width=\"20.5\" Height=\"14.25\" BorderWidth=\"1\" FillColor=\"Red\"/>\r\n";
+}
+
 // Cells over the 600 × 400 drawing at fractional coordinates, each holding one kind in turn: a bordered
 // rectangle, an ellipse, a line (a hairline in every other row) and a polyline; a panel with a rectangle and a
 // text inside over the lower right; above them the movers, one of each kind and a panel with a child, whose drag
@@ -440,8 +447,7 @@ TEST_P(PixelRatioJourneysTest, ADragAcrossGradientsShowsTheirVeryPixelsAsAWholeR
                "FillColor=\"White\" ClipToBounds=\"True\" Rotation=\"" + rotation + "\">\r\n\t\t\t<Children>\r\n" +
                gradients + "\t\t\t</Children>\r\n\t\t</Panel>\r\n";
     };
-    const std::string mover = "\t\t<Rectangle X=\"40.25\" Y=\"40.5\" Width=\"20.5\" Height=\"14.25\" "
-                              "BorderWidth=\"1\" FillColor=\"Red\"/>\r\n";
+    const std::string mover = Mover("40.25", "40.5");
     OpenDrawingText("gradients.dorv", panel("60.25", "0") + panel("300.75", "25") + mover, QSize(1400, 900));
     ASSERT_TRUE(HasWindow());
     ExpectShownAsAWholeRepaintShows("opened", 0);
@@ -493,8 +499,7 @@ TEST_P(PixelRatioJourneysTest, ADragAcrossStretchedPicturesShowsTheirVeryPixelsA
                "FillColor=\"White\" ClipToBounds=\"True\" Rotation=\"" + rotation + "\">\r\n\t\t\t<Children>\r\n" +
                pictures + "\t\t\t</Children>\r\n\t\t</Panel>\r\n";
     };
-    const std::string mover = "\t\t<Rectangle X=\"40.25\" Y=\"40.5\" Width=\"20.5\" Height=\"14.25\" "
-                              "BorderWidth=\"1\" FillColor=\"Red\"/>\r\n";
+    const std::string mover = Mover("40.25", "40.5");
     OpenDrawingText("pictures.dorv",
                     panel("60.25", "0") + panel("300.75", "25") + picture("520.5", "70.25", "130.75", "90.5") + mover,
                     QSize(1400, 900));
@@ -523,8 +528,7 @@ TEST_P(PixelRatioJourneysTest, ADragAcrossLinesReachingFarBeyondTheWindowShowsTh
     const std::string panel = "\t\t<Panel X=\"300.75\" Y=\"60.5\" Width=\"220\" Height=\"180\" BorderWidth=\"0\" "
                               "FillColor=\"White\" ClipToBounds=\"True\">\r\n\t\t\t<Children>\r\n" +
                               lines + "\t\t\t</Children>\r\n\t\t</Panel>\r\n";
-    const std::string mover = "\t\t<Rectangle X=\"240.25\" Y=\"40.5\" Width=\"20.5\" Height=\"14.25\" "
-                              "BorderWidth=\"1\" FillColor=\"Red\"/>\r\n";
+    const std::string mover = Mover("240.25", "40.5");
     OpenDrawingText("far.dorv", lines + panel + mover, QSize(1400, 900));
     ASSERT_TRUE(HasWindow());
     ExpectShownAsAWholeRepaintShows("opened", 0);
@@ -606,8 +610,7 @@ TEST_P(PixelRatioJourneysTest, ADragAcrossAFrameShowsWhatItsPanelClipsAwayAsAWho
     file.close();
     const std::string frame = "\t\t<Frame Path=\"" + Path("shown.dorv").toStdString() +
                               "\" X=\"200.25\" Y=\"80.5\" Width=\"200\" Height=\"160\"/>\r\n";
-    const std::string mover = "\t\t<Rectangle X=\"180.25\" Y=\"60.5\" Width=\"20.5\" Height=\"14.25\" "
-                              "BorderWidth=\"1\" FillColor=\"Red\"/>\r\n";
+    const std::string mover = Mover("180.25", "60.5");
     OpenDrawingText("framed.dorv", frame + mover, QSize(1400, 900));
     ASSERT_TRUE(HasWindow());
     ExpectShownAsAWholeRepaintShows("opened", 0);
