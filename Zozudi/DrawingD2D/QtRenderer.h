@@ -309,8 +309,8 @@ private:
     // repainted, a container's); see IsThinPen. The device pixels the stroke may reach.
     template <typename Draw>
     void StrokeThin(const QRectF& deviceReach, Draw&& draw);
-    // Device pixels along a thin stroke (twice as many across rows) past which Qt's stroker may hand a run of
-    // its spans to the thread pool.
+    // A thin stroke reaching this many device columns, or half as many rows, may give Qt's stroker a run of
+    // spans long enough to hand to its thread pool: it makes a span a column along a row, two a row down.
     static constexpr qreal LongThinStroke = 90;
     // Draws under a clip of that rectangle of device pixels instead of the clip.
     template <typename Draw>
