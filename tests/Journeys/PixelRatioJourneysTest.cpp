@@ -5,6 +5,7 @@
 #include "Journeys/JourneyFixture.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -200,25 +201,34 @@ protected:
         Wait(0);
     }
 
-    // The drawing's last element selected, pressed on and dragged in steps of odd and even window pixels, then
-    // dropped: after each, the canvas shows the very pixels a whole repaint shows.
-    void DragTheLastElementInSteps()
+    // The drawing's last element selected, pressed on and dragged in up to ten steps of odd and even window
+    // pixels, then dropped: after each, the canvas shows the very pixels a whole repaint shows.
+    void DragTheLastElementInSteps(size_t steps = 10)
     {
         Drawing::Element* moved = TopLevelElements().back();
         QPoint at = CentreOf(moved);
         Click(at);
         ASSERT_EQ(Selected(), std::vector<Drawing::Element*>{moved});
         QTest::mousePress(CanvasWidget(), Qt::LeftButton, {}, at);
-        int step = 0;
-        for (const QPoint by : {QPoint(37, 41), QPoint(29, 33), QPoint(41, 27), QPoint(53, 9), QPoint(61, 23),
-                                QPoint(47, 31), QPoint(58, -12), QPoint(44, 36), QPoint(67, -41), QPoint(71, 5)}) {
-            at += by;
+        const QPoint moves[] = {QPoint(37, 41), QPoint(29, 33), QPoint(41, 27), QPoint(53, 9),   QPoint(61, 23),
+                                QPoint(47, 31), QPoint(58, -12), QPoint(44, 36), QPoint(67, -41), QPoint(71, 5)};
+        for (size_t step = 0; step < std::min(steps, std::size(moves)); ++step) {
+            at += moves[step];
             MoveHeld(at);
-            ExpectShownAsAWholeRepaintShows("drag step " + std::to_string(++step), 0);
+            ExpectShownAsAWholeRepaintShows("drag step " + std::to_string(step + 1), 0);
         }
         QTest::mouseRelease(CanvasWidget(), Qt::LeftButton, {}, at);
         Wait(0);
         ExpectShownAsAWholeRepaintShows("dropped", 0);
+    }
+
+    // The drawing opened, shown as a whole repaint shows it, and its last element dragged (see above).
+    void OpenAndDragTheLastElement(const char* name, const std::string& text, size_t steps = 10)
+    {
+        OpenDrawingText(name, text, QSize(1400, 900));
+        ASSERT_TRUE(HasWindow());
+        ExpectShownAsAWholeRepaintShows("opened", 0);
+        DragTheLastElementInSteps(steps);
     }
 
     void WaitForFlashTicks(uint32_t ticks)
@@ -448,24 +458,7 @@ TEST_P(PixelRatioJourneysTest, ADragAcrossGradientsShowsTheirVeryPixelsAsAWholeR
                gradients + "\t\t\t</Children>\r\n\t\t</Panel>\r\n";
     };
     const std::string mover = Mover("40.25", "40.5");
-    OpenDrawingText("gradients.dorv", panel("60.25", "0") + panel("300.75", "25") + mover, QSize(1400, 900));
-    ASSERT_TRUE(HasWindow());
-    ExpectShownAsAWholeRepaintShows("opened", 0);
-    Drawing::Element* moved = TopLevelElements().back();
-    QPoint at = CentreOf(moved);
-    Click(at);
-    ASSERT_EQ(Selected(), std::vector<Drawing::Element*>{moved});
-    QTest::mousePress(CanvasWidget(), Qt::LeftButton, {}, at);
-    int step = 0;
-    for (const QPoint by : {QPoint(37, 41), QPoint(29, 33), QPoint(41, 27), QPoint(53, 9), QPoint(61, 23),
-                            QPoint(47, 31), QPoint(58, -12), QPoint(44, 36)}) {
-        at += by;
-        MoveHeld(at);
-        ExpectShownAsAWholeRepaintShows("drag step " + std::to_string(++step), 0);
-    }
-    QTest::mouseRelease(CanvasWidget(), Qt::LeftButton, {}, at);
-    Wait(0);
-    ExpectShownAsAWholeRepaintShows("dropped", 0);
+    OpenAndDragTheLastElement("gradients.dorv", panel("60.25", "0") + panel("300.75", "25") + mover, 8);
 }
 
 // A picture of many colours, each pixel unlike its neighbours, so that a source pixel taken for another shows.
@@ -500,12 +493,8 @@ TEST_P(PixelRatioJourneysTest, ADragAcrossStretchedPicturesShowsTheirVeryPixelsA
                pictures + "\t\t\t</Children>\r\n\t\t</Panel>\r\n";
     };
     const std::string mover = Mover("40.25", "40.5");
-    OpenDrawingText("pictures.dorv",
-                    panel("60.25", "0") + panel("300.75", "25") + picture("520.5", "70.25", "130.75", "90.5") + mover,
-                    QSize(1400, 900));
-    ASSERT_TRUE(HasWindow());
-    ExpectShownAsAWholeRepaintShows("opened", 0);
-    DragTheLastElementInSteps();
+    OpenAndDragTheLastElement("pictures.dorv", panel("60.25", "0") + panel("300.75", "25") +
+                                                   picture("520.5", "70.25", "130.75", "90.5") + mover);
 }
 
 // Lines and a polyline reaching thousands of units beyond the window, wide and thin, in a panel that clips and by
@@ -529,10 +518,7 @@ TEST_P(PixelRatioJourneysTest, ADragAcrossLinesReachingFarBeyondTheWindowShowsTh
                               "FillColor=\"White\" ClipToBounds=\"True\">\r\n\t\t\t<Children>\r\n" +
                               lines + "\t\t\t</Children>\r\n\t\t</Panel>\r\n";
     const std::string mover = Mover("240.25", "40.5");
-    OpenDrawingText("far.dorv", lines + panel + mover, QSize(1400, 900));
-    ASSERT_TRUE(HasWindow());
-    ExpectShownAsAWholeRepaintShows("opened", 0);
-    DragTheLastElementInSteps();
+    OpenAndDragTheLastElement("far.dorv", lines + panel + mover);
 }
 
 // Thin outlines and lines (narrower than a device pixel, of one, hairlines) and a stretched picture in a panel,
@@ -611,10 +597,7 @@ TEST_P(PixelRatioJourneysTest, ADragAcrossAFrameShowsWhatItsPanelClipsAwayAsAWho
     const std::string frame = "\t\t<Frame Path=\"" + Path("shown.dorv").toStdString() +
                               "\" X=\"200.25\" Y=\"80.5\" Width=\"200\" Height=\"160\"/>\r\n";
     const std::string mover = Mover("180.25", "60.5");
-    OpenDrawingText("framed.dorv", frame + mover, QSize(1400, 900));
-    ASSERT_TRUE(HasWindow());
-    ExpectShownAsAWholeRepaintShows("opened", 0);
-    DragTheLastElementInSteps();
+    OpenAndDragTheLastElement("framed.dorv", frame + mover);
 }
 
 std::string RatioName(const testing::TestParamInfo<double>& info)
