@@ -20,6 +20,7 @@
 #include "DrawingD2D/D2DTextLayout.h"
 #include "DrawingD2D/GaussianBlur.h"
 #include "DrawingD2D/GradientStops.h"
+#include "DrawingD2D/PartCrew.h"
 #include "DrawingD2D/PathCut.h"
 #include "DrawingD2D/PngResources.h"
 #include "DrawingD2D/ScanlineFiller.h"
@@ -456,14 +457,15 @@ void QtRenderer::ClipToBounds(QPainter& painter, const QRegion& pixels)
 {
     const QRect bounds = _copyClipBounds;
     _keptRects.clear();
-    _keptPixels.clear();
+    size_t kept = 0;
     for (const QRect& part : QRegion(bounds) - pixels) {
         _keptRects.push_back(part);
-        for (int row = part.top(); row <= part.bottom(); ++row) {
-            const auto* from = reinterpret_cast<const QRgb*>(_copyTarget + row * _copyStride) + part.left();
-            _keptPixels.insert(_keptPixels.end(), from, from + part.width());
-        }
+        kept += size_t(part.width()) * size_t(part.height());
     }
+    // Grown, never cleared: megabytes set to nought at every paint only to be copied over.
+    if (_keptPixels.size() < kept)
+        _keptPixels.resize(kept);
+    CopyKeptPixels(false);
     const QRectF units = InUnits(bounds);
     if (_pixelRatio == 1)
         painter.setClipRect(bounds, Qt::ReplaceClip);
@@ -501,16 +503,45 @@ void QtRenderer::PutBackKeptPixels()
 {
     if (_copyTarget == nullptr)
         return;
-    const QRgb* from = _keptPixels.data();
-    for (const QRect& part : _keptRects) {
-        for (int row = part.top(); row <= part.bottom(); ++row) {
-            std::memcpy(_copyTarget + row * _copyStride + part.left() * sizeof(QRgb), from,
-                        size_t(part.width()) * sizeof(QRgb));
-            from += part.width();
-        }
-    }
+    CopyKeptPixels(true);
     _keptRects.clear();
-    _keptPixels.clear();
+}
+
+void QtRenderer::CopyKeptPixels(bool back)
+{
+    // Row by row, the rows of all the kept rectangles in one list: a window's region at a high pixel ratio keeps
+    // megabytes, a memory-bound pass the part crew shares when it is large.
+    _keptRows.clear();
+    size_t at = 0;
+    for (const QRect& part : _keptRects)
+        for (int row = part.top(); row <= part.bottom(); ++row) {
+            _keptRows.push_back({_copyTarget + row * _copyStride + part.left() * sizeof(QRgb), at, part.width()});
+            at += size_t(part.width());
+        }
+    const auto copy = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            const KeptRow& row = _keptRows[i];
+            QRgb* kept = _keptPixels.data() + row.offset;
+            const size_t bytes = size_t(row.width) * sizeof(QRgb);
+            if (back)
+                std::memcpy(row.pixels, kept, bytes);
+            else
+                std::memcpy(kept, row.pixels, bytes);
+        }
+    };
+    PartCrew& crew = PartCrew::Shared();
+    const auto pixels = int64_t(at);
+    const int parts = int(std::clamp<int64_t>(std::min<int64_t>(pixels / ScanlineFiller::MinimumPartPixels,
+                                                                 int64_t(_keptRows.size())),
+                                              1, crew.Size()));
+    if (pixels < ScanlineFiller::MinimumCrewPixels || parts < 2) {
+        copy(0, _keptRows.size());
+        if (_meter != nullptr && pixels >= ScanlineFiller::MinimumCrewPixels)
+            _meter->largePassPixelsInOneWalk += double(pixels);
+        return;
+    }
+    const size_t rows = _keptRows.size();
+    crew.Run(parts, [&](int part) { copy(rows * size_t(part) / size_t(parts), rows * size_t(part + 1) / size_t(parts)); });
 }
 
 void QtRenderer::BeginDrawWithin(const QRegion& part)
@@ -1860,7 +1891,7 @@ void QtRenderer::FillRectangle(uint32_t color, LightingStyle lighting, uint8_t l
     const QRectF box = Normalized(*rect);
     if (lighting == LightingStyle::None && pattern == FillPattern::Solid && cornerRadius <= 0) {
         if (OnWholePixels(*_painter, color, box)) {
-            _painter->fillRect(box, ToQColor(color));
+            FillWholePixels(box, ToQColor(color));
             return;
         }
         if (FillRectangleAsPolygon(color, box))
@@ -1903,6 +1934,30 @@ void QtRenderer::FillRectangle(uint32_t color, LightingStyle lighting, uint8_t l
     default:
         break;
     }
+}
+
+void QtRenderer::FillWholePixels(const QRectF& box, const QColor& color)
+{
+    if (_clipKnown && ScanlineFiller::CanFillWholePixels(*_painter, _hasClip, _clip, box, color)) {
+        _filler.FillWholePixels(*_painter, _hasClip, _clip, box, color);
+        if (_meter != nullptr && _filler.LastParts() == 1)
+            _meter->largePassPixelsInOneWalk += WholePixelArea(box);
+        return;
+    }
+    _painter->fillRect(box, color);
+    if (_meter != nullptr) {
+        const double area = WholePixelArea(box);
+        if (area >= double(ScanlineFiller::MinimumCrewPixels))
+            _meter->largePassPixelsInOneWalk += area;
+    }
+}
+
+double QtRenderer::WholePixelArea(const QRectF& box) const
+{
+    QRectF pixels = _painter->deviceTransform().mapRect(box) & QRectF(QPointF(), QSizeF(DevicePixelSize()));
+    if (_hasClip)
+        pixels &= ScanlineFiller::ClipInPixels(*_painter, _clip).boundingRect();
+    return pixels.isEmpty() ? 0 : pixels.width() * pixels.height();
 }
 
 // The corners of the path addRect makes, in its order and its arithmetic, but from the top right: the same

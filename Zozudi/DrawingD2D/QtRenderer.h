@@ -157,12 +157,15 @@ public:
     // renderer made of the shapes it was asked to draw (a shape handed over as its points makes none); and the
     // outline points of wide strokes made, and taken onto our filler's grid, by one walk on the calling thread
     // (a long line's go in parts side by side), counted once for each of the two; and the passes our fillers
-    // made over the pixels of those shapes (a chart curve's lines and band take one).
+    // made over the pixels of those shapes (a chart curve's lines and band take one); and the device pixels of
+    // large passes over the target (opaque rectangles set, as a window's background and a chart's body; the
+    // pixels kept beyond a clip region and put back) made by one walk on the calling thread.
     struct WorkMeter {
         uint64_t shapes = 0;
         uint64_t ownFills = 0;
         uint64_t ownFillPasses = 0;
         uint64_t outlinePointsInOneWalk = 0;
+        double largePassPixelsInOneWalk = 0;
         uint64_t pathsMade = 0;
         uint64_t segments = 0;
         double deviceArea = 0;
@@ -226,6 +229,8 @@ private:
     void PopClipEntry(ClipEntry& entry);
     void ClipToBounds(QPainter& painter, const QRegion& clip);
     void PutBackKeptPixels();
+    // Copies the kept rectangles' pixels out of the target into _keptPixels, or back.
+    void CopyKeptPixels(bool back);
     // A rectangle of device pixels in the units of the pixel ratio, as the painter's clip holds it.
     QRectF InUnits(const QRect& pixels) const;
     // The world transform under which the painter draws in the device's pixels, as an image of ratio 1 is drawn.
@@ -351,6 +356,10 @@ private:
     void FillBevelSides(const QPointF (&sides)[4][4], const QBrush* const (&brushes)[4]);
     // A plain solid fill of a rectangle off whole pixels, as Qt fills its path; false where there is no outline.
     bool FillRectangleAsPolygon(uint32_t color, const QRectF& box);
+    // An opaque fill of a box on whole device pixels: a large one shared by the part crew, else Qt's.
+    void FillWholePixels(const QRectF& box, const QColor& color);
+    // The device pixels of such a box within the device and the clip's bounds.
+    double WholePixelArea(const QRectF& box) const;
     void DrawFrame(const QImage& frame, const Rect& rect, float opacity);
 
     const AppGraphicObjects& _graphics;
@@ -375,9 +384,17 @@ private:
     qsizetype _copyStride = 0;
     std::vector<QRect> _copyClip;
     QRect _copyClipBounds;
-    // The pixels of the clip region's bounds outside it while a paint clips to the bounds (see ClipToBounds).
+    // The pixels of the clip region's bounds outside it while a paint clips to the bounds (see ClipToBounds):
+    // the rectangles, their pixels row by row at the start of _keptPixels (which only grows), and where each row
+    // lies in the target and there.
     std::vector<QRect> _keptRects;
     std::vector<QRgb> _keptPixels;
+    struct KeptRow {
+        uchar* pixels;
+        size_t offset;
+        int width;
+    };
+    std::vector<KeptRow> _keptRows;
     Matrix3x2 _transform;
     bool _hasClip = false;
     QPainterPath _clip; // as the painter holds it: device pixels at a pixel ratio of 1

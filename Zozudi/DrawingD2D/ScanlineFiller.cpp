@@ -381,6 +381,104 @@ void ScanlineFiller::FillDeviceOutline(QPainter& painter, bool hasClip, const QP
     FillOutline(image, box, false, Premultiplied(brush.color()));
 }
 
+namespace {
+
+// The device pixels of a box the device transform puts on whole pixels, within the image.
+QRect WholePixelsOf(const QPainter& painter, const QImage& image, const QRectF& box)
+{
+    const QRectF pixels = painter.deviceTransform().mapRect(box);
+    const QRectF within = pixels & QRectF(image.rect());
+    if (within.isEmpty())
+        return {};
+    return QRect(QPoint(int(std::lround(within.left())), int(std::lround(within.top()))),
+                 QPoint(int(std::lround(within.right())) - 1, int(std::lround(within.bottom())) - 1));
+}
+
+} // namespace
+
+template <typename Run>
+void ScanlineFiller::ForEachKeptRun(uchar* bits, qsizetype stride, int32_t left, int32_t right, int32_t top,
+                                    int32_t bottom, const Run& run) const
+{
+    for (const ClipBand& band : _clipBands) {
+        const int32_t rowTop = std::max(top, band.top), rowBottom = std::min(bottom, band.bottom);
+        if (rowTop >= rowBottom)
+            continue;
+        for (uint32_t s = band.firstSpan; s < band.endSpan; ++s) {
+            const int32_t l = std::max(left, _clipSpans[s].left), r = std::min(right, _clipSpans[s].right);
+            if (l >= r)
+                continue;
+            for (int32_t row = rowTop; row < rowBottom; ++row) {
+                auto* line = reinterpret_cast<uint32_t*>(bits + row * stride);
+                run(line + l, line + r);
+            }
+        }
+    }
+}
+
+bool ScanlineFiller::CanFillWholePixels(const QPainter& painter, bool hasClip, const QPainterPath& painterClip,
+                                        const QRectF& box, const QColor& color)
+{
+    QPaintDevice* device = painter.device();
+    if (color.alpha() != 255 || !painter.isActive() || device == nullptr || device->devType() != QInternal::Image ||
+        painter.hasClipping() != hasClip)
+        return false;
+    const auto& image = *static_cast<const QImage*>(device);
+    const QImage::Format format = image.format();
+    if ((format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_RGB32) ||
+        painter.viewTransformEnabled() || painter.opacity() != 1 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        painter.deviceTransform().type() > QTransform::TxScale)
+        return false;
+    QRect pixels = WholePixelsOf(painter, image, box);
+    // The area first: most rectangles are small, and the clip's test maps the clip at a pixel ratio above 1.
+    if (int64_t{pixels.width()} * pixels.height() < MinimumCrewPixels)
+        return false;
+    if (!hasClip)
+        return true;
+    const QPainterPath clip = ClipInPixels(painter, painterClip);
+    if (!IsWholePixelShape(clip))
+        return false;
+    pixels &= clip.controlPointRect().toAlignedRect();
+    return int64_t{pixels.width()} * pixels.height() >= MinimumCrewPixels;
+}
+
+void ScanlineFiller::FillWholePixels(QPainter& painter, bool hasClip, const QPainterPath& painterClip,
+                                     const QRectF& box, const QColor& color)
+{
+    auto& image = *static_cast<QImage*>(painter.device());
+    SetClip(painter, image, hasClip, painterClip);
+    const QRect pixels = WholePixelsOf(painter, image, box);
+    _lastParts = 1;
+    if (pixels.isEmpty() || _clipBands.empty())
+        return;
+    // An opaque colour replaces what lies beneath, on either format.
+    const QRgb colour = Premultiplied(color);
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const int32_t top = std::max(pixels.top(), _clipBands.front().top);
+    const int32_t bottom = std::min(pixels.bottom() + 1, _clipBands.back().bottom);
+    if (top >= bottom)
+        return;
+    const auto fillRows = [&](int32_t from, int32_t to) {
+        ForEachKeptRun(bits, stride, pixels.left(), pixels.right() + 1, from, to,
+                       [colour](uint32_t* begin, uint32_t* end) { std::fill(begin, end, colour); });
+    };
+    PartCrew& crew = PartCrew::Shared();
+    const int64_t area = int64_t{pixels.width()} * (bottom - top);
+    const int parts = static_cast<int>(
+        std::clamp<int64_t>(std::min<int64_t>(area / MinimumPartPixels, bottom - top), 1, crew.Size()));
+    _lastParts = parts;
+    if (parts == 1) {
+        fillRows(top, bottom);
+        return;
+    }
+    const int64_t rows = bottom - top;
+    crew.Run(parts, [&](int part) {
+        fillRows(top + static_cast<int32_t>(rows * part / parts), top + static_cast<int32_t>(rows * (part + 1) / parts));
+    });
+}
+
 void ScanlineFiller::FillDevicePath(QImage& image, const QRect& clip, const QPainterPath& devicePath,
                                     QRgb premultiplied)
 {
@@ -1062,12 +1160,15 @@ void ScanlineFiller::DrawAxisHairline(QPainter& painter, bool hasClip, const QPa
     const auto blend = [&](int32_t along0, int32_t along1, int32_t pixel, int coverage) {
         if (coverage == 0 || along0 >= along1)
             return;
-        if (vertical)
-            BlendWithinClip(image, pixel, pixel + 1, along0, along1, colour, coverage);
-        else
-            BlendWithinClip(image, along0, along1, pixel, pixel + 1, colour, coverage);
+        BlendWithinClip(image, along0, along1, pixel, pixel + 1, colour, coverage);
     };
     const auto blendAcross = [&](int32_t along0, int32_t along1, int share) {
+        if (vertical) {
+            if (along0 < along1)
+                BlendColumnPairWithinClip(image, first, along0, along1, colour, (255 - alpha) * share >> 6,
+                                          alpha * share >> 6);
+            return;
+        }
         blend(along0, along1, first, (255 - alpha) * share >> 6);
         blend(along0, along1, first + 1, alpha * share >> 6);
     };
@@ -1083,20 +1184,48 @@ void ScanlineFiller::BlendWithinClip(QImage& image, int32_t left, int32_t right,
     // As Qt blends a span of solid colour at a coverage: the colour scaled, then source-over.
     const uint32_t colour = coverage == 255 ? premultiplied : ByteMul(premultiplied, static_cast<uint32_t>(coverage));
     const Inverse inverse = MakeInverse(qAlpha(colour));
+    ForEachKeptRun(image.bits(), image.bytesPerLine(), left, right, top, bottom,
+                   [colour, inverse](uint32_t* begin, uint32_t* end) { BlendRun(begin, end, colour, inverse); });
+}
+
+void ScanlineFiller::BlendColumnPairWithinClip(QImage& image, int32_t left, int32_t top, int32_t bottom,
+                                               QRgb premultiplied, int leftCoverage, int rightCoverage)
+{
+    struct Shade {
+        uint32_t colour;
+        Inverse inverse;
+        bool blends;
+    };
+    const auto shadeOf = [premultiplied](int coverage) {
+        const uint32_t colour =
+            coverage == 255 ? premultiplied : ByteMul(premultiplied, static_cast<uint32_t>(coverage));
+        return Shade{colour, MakeInverse(qAlpha(colour)), coverage != 0};
+    };
+    const Shade shades[2] = {shadeOf(leftCoverage), shadeOf(rightCoverage)};
     uchar* const bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
+    // A line down the window meets a new row of the image, pages apart, at every pixel, where the processor
+    // does not guess the next: asked for so many rows ahead, its pixels are there when blended.
+    constexpr int32_t RowsAhead = 16;
     for (const ClipBand& band : _clipBands) {
         const int32_t rowTop = std::max(top, band.top), rowBottom = std::min(bottom, band.bottom);
         if (rowTop >= rowBottom)
             continue;
-        for (uint32_t s = band.firstSpan; s < band.endSpan; ++s) {
-            const int32_t l = std::max(left, _clipSpans[s].left), r = std::min(right, _clipSpans[s].right);
-            if (l >= r)
-                continue;
-            for (int32_t row = rowTop; row < rowBottom; ++row) {
-                auto* line = reinterpret_cast<uint32_t*>(bits + row * stride);
-                BlendRun(line + l, line + r, colour, inverse);
-            }
+        bool kept[2] = {false, false};
+        for (uint32_t s = band.firstSpan; s < band.endSpan; ++s)
+            for (int k = 0; k < 2; ++k)
+                kept[k] |= left + k >= _clipSpans[s].left && left + k < _clipSpans[s].right;
+        const bool blends[2] = {kept[0] && shades[0].blends, kept[1] && shades[1].blends};
+        if (!blends[0] && !blends[1])
+            continue;
+        const qsizetype column = qsizetype{blends[0] ? left : left + 1} * qsizetype(sizeof(uint32_t));
+        for (int32_t row = rowTop; row < rowBottom; ++row) {
+            if (row + RowsAhead < rowBottom)
+                PrefetchPixel(bits + (row + RowsAhead) * stride + column);
+            auto* line = reinterpret_cast<uint32_t*>(bits + row * stride) + left;
+            for (int k = 0; k < 2; ++k)
+                if (blends[k])
+                    line[k] = BlendPixel(line[k], shades[k].colour, shades[k].inverse);
         }
     }
 }

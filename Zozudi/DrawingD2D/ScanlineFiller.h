@@ -93,9 +93,26 @@ public:
     // i ends before points[ends[i]], box is the outline's control point rectangle.
     void FillDeviceOutline(QPainter& painter, bool hasClip, const QPainterPath& painterClip, const QBrush& brush,
                            const std::vector<QPointF>& points, const std::vector<uint32_t>& ends, const QRectF& box);
-    // How many parts side by side the last FillDeviceOutline took its points onto the cell grid in (1 when on
-    // the calling thread alone).
+    // How many parts side by side the last FillDeviceOutline took its points onto the cell grid in, or the last
+    // FillWholePixels filled its rows in (1 when on the calling thread alone).
     int LastParts() const { return _lastParts; }
+
+    // An opaque rectangle of fewer device pixels, or of fewer in each part, is left to Qt: its fill on one
+    // thread is done before a helper would wake.
+    static constexpr int64_t MinimumCrewPixels = 1 << 18;
+    static constexpr int64_t MinimumPartPixels = 1 << 16;
+    // Whether FillWholePixels may stand in for QPainter::fillRect(box, color) of an opaque colour on a box (user
+    // space) whose edges the device transform puts on whole pixels, as a window's background and a chart's
+    // body are: a plain 32-bit image as for CanFill (antialiasing aside: it changes nothing on whole pixels),
+    // a clip that is none or a shape of whole pixels, and at least MinimumCrewPixels within the clip's bounds.
+    // Qt fills such a box on the calling thread alone: at a pixel ratio of 2 a window's background is a
+    // memory-bound pass of some milliseconds, which the crew shares.
+    static bool CanFillWholePixels(const QPainter& painter, bool hasClip, const QPainterPath& painterClip,
+                                   const QRectF& box, const QColor& color);
+    // Sets the box's pixels within the clip to the colour, as Qt's fill does, in bands of rows side by side;
+    // call it only when CanFillWholePixels said so.
+    void FillWholePixels(QPainter& painter, bool hasClip, const QPainterPath& painterClip, const QRectF& box,
+                         const QColor& color);
 
     // From BeginLayers to EndLayers the fills above are kept as layers of one pass instead of blended one by
     // one, and EndLayers blends them row by row, each row's layers in the order they were given: the pixels of
@@ -248,6 +265,15 @@ private:
     // that the clip set keeps.
     void BlendWithinClip(QImage& image, int32_t left, int32_t right, int32_t top, int32_t bottom, QRgb premultiplied,
                          int coverage);
+    // Calls run(begin, end) for the pixels of each row of columns left ... right - 1 in rows top ... bottom - 1
+    // that the clip set keeps.
+    template <typename Run>
+    void ForEachKeptRun(uchar* bits, qsizetype stride, int32_t left, int32_t right, int32_t top, int32_t bottom,
+                        const Run& run) const;
+    // The same for the columns left and left + 1 in rows top ... bottom - 1, each at its own coverage, in one
+    // walk down the rows.
+    void BlendColumnPairWithinClip(QImage& image, int32_t left, int32_t top, int32_t bottom, QRgb premultiplied,
+                                   int leftCoverage, int rightCoverage);
 
     // Storage kept from fill to fill: the cells of each scan line of each layer as made, the layers of a pass
     // (_layerCount of them in use; their image), the bands, and the outline being built in cell units with the

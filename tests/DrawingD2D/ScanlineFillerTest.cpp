@@ -875,4 +875,93 @@ TEST(ScanlineFillerTest, ALongLineIsOutlinedInPartsSideBySide)
     }
 }
 
+// A large opaque rectangle, as a window's background or a chart's body, under a clip a window paints with
+// (empty: none) and one an element pushes (empty: none).
+struct LargeFillCase {
+    const char* name;
+    QRegion clip;
+    QRect pushedClip;
+    Drawing::Rect box;
+};
+
+constexpr int LargeWidth = 800;
+constexpr int LargeHeight = 480;
+
+// Filled through the renderer, or by Qt's own fill under the same clips, over stripes that show a pixel left
+// as it was.
+QImage FillLarge(const LargeFillCase& c, qreal ratio, QImage::Format format, bool byRenderer,
+                 Drawing::Windows::QtRenderer::WorkMeter& meter)
+{
+    QImage image(int(std::lround(LargeWidth * ratio)), int(std::lround(LargeHeight * ratio)), format);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = (x + y) % 3 == 0 ? 0xFF203040 : 0xFFF0F0F0;
+    }
+    image.setDevicePixelRatio(ratio);
+    constexpr uint32_t colour = 0xFF336699;
+    QPainter painter(&image);
+    if (!c.clip.isEmpty())
+        painter.setClipRegion(c.clip);
+    if (byRenderer) {
+        Drawing::Windows::QtRenderer renderer(TestSupport::SharedGraphics());
+        renderer.SetWorkMeter(&meter);
+        renderer.BeginDraw(painter, c.clip.isEmpty() ? QRegion(0, 0, LargeWidth, LargeHeight) : c.clip);
+        bool axisAligned = false;
+        const Drawing::Rect pushed{float(c.pushedClip.x()), float(c.pushedClip.y()), float(c.pushedClip.width()),
+                          float(c.pushedClip.height())};
+        if (!c.pushedClip.isEmpty())
+            renderer.PushClipRect(&pushed, &axisAligned);
+        renderer.FillRectangle(colour, Drawing::LightingStyle::None, 0, Drawing::FillPattern::Solid, 0, &c.box, 0);
+        if (!c.pushedClip.isEmpty())
+            renderer.PopClip(axisAligned);
+        renderer.EndDraw();
+    } else {
+        if (!c.pushedClip.isEmpty())
+            painter.setClipRect(c.pushedClip, c.clip.isEmpty() ? Qt::ReplaceClip : Qt::IntersectClip);
+        painter.fillRect(QRectF(c.box.x, c.box.y, c.box.width, c.box.height), QColor::fromRgba(colour));
+    }
+    painter.end();
+    return image;
+}
+
+// A window's background at a high pixel ratio is megabytes set on one thread, and the pixels a clip region
+// keeps as many copied twice: both are shared by the part crew, with Qt's very pixels, under every clip and
+// at every pixel ratio and target format.
+TEST(ScanlineFillerTest, LargeOpaqueRectanglesAreSharedByTheCrewWithQtsPixels)
+{
+    TestSupport::EnsureQtApplication();
+    const Drawing::Rect window{0, 0, LargeWidth, LargeHeight};
+    QRegion dirty;
+    for (int i = 0; i < 12; ++i)
+        dirty += QRect(20 + (i % 4) * 200, 20 + (i / 4) * 150, 120, 90);
+    const LargeFillCase cases[] = {
+        {"the window's background", {}, {}, window},
+        {"reaching beyond the window on every side", {}, {}, {-50, -30, 900, 600}},
+        {"within the window", {}, {}, {40, 20, 720, 440}},
+        {"a repaint of one rectangle", QRegion(20, 20, 760, 440), {}, window},
+        {"a repaint of two far corners", QRegion(0, 0, 400, 240) + QRegion(400, 240, 400, 240), {}, window},
+        {"a repaint of twelve dirty rectangles", dirty, {}, window},
+        {"all but a corner repainted", QRegion(0, 0, LargeWidth, LargeHeight) - QRegion(0, 360, 300, 120), {},
+         window},
+        {"a panel's clip", {}, QRect(40, 20, 720, 440), window},
+        {"a panel's clip in a repaint of two far corners", QRegion(0, 0, 400, 240) + QRegion(400, 240, 400, 240),
+         QRect(40, 20, 720, 440), window},
+    };
+    const bool crewShares = Drawing::Windows::PartCrew::Shared().Size() > 1;
+    for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32})
+        for (const qreal ratio : {1.0, 1.5, 2.0})
+            for (const LargeFillCase& c : cases) {
+                SCOPED_TRACE(testing::Message() << c.name << ", pixel ratio " << ratio << ", format " << format);
+                Drawing::Windows::QtRenderer::WorkMeter meter, unused;
+                const QImage expected = FillLarge(c, ratio, format, false, unused);
+                const QImage actual = FillLarge(c, ratio, format, true, meter);
+                if (expected != actual)
+                    ADD_FAILURE() << TestSupport::CountDifferingPixels(expected, actual) << " pixels differ";
+                if (crewShares) {
+                    EXPECT_EQ(meter.largePassPixelsInOneWalk, 0);
+                }
+            }
+}
+
 } // namespace

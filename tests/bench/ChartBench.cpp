@@ -94,11 +94,13 @@ void Measure(const char* chartName, const Clip& clip, Chart& chart, QtRenderer& 
     const std::string name = std::string(chartName) + clip.name;
     QImage image = Bench::MakeImage(Width, Height);
     const auto paint = [&] {
-        image.fill(Qt::white);
         QPainter painter(&image);
         if (!clip.region.isEmpty())
             painter.setClipRegion(clip.region);
         renderer.BeginDraw(painter, clip.region.isEmpty() ? QRegion(0, 0, Width, Height) : clip.region);
+        // The window's background first, as the play area lays it.
+        const Drawing::Rect all{0, 0, Width, Height};
+        renderer.FillRectangle(0xFFFFFFFF, Drawing::LightingStyle::None, 0, Drawing::FillPattern::Solid, 0, &all, 0);
         chart.Draw(&renderer, context);
         renderer.EndDraw();
     };
