@@ -12,6 +12,7 @@
 #include "DrawingD2D/ScanlineFiller.h"
 #include "DrawingLib/PathGeometry.h"
 #include "RendererCanvas.h"
+#include "support/DifferingPixels.h"
 
 namespace {
 
