@@ -642,6 +642,20 @@ void ScanlineFiller::FillOutline(QImage& image, const QRectF& box, bool evenOdd,
     Layer& layer = _layers[_layerCount++];
     std::swap(layer.points, _cellPoints);
     std::swap(layer.ends, _cellEnds);
+    // Every band walks every layer's edges: the rows each run of them reaches let a band pass over the runs
+    // that stay above or below it, most of a long curve's, without looking at their edges.
+    const std::vector<CellPoint>& points = layer.points;
+    layer.chunks.resize((points.size() + ChunkPoints - 1) / ChunkPoints);
+    for (size_t c = 0; c < layer.chunks.size(); ++c) {
+        const size_t from = c == 0 ? 0 : c * ChunkPoints - 1;
+        const size_t to = std::min(points.size(), (c + 1) * ChunkPoints);
+        Reach reach{points[from].y, points[from].y};
+        for (size_t i = from + 1; i < to; ++i) {
+            reach.top = std::min(reach.top, points[i].y);
+            reach.bottom = std::max(reach.bottom, points[i].y);
+        }
+        layer.chunks[c] = reach;
+    }
     layer.crossedUnits = _crossedUnits;
     layer.box = box;
     layer.evenOdd = evenOdd;
@@ -655,6 +669,7 @@ void ScanlineFiller::FillOutline(QImage& image, const QRectF& box, bool evenOdd,
 
 void ScanlineFiller::FillLayers(QImage& image)
 {
+    _lastEdgesLookedAt = 0;
     for (const ClipBand& band : _clipBands)
         FillWithin(image, band);
 }
@@ -709,6 +724,8 @@ void ScanlineFiller::FillWithin(QImage& image, const ClipBand& clip)
         fillBand(0);
     else
         crew.Run(bands, fillBand);
+    for (int k = 0; k < bands; ++k)
+        _lastEdgesLookedAt += _bands[static_cast<size_t>(k)].EdgesLookedAt();
 }
 
 // The colour at each coverage, and the inverse of each one's alpha.
@@ -733,9 +750,10 @@ void ScanlineFiller::Band::Fill(const Layer* layers, size_t layerCount, const Ta
     _rowCount = rowCount;
     _left = left;
     _columnCount = columnCount;
+    _edgesLookedAt = 0;
     for (size_t k = 0; k < layerCount; ++k) {
         _rows = rows + k * rowStride;
-        AddOutline({layers[k].points, layers[k].ends});
+        AddOutline({layers[k].points, layers[k].ends, layers[k].chunks});
     }
     // A fill whose columns all lie within the clip, as a chart's curves do, needs no clip test per pixel.
     const bool clipped = target.spanCount > 1 || _left < target.clip.left() ||
@@ -777,19 +795,32 @@ void ScanlineFiller::Band::AddOutline(const Outline& outline)
     // Edges wholly above or below the band are passed over here, without a call.
     const int64_t bandTop = int64_t{_top} * OnePixel;
     const int64_t bandBottom = (int64_t{_top} + _rowCount) * OnePixel;
+    uint64_t lookedAt = 0;
     const auto add = [&](const CellPoint& a, const CellPoint& b) {
+        ++lookedAt;
         if ((a.y <= bandTop && b.y <= bandTop) || (a.y >= bandBottom && b.y >= bandBottom))
             return;
         AddEdge(a.x, a.y, b.x, b.y);
     };
     size_t begin = 0;
     for (const uint32_t end : outline.ends) {
-        for (size_t i = begin + 1; i < end; ++i)
-            add(outline.points[i - 1], outline.points[i]);
+        for (size_t i = begin + 1; i < end;) {
+            const size_t chunk = i / ChunkPoints;
+            const size_t chunkEnd = std::min<size_t>((chunk + 1) * ChunkPoints, end);
+            // A run whose points all lie on or above the band, or on or below it, adds nothing here.
+            const Reach& reach = outline.chunks[chunk];
+            if (reach.bottom <= bandTop || reach.top >= bandBottom) {
+                i = chunkEnd;
+                continue;
+            }
+            for (; i < chunkEnd; ++i)
+                add(outline.points[i - 1], outline.points[i]);
+        }
         if (end > begin)
             add(outline.points[end - 1], outline.points[begin]);
         begin = end;
     }
+    _edgesLookedAt += lookedAt;
 }
 
 inline void ScanlineFiller::Band::AddCell(std::vector<Cell>& line, int32_t row, int32_t x, int32_t cover, int64_t area)

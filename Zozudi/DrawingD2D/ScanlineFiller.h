@@ -96,6 +96,9 @@ public:
     // How many parts side by side the last FillDeviceOutline took its points onto the cell grid in, or the last
     // FillWholePixels filled its rows in (1 when on the calling thread alone).
     int LastParts() const { return _lastParts; }
+    // The edges the bands of the last fill looked at, all bands of every pass of its clip counted: a band passes
+    // over the runs of a long outline that stay above or below it without looking at their edges.
+    uint64_t LastEdgesLookedAt() const { return _lastEdgesLookedAt; }
 
     // An opaque rectangle of fewer device pixels, or of fewer in each part, is left to Qt: its fill on one
     // thread is done before a helper would wake.
@@ -164,9 +167,17 @@ private:
         int32_t cover;
     };
     // The outline to fill, in cell units: polygon i ends before points[ends[i]], each closed as a fill closes it.
+    // The rows a run of ChunkPoints edges reaches, in cell units: chunk c holds the edges ending at points
+    // c · ChunkPoints ... (c + 1) · ChunkPoints - 1, and the points they join.
+    struct Reach {
+        int64_t top;
+        int64_t bottom;
+    };
+    static constexpr size_t ChunkPoints = 32;
     struct Outline {
         const std::vector<CellPoint>& points;
         const std::vector<uint32_t>& ends;
+        const std::vector<Reach>& chunks;
     };
     // The columns left ... right - 1 a clip keeps in some rows.
     struct ClipSpan {
@@ -195,6 +206,7 @@ private:
     struct Layer {
         std::vector<CellPoint> points;
         std::vector<uint32_t> ends;
+        std::vector<Reach> chunks;
         int64_t crossedUnits = 0;
         QRectF box;
         bool evenOdd = false;
@@ -214,6 +226,8 @@ private:
         // those after it.
         void Fill(const Layer* layers, size_t layerCount, const Target& target, int32_t top, int32_t rowCount,
                   int32_t left, int32_t columnCount, std::vector<Cell>* rows, size_t rowStride);
+        // The edges the last Fill looked at, whether it cut them into cells or passed them over.
+        uint64_t EdgesLookedAt() const { return _edgesLookedAt; }
 
     private:
         void AddEdge(int64_t x0, int64_t y0, int64_t x1, int64_t y1);
@@ -240,6 +254,7 @@ private:
         // One line's sums per column and the bit set of the columns used, kept from fill to fill.
         std::vector<ColumnSums> _sums;
         std::vector<uint64_t> _used;
+        uint64_t _edgesLookedAt = 0;
     };
 
     // The outline to fill is built point by point (device pixels): a point that starts a polygon ends the one
@@ -300,6 +315,7 @@ private:
     int64_t _crossedUnits = 0;
     std::vector<int64_t> _partUnits;
     int _lastParts = 1;
+    uint64_t _lastEdgesLookedAt = 0;
 };
 
 } // namespace Drawing::Windows

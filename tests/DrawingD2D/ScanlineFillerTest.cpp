@@ -318,6 +318,36 @@ TEST(ScanlineFillerTest, BandsFillExactlyWhatOneBandFills)
     }
 }
 
+// Every band of a tall fill walks the outline; a long outline that drifts down the rows, as a chart's curve
+// across a tall plot, meets each band in a few runs only. Each band looks at the edges of those runs alone, so
+// the edges looked at stay a small multiple of the outline's, not its edges times the bands.
+TEST(ScanlineFillerTest, ABandPassesOverTheRunsOfALongOutlineThatMissIt)
+{
+    TestSupport::EnsureQtApplication();
+    if (Drawing::Windows::PartCrew::Shared().Size() < 2)
+        GTEST_SKIP() << "one processor: one band a thread";
+    constexpr int Width = 3000, Height = 300;
+    // A zigzag 16 pixels tall drifting from the top to the bottom, two pixels thick.
+    const auto y = [](int x) { return 20 + 260.0 * x / Width + 8 * std::sin(x * 1.3); };
+    QPainterPath path;
+    path.moveTo(0, y(0));
+    for (int x = 1; x < Width; ++x)
+        path.lineTo(x, y(x));
+    for (int x = Width - 1; x >= 0; --x)
+        path.lineTo(x, y(x) + 2);
+    path.closeSubpath();
+    const auto edges = static_cast<uint64_t>(path.elementCount());
+    QImage image = Background(Width, Height, QImage::Format_ARGB32_Premultiplied);
+    QImage oneBand = image;
+    ScanlineFiller filler;
+    filler.FillDevicePath(image, image.rect(), path, 0xFF0000FF);
+    EXPECT_LE(filler.LastEdgesLookedAt(), 3 * edges);
+    for (int top = 0; top < Height; top += ScanlineFiller::MinimumBandRows * 2 - 1)
+        filler.FillDevicePath(oneBand, QRect(0, top, Width, ScanlineFiller::MinimumBandRows * 2 - 1), path,
+                              0xFF0000FF);
+    EXPECT_EQ(image, oneBand);
+}
+
 struct StrokeCase {
     const char* name;
     bool closed;
