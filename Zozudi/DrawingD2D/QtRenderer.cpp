@@ -20,7 +20,6 @@
 #include "DrawingD2D/D2DTextLayout.h"
 #include "DrawingD2D/GaussianBlur.h"
 #include "DrawingD2D/GradientStops.h"
-#include "DrawingD2D/PartCrew.h"
 #include "DrawingD2D/PathCut.h"
 #include "DrawingD2D/PngResources.h"
 #include "DrawingD2D/ScanlineFiller.h"
@@ -518,8 +517,9 @@ void QtRenderer::CopyKeptPixels(bool back)
             _keptRows.push_back({_copyTarget + row * _copyStride + part.left() * sizeof(QRgb), at, part.width()});
             at += size_t(part.width());
         }
-    const auto copy = [&](size_t from, size_t to) {
-        for (size_t i = from; i < to; ++i) {
+    const auto pixels = int64_t(at);
+    const int parts = ScanlineFiller::RunOverRows(int64_t(_keptRows.size()), pixels, [&](int64_t from, int64_t to) {
+        for (auto i = size_t(from); i < size_t(to); ++i) {
             const KeptRow& row = _keptRows[i];
             QRgb* kept = _keptPixels.data() + row.offset;
             const size_t bytes = size_t(row.width) * sizeof(QRgb);
@@ -528,20 +528,9 @@ void QtRenderer::CopyKeptPixels(bool back)
             else
                 std::memcpy(kept, row.pixels, bytes);
         }
-    };
-    PartCrew& crew = PartCrew::Shared();
-    const auto pixels = int64_t(at);
-    const int parts = int(std::clamp<int64_t>(std::min<int64_t>(pixels / ScanlineFiller::MinimumPartPixels,
-                                                                 int64_t(_keptRows.size())),
-                                              1, crew.Size()));
-    if (pixels < ScanlineFiller::MinimumCrewPixels || parts < 2) {
-        copy(0, _keptRows.size());
-        if (_meter != nullptr && pixels >= ScanlineFiller::MinimumCrewPixels)
-            _meter->largePassPixelsInOneWalk += double(pixels);
-        return;
-    }
-    const size_t rows = _keptRows.size();
-    crew.Run(parts, [&](int part) { copy(rows * size_t(part) / size_t(parts), rows * size_t(part + 1) / size_t(parts)); });
+    });
+    if (_meter != nullptr && parts == 1 && pixels >= ScanlineFiller::MinimumCrewPixels)
+        _meter->largePassPixelsInOneWalk += double(pixels);
 }
 
 void QtRenderer::BeginDrawWithin(const QRegion& part)

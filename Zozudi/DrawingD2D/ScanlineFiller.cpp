@@ -460,22 +460,10 @@ void ScanlineFiller::FillWholePixels(QPainter& painter, bool hasClip, const QPai
     const int32_t bottom = std::min(pixels.bottom() + 1, _clipBands.back().bottom);
     if (top >= bottom)
         return;
-    const auto fillRows = [&](int32_t from, int32_t to) {
-        ForEachKeptRun(bits, stride, pixels.left(), pixels.right() + 1, from, to,
+    _lastParts = RunOverRows(bottom - top, int64_t{pixels.width()} * (bottom - top), [&](int64_t from, int64_t to) {
+        ForEachKeptRun(bits, stride, pixels.left(), pixels.right() + 1, top + static_cast<int32_t>(from),
+                       top + static_cast<int32_t>(to),
                        [colour](uint32_t* begin, uint32_t* end) { std::fill(begin, end, colour); });
-    };
-    PartCrew& crew = PartCrew::Shared();
-    const int64_t area = int64_t{pixels.width()} * (bottom - top);
-    const int parts = static_cast<int>(
-        std::clamp<int64_t>(std::min<int64_t>(area / MinimumPartPixels, bottom - top), 1, crew.Size()));
-    _lastParts = parts;
-    if (parts == 1) {
-        fillRows(top, bottom);
-        return;
-    }
-    const int64_t rows = bottom - top;
-    crew.Run(parts, [&](int part) {
-        fillRows(top + static_cast<int32_t>(rows * part / parts), top + static_cast<int32_t>(rows * (part + 1) / parts));
     });
 }
 

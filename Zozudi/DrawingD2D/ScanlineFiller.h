@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -8,6 +9,8 @@
 #include <QPointF>
 #include <QRect>
 #include <QRgb>
+
+#include "DrawingD2D/PartCrew.h"
 
 class QColor;
 class QImage;
@@ -104,6 +107,24 @@ public:
     // thread is done before a helper would wake.
     static constexpr int64_t MinimumCrewPixels = 1 << 18;
     static constexpr int64_t MinimumPartPixels = 1 << 16;
+    // Runs work(from, to) over the rows 0 ... rows - 1 of a memory-bound pass over so many pixels: in parts of
+    // rows side by side on the part crew when there are MinimumCrewPixels, each of MinimumPartPixels at least;
+    // else on the calling thread alone. Gives the parts.
+    template <typename Work>
+    static int RunOverRows(int64_t rows, int64_t pixels, const Work& work)
+    {
+        PartCrew& crew = PartCrew::Shared();
+        const int parts = pixels < MinimumCrewPixels
+                              ? 1
+                              : static_cast<int>(std::clamp<int64_t>(std::min(pixels / MinimumPartPixels, rows), 1,
+                                                                     crew.Size()));
+        if (parts == 1) {
+            work(int64_t{0}, rows);
+            return 1;
+        }
+        crew.Run(parts, [&](int part) { work(rows * part / parts, rows * (part + 1) / parts); });
+        return parts;
+    }
     // Whether FillWholePixels may stand in for QPainter::fillRect(box, color) of an opaque colour on a box (user
     // space) whose edges the device transform puts on whole pixels, as a window's background and a chart's
     // body are: a plain 32-bit image as for CanFill (antialiasing aside: it changes nothing on whole pixels),
