@@ -81,7 +81,7 @@ private:
     };
     // A piece of a line stroked side by side with others: its points after seed (the point it takes the outline
     // to end with before it), the state it started from and the one it leaves.
-    struct Piece {
+    struct alignas(64) Piece {
         std::vector<QPointF> points;
         std::vector<uint32_t> ends;
         QPointF seed;
