@@ -21,9 +21,11 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPainter>
 #include <QThread>
 #include <QTimer>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include "BenchApplication.h"
 #include "BenchRun.h"
@@ -598,6 +600,34 @@ double IdleCpu(BenchHost& host, const Bench::BenchDrawing& drawing, int seconds,
     return 1000 * Bench::RunEventLoopFor(seconds).cpuSeconds;
 }
 
+// What Qt alone costs for the same: the GUI thread's CPU time, in milliseconds, of a bare widget of the
+// window's size left alone for the seconds, repainting a rectangle of the alarm's size at each flash tick when
+// flashing. No program of Qt widgets flashes for less.
+double BareWidgetIdleCpu(int seconds, bool flashing)
+{
+    struct Bare : QWidget {
+        bool on = false;
+        void paintEvent(QPaintEvent*) override
+        {
+            QPainter painter(this);
+            painter.fillRect(rect(), Qt::white);
+            painter.fillRect(100, 100, 3, 2, on ? Qt::red : Qt::darkRed);
+        }
+    } bare;
+    bare.setGeometry(0, 0, 1920, 1200);
+    bare.show();
+    QTimer flash;
+    QObject::connect(&flash, &QTimer::timeout, [&] {
+        if (!flashing)
+            return;
+        bare.on = !bare.on;
+        bare.update(99, 99, 5, 4);
+    });
+    flash.start(500);
+    Bench::RunEventLoopFor(1);
+    return 1000 * Bench::RunEventLoopFor(seconds).cpuSeconds;
+}
+
 const char* Goal(bool met)
 {
     return met ? "met" : "MISSED";
@@ -712,6 +742,11 @@ int main(int argc, char** argv)
         Bench::PrintFigure("idle GUI thread, 240000 with one flashing alarm, 10 s", flashing,
                            "the same without the alarm", large, "ms", "<= 1.2 times", flashing <= 1.2 * large,
                            Bench::Spread{flashing / large, flashing / large, 1});
+        const double bareStill = BareWidgetIdleCpu(seconds, false);
+        const double bareFlashing = BareWidgetIdleCpu(seconds, true);
+        std::printf("  a bare Qt widget repainting the alarm's area at each tick: %.2f ms, %.2f ms without, ratio %.3f\n",
+                    bareFlashing, bareStill, bareStill > 0 ? bareFlashing / bareStill : 0.0);
+        std::fflush(stdout);
     };
     if (idleOnly) {
         printIdle();
