@@ -80,7 +80,8 @@ private:
         QPointF back2;
     };
     // A piece of a line stroked side by side with others: its points after seed (the point it takes the outline
-    // to end with before it), the state it started from and the one it leaves.
+    // to end with before it), the state it started from and the one it leaves. Each on cache lines of its own,
+    // as each thread writes its piece's vectors at every point.
     struct alignas(64) Piece {
         std::vector<QPointF> points;
         std::vector<uint32_t> ends;
