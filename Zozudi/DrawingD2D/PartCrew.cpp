@@ -1,11 +1,6 @@
 #include "DrawingD2D/PartCrew.h"
 
 #include <algorithm>
-#include <chrono>
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
 
 namespace Drawing::Windows {
 
@@ -31,39 +26,6 @@ PartCrew& PartCrew::Shared()
 {
     static PartCrew crew(std::min(std::max(std::thread::hardware_concurrency(), 1u) - 1, 3u));
     return crew;
-}
-
-namespace {
-
-// How long a thread looks for what it waits on before it sleeps.
-constexpr auto SpinTime = std::chrono::microseconds(200);
-
-void Pause()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    _mm_pause();
-#else
-    std::this_thread::yield();
-#endif
-}
-
-} // namespace
-
-template <typename Done>
-void PartCrew::Spin(const Done& done)
-{
-    const auto until = std::chrono::steady_clock::now() + SpinTime;
-    for (;;) {
-        for (int i = 0; i < 64; ++i) {
-            if (done())
-                return;
-            Pause();
-        }
-        if (std::chrono::steady_clock::now() >= until)
-            return;
-        // On a machine whose processors are all busy, a turn for the others between looks.
-        std::this_thread::yield();
-    }
 }
 
 void PartCrew::RunParts(int count, Call call, const void* context)
@@ -135,12 +97,6 @@ void PartCrew::Help(unsigned id)
     std::unique_lock<std::mutex> lock(_mutex);
     uint64_t seen = 0;
     for (;;) {
-        if (!_stopping && _job == seen) {
-            // The next job of a repaint is seldom far off.
-            lock.unlock();
-            Spin([&] { return _job.load(std::memory_order_acquire) != seen; });
-            lock.lock();
-        }
         _wake.wait(lock, [&] { return _stopping || (_open && _job != seen); });
         if (_stopping)
             return;

@@ -15,8 +15,7 @@ namespace Drawing::Windows {
 // job, so that what a part works on stays in that thread's cache; then whatever is left. The caller never
 // waits for a helper that has not started: on a busy machine it does every part itself and waits only for
 // parts a helper has begun. The parts must not depend on each other. One job at a time; callers on several
-// threads take turns. What a part throws is thrown again from Run once every part begun has ended. A helper
-// done with a job looks for the next a short while before it sleeps.
+// threads take turns. What a part throws is thrown again from Run once every part begun has ended.
 class PartCrew {
 public:
     explicit PartCrew(unsigned helpers);
@@ -45,10 +44,6 @@ private:
     void RunParts(int count, Call call, const void* context);
     void TakeParts(unsigned id);
     void Help(unsigned id);
-    // Looks at done() until it comes true or a short while has passed: a repaint runs its jobs a few hundred
-    // microseconds apart, and a thread woken from sleep starts some tens of them late.
-    template <typename Done>
-    static void Spin(const Done& done);
 
     std::mutex _turn; // held for a whole job
     std::mutex _mutex;
@@ -60,9 +55,8 @@ private:
     int _count = 0;
     // The parts taken, a bit each.
     std::atomic<uint64_t> _claimed{0};
-    // Counts the jobs begun; a helper joins each job once, while it is open. Written under _mutex; read
-    // without it too, by a helper looking for the next job before it sleeps (see Spin).
-    std::atomic<uint64_t> _job{0};
+    // Counts the jobs begun; a helper joins each job once, while it is open.
+    uint64_t _job = 0;
     bool _open = false;
     int _helping = 0;
     bool _stopping = false;
