@@ -24,7 +24,7 @@ PartCrew::~PartCrew()
 
 PartCrew& PartCrew::Shared()
 {
-    static PartCrew crew(std::min(std::max(std::thread::hardware_concurrency(), 1u) - 1, 3u));
+    static PartCrew crew(std::min(std::max(std::thread::hardware_concurrency(), 1u) - 1, MaxSharedHelpers));
     return crew;
 }
 

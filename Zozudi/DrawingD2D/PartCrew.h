@@ -23,7 +23,10 @@ public:
     PartCrew(const PartCrew&) = delete;
     PartCrew& operator=(const PartCrew&) = delete;
 
-    // The process's crew: one helper fewer than the processors, at most three.
+    // The process's crew: one helper fewer than the processors, at most MaxSharedHelpers. A chart's fills at a
+    // pixel ratio of 2 still went faster with each thread up to twelve; past that, the gain was within the
+    // noise, and every helper is one more to wake at each job.
+    static constexpr unsigned MaxSharedHelpers = 11;
     static PartCrew& Shared();
 
     // A job of more parts runs on the calling thread alone.
